@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts a Firebird server for the tests,
+# runs every test through CTest and stops the server again.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+# shellcheck source=scripts/fbserver.sh
+source "$root/scripts/fbserver.sh"
+trap fbserver_stop EXIT
+fbserver_start
+cd "${ORBLEK_BUILD_DIR:-$root/build}"
+ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"
