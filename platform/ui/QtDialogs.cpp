@@ -1,0 +1,119 @@
+#include "platform/ui/QtDialogs.h"
+
+#include "platform/core/AppError.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QTimer>
+
+namespace {
+QString captionOf(const DialogRequest& request)
+{
+    return request.caption.isEmpty() ? QGuiApplication::applicationDisplayName() : request.caption;
+}
+
+// Messages and questions share one box; a self-closing box closes as if
+// cancelled (a question then reads as No or Cancel).
+DialogReply messageBox(const DialogRequest& request, QWidget* parent, Qt::LayoutDirection direction)
+{
+    QMessageBox box(parent);
+    box.setLayoutDirection(direction);
+    box.setWindowTitle(captionOf(request));
+    box.setText(request.text);
+    switch (request.kind) {
+    case DialogKind::Information: box.setIcon(QMessageBox::Information); break;
+    case DialogKind::Warning: box.setIcon(QMessageBox::Warning); break;
+    case DialogKind::Error: box.setIcon(QMessageBox::Critical); break;
+    case DialogKind::YesNo:
+    case DialogKind::YesNoCancel: box.setIcon(QMessageBox::Question); break;
+    default: break;
+    }
+    if (request.kind == DialogKind::YesNo)
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    else if (request.kind == DialogKind::YesNoCancel)
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    else
+        box.setStandardButtons(QMessageBox::Ok);
+    if (!request.checkBoxText.isEmpty())
+        box.setCheckBox(new QCheckBox(request.checkBoxText));
+    if (request.timeoutMs > 0)
+        QTimer::singleShot(request.timeoutMs, &box, &QMessageBox::reject);
+
+    const int button = box.exec();
+    DialogReply reply;
+    reply.checked = box.checkBox() && box.checkBox()->isChecked();
+    if (request.kind == DialogKind::YesNo || request.kind == DialogKind::YesNoCancel) {
+        reply.answer = button == QMessageBox::Yes ? DialogAnswer::Yes
+                     : button == QMessageBox::No ? DialogAnswer::No
+                     : DialogAnswer::Cancel;
+        if (request.kind == DialogKind::YesNo && reply.answer == DialogAnswer::Cancel)
+            reply.answer = DialogAnswer::No;
+    }
+    return reply;
+}
+
+DialogReply inputBox(const DialogRequest& request, QWidget* parent, Qt::LayoutDirection direction)
+{
+    QInputDialog dialog(parent);
+    dialog.setLayoutDirection(direction);
+    dialog.setWindowTitle(captionOf(request));
+    dialog.setLabelText(request.text);
+    dialog.setTextValue(request.value);
+    dialog.setTextEchoMode(request.kind == DialogKind::MaskedInput ? QLineEdit::Password : QLineEdit::Normal);
+    if (dialog.exec() != QDialog::Accepted)
+        return {DialogAnswer::Cancel, {}, false};
+    return {DialogAnswer::Ok, dialog.textValue(), false};
+}
+
+DialogReply fileDialog(const DialogRequest& request, QWidget* parent, Qt::LayoutDirection direction)
+{
+    QFileDialog dialog(parent, captionOf(request), request.value, request.filter);
+    dialog.setLayoutDirection(direction);
+    if (request.kind == DialogKind::SaveFile) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {DialogAnswer::Cancel, {}, false};
+    return {DialogAnswer::Ok, dialog.selectedFiles().first(), false};
+}
+
+DialogReply printDialog(const DialogRequest& request, QWidget* parent, Qt::LayoutDirection direction)
+{
+    if (!request.printer)
+        throw AppError(QStringLiteral("The print dialog needs a printer"));
+    QPrintDialog dialog(request.printer, parent);
+    dialog.setLayoutDirection(direction);
+    dialog.setWindowTitle(captionOf(request));
+    return {dialog.exec() == QDialog::Accepted ? DialogAnswer::Ok : DialogAnswer::Cancel, {}, false};
+}
+}
+
+QtDialogs::QtDialogs(std::function<bool()> rightToLeft) : m_rightToLeft(std::move(rightToLeft)) {}
+
+DialogReply QtDialogs::ask(const DialogRequest& request)
+{
+    const bool rtl = m_rightToLeft ? m_rightToLeft()
+                                   : QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    const Qt::LayoutDirection direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+    QWidget* parent = QApplication::activeWindow();
+    switch (request.kind) {
+    case DialogKind::Input:
+    case DialogKind::MaskedInput:
+        return inputBox(request, parent, direction);
+    case DialogKind::OpenFile:
+    case DialogKind::SaveFile:
+        return fileDialog(request, parent, direction);
+    case DialogKind::Print:
+        return printDialog(request, parent, direction);
+    default:
+        return messageBox(request, parent, direction);
+    }
+}

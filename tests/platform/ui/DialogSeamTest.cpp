@@ -1,0 +1,145 @@
+#include "platform/core/AppError.h"
+#include "platform/ui/DialogSeam.h"
+#include "platform/ui/QtDialogs.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+// A connection flow as start-up runs it: on failure show the error and ask
+// whether to try again; Yes retries, No or Cancel gives up.
+int connectWithRetries(const std::function<bool()>& connect)
+{
+    int attempts = 1;
+    while (!connect()) {
+        Dialogs::instance().showMessage(DialogKind::Error, {}, QStringLiteral("connection refused"));
+        if (Dialogs::instance().askYesNoCancel({}, QStringLiteral("Provided connection data is not correct. Try again?"))
+            != DialogAnswer::Yes)
+            return -attempts;
+        ++attempts;
+    }
+    return attempts;
+}
+
+QString thrownMessage(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const AppError& e) {
+        return e.message();
+    }
+    return {};
+}
+}
+
+TEST(DialogSeam, ScriptAnswersAYesNoCancelFlowAndRecordsEachQuestion)
+{
+    const struct {
+        DialogAnswer secondAnswer;
+        int failuresBeforeSuccess;
+        int expected;
+    } cases[] = {
+        {DialogAnswer::Yes, 2, 3},      // retried twice, then connected
+        {DialogAnswer::Cancel, 5, -2},  // gave up at the second question
+        {DialogAnswer::No, 5, -2},
+    };
+    for (const auto& c : cases) {
+        ScopedDialogScript script({
+            {DialogKind::Error, QStringLiteral("refused")},
+            {DialogKind::YesNoCancel, QStringLiteral("Try again?"), DialogAnswer::Yes},
+            {DialogKind::Error, {}},
+            {DialogKind::YesNoCancel, QStringLiteral("not correct"), c.secondAnswer},
+        });
+        int failures = c.failuresBeforeSuccess;
+        EXPECT_EQ(connectWithRetries([&] { return failures-- == 0; }), c.expected);
+        EXPECT_NO_THROW(script->verifyFinished());
+        ASSERT_EQ(script->asked().size(), 4);
+        EXPECT_EQ(script->asked()[1].kind, DialogKind::YesNoCancel);
+        EXPECT_EQ(script->asked()[1].text, QStringLiteral("Provided connection data is not correct. Try again?"));
+    }
+}
+
+TEST(DialogSeam, UnexpectedQuestionFailsLoudlyWithItsText)
+{
+    const struct {
+        const char* name;
+        QList<DialogStep> steps;
+    } cases[] = {
+        {"nothing expected", {}},
+        {"another kind", {{DialogKind::YesNo, QStringLiteral("Delete the voucher?"), DialogAnswer::Yes}}},
+        {"another text", {{DialogKind::YesNoCancel, QStringLiteral("Post the voucher?"), DialogAnswer::Yes}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDialogScript script(c.steps);
+        const QString message = thrownMessage([] {
+            Dialogs::instance().askYesNoCancel({}, QStringLiteral("Delete the voucher?"));
+        });
+        EXPECT_TRUE(message.contains(QStringLiteral("Delete the voucher?"))) << message.toStdString();
+        // The code under test may catch the error; the script still reports it.
+        EXPECT_EQ(thrownMessage([&] { script->verifyFinished(); }), message);
+        EXPECT_EQ(script->asked().size(), 1);
+    }
+}
+
+TEST(DialogSeam, UnansweredStepsAndImpossibleAnswersAreErrors)
+{
+    ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Saved")}});
+    EXPECT_TRUE(thrownMessage([&] { script->verifyFinished(); }).contains(QStringLiteral("Saved")));
+    EXPECT_THROW(script->expect({DialogKind::YesNo, {}, DialogAnswer::Cancel}), AppError);
+    EXPECT_THROW(script->expect({DialogKind::Warning, {}, DialogAnswer::Yes}), AppError);
+}
+
+TEST(DialogSeam, InputBoxesFileAndPrintDialogsHonourCancel)
+{
+    ScopedDialogScript script({
+        {DialogKind::Input, QStringLiteral("branch number"), DialogAnswer::Cancel},
+        {DialogKind::Input, QStringLiteral("branch number"), DialogAnswer::Ok, QStringLiteral("3")},
+        {DialogKind::MaskedInput, QStringLiteral("admin password"), DialogAnswer::Ok, QStringLiteral("s3cret")},
+        {DialogKind::OpenFile, QStringLiteral("Import"), DialogAnswer::Cancel},
+        {DialogKind::SaveFile, QStringLiteral("Export"), DialogAnswer::Ok, QStringLiteral("/tmp/x.xml")},
+        {DialogKind::Print, {}, DialogAnswer::Cancel},
+    });
+    DialogSeam& dialogs = Dialogs::instance();
+    EXPECT_EQ(dialogs.inputText(QStringLiteral("Branch Number"), QStringLiteral("Enter the branch number: "),
+                                QStringLiteral("0")), QStringLiteral("0"));
+    EXPECT_EQ(dialogs.inputText({}, QStringLiteral("Enter the branch number: "), QStringLiteral("0")),
+              QStringLiteral("3"));
+    EXPECT_EQ(dialogs.maskedInput(QStringLiteral("Admin Login info"), QStringLiteral("Enter admin password: "),
+                                  QStringLiteral("0")), QStringLiteral("s3cret"));
+    EXPECT_EQ(dialogs.openFileName(QStringLiteral("Import"), QStringLiteral("/tmp"), QStringLiteral("*.xml")),
+              QString());
+    EXPECT_EQ(dialogs.saveFileName(QStringLiteral("Export"), QStringLiteral("/tmp/a.xml"), {}),
+              QStringLiteral("/tmp/x.xml"));
+    EXPECT_FALSE(dialogs.choosePrinter(nullptr, QStringLiteral("Print")));
+    EXPECT_NO_THROW(script->verifyFinished());
+
+    // A masked question is not answered by a plain input step.
+    script->expect({DialogKind::Input, {}, DialogAnswer::Ok, QStringLiteral("x")});
+    EXPECT_THROW(dialogs.maskedInput({}, QStringLiteral("Password"), {}), AppError);
+}
+
+TEST(DialogSeam, ScopesInstallAndRestoreTheSeam)
+{
+    EXPECT_THROW(Dialogs::instance(), AppError);
+    {
+        ScopedDialogScript outer({{DialogKind::Message, QStringLiteral("outer")}});
+        {
+            ScopedDialogScript inner;
+            EXPECT_EQ(&Dialogs::instance(), &inner.script());
+        }
+        Dialogs::instance().showMessage(DialogKind::Message, {}, QStringLiteral("outer"));
+        EXPECT_NO_THROW(outer->verifyFinished());
+        EXPECT_THROW(Dialogs::instance().askYesNo({}, QStringLiteral("?")), AppError);
+    }
+    EXPECT_THROW(Dialogs::instance(), AppError);
+}
+
+TEST(DialogSeam, RealSeamConstructs)
+{
+    auto previous = Dialogs::install(std::make_unique<QtDialogs>([] { return true; }));
+    EXPECT_NE(dynamic_cast<QtDialogs*>(&Dialogs::instance()), nullptr);
+    Dialogs::install(std::move(previous));
+}
