@@ -1,0 +1,684 @@
+#include "platform/dataset/ExpressionCompiler.h"
+
+#include "platform/core/AppError.h"
+
+#include <algorithm>
+
+namespace ExpressionImpl {
+
+namespace {
+
+// ---- Terms ----
+
+class FieldTerm final : public Term {
+public:
+    FieldTerm(int index, Kind kind) : Term(kind), m_index(index) {}
+    Value eval(const ExpressionRow& row) const override { return fromVariant(row.fieldValue(m_index)); }
+
+private:
+    int m_index;
+};
+
+class LiteralTerm final : public Term {
+public:
+    explicit LiteralTerm(Value value) : Term(value.kind), m_value(std::move(value)) {}
+    Value eval(const ExpressionRow&) const override { return m_value; }
+    const Value& value() const { return m_value; }
+
+private:
+    Value m_value;
+};
+
+class NegateTerm final : public Term {
+public:
+    explicit NegateTerm(TermPtr operand) : Term(operand->kind()), m_operand(std::move(operand)) {}
+    Value eval(const ExpressionRow& row) const override { return negated(m_operand->eval(row)); }
+
+private:
+    TermPtr m_operand;
+};
+
+Kind arithmeticKind(char op, Kind a, Kind b)
+{
+    if (a == Kind::Unknown || b == Kind::Unknown)
+        return Kind::Unknown;
+    if (a == Kind::Double || b == Kind::Double)
+        return Kind::Double;
+    if (a == Kind::Money || b == Kind::Money)
+        return Kind::Money;
+    return op == '/' ? Kind::Double : Kind::Int;
+}
+
+class ArithmeticTerm final : public Term {
+public:
+    ArithmeticTerm(char op, TermPtr left, TermPtr right)
+        : Term(arithmeticKind(op, left->kind(), right->kind())), m_op(op), m_left(std::move(left)), m_right(std::move(right)) {}
+    Value eval(const ExpressionRow& row) const override
+    {
+        return arithmetic(m_op, m_left->eval(row), m_right->eval(row));
+    }
+
+private:
+    char m_op;
+    TermPtr m_left;
+    TermPtr m_right;
+};
+
+enum class Comparison { Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual };
+
+class CompareTerm final : public Term {
+public:
+    CompareTerm(Comparison op, TermPtr left, TermPtr right)
+        : Term(Kind::Bool), m_op(op), m_left(std::move(left)), m_right(std::move(right)) {}
+    Value eval(const ExpressionRow& row) const override
+    {
+        const std::optional<int> order = compareValues(m_left->eval(row), m_right->eval(row));
+        if (!order)
+            return {};
+        switch (m_op) {
+        case Comparison::Equal: return boolValue(*order == 0);
+        case Comparison::NotEqual: return boolValue(*order != 0);
+        case Comparison::Less: return boolValue(*order < 0);
+        case Comparison::Greater: return boolValue(*order > 0);
+        case Comparison::LessOrEqual: return boolValue(*order <= 0);
+        case Comparison::GreaterOrEqual: return boolValue(*order >= 0);
+        }
+        return {};
+    }
+
+private:
+    Comparison m_op;
+    TermPtr m_left;
+    TermPtr m_right;
+};
+
+// LIKE with % (any run) and _ (any one character), ignoring letter case.
+// The pattern is case-folded once; the text is folded character by character.
+class LikeTerm final : public Term {
+public:
+    LikeTerm(TermPtr operand, const QString& pattern)
+        : Term(Kind::Bool), m_operand(std::move(operand)), m_pattern(pattern.toCaseFolded()) {}
+    Value eval(const ExpressionRow& row) const override
+    {
+        const Value v = m_operand->eval(row);
+        if (v.kind != Kind::String)
+            return {};
+        return boolValue(matches(v.s));
+    }
+
+private:
+    bool matches(QStringView text) const
+    {
+        const QStringView pattern(m_pattern);
+        qsizetype t = 0, p = 0, star = -1, resume = 0;
+        while (t < text.size()) {
+            if (p < pattern.size() && pattern[p] == u'%') {
+                star = p++;
+                resume = t;
+            } else if (p < pattern.size() && (pattern[p] == u'_' || pattern[p] == text[t].toCaseFolded())) {
+                ++t;
+                ++p;
+            } else if (star >= 0) {
+                p = star + 1;
+                t = ++resume;
+            } else {
+                return false;
+            }
+        }
+        while (p < pattern.size() && pattern[p] == u'%')
+            ++p;
+        return p == pattern.size();
+    }
+
+    TermPtr m_operand;
+    QString m_pattern;
+};
+
+class IsNullTerm final : public Term {
+public:
+    IsNullTerm(TermPtr operand, bool negated) : Term(Kind::Bool), m_operand(std::move(operand)), m_negated(negated) {}
+    Value eval(const ExpressionRow& row) const override { return boolValue(m_operand->eval(row).isNull() != m_negated); }
+
+private:
+    TermPtr m_operand;
+    bool m_negated;
+};
+
+class NotTerm final : public Term {
+public:
+    explicit NotTerm(TermPtr operand) : Term(Kind::Bool), m_operand(std::move(operand)) {}
+    Value eval(const ExpressionRow& row) const override
+    {
+        const std::optional<bool> b = truth(m_operand->eval(row));
+        return b ? boolValue(!*b) : Value();
+    }
+
+private:
+    TermPtr m_operand;
+};
+
+// AND and OR in three-valued logic: false AND null is false, true OR null
+// is true; the right side is skipped when the left one decides.
+class LogicTerm final : public Term {
+public:
+    LogicTerm(bool isAnd, TermPtr left, TermPtr right)
+        : Term(Kind::Bool), m_isAnd(isAnd), m_left(std::move(left)), m_right(std::move(right)) {}
+    Value eval(const ExpressionRow& row) const override
+    {
+        const bool decisive = !m_isAnd;   // false decides AND, true decides OR
+        const std::optional<bool> left = truth(m_left->eval(row));
+        if (left == decisive)
+            return boolValue(decisive);
+        const std::optional<bool> right = truth(m_right->eval(row));
+        if (right == decisive)
+            return boolValue(decisive);
+        if (!left || !right)
+            return {};
+        return boolValue(!decisive);
+    }
+
+private:
+    bool m_isAnd;
+    TermPtr m_left;
+    TermPtr m_right;
+};
+
+// ---- Aggregates ----
+
+Value zeroOf(Kind kind)
+{
+    if (kind == Kind::Money)
+        return makeValue(Kind::Money, 0);
+    if (kind == Kind::Double)
+        return makeDouble(0);
+    return makeValue(Kind::Int, 0);
+}
+
+Kind aggregateKind(Function function, Kind operand)
+{
+    switch (function) {
+    case Function::Count: return Kind::Int;
+    case Function::Avg: return operand == Kind::Int ? Kind::Double : operand;
+    default: return operand;
+    }
+}
+
+// ---- Parser ----
+
+struct Token {
+    enum Type { End, Name, Number, Text, Symbol };
+    Type type = End;
+    QString text;             // the name, the digits, the unquoted text or the symbol
+    bool bracketed = false;   // a [name], never a keyword
+    qsizetype begin = 0;      // where it stands in the expression
+    qsizetype end = 0;
+};
+
+class Parser {
+public:
+    // See compile().
+    Parser(const QString& text, const char* what, const ExpressionFieldResolver& resolve,
+           std::vector<Aggregate>* aggregates)
+        : m_text(text), m_what(what), m_resolve(resolve), m_aggregates(aggregates)
+    {
+        tokenize();
+    }
+
+    TermPtr parse()
+    {
+        TermPtr term = parseOr();
+        if (current().type != Token::End)
+            fail(QStringLiteral("unexpected \"%1\"").arg(tokenText(current())));
+        return term;
+    }
+
+private:
+    [[noreturn]] void fail(const QString& detail) const
+    {
+        throw AppError(QStringLiteral("Invalid %1 expression \"%2\": %3").arg(QLatin1String(m_what), m_text, detail));
+    }
+
+    void tokenize()
+    {
+        const qsizetype n = m_text.size();
+        qsizetype i = 0;
+        const auto isDigit = [&](qsizetype at) { return at < n && m_text[at] >= u'0' && m_text[at] <= u'9'; };
+        while (i < n) {
+            const QChar c = m_text[i];
+            Token tok;
+            tok.begin = i;
+            if (c.isSpace()) {
+                ++i;
+                continue;
+            }
+            if (isDigit(i) || (c == u'.' && isDigit(i + 1))) {
+                tok.type = Token::Number;
+                while (isDigit(i))
+                    ++i;
+                if (i < n && m_text[i] == u'.') {
+                    ++i;
+                    while (isDigit(i))
+                        ++i;
+                }
+                tok.text = m_text.mid(tok.begin, i - tok.begin);
+            } else if (c.isLetter() || c == u'_') {
+                tok.type = Token::Name;
+                while (i < n && (m_text[i].isLetterOrNumber() || m_text[i] == u'_'))
+                    ++i;
+                tok.text = m_text.mid(tok.begin, i - tok.begin);
+            } else if (c == u'[') {
+                const qsizetype close = m_text.indexOf(u']', i);
+                if (close < 0)
+                    fail(QStringLiteral("missing \"]\""));
+                tok.type = Token::Name;
+                tok.bracketed = true;
+                tok.text = m_text.mid(i + 1, close - i - 1).trimmed();
+                i = close + 1;
+            } else if (c == u'\'') {
+                tok.type = Token::Text;
+                for (++i;; ++i) {
+                    if (i >= n)
+                        fail(QStringLiteral("unterminated string"));
+                    if (m_text[i] == u'\'') {
+                        if (i + 1 < n && m_text[i + 1] == u'\'') {
+                            tok.text += u'\'';
+                            ++i;
+                        } else {
+                            ++i;
+                            break;
+                        }
+                    } else {
+                        tok.text += m_text[i];
+                    }
+                }
+            } else {
+                tok.type = Token::Symbol;
+                static const char* const symbols[] = {"<>", "<=", ">=", "=", "<", ">", "+", "-", "*", "/", "(", ")"};
+                for (const char* s : symbols) {
+                    if (QStringView(m_text).mid(i).startsWith(QLatin1String(s))) {
+                        tok.text = QLatin1String(s);
+                        break;
+                    }
+                }
+                if (tok.text.isEmpty())
+                    fail(QStringLiteral("unexpected \"%1\"").arg(c));
+                i += tok.text.size();
+            }
+            tok.end = i;
+            m_tokens.push_back(std::move(tok));
+        }
+        Token end;
+        end.begin = end.end = n;
+        m_tokens.push_back(end);
+    }
+
+    const Token& current() const { return m_tokens[m_pos]; }
+    const Token& peek() const { return m_tokens[std::min(m_pos + 1, m_tokens.size() - 1)]; }
+    QString tokenText(const Token& tok) const { return m_text.mid(tok.begin, tok.end - tok.begin); }
+    // The text of the tokens from the given one up to the last one read.
+    QString sourceFrom(size_t first) const
+    {
+        const qsizetype begin = m_tokens[first].begin;
+        return m_text.mid(begin, m_tokens[m_pos - 1].end - begin);
+    }
+
+    static bool isKeyword(const Token& tok, const char* word)
+    {
+        return tok.type == Token::Name && !tok.bracketed && tok.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+    static bool isAnyKeyword(const Token& tok)
+    {
+        for (const char* word : {"AND", "OR", "NOT", "IS", "NULL", "LIKE", "TRUE", "FALSE"}) {
+            if (isKeyword(tok, word))
+                return true;
+        }
+        return false;
+    }
+    bool acceptKeyword(const char* word)
+    {
+        if (!isKeyword(current(), word))
+            return false;
+        ++m_pos;
+        return true;
+    }
+    bool acceptSymbol(const char* symbol)
+    {
+        if (current().type != Token::Symbol || current().text != QLatin1String(symbol))
+            return false;
+        ++m_pos;
+        return true;
+    }
+    void expectClosing()
+    {
+        if (!acceptSymbol(")"))
+            fail(QStringLiteral("missing \")\""));
+    }
+
+    void requireCondition(const Term& term, size_t first) const
+    {
+        if (term.kind() != Kind::Bool && term.kind() != Kind::Unknown)
+            fail(QStringLiteral("\"%1\" is not a condition").arg(sourceFrom(first)));
+    }
+    void requireNumber(const Term& term, size_t first, size_t last) const
+    {
+        if (!isNumber(term.kind()) && term.kind() != Kind::Unknown) {
+            const qsizetype begin = m_tokens[first].begin;
+            fail(QStringLiteral("\"%1\" is not a number").arg(m_text.mid(begin, m_tokens[last].end - begin)));
+        }
+    }
+
+    TermPtr parseOr()
+    {
+        const size_t first = m_pos;
+        TermPtr left = parseAnd();
+        while (isKeyword(current(), "OR")) {
+            requireCondition(*left, first);
+            ++m_pos;
+            const size_t rightFirst = m_pos;
+            TermPtr right = parseAnd();
+            requireCondition(*right, rightFirst);
+            left = std::make_unique<LogicTerm>(false, std::move(left), std::move(right));
+        }
+        return left;
+    }
+
+    TermPtr parseAnd()
+    {
+        const size_t first = m_pos;
+        TermPtr left = parseNot();
+        while (isKeyword(current(), "AND")) {
+            requireCondition(*left, first);
+            ++m_pos;
+            const size_t rightFirst = m_pos;
+            TermPtr right = parseNot();
+            requireCondition(*right, rightFirst);
+            left = std::make_unique<LogicTerm>(true, std::move(left), std::move(right));
+        }
+        return left;
+    }
+
+    TermPtr parseNot()
+    {
+        if (!acceptKeyword("NOT"))
+            return parsePredicate();
+        const size_t first = m_pos;
+        TermPtr operand = parseNot();
+        requireCondition(*operand, first);
+        return std::make_unique<NotTerm>(std::move(operand));
+    }
+
+    TermPtr parsePredicate()
+    {
+        const size_t first = m_pos;
+        TermPtr left = parseAdditive();
+        const QString leftText = sourceFrom(first);
+        if (acceptKeyword("IS")) {
+            const bool negated = acceptKeyword("NOT");
+            if (!acceptKeyword("NULL"))
+                fail(QStringLiteral("\"IS\" must be followed by NULL or NOT NULL"));
+            return std::make_unique<IsNullTerm>(std::move(left), negated);
+        }
+        if (left->kind() == Kind::Other)
+            fail(QStringLiteral("\"%1\" is binary data and can only be tested with IS NULL").arg(leftText));
+        if (acceptKeyword("LIKE")) {
+            if (left->kind() != Kind::String && left->kind() != Kind::Unknown)
+                fail(QStringLiteral("\"%1\" is not text").arg(leftText));
+            if (current().type != Token::Text)
+                fail(QStringLiteral("LIKE must be followed by a quoted pattern"));
+            const QString pattern = current().text;
+            ++m_pos;
+            return std::make_unique<LikeTerm>(std::move(left), pattern);
+        }
+        static const std::pair<const char*, Comparison> comparisons[] = {
+            {"=", Comparison::Equal}, {"<>", Comparison::NotEqual}, {"<", Comparison::Less},
+            {">", Comparison::Greater}, {"<=", Comparison::LessOrEqual}, {">=", Comparison::GreaterOrEqual}};
+        for (const auto& [symbol, op] : comparisons) {
+            if (!acceptSymbol(symbol))
+                continue;
+            const size_t rightFirst = m_pos;
+            TermPtr right = parseAdditive();
+            const QString rightText = sourceFrom(rightFirst);
+            if (right->kind() == Kind::Other)
+                fail(QStringLiteral("\"%1\" is binary data and can only be tested with IS NULL").arg(rightText));
+            coerceLiteral(right, left->kind(), rightText);
+            coerceLiteral(left, right->kind(), leftText);
+            const Kind a = left->kind();
+            const Kind b = right->kind();
+            if (a != Kind::Unknown && b != Kind::Unknown && familyOf(a) != familyOf(b))
+                fail(QStringLiteral("\"%1\" cannot be compared with \"%2\"").arg(leftText, rightText));
+            return std::make_unique<CompareTerm>(op, std::move(left), std::move(right));
+        }
+        return left;
+    }
+
+    // A quoted literal compared with a term of known type takes that type:
+    // '01-01-2024' becomes a date beside a date field, '5' a number beside a
+    // number.
+    void coerceLiteral(TermPtr& term, Kind target, const QString& source) const
+    {
+        const auto* literal = dynamic_cast<const LiteralTerm*>(term.get());
+        if (!literal || target == Kind::Unknown || familyOf(literal->kind()) == familyOf(target))
+            return;
+        std::optional<Value> value;
+        const char* expected = nullptr;
+        if (literal->kind() == Kind::String) {
+            const QString& text = literal->value().s;
+            switch (familyOf(target)) {
+            case Family::Date: value = parseDate(text); expected = "a date (dd-MM-yyyy)"; break;
+            case Family::Time: value = parseTime(text); expected = "a time"; break;
+            case Family::Number:
+                value = target == Kind::Bool ? parseBool(text) : parseNumber(text);
+                expected = target == Kind::Bool ? "True or False" : "a number";
+                break;
+            default: return;
+            }
+        } else {
+            return;
+        }
+        if (!value)
+            fail(QStringLiteral("%1 is not %2").arg(source, QLatin1String(expected)));
+        term = std::make_unique<LiteralTerm>(std::move(*value));
+    }
+
+    TermPtr parseAdditive()
+    {
+        const size_t first = m_pos;
+        TermPtr left = parseMultiplicative();
+        for (;;) {
+            const size_t leftLast = m_pos - 1;
+            char op = 0;
+            if (acceptSymbol("+"))
+                op = '+';
+            else if (acceptSymbol("-"))
+                op = '-';
+            else
+                return left;
+            left = arithmeticTerm(op, std::move(left), first, leftLast, &Parser::parseMultiplicative);
+        }
+    }
+
+    TermPtr parseMultiplicative()
+    {
+        const size_t first = m_pos;
+        TermPtr left = parseUnary();
+        for (;;) {
+            const size_t leftLast = m_pos - 1;
+            char op = 0;
+            if (acceptSymbol("*"))
+                op = '*';
+            else if (acceptSymbol("/"))
+                op = '/';
+            else
+                return left;
+            left = arithmeticTerm(op, std::move(left), first, leftLast, &Parser::parseUnary);
+        }
+    }
+
+    TermPtr arithmeticTerm(char op, TermPtr left, size_t first, size_t leftLast, TermPtr (Parser::*operand)())
+    {
+        requireNumber(*left, first, leftLast);
+        const size_t rightFirst = m_pos;
+        TermPtr right = (this->*operand)();
+        requireNumber(*right, rightFirst, m_pos - 1);
+        return std::make_unique<ArithmeticTerm>(op, std::move(left), std::move(right));
+    }
+
+    TermPtr parseUnary()
+    {
+        const bool minus = current().type == Token::Symbol && current().text == u"-";
+        if (!minus && !acceptSymbol("+"))
+            return parsePrimary();
+        if (minus)
+            ++m_pos;
+        const size_t first = m_pos;
+        TermPtr operand = parseUnary();
+        requireNumber(*operand, first, m_pos - 1);
+        if (!minus)
+            return operand;
+        // A negative literal stays a literal, so that it can take a field's type.
+        if (const auto* literal = dynamic_cast<const LiteralTerm*>(operand.get()))
+            return std::make_unique<LiteralTerm>(negated(literal->value()));
+        return std::make_unique<NegateTerm>(std::move(operand));
+    }
+
+    TermPtr parsePrimary()
+    {
+        const Token& tok = current();
+        if (tok.type == Token::Symbol && tok.text == u"(") {
+            ++m_pos;
+            TermPtr inner = parseOr();
+            expectClosing();
+            return inner;
+        }
+        if (tok.type == Token::Number) {
+            const std::optional<Value> number = parseNumber(tok.text);
+            if (!number)
+                fail(QStringLiteral("%1 is not a number").arg(tok.text));
+            ++m_pos;
+            return std::make_unique<LiteralTerm>(*number);
+        }
+        if (tok.type == Token::Text) {
+            ++m_pos;
+            return std::make_unique<LiteralTerm>(makeString(tok.text));
+        }
+        if (isKeyword(tok, "TRUE") || isKeyword(tok, "FALSE")) {
+            ++m_pos;
+            return std::make_unique<LiteralTerm>(boolValue(isKeyword(tok, "TRUE")));
+        }
+        if (tok.type != Token::Name || isAnyKeyword(tok)) {
+            if (m_pos > 0)
+                fail(QStringLiteral("missing operand after \"%1\"").arg(tokenText(m_tokens[m_pos - 1])));
+            if (tok.type == Token::End)
+                fail(QStringLiteral("the expression is empty"));
+            fail(QStringLiteral("missing operand before \"%1\"").arg(tokenText(tok)));
+        }
+        if (m_aggregates && !m_insideAggregate && !tok.bracketed && peek().type == Token::Symbol && peek().text == u"(")
+            return parseAggregate();
+        if (m_aggregates && !m_insideAggregate)
+            fail(QStringLiteral("field \"%1\" must stand inside Sum, Min, Max, Avg or Count").arg(tok.text));
+        const ExpressionField field = m_resolve(tok.text);
+        if (field.index < 0)
+            fail(QStringLiteral("unknown field \"%1\"").arg(tok.text));
+        ++m_pos;
+        return std::make_unique<FieldTerm>(field.index, kindOf(field.type));
+    }
+
+    TermPtr parseAggregate()
+    {
+        static const std::pair<const char*, Function> functions[] = {
+            {"SUM", Function::Sum}, {"MIN", Function::Min}, {"MAX", Function::Max},
+            {"AVG", Function::Avg}, {"COUNT", Function::Count}};
+        const Token& name = current();
+        const auto* found = std::find_if(std::begin(functions), std::end(functions),
+                                         [&](const auto& f) { return isKeyword(name, f.first); });
+        if (found == std::end(functions))
+            fail(QStringLiteral("unknown function \"%1\"").arg(name.text));
+        const Function function = found->second;
+        m_pos += 2;   // the name and "("
+        TermPtr operand;
+        Kind operandKind = Kind::Int;
+        if (!(function == Function::Count && acceptSymbol("*"))) {
+            const size_t first = m_pos;
+            m_insideAggregate = true;
+            operand = parseOr();
+            m_insideAggregate = false;
+            if (function == Function::Sum || function == Function::Avg)
+                requireNumber(*operand, first, m_pos - 1);
+            operandKind = operand->kind();
+        }
+        expectClosing();
+        const Kind kind = aggregateKind(function, operandKind);
+        const int slot = int(m_aggregates->size());
+        m_aggregates->emplace_back(function, std::move(operand), kind);
+        return std::make_unique<FieldTerm>(slot, kind);
+    }
+
+    const QString& m_text;
+    const char* m_what;
+    const ExpressionFieldResolver& m_resolve;
+    std::vector<Aggregate>* m_aggregates;
+    bool m_insideAggregate = false;
+    std::vector<Token> m_tokens;
+    size_t m_pos = 0;
+};
+
+}
+
+Aggregate::Aggregate(Function function, TermPtr operand, Kind kind)
+    : m_function(function), m_operand(std::move(operand)), m_kind(kind)
+{
+}
+
+void Aggregate::reset()
+{
+    m_total = Value();
+    m_count = 0;
+}
+
+void Aggregate::add(const ExpressionRow& row)
+{
+    if (!m_operand) {   // Count(*)
+        ++m_count;
+        return;
+    }
+    Value v = m_operand->eval(row);
+    if (v.isNull())
+        return;
+    ++m_count;
+    if (m_count == 1) {
+        m_total = std::move(v);
+        return;
+    }
+    switch (m_function) {
+    case Function::Sum: case Function::Avg:
+        m_total = arithmetic('+', m_total, v);
+        break;
+    case Function::Min: case Function::Max: {
+        const std::optional<int> order = compareValues(v, m_total);
+        if (order && (m_function == Function::Min ? *order < 0 : *order > 0))
+            m_total = std::move(v);
+        break;
+    }
+    case Function::Count:
+        break;
+    }
+}
+
+Value Aggregate::result() const
+{
+    if (m_function == Function::Count)
+        return makeValue(Kind::Int, m_count);
+    if (m_count == 0)
+        return zeroOf(m_kind);
+    if (m_function == Function::Avg)
+        return arithmetic('/', m_total, makeValue(Kind::Int, m_count));
+    return m_total;
+}
+
+TermPtr compile(const QString& text, const char* what, const ExpressionFieldResolver& resolve,
+                std::vector<Aggregate>* aggregates)
+{
+    return Parser(text, what, resolve, aggregates).parse();
+}
+
+}
