@@ -1,0 +1,304 @@
+#include "foundation/ApplicData.h"
+
+#include "platform/core/AppError.h"
+#include "platform/settings/IniFile.h"
+#include "platform/settings/SettingsStore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtGlobal>
+#include <algorithm>
+#include <cfenv>
+#include <memory>
+
+namespace ApplicData {
+
+bool StartingUp = false;
+
+namespace {
+const QString LogHeader = QStringLiteral("   Date   \t   Time   \t           Error");
+const QString LogSeparator = QStringLiteral("  ------  \t  ------- \t         ---------");
+// The project whose build tree selects the developer layout.
+const QString ProjectName = QStringLiteral("ORBLEK");
+
+struct Folders {
+    QString exe, baseName, iniFileName;
+    QString program, commonData, userData, temp;
+    QString data, reports, txt, errorLog, bin, setUp, doc, installedData;
+    bool developerLayout = false;
+};
+
+struct State {
+    Folders folders;
+    std::unique_ptr<::SettingsStore> store;
+    std::unique_ptr<IniFile> ini;
+    QString errorLogFile;
+    QStringList errorLogList;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+QString withSlash(const QString& path)
+{
+    return path.endsWith(u'/') ? path : path + u'/';
+}
+
+QString created(const QString& folder)
+{
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString standardFolder(QStandardPaths::StandardLocation location)
+{
+    return withSlash(QStandardPaths::writableLocation(location));
+}
+
+// The build folder at or above folder: it holds the CMakeCache.txt of our
+// project, and the source folder that cache names still exists.
+QString findBuildFolder(const QString& folder)
+{
+    const QString projectLine = QStringLiteral("CMAKE_PROJECT_NAME:STATIC=") + ProjectName;
+    const QString homePrefix = QStringLiteral("CMAKE_HOME_DIRECTORY:INTERNAL=");
+    for (QDir dir(folder);; ) {
+        QFile cache(dir.filePath(QStringLiteral("CMakeCache.txt")));
+        if (cache.open(QIODevice::ReadOnly)) {
+            const QStringList lines = QString::fromUtf8(cache.readAll()).split(u'\n');
+            const auto home = std::find_if(lines.begin(), lines.end(),
+                [&](const QString& line) { return line.startsWith(homePrefix); });
+            if (lines.contains(projectLine) && home != lines.end()
+                && QFileInfo::exists(home->mid(homePrefix.size()).trimmed() + QStringLiteral("/CMakeLists.txt")))
+                return withSlash(dir.absolutePath());
+        }
+        if (!dir.cdUp())
+            return {};
+    }
+}
+
+QStringList readLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+// Writes the lines to the file, each ended by a line feed; returns whether
+// they reached it.
+bool writeLines(const QString& path, const QStringList& lines, QIODevice::OpenMode mode)
+{
+    QFile file(path);
+    if (!file.open(mode)) {
+        qWarning("Cannot write the client error log \"%s\": %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+        return false;
+    }
+    const bool written = file.write((lines.join(u'\n') + u'\n').toUtf8()) >= 0 && file.flush();
+    if (!written)
+        qWarning("Cannot write the client error log \"%s\": %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+    return written;
+}
+
+QString backupName(const QString& logFile)
+{
+    const QFileInfo info(logFile);
+    return info.path() + u'/' + info.completeBaseName() + QStringLiteral(".BAK");
+}
+
+void OpenErrorLog()
+{
+    State& s = state();
+    if (QFile::exists(s.errorLogFile)) {
+        s.errorLogList = readLines(s.errorLogFile);
+        const QString bak = backupName(s.errorLogFile);
+        if (QFile::exists(bak))
+            QFile::remove(bak);
+        // When the old ".BAK" stays, the rename fails and the log keeps its
+        // place; it is rewritten below with the same content.
+        QFile::rename(s.errorLogFile, bak);
+    } else {
+        s.errorLogList = {LogHeader, LogSeparator};
+    }
+    writeLines(s.errorLogFile, s.errorLogList, QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+void CreateErrorLogFolder()
+{
+    State& s = state();
+    s.errorLogList = {LogHeader, LogSeparator};
+    if (QDir().mkpath(ErrorLogFolder()))
+        writeLines(s.errorLogFile, s.errorLogList, QIODevice::WriteOnly | QIODevice::Truncate);
+}
+}
+
+void InitApplicData(const QString& exePath)
+{
+    FinalizeApplicData();
+    StartingUp = true;
+    BuildFolderLayout(exePath);
+    State& s = state();
+    s.ini = std::make_unique<IniFile>(TxtFolder() + IniFileName());
+    s.store = std::make_unique<::SettingsStore>(::SettingsStore::defaultPath(ExeBaseName()));
+    InitErrorLog();
+    std::fesetround(FE_TONEAREST);
+}
+
+void FinalizeApplicData()
+{
+    State& s = state();
+    s.store.reset();
+    s.ini.reset();
+    s.errorLogList.clear();
+    s.errorLogFile.clear();
+    s.folders = Folders();
+}
+
+void BuildFolderLayout(const QString& exePath)
+{
+    const QFileInfo exe(exePath);
+    Folders f;
+    f.exe = withSlash(exe.absolutePath());
+    QDir::setCurrent(f.exe);
+    f.baseName = exe.completeBaseName();
+    f.iniFileName = f.baseName + QStringLiteral(".ini");
+    const QString maker = QStringLiteral("QUILLMERE/") + f.baseName + u'/';
+    const QString buildFolder = findBuildFolder(f.exe);
+    f.developerLayout = !buildFolder.isEmpty();
+
+    f.program = created(f.developerLayout ? buildFolder
+                                          : withSlash(QDir::cleanPath(f.exe + QStringLiteral("../share"))) + maker);
+    f.commonData = created(standardFolder(QStandardPaths::GenericDataLocation) + maker);
+    f.userData = created(standardFolder(QStandardPaths::GenericConfigLocation) + maker);
+    f.temp = created(GetTempFolder() + maker);
+
+    const QString dataRoot = f.developerLayout ? buildFolder + QStringLiteral("RUN/") : f.commonData;
+    f.data = created(dataRoot + QStringLiteral("Data/"));
+    f.reports = created(dataRoot + QStringLiteral("Reports/"));
+    f.txt = created(dataRoot + QStringLiteral("Txt/"));
+    f.errorLog = created(dataRoot + QStringLiteral("Error Log/"));
+    f.bin = created(f.program + QStringLiteral("Bin/"));
+    f.setUp = created(f.program + QStringLiteral("SetUp/"));
+    f.doc = created(f.program + QStringLiteral("Doc/"));
+    if (f.developerLayout)
+        created(dataRoot + QStringLiteral("DevWork/"));
+    f.installedData = f.commonData + QStringLiteral("Data/");
+    state().folders = f;
+}
+
+const QString& ExeFolder() { return state().folders.exe; }
+const QString& ExeBaseName() { return state().folders.baseName; }
+const QString& IniFileName() { return state().folders.iniFileName; }
+const QString& ProgramFolder() { return state().folders.program; }
+const QString& CommonDataFolder() { return state().folders.commonData; }
+const QString& UserDataFolder() { return state().folders.userData; }
+const QString& TempFolder() { return state().folders.temp; }
+const QString& DataFolder() { return state().folders.data; }
+const QString& ReportsFolder() { return state().folders.reports; }
+const QString& TxtFolder() { return state().folders.txt; }
+const QString& ErrorLogFolder() { return state().folders.errorLog; }
+const QString& BinFolder() { return state().folders.bin; }
+const QString& SetUpFolder() { return state().folders.setUp; }
+const QString& DocFolder() { return state().folders.doc; }
+const QString& InstalledDataFolder() { return state().folders.installedData; }
+bool RunningUnderIde() { return state().folders.developerLayout; }
+
+QString GetTempFolder()
+{
+    QStringList candidates = {qEnvironmentVariable("TMPDIR"), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")};
+    candidates.removeAll(QString());
+    candidates.removeDuplicates();
+    for (const QString& folder : candidates) {
+        if (QDir().mkpath(folder))
+            return withSlash(QDir::cleanPath(folder));
+    }
+    throw AppError(QStringLiteral("No temporary folder can be created (%1): %2")
+                       .arg(candidates.join(QStringLiteral(", ")), qt_error_string()));
+}
+
+::SettingsStore& SettingsStore()
+{
+    if (!state().store)
+        throw AppError(QStringLiteral("The settings store is not open"));
+    return *state().store;
+}
+
+IniFile& SettingsIniFile()
+{
+    if (!state().ini)
+        throw AppError(QStringLiteral("The settings ini file is not open"));
+    return *state().ini;
+}
+
+const QString& ErrorLogFile() { return state().errorLogFile; }
+const QStringList& ErrorLogList() { return state().errorLogList; }
+
+void InitErrorLog()
+{
+    state().errorLogFile = ErrorLogFolder() + QStringLiteral("ClientError.log");
+    if (QFileInfo(ErrorLogFolder()).isDir())
+        OpenErrorLog();
+    else
+        CreateErrorLogFolder();
+}
+
+void LogClientError(const QString& text)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString row = now.toString(QStringLiteral("dd-MM-yyyy")) + u'\t' + now.toString(QStringLiteral("HH:mm:ss"))
+        + u'\t' + QString(text).replace(lineBreaks, QStringLiteral(" "));
+    const QStringList entry = {LogSeparator, row};
+    state().errorLogList += entry;
+    writeLines(ErrorLogFile(), entry, QIODevice::WriteOnly | QIODevice::Append);
+}
+
+bool ImportClientPreSetup(bool force)
+{
+    if (!force && !SettingsIniFile().readBool(QStringLiteral("INITIALIZE"), QStringLiteral("ClientPreSetUp"), false))
+        return false;
+    SettingsStore().copyFrom(SettingsIniFile());
+    return true;
+}
+
+void ExportSettingsToIni()
+{
+    SettingsIniFile().replaceWith(SettingsStore());
+}
+
+void ImportSettingsFromIni(const QString& path)
+{
+    if (path.isEmpty())
+        throw AppError(QStringLiteral("File path was not found. لم أجد الملف"));
+    SettingsStore().copyFrom(IniFile(path));
+}
+
+bool ImportSettingsAtStart(const QStringList& arguments)
+{
+    const QString wanted = IniFileName().toLower();
+    for (const QString& argument : arguments) {
+        if (argument.toLower().contains(wanted)) {
+            ImportSettingsFromIni(argument);
+            ImportClientPreSetup(true);
+            return true;
+        }
+    }
+    if (QFileInfo::exists(TxtFolder() + IniFileName()))
+        ImportClientPreSetup(false);
+    return false;
+}
+
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class IniFile;
+class SettingsStore;
+
+// The program's folders, its settings store with the ini mirror, and the
+// client error log. The first of the program's own units to start.
+//
+// Folders (each ends with "/"; compared with letter case). <base> is
+// ExeBaseName, <maker> is "QUILLMERE/<base>/":
+//   ProgramFolder     <prefix>/share/<maker> for a program in <prefix>/bin/
+//   CommonDataFolder  <XDG data home>/<maker>   (~/.local/share/...)
+//   UserDataFolder    <XDG config home>/<maker> (~/.config/..., beside the settings store)
+//   TempFolder        <temporary folder>/<maker>
+//   DataFolder, ReportsFolder, TxtFolder, ErrorLogFolder: "Data/", "Reports/",
+//   "Txt/", "Error Log/" under CommonDataFolder; BinFolder, SetUpFolder,
+//   DocFolder: "Bin/", "SetUp/", "Doc/" under ProgramFolder.
+// Developer layout, when the program runs from a build tree (a folder at or
+// above ExeFolder holds the CMakeCache.txt of project ORBLEK whose source
+// folder exists): ProgramFolder is the build folder, so BinFolder is the
+// build's "Bin/", where the build puts the program and its data files, and
+// SetUp/ and Doc/ sit beside it as in an installed program folder. The
+// writable data folders (Data/, Reports/, Txt/, Error Log/, and DevWork/)
+// go under the build folder's "RUN/", so the source tree stays clean.
+// CommonDataFolder, UserDataFolder, TempFolder, InstalledDataFolder and the
+// settings store keep their normal places.
+//
+// The settings store (platform/settings, under the XDG configuration folder)
+// is the settings' home; all reads are made from it. The ini mirror is
+// TxtFolder + ExeBaseName + ".ini".
+//
+// The client error log is ErrorLogFolder + "ClientError.log", UTF-8 text. A
+// new log starts with two header lines; each entry is the separator line and
+// a row "dd-MM-yyyy<tab>hh:mm:ss<tab>text" (24-hour time; line breaks inside
+// the text become blanks). Each entry reaches the file as it is logged, so a
+// run that is killed loses nothing. Each start moves the log to
+// "ClientError.BAK" and writes it back, so the ".BAK" file holds the log as
+// the previous run left it and the log grows across runs.
+//
+// SettingsStore() shares its name with the class: call it qualified,
+// ApplicData::SettingsStore().
+namespace ApplicData {
+
+// Starts the unit: StartingUp := true, BuildFolderLayout, opens the ini mirror
+// and the settings store, InitErrorLog, and sets the floating-point rounding
+// mode to round-to-nearest. Running it again starts afresh (a new start).
+void InitApplicData(const QString& exePath);
+// Closes the store objects and forgets the folders. The error log is on
+// disk already.
+void FinalizeApplicData();
+
+// True from InitApplicData until the program body clears it just before the
+// main message loop.
+extern bool StartingUp;
+
+// Sets the current folder to the executable's folder, computes every folder
+// below and creates the missing ones (failures are not reported: later file
+// operations fail in their own way).
+void BuildFolderLayout(const QString& exePath);
+const QString& ExeFolder();
+const QString& ExeBaseName();
+const QString& IniFileName();
+const QString& ProgramFolder();
+const QString& CommonDataFolder();
+const QString& UserDataFolder();
+const QString& TempFolder();
+const QString& DataFolder();
+const QString& ReportsFolder();
+const QString& TxtFolder();
+const QString& ErrorLogFolder();
+const QString& BinFolder();
+const QString& SetUpFolder();
+const QString& DocFolder();
+// CommonDataFolder + "Data/" in both layouts; named, not created.
+const QString& InstalledDataFolder();
+// True when the program runs from a build tree (the developer layout).
+bool RunningUnderIde();
+
+// The temporary folder with "/" at the end: the first of TMPDIR (when set),
+// "/tmp" and "/var/tmp" that exists or can be created. Raises AppError when
+// none can.
+QString GetTempFolder();
+
+// The process-wide store objects; AppError when the unit has not started.
+::SettingsStore& SettingsStore();
+IniFile& SettingsIniFile();
+
+const QString& ErrorLogFile();
+// The whole log as lines, the earlier runs' entries included.
+const QStringList& ErrorLogList();
+// Starts the log: loads it, rotates it to ".BAK" and writes it back, or
+// starts a new one with the header lines.
+void InitErrorLog();
+// Adds one entry to the list and appends it to the file at once. A file that
+// cannot be written is reported as a warning on standard error.
+void LogClientError(const QString& text);
+
+// When force is true, or the ini mirror's "INITIALIZE"/"ClientPreSetUp" is
+// true, copies every section and key of the ini mirror into the store and
+// returns true; otherwise changes nothing and returns false.
+bool ImportClientPreSetup(bool force);
+// Replaces the ini mirror by a copy of the store.
+void ExportSettingsToIni();
+// Copies every section and key of the ini file at path into the store; an
+// empty path raises "File path was not found. لم أجد الملف".
+void ImportSettingsFromIni(const QString& path);
+// The settings import at start. The first of arguments (the program path
+// first) whose lower-cased text contains the lower-cased IniFileName is an
+// ini file to import: ImportSettingsFromIni with it, then
+// ImportClientPreSetup(true); returns true. Otherwise, when the ini mirror
+// exists, ImportClientPreSetup(false); returns false. A relative path is
+// taken from ExeFolder, the current folder by then.
+bool ImportSettingsAtStart(const QStringList& arguments);
+
+}

@@ -1,0 +1,8 @@
+#include "foundation/Translate.h"
+
+bool ArabicMode = false;
+
+QString TranslateMessageText(const QString& text)
+{
+    return text;
+}
