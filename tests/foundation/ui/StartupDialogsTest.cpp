@@ -1,0 +1,382 @@
+#include "foundation/ApplicData.h"
+#include "foundation/Globals.h"
+#include "foundation/Translate.h"
+#include "foundation/ui/ConnectionDataForm.h"
+#include "foundation/ui/PasswordEdit.h"
+#include "foundation/ui/SplashForm.h"
+#include "foundation/ui/UserLoginForm.h"
+#include "foundation/ui/WelcomeForm.h"
+#include "platform/core/AppError.h"
+#include "platform/ui/FrameMessages.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using Globals::ConfigRec;
+
+namespace {
+template <class T>
+T* child(QWidget& form, const char* name)
+{
+    T* found = form.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        throw AppError(QStringLiteral("no control ") + QString::fromLatin1(name));
+    return found;
+}
+
+QLineEdit* edit(QWidget& form, const char* name)
+{
+    return child<QLineEdit>(form, name);
+}
+
+void click(QWidget& form, const char* name)
+{
+    child<QPushButton>(form, name)->click();
+}
+
+// Fills the connection dialog as a user would.
+struct ConnectionInput {
+    QString admin, password, address, port, hostName, path;
+};
+
+void fill(TfmConnectionData& form, const ConnectionInput& in)
+{
+    edit(form, "edDbAdmin")->setText(in.admin);
+    edit(form, "edAdminPasWrd")->setText(in.password);
+    edit(form, "edSrverIpAddress")->setText(in.address);
+    edit(form, "edPort")->setText(in.port);
+    edit(form, "edHostName")->setText(in.hostName);
+    edit(form, "edDbFilePath")->setText(in.path);
+}
+
+// A connect function that records its calls and fails the first `failures` times.
+struct FakeConnect {
+    int failures = 0;
+    QList<TConnectionEntry> calls;
+    TfmConnectionData::ConnectFunction function()
+    {
+        return [this](const TConnectionEntry& entry) {
+            calls.append(entry);
+            if (failures-- > 0)
+                throw AppError(QStringLiteral("Your user name and password are not defined"));
+        };
+    }
+};
+
+class StartupDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home.startProgram(home.installedExe());
+        ConfigRec.Initialize.FirstTimeToRun = false;
+    }
+    void TearDown() override { ArabicMode = false; }
+
+    FoundationTestHome home;
+};
+}
+
+TEST(ConnectionData, NormaliseDatabasePath)
+{
+    const struct {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {R"(D:\Books\ACME)", R"(D:\Books\ACME\PRUX.FDB)"},
+        {R"(D:\Books\ACME\)", R"(D:\Books\ACME\PRUX.FDB)"},
+        {R"(D:\Books\ACME\PRUX.FDB\)", R"(D:\Books\ACME\PRUX.FDB)"},
+        {R"(D:\)", R"(D:\PRUX.FDB)"},
+        {"/srv/books/ACME", "/srv/books/ACME/PRUX.FDB"},
+        {"/srv/books/ACME/", "/srv/books/ACME/PRUX.FDB"},
+        {"/srv/books/ACME/shop.fdb//", "/srv/books/ACME/shop.fdb"},
+        {"/home/u/.local/share/QUILLMERE/Data/شركة", "/home/u/.local/share/QUILLMERE/Data/شركة/PRUX.FDB"},
+        {"/srv/v1.2/ACME", "/srv/v1.2/ACME/PRUX.FDB"},        // only the last name counts
+        {"ACME", "ACME/PRUX.FDB"},
+        {"employee.fdb", "employee.fdb"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NormaliseDatabasePath(QString::fromUtf8(c.path)), QString::fromUtf8(c.expected)) << c.path;
+}
+
+TEST(ConnectionData, ServerAddressComposesAndSplitsBack)
+{
+    EXPECT_EQ(ComposeDatabaseServer(QStringLiteral("10.0.0.5"), QStringLiteral("3050")), QStringLiteral("10.0.0.5/3050:"));
+    EXPECT_EQ(ComposeDatabaseServer(QString(), QStringLiteral("3050")), QString());
+    EXPECT_EQ(ServerPartOf(QStringLiteral("10.0.0.5/3050:")), QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(ServerPartOf(QStringLiteral("fbserver")), QStringLiteral("fbserver"));
+    EXPECT_EQ(ServerPartOf(QString()), QString());
+}
+
+TEST(PasswordEdit, KeyboardHintNamesTheKeyboardLanguage)
+{
+    const struct {
+        QLocale::Language keyboard;
+        bool arabicForm;
+        const char* expected;
+    } cases[] = {
+        {QLocale::English, false, "KEYBOARD: English"},
+        {QLocale::Arabic, false, "KEYBOARD: Arabic"},
+        {QLocale::French, false, "KEYBOARD: Local"},
+        {QLocale::English, true, "KEYBOARD: إنكليزي"},
+        {QLocale::Arabic, true, "KEYBOARD: عربي"},
+        {QLocale::Urdu, true, "KEYBOARD: محلي"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyboardHintText(QStringLiteral("KEYBOARD"), c.keyboard, c.arabicForm), QString::fromUtf8(c.expected));
+}
+
+TEST_F(StartupDialogsTest, ConnectComposesTheEntryAndConfigRecAndCloses)
+{
+    const struct {
+        ConnectionInput in;
+        TConnectionEntry expected;
+    } cases[] = {
+        {{"SYSDBA", "m4st3r", "10.0.0.5", "3050", "", R"(D:\Books\ACME)"},
+         {"SYSDBA", "m4st3r", "10.0.0.5/3050:", "", R"(D:\Books\ACME\PRUX.FDB)"}},
+        {{"SYSDBA", "m4st3r", "10.0.0.5", "3050", "", R"(D:\Books\ACME\PRUX.FDB\)"},
+         {"SYSDBA", "m4st3r", "10.0.0.5/3050:", "", R"(D:\Books\ACME\PRUX.FDB)"}},
+        {{"admin", "", "", "3050", "ACCOUNTS-PC", "/srv/books/ACME"},            // no address: the computer name
+         {"admin", "", "", "ACCOUNTS-PC", "/srv/books/ACME/PRUX.FDB"}},
+        {{" SYSDBA ", " pw with blanks ", " 192.168.1.10 ", "3051", "ignored", " /srv/books/شركة/ "},
+         {"SYSDBA", " pw with blanks ", "192.168.1.10/3051:", "", "/srv/books/شركة/PRUX.FDB"}},
+    };
+    for (const auto& c : cases) {
+        ScopedDialogScript script;
+        FakeConnect connect;
+        ConfigRec.App.ServerNetName = QStringLiteral("OLD-SERVER");
+        TfmConnectionData form(connect.function());
+        form.show();
+        fill(form, c.in);
+        click(form, "BitBtn1");
+
+        EXPECT_EQ(form.result(), QDialog::Accepted) << c.in.path.toStdString();
+        EXPECT_FALSE(form.isVisible());
+        ASSERT_EQ(connect.calls.size(), 1);
+        EXPECT_EQ(connect.calls[0], c.expected) << c.in.path.toStdString();
+        EXPECT_EQ(form.entry(), c.expected);
+        EXPECT_EQ(edit(form, "edDbFilePath")->text(), c.expected.DatabaseName);
+        EXPECT_EQ(ConfigRec.App.DatabaseServer, c.expected.DatabaseServer);
+        EXPECT_EQ(ConfigRec.App.ServerNetName, c.expected.ServerNetName);
+        EXPECT_EQ(ConfigRec.App.DatabaseName, c.expected.DatabaseName);
+        EXPECT_NO_THROW(script->verifyFinished());
+    }
+}
+
+TEST_F(StartupDialogsTest, MissingPathIsAskedForAndNothingConnects)
+{
+    ScopedDialogScript script({{DialogKind::Message, "Database file path is required... enter the missing data"}});
+    FakeConnect connect;
+    TfmConnectionData form(connect.function());
+    form.show();
+    fill(form, {"SYSDBA", "m4st3r", "10.0.0.5", "3050", "", "   "});
+    click(form, "BitBtn1");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(connect.calls.isEmpty());
+    EXPECT_EQ(ConfigRec.App.DatabaseName, QString());
+    EXPECT_NO_THROW(script->verifyFinished());
+}
+
+TEST_F(StartupDialogsTest, FailedConnectShowsTheErrorAndAsksToTryAgain)
+{
+    const struct {
+        DialogAnswer answer;
+        int expectedResult;
+    } cases[] = {
+        {DialogAnswer::Yes, QDialog::Accepted},     // stays; the second Connect succeeds
+        {DialogAnswer::No, TfmConnectionData::ResultNo},
+        {DialogAnswer::Cancel, TfmConnectionData::ResultNo},
+    };
+    for (const auto& c : cases) {
+        ScopedDialogScript script({
+            {DialogKind::Error, "Your user name and password are not defined"},
+            {DialogKind::YesNoCancel, "Provided connection data is not correct. Try again?", c.answer},
+        });
+        FakeConnect connect;
+        connect.failures = 1;
+        TfmConnectionData form(connect.function());
+        form.show();
+        fill(form, {"SYSDBA", "wrong", "10.0.0.5", "3050", "", "/srv/books/ACME"});
+        click(form, "BitBtn1");
+        if (c.answer == DialogAnswer::Yes) {
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(edit(form, "edSrverIpAddress")->text(), QStringLiteral("10.0.0.5"));
+            edit(form, "edAdminPasWrd")->setText(QStringLiteral("right"));
+            click(form, "BitBtn1");
+            ASSERT_EQ(connect.calls.size(), 2);
+            EXPECT_EQ(connect.calls[1].AdminPasWrd, QStringLiteral("right"));
+            EXPECT_EQ(connect.calls[1].DatabaseServer, QStringLiteral("10.0.0.5/3050:"));
+        }
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.result(), c.expectedResult);
+        EXPECT_NO_THROW(script->verifyFinished());
+    }
+}
+
+TEST_F(StartupDialogsTest, CreationTakesTheServerFromConfigRec)
+{
+    const struct {
+        const char* serverNetName;
+        const char* databaseServer;
+        const char* address, *port, *hostName, *databaseServerAfter;
+    } cases[] = {
+        {"FBSERVER", "10.0.0.5/3050:", "", "", "FBSERVER", ""},      // cleared in memory
+        {"", "10.0.0.5/3051:", "10.0.0.5", "3050", "", "10.0.0.5/3051:"},
+        {"", "fbserver", "fbserver", "3050", "", "fbserver"},
+        {"", "", "", "3050", "", ""},
+    };
+    for (const auto& c : cases) {
+        ConfigRec.App.ServerNetName = QString::fromUtf8(c.serverNetName);
+        ConfigRec.App.DatabaseServer = QString::fromUtf8(c.databaseServer);
+        FakeConnect connect;
+        TfmConnectionData form(connect.function());
+        EXPECT_EQ(edit(form, "edSrverIpAddress")->text(), QString::fromUtf8(c.address)) << c.databaseServer;
+        EXPECT_EQ(edit(form, "edPort")->text(), QString::fromUtf8(c.port)) << c.databaseServer;
+        EXPECT_EQ(edit(form, "edHostName")->text(), QString::fromUtf8(c.hostName)) << c.databaseServer;
+        EXPECT_EQ(ConfigRec.App.DatabaseServer, QString::fromUtf8(c.databaseServerAfter)) << c.databaseServer;
+        EXPECT_EQ(edit(form, "edDbAdmin")->text(), QStringLiteral("SYSDBA"));
+    }
+}
+
+TEST_F(StartupDialogsTest, FirstRunNoteIsShownOnlyOnTheFirstRunAndNamesNoPassword)
+{
+    for (bool firstTime : {true, false}) {
+        ConfigRec.Initialize.FirstTimeToRun = firstTime;
+        ScopedDialogScript script;
+        if (firstTime)
+            script->expect({DialogKind::Information, "Normally firebird admin = sysdba"});
+        FakeConnect connect;
+        TfmConnectionData form(connect.function());
+        form.show();
+        EXPECT_NO_THROW(script->verifyFinished()) << firstTime;
+        if (firstTime) {
+            ASSERT_EQ(script->asked().size(), 1);
+            EXPECT_EQ(script->asked()[0].text,
+                      QStringLiteral("Normally firebird admin = sysdba\nfor local installed database, the ip = 127.0.0.1"));
+        }
+    }
+    EXPECT_FALSE(FirstRunConnectionNote(true).contains(QStringLiteral("password"), Qt::CaseInsensitive));
+}
+
+TEST_F(StartupDialogsTest, AdministratorPasswordIsMaskedEmptyAndNeverReachesTheSettings)
+{
+    const QString secret = QStringLiteral("Zq7-ثابت-Secret");
+    ConfigRec.Initialize.FirstTimeToRun = true;
+    ConfigRec.App.EncrebtedAdminPasWrd = QStringLiteral("U2FsdGVkX1+stored");
+    ScopedDialogScript script({{DialogKind::Information, "Normally firebird admin"}});
+    FakeConnect connect;
+    TfmConnectionData form(connect.function());
+    form.show();
+
+    QLineEdit* password = edit(form, "edAdminPasWrd");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(password->text().isEmpty());
+    auto* show = child<QToolButton>(form, "SpeedButton1");
+    EXPECT_TRUE(show->isChecked());
+    show->click();
+    EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
+    show->click();
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+
+    fill(form, {"SYSDBA", secret, "", "", "", home.path("books/ACME")});
+    click(form, "BitBtn1");
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.entry().AdminPasWrd, secret);
+    EXPECT_EQ(ConfigRec.App.EncrebtedAdminPasWrd, QStringLiteral("U2FsdGVkX1+stored"));
+
+    // What the caller stores after a connect: the settings records, the ini mirror.
+    Globals::WriteAppConfig();
+    Globals::WriteCompanyConfig();
+    ApplicData::ExportSettingsToIni();
+    ApplicData::LogClientError(QStringLiteral("connected"));
+    int files = 0;
+    for (QDirIterator it(home.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        ++files;
+        EXPECT_FALSE(fileBytes(file).contains(secret.toUtf8())) << file.toStdString();
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_NO_THROW(script->verifyFinished());
+}
+
+TEST_F(StartupDialogsTest, ReadOnlyAdministratorKeepsTheBoxesLockedAndEmpty)
+{
+    ScopedDialogScript script;
+    FakeConnect connect;
+    TfmConnectionData form(connect.function());
+    form.setAdministrator(QStringLiteral("SYSDBA"), false);
+    form.setDatabasePath(QStringLiteral("/srv/books/ACME/PRUX.FDB"), false);
+    form.setServerAddress(QStringLiteral("10.0.0.7"), QStringLiteral("3052"));
+    form.show();
+    EXPECT_FALSE(edit(form, "edDbAdmin")->isEnabled());
+    EXPECT_EQ(edit(form, "edDbAdmin")->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(edit(form, "edAdminPasWrd")->isEnabled());
+    EXPECT_TRUE(edit(form, "edAdminPasWrd")->text().isEmpty());
+    EXPECT_FALSE(edit(form, "edDbFilePath")->isEnabled());
+    click(form, "BitBtn1");
+    ASSERT_EQ(connect.calls.size(), 1);
+    EXPECT_EQ(connect.calls[0],
+              (TConnectionEntry{"SYSDBA", "", "10.0.0.7/3052:", "", "/srv/books/ACME/PRUX.FDB"}));
+}
+
+TEST_F(StartupDialogsTest, LoginReturnsWhatWasTypedOnOkOnly)
+{
+    for (const char* button : {"btnOk", "btnCancel"}) {
+        TfmUserLogin form;
+        form.setWindowTitle(QStringLiteral("Company: ACME"));
+        form.show();
+        QLineEdit* password = edit(form, "edPasWrd");
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(password->text().isEmpty());
+        EXPECT_TRUE(edit(form, "Edit1")->text().isEmpty());
+        edit(form, "Edit1")->setText(QStringLiteral("ahmad"));
+        password->setText(QStringLiteral("كلمة سر"));
+        click(form, button);
+        EXPECT_FALSE(form.isVisible());
+        const bool ok = QByteArray(button) == "btnOk";
+        EXPECT_EQ(form.result(), ok ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(form.userId(), QStringLiteral("ahmad"));
+        EXPECT_EQ(form.password(), QStringLiteral("كلمة سر"));
+    }
+}
+
+TEST_F(StartupDialogsTest, FormsShownInArabicAreRightToLeftAndTheLanguageResetPutsThemBack)
+{
+    ArabicMode = true;
+    ScopedDialogScript script;
+    FakeConnect connect;
+    TfmSplash splash;
+    TfmConnectionData connection(connect.function());
+    TfmUserLogin login;
+    TfmWelcome welcome;
+    const QList<std::pair<QWidget*, bool*>> forms = {{&splash, &splash.FormLanguageIsArabic},
+                                                      {&connection, &connection.FormLanguageIsArabic},
+                                                      {&login, &login.FormLanguageIsArabic},
+                                                      {&welcome, &welcome.FormLanguageIsArabic}};
+    for (auto [form, flag] : forms) {
+        form->show();
+        EXPECT_TRUE(*flag) << form->metaObject()->className();
+        for (QWidget* w : form->findChildren<QWidget*>())
+            EXPECT_EQ(w->layoutDirection(), Qt::RightToLeft) << form->metaObject()->className();
+    }
+
+    // The status window and the connection dialog take the language reset.
+    ArabicMode = false;
+    for (QWidget* form : {static_cast<QWidget*>(&splash), static_cast<QWidget*>(&connection)}) {
+        sendFrameMessage(form, RESET_FORM_LANGUAGE, 2);
+        EXPECT_EQ(form->layoutDirection(), Qt::RightToLeft);
+        sendFrameMessage(form, RESET_FORM_LANGUAGE, 1);
+        EXPECT_EQ(form->layoutDirection(), Qt::LeftToRight);
+        for (QWidget* w : form->findChildren<QWidget*>())
+            EXPECT_EQ(w->layoutDirection(), Qt::LeftToRight);
+    }
+    EXPECT_FALSE(splash.FormLanguageIsArabic);
+    EXPECT_FALSE(connection.FormLanguageIsArabic);
+}

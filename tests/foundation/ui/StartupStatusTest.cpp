@@ -1,0 +1,133 @@
+#include "foundation/StartupStatus.h"
+#include "foundation/Translate.h"
+#include "foundation/ui/SplashForm.h"
+#include "platform/ui/FrameMessages.h"
+#include "platform/ui/StatusPanels.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+QStringList memoLines(TfmSplash& splash)
+{
+    const QString text = splash.findChild<QPlainTextEdit*>(QStringLiteral("statusMemo"))->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+QString panelText(TfmSplash& splash, int panel)
+{
+    return statusPanelText(splash.findChild<QStatusBar*>(QStringLiteral("statusBar")), panel);
+}
+
+// A window that records the status messages it receives.
+class StatusReceiver : public QObject {
+public:
+    struct Received {
+        quint32 kind;
+        quint32 size;
+        QString text;
+    };
+    QList<Received> received;
+
+protected:
+    void customEvent(QEvent* event) override
+    {
+        FrameMessageEvent* message = asFrameMessage(event);
+        if (!message || message->message() != SHOW_START_UP_STATUS)
+            return;
+        const auto* record = reinterpret_cast<const StartupStatusRecord*>(message->lParam());
+        received.append({record->Kind, record->Size, QString::fromUtf16(record->Data)});
+    }
+};
+
+class StartupStatusTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetStartupStatusFallback({}); }
+};
+}
+
+TEST_F(StartupStatusTest, PostedLinesAppendToTheMemoAndBarTextsReplacePanelOne)
+{
+    TfmSplash splash;
+    splash.show();
+    EXPECT_EQ(splash.windowTitle(), QStringLiteral("STARTUP STATUS"));
+    EXPECT_TRUE(IsSplashFormOpen(StartupStatusWindow()));
+
+    const struct {
+        const char* text;
+        bool toStatusBar;
+    } posts[] = {
+        {"Loading configuration database tables", false},
+        {"File download%: 40", true},
+        {"", false},                                // an empty line is still a line
+        {"تحميل الجداول", false},
+        {"File download%: 80", true},
+    };
+    for (const auto& post : posts)
+        PostStartupStatus(QString::fromUtf8(post.text), post.toStatusBar);
+
+    EXPECT_EQ(memoLines(splash),
+              QStringList({"Loading configuration database tables", "", QString::fromUtf8("تحميل الجداول")}));
+    EXPECT_EQ(panelText(splash, 1), QStringLiteral("File download%: 80"));
+    EXPECT_EQ(panelText(splash, 0), QString());
+}
+
+TEST_F(StartupStatusTest, SplashHandlesItsMessagesSentDirectly)
+{
+    TfmSplash splash;
+    splash.showMinimized();
+    const QString text = QStringLiteral("Lookup: Countries");
+    const StartupStatusRecord record{7, quint32(text.size() + 1), reinterpret_cast<const char16_t*>(text.utf16())};
+    sendFrameMessage(&splash, SHOW_START_UP_STATUS, 0, reinterpret_cast<qintptr>(&record));
+    EXPECT_EQ(panelText(splash, 1), text);         // a kind other than 1 goes to the status bar
+    EXPECT_TRUE(memoLines(splash).isEmpty());
+    EXPECT_FALSE(splash.isMinimized());
+
+    // What the first data module does for a detail status: StBarStr, then the panel refresh.
+    QObject* window = StartupStatusWindow();
+    ASSERT_EQ(window, &splash);
+    window->setProperty(StBarStrProperty, QStringLiteral("ENG_COUNTRIES.XML"));
+    sendFrameMessage(window, SHOW_SP_STATUS_BAR_INFO, 2, 1);
+    sendFrameMessage(window, SHOW_SP_STATUS_BAR_INFO, 1, 1);
+    sendFrameMessage(window, SHOW_SP_STATUS_BAR_INFO, 3, 1);      // no such panel: nothing
+    EXPECT_EQ(splash.StBarStr, QStringLiteral("ENG_COUNTRIES.XML"));
+    EXPECT_EQ(panelText(splash, 1), QStringLiteral("ENG_COUNTRIES.XML"));
+    EXPECT_EQ(panelText(splash, 0), QStringLiteral("Status"));
+}
+
+TEST_F(StartupStatusTest, WithoutTheSplashTextsGoToTheFallbackOrNowhere)
+{
+    EXPECT_NO_THROW(PostStartupStatus(QStringLiteral("before any window")));
+
+    StatusReceiver fallback;
+    SetStartupStatusFallback([&] { return &fallback; });
+    auto splash = std::make_unique<TfmSplash>();
+    PostStartupStatus(QStringLiteral("to the splash"));
+    EXPECT_TRUE(fallback.received.isEmpty());
+    EXPECT_EQ(memoLines(*splash), QStringList{"to the splash"});
+
+    const QObject* gone = splash.get();
+    splash.reset();
+    EXPECT_EQ(StartupStatusWindow(), nullptr);
+    EXPECT_FALSE(IsSplashFormOpen(gone));
+    PostStartupStatus(QStringLiteral("User: Ahmad successfully loged to system"), true);
+    ASSERT_EQ(fallback.received.size(), 1);
+    EXPECT_EQ(fallback.received[0].kind, StartupStatusBarText);
+    EXPECT_EQ(fallback.received[0].size, 41u);
+    EXPECT_EQ(fallback.received[0].text, QStringLiteral("User: Ahmad successfully loged to system"));
+
+    // A form with a status bar that does not handle the message ignores it.
+    QMainWindow form;
+    form.statusBar()->showMessage(QStringLiteral("Ready"));
+    SetStartupStatusFallback([&] { return &form; });
+    EXPECT_NO_THROW(PostStartupStatus(QStringLiteral("Opening user tables"), true));
+    EXPECT_EQ(form.statusBar()->currentMessage(), QStringLiteral("Ready"));
+
+    SetStartupStatusFallback([] { return nullptr; });
+    EXPECT_NO_THROW(PostStartupStatus(QStringLiteral("no active form")));
+}
