@@ -1,0 +1,319 @@
+#include "platform/db/DbConnection.h"
+
+#include "platform/db/DbConnectionPrivate.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbQuery.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <utility>
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+using namespace Firebird;
+
+namespace {
+constexpr unsigned Dialect = SQL_DIALECT_V6;
+constexpr int PageSize = 4096;
+const char* const CharSet = "UTF8";
+
+struct TransactionParameters {
+    unsigned char bytes[16];
+    unsigned size = 0;
+    void add(unsigned char byte) { bytes[size++] = byte; }
+};
+
+TransactionParameters transactionParameters(DbConnection::Isolation isolation, int lockTimeout)
+{
+    TransactionParameters tpb;
+    tpb.add(isc_tpb_version3);
+    tpb.add(isc_tpb_write);
+    if (isolation == DbConnection::Isolation::ReadCommitted) {
+        tpb.add(isc_tpb_read_committed);
+        tpb.add(isc_tpb_rec_version);
+    } else {
+        tpb.add(isc_tpb_concurrency);
+    }
+    if (lockTimeout > 0) {
+        tpb.add(isc_tpb_wait);
+        tpb.add(isc_tpb_lock_timeout);
+        tpb.add(4);
+        for (int shift = 0; shift < 32; shift += 8)
+            tpb.add((unsigned(lockTimeout) >> shift) & 0xFF);
+    } else {
+        tpb.add(isc_tpb_nowait);
+    }
+    return tpb;
+}
+
+std::vector<unsigned char> databaseParameters(FbStatus& status, const DbLogin& login, bool create)
+{
+    IXpbBuilder* dpb = FbClient::util()->getXpbBuilder(status.get(), IXpbBuilder::DPB, nullptr, 0);
+    status.check();
+    CheckStatusWrapper* s = status.get();
+    dpb->insertTag(s, isc_dpb_utf8_filename);
+    dpb->insertString(s, isc_dpb_lc_ctype, CharSet);
+    if (!login.user.isEmpty())
+        dpb->insertString(s, isc_dpb_user_name, login.user.toUtf8().constData());
+    if (!login.password.isEmpty())
+        dpb->insertString(s, isc_dpb_password, login.password.toUtf8().constData());
+    if (!login.role.isEmpty())
+        dpb->insertString(s, isc_dpb_sql_role_name, login.role.toUtf8().constData());
+    if (create) {
+        dpb->insertInt(s, isc_dpb_page_size, PageSize);
+        dpb->insertInt(s, isc_dpb_sql_dialect, int(Dialect));
+        dpb->insertString(s, isc_dpb_set_db_charset, CharSet);
+    }
+    std::vector<unsigned char> bytes;
+    if (!status.failed()) {
+        const unsigned char* buffer = dpb->getBuffer(s);
+        bytes.assign(buffer, buffer + dpb->getBufferLength(s));
+    }
+    dpb->dispose();
+    status.check();
+    return bytes;
+}
+
+void attach(DbConnection::Private& d, bool create)
+{
+    DbLogin login = d.login;
+    if (d.loginHook)
+        d.loginHook(login);
+    const std::vector<unsigned char> dpb = databaseParameters(d.status, login, create);
+    const QByteArray name = login.database.toUtf8();
+    IProvider* provider = FbClient::provider();
+    IAttachment* attachment = create
+        ? provider->createDatabase(d.status.get(), name.constData(), unsigned(dpb.size()), dpb.data())
+        : provider->attachDatabase(d.status.get(), name.constData(), unsigned(dpb.size()), dpb.data());
+    d.status.check();
+    d.attachment = attachment;
+}
+}
+
+IAttachment* DbConnection::Private::connected() const
+{
+    if (!attachment)
+        throw DbError(QStringLiteral("Not connected to the database"));
+    return attachment;
+}
+
+ITransaction* DbConnection::Private::transaction(int id) const
+{
+    const auto found = transactions.find(id);
+    if (found == transactions.end())
+        throw DbError(QStringLiteral("Transaction %1 is not active").arg(id));
+    return found->second;
+}
+
+ITransaction* DbConnection::Private::start(Isolation isolation)
+{
+    const TransactionParameters tpb = transactionParameters(isolation, lockTimeout);
+    ITransaction* started = connected()->startTransaction(status.get(), tpb.size, tpb.bytes);
+    status.check();
+    return started;
+}
+
+void DbConnection::Private::commit(ITransaction* transaction)
+{
+    transaction->commit(status.get());
+    status.check();
+}
+
+void DbConnection::Private::abandon(ITransaction* transaction)
+{
+    transaction->rollback(status.get());
+    if (status.failed())
+        transaction->release();
+}
+
+DbOwnTransaction::DbOwnTransaction(DbConnection::Private& connection)
+    : m_connection(connection), m_transaction(connection.start(DbConnection::Isolation::ReadCommitted))
+{
+}
+
+DbOwnTransaction::~DbOwnTransaction()
+{
+    if (m_transaction)
+        m_connection.abandon(m_transaction);
+}
+
+void DbOwnTransaction::commit()
+{
+    m_connection.commit(m_transaction);
+    m_transaction = nullptr;
+}
+
+ITransaction* DbOwnTransaction::take()
+{
+    return std::exchange(m_transaction, nullptr);
+}
+
+DbConnection::DbConnection() : d(std::make_unique<Private>()) {}
+
+DbConnection::~DbConnection()
+{
+    try {
+        disconnect();
+    } catch (const DbError& error) {
+        qWarning("Disconnecting from %s failed: %s", qPrintable(d->login.database), qPrintable(error.message()));
+    }
+    for (DbStatementUser* user : d->users)
+        user->forgetConnection();
+}
+
+void DbConnection::setLogin(const DbLogin& login)
+{
+    d->login = login;
+}
+
+DbLogin DbConnection::login() const
+{
+    return d->login;
+}
+
+void DbConnection::setLoginHook(LoginHook hook)
+{
+    d->loginHook = std::move(hook);
+}
+
+void DbConnection::setLockTimeout(int seconds)
+{
+    d->lockTimeout = std::max(0, seconds);
+}
+
+int DbConnection::lockTimeout() const
+{
+    return d->lockTimeout;
+}
+
+void DbConnection::connect()
+{
+    if (d->attachment)
+        return;
+    attach(*d, false);
+    readServerVersion();
+}
+
+void DbConnection::createDatabase()
+{
+    if (d->attachment)
+        throw DbError(QStringLiteral("A connected connection cannot create a database"));
+    attach(*d, true);
+    readServerVersion();
+}
+
+void DbConnection::readServerVersion()
+{
+    DbQuery query(*this, QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE"));
+    query.open();
+    d->serverVersion = query.eof() ? QString() : query.value(0).toString();
+}
+
+// Drops every statement and ends every transaction of the attachment, so
+// that it can be detached or dropped.
+void DbConnection::releaseAll()
+{
+    const std::vector<DbStatementUser*> users = d->users;
+    for (DbStatementUser* user : users)
+        user->dropStatement();
+    for (const auto& [id, transaction] : d->transactions)
+        d->abandon(transaction);
+    d->transactions.clear();
+}
+
+void DbConnection::disconnect()
+{
+    if (!d->attachment)
+        return;
+    releaseAll();
+    IAttachment* attachment = std::exchange(d->attachment, nullptr);
+    attachment->detach(d->status.get());
+    if (d->status.failed()) {
+        const DbError error = d->status.error();
+        attachment->release();
+        if (error.kind() != DbError::Kind::ConnectionLost)
+            throw error;
+    }
+}
+
+bool DbConnection::isConnected() const
+{
+    return d->attachment != nullptr;
+}
+
+QString DbConnection::serverVersion() const
+{
+    return d->serverVersion;
+}
+
+void DbConnection::dropDatabase()
+{
+    IAttachment* attachment = d->connected();
+    releaseAll();
+    attachment->dropDatabase(d->status.get());
+    d->status.check();
+    d->attachment = nullptr;
+}
+
+void DbConnection::startTransaction(int id, Isolation isolation)
+{
+    d->connected();
+    if (d->transactions.count(id))
+        throw DbError(QStringLiteral("Transaction %1 is already active").arg(id));
+    d->transactions[id] = d->start(isolation);
+}
+
+void DbConnection::commit(int id)
+{
+    ITransaction* transaction = d->transaction(id);
+    const std::vector<DbStatementUser*> users = d->users;
+    for (DbStatementUser* user : users)
+        user->closeCursorIn(transaction);
+    d->commit(transaction);
+    d->transactions.erase(id);
+}
+
+void DbConnection::rollback(int id)
+{
+    ITransaction* transaction = d->transaction(id);
+    const std::vector<DbStatementUser*> users = d->users;
+    for (DbStatementUser* user : users)
+        user->closeCursorIn(transaction);
+    d->transactions.erase(id);
+    transaction->rollback(d->status.get());
+    if (d->status.failed()) {
+        const DbError error = d->status.error();
+        transaction->release();
+        throw error;
+    }
+}
+
+bool DbConnection::inTransaction(int id) const
+{
+    return d->transactions.count(id) != 0;
+}
+
+bool DbConnection::inTransaction() const
+{
+    return !d->transactions.empty();
+}
+
+qint64 DbConnection::execute(const QString& sql, const QVariantMap& params, std::optional<int> transactionId)
+{
+    DbQuery query(*this, sql);
+    query.setTransaction(transactionId);
+    query.setParams(params);
+    query.execute();
+    return query.rowsAffected();
+}
+
+void DbConnection::executeDirect(const QString& sql)
+{
+    IAttachment* attachment = d->connected();
+    DbOwnTransaction own(*d);
+    const QByteArray text = sql.toUtf8();
+    attachment->execute(d->status.get(), own.get(), unsigned(text.size()), text.constData(), Dialect,
+                        nullptr, nullptr, nullptr, nullptr);
+    d->status.check();
+    own.commit();
+}

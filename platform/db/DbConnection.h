@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// What a connect logs in with. 'database' is a bare file path (opened with
+// the embedded engine), or "host:path" or "host/port:path" (through a
+// server). The character set is always UTF8.
+struct DbLogin {
+    QString database;
+    QString user;
+    QString password;
+    QString role;
+};
+
+// One connection to a Firebird database (the program's `sqlConn`), with
+// any number of open transactions, each known by a number the caller
+// chooses. Statements run in a numbered transaction, or in a short
+// transaction of their own: committed when the statement succeeded, rolled
+// back when it failed. Every failure raises DbError.
+//
+// Queries (DbQuery) made on a connection must not outlive it; they stay
+// valid across a disconnect and prepare themselves again on their next use.
+class DbConnection {
+public:
+    enum class Isolation {
+        ReadCommitted,  // sees committed changes of others (record version)
+        Snapshot,       // sees the database as it was when it started
+    };
+    // Runs at every connect and may change the login (typically supply the
+    // user and password kept elsewhere); the changes serve that connect only.
+    using LoginHook = std::function<void(DbLogin&)>;
+
+    DbConnection();
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    void setLogin(const DbLogin& login);
+    DbLogin login() const;
+    void setLoginHook(LoginHook hook);
+    // Seconds a statement waits for a row another transaction has locked
+    // before it fails with a lock conflict; 0 fails at once. Default 10.
+    // Applies to transactions started afterwards.
+    void setLockTimeout(int seconds);
+    int lockTimeout() const;
+
+    // Connecting a connected connection does nothing. Disconnecting rolls
+    // back the open transactions; a connection that was lost disconnects
+    // without an error.
+    void connect();
+    void disconnect();
+    bool isConnected() const;
+    // The engine version, such as "3.0.11", read at connect.
+    QString serverVersion() const;
+
+    // Creates the database named by the login (page size 4096, dialect 3,
+    // default character set UTF8) and stays connected to it.
+    void createDatabase();
+    // Drops the connected database; the connection is then disconnected.
+    void dropDatabase();
+
+    void startTransaction(int id, Isolation isolation = Isolation::ReadCommitted);
+    void commit(int id);
+    void rollback(int id);
+    bool inTransaction(int id) const;
+    // Whether any numbered transaction is open.
+    bool inTransaction() const;
+
+    // Runs one statement with named parameters (see DbQuery) and returns
+    // the number of rows it inserted, updated or deleted.
+    qint64 execute(const QString& sql, const QVariantMap& params = {}, std::optional<int> transactionId = std::nullopt);
+    // Runs SQL text as it stands, without parameters, in a transaction of
+    // its own that is committed at once: rights statements, DDL, scripts.
+    void executeDirect(const QString& sql);
+
+    class Private;
+
+private:
+    friend class DbQuery;
+    void readServerVersion();
+    void releaseAll();
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+// Internal to platform/db: what DbQuery needs of its connection.
+
+#include "platform/db/DbConnection.h"
+#include "platform/db/FbClient.h"
+
+#include <map>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+}
+
+// A query as its connection sees it: the connection drops the query's
+// statement before it disconnects, and closes the query's cursor before
+// the cursor's transaction ends.
+class DbStatementUser {
+public:
+    virtual void dropStatement() = 0;
+    virtual void closeCursorIn(Firebird::ITransaction* transaction) = 0;
+    virtual void forgetConnection() = 0;
+
+protected:
+    ~DbStatementUser() = default;
+};
+
+class DbConnection::Private {
+public:
+    DbLogin login;
+    LoginHook loginHook;
+    int lockTimeout = 10;
+    Firebird::IAttachment* attachment = nullptr;
+    std::map<int, Firebird::ITransaction*> transactions;
+    std::vector<DbStatementUser*> users;
+    QString serverVersion;
+    FbStatus status;
+
+    // The attachment; throws when not connected.
+    Firebird::IAttachment* connected() const;
+    // The open transaction of that number; throws when there is none.
+    Firebird::ITransaction* transaction(int id) const;
+    Firebird::ITransaction* start(Isolation isolation);
+    // Commits, or throws with the transaction still open.
+    void commit(Firebird::ITransaction* transaction);
+    // Rolls back a transaction whose outcome no longer matters: after
+    // another failure, which is the one the caller reports, or at
+    // disconnect. A rollback that fails as well (the connection is gone)
+    // only releases the handle.
+    void abandon(Firebird::ITransaction* transaction);
+};
+
+// A statement's own short transaction: committed by commit(), rolled back
+// when it goes out of scope first. take() hands it to an open cursor.
+class DbOwnTransaction {
+public:
+    explicit DbOwnTransaction(DbConnection::Private& connection);
+    ~DbOwnTransaction();
+    DbOwnTransaction(const DbOwnTransaction&) = delete;
+    DbOwnTransaction& operator=(const DbOwnTransaction&) = delete;
+
+    Firebird::ITransaction* get() const { return m_transaction; }
+    void commit();
+    Firebird::ITransaction* take();
+
+private:
+    DbConnection::Private& m_connection;
+    Firebird::ITransaction* m_transaction;
+};

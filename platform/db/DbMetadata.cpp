@@ -1,0 +1,127 @@
+#include "platform/db/DbMetadata.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/DbIdentifier.h"
+#include "platform/db/DbQuery.h"
+
+namespace {
+// Type codes of RDB$FIELDS.RDB$FIELD_TYPE.
+enum CatalogueType {
+    TypeSmallInt = 7, TypeInteger = 8, TypeFloat = 10, TypeDFloat = 11, TypeDate = 12, TypeTime = 13,
+    TypeChar = 14, TypeBigInt = 16, TypeBoolean = 23, TypeDouble = 27, TypeTimestamp = 35,
+    TypeVarChar = 37, TypeBlob = 261,
+};
+// RDB$PROCEDURES.RDB$PROCEDURE_TYPE of a procedure that returns rows.
+constexpr int SelectableProcedure = 1;
+
+QStringList names(DbConnection& connection, const QString& sql)
+{
+    QStringList result;
+    DbQuery query(connection, sql);
+    for (query.open(); !query.eof(); query.next())
+        result.append(query.value(0).toString());
+    return result;
+}
+
+DbFieldType fieldType(int type, int subType, int scale)
+{
+    const bool numeric = scale < 0 || subType == 1 || subType == 2;
+    switch (type) {
+    case TypeSmallInt: return numeric ? DbFieldType::Numeric : DbFieldType::SmallInt;
+    case TypeInteger: return numeric ? DbFieldType::Numeric : DbFieldType::Integer;
+    case TypeBigInt: return numeric ? DbFieldType::Numeric : DbFieldType::BigInt;
+    case TypeFloat: return DbFieldType::Float;
+    case TypeDouble: case TypeDFloat: return DbFieldType::Double;
+    case TypeChar: return DbFieldType::Char;
+    case TypeVarChar: return DbFieldType::VarChar;
+    case TypeDate: return DbFieldType::Date;
+    case TypeTime: return DbFieldType::Time;
+    case TypeTimestamp: return DbFieldType::Timestamp;
+    case TypeBoolean: return DbFieldType::Boolean;
+    case TypeBlob: return subType == 1 ? DbFieldType::TextBlob : DbFieldType::Blob;
+    default: return DbFieldType::Other;
+    }
+}
+}
+
+QStringList DbMetadata::tables(DbConnection& connection)
+{
+    return names(connection, QStringLiteral(
+        "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS"
+        " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1"));
+}
+
+QStringList DbMetadata::views(DbConnection& connection)
+{
+    return names(connection, QStringLiteral(
+        "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS"
+        " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NOT NULL ORDER BY 1"));
+}
+
+QStringList DbMetadata::procedures(DbConnection& connection)
+{
+    return names(connection, QStringLiteral(
+        "SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES"
+        " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL ORDER BY 1"));
+}
+
+QList<DbColumn> DbMetadata::tableColumns(DbConnection& connection, const QString& table)
+{
+    DbQuery query(connection, QStringLiteral(
+        "SELECT rf.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, COALESCE(f.RDB$FIELD_SUB_TYPE, 0),"
+        " COALESCE(f.RDB$FIELD_SCALE, 0), COALESCE(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH),"
+        " COALESCE(f.RDB$FIELD_PRECISION, 0), COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0),"
+        " (SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS rc"
+        "  JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME"
+        "  WHERE rc.RDB$RELATION_NAME = rf.RDB$RELATION_NAME AND rc.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"
+        "  AND s.RDB$FIELD_NAME = rf.RDB$FIELD_NAME)"
+        " FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
+        " WHERE rf.RDB$RELATION_NAME = :TABLE_NAME ORDER BY rf.RDB$FIELD_POSITION"));
+    query.setParam(QStringLiteral("TABLE_NAME"), table);
+    QList<DbColumn> columns;
+    for (query.open(); !query.eof(); query.next()) {
+        DbColumn c;
+        c.name = query.value(0).toString();
+        c.table = table;
+        c.field = c.name;
+        const int subType = query.value(2).toInt();
+        const int scale = query.value(3).toInt();
+        c.type = fieldType(query.value(1).toInt(), subType, scale);
+        c.scale = -scale;
+        if (c.type == DbFieldType::Char || c.type == DbFieldType::VarChar)
+            c.size = query.value(4).toInt();
+        else if (c.type == DbFieldType::Numeric)
+            c.size = query.value(5).toInt();
+        c.nullable = query.value(6).toInt() == 0;
+        c.inPrimaryKey = query.value(7).toInt() > 0;
+        columns.append(c);
+    }
+    return columns;
+}
+
+QString DbMetadata::procedureCallSql(DbConnection& connection, const QString& procedure)
+{
+    DbQuery kind(connection, QStringLiteral(
+        "SELECT COALESCE(RDB$PROCEDURE_TYPE, 0) FROM RDB$PROCEDURES"
+        " WHERE RDB$PROCEDURE_NAME = :NAME AND RDB$PACKAGE_NAME IS NULL"));
+    kind.setParam(QStringLiteral("NAME"), procedure);
+    kind.open();
+    if (kind.eof())
+        throw DbError(QStringLiteral("The database has no stored procedure %1").arg(quoteIdentifier(procedure)));
+    const bool selectable = kind.value(0).toInt() == SelectableProcedure;
+    kind.close();
+
+    DbQuery inputs(connection, QStringLiteral(
+        "SELECT RDB$PARAMETER_NAME FROM RDB$PROCEDURE_PARAMETERS"
+        " WHERE RDB$PROCEDURE_NAME = :NAME AND RDB$PARAMETER_TYPE = 0 AND RDB$PACKAGE_NAME IS NULL"
+        " ORDER BY RDB$PARAMETER_NUMBER"));
+    inputs.setParam(QStringLiteral("NAME"), procedure);
+    QStringList params;
+    for (inputs.open(); !inputs.eof(); inputs.next())
+        params.append(u':' + quoteIdentifier(inputs.value(0).toString()));
+    QString sql = (selectable ? QStringLiteral("SELECT * FROM ") : QStringLiteral("EXECUTE PROCEDURE "))
+        + quoteIdentifier(procedure);
+    if (!params.isEmpty())
+        sql += u'(' + params.join(QStringLiteral(", ")) + u')';
+    return sql;
+}

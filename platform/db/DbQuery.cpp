@@ -1,0 +1,461 @@
+#include "platform/db/DbQuery.h"
+
+#include "platform/db/DbConnectionPrivate.h"
+#include "platform/db/DbError.h"
+#include "platform/db/FbMessage.h"
+#include "platform/db/SqlParams.h"
+
+#include <QHash>
+#include <algorithm>
+#include <firebird/Interface.h>
+#include <ibase.h>
+#include <utility>
+
+using namespace Firebird;
+
+class DbQuery::Private final : public DbStatementUser {
+public:
+    explicit Private(DbConnection::Private& c) : connection(&c) { connection->users.push_back(this); }
+    ~Private();
+
+    void setSql(const QString& text);
+    IAttachment* attachment() const;
+    // Prepares in the given transaction, or in a short one of its own.
+    void prepare(ITransaction* transaction = nullptr);
+    // The numbered transaction, or a new own one in 'own'.
+    ITransaction* transactionToRun(std::optional<DbOwnTransaction>& own);
+    std::optional<QList<int>> positionsOf(const QString& name) const;
+    int columnIndex(const QString& name) const;
+    void fillInput(ITransaction* transaction);
+    void fetch();
+    void finishCursor();
+    void abandonCursor();
+
+    void dropStatement() override;
+    void closeCursorIn(ITransaction* transaction) override;
+    void forgetConnection() override { connection = nullptr; }
+
+    DbConnection::Private* connection;
+    QString sql;
+    SqlWithParams parsed;
+    QHash<QString, QList<int>> paramPositions;
+    std::vector<QVariant> values;
+    std::vector<bool> assigned;
+    std::optional<int> transactionId;
+    mutable FbStatus status;
+
+    IStatement* statement = nullptr;
+    bool hasCursor = false;
+    IMessageMetadata* inMetadata = nullptr;
+    IMessageMetadata* outMetadata = nullptr;
+    std::vector<FbField> inFields;
+    std::vector<FbField> outFields;
+    std::vector<unsigned char> inBuffer;
+    std::vector<unsigned char> outBuffer;
+    QList<DbColumn> columns;
+    QHash<QString, int> columnByName;
+
+    IResultSet* cursor = nullptr;
+    ITransaction* cursorTransaction = nullptr;
+    bool ownsCursorTransaction = false;
+    bool isOpen = false;
+    bool hasRow = false;
+    bool rowFromExecute = false;
+    std::vector<QVariant> outputValues;
+    // Asked of the engine only when wanted: through a server it costs a
+    // round trip of its own. Known after execute() until the statement
+    // runs again or is dropped.
+    std::optional<qint64> rowsAffected;
+    bool executed = false;
+};
+
+namespace {
+constexpr unsigned Dialect = SQL_DIALECT_V6;
+
+// Runs 'undo' when the scope is left before dismiss().
+template <class F>
+class UndoUnlessDone {
+public:
+    explicit UndoUnlessDone(F undo) : m_undo(std::move(undo)) {}
+    ~UndoUnlessDone() { if (!m_done) m_undo(); }
+    void dismiss() { m_done = true; }
+
+private:
+    F m_undo;
+    bool m_done = false;
+};
+}
+
+DbQuery::Private::~Private()
+{
+    if (!connection)
+        return;
+    dropStatement();
+    auto& users = connection->users;
+    users.erase(std::remove(users.begin(), users.end(), this), users.end());
+}
+
+void DbQuery::Private::setSql(const QString& text)
+{
+    SqlWithParams withParams = parseSqlParams(text);
+    if (withParams.names.contains(QString()))
+        throw DbError(QStringLiteral("Parameters are written :NAME, not ?"));
+    dropStatement();
+    sql = text;
+    parsed = std::move(withParams);
+    paramPositions.clear();
+    for (int i = 0; i < parsed.names.size(); ++i)
+        paramPositions[parsed.names[i]].append(i);
+    values.assign(size_t(parsed.names.size()), QVariant());
+    assigned.assign(size_t(parsed.names.size()), false);
+}
+
+IAttachment* DbQuery::Private::attachment() const
+{
+    if (!connection)
+        throw DbError(QStringLiteral("The connection of the query no longer exists"));
+    return connection->connected();
+}
+
+ITransaction* DbQuery::Private::transactionToRun(std::optional<DbOwnTransaction>& own)
+{
+    attachment();   // throws without a connection
+    if (transactionId)
+        return connection->transaction(*transactionId);
+    own.emplace(*connection);
+    return own->get();
+}
+
+void DbQuery::Private::prepare(ITransaction* transaction)
+{
+    if (statement)
+        return;
+    IAttachment* att = attachment();
+    std::optional<DbOwnTransaction> own;
+    if (!transaction) {
+        own.emplace(*connection);
+        transaction = own->get();
+    }
+    statement = att->prepare(status.get(), transaction, unsigned(parsed.text.size()), parsed.text.constData(),
+                             Dialect, IStatement::PREPARE_PREFETCH_METADATA);
+    status.check();
+    UndoUnlessDone undo([this] { dropStatement(); });
+    CheckStatusWrapper* s = status.get();
+    hasCursor = (statement->getFlags(s) & IStatement::FLAG_HAS_CURSOR) != 0;
+    inMetadata = statement->getInputMetadata(s);
+    outMetadata = statement->getOutputMetadata(s);
+    status.check();
+    inMetadata = withVaryingText(inMetadata, status);
+    inFields = fieldsOf(inMetadata, status);
+    outFields = fieldsOf(outMetadata, status);
+    if (inFields.size() != size_t(parsed.names.size()))
+        throw DbError(QStringLiteral("The statement has %1 parameters where %2 were found in its text")
+                          .arg(inFields.size()).arg(parsed.names.size()));
+    for (size_t i = 0; i < inFields.size(); ++i)
+        inFields[i].name = parsed.names[qsizetype(i)];
+    inBuffer.assign(inMetadata->getMessageLength(s), 0);
+    outBuffer.assign(outMetadata->getMessageLength(s), 0);
+    status.check();
+    columns.clear();
+    columnByName.clear();
+    for (size_t i = 0; i < outFields.size(); ++i) {
+        columns.append(columnOf(outFields[i]));
+        if (!columnByName.contains(outFields[i].name))   // the first of equal names wins
+            columnByName.insert(outFields[i].name, int(i));
+    }
+    if (own)
+        own->commit();
+    undo.dismiss();
+}
+
+std::optional<QList<int>> DbQuery::Private::positionsOf(const QString& name) const
+{
+    auto found = paramPositions.constFind(name);
+    if (found == paramPositions.constEnd())
+        found = paramPositions.constFind(name.toUpper());
+    if (found == paramPositions.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+int DbQuery::Private::columnIndex(const QString& name) const
+{
+    auto found = columnByName.constFind(name);
+    if (found == columnByName.constEnd())
+        found = columnByName.constFind(name.toUpper());
+    return found == columnByName.constEnd() ? -1 : *found;
+}
+
+void DbQuery::Private::fillInput(ITransaction* transaction)
+{
+    const FbBlobContext blobs{connection->attachment, transaction, &status};
+    for (size_t i = 0; i < inFields.size(); ++i) {
+        if (!assigned[i])
+            throw DbError(QStringLiteral("No value for parameter %1").arg(inFields[i].name));
+        writeField(inFields[i], inBuffer.data(), values[i], blobs);
+    }
+}
+
+void DbQuery::Private::fetch()
+{
+    const int result = cursor->fetchNext(status.get(), outBuffer.data());
+    hasRow = result == IStatus::RESULT_OK;
+    if (hasRow)
+        return;
+    if (result == IStatus::RESULT_NO_DATA) {
+        finishCursor();
+        return;
+    }
+    const DbError error = status.error();
+    abandonCursor();
+    throw error;
+}
+
+// Closes the cursor after its last row and commits its own transaction.
+void DbQuery::Private::finishCursor()
+{
+    IResultSet* resultSet = std::exchange(cursor, nullptr);
+    ITransaction* transaction = std::exchange(cursorTransaction, nullptr);
+    const bool own = std::exchange(ownsCursorTransaction, false);
+    resultSet->close(status.get());
+    if (status.failed())
+        resultSet->release();
+    else if (own)
+        transaction->commit(status.get());
+    if (status.failed()) {
+        const DbError error = status.error();
+        if (own)
+            connection->abandon(transaction);
+        throw error;
+    }
+}
+
+// Drops the cursor without reading on, after a failure (which the caller
+// reports) or at disconnect.
+void DbQuery::Private::abandonCursor()
+{
+    IResultSet* resultSet = std::exchange(cursor, nullptr);
+    ITransaction* transaction = std::exchange(cursorTransaction, nullptr);
+    resultSet->close(status.get());
+    if (status.failed())
+        resultSet->release();
+    if (std::exchange(ownsCursorTransaction, false))
+        connection->abandon(transaction);
+    hasRow = false;
+}
+
+void DbQuery::Private::dropStatement()
+{
+    executed = false;
+    if (cursor)
+        abandonCursor();
+    isOpen = hasRow = rowFromExecute = false;
+    if (inMetadata)
+        std::exchange(inMetadata, nullptr)->release();
+    if (outMetadata)
+        std::exchange(outMetadata, nullptr)->release();
+    if (statement) {
+        IStatement* dropped = std::exchange(statement, nullptr);
+        dropped->free(status.get());
+        if (status.failed())
+            dropped->release();   // the connection is gone: only the handle is left
+    }
+}
+
+void DbQuery::Private::closeCursorIn(ITransaction* transaction)
+{
+    if (!cursor || cursorTransaction != transaction)
+        return;
+    IResultSet* resultSet = std::exchange(cursor, nullptr);
+    cursorTransaction = nullptr;
+    hasRow = false;
+    resultSet->close(status.get());
+    if (status.failed())
+        resultSet->release();   // the transaction's end reports the failure
+}
+
+DbQuery::DbQuery(DbConnection& connection, const QString& sql)
+    : d(std::make_unique<Private>(*connection.d))
+{
+    d->setSql(sql);
+}
+
+DbQuery::~DbQuery() = default;
+
+void DbQuery::setSql(const QString& sql)
+{
+    d->setSql(sql);
+}
+
+QString DbQuery::sql() const
+{
+    return d->sql;
+}
+
+void DbQuery::setTransaction(std::optional<int> id)
+{
+    d->transactionId = id;
+}
+
+void DbQuery::prepare()
+{
+    d->prepare();
+}
+
+QStringList DbQuery::paramNames() const
+{
+    QStringList names;
+    for (const QString& name : d->parsed.names) {
+        if (!names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+void DbQuery::setParam(const QString& name, const QVariant& value)
+{
+    const std::optional<QList<int>> positions = d->positionsOf(name);
+    if (!positions)
+        throw DbError(QStringLiteral("Parameter %1 is not in the statement").arg(name));
+    for (int at : *positions) {
+        d->values[size_t(at)] = value;
+        d->assigned[size_t(at)] = true;
+    }
+}
+
+void DbQuery::setParams(const QVariantMap& values)
+{
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        setParam(it.key(), it.value());
+}
+
+void DbQuery::clearParams()
+{
+    std::fill(d->values.begin(), d->values.end(), QVariant());
+    std::fill(d->assigned.begin(), d->assigned.end(), false);
+}
+
+void DbQuery::open()
+{
+    close();
+    std::optional<DbOwnTransaction> own;
+    ITransaction* transaction = d->transactionToRun(own);
+    d->prepare(transaction);
+    if (!d->hasCursor)
+        throw DbError(QStringLiteral("The statement returns no rows: execute it instead of opening it"));
+    d->fillInput(transaction);
+    IResultSet* resultSet = d->statement->openCursor(d->status.get(), transaction,
+        d->inFields.empty() ? nullptr : d->inMetadata, d->inFields.empty() ? nullptr : d->inBuffer.data(),
+        d->outMetadata, 0);
+    d->status.check();
+    d->cursor = resultSet;
+    d->cursorTransaction = transaction;
+    d->ownsCursorTransaction = own.has_value();
+    if (own)
+        own->take();
+    d->isOpen = true;
+    d->rowFromExecute = false;
+    d->executed = false;
+    d->rowsAffected.reset();
+    d->fetch();
+}
+
+bool DbQuery::isOpen() const
+{
+    return d->isOpen;
+}
+
+bool DbQuery::eof() const
+{
+    return !d->hasRow;
+}
+
+void DbQuery::next()
+{
+    if (!d->hasRow)
+        return;
+    if (d->rowFromExecute)
+        d->hasRow = false;
+    else
+        d->fetch();
+}
+
+void DbQuery::close()
+{
+    d->hasRow = d->isOpen = d->rowFromExecute = false;
+    if (d->cursor)
+        d->finishCursor();
+}
+
+void DbQuery::execute()
+{
+    close();
+    std::optional<DbOwnTransaction> own;
+    ITransaction* transaction = d->transactionToRun(own);
+    d->prepare(transaction);
+    if (d->hasCursor)
+        throw DbError(QStringLiteral("The statement returns rows: open it instead of executing it"));
+    d->fillInput(transaction);
+    const bool hasOutput = !d->outFields.empty();
+    d->statement->execute(d->status.get(), transaction,
+        d->inFields.empty() ? nullptr : d->inMetadata, d->inFields.empty() ? nullptr : d->inBuffer.data(),
+        hasOutput ? d->outMetadata : nullptr, hasOutput ? d->outBuffer.data() : nullptr);
+    d->status.check();
+    d->executed = true;
+    d->rowsAffected.reset();
+    d->outputValues.clear();
+    if (hasOutput) {
+        // Read before an own transaction ends: a blob returned by a
+        // procedure lives only as long as its transaction.
+        const FbBlobContext blobs{d->connection->attachment, transaction, &d->status};
+        for (const FbField& field : d->outFields)
+            d->outputValues.push_back(readField(field, d->outBuffer.data(), blobs));
+    }
+    if (own)
+        own->commit();
+    d->hasRow = d->rowFromExecute = hasOutput;
+}
+
+qint64 DbQuery::rowsAffected() const
+{
+    if (!d->rowsAffected) {
+        if (!d->executed || !d->statement)
+            throw DbError(QStringLiteral("The rows affected are known only after execute()"));
+        const qint64 rows = qint64(d->statement->getAffectedRecords(d->status.get()));
+        d->status.check();
+        d->rowsAffected = rows;
+    }
+    return *d->rowsAffected;
+}
+
+const QList<DbColumn>& DbQuery::columns()
+{
+    d->prepare();
+    return d->columns;
+}
+
+int DbQuery::columnIndex(const QString& name)
+{
+    d->prepare();
+    return d->columnIndex(name);
+}
+
+QVariant DbQuery::value(int index) const
+{
+    if (!d->hasRow)
+        throw DbError(QStringLiteral("There is no current row"));
+    if (index < 0 || size_t(index) >= d->outFields.size())
+        throw DbError(QStringLiteral("There is no column %1").arg(index));
+    if (d->rowFromExecute)
+        return d->outputValues[size_t(index)];
+    const FbBlobContext blobs{d->connection->attachment, d->cursorTransaction, &d->status};
+    return readField(d->outFields[size_t(index)], d->outBuffer.data(), blobs);
+}
+
+QVariant DbQuery::value(const QString& name) const
+{
+    const int index = d->columnIndex(name);
+    if (index < 0)
+        throw DbError(QStringLiteral("There is no column %1").arg(name));
+    return value(index);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/db/DbColumn.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+class DbConnection;
+
+// An SQL statement on a connection (the program's SQL datasets), prepared
+// once and run as often as needed with new parameter values. A statement
+// that returns rows is opened and read forward row by row; any other one
+// (INSERT, UPDATE, DELETE, EXECUTE PROCEDURE, DDL) is executed.
+//
+//   DbQuery q(conn, "SELECT NAME FROM PARTS WHERE PART_ID = :ID");
+//   q.setParam("ID", 7);
+//   for (q.open(); !q.eof(); q.next())
+//       names << q.value("NAME").toString();
+//
+// Parameters are written :NAME (any letter case) or :"Name" (exactly that
+// name); a name may occur several times. Colons inside string literals,
+// delimited identifiers and comments are text. A value stays set until it
+// is set again or clearParams(); a parameter without a value is an error.
+//
+// Values read (null is a null QVariant):
+//   SMALLINT, INTEGER, BIGINT, NUMERIC(p,0)  qint64
+//   NUMERIC/DECIMAL with 1 to 4 decimals     Money (QVariant::fromValue), rescaled exactly
+//   NUMERIC/DECIMAL with more decimals       QString: the exact decimal text (the product of
+//                                            two amounts has 8 decimals); round it where meant
+//   FLOAT, DOUBLE PRECISION                  double
+//   CHAR (trailing blanks trimmed), VARCHAR  QString (CHARACTER SET OCTETS: QByteArray)
+//   DATE, TIME, TIMESTAMP                    QDate, QTime (milliseconds), QDateTime (wall clock, local)
+//   BLOB SUB_TYPE TEXT / other blobs         QString / QByteArray, read whole
+//   BOOLEAN                                  bool
+// Values written are converted to the parameter's declared type exactly,
+// or refused with DbError: integer and NUMERIC parameters take integers,
+// bool, Money and decimal text, but never a value that would lose decimals
+// or overflow, and a double only when it is a whole number going to a
+// column without decimals (money is never a double). Text parameters take
+// QString (sent as UTF-8), QByteArray and anything with a text form; DATE,
+// TIME and TIMESTAMP take QDate, QTime, QDateTime and ISO text; BOOLEAN
+// takes bool and integers; blobs take QByteArray and QString.
+class DbQuery {
+public:
+    explicit DbQuery(DbConnection& connection, const QString& sql = {});
+    ~DbQuery();
+    DbQuery(const DbQuery&) = delete;
+    DbQuery& operator=(const DbQuery&) = delete;
+
+    // Closes the query and forgets its statement and parameter values.
+    void setSql(const QString& sql);
+    QString sql() const;
+    // The numbered transaction of the connection to run in. Without one
+    // (the default) the query runs in a short transaction of its own:
+    // execute() commits it on success and rolls it back on failure; open()
+    // keeps it until the last row has been read or close() (destroying an
+    // open query rolls it back).
+    void setTransaction(std::optional<int> id);
+
+    // Prepares now; otherwise the first use does.
+    void prepare();
+    // The parameter names in order of first appearance.
+    QStringList paramNames() const;
+    void setParam(const QString& name, const QVariant& value);
+    void setParams(const QVariantMap& values);
+    void clearParams();
+
+    // Runs a statement that returns rows and reads the first row.
+    void open();
+    bool isOpen() const;
+    // True when no row is current: after the last row, or for no rows.
+    bool eof() const;
+    void next();
+    void close();
+
+    // Runs a statement that returns no rows. The output values of EXECUTE
+    // PROCEDURE or of a RETURNING clause are then the current row.
+    void execute();
+    // The number of rows the last execute() inserted, updated or deleted
+    // (through a server, asking costs a round trip).
+    qint64 rowsAffected() const;
+
+    // The columns of the result (prepares when needed).
+    const QList<DbColumn>& columns();
+    // -1 when the result has no such column. Names match exactly, then
+    // upper-cased.
+    int columnIndex(const QString& name);
+    QVariant value(int index) const;
+    QVariant value(const QString& name) const;
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};

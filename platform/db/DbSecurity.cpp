@@ -1,0 +1,81 @@
+#include "platform/db/DbSecurity.h"
+
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbIdentifier.h"
+
+#include <QStringList>
+
+namespace {
+QString stringLiteral(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString privilegeList(unsigned privileges)
+{
+    if ((privileges & DbSecurity::AllPrivileges) == DbSecurity::AllPrivileges)
+        return QStringLiteral("ALL");
+    static const struct { DbSecurity::TablePrivilege flag; const char* word; } words[] = {
+        {DbSecurity::Select, "SELECT"}, {DbSecurity::Insert, "INSERT"}, {DbSecurity::Update, "UPDATE"},
+        {DbSecurity::Delete, "DELETE"}, {DbSecurity::References, "REFERENCES"},
+    };
+    QStringList list;
+    for (const auto& w : words) {
+        if (privileges & w.flag)
+            list.append(QString::fromLatin1(w.word));
+    }
+    if (list.isEmpty())
+        throw DbError(QStringLiteral("No privilege given"));
+    return list.join(QStringLiteral(", "));
+}
+
+QString grantOption(bool withGrantOption)
+{
+    return withGrantOption ? QStringLiteral(" WITH GRANT OPTION") : QString();
+}
+}
+
+void DbSecurity::createUser(DbConnection& connection, const QString& user, const QString& password)
+{
+    connection.executeDirect(QStringLiteral("CREATE USER %1 PASSWORD %2").arg(quoteIdentifier(user), stringLiteral(password)));
+}
+
+void DbSecurity::changePassword(DbConnection& connection, const QString& user, const QString& password)
+{
+    connection.executeDirect(QStringLiteral("ALTER USER %1 PASSWORD %2").arg(quoteIdentifier(user), stringLiteral(password)));
+}
+
+void DbSecurity::dropUser(DbConnection& connection, const QString& user)
+{
+    connection.executeDirect(QStringLiteral("DROP USER %1").arg(quoteIdentifier(user)));
+}
+
+void DbSecurity::grantOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
+                              bool withGrantOption)
+{
+    connection.executeDirect(QStringLiteral("GRANT %1 ON %2 TO %3%4")
+                                 .arg(privilegeList(privileges), quoteIdentifier(table), quoteIdentifier(user),
+                                      grantOption(withGrantOption)));
+}
+
+void DbSecurity::revokeOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user)
+{
+    connection.executeDirect(QStringLiteral("REVOKE %1 ON %2 FROM %3")
+                                 .arg(privilegeList(privileges), quoteIdentifier(table), quoteIdentifier(user)));
+}
+
+void DbSecurity::grantExecute(DbConnection& connection, const QString& procedure, const QString& user,
+                              bool withGrantOption)
+{
+    connection.executeDirect(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2%3")
+                                 .arg(quoteIdentifier(procedure), quoteIdentifier(user), grantOption(withGrantOption)));
+}
+
+void DbSecurity::revokeExecute(DbConnection& connection, const QString& procedure, const QString& user)
+{
+    connection.executeDirect(QStringLiteral("REVOKE EXECUTE ON PROCEDURE %1 FROM %2")
+                                 .arg(quoteIdentifier(procedure), quoteIdentifier(user)));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class DbConnection;
+
+// Users of the database server and their rights, through SQL on a
+// connection of a user allowed to manage them. Every statement is sent on
+// its own outside any transaction and takes effect at once. Names are sent
+// as delimited identifiers exactly as given: a name the server should find
+// whatever the letter case of a login must be passed upper-cased. Such
+// statements take no parameters, so passwords are sent as string literals
+// with their quotes doubled; they are never logged.
+namespace DbSecurity {
+void createUser(DbConnection& connection, const QString& user, const QString& password);
+void changePassword(DbConnection& connection, const QString& user, const QString& password);
+void dropUser(DbConnection& connection, const QString& user);
+
+enum TablePrivilege : unsigned {
+    Select = 1,
+    Insert = 2,
+    Update = 4,
+    Delete = 8,
+    References = 16,
+    AllPrivileges = Select | Insert | Update | Delete | References,   // sent as ALL
+};
+// 'privileges' is a combination of TablePrivilege.
+void grantOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
+                  bool withGrantOption = false);
+void revokeOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user);
+void grantExecute(DbConnection& connection, const QString& procedure, const QString& user,
+                  bool withGrantOption = false);
+void revokeExecute(DbConnection& connection, const QString& procedure, const QString& user);
+}

@@ -1,0 +1,185 @@
+#include "platform/core/Money.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbQuery.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <gtest/gtest.h>
+
+namespace {
+const QString TenArabicLetters = QStringLiteral("أبجدهوزحطي");
+
+class DbValues : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn().executeDirect(QStringLiteral(
+            "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, SI SMALLINT, I INTEGER, BI BIGINT,"
+            " AMOUNT NUMERIC(18,4), N2 NUMERIC(9,2), N0 NUMERIC(18,0), N6 NUMERIC(18,6),"
+            " D DOUBLE PRECISION, F FLOAT, C CHAR(10), VC VARCHAR(10), DT DATE, TM TIME, TS TIMESTAMP,"
+            " TB BLOB SUB_TYPE TEXT, BB BLOB SUB_TYPE BINARY, B BOOLEAN)"));
+    }
+
+    // Writes the value to the column of a new row and reads it back.
+    QVariant roundTrip(const QString& column, const QVariant& value)
+    {
+        const qint64 id = ++m_lastId;
+        conn().execute(QStringLiteral("INSERT INTO T (ID, %1) VALUES (:ID, :V)").arg(column),
+                       {{QStringLiteral("ID"), id}, {QStringLiteral("V"), value}});
+        DbQuery read(conn(), QStringLiteral("SELECT %1 FROM T WHERE ID = :ID").arg(column));
+        read.setParam(QStringLiteral("ID"), id);
+        read.open();
+        EXPECT_FALSE(read.eof());
+        return read.value(0);
+    }
+
+    qint64 rowCount()
+    {
+        DbQuery count(conn(), QStringLiteral("SELECT COUNT(*) FROM T"));
+        count.open();
+        return count.value(0).toLongLong();
+    }
+
+private:
+    qint64 m_lastId = 0;
+};
+
+QVariant money(qint64 raw)
+{
+    return QVariant::fromValue(Money::fromRaw(raw));
+}
+
+QByteArray everyByte(int times)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256 * times; ++i)
+        bytes.append(char(i % 256));
+    return bytes;
+}
+}
+
+TEST_P(DbValues, RoundTripEachTypeExactly)
+{
+    const QString longArabic = QStringLiteral("ميزان المراجعة ").repeated(5000);
+    const QDateTime timestamp(QDate(2024, 1, 15), QTime(13, 45, 30, 123));
+    const struct { const char* column; QVariant written; QVariant read; } cases[] = {
+        {"SI", 32767, qint64(32767)},
+        {"SI", -32768, qint64(-32768)},
+        {"I", INT32_MIN, qint64(INT32_MIN)},
+        {"BI", qint64(INT64_MAX), qint64(INT64_MAX)},
+        {"BI", qint64(INT64_MIN), qint64(INT64_MIN)},
+        {"AMOUNT", money(INT64_MAX), money(INT64_MAX)},             // 922337203685477.5807
+        {"AMOUNT", money(-INT64_MAX), money(-INT64_MAX)},
+        {"AMOUNT", money(1), money(1)},                             // 0.0001
+        {"AMOUNT", money(-1), money(-1)},
+        {"AMOUNT", QStringLiteral("-12.5"), money(-125000)},
+        {"AMOUNT", 7, money(70000)},
+        {"N2", money(123400), money(123400)},                       // 12.34 at two decimals
+        {"N0", qint64(999999999999999999), qint64(999999999999999999)},
+        {"N6", QStringLiteral("-0.000001"), QStringLiteral("-0.000001")},   // beyond Money: exact text
+        {"D", 1.5e300, 1.5e300},
+        {"F", 0.5, 0.5},
+        {"C", QStringLiteral("ab"), QStringLiteral("ab")},          // CHAR padding trimmed
+        {"C", TenArabicLetters, TenArabicLetters},
+        {"VC", TenArabicLetters, TenArabicLetters},                 // ten characters, twenty bytes
+        {"VC", QStringLiteral(" kept  "), QStringLiteral(" kept  ")},   // VARCHAR blanks are data
+        {"VC", QStringLiteral(""), QStringLiteral("")},             // empty text is not null
+        {"DT", QDate(1899, 12, 30), QDate(1899, 12, 30)},
+        {"DT", QDate(2024, 2, 29), QDate(2024, 2, 29)},
+        {"DT", QDate(1, 1, 1), QDate(1, 1, 1)},
+        {"DT", QDate(9999, 12, 31), QDate(9999, 12, 31)},
+        {"TM", QTime(23, 59, 59, 999), QTime(23, 59, 59, 999)},
+        {"TM", QTime(0, 0), QTime(0, 0)},
+        {"TS", timestamp, timestamp},
+        {"TS", QDate(2024, 6, 1), QDateTime(QDate(2024, 6, 1), QTime(0, 0))},
+        {"TB", longArabic, longArabic},                             // read whole, past any segment
+        {"BB", everyByte(300), everyByte(300)},
+        {"B", true, true},
+        {"B", false, false},
+    };
+    for (const auto& c : cases) {
+        const QVariant read = roundTrip(QString::fromLatin1(c.column), c.written);
+        EXPECT_EQ(read.metaType(), c.read.metaType()) << c.column << " " << ::testing::PrintToString(c.written);
+        EXPECT_EQ(read, c.read) << c.column << " " << ::testing::PrintToString(c.written);
+    }
+}
+
+TEST_P(DbValues, NullRoundTripsInEveryType)
+{
+    for (const char* column : {"SI", "I", "BI", "AMOUNT", "N2", "N0", "N6", "D", "F", "C", "VC", "DT", "TM", "TS", "TB", "BB", "B"}) {
+        const QVariant read = roundTrip(QString::fromLatin1(column), QVariant());
+        EXPECT_TRUE(read.isNull()) << column << " read " << ::testing::PrintToString(read);
+    }
+}
+
+TEST_P(DbValues, RefusesValuesThatDoNotFitExactly)
+{
+    const struct { const char* column; QVariant value; } cases[] = {
+        {"AMOUNT", 1.5},                                 // never a double for money
+        {"N2", money(12345)},                            // 1.2345 would lose decimals
+        {"N2", QStringLiteral("1.234")},
+        {"N2", money(INT64_MAX)},                        // out of NUMERIC(9,2)
+        {"SI", 40000},
+        {"I", QStringLiteral("12x")},
+        {"BI", qulonglong(UINT64_MAX)},
+        {"DT", QStringLiteral("31/12/2024")},            // only ISO text is a date
+        {"B", QStringLiteral("yes")},
+        {"VC", TenArabicLetters + u'ي'},                 // eleven characters in VARCHAR(10)
+        {"VC", QString(41, u'x')},                       // more bytes than the parameter holds
+        {"C", TenArabicLetters + u'ي'},
+    };
+    for (const auto& c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        EXPECT_THROW(conn().execute(QStringLiteral("INSERT INTO T (ID, %1) VALUES (1, :V)").arg(column),
+                                    {{QStringLiteral("V"), c.value}}),
+                     DbError)
+            << c.column << " " << ::testing::PrintToString(c.value);
+    }
+    EXPECT_EQ(rowCount(), 0);
+}
+
+TEST_P(DbValues, NumericScalesReadExactly)
+{
+    conn().execute(QStringLiteral("INSERT INTO T (ID, AMOUNT, N2, N0, N6) VALUES (1, 1234.5678, 0.05, 42, 1.000001)"));
+    DbQuery read(conn(), QStringLiteral("SELECT AMOUNT, N2, N0, N6, AMOUNT * AMOUNT, AMOUNT * 2, -N2 FROM T"));
+    read.open();
+    const QVariant expected[] = {
+        money(12345678),
+        money(500),                                      // 0.05 rescaled to four decimals
+        qint64(42),
+        QStringLiteral("1.000001"),
+        QStringLiteral("1524157.65279684"),              // product: eight decimals, left unrounded
+        money(24691356),
+        money(-500),
+    };
+    for (int i = 0; i < int(std::size(expected)); ++i)
+        EXPECT_EQ(read.value(i), expected[i]) << "column " << i;
+}
+
+TEST_P(DbValues, TextSizesCountCharacters)
+{
+    DbQuery read(conn(), QStringLiteral("SELECT C, VC FROM T"));
+    ASSERT_EQ(read.columns().size(), 2);
+    EXPECT_EQ(read.columns()[0].type, DbFieldType::Char);
+    EXPECT_EQ(read.columns()[0].size, 10);
+    EXPECT_EQ(read.columns()[1].type, DbFieldType::VarChar);
+    EXPECT_EQ(read.columns()[1].size, 10);
+
+    // Ten Arabic letters are twenty UTF-8 bytes and fit both columns; CHAR
+    // comes back without its padding.
+    conn().execute(QStringLiteral("INSERT INTO T (ID, C, VC) VALUES (1, :C, :VC)"),
+                   {{QStringLiteral("C"), QStringLiteral("بنك")}, {QStringLiteral("VC"), TenArabicLetters}});
+    read.open();
+    EXPECT_EQ(read.value(QStringLiteral("C")).toString(), QStringLiteral("بنك"));
+    EXPECT_EQ(read.value(QStringLiteral("VC")).toString(), TenArabicLetters);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, DbValues,
+                         ::testing::Values(TestDatabase::Where::Embedded, TestDatabase::Where::Server),
+                         TestDatabase::paramName);

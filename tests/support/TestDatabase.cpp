@@ -1,0 +1,106 @@
+#include "tests/support/TestDatabase.h"
+
+#include "platform/core/AppError.h"
+#include "platform/core/Money.h"
+#include "platform/db/DbError.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <atomic>
+#include <ostream>
+
+namespace {
+const char* const AdminUser = "SYSDBA";
+
+QString environment(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+// Unique within the server's folder, which all test programs share.
+QString uniqueFileName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("orblek-%1-%2.fdb").arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+}
+
+void PrintTo(const QVariant& value, std::ostream* os)
+{
+    if (value.isNull()) {
+        *os << "null";
+        return;
+    }
+    const QString text = value.metaType() == QMetaType::fromType<Money>() ? value.value<Money>().toString()
+        : value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(value.toByteArray().toHex().left(64))
+        : value.toString().left(64);
+    *os << value.typeName() << '(' << text.toStdString() << ')';
+}
+
+bool TestDatabase::serverConfigured()
+{
+    return !environment("ORBLEK_TEST_FB_SERVER").isEmpty() && !environment("ORBLEK_TEST_FB_PASSWORD").isEmpty()
+        && !environment("ORBLEK_TEST_FB_DIR").isEmpty();
+}
+
+std::string TestDatabase::paramName(const ::testing::TestParamInfo<Where>& info)
+{
+    return info.param == Where::Embedded ? "Embedded" : "Server";
+}
+
+void PrintTo(TestDatabase::Where where, std::ostream* os)
+{
+    *os << (where == TestDatabase::Where::Embedded ? "embedded" : "server");
+}
+
+TestDatabase::TestDatabase(Where where) : m_where(where)
+{
+    m_login.user = QString::fromLatin1(AdminUser);
+    if (where == Where::Embedded) {
+        m_folder = std::make_unique<QTemporaryDir>();
+        if (!m_folder->isValid())
+            throw AppError(QStringLiteral("No temporary folder for a test database"));
+        m_login.database = m_folder->filePath(QStringLiteral("TEST.FDB"));
+    } else {
+        if (!serverConfigured())
+            throw AppError(QStringLiteral("The test server is not configured"));
+        m_login.database = environment("ORBLEK_TEST_FB_SERVER") + u':' + environment("ORBLEK_TEST_FB_DIR") + u'/'
+            + uniqueFileName();
+        m_login.password = environment("ORBLEK_TEST_FB_PASSWORD");
+    }
+    m_connection = std::make_unique<DbConnection>();
+    m_connection->setLogin(m_login);
+    m_connection->createDatabase();
+}
+
+TestDatabase::~TestDatabase()
+{
+    try {
+        m_connection->disconnect();
+        m_connection->connect();
+        m_connection->dropDatabase();
+    } catch (const DbError& error) {
+        ADD_FAILURE() << "The test database could not be dropped: " << error.message().toStdString();
+    }
+}
+
+std::unique_ptr<DbConnection> TestDatabase::connect(const QString& user, const QString& password) const
+{
+    auto connection = std::make_unique<DbConnection>();
+    DbLogin login = m_login;
+    if (!user.isEmpty()) {
+        login.user = user;
+        login.password = password;
+    }
+    connection->setLogin(login);
+    connection->connect();
+    return connection;
+}
+
+void DatabaseTest::SetUp()
+{
+    if (GetParam() == TestDatabase::Where::Server && !TestDatabase::serverConfigured())
+        GTEST_SKIP() << "The test server is not configured (./test.sh starts it)";
+    m_db = std::make_unique<TestDatabase>(GetParam());
+}
