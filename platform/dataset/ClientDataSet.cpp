@@ -1,0 +1,727 @@
+#include "platform/dataset/ClientDataSet.h"
+
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSetPrivate.h"
+#include "platform/dataset/DataProvider.h"
+#include "platform/dataset/FieldValue.h"
+
+#include <algorithm>
+
+ClientDataSetPrivate::ClientDataSetPrivate(ClientDataSet* owner) : q(owner) {}
+
+ClientDataSetPrivate::~ClientDataSetPrivate() = default;
+
+void ClientDataSetPrivate::fail(const QString& message)
+{
+    throw AppError(message);
+}
+
+void ClientDataSetPrivate::checkActive() const
+{
+    if (state == DataSetState::Inactive)
+        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void ClientDataSetPrivate::checkInactive() const
+{
+    if (state != DataSetState::Inactive)
+        fail(QStringLiteral("Cannot perform this operation on an open dataset"));
+}
+
+void ClientDataSetPrivate::checkCanModify() const
+{
+    checkActive();
+    if (readOnly)
+        fail(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void ClientDataSetPrivate::fire(const ClientDataSet::Notify& handler)
+{
+    if (handler)
+        handler(*q);
+}
+
+void ClientDataSetPrivate::notify(DataSetEvent event, const Field* field)
+{
+    const bool recordMoved = event != DataSetEvent::LayoutChanged && event != DataSetEvent::UpdateRecord
+        && (event != DataSetEvent::FieldChanged || (field && !details.empty()));
+    if (recordMoved) {
+        for (ClientDataSetPrivate* detail : std::vector<ClientDataSetPrivate*>(details)) {
+            if (event != DataSetEvent::FieldChanged || detail->isLinkField(*field))
+                detail->masterChanged();
+        }
+    }
+    if (disableCount > 0) {
+        changedWhileDisabled = changedWhileDisabled || event != DataSetEvent::UpdateRecord;
+        return;
+    }
+    for (DataSetObserver* o : std::vector<DataSetObserver*>(observers))
+        o->dataSetChanged(*q, event, field);
+}
+
+// ---------------------------------------------------------------------------
+
+ClientDataSet::ClientDataSet(QObject* parent) : QObject(parent), d(std::make_unique<ClientDataSetPrivate>(this)) {}
+
+ClientDataSet::~ClientDataSet()
+{
+    if (d->master)
+        std::erase(d->master->d->details, d.get());
+    for (ClientDataSetPrivate* detail : d->details) {
+        detail->master = nullptr;
+        detail->invalidateView();
+    }
+    d->detachStore();
+}
+
+FieldDefs& ClientDataSet::fieldDefs()
+{
+    return d->fieldDefs;
+}
+
+const FieldDefs& ClientDataSet::fieldDefs() const
+{
+    return d->fieldDefs;
+}
+
+Field& ClientDataSetPrivate::createField(const QString& name, FieldType type, int size, FieldKind kind)
+{
+    if (name.trimmed().isEmpty())
+        fail(QStringLiteral("A field needs a name"));
+    if (q->findField(name))
+        fail(QStringLiteral("Duplicate field name '%1'").arg(name));
+    auto field = std::unique_ptr<Field>(new Field(*q, name, type, size, kind));
+    Field& ref = *field;
+    if (kind == FieldKind::Aggregate) {
+        aggFields.push_back(std::move(field));
+    } else {
+        ref.m_index = int(fields.size());
+        fields.push_back(std::move(field));
+    }
+    return ref;
+}
+
+Field& ClientDataSet::addField(const QString& name, FieldType type, int size, FieldKind kind)
+{
+    d->checkInactive();
+    Field& f = d->createField(name, type, size, kind);
+    d->notify(DataSetEvent::LayoutChanged);
+    return f;
+}
+
+Field& ClientDataSet::addField(const FieldDef& def, FieldKind kind)
+{
+    Field& f = addField(def.name, def.type, def.size, kind);
+    f.m_scale = def.scale;
+    f.m_required = def.required;
+    f.m_readOnly = def.readOnly;
+    f.m_providerFlags = def.providerFlags;
+    return f;
+}
+
+void ClientDataSet::removeField(Field& field)
+{
+    d->checkInactive();
+    auto& list = field.fieldKind() == FieldKind::Aggregate ? d->aggFields : d->fields;
+    std::erase_if(list, [&](const std::unique_ptr<Field>& f) { return f.get() == &field; });
+    for (int i = 0; i < int(d->fields.size()); ++i)
+        d->fields[size_t(i)]->m_index = i;
+    d->notify(DataSetEvent::LayoutChanged);
+}
+
+void ClientDataSet::clearFields()
+{
+    d->checkInactive();
+    d->fields.clear();
+    d->aggFields.clear();
+    d->notify(DataSetEvent::LayoutChanged);
+}
+
+int ClientDataSet::fieldCount() const
+{
+    return int(d->fields.size());
+}
+
+Field& ClientDataSet::field(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        ClientDataSetPrivate::fail(QStringLiteral("Field index %1 out of range").arg(index));
+    return *d->fields[size_t(index)];
+}
+
+Field* ClientDataSet::findField(const QString& name) const
+{
+    for (const auto& f : d->fields) {
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    }
+    for (const auto& f : d->aggFields) {
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    }
+    return nullptr;
+}
+
+Field& ClientDataSet::fieldByName(const QString& name) const
+{
+    Field* f = findField(name);
+    if (!f)
+        ClientDataSetPrivate::fail(QStringLiteral("Field '%1' not found").arg(name));
+    return *f;
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+void ClientDataSetPrivate::prepareViews()
+{
+    bindFields();
+    state = DataSetState::Browse;
+    filterReady = false;
+    if (filtered) {
+        filterExpression = Expression::parse(filterText, resolver());
+        filterReady = true;
+    }
+    rebuildOrder();
+    linkEmpty = master && (!master->active() || master->d->activeKey() == NoRow);
+    linkValues = master && !linkEmpty ? currentLinkValues() : std::vector<QVariant>();
+    invalidateView();
+    ensureView();
+}
+
+void ClientDataSetPrivate::openWithStore()
+{
+    prepareViews();
+    setPosition(0);
+    bof = true;
+    eof = view.empty();
+    fire(q->afterOpen);
+    fire(q->afterScroll);
+    notify(DataSetEvent::Opened);
+}
+
+void ClientDataSet::open()
+{
+    if (active())
+        return;
+    d->fire(beforeOpen);
+    if (d->provider) {
+        DataPacket packet = d->provider->fetch(*this);
+        d->installPacket(std::move(packet));
+    } else if (!d->store) {
+        ClientDataSetPrivate::fail(QStringLiteral("Missing data provider or data packet"));
+    }
+    try {
+        d->openWithStore();
+    } catch (...) {
+        d->state = DataSetState::Inactive;
+        throw;
+    }
+}
+
+void ClientDataSet::close()
+{
+    if (!active())
+        return;
+    d->fire(beforeClose);
+    d->discardEdit();
+    d->state = DataSetState::Inactive;
+    d->view.clear();
+    d->viewValid = false;
+    d->source.reset();
+    d->pos = -1;
+    d->current = ClientDataSetPrivate::NoRow;
+    d->fire(afterClose);
+    d->notify(DataSetEvent::Closed);
+}
+
+bool ClientDataSet::active() const
+{
+    return d->state != DataSetState::Inactive;
+}
+
+void ClientDataSet::setActive(bool on)
+{
+    on ? open() : close();
+}
+
+DataSetState ClientDataSet::state() const
+{
+    return d->state;
+}
+
+// ---------------------------------------------------------------------------
+// Cursor
+
+void ClientDataSetPrivate::scrollTo(int newPos)
+{
+    fire(q->beforeScroll);
+    setPosition(newPos);
+    fire(q->afterScroll);
+    notify(DataSetEvent::Scrolled);
+}
+
+void ClientDataSet::first()
+{
+    d->checkActive();
+    checkBrowseMode();
+    d->ensureView();
+    d->scrollTo(d->view.empty() ? -1 : 0);
+    d->bof = true;
+    d->eof = d->view.empty();
+}
+
+void ClientDataSet::last()
+{
+    d->checkActive();
+    checkBrowseMode();
+    d->ensureView();
+    d->scrollTo(int(d->view.size()) - 1);
+    d->eof = true;
+    d->bof = d->view.empty();
+}
+
+void ClientDataSet::next()
+{
+    moveBy(1);
+}
+
+void ClientDataSet::prior()
+{
+    moveBy(-1);
+}
+
+int ClientDataSet::moveBy(int distance)
+{
+    d->checkActive();
+    checkBrowseMode();
+    d->ensureView();
+    const int size = int(d->view.size());
+    const int from = d->pos;
+    const int target = from + distance;
+    const int to = size == 0 ? -1 : std::clamp(target, 0, size - 1);
+    if (to != from)
+        d->scrollTo(to);
+    if (distance != 0 || size == 0) {
+        // Bof and Eof tell that a move tried to go past the first or last row.
+        d->bof = size == 0 || target < 0;
+        d->eof = size == 0 || target >= size;
+    }
+    return to - from;
+}
+
+int ClientDataSet::recNo() const
+{
+    d->ensureView();
+    return d->pos + 1;
+}
+
+void ClientDataSet::setRecNo(int recNo)
+{
+    d->checkActive();
+    checkBrowseMode();
+    d->ensureView();
+    if (d->view.empty())
+        return;
+    const int to = std::clamp(recNo - 1, 0, int(d->view.size()) - 1);
+    if (to != d->pos)
+        d->scrollTo(to);
+    d->bof = d->eof = false;
+}
+
+int ClientDataSet::recordCount() const
+{
+    if (!active())
+        return 0;
+    d->ensureView();
+    return int(d->view.size());
+}
+
+bool ClientDataSet::bof() const
+{
+    return !active() || d->bof;
+}
+
+bool ClientDataSet::eof() const
+{
+    if (!active())
+        return true;
+    d->ensureView();
+    return d->eof || d->view.empty();
+}
+
+bool ClientDataSet::isEmpty() const
+{
+    return recordCount() == 0 && d->state != DataSetState::Insert;
+}
+
+Bookmark ClientDataSet::bookmark() const
+{
+    d->ensureView();
+    return Bookmark{d->current};
+}
+
+bool ClientDataSet::bookmarkValid(const Bookmark& b) const
+{
+    if (!active() || !b.isValid() || !d->store->isAlive(b.row))
+        return false;
+    d->ensureView();
+    return d->posOf(b.row) >= 0;
+}
+
+void ClientDataSet::gotoBookmark(const Bookmark& b)
+{
+    d->checkActive();
+    checkBrowseMode();
+    if (!bookmarkValid(b))
+        ClientDataSetPrivate::fail(QStringLiteral("Record not found"));
+    d->scrollTo(d->posOf(b.row));
+    d->bof = d->eof = false;
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+void ClientDataSet::edit()
+{
+    d->checkCanModify();
+    if (d->state == DataSetState::Edit || d->state == DataSetState::Insert)
+        return;
+    d->ensureView();
+    if (d->current < 0)
+        ClientDataSetPrivate::fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    d->fire(beforeEdit);
+    const QVariant* cells = d->store->rowCells(d->current);
+    d->buffer.assign(cells, cells + d->store->stride());
+    d->editRow = d->current;
+    d->modified = false;
+    d->state = DataSetState::Edit;
+    ++g_dataVersion;
+    d->fire(afterEdit);
+    d->notify(DataSetEvent::StateChanged);
+}
+
+void ClientDataSetPrivate::beginInsert(bool append)
+{
+    checkCanModify();
+    q->checkBrowseMode();
+    ensureView();
+    fire(q->beforeInsert);
+    fire(q->beforeScroll);
+    buffer.assign(size_t(store->stride()), QVariant());
+    for (const auto& f : fields) {
+        if (f->m_slot >= 0 && !f->m_default.isNull())
+            buffer[size_t(f->m_slot)] = FieldValue::convert(f->m_default, f->m_type, f->m_size, f->m_scale, f->m_name);
+    }
+    if (master && !linkEmpty) {
+        for (int i = 0; i < linkParts; ++i)
+            buffer[size_t(order.parts[size_t(i)].column)] = linkValues[size_t(i)];
+    }
+    editRow = NoRow;
+    insertBefore = append ? NoRow : current;
+    state = DataSetState::Insert;
+    ++g_dataVersion;
+    try {
+        fire(q->onNewRecord);
+    } catch (...) {
+        discardEdit();
+        throw;
+    }
+    modified = false;
+    fire(q->afterInsert);
+    fire(q->afterScroll);
+    notify(DataSetEvent::StateChanged);
+}
+
+void ClientDataSet::append()
+{
+    d->beginInsert(true);
+}
+
+void ClientDataSet::insert()
+{
+    d->beginInsert(false);
+}
+
+void ClientDataSetPrivate::validateRequired()
+{
+    const QVariant* cells = buffer.data();
+    for (const auto& f : fields) {
+        if (f->m_kind == FieldKind::Data && f->m_required && cells[f->m_slot].isNull())
+            fail(QStringLiteral("Field '%1' must have a value").arg(f->displayLabel()));
+    }
+}
+
+void ClientDataSetPrivate::runInternalCalc(RowId key)
+{
+    const bool hasInternal = std::any_of(fields.begin(), fields.end(), [](const auto& f) {
+        return f->m_kind == FieldKind::InternalCalc;
+    });
+    if (!hasInternal || !q->onCalcFields)
+        return;
+    ReadRowScope scope(*this, key, DataSetState::InternalCalc);
+    q->onCalcFields(*q);
+}
+
+void ClientDataSetPrivate::writeBuffer()
+{
+    if (state == DataSetState::Edit && !store->isAlive(editRow))
+        fail(QStringLiteral("The record being edited was deleted"));
+    validateRequired();
+    runInternalCalc(BufferKey);
+    if (const NamedIndex* ix = store->findKeyViolation(buffer.data(), editRow))
+        fail(QStringLiteral("Key violation (index %1)").arg(ix->name));
+    operating = true;
+    try {
+        if (state == DataSetState::Insert) {
+            const RowId row = store->insertRow(std::vector<QVariant>(buffer), insertBefore);
+            const int p = posOf(row);
+            setPosition(p >= 0 ? p : pos);
+        } else {
+            store->modifyRow(editRow, buffer.data());
+        }
+    } catch (...) {
+        operating = false;
+        throw;
+    }
+    operating = false;
+}
+
+void ClientDataSet::post()
+{
+    d->checkActive();
+    if (d->state != DataSetState::Edit && d->state != DataSetState::Insert)
+        return;
+    d->notify(DataSetEvent::UpdateRecord);
+    d->fire(beforePost);
+    for (;;) {
+        try {
+            d->writeBuffer();
+            break;
+        } catch (const AbortError&) {
+            throw;
+        } catch (const AppError& e) {
+            if (!onPostError)
+                throw;
+            DataAction action = DataAction::Fail;
+            onPostError(*this, e, action);
+            if (action == DataAction::Retry)
+                continue;
+            if (action == DataAction::Abort)
+                throw AbortError();
+            throw;
+        }
+    }
+    d->buffer.clear();
+    d->editRow = ClientDataSetPrivate::NoRow;
+    d->state = DataSetState::Browse;
+    d->modified = false;
+    d->bof = d->eof = false;
+    d->fire(afterPost);
+    d->notify(DataSetEvent::StateChanged);
+    d->notify(DataSetEvent::DataSetChanged);
+}
+
+void ClientDataSetPrivate::discardEdit()
+{
+    buffer.clear();
+    editRow = NoRow;
+    modified = false;
+    if (state == DataSetState::Edit || state == DataSetState::Insert)
+        state = DataSetState::Browse;
+    ++g_dataVersion;
+}
+
+void ClientDataSet::cancel()
+{
+    if (d->state != DataSetState::Edit && d->state != DataSetState::Insert)
+        return;
+    const bool inserting = d->state == DataSetState::Insert;
+    d->fire(beforeCancel);
+    d->discardEdit();
+    d->fire(afterCancel);
+    if (inserting)
+        d->fire(afterScroll);
+    d->notify(DataSetEvent::StateChanged);
+    d->notify(DataSetEvent::RecordChanged);
+}
+
+void ClientDataSet::deleteRecord()
+{
+    d->checkCanModify();
+    if (d->state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    d->ensureView();
+    if (d->current < 0)
+        ClientDataSetPrivate::fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    d->fire(beforeDelete);
+    d->fire(beforeScroll);
+    d->discardEdit();
+    const bool wasLast = d->pos == int(d->view.size()) - 1;
+    d->operating = true;
+    try {
+        d->store->deleteRow(d->current);
+    } catch (...) {
+        d->operating = false;
+        throw;
+    }
+    d->operating = false;
+    d->bof = d->pos <= 0;
+    d->eof = wasLast || d->view.empty();
+    d->fire(afterDelete);
+    d->fire(afterScroll);
+    d->notify(DataSetEvent::DataSetChanged);
+}
+
+void ClientDataSet::checkBrowseMode()
+{
+    d->checkActive();
+    if (d->state != DataSetState::Edit && d->state != DataSetState::Insert)
+        return;
+    d->notify(DataSetEvent::UpdateRecord);
+    if (d->modified)
+        post();
+    else
+        cancel();
+}
+
+void ClientDataSet::appendRecord(const QVariantList& values)
+{
+    append();
+    try {
+        for (int i = 0; i < values.size() && i < fieldCount(); ++i) {
+            if (values[i].isValid())
+                field(i).setValue(values[i]);
+        }
+        post();
+    } catch (...) {
+        cancel();
+        throw;
+    }
+}
+
+void ClientDataSet::insertRecord(const QVariantList& values)
+{
+    insert();
+    try {
+        for (int i = 0; i < values.size() && i < fieldCount(); ++i) {
+            if (values[i].isValid())
+                field(i).setValue(values[i]);
+        }
+        post();
+    } catch (...) {
+        cancel();
+        throw;
+    }
+}
+
+bool ClientDataSet::modified() const
+{
+    return d->modified;
+}
+
+bool ClientDataSet::readOnly() const
+{
+    return d->readOnly;
+}
+
+void ClientDataSet::setReadOnly(bool readOnly)
+{
+    if (readOnly && active())
+        checkBrowseMode();
+    d->readOnly = readOnly;
+}
+
+void ClientDataSet::emptyDataSet()
+{
+    d->checkActive();
+    d->discardEdit();
+    d->operating = true;
+    d->store->removeAll();
+    d->operating = false;
+    d->setPosition(-1);
+    d->bof = d->eof = true;
+    d->notify(DataSetEvent::DataSetChanged);
+}
+
+void ClientDataSet::disableControls()
+{
+    ++d->disableCount;
+}
+
+void ClientDataSet::enableControls()
+{
+    if (d->disableCount == 0)
+        return;
+    if (--d->disableCount == 0 && d->changedWhileDisabled) {
+        d->changedWhileDisabled = false;
+        d->notify(DataSetEvent::DataSetChanged);
+    }
+}
+
+bool ClientDataSet::controlsDisabled() const
+{
+    return d->disableCount > 0;
+}
+
+// ---------------------------------------------------------------------------
+// Observers, provider
+
+void ClientDataSet::addObserver(DataSetObserver* observer)
+{
+    if (std::find(d->observers.begin(), d->observers.end(), observer) == d->observers.end())
+        d->observers.push_back(observer);
+}
+
+void ClientDataSet::removeObserver(DataSetObserver* observer)
+{
+    std::erase(d->observers, observer);
+}
+
+QString ClientDataSet::providerName() const
+{
+    return d->providerName;
+}
+
+void ClientDataSet::setProviderName(const QString& name)
+{
+    d->providerName = name;
+}
+
+DataProvider* ClientDataSet::provider() const
+{
+    return d->provider;
+}
+
+void ClientDataSet::setProvider(DataProvider* provider)
+{
+    d->provider = provider;
+}
+
+QVariant ClientDataSet::param(const QString& name) const
+{
+    return d->params.value(name);
+}
+
+void ClientDataSet::setParam(const QString& name, const QVariant& value)
+{
+    d->params.insert(name, value);
+}
+
+QVariantMap ClientDataSet::params() const
+{
+    return d->params;
+}
+
+int ClientDataSet::applyUpdates(int maxErrors)
+{
+    if (!d->provider)
+        ClientDataSetPrivate::fail(QStringLiteral("Missing data provider"));
+    checkBrowseMode();
+    d->fire(beforeApplyUpdates);
+    const int errors = d->provider->applyUpdates(*this, maxErrors);
+    d->fire(afterApplyUpdates);
+    return errors;
+}

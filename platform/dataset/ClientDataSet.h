@@ -1,0 +1,288 @@
+#pragma once
+
+// The in-memory client dataset: rows with a change log, a cursor, fields,
+// indexes, filters, ranges, master/detail links, aggregates, clones, events
+// and data-packet files. Screens work on it; a provider fills it and applies
+// its change log to the database.
+//
+// The program's code is written with the classic dataset calls; each maps to
+// one call here:
+//
+//   cds.Active := True / Open / Close      setActive(true) / open() / close()
+//   cds.State (dsBrowse, dsEdit, ...)      state() (DataSetState::Browse, ...)
+//   cds.FieldDefs.Add(...)                 fieldDefs().add(name, type, size, required)
+//   cds.FieldDefs.Assign(o.FieldDefs)      fieldDefs() = o.fieldDefs()
+//   cds.CreateDataSet                      createDataSet()
+//   cds.Fields[i] / FieldCount             field(i) / fieldCount()
+//   F.FieldName / DataType / FieldKind     fieldName() / dataType() / fieldKind()
+//   cds.FieldByName('X') / FindField       fieldByName("X") / findField("X")
+//   TField.Create (fkCalculated ...)       addField(name, type, size, FieldKind::Calculated)
+//   F.AsString / AsInteger / AsFloat       asString() / asInteger() / asFloat()
+//   F.AsCurrency / AsDateTime / Value      asMoney() / asDateTime() (asDate, asDayNumber) / value()
+//   F.AsString := 'x'                      setAsString("x")  (setValue, setAsInteger, ...)
+//   F.IsNull / F.Clear                     isNull() / clear()
+//   F.OldValue / F.NewValue                oldValue() / newValue() (changed())
+//   F.OnValidate / F.OnChange              onValidate / onChange
+//   First Last Next Prior MoveBy           first() last() next() prior() moveBy(n)
+//   RecNo / RecordCount / Bof / Eof        recNo() setRecNo() / recordCount() / bof() / eof()
+//   IsEmpty                                isEmpty()
+//   Append Insert Edit Post Cancel Delete  append() insert() edit() post() cancel() deleteRecord()
+//   AppendRecord([..]) / InsertRecord      appendRecord({..}) / insertRecord({..})
+//   CheckBrowseMode / Modified             checkBrowseMode() / modified()
+//   GetBookmark / GotoBookmark             bookmark() / gotoBookmark(b)
+//   DisableControls / EnableControls       disableControls() / enableControls()
+//   ReadOnly                               readOnly() / setReadOnly()
+//   EmptyDataSet                           emptyDataSet()
+//   Refresh                                refresh()
+//   Locate('A;B', VarArrayOf([..]), [loCaseInsensitive, loPartialKey])
+//                                          locate("A;B", QVariantList{..}, LocateOption::CaseInsensitive | ...)
+//   Lookup('A', v, 'B')                    lookup("A", v, "B")
+//   IndexFieldNames / IndexName            setIndexFieldNames("A;B") / setIndexName("IX")
+//   AddIndex(name, fields, [ixUnique..])   addIndex(name, fields, IndexOption::Unique | ...)
+//   SetRange([..], [..]) / CancelRange     setRange({..}, {..}) / cancelRange()
+//   Filter / Filtered / OnFilterRecord     setFilter("...") / setFiltered(true) / onFilterRecord
+//   MasterSource / MasterFields            setMasterSource(&master) / setMasterFields("A;B")
+//   Aggregates.Add / AggregatesActive      addAggregate(name, expr) / setAggregatesActive()
+//   CloneCursor(src, Reset, KeepSettings)  cloneCursor(src, reset, keepSettings)
+//   LogChanges / ChangeCount               setLogChanges() / changeCount()
+//   UpdateStatus                           updateStatus()
+//   Delta                                  delta() (a DataPacket; setData() it into a dataset to walk it)
+//   MergeChangeLog / CancelUpdates         mergeChangeLog() / cancelUpdates()
+//   RevertRecord / SavePoint               revertRecord() / savePoint() setSavePoint()
+//   cds.Data := other.Data                 setData(other.data())
+//   SaveToFile(f, dfXML) / LoadFromFile    saveToFile(f, DataFormat::Xml) / loadFromFile(f)
+//   ProviderName / ApplyUpdates(n)         setProviderName() setProvider() / applyUpdates(n)
+//   Params.ParamByName('X').Value          param("X") / setParam("X", v)
+//   BeforePost, AfterScroll, OnNewRecord, OnCalcFields, OnReconcileError, ...
+//                                          beforePost, afterScroll, onNewRecord, onCalcFields,
+//                                          onReconcileError, ... (std::function members)
+//   Abort (in a Before... handler)         throw AbortError() ("Operation aborted", silent)
+//
+// Structure: the rows live in a store shared by the dataset and its clones;
+// each dataset is a cursor on it with its own fields, filter, order, range,
+// position and events.
+
+#include "platform/dataset/DataPacket.h"
+#include "platform/dataset/DataSetTypes.h"
+#include "platform/dataset/Field.h"
+
+#include <QObject>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class AppError;
+class DataProvider;
+class DataSetObserver;
+class ClientDataSetPrivate;
+
+// A row the database refused, for the reconcile-error handler: the
+// database's message and codes; the delta row itself is current in `delta`.
+struct ReconcileError {
+    QString message;
+    int sqlCode = 0;
+    int engineCode = 0;
+    ClientDataSet* delta = nullptr;
+    RowId row = -1; // the refused row in the dataset being reconciled
+};
+
+class ClientDataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit ClientDataSet(QObject* parent = nullptr);
+    ~ClientDataSet() override;
+
+    // Structure. Fields are added while the dataset is closed.
+    FieldDefs& fieldDefs();
+    const FieldDefs& fieldDefs() const;
+    Field& addField(const QString& name, FieldType type, int size = 0, FieldKind kind = FieldKind::Data);
+    Field& addField(const FieldDef& def, FieldKind kind = FieldKind::Data);
+    void removeField(Field& field);
+    void clearFields();
+    int fieldCount() const;
+    Field& field(int index) const;
+    Field& fieldByName(const QString& name) const; // raises "Field 'X' not found"
+    Field* findField(const QString& name) const;
+    // An empty, open dataset of fieldDefs() (or of the data fields when
+    // there are no definitions), with a data field for every definition.
+    void createDataSet();
+
+    // Opening. Closing keeps the rows and their change state; opening again
+    // shows them. With a provider, open() fetches the rows anew.
+    void open();
+    void close();
+    bool active() const;
+    void setActive(bool active);
+    DataSetState state() const;
+    // Fetches the rows again from the provider, staying on the same record
+    // where it still exists (found by the fields flagged InKey).
+    void refresh();
+
+    // Cursor.
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance); // returns the distance moved
+    int recNo() const;        // 1-based, 0 when there is no current record
+    void setRecNo(int recNo);
+    int recordCount() const;  // the rows that pass filter, range and master link
+    bool bof() const;
+    bool eof() const;
+    bool isEmpty() const;
+    // Reads a field of the record at recNo (1-based) without moving the
+    // cursor or calling handlers other than the calculation: grids paint
+    // their rows this way. The current record reads its edit buffer.
+    QVariant valueAt(int recNo, const Field& field);
+    QString displayTextAt(int recNo, const Field& field);
+    Bookmark bookmark() const;
+    void gotoBookmark(const Bookmark& bookmark);
+    bool bookmarkValid(const Bookmark& bookmark) const;
+
+    // Editing.
+    void append();
+    void insert();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+    void checkBrowseMode();
+    void appendRecord(const QVariantList& values);
+    void insertRecord(const QVariantList& values);
+    bool modified() const;
+    bool readOnly() const;
+    void setReadOnly(bool readOnly);
+    // Removes every row and the change log.
+    void emptyDataSet();
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const;
+
+    // Finding. keyValues: one value, or a QVariantList with one per field.
+    bool locate(const QString& keyFields, const QVariant& keyValues, LocateOptions options = {});
+    // The result field(s) of the first matching row (a QVariantList for
+    // several "A;B"), null when none matches; the cursor stays.
+    QVariant lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
+
+    // Order, indexes and ranges. Text orders by character code (upper case
+    // before lower case) unless the index is caseless; equal keys keep the
+    // natural order (append at the end, insert before the current row).
+    QString indexFieldNames() const;
+    void setIndexFieldNames(const QString& fieldNames);
+    QString indexName() const;
+    void setIndexName(const QString& name);
+    // Named indexes belong to the data (clones share them). descFields and
+    // caseInsFields pick fields of `fields` for descending or caseless order.
+    // A post that gives two rows the same key of a Unique or Primary index
+    // raises "Key violation".
+    void addIndex(const QString& name, const QString& fields, IndexOptions options = {},
+                  const QString& descFields = {}, const QString& caseInsFields = {});
+    void deleteIndex(const QString& name);
+    QStringList indexNames() const;
+    // Keeps the rows whose leading fields of the current order lie between
+    // the two keys (inclusive; fewer values than fields compare the leading ones).
+    void setRange(const QVariantList& startValues, const QVariantList& endValues);
+    void cancelRange();
+
+    // Filters: the expression and the handler both must accept a row.
+    QString filter() const;
+    void setFilter(const QString& expression);
+    bool filtered() const;
+    void setFiltered(bool filtered);
+
+    // Master/detail: this dataset keeps the rows whose detail fields (the
+    // leading fields of its current order, else the same names) equal the
+    // master fields of the master's current record.
+    ClientDataSet* masterSource() const;
+    void setMasterSource(ClientDataSet* master);
+    QString masterFields() const;
+    void setMasterFields(const QString& fieldNames);
+
+    // Aggregates over the rows of the view, current after every change.
+    Field& addAggregate(const QString& name, const QString& expression);
+    QList<Field*> aggregateFields() const;
+    bool aggregatesActive() const;
+    void setAggregatesActive(bool active);
+
+    // Clones: a cursor over source's rows with its own position, filter
+    // and order. reset false takes source's filter, order and range, and its
+    // position; keepSettings keeps this dataset's own. Fields are copied with
+    // their properties; handlers are not.
+    void cloneCursor(ClientDataSet& source, bool reset = false, bool keepSettings = false);
+
+    // Change log.
+    bool logChanges() const;
+    void setLogChanges(bool logChanges);
+    int changeCount() const;
+    UpdateStatus updateStatus() const;
+    DataPacket delta() const;
+    void mergeChangeLog();
+    void cancelUpdates();
+    // Undoes every change of the current row; false when it had none.
+    bool revertRecord();
+    int savePoint() const;
+    // Undoes the changes made after the save point was taken.
+    void setSavePoint(int savePoint);
+
+    // Row-level change-log work for providers, by stable row id (see
+    // ReconcileError::row and rowId()): the row's changes leave the log as
+    // applied; are undone; or are replaced by the given values of the data
+    // fields (in store order), as database values (refresh) or as a
+    // correction that stays in the log.
+    RowId rowId() const;
+    void mergeRowChanges(RowId row);
+    void revertRowChanges(RowId row);
+    void refreshRow(RowId row, const QVariantList& values);
+    void correctRow(RowId row, const QVariantList& values);
+
+    // Whole data, change log included. Setting data gives the
+    // dataset rows of its own: clones of it keep the rows they shared.
+    DataPacket data() const;
+    void setData(const DataPacket& packet);
+    void setData(DataPacket&& packet);
+
+    // Files. Loading fails (AppError naming the file, dataset unchanged)
+    // when the file is damaged or its fields do not fit this dataset's.
+    void saveToFile(const QString& fileName, DataFormat format = DataFormat::Binary) const;
+    void loadFromFile(const QString& fileName);
+
+    // Provider.
+    QString providerName() const;
+    void setProviderName(const QString& name);
+    DataProvider* provider() const;
+    void setProvider(DataProvider* provider);
+    QVariant param(const QString& name) const;
+    void setParam(const QString& name, const QVariant& value);
+    QVariantMap params() const;
+    // Posts a pending edit, runs the apply-updates handlers around the
+    // provider's apply and returns the number of refused rows.
+    int applyUpdates(int maxErrors);
+
+    // Screens.
+    void addObserver(DataSetObserver* observer);
+    void removeObserver(DataSetObserver* observer);
+
+    // Events. Each can be replaced at run time (ScopedHandler puts the
+    // previous one back). A Before... handler stops the operation by
+    // throwing (AbortError for a silent stop).
+    using Notify = std::function<void(ClientDataSet&)>;
+    Notify beforeOpen, afterOpen, beforeClose, afterClose;
+    Notify beforeInsert, afterInsert, beforeEdit, afterEdit;
+    Notify beforePost, afterPost, beforeCancel, afterCancel;
+    Notify beforeDelete, afterDelete, beforeScroll, afterScroll;
+    Notify beforeRefresh, afterRefresh, beforeApplyUpdates, afterApplyUpdates;
+    Notify onNewRecord;
+    // Runs for every read of a record with calculated fields (state
+    // CalcFields) and for every post when there are internally calculated
+    // fields (state InternalCalc).
+    Notify onCalcFields;
+    // Returns whether the row under test passes.
+    std::function<bool(ClientDataSet&)> onFilterRecord;
+    std::function<void(ClientDataSet&, const AppError&, DataAction&)> onPostError;
+    std::function<void(ClientDataSet&, const ReconcileError&, UpdateKind, ReconcileAction&)> onReconcileError;
+
+private:
+    friend class Field;
+    friend class ClientDataSetPrivate;
+    std::unique_ptr<ClientDataSetPrivate> d;
+};

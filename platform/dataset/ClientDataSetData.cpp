@@ -1,0 +1,744 @@
+// Whole data of a client dataset: creation, data packets, files, the change
+// log and the delta.
+
+#include "platform/dataset/ClientDataSet.h"
+
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSetPrivate.h"
+#include "platform/dataset/DataProvider.h"
+#include "platform/dataset/FieldValue.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+using RowState = DataPacket::RowState;
+
+QString typeName(FieldType type)
+{
+    static const char* const names[] = {"Unknown", "String", "SmallInt", "Integer", "LargeInt", "Byte",
+                                        "Single", "Float", "Money", "Decimal", "Boolean", "Date",
+                                        "Time", "DateTime", "Memo", "Blob"};
+    return QLatin1String(names[int(type)]);
+}
+
+FieldDef defOf(const Field& f)
+{
+    FieldDef def;
+    def.name = f.fieldName();
+    def.type = f.dataType();
+    def.size = f.size();
+    def.scale = f.scale();
+    def.required = f.required();
+    def.readOnly = f.readOnly();
+    def.providerFlags = f.providerFlags();
+    return def;
+}
+
+// The first change-log entry of every changed row, in log order.
+std::vector<const DataStore::LogEntry*> firstEntries(const DataStore& store)
+{
+    std::vector<const DataStore::LogEntry*> firsts;
+    std::unordered_set<RowId> seen;
+    for (const DataStore::LogEntry& e : store.log) {
+        if (seen.insert(e.row).second && store.rows[size_t(e.row)].status != UpdateStatus::Unmodified)
+            firsts.push_back(&e);
+    }
+    return firsts;
+}
+
+std::vector<QVariant> originalOf(const DataStore& store, const DataStore::LogEntry& first, int columns)
+{
+    const QVariant* cells = first.kind == DataStore::ChangeKind::Modify ? first.before.data() : store.rowCells(first.row);
+    return std::vector<QVariant>(cells, cells + columns);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Stores
+
+void ClientDataSetPrivate::attachStore(std::shared_ptr<DataStore> newStore)
+{
+    detachStore();
+    store = std::move(newStore);
+    store->cursors.push_back(this);
+}
+
+void ClientDataSetPrivate::detachStore()
+{
+    if (store)
+        std::erase(store->cursors, static_cast<StoreCursor*>(this));
+    store.reset();
+    source.reset();
+    view.clear();
+    viewValid = false;
+}
+
+std::vector<FieldDef> ClientDataSetPrivate::ownDefinitions() const
+{
+    std::vector<FieldDef> defs;
+    for (const auto& f : fields) {
+        if (f->m_kind == FieldKind::Data && !f->m_dynamic)
+            defs.push_back(defOf(*f));
+    }
+    if (defs.empty() && !fieldDefsFromPacket)
+        defs.assign(fieldDefs.begin(), fieldDefs.end());
+    return defs;
+}
+
+QString ClientDataSetPrivate::fitError(const DataPacket& packet) const
+{
+    for (const FieldDef& def : ownDefinitions()) {
+        const int i = packet.indexOf(def.name);
+        if (i < 0)
+            return QStringLiteral("field '%1' is missing").arg(def.name);
+        const FieldType found = packet.fields[i].type;
+        if (found != def.type) {
+            return QStringLiteral("field '%1' is of type %2, not %3")
+                .arg(def.name, typeName(found), typeName(def.type));
+        }
+    }
+    return {};
+}
+
+std::shared_ptr<DataStore> ClientDataSetPrivate::storeFromPacket(DataPacket&& packet)
+{
+    const int columns = int(packet.fields.size());
+    for (int i = 0; i < columns; ++i) {
+        const FieldDef& def = packet.fields[i];
+        if (def.name.trimmed().isEmpty() || def.type == FieldType::Unknown)
+            fail(QStringLiteral("the data packet has a field without a name or type"));
+        if (packet.indexOf(def.name) != i)
+            fail(QStringLiteral("the data packet has the field '%1' twice").arg(def.name));
+    }
+    auto s = std::make_shared<DataStore>();
+    s->columns.assign(packet.fields.begin(), packet.fields.end());
+    s->packetColumns = columns;
+    for (const auto& f : fields) {
+        if (f->m_kind == FieldKind::InternalCalc && s->columnIndex(f->m_name) < 0)
+            s->columns.push_back(defOf(*f));
+    }
+    s->logChanges = logChanges;
+    s->isDelta = packet.isDelta;
+    const int stride = s->stride();
+    s->cells.reserve(packet.rows.size() * size_t(stride));
+    s->rows.reserve(packet.rows.size());
+
+    // Values of another type are converted; so are values of types narrower
+    // than their variant (small integers, bytes, decimals), to check them.
+    std::vector<QMetaType> valueTypes;
+    std::vector<bool> narrow;
+    for (const FieldDef& def : packet.fields) {
+        valueTypes.push_back(FieldValue::valueType(def.type));
+        narrow.push_back(def.type == FieldType::SmallInt || def.type == FieldType::Byte
+                         || def.type == FieldType::Decimal || def.type == FieldType::Single);
+    }
+    std::vector<DataStore::LogEntry> entries; // with changeIndex in seq until sorted
+    const DataPacket::Row* pendingOriginal = nullptr;
+    qint64 order = 0;
+    for (DataPacket::Row& row : packet.rows) {
+        if (int(row.values.size()) != columns)
+            fail(QStringLiteral("a row has %1 values for %2 fields").arg(row.values.size()).arg(columns));
+        for (int c = 0; c < columns; ++c) {
+            QVariant& v = row.values[size_t(c)];
+            if (v.isValid() && (narrow[size_t(c)] || v.metaType() != valueTypes[size_t(c)])) {
+                const FieldDef& def = packet.fields[c];
+                v = FieldValue::convert(v, def.type, def.size, def.scale, def.name);
+            }
+        }
+        if (row.state == RowState::Original && !packet.isDelta) {
+            pendingOriginal = &row;
+            continue;
+        }
+        const RowId id = s->rowCount();
+        DataStore::RowInfo info;
+        info.order = order += 1024;
+        for (QVariant& v : row.values)
+            s->cells.push_back(std::move(v));
+        s->cells.resize(s->cells.size() + size_t(stride - columns));
+        if (packet.isDelta) {
+            DataStore::DeltaInfo delta;
+            delta.state = row.state;
+            delta.changed = row.changed;
+            if (row.state == RowState::Modified) {
+                const auto previous = s->deltaRows.find(id - 1);
+                if (previous != s->deltaRows.end() && previous->second.state == RowState::Original) {
+                    delta.peer = id - 1;
+                    previous->second.peer = id;
+                }
+            }
+            s->deltaRows[id] = delta;
+            switch (row.state) {
+            case RowState::Modified:
+                info.status = UpdateStatus::Modified;
+                break;
+            case RowState::Inserted:
+                info.status = UpdateStatus::Inserted;
+                break;
+            case RowState::Deleted:
+                info.status = UpdateStatus::Deleted;
+                break;
+            default:
+                break;
+            }
+            s->rows.push_back(info);
+            continue;
+        }
+        DataStore::LogEntry entry;
+        entry.seq = row.changeIndex;
+        entry.row = id;
+        switch (row.state) {
+        case RowState::Modified: {
+            if (!pendingOriginal)
+                fail(QStringLiteral("a modified row comes without its original values"));
+            info.status = UpdateStatus::Modified;
+            entry.kind = DataStore::ChangeKind::Modify;
+            entry.before.assign(pendingOriginal->values.begin(), pendingOriginal->values.end());
+            entry.before.resize(size_t(stride));
+            break;
+        }
+        case RowState::Inserted:
+            info.status = UpdateStatus::Inserted;
+            entry.kind = DataStore::ChangeKind::Insert;
+            break;
+        case RowState::Deleted:
+            info.status = UpdateStatus::Deleted;
+            info.alive = false;
+            entry.kind = DataStore::ChangeKind::Delete;
+            break;
+        default:
+            break;
+        }
+        pendingOriginal = nullptr;
+        s->rows.push_back(info);
+        if (info.status != UpdateStatus::Unmodified) {
+            ++s->changeCount;
+            entries.push_back(std::move(entry));
+        }
+    }
+    if (pendingOriginal)
+        fail(QStringLiteral("an original row comes without its modified row"));
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const DataStore::LogEntry& a, const DataStore::LogEntry& b) { return a.seq < b.seq; });
+    for (DataStore::LogEntry& e : entries)
+        e.seq = s->nextSeq++;
+    s->log = std::move(entries);
+    for (const NamedIndex& def : indexDefs)
+        addIndexTo(*s, def);
+    return s;
+}
+
+void ClientDataSetPrivate::adoptPacketFields(const QList<FieldDef>& defs)
+{
+    const bool hasOwnDataFields = std::any_of(fields.begin(), fields.end(), [](const auto& f) {
+        return f->m_kind == FieldKind::Data && !f->m_dynamic;
+    });
+    const bool ownDefs = !fieldDefsFromPacket && !fieldDefs.isEmpty();
+    if (hasOwnDataFields)
+        return;
+    // The fields follow the packet: data fields first, in packet order.
+    std::erase_if(fields, [](const auto& f) { return f->m_dynamic; });
+    std::vector<std::unique_ptr<Field>> others = std::move(fields);
+    fields.clear();
+    for (const FieldDef& def : defs) {
+        if (ownDefs && fieldDefs.indexOf(def.name) < 0)
+            continue;
+        auto it = std::find_if(others.begin(), others.end(), [&](const auto& f) {
+            return f->m_name.compare(def.name, Qt::CaseInsensitive) == 0;
+        });
+        if (it != others.end())
+            continue;
+        auto f = std::unique_ptr<Field>(new Field(*q, def.name, def.type, def.size, FieldKind::Data));
+        f->m_scale = def.scale;
+        f->m_required = def.required;
+        f->m_readOnly = def.readOnly;
+        f->m_providerFlags = def.providerFlags;
+        f->m_dynamic = !ownDefs;
+        fields.push_back(std::move(f));
+    }
+    for (auto& f : others)
+        fields.push_back(std::move(f));
+    for (int i = 0; i < int(fields.size()); ++i)
+        fields[size_t(i)]->m_index = i;
+    if (!ownDefs) {
+        fieldDefs.clear();
+        for (const FieldDef& def : defs)
+            fieldDefs.append(def);
+        fieldDefsFromPacket = true;
+    }
+}
+
+void ClientDataSetPrivate::runInternalCalcOnAllRows()
+{
+    const bool hasInternal = std::any_of(fields.begin(), fields.end(), [](const auto& f) {
+        return f->m_kind == FieldKind::InternalCalc;
+    });
+    if (!hasInternal || !q->onCalcFields)
+        return;
+    for (RowId r = 0; r < store->rowCount(); ++r) {
+        if (store->rows[size_t(r)].alive) {
+            ReadRowScope scope(*this, r, DataSetState::InternalCalc);
+            q->onCalcFields(*q);
+        }
+    }
+}
+
+void ClientDataSetPrivate::installPacket(DataPacket&& packet)
+{
+    const QString misfit = fitError(packet);
+    if (!misfit.isEmpty())
+        fail(QStringLiteral("The data does not fit the dataset: %1").arg(misfit));
+    const QList<FieldDef> defs = packet.fields;
+    std::shared_ptr<DataStore> s = storeFromPacket(std::move(packet));
+    discardEdit();
+    adoptPacketFields(defs);
+    attachStore(std::move(s));
+    bindFields();
+    runInternalCalcOnAllRows();
+    notify(DataSetEvent::LayoutChanged);
+}
+
+QList<FieldDef> ClientDataSetPrivate::packetFields() const
+{
+    QList<FieldDef> defs;
+    for (int c = 0; c < store->packetColumns; ++c) {
+        FieldDef def = store->columns[size_t(c)];
+        if (const Field* f = q->findField(def.name); f && f->isDataField()) {
+            def.required = f->required();
+            def.readOnly = f->readOnly();
+            def.providerFlags = f->providerFlags();
+        }
+        defs.append(def);
+    }
+    return defs;
+}
+
+std::vector<QVariant> ClientDataSetPrivate::convertRowValues(const QVariantList& values) const
+{
+    if (values.size() != store->packetColumns)
+        fail(QStringLiteral("%1 values given for %2 fields").arg(values.size()).arg(store->packetColumns));
+    std::vector<QVariant> out;
+    for (int c = 0; c < store->packetColumns; ++c) {
+        const FieldDef& def = store->columns[size_t(c)];
+        out.push_back(FieldValue::convert(values[c], def.type, def.size, def.scale, def.name));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+
+void ClientDataSet::createDataSet()
+{
+    close();
+    std::vector<FieldDef> defs(d->fieldDefs.begin(), d->fieldDefs.end());
+    if (defs.empty() || d->fieldDefsFromPacket) {
+        defs.clear();
+        for (const auto& f : d->fields) {
+            if (f->fieldKind() == FieldKind::Data)
+                defs.push_back(defOf(*f));
+        }
+    }
+    if (defs.empty())
+        ClientDataSetPrivate::fail(QStringLiteral("No fields defined"));
+    for (const auto& f : d->fields) {
+        const bool defined = std::any_of(defs.begin(), defs.end(), [&](const FieldDef& def) {
+            return def.name.compare(f->fieldName(), Qt::CaseInsensitive) == 0;
+        });
+        if (f->fieldKind() == FieldKind::Data && !defined)
+            ClientDataSetPrivate::fail(QStringLiteral("Field '%1' not found").arg(f->fieldName()));
+    }
+    DataPacket packet;
+    packet.fields = QList<FieldDef>(defs.begin(), defs.end());
+    std::shared_ptr<DataStore> s = d->storeFromPacket(std::move(packet));
+    for (const FieldDef& def : defs) {
+        if (!findField(def.name)) {
+            Field& f = d->createField(def.name, def.type, def.size, FieldKind::Data);
+            f.m_scale = def.scale;
+            f.m_required = def.required;
+            f.m_readOnly = def.readOnly;
+            f.m_providerFlags = def.providerFlags;
+        }
+    }
+    d->fieldDefs.clear();
+    for (const FieldDef& def : defs)
+        d->fieldDefs.append(def);
+    d->fieldDefsFromPacket = false;
+    d->attachStore(std::move(s));
+    d->fire(beforeOpen);
+    d->openWithStore();
+}
+
+DataPacket ClientDataSet::data() const
+{
+    if (!d->store)
+        ClientDataSetPrivate::fail(QStringLiteral("Missing data provider or data packet"));
+    const DataStore& s = *d->store;
+    DataPacket p;
+    p.fields = d->packetFields();
+    p.isDelta = s.isDelta;
+    const int columns = s.packetColumns;
+    auto valuesOf = [&](RowId r) { return std::vector<QVariant>(s.rowCells(r), s.rowCells(r) + columns); };
+    SortedRows& natural = *d->store->sortedRows({});
+    s.ensureBuilt(natural);
+    p.rows.reserve(natural.rows.size());
+    if (s.isDelta) {
+        for (RowId r : natural.rows) {
+            const DataStore::DeltaInfo& info = s.deltaRows.at(r);
+            p.rows.push_back({valuesOf(r), info.state, -1, info.changed, -1});
+        }
+        return p;
+    }
+    const std::vector<const DataStore::LogEntry*> firsts = firstEntries(s);
+    std::unordered_map<RowId, int> changeIndex;
+    for (int i = 0; i < int(firsts.size()); ++i)
+        changeIndex[firsts[size_t(i)]->row] = i;
+    for (RowId r : natural.rows) {
+        const UpdateStatus status = s.rows[size_t(r)].status;
+        if (status == UpdateStatus::Unmodified) {
+            p.rows.push_back({valuesOf(r), RowState::Unmodified, -1, {}, -1});
+            continue;
+        }
+        const int ci = changeIndex.at(r);
+        if (status == UpdateStatus::Modified)
+            p.rows.push_back({originalOf(s, *firsts[size_t(ci)], columns), RowState::Original, ci, {}, -1});
+        p.rows.push_back({valuesOf(r), status == UpdateStatus::Modified ? RowState::Modified : RowState::Inserted, ci, {}, -1});
+    }
+    for (int i = 0; i < int(firsts.size()); ++i) {
+        const RowId r = firsts[size_t(i)]->row;
+        if (!s.rows[size_t(r)].alive && s.rows[size_t(r)].status == UpdateStatus::Deleted)
+            p.rows.push_back({originalOf(s, *firsts[size_t(i)], columns), RowState::Deleted, i, {}, -1});
+    }
+    return p;
+}
+
+DataPacket ClientDataSet::delta() const
+{
+    if (!d->store)
+        ClientDataSetPrivate::fail(QStringLiteral("Missing data provider or data packet"));
+    const DataStore& s = *d->store;
+    DataPacket p;
+    p.fields = d->packetFields();
+    p.isDelta = true;
+    const int columns = s.packetColumns;
+    if (s.isDelta)
+        return p;
+    int index = 0;
+    for (const DataStore::LogEntry* first : firstEntries(s)) {
+        const RowId r = first->row;
+        const DataStore::RowInfo& info = s.rows[size_t(r)];
+        const QVariant* cells = s.rowCells(r);
+        if (info.alive && info.status == UpdateStatus::Modified) {
+            std::vector<QVariant> original = originalOf(s, *first, columns);
+            DataPacket::Row changedRow{std::vector<QVariant>(size_t(columns)), RowState::Modified, index, QBitArray(columns), r};
+            for (int c = 0; c < columns; ++c) {
+                const bool differs = original[size_t(c)].isNull() != cells[c].isNull()
+                    || FieldValue::compare(original[size_t(c)], cells[c], s.columns[size_t(c)].type) != 0;
+                if (differs) {
+                    changedRow.changed.setBit(c);
+                    changedRow.values[size_t(c)] = cells[c];
+                }
+            }
+            p.rows.push_back({std::move(original), RowState::Original, index, {}, r});
+            p.rows.push_back(std::move(changedRow));
+        } else if (info.alive && info.status == UpdateStatus::Inserted) {
+            p.rows.push_back({std::vector<QVariant>(cells, cells + columns), RowState::Inserted, index, {}, r});
+        } else if (!info.alive && info.status == UpdateStatus::Deleted) {
+            p.rows.push_back({originalOf(s, *first, columns), RowState::Deleted, index, {}, r});
+        } else {
+            continue;
+        }
+        ++index;
+    }
+    return p;
+}
+
+void ClientDataSet::setData(const DataPacket& packet)
+{
+    setData(DataPacket(packet));
+}
+
+void ClientDataSet::setData(DataPacket&& packet)
+{
+    if (packet.fields.isEmpty())
+        ClientDataSetPrivate::fail(QStringLiteral("The data packet has no fields"));
+    d->installPacket(std::move(packet));
+    d->fire(beforeOpen);
+    d->openWithStore();
+}
+
+void ClientDataSet::saveToFile(const QString& fileName, DataFormat format) const
+{
+    DataPacketIO::saveToFile(data(), fileName, format);
+}
+
+void ClientDataSet::loadFromFile(const QString& fileName)
+{
+    DataPacket packet = DataPacketIO::loadFromFile(fileName);
+    try {
+        d->installPacket(std::move(packet));
+    } catch (const AppError& e) {
+        throw AppError(QStringLiteral("Cannot load '%1': %2").arg(fileName, e.message()));
+    }
+    d->fire(beforeOpen);
+    d->openWithStore();
+}
+
+void ClientDataSet::refresh()
+{
+    d->checkActive();
+    if (!d->provider)
+        ClientDataSetPrivate::fail(QStringLiteral("Missing data provider"));
+    checkBrowseMode();
+    if (changeCount() > 0)
+        ClientDataSetPrivate::fail(QStringLiteral("Must apply updates before refreshing data"));
+    d->fire(beforeRefresh);
+    QStringList keyNames;
+    QVariantList keyValues;
+    for (const auto& f : d->fields) {
+        if (f->isDataField() && (f->providerFlags() & ProviderFlag::InKey)) {
+            keyNames.append(f->fieldName());
+            keyValues.append(f->value());
+        }
+    }
+    const int oldRecNo = recNo();
+    DataPacket packet = d->provider->fetch(*this);
+    d->installPacket(std::move(packet));
+    d->prepareViews();
+    const int at = keyNames.isEmpty() || keyValues.contains(QVariant())
+        ? -1
+        : d->findPos(keyNames.join(u';'), keyValues.size() == 1 ? keyValues.first() : QVariant(keyValues), {});
+    d->setPosition(at >= 0 ? at : oldRecNo - 1);
+    d->fire(afterRefresh);
+    d->notify(DataSetEvent::DataSetChanged);
+}
+
+// ---------------------------------------------------------------------------
+// Change log
+
+bool ClientDataSet::logChanges() const
+{
+    return d->logChanges;
+}
+
+void ClientDataSet::setLogChanges(bool on)
+{
+    d->logChanges = on;
+    if (d->store)
+        d->store->logChanges = on;
+}
+
+int ClientDataSet::changeCount() const
+{
+    return d->store ? d->store->changeCount : 0;
+}
+
+RowId ClientDataSetPrivate::changeRow()
+{
+    const RowId key = activeKey();
+    if (key == BufferKey)
+        return state == DataSetState::Edit ? editRow : NoRow;
+    return key;
+}
+
+UpdateStatus ClientDataSet::updateStatus() const
+{
+    if (!active() || d->state == DataSetState::Insert)
+        return d->state == DataSetState::Insert ? UpdateStatus::Inserted : UpdateStatus::Unmodified;
+    const RowId row = d->changeRow();
+    if (row < 0)
+        return UpdateStatus::Unmodified;
+    if (d->store->isDelta) {
+        switch (d->store->deltaRows.at(row).state) {
+        case RowState::Modified:
+            return UpdateStatus::Modified;
+        case RowState::Inserted:
+            return UpdateStatus::Inserted;
+        case RowState::Deleted:
+            return UpdateStatus::Deleted;
+        default:
+            return UpdateStatus::Unmodified;
+        }
+    }
+    return d->store->rows[size_t(row)].status;
+}
+
+QVariant ClientDataSetPrivate::oldValue(const Field& field)
+{
+    if (!field.isDataField())
+        return fieldValue(field);
+    checkActive();
+    const RowId row = changeRow();
+    if (row < 0)
+        return {};
+    if (store->isDelta) {
+        const DataStore::DeltaInfo& info = store->deltaRows.at(row);
+        if (info.state == RowState::Inserted)
+            return {};
+        const RowId from = info.state == RowState::Modified ? info.peer : row;
+        return from >= 0 ? store->rowCells(from)[field.m_slot] : QVariant();
+    }
+    if (store->rows[size_t(row)].status == UpdateStatus::Inserted)
+        return {};
+    return store->originalValues(row)[size_t(field.m_slot)];
+}
+
+QVariant ClientDataSetPrivate::newValue(const Field& field)
+{
+    if (!field.isDataField() || !store || !store->isDelta)
+        return fieldValue(field);
+    const RowId row = changeRow();
+    if (row < 0)
+        return {};
+    const DataStore::DeltaInfo& info = store->deltaRows.at(row);
+    switch (info.state) {
+    case RowState::Inserted:
+        return store->rowCells(row)[field.m_slot];
+    case RowState::Modified:
+    case RowState::Original: {
+        const RowId changedRow = info.state == RowState::Modified ? row : info.peer;
+        if (changedRow < 0 || !store->deltaRows.at(changedRow).changed.testBit(field.m_slot))
+            return {};
+        return store->rowCells(changedRow)[field.m_slot];
+    }
+    default:
+        return {};
+    }
+}
+
+bool ClientDataSetPrivate::fieldChanged(const Field& field)
+{
+    if (!field.isDataField())
+        return false;
+    checkActive();
+    const RowId row = changeRow();
+    if (store->isDelta) {
+        if (row < 0)
+            return false;
+        const DataStore::DeltaInfo& info = store->deltaRows.at(row);
+        if (info.state == RowState::Inserted)
+            return !store->rowCells(row)[field.m_slot].isNull();
+        const RowId changedRow = info.state == RowState::Modified ? row : info.peer;
+        if (info.state == RowState::Deleted || changedRow < 0)
+            return false;
+        const QBitArray& bits = store->deltaRows.at(changedRow).changed;
+        return field.m_slot < bits.size() && bits.testBit(field.m_slot);
+    }
+    const QVariant now = fieldValue(field);
+    if (state == DataSetState::Insert || (row >= 0 && store->rows[size_t(row)].status == UpdateStatus::Inserted))
+        return !now.isNull();
+    const QVariant before = oldValue(field);
+    return before.isNull() != now.isNull() || FieldValue::compare(before, now, field.m_type) != 0;
+}
+
+void ClientDataSet::mergeChangeLog()
+{
+    d->checkActive();
+    checkBrowseMode();
+    d->store->mergeAll();
+    d->notify(DataSetEvent::RecordChanged);
+}
+
+void ClientDataSet::cancelUpdates()
+{
+    if (!d->store)
+        return;
+    cancel();
+    d->operating = true;
+    d->store->undoFrom(0);
+    d->operating = false;
+    d->resyncKeepingCurrent();
+}
+
+bool ClientDataSet::revertRecord()
+{
+    d->checkActive();
+    cancel();
+    const RowId row = d->changeRow();
+    const bool logged = row >= 0 && std::any_of(d->store->log.begin(), d->store->log.end(),
+                                                 [row](const DataStore::LogEntry& e) { return e.row == row; });
+    if (!logged)
+        return false;
+    revertRowChanges(row);
+    return true;
+}
+
+int ClientDataSet::savePoint() const
+{
+    return d->store ? d->store->nextSeq : 0;
+}
+
+void ClientDataSet::setSavePoint(int savePoint)
+{
+    d->checkActive();
+    cancel();
+    d->operating = true;
+    d->store->undoFrom(savePoint);
+    d->operating = false;
+    d->resyncKeepingCurrent();
+}
+
+RowId ClientDataSet::rowId() const
+{
+    return active() ? d->changeRow() : ClientDataSetPrivate::NoRow;
+}
+
+namespace {
+void checkRow(const DataStore& store, RowId row)
+{
+    if (row < 0 || row >= store.rowCount())
+        throw AppError(QStringLiteral("Record not found"));
+}
+}
+
+void ClientDataSet::mergeRowChanges(RowId row)
+{
+    d->checkActive();
+    checkRow(*d->store, row);
+    d->store->mergeRow(row);
+    d->notify(DataSetEvent::RecordChanged);
+}
+
+void ClientDataSet::revertRowChanges(RowId row)
+{
+    d->checkActive();
+    checkRow(*d->store, row);
+    d->operating = true;
+    d->store->revertRow(row);
+    d->operating = false;
+    d->ensureView();
+    d->notify(DataSetEvent::DataSetChanged);
+}
+
+void ClientDataSet::refreshRow(RowId row, const QVariantList& values)
+{
+    d->checkActive();
+    checkRow(*d->store, row);
+    std::vector<QVariant> cells = d->convertRowValues(values);
+    revertRowChanges(row);
+    if (!d->store->isAlive(row))
+        return;
+    const QVariant* old = d->store->rowCells(row);
+    cells.insert(cells.end(), old + d->store->packetColumns, old + d->store->stride());
+    d->operating = true;
+    d->store->writeRow(row, cells.data());
+    d->operating = false;
+    d->notify(DataSetEvent::DataSetChanged);
+}
+
+void ClientDataSet::correctRow(RowId row, const QVariantList& values)
+{
+    d->checkActive();
+    checkRow(*d->store, row);
+    if (!d->store->isAlive(row))
+        ClientDataSetPrivate::fail(QStringLiteral("A deleted record cannot be corrected"));
+    std::vector<QVariant> cells = d->convertRowValues(values);
+    const QVariant* old = d->store->rowCells(row);
+    cells.insert(cells.end(), old + d->store->packetColumns, old + d->store->stride());
+    d->operating = true;
+    d->store->writeRow(row, cells.data());
+    d->operating = false;
+    d->notify(DataSetEvent::DataSetChanged);
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+// Internals of ClientDataSet, shared by its .cpp files.
+
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetObserver.h"
+#include "platform/dataset/DataStore.h"
+#include "platform/dataset/Expression.h"
+
+#include <memory>
+#include <vector>
+
+class ClientDataSetPrivate : public StoreCursor {
+public:
+    // Values of activeKey() besides row ids.
+    static constexpr RowId NoRow = -1;
+    static constexpr RowId BufferKey = -2;
+
+    explicit ClientDataSetPrivate(ClientDataSet* q);
+    ~ClientDataSetPrivate() override;
+
+    ClientDataSet* q;
+    std::shared_ptr<DataStore> store;
+    FieldDefs fieldDefs;
+    bool fieldDefsFromPacket = false;
+    std::vector<std::unique_ptr<Field>> fields;
+    std::vector<std::unique_ptr<Field>> aggFields;
+    DataSetState state = DataSetState::Inactive;
+    bool readOnly = false;
+    bool logChanges = true;
+
+    // The view: the rows that pass link, range and filter, in order.
+    std::vector<RowId> view;
+    bool viewValid = false;
+    quint64 viewVersion = 0;
+    std::shared_ptr<SortedRows> source; // the store's rows in the view's order
+    OrderSpec order;                    // master link parts, then the index parts
+    int linkParts = 0;
+    QString indexFieldNames;
+    QString indexName;
+    int pos = -1;
+    RowId current = NoRow;
+    bool bof = true;
+    bool eof = true;
+    bool currentDisplaced = false; // the current row is being changed (between the store's hooks)
+    bool operating = false;        // this cursor is changing rows (no DataSetChanged to itself)
+
+    // Editing.
+    std::vector<QVariant> buffer;
+    RowId editRow = NoRow;
+    RowId insertBefore = NoRow;
+    bool modified = false;
+
+    // Filter.
+    QString filterText;
+    bool filtered = false;
+    Expression filterExpression;
+    bool filterReady = false;
+
+    // Range on the index parts after the link parts.
+    bool rangeActive = false;
+    std::vector<QVariant> rangeStart;
+    std::vector<QVariant> rangeEnd;
+
+    // Index definitions, given to every store this dataset creates.
+    std::vector<NamedIndex> indexDefs;
+    void addIndexTo(DataStore& target, const NamedIndex& def) const;
+
+    // Master/detail.
+    ClientDataSet* master = nullptr;
+    QString masterFieldNames;
+    std::vector<QVariant> linkValues;
+    bool linkEmpty = false; // the master has no current record: no rows
+    std::vector<ClientDataSetPrivate*> details;
+
+    // Reads inside filter and calculation passes.
+    RowId readRow = NoRow;
+    std::vector<QVariant> calcBuffer;
+    RowId calcRow = NoRow;
+    quint64 calcVersion = 0;
+    bool calculating = false;
+
+    // Aggregates.
+    bool aggregatesActive = true;
+    struct AggregateState {
+        AggregateExpression expression;
+        bool parsed = false;
+        quint64 dataVersion = 0;
+        quint64 viewVersion = 0;
+        QVariant value;
+    };
+    std::vector<AggregateState> aggregates;
+
+    // Screens and provider.
+    std::vector<DataSetObserver*> observers;
+    int disableCount = 0;
+    bool changedWhileDisabled = false;
+    QString providerName;
+    DataProvider* provider = nullptr;
+    QVariantMap params;
+
+    // StoreCursor
+    void rowAboutToChange(RowId row) override;
+    void rowChanged(RowId row) override;
+    void storeReset() override;
+
+    // Checks.
+    void checkActive() const;
+    void checkInactive() const;
+    void checkCanModify() const;
+    [[noreturn]] static void fail(const QString& message);
+
+    // Fields and values.
+    Field& createField(const QString& name, FieldType type, int size, FieldKind kind);
+    void bindFields();
+    RowId activeKey();
+    const QVariant* cellsOf(RowId key) const;
+    QVariant* mutableCellsOf(RowId key);
+    QVariant fieldValue(const Field& field);
+    void setFieldValue(Field& field, const QVariant& value);
+    QVariant valueAt(RowId key, const Field& field);
+    void ensureCalc(RowId key);
+    QVariant lookupValue(const Field& field);
+    QVariant aggregateValue(const Field& field);
+    ExpressionFieldResolver resolver() const;
+    bool isLinkField(const Field& field) const;
+
+    // The view.
+    void ensureView();
+    void buildView();
+    bool passes(RowId row);
+    bool passesFilter(RowId row);
+    int posOf(RowId row) const;
+    void invalidateView();
+    void rebuildOrder();
+    KeyPart keyPartFor(const QString& fieldName) const;
+    void setPosition(int newPos);
+    void resyncToFirst();
+    void resyncKeepingCurrent();
+    void masterChanged();
+    std::vector<QVariant> currentLinkValues() const;
+
+    // Moving.
+    void scrollTo(int newPos);
+
+    // Finding: the position in the view of the first match, or -1.
+    int findPos(const QString& keyFields, const QVariant& keyValues, LocateOptions options);
+    QString keyCacheNames; // the key fields of the last search, resolved
+    std::vector<Field*> keyCache;
+
+    // Editing.
+    void beginInsert(bool append);
+    void writeBuffer();
+    void validateRequired();
+    void runInternalCalc(RowId key);
+    void discardEdit();
+
+    // Data.
+    std::vector<FieldDef> ownDefinitions() const;
+    QString fitError(const DataPacket& packet) const;
+    std::shared_ptr<DataStore> storeFromPacket(DataPacket&& packet);
+    void attachStore(std::shared_ptr<DataStore> newStore);
+    void detachStore();
+    void adoptPacketFields(const QList<FieldDef>& defs);
+    void installPacket(DataPacket&& packet);
+    QList<FieldDef> packetFields() const;
+    std::vector<QVariant> convertRowValues(const QVariantList& values) const;
+    void prepareViews();
+    void openWithStore();
+    void runInternalCalcOnAllRows();
+
+    // Change state of the active record.
+    RowId changeRow();
+    QVariant oldValue(const Field& field);
+    QVariant newValue(const Field& field);
+    bool fieldChanged(const Field& field);
+
+    // Notifications.
+    void fire(const ClientDataSet::Notify& handler);
+    void notify(DataSetEvent event, const Field* field = nullptr);
+};
+
+// The calculated-field and filter passes read the row under test; this puts
+// back the state and row they replaced.
+class ReadRowScope {
+public:
+    ReadRowScope(ClientDataSetPrivate& d, RowId row, DataSetState state)
+        : m_d(d), m_row(d.readRow), m_state(d.state)
+    {
+        d.readRow = row;
+        d.state = state;
+    }
+    ~ReadRowScope()
+    {
+        m_d.readRow = m_row;
+        m_d.state = m_state;
+    }
+    ReadRowScope(const ReadRowScope&) = delete;
+    ReadRowScope& operator=(const ReadRowScope&) = delete;
+
+private:
+    ClientDataSetPrivate& m_d;
+    RowId m_row;
+    DataSetState m_state;
+};

@@ -1,0 +1,996 @@
+// The cursor's view of the rows (order, filter, range, master link), field
+// values of the active record, calculated fields, finding and aggregates.
+
+#include "platform/dataset/ClientDataSet.h"
+
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSetPrivate.h"
+#include "platform/dataset/FieldValue.h"
+
+#include <algorithm>
+
+namespace {
+
+class RowAdaptor : public ExpressionRow {
+public:
+    RowAdaptor(ClientDataSetPrivate& d, RowId row) : m_d(d), m_row(row) {}
+    QVariant fieldValue(int fieldIndex) const override
+    {
+        return m_d.valueAt(m_row, *m_d.fields[size_t(fieldIndex)]);
+    }
+
+private:
+    ClientDataSetPrivate& m_d;
+    RowId m_row;
+};
+
+bool isText(FieldType type)
+{
+    return type == FieldType::String || type == FieldType::Memo;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Fields and values
+
+void ClientDataSetPrivate::bindFields()
+{
+    int calc = 0;
+    for (const auto& f : fields) {
+        f->m_slot = -1;
+        f->m_calcSlot = -1;
+        if (f->isDataField()) {
+            f->m_slot = store->columnIndex(f->m_name);
+            if (f->m_slot < 0)
+                fail(QStringLiteral("Field '%1' not found").arg(f->m_name));
+        } else {
+            f->m_calcSlot = calc++;
+        }
+    }
+    calcBuffer.assign(size_t(calc), QVariant());
+    calcRow = NoRow;
+    keyCache.clear();
+    aggregates.clear();
+    aggregates.resize(aggFields.size());
+    for (size_t i = 0; i < aggFields.size(); ++i)
+        aggFields[i]->m_calcSlot = int(i);
+}
+
+RowId ClientDataSetPrivate::activeKey()
+{
+    if (readRow != NoRow)
+        return readRow;
+    if (state == DataSetState::Edit || state == DataSetState::Insert)
+        return BufferKey;
+    ensureView();
+    return current;
+}
+
+const QVariant* ClientDataSetPrivate::cellsOf(RowId key) const
+{
+    if (key == BufferKey)
+        return buffer.empty() ? nullptr : buffer.data();
+    return key >= 0 ? store->rowCells(key) : nullptr;
+}
+
+QVariant* ClientDataSetPrivate::mutableCellsOf(RowId key)
+{
+    return const_cast<QVariant*>(cellsOf(key));
+}
+
+QVariant ClientDataSetPrivate::fieldValue(const Field& field)
+{
+    if (field.m_kind == FieldKind::Aggregate)
+        return aggregateValue(field);
+    checkActive();
+    return valueAt(activeKey(), field);
+}
+
+QVariant ClientDataSetPrivate::valueAt(RowId key, const Field& field)
+{
+    if (key == NoRow)
+        return {};
+    if (field.m_slot >= 0) {
+        const QVariant* cells = cellsOf(key);
+        return cells ? cells[field.m_slot] : QVariant();
+    }
+    if (field.m_kind == FieldKind::Aggregate)
+        return aggregateValue(field);
+    ensureCalc(key);
+    return calcBuffer[size_t(field.m_calcSlot)];
+}
+
+void ClientDataSetPrivate::setFieldValue(Field& field, const QVariant& value)
+{
+    checkActive();
+    auto converted = [&] {
+        return FieldValue::convert(value, field.m_type, field.m_size, field.m_scale, field.m_name);
+    };
+    const bool passes = state == DataSetState::CalcFields || state == DataSetState::InternalCalc;
+    if (field.m_kind == FieldKind::Calculated || field.m_kind == FieldKind::Lookup) {
+        if (!passes)
+            fail(QStringLiteral("Field '%1' cannot be modified").arg(field.m_name));
+        calcBuffer[size_t(field.m_calcSlot)] = converted();
+        return;
+    }
+    if (field.m_kind == FieldKind::Aggregate)
+        fail(QStringLiteral("Field '%1' cannot be modified").arg(field.m_name));
+    if (state == DataSetState::InternalCalc && field.m_kind == FieldKind::InternalCalc) {
+        mutableCellsOf(readRow)[field.m_slot] = converted();
+        return;
+    }
+    if ((state != DataSetState::Edit && state != DataSetState::Insert) || readRow != NoRow)
+        fail(QStringLiteral("Dataset not in edit or insert mode"));
+    if (field.m_readOnly)
+        fail(QStringLiteral("Field '%1' cannot be modified").arg(field.m_name));
+    QVariant& cell = buffer[size_t(field.m_slot)];
+    QVariant old = std::exchange(cell, converted());
+    ++g_dataVersion;
+    if (field.onValidate) {
+        try {
+            field.onValidate(field);
+        } catch (...) {
+            cell = old;
+            ++g_dataVersion;
+            throw;
+        }
+    }
+    modified = true;
+    if (field.onChange)
+        field.onChange(field);
+    notify(DataSetEvent::FieldChanged, &field);
+}
+
+void ClientDataSetPrivate::ensureCalc(RowId key)
+{
+    if (calcBuffer.empty() || calculating)
+        return;
+    if (calcRow == key && calcVersion == g_dataVersion)
+        return;
+    const quint64 version = g_dataVersion;
+    calculating = true;
+    ReadRowScope scope(*this, key, DataSetState::CalcFields);
+    std::fill(calcBuffer.begin(), calcBuffer.end(), QVariant());
+    try {
+        for (const auto& f : fields) {
+            if (f->m_kind == FieldKind::Lookup)
+                calcBuffer[size_t(f->m_calcSlot)] = lookupValue(*f);
+        }
+        if (q->onCalcFields)
+            q->onCalcFields(*q);
+    } catch (...) {
+        calculating = false;
+        calcRow = NoRow;
+        throw;
+    }
+    calculating = false;
+    calcRow = key;
+    calcVersion = version;
+}
+
+QVariant ClientDataSetPrivate::lookupValue(const Field& field)
+{
+    ClientDataSet* target = field.m_lookupDataSet;
+    if (!target || !target->active())
+        return {};
+    QVariantList keys;
+    for (const QString& name : splitFieldNames(field.m_keyFields)) {
+        const QVariant v = fieldValue(q->fieldByName(name));
+        if (v.isNull())
+            return {};
+        keys.append(v);
+    }
+    const QVariant keyValues = keys.size() == 1 ? keys.first() : QVariant(keys);
+    return target->lookup(field.m_lookupKeyFields, keyValues, field.m_lookupResultField);
+}
+
+QVariant ClientDataSetPrivate::aggregateValue(const Field& field)
+{
+    if (!aggregatesActive || state == DataSetState::Inactive)
+        return {};
+    AggregateState& a = aggregates[size_t(field.m_calcSlot)];
+    if (!a.parsed) {
+        a.expression = AggregateExpression::parse(field.m_expression, resolver());
+        a.parsed = true;
+        a.dataVersion = 0;
+    }
+    ensureView();
+    if (a.dataVersion == g_dataVersion && a.viewVersion == viewVersion)
+        return a.value;
+    const quint64 version = g_dataVersion;
+    a.expression.reset();
+    for (RowId row : view)
+        a.expression.accumulate(RowAdaptor(*this, row));
+    a.value = a.expression.result();
+    a.dataVersion = version;
+    a.viewVersion = viewVersion;
+    return a.value;
+}
+
+ExpressionFieldResolver ClientDataSetPrivate::resolver() const
+{
+    return [this](const QString& name) {
+        for (const auto& f : fields) {
+            if (f->m_name.compare(name, Qt::CaseInsensitive) == 0)
+                return ExpressionField{f->m_index, FieldValue::valueType(f->m_type)};
+        }
+        return ExpressionField{};
+    };
+}
+
+bool ClientDataSetPrivate::isLinkField(const Field& field) const
+{
+    const QStringList names = splitFieldNames(masterFieldNames);
+    return std::any_of(names.begin(), names.end(), [&](const QString& n) {
+        return n.compare(field.fieldName(), Qt::CaseInsensitive) == 0;
+    });
+}
+
+namespace {
+// Runs a read with the record at recNo as the active record.
+template <typename Read>
+auto readAt(ClientDataSetPrivate& d, int recNo, Read read)
+{
+    d.checkActive();
+    d.ensureView();
+    if (recNo < 1 || recNo > int(d.view.size()))
+        ClientDataSetPrivate::fail(QStringLiteral("Record number %1 out of range").arg(recNo));
+    const RowId row = d.view[size_t(recNo - 1)];
+    if (row == d.current && d.state == DataSetState::Edit)
+        return read();
+    ReadRowScope scope(d, row, d.state);
+    return read();
+}
+}
+
+QVariant ClientDataSet::valueAt(int recNo, const Field& field)
+{
+    return readAt(*d, recNo, [&] { return field.value(); });
+}
+
+QString ClientDataSet::displayTextAt(int recNo, const Field& field)
+{
+    return readAt(*d, recNo, [&] { return field.displayText(); });
+}
+
+// ---------------------------------------------------------------------------
+// The view
+
+void ClientDataSetPrivate::invalidateView()
+{
+    viewValid = false;
+    ++viewVersion;
+}
+
+void ClientDataSetPrivate::ensureView()
+{
+    if (!viewValid && state != DataSetState::Inactive && store)
+        buildView();
+}
+
+bool ClientDataSetPrivate::passesFilter(RowId row)
+{
+    if (!filtered)
+        return true;
+    if (!filterExpression.isEmpty() && !filterExpression.accepts(RowAdaptor(*this, row)))
+        return false;
+    if (q->onFilterRecord) {
+        ReadRowScope scope(*this, row, DataSetState::Filter);
+        return q->onFilterRecord(*q);
+    }
+    return true;
+}
+
+namespace {
+// The key that bounds the view from below (start) or above (end): the
+// master's link values, then the range's start or end values.
+std::vector<QVariant> boundKey(const ClientDataSetPrivate& d, bool start)
+{
+    std::vector<QVariant> key = d.linkValues;
+    if (d.rangeActive) {
+        const auto& part = start ? d.rangeStart : d.rangeEnd;
+        key.insert(key.end(), part.begin(), part.end());
+    }
+    return key;
+}
+}
+
+bool ClientDataSetPrivate::passes(RowId row)
+{
+    if (master && linkEmpty)
+        return false;
+    const std::vector<QVariant> low = boundKey(*this, true);
+    if (!low.empty() && store->compareRowToKey(order, row, low.data(), int(low.size())) < 0)
+        return false;
+    const std::vector<QVariant> high = boundKey(*this, false);
+    if (!high.empty() && store->compareRowToKey(order, row, high.data(), int(high.size())) > 0)
+        return false;
+    return passesFilter(row);
+}
+
+void ClientDataSetPrivate::buildView()
+{
+    if (filtered && !filterReady) {
+        filterExpression = Expression::parse(filterText, resolver());
+        filterReady = true;
+    }
+    source = store->sortedRows(order);
+    store->ensureBuilt(*source);
+    view.clear();
+    viewValid = true;
+    ++viewVersion;
+    if (!(master && linkEmpty)) {
+        const std::vector<RowId>& rows = source->rows;
+        auto lo = rows.begin();
+        auto hi = rows.end();
+        const std::vector<QVariant> low = boundKey(*this, true);
+        const std::vector<QVariant> high = boundKey(*this, false);
+        if (!low.empty()) {
+            lo = std::lower_bound(rows.begin(), rows.end(), 0, [&](RowId r, int) {
+                return store->compareRowToKey(order, r, low.data(), int(low.size())) < 0;
+            });
+        }
+        if (!high.empty()) {
+            hi = std::upper_bound(lo, rows.end(), 0, [&](int, RowId r) {
+                return store->compareRowToKey(order, r, high.data(), int(high.size())) > 0;
+            });
+        }
+        view.reserve(size_t(hi - lo));
+        if (!filtered) {
+            view.assign(lo, hi);
+        } else {
+            for (auto it = lo; it != hi; ++it) {
+                if (passesFilter(*it))
+                    view.push_back(*it);
+            }
+        }
+    }
+    const int at = current >= 0 ? posOf(current) : -1;
+    setPosition(at >= 0 ? at : std::min(pos, int(view.size()) - 1));
+}
+
+int ClientDataSetPrivate::posOf(RowId row) const
+{
+    if (!viewValid || !store->isAlive(row))
+        return -1;
+    auto it = std::lower_bound(view.begin(), view.end(), row,
+                               [&](RowId a, RowId b) { return store->compareRows(order, a, b) < 0; });
+    return it != view.end() && *it == row ? int(it - view.begin()) : -1;
+}
+
+void ClientDataSetPrivate::setPosition(int newPos)
+{
+    const int size = int(view.size());
+    pos = size == 0 ? -1 : std::clamp(newPos, 0, size - 1);
+    current = pos >= 0 ? view[size_t(pos)] : NoRow;
+}
+
+void ClientDataSetPrivate::resyncToFirst()
+{
+    invalidateView();
+    ensureView();
+    setPosition(0);
+    bof = true;
+    eof = view.empty();
+    fire(q->afterScroll);
+    notify(DataSetEvent::DataSetChanged);
+}
+
+void ClientDataSetPrivate::resyncKeepingCurrent()
+{
+    invalidateView();
+    ensureView();
+    notify(DataSetEvent::DataSetChanged);
+}
+
+KeyPart ClientDataSetPrivate::keyPartFor(const QString& fieldName) const
+{
+    const int column = store->columnIndex(fieldName);
+    if (column < 0) {
+        const Field* f = q->findField(fieldName);
+        if (!f)
+            fail(QStringLiteral("Field '%1' not found").arg(fieldName));
+        fail(QStringLiteral("Field '%1' cannot be used in an index").arg(fieldName));
+    }
+    KeyPart part;
+    part.column = column;
+    part.type = store->columns[size_t(column)].type;
+    return part;
+}
+
+void ClientDataSetPrivate::addIndexTo(DataStore& target, const NamedIndex& def) const
+{
+    const QStringList names = splitFieldNames(def.fields);
+    if (names.isEmpty())
+        fail(QStringLiteral("Index '%1' has no fields").arg(def.name));
+    const QStringList desc = splitFieldNames(def.descFields);
+    const QStringList caseless = splitFieldNames(def.caseInsFields);
+    NamedIndex ix = def;
+    ix.sorted = std::make_shared<SortedRows>();
+    for (const QString& name : names) {
+        const int column = target.columnIndex(name);
+        if (column < 0)
+            fail(QStringLiteral("Field '%1' not found").arg(name));
+        KeyPart part;
+        part.column = column;
+        part.type = target.columns[size_t(column)].type;
+        part.descending = (def.options & IndexOption::Descending) || desc.contains(name, Qt::CaseInsensitive);
+        part.caseInsensitive = (def.options & IndexOption::CaseInsensitive) || caseless.contains(name, Qt::CaseInsensitive);
+        ix.sorted->spec.parts.push_back(part);
+    }
+    std::erase_if(target.indexes, [&](const NamedIndex& i) { return i.name.compare(def.name, Qt::CaseInsensitive) == 0; });
+    target.indexes.push_back(std::move(ix));
+}
+
+void ClientDataSetPrivate::rebuildOrder()
+{
+    std::vector<KeyPart> indexParts;
+    if (!indexName.isEmpty()) {
+        const NamedIndex* ix = store->findIndex(indexName);
+        if (!ix)
+            fail(QStringLiteral("Index '%1' not found").arg(indexName));
+        indexParts = ix->sorted->spec.parts;
+    } else {
+        for (const QString& name : splitFieldNames(indexFieldNames))
+            indexParts.push_back(keyPartFor(name));
+    }
+    order.parts.clear();
+    linkParts = 0;
+    if (master) {
+        // The detail fields are the leading fields of the current order; the
+        // fields named as the master fields lead the order when it has too few.
+        const QStringList names = splitFieldNames(masterFieldNames);
+        linkParts = int(names.size());
+        if (indexParts.size() < size_t(linkParts)) {
+            for (const QString& name : names)
+                order.parts.push_back(keyPartFor(name));
+        }
+    }
+    order.parts.insert(order.parts.end(), indexParts.begin(), indexParts.end());
+    source.reset();
+    invalidateView();
+}
+
+std::vector<QVariant> ClientDataSetPrivate::currentLinkValues() const
+{
+    std::vector<QVariant> values;
+    const QStringList names = splitFieldNames(masterFieldNames);
+    for (int i = 0; i < names.size() && i < linkParts; ++i) {
+        const QVariant v = master->d->fieldValue(master->fieldByName(names[i]));
+        const KeyPart& part = order.parts[size_t(i)];
+        const FieldDef& def = store->columns[size_t(part.column)];
+        values.push_back(FieldValue::convert(v, def.type, 0, def.scale, def.name));
+    }
+    return values;
+}
+
+void ClientDataSetPrivate::masterChanged()
+{
+    if (state == DataSetState::Inactive || !master)
+        return;
+    const bool empty = !master->active() || master->d->activeKey() == NoRow;
+    const std::vector<QVariant> values = empty ? std::vector<QVariant>() : currentLinkValues();
+    bool same = viewValid && empty == linkEmpty && values.size() == linkValues.size();
+    for (size_t i = 0; same && i < values.size(); ++i)
+        same = FieldValue::compare(values[i], linkValues[i], order.parts[i].type) == 0;
+    if (same)
+        return;
+    q->checkBrowseMode();
+    linkValues = values;
+    linkEmpty = empty;
+    resyncToFirst();
+}
+
+// ---------------------------------------------------------------------------
+// Row changes made through any cursor of the store
+
+void ClientDataSetPrivate::rowAboutToChange(RowId row)
+{
+    if (!viewValid)
+        return;
+    const int i = posOf(row);
+    if (i < 0)
+        return;
+    view.erase(view.begin() + i);
+    ++viewVersion;
+    if (i < pos)
+        --pos;
+    else if (i == pos)
+        currentDisplaced = true;
+}
+
+void ClientDataSetPrivate::rowChanged(RowId row)
+{
+    if (state == DataSetState::Inactive)
+        return;
+    if (!viewValid) {
+        if (!operating)
+            notify(DataSetEvent::DataSetChanged);
+        return;
+    }
+    const bool displaced = currentDisplaced && row == current;
+    currentDisplaced = false;
+    if (store->isAlive(row) && passes(row)) {
+        auto it = std::upper_bound(view.begin(), view.end(), row,
+                                   [&](RowId a, RowId b) { return store->compareRows(order, a, b) < 0; });
+        const int j = int(it - view.begin());
+        view.insert(it, row);
+        ++viewVersion;
+        if (displaced)
+            pos = j;
+        else if (pos >= 0 && j <= pos)
+            ++pos;
+    }
+    setPosition(pos < 0 ? 0 : pos);
+    if (!operating)
+        notify(DataSetEvent::DataSetChanged);
+}
+
+void ClientDataSetPrivate::storeReset()
+{
+    invalidateView();
+    calcRow = NoRow;
+    if (!operating && state != DataSetState::Inactive)
+        notify(DataSetEvent::DataSetChanged);
+}
+
+// ---------------------------------------------------------------------------
+// Finding
+
+namespace {
+
+struct KeySearch {
+    std::vector<Field*> fields;
+    std::vector<int> columns; // stored column of each field, -1 for calculated ones
+    std::vector<QVariant> values;
+    bool caseInsensitive = false;
+    bool partial = false;
+};
+
+// Whether the leading parts of an order (after `skip` link parts) are the
+// key fields, so that a binary search finds the key. perm[i] is the key
+// field of part skip + i.
+bool orderServes(const OrderSpec& spec, int skip, const KeySearch& k, std::vector<int>& perm)
+{
+    const int n = int(k.fields.size());
+    if (int(spec.parts.size()) < skip + n)
+        return false;
+    perm.assign(size_t(n), -1);
+    int textParts = 0;
+    for (int i = 0; i < n; ++i) {
+        const KeyPart& part = spec.parts[size_t(skip + i)];
+        for (int f = 0; f < n; ++f) {
+            if (k.columns[size_t(f)] == part.column)
+                perm[size_t(i)] = f;
+        }
+        if (perm[size_t(i)] < 0)
+            return false;
+        if (isText(part.type)) {
+            if (k.caseInsensitive && !part.caseInsensitive)
+                return false;
+            ++textParts;
+            if (k.partial && (i != n - 1 || part.descending))
+                return false;
+        }
+    }
+    return !k.partial || textParts <= 1;
+}
+
+} // namespace
+
+int ClientDataSetPrivate::findPos(const QString& keyFields, const QVariant& keyValues, LocateOptions options)
+{
+    checkActive();
+    ensureView();
+    if (keyFields != keyCacheNames || keyCache.empty()) {
+        std::vector<Field*> resolved;
+        for (const QString& name : splitFieldNames(keyFields))
+            resolved.push_back(&q->fieldByName(name));
+        if (resolved.empty())
+            fail(QStringLiteral("No key fields given"));
+        keyCache = std::move(resolved);
+        keyCacheNames = keyFields;
+    }
+    const int n = int(keyCache.size());
+    const bool oneValue = n == 1 && keyValues.metaType().id() != QMetaType::QVariantList;
+    const QVariantList list = oneValue ? QVariantList() : keyValues.toList();
+    if (!oneValue && list.size() != n)
+        fail(QStringLiteral("%1 key values given for the key fields '%2'").arg(list.size()).arg(keyFields));
+
+    KeySearch k;
+    k.caseInsensitive = options & LocateOption::CaseInsensitive;
+    k.partial = options & LocateOption::PartialKey;
+    for (int i = 0; i < n; ++i) {
+        Field& f = *keyCache[size_t(i)];
+        k.fields.push_back(&f);
+        k.columns.push_back(f.m_slot);
+        const QVariant& v = oneValue ? keyValues : list[i];
+        if (v.isNull())
+            k.values.emplace_back();
+        else if (isText(f.m_type))
+            k.values.emplace_back(FieldValue::toText(v));
+        else
+            k.values.push_back(FieldValue::convert(v, f.m_type, 0, f.m_scale, f.m_name));
+    }
+    auto matches = [&](RowId row) {
+        for (size_t i = 0; i < k.fields.size(); ++i) {
+            const QVariant v = valueAt(row, *k.fields[i]);
+            const QVariant& key = k.values[i];
+            if (key.isNull()) {
+                if (!v.isNull())
+                    return false;
+            } else if (k.partial && isText(k.fields[i]->m_type)) {
+                if (!FieldValue::startsWith(v, key, k.caseInsensitive))
+                    return false;
+            } else if (FieldValue::compare(v, key, k.fields[i]->m_type, k.caseInsensitive) != 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // The run of rows of a sorted list that can match, found by binary
+    // search; take(it) is told of each match and returns true to stop.
+    auto searchRun = [&](const std::vector<RowId>& rows, const OrderSpec& spec, int skip,
+                         const std::vector<int>& perm, auto&& take) {
+        std::vector<QVariant> key(linkValues.begin(), linkValues.begin() + skip);
+        for (int f : perm)
+            key.push_back(k.values[size_t(f)]);
+        const int count = int(key.size());
+        const KeyPart& last = spec.parts[size_t(count - 1)];
+        const bool prefix = k.partial && isText(last.type);
+        auto it = std::lower_bound(rows.begin(), rows.end(), 0, [&](RowId r, int) {
+            return store->compareRowToKey(spec, r, key.data(), count) < 0;
+        });
+        for (; it != rows.end(); ++it) {
+            if (prefix) {
+                if (store->compareRowToKey(spec, *it, key.data(), count - 1) != 0
+                    || !FieldValue::startsWith(store->rowCells(*it)[last.column], key.back(), last.caseInsensitive))
+                    break;
+            } else if (store->compareRowToKey(spec, *it, key.data(), count) != 0) {
+                break;
+            }
+            if (matches(*it) && take(it))
+                return;
+        }
+    };
+    const bool stored = std::all_of(k.columns.begin(), k.columns.end(), [](int column) { return column >= 0; });
+    std::vector<int> perm;
+    if (stored && !(master && linkEmpty) && orderServes(order, linkParts, k, perm)) {
+        int found = -1;
+        searchRun(view, order, linkParts, perm, [&](auto it) {
+            found = int(it - view.begin());
+            return true;
+        });
+        return found;
+    }
+    if (stored) {
+        for (NamedIndex& ix : store->indexes) {
+            if (!ix.sorted->valid || !orderServes(ix.sorted->spec, 0, k, perm))
+                continue;
+            int best = -1;
+            searchRun(ix.sorted->rows, ix.sorted->spec, 0, perm, [&](auto it) {
+                const int p = posOf(*it);
+                if (p >= 0 && (best < 0 || p < best))
+                    best = p;
+                return false;
+            });
+            return best;
+        }
+    }
+    for (size_t i = 0; i < view.size(); ++i) {
+        if (matches(view[i]))
+            return int(i);
+    }
+    return -1;
+}
+
+bool ClientDataSet::locate(const QString& keyFields, const QVariant& keyValues, LocateOptions options)
+{
+    d->checkActive();
+    checkBrowseMode();
+    const int at = d->findPos(keyFields, keyValues, options);
+    if (at < 0)
+        return false;
+    d->scrollTo(at);
+    d->bof = d->eof = false;
+    return true;
+}
+
+QVariant ClientDataSet::lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
+{
+    const int at = d->findPos(keyFields, keyValues, {});
+    if (at < 0)
+        return {};
+    const RowId row = d->view[size_t(at)];
+    const QStringList names = splitFieldNames(resultFields);
+    if (names.size() == 1)
+        return d->valueAt(row, fieldByName(names.first()));
+    QVariantList result;
+    for (const QString& name : names)
+        result.append(d->valueAt(row, fieldByName(name)));
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Order, indexes, ranges, filters, master/detail
+
+QString ClientDataSet::indexFieldNames() const
+{
+    return d->indexFieldNames;
+}
+
+void ClientDataSet::setIndexFieldNames(const QString& fieldNames)
+{
+    if (active())
+        checkBrowseMode();
+    const QString oldNames = d->indexFieldNames;
+    const QString oldName = d->indexName;
+    d->indexFieldNames = fieldNames;
+    d->indexName.clear();
+    if (!active())
+        return;
+    try {
+        d->rebuildOrder();
+    } catch (...) {
+        d->indexFieldNames = oldNames;
+        d->indexName = oldName;
+        d->rebuildOrder();
+        throw;
+    }
+    d->rangeActive = false;
+    d->resyncKeepingCurrent();
+}
+
+QString ClientDataSet::indexName() const
+{
+    return d->indexName;
+}
+
+void ClientDataSet::setIndexName(const QString& name)
+{
+    if (active())
+        checkBrowseMode();
+    const QString oldNames = d->indexFieldNames;
+    const QString oldName = d->indexName;
+    d->indexName = name;
+    d->indexFieldNames.clear();
+    if (!active())
+        return;
+    try {
+        d->rebuildOrder();
+    } catch (...) {
+        d->indexFieldNames = oldNames;
+        d->indexName = oldName;
+        d->rebuildOrder();
+        throw;
+    }
+    d->rangeActive = false;
+    d->resyncKeepingCurrent();
+}
+
+void ClientDataSet::addIndex(const QString& name, const QString& fields, IndexOptions options,
+                             const QString& descFields, const QString& caseInsFields)
+{
+    NamedIndex def{name, fields, options, descFields, caseInsFields, nullptr};
+    if (d->store)
+        d->addIndexTo(*d->store, def);
+    std::erase_if(d->indexDefs, [&](const NamedIndex& i) { return i.name.compare(name, Qt::CaseInsensitive) == 0; });
+    d->indexDefs.push_back(def);
+}
+
+void ClientDataSet::deleteIndex(const QString& name)
+{
+    auto sameName = [&](const NamedIndex& i) { return i.name.compare(name, Qt::CaseInsensitive) == 0; };
+    std::erase_if(d->indexDefs, sameName);
+    if (d->store)
+        std::erase_if(d->store->indexes, sameName);
+    if (d->indexName.compare(name, Qt::CaseInsensitive) == 0)
+        setIndexName(QString());
+}
+
+QStringList ClientDataSet::indexNames() const
+{
+    QStringList names;
+    if (d->store) {
+        for (const NamedIndex& ix : d->store->indexes)
+            names.append(ix.name);
+    } else {
+        for (const NamedIndex& ix : d->indexDefs)
+            names.append(ix.name);
+    }
+    return names;
+}
+
+void ClientDataSet::setRange(const QVariantList& startValues, const QVariantList& endValues)
+{
+    d->checkActive();
+    checkBrowseMode();
+    const int available = int(d->order.parts.size()) - d->linkParts;
+    if (available <= 0)
+        ClientDataSetPrivate::fail(QStringLiteral("No index currently active"));
+    if (startValues.size() > available || endValues.size() > available)
+        ClientDataSetPrivate::fail(QStringLiteral("The range has more values than the index has fields"));
+    auto convert = [&](const QVariantList& values) {
+        std::vector<QVariant> out;
+        for (int i = 0; i < values.size(); ++i) {
+            const FieldDef& def = d->store->columns[size_t(d->order.parts[size_t(d->linkParts + i)].column)];
+            out.push_back(FieldValue::convert(values[i], def.type, 0, def.scale, def.name));
+        }
+        return out;
+    };
+    d->rangeStart = convert(startValues);
+    d->rangeEnd = convert(endValues);
+    d->rangeActive = true;
+    d->resyncToFirst();
+}
+
+void ClientDataSet::cancelRange()
+{
+    if (!d->rangeActive)
+        return;
+    d->rangeActive = false;
+    if (active()) {
+        checkBrowseMode();
+        d->resyncToFirst();
+    }
+}
+
+QString ClientDataSet::filter() const
+{
+    return d->filterText;
+}
+
+void ClientDataSet::setFilter(const QString& expression)
+{
+    if (active() && d->filtered) {
+        checkBrowseMode();
+        d->filterExpression = Expression::parse(expression, d->resolver());
+        d->filterText = expression;
+        d->filterReady = true;
+        d->resyncToFirst();
+        return;
+    }
+    d->filterText = expression;
+    d->filterReady = false;
+}
+
+bool ClientDataSet::filtered() const
+{
+    return d->filtered;
+}
+
+void ClientDataSet::setFiltered(bool on)
+{
+    if (!active()) {
+        d->filtered = on;
+        return;
+    }
+    checkBrowseMode();
+    if (on && !d->filterReady) {
+        d->filterExpression = Expression::parse(d->filterText, d->resolver());
+        d->filterReady = true;
+    }
+    d->filtered = on;
+    d->resyncToFirst();
+}
+
+ClientDataSet* ClientDataSet::masterSource() const
+{
+    return d->master;
+}
+
+void ClientDataSet::setMasterSource(ClientDataSet* master)
+{
+    if (master == d->master)
+        return;
+    for (ClientDataSet* m = master; m; m = m->d->master) {
+        if (m == this)
+            ClientDataSetPrivate::fail(QStringLiteral("Circular master/detail link"));
+    }
+    if (active())
+        checkBrowseMode();
+    if (d->master)
+        std::erase(d->master->d->details, d.get());
+    d->master = master;
+    if (master)
+        master->d->details.push_back(d.get());
+    if (active()) {
+        d->rebuildOrder();
+        d->viewValid = false;
+        d->masterChanged();
+        if (!master)
+            d->resyncToFirst();
+    }
+}
+
+QString ClientDataSet::masterFields() const
+{
+    return d->masterFieldNames;
+}
+
+void ClientDataSet::setMasterFields(const QString& fieldNames)
+{
+    if (active())
+        checkBrowseMode();
+    d->masterFieldNames = fieldNames;
+    if (active()) {
+        d->rebuildOrder();
+        d->viewValid = false;
+        d->masterChanged();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Aggregates and clones
+
+Field& ClientDataSet::addAggregate(const QString& name, const QString& expression)
+{
+    Field& f = addField(name, FieldType::Unknown, 0, FieldKind::Aggregate);
+    f.setExpression(expression);
+    return f;
+}
+
+QList<Field*> ClientDataSet::aggregateFields() const
+{
+    QList<Field*> list;
+    for (const auto& f : d->aggFields)
+        list.append(f.get());
+    return list;
+}
+
+bool ClientDataSet::aggregatesActive() const
+{
+    return d->aggregatesActive;
+}
+
+void ClientDataSet::setAggregatesActive(bool on)
+{
+    d->aggregatesActive = on;
+}
+
+void ClientDataSet::cloneCursor(ClientDataSet& source, bool reset, bool keepSettings)
+{
+    if (&source == this)
+        return;
+    source.d->checkActive();
+    close();
+    clearFields();
+    for (const auto& list : {&source.d->fields, &source.d->aggFields}) {
+        for (const auto& f : *list) {
+            Field& copy = d->createField(f->m_name, f->m_type, f->m_size, f->m_kind);
+            copy.m_scale = f->m_scale;
+            copy.m_dynamic = f->m_dynamic;
+            copy.assignProperties(*f);
+        }
+    }
+    d->fieldDefs = source.d->fieldDefs;
+    d->fieldDefsFromPacket = source.d->fieldDefsFromPacket;
+    if (!reset && !keepSettings) {
+        d->filterText = source.d->filterText;
+        d->filtered = source.d->filtered;
+        d->indexFieldNames = source.d->indexFieldNames;
+        d->indexName = source.d->indexName;
+    } else if (reset) {
+        d->filterText.clear();
+        d->filtered = false;
+        d->indexFieldNames.clear();
+        d->indexName.clear();
+    }
+    d->rangeActive = false;
+    d->attachStore(source.d->store);
+    d->current = reset ? ClientDataSetPrivate::NoRow : source.d->current;
+    d->fire(beforeOpen);
+    d->openWithStore();
+    if (!reset && !keepSettings && source.d->rangeActive) {
+        d->rangeStart = source.d->rangeStart;
+        d->rangeEnd = source.d->rangeEnd;
+        d->rangeActive = true;
+        d->invalidateView();
+    }
+    if (!reset && source.d->current >= 0) {
+        d->current = source.d->current;
+        d->invalidateView();
+        d->ensureView();
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// The two file forms of a data packet. Readers throw PacketFormatError with
+// what is wrong; DataPacketIO adds the name of the source.
+
+#include "platform/dataset/DataPacket.h"
+
+#include <QString>
+
+class QIODevice;
+
+struct PacketFormatError {
+    QString reason;
+};
+
+namespace DataPacketXml {
+void write(const DataPacket& packet, QIODevice& device);
+DataPacket read(QIODevice& device);
+}
+
+namespace DataPacketBinary {
+extern const char Magic[8];
+void write(const DataPacket& packet, QIODevice& device);
+DataPacket read(QIODevice& device);
+}

@@ -1,0 +1,452 @@
+// XML data packets:
+//   <DATAPACKET Version="2.0">
+//     <METADATA>
+//       <FIELDS><FIELD attrname="CODE" fieldtype="i2" required="true"/> ...</FIELDS>
+//       <PARAMS/>
+//     </METADATA>
+//     <ROWDATA><ROW CODE="1" DESCRIPTION="Monday"/> ...</ROWDATA>
+//   </DATAPACKET>
+// One attribute per non-null field; the change state in RowState (1 original,
+// 2 deleted, 4 inserted, 8 modified), ChangeIndex (change-log order) and, in
+// a delta, ChangedFields (hexadecimal bits of the changed fields). Values are
+// locale-independent: dates yyyymmdd, times hh:mm:ss[.zzz], numbers with "."
+// decimals, Booleans TRUE/FALSE, binary data in Base64.
+
+#include "platform/dataset/DataPacketFormats.h"
+
+#include "platform/dataset/FieldValue.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QIODevice>
+#include <QLocale>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const QString RowStateAttr = QStringLiteral("RowState");
+const QString ChangeIndexAttr = QStringLiteral("ChangeIndex");
+const QString ChangedFieldsAttr = QStringLiteral("ChangedFields");
+
+[[noreturn]] void bad(const QString& reason)
+{
+    throw PacketFormatError{reason};
+}
+
+struct TypeName {
+    FieldType type;
+    const char* name;
+    const char* subtype;
+};
+
+const TypeName typeNames[] = {
+    {FieldType::String, "string", nullptr},   {FieldType::SmallInt, "i2", nullptr},
+    {FieldType::Integer, "i4", nullptr},      {FieldType::LargeInt, "i8", nullptr},
+    {FieldType::Byte, "ui1", nullptr},        {FieldType::Single, "r4", nullptr},
+    {FieldType::Float, "r8", nullptr},        {FieldType::Money, "fixed", "Money"},
+    {FieldType::Decimal, "fixed", nullptr},   {FieldType::Boolean, "boolean", nullptr},
+    {FieldType::Date, "date", nullptr},       {FieldType::Time, "time", nullptr},
+    {FieldType::DateTime, "dateTime", nullptr}, {FieldType::Memo, "bin.hex", "Text"},
+    {FieldType::Blob, "bin.hex", "Binary"},
+};
+
+const TypeName& nameOf(FieldType type)
+{
+    for (const TypeName& t : typeNames) {
+        if (t.type == type)
+            return t;
+    }
+    bad(QStringLiteral("a field has no type"));
+}
+
+FieldType typeOf(QStringView name, QStringView subtype)
+{
+    if (name == u"fixed")
+        return subtype == u"Money" ? FieldType::Money : FieldType::Decimal;
+    if (name == u"bin.hex")
+        return subtype == u"Binary" ? FieldType::Blob : FieldType::Memo;
+    for (const TypeName& t : typeNames) {
+        if (name == QLatin1String(t.name))
+            return t.type;
+    }
+    bad(QStringLiteral("unknown field type '%1'").arg(name));
+}
+
+QString timeText(const QTime& t)
+{
+    return t.toString(t.msec() ? QStringLiteral("hh:mm:ss.zzz") : QStringLiteral("hh:mm:ss"));
+}
+
+// XML 1.0 cannot carry most control characters, even escaped.
+void checkXmlText(const QString& text, const QString& fieldName)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF)
+            bad(QStringLiteral("field '%1' holds the control character %2, which XML cannot carry")
+                    .arg(fieldName).arg(int(u)));
+    }
+}
+
+QString valueText(const QVariant& v, const FieldDef& def)
+{
+    const FieldType type = def.type;
+    switch (type) {
+    case FieldType::Single:
+    case FieldType::Float:
+        return QString::number(v.toDouble(), 'g', 17);
+    case FieldType::Money:
+    case FieldType::Decimal:
+        return FieldValue::moneyText(v.value<Money>());
+    case FieldType::Boolean:
+        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case FieldType::Date:
+        return v.toDate().toString(QStringLiteral("yyyyMMdd"));
+    case FieldType::Time:
+        return timeText(v.toTime());
+    case FieldType::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.date().toString(QStringLiteral("yyyyMMdd")) + u'T' + timeText(dt.time());
+    }
+    case FieldType::Blob:
+        return QString::fromLatin1(v.toByteArray().toBase64());
+    default: {
+        QString text = FieldValue::toText(v);
+        checkXmlText(text, def.name);
+        return text;
+    }
+    }
+}
+
+int digits(QStringView s, qsizetype from, qsizetype count)
+{
+    int v = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+QDate parseDate(QStringView s)
+{
+    if (s.size() != 8)
+        return {};
+    return QDate(digits(s, 0, 4), digits(s, 4, 2), digits(s, 6, 2));
+}
+
+QTime parseTime(QStringView s)
+{
+    if (s.size() < 8 || s[2] != u':' || s[5] != u':')
+        return {};
+    int ms = 0;
+    if (s.size() > 8) {
+        if (s[8] != u'.' || s.size() != 12)
+            return {};
+        ms = digits(s, 9, 3);
+    }
+    return QTime(digits(s, 0, 2), digits(s, 3, 2), digits(s, 6, 2), ms);
+}
+
+QVariant parseValue(QStringView text, const FieldDef& def)
+{
+    bool ok = true;
+    QVariant v;
+    switch (def.type) {
+    case FieldType::String:
+    case FieldType::Memo:
+        return text.toString();
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Byte:
+        v = text.toInt(&ok);
+        break;
+    case FieldType::LargeInt:
+        v = text.toLongLong(&ok);
+        break;
+    case FieldType::Single:
+    case FieldType::Float:
+        v = QLocale::c().toDouble(text, &ok);
+        break;
+    case FieldType::Money:
+    case FieldType::Decimal: {
+        Money m;
+        ok = Money::tryParse(text.toString(), m);
+        v = QVariant::fromValue(m);
+        break;
+    }
+    case FieldType::Boolean:
+        ok = text == u"TRUE" || text == u"FALSE";
+        v = text == u"TRUE";
+        break;
+    case FieldType::Date: {
+        const QDate d = parseDate(text);
+        ok = d.isValid();
+        v = d;
+        break;
+    }
+    case FieldType::Time: {
+        const QTime t = parseTime(text);
+        ok = t.isValid();
+        v = t;
+        break;
+    }
+    case FieldType::DateTime: {
+        const QDate d = parseDate(text.left(8));
+        const QTime t = text.size() > 9 && text[8] == u'T' ? parseTime(text.mid(9)) : QTime();
+        ok = d.isValid() && t.isValid();
+        v = QDateTime(d, t);
+        break;
+    }
+    case FieldType::Blob: {
+        const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        ok = bool(decoded);
+        v = decoded.decoded;
+        break;
+    }
+    case FieldType::Unknown:
+        ok = false;
+        break;
+    }
+    if (!ok)
+        bad(QStringLiteral("'%1' is not a valid value for field '%2'").arg(text, def.name));
+    return FieldValue::convert(v, def.type, 0, def.scale, def.name);
+}
+
+FieldDef readField(QXmlStreamReader& xml)
+{
+    const QXmlStreamAttributes a = xml.attributes();
+    FieldDef def;
+    def.name = a.value(QLatin1String("attrname")).toString();
+    if (def.name.isEmpty())
+        bad(QStringLiteral("a field has no name"));
+    def.type = typeOf(a.value(QLatin1String("fieldtype")), a.value(QLatin1String("SUBTYPE")));
+    if (def.type == FieldType::String)
+        def.size = a.value(QLatin1String("WIDTH")).toInt();
+    if (def.type == FieldType::Decimal)
+        def.scale = std::clamp(a.value(QLatin1String("DECIMALS")).toInt(), 0, Money::Decimals);
+    def.required = a.value(QLatin1String("required")) == u"true";
+    def.readOnly = a.value(QLatin1String("readonly")) == u"true";
+    if (a.hasAttribute(QLatin1String("PROVFLAGS")))
+        def.providerFlags = ProviderFlags::fromInt(a.value(QLatin1String("PROVFLAGS")).toInt());
+    xml.skipCurrentElement();
+    return def;
+}
+
+class RowReader {
+public:
+    explicit RowReader(const DataPacket& packet) : m_packet(packet)
+    {
+        for (int i = 0; i < packet.fields.size(); ++i)
+            m_index.insert(packet.fields[i].name, i);
+    }
+
+    DataPacket::Row read(const QXmlStreamAttributes& attributes, qsizetype rowNumber)
+    {
+        const int columns = int(m_packet.fields.size());
+        DataPacket::Row row;
+        row.values.resize(size_t(columns));
+        int next = 0;
+        for (const QXmlStreamAttribute& attribute : attributes) {
+            const QStringView name = attribute.name();
+            const QStringView text = attribute.value();
+            // Attributes usually come in field order: try the next field first.
+            int column = -1;
+            if (next < columns && name == m_packet.fields[next].name)
+                column = next;
+            else if (name == RowStateAttr)
+                row.state = rowState(text, rowNumber);
+            else if (name == ChangeIndexAttr)
+                row.changeIndex = text.toInt();
+            else if (name == ChangedFieldsAttr)
+                row.changed = changedBits(text, columns, rowNumber);
+            else
+                column = m_index.value(name.toString(), -2);
+            if (column == -2)
+                bad(QStringLiteral("row %1 has the unknown field '%2'").arg(rowNumber).arg(name));
+            if (column >= 0) {
+                row.values[size_t(column)] = parseValue(text, m_packet.fields[column]);
+                next = column + 1;
+            }
+        }
+        return row;
+    }
+
+private:
+    static DataPacket::RowState rowState(QStringView text, qsizetype rowNumber)
+    {
+        const int v = text.toInt();
+        if (v != 0 && v != 1 && v != 2 && v != 4 && v != 8)
+            bad(QStringLiteral("row %1 has the unknown row state %2").arg(rowNumber).arg(text));
+        return DataPacket::RowState(v);
+    }
+
+    static QBitArray changedBits(QStringView text, int columns, qsizetype rowNumber)
+    {
+        QBitArray bits(columns);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const int nibble = QStringView(text.mid(text.size() - 1 - i, 1)).toInt(nullptr, 16);
+            for (int b = 0; b < 4; ++b) {
+                const int column = int(i) * 4 + b;
+                if (nibble & (1 << b)) {
+                    if (column >= columns)
+                        bad(QStringLiteral("row %1 marks a change of a field it does not have").arg(rowNumber));
+                    bits.setBit(column);
+                }
+            }
+        }
+        return bits;
+    }
+
+    const DataPacket& m_packet;
+    QHash<QString, int> m_index;
+};
+
+QString changedText(const QBitArray& bits)
+{
+    QString hex;
+    for (int i = 0; i < bits.size(); i += 4) {
+        int nibble = 0;
+        for (int b = 0; b < 4 && i + b < bits.size(); ++b)
+            nibble |= bits.testBit(i + b) ? 1 << b : 0;
+        hex.prepend(QString::number(nibble, 16));
+    }
+    return hex;
+}
+
+void checkName(const QString& name)
+{
+    if (name == RowStateAttr || name == ChangeIndexAttr || name == ChangedFieldsAttr)
+        bad(QStringLiteral("the field name '%1' is reserved in data packets").arg(name));
+    bool valid = !name.isEmpty() && (name[0].isLetter() || name[0] == u'_');
+    for (QChar c : name)
+        valid = valid && (c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.');
+    if (!valid)
+        bad(QStringLiteral("the field name '%1' cannot be written to an XML data packet").arg(name));
+}
+
+} // namespace
+
+namespace DataPacketXml {
+
+void write(const DataPacket& packet, QIODevice& device)
+{
+    for (const FieldDef& def : packet.fields)
+        checkName(def.name);
+    QXmlStreamWriter xml(&device);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    xml.writeStartDocument(QStringLiteral("1.0"), true);
+    xml.writeStartElement(QStringLiteral("DATAPACKET"));
+    xml.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
+    xml.writeStartElement(QStringLiteral("METADATA"));
+    xml.writeStartElement(QStringLiteral("FIELDS"));
+    for (const FieldDef& def : packet.fields) {
+        const TypeName& t = nameOf(def.type);
+        xml.writeStartElement(QStringLiteral("FIELD"));
+        xml.writeAttribute(QStringLiteral("attrname"), def.name);
+        xml.writeAttribute(QStringLiteral("fieldtype"), QLatin1String(t.name));
+        if (def.type == FieldType::String)
+            xml.writeAttribute(QStringLiteral("WIDTH"), QString::number(def.size));
+        if (def.type == FieldType::Money || def.type == FieldType::Decimal) {
+            xml.writeAttribute(QStringLiteral("DECIMALS"),
+                               QString::number(def.type == FieldType::Money ? Money::Decimals : def.scale));
+            xml.writeAttribute(QStringLiteral("WIDTH"), QStringLiteral("18"));
+        }
+        if (t.subtype)
+            xml.writeAttribute(QStringLiteral("SUBTYPE"), QLatin1String(t.subtype));
+        if (def.required)
+            xml.writeAttribute(QStringLiteral("required"), QStringLiteral("true"));
+        if (def.readOnly)
+            xml.writeAttribute(QStringLiteral("readonly"), QStringLiteral("true"));
+        xml.writeAttribute(QStringLiteral("PROVFLAGS"), QString::number(def.providerFlags.toInt()));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("PARAMS"));
+    if (packet.isDelta)
+        xml.writeAttribute(QStringLiteral("DATASET_DELTA"), QStringLiteral("1"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("ROWDATA"));
+    for (const DataPacket::Row& row : packet.rows) {
+        xml.writeStartElement(QStringLiteral("ROW"));
+        if (row.state != DataPacket::RowState::Unmodified)
+            xml.writeAttribute(RowStateAttr, QString::number(int(row.state)));
+        if (row.changeIndex >= 0)
+            xml.writeAttribute(ChangeIndexAttr, QString::number(row.changeIndex));
+        if (!row.changed.isEmpty())
+            xml.writeAttribute(ChangedFieldsAttr, changedText(row.changed));
+        for (int c = 0; c < packet.fields.size(); ++c) {
+            const QVariant& v = row.values[size_t(c)];
+            if (!v.isNull())
+                xml.writeAttribute(packet.fields[c].name, valueText(v, packet.fields[c]));
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    if (xml.hasError())
+        bad(QStringLiteral("the data packet could not be written"));
+}
+
+DataPacket read(QIODevice& device)
+{
+    QXmlStreamReader xml(&device);
+    DataPacket packet;
+    bool sawFields = false;
+    bool sawRows = false;
+    if (!xml.readNextStartElement() || xml.name() != u"DATAPACKET")
+        bad(xml.hasError() ? xml.errorString() : QStringLiteral("it is not a data packet"));
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"METADATA") {
+            while (xml.readNextStartElement()) {
+                if (xml.name() == u"FIELDS") {
+                    sawFields = true;
+                    while (xml.readNextStartElement()) {
+                        if (xml.name() == u"FIELD")
+                            packet.fields.append(readField(xml));
+                        else
+                            xml.skipCurrentElement();
+                    }
+                } else if (xml.name() == u"PARAMS") {
+                    packet.isDelta = xml.attributes().value(QLatin1String("DATASET_DELTA")) == u"1";
+                    xml.skipCurrentElement();
+                } else {
+                    xml.skipCurrentElement();
+                }
+            }
+        } else if (xml.name() == u"ROWDATA") {
+            if (!sawFields)
+                bad(QStringLiteral("the rows come before the fields"));
+            sawRows = true;
+            RowReader rows(packet);
+            while (xml.readNextStartElement()) {
+                if (xml.name() != u"ROW")
+                    bad(QStringLiteral("unexpected element '%1' among the rows").arg(xml.name()));
+                packet.rows.push_back(rows.read(xml.attributes(), qsizetype(packet.rows.size()) + 1));
+                xml.skipCurrentElement();
+            }
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    if (xml.hasError())
+        bad(QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
+    xml.readNext();
+    while (!xml.atEnd() && !xml.hasError() && (xml.isWhitespace() || xml.isComment()))
+        xml.readNext();
+    if (xml.hasError() || !xml.atEnd())
+        bad(QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.hasError() ? xml.errorString() : QStringLiteral("text after the data packet")));
+    if (!sawFields || packet.fields.isEmpty())
+        bad(QStringLiteral("it has no fields"));
+    if (!sawRows)
+        bad(QStringLiteral("it has no ROWDATA"));
+    return packet;
+}
+
+} // namespace DataPacketXml

@@ -1,0 +1,368 @@
+#include "platform/dataset/DataStore.h"
+
+#include "platform/dataset/FieldValue.h"
+
+#include <algorithm>
+
+quint64 g_dataVersion = 1;
+
+namespace {
+constexpr qint64 OrderStep = 1024;
+// Above this many undone changes the views are rebuilt once instead of
+// being kept in step row by row.
+constexpr int BulkUndoThreshold = 64;
+}
+
+QString OrderSpec::signature() const
+{
+    QString s;
+    for (const KeyPart& p : parts)
+        s += QStringLiteral("%1%2%3;").arg(p.column).arg(p.descending ? u'd' : u'a').arg(p.caseInsensitive ? u'i' : u's');
+    return s;
+}
+
+int DataStore::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < stride(); ++i) {
+        if (columns[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int DataStore::compareRows(const OrderSpec& spec, RowId a, RowId b) const
+{
+    const QVariant* ca = rowCells(a);
+    const QVariant* cb = rowCells(b);
+    for (const KeyPart& p : spec.parts) {
+        int c = FieldValue::compare(ca[p.column], cb[p.column], p.type, p.caseInsensitive);
+        if (c != 0)
+            return p.descending ? -c : c;
+    }
+    const qint64 oa = rows[size_t(a)].order, ob = rows[size_t(b)].order;
+    if (oa != ob)
+        return oa < ob ? -1 : 1;
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+int DataStore::compareRowToKey(const OrderSpec& spec, RowId row, const QVariant* key, int count) const
+{
+    const QVariant* c = rowCells(row);
+    for (int i = 0; i < count; ++i) {
+        const KeyPart& p = spec.parts[size_t(i)];
+        const int r = FieldValue::compare(c[p.column], key[i], p.type, p.caseInsensitive);
+        if (r != 0)
+            return p.descending ? -r : r;
+    }
+    return 0;
+}
+
+std::shared_ptr<SortedRows> DataStore::sortedRows(const OrderSpec& spec)
+{
+    if (spec.parts.empty()) {
+        if (!m_natural)
+            m_natural = std::make_shared<SortedRows>();
+        return m_natural;
+    }
+    const QString sig = spec.signature();
+    for (const NamedIndex& ix : indexes) {
+        if (ix.sorted->spec.signature() == sig)
+            return ix.sorted;
+    }
+    std::erase_if(m_adhoc, [](const std::weak_ptr<SortedRows>& w) { return w.expired(); });
+    for (const auto& w : m_adhoc) {
+        auto s = w.lock();
+        if (s->spec.signature() == sig)
+            return s;
+    }
+    auto s = std::make_shared<SortedRows>();
+    s->spec = spec;
+    m_adhoc.push_back(s);
+    return s;
+}
+
+void DataStore::ensureBuilt(SortedRows& sorted) const
+{
+    if (sorted.valid)
+        return;
+    sorted.rows.clear();
+    sorted.rows.reserve(rows.size());
+    for (RowId r = 0; r < rowCount(); ++r) {
+        if (rows[size_t(r)].alive)
+            sorted.rows.push_back(r);
+    }
+    std::sort(sorted.rows.begin(), sorted.rows.end(),
+              [&](RowId a, RowId b) { return compareRows(sorted.spec, a, b) < 0; });
+    sorted.valid = true;
+}
+
+NamedIndex* DataStore::findIndex(const QString& name)
+{
+    for (NamedIndex& ix : indexes) {
+        if (ix.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &ix;
+    }
+    return nullptr;
+}
+
+const NamedIndex* DataStore::findKeyViolation(const QVariant* values, RowId self)
+{
+    for (NamedIndex& ix : indexes) {
+        if (!(ix.options & (IndexOption::Unique | IndexOption::Primary)))
+            continue;
+        SortedRows& s = *ix.sorted;
+        ensureBuilt(s);
+        std::vector<QVariant> key;
+        for (const KeyPart& p : s.spec.parts)
+            key.push_back(values[p.column]);
+        const int n = int(key.size());
+        auto it = std::lower_bound(s.rows.begin(), s.rows.end(), 0, [&](RowId r, int) {
+            return compareRowToKey(s.spec, r, key.data(), n) < 0;
+        });
+        for (; it != s.rows.end() && compareRowToKey(s.spec, *it, key.data(), n) == 0; ++it) {
+            if (*it != self)
+                return &ix;
+        }
+    }
+    return nullptr;
+}
+
+void DataStore::forEachLiveIndex(const std::function<void(SortedRows&)>& fn)
+{
+    if (m_natural && m_natural->valid)
+        fn(*m_natural);
+    for (NamedIndex& ix : indexes) {
+        if (ix.sorted->valid)
+            fn(*ix.sorted);
+    }
+    for (const auto& w : m_adhoc) {
+        if (auto s = w.lock(); s && s->valid)
+            fn(*s);
+    }
+}
+
+void DataStore::aboutToChange(RowId row)
+{
+    if (m_bulk || !rows[size_t(row)].alive)
+        return;
+    forEachLiveIndex([&](SortedRows& s) {
+        auto it = std::lower_bound(s.rows.begin(), s.rows.end(), row,
+                                   [&](RowId a, RowId b) { return compareRows(s.spec, a, b) < 0; });
+        if (it == s.rows.end() || *it != row)
+            it = std::find(s.rows.begin(), s.rows.end(), row);
+        if (it != s.rows.end())
+            s.rows.erase(it);
+    });
+    for (StoreCursor* c : cursors)
+        c->rowAboutToChange(row);
+}
+
+void DataStore::changed(RowId row)
+{
+    ++g_dataVersion;
+    if (m_bulk)
+        return;
+    if (rows[size_t(row)].alive) {
+        forEachLiveIndex([&](SortedRows& s) {
+            auto it = std::upper_bound(s.rows.begin(), s.rows.end(), row,
+                                       [&](RowId a, RowId b) { return compareRows(s.spec, a, b) < 0; });
+            s.rows.insert(it, row);
+        });
+    }
+    for (StoreCursor* c : cursors)
+        c->rowChanged(row);
+}
+
+void DataStore::setStatus(RowInfo& info, UpdateStatus status)
+{
+    auto counts = [](UpdateStatus s) { return s != UpdateStatus::Unmodified; };
+    changeCount += int(counts(status)) - int(counts(info.status));
+    info.status = status;
+}
+
+qint64 DataStore::orderBefore(RowId row)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SortedRows& natural = *sortedRows({});
+        ensureBuilt(natural);
+        auto it = std::lower_bound(natural.rows.begin(), natural.rows.end(), row,
+                                   [&](RowId a, RowId b) { return compareRows(natural.spec, a, b) < 0; });
+        const qint64 high = rows[size_t(row)].order;
+        const qint64 low = it == natural.rows.begin() ? high - 2 * OrderStep : rows[size_t(*(it - 1))].order;
+        if (high - low >= 2)
+            return low + (high - low) / 2;
+        renumberOrder();
+    }
+    return rows[size_t(row)].order;
+}
+
+void DataStore::renumberOrder()
+{
+    SortedRows& natural = *sortedRows({});
+    ensureBuilt(natural);
+    qint64 order = 0;
+    for (RowId r : natural.rows)
+        rows[size_t(r)].order = order += OrderStep;
+    m_lastOrder = order;
+}
+
+RowId DataStore::insertRow(std::vector<QVariant>&& values, RowId before)
+{
+    const RowId id = rowCount();
+    RowInfo info;
+    if (before >= 0 && isAlive(before)) {
+        info.order = orderBefore(before);
+    } else {
+        info.order = m_lastOrder += OrderStep;
+    }
+    cells.insert(cells.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+    rows.push_back(info);
+    if (logChanges) {
+        log.push_back({nextSeq++, id, ChangeKind::Insert, UpdateStatus::Unmodified, {}});
+        setStatus(rows.back(), UpdateStatus::Inserted);
+    }
+    changed(id);
+    return id;
+}
+
+void DataStore::modifyRow(RowId row, const QVariant* values)
+{
+    aboutToChange(row);
+    QVariant* c = rowCells(row);
+    RowInfo& info = rows[size_t(row)];
+    if (logChanges) {
+        log.push_back({nextSeq++, row, ChangeKind::Modify, info.status, std::vector<QVariant>(c, c + stride())});
+        if (info.status == UpdateStatus::Unmodified)
+            setStatus(info, UpdateStatus::Modified);
+    }
+    std::copy(values, values + stride(), c);
+    changed(row);
+}
+
+void DataStore::deleteRow(RowId row)
+{
+    aboutToChange(row);
+    RowInfo& info = rows[size_t(row)];
+    if (logChanges) {
+        log.push_back({nextSeq++, row, ChangeKind::Delete, info.status, {}});
+        setStatus(info, info.status == UpdateStatus::Inserted ? UpdateStatus::Unmodified : UpdateStatus::Deleted);
+    } else {
+        setStatus(info, UpdateStatus::Unmodified);
+    }
+    info.alive = false;
+    changed(row);
+}
+
+void DataStore::writeRow(RowId row, const QVariant* values)
+{
+    aboutToChange(row);
+    std::copy(values, values + stride(), rowCells(row));
+    changed(row);
+}
+
+void DataStore::undo(const LogEntry& e)
+{
+    aboutToChange(e.row);
+    RowInfo& info = rows[size_t(e.row)];
+    switch (e.kind) {
+    case ChangeKind::Insert:
+        info.alive = false;
+        setStatus(info, UpdateStatus::Unmodified);
+        break;
+    case ChangeKind::Modify:
+        std::copy(e.before.begin(), e.before.end(), rowCells(e.row));
+        setStatus(info, e.statusBefore);
+        break;
+    case ChangeKind::Delete:
+        info.alive = true;
+        setStatus(info, e.statusBefore);
+        break;
+    }
+    changed(e.row);
+}
+
+void DataStore::revertRow(RowId row)
+{
+    for (auto i = log.size(); i-- > 0;) {
+        if (log[i].row == row) {
+            undo(log[i]);
+            log.erase(log.begin() + qsizetype(i));
+        }
+    }
+}
+
+void DataStore::mergeRow(RowId row)
+{
+    std::erase_if(log, [row](const LogEntry& e) { return e.row == row; });
+    RowInfo& info = rows[size_t(row)];
+    setStatus(info, UpdateStatus::Unmodified);
+    if (!info.alive)
+        std::fill(rowCells(row), rowCells(row) + stride(), QVariant());
+    ++g_dataVersion;
+}
+
+void DataStore::mergeAll()
+{
+    log.clear();
+    for (RowId r = 0; r < rowCount(); ++r) {
+        RowInfo& info = rows[size_t(r)];
+        setStatus(info, UpdateStatus::Unmodified);
+        if (!info.alive)
+            std::fill(rowCells(r), rowCells(r) + stride(), QVariant());
+    }
+    ++g_dataVersion;
+}
+
+void DataStore::undoFrom(int seq)
+{
+    const auto first = std::find_if(log.begin(), log.end(), [seq](const LogEntry& e) { return e.seq >= seq; });
+    const bool bulk = log.end() - first > BulkUndoThreshold;
+    m_bulk = bulk;
+    while (!log.empty() && log.back().seq >= seq) {
+        undo(log.back());
+        log.pop_back();
+    }
+    m_bulk = false;
+    if (bulk)
+        reset();
+}
+
+void DataStore::removeAll()
+{
+    cells.clear();
+    rows.clear();
+    log.clear();
+    deltaRows.clear();
+    changeCount = 0;
+    m_lastOrder = 0;
+    reset();
+}
+
+std::vector<QVariant> DataStore::originalValues(RowId row) const
+{
+    for (const LogEntry& e : log) {
+        if (e.row != row)
+            continue;
+        if (e.kind == ChangeKind::Insert)
+            return {};
+        if (e.kind == ChangeKind::Modify)
+            return e.before;
+        break;
+    }
+    return std::vector<QVariant>(rowCells(row), rowCells(row) + stride());
+}
+
+void DataStore::reset()
+{
+    ++g_dataVersion;
+    if (m_natural)
+        m_natural->valid = false;
+    for (NamedIndex& ix : indexes)
+        ix.sorted->valid = false;
+    for (const auto& w : m_adhoc) {
+        if (auto s = w.lock())
+            s->valid = false;
+    }
+    for (StoreCursor* c : cursors)
+        c->storeReset();
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+// The rows of a client dataset, shared by the dataset and its clones: the
+// cells, each row's change state, the change log, the named indexes, and the
+// cursors that watch the rows. Internal to platform/dataset.
+
+#include "platform/dataset/DataPacket.h"
+#include "platform/dataset/DataSetTypes.h"
+
+#include <QBitArray>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// Bumped by every change of any row or edit buffer; calculated values and
+// aggregates cached against it are recomputed when it moved.
+extern quint64 g_dataVersion;
+
+struct KeyPart {
+    int column = -1;
+    FieldType type = FieldType::String;
+    bool descending = false;
+    bool caseInsensitive = false;
+};
+
+// An order of rows: the key parts, then the natural order.
+struct OrderSpec {
+    std::vector<KeyPart> parts;
+    QString signature() const;
+};
+
+// Row ids sorted by an order; kept in step with every row change while
+// valid, rebuilt on demand when not.
+struct SortedRows {
+    OrderSpec spec;
+    std::vector<RowId> rows;
+    bool valid = false;
+};
+
+struct NamedIndex {
+    QString name;
+    QString fields;
+    IndexOptions options;
+    QString descFields;
+    QString caseInsFields;
+    std::shared_ptr<SortedRows> sorted;
+};
+
+// What a cursor hears of row changes made through any cursor of the store.
+class StoreCursor {
+public:
+    virtual ~StoreCursor() = default;
+    virtual void rowAboutToChange(RowId row) = 0;
+    virtual void rowChanged(RowId row) = 0;
+    // Many rows changed at once: views are rebuilt when next needed.
+    virtual void storeReset() = 0;
+};
+
+class DataStore {
+public:
+    struct RowInfo {
+        qint64 order = 0; // natural order
+        UpdateStatus status = UpdateStatus::Unmodified;
+        bool alive = true; // false: deleted (kept for the change log) or undone
+    };
+    enum class ChangeKind : quint8 { Insert, Modify, Delete };
+    struct LogEntry {
+        int seq = 0;
+        RowId row = -1;
+        ChangeKind kind = ChangeKind::Modify;
+        UpdateStatus statusBefore = UpdateStatus::Unmodified;
+        std::vector<QVariant> before; // Modify: the row's cells before the change
+    };
+    // Rows loaded from a delta keep their delta shape.
+    struct DeltaInfo {
+        DataPacket::RowState state = DataPacket::RowState::Unmodified;
+        RowId peer = -1; // the other row of a modified pair
+        QBitArray changed;
+    };
+
+    std::vector<FieldDef> columns;
+    int packetColumns = 0; // leading columns carried in packets; the rest are internally calculated
+    std::vector<QVariant> cells;
+    std::vector<RowInfo> rows;
+    std::vector<LogEntry> log;
+    int nextSeq = 1;
+    int changeCount = 0;
+    bool logChanges = true;
+    bool isDelta = false;
+    std::unordered_map<RowId, DeltaInfo> deltaRows;
+    std::vector<NamedIndex> indexes;
+    std::vector<StoreCursor*> cursors;
+
+    int stride() const { return int(columns.size()); }
+    int rowCount() const { return int(rows.size()); }
+    const QVariant* rowCells(RowId row) const { return cells.data() + size_t(row) * size_t(stride()); }
+    QVariant* rowCells(RowId row) { return cells.data() + size_t(row) * size_t(stride()); }
+    bool isAlive(RowId row) const { return row >= 0 && row < rowCount() && rows[size_t(row)].alive; }
+    int columnIndex(const QString& name) const;
+
+    // Orders and indexes.
+    int compareRows(const OrderSpec& spec, RowId a, RowId b) const;
+    // Compares the first `count` key parts of a row with key values.
+    int compareRowToKey(const OrderSpec& spec, RowId row, const QVariant* key, int count) const;
+    std::shared_ptr<SortedRows> sortedRows(const OrderSpec& spec);
+    void ensureBuilt(SortedRows& sorted) const;
+    NamedIndex* findIndex(const QString& name);
+    // A row other than `self` whose key in a unique index equals the cells'.
+    const NamedIndex* findKeyViolation(const QVariant* cells, RowId self);
+
+    // Row changes through the change log (or around it when logging is off).
+    RowId insertRow(std::vector<QVariant>&& values, RowId before);
+    void modifyRow(RowId row, const QVariant* values);
+    void deleteRow(RowId row);
+    // Rewrites a row's cells without logging (corrections, refreshes).
+    void writeRow(RowId row, const QVariant* values);
+    void revertRow(RowId row);
+    void mergeRow(RowId row);
+    void mergeAll();
+    void undoFrom(int seq);
+    void removeAll();
+    // The values of a row before its logged changes (empty when it was inserted).
+    std::vector<QVariant> originalValues(RowId row) const;
+
+    // Bulk changes: cursors and indexes rebuild afterwards.
+    void reset();
+
+private:
+    void setStatus(RowInfo& info, UpdateStatus status);
+    void aboutToChange(RowId row);
+    void changed(RowId row);
+    void undo(const LogEntry& entry);
+    qint64 orderBefore(RowId row);
+    void renumberOrder();
+    void forEachLiveIndex(const std::function<void(SortedRows&)>& fn);
+
+    std::vector<std::weak_ptr<SortedRows>> m_adhoc;
+    std::shared_ptr<SortedRows> m_natural;
+    qint64 m_lastOrder = 0;
+    bool m_bulk = false;
+};

@@ -1,0 +1,687 @@
+#include "platform/dataset/FieldValue.h"
+
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+#include <optional>
+
+namespace FieldValue {
+namespace {
+
+template <typename T>
+const T& ref(const QVariant& v)
+{
+    return *static_cast<const T*>(v.constData());
+}
+
+int typeId(const QVariant& v)
+{
+    return v.metaType().id();
+}
+
+[[noreturn]] void invalid(const QString& text, const char* what, const QString& fieldName)
+{
+    throw AppError(QStringLiteral("'%1' is not a valid %2 for field '%3'")
+                       .arg(text, QLatin1String(what), fieldName));
+}
+
+[[noreturn]] void outOfRange(const QVariant& value, const QString& fieldName)
+{
+    throw AppError(QStringLiteral("Value %1 is out of range for field '%2'").arg(toText(value), fieldName));
+}
+
+QVariant checkedInteger(qint64 v, FieldType type, const QString& fieldName)
+{
+    qint64 low = INT32_MIN, high = INT32_MAX;
+    if (type == FieldType::SmallInt) {
+        low = -32768;
+        high = 32767;
+    } else if (type == FieldType::Byte) {
+        low = 0;
+        high = 255;
+    } else if (type == FieldType::LargeInt) {
+        return QVariant(qlonglong(v));
+    }
+    if (v < low || v > high)
+        outOfRange(QVariant(qlonglong(v)), fieldName);
+    return QVariant(int(v));
+}
+
+Money roundedToScale(Money m, FieldType type, int scale)
+{
+    return type == FieldType::Decimal ? m.rounded(scale) : m;
+}
+
+const QStringList& dateFormats()
+{
+    static const QStringList formats{QStringLiteral("dd-MM-yyyy"), QStringLiteral("d-M-yyyy"),
+                                     QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy"),
+                                     QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyyMMdd")};
+    return formats;
+}
+
+QDate parseDate(const QString& text)
+{
+    for (const QString& f : dateFormats()) {
+        const QDate d = QDate::fromString(text, f);
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+QTime parseTime(const QString& text)
+{
+    for (const char* f : {"hh:mm:ss.zzz", "hh:mm:ss", "h:mm:ss", "hh:mm", "h:mm"}) {
+        const QTime t = QTime::fromString(text, QLatin1String(f));
+        if (t.isValid())
+            return t;
+    }
+    return {};
+}
+
+QDateTime parseDateTime(const QString& text)
+{
+    const qsizetype split = text.indexOf(QRegularExpression(QStringLiteral("[ T]")));
+    const QDate d = parseDate(split < 0 ? text : text.left(split));
+    if (!d.isValid())
+        return {};
+    if (split < 0)
+        return QDateTime(d, QTime(0, 0));
+    const QTime t = parseTime(text.mid(split + 1).trimmed());
+    return t.isValid() ? QDateTime(d, t) : QDateTime();
+}
+
+std::optional<bool> parseBool(const QString& text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == u"true" || t == u"t" || t == u"yes" || t == u"y" || t == u"1")
+        return true;
+    if (t == u"false" || t == u"f" || t == u"no" || t == u"n" || t == u"0")
+        return false;
+    return std::nullopt;
+}
+
+// The program's date display format ("dd/mm/yyyy hh:nn:ss", "am/pm": mm is the
+// month except after hours, nn the minutes) to Qt's.
+QString qtDateFormat(const QString& format)
+{
+    QString out;
+    bool afterHour = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == u'"' || c == u'\'') {
+            const qsizetype end = format.indexOf(c, i + 1);
+            const QString literal = format.mid(i + 1, (end < 0 ? format.size() : end) - i - 1);
+            out += u'\'' + QString(literal).replace(u'\'', QLatin1String("''")) + u'\'';
+            i = end < 0 ? format.size() : end + 1;
+            continue;
+        }
+        if (format.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+            out += QLatin1String("AP");
+            i += 5;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run].toLower() == c.toLower())
+            ++run;
+        const QChar lower = c.toLower();
+        QString token(run, lower);
+        if (lower == u'm')
+            token = afterHour ? QString(run, u'm') : QString(run, u'M');
+        else if (lower == u'n')
+            token = QString(run, u'm');
+        else if (lower != u'd' && lower != u'y' && lower != u'h' && lower != u's' && lower != u'z')
+            token = format.mid(i, run);
+        if (lower == u'h')
+            afterHour = true;
+        else if (lower.isLetter())
+            afterHour = false;
+        out += token;
+        i += run;
+    }
+    return out;
+}
+
+QString groupThousands(const QString& digits)
+{
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += u',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// "#,##0.00" style: decimals, optional decimals, grouping, minimum integer
+// digits, literal prefix and suffix.
+QString formatNumber(const QVariant& value, FieldType type, const QString& pattern)
+{
+    const qsizetype start = pattern.indexOf(QRegularExpression(QStringLiteral("[#0,.]")));
+    if (start < 0)
+        return pattern;
+    qsizetype end = start;
+    while (end < pattern.size() && QStringLiteral("#0,.").contains(pattern[end]))
+        ++end;
+    const QString body = pattern.mid(start, end - start);
+    const qsizetype point = body.indexOf(u'.');
+    const QString intPart = point < 0 ? body : body.left(point);
+    const QString fracPart = point < 0 ? QString() : body.mid(point + 1);
+    const int decimals = int(fracPart.count(u'0') + fracPart.count(u'#'));
+    const int minDecimals = int(fracPart.count(u'0'));
+    const int minInt = int(intPart.count(u'0'));
+
+    QString text;
+    if (typeId(value) == qMetaTypeId<Money>() && decimals <= Money::Decimals)
+        text = ref<Money>(value).toString(decimals);
+    else
+        text = QString::number(toDouble(value, QString()), 'f', decimals);
+    const bool negative = text.startsWith(u'-');
+    if (negative)
+        text.remove(0, 1);
+    QString whole = text.section(u'.', 0, 0);
+    QString frac = text.section(u'.', 1);
+    while (frac.size() > minDecimals && frac.endsWith(u'0'))
+        frac.chop(1);
+    if (whole == u"0" && minInt == 0 && !frac.isEmpty())
+        whole.clear();
+    whole = whole.rightJustified(minInt, u'0');
+    if (intPart.contains(u','))
+        whole = groupThousands(whole);
+    QString number = frac.isEmpty() ? whole : whole + u'.' + frac;
+    const bool allZero = !number.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    if (negative && !allZero)
+        number.prepend(u'-');
+    return pattern.left(start) + number + pattern.mid(end);
+}
+
+} // namespace
+
+QMetaType valueType(FieldType type)
+{
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+        return QMetaType::fromType<QString>();
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Byte:
+        return QMetaType::fromType<int>();
+    case FieldType::LargeInt:
+        return QMetaType::fromType<qlonglong>();
+    case FieldType::Single:
+    case FieldType::Float:
+        return QMetaType::fromType<double>();
+    case FieldType::Money:
+    case FieldType::Decimal:
+        return QMetaType::fromType<Money>();
+    case FieldType::Boolean:
+        return QMetaType::fromType<bool>();
+    case FieldType::Date:
+        return QMetaType::fromType<QDate>();
+    case FieldType::Time:
+        return QMetaType::fromType<QTime>();
+    case FieldType::DateTime:
+        return QMetaType::fromType<QDateTime>();
+    case FieldType::Blob:
+        return QMetaType::fromType<QByteArray>();
+    case FieldType::Unknown:
+        break;
+    }
+    return {};
+}
+
+QVariant convert(const QVariant& value, FieldType type, int size, int scale, const QString& fieldName)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (type == FieldType::Unknown)
+        return value;
+    const int id = typeId(value);
+    if (id == QMetaType::QString && type != FieldType::String && type != FieldType::Memo)
+        return fromText(ref<QString>(value), type, size, scale, fieldName);
+    switch (type) {
+    case FieldType::String: {
+        QString s = id == QMetaType::QString ? ref<QString>(value) : toText(value);
+        if (size > 0 && s.size() > size)
+            s.truncate(size);
+        return s;
+    }
+    case FieldType::Memo:
+        return id == QMetaType::QString ? value : QVariant(toText(value));
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Byte:
+    case FieldType::LargeInt:
+        return checkedInteger(toInt64(value, fieldName), type, fieldName);
+    case FieldType::Single:
+        return double(float(toDouble(value, fieldName)));
+    case FieldType::Float:
+        return toDouble(value, fieldName);
+    case FieldType::Money:
+    case FieldType::Decimal:
+        return QVariant::fromValue(roundedToScale(toMoney(value, fieldName), type, scale));
+    case FieldType::Boolean:
+        return toBool(value, fieldName);
+    case FieldType::Date:
+        return toDate(value, fieldName);
+    case FieldType::Time:
+        return toTime(value, fieldName);
+    case FieldType::DateTime:
+        return toDateTime(value, fieldName);
+    case FieldType::Blob:
+        return toBytes(value);
+    case FieldType::Unknown:
+        break;
+    }
+    return value;
+}
+
+QVariant fromText(const QString& text, FieldType type, int size, int scale, const QString& fieldName)
+{
+    if (type == FieldType::String || type == FieldType::Memo)
+        return convert(QVariant(text), type, size, scale, fieldName);
+    if (type == FieldType::Blob)
+        return text.toUtf8();
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    bool ok = false;
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Byte:
+    case FieldType::LargeInt: {
+        const qint64 v = t.toLongLong(&ok);
+        if (!ok)
+            invalid(text, "integer value", fieldName);
+        return checkedInteger(v, type, fieldName);
+    }
+    case FieldType::Single:
+    case FieldType::Float: {
+        const double v = QLocale::c().toDouble(t, &ok);
+        if (!ok)
+            invalid(text, "floating point value", fieldName);
+        return type == FieldType::Single ? double(float(v)) : v;
+    }
+    case FieldType::Money:
+    case FieldType::Decimal: {
+        Money m;
+        if (!Money::tryParse(t, m))
+            invalid(text, "number", fieldName);
+        return QVariant::fromValue(roundedToScale(m, type, scale));
+    }
+    case FieldType::Boolean: {
+        const auto b = parseBool(t);
+        if (!b)
+            invalid(text, "Boolean value", fieldName);
+        return *b;
+    }
+    case FieldType::Date: {
+        const QDate d = parseDate(t);
+        if (!d.isValid())
+            invalid(text, "date", fieldName);
+        return d;
+    }
+    case FieldType::Time: {
+        const QTime tm = parseTime(t);
+        if (!tm.isValid())
+            invalid(text, "time", fieldName);
+        return tm;
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = parseDateTime(t);
+        if (!dt.isValid())
+            invalid(text, "date and time", fieldName);
+        return dt;
+    }
+    default:
+        return text;
+    }
+}
+
+QString moneyText(Money value)
+{
+    QString text = value.toString(Money::Decimals);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+QString toText(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (typeId(value)) {
+    case QMetaType::QString:
+        return ref<QString>(value);
+    case QMetaType::Double:
+        return QString::number(ref<double>(value), 'g', 15);
+    case QMetaType::Bool:
+        return ref<bool>(value) ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+        return ref<QDate>(value).toString(QStringLiteral("dd-MM-yyyy"));
+    case QMetaType::QTime:
+        return ref<QTime>(value).toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::QDateTime: {
+        const QDateTime& dt = ref<QDateTime>(value);
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd-MM-yyyy"))
+                                         : dt.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"));
+    }
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(ref<QByteArray>(value));
+    default:
+        break;
+    }
+    if (typeId(value) == qMetaTypeId<Money>())
+        return moneyText(ref<Money>(value));
+    return value.toString();
+}
+
+qint64 toInt64(const QVariant& value, const QString& fieldName)
+{
+    if (value.isNull())
+        return 0;
+    switch (typeId(value)) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+    case QMetaType::Long:
+    case QMetaType::Bool:
+        return value.toLongLong();
+    case QMetaType::ULongLong:
+    case QMetaType::ULong: {
+        const qulonglong v = value.toULongLong();
+        if (v > qulonglong(INT64_MAX))
+            outOfRange(value, fieldName);
+        return qint64(v);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
+            outOfRange(value, fieldName);
+        return std::llround(d);
+    }
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 v = ref<QString>(value).trimmed().toLongLong(&ok);
+        if (!ok)
+            invalid(ref<QString>(value), "integer value", fieldName);
+        return v;
+    }
+    case QMetaType::QDate:
+        return toDayNumber(ref<QDate>(value));
+    default:
+        break;
+    }
+    if (typeId(value) == qMetaTypeId<Money>())
+        return ref<Money>(value).rounded(0).raw() / Money::Scale;
+    invalid(toText(value), "integer value", fieldName);
+}
+
+double toDouble(const QVariant& value, const QString& fieldName)
+{
+    if (value.isNull())
+        return 0.0;
+    switch (typeId(value)) {
+    case QMetaType::Double:
+        return ref<double>(value);
+    case QMetaType::QString: {
+        bool ok = false;
+        const double v = QLocale::c().toDouble(ref<QString>(value).trimmed(), &ok);
+        if (!ok)
+            invalid(ref<QString>(value), "floating point value", fieldName);
+        return v;
+    }
+    case QMetaType::QDate:
+        return toDayNumber(ref<QDate>(value));
+    case QMetaType::QTime:
+        return timeToDayFraction(ref<QTime>(value));
+    case QMetaType::QDateTime:
+        return toDayFraction(ref<QDateTime>(value));
+    default:
+        break;
+    }
+    if (typeId(value) == qMetaTypeId<Money>())
+        return ref<Money>(value).toDouble();
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    if (!ok)
+        invalid(toText(value), "floating point value", fieldName);
+    return v;
+}
+
+Money toMoney(const QVariant& value, const QString& fieldName)
+{
+    if (value.isNull())
+        return Money();
+    if (typeId(value) == qMetaTypeId<Money>())
+        return ref<Money>(value);
+    switch (typeId(value)) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) > 9.2e14)
+            outOfRange(value, fieldName);
+        return Money::fromDouble(d);
+    }
+    case QMetaType::QString: {
+        Money m;
+        if (!Money::tryParse(ref<QString>(value), m))
+            invalid(ref<QString>(value), "number", fieldName);
+        return m;
+    }
+    default: {
+        const qint64 whole = toInt64(value, fieldName);
+        if (whole > INT64_MAX / Money::Scale || whole < -INT64_MAX / Money::Scale)
+            outOfRange(value, fieldName);
+        return Money::fromInt(whole);
+    }
+    }
+}
+
+bool toBool(const QVariant& value, const QString& fieldName)
+{
+    if (value.isNull())
+        return false;
+    if (typeId(value) == QMetaType::Bool)
+        return ref<bool>(value);
+    if (typeId(value) == QMetaType::QString) {
+        const auto b = parseBool(ref<QString>(value));
+        if (!b)
+            invalid(ref<QString>(value), "Boolean value", fieldName);
+        return *b;
+    }
+    if (typeId(value) == qMetaTypeId<Money>())
+        return !ref<Money>(value).isZero();
+    return toDouble(value, fieldName) != 0.0;
+}
+
+QDate toDate(const QVariant& value, const QString& fieldName)
+{
+    if (value.isNull())
+        return fromDayNumber(0);
+    switch (typeId(value)) {
+    case QMetaType::QDate:
+        return ref<QDate>(value);
+    case QMetaType::QDateTime:
+        return ref<QDateTime>(value).date();
+    case QMetaType::QString: {
+        const QDateTime dt = parseDateTime(ref<QString>(value).trimmed());
+        if (!dt.isValid())
+            invalid(ref<QString>(value), "date", fieldName);
+        return dt.date();
+    }
+    case QMetaType::Double:
+        return fromDayFraction(ref<double>(value)).date();
+    default:
+        return fromDayNumber(int(toInt64(value, fieldName)));
+    }
+}
+
+QTime toTime(const QVariant& value, const QString& fieldName)
+{
+    if (value.isNull())
+        return QTime(0, 0);
+    switch (typeId(value)) {
+    case QMetaType::QTime:
+        return ref<QTime>(value);
+    case QMetaType::QDateTime:
+        return ref<QDateTime>(value).time();
+    case QMetaType::QString: {
+        const QTime t = parseTime(ref<QString>(value).trimmed());
+        if (!t.isValid())
+            invalid(ref<QString>(value), "time", fieldName);
+        return t;
+    }
+    default:
+        return fromDayFraction(toDouble(value, fieldName)).time();
+    }
+}
+
+QDateTime toDateTime(const QVariant& value, const QString& fieldName)
+{
+    if (value.isNull())
+        return QDateTime(fromDayNumber(0), QTime(0, 0));
+    switch (typeId(value)) {
+    case QMetaType::QDateTime:
+        return ref<QDateTime>(value);
+    case QMetaType::QDate:
+        return QDateTime(ref<QDate>(value), QTime(0, 0));
+    case QMetaType::QTime:
+        return QDateTime(fromDayNumber(0), ref<QTime>(value));
+    case QMetaType::QString: {
+        const QDateTime dt = parseDateTime(ref<QString>(value).trimmed());
+        if (!dt.isValid())
+            invalid(ref<QString>(value), "date and time", fieldName);
+        return dt;
+    }
+    default:
+        return fromDayFraction(toDouble(value, fieldName));
+    }
+}
+
+QByteArray toBytes(const QVariant& value)
+{
+    if (typeId(value) == QMetaType::QByteArray)
+        return ref<QByteArray>(value);
+    return toText(value).toUtf8();
+}
+
+int compare(const QVariant& a, const QVariant& b, FieldType type, bool caseInsensitive)
+{
+    // Stored nulls are invalid variants; isValid() is cheap where isNull() is not.
+    const bool an = !a.isValid();
+    const bool bn = !b.isValid();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    auto three = [](const auto& x, const auto& y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    const QMetaType ma = a.metaType();
+    const bool same = ma == b.metaType();
+    auto both = [&](QMetaType t) { return same && ma == t; };
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+        if (both(QMetaType::fromType<QString>())) {
+            const int c = ref<QString>(a).compare(ref<QString>(b), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        break;
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Byte:
+        if (both(QMetaType::fromType<int>()))
+            return three(ref<int>(a), ref<int>(b));
+        break;
+    case FieldType::LargeInt:
+        if (both(QMetaType::fromType<qlonglong>()))
+            return three(ref<qlonglong>(a), ref<qlonglong>(b));
+        break;
+    case FieldType::Single:
+    case FieldType::Float:
+        if (both(QMetaType::fromType<double>()))
+            return three(ref<double>(a), ref<double>(b));
+        break;
+    case FieldType::Money:
+    case FieldType::Decimal:
+        if (both(QMetaType::fromType<Money>()))
+            return three(ref<Money>(a), ref<Money>(b));
+        break;
+    case FieldType::Boolean:
+        if (both(QMetaType::fromType<bool>()))
+            return three(ref<bool>(a), ref<bool>(b));
+        break;
+    case FieldType::Date:
+        if (both(QMetaType::fromType<QDate>()))
+            return three(ref<QDate>(a), ref<QDate>(b));
+        break;
+    case FieldType::Time:
+        if (both(QMetaType::fromType<QTime>()))
+            return three(ref<QTime>(a), ref<QTime>(b));
+        break;
+    case FieldType::DateTime:
+        if (both(QMetaType::fromType<QDateTime>()))
+            return three(ref<QDateTime>(a), ref<QDateTime>(b));
+        break;
+    case FieldType::Blob:
+        if (both(QMetaType::fromType<QByteArray>()))
+            return three(ref<QByteArray>(a), ref<QByteArray>(b));
+        break;
+    case FieldType::Unknown:
+        break;
+    }
+    // Values of other types than the field's (aggregates, keys not yet
+    // converted): compare through the widest common form.
+    if (typeId(a) == QMetaType::QString || typeId(b) == QMetaType::QString) {
+        const int c = toText(a).compare(toText(b), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (typeId(a) == qMetaTypeId<Money>() || typeId(b) == qMetaTypeId<Money>())
+        return three(toMoney(a, QString()), toMoney(b, QString()));
+    return three(toDouble(a, QString()), toDouble(b, QString()));
+}
+
+bool startsWith(const QVariant& value, const QVariant& prefix, bool caseInsensitive)
+{
+    if (value.isNull())
+        return false;
+    return toText(value).startsWith(toText(prefix), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
+QString format(const QVariant& value, FieldType type, const QString& displayFormat)
+{
+    if (value.isNull())
+        return {};
+    if (displayFormat.isEmpty())
+        return toText(value);
+    switch (type) {
+    case FieldType::Date:
+        return toDate(value, QString()).toString(qtDateFormat(displayFormat));
+    case FieldType::Time:
+        return toTime(value, QString()).toString(qtDateFormat(displayFormat));
+    case FieldType::DateTime:
+        return toDateTime(value, QString()).toString(qtDateFormat(displayFormat));
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Boolean:
+    case FieldType::Blob:
+        return toText(value);
+    default:
+        return formatNumber(value, type, displayFormat);
+    }
+}
+
+} // namespace FieldValue

@@ -1,0 +1,353 @@
+#include "platform/dataset/ClientDataSet.h"
+
+#include "platform/core/AppError.h"
+#include "platform/dataset/DataPacket.h"
+#include "platform/dataset/DataProvider.h"
+#include "platform/dataset/ScopedHandler.h"
+#include "tests/platform/dataset/DataSetTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::vector<ItemRow> threeItems = {
+    {1, "Bolt", "1.5", "2024-01-31", 10},
+    {2, "Nut", "0.25", "2024-02-29", 20},
+    {3, "Washer", "0.1", nullptr, -1},
+};
+
+QString name(ClientDataSet& ds)
+{
+    return ds.fieldByName(QStringLiteral("NAME")).asString();
+}
+
+// Hands out rows as a provider does after running its query.
+class PacketProvider : public DataProvider {
+public:
+    DataPacket packet;
+    int fetches = 0;
+    DataPacket fetch(ClientDataSet&) override
+    {
+        ++fetches;
+        return packet;
+    }
+    int applyUpdates(ClientDataSet&, int) override { return 0; }
+};
+
+} // namespace
+
+TEST(ClientDataSet, CursorMovesAndInsertsInNaturalOrder)
+{
+    auto ds = makeItems(threeItems);
+    EXPECT_EQ(ds->recordCount(), 3);
+    EXPECT_TRUE(ds->bof());
+    EXPECT_EQ(ds->moveBy(2), 2);
+    EXPECT_EQ(ds->recNo(), 3);
+    EXPECT_FALSE(ds->eof()); // Eof only after trying to pass the last row
+    ds->next();
+    EXPECT_TRUE(ds->eof());
+    EXPECT_EQ(ds->moveBy(-5), -2);
+    EXPECT_TRUE(ds->bof());
+    ds->setRecNo(2);
+    ds->insert(); // before the current row
+    ds->fieldByName(QStringLiteral("ID")).setAsInteger(9);
+    ds->post();
+    EXPECT_EQ(ids(*ds), (std::vector<int>{1, 9, 2, 3}));
+    EXPECT_EQ(ds->recNo(), 2);
+    ds->last();
+    ds->deleteRecord(); // the last row: the cursor falls back and Eof is set
+    EXPECT_EQ(ds->recNo(), 3);
+    EXPECT_TRUE(ds->eof());
+    ds->first();
+    ds->deleteRecord(); // the cursor moves on to the next row
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("ID")).asInteger(), 9);
+    EXPECT_EQ(ids(*ds), (std::vector<int>{9, 2}));
+}
+
+TEST(ClientDataSet, DeltaOfAModifiedRowIsOriginalThenChangedFields)
+{
+    auto ds = makeItems(threeItems);
+    ds->locate(QStringLiteral("ID"), 2);
+    ds->edit();
+    ds->fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Hex nut"));
+    ds->fieldByName(QStringLiteral("AMOUNT")).clear(); // a change to null
+    ds->post();
+    ds->edit(); // a second change of the same row stays one pair
+    ds->fieldByName(QStringLiteral("QTY")).setAsInteger(21);
+    ds->post();
+    ds->append();
+    ds->fieldByName(QStringLiteral("ID")).setAsInteger(4);
+    ds->post();
+    ds->append(); // inserted then deleted: no trace in the delta
+    ds->fieldByName(QStringLiteral("ID")).setAsInteger(5);
+    ds->post();
+    ds->deleteRecord();
+    ds->locate(QStringLiteral("ID"), 1);
+    ds->deleteRecord();
+    EXPECT_EQ(ds->changeCount(), 3);
+
+    ClientDataSet delta;
+    delta.setData(ds->delta());
+    struct Expected {
+        UpdateStatus status;
+        int id;
+        const char* name; // null: null
+        bool nameChanged;
+        bool amountChanged;
+        bool qtyChanged;
+    };
+    const Expected expected[] = {
+        {UpdateStatus::Unmodified, 2, "Nut", true, true, true},
+        {UpdateStatus::Modified, -1, "Hex nut", true, true, true},
+        {UpdateStatus::Inserted, 4, nullptr, false, false, false},
+        {UpdateStatus::Deleted, 1, "Bolt", false, false, false},
+    };
+    ASSERT_EQ(delta.recordCount(), 4);
+    delta.first();
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(delta.recNo());
+        EXPECT_EQ(delta.updateStatus(), e.status);
+        Field& id = delta.fieldByName(QStringLiteral("ID"));
+        Field& nm = delta.fieldByName(QStringLiteral("NAME"));
+        Field& amount = delta.fieldByName(QStringLiteral("AMOUNT"));
+        Field& qty = delta.fieldByName(QStringLiteral("QTY"));
+        if (e.id < 0) {
+            EXPECT_TRUE(id.isNull()); // unchanged fields of the changed row are null
+        } else {
+            EXPECT_EQ(id.asInteger(), e.id);
+        }
+        EXPECT_EQ(nm.value().isNull(), e.name == nullptr);
+        if (e.name) {
+            EXPECT_EQ(nm.asString(), QString::fromUtf8(e.name));
+        }
+        EXPECT_EQ(nm.changed(), e.nameChanged);
+        EXPECT_EQ(amount.changed(), e.amountChanged);
+        EXPECT_EQ(qty.changed(), e.qtyChanged);
+        EXPECT_FALSE(id.changed() && e.status != UpdateStatus::Inserted);
+        delta.next();
+    }
+    // Old and new values of the modified pair, read on its changed row.
+    delta.setRecNo(2);
+    EXPECT_EQ(delta.fieldByName(QStringLiteral("NAME")).oldValue().toString(), QStringLiteral("Nut"));
+    EXPECT_EQ(delta.fieldByName(QStringLiteral("NAME")).newValue().toString(), QStringLiteral("Hex nut"));
+    EXPECT_EQ(delta.fieldByName(QStringLiteral("AMOUNT")).oldValue().value<Money>(), money("0.25"));
+    EXPECT_TRUE(delta.fieldByName(QStringLiteral("AMOUNT")).newValue().isNull());
+    EXPECT_EQ(delta.fieldByName(QStringLiteral("ID")).oldValue().toInt(), 2);
+}
+
+TEST(ClientDataSet, ChangeLogOffWritesBaseData)
+{
+    auto ds = makeItems(threeItems);
+    ds->setLogChanges(false);
+    ds->edit();
+    ds->fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Big bolt"));
+    ds->post();
+    ds->append();
+    ds->fieldByName(QStringLiteral("ID")).setAsInteger(4);
+    ds->post();
+    EXPECT_EQ(ds->changeCount(), 0);
+    EXPECT_EQ(ds->updateStatus(), UpdateStatus::Unmodified);
+    ds->setLogChanges(true);
+    ds->cancelUpdates();
+    EXPECT_EQ(ids(*ds), (std::vector<int>{1, 2, 3, 4}));
+    ds->first();
+    EXPECT_EQ(name(*ds), QStringLiteral("Big bolt"));
+}
+
+TEST(ClientDataSet, RevertCancelSavePointAndMerge)
+{
+    auto ds = makeItems(threeItems);
+    auto change = [&](int id, const char* newName) {
+        ASSERT_TRUE(ds->locate(QStringLiteral("ID"), id));
+        ds->edit();
+        ds->fieldByName(QStringLiteral("NAME")).setAsString(QString::fromLatin1(newName));
+        ds->post();
+    };
+    auto nameOf = [&](int id) { return ds->lookup(QStringLiteral("ID"), id, QStringLiteral("NAME")).toString(); };
+
+    change(1, "A");
+    const int savePoint = ds->savePoint();
+    change(2, "B");
+    ds->append();
+    ds->fieldByName(QStringLiteral("ID")).setAsInteger(7);
+    ds->post();
+    ds->locate(QStringLiteral("ID"), 3);
+    ds->deleteRecord();
+    EXPECT_EQ(ds->changeCount(), 4);
+
+    ds->setSavePoint(savePoint); // undoes what came after the save point only
+    EXPECT_EQ(ids(*ds), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(nameOf(1), QStringLiteral("A"));
+    EXPECT_EQ(nameOf(2), QStringLiteral("Nut"));
+    EXPECT_EQ(ds->changeCount(), 1);
+
+    change(2, "B");
+    ds->locate(QStringLiteral("ID"), 1);
+    EXPECT_TRUE(ds->revertRecord());
+    EXPECT_EQ(name(*ds), QStringLiteral("Bolt"));
+    EXPECT_EQ(ds->updateStatus(), UpdateStatus::Unmodified);
+    EXPECT_FALSE(ds->revertRecord()); // nothing left to revert
+    EXPECT_EQ(ds->changeCount(), 1);
+
+    ds->mergeChangeLog();
+    EXPECT_EQ(ds->changeCount(), 0);
+    EXPECT_TRUE(ds->delta().rows.empty());
+    ds->cancelUpdates(); // nothing to cancel after a merge
+    EXPECT_EQ(nameOf(2), QStringLiteral("B"));
+
+    ds->deleteRecord();
+    ds->cancelUpdates(); // a deleted row comes back
+    EXPECT_EQ(ids(*ds), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(ClientDataSet, RequiredFieldAndUniqueIndexAreCheckedAtPost)
+{
+    auto ds = makeItems(threeItems);
+    ds->addIndex(QStringLiteral("BY_ID"), QStringLiteral("ID"), IndexOption::Unique);
+    ds->addIndex(QStringLiteral("BY_NAME"), QStringLiteral("NAME"), IndexOption::Unique | IndexOption::CaseInsensitive);
+    ds->append();
+    try {
+        ds->post();
+        FAIL() << "a row without ID was posted";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Field 'ID' must have a value"));
+    }
+    EXPECT_EQ(ds->state(), DataSetState::Insert);
+
+    const struct {
+        int id;
+        const char* name;
+        bool violates;
+    } cases[] = {
+        {2, "Pin", true},     // ID of another row
+        {8, "NUT", true},     // NAME of another row, letter case aside
+        {8, "Pin", false},
+    };
+    for (const auto& c : cases) {
+        ds->fieldByName(QStringLiteral("ID")).setAsInteger(c.id);
+        ds->fieldByName(QStringLiteral("NAME")).setAsString(QString::fromLatin1(c.name));
+        bool violated = false;
+        try {
+            ds->post();
+        } catch (const AppError& e) {
+            violated = e.message().startsWith(QStringLiteral("Key violation"));
+        }
+        EXPECT_EQ(violated, c.violates) << c.id << c.name;
+    }
+    EXPECT_EQ(ds->recordCount(), 4);
+    ds->locate(QStringLiteral("ID"), 1);
+    ds->edit(); // a row keeps its own key
+    ds->fieldByName(QStringLiteral("QTY")).setAsInteger(11);
+    EXPECT_NO_THROW(ds->post());
+}
+
+TEST(ClientDataSet, PostErrorHandlerCanRetry)
+{
+    auto ds = makeItems(threeItems);
+    ds->onPostError = [](ClientDataSet& d, const AppError&, DataAction& action) {
+        d.fieldByName(QStringLiteral("ID")).setAsInteger(42);
+        action = DataAction::Retry;
+    };
+    ds->append();
+    ds->post();
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("ID")).asInteger(), 42);
+    EXPECT_EQ(ds->state(), DataSetState::Browse);
+}
+
+TEST(ClientDataSet, HandlerSwappedInAndRestored)
+{
+    auto ds = makeItems(threeItems);
+    QStringList calls;
+    ds->beforePost = [&](ClientDataSet&) { calls << QStringLiteral("screen"); };
+    auto post = [&] {
+        ds->edit();
+        ds->fieldByName(QStringLiteral("QTY")).setAsInteger(ds->fieldByName(QStringLiteral("QTY")).asInteger() + 1);
+        ds->post();
+    };
+    try {
+        ScopedHandler guard(ds->beforePost, [&](ClientDataSet&) { calls << QStringLiteral("frame"); });
+        post();
+        throw AppError(QStringLiteral("leaving the frame"));
+    } catch (const AppError&) {
+    }
+    post();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("frame"), QStringLiteral("screen")}));
+}
+
+TEST(ClientDataSet, BeforeScrollAbortsTheMoveSilently)
+{
+    auto ds = makeItems(threeItems);
+    int after = 0;
+    ds->afterScroll = [&](ClientDataSet&) { ++after; };
+    ds->beforeScroll = [](ClientDataSet& d) {
+        if (d.fieldByName(QStringLiteral("ID")).asInteger() == 2)
+            throw AbortError();
+    };
+    ds->next();
+    EXPECT_EQ(after, 1);
+    EXPECT_THROW(ds->next(), AbortError);
+    EXPECT_THROW(ds->locate(QStringLiteral("ID"), 3), AbortError);
+    EXPECT_EQ(ds->recNo(), 2);
+    EXPECT_EQ(after, 1);
+}
+
+TEST(ClientDataSet, CloseAndReopenKeepsRowsAndChanges)
+{
+    auto ds = makeItems(threeItems);
+    ds->edit();
+    ds->fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Changed"));
+    ds->post();
+    ds->close();
+    EXPECT_THROW(ds->fieldByName(QStringLiteral("NAME")).asString(), AppError);
+    ds->open();
+    EXPECT_EQ(ds->recordCount(), 3);
+    EXPECT_EQ(ds->changeCount(), 1);
+    EXPECT_EQ(name(*ds), QStringLiteral("Changed"));
+    ds->emptyDataSet();
+    EXPECT_TRUE(ds->isEmpty());
+    EXPECT_EQ(ds->changeCount(), 0);
+}
+
+TEST(ClientDataSet, ProviderFetchesOnOpenAndRefreshKeepsTheRecord)
+{
+    auto database = makeItems(threeItems);
+    PacketProvider provider;
+    auto publish = [&] {
+        database->mergeChangeLog();
+        provider.packet = database->data();
+        provider.packet.fields[0].providerFlags |= ProviderFlag::InKey;
+    };
+    publish();
+    ClientDataSet ds;
+    ds.setProvider(&provider);
+    ds.open();
+    EXPECT_EQ(provider.fetches, 1);
+    EXPECT_EQ(ds.recordCount(), 3);
+    ds.locate(QStringLiteral("ID"), 2);
+
+    database->first(); // another workstation adds a row before it and changes it
+    database->insert();
+    database->fieldByName(QStringLiteral("ID")).setAsInteger(0);
+    database->post();
+    database->locate(QStringLiteral("ID"), 2);
+    database->edit();
+    database->fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Hex nut"));
+    database->post();
+    publish();
+    ds.refresh();
+    EXPECT_EQ(name(ds), QStringLiteral("Hex nut"));
+    EXPECT_EQ(ds.recNo(), 3);
+
+    database->deleteRecord(); // the record is gone: the cursor keeps its place
+    publish();
+    ds.refresh();
+    EXPECT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(ds.recNo(), 3);
+
+    ds.edit();
+    ds.fieldByName(QStringLiteral("QTY")).setAsInteger(1);
+    ds.post();
+    EXPECT_THROW(ds.refresh(), AppError); // changes must be applied first
+    EXPECT_EQ(provider.fetches, 3);
+}

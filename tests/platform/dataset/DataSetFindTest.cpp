@@ -1,0 +1,242 @@
+// Finding, ordering, filtering, ranges, master/detail, clones and aggregates.
+
+#include "platform/dataset/ClientDataSet.h"
+
+#include "platform/core/AppError.h"
+#include "tests/platform/dataset/DataSetTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Worked days of employees: EMPLOYEE_ID + WORKED_DATE is the key.
+const std::vector<ItemRow> workedDays = {
+    {1, "Ahmad", "8", "2024-03-01", 101},
+    {2, "ahmad", "7.5", "2024-03-02", 101},
+    {3, "Basma", "8", "2024-03-01", 102},
+    {4, "بسمة", "6", "2024-03-02", 102},
+    {5, "Badr", "8", "2024-03-03", 101},
+    {6, nullptr, "0", "2024-03-04", 103},
+};
+
+int currentId(ClientDataSet& ds)
+{
+    return ds.fieldByName(QStringLiteral("ID")).asInteger();
+}
+
+} // namespace
+
+TEST(DataSetFind, LocateAgreesWithAndWithoutIndexes)
+{
+    const struct {
+        const char* fields;
+        QVariant values;
+        LocateOptions options;
+        int expectedId; // 0: not found
+    } cases[] = {
+        {"NAME", QStringLiteral("ahmad"), {}, 2},
+        {"NAME", QStringLiteral("AHMAD"), LocateOption::CaseInsensitive, 1},
+        {"NAME", QStringLiteral("Bas"), LocateOption::PartialKey, 3},
+        {"NAME", QStringLiteral("bAS"), LocateOption::PartialKey | LocateOption::CaseInsensitive, 3},
+        {"NAME", QStringLiteral("bas"), LocateOption::PartialKey, 0},
+        {"NAME", QStringLiteral("بس"), LocateOption::PartialKey, 4},
+        {"NAME", QVariant(), {}, 6},
+        {"QTY;DAY", QVariantList{102, QDate(2024, 3, 2)}, {}, 4},
+        {"DAY;QTY", QVariantList{QStringLiteral("02-03-2024"), QStringLiteral("101")}, {}, 2},
+        {"QTY;DAY", QVariantList{101, QDate(2024, 3, 4)}, {}, 0},
+        {"AMOUNT", QStringLiteral("7.50"), {}, 2},
+    };
+    const char* orders[] = {"", "NAME", "QTY;DAY", "DAY;QTY;NAME"};
+    for (const char* order : orders) {
+        for (bool namedIndexes : {false, true}) {
+            auto ds = makeItems(workedDays);
+            if (namedIndexes) {
+                ds->addIndex(QStringLiteral("BY_NAME"), QStringLiteral("NAME"), IndexOption::CaseInsensitive);
+                ds->addIndex(QStringLiteral("BY_KEY"), QStringLiteral("QTY;DAY"), IndexOption::Unique);
+                ds->setIndexName(QStringLiteral("BY_NAME")); // builds the index
+                ds->setIndexName(QStringLiteral("BY_KEY"));
+            }
+            ds->setIndexFieldNames(QString::fromLatin1(order));
+            for (const auto& c : cases) {
+                SCOPED_TRACE(QStringLiteral("order '%1' named %2: %3").arg(QLatin1String(order)).arg(namedIndexes).arg(QLatin1String(c.fields)).toStdString());
+                ds->last();
+                const bool found = ds->locate(QString::fromLatin1(c.fields), c.values, c.options);
+                EXPECT_EQ(found, c.expectedId != 0);
+                EXPECT_EQ(currentId(*ds), found ? c.expectedId : currentId(*ds));
+            }
+        }
+    }
+}
+
+TEST(DataSetFind, LocateFilterAndIndexTogether)
+{
+    auto ds = makeItems(workedDays);
+    ds->setIndexFieldNames(QStringLiteral("NAME"));
+    ds->setFilter(QStringLiteral("QTY = 101 and AMOUNT >= 7.5"));
+    ds->setFiltered(true);
+    EXPECT_EQ(ids(*ds), (std::vector<int>{1, 5, 2})); // "Ahmad" < "Badr" < "ahmad"
+    EXPECT_FALSE(ds->locate(QStringLiteral("NAME"), QStringLiteral("Basma"))); // filtered out
+    EXPECT_TRUE(ds->locate(QStringLiteral("NAME"), QStringLiteral("BAD"), LocateOption::PartialKey | LocateOption::CaseInsensitive));
+    EXPECT_EQ(ds->recNo(), 2);
+    EXPECT_EQ(ds->lookup(QStringLiteral("NAME"), QStringLiteral("ahmad"), QStringLiteral("ID;DAY")),
+              QVariant(QVariantList{2, QDate(2024, 3, 2)}));
+    EXPECT_EQ(ds->recNo(), 2); // lookup leaves the cursor
+
+    // A posted row enters or leaves the filtered, ordered view.
+    ds->edit();
+    ds->fieldByName(QStringLiteral("AMOUNT")).setAsString(QStringLiteral("1"));
+    ds->post();
+    EXPECT_EQ(ids(*ds), (std::vector<int>{1, 2}));
+    ds->setIndexFieldNames(QStringLiteral("ID"));
+    ds->onFilterRecord = [](ClientDataSet& d) { return d.fieldByName(QStringLiteral("ID")).asInteger() != 1; };
+    ds->setFiltered(true); // the handler and the expression both apply
+    EXPECT_EQ(ids(*ds), (std::vector<int>{2}));
+    ds->setFiltered(false);
+    EXPECT_EQ(ds->recordCount(), 6);
+}
+
+TEST(DataSetFind, FilterExpressionsSelectRows)
+{
+    const struct {
+        const char* filter;
+        std::vector<int> ids;
+    } cases[] = {
+        {"QTY = 101", {1, 2, 5}},
+        {"qty <> 101 AND NOT (name IS NULL)", {3, 4}},
+        {"NAME LIKE 'a%'", {1, 2}},
+        {"DAY >= '02-03-2024' and DAY < '04-03-2024'", {2, 4, 5}},
+        {"AMOUNT * 2 - 1 > 14.5", {1, 3, 5}},
+        {"(AMOUNT + QTY) / 2 = 54.5", {1, 5}},
+        {"NAME = 'بسمة' OR ID = 6", {4, 6}},
+        {"ID > 4  ", {5, 6}},
+    };
+    auto ds = makeItems(workedDays);
+    for (const auto& c : cases) {
+        ds->setFilter(QString::fromUtf8(c.filter));
+        ds->setFiltered(true);
+        EXPECT_EQ(ids(*ds), c.ids) << c.filter;
+    }
+    try {
+        ds->setFilter(QStringLiteral("QTY = = 1"));
+        FAIL() << "a bad filter was taken";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("QTY = = 1"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(ds->filter(), QStringLiteral("ID > 4  ")); // the old filter stays
+}
+
+TEST(DataSetFind, RangesOnTheCurrentIndex)
+{
+    auto ds = makeItems(workedDays);
+    EXPECT_THROW(ds->setRange({101}, {101}), AppError); // no index
+    ds->setIndexFieldNames(QStringLiteral("QTY;DAY"));
+    ds->setRange({101}, {102});
+    EXPECT_EQ(ids(*ds), (std::vector<int>{1, 2, 5, 3, 4}));
+    ds->setRange({101, QDate(2024, 3, 2)}, {102, QDate(2024, 3, 1)});
+    EXPECT_EQ(ids(*ds), (std::vector<int>{2, 5, 3}));
+    ds->append(); // a new row inside the range shows
+    ds->fieldByName(QStringLiteral("ID")).setAsInteger(7);
+    ds->fieldByName(QStringLiteral("QTY")).setAsInteger(101);
+    ds->fieldByName(QStringLiteral("DAY")).setAsDate(QDate(2024, 3, 9));
+    ds->post();
+    EXPECT_EQ(ids(*ds), (std::vector<int>{2, 5, 7, 3}));
+    ds->cancelRange();
+    EXPECT_EQ(ds->recordCount(), 7);
+}
+
+TEST(DataSetFind, DetailFollowsTheMaster)
+{
+    auto master = makeItems({{101, "Ahmad", nullptr, nullptr, -1},
+                             {102, "Basma", nullptr, nullptr, -1},
+                             {104, "Nobody", nullptr, nullptr, -1}});
+    auto detail = makeItems(workedDays);
+    detail->close();
+    detail->setMasterSource(master.get());
+    detail->setMasterFields(QStringLiteral("ID")); // detail field: the leading field of its order
+    detail->setIndexFieldNames(QStringLiteral("QTY;DAY"));
+    detail->open();
+    EXPECT_EQ(ids(*detail), (std::vector<int>{1, 2, 5}));
+    int detailScrolls = 0;
+    detail->afterScroll = [&](ClientDataSet&) { ++detailScrolls; };
+    master->next();
+    EXPECT_EQ(detailScrolls, 1);
+    EXPECT_EQ(ids(*detail), (std::vector<int>{3, 4}));
+    detail->append(); // a new detail row takes the master's key
+    detail->fieldByName(QStringLiteral("ID")).setAsInteger(8);
+    detail->post();
+    EXPECT_EQ(detail->fieldByName(QStringLiteral("QTY")).asInteger(), 102);
+    EXPECT_EQ(detail->recordCount(), 3);
+    master->last();
+    EXPECT_TRUE(detail->isEmpty());
+    master->append(); // a new master has no detail rows yet
+    master->fieldByName(QStringLiteral("ID")).setAsInteger(101);
+    EXPECT_EQ(detail->recordCount(), 3); // follows the key as it is typed
+    master->cancel();
+    EXPECT_TRUE(detail->isEmpty());
+}
+
+TEST(DataSetFind, ClonesShareRowsButNotTheirCursor)
+{
+    auto ds = makeItems(workedDays);
+    ClientDataSet clone;
+    clone.cloneCursor(*ds);
+    clone.setIndexFieldNames(QStringLiteral("NAME"));
+    clone.setFilter(QStringLiteral("QTY = 101"));
+    clone.setFiltered(true);
+    EXPECT_EQ(ids(clone), (std::vector<int>{1, 5, 2}));
+    EXPECT_EQ(ds->recordCount(), 6);
+    ds->setRecNo(3);
+
+    clone.locate(QStringLiteral("ID"), 5);
+    clone.edit();
+    clone.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("zaid"));
+    clone.post();
+    EXPECT_EQ(ids(clone), (std::vector<int>{1, 2, 5}));
+    EXPECT_EQ(ds->recNo(), 3); // the source did not move
+    EXPECT_EQ(ds->lookup(QStringLiteral("ID"), 5, QStringLiteral("NAME")).toString(), QStringLiteral("zaid"));
+    EXPECT_EQ(ds->changeCount(), 1); // one change log
+
+    ds->locate(QStringLiteral("ID"), 2);
+    clone.locate(QStringLiteral("ID"), 2);
+    ds->deleteRecord();
+    EXPECT_EQ(ids(clone), (std::vector<int>{1, 5}));
+    EXPECT_EQ(currentId(clone), 5); // the clone moved off the deleted row
+
+    ClientDataSet fresh;
+    fresh.cloneCursor(*ds, true);
+    EXPECT_FALSE(fresh.filtered());
+    EXPECT_EQ(fresh.recordCount(), 5);
+}
+
+TEST(DataSetFind, AggregatesStayCurrent)
+{
+    auto master = makeItems({{101, "Ahmad", nullptr, nullptr, -1}, {104, "Empty", nullptr, nullptr, -1}});
+    auto items = makeItems(workedDays);
+    items->close();
+    items->addAggregate(QStringLiteral("LastItem"), QStringLiteral("Max(ID)"));
+    items->addAggregate(QStringLiteral("Total"), QStringLiteral("Sum(AMOUNT * 2)"));
+    items->setMasterSource(master.get());
+    items->setMasterFields(QStringLiteral("ID"));
+    items->setIndexFieldNames(QStringLiteral("QTY"));
+    items->open();
+    Field& lastItem = items->fieldByName(QStringLiteral("LastItem"));
+    Field& total = items->fieldByName(QStringLiteral("Total"));
+    EXPECT_EQ(lastItem.asInteger(), 5);
+    EXPECT_EQ(total.asMoney(), money("47"));
+    items->onNewRecord = [&](ClientDataSet& d) {
+        d.fieldByName(QStringLiteral("ID")).setAsInteger(lastItem.asInteger() + 1);
+    };
+    items->append();
+    items->fieldByName(QStringLiteral("AMOUNT")).setAsString(QStringLiteral("0.5"));
+    items->post();
+    EXPECT_EQ(lastItem.asInteger(), 6);
+    EXPECT_EQ(total.asMoney(), money("48"));
+    items->locate(QStringLiteral("ID"), 1);
+    items->deleteRecord();
+    EXPECT_EQ(total.asMoney(), money("32"));
+    master->next(); // no rows: a null aggregate reads 0
+    EXPECT_EQ(lastItem.asInteger(), 0);
+    EXPECT_EQ(total.asMoney(), money("0"));
+}
