@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <atomic>
@@ -16,6 +17,20 @@ const char* const AdminUser = "SYSDBA";
 QString environment(const char* name)
 {
     return qEnvironmentVariable(name);
+}
+
+// Copies the built empty company database to target. A copy for the
+// server is opened by the server's own user, who must read and write it.
+void copyImage(const QString& target, bool forServer)
+{
+    const QString image = QStringLiteral(ORBLEK_EMPTY_DB_IMAGE);
+    if (!QFile::copy(image, target))
+        throw AppError(QStringLiteral("The database image %1 could not be copied to %2 (is the target "
+                                      "empty_db_image built?)").arg(image, target));
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+    if (forServer)
+        permissions |= QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    QFile::setPermissions(target, permissions);
 }
 
 // Unique within the server's folder, which all test programs share.
@@ -54,24 +69,31 @@ void PrintTo(TestDatabase::Where where, std::ostream* os)
     *os << (where == TestDatabase::Where::Embedded ? "embedded" : "server");
 }
 
-TestDatabase::TestDatabase(Where where) : m_where(where)
+TestDatabase::TestDatabase(Where where, Content content) : m_where(where)
 {
     m_login.user = QString::fromLatin1(AdminUser);
+    QString file;   // the database file as this process sees it
     if (where == Where::Embedded) {
         m_folder = std::make_unique<QTemporaryDir>();
         if (!m_folder->isValid())
             throw AppError(QStringLiteral("No temporary folder for a test database"));
-        m_login.database = m_folder->filePath(QStringLiteral("TEST.FDB"));
+        file = m_folder->filePath(QStringLiteral("TEST.FDB"));
+        m_login.database = file;
     } else {
         if (!serverConfigured())
             throw AppError(QStringLiteral("The test server is not configured"));
-        m_login.database = environment("ORBLEK_TEST_FB_SERVER") + u':' + environment("ORBLEK_TEST_FB_DIR") + u'/'
-            + uniqueFileName();
+        file = environment("ORBLEK_TEST_FB_DIR") + u'/' + uniqueFileName();
+        m_login.database = environment("ORBLEK_TEST_FB_SERVER") + u':' + file;
         m_login.password = environment("ORBLEK_TEST_FB_PASSWORD");
     }
     m_connection = std::make_unique<DbConnection>();
     m_connection->setLogin(m_login);
-    m_connection->createDatabase();
+    if (content == Content::Empty) {
+        m_connection->createDatabase();
+    } else {
+        copyImage(file, where == Where::Server);
+        m_connection->connect();
+    }
 }
 
 TestDatabase::~TestDatabase()
@@ -102,5 +124,5 @@ void DatabaseTest::SetUp()
 {
     if (GetParam() == TestDatabase::Where::Server && !TestDatabase::serverConfigured())
         GTEST_SKIP() << "The test server is not configured (./test.sh starts it)";
-    m_db = std::make_unique<TestDatabase>(GetParam());
+    m_db = std::make_unique<TestDatabase>(GetParam(), content());
 }

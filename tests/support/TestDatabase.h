@@ -17,9 +17,15 @@ void PrintTo(const QVariant& value, std::ostream* os);
 // ./test.sh starts (it exports ORBLEK_TEST_FB_SERVER "host/port",
 // ORBLEK_TEST_FB_PASSWORD, SYSDBA's password for the run, and
 // ORBLEK_TEST_FB_DIR, the folder where the server keeps test databases).
+//
+// With Content::Schema the database is a copy of the built empty company
+// database "EMPTY_DB.FDB" (every table of the schema scripts, no rows): a
+// test target that uses it depends on the target empty_db_image,
+//   add_dependencies(test_xxx empty_db_image)
 class TestDatabase {
 public:
     enum class Where { Embedded, Server };
+    enum class Content { Empty, Schema };
 
     // Whether the server variables are set.
     static bool serverConfigured();
@@ -27,8 +33,8 @@ public:
     static std::string paramName(const ::testing::TestParamInfo<Where>& info);
 
     // Throws DbError when the database cannot be made (and AppError for the
-    // server when it is not configured).
-    explicit TestDatabase(Where where = Where::Embedded);
+    // server when it is not configured, or when the image is missing).
+    explicit TestDatabase(Where where = Where::Embedded, Content content = Content::Empty);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -58,10 +64,17 @@ void PrintTo(TestDatabase::Where where, std::ostream* os);
 class DatabaseTest : public ::testing::TestWithParam<TestDatabase::Where> {
 protected:
     void SetUp() override;
+    virtual TestDatabase::Content content() const { return TestDatabase::Content::Empty; }
     void TearDown() override { m_db.reset(); }
     TestDatabase& db() { return *m_db; }
     DbConnection& conn() { return m_db->connection(); }
 
 private:
     std::unique_ptr<TestDatabase> m_db;
+};
+
+// The same on a copy of the empty company database (Content::Schema).
+class SchemaDatabaseTest : public DatabaseTest {
+protected:
+    TestDatabase::Content content() const override { return TestDatabase::Content::Schema; }
 };
