@@ -1,0 +1,713 @@
+#include "platform/dataset/DataSetProvider.h"
+
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldValue.h"
+#include "platform/dataset/ScopedHandler.h"
+#include "platform/dataset/SqlDataSet.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbIdentifier.h"
+#include "platform/db/DbMetadata.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionGuard.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+using RowState = DataPacket::RowState;
+
+// Own transactions take the first free number from here, well above the
+// numbers the program's code chooses.
+constexpr int FirstOwnTransaction = 1000000;
+// Applies in progress: a hook may apply another dataset, whose savepoints
+// must not take the names of the outer one's.
+int g_applyDepth = 0;
+
+bool isBlob(FieldType type)
+{
+    return type == FieldType::Memo || type == FieldType::Blob;
+}
+
+FieldType fieldTypeOf(const DbColumn& column)
+{
+    switch (column.type) {
+    case DbFieldType::SmallInt: return FieldType::SmallInt;
+    case DbFieldType::Integer: return FieldType::Integer;
+    case DbFieldType::BigInt: return FieldType::LargeInt;
+    case DbFieldType::Numeric:
+        if (column.scale == 0)
+            return FieldType::LargeInt;
+        if (column.scale == 4)
+            return FieldType::Money;
+        // More than four decimals come as exact decimal text.
+        return column.scale < 4 ? FieldType::Decimal : FieldType::String;
+    case DbFieldType::Float: return FieldType::Single;
+    case DbFieldType::Double: return FieldType::Float;
+    case DbFieldType::Char:
+    case DbFieldType::VarChar: return FieldType::String;
+    case DbFieldType::Date: return FieldType::Date;
+    case DbFieldType::Time: return FieldType::Time;
+    case DbFieldType::Timestamp: return FieldType::DateTime;
+    case DbFieldType::TextBlob: return FieldType::Memo;
+    case DbFieldType::Blob: return FieldType::Blob;
+    case DbFieldType::Boolean: return FieldType::Boolean;
+    case DbFieldType::Other: break;
+    }
+    throw AppError(QStringLiteral("Column %1 has a type a dataset cannot hold").arg(column.name));
+}
+
+// Field names for the query's columns: a name met again gets "_1", "_2", ...
+QStringList uniqueNames(const QList<DbColumn>& columns)
+{
+    QStringList names;
+    for (const DbColumn& c : columns) {
+        QString name = c.name;
+        for (int n = 1; names.contains(name, Qt::CaseInsensitive); ++n)
+            name = c.name + u'_' + QString::number(n);
+        names.append(name);
+    }
+    return names;
+}
+
+const DbColumn* findColumn(const QList<DbColumn>& columns, const QString& name)
+{
+    for (const DbColumn& c : columns) {
+        if (c.name == name)
+            return &c;
+    }
+    return nullptr;
+}
+
+int indexOfName(const QStringList& names, const QString& name)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+const QString& paramName(int index)
+{
+    static std::vector<QString> names;
+    while (int(names.size()) <= index)
+        names.push_back(QStringLiteral("P%1").arg(names.size() + 1));
+    return names[size_t(index)];
+}
+
+// One row of the change log: the delta row that holds its values as they
+// were read (original values of a modified row) and what became of it.
+struct LogRow {
+    int index;
+    UpdateKind kind;
+};
+
+std::vector<LogRow> logRows(const DataPacket& delta)
+{
+    std::vector<LogRow> rows;
+    for (int i = 0; i < int(delta.rows.size()); ++i) {
+        switch (delta.rows[size_t(i)].state) {
+        case RowState::Original:
+            rows.push_back({i, UpdateKind::Modify});
+            ++i; // its Modified row
+            break;
+        case RowState::Inserted:
+            rows.push_back({i, UpdateKind::Insert});
+            break;
+        case RowState::Deleted:
+            rows.push_back({i, UpdateKind::Delete});
+            break;
+        default:
+            break;
+        }
+    }
+    return rows;
+}
+
+// The row's values after its change: what an inserted row holds, or the
+// original values of a modified row with the changed ones put in.
+std::vector<QVariant> newValues(const DataPacket& delta, const LogRow& row)
+{
+    std::vector<QVariant> values = delta.rows[size_t(row.index)].values;
+    if (row.kind == UpdateKind::Modify) {
+        const DataPacket::Row& changed = delta.rows[size_t(row.index) + 1];
+        for (int c = 0; c < int(values.size()); ++c) {
+            if (changed.changed.testBit(c))
+                values[size_t(c)] = changed.values[size_t(c)];
+        }
+    }
+    return values;
+}
+
+bool sameValue(const QVariant& a, const QVariant& b, FieldType type)
+{
+    return a.isNull() == b.isNull() && (a.isNull() || FieldValue::compare(a, b, type) == 0);
+}
+
+// How the fields of a change log reach the base table.
+struct UpdatePlan {
+    struct Column {
+        QString quoted; // empty: not a column of the base table, never written
+        FieldType type = FieldType::String;
+        ProviderFlags flags;
+    };
+    QString table;      // the catalogue's name
+    QString quotedTable;
+    std::vector<Column> columns; // one per field of the log
+    std::vector<int> keys;       // fields that find the row
+};
+
+// Prepared statements of one apply, one per statement text.
+class Statements {
+public:
+    Statements(DbConnection& connection, int transaction) : m_connection(connection), m_transaction(transaction) {}
+
+    DbQuery& get(const QString& sql)
+    {
+        std::unique_ptr<DbQuery>& query = m_queries[sql];
+        if (!query) {
+            query = std::make_unique<DbQuery>(m_connection, sql);
+            query->setTransaction(m_transaction);
+        }
+        return *query;
+    }
+
+    qint64 run(const QString& sql, const QVariantList& values)
+    {
+        DbQuery& query = get(sql);
+        for (int i = 0; i < values.size(); ++i)
+            query.setParam(paramName(i), values[i]);
+        query.execute();
+        return query.rowsAffected();
+    }
+
+private:
+    DbConnection& m_connection;
+    int m_transaction;
+    std::unordered_map<QString, std::unique_ptr<DbQuery>> m_queries;
+};
+
+// Statement text and its parameter values, built together.
+struct Statement {
+    QString sql;
+    QVariantList values;
+
+    void addParam(const QVariant& value)
+    {
+        sql += QLatin1String(":\"") + paramName(int(values.size())) + u'"';
+        values.append(value);
+    }
+    void addCondition(const QString& column, const QVariant& value, bool first)
+    {
+        sql += first ? QLatin1String(" WHERE ") : QLatin1String(" AND ");
+        sql += column;
+        if (value.isNull()) {
+            sql += QLatin1String(" IS NULL");
+        } else {
+            sql += QLatin1String(" = ");
+            addParam(value);
+        }
+    }
+};
+
+// WHERE of UPDATE and DELETE: the key, then the fields the mode adds, with
+// the values as they were read.
+void addWhere(Statement& s, const UpdatePlan& plan, const DataPacket::Row& original, const QBitArray* changed,
+              DataSetProvider::UpdateMode mode)
+{
+    if (plan.keys.empty())
+        throw AppError(QStringLiteral("No key fields to find the record in table %1").arg(plan.table));
+    bool first = true;
+    for (int k : plan.keys) {
+        s.addCondition(plan.columns[size_t(k)].quoted, original.values[size_t(k)], first);
+        first = false;
+    }
+    if (mode == DataSetProvider::UpdateMode::WhereKeyOnly || (mode == DataSetProvider::UpdateMode::WhereChanged && !changed))
+        return;
+    for (int c = 0; c < int(plan.columns.size()); ++c) {
+        const UpdatePlan::Column& column = plan.columns[size_t(c)];
+        const bool wanted = mode == DataSetProvider::UpdateMode::WhereAll || changed->testBit(c);
+        if (wanted && !column.quoted.isEmpty() && (column.flags & ProviderFlag::InWhere) && !isBlob(column.type)
+            && std::find(plan.keys.begin(), plan.keys.end(), c) == plan.keys.end())
+            s.addCondition(column.quoted, original.values[size_t(c)], false);
+    }
+}
+
+bool writable(const UpdatePlan::Column& column)
+{
+    return !column.quoted.isEmpty() && (column.flags & ProviderFlag::InUpdate);
+}
+
+// Writes one row of the change log to the base table; throws when the
+// database refuses it.
+void writeRow(Statements& statements, const UpdatePlan& plan, const DataPacket& delta, const LogRow& row,
+              DataSetProvider::UpdateMode mode)
+{
+    const DataPacket::Row& values = delta.rows[size_t(row.index)];
+    Statement s;
+    if (row.kind == UpdateKind::Insert) {
+        QStringList names;
+        Statement list; // the VALUES list
+        for (int c = 0; c < int(plan.columns.size()); ++c) {
+            if (!writable(plan.columns[size_t(c)]) || values.values[size_t(c)].isNull())
+                continue;
+            names.append(plan.columns[size_t(c)].quoted);
+            if (!list.sql.isEmpty())
+                list.sql += QLatin1String(", ");
+            list.addParam(values.values[size_t(c)]);
+        }
+        s.sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(plan.quotedTable)
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(plan.quotedTable, names.join(QStringLiteral(", ")), list.sql);
+        statements.run(s.sql, list.values);
+        return;
+    }
+    if (row.kind == UpdateKind::Modify) {
+        const DataPacket::Row& changed = delta.rows[size_t(row.index) + 1];
+        s.sql = QStringLiteral("UPDATE ") + plan.quotedTable + QStringLiteral(" SET ");
+        for (int c = 0; c < int(plan.columns.size()); ++c) {
+            if (!writable(plan.columns[size_t(c)]) || !changed.changed.testBit(c))
+                continue;
+            s.sql += (s.values.isEmpty() ? QString() : QStringLiteral(", ")) + plan.columns[size_t(c)].quoted
+                + QLatin1String(" = ");
+            s.addParam(changed.values[size_t(c)]);
+        }
+        if (s.values.isEmpty())
+            return; // only fields that are not written changed
+        addWhere(s, plan, values, &changed.changed, mode);
+    } else {
+        s.sql = QStringLiteral("DELETE FROM ") + plan.quotedTable;
+        addWhere(s, plan, values, nullptr, mode);
+    }
+    if (statements.run(s.sql, s.values) == 0)
+        throw AppError(QStringLiteral("Record changed by another user"));
+}
+
+} // namespace
+
+class DataSetProvider::Private {
+public:
+    SqlDataSet& dataSet() const;
+    DbConnection& connection() const { return dataSet().connection(); }
+    // The table applies write to: the one named, or the only table the
+    // columns come from; empty when there is none or more than one.
+    QString tableFor(const QList<DbColumn>& columns) const;
+    QList<FieldDef> fieldDefs(const QList<DbColumn>& columns) const;
+    UpdatePlan plan(const QList<FieldDef>& fields) const;
+    // The fields that find a record: those flagged InKey, else the base
+    // table's primary key.
+    std::vector<int> keyFields(const QList<FieldDef>& fields) const;
+    // The query's row with the key, as values in the order of `fields`;
+    // nothing when there is none.
+    std::optional<QVariantList> readRecord(const QList<FieldDef>& fields, const QVariantMap& params,
+                                           const std::vector<QVariant>& keyValues) const;
+
+    QPointer<SqlDataSet> sqlDataSet;
+    UpdateMode mode = UpdateMode::WhereAll;
+    QString updateTable;
+    std::optional<int> transaction;
+};
+
+SqlDataSet& DataSetProvider::Private::dataSet() const
+{
+    if (!sqlDataSet)
+        throw AppError(QStringLiteral("The provider has no SQL dataset"));
+    return *sqlDataSet;
+}
+
+QString DataSetProvider::Private::tableFor(const QList<DbColumn>& columns) const
+{
+    if (!updateTable.isEmpty())
+        return updateTable;
+    QString found;
+    for (const DbColumn& c : columns) {
+        if (c.table.isEmpty())
+            continue;
+        if (!found.isEmpty() && found != c.table)
+            return {};
+        found = c.table;
+    }
+    return found;
+}
+
+QList<FieldDef> DataSetProvider::Private::fieldDefs(const QList<DbColumn>& columns) const
+{
+    const QString table = tableFor(columns);
+    const QList<DbColumn> base = table.isEmpty() ? QList<DbColumn>() : DbMetadata::tableColumns(connection(), table);
+    const QStringList names = uniqueNames(columns);
+    QList<FieldDef> defs;
+    for (int i = 0; i < columns.size(); ++i) {
+        const DbColumn& c = columns[i];
+        FieldDef def;
+        def.name = names[i];
+        def.type = fieldTypeOf(c);
+        def.size = def.type == FieldType::String ? c.size : 0;
+        def.scale = def.type == FieldType::Decimal ? c.scale : 0;
+        def.providerFlags = {};
+        if (const DbColumn* b = c.table == table ? findColumn(base, c.field) : nullptr) {
+            def.required = !b->nullable;
+            def.providerFlags = ProviderFlag::InUpdate;
+            if (!isBlob(def.type))
+                def.providerFlags |= ProviderFlag::InWhere;
+            if (b->inPrimaryKey)
+                def.providerFlags |= ProviderFlag::InKey;
+        }
+        defs.append(def);
+    }
+    return defs;
+}
+
+UpdatePlan DataSetProvider::Private::plan(const QList<FieldDef>& fields) const
+{
+    const QList<DbColumn>& columns = dataSet().columns();
+    const QStringList names = uniqueNames(columns);
+    UpdatePlan plan;
+    plan.table = tableFor(columns);
+    if (plan.table.isEmpty())
+        throw AppError(QStringLiteral("The query does not read exactly one table: name the table to update"));
+    const QList<DbColumn> base = DbMetadata::tableColumns(connection(), plan.table);
+    if (base.isEmpty())
+        throw DbError(QStringLiteral("The database has no table %1").arg(quoteIdentifier(plan.table)));
+    plan.quotedTable = quoteIdentifier(plan.table);
+    bool any = false;
+    std::vector<int> primaryKey;
+    for (int f = 0; f < fields.size(); ++f) {
+        UpdatePlan::Column column;
+        column.type = fields[f].type;
+        column.flags = fields[f].providerFlags;
+        const int q = indexOfName(names, fields[f].name);
+        const DbColumn* b = q >= 0 && columns[q].table == plan.table ? findColumn(base, columns[q].field) : nullptr;
+        if (b) {
+            column.quoted = quoteIdentifier(b->name);
+            any = true;
+            if (column.flags & ProviderFlag::InKey)
+                plan.keys.push_back(f);
+            if (b->inPrimaryKey)
+                primaryKey.push_back(f);
+        }
+        plan.columns.push_back(column);
+    }
+    if (!any)
+        throw AppError(QStringLiteral("None of the dataset's fields is a column of table %1").arg(plan.quotedTable));
+    if (plan.keys.empty())
+        plan.keys = primaryKey;
+    return plan;
+}
+
+std::vector<int> DataSetProvider::Private::keyFields(const QList<FieldDef>& fields) const
+{
+    std::vector<int> keys;
+    for (int f = 0; f < fields.size(); ++f) {
+        if (fields[f].providerFlags & ProviderFlag::InKey)
+            keys.push_back(f);
+    }
+    if (keys.empty())
+        keys = plan(fields).keys;
+    if (keys.empty())
+        throw AppError(QStringLiteral("The dataset has no key fields to find a record by"));
+    return keys;
+}
+
+std::optional<QVariantList> DataSetProvider::Private::readRecord(const QList<FieldDef>& fields,
+                                                                 const QVariantMap& params,
+                                                                 const std::vector<QVariant>& keyValues) const
+{
+    SqlDataSet& ds = dataSet();
+    const QStringList names = uniqueNames(ds.columns());
+    QStringList quotedNames;
+    for (const QString& name : names)
+        quotedNames.append(quoteIdentifier(name));
+    // The query as a derived table, so that joined and computed columns
+    // come back as a whole refresh would bring them.
+    QString sql = QStringLiteral("SELECT * FROM (\n%1\n) \"RECORD$\" (%2)").arg(ds.sql(), quotedNames.join(QStringLiteral(", ")));
+    QVariantMap keyParams;
+    const std::vector<int> keys = keyFields(fields);
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const int column = indexOfName(names, fields[keys[k]].name);
+        if (column < 0)
+            throw AppError(QStringLiteral("The key field %1 is not a column of the query").arg(fields[keys[k]].name));
+        sql += k == 0 ? QLatin1String(" WHERE ") : QLatin1String(" AND ");
+        sql += quotedNames[column];
+        const QVariant& value = keyValues[size_t(keys[k])];
+        if (value.isNull()) {
+            sql += QLatin1String(" IS NULL");
+        } else {
+            const QString name = QStringLiteral("KEY$%1").arg(k);
+            sql += QStringLiteral(" = :\"%1\"").arg(name);
+            keyParams.insert(name, value);
+        }
+    }
+    DbQuery query(connection(), sql);
+    query.setTransaction(ds.transaction());
+    query.setParams(params);
+    query.setParams(keyParams);
+    query.open();
+    if (query.eof())
+        return std::nullopt;
+    QVariantList values;
+    for (const FieldDef& field : fields) {
+        const int column = indexOfName(names, field.name);
+        if (column < 0)
+            throw AppError(QStringLiteral("The field %1 is not a column of the query").arg(field.name));
+        values.append(query.value(column));
+    }
+    query.close();
+    return values;
+}
+
+// ---------------------------------------------------------------------------
+
+DataSetProvider::DataSetProvider(QObject* parent) : QObject(parent), d(std::make_unique<Private>()) {}
+
+DataSetProvider::~DataSetProvider() = default;
+
+SqlDataSet* DataSetProvider::dataSet() const
+{
+    return d->sqlDataSet;
+}
+
+void DataSetProvider::setDataSet(SqlDataSet* dataSet)
+{
+    d->sqlDataSet = dataSet;
+}
+
+DataSetProvider::UpdateMode DataSetProvider::updateMode() const
+{
+    return d->mode;
+}
+
+void DataSetProvider::setUpdateMode(UpdateMode mode)
+{
+    d->mode = mode;
+}
+
+QString DataSetProvider::updateTableName() const
+{
+    return d->updateTable;
+}
+
+void DataSetProvider::setUpdateTableName(const QString& table)
+{
+    d->updateTable = table;
+}
+
+std::optional<int> DataSetProvider::updateTransaction() const
+{
+    return d->transaction;
+}
+
+DataPacket DataSetProvider::fetch(ClientDataSet& target)
+{
+    SqlDataSet& ds = d->dataSet();
+    const QList<DbColumn> columns = ds.columns();
+    DataPacket packet;
+    packet.fields = d->fieldDefs(columns);
+    const int count = int(columns.size());
+    for (ds.open(target.params()); !ds.eof(); ds.next()) {
+        DataPacket::Row row;
+        row.values.reserve(size_t(count));
+        for (int c = 0; c < count; ++c)
+            row.values.push_back(ds.value(c));
+        packet.rows.push_back(std::move(row));
+    }
+    ds.close();
+    return packet;
+}
+
+void DataSetProvider::refreshRecord(ClientDataSet& target)
+{
+    if (target.state() != DataSetState::Browse)
+        throw AppError(QStringLiteral("A record can be refreshed only in browse state"));
+    if (target.isEmpty())
+        return;
+    const QList<FieldDef> fields = target.delta().fields;
+    const bool modified = target.updateStatus() == UpdateStatus::Modified;
+    std::vector<QVariant> keyValues;
+    for (const FieldDef& def : fields) {
+        const Field* field = target.findField(def.name);
+        keyValues.push_back(!field ? QVariant() : modified ? field->oldValue() : field->value());
+    }
+    const std::optional<QVariantList> values =
+        d->readRecord(fields, d->dataSet().paramValues(target.params()), keyValues);
+    if (!values)
+        throw AppError(QStringLiteral("Record not found"));
+    target.refreshRow(target.rowId(), *values);
+}
+
+int DataSetProvider::applyUpdates(ClientDataSet& source, int maxErrors)
+{
+    DbConnection& connection = d->connection();
+    int id = FirstOwnTransaction;
+    while (connection.inTransaction(id))
+        ++id;
+    UpdateResult result;
+    {
+        DbTransactionGuard guard(connection, id);
+        result = applyInTransaction(source, maxErrors, id);
+        if (maxErrors >= 0 && result.errorCount() > maxErrors)
+            result.applied.clear(); // the guard rolls back: nothing of the log was written
+        else
+            guard.commit();
+    }
+    return reconcile(source, result);
+}
+
+UpdateResult DataSetProvider::applyInTransaction(ClientDataSet& source, int maxErrors, int transactionId)
+{
+    if (!d->connection().inTransaction(transactionId))
+        throw DbError(QStringLiteral("Transaction %1 is not active").arg(transactionId));
+    source.checkBrowseMode();
+    if (beforeApplyUpdates)
+        beforeApplyUpdates(*this, source);
+    UpdateResult result;
+    result.delta = source.delta();
+    result.savePoint = source.savePoint();
+    result.changeCount = source.changeCount();
+    const DataPacket& delta = result.delta;
+    const std::vector<LogRow> rows = logRows(delta);
+    result.changes = int(rows.size());
+    if (!rows.empty()) {
+        const UpdatePlan plan = d->plan(delta.fields);
+        ScopedHandler transaction(d->transaction, transactionId);
+        ScopedHandler depth(g_applyDepth, g_applyDepth + 1);
+        Statements statements(d->connection(), transactionId);
+        const bool hooks = beforeUpdateRecord || afterUpdateRecord;
+        const bool savepoints = hooks && maxErrors != 0;
+        const QString savepoint = QStringLiteral("APPLY$%1").arg(g_applyDepth);
+        std::unique_ptr<ClientDataSet> deltaSet;
+        if (hooks) {
+            deltaSet = std::make_unique<ClientDataSet>();
+            deltaSet->setData(delta);
+        }
+        for (const LogRow& row : rows) {
+            const DataPacket::Row& values = delta.rows[size_t(row.index)];
+            if (row.kind == UpdateKind::Modify && delta.rows[size_t(row.index) + 1].changed.count(true) == 0) {
+                result.applied.push_back(values.sourceRow); // edited back to its original values
+                continue;
+            }
+            if (savepoints)
+                statements.run(QStringLiteral("SAVEPOINT ") + savepoint, {});
+            try {
+                bool applied = false;
+                if (hooks)
+                    deltaSet->setRecNo(row.index + 1);
+                if (beforeUpdateRecord)
+                    beforeUpdateRecord(*this, *deltaSet, row.kind, applied);
+                if (!applied)
+                    writeRow(statements, plan, delta, row, d->mode);
+                if (afterUpdateRecord)
+                    afterUpdateRecord(*this, *deltaSet, row.kind);
+                if (savepoints)
+                    statements.run(QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(savepoint), {});
+                result.applied.push_back(values.sourceRow);
+                continue;
+            } catch (const AbortError&) {
+                throw;
+            } catch (const DbError& e) {
+                if (e.kind() == DbError::Kind::ConnectionLost)
+                    throw;
+                result.refused.push_back({row.index, values.sourceRow, row.kind, e.message(), e.sqlCode(), e.engineCode()});
+            } catch (const AppError& e) {
+                result.refused.push_back({row.index, values.sourceRow, row.kind, e.message(), 0, 0});
+            }
+            if (savepoints)
+                statements.run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint, {});
+            if (maxErrors >= 0 && result.errorCount() > maxErrors)
+                break;
+        }
+    }
+    if (afterApplyUpdates)
+        afterApplyUpdates(*this, source);
+    return result;
+}
+
+int DataSetProvider::reconcile(ClientDataSet& source, const UpdateResult& result)
+{
+    const bool wholeLog = result.refused.empty() && int(result.applied.size()) == result.changes
+        && source.savePoint() == result.savePoint && source.changeCount() == result.changeCount;
+    if (wholeLog) {
+        if (source.changeCount() > 0)
+            source.mergeChangeLog();
+    } else {
+        for (RowId row : result.applied)
+            source.mergeRowChanges(row);
+    }
+    if (result.refused.empty())
+        return 0;
+
+    const std::vector<LogRow> rows = logRows(result.delta);
+    ClientDataSet delta;
+    delta.setData(result.delta);
+    delta.setLogChanges(false);
+    for (const UpdateResult::Refused& refused : result.refused) {
+        const LogRow row{refused.deltaRow, refused.kind};
+        delta.setRecNo(row.index + 1);
+        std::vector<QVariant> before;
+        for (int f = 0; f < delta.fieldCount(); ++f)
+            before.push_back(delta.field(f).value());
+        ReconcileAction action = ReconcileAction::Skip;
+        if (source.onReconcileError) {
+            const ReconcileError error{refused.message, refused.sqlCode, refused.engineCode, &delta, refused.row};
+            source.onReconcileError(source, error, refused.kind, action);
+        }
+        switch (action) {
+        case ReconcileAction::Skip:
+            break;
+        case ReconcileAction::Abort:
+            return result.errorCount();
+        case ReconcileAction::Merge:
+            source.mergeRowChanges(refused.row);
+            break;
+        case ReconcileAction::Correct: {
+            if (refused.kind == UpdateKind::Delete)
+                break; // a deleted row has no values to correct: it stays in the log
+            std::vector<QVariant> values = newValues(result.delta, row);
+            for (int f = 0; f < delta.fieldCount(); ++f) {
+                const QVariant now = delta.field(f).value();
+                if (!sameValue(now, before[size_t(f)], delta.field(f).dataType()))
+                    values[size_t(f)] = now;
+            }
+            source.correctRow(refused.row, QVariantList(values.begin(), values.end()));
+            break;
+        }
+        case ReconcileAction::Cancel:
+            source.revertRowChanges(refused.row);
+            break;
+        case ReconcileAction::Refresh: {
+            const std::optional<QVariantList> values = d->readRecord(
+                result.delta.fields, d->dataSet().paramValues(source.params()), result.delta.rows[size_t(row.index)].values);
+            if (values)
+                source.refreshRow(refused.row, *values);
+            else
+                source.revertRowChanges(refused.row);
+            break;
+        }
+        }
+        if (delta.state() != DataSetState::Browse)
+            delta.cancel();
+    }
+    return result.errorCount();
+}
+
+// ---------------------------------------------------------------------------
+
+DataSetProvider* findProvider(const QObject& dataModule, const QString& name)
+{
+    for (DataSetProvider* provider : dataModule.findChildren<DataSetProvider*>()) {
+        if (provider->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return provider;
+    }
+    return nullptr;
+}
+
+void refreshRecord(ClientDataSet& dataSet)
+{
+    auto* provider = dynamic_cast<DataSetProvider*>(dataSet.provider());
+    if (!provider)
+        throw AppError(QStringLiteral("The dataset has no provider to refresh the record from"));
+    provider->refreshRecord(dataSet);
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "platform/dataset/DataProvider.h"
+#include "platform/dataset/DataSetTypes.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ClientDataSet;
+class SqlDataSet;
+
+// What became of a change log applied inside a caller's transaction, kept
+// until the caller knows whether the transaction was committed.
+struct UpdateResult {
+    struct Refused {
+        int deltaRow = -1;   // the row of `delta` (for a modified row, its original values)
+        RowId row = -1;      // the row of the client dataset
+        UpdateKind kind = UpdateKind::Modify;
+        QString message;     // the database's message, or the hook's
+        int sqlCode = 0;
+        int engineCode = 0;
+    };
+    DataPacket delta;            // the change log as it was applied
+    std::vector<RowId> applied;  // rows whose change reached the database (or needed none)
+    std::vector<Refused> refused;
+    int changes = 0;             // the rows of the change log
+    int savePoint = 0;           // the client dataset's save point when the log was taken
+    int changeCount = 0;         // and its change count
+
+    int errorCount() const { return int(refused.size()); }
+};
+
+// A provider (the data modules' dspXxx): feeds a client dataset with the
+// rows of an SQL dataset and applies the client dataset's change log to the
+// query's base table. It is a child of the data module that owns it, found
+// by its object name (findProvider); a client dataset uses it through
+// setProvider(), after which open(), refresh() and applyUpdates() go through it.
+//
+// Fetching: every row of the query; the field definitions come from the
+// query's columns, with, for the columns of the base table, required from
+// NOT NULL and the provider flags InUpdate, InWhere (not for memo and blob
+// fields) and InKey for primary-key columns. Columns of other tables and
+// expressions get no provider flags: they are never written.
+//
+// Applying: each row of the change log (ClientDataSet::delta()) becomes an
+// INSERT, UPDATE or DELETE on the base table with bound parameters and
+// quoted column names checked against the catalogue. INSERT writes the
+// InUpdate fields that are not null (the others take the column's default);
+// UPDATE writes the changed InUpdate fields. UPDATE and DELETE find the row
+// by the InKey fields (the table's primary key when no field is flagged)
+// and, by the update mode, by more fields as they were read, so that a row
+// changed by another user since it was read is refused ("Record changed by
+// another user") instead of overwritten. Hidden fields take part as their
+// other flags say (they are hidden from screens only). A row edited back to
+// its original values is not sent. A refused row does not stop the others
+// unless the error limit is passed; a lost connection stops the apply.
+class DataSetProvider : public QObject, public DataProvider {
+    Q_OBJECT
+public:
+    enum class UpdateMode {
+        WhereAll,     // key and every InWhere field: any change by another user is refused
+        WhereChanged, // key and the changed InWhere fields (DELETE: the key)
+        WhereKeyOnly, // key only: the last writer wins
+    };
+
+    explicit DataSetProvider(QObject* parent = nullptr);
+    ~DataSetProvider() override;
+
+    SqlDataSet* dataSet() const;
+    void setDataSet(SqlDataSet* dataSet);
+    UpdateMode updateMode() const;
+    void setUpdateMode(UpdateMode mode);
+    // The table that applies write to; when empty, the one table the query's
+    // columns come from (a join must name it).
+    QString updateTableName() const;
+    void setUpdateTableName(const QString& table);
+
+    // DataProvider: every row of the query, with the client dataset's
+    // params as parameter values (before the SQL dataset's own values).
+    DataPacket fetch(ClientDataSet& target) override;
+    // Reads the target's current record again from the query (found by its
+    // key fields) and puts it in place of the row, whose changes are undone.
+    // Only in browse state; raises "Record not found" when the record is
+    // gone from the database.
+    void refreshRecord(ClientDataSet& target);
+
+    // DataProvider: applies in a transaction of its own, committed when the
+    // refused rows stay within maxErrors (0: none, -1: any number), else
+    // rolled back with nothing of the log written; then reconciles.
+    int applyUpdates(ClientDataSet& source, int maxErrors) override;
+    // Applies inside the caller's open transaction and leaves the client
+    // dataset as it is; stops when the refused rows pass maxErrors. The
+    // caller commits and then calls reconcile(), or rolls back and leaves
+    // the change log as it is for another attempt.
+    UpdateResult applyInTransaction(ClientDataSet& source, int maxErrors, int transactionId);
+    // Brings the client dataset in line with a committed apply: the applied
+    // rows leave the change log, and each refused row goes to its
+    // reconcile-error handler (action proposed: Skip), whose answer is
+    // carried out. For Correct, the handler writes the corrected values into
+    // the delta's current record (edit, set, post); they replace the row's
+    // values, which stay in the log (a deleted row just stays). Refresh reads
+    // the row again by its key as it was read. Returns the refused rows.
+    int reconcile(ClientDataSet& source, const UpdateResult& result);
+
+    // The transaction of the apply in progress, for hooks that write.
+    std::optional<int> updateTransaction() const;
+
+    // Hooks. `delta` is the change log as a dataset (ClientDataSet::setData
+    // of the delta) standing on the row: its original values for a modified
+    // row (oldValue(), newValue() and changed() tell the change). A
+    // before-update hook may write the row itself in updateTransaction() and
+    // set `applied`: the provider then writes nothing for it. A hook that
+    // throws refuses the row with its message (AbortError stops the whole
+    // apply). While refused rows are tolerated (maxErrors other than 0), a
+    // row with hooks runs under a savepoint, so that a refused row leaves
+    // nothing of the hooks' work behind.
+    std::function<void(DataSetProvider&, ClientDataSet& delta, UpdateKind kind, bool& applied)> beforeUpdateRecord;
+    std::function<void(DataSetProvider&, ClientDataSet& delta, UpdateKind kind)> afterUpdateRecord;
+    std::function<void(DataSetProvider&, ClientDataSet& source)> beforeApplyUpdates;
+    std::function<void(DataSetProvider&, ClientDataSet& source)> afterApplyUpdates;
+
+    class Private;
+
+private:
+    std::unique_ptr<Private> d;
+};
+
+// The provider of that object name (any letter case) among the data
+// module's children, or nullptr.
+DataSetProvider* findProvider(const QObject& dataModule, const QString& name);
+// DataSetProvider::refreshRecord through the dataset's own provider.
+void refreshRecord(ClientDataSet& dataSet);
