@@ -1,8 +1,11 @@
 #include "foundation/Translate.h"
 
+#include "platform/core/UiText.h"
+
 #include "foundation/ApplicData.h"
 #include "foundation/DictionaryFormat.h"
 #include "platform/core/AppError.h"
+#include "platform/core/UiText.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
@@ -162,6 +165,7 @@ QStringList textLines(const QByteArray& bytes)
 
 void InitTranslate(const QLocale& userLocale)
 {
+    setUiTextTranslator(&TranslateMessageText);
     ArabicMode = false;
     translate = {};
     LanguageName = languageNameOf(ApplicData::SettingsStore().readInteger(QStringLiteral("APPLICATION"),

@@ -622,6 +622,11 @@ bool ClientDataSet::modified() const
     return d->modified;
 }
 
+bool ClientDataSet::appending() const
+{
+    return d->state == DataSetState::Insert && d->insertBefore == ClientDataSetPrivate::NoRow;
+}
+
 bool ClientDataSet::readOnly() const
 {
     return d->readOnly;
@@ -631,7 +636,11 @@ void ClientDataSet::setReadOnly(bool readOnly)
 {
     if (readOnly && active())
         checkBrowseMode();
+    const bool changed = readOnly != d->readOnly;
     d->readOnly = readOnly;
+    // Controls and navigators enable themselves by it.
+    if (changed && active())
+        d->notify(DataSetEvent::StateChanged);
 }
 
 void ClientDataSet::emptyDataSet()

@@ -150,7 +150,11 @@ public:
     void appendRecord(const QVariantList& values);
     void insertRecord(const QVariantList& values);
     bool modified() const;
+    // While inserting: the new record goes at the end (append) rather than
+    // before the current record (insert). Grids show it there.
+    bool appending() const;
     bool readOnly() const;
+    // A change is told to observers as StateChanged.
     void setReadOnly(bool readOnly);
     // Removes every row and the change log.
     void emptyDataSet();

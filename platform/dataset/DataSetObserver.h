@@ -11,7 +11,7 @@ enum class DataSetEvent {
     RecordChanged,  // the current record's values changed as a whole (cancel, refresh)
     FieldChanged,   // one field of the current record changed (the field is given)
     Scrolled,       // another record became current
-    StateChanged,   // browse, edit, insert
+    StateChanged,   // browse, edit, insert; read-only switched
     LayoutChanged,  // fields were added, removed or relabelled
     UpdateRecord,   // a post begins: controls write their pending edits into the fields now
 };

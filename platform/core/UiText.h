@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The translation service lives above the platform layer; it installs its
+// message lookup here so that the few texts the platform's own widgets show
+// (button hints, their questions) reach the user in the interface language.
+using UiTextTranslator = QString (*)(const QString& english);
+
+void setUiTextTranslator(UiTextTranslator translator);
+// The text in the interface language, or unchanged while no translator is set.
+QString uiText(const char* english);

@@ -1,0 +1,66 @@
+#include "platform/ui/DBDateTimePicker.h"
+
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/Field.h"
+#include "platform/ui/DataSource.h"
+
+#include <QFocusEvent>
+#include <QLocale>
+
+namespace {
+QString qtFormat(TDBDateTimePicker::Kind kind, const QString& format)
+{
+    if (kind == TDBDateTimePicker::Kind::Date)
+        return format.isEmpty() ? QLocale().dateFormat(QLocale::ShortFormat) : format;
+    if (format.isEmpty())
+        return QStringLiteral("HH:mm:ss");
+    QString out = format;
+    out.replace(QLatin1String("tt"), QLatin1String("AP")).replace(u't', QLatin1String("AP"));
+    return out.replace(u'M', u'm');
+}
+}
+
+TDBDateTimePicker::TDBDateTimePicker(QWidget* parent) : QDateTimeEdit(parent)
+{
+    applyFormat();
+    link().onDataChange = [this] { showField(); };
+    link().onUpdateData = [this] { field()->setAsDateTime(dateTime()); };
+    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (!m_showing && beginTyping())
+            emit changed();
+    });
+    showField();
+}
+
+void TDBDateTimePicker::setKind(Kind kind)
+{
+    m_kind = kind;
+    applyFormat();
+}
+
+void TDBDateTimePicker::setFormat(const QString& format)
+{
+    m_format = format;
+    applyFormat();
+}
+
+void TDBDateTimePicker::applyFormat()
+{
+    m_showing = true;
+    setDisplayFormat(qtFormat(m_kind, m_format));
+    m_showing = false;
+}
+
+void TDBDateTimePicker::showField()
+{
+    m_showing = true;
+    setDateTime(field() ? field()->asDateTime() : QDateTime(fromDayNumber(0), QTime(0, 0)));
+    m_showing = false;
+}
+
+void TDBDateTimePicker::focusOutEvent(QFocusEvent* event)
+{
+    QDateTimeEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason && !leave())
+        setFocus();
+}

@@ -1,0 +1,379 @@
+#include "platform/ui/DataSetTableModel.h"
+
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldValue.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/UserAction.h"
+
+#include <QItemSelectionModel>
+#include <algorithm>
+#include <vector>
+
+namespace {
+bool isNumeric(FieldType type)
+{
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Byte:
+    case FieldType::Single:
+    case FieldType::Float:
+    case FieldType::Money:
+    case FieldType::Decimal:
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
+class DataSetTableModel::Private : public DataLink {
+public:
+    explicit Private(DataSetTableModel* q) : q(q), selection(new QItemSelectionModel(q, q)) {}
+
+    void dataEvent(DataSetEvent event, const Field* field) override;
+    void fieldChanged(const Field* field);
+    void resetModel();
+    void syncRows();
+    void syncSelection();
+    void followSelection();
+    int insertPosition() const;
+    QVariant cell(int recNo, Field& field, int role) const;
+
+    DataSetTableModel* q;
+    QItemSelectionModel* selection;
+    std::vector<Field*> columns; // the visible fields
+    int rowCount = 0;            // the rows the views know of, the insert row included
+    int insertRow = -1;          // the row of the record being inserted
+    int lastCurrentRow = -1;
+    // While views hear of removed rows the dataset no longer has them: the
+    // rows after them read their records from this many places back.
+    int removedFirst = -1;
+    int removedCount = 0;
+    bool followPending = false;
+};
+
+void DataSetTableModel::Private::dataEvent(DataSetEvent event, const Field* field)
+{
+    switch (event) {
+    case DataSetEvent::Opened:
+    case DataSetEvent::Closed:
+    case DataSetEvent::LayoutChanged:
+        resetModel();
+        break;
+    case DataSetEvent::StateChanged:
+        syncRows();
+        break;
+    case DataSetEvent::DataSetChanged:
+        syncRows();
+        if (rowCount > 0)
+            emit q->dataChanged(q->index(0, 0), q->index(rowCount - 1, std::max(int(columns.size()) - 1, 0)));
+        break;
+    case DataSetEvent::RecordChanged:
+        if (const int row = q->currentRow(); row >= 0 && !columns.empty())
+            emit q->dataChanged(q->index(row, 0), q->index(row, int(columns.size()) - 1));
+        break;
+    case DataSetEvent::FieldChanged:
+        fieldChanged(field);
+        break;
+    case DataSetEvent::Scrolled:
+        break;
+    case DataSetEvent::UpdateRecord:
+        emit q->updateRecordRequested();
+        return;
+    }
+    syncSelection();
+}
+
+// The field's cell and the calculated ones of the current row, one by one:
+// a view refreshes an open editor in a changed range, and the user's text
+// in another cell of the row must stay.
+void DataSetTableModel::Private::fieldChanged(const Field* field)
+{
+    const int row = q->currentRow();
+    if (row < 0)
+        return;
+    for (size_t column = 0; column < columns.size(); ++column) {
+        if (columns[column] == field || !columns[column]->isDataField())
+            emit q->dataChanged(q->index(row, int(column)), q->index(row, int(column)));
+    }
+}
+
+void DataSetTableModel::Private::resetModel()
+{
+    q->beginResetModel();
+    columns.clear();
+    if (ClientDataSet* ds = dataSet()) {
+        for (int i = 0; i < ds->fieldCount(); ++i) {
+            if (ds->field(i).visible())
+                columns.push_back(&ds->field(i));
+        }
+    }
+    insertRow = active() && dataSet()->state() == DataSetState::Insert ? insertPosition() : -1;
+    rowCount = active() ? dataSet()->recordCount() + (insertRow >= 0 ? 1 : 0) : 0;
+    lastCurrentRow = -1;
+    q->endResetModel();
+}
+
+int DataSetTableModel::Private::insertPosition() const
+{
+    const ClientDataSet& ds = *dataSet();
+    return ds.appending() ? ds.recordCount() : std::max(ds.recNo() - 1, 0);
+}
+
+// Brings the rows the views know of in line with the dataset, telling them
+// where rows came or went: the record being inserted appears or goes at its
+// place; other changes of the count are put at the current row (a delete)
+// or at the end.
+void DataSetTableModel::Private::syncRows()
+{
+    if (!active()) {
+        if (rowCount > 0)
+            resetModel();
+        return;
+    }
+    ClientDataSet& ds = *dataSet();
+    const bool inserting = ds.state() == DataSetState::Insert;
+    if (!inserting && insertRow >= 0) {
+        const int row = insertRow;
+        if (ds.recordCount() < rowCount) {
+            q->beginRemoveRows({}, row, row);
+            insertRow = -1;
+            --rowCount;
+            q->endRemoveRows();
+        } else {
+            insertRow = -1;
+        }
+    }
+    if (inserting && insertRow < 0) {
+        const int row = insertPosition();
+        q->beginInsertRows({}, row, row);
+        insertRow = row;
+        ++rowCount;
+        q->endInsertRows();
+    }
+    const int target = ds.recordCount() + (insertRow >= 0 ? 1 : 0);
+    if (target == rowCount)
+        return;
+    if (insertRow >= 0) {
+        resetModel();
+    } else if (target > rowCount) {
+        q->beginInsertRows({}, rowCount, target - 1);
+        rowCount = target;
+        q->endInsertRows();
+    } else {
+        removedFirst = std::clamp(lastCurrentRow, 0, target);
+        removedCount = rowCount - target;
+        q->beginRemoveRows({}, removedFirst, removedFirst + removedCount - 1);
+        rowCount = target;
+        removedCount = 0;
+        q->endRemoveRows();
+    }
+}
+
+void DataSetTableModel::Private::syncSelection()
+{
+    const int row = q->currentRow();
+    lastCurrentRow = row;
+    if (row < 0 || columns.empty()) {
+        selection->clearCurrentIndex();
+        return;
+    }
+    const int column = std::max(selection->currentIndex().column(), 0);
+    const QModelIndex index = q->index(row, std::min(column, q->columnCount() - 1));
+    if (selection->currentIndex() != index)
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void DataSetTableModel::Private::followSelection()
+{
+    followPending = false;
+    const QModelIndex index = selection->currentIndex();
+    if (index.isValid())
+        q->moveToRow(index.row());
+}
+
+QVariant DataSetTableModel::Private::cell(int recNo, Field& field, int role) const
+{
+    ClientDataSet& ds = *dataSet();
+    if (role == Qt::DisplayRole || field.dataType() == FieldType::Boolean)
+        return recNo == 0 ? field.displayText() : ds.displayTextAt(recNo, field);
+    return FieldValue::toText(recNo == 0 ? field.value() : ds.valueAt(recNo, field));
+}
+
+// ---------------------------------------------------------------------------
+
+DataSetTableModel::DataSetTableModel(QObject* parent) : QAbstractTableModel(parent), d(std::make_unique<Private>(this))
+{
+    connect(d->selection, &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (d->followPending)
+            return;
+        d->followPending = true;
+        QMetaObject::invokeMethod(this, [this] { d->followSelection(); }, Qt::QueuedConnection);
+    });
+}
+
+DataSetTableModel::DataSetTableModel(DataSource* source, QObject* parent) : DataSetTableModel(parent)
+{
+    setDataSource(source);
+}
+
+DataSetTableModel::~DataSetTableModel() = default;
+
+DataSource* DataSetTableModel::dataSource() const
+{
+    return d->dataSource();
+}
+
+void DataSetTableModel::setDataSource(DataSource* source)
+{
+    d->setDataSource(source);
+}
+
+QItemSelectionModel* DataSetTableModel::selectionModel() const
+{
+    return d->selection;
+}
+
+Field* DataSetTableModel::fieldAt(int column) const
+{
+    return column >= 0 && column < int(d->columns.size()) ? d->columns[size_t(column)] : nullptr;
+}
+
+int DataSetTableModel::columnOf(const Field* field) const
+{
+    const auto it = std::find(d->columns.begin(), d->columns.end(), field);
+    return it == d->columns.end() ? -1 : int(it - d->columns.begin());
+}
+
+int DataSetTableModel::currentRow() const
+{
+    if (!d->active())
+        return -1;
+    if (d->insertRow >= 0)
+        return d->insertRow;
+    return d->dataSet()->recNo() - 1;
+}
+
+int DataSetTableModel::recNoOfRow(int row) const
+{
+    if (d->removedCount > 0 && row >= d->removedFirst)
+        return row < d->removedFirst + d->removedCount ? -1 : row + 1 - d->removedCount;
+    if (d->insertRow < 0 || row < d->insertRow)
+        return row + 1;
+    return row == d->insertRow ? 0 : row;
+}
+
+bool DataSetTableModel::moveToRow(int row)
+{
+    if (row < 0 || row >= d->rowCount || row == currentRow())
+        return true;
+    // Posting the pending edit may move rows; the persistent index follows
+    // the row the user chose.
+    const QPersistentModelIndex target(index(row, 0));
+    ClientDataSet& ds = *d->dataSet();
+    const bool moved = runUserAction([&] {
+        ds.checkBrowseMode();
+        if (target.isValid())
+            ds.setRecNo(recNoOfRow(target.row()));
+    });
+    d->syncSelection();
+    return moved;
+}
+
+int DataSetTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : d->rowCount;
+}
+
+int DataSetTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(d->columns.size());
+}
+
+QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
+{
+    Field* field = fieldAt(index.column());
+    const int recNo = recNoOfRow(index.row());
+    if (!field || !d->active() || recNo < 0 || recNo > d->dataSet()->recordCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        // A failing read (a calculation handler) shows its message in the cell.
+        try {
+            return d->cell(recNo, *field, role);
+        } catch (const AppError& e) {
+            return role == Qt::DisplayRole ? QVariant(e.message()) : QVariant();
+        }
+    case Qt::TextAlignmentRole:
+        return isNumeric(field->dataType()) ? QVariant(int(Qt::AlignTrailing | Qt::AlignVCenter)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        const Field* field = fieldAt(section);
+        return field ? QVariant(field->displayLabel()) : QVariant();
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
+{
+    const Field* field = fieldAt(index.column());
+    if (!field)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (field->isDataField() && !field->readOnly() && !field->dataSet().readOnly())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !moveToRow(index.row()))
+        return false;
+    Field& field = *fieldAt(index.column());
+    ClientDataSet& ds = field.dataSet();
+    return runUserAction([&] {
+        const bool ownEdit = ds.state() == DataSetState::Browse;
+        if (ownEdit)
+            ds.edit();
+        try {
+            if (value.typeId() == QMetaType::QString)
+                field.setAsString(value.toString());
+            else
+                field.setValue(value);
+            if (ownEdit)
+                ds.post();
+        } catch (const AppError&) {
+            if (ownEdit)
+                ds.cancel();
+            throw;
+        }
+    });
+}
+
+void DataSetTableModel::sort(int column, Qt::SortOrder order)
+{
+    const Field* field = fieldAt(column);
+    if (!field || !field->isDataField() || !d->active())
+        return;
+    ClientDataSet& ds = *d->dataSet();
+    runUserAction([&] {
+        if (order == Qt::AscendingOrder) {
+            ds.setIndexFieldNames(field->fieldName());
+            return;
+        }
+        const QString name = QStringLiteral("DESC_") + field->fieldName();
+        if (!ds.indexNames().contains(name, Qt::CaseInsensitive))
+            ds.addIndex(name, field->fieldName(), IndexOption::Descending);
+        ds.setIndexName(name);
+    });
+}

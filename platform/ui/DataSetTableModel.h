@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <memory>
+
+class DataSource;
+class Field;
+class QItemSelectionModel;
+
+// A table model over the dataset of a data source, for grids. One column per
+// visible field, titled with its display label; one row per record of the
+// dataset's view (filter, range, order and master link applied), plus the
+// record being inserted, shown before the current record (insert) or at the
+// end (append) until it is posted.
+//
+// It is live and cheap: it follows the dataset's changes and reads only the
+// rows a view asks for, through the display format. Editing a cell writes
+// the field's text through the dataset: a browsing record is edited and
+// posted at once, a record already in edit or insert state just takes the
+// value. A value the field refuses is shown through the dialog seam and the
+// record is left as it was. Read-only fields, calculated and lookup fields
+// and a read-only dataset give read-only cells. sort() orders the dataset on
+// the column's field (ascending, or descending through an index "DESC_<field>").
+//
+// Cursor and selection: give selectionModel() to the view (after setModel)
+// and the view's current row follows the dataset's current record, while a
+// row the user makes current becomes the current record (posting a pending
+// edit first; when that fails the error is shown and the row goes back). The
+// move waits for the event loop, after the view has committed an open editor.
+class DataSetTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataSetTableModel(QObject* parent = nullptr);
+    explicit DataSetTableModel(DataSource* source, QObject* parent = nullptr);
+    ~DataSetTableModel() override;
+
+    DataSource* dataSource() const;
+    void setDataSource(DataSource* source);
+    QItemSelectionModel* selectionModel() const;
+
+    Field* fieldAt(int column) const;
+    int columnOf(const Field* field) const; // -1 when the field has no column
+    // The row of the dataset's current record; -1 when there is none.
+    int currentRow() const;
+    // The record number (1-based) shown in a row; 0 for the record being
+    // inserted, -1 for a row on its way out.
+    int recNoOfRow(int row) const;
+    // Makes the record in the row current; false (after showing why) when
+    // the pending edit could not be posted or the move was refused.
+    bool moveToRow(int row);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // A negative column leaves the order as it is.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+signals:
+    // A post begins: a view commits its open editor now.
+    void updateRecordRequested();
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};

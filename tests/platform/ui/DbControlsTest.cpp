@@ -1,0 +1,439 @@
+#include "tests/platform/ui/AccountsFixture.h"
+
+#include "platform/core/AppError.h"
+#include "platform/ui/DBDateTimePicker.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTextCursor>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+template <typename Control>
+void bind(Control& control, DataSource& source, const char* field)
+{
+    control.setDataSource(&source);
+    control.setDataField(QString::fromLatin1(field));
+}
+
+// The account classes a lookup box picks from (CODE, DESCRIPTION).
+struct AccountClasses {
+    ClientDataSet classes;
+    DataSource source{&classes};
+
+    AccountClasses()
+    {
+        classes.addField(QStringLiteral("CODE"), FieldType::SmallInt);
+        classes.addField(QStringLiteral("DESCRIPTION"), FieldType::String, 200);
+        classes.createDataSet();
+        classes.appendRecord({1, QStringLiteral("ASSETS")});
+        classes.appendRecord({2, QStringLiteral("خصوم")});
+        classes.appendRecord({3, QStringLiteral("REVENUE")});
+    }
+};
+}
+
+TEST(DbControls, DataSourceTellsTheScreenWhatChangedInOrder)
+{
+    AccountsFixture f;
+    QStringList log;
+    auto stateName = [](DataSetState state) {
+        switch (state) {
+        case DataSetState::Inactive: return QStringLiteral("inactive");
+        case DataSetState::Browse: return QStringLiteral("browse");
+        case DataSetState::Edit: return QStringLiteral("edit");
+        default: return QStringLiteral("other");
+        }
+    };
+    f.source.onDataChange = [&](DataSource&, const Field* field) {
+        log << (field ? QStringLiteral("data ") + field->fieldName() : QStringLiteral("data"));
+    };
+    f.source.onStateChange = [&](DataSource& s) { log << QStringLiteral("state ") + stateName(s.state()); };
+    f.source.onUpdateData = [&](DataSource&) { log << QStringLiteral("update"); };
+    const struct {
+        const char* name;
+        std::function<void()> action;
+        QStringList expected;
+    } cases[] = {
+        {"move", [&] { f.accounts.next(); }, {"data"}},
+        {"edit", [&] { f.accounts.edit(); }, {"state edit"}},
+        {"field", [&] { f.field("NAME").setAsString(QStringLiteral("x")); }, {"data NAME"}},
+        {"post", [&] { f.accounts.post(); }, {"update", "state browse", "data"}},
+        {"read-only", [&] { f.accounts.setReadOnly(true); }, {"state browse"}},
+        {"close", [&] { f.accounts.close(); }, {"state inactive", "data"}},
+        {"another dataset", [&] { f.source.setDataSet(nullptr); }, {"data", "state inactive"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        c.action();
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
+TEST(DbControls, EditFollowsTheCursorAndWritesBackWhenThePostBegins)
+{
+    const struct {
+        const char* name;
+        Qt::LayoutDirection direction;
+        bool readOnlyDataSet;
+        bool autoEdit;
+        QString typed;
+        QString stored; // NAME of the first record afterwards
+    } cases[] = {
+        {"typed", Qt::LeftToRight, false, true, " till", "Cash till"},
+        {"Arabic, right to left", Qt::RightToLeft, false, true, " نقدية", "Cash نقدية"},
+        {"read-only dataset", Qt::LeftToRight, true, true, "x", "Cash"},
+        {"no auto edit", Qt::LeftToRight, false, false, "x", "Cash"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountsFixture f;
+        f.accounts.setReadOnly(c.readOnlyDataSet);
+        f.source.setAutoEdit(c.autoEdit);
+        DBEdit edit;
+        edit.setLayoutDirection(c.direction);
+        bind(edit, f.source, "NAME");
+        EXPECT_EQ(edit.text(), QStringLiteral("Cash"));
+        f.accounts.next();
+        EXPECT_EQ(edit.text(), QStringLiteral("Bank"));
+        f.accounts.first();
+
+        typeText(&edit, c.typed);
+        const bool taken = c.stored != QStringLiteral("Cash");
+        EXPECT_EQ(f.accounts.state(), taken ? DataSetState::Edit : DataSetState::Browse);
+        EXPECT_EQ(f.field("NAME").asString(), QStringLiteral("Cash")); // not written while typing
+        if (taken)
+            f.accounts.post();
+        EXPECT_EQ(f.field("NAME").asString(), c.stored);
+        EXPECT_EQ(edit.text(), c.stored);
+    }
+}
+
+TEST(DbControls, EditLeftWithARefusedValueShowsWhyAndKeepsTheFocus)
+{
+    AccountsFixture f;
+    QWidget window;
+    auto* balance = new DBEdit;
+    auto* name = new DBEdit;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(balance);
+    layout->addWidget(name);
+    bind(*balance, f.source, "BALANCE");
+    bind(*name, f.source, "NAME");
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    balance->setFocus();
+    EXPECT_EQ(balance->text(), QStringLiteral("1234.5")); // the field's text while in it
+    balance->selectAll();
+    typeText(balance, QStringLiteral("12a"));
+
+    ScopedDialogScript script({{DialogKind::Error, QStringLiteral("BALANCE")}});
+    name->setFocus();
+    settleEvents();
+    EXPECT_NO_THROW(script->verifyFinished());
+    EXPECT_EQ(QApplication::focusWidget(), balance);
+    EXPECT_EQ(f.field("BALANCE").asString(), QStringLiteral("1234.5"));
+
+    // Escape drops the change; leaving then writes nothing.
+    QTest::keyClick(balance, Qt::Key_Escape);
+    EXPECT_EQ(balance->text(), QStringLiteral("1234.5"));
+    name->setFocus();
+    settleEvents();
+    EXPECT_EQ(balance->text(), QStringLiteral("1234.50")); // the display text outside
+    f.accounts.cancel();
+    EXPECT_EQ(f.accounts.changeCount(), 0);
+}
+
+TEST(DbControls, LookupComboShowsTheListFieldAndWritesTheKey)
+{
+    AccountsFixture f;
+    AccountClasses lists;
+    DBLookupComboBox box;
+    box.setListSource(&lists.source);
+    box.setKeyField(QStringLiteral("CODE"));
+    box.setListField(QStringLiteral("DESCRIPTION"));
+    bind(box, f.source, "CLASS");
+    EXPECT_EQ(box.currentText(), QStringLiteral("ASSETS"));
+    f.accounts.next();
+    EXPECT_EQ(box.currentText(), QStringLiteral("خصوم"));
+    f.accounts.next(); // class 9 is not in the list
+    EXPECT_EQ(box.currentIndex(), -1);
+    f.accounts.first();
+
+    QTest::keyClick(&box, Qt::Key_Down);
+    EXPECT_EQ(box.currentText(), QStringLiteral("خصوم"));
+    EXPECT_EQ(f.accounts.state(), DataSetState::Edit);
+    EXPECT_EQ(f.field("CLASS").asInteger(), 2);
+
+    QTest::keyClick(&box, Qt::Key_Delete);
+    EXPECT_EQ(box.currentIndex(), -1);
+    EXPECT_TRUE(f.field("CLASS").isNull());
+    f.accounts.post();
+    EXPECT_TRUE(f.field("CLASS").isNull());
+
+    // A list row renamed shows at once; a read-only dataset refuses a pick.
+    lists.classes.setRecNo(3);
+    lists.classes.edit();
+    lists.classes.fieldByName(QStringLiteral("DESCRIPTION")).setAsString(QStringLiteral("INCOME"));
+    lists.classes.post();
+    f.accounts.next();
+    f.accounts.setReadOnly(true);
+    QTest::keyClick(&box, Qt::Key_Down);
+    EXPECT_EQ(box.currentText(), QStringLiteral("خصوم"));
+    EXPECT_EQ(f.field("CLASS").asInteger(), 2);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    EXPECT_EQ(f.field("CLASS").asInteger(), 2);
+    EXPECT_EQ(box.itemText(2), QStringLiteral("INCOME"));
+}
+
+TEST(DbControls, CheckBoxReadsAndWritesOneAndZero)
+{
+    const struct {
+        const char* field;
+        QVariant stored;
+        bool checked;
+        QString written; // after a click
+    } cases[] = {
+        {"ACTIVE", 1, true, "0"},
+        {"ACTIVE", 0, false, "1"},
+        {"ACTIVE", QVariant(), false, "1"},
+        {"ACTIVE", 2, false, "1"},
+        {"CLOSED", true, true, "False"},
+        {"CLOSED", QVariant(), false, "True"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        AccountsFixture f;
+        f.accounts.edit();
+        f.field(c.field).setValue(c.stored);
+        f.accounts.post();
+        DBCheckBox box;
+        bind(box, f.source, c.field);
+        EXPECT_EQ(box.isChecked(), c.checked);
+        box.click();
+        EXPECT_EQ(f.field(c.field).asString(), c.written);
+        f.accounts.cancel();
+        EXPECT_EQ(box.isChecked(), c.checked);
+
+        f.accounts.setReadOnly(true);
+        box.click();
+        EXPECT_EQ(box.isChecked(), c.checked);
+    }
+}
+
+TEST(DbControls, RadioGroupReadsAndWritesItemValues)
+{
+    const struct {
+        QStringList values;
+        QVariant stored;   // CLASS
+        int itemIndex;
+        int clicked;
+        QString written;
+    } cases[] = {
+        {{"1", "2", "3"}, 2, 1, 2, "3"},
+        {{"1", "2", "3"}, 9, -1, 0, "1"},
+        {{"1", "2", "3"}, QVariant(), -1, 1, "2"},
+        {{}, 2, -1, 0, ""}, // without values the captions are written: not a number
+    };
+    for (const auto& c : cases) {
+        AccountsFixture f;
+        f.accounts.edit();
+        f.field("CLASS").setValue(c.stored);
+        DBRadioGroup group;
+        group.setItems({QStringLiteral("Assets"), QStringLiteral("Liabilities"), QStringLiteral("Revenue")});
+        group.setValues(c.values);
+        bind(group, f.source, "CLASS");
+        EXPECT_EQ(group.itemIndex(), c.itemIndex);
+        ScopedDialogScript script;
+        if (c.values.isEmpty())
+            script->expect({DialogKind::Error, QStringLiteral("CLASS")});
+        group.findChildren<QRadioButton*>()[c.clicked]->click();
+        EXPECT_NO_THROW(script->verifyFinished());
+        EXPECT_EQ(f.field("CLASS").asString(), c.values.isEmpty() ? QStringLiteral("2") : c.written);
+        EXPECT_EQ(group.itemIndex(), c.values.isEmpty() ? -1 : c.clicked);
+    }
+
+    AccountsFixture f;
+    DBRadioGroup byCaption;
+    byCaption.setItems({QStringLiteral("Cash"), QStringLiteral("Bank")});
+    bind(byCaption, f.source, "NAME");
+    EXPECT_EQ(byCaption.value(), QStringLiteral("Cash"));
+    byCaption.findChildren<QRadioButton*>()[1]->click();
+    EXPECT_EQ(f.field("NAME").asString(), QStringLiteral("Bank"));
+}
+
+TEST(DbControls, NavigatorEnablesItsButtonsByState)
+{
+    using B = DBNavigator::Button;
+    const DBNavigator::Buttons moves = B::First | B::Prior | B::Next | B::Last;
+    const struct {
+        const char* name;
+        std::function<void(ClientDataSet&)> setUp;
+        DBNavigator::Buttons enabled;
+    } cases[] = {
+        {"first", [](ClientDataSet& ds) { ds.first(); }, B::Next | B::Last | B::Insert | B::Delete | B::Edit | B::Refresh},
+        {"middle", [](ClientDataSet& ds) { ds.setRecNo(2); }, moves | B::Insert | B::Delete | B::Edit | B::Refresh},
+        {"last", [](ClientDataSet& ds) { ds.last(); }, B::First | B::Prior | B::Insert | B::Delete | B::Edit | B::Refresh},
+        {"editing", [](ClientDataSet& ds) { ds.edit(); }, B::Next | B::Last | B::Insert | B::Delete | B::Post | B::Cancel | B::Refresh},
+        {"inserting", [](ClientDataSet& ds) { ds.setRecNo(2); ds.insert(); }, moves | B::Insert | B::Delete | B::Post | B::Cancel | B::Refresh},
+        {"read-only", [](ClientDataSet& ds) { ds.setReadOnly(true); }, B::Next | B::Last | B::Refresh},
+        {"empty", [](ClientDataSet& ds) { ds.emptyDataSet(); }, B::Insert | B::Refresh},
+        {"closed", [](ClientDataSet& ds) { ds.close(); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountsFixture f;
+        DBNavigator navigator;
+        navigator.setDataSource(&f.source);
+        c.setUp(f.accounts);
+        for (B which : {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Edit, B::Post, B::Cancel, B::Refresh})
+            EXPECT_EQ(navigator.button(which)->isEnabled(), c.enabled.testFlag(which)) << int(which);
+    }
+}
+
+TEST(DbControls, NavigatorButtonsActOnTheDataSetAndDeleteAsksFirst)
+{
+    AccountsFixture f;
+    DBNavigator navigator;
+    navigator.setDataSource(&f.source);
+    DBEdit name;
+    bind(name, f.source, "NAME");
+
+    navigator.button(DBNavigator::Button::Last)->click();
+    EXPECT_EQ(f.accounts.recNo(), 3);
+    navigator.button(DBNavigator::Button::Edit)->click();
+    typeText(&name, QStringLiteral("!"));
+    navigator.button(DBNavigator::Button::Post)->click(); // the typed text goes with the post
+    EXPECT_EQ(f.field("NAME").asString(), QStringLiteral("نقدية!"));
+
+    ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Delete record?"), DialogAnswer::No},
+                               {DialogKind::YesNo, QStringLiteral("Delete record?"), DialogAnswer::Yes}});
+    navigator.button(DBNavigator::Button::Delete)->click();
+    EXPECT_EQ(f.accounts.recordCount(), 3);
+    navigator.button(DBNavigator::Button::Delete)->click();
+    EXPECT_EQ(f.accounts.recordCount(), 2);
+    EXPECT_NO_THROW(script->verifyFinished());
+
+    // A handler may stop an action.
+    navigator.beforeAction = [](DBNavigator&, DBNavigator::Button which) {
+        if (which == DBNavigator::Button::Insert)
+            throw AbortError();
+    };
+    navigator.button(DBNavigator::Button::Insert)->click();
+    EXPECT_EQ(f.accounts.state(), DataSetState::Browse);
+}
+
+TEST(DbControls, TimePickerShowsTheTimeOfDayAndWritesItBack)
+{
+    AccountsFixture f;
+    TDBDateTimePicker picker;
+    picker.setKind(TDBDateTimePicker::Kind::Time);
+    picker.setFormat(QStringLiteral("HH:MM"));
+    QSignalSpy changes(&picker, &TDBDateTimePicker::changed);
+    bind(picker, f.source, "CALL_TIME");
+    EXPECT_EQ(picker.text(), QStringLiteral("09:30"));
+    f.accounts.next();
+    EXPECT_EQ(picker.text(), QStringLiteral("14:05"));
+    f.accounts.next(); // null: day 0, midnight
+    EXPECT_EQ(picker.dateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_EQ(f.accounts.state(), DataSetState::Browse);
+    EXPECT_EQ(changes.count(), 0);
+    f.accounts.first();
+
+    QTest::keyClick(&picker, Qt::Key_Up); // the hour
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(f.accounts.state(), DataSetState::Edit);
+    f.accounts.post();
+    EXPECT_EQ(f.field("CALL_TIME").value(), QVariant(QTime(10, 30)));
+
+    f.accounts.setReadOnly(true);
+    QTest::keyClick(&picker, Qt::Key_Up);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(picker.text(), QStringLiteral("10:30"));
+    EXPECT_EQ(f.field("CALL_TIME").value(), QVariant(QTime(10, 30)));
+}
+
+TEST(DbControls, DatePickerAndOtherControlsShowAndWriteTheirFields)
+{
+    AccountsFixture f;
+    TDBDateTimePicker opened;
+    opened.setFormat(QStringLiteral("dd/MM/yyyy"));
+    DBText label;
+    DBMemo note;
+    DBComboBox name;
+    name.addItems({QStringLiteral("Cash"), QStringLiteral("Bank"), QStringLiteral("Loans")});
+    DBImage photo;
+    bind(opened, f.source, "OPENED");
+    bind(label, f.source, "BALANCE");
+    bind(note, f.source, "NOTE");
+    bind(name, f.source, "NAME");
+    bind(photo, f.source, "PHOTO");
+    EXPECT_EQ(opened.text(), QStringLiteral("15/01/2024"));
+    EXPECT_EQ(label.text(), QStringLiteral("1234.50"));
+    EXPECT_EQ(note.toPlainText(), QStringLiteral("Main till"));
+    EXPECT_EQ(name.currentText(), QStringLiteral("Cash"));
+    EXPECT_TRUE(photo.picture().isNull());
+
+    QTest::keyClick(&opened, Qt::Key_Up); // the day
+    note.moveCursor(QTextCursor::End);
+    typeText(&note, QStringLiteral(" ٢"));
+    QTest::keyClick(&name, Qt::Key_Down);
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QApplication::clipboard()->setImage(picture);
+    QTest::keyClick(&photo, Qt::Key_V, Qt::ControlModifier);
+    f.accounts.post();
+    EXPECT_EQ(f.field("OPENED").asDate(), QDate(2024, 1, 16));
+    EXPECT_EQ(f.field("NOTE").asString(), QStringLiteral("Main till ٢"));
+    EXPECT_EQ(f.field("NAME").asString(), QStringLiteral("Bank"));
+    EXPECT_EQ(QImage::fromData(f.field("PHOTO").asBytes()).size(), QSize(4, 3));
+    f.accounts.next();
+    EXPECT_EQ(name.currentText(), QStringLiteral("Bank"));
+    EXPECT_TRUE(photo.picture().isNull());
+    f.accounts.prior();
+    EXPECT_EQ(photo.picture().pixelColor(0, 0), QColor(Qt::red));
+}
+
+TEST(DbControls, ControlsOutliveTheirDataSetAndDataSource)
+{
+    auto accounts = std::make_unique<ClientDataSet>();
+    accounts->addField(QStringLiteral("OPENED"), FieldType::Date);
+    accounts->addField(QStringLiteral("NAME"), FieldType::String, 20);
+    accounts->createDataSet();
+    accounts->appendRecord({QDate(2024, 1, 15), QStringLiteral("Cash")});
+    auto source = std::make_unique<DataSource>(accounts.get());
+    TDBDateTimePicker picker;
+    DBEdit edit;
+    DBLookupComboBox box;
+    bind(picker, *source, "OPENED");
+    bind(edit, *source, "NAME");
+    box.setListSource(source.get());
+    box.setListField(QStringLiteral("NAME"));
+    EXPECT_EQ(edit.text(), QStringLiteral("Cash"));
+    EXPECT_EQ(box.count(), 1);
+
+    accounts.reset(); // a data module freed before the screen
+    EXPECT_EQ(source->dataSet(), nullptr);
+    EXPECT_EQ(picker.field(), nullptr);
+    EXPECT_EQ(edit.text(), QString());
+    EXPECT_EQ(box.count(), 0);
+
+    source.reset();
+    EXPECT_EQ(picker.dataSource(), nullptr);
+    EXPECT_EQ(box.listSource(), nullptr);
+    EXPECT_EQ(picker.dateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+}
