@@ -590,21 +590,19 @@ void ClientDataSet::checkBrowseMode()
 void ClientDataSet::appendRecord(const QVariantList& values)
 {
     append();
-    try {
-        for (int i = 0; i < values.size() && i < fieldCount(); ++i) {
-            if (values[i].isValid())
-                field(i).setValue(values[i]);
-        }
-        post();
-    } catch (...) {
-        cancel();
-        throw;
-    }
+    postValues(values);
 }
 
 void ClientDataSet::insertRecord(const QVariantList& values)
 {
     insert();
+    postValues(values);
+}
+
+// Fills the new record's fields in order (an invalid value leaves the field
+// as it is) and posts it; a failure cancels the record.
+void ClientDataSet::postValues(const QVariantList& values)
+{
     try {
         for (int i = 0; i < values.size() && i < fieldCount(); ++i) {
             if (values[i].isValid())

@@ -286,6 +286,8 @@ public:
     std::function<void(ClientDataSet&, const ReconcileError&, UpdateKind, ReconcileAction&)> onReconcileError;
 
 private:
+    void changeOrder(const QString& fieldNames, const QString& indexName);
+    void postValues(const QVariantList& values);
     friend class Field;
     friend class ClientDataSetPrivate;
     std::unique_ptr<ClientDataSetPrivate> d;

@@ -722,12 +722,19 @@ QString ClientDataSet::indexFieldNames() const
 
 void ClientDataSet::setIndexFieldNames(const QString& fieldNames)
 {
+    changeOrder(fieldNames, QString());
+}
+
+// Switches to an ad-hoc order (field names) or a named index; a bad order
+// leaves the previous one in force.
+void ClientDataSet::changeOrder(const QString& fieldNames, const QString& indexName)
+{
     if (active())
         checkBrowseMode();
     const QString oldNames = d->indexFieldNames;
     const QString oldName = d->indexName;
     d->indexFieldNames = fieldNames;
-    d->indexName.clear();
+    d->indexName = indexName;
     if (!active())
         return;
     try {
@@ -749,24 +756,7 @@ QString ClientDataSet::indexName() const
 
 void ClientDataSet::setIndexName(const QString& name)
 {
-    if (active())
-        checkBrowseMode();
-    const QString oldNames = d->indexFieldNames;
-    const QString oldName = d->indexName;
-    d->indexName = name;
-    d->indexFieldNames.clear();
-    if (!active())
-        return;
-    try {
-        d->rebuildOrder();
-    } catch (...) {
-        d->indexFieldNames = oldNames;
-        d->indexName = oldName;
-        d->rebuildOrder();
-        throw;
-    }
-    d->rangeActive = false;
-    d->resyncKeepingCurrent();
+    changeOrder(QString(), name);
 }
 
 void ClientDataSet::addIndex(const QString& name, const QString& fields, IndexOptions options,
