@@ -1,10 +1,38 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and starts ORBLEK.
+# On the first run, when the settings name no company book, it makes the
+# demo book (employee ADMIN) and points the settings at it. The employee's
+# password: ORBLEK_DEMO_PASSWORD, else asked on the terminal, else (no
+# terminal) a random one, printed once.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-program="${ORBLEK_BUILD_DIR:-$root/build}/Bin/ORBLEK"
+build="${ORBLEK_BUILD_DIR:-$root/build}"
+program="$build/Bin/ORBLEK"
+demo_tool="$build/Bin/make_demo_book"
+demo_book="$build/RUN/Data/DEMO"
+
+if ! "$demo_tool" --configured; then
+    if [[ ! -f "$demo_book/PRUX.FDB" ]]; then
+        password="${ORBLEK_DEMO_PASSWORD:-}"
+        if [[ -z "$password" && -t 0 ]]; then
+            while [[ -z "$password" ]]; do
+                read -r -s -p "Password for the demo book's employee ADMIN: " password
+                echo
+            done
+        elif [[ -z "$password" ]]; then
+            password="$(openssl rand -base64 12)"
+            echo "Demo book: log in as ADMIN with the password $password (shown only this once)."
+        fi
+        printf '%s\n' "$password" | "$demo_tool" --configure "$build/Bin/EMPTY_DB.FDB" "$demo_book" >/dev/null
+        unset password
+        echo "Demo company book made in $demo_book."
+    else
+        "$demo_tool" --configure "$build/Bin/EMPTY_DB.FDB" "$demo_book" >/dev/null
+    fi
+fi
+
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     echo "No display found: starting ORBLEK on a virtual screen (Xvfb)."
     exec xvfb-run -a -s "-screen 0 1280x800x24" "$program" "$@"

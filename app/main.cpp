@@ -1,13 +1,25 @@
+#include "app/ProgramBody.h"
+#include "foundation/Translate.h"
+#include "platform/core/AppError.h"
+#include "platform/ui/DialogSeam.h"
+#include "platform/ui/QtDialogs.h"
+#include "startup/ui/StartupScreensUi.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORBLEK"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("ORBLEK"));
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    Dialogs::install(std::make_unique<QtDialogs>());
+    StartupScreens::install(std::make_unique<StartupScreensUi>());
+    int result = 0;
+    try {
+        if (StartProgram(QApplication::applicationFilePath(), QApplication::arguments().mid(1)))
+            result = app.exec();
+    } catch (const AppError& error) {
+        ShowTranslatedMessage(error.message());
+    }
+    EndProgram();
+    return result;
 }

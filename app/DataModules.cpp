@@ -1,0 +1,55 @@
+#include "app/DataModules.h"
+
+#include "hr/ExtraDm.h"
+#include "job_costing/ExtraSaleDm.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "sales/SalesDm.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QStringList>
+
+namespace {
+// Runs a creation handler; its error is shown and ends only that handler.
+template <class Module>
+void create(Module*& instance)
+{
+    instance = new Module;
+    try {
+        instance->DataModuleCreate();
+    } catch (const AbortError&) {
+    } catch (const AppError& error) {
+        ShowApplicationError(error);
+    }
+}
+
+template <class Module>
+void destroy(Module*& instance)
+{
+    delete instance;
+    instance = nullptr;
+}
+}
+
+void CreateDataModules(const QStringList& arguments)
+{
+    dmMis = new TdmMis;
+    dmMis->Arguments = arguments;
+    dmMis->DataModuleCreate();
+    create(dmReport);
+    create(dmMain);
+    create(dmSales);
+    create(dmExtra);
+    create(dmExtraSale);
+}
+
+void DestroyDataModules()
+{
+    destroy(dmExtraSale);
+    destroy(dmExtra);
+    destroy(dmSales);
+    destroy(dmMain);
+    destroy(dmReport);
+    destroy(dmMis);
+}

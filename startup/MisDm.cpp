@@ -1,0 +1,586 @@
+#include "startup/MisDm.h"
+
+#include "foundation/ApplicData.h"
+#include "foundation/Globals.h"
+#include "foundation/StartupStatus.h"
+#include "foundation/Translate.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/SqlDataSet.h"
+#include "platform/db/DbMetadata.h"
+#include "platform/settings/IniFile.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/DialogSeam.h"
+#include "startup/MisRules.h"
+#include "startup/PasswordCodec.h"
+#include "startup/StartupScreens.h"
+#include "startup/StartupSeams.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QTimer>
+
+using Globals::ConfigRec;
+
+TdmMis* dmMis = nullptr;
+bool NewProgramVersion = false;
+QString PendingUpdateFolder;
+bool ChangingCompanyBook = false;
+bool CompanySetupPending = false;
+
+namespace {
+bool terminateRequested = false;
+
+const QString App = QStringLiteral("APPLICATION");
+const QString Initialize = QStringLiteral("INITIALIZE");
+
+QString translated(const char* text)
+{
+    return TranslateMessageText(QString::fromUtf8(text));
+}
+
+DialogSeam& dialogs()
+{
+    return Dialogs::instance();
+}
+
+void showMessage(const QString& text)
+{
+    dialogs().showMessage(DialogKind::Message, {}, text);
+}
+
+// The system's tick count in milliseconds (wraps after 49.7 days).
+quint32 tickCount()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return quint32(clock.elapsed());
+}
+}
+
+void TerminateApplication()
+{
+    terminateRequested = true;
+    if (!ApplicData::StartingUp && QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+bool ApplicationTerminateRequested()
+{
+    return terminateRequested;
+}
+
+void ResetApplicationTerminate()
+{
+    terminateRequested = false;
+}
+
+void ShowApplicationError(const AppError& error)
+{
+    dialogs().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+}
+
+void WriteSetting(const QString& section, const QString& key, const QString& value)
+{
+    ApplicData::SettingsStore().writeString(section, key, value);
+    ApplicData::SettingsIniFile().writeString(section, key, value);
+}
+
+TdmMis::TdmMis(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("dmMis"));
+    sqlConn.setLoginHook([this](DbLogin& login) { sqlConnLogin(login); });
+
+    cdsPrimKeys = makeTable(QStringLiteral("PrimKeys"), QStringLiteral("SELECT * FROM KEYS"));
+    cdsCompany = makeTable(QStringLiteral("Company"), QStringLiteral("SELECT * FROM COMPANY"));
+    cdsBranches = makeTable(QStringLiteral("Branches"), QStringLiteral("SELECT * FROM BRANCHES ORDER BY BRANCH_ID"));
+    cdsErrorLog = makeTable(QStringLiteral("ErrorLog"), QStringLiteral("SELECT * FROM ERROR_LOG ORDER BY LOG_ENTRY_ID"));
+    cdsEmployees = makeTable(QStringLiteral("Employees"), QStringLiteral("SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
+    cdsApplicTbls = makeTable(QStringLiteral("ApplicTbls"), QStringLiteral("SELECT * FROM APPLICATION_TBLS"));
+    cdsApplicStProc = makeTable(QStringLiteral("ApplicStProc"), QStringLiteral("SELECT * FROM APPLIC_STORED_PROC"));
+    cdsEmpAccess = makeTable(QStringLiteral("EmpAccess"),
+                             QStringLiteral("SELECT * FROM EMPLOYEE_AUTHORITY WHERE EMPLOYEE_ID = :EMPLOYEE_ID"));
+    cdsDepartments = makeTable(QStringLiteral("Departments"), QStringLiteral("SELECT * FROM DEPARTMENTS ORDER BY DEPARTMENT_ID"));
+    cdsBrDepartments = makeTable(QStringLiteral("BrDepartments"), QStringLiteral("SELECT * FROM BRANCH_DEPARTMENTS"));
+    cdsDivisions = makeTable(QStringLiteral("Divisions"), QStringLiteral("SELECT * FROM DIVISIONS ORDER BY DIVISION_ID"));
+    cdsBrDivisions = makeTable(QStringLiteral("BrDivisions"), QStringLiteral("SELECT * FROM BRANCH_DIVISIONS"));
+    cdsGlobalConfigData = makeTable(QStringLiteral("GlobalConfigData"), QStringLiteral("SELECT * FROM GLOBAL_CONFIG_DATA"));
+    cdsGlobalConfigDetails = makeTable(QStringLiteral("GlobalConfigDetails"),
+                                       QStringLiteral("SELECT * FROM GLOBAL_CONFIG_STRINGS"));
+    // Departments and divisions of the current branch.
+    for (ClientDataSet* perBranch : {cdsBrDepartments, cdsBrDivisions}) {
+        perBranch->setMasterSource(cdsBranches);
+        perBranch->setMasterFields(QStringLiteral("BRANCH_ID"));
+    }
+    cdsEmployees->addField(QStringLiteral("FullName"), FieldType::String, 131, FieldKind::Calculated);
+    cdsEmployees->onCalcFields = [](ClientDataSet& ds) {
+        ds.fieldByName(QStringLiteral("FullName"))
+            .setAsString(ds.fieldByName(QStringLiteral("NAME")).asString() + u' '
+                         + ds.fieldByName(QStringLiteral("LAST_NAME")).asString());
+    };
+    cdsCurEmp = new ClientDataSet(this);
+    cdsCurEmp->setObjectName(QStringLiteral("cdsCurEmp"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(60000);
+    connect(Timer1, &QTimer::timeout, this, &TdmMis::Timer1Timer);
+    if (auto* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TdmMis::ApplicationIdle);
+}
+
+TdmMis::~TdmMis()
+{
+    // The datasets and queries go before the connection they run on.
+    const QObjectList owned = children();
+    qDeleteAll(owned);
+    sqlConn.disconnect();
+}
+
+ClientDataSet* TdmMis::makeTable(const QString& name, const QString& sql)
+{
+    auto* query = new SqlDataSet(sqlConn, this);
+    query->setObjectName(QStringLiteral("q") + name);
+    query->setSql(sql);
+    auto* provider = new DataSetProvider(this);
+    provider->setObjectName(QStringLiteral("dsp") + name);
+    provider->setDataSet(query);
+    auto* dataSet = new ClientDataSet(this);
+    dataSet->setObjectName(QStringLiteral("cds") + name);
+    dataSet->setProvider(provider);
+    return dataSet;
+}
+
+void TdmMis::reopen(ClientDataSet* dataSet)
+{
+    dataSet->close();
+    dataSet->open();
+}
+
+void TdmMis::DataModuleCreate()
+{
+    // Each step runs only while start-up goes on; an error stops the
+    // handler at its step after it is shown.
+    try {
+        StopGlobalChecBoxEvent = true;
+        MoreThanOneBranch = false;
+        DontChangeUserBranch = false;
+        ApplicationInitialSetup = false;
+        sqlConn.disconnect();
+        decipherAdminPasWrd();
+        LoadCompanyBookList(*this);
+        LoadMisBilingualFiles(*this);
+
+        auto& store = ApplicData::SettingsStore();
+        if (!store.readBool(Initialize, QStringLiteral("FirstTimeToRun"), true))
+            ConfigRec.Initialize.FirstTimeToRun = false;
+        if (store.readBool(Initialize, QStringLiteral("ForceFirstTimeToRun"), false)) {
+            WriteSetting(Initialize, QStringLiteral("ForceFirstTimeToRun"), QStringLiteral("0"));
+            ConfigRec.Initialize.FirstTimeToRun = true;
+        }
+        UpdateSelectedDatabaseServer = false;
+        NewProgramVersion = false;
+        const bool firstRunSetUp = ConfigRec.Initialize.FirstTimeToRun;
+        if (firstRunSetUp) {
+            RunFirstRunSetUp(*this);
+        } else if (store.readInteger(Initialize, QStringLiteral("ApplicExeFileNewUpdate"), 0) != 0) {
+            NewProgramVersion = true;
+            store.writeInteger(Initialize, QStringLiteral("ApplicExeFileNewUpdate"), 0);
+            UpdateSelectedDatabaseServer = true;
+        }
+        if (terminating)
+            return;
+        handleCommandLine();
+        if (terminating)
+            return;
+        connectAtStartup();
+        if (terminating)
+            return;
+        if (!firstRunSetUp) {
+            PendingUpdateFolder = CheckOnlineUpdate();
+            if (!PendingUpdateFolder.isEmpty()) {
+                terminating = true;
+                return;
+            }
+        }
+        askBranchNumber();
+        lastRegistryUpdate = QDateTime::currentDateTime();
+        SyncConfiguration(*this);
+    } catch (const AbortError&) {
+    } catch (const AppError& error) {
+        ShowApplicationError(error);
+    }
+}
+
+void TdmMis::connectAtStartup()
+{
+    if (!ConnectAsAdmin()) {
+        showMessage(translated("Program is terminating"));
+        terminating = true;
+        TerminateApplication();
+        return;
+    }
+    OpenAdminTbls();
+    if (terminating)
+        return;
+    OpenBasicTbls();
+    const bool firstUpdateOfBook = !cdsPrimKeys->locate(QStringLiteral("TABLE_NAME"), QStringLiteral("FIREBIRD"));
+    if ((UpdateSelectedDatabaseServer || firstUpdateOfBook) && !RunDbUpdateScript(*this)
+        && UpdateSelectedDatabaseServer)
+        ApplicData::LogClientError(QStringLiteral("the new database sql commands were not executed"));
+    if (terminating)
+        return;
+    AdjustActualOrgStructureToDepDiv(*this, false);
+}
+
+void TdmMis::ShowStartupDetailStatus(const QString& aMesg, int Section)
+{
+    if (QObject* splash = StartupStatusWindow()) {
+        splash->setProperty(StBarStrProperty, aMesg);
+        if (Section == 1 || Section == 2)
+            PostStartupStatus(aMesg, true);
+    }
+    QCoreApplication::processEvents();
+}
+
+void TdmMis::handleCommandLine()
+{
+    if (Arguments.isEmpty())
+        return;
+    const StartupArgument argument = ParseStartupArgument(Arguments.first());
+    if (argument.kind == StartupArgument::Kind::NewSetUp) {
+        RunFirstRunSetUp(*this);
+        return;
+    }
+    const QString candidate = StartupArgumentDatabase(argument, ConfigRec.App.DatabaseName);
+    if (candidate.isEmpty() || !QFileInfo(candidate).dir().exists())
+        return;
+    ConfigRec.App.DatabaseName = candidate;
+    const DialogAnswer answer = dialogs().askYesNoCancel(
+        {}, translated("Do you want to work on this company for this session only. Press \"No\" to make it the default company"));
+    if (answer != DialogAnswer::Yes)
+        WriteSetting(App, QStringLiteral("DatabaseName"), candidate);
+}
+
+void TdmMis::askBranchNumber()
+{
+    if (ConfigRec.Comp.BRANCH_ID != -1)
+        return;
+    int branch = -1;
+    while (branch < 0) {
+        branch = ParseBranchNumber(
+            dialogs().inputText(translated("Branch Number"), translated("Enter the branch number: "), QStringLiteral("0")));
+        if (branch < 0)
+            showMessage(translated("Only digits are allowed"));
+    }
+    ConfigRec.Comp.BRANCH_ID = qint16(branch);
+    WriteSetting(QStringLiteral("COMPANY"), QStringLiteral("BRANCH_ID"), QString::number(branch));
+}
+
+// ---- Connection ----
+
+void TdmMis::sqlConnLogin(DbLogin& login)
+{
+    login.user = CurUserDbUserId;
+    login.password = CurUserDbPasWrd;
+    const DatabaseAddress address = ComposeDatabaseAddress(ConfigRec.App.DatabaseServer, ConfigRec.App.ServerNetName,
+                                                           ConfigRec.App.DatabaseName, QSysInfo::machineHostName());
+    login.database = address.address;
+    if (address.clearServer) {
+        ConfigRec.App.DatabaseServer.clear();
+        WriteSetting(App, QStringLiteral("DatabaseServer"), {});
+    }
+}
+
+bool TdmMis::ConnectsThroughServer() const
+{
+    return !ComposeDatabaseAddress(ConfigRec.App.DatabaseServer, ConfigRec.App.ServerNetName,
+                                   ConfigRec.App.DatabaseName, QSysInfo::machineHostName())
+                .clearServer;
+}
+
+void TdmMis::ReconnectDb()
+{
+    sqlConn.disconnect();
+    sqlConn.connect();
+    sqlConnAfterConnect();
+}
+
+void TdmMis::sqlConnAfterConnect()
+{
+    DbServerVersion = sqlConn.serverVersion();
+    if (DbServerVersion.isEmpty())
+        DbServerVersion = QStringLiteral("0.0");
+    const auto withoutSystemNames = [](QStringList names) {
+        names.removeIf([](const QString& name) { return name.contains(u'$'); });
+        return names;
+    };
+    TblNameList = withoutSystemNames(DbMetadata::tables(sqlConn));
+    ProcNameList = withoutSystemNames(DbMetadata::procedures(sqlConn));
+}
+
+void TdmMis::decipherAdminPasWrd()
+{
+    DbAdminPasWrd.clear();
+    DbAdminLoginId = ConfigRec.App.DbAdminLoginId;
+    if (ConfigRec.App.EncrebtedAdminPasWrd.isEmpty())
+        return;
+    try {
+        DbAdminPasWrd = DecipherAdminPasWrd(ConfigRec.App.EncrebtedAdminPasWrd, CodecPassword());
+    } catch (const AppError& error) {
+        // The connect then runs without a password and ends in the
+        // recovery questions, where a new password can be given.
+        ShowApplicationError(error);
+    }
+}
+
+void TdmMis::storeAdminLogin(const QString& loginId, const QString& password)
+{
+    DbAdminLoginId = loginId;
+    DbAdminPasWrd = password;
+    ConfigRec.App.EncrebtedAdminPasWrd = EncipherAdminPasWrd(password, CodecPassword());
+    WriteSetting(App, QStringLiteral("EncrebtedAdminPasWrd"), ConfigRec.App.EncrebtedAdminPasWrd);
+    ConfigRec.App.DbAdminLoginId = loginId;
+    WriteSetting(App, QStringLiteral("DbAdminLoginId"), loginId);
+}
+
+bool TdmMis::ConnectAsAdmin()
+{
+    CurUserDbUserId = ConfigRec.App.DbAdminLoginId;
+    decipherAdminPasWrd();
+    CurUserDbPasWrd = DbAdminPasWrd;
+    for (;;) {
+        try {
+            ReconnectDb();
+            return true;
+        } catch (const AppError&) {
+        }
+        if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator or connection info?"))
+            == DialogAnswer::No) {
+            TerminateApplication();
+            return false;
+        }
+        showMessage(translated("Could not initialize connection to database It could be wrong database administrator password Or (")
+                    + ConfigRec.App.DatabaseName + translated(") is a wrong company database file path."));
+        const bool changePath =
+            dialogs().askYesNoCancel({}, translated("Press \"Yes\" to change the database file path or \"No\" to enter a new Database administrator password?"))
+            == DialogAnswer::Yes;
+        if (!(changePath ? SelectCompanyDatabase() : ProvideAdminPasWrdAndLogIn()))
+            return false;
+        if (sqlConn.isConnected())
+            return true;
+    }
+}
+
+bool TdmMis::ProvideAdminPasWrdAndLogIn()
+{
+    showMessage(translated("NOTE: What you are about to enter is the database administrator information"));
+    for (;;) {
+        const auto entry = StartupScreens::instance().userLogin({});
+        if (!entry)
+            return false;
+        CurUserDbUserId = entry->userId;
+        CurUserDbPasWrd = entry->password;
+        try {
+            ReconnectDb();
+            storeAdminLogin(entry->userId, entry->password);
+            return true;
+        } catch (const AppError&) {
+            if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator info?"))
+                == DialogAnswer::No)
+                return false;
+        }
+    }
+}
+
+bool TdmMis::SelectCompanyDatabase()
+{
+    for (;;) {
+        ConfigRec.App.DatabaseServer.clear();
+        ConfigRec.App.DatabaseName.clear();
+        if (!GetAndSaveConnectionData(false))
+            return false;
+        if (sqlConn.isConnected()) {
+            RegisterCompanyBook(*this);
+            return true;
+        }
+        if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator info?"))
+            == DialogAnswer::No)
+            return false;
+    }
+}
+
+bool TdmMis::GetAndSaveConnectionData(bool LoggedUser)
+{
+    if (!LoggedUser)
+        showMessage(translated("NOTE: What you are about to enter is the database administrator information"));
+    QString port;
+    QString address = ExtractServerIpAndPort(ConfigRec.App.DatabaseServer, port);
+    if (!port.isEmpty()) {
+        address.chop(1);
+        port.chop(1);
+    }
+    const auto connectWith = [this, LoggedUser](const ConnectionData& entry) {
+        CurUserDbUserId = LoggedUser ? DbAdminLoginId : entry.DbAdminLoginId;
+        CurUserDbPasWrd = LoggedUser ? DbAdminPasWrd : entry.AdminPasWrd;
+        ConfigRec.App.DatabaseServer = entry.DatabaseServer;
+        ConfigRec.App.ServerNetName = entry.ServerNetName;
+        ConfigRec.App.DatabaseName = entry.DatabaseName;
+        ReconnectDb();
+    };
+    const auto entry = StartupScreens::instance().connectionData(
+        address, port, ConfigRec.App.DatabaseName, ConfigRec.App.DbAdminLoginId, !LoggedUser, connectWith);
+    if (!entry || !sqlConn.isConnected())
+        return false;
+    WriteSetting(App, QStringLiteral("DatabaseServer"), ConfigRec.App.DatabaseServer);
+    WriteSetting(App, QStringLiteral("DatabaseName"), ConfigRec.App.DatabaseName);
+    if (!LoggedUser)
+        storeAdminLogin(entry->DbAdminLoginId, entry->AdminPasWrd);
+    if (!ConfigRec.App.DatabaseServer.isEmpty())
+        ConfigRec.App.ServerNetName.clear();
+    WriteSetting(App, QStringLiteral("ServerNetName"), ConfigRec.App.ServerNetName);
+    return true;
+}
+
+void TdmMis::SetRegistryDataToWorkingData()
+{
+    const QString company = QStringLiteral("COMPANY");
+    WriteSetting(company, QStringLiteral("CompBookLocation"), ConfigRec.Comp.CompBookLocation);
+    WriteSetting(company, QStringLiteral("CompanyName"), ConfigRec.Comp.CompanyName);
+    WriteSetting(company, QStringLiteral("BRANCH_ID"), QString::number(ConfigRec.Comp.BRANCH_ID));
+    WriteSetting(App, QStringLiteral("DatabaseServer"), ConfigRec.App.DatabaseServer);
+    WriteSetting(App, QStringLiteral("DatabaseName"), ConfigRec.App.DatabaseName);
+    WriteSetting(App, QStringLiteral("ServerNetName"), ConfigRec.App.ServerNetName);
+}
+
+// ---- Datasets ----
+
+void TdmMis::OpenAdminTbls()
+{
+    reopen(cdsPrimKeys);
+    reopen(cdsCompany);
+    if (!CompanySetupPending) {
+        cdsCompany->first();
+        const QString location = cdsCompany->isEmpty() ? QString()
+                                                       : cdsCompany->fieldByName(QStringLiteral("BOOK_LOCATION")).asString();
+        if (location.endsWith(u'2'))
+            cdsCompany->next();
+        if (location.isEmpty() && cdsCompany->isEmpty()) {
+            showMessage(translated("It seems that this is a new company. The application will terminate. Rerun and you will be able to create a new company"));
+            if (dialogs().askYesNoCancel({}, translated("Do you want to create new company")) == DialogAnswer::Yes) {
+                WriteSetting(Initialize, QStringLiteral("ForceFirstTimeToRun"), QStringLiteral("1"));
+                WriteSetting(Initialize, QStringLiteral("ApplicIniLevel"), QStringLiteral("0"));
+                terminating = true;
+                TerminateApplication();
+                return;
+            }
+        }
+    }
+    for (ClientDataSet* dataSet : {cdsBranches, cdsErrorLog, cdsEmployees, cdsApplicTbls, cdsApplicStProc})
+        reopen(dataSet);
+    OpenEmpAccess();
+    for (ClientDataSet* dataSet : {cdsDepartments, cdsBrDepartments, cdsDivisions, cdsBrDivisions})
+        reopen(dataSet);
+    defineCurEmp();
+}
+
+void TdmMis::OpenBasicTbls()
+{
+    reopen(cdsGlobalConfigData);
+    reopen(cdsGlobalConfigDetails);
+}
+
+void TdmMis::OpenEmpAccess()
+{
+    cdsEmpAccess->close();
+    cdsEmpAccess->setParam(QStringLiteral("EMPLOYEE_ID"),
+                           cdsEmployees->isEmpty() ? QVariant(-1)
+                                                   : cdsEmployees->fieldByName(QStringLiteral("EMPLOYEE_ID")).value());
+    cdsEmpAccess->open();
+}
+
+void TdmMis::LocateCurUserBranch()
+{
+    if (cdsCurEmp->active() && !cdsCurEmp->isEmpty())
+        cdsBranches->locate(QStringLiteral("BRANCH_ID"), cdsCurEmp->fieldByName(QStringLiteral("BRANCH_ID")).value());
+}
+
+void TdmMis::defineCurEmp()
+{
+    if (cdsCurEmp->active())
+        return;
+    cdsCurEmp->fieldDefs().clear();
+    for (const FieldDef& def : cdsEmployees->fieldDefs()) {
+        if (def.name != QLatin1String("ADDRESS1") && def.name != QLatin1String("ADDRESS2"))
+            cdsCurEmp->fieldDefs().append(def);
+    }
+    cdsCurEmp->fieldDefs().add(QStringLiteral("FullName"), FieldType::String, 131);
+    cdsCurEmp->createDataSet();
+    cdsCurEmp->setLogChanges(false);
+}
+
+int TdmMis::SelectEmployee()
+{
+    return StartupScreens::instance().selectEmployee(*cdsEmployees);
+}
+
+void TdmMis::LogErrorToDb(const QString& Tables, const QString& RecordKey, const QString& Error, const QString& Sql)
+{
+    // Until the error-log service writes ERROR_LOG rows (with a key from
+    // KEYS and the logged employee), the entry goes to the client error log.
+    ApplicData::LogClientError(QStringLiteral("ERROR_LOG %1 %2: %3 (%4)").arg(Tables, RecordKey, Error, Sql));
+}
+
+// ---- Idle synchronisation ----
+
+bool TdmMis::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        ApplicationUserInput();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TdmMis::ApplicationIdle()
+{
+    if (!Timer1->isActive()) {
+        FStartIdle = tickCount();
+        Timer1->start();
+    }
+}
+
+void TdmMis::ApplicationUserInput()
+{
+    Timer1->stop();
+}
+
+void TdmMis::Timer1Timer()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!IdleSyncDue(tickCount() - FStartIdle, lastRegistryUpdate, now))
+        return;
+    lastRegistryUpdate = now;
+    SyncConfiguration(*this);
+}
+
+quint32 TdmMis::TickCount()
+{
+    return tickCount();
+}

@@ -1,0 +1,136 @@
+#include "startup/PasswordCodec.h"
+
+#include "foundation/ApplicData.h"
+#include "platform/core/AppError.h"
+#include "platform/settings/IniFile.h"
+#include "platform/settings/SettingsStore.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QStringList>
+#include <memory>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+namespace {
+const QString Scheme = QStringLiteral("aes128cbc");
+constexpr int KeySize = 16;
+constexpr int SaltSize = 16;
+constexpr int IvSize = 16;
+constexpr int KeyIterations = 100000;
+constexpr int MaxIterations = 10000000;
+
+const QString CodecSection = QStringLiteral("APPLICATION");
+const QString CodecKey = QStringLiteral("CodecPasWrd");
+
+struct CipherContextFree {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+
+AppError decipherError()
+{
+    return AppError(QStringLiteral("The stored administrator password could not be deciphered"));
+}
+
+const unsigned char* bytes(const QByteArray& data)
+{
+    return reinterpret_cast<const unsigned char*>(data.constData());
+}
+
+QByteArray randomBytes(int size)
+{
+    QByteArray out(size, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), size) != 1)
+        throw AppError(QStringLiteral("The random source failed"));
+    return out;
+}
+
+QByteArray deriveKey(const QString& codecPassword, const QByteArray& salt, int iterations)
+{
+    const QByteArray pass = codecPassword.toUtf8();
+    QByteArray key(KeySize, '\0');
+    if (PKCS5_PBKDF2_HMAC(pass.constData(), pass.size(), bytes(salt), salt.size(), iterations, EVP_sha256(),
+                          KeySize, reinterpret_cast<unsigned char*>(key.data())) != 1)
+        throw AppError(QStringLiteral("The cipher key could not be derived"));
+    return key;
+}
+
+// encrypt true enciphers, false deciphers; false when the library refuses
+// (for deciphering: a wrong key or damaged text, seen as bad padding).
+bool runCipher(bool encrypt, const QByteArray& key, const QByteArray& iv, const QByteArray& in, QByteArray& out)
+{
+    CipherContext context(EVP_CIPHER_CTX_new());
+    if (!context
+        || EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, bytes(key), bytes(iv), encrypt ? 1 : 0) != 1)
+        return false;
+    out.resize(in.size() + EVP_MAX_BLOCK_LENGTH);
+    int written = 0;
+    int last = 0;
+    auto* target = reinterpret_cast<unsigned char*>(out.data());
+    if (EVP_CipherUpdate(context.get(), target, &written, bytes(in), in.size()) != 1
+        || EVP_CipherFinal_ex(context.get(), target + written, &last) != 1)
+        return false;
+    out.resize(written + last);
+    return true;
+}
+
+QByteArray strictBase64(const QString& text)
+{
+    auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        throw decipherError();
+    return *result;
+}
+}
+
+QString EncipherAdminPasWrd(const QString& plain, const QString& codecPassword)
+{
+    const QByteArray salt = randomBytes(SaltSize);
+    const QByteArray iv = randomBytes(IvSize);
+    QByteArray cipherText;
+    if (!runCipher(true, deriveKey(codecPassword, salt, KeyIterations), iv, plain.toUtf8(), cipherText))
+        throw AppError(QStringLiteral("The administrator password could not be enciphered"));
+    return QStringList{Scheme, QString::number(KeyIterations), QString::fromLatin1(salt.toBase64()),
+                       QString::fromLatin1(iv.toBase64()), QString::fromLatin1(cipherText.toBase64())}
+        .join(u'$');
+}
+
+QString DecipherAdminPasWrd(const QString& stored, const QString& codecPassword)
+{
+    const QStringList parts = stored.split(u'$');
+    if (parts.size() != 5 || parts[0] != Scheme)
+        throw decipherError();
+    bool ok = false;
+    const int iterations = parts[1].toInt(&ok);
+    if (!ok || iterations < 1 || iterations > MaxIterations)
+        throw decipherError();
+    const QByteArray salt = strictBase64(parts[2]);
+    const QByteArray iv = strictBase64(parts[3]);
+    const QByteArray cipherText = strictBase64(parts[4]);
+    if (salt.isEmpty() || iv.size() != IvSize || cipherText.isEmpty() || cipherText.size() % 16 != 0)
+        throw decipherError();
+    QByteArray plain;
+    if (!runCipher(false, deriveKey(codecPassword, salt, iterations), iv, cipherText, plain))
+        throw decipherError();
+    // A wrong key passes the padding check now and then: the result must
+    // still be text.
+    const QString text = QString::fromUtf8(plain);
+    if (text.toUtf8() != plain)
+        throw decipherError();
+    return text;
+}
+
+QString CodecPassword()
+{
+    auto& store = ApplicData::SettingsStore();
+    if (store.keyExists(CodecSection, CodecKey))
+        return store.readString(CodecSection, CodecKey);
+    const QString installation = ApplicData::BinFolder() + QStringLiteral("Installation.ini");
+    if (QFileInfo::exists(installation)) {
+        IniFile file(installation);
+        if (file.keyExists(CodecSection, CodecKey))
+            return file.readString(CodecSection, CodecKey);
+    }
+    throw AppError(QStringLiteral("The installation setting CodecPasWrd was not found"));
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The enciphered administrator password of the settings store
+// ("APPLICATION"/"EncrebtedAdminPasWrd") and the codec password its key
+// comes from.
+//
+// Stored form, one line of ASCII text:
+//   "aes128cbc$<iterations>$<salt-base64>$<iv-base64>$<ciphertext-base64>"
+// The key is 16 bytes of PBKDF2-HMAC-SHA256 over the codec password with
+// the 16-byte random salt and the iteration count written in the value; the
+// cipher is AES-128 in CBC mode with PKCS#7 padding and a 16-byte random IV
+// (OpenSSL EVP). A new salt and IV are drawn for every encipher, so the same
+// password never gives the same text twice.
+//
+// The codec password is an installation setting: "APPLICATION"/"CodecPasWrd"
+// of the settings store when set there, else the value of the same key in
+// the installation file BinFolder + "Installation.ini" that ships with the
+// program. Neither present raises AppError.
+
+// Raises AppError when the cipher library fails.
+QString EncipherAdminPasWrd(const QString& plain, const QString& codecPassword);
+// Raises AppError "The stored administrator password could not be
+// deciphered" for a value of another form, a damaged value or a value
+// enciphered under another codec password.
+QString DecipherAdminPasWrd(const QString& stored, const QString& codecPassword);
+// The installation's codec password (see above).
+QString CodecPassword();

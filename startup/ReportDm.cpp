@@ -1,0 +1,402 @@
+#include "startup/ReportDm.h"
+
+#include "foundation/ApplicData.h"
+#include "foundation/Globals.h"
+#include "foundation/GlobalsRoutines.h"
+#include "foundation/StartupStatus.h"
+#include "foundation/Translate.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/DialogSeam.h"
+#include "startup/MisDm.h"
+#include "startup/PasswordHash.h"
+#include "startup/StartupScreens.h"
+#include "startup/StartupSeams.h"
+
+#include <QDateTime>
+
+using Globals::ConfigRec;
+
+TdmReport* dmReport = nullptr;
+QString PrevUserDbUserId;
+QString PrevUserDbPasWrd;
+bool CurUserIsDbAdmin = false;
+QString CurBranchName;
+int CurBranchId = 0;
+int CurBranchCurrencyId = 0;
+bool CurUserIsBranchManager = false;
+bool CurUserIsDepHead = false;
+bool CurUserIsDivHead = false;
+qint16 CurBranchAdministeredBy = 0;
+qint16 CurBranchAdminClass = 0;
+
+namespace {
+QString translated(const char* text)
+{
+    return TranslateMessageText(QString::fromUtf8(text));
+}
+
+DialogSeam& dialogs()
+{
+    return Dialogs::instance();
+}
+
+void showMessage(const QString& text)
+{
+    dialogs().showMessage(DialogKind::Message, {}, text);
+}
+
+Field& field(ClientDataSet* dataSet, const char* name)
+{
+    return dataSet->fieldByName(QString::fromLatin1(name));
+}
+
+void stopStartup()
+{
+    dmMis->terminating = true;
+    TerminateApplication();
+}
+
+// An information the user may silence; the answer is kept in "USER_CONFIG".
+void showSilenceable(const QString& text, const QString& key)
+{
+    auto& store = ApplicData::SettingsStore();
+    const QString section = QStringLiteral("USER_CONFIG");
+    if (store.readBool(section, key, false))
+        return;
+    DialogRequest request;
+    request.kind = DialogKind::Information;
+    request.text = text;
+    request.checkBoxText = translated("Don't show me this again");
+    if (dialogs().ask(request).checked)
+        store.writeBool(section, key, true);
+}
+
+// Clears a flag when the scope ends, also on an error.
+struct FlagScope {
+    bool& flag;
+    explicit FlagScope(bool& f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+};
+}
+
+TdmReport::TdmReport(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("dmReport"));
+}
+
+TdmReport::~TdmReport() = default;
+
+void TdmReport::DataModuleCreate()
+{
+    if (dmMis->terminating)
+        return;
+    // The set-up value tables and lookup lists of this module come with
+    // their own work; a failure there is shown and the login still runs.
+    PostStartupStatus(translated("Loading configuration database tables"));
+    PostStartupStatus(translated("Connecting to the database"));
+    try {
+        if (!ConnectToDatabase(0)) {
+            TerminateApplication();
+            dmMis->LogErrorToDb(QStringLiteral("NA."), QStringLiteral("NA."),
+                                QStringLiteral("Login failure on: ")
+                                    + QDateTime::currentDateTime().toString(Globals::ShortDateFormat + QStringLiteral(" hh:mm:ss")),
+                                QStringLiteral("NA."));
+        }
+    } catch (const AbortError&) {
+    } catch (const AppError& error) {
+        ShowApplicationError(error);
+    }
+}
+
+bool TdmReport::isAdminId(const QString& userId) const
+{
+    return !userId.isEmpty() && userId.toUpper() == ConfigRec.App.DbAdminLoginId.toUpper();
+}
+
+bool TdmReport::employeePasswordAccepted(const QString& password) const
+{
+    // A server checks the password itself at the reconnect.
+    if (dmMis->ConnectsThroughServer())
+        return true;
+    return VerifyUserPasWrd(password, field(dmMis->cdsEmployees, "PASWRD").asString());
+}
+
+bool TdmReport::ConnectToDatabase(int RequestStatus)
+{
+    if (RequestStatus == 0) {
+        if (ChangingCompanyBook) {
+            dmMis->sqlConn.disconnect();
+            if (!dmMis->ConnectAsAdmin()) {
+                stopStartup();
+                return false;
+            }
+            dmMis->OpenAdminTbls();
+            AdjustActualOrgStructureToDepDiv(*dmMis, false);
+        }
+        if (!ConfigRec.Initialize.FirstTimeToRun && !ProvidePasWrdAndLogInAsUser()) {
+            stopStartup();
+            return false;
+        }
+    } else if (RequestStatus == 1) {
+        FlagScope changing(dmMis->DontChangeUserBranch);
+        PrevUserDbUserId = dmMis->CurUserDbUserId;
+        PrevUserDbPasWrd = dmMis->CurUserDbPasWrd;
+        if (!ProvidePasWrdAndLogInAsUser())
+            return false;
+        if (!LogedUserIsCompanyEmployee())
+            TerminateApplication();
+    } else {
+        dmMis->CurUserDbUserId = PrevUserDbUserId;
+        dmMis->CurUserDbPasWrd = PrevUserDbPasWrd;
+        PrevUserDbUserId.clear();
+        PrevUserDbPasWrd.clear();
+        bool connected = false;
+        while (!connected) {
+            try {
+                dmMis->ReconnectDb();
+                connected = true;
+            } catch (const AppError&) {
+                if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator info?"))
+                    == DialogAnswer::No)
+                    throw AppError(translated("Could not connect to db"));
+            }
+        }
+        if (isAdminId(dmMis->CurUserDbUserId)) {
+            setAdminCurUser(CurBranchId);
+        } else {
+            if (!dmMis->cdsEmployees->locate(QStringLiteral("USER_ID"), dmMis->CurUserDbUserId, LocateOption::CaseInsensitive))
+                throw AppError(translated("Could not find employee"));
+            SetCurUserDataRecords(field(dmMis->cdsEmployees, "EMPLOYEE_ID").asInteger(),
+                                  field(dmMis->cdsEmployees, "BRANCH_ID").asInteger());
+        }
+    }
+    commonEnd();
+    return true;
+}
+
+void TdmReport::commonEnd()
+{
+    PostStartupStatus(translated("Setting current user info."));
+    SetCurUserData(isAdminId(dmMis->CurUserDbUserId));
+    PostStartupStatus(translated("Opening general lookup tables"));
+    dmMis->OpenBasicTbls();
+}
+
+bool TdmReport::ProvidePasWrdAndLogInAsUser()
+{
+    QString caption = QStringLiteral("Company: ");
+    try {
+        caption += Globals::GetDatabaseFolderName(ConfigRec.App.DatabaseName);
+    } catch (const AppError&) {
+        // A database file without a book folder: the caption names none.
+    }
+    ClientDataSet* employees = dmMis->cdsEmployees;
+    for (;;) {
+        const auto entry = StartupScreens::instance().userLogin(caption);
+        if (!entry) {
+            if (PrevUserDbUserId.isEmpty())
+                showMessage(translated("Application will be terminated"));
+            return false;
+        }
+        dmMis->CurUserDbUserId = entry->userId;
+        dmMis->CurUserDbPasWrd = entry->password;
+        const bool admin = isAdminId(entry->userId);
+        bool accepted = admin
+                        || (!entry->userId.isEmpty()
+                            && employees->locate(QStringLiteral("USER_ID"), entry->userId, LocateOption::CaseInsensitive)
+                            && employeePasswordAccepted(entry->password));
+        if (accepted) {
+            try {
+                dmMis->ReconnectDb();
+            } catch (const AppError& error) {
+                showMessage(translated("Error connecting: ") + error.message());
+                accepted = false;
+            }
+        }
+        if (accepted) {
+            // Every successful login rebuilds the current user, "Change
+            // user" included, so that no screen runs with another user's
+            // rights. The administrator keeps the current branch then.
+            if (admin)
+                setAdminCurUser(dmMis->DontChangeUserBranch ? CurBranchId : askActiveBranch());
+            else
+                SetCurUserDataRecords(field(employees, "EMPLOYEE_ID").asInteger(), field(employees, "BRANCH_ID").asInteger());
+            return true;
+        }
+        switch (dialogs().askYesNoCancel({}, translated("You entered either a wrong password or wrong user name, try again?"))) {
+        case DialogAnswer::No:
+            return false;
+        case DialogAnswer::Cancel:
+            if (!dialogs().askYesNo({}, translated("Would you like to enter connection data?"))
+                || !dmMis->GetAndSaveConnectionData(false))
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+int TdmReport::askActiveBranch() const
+{
+    if (!dmMis->MoreThanOneBranch)
+        return 0;
+    for (;;) {
+        const QString answer = dialogs().inputText(QStringLiteral("Active Branch"), QStringLiteral("Enter the branch number: "),
+                                                   QStringLiteral("0"));
+        bool isNumber = false;
+        const int branch = answer.trimmed().toInt(&isNumber);
+        if (!isNumber)
+            showMessage(translated("Only number from 0 to 99 are accepted."));
+        else if (branch >= 0 && branch <= 99)
+            return branch;
+    }
+}
+
+void TdmReport::setAdminCurUser(int branch)
+{
+    if (!dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), branch))
+        throw AppError(translated("Branch was not found"));
+    const QVariant manager = field(dmMis->cdsBranches, "BRANCH_MANAGER").value();
+    if (!manager.isNull() && dmMis->cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), manager)) {
+        SetCurUserDataRecords(manager.toInt(), branch);
+        return;
+    }
+    if (dialogs().askYesNoCancel({}, translated("A branch manager was not assigned. Continue anyway?")) != DialogAnswer::Yes) {
+        stopStartup();
+        return;
+    }
+    showMessage(translated("Try to assign a branch manager later"));
+    if (!dmMis->cdsEmployees->isEmpty()) {
+        const int chosen = dmMis->SelectEmployee();
+        if (chosen == 0)
+            stopStartup();
+        else
+            SetCurUserDataRecords(chosen, branch);
+        return;
+    }
+    if (dialogs().askYesNoCancel({}, translated("At least one employee or user should exists. Continue anyway?")) != DialogAnswer::Yes) {
+        stopStartup();
+        return;
+    }
+    showMessage(translated("Try to add an employee with manager authority later"));
+}
+
+bool TdmReport::LogedUserIsCompanyEmployee()
+{
+    if (isAdminId(dmMis->CurUserDbUserId))
+        return true;
+    if (dmMis->cdsEmployees->locate(QStringLiteral("USER_ID"), dmMis->CurUserDbUserId, LocateOption::CaseInsensitive)
+        && employeePasswordAccepted(dmMis->CurUserDbPasWrd))
+        return true;
+    showMessage(translated("You entered either a wrong password or wrong user name, try again?"));
+    return false;
+}
+
+void TdmReport::SetCurUserDataRecords(int EmpId, int Branch)
+{
+    ClientDataSet* branches = dmMis->cdsBranches;
+    ClientDataSet* employees = dmMis->cdsEmployees;
+    if (!branches->locate(QStringLiteral("BRANCH_ID"), Branch))
+        throw AppError(translated("User branch was not found"));
+    if (field(branches, "BRANCH_MANAGER").asInteger() == 0)
+        showSilenceable(translated("Work Flow: ") + translated(" Branch manager is not set; Edit the branch to set the manager for correct operations"),
+                        QStringLiteral("WorkFlowBranchManagerNotSet"));
+    if (!employees->locate(QStringLiteral("EMPLOYEE_ID"), EmpId))
+        return;
+    if (!LogedUserIsCompanyEmployee()) {
+        stopStartup();
+        return;
+    }
+    // The administrator may work as another employee: the row is found again.
+    employees->locate(QStringLiteral("EMPLOYEE_ID"), EmpId);
+    PostStartupStatus(translated("User: ") + field(employees, "FullName").asString() + translated(" successfully loged to system"));
+    ClientDataSet* current = dmMis->cdsCurEmp;
+    current->emptyDataSet();
+    current->append();
+    for (int i = 0; i < current->fieldCount(); ++i) {
+        Field& target = current->field(i);
+        if (const Field* source = employees->findField(target.fieldName()); source && !source->isNull())
+            target.setValue(source->value());
+        else
+            target.clear();
+    }
+    if (field(current, "BRANCH_ID").isNull())
+        field(current, "BRANCH_ID").setAsInteger(Branch);
+    current->post();
+}
+
+void TdmReport::SetCurUserData(bool DbAdmin)
+{
+    CurUserIsDbAdmin = DbAdmin;
+    CurBranchName.clear();
+    CurBranchId = 0;
+    CurBranchCurrencyId = 0;
+    CurUserIsBranchManager = CurUserIsDepHead = CurUserIsDivHead = false;
+    CurBranchAdministeredBy = CurBranchAdminClass = 0;
+
+    ClientDataSet* branches = dmMis->cdsBranches;
+    ClientDataSet* current = dmMis->cdsCurEmp;
+    if (!branches->active() || branches->isEmpty())
+        return;
+    CurBranchName = field(branches, "NAME").asString();
+    CurBranchId = field(branches, "BRANCH_ID").asInteger();
+    CurBranchCurrencyId = field(branches, "CURRENCY_ID").asInteger();
+    if (!current->active() || current->isEmpty())
+        return;
+    const QVariant employee = field(current, "EMPLOYEE_ID").value();
+    const auto isEmployee = [&employee](const QVariant& value) {
+        return !value.isNull() && value.toLongLong() == employee.toLongLong();
+    };
+    CurUserIsBranchManager = isEmployee(field(branches, "BRANCH_MANAGER").value());
+    const QVariant depHead = dmMis->cdsBrDepartments->lookup(QStringLiteral("DEP_ID"), field(current, "DEPARTMENT_ID").value(),
+                                                             QStringLiteral("HEAD_ID"));
+    CurUserIsDepHead = isEmployee(depHead);
+    const QVariant divHead = dmMis->cdsBrDivisions->lookup(QStringLiteral("DIV_ID"), field(current, "DIVISION_ID").value(),
+                                                           QStringLiteral("HEAD_ID"));
+    CurUserIsDivHead = isEmployee(divHead);
+    if (!dmMis->DepDivOrgChart.isEmpty()) {
+        CurBranchAdministeredBy = qint16(field(branches, "ADMINISTERED_BY").asInteger());
+        const QVariant adminClass =
+            dmMis->DepDivOrgChart.startsWith(u'1')
+                ? dmMis->cdsBrDepartments->lookup(QStringLiteral("DEP_ID"), CurBranchAdministeredBy, QStringLiteral("CLASS"))
+                : dmMis->cdsBrDivisions->lookup(QStringLiteral("DIV_ID"), CurBranchAdministeredBy, QStringLiteral("CLASS"));
+        CurBranchAdminClass = qint16(adminClass.toInt());
+    }
+    dmMis->OpenEmpAccess();
+    // The mail sender and the employee lookup's scope follow the user once
+    // the mail settings and the employee lookup exist.
+}
+
+bool TdmReport::ReConnectUserToDatabaseAndSetHisInfo(const QString& User, const QString& PasWrd)
+{
+    dmMis->CurUserDbUserId = User;
+    dmMis->CurUserDbPasWrd = PasWrd;
+    for (;;) {
+        try {
+            dmMis->ReconnectDb();
+            break;
+        } catch (const AppError&) {
+            if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator info?"))
+                == DialogAnswer::No)
+                return false;
+            dmMis->CurUserDbUserId = dialogs().inputText(translated("Admin Login info"), translated("Enter admin user id: "), QStringLiteral("0"));
+            dmMis->CurUserDbPasWrd = dialogs().maskedInput(translated("Admin Login info"), translated("Enter admin password: "), QString());
+        }
+    }
+    ClientDataSet* employees = dmMis->cdsEmployees;
+    if (!isAdminId(dmMis->CurUserDbUserId)) {
+        SetCurUserDataRecords(field(employees, "EMPLOYEE_ID").asInteger(), field(employees, "BRANCH_ID").asInteger());
+        return true;
+    }
+    const int branch = askActiveBranch();
+    if (!dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), branch))
+        throw AppError(translated("Branch was not found"));
+    const QVariant manager = field(dmMis->cdsBranches, "BRANCH_MANAGER").value();
+    if (manager.isNull() || !employees->locate(QStringLiteral("EMPLOYEE_ID"), manager))
+        throw AppError(translated("Branch manage was not found"));
+    SetCurUserDataRecords(manager.toInt(), branch);
+    return true;
+}

@@ -1,0 +1,44 @@
+#include "startup/StartupSeams.h"
+
+#include "foundation/Globals.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "startup/MisDm.h"
+
+#include <QFileInfo>
+
+using Globals::ConfigRec;
+
+void LoadCompanyBookList(TdmMis&) {}
+
+void RegisterCompanyBook(TdmMis&) {}
+
+void LoadMisBilingualFiles(TdmMis&) {}
+
+void RunFirstRunSetUp(TdmMis& dm)
+{
+    const bool bookConfigured = QFileInfo::exists(ConfigRec.App.DatabaseName);
+    if (!bookConfigured && !dm.GetAndSaveConnectionData(false)) {
+        dm.terminating = true;
+        TerminateApplication();
+        return;
+    }
+    ConfigRec.Initialize.FirstTimeToRun = false;
+    WriteSetting(QStringLiteral("INITIALIZE"), QStringLiteral("FirstTimeToRun"), QStringLiteral("0"));
+}
+
+bool RunDbUpdateScript(TdmMis&)
+{
+    return true;
+}
+
+void AdjustActualOrgStructureToDepDiv(TdmMis& dm, bool)
+{
+    dm.MoreThanOneBranch = dm.cdsBranches->active() && dm.cdsBranches->recordCount() > 1;
+}
+
+QString CheckOnlineUpdate()
+{
+    return {};
+}
+
+void SyncConfiguration(TdmMis&) {}

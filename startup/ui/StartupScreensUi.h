@@ -1,0 +1,14 @@
+#pragma once
+
+#include "startup/StartupScreens.h"
+
+// The real start-up forms: TfmUserLogin, TfmConnectionData and a pick list
+// of the employees. The program installs them with StartupScreens::install.
+class StartupScreensUi : public StartupScreens {
+public:
+    std::optional<UserLoginEntry> userLogin(const QString& caption) override;
+    std::optional<ConnectionData> connectionData(const QString& serverAddress, const QString& port,
+                                                 const QString& databaseName, const QString& adminLoginId,
+                                                 bool adminEditable, const ConnectFunction& connect) override;
+    int selectEmployee(ClientDataSet& employees) override;
+};

@@ -1,0 +1,91 @@
+#include "tests/startup/StartupTestSupport.h"
+
+#include "foundation/DictionaryFormat.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/settings/SettingsStore.h"
+#include "startup/DemoBook.h"
+
+#include <gtest/gtest.h>
+
+std::optional<UserLoginEntry> ScriptedScreens::userLogin(const QString& caption)
+{
+    loginCaptions.append(caption);
+    if (logins.isEmpty())
+        throw AppError(QStringLiteral("Unexpected login dialog: ") + caption);
+    return logins.takeFirst();
+}
+
+std::optional<ConnectionData> ScriptedScreens::connectionData(const QString&, const QString&, const QString&,
+                                                              const QString&, bool, const ConnectFunction& connect)
+{
+    if (connections.isEmpty())
+        throw AppError(QStringLiteral("Unexpected connection data dialog"));
+    const auto entry = connections.takeFirst();
+    if (!entry)
+        return std::nullopt;
+    try {
+        connect(*entry);
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
+    return entry;
+}
+
+int ScriptedScreens::selectEmployee(ClientDataSet&)
+{
+    if (employeePicks.isEmpty())
+        throw AppError(QStringLiteral("Unexpected employee pick list"));
+    return employeePicks.takeFirst();
+}
+
+StartupTestHome::StartupTestHome() : exe(home.installedExe())
+{
+    auto installed = std::make_unique<ScriptedScreens>();
+    screens = installed.get();
+    m_previous = StartupScreens::install(std::move(installed));
+    putFile(binFolder() + QStringLiteral("Installation.ini"), "[APPLICATION]\nCodecPasWrd=test codec pass\n");
+}
+
+StartupTestHome::~StartupTestHome()
+{
+    StartupScreens::install(std::move(m_previous));
+}
+
+QString StartupTestHome::binFolder() const
+{
+    return home.path(QStringLiteral("opt/orblek/share/QUILLMERE/ORBLEK/Bin/"));
+}
+
+QString StartupTestHome::makeBook(const QString& name) const
+{
+    return CreateDemoBook(QStringLiteral(ORBLEK_EMPTY_DB_IMAGE), home.path(QStringLiteral("books/") + name),
+                          QStringLiteral("ADMIN"), EmployeePassword);
+}
+
+void StartupTestHome::presetSettings(const QList<QPair<QString, QString>>& sectionKeyValues, const QString& section) const
+{
+    SettingsStore store(SettingsStore::defaultPath(QStringLiteral("ORBLEK")));
+    for (const auto& [key, value] : sectionKeyValues)
+        store.writeString(section, key, value);
+}
+
+void StartupTestHome::configureWorkstation(const QString& database) const
+{
+    presetSettings({{QStringLiteral("DatabaseName"), database}, {QStringLiteral("DbAdminLoginId"), QStringLiteral("SYSDBA")}});
+    presetSettings({{QStringLiteral("FirstTimeToRun"), QStringLiteral("0")}}, QStringLiteral("INITIALIZE"));
+    presetSettings({{QStringLiteral("BRANCH_ID"), QStringLiteral("0")}}, QStringLiteral("COMPANY"));
+}
+
+void StartupTestHome::writeMessageDictionary(const QList<QPair<QString, QString>>& rows) const
+{
+    const DictionaryFormat& format = MessageDictionaryFormat;
+    ClientDataSet dictionary;
+    dictionary.fieldDefs().add(QString::fromLatin1(format.englishField), FieldType::String, format.width);
+    dictionary.fieldDefs().add(QString::fromLatin1(format.arabicField), FieldType::String, format.width);
+    dictionary.createDataSet();
+    for (const auto& [english, arabic] : rows)
+        dictionary.appendRecord({english, arabic});
+    dictionary.mergeChangeLog();
+    dictionary.saveToFile(binFolder() + QString::fromLatin1(format.fileName), DataFormat::Xml);
+}

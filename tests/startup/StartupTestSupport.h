@@ -1,0 +1,57 @@
+#pragma once
+
+#include "startup/StartupScreens.h"
+#include "tests/foundation/FoundationTestHome.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+// Answers the start-up forms from queues, as a user would; a form asked
+// for with its queue empty fails the test.
+class ScriptedScreens : public StartupScreens {
+public:
+    QList<std::optional<UserLoginEntry>> logins;
+    // Each entry is handed to the dialog's connect function as typed; a
+    // refused one gives up (the user leaves the dialog).
+    QList<std::optional<ConnectionData>> connections;
+    QList<int> employeePicks;
+    QStringList loginCaptions;
+
+    std::optional<UserLoginEntry> userLogin(const QString& caption) override;
+    std::optional<ConnectionData> connectionData(const QString& serverAddress, const QString& port,
+                                                 const QString& databaseName, const QString& adminLoginId,
+                                                 bool adminEditable, const ConnectFunction& connect) override;
+    int selectEmployee(ClientDataSet& employees) override;
+};
+
+// A test's own machine: HOME and XDG folders, an installed program path
+// and its installation file, and a demo company book made from the empty
+// database image with the employee ADMIN.
+class StartupTestHome {
+public:
+    StartupTestHome();
+    ~StartupTestHome();
+
+    FoundationTestHome home;
+    QString exe;
+    ScriptedScreens* screens;   // installed for the lifetime of this object
+
+    static inline const QString EmployeePassword = QStringLiteral("Emp-pass-7301");
+
+    QString binFolder() const;
+    // Makes a company book folder with PRUX.FDB; returns the database path.
+    QString makeBook(const QString& name = QStringLiteral("ACME")) const;
+    // Writes settings before the program starts.
+    void presetSettings(const QList<QPair<QString, QString>>& sectionKeyValues,
+                        const QString& section = QStringLiteral("APPLICATION")) const;
+    // Settings of a configured workstation for the book: no first run,
+    // administrator SYSDBA, branch 0.
+    void configureWorkstation(const QString& database) const;
+    // A message dictionary in the Bin folder: English to Arabic rows.
+    void writeMessageDictionary(const QList<QPair<QString, QString>>& rows) const;
+
+private:
+    std::unique_ptr<StartupScreens> m_previous;
+};
