@@ -108,6 +108,12 @@ public:
     // service exists.
     void LogErrorToDb(const QString& Tables, const QString& RecordKey, const QString& Error, const QString& Sql);
 
+    // ---- Next keys and SQL text helpers ----
+
+    // ---- Multi-dataset apply and master/detail save ----
+
+    // ---- Error log, database error texts, administrator connection ----
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
