@@ -1,0 +1,357 @@
+#include "foundation/ApplicData.h"
+#include "foundation/DictionaryFormat.h"
+#include "foundation/Translate.h"
+#include "foundation/ui/TranslateUi.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/FrameMessages.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace {
+
+// Two English captions share "نقدا": the way back must not take the first.
+const QList<QPair<QString, QString>> Captions = {
+    {"Cash payment", "نقدا"},
+    {"Customers", "العملاء"}, {"File", "ملف"},         {"Save", "حفظ"},
+    {"Address", "العنوان"},   {"Name", "الاسم"},       {"City", "المدينة"},
+    {"Unknown", "غير معروف"}, {"Total", "المجموع"},    {"Posted", "مرحل"},
+    {"Close", "إغلاق"},       {"Close the window", "إغلاق النافذة"},
+    {"General", "عام"},       {"Notes", "ملاحظات"},    {"Code", "الرمز"},
+    {"Cash", "نقدا"},         {"Credit", "آجل"},
+};
+
+void writeCaptionDictionary()
+{
+    const DictionaryFormat& format = CaptionDictionaryFormat;
+    ClientDataSet table;
+    table.fieldDefs().add(QString::fromLatin1(format.englishField), FieldType::String, format.width);
+    table.fieldDefs().add(QString::fromLatin1(format.arabicField), FieldType::String, format.width);
+    table.createDataSet();
+    for (const auto& [english, arabic] : Captions)
+        table.appendRecord({english, arabic});
+    // An Arabic text collected as a missing caption, with no translation:
+    // translating "حفظ" again would empty it.
+    table.appendRecord({QStringLiteral("حفظ"), QVariant()});
+    table.mergeChangeLog();
+    const QString path = ApplicData::BinFolder() + QString::fromLatin1(format.fileName);
+    QDir().mkpath(QFileInfo(path).path());
+    table.saveToFile(path, DataFormat::Xml);
+}
+
+void setArabicFontSetting(int index)
+{
+    ApplicData::SettingsStore().writeInteger(QStringLiteral("APPLICATION"), QStringLiteral("ApplicArabicFont"), index);
+}
+
+QStringList listItems(const QString& first, int count)
+{
+    QStringList items{first};
+    for (int i = 1; i < count; ++i)
+        items.append(QStringLiteral("Item %1").arg(i));
+    return items;
+}
+
+// A form as the screens build them: layouts, a group box, tabs, a table,
+// a grid and data-aware controls on a dataset, a menu, a hand-placed panel.
+class TfmSample : public QWidget, public FormLanguage {
+public:
+    TfmSample()
+    {
+        setObjectName(QStringLiteral("fmSample"));
+        setWindowTitle(QStringLiteral("Customers"));
+        cds.fieldDefs().add(QStringLiteral("NAME"), FieldType::String, 40);
+        cds.fieldDefs().add(QStringLiteral("PAYMENT"), FieldType::String, 10);
+        cds.createDataSet();
+        cds.appendRecord({QStringLiteral("Total"), QStringLiteral("Credit")});
+        cds.fieldByName(QStringLiteral("NAME")).setDisplayLabel(QStringLiteral("Name"));
+
+        auto* layout = new QVBoxLayout(this);
+        auto* menuBar = new QMenuBar;
+        layout->setMenuBar(menuBar);
+        fileMenu = menuBar->addMenu(QStringLiteral("File"));
+        saveAction = fileMenu->addAction(QStringLiteral("Save"));
+        fileMenu->addSeparator();
+
+        auto* group = new QGroupBox(QStringLiteral("Address"));
+        auto* groupLayout = new QVBoxLayout(group);
+        lblName = new QLabel(QStringLiteral("Name"));
+        lblName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        lblCity = new QLabel(QStringLiteral("City"));
+        lblCity->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+        lblCity->setFont(QFont(QStringLiteral("DejaVu Serif"), 8));
+        edPlain = new QLineEdit(QStringLiteral("Unknown"));
+        dbeName = new DBEdit;
+        dbeName->setDataSource(&source);
+        dbeName->setDataField(QStringLiteral("NAME"));
+        cbPosted = new QCheckBox(QStringLiteral("Posted"));
+        rgPayment = new DBRadioGroup;
+        rgPayment->setItems({QStringLiteral("Cash"), QStringLiteral("Credit")});
+        rgPayment->setDataSource(&source);
+        rgPayment->setDataField(QStringLiteral("PAYMENT"));
+        for (QWidget* w : {static_cast<QWidget*>(lblName), static_cast<QWidget*>(lblCity),
+                           static_cast<QWidget*>(edPlain), static_cast<QWidget*>(dbeName),
+                           static_cast<QWidget*>(cbPosted), static_cast<QWidget*>(rgPayment)})
+            groupLayout->addWidget(w);
+        layout->addWidget(group);
+
+        tabs = new QTabWidget;
+        auto* general = new QWidget;
+        auto* generalLayout = new QVBoxLayout(general);
+        pnlFree = new QWidget; // no layout: its children stand where they are put
+        pnlFree->setFixedSize(300, 40);
+        btnClose = new QPushButton(QStringLiteral("Close"), pnlFree);
+        btnClose->setGeometry(10, 5, 80, 25);
+        btnClose->setToolTip(QStringLiteral("Close the window"));
+        generalLayout->addWidget(pnlFree);
+        tabs->addTab(general, QStringLiteral("General"));
+        memNotes = new QPlainTextEdit(QStringLiteral("Notes"));
+        tabs->addTab(memNotes, QStringLiteral("Notes"));
+        layout->addWidget(tabs);
+
+        table = new QTableWidget(1, 2);
+        table->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Name")});
+        layout->addWidget(table);
+        grid = new DBGrid;
+        grid->setDataSource(&source);
+        layout->addWidget(grid);
+        cbPayment = new QComboBox;
+        cbPayment->addItems({QStringLiteral("Cash"), QStringLiteral("Credit")});
+        layout->addWidget(cbPayment);
+        shortList = new QListWidget;
+        shortList->addItems(listItems(QStringLiteral("Cash"), 9));
+        longList = new QListWidget;
+        longList->addItems(listItems(QStringLiteral("Cash"), 10));
+        layout->addWidget(shortList);
+        layout->addWidget(longList);
+    }
+
+    ClientDataSet cds;
+    DataSource source{&cds};
+    QMenu* fileMenu;
+    QAction* saveAction;
+    QLabel* lblName;
+    QLabel* lblCity;
+    QLineEdit* edPlain;
+    DBEdit* dbeName;
+    QCheckBox* cbPosted;
+    DBRadioGroup* rgPayment;
+    QTabWidget* tabs;
+    QWidget* pnlFree;
+    QPushButton* btnClose;
+    QPlainTextEdit* memNotes;
+    QTableWidget* table;
+    DBGrid* grid;
+    QComboBox* cbPayment;
+    QListWidget* shortList;
+    QListWidget* longList;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        onShow(this, event);
+    }
+    void customEvent(QEvent* event) override
+    {
+        if (!handleEvent(this, event))
+            QWidget::customEvent(event);
+    }
+};
+
+struct TextCase {
+    const char* what;
+    std::function<QString(TfmSample&)> text;
+    QString english;
+    QString arabic;
+};
+
+const TextCase TextCases[] = {
+    {"caption", [](TfmSample& f) { return f.windowTitle(); }, "Customers", "العملاء"},
+    {"menu", [](TfmSample& f) { return f.fileMenu->title(); }, "File", "ملف"},
+    {"action", [](TfmSample& f) { return f.saveAction->text(); }, "Save", "حفظ"},
+    {"label", [](TfmSample& f) { return f.lblName->text(); }, "Name", "الاسم"},
+    {"label with its own font", [](TfmSample& f) { return f.lblCity->text(); }, "City", "المدينة"},
+    {"plain edit", [](TfmSample& f) { return f.edPlain->text(); }, "Unknown", "غير معروف"},
+    {"data-aware edit", [](TfmSample& f) { return f.dbeName->text(); }, "Total", "Total"},
+    {"check box", [](TfmSample& f) { return f.cbPosted->text(); }, "Posted", "مرحل"},
+    {"radio group item", [](TfmSample& f) { return f.rgPayment->items().value(1); }, "Credit", "آجل"},
+    {"button", [](TfmSample& f) { return f.btnClose->text(); }, "Close", "إغلاق"},
+    {"hint", [](TfmSample& f) { return f.btnClose->toolTip(); }, "Close the window", "إغلاق النافذة"},
+    {"tab", [](TfmSample& f) { return f.tabs->tabText(0); }, "General", "عام"},
+    {"memo", [](TfmSample& f) { return f.memNotes->toPlainText(); }, "Notes", "ملاحظات"},
+    {"table title",
+     [](TfmSample& f) { return f.table->model()->headerData(1, Qt::Horizontal).toString(); }, "Name", "الاسم"},
+    {"grid title", [](TfmSample& f) { return f.grid->model()->headerData(0, Qt::Horizontal).toString(); }, "Name",
+     "الاسم"},
+    {"combo box text", [](TfmSample& f) { return f.cbPayment->currentText(); }, "Cash", "نقدا"},
+    {"combo box item", [](TfmSample& f) { return f.cbPayment->itemText(1); }, "Credit", "آجل"},
+    {"list of 9", [](TfmSample& f) { return f.shortList->item(0)->text(); }, "Cash", "نقدا"},
+    {"list of 10", [](TfmSample& f) { return f.longList->item(0)->text(); }, "Cash", "Cash"},
+};
+
+void expectTexts(TfmSample& form, bool arabic)
+{
+    for (const TextCase& c : TextCases)
+        EXPECT_EQ(c.text(form), arabic ? c.arabic : c.english) << c.what;
+}
+
+void expectDirection(TfmSample& form, Qt::LayoutDirection direction)
+{
+    EXPECT_EQ(form.layoutDirection(), direction);
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+        if (!w->isWindow()) {
+            EXPECT_EQ(w->layoutDirection(), direction) << w->metaObject()->className();
+        }
+    }
+    const bool rightToLeft = direction == Qt::RightToLeft;
+    EXPECT_EQ(form.btnClose->x(), rightToLeft ? 300 - 10 - 80 : 10);
+    EXPECT_EQ(QStyle::visualAlignment(direction, form.lblName->alignment()) & (Qt::AlignLeft | Qt::AlignRight),
+              rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    EXPECT_EQ(form.lblCity->alignment(),
+              (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
+}
+
+class TranslateUiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home.startProgram(home.installedExe());
+        writeCaptionDictionary();
+        ApplicData::SettingsStore().writeString(QStringLiteral("APPLICATION"), QStringLiteral("ApplicLang"),
+                                                QStringLiteral("1025"));
+        InitTranslate(QLocale(QLocale::English));
+        ASSERT_TRUE(ArabicMode);
+    }
+    void TearDown() override
+    {
+        FinalizeTranslate();
+        ArabicMode = false;
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+
+    FoundationTestHome home;
+};
+
+}
+
+TEST_F(TranslateUiTest, ArabicFontTakesAnInstalledArabicFamilyAndTheSettingsSizeFactor)
+{
+    struct Case {
+        int setting;
+        int points;
+        int expected;
+    };
+    const Case cases[] = {{0, 8, 11}, {0, 10, 13}, {1, 8, 8},  {1, 10, 10}, {2, 8, 10},
+                          {2, 10, 12}, {3, 8, 12}, {3, 10, 15}, {7, 10, 10}, {-1, 10, 10}};
+    const QStringList installed = QFontDatabase::families(QFontDatabase::Arabic);
+    for (const Case& c : cases) {
+        setArabicFontSetting(c.setting);
+        QFont font(QStringLiteral("DejaVu Serif"), c.points);
+        ApplyArabicFont(font);
+        EXPECT_EQ(font.pointSize(), c.expected) << c.setting << " " << c.points;
+        EXPECT_EQ(font.family(), ArabicFontFamily());
+        if (!installed.isEmpty()) {
+            EXPECT_TRUE(installed.contains(font.family())) << font.family().toStdString();
+        }
+    }
+}
+
+TEST_F(TranslateUiTest, FormSwitchesToArabicOnceAndBackToItsEnglishDesign)
+{
+    TfmSample form;
+    const QFont englishFont = form.font();
+    const QString family = ArabicFontFamily();
+
+    form.show();
+    ASSERT_TRUE(form.FormLanguageIsArabic);
+    EXPECT_EQ(form.FormFontName, family);
+    expectTexts(form, true);
+    expectDirection(form, Qt::RightToLeft);
+    // The field keeps its English value and the group still shows it.
+    EXPECT_EQ(form.cds.fieldByName(QStringLiteral("PAYMENT")).asString(), QStringLiteral("Credit"));
+    EXPECT_EQ(form.rgPayment->itemIndex(), 1);
+    // The form's font scaled by 1.4 (setting 0); a control with its own 8
+    // points gets 11; the others follow the form.
+    const int arabicSize = int(englishFont.pointSizeF() * double(1.4f));
+    EXPECT_EQ(form.font().family(), family);
+    EXPECT_EQ(form.font().pointSize(), arabicSize);
+    EXPECT_EQ(form.lblCity->font().family(), family);
+    EXPECT_EQ(form.lblCity->font().pointSize(), 11);
+    EXPECT_EQ(form.btnClose->font().family(), family);
+    EXPECT_EQ(form.btnClose->font().pointSize(), arabicSize);
+
+    // Shown again, or switched again as if it had lost its flag: nothing is
+    // translated, moved or scaled twice.
+    form.hide();
+    form.show();
+    QString fontName;
+    EXPECT_TRUE(SwitchFormLanguage(&form, false, fontName));
+    expectTexts(form, true);
+    expectDirection(form, Qt::RightToLeft);
+    EXPECT_EQ(form.font().pointSize(), arabicSize);
+    EXPECT_EQ(form.lblCity->font().pointSize(), 11);
+
+    // The main window switches to English.
+    ArabicMode = false;
+    sendFrameMessage(&form, RESET_FORM_LANGUAGE, 1);
+    EXPECT_FALSE(form.FormLanguageIsArabic);
+    expectTexts(form, false);
+    expectDirection(form, Qt::LeftToRight);
+    EXPECT_EQ(form.font(), englishFont);
+    EXPECT_FALSE(form.testAttribute(Qt::WA_SetFont));
+    EXPECT_EQ(form.lblCity->font(), QFont(QStringLiteral("DejaVu Serif"), 8));
+    EXPECT_EQ(form.btnClose->font(), englishFont);
+    EXPECT_EQ(form.rgPayment->itemIndex(), 1);
+
+    // Shown in English: stays English.
+    form.hide();
+    form.show();
+    EXPECT_FALSE(form.FormLanguageIsArabic);
+    expectTexts(form, false);
+}
+
+TEST_F(TranslateUiTest, ArabicLanguageMessageOnlyMarksTheFormForItsNextShow)
+{
+    TfmSample form;
+    const QFont englishFont = form.font();
+    sendFrameMessage(&form, RESET_FORM_LANGUAGE, 2);
+    EXPECT_TRUE(form.FormLanguageIsArabic);
+
+    // Taken for Arabic already: only the font family is refreshed.
+    form.show();
+    EXPECT_TRUE(form.FormLanguageIsArabic);
+    EXPECT_EQ(form.FormFontName, ArabicFontFamily());
+    expectTexts(form, false);
+    EXPECT_EQ(form.btnClose->x(), 10);
+    EXPECT_EQ(form.font().family(), ArabicFontFamily());
+    EXPECT_EQ(form.font().pointSize(), englishFont.pointSize());
+
+    // Shown in English with the flag still set: back to the English fonts.
+    ArabicMode = false;
+    form.hide();
+    form.show();
+    EXPECT_FALSE(form.FormLanguageIsArabic);
+    expectTexts(form, false);
+    EXPECT_EQ(form.font(), englishFont);
+}
