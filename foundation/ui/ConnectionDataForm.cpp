@@ -5,8 +5,6 @@
 #include "foundation/ui/PasswordEdit.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/DialogSeam.h"
-#include "platform/ui/FrameMessages.h"
-#include "platform/ui/LayoutDirection.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -60,33 +58,35 @@ TfmConnectionData::TfmConnectionData(ConnectFunction connectFunction, QWidget* p
       m_port(lineEdit("edPort", QStringLiteral("3050"))),
       m_hostName(lineEdit("edHostName"))
 {
-    setWindowTitle(t("Database connection data form"));
+    setObjectName(QStringLiteral("fmConnectionData"));
+    setWindowTitle(QStringLiteral("Database connection data form"));
 
     auto* local = new QFormLayout;
-    local->addRow(t("Administrator name"), m_admin);
-    local->addRow(t("and password"), m_password);
-    local->addRow(t("Database file path"), m_path);
+    local->addRow(QStringLiteral("Administrator name"), m_admin);
+    local->addRow(QStringLiteral("and password"), m_password);
+    local->addRow(QStringLiteral("Database file path"), m_path);
 
     auto* remote = new QFormLayout;
-    remote->addRow(wrappedLabel(t("To connecting remotely") + u' ' + t("provide IP and DB port")));
-    remote->addRow(t("Server IP"), m_address);
-    remote->addRow(t("Port"), m_port);
-    remote->addRow(wrappedLabel(t("For intranet connection")));
-    remote->addRow(t("Computer name"), m_hostName);
+    remote->addRow(wrappedLabel(QStringLiteral("To connecting remotely")));
+    remote->addRow(wrappedLabel(QStringLiteral("provide IP and DB port")));
+    remote->addRow(QStringLiteral("Server IP"), m_address);
+    remote->addRow(QStringLiteral("Port"), m_port);
+    remote->addRow(wrappedLabel(QStringLiteral("For intranet connection")));
+    remote->addRow(QStringLiteral("Computer name"), m_hostName);
 
-    auto* connectButton = new QPushButton(t("Connect"));
+    auto* connectButton = new QPushButton(QStringLiteral("Connect"));
     connectButton->setObjectName(QStringLiteral("BitBtn1"));
     connectButton->setDefault(true);
     connect(connectButton, &QPushButton::clicked, this, &TfmConnectionData::connectClicked);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(local);
-    layout->addWidget(wrappedLabel(t("Example of windows local host, database path: ")
-                                   + QStringLiteral("\"C:\\DB\\FIREBIRD\\EMPLOYEE.FDB\"")));
-    layout->addWidget(wrappedLabel(t("Example of Linux local host, database path: ")
-                                   + QStringLiteral("\"/DB/FIREBIRD/EMPLOYEE.FDB\"")));
-    layout->addWidget(wrappedLabel(
-        t("If the database server is local, fill the upper section only, otherwise provide server IP and Port")));
+    layout->addWidget(
+        wrappedLabel(QStringLiteral(R"(Example of windows local host, database path: "C:\DB\FIREBIRD\EMPLOYEE.FDB")")));
+    layout->addWidget(
+        wrappedLabel(QStringLiteral(R"(Example of Linux local host, database path: "/DB/FIREBIRD/EMPLOYEE.FDB")")));
+    layout->addWidget(wrappedLabel(QStringLiteral(
+        "If the database server is local, fill the upper section only, otherwise provide server IP and Port")));
     layout->addLayout(remote);
     layout->addWidget(connectButton, 0, Qt::AlignRight);
 
@@ -162,17 +162,8 @@ void TfmConnectionData::connectClicked()
 
 void TfmConnectionData::customEvent(QEvent* event)
 {
-    FrameMessageEvent* message = asFrameMessage(event);
-    if (!message || message->message() != RESET_FORM_LANGUAGE) {
+    if (!handleEvent(this, event))
         QDialog::customEvent(event);
-        return;
-    }
-    if (message->wParam() == 1) {
-        FormLanguageIsArabic = false;
-        switchLayoutDirection(this, false);
-    } else if (message->wParam() == 2) {
-        FormLanguageIsArabic = true;
-    }
 }
 
 void TfmConnectionData::showEvent(QShowEvent* event)
@@ -180,9 +171,7 @@ void TfmConnectionData::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (ArabicMode && !FormLanguageIsArabic)
-        switchLayoutDirection(this, true);
-    FormLanguageIsArabic = ArabicMode;
+    onShow(this, event);
     const QString note = FirstRunConnectionNote(Globals::ConfigRec.Initialize.FirstTimeToRun);
     if (!note.isEmpty())
         Dialogs::instance().showMessage(DialogKind::Information, {}, note);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ui/TranslateUi.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -34,8 +36,9 @@ struct TConnectionEntry {
 // AppError) shows the error and asks whether to try again: Yes stays in the
 // dialog, No or Cancel closes it with ResultNo (the caller stops start-up).
 // While ConfigRec.Initialize.FirstTimeToRun is true, showing the dialog first
-// shows the note of FirstRunConnectionNote.
-class TfmConnectionData : public QDialog {
+// shows the note of FirstRunConnectionNote. It switches its language when
+// shown and takes the language message RESET_FORM_LANGUAGE (FormLanguage).
+class TfmConnectionData : public QDialog, public FormLanguage {
     Q_OBJECT
 
 public:
@@ -55,8 +58,6 @@ public:
 
     // The entry of the last Connect (after Accepted: the one that connected).
     TConnectionEntry entry() const { return m_entry; }
-
-    bool FormLanguageIsArabic = false;
 
 protected:
     void customEvent(QEvent* event) override;

@@ -19,7 +19,7 @@ PasswordEdit::PasswordEdit(const QString& editName, QWidget* parent)
     m_edit->installEventFilter(this);
     m_showButton->setObjectName(QStringLiteral("SpeedButton1"));
     m_showButton->setText(QStringLiteral("*"));
-    m_showButton->setToolTip(TranslateMessageText(QStringLiteral("Show or hide the password")));
+    m_showButton->setToolTip(QStringLiteral("Show or hide the password"));
     m_showButton->setCheckable(true);
     m_showButton->setChecked(true);
     connect(m_showButton, &QToolButton::toggled, this, [this](bool masked) {

@@ -3,7 +3,6 @@
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
 #include "platform/ui/FrameMessages.h"
-#include "platform/ui/LayoutDirection.h"
 #include "platform/ui/StatusPanels.h"
 
 #include <QApplication>
@@ -15,7 +14,8 @@
 TfmSplash::TfmSplash(QWidget* parent)
     : QWidget(parent, Qt::Window), m_memo(new QPlainTextEdit), m_statusBar(new QStatusBar)
 {
-    setWindowTitle(TranslateMessageText(QStringLiteral("STARTUP STATUS")));
+    setObjectName(QStringLiteral("fmSplash"));
+    setWindowTitle(QStringLiteral("STARTUP STATUS"));
     m_memo->setObjectName(QStringLiteral("statusMemo"));
     m_memo->setReadOnly(true);
     m_statusBar->setObjectName(QStringLiteral("statusBar"));
@@ -36,6 +36,8 @@ TfmSplash::~TfmSplash()
 
 void TfmSplash::customEvent(QEvent* event)
 {
+    if (handleEvent(this, event))
+        return;
     FrameMessageEvent* message = asFrameMessage(event);
     if (!message) {
         QWidget::customEvent(event);
@@ -59,14 +61,6 @@ void TfmSplash::customEvent(QEvent* event)
         else if (message->wParam() == 2)
             setStatusPanelText(m_statusBar, 1, StBarStr);
         break;
-    case RESET_FORM_LANGUAGE:
-        if (message->wParam() == 1) {
-            FormLanguageIsArabic = false;
-            switchLayoutDirection(this, false);
-        } else if (message->wParam() == 2) {
-            FormLanguageIsArabic = true;
-        }
-        break;
     default:
         break;
     }
@@ -75,11 +69,9 @@ void TfmSplash::customEvent(QEvent* event)
 void TfmSplash::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (ArabicMode && !FormLanguageIsArabic)
-        switchLayoutDirection(this, true);
-    FormLanguageIsArabic = ArabicMode;
+    onShow(this, event);
+    if (FormLanguageIsArabic)
+        SetRightToLeftLayout(m_statusBar);
 }
 
 QObject* ActiveFormWithStatusBar()

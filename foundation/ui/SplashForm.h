@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ui/TranslateUi.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -16,7 +18,9 @@ class QStatusBar;
 //                            WParam 2: panel 1 shows StBarStr.
 //   RESET_FORM_LANGUAGE      WParam 1: back to left to right English;
 //                            WParam 2: marked Arabic for its next show.
-class TfmSplash : public QWidget {
+// Shown in Arabic, it switches as every form does and lays its status bar
+// out right to left.
+class TfmSplash : public QWidget, public FormLanguage {
     Q_OBJECT
     Q_PROPERTY(QString StBarStr MEMBER StBarStr)
 
@@ -24,7 +28,6 @@ public:
     explicit TfmSplash(QWidget* parent = nullptr);
     ~TfmSplash() override;
 
-    bool FormLanguageIsArabic = false;
     // The next status-bar text (also reachable as property StBarStrProperty).
     QString StBarStr;
 

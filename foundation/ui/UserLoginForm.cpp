@@ -1,8 +1,6 @@
 #include "foundation/ui/UserLoginForm.h"
 
-#include "foundation/Translate.h"
 #include "foundation/ui/PasswordEdit.h"
-#include "platform/ui/LayoutDirection.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -16,13 +14,13 @@ TfmUserLogin::TfmUserLogin(QWidget* parent)
       m_userId(new QLineEdit),
       m_password(new PasswordEdit(QStringLiteral("edPasWrd")))
 {
-    setWindowTitle(TranslateMessageText(QStringLiteral("Password Form")));
+    setObjectName(QStringLiteral("fmUserLogin"));
+    setWindowTitle(QStringLiteral("Password Form"));
     m_userId->setObjectName(QStringLiteral("Edit1"));
 
     auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(TranslateMessageText(QStringLiteral("&Ok")), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel =
-        buttons->addButton(TranslateMessageText(QStringLiteral("&Cancel")), QDialogButtonBox::RejectRole);
+    QPushButton* ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     ok->setObjectName(QStringLiteral("btnOk"));
     ok->setDefault(true);
     cancel->setObjectName(QStringLiteral("btnCancel"));
@@ -30,9 +28,9 @@ TfmUserLogin::TfmUserLogin(QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(TranslateMessageText(QStringLiteral("Database user id"))));
+    layout->addWidget(new QLabel(QStringLiteral("Database user id")));
     layout->addWidget(m_userId);
-    layout->addWidget(new QLabel(TranslateMessageText(QStringLiteral("Database password"))));
+    layout->addWidget(new QLabel(QStringLiteral("Database password")));
     layout->addWidget(m_password);
     layout->addWidget(buttons);
 }
@@ -52,9 +50,11 @@ QString TfmUserLogin::password() const
 void TfmUserLogin::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (ArabicMode && !FormLanguageIsArabic)
-        switchLayoutDirection(this, true);
-    FormLanguageIsArabic = ArabicMode;
+    onShow(this, event);
+}
+
+void TfmUserLogin::customEvent(QEvent* event)
+{
+    if (!handleEvent(this, event))
+        QDialog::customEvent(event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ui/TranslateUi.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -9,8 +11,9 @@ class PasswordEdit;
 // The login dialog ("Password Form"): a database user id ("Edit1") and its
 // password ("edPasWrd", masked). "&Ok" accepts, "&Cancel" rejects; the caller
 // reads userId() and password() after Accepted and sets the caption it wants.
-// The password stays in memory: the dialog never stores it.
-class TfmUserLogin : public QDialog {
+// The password stays in memory: the dialog never stores it. It switches its
+// language when shown and takes the language message (FormLanguage).
+class TfmUserLogin : public QDialog, public FormLanguage {
     Q_OBJECT
 
 public:
@@ -20,9 +23,8 @@ public:
     QString userId() const;
     QString password() const;
 
-    bool FormLanguageIsArabic = false;
-
 protected:
+    void customEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -1,10 +1,10 @@
 #include "foundation/ui/WelcomeForm.h"
 
 #include "foundation/Translate.h"
-#include "platform/ui/LayoutDirection.h"
 
 #include <QDialogButtonBox>
 #include <QFont>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -18,41 +18,59 @@ const char* const WelcomeText =
     "job costing, payroll and reports. The next steps connect the program to a company database.";
 }
 
-TfmWelcome::TfmWelcome(QWidget* parent) : QDialog(parent)
+TfmWelcome::TfmWelcome(QWidget* parent) : QDialog(parent), m_text(new QTextBrowser)
 {
-    setWindowTitle(TranslateMessageText(QStringLiteral("Welcome Screen Form")));
-    auto* welcome = new QLabel(TranslateMessageText(QStringLiteral("Welcome")));
+    setObjectName(QStringLiteral("fmWelcome"));
+    setWindowTitle(QStringLiteral("Welcome Screen Form"));
+    auto* welcome = new QLabel(QStringLiteral("Welcome"));
     QFont big = welcome->font();
     big.setPointSize(big.pointSize() * 2);
     big.setBold(true);
     welcome->setFont(big);
-    auto* text = new QTextBrowser;
-    text->setObjectName(QStringLiteral("welcomeText"));
-    text->setPlainText(TranslateMessageText(QString::fromUtf8(WelcomeText)));
+    m_text->setObjectName(QStringLiteral("welcomeText"));
+    showWelcomeText();
 
     auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(TranslateMessageText(QStringLiteral("&Ok")), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOk"));
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
+    auto* provider = new QHBoxLayout;
+    provider->addWidget(new QLabel(QStringLiteral("Provider of ")));
+    provider->addWidget(new QLabel(QStringLiteral("QUILLMERE")));
+    provider->addStretch();
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(welcome);
-    layout->addWidget(new QLabel(TranslateMessageText(QStringLiteral("Provider of ")) + QStringLiteral("QUILLMERE")));
-    layout->addWidget(new QLabel(TranslateMessageText(QStringLiteral("Adminstration and industrial applications"))));
-    layout->addWidget(text, 1);
+    layout->addLayout(provider);
+    layout->addWidget(new QLabel(QStringLiteral("Adminstration and industrial applications")));
+    layout->addWidget(m_text, 1);
     layout->addWidget(buttons);
     resize(460, 360);
 }
 
 TfmWelcome::~TfmWelcome() = default;
 
+void TfmWelcome::showWelcomeText()
+{
+    const QString english = QString::fromUtf8(WelcomeText);
+    m_text->setPlainText(FormLanguageIsArabic ? LookupMessageTranslation(english) : english);
+}
+
 void TfmWelcome::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (ArabicMode && !FormLanguageIsArabic)
-        switchLayoutDirection(this, true);
-    FormLanguageIsArabic = ArabicMode;
+    onShow(this, event);
+    showWelcomeText();
+}
+
+void TfmWelcome::customEvent(QEvent* event)
+{
+    if (!handleEvent(this, event))
+        QDialog::customEvent(event);
+    else if (!FormLanguageIsArabic)
+        showWelcomeText();
 }

@@ -2,7 +2,6 @@
 
 #include "foundation/Translate.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/ui/LayoutDirection.h"
 #include "startup/MisDm.h"
 
 #include <QLabel>
@@ -30,7 +29,7 @@ TfmJcMain::TfmJcMain(QWidget* parent) : QMainWindow(parent)
     background->setAlignment(Qt::AlignCenter);
     setCentralWidget(background);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
-    setWindowTitle(TranslateMessageText(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM")));
+    setWindowTitle(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"));
 }
 
 TfmJcMain::~TfmJcMain() = default;
@@ -42,9 +41,16 @@ void TfmJcMain::FormCreate()
     setWindowTitle(caption());
 }
 
+void TfmJcMain::customEvent(QEvent* event)
+{
+    if (!handleEvent(this, event))
+        QMainWindow::customEvent(event);
+}
+
 void TfmJcMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    onShow(this, event);
     FormShow();
 }
 
@@ -63,6 +69,6 @@ void TfmJcMain::FormShow()
 void TfmJcMain::actArabicExecute()
 {
     m_arabicShown = true;
-    switchLayoutDirection(this, true);
+    FormLanguageIsArabic = SwitchFormLanguage(this, FormLanguageIsArabic, FormFontName);
     setWindowTitle(caption());
 }

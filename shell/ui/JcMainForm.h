@@ -1,11 +1,14 @@
 #pragma once
 
+#include "foundation/ui/TranslateUi.h"
+
 #include <QMainWindow>
 
 // The main window: the first form of the program and its main window. An
 // empty shell for now; its modules, company books and language actions
-// come with the shell's own work.
-class TfmJcMain : public QMainWindow {
+// come with the shell's own work. It switches its language when shown and
+// takes the language message RESET_FORM_LANGUAGE (FormLanguage).
+class TfmJcMain : public QMainWindow, public FormLanguage {
     Q_OBJECT
 public:
     explicit TfmJcMain(QWidget* parent = nullptr);
@@ -13,10 +16,12 @@ public:
 
     // The creation work: nothing while start-up is being stopped.
     void FormCreate();
-    // Lays the window out right to left and translates its texts.
+    // The switch to Arabic (ArabicMode set): the window's layout, texts and
+    // fonts (SwitchFormLanguage), and its caption.
     void actArabicExecute();
 
 protected:
+    void customEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

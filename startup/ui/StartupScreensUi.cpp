@@ -1,14 +1,37 @@
 #include "startup/ui/StartupScreensUi.h"
 
-#include "foundation/Translate.h"
 #include "foundation/ui/ConnectionDataForm.h"
+#include "foundation/ui/TranslateUi.h"
 #include "foundation/ui/UserLoginForm.h"
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QListWidget>
+#include <QListView>
+#include <QShowEvent>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
+
+namespace {
+// The pick list of the employees, switching its language as every form. Its
+// list is a plain view on a model: the names are data, never translated.
+class SelectEmployeeForm : public QDialog, public FormLanguage {
+public:
+    using QDialog::QDialog;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        onShow(this, event);
+    }
+    void customEvent(QEvent* event) override
+    {
+        if (!handleEvent(this, event))
+            QDialog::customEvent(event);
+    }
+};
+}
 
 std::optional<UserLoginEntry> StartupScreensUi::userLogin(const QString& caption)
 {
@@ -41,23 +64,27 @@ std::optional<ConnectionData> StartupScreensUi::connectionData(const QString& se
 
 int StartupScreensUi::selectEmployee(ClientDataSet& employees)
 {
-    QDialog form(QApplication::activeWindow());
+    SelectEmployeeForm form(QApplication::activeWindow());
     form.setObjectName(QStringLiteral("fmSelectRecord"));
-    form.setWindowTitle(TranslateMessageText(QStringLiteral("NAME")));
-    auto* list = new QListWidget(&form);
+    form.setWindowTitle(QStringLiteral("NAME"));
+    auto* names = new QStandardItemModel(&form);
     const Bookmark current = employees.bookmark();
     for (employees.first(); !employees.eof(); employees.next()) {
-        auto* item = new QListWidgetItem(employees.fieldByName(QStringLiteral("FullName")).asString(), list);
-        item->setData(Qt::UserRole, employees.fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger());
+        auto* item = new QStandardItem(employees.fieldByName(QStringLiteral("FullName")).asString());
+        item->setData(employees.fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger(), Qt::UserRole);
+        item->setEditable(false);
+        names->appendRow(item);
     }
     employees.gotoBookmark(current);
+    auto* list = new QListView(&form);
+    list->setModel(names);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &form);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &form, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &form, &QDialog::reject);
     auto* layout = new QVBoxLayout(&form);
     layout->addWidget(list);
     layout->addWidget(buttons);
-    if (form.exec() != QDialog::Accepted || !list->currentItem())
+    if (form.exec() != QDialog::Accepted || !list->currentIndex().isValid())
         return 0;
-    return list->currentItem()->data(Qt::UserRole).toInt();
+    return list->currentIndex().data(Qt::UserRole).toInt();
 }

@@ -1,4 +1,5 @@
 #include "foundation/ApplicData.h"
+#include "foundation/DictionaryFormat.h"
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/ConnectionDataForm.h"
@@ -8,16 +9,25 @@
 #include "foundation/ui/WelcomeForm.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/FrameMessages.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using Globals::ConfigRec;
@@ -71,6 +81,54 @@ struct FakeConnect {
     }
 };
 
+// A text the user sees on a form: its title, or a label's or button's text,
+// or a widget's hint.
+struct ShownText {
+    QWidget* widget;
+    bool hint;
+    QString english;
+};
+
+QString shownText(const QWidget* widget, bool hint)
+{
+    if (hint)
+        return widget->toolTip();
+    if (widget->isWindow())
+        return widget->windowTitle();
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    return {};
+}
+
+// The form's texts as it was built (in English). Edit boxes hold data.
+QList<ShownText> designedTexts(QWidget* form)
+{
+    QList<ShownText> texts;
+    QWidgetList widgets = form->findChildren<QWidget*>();
+    widgets.prepend(form);
+    for (QWidget* widget : widgets) {
+        for (bool hint : {false, true}) {
+            if (const QString text = shownText(widget, hint); !text.isEmpty())
+                texts.append({widget, hint, text});
+        }
+    }
+    return texts;
+}
+
+bool writesArabic(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic; });
+}
+
+void expectDirection(QWidget* form, Qt::LayoutDirection direction)
+{
+    EXPECT_EQ(form->layoutDirection(), direction) << form->objectName().toStdString();
+    for (const QWidget* widget : form->findChildren<QWidget*>())
+        EXPECT_EQ(widget->layoutDirection(), direction) << form->objectName().toStdString();
+}
+
 class StartupDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -78,7 +136,27 @@ protected:
         home.startProgram(home.installedExe());
         ConfigRec.Initialize.FirstTimeToRun = false;
     }
-    void TearDown() override { ArabicMode = false; }
+    void TearDown() override
+    {
+        FinalizeTranslate();
+        ArabicMode = false;
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+
+    // The dictionaries the build made, in the program's Bin folder, and the
+    // interface language Arabic.
+    void startInArabicWithTheBuiltDictionaries()
+    {
+        QDir().mkpath(ApplicData::BinFolder());
+        for (const DictionaryFormat* format : {&MessageDictionaryFormat, &CaptionDictionaryFormat}) {
+            const QString name = QString::fromLatin1(format->fileName);
+            ASSERT_TRUE(QFile::copy(QStringLiteral(ORBLEK_BIN_DIR "/") + name, ApplicData::BinFolder() + name));
+        }
+        ApplicData::SettingsStore().writeString(QStringLiteral("APPLICATION"), QStringLiteral("ApplicLang"),
+                                                QStringLiteral("1025"));
+        InitTranslate(QLocale(QLocale::English));
+        ASSERT_TRUE(ArabicMode);
+    }
 
     FoundationTestHome home;
 };
@@ -379,4 +457,59 @@ TEST_F(StartupDialogsTest, FormsShownInArabicAreRightToLeftAndTheLanguageResetPu
     }
     EXPECT_FALSE(splash.FormLanguageIsArabic);
     EXPECT_FALSE(connection.FormLanguageIsArabic);
+}
+
+TEST_F(StartupDialogsTest, FormsShownInArabicTakeTheirCaptionsFromTheCaptionDictionaryAndTheResetBringsBackEnglish)
+{
+    startInArabicWithTheBuiltDictionaries();
+    ScopedDialogScript script;
+    FakeConnect connect;
+    TfmSplash splash;
+    TfmConnectionData connection(connect.function());
+    TfmUserLogin login;
+    TfmWelcome welcome;
+    const QList<std::pair<QWidget*, FormLanguage*>> forms = {
+        {&splash, &splash}, {&connection, &connection}, {&login, &login}, {&welcome, &welcome}};
+    // Names are not translated; the show-password button shows a star.
+    const QStringList untranslated = {QStringLiteral("QUILLMERE"), QStringLiteral("*")};
+    const auto welcomeText = [&] { return welcome.findChild<QTextBrowser*>(QStringLiteral("welcomeText"))->toPlainText(); };
+    const QString englishWelcome = welcomeText();
+
+    QHash<QWidget*, QList<ShownText>> designed;
+    QHash<QWidget*, QFont> englishFonts;
+    for (auto [form, language] : forms) {
+        designed[form] = designedTexts(form);
+        for (const ShownText& text : designed[form])
+            EXPECT_FALSE(writesArabic(text.english)) << "built in Arabic: " << text.english.toStdString();
+        englishFonts[form] = form->font();
+        form->show();
+        EXPECT_TRUE(language->FormLanguageIsArabic) << form->objectName().toStdString();
+        EXPECT_EQ(language->FormFontName, ArabicFontFamily());
+        expectDirection(form, Qt::RightToLeft);
+        for (const ShownText& text : designed[form]) {
+            const QString shown = shownText(text.widget, text.hint);
+            EXPECT_EQ(shown, TranslateCaption(text.english)) << text.english.toStdString();
+            if (!untranslated.contains(text.english)) {
+                EXPECT_NE(shown, text.english) << "not in the caption dictionary: " << text.english.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(connection.windowTitle(), QStringLiteral("نموذج بيانات الاتصال بقاعدة البيانات"));
+    EXPECT_EQ(login.findChild<QPushButton*>(QStringLiteral("btnOk"))->text(), QStringLiteral("&موافق"));
+    EXPECT_EQ(splash.findChild<QStatusBar*>()->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(welcomeText(), LookupMessageTranslation(englishWelcome));
+    EXPECT_NE(welcomeText(), englishWelcome);
+
+    // The main window switches the program to English.
+    ArabicMode = false;
+    for (auto [form, language] : forms) {
+        sendFrameMessage(form, RESET_FORM_LANGUAGE, 1);
+        EXPECT_FALSE(language->FormLanguageIsArabic) << form->objectName().toStdString();
+        expectDirection(form, Qt::LeftToRight);
+        EXPECT_EQ(form->font(), englishFonts[form]) << form->objectName().toStdString();
+        for (const ShownText& text : designed[form])
+            EXPECT_EQ(shownText(text.widget, text.hint), text.english);
+    }
+    EXPECT_EQ(welcomeText(), englishWelcome);
+    EXPECT_NO_THROW(script->verifyFinished());
 }
