@@ -3,6 +3,7 @@
 #include "platform/core/AppError.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/QtDialogs.h"
+#include "startup/ui/ReconcileErrorForm.h"
 #include "startup/ui/StartupScreensUi.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("ORBLEK"));
     Dialogs::install(std::make_unique<QtDialogs>());
     StartupScreens::install(std::make_unique<StartupScreensUi>());
+    ReconcileErrorDialog::install(std::make_unique<ReconcileErrorDialogUi>());
     int result = 0;
     try {
         if (StartProgram(QApplication::applicationFilePath(), QApplication::arguments().mid(1)))

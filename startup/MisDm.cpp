@@ -129,6 +129,8 @@ TdmMis::TdmMis(QObject* parent) : QObject(parent)
     };
     cdsCurEmp = new ClientDataSet(this);
     cdsCurEmp->setObjectName(QStringLiteral("cdsCurEmp"));
+    SetUpMultiDataSetApply();
+    SetUpErrorLog();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(60000);
@@ -532,13 +534,6 @@ void TdmMis::defineCurEmp()
 int TdmMis::SelectEmployee()
 {
     return StartupScreens::instance().selectEmployee(*cdsEmployees);
-}
-
-void TdmMis::LogErrorToDb(const QString& Tables, const QString& RecordKey, const QString& Error, const QString& Sql)
-{
-    // Until the error-log service writes ERROR_LOG rows (with a key from
-    // KEYS and the logged employee), the entry goes to the client error log.
-    ApplicData::LogClientError(QStringLiteral("ERROR_LOG %1 %2: %3 (%4)").arg(Tables, RecordKey, Error, Sql));
 }
 
 // ---- Idle synchronisation ----

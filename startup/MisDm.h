@@ -10,6 +10,11 @@
 class AppError;
 class ClientDataSet;
 class DataSetProvider;
+class NextKeyStatements;
+struct ReconcileError;
+struct UpdateResult;
+enum class ReconcileAction;
+enum class UpdateKind;
 class QTimer;
 
 // The first data module: the connection sqlConn to the current company
@@ -104,15 +109,176 @@ public:
     // The tick count (milliseconds, wrapping) that FStartIdle is taken from.
     static quint32 TickCount();
 
-    // An ERROR_LOG row; see the .cpp for what it does until the error log
-    // service exists.
-    void LogErrorToDb(const QString& Tables, const QString& RecordKey, const QString& Error, const QString& Sql);
-
     // ---- Next keys and SQL text helpers ----
+
+    // The next-key service of GenDBUtil.h on sqlConn, numbered from
+    // LastTrans: the key of a new row of TableName (a new-record handler
+    // calls it with the start value 1), and the key it would hand out now.
+    qint64 GetNextTableKey(const QString& TableName, qint64 StartValue = 1);
+    qint64 PeekNextTableKey(const QString& TableName);
+    QString GetTableKeyColumn(const QString& TableName);
+
+private:
+    // sqlConn's prepared statements of the service, made on first use.
+    std::shared_ptr<NextKeyStatements> m_keyStatements;
+
+public:
 
     // ---- Multi-dataset apply and master/detail save ----
 
+    // What became of a multi-dataset apply.
+    enum class ApplyOutcome {
+        Applied,         // every change log reached the database (with TransWasStarted, the
+                         // caller's transaction), or there was none
+        FailedKept,      // it failed; the change logs stay for another attempt
+        FailedDiscarded, // it failed and the user chose to cancel the modifications
+    };
+    // One entry per dataset, in the order given. A change log: the
+    // dataset's (delta, change count) while it has changes, else null;
+    // after the apply, null when the provider refused nothing, else what
+    // it returned (the refused rows).
+    using DataSetList = QList<ClientDataSet*>;
+    using DeltaList = QList<std::optional<UpdateResult>>;
+    using ProviderList = QList<DataSetProvider*>;
+
+    // The transaction number of ApplyDeltasInTransaction.
+    static constexpr int MultiDataSetTransId = 111;
+
+    // Edit-state flags, all false at start; the screens set and clear them.
+    // Deleting: a deletion is being applied (the screens' data-change and
+    // scroll handlers skip their work); Inserting: a new record is being
+    // applied; editing: a record is being edited; updating: a changed
+    // record is being applied; PrevRecordHasBeenDeleted: a scroll handler
+    // skipped its work because Deleting was set; ReAppliedUpdates: a second
+    // apply of the same change log, the collecting handlers stay silent.
+    bool Deleting = false;
+    bool Inserting = false;
+    bool editing = false;
+    bool updating = false;
+    bool PrevRecordHasBeenDeleted = false;
+    bool ReAppliedUpdates = false;
+    // The rows the user merged or corrected in OneKeyReconcileError (the
+    // text of the row's first field) and TwoKeysReconcileError (its first
+    // two); emptied by the code that starts a collecting apply.
+    QStringList arOneKeyReconcilCorrectedErrors;
+    QList<std::pair<QString, QString>> arTwoKeysReconcilCorrectedErrors;
+    // The transaction counter of the shared services: incremented before a
+    // transaction takes its number. A caller's transaction started for
+    // UpdateMasterDetail (TransWasStarted) is the one numbered LastTrans.
+    int LastTrans = 0;
+    // Change-log holders of the master/detail save (no provider).
+    ClientDataSet* cdsParentDelta = nullptr;
+    ClientDataSet* cdsChildDelta = nullptr;
+
+    // Applies the change logs of CDS1 and then CDS2 (may be null) in one
+    // transaction: number 111 of its own, or, with TransWasStarted, the
+    // caller's transaction LastTrans, which the caller commits or rolls back
+    // (also after a failure). On success both datasets are merged and
+    // refreshed (CDS2 first). A failure shows its message ("Operation
+    // aborted" for a refused row) and asks "Do you want to cancel
+    // modifications?": Yes discards both change logs. An error before the
+    // apply (a field's validation) is shown and leaves the logs.
+    ApplyOutcome UpdateMasterDetail(ClientDataSet* CDS1, ClientDataSet* CDS2, bool TransWasStarted);
+    // Posts a pending edit of each dataset, then takes its change log.
+    DeltaList CollectDeltas(const DataSetList& DataSets);
+    // Each dataset's provider (AppError "Missing data provider" without one).
+    ProviderList CollectProviders(const DataSetList& DataSets);
+    // Applies one change log (none: nothing) in transaction TransId with no
+    // refused row tolerated: a refused row leaves the refused rows in Delta
+    // and raises AbortError.
+    void ApplyDeltaToProvider(ClientDataSet& DataSet, DataSetProvider& Provider, std::optional<UpdateResult>& Delta,
+                              int TransId);
+    // Applies every change log in list order in transaction TransId and
+    // stops at the first failure; ErrorText: empty on success, else the
+    // failure's message. Starts, commits and rolls back nothing.
+    void ApplyDeltas(const DataSetList& DataSets, DeltaList& Deltas, const ProviderList& Providers,
+                     QString& ErrorText, int TransId);
+    // The same in transaction 111, committed on success and rolled back on
+    // a failure (a failing commit included); 111 is never left open. A
+    // failure to start it reaches the caller.
+    void ApplyDeltasInTransaction(const DataSetList& DataSets, DeltaList& Deltas, const ProviderList& Providers,
+                                  QString& ErrorText);
+    // After an apply: the first dataset whose entry is not null is
+    // reconciled with it (its reconcile-error handler sees the refused
+    // rows), nothing else. With every entry null, from the last dataset to
+    // the first: its change log is merged and it is refreshed.
+    void ReconcileDeltas(const DataSetList& DataSets, const DeltaList& Deltas, const ProviderList& Providers);
+
+    // Reconcile-error handlers (ClientDataSet::onReconcileError). General:
+    // the "Update Error" dialog decides. OneKey and TwoKeys (for the data
+    // import): silent while ReAppliedUpdates is set; else the dialog
+    // decides, and a row merged or corrected is recorded in
+    // arOneKeyReconcilCorrectedErrors / arTwoKeysReconcilCorrectedErrors.
+    void GeneralReconcileError(ClientDataSet& DataSet, const ReconcileError& E, UpdateKind UpdateKind,
+                               ReconcileAction& Action);
+    void OneKeyReconcileError(ClientDataSet& DataSet, const ReconcileError& E, UpdateKind UpdateKind,
+                              ReconcileAction& Action);
+    void TwoKeysReconcileError(ClientDataSet& DataSet, const ReconcileError& E, UpdateKind UpdateKind,
+                               ReconcileAction& Action);
+    // Sets the flag of the update kind (updating, Inserting, Deleting);
+    // never clears one.
+    void SetDbUpdateAction(UpdateKind UpdateKind);
+    // After-post and after-delete handler of list datasets: applies the
+    // change log with no refused row tolerated; a failure is shown.
+    void UpdateServer(ClientDataSet& DataSet);
+
+private:
+    // The constructor's part: the holders and the general handler of the
+    // company-wide datasets.
+    void SetUpMultiDataSetApply();
+
+public:
+
     // ---- Error log, database error texts, administrator connection ----
+    // (LastErrorText, the text of the last error caught, is in GenDBUtil.h.)
+
+    // The error-code tables, read from the Bin folder by LoadErrorCodeTables
+    // (a missing file leaves its dataset empty): ErrorNo/Error patterns of
+    // database messages in English and Arabic, ErrID/Error of engine codes.
+    ClientDataSet* cdsSqlErrorCodes = nullptr;
+    ClientDataSet* cdsArabicSqlErrorCodes = nullptr;
+    ClientDataSet* cdsIBErrorCodes = nullptr;
+    ClientDataSet* cdsArabicIBErrorCodes = nullptr;
+    void LoadErrorCodeTables();
+
+    // Writes one ERROR_LOG row (key from KEYS, now, the logged employee,
+    // "TABLE: " + TblName + "; " + RecordKey, Sql, Err; texts cut to their
+    // columns) and applies it at once; LastErrorText becomes Err. When the
+    // row cannot be written, the entry goes to the client error log with the
+    // reason, and AppError "The error could not be written to the error log: "
+    // + reason is raised: a lost log entry is never silent.
+    void LogErrorToDb(const QString& TblName, const QString& RecordKey, const QString& Err, const QString& Sql);
+    // A reconcile-error handler that logs the refused row (its first field's
+    // text as key, the dataset's name and the kind of change as place) and
+    // leaves it in the change log (Skip).
+    void LogReconcileError(ClientDataSet& DataSet, const ReconcileError& E, UpdateKind UpdateKind,
+                           ReconcileAction& Action);
+    // The Arabic form of a database message through the error-code tables
+    // (placeholders filled with the message's values), or an empty text
+    // when no pattern fits. Never raises for an unknown message.
+    QString LocalizeDBError(const QString& Error) const;
+
+    // Sets Connection up to log in as the database administrator
+    // (DbAdminLoginId, DbAdminPasWrd) to the database sqlConn works on, and
+    // connects it; a failure raises the database's error.
+    void ConnectAsAdminToSecondConnection(DbConnection& Connection);
+    // Runs Sql on a connection of its own, logged in as the database
+    // administrator, executing it again while it changes no row, three
+    // executions at most; the third one that changes nothing raises "Tried 3
+    // times to apply this SQL Statement with no success, (" + Sql + ")".
+    // Contract: each execution commits on that connection at once, and
+    // nothing the caller later rolls back on sqlConn undoes it. Call it only
+    // after the caller's own transaction has been committed, never from
+    // inside one (the caller may also hold the very row it updates: the
+    // statement would then wait for the caller).
+    void UpdateDbUsingAdminDbConnectin(const QString& Sql);
+
+private:
+    // The constructor's part: the error-code datasets and the key of a new
+    // ERROR_LOG row.
+    void SetUpErrorLog();
+
+public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

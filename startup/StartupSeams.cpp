@@ -12,7 +12,10 @@ void LoadCompanyBookList(TdmMis&) {}
 
 void RegisterCompanyBook(TdmMis&) {}
 
-void LoadMisBilingualFiles(TdmMis&) {}
+void LoadMisBilingualFiles(TdmMis& dm)
+{
+    dm.LoadErrorCodeTables();
+}
 
 void RunFirstRunSetUp(TdmMis& dm)
 {

@@ -15,8 +15,7 @@ void LoadCompanyBookList(TdmMis& dm);
 void RegisterCompanyBook(TdmMis& dm);
 // The bilingual files of the first data module: error-code tables, payroll
 // types, supported languages, help index, applications and access levels,
-// country names and family members. Today: none are loaded (database
-// errors are shown untranslated).
+// country names and family members. Today: the error-code tables only.
 void LoadMisBilingualFiles(TdmMis& dm);
 // The first-run set-up: will choose the language, show the welcome screen
 // and make or pick the demo company. Today: keeps a configured company

@@ -206,7 +206,12 @@ TEST_F(StartupTest, WrongEmployeeLoginsAreRefusedAndNothingOpens)
     EXPECT_TRUE(dmMis->terminating);
     EXPECT_TRUE(dmMis->cdsCurEmp->isEmpty());
     EXPECT_EQ(currentDbUser(), QStringLiteral("SYSDBA"));
-    EXPECT_TRUE(ApplicData::ErrorLogList().join(u'\n').contains(QStringLiteral("Login failure on: ")));
+    // The failed login is in the book's error log.
+    DbQuery logged(dmMis->sqlConn, QStringLiteral("SELECT TABLES, ERROR FROM ERROR_LOG"));
+    logged.open();
+    ASSERT_FALSE(logged.eof());
+    EXPECT_EQ(logged.value(0).toString(), QStringLiteral("TABLE: NA.; NA."));
+    EXPECT_TRUE(logged.value(1).toString().startsWith(QStringLiteral("Login failure on: ")));
 }
 
 TEST_F(StartupTest, ChangeUserRebuildsTheCurrentUser)

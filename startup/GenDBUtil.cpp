@@ -1,0 +1,349 @@
+#include "startup/GenDBUtil.h"
+
+#include "foundation/Globals.h"
+#include "foundation/Translate.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbIdentifier.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionGuard.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+
+QString LastErrorText;
+
+namespace {
+
+// A numbered transaction of the key service: the counter goes up before it
+// starts and back down when it ends, committed, rolled back or not started.
+class CountedTransaction {
+public:
+    CountedTransaction(DbConnection& connection, int& counter) : m_count(counter), m_guard(connection, counter) {}
+
+    int id() const { return m_guard.id(); }
+    void commit() { m_guard.commit(); }
+
+private:
+    struct Count {
+        explicit Count(int& counter) : counter(counter) { ++counter; }
+        ~Count() { --counter; }
+        int& counter;
+    };
+    Count m_count;
+    DbTransactionGuard m_guard;
+};
+
+// The statement that reads a table's first column.
+const char* const KeyColumnSql = "SELECT FIRST 1 RDB$FIELD_NAME FROM RDB$RELATION_FIELDS"
+                                 " WHERE RDB$RELATION_NAME = :TABLE_NAME ORDER BY RDB$FIELD_POSITION";
+
+QString keyColumnOf(DbQuery& query, const QString& tableName, std::optional<int> transaction)
+{
+    query.setTransaction(transaction);
+    query.setParam(QStringLiteral("TABLE_NAME"), tableName);
+    query.open();
+    const QString column = query.eof() ? QString() : query.value(0).toString();
+    query.close();
+    return column;
+}
+
+// The highest key of the table, MAX of its key column, as an expression
+// for the statement that takes the KEYS row; "0" without a key column.
+QString highestKeySql(const QString& keyColumn, const QString& tableName)
+{
+    if (keyColumn.isEmpty())
+        return QStringLiteral("0");
+    return QStringLiteral("COALESCE((SELECT MAX(%1) FROM %2), 0)").arg(quoteIdentifier(keyColumn), quoteIdentifier(tableName));
+}
+
+// A failure of the table's MAX alone (a key column of text, a table the
+// user may not read): the table's highest key then counts as 0 and the
+// KEYS row alone numbers the table. Lock conflicts and lost connections
+// are no such failure.
+bool maxUnreadable(const DbError& error)
+{
+    return error.kind() != DbError::Kind::LockConflict && error.kind() != DbError::Kind::ConnectionLost;
+}
+
+qint64 highestKey(DbConnection& connection, const QString& tableName, const QString& keyColumn, int transaction)
+{
+    try {
+        DbQuery query(connection, QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(highestKeySql(keyColumn, tableName)));
+        query.setTransaction(transaction);
+        query.open();
+        const QVariant value = query.value(0);
+        return value.typeId() == QMetaType::LongLong ? value.toLongLong() : 0;
+    } catch (const DbError& error) {
+        if (!maxUnreadable(error))
+            throw;
+        return 0;
+    }
+}
+
+// The first key above the table's highest key.
+qint64 aboveHighest(qint64 highest)
+{
+    if (highest == std::numeric_limits<qint64>::max())
+        throw AppError(TranslateMessageText(QStringLiteral("The table has reached the highest key possible")));
+    return highest + 1;
+}
+
+// Takes the KEYS row and writes the following value in one statement: the
+// key is the larger of the candidate (NEW_KEY, null read as 0, or the
+// sequence) and the first key above the table's highest one. Null when
+// the table has no KEYS row.
+QVariant takeKeysRow(NextKeyStatements& statements, const QString& tableName, const QString& highestSql,
+                     const QVariant& sequence, int transaction)
+{
+    DbQuery& take = statements.statement(QStringLiteral("UPDATE KEYS SET NEW_KEY = MAXVALUE(COALESCE(CAST(:SEQUENCE AS BIGINT),"
+                                                        " NEW_KEY, 0), %1 + 1) + 1 WHERE TABLE_NAME = :TABLE_NAME"
+                                                        " RETURNING NEW_KEY - 1")
+                                             .arg(highestSql));
+    take.setTransaction(transaction);
+    take.setParams({{QStringLiteral("TABLE_NAME"), tableName}, {QStringLiteral("SEQUENCE"), sequence}});
+    take.execute();
+    return take.value(0);
+}
+
+// One request in one transaction. A negative start value sets the sequence:
+// the candidate is |startValue| - 1. Without a KEYS row the row is made,
+// with |startValue| as candidate.
+qint64 takeNextKey(NextKeyStatements& statements, const QString& tableName, int& transCounter, qint64 startValue)
+{
+    if (startValue == std::numeric_limits<qint64>::min())
+        throw AppError(TranslateMessageText(QStringLiteral("The start value of the key is out of range")));
+    DbConnection& connection = statements.connection();
+    const qint64 startKey = startValue < 0 ? -startValue : startValue;
+    const QVariant sequence = startValue < 0 ? QVariant(startKey - 1) : QVariant();
+    CountedTransaction transaction(connection, transCounter);
+    const QString keyColumn =
+        keyColumnOf(statements.statement(QString::fromLatin1(KeyColumnSql)), tableName, transaction.id());
+    QVariant taken;
+    try {
+        taken = takeKeysRow(statements, tableName, highestKeySql(keyColumn, tableName), sequence, transaction.id());
+    } catch (const DbError& error) {
+        if (keyColumn.isEmpty() || !maxUnreadable(error))
+            throw;
+        taken = takeKeysRow(statements, tableName, QStringLiteral("0"), sequence, transaction.id());
+    }
+    qint64 key = taken.toLongLong();
+    if (taken.isNull()) {
+        key = std::max(sequence.isNull() ? startKey : startKey - 1,
+                       aboveHighest(highestKey(connection, tableName, keyColumn, transaction.id())));
+        connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES (:TABLE_NAME, :NEW_KEY)"),
+                           {{QStringLiteral("TABLE_NAME"), tableName}, {QStringLiteral("NEW_KEY"), aboveHighest(key)}},
+                           transaction.id());
+    }
+    transaction.commit();
+    return key;
+}
+
+// Another connection holds the row (a lock conflict), or made the missing
+// row at the same moment (a duplicate of the new row's key): the request
+// is tried again, and sees that connection's work once it is committed.
+bool worthRetrying(const DbError& error)
+{
+    return error.kind() == DbError::Kind::LockConflict || error.kind() == DbError::Kind::ConstraintViolation;
+}
+
+const char* const MonthAbbreviations[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+QString dateLiteral(const QDate& date)
+{
+    const QDate day = date.isValid() ? date : fromDayNumber(0);
+    return QStringLiteral("'%1-%2-%3'")
+        .arg(day.day())
+        .arg(QLatin1String(MonthAbbreviations[day.month() - 1]))
+        .arg(day.year(), 4, 10, QLatin1Char('0'));
+}
+
+AppError invalidDate(const QString& dateText)
+{
+    return AppError(u'\'' + dateText + QStringLiteral("' ") + TranslateMessageText(QStringLiteral("is not a valid date")));
+}
+
+// A year of one or two digits lies within 50 years of today.
+int fullYear(int year, int digits)
+{
+    if (digits > 2)
+        return year;
+    const int thisYear = QDate::currentDate().year();
+    int full = thisYear - thisYear % 100 + year;
+    if (full > thisYear + 50)
+        full -= 100;
+    else if (full <= thisYear - 50)
+        full += 100;
+    return full;
+}
+
+}
+
+// ---- Next keys ----
+
+struct NextKeyStatements::Private {
+    DbConnection& connection;
+    // Prepared statements by their text: the key column's, and one taking
+    // the KEYS row per table and key column.
+    std::unordered_map<QString, std::unique_ptr<DbQuery>> statements;
+};
+
+NextKeyStatements::NextKeyStatements(DbConnection& connection) : d(new Private{connection, {}}) {}
+
+NextKeyStatements::~NextKeyStatements() = default;
+
+DbConnection& NextKeyStatements::connection() const
+{
+    return d->connection;
+}
+
+DbQuery& NextKeyStatements::statement(const QString& sql)
+{
+    std::unique_ptr<DbQuery>& query = d->statements[sql];
+    if (!query)
+        query = std::make_unique<DbQuery>(d->connection, sql);
+    return *query;
+}
+
+QString GetTableKeyColumn(DbConnection& connection, const QString& tableName)
+{
+    DbQuery query(connection, QString::fromLatin1(KeyColumnSql));
+    return keyColumnOf(query, tableName, std::nullopt);
+}
+
+qint64 GetNextTableKey(NextKeyStatements& statements, const QString& tableName, int& transCounter, qint64 startValue)
+{
+    for (int tries = 1;; ++tries) {
+        try {
+            return takeNextKey(statements, tableName, transCounter, startValue);
+        } catch (const DbError& error) {
+            if (tries >= MaxKeyLockTries || !worthRetrying(error))
+                throw;
+        }
+    }
+}
+
+qint64 GetNextTableKey(DbConnection& connection, const QString& tableName, int& transCounter, qint64 startValue)
+{
+    NextKeyStatements statements(connection);
+    return GetNextTableKey(statements, tableName, transCounter, startValue);
+}
+
+qint64 PeekNextTableKey(DbConnection& connection, const QString& tableName, int& transCounter)
+{
+    const QVariantMap names{{QStringLiteral("TABLE_NAME"), tableName}};
+    const QString readKey = QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = :TABLE_NAME");
+    const auto rowMissing = [&](std::optional<int> transaction, QVariant& newKey) {
+        DbQuery query(connection, readKey);
+        query.setTransaction(transaction);
+        query.setParams(names);
+        query.open();
+        if (query.eof())
+            return true;
+        newKey = query.value(0);
+        return false;
+    };
+    QVariant newKey;
+    if (rowMissing(std::nullopt, newKey))
+        connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME) VALUES (:TABLE_NAME)"), names);
+
+    CountedTransaction transaction(connection, transCounter);
+    DbQuery keyColumnQuery(connection, QString::fromLatin1(KeyColumnSql));
+    const QString keyColumn = keyColumnOf(keyColumnQuery, tableName, transaction.id());
+    const qint64 floor = aboveHighest(highestKey(connection, tableName, keyColumn, transaction.id()));
+    if (rowMissing(transaction.id(), newKey)) {
+        newKey = 1;
+        connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES (:TABLE_NAME, 1)"), names,
+                           transaction.id());
+    }
+    transaction.commit();
+    return std::max(newKey.toLongLong(), floor);
+}
+
+// ---- SQL text helpers ----
+
+QString GetFieldSqlCondition(const Field& field)
+{
+    if (field.isNull())
+        return QStringLiteral(" IS NULL");
+    QString value;
+    switch (field.dataType()) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Byte:
+        value = QString::number(field.asLargeInt());
+        break;
+    case FieldType::Money:
+    case FieldType::Decimal:
+        value = field.asMoney().toString();
+        break;
+    case FieldType::Single:
+    case FieldType::Float:
+        value = QLocale::c().toString(field.asFloat(), 'g', QLocale::FloatingPointShortest);
+        break;
+    default:
+        throw AppError(TranslateMessageText(QStringLiteral("A condition on the value of this field cannot be written: "))
+                       + field.fieldName());
+    }
+    return QStringLiteral(" = ") + value;
+}
+
+QString GetDateSqlCondition(const QDate& date)
+{
+    return GetDateSqlComparison(QStringLiteral(" = "), date);
+}
+
+QString GetDateSqlComparison(const QString& operatorText, const QDate& date)
+{
+    return operatorText + dateLiteral(date);
+}
+
+QString FormatSqlDate(const QDate& date)
+{
+    const QDate day = date.isValid() ? date : fromDayNumber(0);
+    return u'\'' + QLocale::c().toString(day, QStringLiteral("MM-dd-yyyy")) + u'\'';
+}
+
+QString ConvertDateToLocalFormat(const QString& dateText, const QString& formatText)
+{
+    QChar separator;
+    QString order; // the letters D, M and Y in the order of the format
+    for (const QChar c : formatText) {
+        if (separator.isNull() && c.unicode() < u'A') {
+            separator = c;
+            continue;
+        }
+        const QChar letter = c.toUpper();
+        if ((letter == u'D' || letter == u'M' || letter == u'Y') && !order.contains(letter))
+            order += letter;
+    }
+    const QStringList parts = separator.isNull() ? QStringList{} : dateText.trimmed().split(separator);
+    if (order.size() != 3 || parts.size() != 3)
+        throw invalidDate(dateText);
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,4}$"));
+    int day = 0, month = 0, year = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (!digits.match(parts[i]).hasMatch())
+            throw invalidDate(dateText);
+        const int number = parts[i].toInt();
+        if (order[i] == u'D')
+            day = number;
+        else if (order[i] == u'M')
+            month = number;
+        else
+            year = fullYear(number, int(parts[i].size()));
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        throw invalidDate(dateText);
+    return QLocale::c().toString(date, Globals::ShortDateFormat);
+}

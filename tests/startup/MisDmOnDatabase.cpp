@@ -1,0 +1,61 @@
+#include "tests/startup/MisDmOnDatabase.h"
+
+#include "foundation/Globals.h"
+#include "platform/core/AppError.h"
+#include "platform/db/DbQuery.h"
+#include "startup/MisDm.h"
+#include "tests/foundation/FoundationTestHome.h"
+
+#include <QDir>
+#include <QFile>
+
+using Globals::ConfigRec;
+
+namespace {
+void copyErrorCodeTables(const QString& binFolder)
+{
+    QDir().mkpath(binFolder);
+    for (const char* name : {"SqlErrorCodes.XML", "ArbSqlErrorCodes.XML", "IBErrorCodes.XML", "ArbIBErrorCodes.XML"}) {
+        const QString file = QString::fromLatin1(name);
+        QFile::remove(binFolder + file);
+        if (!QFile::copy(QStringLiteral(ORBLEK_BUILD_BIN_DIR "/") + file, binFolder + file))
+            throw AppError(QStringLiteral("The error-code table %1 was not built").arg(file));
+    }
+}
+}
+
+MisDmOnDatabase::MisDmOnDatabase(TestDatabase::Where where) : m_db(where, TestDatabase::Content::Schema)
+{
+    copyErrorCodeTables(m_home.binFolder());
+    m_home.home.startProgram(m_home.exe);
+    // The database address as the settings hold it: "host/port:" and the
+    // path through a server, the bare path for a local book.
+    const DbLogin login = m_db.adminLogin();
+    const qsizetype serverEnd = where == TestDatabase::Where::Server ? login.database.indexOf(u':') + 1 : 0;
+    ConfigRec.App.DatabaseServer = login.database.left(serverEnd);
+    ConfigRec.App.ServerNetName.clear();
+    ConfigRec.App.DatabaseName = login.database.mid(serverEnd);
+
+    m_dm = std::make_unique<TdmMis>();
+    dmMis = m_dm.get();
+    m_dm->DbAdminLoginId = login.user;
+    m_dm->DbAdminPasWrd = login.password;
+    m_dm->CurUserDbUserId = login.user;
+    m_dm->CurUserDbPasWrd = login.password;
+    m_dm->ReconnectDb();
+    m_dm->LoadErrorCodeTables();
+}
+
+MisDmOnDatabase::~MisDmOnDatabase()
+{
+    m_dm.reset();
+    dmMis = nullptr;
+    m_home.home.endProgram();
+}
+
+QVariant readValue(DbConnection& connection, const QString& sql)
+{
+    DbQuery query(connection, sql);
+    query.open();
+    return query.eof() ? QVariant() : query.value(0);
+}

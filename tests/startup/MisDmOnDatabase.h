@@ -1,0 +1,32 @@
+#pragma once
+
+#include "tests/startup/StartupTestSupport.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class TdmMis;
+
+// The first data module on a fresh company database (the schema, no rows),
+// connected as the database administrator as after start-up's connect, with
+// the foundation units started in a test home whose Bin folder holds the
+// built error-code tables. dmMis points at it while it lives.
+class MisDmOnDatabase {
+public:
+    explicit MisDmOnDatabase(TestDatabase::Where where = TestDatabase::Where::Embedded);
+    ~MisDmOnDatabase();
+
+    TdmMis& dm() { return *m_dm; }
+    TestDatabase& db() { return m_db; }
+    StartupTestHome& home() { return m_home; }
+
+private:
+    StartupTestHome m_home;
+    TestDatabase m_db;
+    std::unique_ptr<TdmMis> m_dm;
+};
+
+// Reads one value with a statement of its own on the connection.
+QVariant readValue(DbConnection& connection, const QString& sql);

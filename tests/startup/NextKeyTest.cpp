@@ -1,0 +1,221 @@
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbQuery.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+#include "tests/startup/MisDmOnDatabase.h"
+
+#include <QSet>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace {
+
+const QString Log = QStringLiteral("ERROR_LOG");
+
+class NextKeyTest : public ::testing::Test {
+protected:
+    DbConnection& conn() { return fixture.dm().sqlConn; }
+
+    void setKeysRow(const QString& table, std::optional<qint64> newKey)
+    {
+        conn().execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES (:T, :K)"),
+                       {{QStringLiteral("T"), table}, {QStringLiteral("K"), newKey ? QVariant(*newKey) : QVariant()}});
+    }
+    void addLogRows(qint64 upTo)
+    {
+        for (qint64 id : {qint64(1), upTo})
+            conn().execute(QStringLiteral("INSERT INTO ERROR_LOG (LOG_ENTRY_ID) VALUES (:ID)"), {{QStringLiteral("ID"), id}});
+    }
+    QVariant newKey(const QString& table)
+    {
+        DbQuery query(conn(), QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = :T"));
+        query.setParam(QStringLiteral("T"), table);
+        query.open();
+        return query.eof() ? QVariant(QStringLiteral("no row")) : query.value(0);
+    }
+
+    MisDmOnDatabase fixture;
+};
+
+struct KeyCase {
+    const char* name;
+    const char* table;
+    std::optional<std::optional<qint64>> keysRow; // none: no KEYS row; a null NEW_KEY inside
+    qint64 highest;                               // rows 1 and this in ERROR_LOG (0: none)
+    qint64 startValue;
+    qint64 key;
+    qint64 newKey;
+};
+
+TEST_F(NextKeyTest, WorkedCases)
+{
+    using Row = std::optional<std::optional<qint64>>;
+    const KeyCase cases[] = {
+        {"first key of an empty table", "ERROR_LOG", std::nullopt, 0, 1, 1, 2},
+        {"start value 0", "ERROR_LOG", std::nullopt, 0, 0, 1, 2},
+        {"counter as it stands", "ERROR_LOG", Row(qint64(7)), 0, 1, 7, 8},
+        {"null NEW_KEY reads as 0", "ERROR_LOG", Row(std::optional<qint64>()), 0, 1, 1, 2},
+        {"table ahead of its counter", "ERROR_LOG", Row(qint64(5)), 9, 1, 10, 11},
+        {"counter far behind", "ERROR_LOG", Row(qint64(3)), 500, 1, 501, 502},
+        {"KEYS row missing, rows present", "ERROR_LOG", std::nullopt, 12, 1, 13, 14},
+        {"negative start sets the sequence", "ERROR_LOG", Row(qint64(7)), 40, -100, 99, 100},
+        {"sequence never below the table's keys", "ERROR_LOG", Row(qint64(7)), 40, -20, 41, 42},
+        {"negative start without a KEYS row", "ERROR_LOG", std::nullopt, 0, -10, 9, 10},
+        {"table the database does not hold", "NO_SUCH_TABLE", Row(qint64(5)), 0, 1, 5, 6},
+        {"unknown table without a KEYS row", "NO_SUCH_TABLE", std::nullopt, 0, 1, 1, 2},
+        {"key column of text counts as 0", "TEXT_KEYED", Row(qint64(4)), 0, 1, 4, 5},
+    };
+    conn().executeDirect(QStringLiteral("CREATE TABLE TEXT_KEYED (CODE VARCHAR(10) NOT NULL PRIMARY KEY)"));
+    conn().execute(QStringLiteral("INSERT INTO TEXT_KEYED (CODE) VALUES ('ZZZ')"));
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().execute(QStringLiteral("DELETE FROM KEYS"));
+        conn().execute(QStringLiteral("DELETE FROM ERROR_LOG"));
+        const QString table = QString::fromLatin1(c.table);
+        if (c.keysRow)
+            setKeysRow(table, *c.keysRow);
+        if (c.highest > 0)
+            addLogRows(c.highest);
+        int counter = 3;
+        EXPECT_EQ(GetNextTableKey(conn(), table, counter, c.startValue), c.key);
+        EXPECT_EQ(counter, 3);
+        EXPECT_EQ(newKey(table), QVariant(c.newKey));
+        // The next ordinary request follows on.
+        EXPECT_EQ(GetNextTableKey(conn(), table, counter), c.newKey);
+    }
+}
+
+TEST_F(NextKeyTest, KeyColumnIsTheFirstColumn)
+{
+    EXPECT_EQ(GetTableKeyColumn(conn(), Log), QStringLiteral("LOG_ENTRY_ID"));
+    EXPECT_EQ(fixture.dm().GetTableKeyColumn(QStringLiteral("KEYS")), QStringLiteral("TABLE_NAME"));
+    EXPECT_EQ(GetTableKeyColumn(conn(), QStringLiteral("NO_SUCH_TABLE")), QString());
+    // Names are the catalogue's: another letter case is another table.
+    EXPECT_EQ(GetTableKeyColumn(conn(), QStringLiteral("error_log")), QString());
+}
+
+TEST_F(NextKeyTest, PeekShowsTheNextKeyWithoutTakingIt)
+{
+    TdmMis& dm = fixture.dm();
+    // A missing row is made with NEW_KEY null.
+    EXPECT_EQ(dm.PeekNextTableKey(Log), 1);
+    EXPECT_TRUE(newKey(Log).isNull());
+    addLogRows(20);
+    EXPECT_EQ(dm.PeekNextTableKey(Log), 21);
+    EXPECT_EQ(dm.PeekNextTableKey(Log), 21);
+    EXPECT_TRUE(newKey(Log).isNull());
+    EXPECT_EQ(dm.GetNextTableKey(Log), 21);
+    conn().execute(QStringLiteral("UPDATE KEYS SET NEW_KEY = 70 WHERE TABLE_NAME = 'ERROR_LOG'"));
+    EXPECT_EQ(dm.PeekNextTableKey(Log), 70);
+    EXPECT_EQ(newKey(Log), QVariant(qint64(70)));
+    EXPECT_EQ(dm.LastTrans, 0);
+}
+
+TEST_F(NextKeyTest, KeyCommitsOnItsOwnWhateverTheCallerRollsBack)
+{
+    TdmMis& dm = fixture.dm();
+    dm.LastTrans = 1;
+    conn().startTransaction(dm.LastTrans);
+    conn().execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('OTHER', 1)"), {}, dm.LastTrans);
+    EXPECT_EQ(dm.GetNextTableKey(Log), 1);
+    EXPECT_EQ(dm.LastTrans, 1);
+    conn().rollback(dm.LastTrans);
+    EXPECT_EQ(newKey(Log), QVariant(qint64(2)));
+    EXPECT_EQ(newKey(QStringLiteral("OTHER")), QVariant(QStringLiteral("no row")));
+}
+
+TEST_F(NextKeyTest, KeptStatementsServeAReconnectedConnection)
+{
+    TdmMis& dm = fixture.dm();
+    EXPECT_EQ(dm.GetNextTableKey(Log), 1);
+    dm.ReconnectDb();
+    EXPECT_EQ(dm.GetNextTableKey(Log), 2);
+    dm.sqlConn.disconnect();
+    EXPECT_THROW(dm.GetNextTableKey(Log), DbError);
+    EXPECT_EQ(dm.LastTrans, 0);
+}
+
+TEST_F(NextKeyTest, RowHeldByAnotherTransactionFailsAfterTheBoundedTries)
+{
+    setKeysRow(Log, 5);
+    const auto other = fixture.db().connect();
+    other->startTransaction(1);
+    other->execute(QStringLiteral("UPDATE KEYS SET NEW_KEY = 6 WHERE TABLE_NAME = 'ERROR_LOG'"), {}, 1);
+
+    DbConnection impatient;
+    impatient.setLogin(fixture.db().adminLogin());
+    impatient.setLockTimeout(0);
+    impatient.connect();
+    int counter = 0;
+    try {
+        GetNextTableKey(impatient, Log, counter);
+        FAIL() << "a key was handed out while the row was held";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbError::Kind::LockConflict) << error.message().toStdString();
+    }
+    EXPECT_EQ(counter, 0);
+    EXPECT_FALSE(impatient.inTransaction());
+    other->rollback(1);
+    EXPECT_EQ(newKey(Log), QVariant(qint64(5)));
+    EXPECT_EQ(GetNextTableKey(impatient, Log, counter), 5);
+}
+
+TEST_F(NextKeyTest, FailureInsideTheTransactionRollsBackAndRestoresTheCounter)
+{
+    int counter = 9;
+    // A name longer than TABLE_NAME's 30 characters cannot be written.
+    EXPECT_THROW(GetNextTableKey(conn(), QString(40, u'X'), counter), DbError);
+    EXPECT_EQ(counter, 9);
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(readValue(conn(), QStringLiteral("SELECT COUNT(*) FROM KEYS")), QVariant(qint64(0)));
+}
+
+// Eight workstations asking for keys of one table at the same moment.
+TEST(NextKeyConcurrencyTest, EightConnectionsNeverReceiveTheSameKey)
+{
+    if (!TestDatabase::serverConfigured())
+        GTEST_SKIP() << "the test server is not running";
+    TestDatabase db(TestDatabase::Where::Server, TestDatabase::Content::Schema);
+    constexpr int Connections = 8;
+    constexpr int KeysEach = 500;
+    std::vector<std::unique_ptr<DbConnection>> connections;
+    for (int i = 0; i < Connections; ++i)
+        connections.push_back(db.connect());
+
+    std::mutex guard;
+    QList<qint64> keys;
+    QStringList errors;
+    std::vector<std::thread> workstations;
+    for (auto& connection : connections) {
+        workstations.emplace_back([&, c = connection.get()] {
+            QList<qint64> mine;
+            int counter = 0;
+            try {
+                for (int i = 0; i < KeysEach; ++i)
+                    mine.append(GetNextTableKey(*c, Log, counter));
+            } catch (const AppError& error) {
+                const std::lock_guard lock(guard);
+                errors.append(error.message());
+            }
+            const std::lock_guard lock(guard);
+            keys.append(mine);
+        });
+    }
+    for (std::thread& workstation : workstations)
+        workstation.join();
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    ASSERT_EQ(keys.size(), Connections * KeysEach);
+    const QSet<qint64> distinct(keys.begin(), keys.end());
+    EXPECT_EQ(distinct.size(), keys.size());
+    const qint64 highest = *std::max_element(keys.begin(), keys.end());
+    EXPECT_EQ(highest, Connections * KeysEach); // no key lost either
+    EXPECT_EQ(readValue(db.connection(), QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'ERROR_LOG'")),
+              QVariant(highest + 1));
+}
+
+}
