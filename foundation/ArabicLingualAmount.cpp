@@ -3,6 +3,8 @@
 #include "platform/core/AppError.h"
 #include "platform/core/Money.h"
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -117,6 +119,19 @@ bool IsCaseMark(QChar c)
 bool IsAccusativeOrGenitive(TArabicInflection inflection)
 {
     return inflection == TArabicInflection::ArbInf_Nasb || inflection == TArabicInflection::ArbInf_Jar;
+}
+
+// The case a case mark asks for (context for the context mark); none for
+// any other character.
+std::optional<TArabicInflection> MarkedInflection(QChar caseMark, TArabicInflection context)
+{
+    if (caseMark == AccusativeMark)
+        return TArabicInflection::ArbInf_Nasb;
+    if (caseMark == GenitiveMark)
+        return TArabicInflection::ArbInf_Jar;
+    if (caseMark == ContextMark)
+        return context;
+    return std::nullopt;
 }
 
 QString FeminineOf(const QString& adjective)
@@ -610,12 +625,8 @@ QString TArabicLingualAmount::NounForm(int index, QChar form, QChar caseMark) co
         word = Text(form == u'1' ? PowerWordTable[system].singular[index] : PowerWordTable[system].plural[index]);
     else
         word = form == u'1' ? FCurrency.FracInSingle() : FCurrency.FracInPlural();
-    if (caseMark == AccusativeMark)
-        return ApplyTanween(word, TArabicInflection::ArbInf_Nasb);
-    if (caseMark == GenitiveMark)
-        return ApplyTanween(word, TArabicInflection::ArbInf_Jar);
-    if (caseMark == ContextMark)
-        return ApplyTanween(word, FInflectionalContext);
+    if (const std::optional<TArabicInflection> inflection = MarkedInflection(caseMark, FInflectionalContext))
+        return ApplyTanween(word, *inflection);
     return word;
 }
 
@@ -628,12 +639,8 @@ QString TArabicLingualAmount::AdjectiveForm(QChar brackets, const QString& form,
     if (form == u"2"_s)
         return ofUnit ? FCurrency.OriginCountryDual() : FCurrency.FracOriginCountryDual();
     const QString word = form == u"1F"_s ? FeminineOf(adjective) : adjective;
-    if (caseMark == AccusativeMark)
-        return ApplyTanween(word, TArabicInflection::ArbInf_Nasb);
-    if (caseMark == GenitiveMark)
-        return ApplyTanween(word, TArabicInflection::ArbInf_Jar);
-    if (caseMark == ContextMark)
-        return ApplyTanween(word, FInflectionalContext);
+    if (const std::optional<TArabicInflection> inflection = MarkedInflection(caseMark, FInflectionalContext))
+        return ApplyTanween(word, *inflection);
     return word;
 }
 

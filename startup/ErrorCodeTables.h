@@ -1,5 +1,7 @@
 #pragma once
 
+class ClientDataSet;
+
 // The four error-code tables: client-dataset data packets in the Bin folder,
 // one row per code with its text (at most 100 characters). The build makes
 // them from the plain-text sources in resources/error_codes; the first data
@@ -24,3 +26,7 @@ inline constexpr ErrorCodeTableFormat SqlErrorCodesFormat{"SqlErrorCodes.XML", "
 inline constexpr ErrorCodeTableFormat ArbSqlErrorCodesFormat{"ArbSqlErrorCodes.XML", "ErrorNo", true, 0, "Error", 100};
 inline constexpr ErrorCodeTableFormat IBErrorCodesFormat{"IBErrorCodes.XML", "ErrID", false, 10, "Error", 100};
 inline constexpr ErrorCodeTableFormat ArbIBErrorCodesFormat{"ArbIBErrorCodes.XML", "ErrID", false, 10, "Error", 100};
+
+// Opens table empty with the two fields of format (the key and the text);
+// table must be closed.
+void createErrorCodeTable(ClientDataSet& table, const ErrorCodeTableFormat& format);

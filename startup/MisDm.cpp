@@ -14,6 +14,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisRules.h"
 #include "startup/PasswordCodec.h"
+#include "startup/StartupMessages.h"
 #include "startup/StartupScreens.h"
 #include "startup/StartupSeams.h"
 
@@ -27,6 +28,9 @@
 #include <QTimer>
 
 using Globals::ConfigRec;
+using StartupMessages::dialogs;
+using StartupMessages::showMessage;
+using StartupMessages::translated;
 
 TdmMis* dmMis = nullptr;
 bool NewProgramVersion = false;
@@ -39,21 +43,6 @@ bool terminateRequested = false;
 
 const QString App = QStringLiteral("APPLICATION");
 const QString Initialize = QStringLiteral("INITIALIZE");
-
-QString translated(const char* text)
-{
-    return TranslateMessageText(QString::fromUtf8(text));
-}
-
-DialogSeam& dialogs()
-{
-    return Dialogs::instance();
-}
-
-void showMessage(const QString& text)
-{
-    dialogs().showMessage(DialogKind::Message, {}, text);
-}
 
 // The system's tick count in milliseconds (wraps after 49.7 days).
 quint32 tickCount()

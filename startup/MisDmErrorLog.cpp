@@ -28,14 +28,7 @@ ClientDataSet* makeErrorCodeTable(QObject* owner, const char* name)
 void loadErrorCodeTable(ClientDataSet& table, const ErrorCodeTableFormat& format)
 {
     table.close();
-    table.fieldDefs().clear();
-    const QString keyField = QString::fromLatin1(format.keyField);
-    if (format.integerKey)
-        table.fieldDefs().add(keyField, FieldType::Integer);
-    else
-        table.fieldDefs().add(keyField, FieldType::String, format.keySize);
-    table.fieldDefs().add(QString::fromLatin1(format.textField), FieldType::String, format.textSize);
-    table.createDataSet();
+    createErrorCodeTable(table, format);
     const QString file = ApplicData::BinFolder() + QLatin1String(format.fileName);
     if (QFileInfo::exists(file))
         table.loadFromFile(file);

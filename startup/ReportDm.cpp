@@ -4,19 +4,22 @@
 #include "foundation/Globals.h"
 #include "foundation/GlobalsRoutines.h"
 #include "foundation/StartupStatus.h"
-#include "foundation/Translate.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
 #include "startup/PasswordHash.h"
+#include "startup/StartupMessages.h"
 #include "startup/StartupScreens.h"
 #include "startup/StartupSeams.h"
 
 #include <QDateTime>
 
 using Globals::ConfigRec;
+using StartupMessages::dialogs;
+using StartupMessages::showMessage;
+using StartupMessages::translated;
 
 TdmReport* dmReport = nullptr;
 QString PrevUserDbUserId;
@@ -32,21 +35,6 @@ qint16 CurBranchAdministeredBy = 0;
 qint16 CurBranchAdminClass = 0;
 
 namespace {
-QString translated(const char* text)
-{
-    return TranslateMessageText(QString::fromUtf8(text));
-}
-
-DialogSeam& dialogs()
-{
-    return Dialogs::instance();
-}
-
-void showMessage(const QString& text)
-{
-    dialogs().showMessage(DialogKind::Message, {}, text);
-}
-
 Field& field(ClientDataSet* dataSet, const char* name)
 {
     return dataSet->fieldByName(QString::fromLatin1(name));

@@ -11,23 +11,15 @@
 
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "resources/tools/TextTableSource.h"
 #include "startup/ErrorCodeTables.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
-#include <QStringDecoder>
 #include <QStringList>
 #include <cstdio>
 
 namespace {
-
-struct Row {
-    QString code;
-    QString text;
-};
 
 const ErrorCodeTableFormat* formatOf(const QString& tableFile)
 {
@@ -37,23 +29,6 @@ const ErrorCodeTableFormat* formatOf(const QString& tableFile)
             return format;
     }
     return nullptr;
-}
-
-QStringList sourceLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString()));
-    QStringDecoder decoder(QStringConverter::Utf8);
-    const QString text = decoder.decode(file.readAll());
-    if (decoder.hasError())
-        throw AppError(QStringLiteral("%1: is not UTF-8 text").arg(path));
-    QStringList lines = text.split(u'\n');
-    for (QString& line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    }
-    return lines;
 }
 
 // Every "<" is closed by a ">" before the next "<".
@@ -70,62 +45,40 @@ bool placeholdersClosed(const QString& text)
     return !open;
 }
 
-QList<Row> readRows(const QString& path, const ErrorCodeTableFormat& format, QStringList& faults)
+// The rows of the source at path (key: the code); the faulty lines go to
+// faults.
+QList<TextTableRow> readRows(const QString& path, const ErrorCodeTableFormat& format, QStringList& faults)
 {
-    const QStringList lines = sourceLines(path);
-    QList<Row> rows;
     QSet<QString> codes;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        const auto fault = [&](const QString& what) { faults.append(QStringLiteral("%1:%2: %3").arg(path).arg(i + 1).arg(what)); };
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        const qsizetype tab = line.indexOf(u'\t');
-        if (tab < 0) {
-            fault(QStringLiteral("no tab between the code and the text"));
-            continue;
-        }
-        const Row row{line.left(tab), line.mid(tab + 1)};
+    const auto check = [&](const TextTableRow& row, int) -> QString {
         bool isNumber = false;
-        row.code.toInt(&isNumber);
-        if (format.integerKey ? !isNumber : (row.code.isEmpty() || row.code.size() > format.keySize))
-            fault(format.integerKey ? QStringLiteral("the code is no whole number")
-                                    : QStringLiteral("the code is empty or longer than %1 characters").arg(format.keySize));
-        else if (codes.contains(row.code))
-            fault(QStringLiteral("the code %1 is entered twice").arg(row.code));
-        else if (row.text.isEmpty() || row.text.size() > format.textSize)
-            fault(QStringLiteral("the text is empty or longer than %1 characters").arg(format.textSize));
-        else if (!placeholdersClosed(row.text))
-            fault(QStringLiteral("a placeholder is not closed by \">\""));
-        else {
-            codes.insert(row.code);
-            rows.append(row);
-        }
-    }
-    return rows;
+        row.key.toInt(&isNumber);
+        if (format.integerKey ? !isNumber : (row.key.isEmpty() || row.key.size() > format.keySize))
+            return format.integerKey ? QStringLiteral("the code is no whole number")
+                                     : QStringLiteral("the code is empty or longer than %1 characters").arg(format.keySize);
+        if (codes.contains(row.key))
+            return QStringLiteral("the code %1 is entered twice").arg(row.key);
+        if (row.text.isEmpty() || row.text.size() > format.textSize)
+            return QStringLiteral("the text is empty or longer than %1 characters").arg(format.textSize);
+        if (!placeholdersClosed(row.text))
+            return QStringLiteral("a placeholder is not closed by \">\"");
+        codes.insert(row.key);
+        return {};
+    };
+    return readTextTable(path, QStringLiteral("the code and the text"), check, faults);
 }
 
-void writeTable(const QList<Row>& rows, const ErrorCodeTableFormat& format, const QString& output)
+void writeTable(const QList<TextTableRow>& rows, const ErrorCodeTableFormat& format, const QString& output)
 {
     ClientDataSet table;
-    const QString keyField = QString::fromLatin1(format.keyField);
-    if (format.integerKey)
-        table.fieldDefs().add(keyField, FieldType::Integer);
-    else
-        table.fieldDefs().add(keyField, FieldType::String, format.keySize);
-    table.fieldDefs().add(QString::fromLatin1(format.textField), FieldType::String, format.textSize);
-    table.createDataSet();
-    for (const Row& row : rows) {
+    createErrorCodeTable(table, format);
+    for (const TextTableRow& row : rows) {
         table.append();
-        table.field(0).setAsString(row.code);
+        table.field(0).setAsString(row.key);
         table.field(1).setAsString(row.text);
         table.post();
     }
-    table.mergeChangeLog();
-    const QString folder = QFileInfo(output).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw AppError(QStringLiteral("The folder %1 could not be made").arg(folder));
-    table.saveToFile(output, DataFormat::Xml);
+    saveDataPacket(table, output);
 }
 
 }
@@ -142,10 +95,8 @@ int main(int argc, char* argv[])
     }
     try {
         QStringList faults;
-        const QList<Row> rows = readRows(arguments[1], *format, faults);
-        for (const QString& fault : faults)
-            std::fprintf(stderr, "%s\n", fault.toUtf8().constData());
-        if (!faults.isEmpty())
+        const QList<TextTableRow> rows = readRows(arguments[1], *format, faults);
+        if (printFaults(faults))
             return 1;
         writeTable(rows, *format, arguments[2]);
     } catch (const AppError& error) {
