@@ -4,13 +4,13 @@
 #include "platform/core/AppError.h"
 #include "platform/settings/IniFile.h"
 #include "platform/settings/SettingsStore.h"
+#include "startup/PasswordCrypto.h"
 
 #include <QByteArray>
 #include <QFileInfo>
 #include <QStringList>
 #include <memory>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 namespace {
 const QString Scheme = QStringLiteral("aes128cbc");
@@ -40,20 +40,18 @@ const unsigned char* bytes(const QByteArray& data)
 
 QByteArray randomBytes(int size)
 {
-    QByteArray out(size, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), size) != 1)
+    const auto random = PasswordCrypto::randomBytes(size);
+    if (!random)
         throw AppError(QStringLiteral("The random source failed"));
-    return out;
+    return *random;
 }
 
 QByteArray deriveKey(const QString& codecPassword, const QByteArray& salt, int iterations)
 {
-    const QByteArray pass = codecPassword.toUtf8();
-    QByteArray key(KeySize, '\0');
-    if (PKCS5_PBKDF2_HMAC(pass.constData(), pass.size(), bytes(salt), salt.size(), iterations, EVP_sha256(),
-                          KeySize, reinterpret_cast<unsigned char*>(key.data())) != 1)
+    const auto key = PasswordCrypto::pbkdf2Sha256(codecPassword, salt, iterations, KeySize);
+    if (!key)
         throw AppError(QStringLiteral("The cipher key could not be derived"));
-    return key;
+    return *key;
 }
 
 // encrypt true enciphers, false deciphers; false when the library refuses
@@ -77,7 +75,7 @@ bool runCipher(bool encrypt, const QByteArray& key, const QByteArray& iv, const 
 
 QByteArray strictBase64(const QString& text)
 {
-    auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto result = PasswordCrypto::strictBase64(text);
     if (!result)
         throw decipherError();
     return *result;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <optional>
+
+class QString;
+
+// The OpenSSL primitives behind the stored passwords: the employee password
+// hash and the enciphered administrator password. Each gives nothing when the
+// library fails; the caller raises its own message.
+namespace PasswordCrypto {
+// PBKDF2 with HMAC-SHA-256 over the password's UTF-8 bytes.
+std::optional<QByteArray> pbkdf2Sha256(const QString& password, const QByteArray& salt, int iterations, int size);
+// Bytes from the system's cryptographic random generator.
+std::optional<QByteArray> randomBytes(int size);
+// Base64 text that must decode without error.
+std::optional<QByteArray> strictBase64(const QString& text);
+}
