@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts a Firebird server for the tests,
+# Installs what is missing, builds, starts a private Firebird server for the tests,
 # runs every test through CTest and stops the server again.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
