@@ -134,6 +134,10 @@ bool SetCurrentMailServer(quint8 Kind, const QString& SenderMail, const QString&
 bool SendDocumentMail(const QString& Body, const QString& Subject, const QString& ToList, const QString& CcList,
                       const QString& BccList, bool IsHtml, const QStringList& Attachments)
 {
+    if (CurMailServer.SenderMail.trimmed().isEmpty()) {
+        LastMailError = TranslateMessageText(QStringLiteral("No sender mail account is set"));
+        return false;
+    }
     MailMessage message;
     message.From = CurMailServer.SenderMail.trimmed();
     message.To = SplitMailAddresses(ToList, QStringLiteral(";,"));

@@ -83,7 +83,7 @@ bool SetCurrentMailServer(quint8 Kind, const QString& SenderMail, const QString&
 // the Bcc addresses receive the mail but appear in no header. The body is
 // HTML when IsHtml, else plain text; each attachment is a file path.
 // Returns true only when the server took the message; every failure of the
-// transfer (no recipient, no TLS, a refused login or recipient, a connection
+// transfer (no sender address, no recipient, no TLS, a refused login or recipient, a connection
 // closed before the server's answer) returns false with the reason in
 // LastMailError. A message that cannot be built (an attachment that cannot
 // be read, an invalid address) raises AppError to the caller. Posts a

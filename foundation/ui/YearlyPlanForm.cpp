@@ -34,6 +34,26 @@ QString translated(const char* english)
     return TranslateMessageText(QString::fromLatin1(english));
 }
 
+QLineEdit* fieldOf(const QWidget& form, const char* name)
+{
+    return form.findChild<QLineEdit*>(QString::fromLatin1(name));
+}
+
+// The amounts in the named fields, read in the window's locale.
+QList<Money> amountsOf(const QWidget& form, std::initializer_list<const char*> names)
+{
+    QList<Money> amounts;
+    for (const char* name : names)
+        amounts.append(ParseCalcAmount(fieldOf(form, name)->text(), form.locale()));
+    return amounts;
+}
+
+void showAmounts(const QWidget& form, std::initializer_list<std::pair<const char*, Money>> values)
+{
+    for (const auto& [name, value] : values)
+        fieldOf(form, name)->setText(FormatCalcAmount(value, form.locale()));
+}
+
 QPushButton* button(const char* name, const char* text)
 {
     auto* pushButton = new QPushButton(QString::fromLatin1(text));
@@ -155,16 +175,6 @@ QLineEdit* TfmYearlyPlan::field(const char* name, bool readOnly)
     return edit;
 }
 
-QString TfmYearlyPlan::fieldText(const char* name) const
-{
-    return findChild<QLineEdit*>(QString::fromLatin1(name))->text();
-}
-
-void TfmYearlyPlan::setFieldText(const char* name, const QString& text)
-{
-    findChild<QLineEdit*>(QString::fromLatin1(name))->setText(text);
-}
-
 QWidget* TfmYearlyPlan::averageCostPage()
 {
     auto* page = new QWidget;
@@ -252,26 +262,18 @@ bool TfmYearlyPlan::DrawBar(const QDate& From, const QDate& To, const QColor& Co
 void TfmYearlyPlan::CalculateAverage()
 {
     runUserAction([this] {
-        const QLocale here = locale();
-        const AverageCostResult result =
-            CalculateAverageCost(ParseCalcAmount(fieldText("q1"), here), ParseCalcAmount(fieldText("c1"), here),
-                                 ParseCalcAmount(fieldText("q2"), here), ParseCalcAmount(fieldText("c2"), here));
-        setFieldText("tc1", FormatCalcAmount(result.TotalCost, here));
-        setFieldText("tq", FormatCalcAmount(result.TotalQuantity, here));
-        setFieldText("ac", FormatCalcAmount(result.AverageCost, here));
+        const QList<Money> in = amountsOf(*this, {"q1", "c1", "q2", "c2"});
+        const AverageCostResult result = CalculateAverageCost(in[0], in[1], in[2], in[3]);
+        showAmounts(*this, {{"tc1", result.TotalCost}, {"tq", result.TotalQuantity}, {"ac", result.AverageCost}});
     });
 }
 
 void TfmYearlyPlan::GoBack()
 {
     runUserAction([this] {
-        const QLocale here = locale();
-        const CostMix mix =
-            SolveCostMix(ParseCalcAmount(fieldText("tq"), here), ParseCalcAmount(fieldText("ac"), here),
-                         ParseCalcAmount(fieldText("c1"), here), ParseCalcAmount(fieldText("c2"), here));
-        setFieldText("Oq1", FormatCalcAmount(mix.Quantity1, here));
-        setFieldText("Oq2", FormatCalcAmount(mix.Quantity2, here));
-        setFieldText("tc2", FormatCalcAmount(mix.TotalCost, here));
+        const QList<Money> in = amountsOf(*this, {"tq", "ac", "c1", "c2"});
+        const CostMix mix = SolveCostMix(in[0], in[1], in[2], in[3]);
+        showAmounts(*this, {{"Oq1", mix.Quantity1}, {"Oq2", mix.Quantity2}, {"tc2", mix.TotalCost}});
     });
 }
 

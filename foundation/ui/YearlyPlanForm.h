@@ -60,8 +60,6 @@ private:
     QWidget* averageCostPage();
     QWidget* plannerPage();
     QLineEdit* field(const char* name, bool readOnly = false);
-    QString fieldText(const char* name) const;
-    void setFieldText(const char* name, const QString& text);
 
     QTabWidget* m_pages;
     YearPlanView* m_view = nullptr;

@@ -1,6 +1,6 @@
 #include "foundation/Calculator.h"
 #include "foundation/YearlyPlan.h"
-#include "platform/core/AppError.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDate>
@@ -20,15 +20,6 @@ Money amount(const char* text)
     return value;
 }
 
-QString failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const AppError& error) {
-        return error.message();
-    }
-    return {};
-}
 }
 
 TEST(Calculator, AnswersInFourDecimalMoneyRoundedHalfToEven)
@@ -61,20 +52,20 @@ TEST(Calculator, AnswersInFourDecimalMoneyRoundedHalfToEven)
 
 TEST(Calculator, RefusesZeroDivisorsTextsThatAreNoNumbersAndAmountsOutOfRange)
 {
-    EXPECT_EQ(failureOf([] { CalculatorAnswer(CalcOperation::Divide, u"5"_s, u"0"_s, English); }),
+    EXPECT_EQ(thrownMessage([] { CalculatorAnswer(CalcOperation::Divide, u"5"_s, u"0"_s, English); }),
               u"Can not divide by zero"_s);
     // The divisor is read first: a bad first operand is only found after it.
-    EXPECT_EQ(failureOf([] { CalculatorAnswer(CalcOperation::Divide, u"x"_s, u"0.0"_s, English); }),
+    EXPECT_EQ(thrownMessage([] { CalculatorAnswer(CalcOperation::Divide, u"x"_s, u"0.0"_s, English); }),
               u"Can not divide by zero"_s);
     for (const QString& text : {u""_s, u"-"_s, u"1-2"_s, u"1.2.3"_s, u"1,5"_s, u"12a"_s}) {
-        EXPECT_EQ(failureOf([&] { CalculatorAnswer(CalcOperation::Add, text, u"1"_s, English); }),
+        EXPECT_EQ(thrownMessage([&] { CalculatorAnswer(CalcOperation::Add, text, u"1"_s, English); }),
                   u'\'' + text + u"' is not a valid number"_s);
     }
-    EXPECT_EQ(failureOf([] {
+    EXPECT_EQ(thrownMessage([] {
                   CalculatorAnswer(CalcOperation::Multiply, u"900000000000000"_s, u"900000000000000"_s, English);
               }),
               u"Amount is out of range"_s);
-    EXPECT_EQ(failureOf([] {
+    EXPECT_EQ(thrownMessage([] {
                   CalculatorAnswer(CalcOperation::Add, u"900000000000000"_s, u"900000000000000"_s, English);
               }),
               u"Amount is out of range"_s);
@@ -116,11 +107,11 @@ TEST(YearlyPlan, AverageCostAndTheWayBackGiveTheSameQuantities)
     EXPECT_EQ(rounded.Quantity1, amount("1"));
     EXPECT_EQ(rounded.Quantity2, amount("2"));
 
-    EXPECT_EQ(failureOf([] { CalculateAverageCost(amount("0"), amount("5"), amount("0"), amount("1")); }),
+    EXPECT_EQ(thrownMessage([] { CalculateAverageCost(amount("0"), amount("5"), amount("0"), amount("1")); }),
               u"Can not divide by zero"_s);
-    EXPECT_EQ(failureOf([] { SolveCostMix(amount("40"), amount("2"), amount("3"), amount("3")); }),
+    EXPECT_EQ(thrownMessage([] { SolveCostMix(amount("40"), amount("2"), amount("3"), amount("3")); }),
               u"The two unit costs must differ"_s);
-    EXPECT_EQ(failureOf([] { SolveCostMix(amount("40"), amount("6"), amount("5"), amount("1")); }),
+    EXPECT_EQ(thrownMessage([] { SolveCostMix(amount("40"), amount("6"), amount("5"), amount("1")); }),
               u"The average cost must lie between the two unit costs"_s);
 }
 
@@ -148,8 +139,8 @@ TEST(YearlyPlan, ABarCoversItsDaysMonthByMonthWithinOneYear)
     EXPECT_EQ(YearPlannerBar(QDate(2024, 1, 30), QDate(2024, 3, 2), 1),
               (QList<PlannerSegment>{{1, 30, 31}, {2, 4, 32}, {3, 5, 6}}));
     EXPECT_EQ(YearPlannerBar(QDate(2024, 5, 5), QDate(2024, 5, 5), 1), (QList<PlannerSegment>{{5, 7, 7}}));
-    EXPECT_EQ(failureOf([] { YearPlannerBar(QDate(2024, 5, 6), QDate(2024, 5, 5), 1); }),
+    EXPECT_EQ(thrownMessage([] { YearPlannerBar(QDate(2024, 5, 6), QDate(2024, 5, 5), 1); }),
               u"\"From\" date is greater than \"to\" date!!!"_s);
-    EXPECT_EQ(failureOf([] { YearPlannerBar(QDate(2024, 12, 30), QDate(2025, 1, 2), 1); }),
+    EXPECT_EQ(thrownMessage([] { YearPlannerBar(QDate(2024, 12, 30), QDate(2025, 1, 2), 1); }),
               u"\"From\" date and \"to\" date do not fall in the same year!!!"_s);
 }

@@ -317,12 +317,15 @@ TEST_F(MailPeers, EveryFailedSendIsReportedAndNothingIsSent)
         {"connection closed after the data", "ORBLEK_TEST_SMTP_STARTTLS", true, false, u"drop-a@example.com"_s,
          u"closed the connection"_s},
         {"no recipient", "ORBLEK_TEST_SMTP_STARTTLS", true, false, u" ; , "_s, u"no address"_s},
+        {"no sender", "ORBLEK_TEST_SMTP_STARTTLS", true, false, u"a@example.com"_s, u"No sender mail account"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         useServer(c.server);
         const QString password = c.wrongPassword ? u"not-the-password-"_s + token : CurMailServer.SenderPasWrd;
         CurMailServer.SenderPasWrd = password;
+        if (QByteArray(c.name) == "no sender")
+            CurMailServer.SenderMail.clear();
         NetTransfer::setTrustedCaFile(c.trustTestAuthority ? env("ORBLEK_TEST_PEER_CA") : QString());
         const QString subject = QString::fromLatin1(c.name) + u' ' + token;
 
@@ -356,13 +359,9 @@ TEST_F(MailPeers, UpdateFilesDownloadWholeAndAMissingOneFailsLeavingTheOldFile)
 
     const QString missing = dir.filePath(u"missing-"_s + name);
     putFile(missing, "the file as it was");
-    try {
-        DownloadFile(missing);
-        FAIL() << "a missing file was reported as downloaded";
-    } catch (const AppError& error) {
-        EXPECT_TRUE(error.message().contains(u"not found"_s)) << error.message().toStdString();
-        EXPECT_TRUE(error.message().contains(u"missing-"_s + name)) << error.message().toStdString();
-    }
+    const QString failure = thrownMessage([&] { DownloadFile(missing); });
+    EXPECT_TRUE(failure.contains(u"not found"_s)) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(u"missing-"_s + name)) << failure.toStdString();
     EXPECT_EQ(fileBytes(missing), QByteArray("the file as it was"));
 
     EXPECT_TRUE(IsOnline(site));

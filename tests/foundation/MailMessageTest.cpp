@@ -1,5 +1,6 @@
 #include "foundation/MailMessage.h"
 #include "platform/core/AppError.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QTemporaryDir>
@@ -68,10 +69,6 @@ TEST(MailMessage, AnAttachmentThatCannotBeReadRaisesWithItsPath)
     message.From = u"sender@example.com"_s;
     message.To = {u"to@example.com"_s};
     message.Attachments = {dir.filePath(u"missing.pdf"_s)};
-    try {
-        ComposeMailMessage(message);
-        FAIL() << "no error raised";
-    } catch (const AppError& error) {
-        EXPECT_TRUE(error.message().contains(dir.filePath(u"missing.pdf"_s))) << error.message().toStdString();
-    }
+    const QString failure = thrownMessage([&] { ComposeMailMessage(message); });
+    EXPECT_TRUE(failure.contains(dir.filePath(u"missing.pdf"_s))) << failure.toStdString();
 }

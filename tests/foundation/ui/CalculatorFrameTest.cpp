@@ -1,16 +1,10 @@
-#include "foundation/ApplicData.h"
-#include "foundation/DictionaryFormat.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/CalculatorFrame.h"
 #include "foundation/ui/YearlyPlanForm.h"
 #include "platform/ui/ScriptedDialogs.h"
-#include "platform/settings/SettingsStore.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,25 +34,7 @@ void typeInto(QLineEdit* edit, const QString& keys)
 class CalculatorTest : public ::testing::Test {
 protected:
     void SetUp() override { home.startProgram(home.installedExe()); }
-    void TearDown() override
-    {
-        FinalizeTranslate();
-        ArabicMode = false;
-        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-    }
-
-    // The interface in Arabic with the dictionaries the build made.
-    void startInArabic()
-    {
-        QDir().mkpath(ApplicData::BinFolder());
-        for (const DictionaryFormat* format : {&MessageDictionaryFormat, &CaptionDictionaryFormat}) {
-            const QString name = QString::fromLatin1(format->fileName);
-            ASSERT_TRUE(QFile::copy(QStringLiteral(ORBLEK_BIN_DIR "/") + name, ApplicData::BinFolder() + name));
-        }
-        ApplicData::SettingsStore().writeString(u"APPLICATION"_s, u"ApplicLang"_s, u"1025"_s);
-        InitTranslate(QLocale(QLocale::English));
-        ASSERT_TRUE(ArabicMode);
-    }
+    void TearDown() override { home.endTranslation(); }
 
     FoundationTestHome home;
 };
@@ -126,7 +102,8 @@ TEST_F(CalculatorTest, DividingByZeroIsRefusedAndTheResultStays)
 
 TEST_F(CalculatorTest, InArabicTheStripAndThePlannerAreArabicRightToLeft)
 {
-    startInArabic();
+    home.startTranslationInArabic(QStringLiteral(ORBLEK_BIN_DIR));
+    ASSERT_TRUE(ArabicMode);
     TfrCalcuator frame;
     EXPECT_EQ(child<QPushButton>(frame, u"BitBtn1"_s)->text(), u"النتيجة"_s);
     EXPECT_EQ(frame.layoutDirection(), Qt::RightToLeft);
