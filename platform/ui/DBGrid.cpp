@@ -224,10 +224,15 @@ void DBGrid::setReadOnly(bool readOnly)
     applyOptions();
 }
 
+// Row selection and the read-only switch turn editing off.
+bool DBGrid::editable() const
+{
+    return m_options.testFlag(Option::Editing) && !m_options.testFlag(Option::RowSelect) && !m_readOnly;
+}
+
 void DBGrid::applyOptions()
 {
-    const bool editing = m_options.testFlag(Option::Editing) && !m_options.testFlag(Option::RowSelect) && !m_readOnly;
-    setEditTriggers(editing ? DoubleClicked | EditKeyPressed | AnyKeyPressed : NoEditTriggers);
+    setEditTriggers(editable() ? DoubleClicked | EditKeyPressed | AnyKeyPressed : NoEditTriggers);
     horizontalHeader()->setVisible(m_options.testFlag(Option::Titles));
     if (!m_options.testFlag(Option::MultiSelect))
         clearSelectedRows();
@@ -375,7 +380,7 @@ void DBGrid::keyPressEvent(QKeyEvent* event)
 bool DBGrid::editingKey(QKeyEvent* event)
 {
     ClientDataSet* ds = m_model->dataSource() ? m_model->dataSource()->dataSet() : nullptr;
-    if (!ds || !ds->active() || m_readOnly || ds->readOnly() || !m_options.testFlag(Option::Editing))
+    if (!ds || !ds->active() || ds->readOnly() || !editable())
         return false;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Delete && modifiers == Qt::ControlModifier) {
@@ -544,7 +549,8 @@ void DBGrid::selectFromAnchor(int row, bool keepOthers)
         selectOnly(row);
         return;
     }
-    const int anchorRow = anchorRecNo - 1;
+    // A record being inserted above the anchor pushes it one row down.
+    const int anchorRow = m_model->recNoOfRow(anchorRecNo - 1) == anchorRecNo ? anchorRecNo - 1 : anchorRecNo;
     QList<Bookmark> rows = keepOthers ? m_selected : QList<Bookmark>();
     const int step = row >= anchorRow ? 1 : -1;
     for (int r = anchorRow;; r += step) {

@@ -40,7 +40,7 @@ class QStyleOptionViewItem;
 //                                          onColEnter / onColExit / onEnter / onExit
 //   Tag                                    tag() / setTag()
 //
-// Keys: with editing on, Insert inserts a record, Down on the last row
+// Keys: with editing on (not with RowSelect), Insert inserts a record, Down on the last row
 // appends one, Esc cancels the record's edit and Ctrl+Del deletes the
 // current record (asking "Delete record?" first with ConfirmDelete). With
 // multiple selection, a click or a move selects that row alone,
@@ -127,6 +127,7 @@ protected:
 private:
     class Delegate;
     void commitOpenEditor();
+    bool editable() const;
     void applyOptions();
     void applyColumnLayout(int first, int last);
     int defaultWidth(const GridColumn& column) const;

@@ -446,7 +446,11 @@ TEST(DBGrid, KeysInsertAppendCancelAndDeleteRecords)
          {}, 6, DataSetState::Insert},
         {"down elsewhere moves", DBGrid::Option::Editing, false, [](GridScreen& g) { g.key(Qt::Key_Down); }, {}, 5,
          DataSetState::Browse},
-        {"no keys with row selection", DBGrid::Option::RowSelect, false, [](GridScreen& g) { g.key(Qt::Key_Insert); },
+        {"no keys with row selection", DBGrid::Option::Editing | DBGrid::Option::RowSelect, false,
+         [](GridScreen& g) {
+             g.key(Qt::Key_Insert);
+             g.key(Qt::Key_Delete, Qt::ControlModifier);
+         },
          {}, 5, DataSetState::Browse},
         {"leaving drops an untouched new record", DBGrid::Option::Editing | DBGrid::Option::CancelOnExit, false,
          [](GridScreen& g) {
