@@ -69,17 +69,10 @@ struct FlagScope {
 };
 }
 
-TdmReport::TdmReport(QObject* parent) : QObject(parent)
-{
-    setObjectName(QStringLiteral("dmReport"));
-}
-
-TdmReport::~TdmReport() = default;
+TdmReport::TdmReport(QObject* parent) : DataModule(QStringLiteral("dmReport"), parent) {}
 
 void TdmReport::DataModuleCreate()
 {
-    if (dmMis->terminating)
-        return;
     // The set-up value tables and lookup lists of this module come with
     // their own work; a failure there is shown and the login still runs.
     PostStartupStatus(translated("Loading configuration database tables"));
