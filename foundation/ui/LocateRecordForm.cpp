@@ -1,0 +1,66 @@
+#include "foundation/ui/LocateRecordForm.h"
+
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+TfmLocateRecord::TfmLocateRecord(QWidget* parent)
+    : LanguageDialog(parent),
+      DataSource1(new DataSource(this)),
+      DBGrid1(new DBGrid),
+      DBLookupComboBox1(new DBLookupComboBox)
+{
+    setObjectName(QStringLiteral("fmLocateRecord"));
+    setWindowTitle(QStringLiteral("Select Record Form"));
+    resetGrids = true;
+    resize(366, 157);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(DataSource1);
+    DBGrid1->setReadOnly(true);
+    DBGrid1->onDblClick = [this](DBGrid&) { accept(); };
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    // The combo is bound to no field: its choice moves the dataset, and it shows it again.
+    connect(DBLookupComboBox1, &QComboBox::activated, this, [this](int row) {
+        DBLookupComboBox1->setCurrentIndex(row);
+        if (ClientDataSet* dataSet = DataSource1->dataSet())
+            dataSet->setRecNo(row + 1);
+    });
+
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* select = buttons->addButton(QStringLiteral("Select"), QDialogButtonBox::AcceptRole);
+    select->setObjectName(QStringLiteral("btnSelect"));
+    select->setDefault(true);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(DBLookupComboBox1, 1);
+    bottom->addWidget(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DBGrid1);
+    layout->addLayout(bottom);
+}
+
+TfmLocateRecord::~TfmLocateRecord() = default;
+
+bool TfmLocateRecord::LocateSelected(ClientDataSet& aCds, const QString& LstFld)
+{
+    const auto release = qScopeGuard([this] {
+        DBLookupComboBox1->setListSource(nullptr);
+        DataSource1->setDataSet(nullptr);
+    });
+    DataSource1->setDataSet(&aCds);
+    DBLookupComboBox1->setListSource(DataSource1);
+    DBLookupComboBox1->setKeyField(aCds.field(0).fieldName());
+    DBLookupComboBox1->setListField(LstFld);
+    DBLookupComboBox1->setCurrentIndex(aCds.recNo() - 1);
+    return exec() == QDialog::Accepted;
+}
