@@ -3,7 +3,7 @@
 #include "foundation/QueryDataSet.h"
 #include "foundation/RecordSearch.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/ui/DbControls.h"
+#include "foundation/ui/ListLookupCombo.h"
 
 #include <QLineEdit>
 

@@ -1,9 +1,9 @@
 #include "foundation/ui/LocateRecordForm.h"
 
+#include "foundation/ui/ListLookupCombo.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
-#include "platform/ui/DbControls.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -15,7 +15,7 @@ TfmLocateRecord::TfmLocateRecord(QWidget* parent)
     : LanguageDialog(parent),
       DataSource1(new DataSource(this)),
       DBGrid1(new DBGrid),
-      DBLookupComboBox1(new DBLookupComboBox)
+      DBLookupComboBox1(new ListLookupCombo)
 {
     setObjectName(QStringLiteral("fmLocateRecord"));
     setWindowTitle(QStringLiteral("Select Record Form"));
@@ -26,12 +26,7 @@ TfmLocateRecord::TfmLocateRecord(QWidget* parent)
     DBGrid1->setReadOnly(true);
     DBGrid1->onDblClick = [this](DBGrid&) { accept(); };
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    // The combo is bound to no field: its choice moves the dataset, and it shows it again.
-    connect(DBLookupComboBox1, &QComboBox::activated, this, [this](int row) {
-        DBLookupComboBox1->setCurrentIndex(row);
-        if (ClientDataSet* dataSet = DataSource1->dataSet())
-            dataSet->setRecNo(row + 1);
-    });
+    DBLookupComboBox1->setMovesList(true);
 
     auto* buttons = new QDialogButtonBox;
     QPushButton* select = buttons->addButton(QStringLiteral("Select"), QDialogButtonBox::AcceptRole);

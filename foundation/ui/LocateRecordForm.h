@@ -4,8 +4,8 @@
 
 class ClientDataSet;
 class DBGrid;
-class DBLookupComboBox;
 class DataSource;
+class ListLookupCombo;
 
 // The record locator ("Select Record Form"): a read-only grid (DBGrid1) on
 // DataSource1 with the dataset's own columns, under it a lookup combo
@@ -21,7 +21,7 @@ public:
 
     DataSource* DataSource1;
     DBGrid* DBGrid1;
-    DBLookupComboBox* DBLookupComboBox1;
+    ListLookupCombo* DBLookupComboBox1;
 
     // Shows aCds, the combo keyed by its first field and listing LstFld;
     // true on OK with aCds on the chosen row. The window lets go of aCds

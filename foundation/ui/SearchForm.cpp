@@ -1,7 +1,7 @@
 #include "foundation/ui/SearchForm.h"
 
 #include "foundation/RecordSearch.h"
-#include "platform/ui/DbControls.h"
+#include "foundation/ui/ListLookupCombo.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,11 +2,11 @@
 
 #include "foundation/QueryDataSet.h"
 #include "foundation/RecordSearch.h"
+#include "foundation/ui/ListLookupCombo.h"
 #include "foundation/Translate.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
-#include "platform/ui/DbControls.h"
 #include "platform/ui/GridColumns.h"
 
 #include <QApplication>
@@ -41,7 +41,7 @@ SearchWindow::SearchWindow(DbConnection& connection, int width, QWidget* parent)
       edTitle(named(new QLineEdit, "edTitle")),
       lblDescrip(named(label("Enter Description"), "lblDescrip")),
       lblCriteria(named(label("Selection Crieteria"), "lblCriteria")),
-      comboCriteria(named(new DBLookupComboBox, "comboCriteria")),
+      comboCriteria(named(new ListLookupCombo, "comboCriteria")),
       DBGrid1(named(new DBGrid, "DBGrid1")),
       dsSource(new DataSource(this)),
       edSqlSearch(named(new QLineEdit, "edSqlSearch")),
@@ -65,11 +65,7 @@ SearchWindow::SearchWindow(DbConnection& connection, int width, QWidget* parent)
     connect(edTitle, &QLineEdit::textChanged, this, [this] { edTitleChange(); });
     connect(edSqlSearch, &QLineEdit::textChanged, this, [this] { edSqlSearchChange(); });
     connect(btnSqlSearch, &QPushButton::clicked, this, [this] { runFormAction([this] { btnSqlSearchClick(); }); });
-    // The combo is bound to no field, so it lets go of its choice once made: put it back.
-    connect(comboCriteria, &QComboBox::activated, this, [this](int row) {
-        comboCriteria->setCurrentIndex(row);
-        runFormAction([this] { comboCriteriaClick(); });
-    });
+    connect(comboCriteria, &QComboBox::activated, this, [this] { runFormAction([this] { comboCriteriaClick(); }); });
     for (QWidget* watched : {static_cast<QWidget*>(edKey), static_cast<QWidget*>(edTitle),
                              static_cast<QWidget*>(comboCriteria)})
         watched->installEventFilter(this);

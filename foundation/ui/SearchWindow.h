@@ -4,8 +4,8 @@
 
 class ClientDataSet;
 class DBGrid;
-class DBLookupComboBox;
 class DataSource;
+class ListLookupCombo;
 class DbConnection;
 class QComboBox;
 class QLabel;
@@ -44,7 +44,7 @@ public:
     QLineEdit* edTitle;
     QLabel* lblDescrip;
     QLabel* lblCriteria;
-    DBLookupComboBox* comboCriteria;
+    ListLookupCombo* comboCriteria;
     DBGrid* DBGrid1;
     DataSource* dsSource;
     QLineEdit* edSqlSearch;

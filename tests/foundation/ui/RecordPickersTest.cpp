@@ -1,6 +1,7 @@
 #include "foundation/RecordSearch.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/GenSearchForm.h"
+#include "foundation/ui/ListLookupCombo.h"
 #include "foundation/ui/LocateRecordForm.h"
 #include "foundation/ui/SearchForm.h"
 #include "foundation/ui/SelectRecordForm.h"
@@ -115,7 +116,7 @@ TEST_F(RecordPickerTest, LocateSelectedMovesTheDatasetToTheRowChosenInTheCombo)
 {
     TfmLocateRecord form;
     whenModal<TfmLocateRecord>([&](TfmLocateRecord& shown) {
-        DBLookupComboBox* combo = shown.DBLookupComboBox1;
+        ListLookupCombo* combo = shown.DBLookupComboBox1;
         EXPECT_EQ(combo->keyField(), u"PART_ID"_s);
         EXPECT_EQ(combo->count(), 3);
         combo->setCurrentIndex(2);
