@@ -6,6 +6,7 @@
 #include "foundation/InetUtl.h"
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
+#include "foundation/VersionInfo.h"
 #include "foundation/ui/SplashForm.h"
 #include "platform/core/AppError.h"
 #include "shell/ui/JcMainForm.h"
@@ -38,6 +39,7 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
     ApplicData::InitApplicData(exePath);
     Globals::InitGlobals(QStringList{exePath} + arguments);
     InitTranslate(QLocale::system());
+    InitVersionInfo();
     // The built-in mail sender's password is enciphered as the administrator's.
     InitInetUtl([](const QString& stored) { return DecipherAdminPasWrd(stored, CodecPassword()); });
     InitMisDmUnit();
