@@ -4,6 +4,7 @@
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "foundation/InetUtl.h"
+#include "foundation/MailConfig.h"
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
 #include "foundation/VersionInfo.h"
@@ -25,9 +26,24 @@ void InitMisDmUnit()
     Globals::DateSeparator = u'-';
 }
 
+// The mail sender's password in the settings is enciphered as the
+// administrator's; a value an earlier installation kept in clear is read as
+// it stands and enciphered at the next save.
+MailConfig::PasswordCipher mailPasswordCipher()
+{
+    return {[](const QString& plain) { return EncipherAdminPasWrd(plain, CodecPassword()); },
+            [](const QString& stored) -> std::optional<QString> {
+                if (!stored.startsWith(QLatin1String("aes128cbc$")))
+                    return std::nullopt;
+                return DecipherAdminPasWrd(stored, CodecPassword());
+            }};
+}
+
 void createObjects(const QStringList& arguments)
 {
     CreateDataModules(arguments);
+    // The saved mail choice reaches the current mail server.
+    MailConfig::LoadMailSettings();
     fmJcMain = new TfmJcMain;
     fmJcMain->FormCreate();
 }
@@ -42,6 +58,7 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
     InitVersionInfo();
     // The built-in mail sender's password is enciphered as the administrator's.
     InitInetUtl([](const QString& stored) { return DecipherAdminPasWrd(stored, CodecPassword()); });
+    MailConfig::SetPasswordCipher(mailPasswordCipher());
     InitMisDmUnit();
     SetStartupStatusFallback(ActiveFormWithStatusBar);
 
