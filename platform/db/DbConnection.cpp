@@ -3,6 +3,7 @@
 #include "platform/db/DbConnectionPrivate.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -23,11 +24,11 @@ struct TransactionParameters {
     void add(unsigned char byte) { bytes[size++] = byte; }
 };
 
-TransactionParameters transactionParameters(DbConnection::Isolation isolation, int lockTimeout)
+TransactionParameters transactionParameters(DbConnection::Isolation isolation, int lockTimeout, bool readOnly)
 {
     TransactionParameters tpb;
     tpb.add(isc_tpb_version3);
-    tpb.add(isc_tpb_write);
+    tpb.add(readOnly ? isc_tpb_read : isc_tpb_write);
     if (isolation == DbConnection::Isolation::ReadCommitted) {
         tpb.add(isc_tpb_read_committed);
         tpb.add(isc_tpb_rec_version);
@@ -105,9 +106,9 @@ ITransaction* DbConnection::Private::transaction(int id) const
     return found->second;
 }
 
-ITransaction* DbConnection::Private::start(Isolation isolation)
+ITransaction* DbConnection::Private::start(Isolation isolation, bool readOnly)
 {
-    const TransactionParameters tpb = transactionParameters(isolation, lockTimeout);
+    const TransactionParameters tpb = transactionParameters(isolation, lockTimeout, readOnly);
     ITransaction* started = connected()->startTransaction(status.get(), tpb.size, tpb.bytes);
     status.check();
     return started;
@@ -126,8 +127,16 @@ void DbConnection::Private::abandon(ITransaction* transaction)
         transaction->release();
 }
 
-DbOwnTransaction::DbOwnTransaction(DbConnection::Private& connection)
-    : m_connection(connection), m_transaction(connection.start(DbConnection::Isolation::ReadCommitted))
+void DbConnection::Private::executeText(ITransaction* transaction, const QString& sql)
+{
+    const QByteArray text = sql.toUtf8();
+    connected()->execute(status.get(), transaction, unsigned(text.size()), text.constData(), Dialect,
+                         nullptr, nullptr, nullptr, nullptr);
+    status.check();
+}
+
+DbOwnTransaction::DbOwnTransaction(DbConnection::Private& connection, bool readOnly)
+    : m_connection(connection), m_transaction(connection.start(DbConnection::Isolation::ReadCommitted, readOnly))
 {
 }
 
@@ -216,9 +225,11 @@ void DbConnection::releaseAll()
     const std::vector<DbStatementUser*> users = d->users;
     for (DbStatementUser* user : users)
         user->dropStatement();
-    for (const auto& [id, transaction] : d->transactions)
+    const std::map<int, ITransaction*> transactions = std::exchange(d->transactions, {});
+    for (const auto& [id, transaction] : transactions) {
         d->abandon(transaction);
-    d->transactions.clear();
+        finishWorks(id, false);
+    }
 }
 
 void DbConnection::disconnect()
@@ -271,6 +282,7 @@ void DbConnection::commit(int id)
         user->closeCursorIn(transaction);
     d->commit(transaction);
     d->transactions.erase(id);
+    finishWorks(id, true);
 }
 
 void DbConnection::rollback(int id)
@@ -281,11 +293,14 @@ void DbConnection::rollback(int id)
         user->closeCursorIn(transaction);
     d->transactions.erase(id);
     transaction->rollback(d->status.get());
+    std::optional<DbError> error;
     if (d->status.failed()) {
-        const DbError error = d->status.error();
+        error = d->status.error();
         transaction->release();
-        throw error;
     }
+    finishWorks(id, false);
+    if (error)
+        throw *error;
 }
 
 bool DbConnection::inTransaction(int id) const
@@ -296,6 +311,98 @@ bool DbConnection::inTransaction(int id) const
 bool DbConnection::inTransaction() const
 {
     return !d->transactions.empty();
+}
+
+void DbConnection::joinWork(int id, const void* key, std::shared_ptr<DbTransactionWork> work)
+{
+    d->transaction(id);   // throws when it is not open
+    d->works[id].push_back({key, std::move(work)});
+}
+
+DbTransactionWork* DbConnection::joinedWork(int id, const void* key) const
+{
+    const auto found = d->works.find(id);
+    if (found == d->works.end())
+        return nullptr;
+    for (const Private::JoinedWork& joined : found->second) {
+        if (joined.key == key)
+            return joined.work.get();
+    }
+    return nullptr;
+}
+
+void DbConnection::finishWorks(int id, bool committed)
+{
+    const auto found = d->works.find(id);
+    if (found == d->works.end())
+        return;
+    const std::vector<Private::JoinedWork> works = std::move(found->second);
+    d->works.erase(found);
+    for (const Private::JoinedWork& joined : works) {
+        if (committed)
+            joined.work->committed();
+        else
+            joined.work->rolledBack();
+    }
+}
+
+void DbConnection::pushScope(int id)
+{
+    d->scopes.push_back(id);
+}
+
+void DbConnection::popScope(int id)
+{
+    const auto found = std::find(d->scopes.rbegin(), d->scopes.rend(), id);
+    if (found != d->scopes.rend())
+        d->scopes.erase(std::next(found).base());
+}
+
+std::optional<int> DbConnection::scopeTransaction() const
+{
+    for (auto it = d->scopes.rbegin(); it != d->scopes.rend(); ++it) {
+        if (inTransaction(*it))
+            return *it;
+    }
+    return std::nullopt;
+}
+
+namespace {
+QString savepointName(int mark)
+{
+    return QStringLiteral("SP$%1").arg(mark);
+}
+}
+
+int DbConnection::setSavepoint(int id)
+{
+    ITransaction* transaction = d->transaction(id);
+    const int mark = d->savepointMark + 1;
+    d->executeText(transaction, QStringLiteral("SAVEPOINT ") + savepointName(mark));
+    d->savepointMark = mark;
+    return mark;
+}
+
+void DbConnection::releaseSavepoint(int id, int mark)
+{
+    d->executeText(d->transaction(id), QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(savepointName(mark)));
+}
+
+void DbConnection::rollbackToSavepoint(int id, int mark)
+{
+    ITransaction* transaction = d->transaction(id);
+    d->executeText(transaction, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(mark));
+    d->executeText(transaction, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(savepointName(mark)));
+    const auto found = d->works.find(id);
+    if (found == d->works.end())
+        return;
+    for (const Private::JoinedWork& joined : found->second)
+        joined.work->rolledBackTo(mark);
+}
+
+int DbConnection::savepointMark() const
+{
+    return d->savepointMark;
 }
 
 qint64 DbConnection::execute(const QString& sql, const QVariantMap& params, std::optional<int> transactionId)
@@ -309,11 +416,8 @@ qint64 DbConnection::execute(const QString& sql, const QVariantMap& params, std:
 
 void DbConnection::executeDirect(const QString& sql)
 {
-    IAttachment* attachment = d->connected();
+    d->connected();
     DbOwnTransaction own(*d);
-    const QByteArray text = sql.toUtf8();
-    attachment->execute(d->status.get(), own.get(), unsigned(text.size()), text.constData(), Dialect,
-                        nullptr, nullptr, nullptr, nullptr);
-    d->status.check();
+    d->executeText(own.get(), sql);
     own.commit();
 }

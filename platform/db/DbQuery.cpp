@@ -23,7 +23,7 @@ public:
     // Prepares in the given transaction, or in a short one of its own.
     void prepare(ITransaction* transaction = nullptr);
     // The numbered transaction, or a new own one in 'own'.
-    ITransaction* transactionToRun(std::optional<DbOwnTransaction>& own);
+    ITransaction* transactionToRun(std::optional<DbOwnTransaction>& own, bool readOnly);
     std::optional<QList<int>> positionsOf(const QString& name) const;
     int columnIndex(const QString& name) const;
     void fillInput(ITransaction* transaction);
@@ -117,12 +117,12 @@ IAttachment* DbQuery::Private::attachment() const
     return connection->connected();
 }
 
-ITransaction* DbQuery::Private::transactionToRun(std::optional<DbOwnTransaction>& own)
+ITransaction* DbQuery::Private::transactionToRun(std::optional<DbOwnTransaction>& own, bool readOnly)
 {
     attachment();   // throws without a connection
     if (transactionId)
         return connection->transaction(*transactionId);
-    own.emplace(*connection);
+    own.emplace(*connection, readOnly);
     return own->get();
 }
 
@@ -133,7 +133,7 @@ void DbQuery::Private::prepare(ITransaction* transaction)
     IAttachment* att = attachment();
     std::optional<DbOwnTransaction> own;
     if (!transaction) {
-        own.emplace(*connection);
+        own.emplace(*connection, true);
         transaction = own->get();
     }
     statement = att->prepare(status.get(), transaction, unsigned(parsed.text.size()), parsed.text.constData(),
@@ -339,7 +339,7 @@ void DbQuery::open()
 {
     close();
     std::optional<DbOwnTransaction> own;
-    ITransaction* transaction = d->transactionToRun(own);
+    ITransaction* transaction = d->transactionToRun(own, true);
     d->prepare(transaction);
     if (!d->hasCursor)
         throw DbError(QStringLiteral("The statement returns no rows: execute it instead of opening it"));
@@ -391,7 +391,7 @@ void DbQuery::execute()
 {
     close();
     std::optional<DbOwnTransaction> own;
-    ITransaction* transaction = d->transactionToRun(own);
+    ITransaction* transaction = d->transactionToRun(own, false);
     d->prepare(transaction);
     if (d->hasCursor)
         throw DbError(QStringLiteral("The statement returns rows: open it instead of executing it"));
