@@ -5,8 +5,11 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 
+#include "platform/core/UiText.h"
+
 #include <QDebug>
 #include <algorithm>
+#include <chrono>
 #include <utility>
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -47,7 +50,7 @@ TransactionParameters transactionParameters(DbConnection::Isolation isolation, i
     return tpb;
 }
 
-std::vector<unsigned char> databaseParameters(FbStatus& status, const DbLogin& login, bool create)
+std::vector<unsigned char> databaseParameters(FbStatus& status, const DbLogin& login, bool create, int connectTimeout)
 {
     IXpbBuilder* dpb = FbClient::util()->getXpbBuilder(status.get(), IXpbBuilder::DPB, nullptr, 0);
     status.check();
@@ -60,6 +63,8 @@ std::vector<unsigned char> databaseParameters(FbStatus& status, const DbLogin& l
         dpb->insertString(s, isc_dpb_password, login.password.toUtf8().constData());
     if (!login.role.isEmpty())
         dpb->insertString(s, isc_dpb_sql_role_name, login.role.toUtf8().constData());
+    if (connectTimeout > 0)
+        dpb->insertInt(s, isc_dpb_connect_timeout, connectTimeout);
     if (create) {
         dpb->insertInt(s, isc_dpb_page_size, PageSize);
         dpb->insertInt(s, isc_dpb_sql_dialect, int(Dialect));
@@ -75,19 +80,39 @@ std::vector<unsigned char> databaseParameters(FbStatus& status, const DbLogin& l
     return bytes;
 }
 
+// A server that never answers the connect (a frozen process behind an open
+// port) fails it once the timeout has passed, with the engine's words for a
+// refused connection: said plainly here.
+[[noreturn]] void failedConnect(const DbError& error, const QString& server, int connectTimeout,
+                                std::chrono::steady_clock::duration waited)
+{
+    const bool silent = error.kind() == DbError::Kind::ConnectionLost || error.engineCode() == isc_connect_reject;
+    if (server.isEmpty() || !silent || waited < std::chrono::seconds(connectTimeout))
+        throw error;
+    throw DbError(uiText("The database server %1 did not answer within %2 seconds.").arg(server).arg(connectTimeout),
+                  DbError::Kind::ConnectionLost, error.sqlCode(), error.engineCode());
+}
+
 void attach(DbConnection::Private& d, bool create)
 {
     DbLogin login = d.login;
     if (d.loginHook)
         d.loginHook(login);
-    const std::vector<unsigned char> dpb = databaseParameters(d.status, login, create);
+    const QString server = DbPeerWatch::serverOf(login.database);
+    const std::vector<unsigned char> dpb = databaseParameters(d.status, login, create, server.isEmpty() ? 0 : d.connectTimeout);
     const QByteArray name = login.database.toUtf8();
     IProvider* provider = FbClient::provider();
+    const auto started = std::chrono::steady_clock::now();
     IAttachment* attachment = create
         ? provider->createDatabase(d.status.get(), name.constData(), unsigned(dpb.size()), dpb.data())
         : provider->attachDatabase(d.status.get(), name.constData(), unsigned(dpb.size()), dpb.data());
-    d.status.check();
+    if (d.status.failed())
+        failedConnect(d.status.error(), server, d.connectTimeout, std::chrono::steady_clock::now() - started);
     d.attachment = attachment;
+    d.peer->closed = false;
+    d.peer->server = server;
+    if (!server.isEmpty() && d.answerTimeout > 0)
+        d.watch = std::make_unique<DbPeerWatch>(attachment, login, server, d.answerTimeout, d.peer);
 }
 }
 
@@ -108,6 +133,7 @@ ITransaction* DbConnection::Private::transaction(int id) const
 
 ITransaction* DbConnection::Private::start(Isolation isolation, bool readOnly)
 {
+    const DbCall call(watch.get());
     const TransactionParameters tpb = transactionParameters(isolation, lockTimeout, readOnly);
     ITransaction* started = connected()->startTransaction(status.get(), tpb.size, tpb.bytes);
     status.check();
@@ -116,12 +142,14 @@ ITransaction* DbConnection::Private::start(Isolation isolation, bool readOnly)
 
 void DbConnection::Private::commit(ITransaction* transaction)
 {
+    const DbCall call(watch.get());
     transaction->commit(status.get());
     status.check();
 }
 
 void DbConnection::Private::abandon(ITransaction* transaction)
 {
+    const DbCall call(watch.get());
     transaction->rollback(status.get());
     if (status.failed())
         transaction->release();
@@ -129,6 +157,7 @@ void DbConnection::Private::abandon(ITransaction* transaction)
 
 void DbConnection::Private::executeText(ITransaction* transaction, const QString& sql)
 {
+    const DbCall call(watch.get());
     const QByteArray text = sql.toUtf8();
     connected()->execute(status.get(), transaction, unsigned(text.size()), text.constData(), Dialect,
                          nullptr, nullptr, nullptr, nullptr);
@@ -185,6 +214,16 @@ void DbConnection::setLoginHook(LoginHook hook)
     d->loginHook = std::move(hook);
 }
 
+void DbConnection::setConnectTimeout(int seconds)
+{
+    d->connectTimeout = std::max(0, seconds);
+}
+
+void DbConnection::setAnswerTimeout(int seconds)
+{
+    d->answerTimeout = std::max(0, seconds);
+}
+
 void DbConnection::setLockTimeout(int seconds)
 {
     d->lockTimeout = std::max(0, seconds);
@@ -236,15 +275,20 @@ void DbConnection::disconnect()
 {
     if (!d->attachment)
         return;
-    releaseAll();
-    IAttachment* attachment = std::exchange(d->attachment, nullptr);
-    attachment->detach(d->status.get());
-    if (d->status.failed()) {
-        const DbError error = d->status.error();
-        attachment->release();
-        if (error.kind() != DbError::Kind::ConnectionLost)
-            throw error;
+    std::optional<DbError> error;
+    {
+        const DbCall call(d->watch.get());
+        releaseAll();
+        IAttachment* attachment = std::exchange(d->attachment, nullptr);
+        attachment->detach(d->status.get());
+        if (d->status.failed()) {
+            error = d->status.error();
+            attachment->release();
+        }
     }
+    d->watch.reset();
+    if (error && error->kind() != DbError::Kind::ConnectionLost)
+        throw *error;
 }
 
 bool DbConnection::isConnected() const
@@ -260,10 +304,14 @@ QString DbConnection::serverVersion() const
 void DbConnection::dropDatabase()
 {
     IAttachment* attachment = d->connected();
-    releaseAll();
-    attachment->dropDatabase(d->status.get());
+    {
+        const DbCall call(d->watch.get());
+        releaseAll();
+        attachment->dropDatabase(d->status.get());
+    }
     d->status.check();
     d->attachment = nullptr;
+    d->watch.reset();
 }
 
 void DbConnection::startTransaction(int id, Isolation isolation)
@@ -292,7 +340,10 @@ void DbConnection::rollback(int id)
     for (DbStatementUser* user : users)
         user->closeCursorIn(transaction);
     d->transactions.erase(id);
-    transaction->rollback(d->status.get());
+    {
+        const DbCall call(d->watch.get());
+        transaction->rollback(d->status.get());
+    }
     std::optional<DbError> error;
     if (d->status.failed()) {
         error = d->status.error();

@@ -49,6 +49,16 @@ public:
     // Applies to transactions started afterwards.
     void setLockTimeout(int seconds);
     int lockTimeout() const;
+    // Through a server: the seconds a connect waits for the server's answer
+    // (default 10), and the seconds a call waits before the connection
+    // checks that the server still answers (default 5; 0: never). A server
+    // that does not answer that check within as many seconds is taken for
+    // gone: the connection is closed and the call fails as a lost
+    // connection, saying so. A server busy with a long statement or a lock
+    // wait answers the check, and the call goes on. Both apply to the next
+    // connect.
+    void setConnectTimeout(int seconds);
+    void setAnswerTimeout(int seconds);
 
     // Connecting a connected connection does nothing. Disconnecting rolls
     // back the open transactions; a connection that was lost disconnects

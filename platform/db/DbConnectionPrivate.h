@@ -3,6 +3,7 @@
 // Internal to platform/db: what DbQuery needs of its connection.
 
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbPeerWatch.h"
 #include "platform/db/FbClient.h"
 
 #include <map>
@@ -34,9 +35,15 @@ public:
         std::shared_ptr<DbTransactionWork> work;
     };
 
+    Private() { status.setPeer(peer); }
+
     DbLogin login;
     LoginHook loginHook;
     int lockTimeout = 10;
+    int connectTimeout = 10;
+    int answerTimeout = 5;
+    std::shared_ptr<DbPeerState> peer = std::make_shared<DbPeerState>();
+    std::unique_ptr<DbPeerWatch> watch; // while connected through a server
     Firebird::IAttachment* attachment = nullptr;
     std::map<int, Firebird::ITransaction*> transactions;
     std::map<int, std::vector<JoinedWork>> works;

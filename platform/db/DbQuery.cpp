@@ -15,8 +15,15 @@ using namespace Firebird;
 
 class DbQuery::Private final : public DbStatementUser {
 public:
-    explicit Private(DbConnection::Private& c) : connection(&c) { connection->users.push_back(this); }
+    explicit Private(DbConnection::Private& c) : connection(&c)
+    {
+        connection->users.push_back(this);
+        status.setPeer(c.peer);
+    }
     ~Private();
+
+    // The connection's watch over calls to its server, if it has one.
+    DbPeerWatch* watch() const { return connection ? connection->watch.get() : nullptr; }
 
     void setSql(const QString& text);
     IAttachment* attachment() const;
@@ -130,6 +137,7 @@ void DbQuery::Private::prepare(ITransaction* transaction)
 {
     if (statement)
         return;
+    const DbCall call(watch());
     IAttachment* att = attachment();
     std::optional<DbOwnTransaction> own;
     if (!transaction) {
@@ -198,6 +206,7 @@ void DbQuery::Private::fillInput(ITransaction* transaction)
 
 void DbQuery::Private::fetch()
 {
+    const DbCall call(watch());
     const int result = cursor->fetchNext(status.get(), outBuffer.data());
     hasRow = result == IStatus::RESULT_OK;
     if (hasRow)
@@ -214,6 +223,7 @@ void DbQuery::Private::fetch()
 // Closes the cursor after its last row and commits its own transaction.
 void DbQuery::Private::finishCursor()
 {
+    const DbCall call(watch());
     IResultSet* resultSet = std::exchange(cursor, nullptr);
     ITransaction* transaction = std::exchange(cursorTransaction, nullptr);
     const bool own = std::exchange(ownsCursorTransaction, false);
@@ -234,6 +244,7 @@ void DbQuery::Private::finishCursor()
 // reports) or at disconnect.
 void DbQuery::Private::abandonCursor()
 {
+    const DbCall call(watch());
     IResultSet* resultSet = std::exchange(cursor, nullptr);
     ITransaction* transaction = std::exchange(cursorTransaction, nullptr);
     resultSet->close(status.get());
@@ -246,6 +257,7 @@ void DbQuery::Private::abandonCursor()
 
 void DbQuery::Private::dropStatement()
 {
+    const DbCall call(watch());
     executed = false;
     if (cursor)
         abandonCursor();
@@ -266,6 +278,7 @@ void DbQuery::Private::closeCursorIn(ITransaction* transaction)
 {
     if (!cursor || cursorTransaction != transaction)
         return;
+    const DbCall call(watch());
     IResultSet* resultSet = std::exchange(cursor, nullptr);
     cursorTransaction = nullptr;
     hasRow = false;
@@ -337,6 +350,7 @@ void DbQuery::clearParams()
 
 void DbQuery::open()
 {
+    const DbCall call(d->watch());
     close();
     std::optional<DbOwnTransaction> own;
     ITransaction* transaction = d->transactionToRun(own, true);
@@ -389,6 +403,7 @@ void DbQuery::close()
 
 void DbQuery::execute()
 {
+    const DbCall call(d->watch());
     close();
     std::optional<DbOwnTransaction> own;
     ITransaction* transaction = d->transactionToRun(own, false);
@@ -418,6 +433,7 @@ void DbQuery::execute()
 
 qint64 DbQuery::rowsAffected() const
 {
+    const DbCall call(d->watch());
     if (!d->rowsAffected) {
         if (!d->executed || !d->statement)
             throw DbError(QStringLiteral("The rows affected are known only after execute()"));
@@ -442,6 +458,7 @@ int DbQuery::columnIndex(const QString& name)
 
 QVariant DbQuery::value(int index) const
 {
+    const DbCall call(d->watch());
     if (!d->hasRow)
         throw DbError(QStringLiteral("There is no current row"));
     if (index < 0 || size_t(index) >= d->outFields.size())

@@ -1,6 +1,8 @@
 #include "platform/db/FbClient.h"
 
+#include "platform/core/UiText.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DbPeerWatch.h"
 
 #include <QString>
 #include <QStringList>
@@ -97,6 +99,7 @@ IUtil* FbClient::util()
 struct FbStatus::Impl {
     IStatus* status = theMaster->getStatus();
     CheckStatusWrapper wrapper{status};
+    std::shared_ptr<const DbPeerState> peer;
     ~Impl() { status->dispose(); }
 };
 
@@ -121,9 +124,17 @@ DbError FbStatus::error() const
     const unsigned length = FbClient::util()->formatStatus(text, sizeof text, &m->wrapper);
     const intptr_t* errors = m->wrapper.getErrors();
     const QStringList exception = exceptionTexts(errors);
-    const QString message = exception.size() == 2 ? exception[1] : QString::fromUtf8(text, length).trimmed();
-    return DbError(message, kindOf(errors), int(isc_sqlcode(errors)), firstEngineCode(errors),
+    const DbError::Kind kind = kindOf(errors);
+    QString message = exception.size() == 2 ? exception[1] : QString::fromUtf8(text, length).trimmed();
+    if (kind == DbError::Kind::ConnectionLost && m->peer && m->peer->closed)
+        message = uiText("The database server %1 stopped answering: the connection to it was closed.").arg(m->peer->server);
+    return DbError(message, kind, int(isc_sqlcode(errors)), firstEngineCode(errors),
                    exception.size() == 2 ? exception[0] : QString());
+}
+
+void FbStatus::setPeer(std::shared_ptr<const DbPeerState> peer)
+{
+    m->peer = std::move(peer);
 }
 
 void FbStatus::check() const
