@@ -28,19 +28,19 @@ DbPeerWatch::~DbPeerWatch()
     m_attachment->release();
 }
 
+namespace {
+using Clock = std::chrono::steady_clock;
+}
+
 void DbPeerWatch::begin()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_calls++ == 0) {
-        m_waitingSince = std::chrono::steady_clock::now();
-        m_wake.notify_all();
-    }
+    if (m_calls.fetch_add(1) == 0)
+        m_waitingSince = Clock::now().time_since_epoch().count();
 }
 
 void DbPeerWatch::end()
 {
-    std::lock_guard lock(m_mutex);
-    --m_calls;
+    m_calls.fetch_sub(1);
 }
 
 QString DbPeerWatch::serverOf(const QString& database)
@@ -54,21 +54,18 @@ QString DbPeerWatch::serverOf(const QString& database)
 void DbPeerWatch::run()
 {
     std::unique_lock lock(m_mutex);
-    while (!m_stop) {
-        if (m_calls == 0) {
-            m_wake.wait(lock);
+    Clock::time_point answered; // the last check the server answered
+    while (!m_wake.wait_for(lock, std::chrono::seconds(1), [this] { return m_stop; })) {
+        const Clock::time_point since(Clock::duration(m_waitingSince.load()));
+        const Clock::time_point now = Clock::now();
+        const auto patience = std::chrono::seconds(m_seconds);
+        if (m_calls == 0 || now - since < patience || now - answered < patience)
             continue;
-        }
-        const auto due = m_waitingSince + std::chrono::seconds(m_seconds);
-        if (std::chrono::steady_clock::now() < due) {
-            m_wake.wait_until(lock, due);
-            continue;
-        }
         lock.unlock();
         const bool answers = serverAnswers();
         lock.lock();
         if (answers) {
-            m_waitingSince = std::chrono::steady_clock::now(); // asked again after another while
+            answered = Clock::now();
             continue;
         }
         if (m_stop || m_calls == 0)

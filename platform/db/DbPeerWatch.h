@@ -6,6 +6,7 @@
 #include "platform/db/DbConnection.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -25,12 +26,13 @@ struct DbPeerState {
 
 // A server that stops answering (a frozen process, a network that drops
 // packets) keeps the connection's socket open: a call would wait for ever.
-// While a call has waited `seconds`, the watch asks the server for a sign
-// of life on a second connection (its service manager), which must answer
-// within as many seconds; a server busy with a long statement or a lock
-// wait answers, and the call goes on waiting. When it does not, the watch
-// closes the connection: the waiting call fails at once, as a lost
-// connection with a clear message.
+// The watch looks every second; once a call has waited `seconds`, it asks
+// the server for a sign of life on a second connection (its service
+// manager), which must answer within as many seconds; a server busy with a
+// long statement or a lock wait answers, and the call goes on waiting (the
+// next check after another `seconds`). When it does not, the watch closes
+// the connection: the waiting call fails at once, as a lost connection
+// with a clear message.
 class DbPeerWatch {
 public:
     DbPeerWatch(Firebird::IAttachment* attachment, const DbLogin& login, const QString& server, int seconds,
@@ -56,10 +58,11 @@ private:
     QString m_server;
     int m_seconds;
     std::shared_ptr<DbPeerState> m_state;
+    // Marked by the connection's thread at every call: kept cheap.
+    std::atomic<int> m_calls{0};
+    std::atomic<std::chrono::steady_clock::rep> m_waitingSince{0};
     std::mutex m_mutex;
-    std::condition_variable m_wake;
-    int m_calls = 0;
-    std::chrono::steady_clock::time_point m_waitingSince;
+    std::condition_variable m_wake; // only for stopping
     bool m_stop = false;
     std::thread m_thread;
 };
