@@ -2,6 +2,7 @@
 
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/ControlsDisabled.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -11,18 +12,6 @@ QVariantList listOf(const std::vector<QVariant>& values)
 {
     return QVariantList(values.begin(), values.end());
 }
-
-// Screens hear of the rows brought in line once, at the end.
-class ControlsDisabled {
-public:
-    explicit ControlsDisabled(ClientDataSet& dataSet) : m_dataSet(dataSet) { m_dataSet.disableControls(); }
-    ~ControlsDisabled() { m_dataSet.enableControls(); }
-    ControlsDisabled(const ControlsDisabled&) = delete;
-    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
-private:
-    ClientDataSet& m_dataSet;
-};
 }
 
 AppliedRows::AppliedRows(ClientDataSet& source) : m_source(&source) {}

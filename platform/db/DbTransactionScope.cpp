@@ -16,33 +16,14 @@ int freeTransactionNumber(const DbConnection& connection)
 
 DbTransactionScope::DbTransactionScope(DbConnection& connection, std::optional<int> id,
                                        DbConnection::Isolation isolation)
-    : m_connection(connection), m_id(id.value_or(freeTransactionNumber(connection)))
+    : m_connection(connection), m_guard(connection, id.value_or(freeTransactionNumber(connection)), isolation)
 {
-    m_connection.startTransaction(m_id, isolation);
-    m_connection.pushScope(m_id);
+    m_connection.pushScope(m_guard.id());
 }
 
 DbTransactionScope::~DbTransactionScope()
 {
-    m_connection.popScope(m_id);
-    if (!m_connection.inTransaction(m_id))
-        return;
-    try {
-        m_connection.rollback(m_id);
-    } catch (const DbError& error) {
-        // The failure that brought us here is on its way to the caller.
-        qWarning("Rollback of transaction %d failed: %s", m_id, qPrintable(error.message()));
-    }
-}
-
-void DbTransactionScope::commit()
-{
-    m_connection.commit(m_id);
-}
-
-void DbTransactionScope::rollback()
-{
-    m_connection.rollback(m_id);
+    m_connection.popScope(m_guard.id());
 }
 
 DbSavepoint::DbSavepoint(DbConnection& connection, int transactionId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbTransactionGuard.h"
 
 #include <optional>
 
@@ -45,13 +46,13 @@ public:
     // the program's code chooses.
     static constexpr int FirstOwnTransaction = 1000000;
 
-    int id() const { return m_id; }
-    void commit();
-    void rollback();
+    int id() const { return m_guard.id(); }
+    void commit() { m_guard.commit(); }
+    void rollback() { m_guard.rollback(); }
 
 private:
     DbConnection& m_connection;
-    int m_id;
+    DbTransactionGuard m_guard;
 };
 
 // A savepoint in a numbered transaction: rolled back to when it goes out of
