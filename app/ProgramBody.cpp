@@ -7,6 +7,9 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/SplashForm.h"
 #include "platform/core/AppError.h"
+#include "platform/report/PrintUtil.h"
+#include "platform/report/ui/QtReportInteraction.h"
+#include "reports/RptShared.h"
 #include "shell/ui/JcMainForm.h"
 #include "startup/MisDm.h"
 
@@ -20,6 +23,16 @@ void InitMisDmUnit()
 {
     Globals::ShortDateFormat = QStringLiteral("dd-MM-yyyy");
     Globals::DateSeparator = u'-';
+}
+
+// The printers known at start, the report engine's windows and the text
+// functions of report definitions.
+void InitPrintingUnits()
+{
+    PrintUtil::PrinterNames.clear();
+    PrintUtil::LoadPrinterNames();
+    ReportSystem::setInteraction(std::make_unique<QtReportInteraction>());
+    RegisterReportTextFunctions();
 }
 
 void createObjects(const QStringList& arguments)
@@ -38,6 +51,7 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
     InitTranslate(QLocale::system());
     InitMisDmUnit();
     SetStartupStatusFallback(ActiveFormWithStatusBar);
+    InitPrintingUnits();
 
     auto splash = std::make_unique<TfmSplash>();
     splash->show();
