@@ -41,6 +41,7 @@ struct PagePainter {
     {
         painter.setPen(QPen(Qt::black, penWidth(line.width)));
         painter.drawLine(at(line.line.p1()), at(line.line.p2()));
+        painter.setPen(Qt::black);
     }
     void operator()(const ReportBox& box)
     {
@@ -48,6 +49,7 @@ struct PagePainter {
         painter.setBrush(box.fill.isValid() ? QBrush(box.fill) : QBrush(Qt::NoBrush));
         painter.drawRect(at(box.rect));
         painter.setBrush(Qt::NoBrush);
+        painter.setPen(Qt::black);
     }
     void operator()(const ReportPicture& picture) { painter.drawImage(at(picture.rect), picture.image); }
 };

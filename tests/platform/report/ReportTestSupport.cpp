@@ -54,12 +54,9 @@ QString run(const QString& program, const QStringList& arguments)
 }
 }
 
-QString pdfText(const QString& pdfFile, bool layout)
+QString pdfText(const QString& pdfFile, const QStringList& options)
 {
-    QStringList arguments;
-    if (layout)
-        arguments << QStringLiteral("-layout");
-    return run(QStringLiteral("pdftotext"), arguments << pdfFile << QStringLiteral("-"));
+    return run(QStringLiteral("pdftotext"), QStringList(options) << pdfFile << QStringLiteral("-"));
 }
 
 int pdfPageCount(const QString& pdfFile)

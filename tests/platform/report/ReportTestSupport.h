@@ -24,9 +24,10 @@ std::unique_ptr<ClientDataSet> makeLongList(int count, int groups);
 // The installed sample family's file (resources/reports), "ENG" or "ARB".
 QString sampleFamilyFile(const char* language);
 
-// The text of a PDF file as pdftotext reads it (page breaks as form feeds),
-// and its page count as pdfinfo tells it.
-QString pdfText(const QString& pdfFile, bool layout = true);
+// The text of a PDF file as pdftotext reads it with the options (page
+// breaks as form feeds; "-raw": the glyphs in the order the file draws
+// them), and its page count as pdfinfo tells it.
+QString pdfText(const QString& pdfFile, const QStringList& options = {QStringLiteral("-layout")});
 int pdfPageCount(const QString& pdfFile);
 // The text with the Unicode direction marks taken out and the Arabic
 // presentation forms of the PDF's glyphs read as plain letters (NFKC).
