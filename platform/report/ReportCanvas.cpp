@@ -34,6 +34,8 @@ void ReportCanvas::setFont(const QString& family, double points)
 
 void ReportCanvas::setFont(const QFont& font)
 {
+    if (m_fontIndex >= 0 && font == m_font)
+        return;
     m_font = font;
     m_fontIndex = m_document.addFont(font);
 }
@@ -59,12 +61,22 @@ void ReportCanvas::setUnderline(bool underline)
     setFont(font);
 }
 
-double ReportCanvas::lineHeight() const { return ReportMetrics::metrics(m_font).lineSpacing() / MeasureDpi; }
-double ReportCanvas::ascent() const { return ReportMetrics::metrics(m_font).ascent() / MeasureDpi; }
+const QFontMetricsF& ReportCanvas::metrics() const
+{
+    if (m_metrics.size() <= m_fontIndex)
+        m_metrics.resize(m_fontIndex + 1);
+    std::optional<QFontMetricsF>& metrics = m_metrics[m_fontIndex];
+    if (!metrics)
+        metrics = ReportMetrics::metrics(m_font);
+    return *metrics;
+}
+
+double ReportCanvas::lineHeight() const { return metrics().lineSpacing() / MeasureDpi; }
+double ReportCanvas::ascent() const { return metrics().ascent() / MeasureDpi; }
 
 double ReportCanvas::textWidth(const QString& text) const
 {
-    return ReportMetrics::metrics(m_font).horizontalAdvance(text) / MeasureDpi;
+    return metrics().horizontalAdvance(text) / MeasureDpi;
 }
 
 void ReportCanvas::gotoXY(double x, double y)
@@ -188,12 +200,14 @@ void ReportCanvas::drawTextRect(const QRectF& rect, const QString& text, ReportJ
     item.alignment = horizontal | Qt::AlignTop | Qt::AlignAbsolute;
     item.rightToLeft = m_rightToLeft;
     item.wrap = wrap;
+    if (!wrap && horizontal != Qt::AlignLeft)
+        item.advance = textWidth(text);
     m_document.pages.last().items.append(item);
 }
 
 double ReportCanvas::wrappedHeight(const QString& text, double width) const
 {
-    const QRectF box = ReportMetrics::metrics(m_font).boundingRect(QRectF(0, 0, width * MeasureDpi, 1e9),
+    const QRectF box = metrics().boundingRect(QRectF(0, 0, width * MeasureDpi, 1e9),
                                                                    Qt::TextWordWrap, text);
     return qMax(box.height() / MeasureDpi, lineHeight());
 }

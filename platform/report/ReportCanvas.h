@@ -2,9 +2,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QImage;
 class QRectF;
@@ -103,6 +105,7 @@ public:
 
 private:
     double pageX(double x, double width) const;
+    const QFontMetricsF& metrics() const;
     void placeText(double left, double width, const QString& text, ReportJustify justify);
 
     ReportDocument& m_document;
@@ -118,4 +121,6 @@ private:
     QList<ReportTab> m_tabs;
     int m_tabIndex = 0;
     std::function<void(int)> m_pageStarted;
+    // The metrics of each font of the document, measured once.
+    mutable QList<std::optional<QFontMetricsF>> m_metrics;
 };

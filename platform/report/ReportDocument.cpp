@@ -1,5 +1,6 @@
 #include "platform/report/ReportDocument.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 #include <QTextOption>
@@ -22,6 +23,18 @@ struct PagePainter {
     QPointF origin;
     int currentFont = -1;
 
+    QList<double> ascents; // per font, in device pixels; negative until measured
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+
+    double ascentOf(int font)
+    {
+        if (ascents.size() <= font)
+            ascents.resize(fonts.size(), -1);
+        if (ascents[font] < 0)
+            ascents[font] = QFontMetricsF(fonts.value(font), painter.device()).ascent();
+        return ascents[font];
+    }
+
     QPointF at(QPointF p) const { return origin + QPointF(p.x() * dpiX, p.y() * dpiY); }
     QRectF at(const QRectF& r) const { return QRectF(at(r.topLeft()), at(r.bottomRight())); }
     double penWidth(double inches) const { return inches * dpiX; }
@@ -31,6 +44,22 @@ struct PagePainter {
         if (text.font != currentFont) {
             painter.setFont(fonts.value(text.font));
             currentFont = text.font;
+        }
+        const Qt::Alignment horizontal = text.alignment & Qt::AlignHorizontal_Mask;
+        if (!text.wrap && (text.advance >= 0 || horizontal == (Qt::AlignLeft | Qt::AlignAbsolute))) {
+            // One line: on its base line, as wide as measured.
+            double x = text.rect.left();
+            if (horizontal & Qt::AlignRight)
+                x = text.rect.right() - text.advance;
+            else if (horizontal & Qt::AlignHCenter)
+                x = text.rect.center().x() - text.advance / 2;
+            const Qt::LayoutDirection wanted = text.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+            if (wanted != direction) {
+                painter.setLayoutDirection(wanted);
+                direction = wanted;
+            }
+            painter.drawText(origin + QPointF(x * dpiX, text.rect.top() * dpiY + ascentOf(text.font)), text.text);
+            return;
         }
         QTextOption option(text.alignment);
         option.setTextDirection(text.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
@@ -59,7 +88,8 @@ void ReportDocument::paintPage(int index, QPainter& painter, double dpiX, double
 {
     painter.save();
     painter.setPen(Qt::black);
-    PagePainter pagePainter{painter, m_fonts, dpiX, dpiY, origin};
+    PagePainter pagePainter{painter, m_fonts, dpiX, dpiY, origin, -1, {}, Qt::LeftToRight};
+    painter.setLayoutDirection(Qt::LeftToRight);
     for (const ReportItem& item : pages.at(index).items)
         std::visit(pagePainter, item);
     painter.restore();

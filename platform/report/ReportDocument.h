@@ -28,6 +28,9 @@ struct ReportText {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     bool rightToLeft = false;
     bool wrap = false;
+    // The width of a one-line text in inches, when measured (negative when
+    // not): lets the text be placed on its base line without a layout.
+    double advance = -1;
 };
 
 struct ReportLine {
