@@ -3,6 +3,7 @@
 #include "app/DataModules.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
+#include "foundation/InetUtl.h"
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/SplashForm.h"
@@ -12,6 +13,7 @@
 #include "reports/RptShared.h"
 #include "shell/ui/JcMainForm.h"
 #include "startup/MisDm.h"
+#include "startup/PasswordCodec.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -49,6 +51,8 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
     ApplicData::InitApplicData(exePath);
     Globals::InitGlobals(QStringList{exePath} + arguments);
     InitTranslate(QLocale::system());
+    // The built-in mail sender's password is enciphered as the administrator's.
+    InitInetUtl([](const QString& stored) { return DecipherAdminPasWrd(stored, CodecPassword()); });
     InitMisDmUnit();
     SetStartupStatusFallback(ActiveFormWithStatusBar);
     InitPrintingUnits();
@@ -80,6 +84,7 @@ void EndProgram()
     fmJcMain = nullptr;
     if (dmMis)
         DestroyDataModules();
+    FinalizeInetUtl();
     FinalizeTranslate();
     Globals::FinalizeGlobals();
     ApplicData::FinalizeApplicData();

@@ -76,10 +76,9 @@ struct FlagScope {
 }
 
 TdmReport::TdmReport(QObject* parent)
-    : QObject(parent), RvSystem1(new ReportSystem(this)), RvProject(new ReportProject(RvSystem1, this)),
-      RvRenderPDF1(new PdfRenderer(RvSystem1)), RvRenderHTML1(new HtmlRenderer(RvSystem1))
+    : DataModule(QStringLiteral("dmReport"), parent), RvSystem1(new ReportSystem(this)),
+      RvProject(new ReportProject(RvSystem1, this)), RvRenderPDF1(new PdfRenderer(RvSystem1)), RvRenderHTML1(new HtmlRenderer(RvSystem1))
 {
-    setObjectName(QStringLiteral("dmReport"));
     RvSystem1->onBeforePrint = [this] { RvSystem1BeforePrint(); };
     RvSystem1->onAfterPrint = [this] { RvSystem1AfterPrint(); };
 }
@@ -103,12 +102,8 @@ bool TdmReport::LoadEngResForRaveReports()
     return true;
 }
 
-TdmReport::~TdmReport() = default;
-
 void TdmReport::DataModuleCreate()
 {
-    if (dmMis->terminating)
-        return;
     // The set-up value tables and lookup lists of this module come with
     // their own work; a failure there is shown and the login still runs.
     PostStartupStatus(translated("Loading configuration database tables"));

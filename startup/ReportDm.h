@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "platform/dataset/DataModule.h"
+
 #include <QString>
 
 class ReportProject;
@@ -17,13 +18,12 @@ class ReportSystem;
 // password, the typed password must match the hash. The administrator
 // (the user id of "APPLICATION"/"DbAdminLoginId") needs no employee row:
 // the connect alone checks his password.
-class TdmReport : public QObject {
+class TdmReport : public DataModule {
     Q_OBJECT
 public:
     explicit TdmReport(QObject* parent = nullptr);
-    ~TdmReport() override;
 
-    void DataModuleCreate();
+    void DataModuleCreate() override;
     // 0: log in; 1: log in as another user, remembering the present one
     // ("Change user"); other values: back to the remembered user ("Previous
     // user"). True when a user is logged in. Every successful login
