@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QXmlStreamReader>
 
 const ReportDef* ReportProjectDef::find(const QString& name) const
