@@ -8,6 +8,9 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/SplashForm.h"
 #include "platform/core/AppError.h"
+#include "platform/report/PrintUtil.h"
+#include "platform/report/ui/QtReportInteraction.h"
+#include "reports/RptShared.h"
 #include "shell/ui/JcMainForm.h"
 #include "startup/MisDm.h"
 #include "startup/PasswordCodec.h"
@@ -22,6 +25,16 @@ void InitMisDmUnit()
 {
     Globals::ShortDateFormat = QStringLiteral("dd-MM-yyyy");
     Globals::DateSeparator = u'-';
+}
+
+// The printers known at start, the report engine's windows and the text
+// functions of report definitions.
+void InitPrintingUnits()
+{
+    PrintUtil::PrinterNames.clear();
+    PrintUtil::LoadPrinterNames();
+    ReportSystem::setInteraction(std::make_unique<QtReportInteraction>());
+    RegisterReportTextFunctions();
 }
 
 void createObjects(const QStringList& arguments)
@@ -42,6 +55,7 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
     InitInetUtl([](const QString& stored) { return DecipherAdminPasWrd(stored, CodecPassword()); });
     InitMisDmUnit();
     SetStartupStatusFallback(ActiveFormWithStatusBar);
+    InitPrintingUnits();
 
     auto splash = std::make_unique<TfmSplash>();
     splash->show();
