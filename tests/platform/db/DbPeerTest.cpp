@@ -186,8 +186,7 @@ TEST(DbPeer, AConnectToAServerThatNeverAnswersFailsAfterItsTimeout)
 // seconds, as a lost connection that says why.
 TEST(DbPeer, AFrozenServerEndsTheWaitingCallWithinSeconds)
 {
-    if (!TestDatabase::serverConfigured())
-        GTEST_SKIP() << "The test server is not configured (./test.sh starts it)";
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
     TestDatabase db(TestDatabase::Where::Server);
     Relay relay(serverPort());
     DbLogin login = db.adminLogin();
@@ -217,8 +216,7 @@ TEST(DbPeer, AFrozenServerEndsTheWaitingCallWithinSeconds)
 // although the server says nothing meanwhile: the server answers the checks.
 TEST(DbPeer, ASlowServerIsWaitedFor)
 {
-    if (!TestDatabase::serverConfigured())
-        GTEST_SKIP() << "The test server is not configured (./test.sh starts it)";
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
     TestDatabase db(TestDatabase::Where::Server);
     db.connection().executeDirect(QStringLiteral("CREATE TABLE COUNTERS (ID INTEGER NOT NULL PRIMARY KEY, N INTEGER)"));
     db.connection().execute(QStringLiteral("INSERT INTO COUNTERS VALUES (1, 0)"));
