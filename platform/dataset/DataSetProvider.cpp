@@ -670,6 +670,7 @@ UpdateResult DataSetProvider::applyInTransaction(ClientDataSet& source, int maxE
     result.changes = int(rows.size() + result.applied.size());
     if (!rows.empty()) {
         ScopedHandler transaction(d->transaction, transactionId);
+        const DbJoinedScope scope(connection, transactionId); // applies in the hooks join it
         DbSavepoint whole(connection, transactionId);
         std::vector<std::pair<RowId, AppliedRows::Row>> written = d->writeRows(*this, result, rows, maxErrors);
         if (result.rolledBack) {

@@ -114,6 +114,7 @@ public:
 private:
     friend class DbQuery;
     friend class DbTransactionScope;
+    friend class DbJoinedScope;
     void readServerVersion();
     void pushScope(int id);
     void popScope(int id);

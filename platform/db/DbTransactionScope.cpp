@@ -26,6 +26,16 @@ DbTransactionScope::~DbTransactionScope()
     m_connection.popScope(m_guard.id());
 }
 
+DbJoinedScope::DbJoinedScope(DbConnection& connection, int id) : m_connection(connection), m_id(id)
+{
+    m_connection.pushScope(m_id);
+}
+
+DbJoinedScope::~DbJoinedScope()
+{
+    m_connection.popScope(m_id);
+}
+
 DbSavepoint::DbSavepoint(DbConnection& connection, int transactionId)
     : m_connection(connection), m_transaction(transactionId), m_mark(connection.setSavepoint(transactionId))
 {

@@ -55,6 +55,22 @@ private:
     DbTransactionGuard m_guard;
 };
 
+// Makes a transaction already open the connection's scope while it lives,
+// neither committing nor rolling it back: an apply running in the caller's
+// transaction makes it the one that applies inside it (a provider hook
+// applying another dataset) join too.
+class DbJoinedScope {
+public:
+    DbJoinedScope(DbConnection& connection, int id);
+    ~DbJoinedScope();
+    DbJoinedScope(const DbJoinedScope&) = delete;
+    DbJoinedScope& operator=(const DbJoinedScope&) = delete;
+
+private:
+    DbConnection& m_connection;
+    int m_id;
+};
+
 // A savepoint in a numbered transaction: rolled back to when it goes out of
 // scope before release() or rollback() (an exception on the way out).
 class DbSavepoint {

@@ -304,7 +304,7 @@ TEST_P(ProviderTransactions, AHookApplyingAnotherDatasetJoinsTheRowsFate)
         const int part = f(delta, "PART_ID").asInteger();
         ASSERT_TRUE(header.locate(QStringLiteral("INVOICE_ID"), part));
         header.edit();
-        f(header, "CUSTOMER").setAsString(QStringLiteral("Stock of part %1 changed").arg(part));
+        f(header, "CUSTOMER").setAsString(QStringLiteral("Part %1 at %2").arg(part).arg(f(delta, "QTY").newValue().toInt()));
         header.post();
         EXPECT_EQ(header.applyUpdates(0), 0);
     };
@@ -313,12 +313,25 @@ TEST_P(ProviderTransactions, AHookApplyingAnotherDatasetJoinsTheRowsFate)
 
     EXPECT_EQ(cds.applyUpdates(-1), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(CUSTOMER, '|') FROM (SELECT CUSTOMER FROM INVOICES ORDER BY 1)")).toString(),
-              text("Second customer|Stock of part 1 changed"));
+              text("Part 1 at 11|Second customer"));
     EXPECT_EQ(header.changeCount(), 1); // invoice 2's change stays for another attempt
     ASSERT_TRUE(header.locate(QStringLiteral("INVOICE_ID"), 2));
     EXPECT_EQ(header.updateStatus(), UpdateStatus::Modified);
     ASSERT_TRUE(header.locate(QStringLiteral("INVOICE_ID"), 1));
     EXPECT_EQ(header.updateStatus(), UpdateStatus::Unmodified);
+
+    // In a caller's plain numbered transaction, the hook's apply joins that
+    // one and goes back with it.
+    cds.cancelUpdates();
+    header.cancelUpdates();
+    change(cds, 1, "QTY", 12);
+    conn().startTransaction(5);
+    EXPECT_EQ(parts.provider->applyInTransaction(cds, 0, 5).errorCount(), 0);
+    conn().rollback(5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CUSTOMER FROM INVOICES WHERE INVOICE_ID = 1")).toString(), text("Part 1 at 11"));
+    EXPECT_EQ(partsInDb().first(), text("1 Bolt 11"));
+    EXPECT_EQ(header.changeCount(), 1);
+    EXPECT_EQ(cds.changeCount(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ProviderTransactions,
