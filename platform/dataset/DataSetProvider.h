@@ -116,8 +116,9 @@ public:
     // written. Then gives the refused rows to reconcile(), after the end of
     // a transaction of its own.
     int applyUpdates(ClientDataSet& source, int maxErrors) override;
-    // Applies inside the open transaction `transactionId`, joining it, and
-    // leaves the refused rows to the caller (reconcile() when wanted).
+    // Applies inside the open transaction `transactionId`, joining it (the
+    // written rows leave the change log when it commits), and leaves the
+    // refused rows to the caller (reconcile() when wanted).
     UpdateResult applyInTransaction(ClientDataSet& source, int maxErrors, int transactionId);
     // Gives each refused row of an apply to the client dataset's
     // reconcile-error handler (action proposed: Skip) and carries out its
