@@ -12,7 +12,10 @@
 #include <QStandardPaths>
 #include <QtGlobal>
 #include <algorithm>
+#include <cerrno>
 #include <cfenv>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace ApplicData {
@@ -22,6 +25,8 @@ bool StartingUp = false;
 namespace {
 const QString LogHeader = QStringLiteral("   Date   \t   Time   \t           Error");
 const QString LogSeparator = QStringLiteral("  ------  \t  ------- \t         ---------");
+// A log this long moves to ".BAK" before the next entry.
+constexpr qint64 MaxErrorLogBytes = 1024 * 1024;
 // The project whose build tree selects the developer layout.
 const QString ProjectName = QStringLiteral("ORBLEK");
 
@@ -98,13 +103,14 @@ QStringList readLines(const QString& path)
     return lines;
 }
 
-// Writes the lines to the file, each ended by a line feed; returns whether
-// they reached it.
-bool writeLines(const QString& path, const QStringList& lines, QIODevice::OpenMode mode)
+// Appends the lines to the file, each ended by a line feed; mode adds
+// NewOnly when the file must not exist yet. Returns whether they reached it.
+bool appendLines(const QString& path, const QStringList& lines, QIODevice::OpenMode mode = {})
 {
     QFile file(path);
-    if (!file.open(mode)) {
-        qWarning("Cannot write the client error log \"%s\": %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | mode)) {
+        if (!(mode & QIODevice::NewOnly) || !file.exists())
+            qWarning("Cannot write the client error log \"%s\": %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
         return false;
     }
     const bool written = file.write((lines.join(u'\n') + u'\n').toUtf8()) >= 0 && file.flush();
@@ -119,29 +125,20 @@ QString backupName(const QString& logFile)
     return info.path() + u'/' + info.completeBaseName() + QStringLiteral(".BAK");
 }
 
-void OpenErrorLog()
+// Keeps the log under its cap: a full log becomes the ".BAK" file in one
+// rename (which replaces the old ".BAK" at once), and a missing log starts
+// with the header lines. A start killed at any point leaves every row in
+// the log or in the ".BAK" file.
+void rotateErrorLogWhenFull()
 {
     State& s = state();
-    if (QFile::exists(s.errorLogFile)) {
-        s.errorLogList = readLines(s.errorLogFile);
-        const QString bak = backupName(s.errorLogFile);
-        if (QFile::exists(bak))
-            QFile::remove(bak);
-        // When the old ".BAK" stays, the rename fails and the log keeps its
-        // place; it is rewritten below with the same content.
-        QFile::rename(s.errorLogFile, bak);
-    } else {
-        s.errorLogList = {LogHeader, LogSeparator};
+    if (QFileInfo(s.errorLogFile).size() >= MaxErrorLogBytes) {
+        if (std::rename(QFile::encodeName(s.errorLogFile).constData(), QFile::encodeName(backupName(s.errorLogFile)).constData()) != 0)
+            qWarning("Cannot rotate the client error log \"%s\": %s", qUtf8Printable(s.errorLogFile), std::strerror(errno));
+        s.errorLogList.clear();
     }
-    writeLines(s.errorLogFile, s.errorLogList, QIODevice::WriteOnly | QIODevice::Truncate);
-}
-
-void CreateErrorLogFolder()
-{
-    State& s = state();
-    s.errorLogList = {LogHeader, LogSeparator};
-    if (QDir().mkpath(ErrorLogFolder()))
-        writeLines(s.errorLogFile, s.errorLogList, QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!QFileInfo::exists(s.errorLogFile) && appendLines(s.errorLogFile, {LogHeader, LogSeparator}, QIODevice::NewOnly))
+        s.errorLogList = {LogHeader, LogSeparator};
 }
 }
 
@@ -248,11 +245,14 @@ const QStringList& ErrorLogList() { return state().errorLogList; }
 
 void InitErrorLog()
 {
-    state().errorLogFile = ErrorLogFolder() + QStringLiteral("ClientError.log");
-    if (QFileInfo(ErrorLogFolder()).isDir())
-        OpenErrorLog();
-    else
-        CreateErrorLogFolder();
+    State& s = state();
+    s.errorLogFile = ErrorLogFolder() + QStringLiteral("ClientError.log");
+    s.errorLogList.clear();
+    if (!QDir().mkpath(ErrorLogFolder()))
+        qWarning("Cannot create the client error log folder \"%s\"", qUtf8Printable(ErrorLogFolder()));
+    if (QFileInfo::exists(s.errorLogFile))
+        s.errorLogList = readLines(s.errorLogFile);
+    rotateErrorLogWhenFull();
 }
 
 void LogClientError(const QString& text)
@@ -262,8 +262,9 @@ void LogClientError(const QString& text)
     const QString row = now.toString(QStringLiteral("dd-MM-yyyy")) + u'\t' + now.toString(QStringLiteral("HH:mm:ss"))
         + u'\t' + QString(text).replace(lineBreaks, QStringLiteral(" "));
     const QStringList entry = {LogSeparator, row};
+    rotateErrorLogWhenFull();
     state().errorLogList += entry;
-    writeLines(ErrorLogFile(), entry, QIODevice::WriteOnly | QIODevice::Append);
+    appendLines(ErrorLogFile(), entry);
 }
 
 bool ImportClientPreSetup(bool force)
