@@ -9,6 +9,7 @@
 #include "platform/core/AppError.h"
 #include "shell/ui/JcMainForm.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -56,6 +57,11 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
     ApplicData::StartingUp = false;
     if (ApplicationTerminateRequested() || !fmJcMain)
         return false;
+    // Only an update to install opens the main window without a user.
+    if (!CurUserLoggedIn && PendingUpdateFolder.isEmpty()) {
+        ShowTranslatedMessage(QStringLiteral("Nobody is logged in: the program ends"));
+        return false;
+    }
     fmJcMain->show();
     return true;
 }

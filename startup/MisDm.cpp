@@ -208,17 +208,35 @@ void TdmMis::DataModuleCreate()
         lastRegistryUpdate = QDateTime::currentDateTime();
         SyncConfiguration(*this);
     } catch (const AbortError&) {
+        StopStartup();
     } catch (const AppError& error) {
+        // Nobody is logged in yet: start-up cannot go on without this step.
         ShowApplicationError(error);
+        StopStartup();
     }
+}
+
+void TdmMis::StopStartup()
+{
+    terminating = true;
+    TerminateApplication();
+}
+
+QString TdmMis::ConnectFailureReason(const AppError& error) const
+{
+    const QString engineMessage = error.message();
+    ApplicData::LogClientError(QStringLiteral("Could not open the database \"%1\": %2")
+                                   .arg(ConfigRec.App.DatabaseName, engineMessage));
+    const QString arabic = ArabicMode ? LocalizeDBError(engineMessage) : QString();
+    return translated("Could not open the database ") + u'"' + ConfigRec.App.DatabaseName + QStringLiteral("\": ")
+        + (arabic.isEmpty() ? engineMessage : arabic);
 }
 
 void TdmMis::connectAtStartup()
 {
     if (!ConnectAsAdmin()) {
         showMessage(translated("Program is terminating"));
-        terminating = true;
-        TerminateApplication();
+        StopStartup();
         return;
     }
     OpenAdminTbls();
@@ -351,22 +369,26 @@ bool TdmMis::ConnectAsAdmin()
     decipherAdminPasWrd();
     CurUserDbPasWrd = DbAdminPasWrd;
     for (;;) {
+        QString reason;
         try {
             ReconnectDb();
             return true;
-        } catch (const AppError&) {
+        } catch (const AppError& error) {
+            reason = ConnectFailureReason(error);
         }
-        if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator or connection info?"))
-            == DialogAnswer::No) {
+        // The engine's own reason, then the way out; Cancel gives up as No
+        // does, and changes nothing.
+        if (dialogs().askYesNoCancel({}, reason + QStringLiteral("\n\n")
+                                             + translated("Could not open the database , Do you want to enter administrator or connection info?"))
+            != DialogAnswer::Yes) {
             TerminateApplication();
             return false;
         }
-        showMessage(translated("Could not initialize connection to database It could be wrong database administrator password Or (")
-                    + ConfigRec.App.DatabaseName + translated(") is a wrong company database file path."));
-        const bool changePath =
-            dialogs().askYesNoCancel({}, translated("Press \"Yes\" to change the database file path or \"No\" to enter a new Database administrator password?"))
-            == DialogAnswer::Yes;
-        if (!(changePath ? SelectCompanyDatabase() : ProvideAdminPasWrdAndLogIn()))
+        const DialogAnswer way = dialogs().askYesNoCancel(
+            {}, translated("Press \"Yes\" to change the database file path or \"No\" to enter a new Database administrator password?"));
+        if (way == DialogAnswer::Cancel)
+            return false;
+        if (!(way == DialogAnswer::Yes ? SelectCompanyDatabase() : ProvideAdminPasWrdAndLogIn()))
             return false;
         if (sqlConn.isConnected())
             return true;
@@ -386,9 +408,10 @@ bool TdmMis::ProvideAdminPasWrdAndLogIn()
             ReconnectDb();
             storeAdminLogin(entry->userId, entry->password);
             return true;
-        } catch (const AppError&) {
-            if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator info?"))
-                == DialogAnswer::No)
+        } catch (const AppError& error) {
+            if (dialogs().askYesNoCancel({}, ConnectFailureReason(error) + QStringLiteral("\n\n")
+                                                 + translated("Could not open the database , Do you want to enter administrator info?"))
+                != DialogAnswer::Yes)
                 return false;
         }
     }
@@ -406,7 +429,7 @@ bool TdmMis::SelectCompanyDatabase()
             return true;
         }
         if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator info?"))
-            == DialogAnswer::No)
+            != DialogAnswer::Yes)
             return false;
     }
 }
@@ -471,8 +494,7 @@ void TdmMis::OpenAdminTbls()
             if (dialogs().askYesNoCancel({}, translated("Do you want to create new company")) == DialogAnswer::Yes) {
                 WriteSetting(Initialize, QStringLiteral("ForceFirstTimeToRun"), QStringLiteral("1"));
                 WriteSetting(Initialize, QStringLiteral("ApplicIniLevel"), QStringLiteral("0"));
-                terminating = true;
-                TerminateApplication();
+                StopStartup();
                 return;
             }
         }

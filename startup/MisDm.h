@@ -87,6 +87,17 @@ public:
     // server checks every password); false for a local, embedded database.
     bool ConnectsThroughServer() const;
 
+    // Ends start-up: sets terminating and asks the application to terminate.
+    void StopStartup();
+    // Why a connect failed, as the user reads it: "Could not open the
+    // database" with the database and the engine's own message (in Arabic
+    // through the error-code tables where they have it). Also writes the
+    // engine's message to the client error log.
+    QString ConnectFailureReason(const AppError& error) const;
+
+    // Connects as the administrator; on a failure the engine's reason is
+    // shown with the way out (new connection data, a new administrator
+    // password). Cancel gives up, as No does.
     bool ConnectAsAdmin();
     bool ProvideAdminPasWrdAndLogIn();
     bool SelectCompanyDatabase();

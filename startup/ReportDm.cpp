@@ -24,6 +24,7 @@ using StartupMessages::translated;
 TdmReport* dmReport = nullptr;
 QString PrevUserDbUserId;
 QString PrevUserDbPasWrd;
+bool CurUserLoggedIn = false;
 bool CurUserIsDbAdmin = false;
 QString CurBranchName;
 int CurBranchId = 0;
@@ -42,8 +43,7 @@ Field& field(ClientDataSet* dataSet, const char* name)
 
 void stopStartup()
 {
-    dmMis->terminating = true;
-    TerminateApplication();
+    dmMis->StopStartup();
 }
 
 // An information the user may silence; the answer is kept in "USER_CONFIG".
@@ -86,15 +86,18 @@ void TdmReport::DataModuleCreate()
     PostStartupStatus(translated("Connecting to the database"));
     try {
         if (!ConnectToDatabase(0)) {
-            TerminateApplication();
+            stopStartup();
             dmMis->LogErrorToDb(QStringLiteral("NA."), QStringLiteral("NA."),
                                 QStringLiteral("Login failure on: ")
                                     + QDateTime::currentDateTime().toString(Globals::ShortDateFormat + QStringLiteral(" hh:mm:ss")),
                                 QStringLiteral("NA."));
         }
     } catch (const AbortError&) {
+        stopStartup();
     } catch (const AppError& error) {
+        // Nobody is logged in: start-up ends.
         ShowApplicationError(error);
+        stopStartup();
     }
 }
 
@@ -114,6 +117,7 @@ bool TdmReport::employeePasswordAccepted(const QString& password) const
 bool TdmReport::ConnectToDatabase(int RequestStatus)
 {
     if (RequestStatus == 0) {
+        CurUserLoggedIn = false;
         if (ChangingCompanyBook) {
             dmMis->sqlConn.disconnect();
             if (!dmMis->ConnectAsAdmin()) {
@@ -145,9 +149,10 @@ bool TdmReport::ConnectToDatabase(int RequestStatus)
             try {
                 dmMis->ReconnectDb();
                 connected = true;
-            } catch (const AppError&) {
-                if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator info?"))
-                    == DialogAnswer::No)
+            } catch (const AppError& error) {
+                if (dialogs().askYesNoCancel({}, dmMis->ConnectFailureReason(error) + QStringLiteral("\n\n")
+                                                     + translated("Could not open the database , Do you want to enter administrator info?"))
+                    != DialogAnswer::Yes)
                     throw AppError(translated("Could not connect to db"));
             }
         }
@@ -170,6 +175,7 @@ void TdmReport::commonEnd()
     SetCurUserData(isAdminId(dmMis->CurUserDbUserId));
     PostStartupStatus(translated("Opening general lookup tables"));
     dmMis->OpenBasicTbls();
+    CurUserLoggedIn = true;
 }
 
 bool TdmReport::ProvidePasWrdAndLogInAsUser()
@@ -199,7 +205,7 @@ bool TdmReport::ProvidePasWrdAndLogInAsUser()
             try {
                 dmMis->ReconnectDb();
             } catch (const AppError& error) {
-                showMessage(translated("Error connecting: ") + error.message());
+                showMessage(translated("Error connecting: ") + dmMis->ConnectFailureReason(error));
                 accepted = false;
             }
         }
@@ -366,9 +372,10 @@ bool TdmReport::ReConnectUserToDatabaseAndSetHisInfo(const QString& User, const 
         try {
             dmMis->ReconnectDb();
             break;
-        } catch (const AppError&) {
-            if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator info?"))
-                == DialogAnswer::No)
+        } catch (const AppError& error) {
+            if (dialogs().askYesNoCancel({}, dmMis->ConnectFailureReason(error) + QStringLiteral("\n\n")
+                                                 + translated("Could not open the database , Do you want to enter administrator info?"))
+                != DialogAnswer::Yes)
                 return false;
             dmMis->CurUserDbUserId = dialogs().inputText(translated("Admin Login info"), translated("Enter admin user id: "), QStringLiteral("0"));
             dmMis->CurUserDbPasWrd = dialogs().maskedInput(translated("Admin Login info"), translated("Enter admin password: "), QString());

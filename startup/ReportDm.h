@@ -45,6 +45,9 @@ extern TdmReport* dmReport;
 extern QString PrevUserDbUserId;
 extern QString PrevUserDbPasWrd;
 
+// A user logged in at start-up (or at the last opening of a company book)
+// and the current-user values are his.
+extern bool CurUserLoggedIn;
 // The current user, set by SetCurUserData.
 extern bool CurUserIsDbAdmin;
 extern QString CurBranchName;

@@ -21,8 +21,7 @@ void RunFirstRunSetUp(TdmMis& dm)
 {
     const bool bookConfigured = QFileInfo::exists(ConfigRec.App.DatabaseName);
     if (!bookConfigured && !dm.GetAndSaveConnectionData(false)) {
-        dm.terminating = true;
-        TerminateApplication();
+        dm.StopStartup();
         return;
     }
     ConfigRec.Initialize.FirstTimeToRun = false;

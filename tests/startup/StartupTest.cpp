@@ -15,7 +15,7 @@
 #include "startup/PasswordHash.h"
 #include "startup/ReportDm.h"
 #include "startup/ui/StartupScreensUi.h"
-#include "tests/startup/StartupTestSupport.h"
+#include "tests/startup/StartupTestFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -31,52 +31,6 @@
 
 namespace {
 using Steps = QList<DialogStep>;
-
-QString currentDbUser()
-{
-    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE"));
-    query.open();
-    return query.value(0).toString();
-}
-
-QString curEmp(const char* field)
-{
-    return dmMis->cdsCurEmp->fieldByName(QString::fromLatin1(field)).asString();
-}
-
-const QString AdminPassword = QStringLiteral("Admin-Secret-991");
-
-class StartupTest : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
-        if (started)
-            EndProgram();
-        ArabicMode = false;
-        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-        ChangingCompanyBook = false;
-    }
-
-    bool start(const QStringList& arguments = {})
-    {
-        started = true;
-        return StartProgram(t.exe, arguments);
-    }
-
-    void end()
-    {
-        EndProgram();
-        started = false;
-    }
-
-    UserLoginEntry employee(const QString& password = StartupTestHome::EmployeePassword) const
-    {
-        return {QStringLiteral("admin"), password};
-    }
-
-    StartupTestHome t;
-    bool started = false;
-};
 
 TEST_F(StartupTest, ExistingBookReachesTheLoggedInEmployee)
 {
@@ -160,32 +114,6 @@ TEST_F(StartupTest, CleanFolderAsksForTheBookThenStartsWithTheStoredLogin)
         EXPECT_FALSE(bytes.contains(AdminPassword.toUtf8())) << it.filePath().toStdString();
         EXPECT_FALSE(bytes.contains(StartupTestHome::EmployeePassword.toUtf8())) << it.filePath().toStdString();
     }
-}
-
-TEST_F(StartupTest, AdministratorConnectionGivenUpTerminates)
-{
-    // A book that is not where the settings say, and a new password that
-    // does not help: the recovery questions, then the end.
-    t.configureWorkstation(t.home.path(QStringLiteral("books/MISSING/PRUX.FDB")));
-    t.screens->logins = {UserLoginEntry{QStringLiteral("SYSDBA"), AdminPassword}};
-    ScopedDialogScript script({
-        {DialogKind::YesNoCancel, QStringLiteral("Do you want to enter administrator or connection info?"), DialogAnswer::Cancel},
-        {DialogKind::Message, QStringLiteral("It could be wrong database administrator password Or (")},
-        {DialogKind::YesNoCancel, QStringLiteral("Press \"Yes\" to change the database file path"), DialogAnswer::Cancel},
-        {DialogKind::Message, QStringLiteral("NOTE: What you are about to enter")},
-        {DialogKind::YesNoCancel, QStringLiteral("Do you want to enter administrator info?"), DialogAnswer::No},
-        {DialogKind::Message, QStringLiteral("Program is terminating")},
-    });
-
-    EXPECT_FALSE(start());
-    script->verifyFinished();
-    EXPECT_TRUE(dmMis->terminating);
-    EXPECT_TRUE(ApplicationTerminateRequested());
-    EXPECT_FALSE(dmMis->sqlConn.isConnected());
-    EXPECT_FALSE(dmMis->cdsEmployees->active());
-    EXPECT_FALSE(dmMis->cdsCurEmp->active());
-    // A password that did not connect is not stored.
-    EXPECT_TRUE(ApplicData::SettingsStore().readString(QStringLiteral("APPLICATION"), QStringLiteral("EncrebtedAdminPasWrd")).isEmpty());
 }
 
 TEST_F(StartupTest, WrongEmployeeLoginsAreRefusedAndNothingOpens)

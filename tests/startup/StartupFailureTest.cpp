@@ -1,0 +1,77 @@
+#include "foundation/ApplicData.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "startup/MisDm.h"
+#include "tests/startup/StartupTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString AdminInfo = QStringLiteral("Do you want to enter administrator or connection info?");
+const QString ChangePath = QStringLiteral("Press \"Yes\" to change the database file path");
+const QString AdminInfoAgain = QStringLiteral("Do you want to enter administrator info?");
+
+QString storedSetting(const char* key)
+{
+    return ApplicData::SettingsStore().readString(QStringLiteral("APPLICATION"), QString::fromLatin1(key));
+}
+
+TEST_F(StartupTest, AdministratorConnectionGivenUpShowsTheEngineReasonAndTerminates)
+{
+    // A book that is not where the settings say, and a new password that
+    // does not help: each question names the path and the engine's reason.
+    const QString missing = t.home.path(QStringLiteral("books/MISSING/PRUX.FDB"));
+    t.configureWorkstation(missing);
+    t.screens->logins = {UserLoginEntry{QStringLiteral("SYSDBA"), AdminPassword}};
+    const QString reason = QStringLiteral("Could not open the database \"%1\": ").arg(missing);
+    ScopedDialogScript script({
+        {DialogKind::YesNoCancel, reason, DialogAnswer::Yes},
+        {DialogKind::YesNoCancel, ChangePath, DialogAnswer::No},
+        {DialogKind::Message, QStringLiteral("NOTE: What you are about to enter")},
+        {DialogKind::YesNoCancel, reason, DialogAnswer::No},
+        {DialogKind::Message, QStringLiteral("Program is terminating")},
+    });
+
+    EXPECT_FALSE(start());
+    script->verifyFinished();
+    const DialogQuestion first = script->asked().first();
+    EXPECT_TRUE(first.text.contains(QStringLiteral("I/O error"))) << first.text.toStdString();
+    EXPECT_TRUE(first.text.endsWith(AdminInfo)) << first.text.toStdString();
+    EXPECT_TRUE(dmMis->terminating);
+    EXPECT_TRUE(ApplicationTerminateRequested());
+    EXPECT_FALSE(dmMis->sqlConn.isConnected());
+    EXPECT_FALSE(dmMis->cdsEmployees->active());
+    EXPECT_FALSE(dmMis->cdsCurEmp->active());
+    // A password that did not connect is not stored; the reason is logged.
+    EXPECT_TRUE(storedSetting("EncrebtedAdminPasWrd").isEmpty());
+    EXPECT_TRUE(ApplicData::ErrorLogList().last().contains(QStringLiteral("I/O error")))
+        << ApplicData::ErrorLogList().last().toStdString();
+}
+
+TEST_F(StartupTest, CancelGivesUpTheAdministratorConnectionAndChangesNothing)
+{
+    const QString missing = t.home.path(QStringLiteral("books/MISSING/PRUX.FDB"));
+    const QList<QList<DialogStep>> cases = {
+        {{DialogKind::YesNoCancel, AdminInfo, DialogAnswer::Cancel}},
+        {{DialogKind::YesNoCancel, AdminInfo, DialogAnswer::Yes}, {DialogKind::YesNoCancel, ChangePath, DialogAnswer::Cancel}},
+        {{DialogKind::YesNoCancel, AdminInfo, DialogAnswer::Yes},
+         {DialogKind::YesNoCancel, ChangePath, DialogAnswer::No},
+         {DialogKind::Message, QStringLiteral("NOTE: What you are about to enter")},
+         {DialogKind::YesNoCancel, AdminInfoAgain, DialogAnswer::Cancel}},
+    };
+    for (QList<DialogStep> steps : cases) {
+        SCOPED_TRACE(steps.last().text.toStdString());
+        t.configureWorkstation(missing);
+        t.screens->logins = {UserLoginEntry{QStringLiteral("SYSDBA"), AdminPassword}};
+        steps.append({DialogKind::Message, QStringLiteral("Program is terminating")});
+        ScopedDialogScript script(steps);
+        EXPECT_FALSE(start());
+        script->verifyFinished();
+        EXPECT_TRUE(dmMis->terminating);
+        EXPECT_EQ(storedSetting("DatabaseName"), missing);
+        EXPECT_TRUE(storedSetting("EncrebtedAdminPasWrd").isEmpty());
+        end();
+    }
+}
+}
