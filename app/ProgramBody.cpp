@@ -7,6 +7,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/SplashForm.h"
 #include "platform/core/AppError.h"
+#include "platform/ui/DialogSeam.h"
 #include "shell/ui/JcMainForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -21,6 +22,20 @@ void InitMisDmUnit()
 {
     Globals::ShortDateFormat = QStringLiteral("dd-MM-yyyy");
     Globals::DateSeparator = u'-';
+}
+
+// Settings that cannot be kept: the user learns where and why, and the
+// program goes on with them for this session.
+void tellSettingsProblem()
+{
+    const QString problem = ApplicData::SettingsProblem();
+    if (problem.isEmpty())
+        return;
+    ApplicData::LogClientError(QStringLiteral("The settings cannot be kept in the folder ") + problem);
+    Dialogs::instance().showMessage(
+        DialogKind::Warning, {},
+        TranslateMessageText(QStringLiteral("The settings cannot be kept in the folder ")) + problem + QStringLiteral(".\n")
+            + TranslateMessageText(QStringLiteral("The program runs for this session on the settings it could read; changes are not kept.")));
 }
 
 void createObjects(const QStringList& arguments)
@@ -39,6 +54,7 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
     InitTranslate(QLocale::system());
     InitMisDmUnit();
     SetStartupStatusFallback(ActiveFormWithStatusBar);
+    tellSettingsProblem();
 
     auto splash = std::make_unique<TfmSplash>();
     splash->show();

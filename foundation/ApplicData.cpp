@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtGlobal>
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ApplicData {
 
@@ -41,6 +44,10 @@ struct State {
     Folders folders;
     std::unique_ptr<::SettingsStore> store;
     std::unique_ptr<IniFile> ini;
+    // Where the settings live for this session when their folders cannot
+    // be written, and why.
+    std::unique_ptr<QTemporaryDir> sessionFolder;
+    QStringList settingsProblems;
     QString errorLogFile;
     QStringList errorLogList;
 };
@@ -86,6 +93,57 @@ QString findBuildFolder(const QString& folder)
         if (!dir.cdUp())
             return {};
     }
+}
+
+// Empty when folder is a folder this process may write in; else the
+// system's reason why it is not (or cannot be made).
+QString unwritableFolderReason(const QString& folder)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (QFileInfo(clean).isDir()) {
+        if (::access(QFile::encodeName(clean).constData(), W_OK) == 0)
+            return {};
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    QString missing = clean;
+    QString existing = QFileInfo(missing).path();
+    while (!QFileInfo::exists(existing) && existing != missing) {
+        missing = existing;
+        existing = QFileInfo(missing).path();
+    }
+    if (!QFileInfo(existing).isDir())
+        return QStringLiteral("\"%1\" is not a folder").arg(existing);
+    // The first missing folder, made and removed again to learn why the
+    // whole path could not be made.
+    if (::mkdir(QFile::encodeName(missing).constData(), 0700) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::rmdir(QFile::encodeName(missing).constData());
+    return QStringLiteral("it could not be created");
+}
+
+// The settings file at path; when its folder cannot be written, a file of
+// the same name in a folder of this session only, holding what could be
+// read of the real one, and the reason joins settingsProblems.
+template <class File>
+std::unique_ptr<File> openSettingsFile(const QString& path)
+{
+    State& s = state();
+    const QString folder = QFileInfo(path).path();
+    const QString reason = unwritableFolderReason(folder);
+    if (reason.isEmpty())
+        return std::make_unique<File>(path);
+    s.settingsProblems.append(QStringLiteral("\"%1\": %2").arg(folder, reason));
+    if (!s.sessionFolder)
+        s.sessionFolder = std::make_unique<QTemporaryDir>();
+    auto file = std::make_unique<File>(s.sessionFolder->filePath(QFileInfo(path).fileName()));
+    if (QFileInfo(path).isReadable()) {
+        try {
+            file->copyFrom(File(path));
+        } catch (const AppError& error) {
+            s.settingsProblems.append(error.message());
+        }
+    }
+    return file;
 }
 
 QStringList readLines(const QString& path)
@@ -148,8 +206,8 @@ void InitApplicData(const QString& exePath)
     StartingUp = true;
     BuildFolderLayout(exePath);
     State& s = state();
-    s.ini = std::make_unique<IniFile>(TxtFolder() + IniFileName());
-    s.store = std::make_unique<::SettingsStore>(::SettingsStore::defaultPath(ExeBaseName()));
+    s.ini = openSettingsFile<IniFile>(TxtFolder() + IniFileName());
+    s.store = openSettingsFile<::SettingsStore>(::SettingsStore::defaultPath(ExeBaseName()));
     InitErrorLog();
     std::fesetround(FE_TONEAREST);
 }
@@ -159,6 +217,8 @@ void FinalizeApplicData()
     State& s = state();
     s.store.reset();
     s.ini.reset();
+    s.sessionFolder.reset();
+    s.settingsProblems.clear();
     s.errorLogList.clear();
     s.errorLogFile.clear();
     s.folders = Folders();
@@ -238,6 +298,11 @@ IniFile& SettingsIniFile()
     if (!state().ini)
         throw AppError(QStringLiteral("The settings ini file is not open"));
     return *state().ini;
+}
+
+QString SettingsProblem()
+{
+    return state().settingsProblems.join(QStringLiteral("; "));
 }
 
 const QString& ErrorLogFile() { return state().errorLogFile; }

@@ -87,8 +87,15 @@ bool RunningUnderIde();
 QString GetTempFolder();
 
 // The process-wide store objects; AppError when the unit has not started.
+// When the folder of one cannot be written (a home whose configuration or
+// data folder cannot be made), that file lives in a folder of this session
+// only, starting with what could be read of the real one, and is removed
+// at the end; SettingsProblem() then says which folder and why.
 ::SettingsStore& SettingsStore();
 IniFile& SettingsIniFile();
+// Empty while the settings are kept where they belong; else each folder
+// that cannot be written with the system's reason, for the user.
+QString SettingsProblem();
 
 const QString& ErrorLogFile();
 // The lines of the log file, the earlier runs' entries since the last

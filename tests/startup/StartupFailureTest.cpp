@@ -5,6 +5,8 @@
 #include "startup/MisDm.h"
 #include "tests/startup/StartupTestFixture.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,5 +75,28 @@ TEST_F(StartupTest, CancelGivesUpTheAdministratorConnectionAndChangesNothing)
         EXPECT_TRUE(storedSetting("EncrebtedAdminPasWrd").isEmpty());
         end();
     }
+}
+
+TEST_F(StartupTest, SettingsFolderThatCannotBeMadeIsNamedAndTheSessionStillStarts)
+{
+    const QString book = t.makeBook();
+    // The configuration folder is taken by a file.
+    QDir(t.home.path(QStringLiteral("home/.config"))).removeRecursively();
+    putFile(t.home.path(QStringLiteral("home/.config")), "not a folder");
+    t.screens->connections = {ConnectionData{QStringLiteral("SYSDBA"), AdminPassword, {}, {}, book}};
+    t.screens->logins = {employee()};
+    const QString folder = t.home.path(QStringLiteral("home/.config/QUILLMERE/ORBLEK"));
+    ScopedDialogScript script(
+        {{DialogKind::Warning, QStringLiteral("The settings cannot be kept in the folder \"%1\": ").arg(folder)},
+         {DialogKind::Message, QStringLiteral("NOTE: What you are about to enter")},
+         {DialogKind::Input, QStringLiteral("Enter the branch number"), DialogAnswer::Ok, QStringLiteral("0")}});
+
+    ASSERT_TRUE(start());
+    script->verifyFinished();
+    const QString warning = script->asked().first().text;
+    EXPECT_TRUE(warning.contains(QStringLiteral("home/.config\" is not a folder"))) << warning.toStdString();
+    EXPECT_EQ(curEmp("USER_ID"), QStringLiteral("ADMIN"));
+    EXPECT_EQ(storedSetting("DatabaseName"), book);
+    EXPECT_EQ(fileBytes(t.home.path(QStringLiteral("home/.config"))), QByteArray("not a folder"));
 }
 }
