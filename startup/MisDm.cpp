@@ -14,6 +14,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisRules.h"
 #include "startup/PasswordCodec.h"
+#include "startup/PasswordCrypto.h"
 #include "startup/StartupMessages.h"
 #include "startup/StartupScreens.h"
 #include "startup/StartupSeams.h"
@@ -341,11 +342,18 @@ void TdmMis::sqlConnAfterConnect()
 void TdmMis::decipherAdminPasWrd()
 {
     DbAdminPasWrd.clear();
+    m_adminPasWrdStored = false;
     DbAdminLoginId = ConfigRec.App.DbAdminLoginId;
     if (ConfigRec.App.EncrebtedAdminPasWrd.isEmpty())
         return;
     try {
-        DbAdminPasWrd = DecipherAdminPasWrd(ConfigRec.App.EncrebtedAdminPasWrd, CodecPassword());
+        const StoredAdminPasWrd stored = DecipherStoredAdminPasWrd(ConfigRec.App.EncrebtedAdminPasWrd);
+        DbAdminPasWrd = stored.password;
+        m_adminPasWrdStored = true;
+        if (!stored.reenciphered.isEmpty()) {
+            ConfigRec.App.EncrebtedAdminPasWrd = stored.reenciphered;
+            WriteSetting(App, QStringLiteral("EncrebtedAdminPasWrd"), stored.reenciphered);
+        }
     } catch (const AppError& error) {
         // The connect then runs without a password and ends in the
         // recovery questions, where a new password can be given.
@@ -353,14 +361,36 @@ void TdmMis::decipherAdminPasWrd()
     }
 }
 
+bool TdmMis::AdminPasWrdAccepted(const QString& password) const
+{
+    if (ConnectsThroughServer())
+        return true;
+    return m_adminPasWrdStored && PasswordCrypto::samePassword(password, DbAdminPasWrd);
+}
+
+// A new administrator login typed for a local, embedded database: the
+// engine checks no password, so one that differs from the stored one is
+// refused here, before anything connects.
+void TdmMis::checkNewAdminPasWrd(const QString& password) const
+{
+    if (!ConnectsThroughServer() && m_adminPasWrdStored && !AdminPasWrdAccepted(password))
+        throw AppError(translated("The database administrator password is wrong"));
+}
+
+// After a connect with a new administrator login. On a local, embedded
+// database the password is stored only when it is the stored one or during
+// the first-run set-up: otherwise nobody has vouched for it.
 void TdmMis::storeAdminLogin(const QString& loginId, const QString& password)
 {
     DbAdminLoginId = loginId;
+    ConfigRec.App.DbAdminLoginId = loginId;
+    WriteSetting(App, QStringLiteral("DbAdminLoginId"), loginId);
+    if (!ConnectsThroughServer() && !m_adminPasWrdStored && !ConfigRec.Initialize.FirstTimeToRun)
+        return;
     DbAdminPasWrd = password;
     ConfigRec.App.EncrebtedAdminPasWrd = EncipherAdminPasWrd(password, CodecPassword());
     WriteSetting(App, QStringLiteral("EncrebtedAdminPasWrd"), ConfigRec.App.EncrebtedAdminPasWrd);
-    ConfigRec.App.DbAdminLoginId = loginId;
-    WriteSetting(App, QStringLiteral("DbAdminLoginId"), loginId);
+    m_adminPasWrdStored = true;
 }
 
 bool TdmMis::ConnectAsAdmin()
@@ -405,6 +435,7 @@ bool TdmMis::ProvideAdminPasWrdAndLogIn()
         CurUserDbUserId = entry->userId;
         CurUserDbPasWrd = entry->password;
         try {
+            checkNewAdminPasWrd(entry->password);
             ReconnectDb();
             storeAdminLogin(entry->userId, entry->password);
             return true;
@@ -450,6 +481,8 @@ bool TdmMis::GetAndSaveConnectionData(bool LoggedUser)
         ConfigRec.App.DatabaseServer = entry.DatabaseServer;
         ConfigRec.App.ServerNetName = entry.ServerNetName;
         ConfigRec.App.DatabaseName = entry.DatabaseName;
+        if (!LoggedUser)
+            checkNewAdminPasWrd(entry.AdminPasWrd);
         ReconnectDb();
     };
     const auto entry = StartupScreens::instance().connectionData(

@@ -86,6 +86,12 @@ public:
     // True when the book is reached through a database server (so the
     // server checks every password); false for a local, embedded database.
     bool ConnectsThroughServer() const;
+    // Whether password is the administrator's. Through a server: true (the
+    // server checks it at the connect). On a local, embedded database, which
+    // checks no password, the program does: it must be the stored one
+    // (compared in constant time); with none stored, or one that cannot be
+    // deciphered, no password is.
+    bool AdminPasWrdAccepted(const QString& password) const;
 
     // Ends start-up: sets terminating and asks the application to terminate.
     void StopStartup();
@@ -130,6 +136,8 @@ public:
     QString GetTableKeyColumn(const QString& TableName);
 
 private:
+    // DbAdminPasWrd holds the stored administrator password.
+    bool m_adminPasWrdStored = false;
     // sqlConn's prepared statements of the service, made on first use.
     std::shared_ptr<NextKeyStatements> m_keyStatements;
 
@@ -298,6 +306,7 @@ private:
     void sqlConnLogin(DbLogin& login);
     void sqlConnAfterConnect();
     void decipherAdminPasWrd();
+    void checkNewAdminPasWrd(const QString& password) const;
     void storeAdminLogin(const QString& loginId, const QString& password);
     void handleCommandLine();
     void askBranchNumber();

@@ -197,10 +197,10 @@ bool TdmReport::ProvidePasWrdAndLogInAsUser()
         dmMis->CurUserDbUserId = entry->userId;
         dmMis->CurUserDbPasWrd = entry->password;
         const bool admin = isAdminId(entry->userId);
-        bool accepted = admin
-                        || (!entry->userId.isEmpty()
-                            && employees->locate(QStringLiteral("USER_ID"), entry->userId, LocateOption::CaseInsensitive)
-                            && employeePasswordAccepted(entry->password));
+        bool accepted = admin ? dmMis->AdminPasWrdAccepted(entry->password)
+                              : (!entry->userId.isEmpty()
+                                 && employees->locate(QStringLiteral("USER_ID"), entry->userId, LocateOption::CaseInsensitive)
+                                 && employeePasswordAccepted(entry->password));
         if (accepted) {
             try {
                 dmMis->ReconnectDb();
@@ -280,10 +280,10 @@ void TdmReport::setAdminCurUser(int branch)
 
 bool TdmReport::LogedUserIsCompanyEmployee()
 {
-    if (isAdminId(dmMis->CurUserDbUserId))
-        return true;
-    if (dmMis->cdsEmployees->locate(QStringLiteral("USER_ID"), dmMis->CurUserDbUserId, LocateOption::CaseInsensitive)
-        && employeePasswordAccepted(dmMis->CurUserDbPasWrd))
+    if (isAdminId(dmMis->CurUserDbUserId) ? dmMis->AdminPasWrdAccepted(dmMis->CurUserDbPasWrd)
+                                         : dmMis->cdsEmployees->locate(QStringLiteral("USER_ID"), dmMis->CurUserDbUserId,
+                                                                       LocateOption::CaseInsensitive)
+                                               && employeePasswordAccepted(dmMis->CurUserDbPasWrd))
         return true;
     showMessage(translated("You entered either a wrong password or wrong user name, try again?"));
     return false;

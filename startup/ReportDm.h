@@ -11,8 +11,9 @@
 // reconnect with the employee's login is the proof of his password (the
 // server checks it); on a local, embedded database, which checks no
 // password, the typed password must match the hash. The administrator
-// (the user id of "APPLICATION"/"DbAdminLoginId") needs no employee row:
-// the connect alone checks his password.
+// (the user id of "APPLICATION"/"DbAdminLoginId", any letter case) needs no
+// employee row: a server checks his password at the connect, and on an
+// embedded database it must be the stored one (TdmMis::AdminPasWrdAccepted).
 class TdmReport : public QObject {
     Q_OBJECT
 public:
