@@ -275,10 +275,14 @@ void TdmMis::handleCommandLine()
     const QString candidate = StartupArgumentDatabase(argument, ConfigRec.App.DatabaseName);
     if (candidate.isEmpty() || !QFileInfo(candidate).dir().exists())
         return;
-    ConfigRec.App.DatabaseName = candidate;
+    // Yes: this session only; No: the default company as well; Cancel: the
+    // configured company, as if the argument had not been given.
     const DialogAnswer answer = dialogs().askYesNoCancel(
         {}, translated("Do you want to work on this company for this session only. Press \"No\" to make it the default company"));
-    if (answer != DialogAnswer::Yes)
+    if (answer == DialogAnswer::Cancel)
+        return;
+    ConfigRec.App.DatabaseName = candidate;
+    if (answer == DialogAnswer::No)
         WriteSetting(App, QStringLiteral("DatabaseName"), candidate);
 }
 
@@ -286,15 +290,37 @@ void TdmMis::askBranchNumber()
 {
     if (ConfigRec.Comp.BRANCH_ID != -1)
         return;
-    int branch = -1;
-    while (branch < 0) {
-        branch = ParseBranchNumber(
-            dialogs().inputText(translated("Branch Number"), translated("Enter the branch number: "), QStringLiteral("0")));
-        if (branch < 0)
+    DialogRequest request;
+    request.kind = DialogKind::Input;
+    request.caption = translated("Branch Number");
+    request.text = translated("Enter the branch number: ");
+    request.value = QStringLiteral("0");
+    for (;;) {
+        const DialogReply reply = dialogs().ask(request);
+        if (reply.answer == DialogAnswer::Cancel) {
+            // No branch, no start: nothing is stored.
+            showMessage(translated("No branch number was given: the program ends"));
+            StopStartup();
+            return;
+        }
+        const int branch = ParseBranchNumber(reply.value);
+        if (branch < 0) {
             showMessage(translated("Only digits are allowed"));
+        } else if (!BranchExists(branch)) {
+            showMessage(translated("Branch was not found"));
+        } else {
+            ConfigRec.Comp.BRANCH_ID = qint16(branch);
+            WriteSetting(QStringLiteral("COMPANY"), QStringLiteral("BRANCH_ID"), QString::number(branch));
+            return;
+        }
+        request.value = reply.value;
     }
-    ConfigRec.Comp.BRANCH_ID = qint16(branch);
-    WriteSetting(QStringLiteral("COMPANY"), QStringLiteral("BRANCH_ID"), QString::number(branch));
+}
+
+bool TdmMis::BranchExists(int branch) const
+{
+    // A book without branches yet (a company still being set up) takes any.
+    return cdsBranches->isEmpty() || cdsBranches->locate(QStringLiteral("BRANCH_ID"), branch);
 }
 
 // ---- Connection ----

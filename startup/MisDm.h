@@ -112,6 +112,9 @@ public:
     void OpenAdminTbls();
     void OpenBasicTbls();
     int SelectEmployee();
+    // Whether the book has the branch (cdsBranches is left on it); a book
+    // without any branch yet has every one.
+    bool BranchExists(int branch) const;
     // Puts cdsBranches on the logged-in employee's branch (cdsCurEmp).
     void LocateCurUserBranch();
     // Reopens cdsEmpAccess for the current row of cdsEmployees.

@@ -212,40 +212,52 @@ bool TdmReport::ProvidePasWrdAndLogInAsUser()
         if (accepted) {
             // Every successful login rebuilds the current user, "Change
             // user" included, so that no screen runs with another user's
-            // rights. The administrator keeps the current branch then.
-            if (admin)
-                setAdminCurUser(dmMis->DontChangeUserBranch ? CurBranchId : askActiveBranch());
-            else
+            // rights. The administrator keeps the current branch then; when
+            // he cancels the branch prompt, the login dialog comes back.
+            if (!admin) {
                 SetCurUserDataRecords(field(employees, "EMPLOYEE_ID").asInteger(), field(employees, "BRANCH_ID").asInteger());
-            return true;
+                return true;
+            }
+            const std::optional<int> branch = dmMis->DontChangeUserBranch ? CurBranchId : askActiveBranch();
+            if (branch) {
+                setAdminCurUser(*branch);
+                return true;
+            }
+            continue;
         }
-        switch (dialogs().askYesNoCancel({}, translated("You entered either a wrong password or wrong user name, try again?"))) {
-        case DialogAnswer::No:
+        // Yes tries again; No offers the connection data before giving up;
+        // Cancel gives up at once.
+        const DialogAnswer again = dialogs().askYesNoCancel({}, translated("You entered either a wrong password or wrong user name, try again?"));
+        if (again == DialogAnswer::Cancel
+            || (again == DialogAnswer::No
+                && (!dialogs().askYesNo({}, translated("Would you like to enter connection data?"))
+                    || !dmMis->GetAndSaveConnectionData(false))))
             return false;
-        case DialogAnswer::Cancel:
-            if (!dialogs().askYesNo({}, translated("Would you like to enter connection data?"))
-                || !dmMis->GetAndSaveConnectionData(false))
-                return false;
-            break;
-        default:
-            break;
-        }
     }
 }
 
-int TdmReport::askActiveBranch() const
+std::optional<int> TdmReport::askActiveBranch() const
 {
     if (!dmMis->MoreThanOneBranch)
         return 0;
+    DialogRequest request;
+    request.kind = DialogKind::Input;
+    request.caption = QStringLiteral("Active Branch");
+    request.text = QStringLiteral("Enter the branch number: ");
+    request.value = QStringLiteral("0");
     for (;;) {
-        const QString answer = dialogs().inputText(QStringLiteral("Active Branch"), QStringLiteral("Enter the branch number: "),
-                                                   QStringLiteral("0"));
+        const DialogReply reply = dialogs().ask(request);
+        if (reply.answer == DialogAnswer::Cancel)
+            return std::nullopt;
         bool isNumber = false;
-        const int branch = answer.trimmed().toInt(&isNumber);
+        const int branch = reply.value.trimmed().toInt(&isNumber);
         if (!isNumber)
             showMessage(translated("Only number from 0 to 99 are accepted."));
-        else if (branch >= 0 && branch <= 99)
+        else if (branch >= 0 && branch <= 99 && dmMis->BranchExists(branch))
             return branch;
+        else if (branch >= 0 && branch <= 99)
+            showMessage(translated("Branch was not found"));
+        request.value = reply.value;
     }
 }
 
@@ -386,12 +398,14 @@ bool TdmReport::ReConnectUserToDatabaseAndSetHisInfo(const QString& User, const 
         SetCurUserDataRecords(field(employees, "EMPLOYEE_ID").asInteger(), field(employees, "BRANCH_ID").asInteger());
         return true;
     }
-    const int branch = askActiveBranch();
-    if (!dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), branch))
+    const std::optional<int> branch = askActiveBranch();
+    if (!branch)
+        return false;
+    if (!dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), *branch))
         throw AppError(translated("Branch was not found"));
     const QVariant manager = field(dmMis->cdsBranches, "BRANCH_MANAGER").value();
     if (manager.isNull() || !employees->locate(QStringLiteral("EMPLOYEE_ID"), manager))
         throw AppError(translated("Branch manage was not found"));
-    SetCurUserDataRecords(manager.toInt(), branch);
+    SetCurUserDataRecords(manager.toInt(), *branch);
     return true;
 }

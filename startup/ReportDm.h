@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 // The second data module: the login of the person at the keyboard and the
 // current user. One instance, dmReport, created right after dmMis.
@@ -36,7 +37,10 @@ private:
     bool isAdminId(const QString& userId) const;
     bool employeePasswordAccepted(const QString& password) const;
     void setAdminCurUser(int branch);
-    int askActiveBranch() const;
+    // The administrator's branch: 0 with one branch; else asked ("Active
+    // Branch") until an existing branch from 0 to 99 is given; nullopt when
+    // the prompt is cancelled.
+    std::optional<int> askActiveBranch() const;
     void commonEnd();
 };
 

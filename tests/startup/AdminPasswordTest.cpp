@@ -52,7 +52,7 @@ TEST_F(AdminPasswordTest, AdministratorIdWithoutAStoredPasswordIsRefusedOnAnEmbe
 {
     t.configureWorkstation(t.makeBook());
     t.screens->logins = {UserLoginEntry{QStringLiteral("SYSDBA"), QString()}};
-    ScopedDialogScript script({{DialogKind::YesNoCancel, Refused, DialogAnswer::No}});
+    ScopedDialogScript script({{DialogKind::YesNoCancel, Refused, DialogAnswer::Cancel}});
     EXPECT_FALSE(start());
     script->verifyFinished();
     EXPECT_FALSE(CurUserLoggedIn);

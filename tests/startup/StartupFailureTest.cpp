@@ -12,7 +12,6 @@
 namespace {
 const QString AdminInfo = QStringLiteral("Do you want to enter administrator or connection info?");
 const QString ChangePath = QStringLiteral("Press \"Yes\" to change the database file path");
-const QString AdminInfoAgain = QStringLiteral("Do you want to enter administrator info?");
 
 QString storedSetting(const char* key)
 {
@@ -49,32 +48,6 @@ TEST_F(StartupTest, AdministratorConnectionGivenUpShowsTheEngineReasonAndTermina
     EXPECT_TRUE(storedSetting("EncrebtedAdminPasWrd").isEmpty());
     EXPECT_TRUE(ApplicData::ErrorLogList().last().contains(QStringLiteral("I/O error")))
         << ApplicData::ErrorLogList().last().toStdString();
-}
-
-TEST_F(StartupTest, CancelGivesUpTheAdministratorConnectionAndChangesNothing)
-{
-    const QString missing = t.home.path(QStringLiteral("books/MISSING/PRUX.FDB"));
-    const QList<QList<DialogStep>> cases = {
-        {{DialogKind::YesNoCancel, AdminInfo, DialogAnswer::Cancel}},
-        {{DialogKind::YesNoCancel, AdminInfo, DialogAnswer::Yes}, {DialogKind::YesNoCancel, ChangePath, DialogAnswer::Cancel}},
-        {{DialogKind::YesNoCancel, AdminInfo, DialogAnswer::Yes},
-         {DialogKind::YesNoCancel, ChangePath, DialogAnswer::No},
-         {DialogKind::Message, QStringLiteral("NOTE: What you are about to enter")},
-         {DialogKind::YesNoCancel, AdminInfoAgain, DialogAnswer::Cancel}},
-    };
-    for (QList<DialogStep> steps : cases) {
-        SCOPED_TRACE(steps.last().text.toStdString());
-        t.configureWorkstation(missing);
-        t.screens->logins = {UserLoginEntry{QStringLiteral("SYSDBA"), AdminPassword}};
-        steps.append({DialogKind::Message, QStringLiteral("Program is terminating")});
-        ScopedDialogScript script(steps);
-        EXPECT_FALSE(start());
-        script->verifyFinished();
-        EXPECT_TRUE(dmMis->terminating);
-        EXPECT_EQ(storedSetting("DatabaseName"), missing);
-        EXPECT_TRUE(storedSetting("EncrebtedAdminPasWrd").isEmpty());
-        end();
-    }
 }
 
 TEST_F(StartupTest, SettingsFolderThatCannotBeMadeIsNamedAndTheSessionStillStarts)

@@ -127,7 +127,8 @@ TEST_F(StartupTest, WrongEmployeeLoginsAreRefusedAndNothingOpens)
     const QString refused = QStringLiteral("You entered either a wrong password or wrong user name, try again?");
     ScopedDialogScript script({{DialogKind::YesNoCancel, refused, DialogAnswer::Yes},
                                {DialogKind::YesNoCancel, refused, DialogAnswer::Yes},
-                               {DialogKind::YesNoCancel, refused, DialogAnswer::No}});
+                               {DialogKind::YesNoCancel, refused, DialogAnswer::No},
+                               {DialogKind::YesNo, QStringLiteral("Would you like to enter connection data?"), DialogAnswer::No}});
 
     EXPECT_FALSE(start());
     script->verifyFinished();
