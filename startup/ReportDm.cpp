@@ -187,13 +187,16 @@ bool TdmReport::ProvidePasWrdAndLogInAsUser()
         // A database file without a book folder: the caption names none.
     }
     ClientDataSet* employees = dmMis->cdsEmployees;
+    // Giving up at start-up ends the program, and the user is told.
+    const auto giveUp = [] {
+        if (PrevUserDbUserId.isEmpty())
+            showMessage(translated("Application will be terminated"));
+        return false;
+    };
     for (;;) {
         const auto entry = StartupScreens::instance().userLogin(caption);
-        if (!entry) {
-            if (PrevUserDbUserId.isEmpty())
-                showMessage(translated("Application will be terminated"));
-            return false;
-        }
+        if (!entry)
+            return giveUp();
         dmMis->CurUserDbUserId = entry->userId;
         dmMis->CurUserDbPasWrd = entry->password;
         const bool admin = isAdminId(entry->userId);
@@ -232,7 +235,7 @@ bool TdmReport::ProvidePasWrdAndLogInAsUser()
             || (again == DialogAnswer::No
                 && (!dialogs().askYesNo({}, translated("Would you like to enter connection data?"))
                     || !dmMis->GetAndSaveConnectionData(false))))
-            return false;
+            return giveUp();
     }
 }
 

@@ -52,7 +52,8 @@ TEST_F(AdminPasswordTest, AdministratorIdWithoutAStoredPasswordIsRefusedOnAnEmbe
 {
     t.configureWorkstation(t.makeBook());
     t.screens->logins = {UserLoginEntry{QStringLiteral("SYSDBA"), QString()}};
-    ScopedDialogScript script({{DialogKind::YesNoCancel, Refused, DialogAnswer::Cancel}});
+    ScopedDialogScript script({{DialogKind::YesNoCancel, Refused, DialogAnswer::Cancel},
+                               {DialogKind::Message, QStringLiteral("Application will be terminated")}});
     EXPECT_FALSE(start());
     script->verifyFinished();
     EXPECT_FALSE(CurUserLoggedIn);

@@ -128,7 +128,8 @@ TEST_F(StartupTest, WrongEmployeeLoginsAreRefusedAndNothingOpens)
     ScopedDialogScript script({{DialogKind::YesNoCancel, refused, DialogAnswer::Yes},
                                {DialogKind::YesNoCancel, refused, DialogAnswer::Yes},
                                {DialogKind::YesNoCancel, refused, DialogAnswer::No},
-                               {DialogKind::YesNo, QStringLiteral("Would you like to enter connection data?"), DialogAnswer::No}});
+                               {DialogKind::YesNo, QStringLiteral("Would you like to enter connection data?"), DialogAnswer::No},
+                               {DialogKind::Message, QStringLiteral("Application will be terminated")}});
 
     EXPECT_FALSE(start());
     script->verifyFinished();
