@@ -3,13 +3,18 @@
 #include "app/DataModules.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
+#include "foundation/InetUtl.h"
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/SplashForm.h"
 #include "platform/core/AppError.h"
+#include "platform/report/PrintUtil.h"
+#include "platform/report/ui/QtReportInteraction.h"
 #include "platform/ui/DialogSeam.h"
+#include "reports/RptShared.h"
 #include "shell/ui/JcMainForm.h"
 #include "startup/MisDm.h"
+#include "startup/PasswordCodec.h"
 #include "startup/ReportDm.h"
 
 #include <QApplication>
@@ -38,6 +43,16 @@ void tellSettingsProblem()
             + TranslateMessageText(QStringLiteral("The program runs for this session on the settings it could read; changes are not kept.")));
 }
 
+// The printers known at start, the report engine's windows and the text
+// functions of report definitions.
+void InitPrintingUnits()
+{
+    PrintUtil::PrinterNames.clear();
+    PrintUtil::LoadPrinterNames();
+    ReportSystem::setInteraction(std::make_unique<QtReportInteraction>());
+    RegisterReportTextFunctions();
+}
+
 void createObjects(const QStringList& arguments)
 {
     CreateDataModules(arguments);
@@ -52,9 +67,13 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
     ApplicData::InitApplicData(exePath);
     Globals::InitGlobals(QStringList{exePath} + arguments);
     InitTranslate(QLocale::system());
+    // The built-in mail sender's password is enciphered as the administrator's
+    // (by the installer, under the shipped codec password).
+    InitInetUtl([](const QString& stored) { return DecipherStoredAdminPasWrd(stored).password; });
     InitMisDmUnit();
     SetStartupStatusFallback(ActiveFormWithStatusBar);
     tellSettingsProblem();
+    InitPrintingUnits();
 
     auto splash = std::make_unique<TfmSplash>();
     splash->show();
@@ -88,6 +107,7 @@ void EndProgram()
     fmJcMain = nullptr;
     if (dmMis)
         DestroyDataModules();
+    FinalizeInetUtl();
     FinalizeTranslate();
     Globals::FinalizeGlobals();
     ApplicData::FinalizeApplicData();
