@@ -1,4 +1,5 @@
 #include "foundation/ApplicData.h"
+#include "foundation/InetUtl.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/settings/IniFile.h"
@@ -104,5 +105,21 @@ TEST_F(AdminPasswordTest, PasswordStoredUnderTheShippedKeyIsEncipheredAnewAtTheN
     EXPECT_EQ(DecipherAdminPasWrd(stored, secret), AdminPassword);
     const QString ini = t.home.path(QStringLiteral("home/.local/share/QUILLMERE/ORBLEK/Txt/ORBLEK.ini"));
     EXPECT_EQ(IniFile(ini).readString(QStringLiteral("APPLICATION"), QStringLiteral("EncrebtedAdminPasWrd")), stored);
+}
+
+TEST_F(AdminPasswordTest, InstalledMailSenderPasswordIsStillDecipheredUnderTheInstallationSecret)
+{
+    // The installer enciphers the built-in sender's password under the
+    // shipped codec password, which the installation no longer uses.
+    const QString mailPassword = QStringLiteral("Mail-pass-3310");
+    putFile(t.binFolder() + QStringLiteral("Installation.ini"),
+            (QStringLiteral("[APPLICATION]\nCodecPasWrd=Tebo Rin\n[DEFAULT MAIL]\nSenderPasWrd=")
+             + EncipherAdminPasWrd(mailPassword, ShippedCodecPasWrd) + u'\n')
+                .toUtf8());
+    t.configureWorkstation(t.makeBook());
+    t.screens->logins = {employee()};
+    ScopedDialogScript script;
+    ASSERT_TRUE(start());
+    EXPECT_EQ(MailServerPresets[MailKindDefault].SenderPasWrd, mailPassword);
 }
 }
