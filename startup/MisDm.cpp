@@ -278,20 +278,18 @@ void TdmMis::askBranchNumber()
 {
     if (ConfigRec.Comp.BRANCH_ID != -1)
         return;
-    DialogRequest request;
-    request.kind = DialogKind::Input;
-    request.caption = translated("Branch Number");
-    request.text = translated("Enter the branch number: ");
-    request.value = QStringLiteral("0");
+    QString typed = QStringLiteral("0");
     for (;;) {
-        const DialogReply reply = dialogs().ask(request);
-        if (reply.answer == DialogAnswer::Cancel) {
+        const std::optional<QString> reply =
+            StartupMessages::inputOrCancel(translated("Branch Number"), translated("Enter the branch number: "), typed);
+        if (!reply) {
             // No branch, no start: nothing is stored.
             showMessage(translated("No branch number was given: the program ends"));
             StopStartup();
             return;
         }
-        const int branch = ParseBranchNumber(reply.value);
+        typed = *reply;
+        const int branch = ParseBranchNumber(typed);
         if (branch < 0) {
             showMessage(translated("Only digits are allowed"));
         } else if (!BranchExists(branch)) {
@@ -301,7 +299,6 @@ void TdmMis::askBranchNumber()
             WriteSetting(QStringLiteral("COMPANY"), QStringLiteral("BRANCH_ID"), QString::number(branch));
             return;
         }
-        request.value = reply.value;
     }
 }
 

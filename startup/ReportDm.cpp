@@ -267,24 +267,21 @@ std::optional<int> TdmReport::askActiveBranch() const
 {
     if (!dmMis->MoreThanOneBranch)
         return 0;
-    DialogRequest request;
-    request.kind = DialogKind::Input;
-    request.caption = QStringLiteral("Active Branch");
-    request.text = QStringLiteral("Enter the branch number: ");
-    request.value = QStringLiteral("0");
+    QString typed = QStringLiteral("0");
     for (;;) {
-        const DialogReply reply = dialogs().ask(request);
-        if (reply.answer == DialogAnswer::Cancel)
+        const std::optional<QString> reply =
+            StartupMessages::inputOrCancel(QStringLiteral("Active Branch"), QStringLiteral("Enter the branch number: "), typed);
+        if (!reply)
             return std::nullopt;
+        typed = *reply;
         bool isNumber = false;
-        const int branch = reply.value.trimmed().toInt(&isNumber);
+        const int branch = typed.trimmed().toInt(&isNumber);
         if (!isNumber)
             showMessage(translated("Only number from 0 to 99 are accepted."));
         else if (branch >= 0 && branch <= 99 && dmMis->BranchExists(branch))
             return branch;
         else if (branch >= 0 && branch <= 99)
             showMessage(translated("Branch was not found"));
-        request.value = reply.value;
     }
 }
 

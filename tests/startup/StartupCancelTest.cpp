@@ -1,7 +1,6 @@
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/db/DbConnection.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
@@ -82,14 +81,9 @@ TEST_F(StartupTest, BranchPromptTakesOnlyAnExistingBranchAndCancelEndsTheStartWi
 TEST_F(StartupTest, ActiveBranchPromptTakesOnlyAnExistingBranchAndCancelGoesBackToTheLogin)
 {
     const QString book = t.makeBook();
-    {
-        DbConnection direct;
-        direct.setLogin(DbLogin{book, QStringLiteral("SYSDBA"), {}, {}});
-        direct.connect();
-        direct.execute(QStringLiteral("INSERT INTO BRANCHES (BRANCH_ID, NAME, BRANCH_MANAGER, WEEKLY_HOURS, WEEKLY_WORK_DAYS_COUNT,"
-                                      " FIRST_DAY_OF_THE_WEEK, OVERHEAD_TYPE, OVERHEAD_RATE, HEADER_FILE_EXT, FOOTER_FILE_EXT)"
-                                      " VALUES (3, 'Harbour Branch', 1, 40, 5, 5, 1, 1, 'bmp', 'bmp')"));
-    }
+    connectToBook(book)->execute(QStringLiteral("INSERT INTO BRANCHES (BRANCH_ID, NAME, BRANCH_MANAGER, WEEKLY_HOURS, WEEKLY_WORK_DAYS_COUNT,"
+                                                " FIRST_DAY_OF_THE_WEEK, OVERHEAD_TYPE, OVERHEAD_RATE, HEADER_FILE_EXT, FOOTER_FILE_EXT)"
+                                                " VALUES (3, 'Harbour Branch', 1, 40, 5, 5, 1, 1, 'bmp', 'bmp')"));
     t.configureWorkstation(book);
     t.presetSettings({{QStringLiteral("EncrebtedAdminPasWrd"), EncipherAdminPasWrd(AdminPassword, QStringLiteral("test codec pass"))}});
     const QString prompt = QStringLiteral("Enter the branch number");

@@ -148,16 +148,14 @@ TEST_F(StartupTest, ChangeUserRebuildsTheCurrentUser)
 {
     const QString book = t.makeBook();
     {
-        DbConnection direct;
-        direct.setLogin(DbLogin{book, QStringLiteral("SYSDBA"), {}, {}});
-        direct.connect();
-        direct.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, PASWRD, SECURITY_LEVEL,"
-                                      " BRANCH_ID, STATUS, APPLIC_ACCESS) VALUES (2, 'Sara', 'Clerk', 'CLERK', :P, 1, 0, 1, 4)"),
-                       {{QStringLiteral("P"), HashUserPasWrd(QStringLiteral("clerk-pw"), 1000)}});
-        DbSecurity::grantOnTable(direct, DbSecurity::AllPrivileges, QStringLiteral("EMPLOYEES"), QStringLiteral("CLERK"));
-        DbSecurity::grantOnTable(direct, DbSecurity::AllPrivileges, QStringLiteral("EMPLOYEE_AUTHORITY"), QStringLiteral("CLERK"));
-        DbSecurity::grantOnTable(direct, DbSecurity::Select, QStringLiteral("GLOBAL_CONFIG_DATA"), QStringLiteral("CLERK"));
-        DbSecurity::grantOnTable(direct, DbSecurity::Select, QStringLiteral("GLOBAL_CONFIG_STRINGS"), QStringLiteral("CLERK"));
+        const auto direct = connectToBook(book);
+        direct->execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, PASWRD, SECURITY_LEVEL,"
+                                       " BRANCH_ID, STATUS, APPLIC_ACCESS) VALUES (2, 'Sara', 'Clerk', 'CLERK', :P, 1, 0, 1, 4)"),
+                        {{QStringLiteral("P"), HashUserPasWrd(QStringLiteral("clerk-pw"), 1000)}});
+        DbSecurity::grantOnTable(*direct, DbSecurity::AllPrivileges, QStringLiteral("EMPLOYEES"), QStringLiteral("CLERK"));
+        DbSecurity::grantOnTable(*direct, DbSecurity::AllPrivileges, QStringLiteral("EMPLOYEE_AUTHORITY"), QStringLiteral("CLERK"));
+        DbSecurity::grantOnTable(*direct, DbSecurity::Select, QStringLiteral("GLOBAL_CONFIG_DATA"), QStringLiteral("CLERK"));
+        DbSecurity::grantOnTable(*direct, DbSecurity::Select, QStringLiteral("GLOBAL_CONFIG_STRINGS"), QStringLiteral("CLERK"));
     }
     t.configureWorkstation(book);
     t.screens->logins = {employee(), UserLoginEntry{QStringLiteral("clerk"), QStringLiteral("clerk-pw")}};
