@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
+#include <unistd.h>
 
 namespace {
 void copyFile(const QString& from, const QString& to)
@@ -24,9 +24,11 @@ void copyFile(const QString& from, const QString& to)
 ProgramRun::ProgramRun() : m_log(home.path(QStringLiteral("driver.log")))
 {
     const QString bin = ProgramPaths::binFolder() + u'/';
-    copyFile(bin + QStringLiteral("ORBLEK"), home.path(QStringLiteral("opt/orblek/bin/ORBLEK")));
-    QFile::setPermissions(home.path(QStringLiteral("opt/orblek/bin/ORBLEK")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A link where the file system allows it: the program is large.
+    const QString program = home.path(QStringLiteral("opt/orblek/bin/ORBLEK"));
+    QDir().mkpath(QFileInfo(program).path());
+    if (::link(QFile::encodeName(bin + QStringLiteral("ORBLEK")).constData(), QFile::encodeName(program).constData()) != 0)
+        copyFile(bin + QStringLiteral("ORBLEK"), program);
     const QStringList dataFiles = QDir(bin).entryList({QStringLiteral("*.XML"), QStringLiteral("*.ini")}, QDir::Files);
     for (const QString& file : dataFiles)
         copyFile(bin + file, binFolder() + file);
