@@ -87,7 +87,24 @@ public:
     // True when the book is reached through a database server (so the
     // server checks every password); false for a local, embedded database.
     bool ConnectsThroughServer() const;
+    // Whether password is the administrator's. Through a server: true (the
+    // server checks it at the connect). On a local, embedded database, which
+    // checks no password, the program does: it must be the stored one
+    // (compared in constant time); with none stored, or one that cannot be
+    // deciphered, no password is.
+    bool AdminPasWrdAccepted(const QString& password) const;
 
+    // Ends start-up: sets terminating and asks the application to terminate.
+    void StopStartup();
+    // Why a connect failed, as the user reads it: "Could not open the
+    // database" with the database and the engine's own message (in Arabic
+    // through the error-code tables where they have it). Also writes the
+    // engine's message to the client error log.
+    QString ConnectFailureReason(const AppError& error) const;
+
+    // Connects as the administrator; on a failure the engine's reason is
+    // shown with the way out (new connection data, a new administrator
+    // password). Cancel gives up, as No does.
     bool ConnectAsAdmin();
     bool ProvideAdminPasWrdAndLogIn();
     bool SelectCompanyDatabase();
@@ -96,6 +113,9 @@ public:
     void OpenAdminTbls();
     void OpenBasicTbls();
     int SelectEmployee();
+    // Whether the book has the branch (cdsBranches is left on it); a book
+    // without any branch yet has every one.
+    bool BranchExists(int branch) const;
     // Puts cdsBranches on the logged-in employee's branch (cdsCurEmp).
     void LocateCurUserBranch();
     // Reopens cdsEmpAccess for the current row of cdsEmployees.
@@ -120,6 +140,8 @@ public:
     QString GetTableKeyColumn(const QString& TableName);
 
 private:
+    // DbAdminPasWrd holds the stored administrator password.
+    bool m_adminPasWrdStored = false;
     // sqlConn's prepared statements of the service, made on first use.
     std::shared_ptr<NextKeyStatements> m_keyStatements;
 
@@ -288,6 +310,7 @@ private:
     void sqlConnLogin(DbLogin& login);
     void sqlConnAfterConnect();
     void decipherAdminPasWrd();
+    void checkNewAdminPasWrd(const QString& password) const;
     void storeAdminLogin(const QString& loginId, const QString& password);
     void handleCommandLine();
     void askBranchNumber();
