@@ -11,6 +11,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/PasswordHash.h"
+#include "startup/ReportDm.h"
 #include "tests/startup/OrganisationBook.h"
 
 #include <QCoreApplication>
@@ -169,10 +170,20 @@ TEST_F(ServerUsersTest, ATerminatedEmployeeCannotLogIn)
     EXPECT_FALSE(userActive(login));
     EXPECT_EQ(readValue(db().connection(), QStringLiteral("SELECT STATUS FROM EMPLOYEES WHERE USER_ID = '%1'").arg(login.toLower())),
               QVariant(qint16(0)));
+    none->verifyFinished();
+
+    // The login dialog of the program refuses him: the employees' list
+    // holds him no more, and the server would not let him connect.
     employees()->close();
     employees()->open();
     EXPECT_FALSE(employees()->locate(QStringLiteral("USER_ID"), login, LocateOption::CaseInsensitive));
-    none->verifyFinished();
+    book->fixture.home().screens->logins = {UserLoginEntry{login.toLower(), QStringLiteral("Term-pw-1")}};
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("You entered either a wrong password or wrong user name"),
+                                DialogAnswer::No}});
+    TdmReport report;
+    EXPECT_FALSE(report.ProvidePasWrdAndLogInAsUser());
+    script->verifyFinished();
+    EXPECT_EQ(readValue(dm().sqlConn, QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")), QVariant(QStringLiteral("SYSDBA")));
 }
 
 TEST_F(ServerUsersTest, AFailedApplyLeavesEveryServerUserAsItWas)
