@@ -299,25 +299,9 @@ public:
     // applies, otherwise the change log is discarded); a kind the database
     // took gets a department (division) of that kind in the logged-in
     // employee's branch. cdsBrDepartments / cdsBrDivisions: keys from KEYS,
-    // in the logged-in employee's branch.
-
-    // The company's mail servers and the sender of this workstation's mail,
-    // as the organisation and employee rules choose them; the mail unit
-    // sends with these. The password lives in memory only.
-    struct MailServerSettings {
-        QString OutgoingServer;
-        int SMTPPort = 0;
-        QString InPopServer;
-        int POP3Port = 0;
-        QString InImapServer;
-        int IMAPPort = 0;
-        QString SenderName;
-        QString SenderMail;
-        QString SenderPasWrd;
-        bool Authinticate = false;
-        bool Secured = false;
-    };
-    MailServerSettings MailSender;
+    // in the logged-in employee's branch. The company (after it opens and
+    // after it is applied), the logged-in employee's branch and the employee
+    // himself (after they are applied) choose the mail sender CurMailServer.
 
     // Mail passwords live in the table MAIL_PASSWORDS, which no user may
     // read: OwnerKind 'C' the company (OwnerId 0), 'B' a branch, 'E' an

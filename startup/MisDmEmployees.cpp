@@ -4,6 +4,7 @@
 #include "startup/MisDm.h"
 
 #include "foundation/ApplicData.h"
+#include "foundation/InetUtl.h"
 #include "foundation/GenUtil.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -482,9 +483,9 @@ void TdmMis::SetEmployeeMailSender()
     cdsCurEmp->edit();
     field(*cdsCurEmp, "EMAIL").setAsString(mail);
     cdsCurEmp->post();
-    MailSender.SenderName = field(*cdsEmployees, "FullName").asString();
-    MailSender.SenderMail = mail;
-    MailSender.SenderPasWrd = pasWrd;
+    CurMailServer.SenderName = field(*cdsEmployees, "FullName").asString();
+    CurMailServer.SenderMail = mail;
+    CurMailServer.SenderPasWrd = pasWrd;
 }
 
 // ---- The server's users ----

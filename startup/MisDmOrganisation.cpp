@@ -5,6 +5,7 @@
 #include "startup/MisDm.h"
 
 #include "foundation/ApplicData.h"
+#include "foundation/InetUtl.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
@@ -165,17 +166,17 @@ void TdmMis::cdsCompanyAfterOpen()
     if (cdsCompany->isEmpty())
         return;
     WriteReportImages();
-    MailSender.OutgoingServer = field(cdsCompany, "OUT_SMTP_SERVER").asString();
-    MailSender.SMTPPort = field(cdsCompany, "SMTP_EMAIL_PORT").asInteger();
-    MailSender.InPopServer = field(cdsCompany, "IN_POP_SERVER").asString();
-    MailSender.POP3Port = field(cdsCompany, "POP_EMAIL_PORT").asInteger();
-    MailSender.InImapServer = field(cdsCompany, "IN_IMAP_SERVER").asString();
-    MailSender.IMAPPort = field(cdsCompany, "IMAP_EMAIL_PORT").asInteger();
-    MailSender.SenderName = field(cdsCompany, "NAME").asString();
-    MailSender.SenderMail = field(cdsCompany, "EMAIL_USER").asString();
-    MailSender.SenderPasWrd = MailSenderPasWrd(u'C', 0);
-    MailSender.Authinticate = true;
-    MailSender.Secured = true;
+    CurMailServer.OutgoingServer = field(cdsCompany, "OUT_SMTP_SERVER").asString();
+    CurMailServer.SMTPPort = field(cdsCompany, "SMTP_EMAIL_PORT").asInteger();
+    CurMailServer.InPopServer = field(cdsCompany, "IN_POP_SERVER").asString();
+    CurMailServer.POP3Port = field(cdsCompany, "POP_EMAIL_PORT").asInteger();
+    CurMailServer.InImapServer = field(cdsCompany, "IN_IMAP_SERVER").asString();
+    CurMailServer.IMAPPort = field(cdsCompany, "IMAP_EMAIL_PORT").asInteger();
+    CurMailServer.SenderName = field(cdsCompany, "NAME").asString();
+    CurMailServer.SenderMail = field(cdsCompany, "EMAIL_USER").asString();
+    CurMailServer.SenderPasWrd = MailSenderPasWrd(u'C', 0);
+    CurMailServer.Authinticate = true;
+    CurMailServer.Secured = true;
 }
 
 void TdmMis::cdsCompanyAfterApplyUpdates()
@@ -191,20 +192,20 @@ void TdmMis::cdsCompanyAfterApplyUpdates()
         if (!field(cdsCompany, name).isNull())
             target = field(cdsCompany, name).asInteger();
     };
-    copyServer("IN_POP_SERVER", MailSender.InPopServer);
-    copyServer("IN_IMAP_SERVER", MailSender.InImapServer);
-    copyServer("OUT_SMTP_SERVER", MailSender.OutgoingServer);
-    copyPort("POP_EMAIL_PORT", MailSender.POP3Port);
-    copyPort("IMAP_EMAIL_PORT", MailSender.IMAPPort);
-    copyPort("SMTP_EMAIL_PORT", MailSender.SMTPPort);
+    copyServer("IN_POP_SERVER", CurMailServer.InPopServer);
+    copyServer("IN_IMAP_SERVER", CurMailServer.InImapServer);
+    copyServer("OUT_SMTP_SERVER", CurMailServer.OutgoingServer);
+    copyPort("POP_EMAIL_PORT", CurMailServer.POP3Port);
+    copyPort("IMAP_EMAIL_PORT", CurMailServer.IMAPPort);
+    copyPort("SMTP_EMAIL_PORT", CurMailServer.SMTPPort);
     const bool employeeHasNoMail = !cdsCurEmp->active() || cdsCurEmp->isEmpty()
                                    || field(cdsCurEmp, "EMAIL").asString().isEmpty();
     const bool branchHasNoMail = !cdsBranches->active() || cdsBranches->isEmpty()
                                  || field(cdsBranches, "EMAIL_USER").asString().isEmpty();
     if (employeeHasNoMail && branchHasNoMail) {
-        MailSender.SenderName = field(cdsCompany, "NAME").asString();
-        MailSender.SenderMail = field(cdsCompany, "EMAIL_USER").asString();
-        MailSender.SenderPasWrd = MailSenderPasWrd(u'C', 0);
+        CurMailServer.SenderName = field(cdsCompany, "NAME").asString();
+        CurMailServer.SenderMail = field(cdsCompany, "EMAIL_USER").asString();
+        CurMailServer.SenderPasWrd = MailSenderPasWrd(u'C', 0);
     }
 }
 
@@ -251,9 +252,9 @@ void TdmMis::cdsBranchesAfterApplyUpdates()
     const QString branchPasWrd = MailSenderPasWrd(u'B', field(cdsBranches, "BRANCH_ID").asInteger());
     if (branchMail.isEmpty() || branchPasWrd.isEmpty())
         return;
-    MailSender.SenderName = field(cdsBranches, "NAME").asString();
-    MailSender.SenderMail = branchMail;
-    MailSender.SenderPasWrd = branchPasWrd;
+    CurMailServer.SenderName = field(cdsBranches, "NAME").asString();
+    CurMailServer.SenderMail = branchMail;
+    CurMailServer.SenderPasWrd = branchPasWrd;
 }
 
 // ---- Department and division kinds ----

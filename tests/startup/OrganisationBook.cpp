@@ -1,5 +1,6 @@
 #include "tests/startup/OrganisationBook.h"
 
+#include "foundation/InetUtl.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
@@ -7,6 +8,7 @@
 
 OrganisationBook::OrganisationBook(TestDatabase::Where where) : fixture(where)
 {
+    CurMailServer = {};
     DbConnection& db = conn();
     db.execute(QStringLiteral(
                    "INSERT INTO COMPANY (BOOK_LOCATION, NAME, BRANCH_TYPE, COMPONENT_LOCATION, COMPONENT_SEPERATOR, MAIN_ACTIVITY,"

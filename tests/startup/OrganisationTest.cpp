@@ -2,6 +2,7 @@
 // new records, refused deletions, the department and division kinds, the
 // report pictures and the mail sender.
 #include "foundation/ApplicData.h"
+#include "foundation/InetUtl.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
@@ -212,27 +213,27 @@ TEST_F(ReportPicturesTest, OpeningTheCompanyWritesItsHeaderPicture)
 TEST_F(OrganisationTest, TheCompanyIsTheSenderUntilTheEmployeeHasAnAddressOfHisOwn)
 {
     // The administrator's start-up opened the company: it is the sender.
-    EXPECT_EQ(dm().MailSender.OutgoingServer, QStringLiteral("smtp.acme.test"));
-    EXPECT_EQ(dm().MailSender.SMTPPort, 587);
-    EXPECT_EQ(dm().MailSender.SenderName, QStringLiteral("Acme Trading"));
-    EXPECT_EQ(dm().MailSender.SenderMail, QStringLiteral("office@acme.test"));
-    EXPECT_EQ(dm().MailSender.SenderPasWrd, OrganisationBook::CompanyMailPasWrd);
-    EXPECT_TRUE(dm().MailSender.Authinticate && dm().MailSender.Secured);
+    EXPECT_EQ(CurMailServer.OutgoingServer, QStringLiteral("smtp.acme.test"));
+    EXPECT_EQ(CurMailServer.SMTPPort, 587);
+    EXPECT_EQ(CurMailServer.SenderName, QStringLiteral("Acme Trading"));
+    EXPECT_EQ(CurMailServer.SenderMail, QStringLiteral("office@acme.test"));
+    EXPECT_EQ(CurMailServer.SenderPasWrd, OrganisationBook::CompanyMailPasWrd);
+    EXPECT_TRUE(CurMailServer.Authinticate && CurMailServer.Secured);
 
     // An employee with his own address: saving the company keeps him the
     // sender but takes the new server.
     conn().execute(QStringLiteral("UPDATE EMPLOYEES SET EMAIL = 'omar@acme.test' WHERE EMPLOYEE_ID = 2"));
     dm().cdsEmployees->refresh();
     book.logIn(2);
-    dm().MailSender.SenderMail = QStringLiteral("omar@acme.test");
+    CurMailServer.SenderMail = QStringLiteral("omar@acme.test");
     ClientDataSet* company = dm().cdsCompany;
     company->edit();
     company->fieldByName(QStringLiteral("OUT_SMTP_SERVER")).setAsString(QStringLiteral("mail.acme.test"));
     company->fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Acme Trading Co"));
     company->post();
     ASSERT_EQ(company->applyUpdates(0), 0);
-    EXPECT_EQ(dm().MailSender.OutgoingServer, QStringLiteral("mail.acme.test"));
-    EXPECT_EQ(dm().MailSender.SenderMail, QStringLiteral("omar@acme.test"));
+    EXPECT_EQ(CurMailServer.OutgoingServer, QStringLiteral("mail.acme.test"));
+    EXPECT_EQ(CurMailServer.SenderMail, QStringLiteral("omar@acme.test"));
 
     // A branch with an address and a password of its own sends for its
     // employees who have none.
@@ -244,8 +245,8 @@ TEST_F(OrganisationTest, TheCompanyIsTheSenderUntilTheEmployeeHasAnAddressOfHisO
     branches->fieldByName(QStringLiteral("EMAIL_USER")).setAsString(QStringLiteral("main@acme.test"));
     branches->post();
     ASSERT_EQ(branches->applyUpdates(0), 0);
-    EXPECT_EQ(dm().MailSender.SenderName, QStringLiteral("Main Branch"));
-    EXPECT_EQ(dm().MailSender.SenderMail, QStringLiteral("main@acme.test"));
-    EXPECT_EQ(dm().MailSender.SenderPasWrd, QStringLiteral("branch-secret"));
+    EXPECT_EQ(CurMailServer.SenderName, QStringLiteral("Main Branch"));
+    EXPECT_EQ(CurMailServer.SenderMail, QStringLiteral("main@acme.test"));
+    EXPECT_EQ(CurMailServer.SenderPasWrd, QStringLiteral("branch-secret"));
 }
 }
