@@ -107,7 +107,8 @@ TEST_F(ServerUsersTest, ALevelOneUserIsRefusedAnUpdateByTheServer)
                                                                   .arg(viewer.toLower()))
                                      .toString()));
 
-    const auto viewerConnection = db().connect(viewer, QStringLiteral("View-pw-1"));
+    // The login as typed, in any letter case, is the server user.
+    const auto viewerConnection = db().connect(viewer.toLower(), QStringLiteral("View-pw-1"));
     EXPECT_EQ(readValue(*viewerConnection, QStringLiteral("SELECT NAME FROM BRANCHES WHERE BRANCH_ID = 2")),
               QVariant(QStringLiteral("Khobar")));
     try {
