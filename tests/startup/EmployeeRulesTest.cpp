@@ -1,15 +1,10 @@
 #include "startup/EmployeeRules.h"
+#include "tests/platform/dataset/DataSetTestSupport.h"
 
 #include <QString>
 #include <gtest/gtest.h>
 
 namespace {
-Money money(const char* text)
-{
-    Money value;
-    EXPECT_TRUE(Money::tryParse(QString::fromLatin1(text), value)) << text;
-    return value;
-}
 
 TEST(EmployeeRulesTest, WorkingDayAndMonthlyPay)
 {
