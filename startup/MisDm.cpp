@@ -91,7 +91,8 @@ TdmMis::TdmMis(QObject* parent) : DataModule(QStringLiteral("dmMis"), parent)
     cdsCompany = makeTable(QStringLiteral("Company"), QStringLiteral("SELECT * FROM COMPANY"));
     cdsBranches = makeTable(QStringLiteral("Branches"), QStringLiteral("SELECT * FROM BRANCHES ORDER BY BRANCH_ID"));
     cdsErrorLog = makeTable(QStringLiteral("ErrorLog"), QStringLiteral("SELECT * FROM ERROR_LOG ORDER BY LOG_ENTRY_ID"));
-    cdsEmployees = makeTable(QStringLiteral("Employees"), QStringLiteral("SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
+    cdsEmployees = makeTable(QStringLiteral("Employees"),
+                             QStringLiteral("SELECT * FROM EMPLOYEES WHERE COALESCE(TERMINATED, 0) = 0 ORDER BY LAST_NAME"));
     cdsApplicTbls = makeTable(QStringLiteral("ApplicTbls"), QStringLiteral("SELECT * FROM APPLICATION_TBLS"));
     cdsApplicStProc = makeTable(QStringLiteral("ApplicStProc"), QStringLiteral("SELECT * FROM APPLIC_STORED_PROC"));
     cdsEmpAccess = makeTable(QStringLiteral("EmpAccess"),
@@ -108,14 +109,11 @@ TdmMis::TdmMis(QObject* parent) : DataModule(QStringLiteral("dmMis"), parent)
         perBranch->setMasterSource(cdsBranches);
         perBranch->setMasterFields(QStringLiteral("BRANCH_ID"));
     }
-    cdsEmployees->addField(QStringLiteral("FullName"), FieldType::String, 131, FieldKind::Calculated);
-    cdsEmployees->onCalcFields = [](ClientDataSet& ds) {
-        ds.fieldByName(QStringLiteral("FullName"))
-            .setAsString(ds.fieldByName(QStringLiteral("NAME")).asString() + u' '
-                         + ds.fieldByName(QStringLiteral("LAST_NAME")).asString());
-    };
     cdsCurEmp = new ClientDataSet(this);
     cdsCurEmp->setObjectName(QStringLiteral("cdsCurEmp"));
+    SetUpOrganisation();
+    SetUpEmployees();
+    SetUpRights();
     SetUpMultiDataSetApply();
     SetUpErrorLog();
 
@@ -581,7 +579,12 @@ void TdmMis::defineCurEmp()
         if (def.name != QLatin1String("ADDRESS1") && def.name != QLatin1String("ADDRESS2"))
             cdsCurEmp->fieldDefs().append(def);
     }
-    cdsCurEmp->fieldDefs().add(QStringLiteral("FullName"), FieldType::String, 131);
+    // The extra fields of cdsEmployees, copied at the login.
+    for (int i = 0; i < cdsEmployees->fieldCount(); ++i) {
+        const Field& extra = cdsEmployees->field(i);
+        if (extra.fieldKind() == FieldKind::InternalCalc)
+            cdsCurEmp->fieldDefs().add(extra.fieldName(), extra.dataType(), extra.size());
+    }
     cdsCurEmp->createDataSet();
     cdsCurEmp->setLogChanges(false);
 }
