@@ -180,7 +180,8 @@ TEST_F(ServerUsersTest, ATerminatedEmployeeCannotLogIn)
     EXPECT_FALSE(employees()->locate(QStringLiteral("USER_ID"), login, LocateOption::CaseInsensitive));
     book->fixture.home().screens->logins = {UserLoginEntry{login.toLower(), QStringLiteral("Term-pw-1")}};
     ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("You entered either a wrong password or wrong user name"),
-                                DialogAnswer::No}});
+                                DialogAnswer::Cancel},
+                               {DialogKind::Message, QStringLiteral("Application will be terminated")}});
     TdmReport report;
     EXPECT_FALSE(report.ProvidePasWrdAndLogInAsUser());
     script->verifyFinished();
