@@ -7,7 +7,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
-#include "startup/PasswordHash.h"
+#include "startup/MisDm.h"
 
 #include <QDate>
 #include <QFormLayout>
@@ -47,7 +47,7 @@ QString ageText(const Field& birth)
 }
 }
 
-TfmShortEmp::TfmShortEmp(ClientDataSet& cdsEmployees, const Lists& lists, QWidget* parent)
+TfmShortEmp::TfmShortEmp(TdmMis& dm, const Lists& lists, QWidget* parent)
     : LanguageDialog(parent),
       PageControl1(new QTabWidget),
       dbluSecurityLevel(new DBLookupComboBox),
@@ -58,8 +58,9 @@ TfmShortEmp::TfmShortEmp(ClientDataSet& cdsEmployees, const Lists& lists, QWidge
       edEmailPasWrd(maskedBox("edEmailPasWrd")),
       lblAge(new QLabel),
       btnClose(new QPushButton(QStringLiteral("&Close"))),
-      m_employees(cdsEmployees),
-      m_source(new DataSource(&cdsEmployees, this))
+      m_dm(dm),
+      m_employees(*dm.cdsEmployees),
+      m_source(new DataSource(dm.cdsEmployees, this))
 {
     setObjectName(QStringLiteral("fmShortEmp"));
     setWindowTitle(QStringLiteral("Short employee form"));
@@ -175,11 +176,6 @@ TfmShortEmp::TfmShortEmp(ClientDataSet& cdsEmployees, const Lists& lists, QWidge
 
 TfmShortEmp::~TfmShortEmp() = default;
 
-QString TfmShortEmp::password() const
-{
-    return btnClose->isEnabled() ? edPasWrd->text() : QString();
-}
-
 void TfmShortEmp::showAge()
 {
     const Field* birth = m_employees.active() ? m_employees.findField(QStringLiteral("BIRTH_DATE")) : nullptr;
@@ -215,16 +211,16 @@ bool TfmShortEmp::eventFilter(QObject* watched, QEvent* event)
 
 void TfmShortEmp::saveRow()
 {
-    if (m_employees.state() == DataSetState::Browse)
-        m_employees.edit();
-    m_employees.fieldByName(QStringLiteral("PASWRD")).setAsString(HashUserPasWrd(edPasWrd->text()));
-    if (!edEmailPasWrd->text().isEmpty())
-        m_employees.fieldByName(QStringLiteral("EMAIL_PASSWORD")).setAsString(edEmailPasWrd->text());
+    m_dm.SetEmployeePasWrd(edPasWrd->text(), edConfirmPasWrd->text());
     m_employees.post();
+    const bool inserted = m_employees.updateStatus() == UpdateStatus::Inserted;
     if (m_employees.changeCount() > 0 && m_employees.applyUpdates(0) > 0)
         throw AppError(QStringLiteral("The employee's changes were not saved"));
-    if (OnApplied)
-        OnApplied();
+    if (!edEmailPasWrd->text().isEmpty())
+        m_dm.SetMailSenderPasWrd(u'E', m_employees.fieldByName(QStringLiteral("EMPLOYEE_ID")).asLargeInt(),
+                                 edEmailPasWrd->text());
+    if (inserted || m_dm.Inserting)
+        m_dm.UpdateEmployeeLookUp();
 }
 
 void TfmShortEmp::done(int result)

@@ -2,8 +2,6 @@
 
 #include "foundation/ui/LanguageDialog.h"
 
-#include <functional>
-
 class ClientDataSet;
 class DBLookupComboBox;
 class DataSource;
@@ -12,21 +10,24 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class TdmMis;
 
 // "Short employee form": the main data and the database login of the
-// employee on the current row of the employees dataset, on three pages
-// ("General info", "Work info", "Admin"), each caption over its own column.
-// "Age" shows the years since the birth date. The database password and
-// its confirmation are typed, never shown from the row: the row keeps only
-// the password's hash, which closing writes; the typed password stays in
-// memory for the caller (password()), which makes the employee's server
-// user with it. The mail password is written when one is typed.
+// employee on the current row of the first data module's employees, on
+// three pages ("General info", "Work info", "Admin"), each caption over its
+// own column. "Age" shows the years since the birth date. The database
+// password and its confirmation are typed, never shown from the row (which
+// keeps only the password's hash); closing hands them to the data module,
+// which stores the hash and gives the employee's server user the password.
+// The mail password, when one is typed, goes to the mail passwords the data
+// module keeps apart.
 //
 // "&Close" is enabled once the confirmation box has been left with a user
 // id, a password that is not empty and the same password twice; until then
 // closing is refused ("Add user access info (user name and password)").
-// Closing posts the row, applies the employees dataset (a refused row is
-// shown and the window stays open) and then calls OnApplied.
+// Closing posts the row, applies the employees (a refused row is shown and
+// the window stays open) and, after a new employee was inserted, reloads
+// the employee lookup.
 class TfmShortEmp : public LanguageDialog {
     Q_OBJECT
 
@@ -40,7 +41,7 @@ public:
         ClientDataSet* jobDescriptions = nullptr;
     };
 
-    TfmShortEmp(ClientDataSet& cdsEmployees, const Lists& lists, QWidget* parent = nullptr);
+    TfmShortEmp(TdmMis& dm, const Lists& lists, QWidget* parent = nullptr);
     ~TfmShortEmp() override;
 
     QTabWidget* PageControl1;
@@ -53,13 +54,6 @@ public:
     QLabel* lblAge;
     QPushButton* btnClose;
 
-    // Called after a close that applied the employees (the first data
-    // module reloads its employee lookup when a new employee was inserted).
-    std::function<void()> OnApplied;
-
-    // The password typed, once "&Close" is enabled.
-    QString password() const;
-
     void edConfirmPasWrdExit();
     void sbShowPasWrdClick();
 
@@ -71,6 +65,7 @@ private:
     void saveRow();
     void showAge();
 
+    TdmMis& m_dm;
     ClientDataSet& m_employees;
     DataSource* m_source;
 };

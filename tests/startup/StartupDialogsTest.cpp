@@ -84,9 +84,7 @@ protected:
 TEST_F(ShortEmpTest, ClosingWaitsForALoginAndThenStoresOnlyThePasswordsHash)
 {
     ClientDataSet& employees = *fixture.dm().cdsEmployees;
-    TfmShortEmp form(employees, {nullptr, &levels, nullptr});
-    bool applied = false;
-    form.OnApplied = [&] { applied = true; };
+    TfmShortEmp form(fixture.dm(), {nullptr, &levels, nullptr});
     form.show();
     EXPECT_EQ(form.lblAge->text(), u"30"_s);
 
@@ -109,10 +107,10 @@ TEST_F(ShortEmpTest, ClosingWaitsForALoginAndThenStoresOnlyThePasswordsHash)
     employees.fieldByName(u"JOB_DESCRIPTION"_s).setAsInteger(12);
     leaveConfirmation(form, u"Emp-7-pass"_s, u"Emp-7-pass"_s);
     ASSERT_TRUE(form.btnClose->isEnabled());
-    EXPECT_TRUE(form.edPasWrd->text() == form.password());
+    form.edEmailPasWrd->setText(u"Mail-7-pass"_s);
     form.btnClose->click();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(applied);
+    EXPECT_EQ(fixture.dm().MailSenderPasWrd(u'E', 7), u"Mail-7-pass"_s);
 
     DbConnection& conn = fixture.db().connection();
     const QString stored = readValue(conn, u"SELECT PASWRD FROM EMPLOYEES WHERE EMPLOYEE_ID = 7"_s).toString();
@@ -126,7 +124,7 @@ TEST_F(ShortEmpTest, ClosingWaitsForALoginAndThenStoresOnlyThePasswordsHash)
 TEST_F(ShortEmpTest, InArabicTheEmployeeFormIsArabicRightToLeft)
 {
     fixture.home().home.startTranslationInArabic(QStringLiteral(ORBLEK_BIN_DIR));
-    TfmShortEmp form(*fixture.dm().cdsEmployees, {nullptr, &levels, nullptr});
+    TfmShortEmp form(fixture.dm(), {nullptr, &levels, nullptr});
     form.show();
     EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(form.windowTitle(), TranslateCaption(u"Short employee form"_s));
