@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QScopeGuard>
+#include <functional>
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
@@ -211,6 +212,34 @@ void copyInstallerFileList(const QString& AppGuid, const QString& work)
         throw AppError(t("Installation is not complete"));
 }
 
+// Runs one step of the search for an update: a transfer that fails is
+// logged and ends the search (false); a refusal goes on to the caller.
+bool searchStep(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const UpdateRefused&) {
+        throw;
+    } catch (const AppError& error) {
+        ApplicData::LogClientError(error.message());
+        post(t("Error searching for files to update...."));
+        post(t("Updating aborted... application will be started...."));
+        return false;
+    }
+}
+
+void fetchUpdater(const QString& work, const TFileList& remote)
+{
+    for (const QString& updater : UpdaterFiles) {
+        const TFileItem* item = findItem(remote.Items, updater);
+        if (!item)
+            throw UpdateRefused(t("The file list does not list the updater file ") + updater);
+        fetch(updater, work + updater);
+        checkHash(work + updater, *item);
+    }
+}
+
 // The list comparison: the published list when there is something to
 // install (the updater files fetched and checked), else nothing.
 std::optional<TFileList> compareLists(const QString& work)
@@ -221,44 +250,18 @@ std::optional<TFileList> compareLists(const QString& work)
     }
     post(t("Start downloading: ") + work + QStringLiteral("RemoteFileList"));
     TFileList remote;
-    try {
-        remote = fetchSignedList(work);
-    } catch (const UpdateRefused&) {
-        throw;
-    } catch (const AppError& error) {
-        ApplicData::LogClientError(error.message());
-        post(t("Error searching for files to update...."));
-        post(t("Updating aborted... application will be started...."));
+    if (!searchStep([&] { remote = fetchSignedList(work); }))
         return std::nullopt;
-    }
     const bool belowProgram = remote.HeaderNumber.toInt() < ShortVersionInfo.VersionMajNo;
     const QString localList = work + LocalFileListName;
     if (!QFile::exists(localList))
         writeLines(localList, belowProgram ? QStringList() : itemTexts(withoutUpdater(remote.Items)));
-    if (belowProgram) {
+    if (belowProgram || itemTexts(withoutUpdater(remote.Items)) == readLines(localList)) {
         post(t("no updates were found...."));
         return std::nullopt;
     }
-    if (itemTexts(withoutUpdater(remote.Items)) == readLines(localList)) {
-        post(t("no updates were found...."));
+    if (!searchStep([&] { fetchUpdater(work, remote); }))
         return std::nullopt;
-    }
-    try {
-        for (const QString& updater : UpdaterFiles) {
-            const TFileItem* item = findItem(remote.Items, updater);
-            if (!item)
-                throw UpdateRefused(t("The file list does not list the updater file ") + updater);
-            fetch(updater, work + updater);
-            checkHash(work + updater, *item);
-        }
-    } catch (const UpdateRefused&) {
-        throw;
-    } catch (const AppError& error) {
-        ApplicData::LogClientError(error.message());
-        post(t("Error searching for files to update...."));
-        post(t("Updating aborted... application will be started...."));
-        return std::nullopt;
-    }
     return remote;
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/ui/ConfirmPasWrd.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "foundation/ui/PasswordEdit.h"
 #include "platform/ui/DialogSeam.h"
 
@@ -13,19 +14,8 @@
 #include <QTimer>
 #include <QToolTip>
 
-namespace {
-QLineEdit* passwordBox(const char* name)
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    return edit;
-}
-}
-
 TfmConfirmPasWrd::TfmConfirmPasWrd(QWidget* parent)
-    : LanguageDialog(parent, Qt::Tool), Edit1(passwordBox("Edit1")), Edit2(passwordBox("Edit2"))
+    : LanguageDialog(parent, Qt::Tool), Edit1(maskedEdit("Edit1")), Edit2(maskedEdit("Edit2"))
 {
     setObjectName(QStringLiteral("fmConfirmPasWrd"));
     setWindowTitle(QStringLiteral("Password Confirmation"));

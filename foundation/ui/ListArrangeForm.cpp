@@ -1,20 +1,12 @@
 #include "foundation/ui/ListArrangeForm.h"
 
+#include "foundation/ui/FormControls.h"
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QPushButton* button(const char* name, const char* text)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text));
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-}
 
 TfmListArrange::TfmListArrange(QWidget* parent)
     : LanguageDialog(parent), lbItems(new QListWidget), cbConfirm(new QCheckBox(QStringLiteral("Confirm")))
@@ -25,29 +17,21 @@ TfmListArrange::TfmListArrange(QWidget* parent)
     cbConfirm->setObjectName(QStringLiteral("cbConfirm"));
     cbConfirm->hide();
 
-    QPushButton* up = button("btnUp", "Move item up");
-    QPushButton* down = button("btnDown", "Move item down");
-    QPushButton* remove = button("btnRemove", "Remove item");
-    QPushButton* original = button("btnNoTranslation", "no translation");
+    QPushButton* up = namedButton("btnUp", "Move item up");
+    QPushButton* down = namedButton("btnDown", "Move item down");
+    QPushButton* remove = namedButton("btnRemove", "Remove item");
+    QPushButton* original = namedButton("btnNoTranslation", "no translation");
     connect(up, &QPushButton::clicked, this, &TfmListArrange::MoveUp);
     connect(down, &QPushButton::clicked, this, &TfmListArrange::MoveDown);
     connect(remove, &QPushButton::clicked, this, &TfmListArrange::RemoveItem);
     connect(original, &QPushButton::clicked, this, &TfmListArrange::NoTranslation);
-
-    auto* buttons = new QDialogButtonBox(Qt::Vertical);
-    QPushButton* accept = buttons->addButton(QStringLiteral("&Accept"), QDialogButtonBox::AcceptRole);
-    accept->setObjectName(QStringLiteral("btnAccept"));
-    accept->setDefault(true);
-    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* column = new QVBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(up), static_cast<QWidget*>(down), static_cast<QWidget*>(remove),
                        static_cast<QWidget*>(original), static_cast<QWidget*>(cbConfirm)})
         column->addWidget(w);
     column->addStretch();
-    column->addWidget(buttons);
+    column->addWidget(closingButtons(this, "&Accept", "btnAccept", "&Cancel", Qt::Vertical));
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(lbItems, 1);
     layout->addLayout(column);

@@ -1,5 +1,6 @@
 #include "foundation/ui/LocateRecordForm.h"
 
+#include "foundation/ui/FormControls.h"
 #include "foundation/ui/ListLookupCombo.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
@@ -7,7 +8,6 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -28,17 +28,9 @@ TfmLocateRecord::TfmLocateRecord(QWidget* parent)
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setMovesList(true);
 
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* select = buttons->addButton(QStringLiteral("Select"), QDialogButtonBox::AcceptRole);
-    select->setObjectName(QStringLiteral("btnSelect"));
-    select->setDefault(true);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(DBLookupComboBox1, 1);
-    bottom->addWidget(buttons);
+    bottom->addWidget(closingButtons(this, "Select", "btnSelect", "Cancel"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid1);
     layout->addLayout(bottom);

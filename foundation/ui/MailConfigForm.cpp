@@ -2,6 +2,7 @@
 
 #include "foundation/InetUtl.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "platform/ui/DialogSeam.h"
 
 #include <QButtonGroup>
@@ -26,8 +27,7 @@ const QString DefaultSender = QStringLiteral("[default]");
 
 QLineEdit* lineEdit(const char* name, bool port = false)
 {
-    auto* edit = new QLineEdit;
-    edit->setObjectName(QString::fromLatin1(name));
+    QLineEdit* edit = namedEdit(name);
     if (port)
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     return edit;
@@ -41,7 +41,7 @@ TfmMailConfig::TfmMailConfig(QWidget* parent)
       btnSaveServerInfo(new QPushButton(QStringLiteral("Save server settings"))),
       edSenderName(lineEdit("edSenderName")),
       edSenderEmail(lineEdit("edSenderEmail")),
-      edPasWrd(lineEdit("edPasWrd")),
+      edPasWrd(maskedEdit("edPasWrd")),
       edSmtpServer(lineEdit("edSmtpServer")),
       edSmtpPort(lineEdit("edSmtpPort", true)),
       edPopServer(lineEdit("edPopServer")),
@@ -54,8 +54,6 @@ TfmMailConfig::TfmMailConfig(QWidget* parent)
 {
     setObjectName(QStringLiteral("fmMailConfig"));
     setWindowTitle(QStringLiteral("Mail Configuration Form"));
-    edPasWrd->setEchoMode(QLineEdit::Password);
-    edPasWrd->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     cbCmailAuthint->setObjectName(QStringLiteral("cbCmailAuthint"));
     cbCMailSecured->setObjectName(QStringLiteral("cbCMailSecured"));
     btnSaveUserInfo->setObjectName(QStringLiteral("btnSaveUserInfo"));

@@ -4,6 +4,7 @@
 #include "foundation/MailMessage.h"
 #include "foundation/NetTransfer.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "platform/core/AppError.h"
 #include "platform/settings/IniFile.h"
 #include "platform/ui/DialogSeam.h"
@@ -19,20 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QLineEdit* lineEdit(const char* name)
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
-QPushButton* button(const char* name, const char* text)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text));
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 const QString SmtpSection = QStringLiteral("SMTP");
 const QString MailSection = QStringLiteral("MAIL");
 }
@@ -68,20 +55,18 @@ QString SendSmtpMail(const QString& SenderEmail, const QString& Host, const QStr
 
 TfmMailer::TfmMailer(QWidget* parent)
     : LanguageDialog(parent),
-      ledHost(lineEdit("ledHost")),
-      ledFrom(lineEdit("ledFrom")),
-      ledTo(lineEdit("ledTo")),
-      ledCC(lineEdit("ledCC")),
-      edPasWrd(lineEdit("edPasWrd")),
-      ledSubject(lineEdit("ledSubject")),
-      ledAttachment(lineEdit("ledAttachment")),
+      ledHost(namedEdit("ledHost")),
+      ledFrom(namedEdit("ledFrom")),
+      ledTo(namedEdit("ledTo")),
+      ledCC(namedEdit("ledCC")),
+      edPasWrd(maskedEdit("edPasWrd")),
+      ledSubject(namedEdit("ledSubject")),
+      ledAttachment(namedEdit("ledAttachment")),
       Body(new QPlainTextEdit),
       StatusMemo(new QPlainTextEdit(QStringLiteral("Status...")))
 {
     setObjectName(QStringLiteral("fmMailer"));
     setWindowTitle(QStringLiteral("Mail sender Form"));
-    edPasWrd->setEchoMode(QLineEdit::Password);
-    edPasWrd->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     Body->setObjectName(QStringLiteral("Body"));
     StatusMemo->setObjectName(QStringLiteral("StatusMemo"));
     StatusMemo->setReadOnly(true);
@@ -91,9 +76,9 @@ TfmMailer::TfmMailer(QWidget* parent)
     ledTo->setText(ini.readString(MailSection, QStringLiteral("To")));
     ledCC->setText(ini.readString(MailSection, QStringLiteral("CC")));
 
-    QPushButton* send = button("btnSendMail", "Send Mail");
-    QPushButton* test = button("Button1", "test");
-    QPushButton* browse = button("btnAttachment", "...");
+    QPushButton* send = namedButton("btnSendMail", "Send Mail");
+    QPushButton* test = namedButton("Button1", "test");
+    QPushButton* browse = namedButton("btnAttachment", "...");
     connect(send, &QPushButton::clicked, this, &TfmMailer::btnSendMailClick);
     connect(test, &QPushButton::clicked, this, &TfmMailer::Button1Click);
     connect(browse, &QPushButton::clicked, this, &TfmMailer::btnAttachmentClick);

@@ -2,8 +2,9 @@
 
 #include "foundation/QueryDataSet.h"
 #include "foundation/RecordSearch.h"
-#include "foundation/ui/ListLookupCombo.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
+#include "foundation/ui/ListLookupCombo.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
@@ -27,24 +28,18 @@ QLabel* label(const char* text)
     return new QLabel(QString::fromLatin1(text));
 }
 
-template <class Widget>
-Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 }
 
 SearchWindow::SearchWindow(DbConnection& connection, int width, QWidget* parent)
     : LanguageDialog(parent, Qt::Tool),
-      edKey(named(new QLineEdit, "edKey")),
-      edTitle(named(new QLineEdit, "edTitle")),
+      edKey(namedEdit("edKey")),
+      edTitle(namedEdit("edTitle")),
       lblDescrip(named(label("Enter Description"), "lblDescrip")),
       lblCriteria(named(label("Selection Crieteria"), "lblCriteria")),
       comboCriteria(named(new ListLookupCombo, "comboCriteria")),
       DBGrid1(named(new DBGrid, "DBGrid1")),
       dsSource(new DataSource(this)),
-      edSqlSearch(named(new QLineEdit, "edSqlSearch")),
+      edSqlSearch(namedEdit("edSqlSearch")),
       comSearchField(named(new QComboBox, "comSearchField")),
       btnSqlSearch(named(new QPushButton(QStringLiteral("Search")), "btnSqlSearch")),
       m_connection(connection),
@@ -89,15 +84,9 @@ SearchWindow::SearchWindow(DbConnection& connection, int width, QWidget* parent)
     press->addWidget(btnSqlSearch);
     wordsLayout->addLayout(press, 1, 3);
 
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = named(buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole), "btnOk");
-    ok->setDefault(true);
-    named(buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole), "btnCancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(label("Double click the grid or press ok to select the record"), 1);
-    bottom->addWidget(buttons);
+    bottom->addWidget(closingButtons(this, "&OK", "btnOk", "&Cancel"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);

@@ -1,12 +1,12 @@
 #include "foundation/ui/SelectRecordForm.h"
 
+#include "foundation/ui/FormControls.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/GridColumns.h"
 
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -26,18 +26,10 @@ TfmSelectRecord::TfmSelectRecord(QWidget* parent)
     DBGrid1->setOptions(DBGrid::Option::Titles | DBGrid::Option::RowSelect);
     DBGrid1->onDblClick = [this](DBGrid&) { accept(); };
 
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* select = buttons->addButton(QStringLiteral("Select"), QDialogButtonBox::AcceptRole);
-    select->setObjectName(QStringLiteral("btnSelect"));
-    select->setDefault(true);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(DBGrid1);
-    layout->addWidget(buttons);
+    layout->addWidget(closingButtons(this, "Select", "btnSelect", "Cancel"));
 }
 
 TfmSelectRecord::~TfmSelectRecord() = default;

@@ -1,6 +1,7 @@
 #include "foundation/ui/SqlTxtForm.h"
 
 #include "foundation/SqlTxtImport.h"
+#include "foundation/ui/FormControls.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
@@ -35,13 +36,6 @@ QComboBox* separatorBox(const char* name, const QString& chosen)
     combo->addItems(Separators);
     combo->setCurrentText(chosen);
     return combo;
-}
-
-QPushButton* button(const char* name, const char* text)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text));
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
 }
 
 void fillGrid(QTableWidget* grid, const QList<QStringList>& rows)
@@ -104,10 +98,10 @@ TfmSqlTxt::TfmSqlTxt(QWidget* parent)
     RadioGroup2->button(0)->setChecked(true);
     connect(RadioGroup2, &QButtonGroup::idClicked, this, &TfmSqlTxt::RadioGroup2Click);
 
-    QPushButton* process = button("Button3", "Process");
-    QPushButton* accept = button("Button2", "Accept");
-    QPushButton* cancel = button("Button1", "Cancel");
-    QPushButton* clear = button("Button4", "Clear");
+    QPushButton* process = namedButton("Button3", "Process");
+    QPushButton* accept = namedButton("Button2", "Accept");
+    QPushButton* cancel = namedButton("Button1", "Cancel");
+    QPushButton* clear = namedButton("Button4", "Clear");
     connect(process, &QPushButton::clicked, this, [this] { runFormAction([this] { Button3Click(); }); });
     connect(accept, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,6 +1,7 @@
 #include "startup/ui/SetLastKeyForm.h"
 
 #include "foundation/QueryDataSet.h"
+#include "foundation/ui/FormControls.h"
 #include "platform/core/AppError.h"
 #include "platform/db/DbIdentifier.h"
 #include "platform/db/DbMetadata.h"
@@ -23,13 +24,6 @@ QLineEdit* box(const char* name, bool readOnly)
     edit->setObjectName(QString::fromLatin1(name));
     edit->setReadOnly(readOnly);
     return edit;
-}
-
-QPushButton* button(const char* name, const char* text)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text));
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
 }
 
 QString valueText(const QVariant& value)
@@ -57,8 +51,8 @@ TfmSetLastKey::TfmSetLastKey(DbConnection& connection, int& transCounter, QWidge
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(m_rowSource);
     DBGrid1->setReadOnly(true);
-    QPushButton* getInfo = button("btnGetInfo", "Get Info");
-    QPushButton* setKey = button("btnSetLastKey", "Set Last Key");
+    QPushButton* getInfo = namedButton("btnGetInfo", "Get Info");
+    QPushButton* setKey = namedButton("btnSetLastKey", "Set Last Key");
     connect(getInfo, &QPushButton::clicked, this, [this] { runFormAction([this] { btnGetInfoClick(); }); });
     connect(setKey, &QPushButton::clicked, this, [this] { runFormAction([this] { btnSetLastKeyClick(); }); });
 

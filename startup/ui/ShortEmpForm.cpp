@@ -1,6 +1,7 @@
 #include "startup/ui/ShortEmpForm.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBDateTimePicker.h"
@@ -24,15 +25,6 @@ void tell(const char* message)
     Dialogs::instance().showMessage(DialogKind::Message, {}, TranslateMessageText(QString::fromLatin1(message)));
 }
 
-QLineEdit* maskedBox(const char* name)
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    return edit;
-}
-
 // Whole years from birth to today; empty without a birth date.
 QString ageText(const Field& birth)
 {
@@ -52,10 +44,10 @@ TfmShortEmp::TfmShortEmp(TdmMis& dm, const Lists& lists, QWidget* parent)
       PageControl1(new QTabWidget),
       dbluSecurityLevel(new DBLookupComboBox),
       lblSecurityLevel(new QLabel),
-      edPasWrd(maskedBox("edPasWrd")),
-      edConfirmPasWrd(maskedBox("edConfirmPasWrd")),
+      edPasWrd(maskedEdit("edPasWrd")),
+      edConfirmPasWrd(maskedEdit("edConfirmPasWrd")),
       sbShowPasWrd(new QToolButton),
-      edEmailPasWrd(maskedBox("edEmailPasWrd")),
+      edEmailPasWrd(maskedEdit("edEmailPasWrd")),
       lblAge(new QLabel),
       btnClose(new QPushButton(QStringLiteral("&Close"))),
       m_dm(dm),
