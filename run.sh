@@ -7,7 +7,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" program
 build="${ORBLEK_BUILD_DIR:-$root/build}"
 program="$build/Bin/ORBLEK"
 demo_tool="$build/Bin/make_demo_book"

@@ -44,7 +44,7 @@ public:
           // share the server.
           employee(QStringLiteral("EMP%1").arg(QCoreApplication::applicationPid() % 10000000))
     {
-        if (!QDir().mkpath(QFileInfo(database).path()) || !QFile::copy(QStringLiteral(ORBLEK_EMPTY_DB_IMAGE), database))
+        if (!QDir().mkpath(QFileInfo(database).path()) || !QFile::copy(TestEnvironment::buildPath(ORBLEK_EMPTY_DB_IMAGE), database))
             throw AppError(QStringLiteral("The server book %1 could not be made").arg(database));
         QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
                                             | QFile::ReadOther | QFile::WriteOther);

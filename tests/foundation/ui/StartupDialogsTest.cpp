@@ -150,7 +150,7 @@ protected:
         QDir().mkpath(ApplicData::BinFolder());
         for (const DictionaryFormat* format : {&MessageDictionaryFormat, &CaptionDictionaryFormat}) {
             const QString name = QString::fromLatin1(format->fileName);
-            ASSERT_TRUE(QFile::copy(QStringLiteral(ORBLEK_BIN_DIR "/") + name, ApplicData::BinFolder() + name));
+            ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BIN_DIR) + u'/' + name, ApplicData::BinFolder() + name));
         }
         ApplicData::SettingsStore().writeString(QStringLiteral("APPLICATION"), QStringLiteral("ApplicLang"),
                                                 QStringLiteral("1025"));
