@@ -33,6 +33,14 @@ if ! "$demo_tool" --configured; then
     fi
 fi
 
+# The desktop entry and icon for this user, so the desktop's menu starts ORBLEK.
+data_home="${XDG_DATA_HOME:-$HOME/.local/share}"
+icon="$data_home/icons/hicolor/scalable/apps/orblek.svg"
+mkdir -p "$data_home/applications" "$(dirname "$icon")"
+cp "$root/resources/icons/orblek.svg" "$icon"
+sed -e "s|@PROGRAM@|$program|" -e "s|@ICON@|$icon|" "$root/resources/icons/orblek.desktop.in" \
+    >"$data_home/applications/orblek.desktop"
+
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     echo "No display found: starting ORBLEK on a virtual screen (Xvfb)."
     exec xvfb-run -a -s "-screen 0 1280x800x24" "$program" "$@"

@@ -7,6 +7,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/SplashForm.h"
 #include "platform/core/AppError.h"
+#include "platform/ui/ApplicationTitle.h"
 #include "shell/ui/JcMainForm.h"
 #include "startup/MisDm.h"
 
@@ -40,9 +41,8 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
     SetStartupStatusFallback(ActiveFormWithStatusBar);
 
     auto splash = std::make_unique<TfmSplash>();
-    splash->show();
-    splash->repaint();
-    QApplication::setApplicationDisplayName(TranslateMessageText(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM")));
+    splash->showPainted();
+    setApplicationTitle(TranslateMessageText(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM")));
 
     try {
         createObjects(arguments);

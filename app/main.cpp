@@ -1,5 +1,6 @@
 #include "app/ProgramBody.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/ProgramIcon.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/QtDialogs.h"
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORBLEK"));
+    QApplication::setDesktopFileName(QStringLiteral("orblek"));
+    QApplication::setWindowIcon(ProgramIcon());
     Dialogs::install(std::make_unique<QtDialogs>());
     StartupScreens::install(std::make_unique<StartupScreensUi>());
     ReconcileErrorDialog::install(std::make_unique<ReconcileErrorDialogUi>());

@@ -59,7 +59,7 @@ TfmConnectionData::TfmConnectionData(ConnectFunction connectFunction, QWidget* p
       m_hostName(lineEdit("edHostName"))
 {
     setObjectName(QStringLiteral("fmConnectionData"));
-    setWindowTitle(QStringLiteral("Database connection data form"));
+    setWindowTitle(QStringLiteral("Database connection"));
 
     auto* local = new QFormLayout;
     local->addRow(QStringLiteral("Administrator name"), m_admin);

@@ -15,7 +15,7 @@ TfmUserLogin::TfmUserLogin(QWidget* parent)
       m_password(new PasswordEdit(QStringLiteral("edPasWrd")))
 {
     setObjectName(QStringLiteral("fmUserLogin"));
-    setWindowTitle(QStringLiteral("Password Form"));
+    setWindowTitle(QStringLiteral("Login"));
     m_userId->setObjectName(QStringLiteral("Edit1"));
 
     auto* buttons = new QDialogButtonBox;

@@ -1,6 +1,7 @@
 #include "platform/ui/QtDialogs.h"
 
 #include "platform/core/AppError.h"
+#include "platform/ui/ApplicationTitle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,7 +15,7 @@
 namespace {
 QString captionOf(const DialogRequest& request)
 {
-    return request.caption.isEmpty() ? QGuiApplication::applicationDisplayName() : request.caption;
+    return request.caption.isEmpty() ? applicationTitle() : request.caption;
 }
 
 // Messages and questions share one box; a self-closing box closes as if

@@ -494,7 +494,7 @@ TEST_F(StartupDialogsTest, FormsShownInArabicTakeTheirCaptionsFromTheCaptionDict
             }
         }
     }
-    EXPECT_EQ(connection.windowTitle(), QStringLiteral("نموذج بيانات الاتصال بقاعدة البيانات"));
+    EXPECT_EQ(connection.windowTitle(), QStringLiteral("الاتصال بقاعدة البيانات"));
     EXPECT_EQ(login.findChild<QPushButton*>(QStringLiteral("btnOk"))->text(), QStringLiteral("&موافق"));
     EXPECT_EQ(splash.findChild<QStatusBar*>()->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(welcomeText(), LookupMessageTranslation(englishWelcome));
