@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,7 @@ TEST_F(StartupTest, ExistingBookReachesTheLoggedInEmployee)
     EXPECT_EQ(fmJcMain->windowTitle(), QStringLiteral("Accounting Books for: Demo Company"));
     EXPECT_EQ(fmJcMain->layoutDirection(), Qt::LeftToRight);
     EXPECT_FALSE(fmJcMain->grab().isNull());
+    EXPECT_TRUE(fmJcMain->screen()->availableGeometry().contains(fmJcMain->frameGeometry()));
     EXPECT_FALSE(dmMis->StopGlobalChecBoxEvent);
     // The program's title is no display name that Qt would add to every
     // window's title: dialogs keep their own.
