@@ -26,10 +26,12 @@ QLineEdit* lineEdit(const char* name, const QString& text = {})
     return edit;
 }
 
-QLabel* wrappedLabel(const QString& text)
+QLabel* wrappedLabel(const QString& text, const char* name = nullptr)
 {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
+    if (name)
+        label->setObjectName(QString::fromLatin1(name));
     return label;
 }
 
@@ -82,9 +84,11 @@ TfmConnectionData::TfmConnectionData(ConnectFunction connectFunction, QWidget* p
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(local);
     layout->addWidget(
-        wrappedLabel(QStringLiteral(R"(Example of windows local host, database path: "C:\DB\FIREBIRD\EMPLOYEE.FDB")")));
+        wrappedLabel(QStringLiteral(R"(Example of windows local host, database path: "C:\DB\FIREBIRD\EMPLOYEE.FDB")"),
+                     "lblWindowsExample"));
     layout->addWidget(
-        wrappedLabel(QStringLiteral(R"(Example of Linux local host, database path: "/DB/FIREBIRD/EMPLOYEE.FDB")")));
+        wrappedLabel(QStringLiteral(R"(Example of Linux local host, database path: "/DB/FIREBIRD/EMPLOYEE.FDB")"),
+                     "lblLinuxExample"));
     layout->addWidget(wrappedLabel(QStringLiteral(
         "If the database server is local, fill the upper section only, otherwise provide server IP and Port")));
     layout->addLayout(remote);

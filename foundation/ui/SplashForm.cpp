@@ -4,6 +4,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/ProgramIcon.h"
 #include "platform/ui/FrameMessages.h"
+#include "platform/ui/LayoutDirection.h"
 #include "platform/ui/StatusPanels.h"
 
 #include <QApplication>
@@ -95,18 +96,23 @@ void TfmSplash::showPainted()
 
 bool TfmSplash::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::Show || watched == this || !watched->isWidgetType() || !isVisible())
+    if ((event->type() != QEvent::Show && event->type() != QEvent::Resize) || watched == this
+        || !watched->isWidgetType() || !isVisible())
         return false;
     auto* window = static_cast<QWidget*>(watched);
     if (!window->isWindow() || (window->windowType() != Qt::Dialog && window->windowType() != Qt::Window))
         return false;
+    // A window that grows while it opens (to its Arabic texts) is placed again.
+    if (event->type() == QEvent::Resize && (!window->isVisible() || isExposed(window)))
+        return false;
     // A window the program did not place would be centred over its parent,
     // this window often: it is placed here instead.
     const QRect covered = frameGeometry();
+    const QRect available = screen()->availableGeometry();
     const QSize frame = covered.size() - size();
     const QRect target(window->pos(), window->size() + frame);
-    if (!window->testAttribute(Qt::WA_Moved) || target.intersects(covered))
-        window->move(PlaceClearOf(target.size(), covered, screen()->availableGeometry()));
+    if (!window->testAttribute(Qt::WA_Moved) || target.intersects(covered) || !available.contains(target))
+        window->move(PlaceClearOf(target.size(), covered, available));
     return false;
 }
 
@@ -124,7 +130,9 @@ void TfmSplash::customEvent(QEvent* event)
         if (isMinimized())
             showNormal();
         const auto* record = reinterpret_cast<const StartupStatusRecord*>(message->lParam());
-        const QString text = QString::fromUtf16(record->Data);
+        QString text = QString::fromUtf16(record->Data);
+        if (FormLanguageIsArabic)
+            text = isolateLeftToRightRuns(text);
         if (record->Kind == StartupStatusLine)
             m_memo->appendPlainText(text);
         else

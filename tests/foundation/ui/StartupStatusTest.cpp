@@ -3,6 +3,7 @@
 #include "foundation/ui/SplashForm.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/StatusPanels.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDialog>
@@ -10,7 +11,12 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -188,4 +194,26 @@ TEST_F(StartupStatusTest, ShownAtTheTopAndPaintedAtOnceItKeepsStartupDialogsOffI
     }
     placedClear.show();
     EXPECT_EQ(placedClear.pos(), QPoint(available.left(), available.bottom() - 150));
+}
+
+TEST_F(StartupStatusTest, InArabicStatusLinesStartAtTheRightAndKeepPathsInOrder)
+{
+    FoundationTestHome home;
+    home.startProgram(home.installedExe());
+    ArabicMode = true;
+    TfmSplash splash;
+    splash.showPainted();
+    ASSERT_TRUE(splash.FormLanguageIsArabic);
+    PostStartupStatus(QStringLiteral("جاري الاتصال بقاعدة البيانات"));
+    PostStartupStatus(QStringLiteral("فتح /srv/books/ACME/PRUX.FDB"));
+    ArabicMode = false;
+
+    auto* memo = splash.findChild<QPlainTextEdit*>(QStringLiteral("statusMemo"));
+    QCoreApplication::processEvents();
+    const QTextBlock first = memo->document()->firstBlock();
+    ASSERT_TRUE(first.layout() && first.layout()->lineCount() > 0);
+    const int width = memo->viewport()->width();
+    const qreal start = first.layout()->lineAt(0).cursorToX(0);     // where its reading starts
+    EXPECT_GT(start, width / 2) << start << " of " << width;
+    EXPECT_EQ(memoLines(splash).last(), QStringLiteral("فتح \u2066/srv/books/ACME/PRUX.FDB\u2069"));
 }
