@@ -26,12 +26,18 @@ QLineEdit* lineEdit(const char* name, const QString& text = {})
     return edit;
 }
 
-QLabel* wrappedLabel(const QString& text, const char* name = nullptr)
+QLabel* wrappedLabel(const QString& text)
 {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
-    if (name)
-        label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// An example path reads best on one line: the dialog takes its width.
+QLabel* exampleLabel(const QString& text, const char* name)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(QString::fromLatin1(name));
     return label;
 }
 
@@ -84,10 +90,10 @@ TfmConnectionData::TfmConnectionData(ConnectFunction connectFunction, QWidget* p
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(local);
     layout->addWidget(
-        wrappedLabel(QStringLiteral(R"(Example of windows local host, database path: "C:\DB\FIREBIRD\EMPLOYEE.FDB")"),
+        exampleLabel(QStringLiteral(R"(Example of windows local host, database path: "C:\DB\FIREBIRD\EMPLOYEE.FDB")"),
                      "lblWindowsExample"));
     layout->addWidget(
-        wrappedLabel(QStringLiteral(R"(Example of Linux local host, database path: "/DB/FIREBIRD/EMPLOYEE.FDB")"),
+        exampleLabel(QStringLiteral(R"(Example of Linux local host, database path: "/DB/FIREBIRD/EMPLOYEE.FDB")"),
                      "lblLinuxExample"));
     layout->addWidget(wrappedLabel(QStringLiteral(
         "If the database server is local, fill the upper section only, otherwise provide server IP and Port")));

@@ -63,7 +63,7 @@ TfmSplash::TfmSplash(QWidget* parent)
     layout->addLayout(titleRow());
     layout->addWidget(m_memo, 1);
     layout->addWidget(m_statusBar);
-    resize(480, 300);
+    resize(480, 240);
     SetStartupStatusWindow(this);
     qApp->installEventFilter(this);
 }

@@ -48,6 +48,8 @@ const char* const EnglishFontWasOwn = "languageEnglishFontWasOwn";
 const char* const MirroredRightToLeft = "languageMirroredRightToLeft";
 // A form or frame that switches itself.
 const char* const SwitchesItself = "languageSwitchesItself";
+// The left and right margins of a label before it was given room for Arabic ink.
+const char* const EnglishLabelMargins = "languageEnglishLabelMargins";
 
 struct ArabicFontEntry {
     const char* name;
@@ -421,6 +423,35 @@ void setFontFamily(QWidget* widget, const QString& family)
     widget->setFont(font);
 }
 
+// The ink of Arabic letters at a line's ends reaches past their advance
+// (and past a measured line's width), so a label's edges would cut them:
+// labels get a margin on both sides while the form is Arabic.
+void giveLabelsRoomForArabicInk(QWidget* form)
+{
+    for (QWidget* widget : widgetsOf(form)) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (!label || label->property(EnglishLabelMargins).isValid())
+            continue;
+        const QMargins margins = label->contentsMargins();
+        label->setProperty(EnglishLabelMargins, QPoint(margins.left(), margins.right()));
+        const int room = qMax(2, label->fontMetrics().averageCharWidth() / 2);
+        label->setContentsMargins(margins.left() + room, margins.top(), margins.right() + room, margins.bottom());
+    }
+}
+
+void restoreLabelMargins(QWidget* form)
+{
+    for (QWidget* widget : widgetsOf(form)) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (!label || !label->property(EnglishLabelMargins).isValid())
+            continue;
+        const QPoint english = label->property(EnglishLabelMargins).toPoint();
+        const QMargins margins = label->contentsMargins();
+        label->setContentsMargins(english.x(), margins.top(), english.y(), margins.bottom());
+        label->setProperty(EnglishLabelMargins, QVariant());
+    }
+}
+
 void restoreEnglishFonts(QWidget* form)
 {
     QList<QWidget*> widgets = widgetsOf(form);
@@ -541,6 +572,7 @@ bool SwitchFormLanguage(QWidget* Form, bool FormIsArabic, QString& FontName)
     if (FormIsArabic) {
         TranslateFormComponents(Form, false);
         restoreEnglishFonts(Form);
+        restoreLabelMargins(Form);
         return false;
     }
     if (!ArabicMode)
@@ -548,6 +580,7 @@ bool SwitchFormLanguage(QWidget* Form, bool FormIsArabic, QString& FontName)
     mirrorForm(Form, true);
     TranslateFormComponents(Form, true);
     ApplyArabicFontToTree(Form);
+    giveLabelsRoomForArabicInk(Form);
     FontName = ArabicFontFamily();
     return true;
 }
@@ -582,6 +615,7 @@ void resetFormToEnglish(QWidget* form)
 {
     TranslateFormComponents(form, false);
     restoreEnglishFonts(form);
+    restoreLabelMargins(form);
     mirrorForm(form, false);
 }
 

@@ -33,6 +33,8 @@ TfmUserLogin::TfmUserLogin(QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("Database password")));
     layout->addWidget(m_password);
     layout->addWidget(buttons);
+    // Room for a caption such as "Company: " and the book's name.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 42);
 }
 
 TfmUserLogin::~TfmUserLogin() = default;

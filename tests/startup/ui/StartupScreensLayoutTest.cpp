@@ -19,9 +19,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -38,9 +41,34 @@ void settle(QWidget* window)
         window->layout()->activate();
 }
 
+// Whether the label's text, painted as the label paints it but on a larger
+// surface, leaves ink beside the label (which the label would cut off).
+bool inkBeside(const QLabel* label)
+{
+    const int pad = 40;
+    QImage image(label->width() + 2 * pad, label->height(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(label->font());
+    painter.setLayoutDirection(label->layoutDirection());
+    const int flags = int(QStyle::visualAlignment(label->layoutDirection(), label->alignment()))
+                    | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    painter.drawText(label->contentsRect().translated(pad, 0), flags, label->text());
+    painter.end();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((x < pad || x >= pad + label->width()) && qAlpha(image.pixel(x, y)) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool fits(const QWidget* widget)
 {
     if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        if (inkBeside(label))
+            return false;
         if (label->wordWrap())
             return label->minimumSizeHint().width() <= label->width()
                 && label->heightForWidth(label->width()) <= label->height();
