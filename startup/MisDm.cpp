@@ -6,8 +6,6 @@
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/DataSetProvider.h"
-#include "platform/dataset/SqlDataSet.h"
 #include "platform/db/DbMetadata.h"
 #include "platform/settings/IniFile.h"
 #include "platform/settings/SettingsStore.h"
@@ -84,9 +82,8 @@ void WriteSetting(const QString& section, const QString& key, const QString& val
     ApplicData::SettingsIniFile().writeString(section, key, value);
 }
 
-TdmMis::TdmMis(QObject* parent) : QObject(parent)
+TdmMis::TdmMis(QObject* parent) : DataModule(QStringLiteral("dmMis"), parent)
 {
-    setObjectName(QStringLiteral("dmMis"));
     sqlConn.setLoginHook([this](DbLogin& login) { sqlConnLogin(login); });
 
     cdsPrimKeys = makeTable(QStringLiteral("PrimKeys"), QStringLiteral("SELECT * FROM KEYS"));
@@ -140,16 +137,7 @@ TdmMis::~TdmMis()
 
 ClientDataSet* TdmMis::makeTable(const QString& name, const QString& sql)
 {
-    auto* query = new SqlDataSet(sqlConn, this);
-    query->setObjectName(QStringLiteral("q") + name);
-    query->setSql(sql);
-    auto* provider = new DataSetProvider(this);
-    provider->setObjectName(QStringLiteral("dsp") + name);
-    provider->setDataSet(query);
-    auto* dataSet = new ClientDataSet(this);
-    dataSet->setObjectName(QStringLiteral("cds") + name);
-    dataSet->setProvider(provider);
-    return dataSet;
+    return DataModule::makeTable(sqlConn, name, sql);
 }
 
 void TdmMis::reopen(ClientDataSet* dataSet)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dataset/DataModule.h"
 #include "platform/db/DbConnection.h"
 
 #include <QDateTime>
@@ -22,7 +23,7 @@ class QTimer;
 // and the start-up of the program up to the administrator connection
 // (DataModuleCreate). One instance, dmMis, created first and freed last
 // (app/DataModules.h).
-class TdmMis : public QObject {
+class TdmMis : public DataModule {
     Q_OBJECT
 public:
     explicit TdmMis(QObject* parent = nullptr);
@@ -75,7 +76,7 @@ public:
     QString DepDivOrgChart;
 
     // Start-up; each step runs only while terminating is false.
-    void DataModuleCreate();
+    void DataModuleCreate() override;
     // A status text for the splash window's status bar (section 1 or 2) or
     // its lines; lets the event loop run once.
     void ShowStartupDetailStatus(const QString& aMesg, int Section);

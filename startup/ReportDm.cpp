@@ -5,7 +5,12 @@
 #include "foundation/GlobalsRoutines.h"
 #include "foundation/StartupStatus.h"
 #include "platform/core/AppError.h"
+#include "foundation/Translate.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/report/ReportProject.h"
+#include "platform/report/ReportRenderers.h"
+#include "platform/report/ReportSystem.h"
+#include "platform/report/ReportTexts.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
@@ -22,6 +27,7 @@ using StartupMessages::showMessage;
 using StartupMessages::translated;
 
 TdmReport* dmReport = nullptr;
+bool ClearReportParamsPending = false;
 QString PrevUserDbUserId;
 QString PrevUserDbPasWrd;
 bool CurUserIsDbAdmin = false;
@@ -69,17 +75,35 @@ struct FlagScope {
 };
 }
 
-TdmReport::TdmReport(QObject* parent) : QObject(parent)
+TdmReport::TdmReport(QObject* parent)
+    : DataModule(QStringLiteral("dmReport"), parent), RvSystem1(new ReportSystem(this)),
+      RvProject(new ReportProject(RvSystem1, this)), RvRenderPDF1(new PdfRenderer(RvSystem1)), RvRenderHTML1(new HtmlRenderer(RvSystem1))
 {
-    setObjectName(QStringLiteral("dmReport"));
+    RvSystem1->onBeforePrint = [this] { RvSystem1BeforePrint(); };
+    RvSystem1->onAfterPrint = [this] { RvSystem1AfterPrint(); };
 }
 
-TdmReport::~TdmReport() = default;
+void TdmReport::RvSystem1BeforePrint()
+{
+    Reporting = true;
+}
+
+void TdmReport::RvSystem1AfterPrint()
+{
+    ClearReportParamsPending = true;
+    Reporting = false;
+}
+
+bool TdmReport::LoadEngResForRaveReports()
+{
+    if (!ArabicMode)
+        return false;
+    ReportTexts::setEnglish(true);
+    return true;
+}
 
 void TdmReport::DataModuleCreate()
 {
-    if (dmMis->terminating)
-        return;
     // The set-up value tables and lookup lists of this module come with
     // their own work; a failure there is shown and the login still runs.
     PostStartupStatus(translated("Loading configuration database tables"));

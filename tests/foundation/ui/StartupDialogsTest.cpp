@@ -1,5 +1,4 @@
 #include "foundation/ApplicData.h"
-#include "foundation/DictionaryFormat.h"
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/ConnectionDataForm.h"
@@ -17,7 +16,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,14 +148,7 @@ protected:
     // interface language Arabic.
     void startInArabicWithTheBuiltDictionaries()
     {
-        QDir().mkpath(ApplicData::BinFolder());
-        for (const DictionaryFormat* format : {&MessageDictionaryFormat, &CaptionDictionaryFormat}) {
-            const QString name = QString::fromLatin1(format->fileName);
-            ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BIN_DIR) + u'/' + name, ApplicData::BinFolder() + name));
-        }
-        ApplicData::SettingsStore().writeString(QStringLiteral("APPLICATION"), QStringLiteral("ApplicLang"),
-                                                QStringLiteral("1025"));
-        InitTranslate(QLocale(QLocale::English));
+        home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
         ASSERT_TRUE(ArabicMode);
     }
 

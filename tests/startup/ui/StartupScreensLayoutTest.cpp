@@ -1,5 +1,3 @@
-#include "foundation/ApplicData.h"
-#include "foundation/DictionaryFormat.h"
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/ConnectionDataForm.h"
@@ -8,7 +6,6 @@
 #include "foundation/ui/WelcomeForm.h"
 #include "foundation/StartupStatus.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/settings/SettingsStore.h"
 #include "platform/ui/QtDialogs.h"
 #include "startup/ui/StartupScreensUi.h"
 #include "tests/foundation/FoundationTestHome.h"
@@ -17,8 +14,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -131,15 +126,10 @@ protected:
     {
         home.startProgram(home.installedExe());
         Globals::ConfigRec.Initialize.FirstTimeToRun = false;
-        QDir().mkpath(ApplicData::BinFolder());
-        for (const DictionaryFormat* format : {&MessageDictionaryFormat, &CaptionDictionaryFormat}) {
-            const QString name = QString::fromLatin1(format->fileName);
-            ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BIN_DIR) + u'/' + name,
-                                    ApplicData::BinFolder() + name));
-        }
-        ApplicData::SettingsStore().writeString(QStringLiteral("APPLICATION"), QStringLiteral("ApplicLang"),
-                                                GetParam() ? QStringLiteral("1025") : QStringLiteral("1033"));
-        InitTranslate(QLocale(QLocale::English));
+        if (GetParam())
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
+        else
+            InitTranslate(QLocale(QLocale::English));
         ASSERT_EQ(ArabicMode, GetParam());
     }
     void TearDown() override
