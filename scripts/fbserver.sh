@@ -27,6 +27,8 @@ fbserver_make_root() {
     local root="$1" port="$2"
     mkdir -p "$root/lock" "$root/databases"
     sed -e 's/^[[:space:]]*RemoteBindAddress.*//' "$FB_CONF/firebird.conf" >"$root/firebird.conf"
+    # The server and the isql below use the root's own security database;
+    # without this line both would use the system's.
     printf 'RemoteBindAddress = 127.0.0.1\nRemoteServicePort = %s\nIpcName = ORBLEK_TEST_%s\nSecurityDatabase = %s\n' \
         "$port" "$port" "$root/security3.fdb" >>"$root/firebird.conf"
     printf 'security.db = %s/security3.fdb\n{\n\tRemoteAccess = false\n}\n' "$root" >"$root/databases.conf"

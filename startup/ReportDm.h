@@ -3,6 +3,7 @@
 #include "platform/dataset/DataModule.h"
 
 #include <QString>
+#include <optional>
 
 class ReportProject;
 class ReportRenderer;
@@ -16,8 +17,9 @@ class ReportSystem;
 // reconnect with the employee's login is the proof of his password (the
 // server checks it); on a local, embedded database, which checks no
 // password, the typed password must match the hash. The administrator
-// (the user id of "APPLICATION"/"DbAdminLoginId") needs no employee row:
-// the connect alone checks his password.
+// (the user id of "APPLICATION"/"DbAdminLoginId", any letter case) needs no
+// employee row: a server checks his password at the connect, and on an
+// embedded database it must be the stored one (TdmMis::AdminPasWrdAccepted).
 class TdmReport : public DataModule {
     Q_OBJECT
 public:
@@ -57,7 +59,10 @@ private:
     bool isAdminId(const QString& userId) const;
     bool employeePasswordAccepted(const QString& password) const;
     void setAdminCurUser(int branch);
-    int askActiveBranch() const;
+    // The administrator's branch: 0 with one branch; else asked ("Active
+    // Branch") until an existing branch from 0 to 99 is given; nullopt when
+    // the prompt is cancelled.
+    std::optional<int> askActiveBranch() const;
     void commonEnd();
 };
 
@@ -71,6 +76,9 @@ extern bool ClearReportParamsPending;
 extern QString PrevUserDbUserId;
 extern QString PrevUserDbPasWrd;
 
+// A user logged in at start-up (or at the last opening of a company book)
+// and the current-user values are his.
+extern bool CurUserLoggedIn;
 // The current user, set by SetCurUserData.
 extern bool CurUserIsDbAdmin;
 extern QString CurBranchName;

@@ -116,18 +116,21 @@ TEST_F(ServerStartupTest, WrongAdministratorPasswordIsRefusedUntilTheUserGivesUp
     const QString stored = EncipherAdminPasWrd(storedWrong, TestCodecPassword);
     t.presetSettings({{QStringLiteral("EncrebtedAdminPasWrd"), stored}});
     t.screens->logins = {UserLoginEntry{QStringLiteral("SYSDBA"), typedWrong}, std::nullopt};
+    // Each question names the book and the server's own reason.
+    const QString reason = QStringLiteral("Could not open the database \"%1\": ").arg(book->database);
     ScopedDialogScript script({
-        {DialogKind::YesNoCancel, QStringLiteral("Do you want to enter administrator or connection info?"), DialogAnswer::Yes},
-        {DialogKind::Message, QStringLiteral("It could be wrong database administrator password Or (") + book->database
-                                  + QStringLiteral(") is a wrong company database file path.")},
+        {DialogKind::YesNoCancel, reason, DialogAnswer::Yes},
         {DialogKind::YesNoCancel, QStringLiteral("Press \"Yes\" to change the database file path"), DialogAnswer::No},
         {DialogKind::Message, QStringLiteral("NOTE: What you are about to enter")},
-        {DialogKind::YesNoCancel, QStringLiteral("Do you want to enter administrator info?"), DialogAnswer::Yes},
+        {DialogKind::YesNoCancel, reason, DialogAnswer::Yes},
         {DialogKind::Message, QStringLiteral("Program is terminating")},
     });
 
     EXPECT_FALSE(start());
     script->verifyFinished();
+    for (int question : {0, 3})
+        EXPECT_TRUE(script->asked()[question].text.contains(QStringLiteral("user name and password are not defined")))
+            << script->asked()[question].text.toStdString();
     EXPECT_TRUE(dmMis->terminating);
     EXPECT_TRUE(ApplicationTerminateRequested());
     // Two administrator logins were asked for, no employee login.
@@ -146,7 +149,7 @@ TEST_F(ServerStartupTest, WrongAdministratorPasswordIsRefusedUntilTheUserGivesUp
 TEST_F(ServerStartupTest, RightAdministratorPasswordReachesTheEmployeeLoginAndTheServerChecksTheEmployee)
 {
     // No stored password: the server refuses the connect, the recovery
-    // takes the right one (Cancel to both questions means go on, then the
+    // takes the right one (Yes to the first question, No to the second: the
     // password dialog). The employee's wrong password is refused by the
     // server at the reconnect, the right one is let in.
     const UserLoginEntry employee{book->employee.toLower(), ServerBook::EmployeePassword};
@@ -154,9 +157,8 @@ TEST_F(ServerStartupTest, RightAdministratorPasswordReachesTheEmployeeLoginAndTh
                          UserLoginEntry{employee.userId, QStringLiteral("Srv-emp-wrong")}, employee};
     {
         ScopedDialogScript script({
-            {DialogKind::YesNoCancel, QStringLiteral("Do you want to enter administrator or connection info?"), DialogAnswer::Cancel},
-            {DialogKind::Message, QStringLiteral("It could be wrong database administrator password Or (")},
-            {DialogKind::YesNoCancel, QStringLiteral("Press \"Yes\" to change the database file path"), DialogAnswer::Cancel},
+            {DialogKind::YesNoCancel, QStringLiteral("Do you want to enter administrator or connection info?"), DialogAnswer::Yes},
+            {DialogKind::YesNoCancel, QStringLiteral("Press \"Yes\" to change the database file path"), DialogAnswer::No},
             {DialogKind::Message, QStringLiteral("NOTE: What you are about to enter")},
             {DialogKind::Message, QStringLiteral("Error connecting: ")},
             {DialogKind::YesNoCancel, QStringLiteral("You entered either a wrong password or wrong user name, try again?"),

@@ -1,0 +1,18 @@
+#include "tests/app/ProgramPaths.h"
+
+#include "tests/support/TestEnvironment.h"
+
+QString ProgramPaths::binFolder()
+{
+    return TestEnvironment::buildPath(ORBLEK_BIN_DIR);
+}
+
+QString ProgramPaths::driverPluginFolder()
+{
+    return TestEnvironment::buildPath(ORBLEK_DRIVER_PLUGIN_DIR);
+}
+
+QString ProgramPaths::emptyDbImage()
+{
+    return TestEnvironment::buildPath(ORBLEK_EMPTY_DB_IMAGE);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Where the build put what the program tests run (the build hands the paths
+// relative to the build folder: orblek_build_paths).
+namespace ProgramPaths {
+QString binFolder();
+QString driverPluginFolder();
+QString emptyDbImage();
+}
