@@ -3,6 +3,7 @@
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/ProgramIcon.h"
+#include "foundation/ui/WindowPlacement.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/LayoutDirection.h"
 #include "platform/ui/StatusPanels.h"
@@ -160,10 +161,7 @@ void TfmSplash::showEvent(QShowEvent* event)
 
 QPoint PlaceClearOf(const QSize& size, const QRect& covered, const QRect& available)
 {
-    const auto fitted = [&](int x, int y) {
-        return QPoint(qBound(available.left(), x, qMax(available.left(), available.right() + 1 - size.width())),
-                      qBound(available.top(), y, qMax(available.top(), available.bottom() + 1 - size.height())));
-    };
+    const auto fitted = [&](int x, int y) { return CornerInside(QPoint(x, y), size, available); };
     const int centred = available.left() + (available.width() - size.width()) / 2;
     const int below = covered.bottom() + 1 + Gap;
     if (below + size.height() <= available.bottom() + 1)

@@ -3,6 +3,7 @@
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/WindowPlacement.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DbControls.h"
@@ -597,10 +598,8 @@ void fitWindowToContents(QWidget* window)
     const QSize frame = window->frameGeometry().size() - window->size();
     window->resize(wanted.boundedTo(available.size() - frame));
     const QRect placed = window->frameGeometry();
-    if (!available.contains(placed)) {
-        window->move(qBound(available.left(), placed.left(), available.right() + 1 - placed.width()),
-                     qBound(available.top(), placed.top(), available.bottom() + 1 - placed.height()));
-    }
+    if (!available.contains(placed))
+        window->move(CornerInside(placed.topLeft(), placed.size(), available));
 }
 
 void resetFormToEnglish(QWidget* form)

@@ -46,9 +46,14 @@ QRect PlaceWindow(const std::optional<QRect>& kept, const QSize& designed, const
         rect = QRect(QPoint(), designed.boundedTo(available.size() * 0.9));
         rect.moveCenter(available.center());
     }
-    rect.moveLeft(qBound(available.left(), rect.left(), available.right() + 1 - rect.width()));
-    rect.moveTop(qBound(available.top(), rect.top(), available.bottom() + 1 - rect.height()));
+    rect.moveTopLeft(CornerInside(rect.topLeft(), rect.size(), available));
     return rect;
+}
+
+QPoint CornerInside(const QPoint& corner, const QSize& size, const QRect& available)
+{
+    return QPoint(qBound(available.left(), corner.x(), qMax(available.left(), available.right() + 1 - size.width())),
+                  qBound(available.top(), corner.y(), qMax(available.top(), available.bottom() + 1 - size.height())));
 }
 
 void RestoreWindowPlacement(QWidget* window, const QSize& designed)

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+class QPoint;
 class QRect;
 class QSize;
 class QWidget;
@@ -25,3 +26,6 @@ void SaveWindowPlacement(const QWidget* window);
 // centred on it. Either way moved inside the area, so a window fits a small
 // screen or one at 200% scaling.
 QRect PlaceWindow(const std::optional<QRect>& kept, const QSize& designed, const QRect& available);
+// The top-left corner of a window of `size` at `corner`, moved so that the
+// window lies inside `available` (at its left and top edges when larger).
+QPoint CornerInside(const QPoint& corner, const QSize& size, const QRect& available);
