@@ -40,6 +40,7 @@ std::optional<ConnectionData> StartupScreensUi::connectionData(const QString& se
 int StartupScreensUi::selectEmployee(ClientDataSet& employees)
 {
     TfmSelectRecord form(QApplication::activeWindow());
+    form.setWindowTitle(QStringLiteral("Employees"));
     form.DataSource1->setDataSet(&employees);
     form.showColumn(QStringLiteral("FullName"), QStringLiteral("NAME"));
     if (form.exec() != QDialog::Accepted || employees.isEmpty())

@@ -336,7 +336,7 @@ TEST_F(UpdateCheckTest, NoAnOlderReleaseOrTheSameListFetchNothing)
 
 TEST_F(UpdateCheckTest, InArabicTheIncompleteInstallationIsToldInArabic)
 {
-    home.startTranslationInArabic(QStringLiteral(ORBLEK_BIN_DIR));
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
     QFile::remove(InstallFolder(ApplicationGuid) + InstallerFileListName);
     ScopedDialogScript script({{DialogKind::Error, u"خطأ في تنفيذ نسخ الملف"_s}});
     EXPECT_EQ(thrownMessage([&] { check(); }), u"التثبيت غير مكتمل"_s);

@@ -123,7 +123,7 @@ TEST_F(ShortEmpTest, ClosingWaitsForALoginAndThenStoresOnlyThePasswordsHash)
 
 TEST_F(ShortEmpTest, InArabicTheEmployeeFormIsArabicRightToLeft)
 {
-    fixture.home().home.startTranslationInArabic(QStringLiteral(ORBLEK_BIN_DIR));
+    fixture.home().home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
     TfmShortEmp form(fixture.dm(), {nullptr, &levels, nullptr});
     form.show();
     EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);

@@ -139,7 +139,7 @@ TEST_F(BaseFrameTest, HostsMakeFramesByClassAndFramesReachTheirHostByMessage)
 
 TEST_F(BaseFrameTest, InArabicAFrameSwitchesItselfWhenShownAndBackOnTheLanguageMessage)
 {
-    home.startTranslationInArabic(QStringLiteral(ORBLEK_BIN_DIR));
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
     QWidget host;
     auto* frame = new TfrCountingPref(&host);
     (new QVBoxLayout(&host))->addWidget(frame);

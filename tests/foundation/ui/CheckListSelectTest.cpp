@@ -227,7 +227,7 @@ TEST_F(CheckListTest, TheItemWindowFillsItsListFromTheRowsGivenAndTicksWithoutCo
 
 TEST_F(CheckListTest, InArabicTheFinancialWindowIsArabicRightToLeft)
 {
-    home.startTranslationInArabic(QStringLiteral(ORBLEK_BIN_DIR));
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
     FinancialLists lists;
     TfmFinancSelect form(lists.list, lists.financial, lists.classes, lists.types);
     form.show();

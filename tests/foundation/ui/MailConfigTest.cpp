@@ -178,7 +178,7 @@ TEST_F(MailConfigTest, APasswordKeptInClearIsReadAndEncipheredAtTheNextSave)
 
 TEST_F(MailConfigTest, InArabicTheMailFormAndItsQuestionAreArabic)
 {
-    home.startTranslationInArabic(QStringLiteral(ORBLEK_BIN_DIR));
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
     TfmMailConfig form;
     form.show();
     EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);

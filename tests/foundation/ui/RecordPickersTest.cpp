@@ -256,7 +256,7 @@ TEST_F(SearchWindowTest, AMissingTextFieldIsShownWhenTheDescriptionBoxLocates)
 
 TEST_F(SearchWindowTest, InArabicTheSearchWindowIsArabicRightToLeft)
 {
-    home.startTranslationInArabic(QStringLiteral(ORBLEK_BIN_DIR));
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
     TfmSearch form(db->connection());
     whenModal<TfmSearch>([&](TfmSearch& shown) {
         EXPECT_EQ(shown.layoutDirection(), Qt::RightToLeft);

@@ -222,7 +222,7 @@ TEST_F(SmallDialogTest, TheProgressWindowStepsAndKeepsTheProgramAnswering)
 
 TEST_F(SmallDialogTest, InArabicThePasswordWindowAndItsRefusalAreArabic)
 {
-    home.startTranslationInArabic(QStringLiteral(ORBLEK_BIN_DIR));
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
     TfmConfirmPasWrd form;
     form.show();
     EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);

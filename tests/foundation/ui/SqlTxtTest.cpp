@@ -136,7 +136,7 @@ TEST_F(SqlTxtTest, ProcessAddsEachTimeAndAFailureUndoesOnlyItsOwnRun)
 
 TEST_F(SqlTxtTest, InArabicTheImportFormIsArabicRightToLeft)
 {
-    home.startTranslationInArabic(QStringLiteral(ORBLEK_BIN_DIR));
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
     TfmSqlTxt form;
     form.show();
     EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
