@@ -42,7 +42,8 @@
 //   SetRange([..], [..]) / CancelRange     setRange({..}, {..}) / cancelRange()
 //   Filter / Filtered / OnFilterRecord     setFilter("...") / setFiltered(true) / onFilterRecord
 //   MasterSource / MasterFields            setMasterSource(&master) / setMasterFields("A;B")
-//   Aggregates.Add / AggregatesActive      addAggregate(name, expr) / setAggregatesActive()
+//   Aggregates.Add / AggregatesActive      addAggregate(name, expr, level, index) / setAggregatesActive()
+//   GetGroupState(Level)                   groupState(level) (GroupPosition::First | ...)
 //   CloneCursor(src, Reset, KeepSettings)  cloneCursor(src, reset, keepSettings)
 //   LogChanges / ChangeCount               setLogChanges() / changeCount()
 //   UpdateStatus                           updateStatus()
@@ -202,11 +203,18 @@ public:
     QString masterFields() const;
     void setMasterFields(const QString& fieldNames);
 
-    // Aggregates over the rows of the view, current after every change.
-    Field& addAggregate(const QString& name, const QString& expression);
+    // Aggregates over the rows of the view, current after every change;
+    // with a grouping level, over the active record's group of the index
+    // (see Field::groupingLevel). Sum, Min, Max and Avg over no row read null.
+    Field& addAggregate(const QString& name, const QString& expression, int groupingLevel = 0,
+                        const QString& indexName = {});
     QList<Field*> aggregateFields() const;
     bool aggregatesActive() const;
     void setAggregatesActive(bool active);
+    // Where the current record stands among the rows of the view that share
+    // the first `level` fields of the current order with it (level 0: all
+    // rows of the view). Empty when there is no current record.
+    GroupPositions groupState(int level) const;
 
     // Clones: a cursor over source's rows with its own position, filter
     // and order. reset false takes source's filter, order and range, and its

@@ -36,6 +36,7 @@ public:
     std::shared_ptr<SortedRows> source; // the store's rows in the view's order
     OrderSpec order;                    // master link parts, then the index parts
     int linkParts = 0;
+    int linkPrefix = 0;                 // link parts put before the index parts (0: the index leads with them)
     QString indexFieldNames;
     QString indexName;
     int pos = -1;
@@ -87,9 +88,14 @@ public:
         bool parsed = false;
         quint64 dataVersion = 0;
         quint64 viewVersion = 0;
+        std::pair<int, int> run{-1, -1}; // the view positions [first, end) the value covers
         QVariant value;
     };
     std::vector<AggregateState> aggregates;
+    void forgetAggregate(const Field& field);
+    // The positions [first, end) of the view's rows that share the leading
+    // `parts` key parts of the order with the key's cells.
+    std::pair<int, int> runOf(const QVariant* cells, int parts) const;
 
     // Screens and provider.
     std::vector<DataSetObserver*> observers;

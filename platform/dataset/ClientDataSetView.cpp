@@ -185,6 +185,33 @@ QVariant ClientDataSetPrivate::lookupValue(const Field& field)
     return target->lookup(field.m_lookupKeyFields, keyValues, field.m_lookupResultField);
 }
 
+void ClientDataSetPrivate::forgetAggregate(const Field& field)
+{
+    if (field.m_kind == FieldKind::Aggregate && field.m_calcSlot >= 0 && size_t(field.m_calcSlot) < aggregates.size())
+        aggregates[size_t(field.m_calcSlot)] = {};
+}
+
+std::pair<int, int> ClientDataSetPrivate::runOf(const QVariant* cells, int parts) const
+{
+    std::vector<QVariant> key;
+    for (int i = 0; i < parts; ++i)
+        key.push_back(cells[order.parts[size_t(i)].column]);
+    const auto lo = std::lower_bound(view.begin(), view.end(), 0, [&](RowId r, int) {
+        return store->compareRowToKey(order, r, key.data(), parts) < 0;
+    });
+    const auto hi = std::upper_bound(lo, view.end(), 0, [&](int, RowId r) {
+        return store->compareRowToKey(order, r, key.data(), parts) > 0;
+    });
+    return {int(lo - view.begin()), int(hi - view.begin())};
+}
+
+namespace {
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+}
+
 QVariant ClientDataSetPrivate::aggregateValue(const Field& field)
 {
     if (!aggregatesActive || state == DataSetState::Inactive)
@@ -196,15 +223,29 @@ QVariant ClientDataSetPrivate::aggregateValue(const Field& field)
         a.dataVersion = 0;
     }
     ensureView();
-    if (a.dataVersion == g_dataVersion && a.viewVersion == viewVersion)
+    std::pair<int, int> run{0, int(view.size())};
+    if (field.m_groupingLevel > 0) {
+        if (!field.m_indexName.isEmpty() && !sameName(field.m_indexName, indexName))
+            return {};
+        const int parts = linkPrefix + field.m_groupingLevel;
+        if (parts > int(order.parts.size()))
+            fail(QStringLiteral("The grouping level %1 of field '%2' is deeper than the fields of the current order")
+                     .arg(field.m_groupingLevel).arg(field.m_name));
+        const QVariant* cells = cellsOf(activeKey());
+        if (!cells)
+            return {};
+        run = runOf(cells, parts);
+    }
+    if (a.dataVersion == g_dataVersion && a.viewVersion == viewVersion && a.run == run)
         return a.value;
     const quint64 version = g_dataVersion;
     a.expression.reset();
-    for (RowId row : view)
-        a.expression.accumulate(RowAdaptor(*this, row));
+    for (int p = run.first; p < run.second; ++p)
+        a.expression.accumulate(RowAdaptor(*this, view[size_t(p)]));
     a.value = a.expression.result();
     a.dataVersion = version;
     a.viewVersion = viewVersion;
+    a.run = run;
     return a.value;
 }
 
@@ -437,6 +478,7 @@ void ClientDataSetPrivate::rebuildOrder()
     }
     order.parts.clear();
     linkParts = 0;
+    linkPrefix = 0;
     if (master) {
         // The detail fields are the leading fields of the current order; the
         // fields named as the master fields lead the order when it has too few.
@@ -445,6 +487,7 @@ void ClientDataSetPrivate::rebuildOrder()
         if (indexParts.size() < size_t(linkParts)) {
             for (const QString& name : names)
                 order.parts.push_back(keyPartFor(name));
+            linkPrefix = linkParts;
         }
     }
     order.parts.insert(order.parts.end(), indexParts.begin(), indexParts.end());
@@ -914,10 +957,13 @@ void ClientDataSet::setMasterFields(const QString& fieldNames)
 // ---------------------------------------------------------------------------
 // Aggregates and clones
 
-Field& ClientDataSet::addAggregate(const QString& name, const QString& expression)
+Field& ClientDataSet::addAggregate(const QString& name, const QString& expression, int groupingLevel,
+                                   const QString& indexName)
 {
     Field& f = addField(name, FieldType::Unknown, 0, FieldKind::Aggregate);
     f.setExpression(expression);
+    f.setGroupingLevel(groupingLevel);
+    f.setIndexName(indexName);
     return f;
 }
 
@@ -937,6 +983,26 @@ bool ClientDataSet::aggregatesActive() const
 void ClientDataSet::setAggregatesActive(bool on)
 {
     d->aggregatesActive = on;
+}
+
+GroupPositions ClientDataSet::groupState(int level) const
+{
+    d->checkActive();
+    d->ensureView();
+    const int parts = level > 0 ? d->linkPrefix + level : 0;
+    if (parts > int(d->order.parts.size()))
+        ClientDataSetPrivate::fail(QStringLiteral("The grouping level %1 is deeper than the fields of the current order").arg(level));
+    const int pos = d->pos;
+    if (pos < 0)
+        return {};
+    const auto [first, end] = parts == 0 ? std::pair<int, int>{0, int(d->view.size())}
+                                         : d->runOf(d->store->rowCells(d->view[size_t(pos)]), parts);
+    GroupPositions state;
+    if (pos == first)
+        state |= GroupPosition::First;
+    if (pos == end - 1)
+        state |= GroupPosition::Last;
+    return state ? state : GroupPositions(GroupPosition::Middle);
 }
 
 void ClientDataSet::cloneCursor(ClientDataSet& source, bool reset, bool keepSettings)

@@ -89,6 +89,12 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(IndexOptions)
 
 enum class DataFormat { Binary, Xml };
 
+// Where a record stands in its group (ClientDataSet::groupState): a group
+// of one row is both first and last; a row that is neither is in the middle.
+enum class GroupPosition { First = 0x1, Middle = 0x2, Last = 0x4 };
+Q_DECLARE_FLAGS(GroupPositions, GroupPosition)
+Q_DECLARE_OPERATORS_FOR_FLAGS(GroupPositions)
+
 // Where a stored row stands; stays valid until the dataset is emptied or
 // loaded anew. A bookmark is a row id.
 using RowId = int;

@@ -81,9 +81,8 @@ private:
 // Feed it every row that counts, then read result(). Null values are left
 // out. Sum of Money stays Money; Avg of Money is Money rounded half to even,
 // Avg of integers a double; Count counts the non-null values (Count(*) the
-// rows). Over no row (or only null values) Sum, Min, Max and Avg read as 0:
-// Money 0 when the inner expression is Money by its fields' types, 0.0 when
-// it is a double, otherwise the integer 0; Count reads 0.
+// rows). Over no row (or only null values) Sum, Min, Max and Avg read null
+// (so does arithmetic on them); Count reads 0.
 class AggregateExpression {
 public:
     AggregateExpression();

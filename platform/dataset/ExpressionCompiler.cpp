@@ -185,15 +185,6 @@ private:
 
 // ---- Aggregates ----
 
-Value zeroOf(Kind kind)
-{
-    if (kind == Kind::Money)
-        return makeValue(Kind::Money, 0);
-    if (kind == Kind::Double)
-        return makeDouble(0);
-    return makeValue(Kind::Int, 0);
-}
-
 Kind aggregateKind(Function function, Kind operand)
 {
     switch (function) {
@@ -609,7 +600,7 @@ private:
         expectClosing();
         const Kind kind = aggregateKind(function, operandKind);
         const int slot = int(m_aggregates->size());
-        m_aggregates->emplace_back(function, std::move(operand), kind);
+        m_aggregates->emplace_back(function, std::move(operand));
         return std::make_unique<FieldTerm>(slot, kind);
     }
 
@@ -624,8 +615,8 @@ private:
 
 }
 
-Aggregate::Aggregate(Function function, TermPtr operand, Kind kind)
-    : m_function(function), m_operand(std::move(operand)), m_kind(kind)
+Aggregate::Aggregate(Function function, TermPtr operand)
+    : m_function(function), m_operand(std::move(operand))
 {
 }
 
@@ -669,7 +660,7 @@ Value Aggregate::result() const
     if (m_function == Function::Count)
         return makeValue(Kind::Int, m_count);
     if (m_count == 0)
-        return zeroOf(m_kind);
+        return {};
     if (m_function == Function::Avg)
         return arithmetic('/', m_total, makeValue(Kind::Int, m_count));
     return m_total;

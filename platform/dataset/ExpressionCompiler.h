@@ -28,12 +28,11 @@ using TermPtr = std::unique_ptr<const Term>;
 enum class Function { Sum, Min, Max, Avg, Count };
 
 // One Sum, Min, Max, Avg or Count over the rows fed to it; null values are
-// left out. Over no value it gives the zero of its kind (the integer 0 when
-// the kind is not Money or Double).
+// left out. Over no value Count gives 0 and the others null.
 class Aggregate {
 public:
-    // A null operand stands for Count(*). The kind is that of the result.
-    Aggregate(Function function, TermPtr operand, Kind kind);
+    // A null operand stands for Count(*).
+    Aggregate(Function function, TermPtr operand);
     void reset();
     void add(const ExpressionRow& row);
     Value result() const;
@@ -41,7 +40,6 @@ public:
 private:
     Function m_function;
     TermPtr m_operand;
-    Kind m_kind;
     Value m_total;
     qint64 m_count = 0;
 };

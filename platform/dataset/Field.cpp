@@ -19,7 +19,7 @@ const QStringList& namedProperties()
         QStringLiteral("ReadOnly"), QStringLiteral("Visible"), QStringLiteral("DefaultValue"),
         QStringLiteral("ProviderFlags"), QStringLiteral("KeyFields"), QStringLiteral("LookupDataSet"),
         QStringLiteral("LookupKeyFields"), QStringLiteral("LookupResultField"), QStringLiteral("Expression"),
-        QStringLiteral("Size")};
+        QStringLiteral("GroupingLevel"), QStringLiteral("IndexName"), QStringLiteral("Size")};
     return names;
 }
 
@@ -65,9 +65,21 @@ void Field::setLookup(const QString& keyFields, ClientDataSet* lookupDataSet, co
 void Field::setExpression(const QString& expression)
 {
     m_expression = expression;
-    if (m_kind == FieldKind::Aggregate && m_calcSlot >= 0
-        && size_t(m_calcSlot) < m_dataSet->d->aggregates.size())
-        m_dataSet->d->aggregates[size_t(m_calcSlot)] = {};
+    m_dataSet->d->forgetAggregate(*this);
+}
+
+void Field::setGroupingLevel(int level)
+{
+    if (level < 0)
+        throw AppError(QStringLiteral("The grouping level of field '%1' cannot be negative").arg(m_name));
+    m_groupingLevel = level;
+    m_dataSet->d->forgetAggregate(*this);
+}
+
+void Field::setIndexName(const QString& name)
+{
+    m_indexName = name;
+    m_dataSet->d->forgetAggregate(*this);
 }
 
 QVariant Field::property(const QString& name) const
@@ -96,6 +108,10 @@ QVariant Field::property(const QString& name) const
         return m_lookupResultField;
     if (is(name, "Expression"))
         return m_expression;
+    if (is(name, "GroupingLevel"))
+        return m_groupingLevel;
+    if (is(name, "IndexName"))
+        return m_indexName;
     if (is(name, "Size"))
         return m_size;
     for (auto it = m_extraProperties.begin(); it != m_extraProperties.end(); ++it) {
@@ -131,6 +147,10 @@ void Field::setProperty(const QString& name, const QVariant& value)
         m_lookupResultField = value.toString();
     else if (is(name, "Expression"))
         setExpression(value.toString());
+    else if (is(name, "GroupingLevel"))
+        setGroupingLevel(value.toInt());
+    else if (is(name, "IndexName"))
+        setIndexName(value.toString());
     else if (is(name, "Size"))
         throw AppError(QStringLiteral("The size of field '%1' is set when it is made").arg(m_name));
     else

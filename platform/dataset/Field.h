@@ -68,9 +68,18 @@ public:
     QString lookupKeyFields() const { return m_lookupKeyFields; }
     QString lookupResultField() const { return m_lookupResultField; }
 
-    // Aggregate fields: "Max(ITEM_NO)", "Sum(COST*QUANTITY)".
+    // Aggregate fields: "Max(ITEM_NO)", "Sum(COST*QUANTITY)". Grouping
+    // level 0 (the default) covers every row of the view; level n covers the
+    // run of rows that share the first n fields of the index named
+    // indexName() with the active record. A grouped aggregate reads null
+    // while another order than its index is current (an empty index name
+    // stands for whatever order is current).
     QString expression() const { return m_expression; }
     void setExpression(const QString& expression);
+    int groupingLevel() const { return m_groupingLevel; }
+    void setGroupingLevel(int level);
+    QString indexName() const { return m_indexName; }
+    void setIndexName(const QString& name);
 
     // Every property by its name, so that one field's properties can be
     // copied onto another: the ones above ("DisplayLabel", "DisplayFormat",
@@ -156,5 +165,7 @@ private:
     QString m_lookupKeyFields;
     QString m_lookupResultField;
     QString m_expression;
+    int m_groupingLevel = 0;
+    QString m_indexName;
     QVariantMap m_extraProperties;
 };

@@ -3,10 +3,12 @@
 #include "platform/dataset/ClientDataSet.h"
 
 #include "platform/core/AppError.h"
+#include "platform/dataset/FieldValue.h"
 #include "tests/platform/dataset/DataSetTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDate>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace {
@@ -236,7 +238,92 @@ TEST(DataSetFind, AggregatesStayCurrent)
     items->locate(QStringLiteral("ID"), 1);
     items->deleteRecord();
     EXPECT_EQ(total.asMoney(), money("32"));
-    master->next(); // no rows: a null aggregate reads 0
-    EXPECT_EQ(lastItem.asInteger(), 0);
-    EXPECT_EQ(total.asMoney(), money("0"));
+    master->next(); // no rows: the aggregates read null
+    EXPECT_TRUE(lastItem.isNull());
+    EXPECT_TRUE(total.isNull());
+}
+
+namespace {
+
+// The counter-account rows of voucher creation: account, counter account,
+// amount, with the group sums per pair, per counter account and overall.
+std::unique_ptr<ClientDataSet> journalRows(const std::vector<std::tuple<int, int, const char*>>& rows)
+{
+    auto ds = std::make_unique<ClientDataSet>();
+    ds->fieldDefs().add(QStringLiteral("AccId"), FieldType::LargeInt);
+    ds->fieldDefs().add(QStringLiteral("ContAccId"), FieldType::LargeInt);
+    ds->fieldDefs().add(QStringLiteral("Amount"), FieldType::Money);
+    ds->addIndex(QStringLiteral("ndxMajor"), QStringLiteral("ContAccId;AccId"));
+    ds->addAggregate(QStringLiteral("AccAmount"), QStringLiteral("Sum(Amount)"), 2, QStringLiteral("ndxMajor"));
+    ds->addAggregate(QStringLiteral("ContAccAmount"), QStringLiteral("Sum(Amount)"), 1, QStringLiteral("ndxMajor"));
+    ds->addAggregate(QStringLiteral("GrandTotal"), QStringLiteral("Sum(Amount)"));
+    ds->createDataSet();
+    ds->setIndexName(QStringLiteral("ndxMajor"));
+    for (const auto& [acc, cont, amount] : rows)
+        ds->appendRecord({acc, cont, QString::fromLatin1(amount)});
+    return ds;
+}
+
+// The voucher items the rows make: at the last row of each (account,
+// counter account) pair the pair's total on the account; at the last row
+// of each counter account the negated group total on it.
+QStringList voucherItems(ClientDataSet& ds)
+{
+    QStringList items;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        if (ds.groupState(2) & GroupPosition::Last)
+            items << QStringLiteral("%1 %2").arg(ds.fieldByName(QStringLiteral("AccId")).asString(),
+                                                 ds.fieldByName(QStringLiteral("AccAmount")).asString());
+        if (ds.groupState(1) & GroupPosition::Last)
+            items << QStringLiteral("%1 %2").arg(ds.fieldByName(QStringLiteral("ContAccId")).asString(),
+                                                 FieldValue::moneyText(-ds.fieldByName(QStringLiteral("ContAccAmount")).asMoney()));
+    }
+    return items;
+}
+
+} // namespace
+
+TEST(DataSetFind, GroupedAggregatesFollowTheCurrentRowsGroup)
+{
+    // Two rows of account 11 against 90 collapse into one item; 90's group
+    // is closed by its negated total, then 80's.
+    auto ds = journalRows({{11, 90, "100"}, {12, 90, "50"}, {11, 90, "25"}, {13, 80, "-40"}});
+    EXPECT_EQ(voucherItems(*ds), (QStringList{"13 -40", "80 40", "11 125", "12 50", "90 -175"}));
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("GrandTotal")).asMoney(), money("135"));
+
+    const struct { int recNo; GroupPositions level1; GroupPositions level2; } states[] = {
+        {1, GroupPosition::First | GroupPosition::Last, GroupPosition::First | GroupPosition::Last},
+        {2, GroupPosition::First, GroupPosition::First},
+        {3, GroupPosition::Middle, GroupPosition::Last},
+        {4, GroupPosition::Last, GroupPosition::First | GroupPosition::Last},
+    };
+    for (const auto& s : states) {
+        ds->setRecNo(s.recNo);
+        EXPECT_EQ(ds->groupState(1), s.level1) << s.recNo;
+        EXPECT_EQ(ds->groupState(2), s.level2) << s.recNo;
+        EXPECT_EQ(ds->groupState(0), s.recNo == 1 ? GroupPositions(GroupPosition::First)
+                                     : s.recNo == 4 ? GroupPositions(GroupPosition::Last)
+                                                    : GroupPositions(GroupPosition::Middle));
+    }
+    EXPECT_THROW(ds->groupState(3), AppError);
+
+    // Only the visible rows count; a posted edit moves the sums.
+    ds->setFilter(QStringLiteral("Amount > 0"));
+    ds->setFiltered(true);
+    EXPECT_EQ(voucherItems(*ds), (QStringList{"11 125", "12 50", "90 -175"}));
+    ds->first();
+    ds->edit();
+    ds->fieldByName(QStringLiteral("Amount")).setAsString(QStringLiteral("1"));
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("AccAmount")).asMoney(), money("125"));
+    ds->post();
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("AccAmount")).asMoney(), money("26"));
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("ContAccAmount")).asMoney(), money("76"));
+
+    // Under another order a grouped aggregate has no group: it reads null.
+    ds->setIndexFieldNames(QStringLiteral("Amount"));
+    EXPECT_TRUE(ds->fieldByName(QStringLiteral("AccAmount")).isNull());
+    EXPECT_FALSE(ds->fieldByName(QStringLiteral("GrandTotal")).isNull());
+    ds->emptyDataSet();
+    EXPECT_EQ(ds->groupState(1), GroupPositions());
+    EXPECT_TRUE(ds->fieldByName(QStringLiteral("GrandTotal")).isNull());
 }

@@ -260,7 +260,7 @@ TEST(Expression, EvaluatesValuesWithTheirTypes)
     EXPECT_EQ(accepted(blank).size(), rows().size());
 }
 
-TEST(AggregateExpression, SumsOverRowsAndReadsZeroOnAnEmptySet)
+TEST(AggregateExpression, SumsOverRowsAndReadsNullOnAnEmptySet)
 {
     const std::set<int> all = {1, 2, 3, 4, 5, 6};
     const struct { const char* expression; std::set<int> ids; const char* value; } cases[] = {
@@ -274,12 +274,14 @@ TEST(AggregateExpression, SumsOverRowsAndReadsZeroOnAnEmptySet)
         {"count(BRANCH_ID)", all, "qlonglong 5"},
         {"Avg(ID)", all, "double 3.5"},
         {"Avg(QUANTITY)", {2, 6}, "Money 0.2500"},       // 0.25005, half to even
-        {"Sum(AMOUNT)", {}, "Money 0.0000"},
-        {"Sum(WRITE_OFF)", {4}, "Money 0.0000"},         // only a null value
-        {"Max(ID)", {}, "qlonglong 0"},
-        {"Sum(RATE)", {}, "double 0"},
+        {"Sum(AMOUNT)", {}, "null"},
+        {"Sum(WRITE_OFF)", {4}, "null"},                 // only a null value
+        {"Max(ID)", {}, "null"},
+        {"Sum(RATE)", {}, "null"},
         {"Count(*)", {}, "qlonglong 0"},
-        {"Min(END_DATE)", {}, "qlonglong 0"},
+        {"count(BRANCH_ID)", {4}, "qlonglong 1"},
+        {"Min(END_DATE)", {}, "null"},                  // not day 0
+        {"Sum(AMOUNT) - Sum(PAYMENT)", {}, "null"},
     };
     for (const auto& c : cases) {
         AggregateExpression aggregate = AggregateExpression::parse(QString::fromUtf8(c.expression), resolve);
