@@ -68,7 +68,11 @@ ClientDataSet::~ClientDataSet()
     if (d->master)
         std::erase(d->master->d->details, d.get());
     for (ClientDataSetPrivate* detail : d->details) {
+        // The detail shows every row again when it is next read.
         detail->master = nullptr;
+        detail->linkParts = 0;
+        detail->linkValues.clear();
+        detail->linkEmpty = false;
         detail->invalidateView();
     }
     d->detachStore();
@@ -183,8 +187,8 @@ void ClientDataSetPrivate::prepareViews()
         filterReady = true;
     }
     rebuildOrder();
-    linkEmpty = master && (!master->active() || master->d->activeKey() == NoRow);
-    linkValues = master && !linkEmpty ? currentLinkValues() : std::vector<QVariant>();
+    linkEmpty = linkParts > 0 && masterHasNoRecord();
+    linkValues = linkParts > 0 && !linkEmpty ? currentLinkValues() : std::vector<QVariant>();
     invalidateView();
     ensureView();
 }

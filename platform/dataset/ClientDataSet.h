@@ -42,6 +42,7 @@
 //   SetRange([..], [..]) / CancelRange     setRange({..}, {..}) / cancelRange()
 //   Filter / Filtered / OnFilterRecord     setFilter("...") / setFiltered(true) / onFilterRecord
 //   MasterSource / MasterFields            setMasterSource(&master) / setMasterFields("A;B")
+//                                          (setDetailFields("C;D") where the names differ)
 //   Aggregates.Add / AggregatesActive      addAggregate(name, expr, level, index) / setAggregatesActive()
 //   GetGroupState(Level)                   groupState(level) (GroupPosition::First | ...)
 //   CloneCursor(src, Reset, KeepSettings)  cloneCursor(src, reset, keepSettings)
@@ -195,13 +196,19 @@ public:
     bool filtered() const;
     void setFiltered(bool filtered);
 
-    // Master/detail: this dataset keeps the rows whose detail fields (the
-    // leading fields of its current order, else the same names) equal the
-    // master fields of the master's current record.
+    // Master/detail: this dataset keeps the rows whose detail fields equal
+    // the master fields of the master's current record. The detail fields
+    // are those given, else the fields named as the master fields; the
+    // current index serves the link when it leads with them, otherwise they
+    // go before its fields. A link that would pair master fields with index
+    // fields of other names is refused unless the detail fields name them.
+    // No master, or no master fields, shows every row again.
     ClientDataSet* masterSource() const;
     void setMasterSource(ClientDataSet* master);
     QString masterFields() const;
     void setMasterFields(const QString& fieldNames);
+    QString detailFields() const;
+    void setDetailFields(const QString& fieldNames);
 
     // Aggregates over the rows of the view, current after every change;
     // with a grouping level, over the active record's group of the index

@@ -7,6 +7,7 @@
 #include "platform/dataset/DataStore.h"
 #include "platform/dataset/Expression.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,8 +71,9 @@ public:
     // Master/detail.
     ClientDataSet* master = nullptr;
     QString masterFieldNames;
+    QString detailFieldNames;
     std::vector<QVariant> linkValues;
-    bool linkEmpty = false; // the master has no current record: no rows
+    bool linkEmpty = false; // linked to a master without a current record: no rows
     std::vector<ClientDataSetPrivate*> details;
 
     // Reads inside filter and calculation passes.
@@ -144,6 +146,11 @@ public:
     void resyncToFirst();
     void resyncKeepingCurrent();
     void masterChanged();
+    bool masterHasNoRecord() const;
+    void addLinkParts(const std::vector<KeyPart>& indexParts);
+    // Rebuilds the order and the rows after a change of the master link;
+    // undo() puts the old link back when the new one cannot be built.
+    void relink(const std::function<void()>& undo);
     std::vector<QVariant> currentLinkValues() const;
 
     // Moving.

@@ -479,20 +479,45 @@ void ClientDataSetPrivate::rebuildOrder()
     order.parts.clear();
     linkParts = 0;
     linkPrefix = 0;
-    if (master) {
-        // The detail fields are the leading fields of the current order; the
-        // fields named as the master fields lead the order when it has too few.
-        const QStringList names = splitFieldNames(masterFieldNames);
-        linkParts = int(names.size());
-        if (indexParts.size() < size_t(linkParts)) {
-            for (const QString& name : names)
-                order.parts.push_back(keyPartFor(name));
-            linkPrefix = linkParts;
-        }
-    }
+    if (master)
+        addLinkParts(indexParts);
     order.parts.insert(order.parts.end(), indexParts.begin(), indexParts.end());
     source.reset();
     invalidateView();
+}
+
+// The detail fields (given, else named as the master fields) are the
+// leading fields of the current index when it leads with them; otherwise
+// they go before the index fields. An index that leads with other columns
+// is taken for the link only when the detail fields name them.
+void ClientDataSetPrivate::addLinkParts(const std::vector<KeyPart>& indexParts)
+{
+    const QStringList names = splitFieldNames(masterFieldNames);
+    if (names.isEmpty())
+        return;
+    const QStringList given = splitFieldNames(detailFieldNames);
+    if (!given.isEmpty() && given.size() != names.size())
+        fail(QStringLiteral("The detail fields '%1' do not pair with the master fields '%2'").arg(detailFieldNames, masterFieldNames));
+    const QStringList detailNames = given.isEmpty() ? names : given;
+    std::vector<KeyPart> parts;
+    for (const QString& name : detailNames)
+        parts.push_back(keyPartFor(name));
+    linkParts = int(parts.size());
+    bool indexLeads = indexParts.size() >= parts.size();
+    for (size_t i = 0; indexLeads && i < parts.size(); ++i)
+        indexLeads = indexParts[i].column == parts[i].column;
+    if (indexLeads)
+        return;
+    if (indexParts.size() >= parts.size() && given.isEmpty()) {
+        QStringList leading;
+        for (size_t i = 0; i < parts.size(); ++i)
+            leading.append(store->columns[size_t(indexParts[i].column)].name);
+        fail(QStringLiteral("The master fields '%1' would link to the detail fields '%2' of its index: "
+                            "name the detail fields to link them")
+                 .arg(masterFieldNames, leading.join(u';')));
+    }
+    order.parts = std::move(parts);
+    linkPrefix = linkParts;
 }
 
 std::vector<QVariant> ClientDataSetPrivate::currentLinkValues() const
@@ -508,12 +533,17 @@ std::vector<QVariant> ClientDataSetPrivate::currentLinkValues() const
     return values;
 }
 
+bool ClientDataSetPrivate::masterHasNoRecord() const
+{
+    return !master->active() || master->d->activeKey() == NoRow;
+}
+
 void ClientDataSetPrivate::masterChanged()
 {
-    if (state == DataSetState::Inactive || !master)
+    if (state == DataSetState::Inactive)
         return;
-    const bool empty = !master->active() || master->d->activeKey() == NoRow;
-    const std::vector<QVariant> values = empty ? std::vector<QVariant>() : currentLinkValues();
+    const bool empty = linkParts > 0 && masterHasNoRecord();
+    const std::vector<QVariant> values = linkParts == 0 || empty ? std::vector<QVariant>() : currentLinkValues();
     bool same = viewValid && empty == linkEmpty && values.size() == linkValues.size();
     for (size_t i = 0; same && i < values.size(); ++i)
         same = FieldValue::compare(values[i], linkValues[i], order.parts[i].type) == 0;
@@ -923,18 +953,30 @@ void ClientDataSet::setMasterSource(ClientDataSet* master)
     }
     if (active())
         checkBrowseMode();
-    if (d->master)
-        std::erase(d->master->d->details, d.get());
-    d->master = master;
-    if (master)
-        master->d->details.push_back(d.get());
-    if (active()) {
-        d->rebuildOrder();
-        d->viewValid = false;
-        d->masterChanged();
-        if (!master)
-            d->resyncToFirst();
+    ClientDataSet* const old = d->master;
+    auto attach = [this](ClientDataSet* to) {
+        if (d->master)
+            std::erase(d->master->d->details, d.get());
+        d->master = to;
+        if (to)
+            to->d->details.push_back(d.get());
+    };
+    attach(master);
+    d->relink([&] { attach(old); });
+}
+
+void ClientDataSetPrivate::relink(const std::function<void()>& undo)
+{
+    if (state == DataSetState::Inactive)
+        return;
+    try {
+        rebuildOrder();
+    } catch (...) {
+        undo();
+        rebuildOrder();
+        throw;
     }
+    masterChanged();
 }
 
 QString ClientDataSet::masterFields() const
@@ -946,12 +988,21 @@ void ClientDataSet::setMasterFields(const QString& fieldNames)
 {
     if (active())
         checkBrowseMode();
-    d->masterFieldNames = fieldNames;
-    if (active()) {
-        d->rebuildOrder();
-        d->viewValid = false;
-        d->masterChanged();
-    }
+    const QString old = std::exchange(d->masterFieldNames, fieldNames);
+    d->relink([&] { d->masterFieldNames = old; });
+}
+
+QString ClientDataSet::detailFields() const
+{
+    return d->detailFieldNames;
+}
+
+void ClientDataSet::setDetailFields(const QString& fieldNames)
+{
+    if (active())
+        checkBrowseMode();
+    const QString old = std::exchange(d->detailFieldNames, fieldNames);
+    d->relink([&] { d->detailFieldNames = old; });
 }
 
 // ---------------------------------------------------------------------------

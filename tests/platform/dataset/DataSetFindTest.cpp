@@ -156,7 +156,8 @@ TEST(DataSetFind, DetailFollowsTheMaster)
     auto detail = makeItems(workedDays);
     detail->close();
     detail->setMasterSource(master.get());
-    detail->setMasterFields(QStringLiteral("ID")); // detail field: the leading field of its order
+    detail->setMasterFields(QStringLiteral("ID"));
+    detail->setDetailFields(QStringLiteral("QTY")); // the leading field of its order
     detail->setIndexFieldNames(QStringLiteral("QTY;DAY"));
     detail->open();
     EXPECT_EQ(ids(*detail), (std::vector<int>{1, 2, 5}));
@@ -177,6 +178,42 @@ TEST(DataSetFind, DetailFollowsTheMaster)
     EXPECT_EQ(detail->recordCount(), 3); // follows the key as it is typed
     master->cancel();
     EXPECT_TRUE(detail->isEmpty());
+}
+
+TEST(DataSetFind, MasterLinkNeedsMatchingNamesAndEndsCleanly)
+{
+    auto master = makeItems({{101, "Ahmad", nullptr, nullptr, 101}, {102, "Basma", nullptr, nullptr, 102}});
+    auto detail = makeItems(workedDays);
+    detail->setIndexFieldNames(QStringLiteral("DAY"));
+    detail->setMasterSource(master.get());
+    // ID of the master would pair with DAY, the leading field of the index.
+    EXPECT_THROW(detail->setMasterFields(QStringLiteral("ID")), AppError);
+    EXPECT_EQ(detail->masterFields(), QString());
+    EXPECT_EQ(detail->recordCount(), 6); // the refused link left the rows as they were
+    EXPECT_THROW(detail->setMasterFields(QStringLiteral("QTY")), AppError); // still DAY
+    detail->setIndexFieldNames(QStringLiteral("QTY;DAY"));
+    detail->setMasterFields(QStringLiteral("QTY")); // the index leads with a column of that name
+    EXPECT_EQ(ids(*detail), (std::vector<int>{1, 2, 5}));
+    EXPECT_THROW(detail->setDetailFields(QStringLiteral("QTY;DAY")), AppError); // two for one
+    detail->setDetailFields(QStringLiteral("QTY"));
+    detail->setMasterFields(QStringLiteral("ID")); // named: ID of the master to QTY
+    detail->setIndexFieldNames(QStringLiteral("DAY")); // the detail fields go before DAY
+    EXPECT_EQ(ids(*detail), (std::vector<int>{1, 2, 5}));
+    master->next();
+    EXPECT_EQ(ids(*detail), (std::vector<int>{3, 4}));
+
+    // No master fields, then no master: every row again, even from an empty master.
+    master->emptyDataSet();
+    EXPECT_TRUE(detail->isEmpty());
+    detail->setMasterFields(QString());
+    EXPECT_EQ(detail->recordCount(), 6);
+    detail->setMasterFields(QStringLiteral("ID"));
+    EXPECT_TRUE(detail->isEmpty());
+    detail->setMasterSource(nullptr);
+    EXPECT_EQ(detail->recordCount(), 6);
+    detail->setMasterSource(master.get());
+    master.reset(); // a master that goes away frees its detail too
+    EXPECT_EQ(detail->recordCount(), 6);
 }
 
 TEST(DataSetFind, ClonesShareRowsButNotTheirCursor)
@@ -221,6 +258,7 @@ TEST(DataSetFind, AggregatesStayCurrent)
     items->addAggregate(QStringLiteral("Total"), QStringLiteral("Sum(AMOUNT * 2)"));
     items->setMasterSource(master.get());
     items->setMasterFields(QStringLiteral("ID"));
+    items->setDetailFields(QStringLiteral("QTY"));
     items->setIndexFieldNames(QStringLiteral("QTY"));
     items->open();
     Field& lastItem = items->fieldByName(QStringLiteral("LastItem"));
