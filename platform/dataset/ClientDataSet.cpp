@@ -209,8 +209,8 @@ void ClientDataSet::open()
     if (active())
         return;
     d->fire(beforeOpen);
-    if (d->provider) {
-        DataPacket packet = d->provider->fetch(*this);
+    if (d->liveProvider()) {
+        DataPacket packet = d->liveProvider()->fetch(*this);
         d->installPacket(std::move(packet));
     } else if (!d->store) {
         ClientDataSetPrivate::fail(QStringLiteral("Missing data provider or data packet"));
@@ -703,12 +703,13 @@ void ClientDataSet::setProviderName(const QString& name)
 
 DataProvider* ClientDataSet::provider() const
 {
-    return d->provider;
+    return d->liveProvider();
 }
 
 void ClientDataSet::setProvider(DataProvider* provider)
 {
-    d->provider = provider;
+    d->providerRef = provider;
+    d->providerLifetime = provider ? provider->lifetime() : std::weak_ptr<const int>();
 }
 
 QVariant ClientDataSet::param(const QString& name) const
@@ -728,11 +729,11 @@ QVariantMap ClientDataSet::params() const
 
 int ClientDataSet::applyUpdates(int maxErrors)
 {
-    if (!d->provider)
+    if (!d->liveProvider())
         ClientDataSetPrivate::fail(QStringLiteral("Missing data provider"));
     checkBrowseMode();
     d->fire(beforeApplyUpdates);
-    const int errors = d->provider->applyUpdates(*this, maxErrors);
+    const int errors = d->liveProvider()->applyUpdates(*this, maxErrors);
     d->fire(afterApplyUpdates);
     return errors;
 }

@@ -268,6 +268,7 @@ public:
     // Provider.
     QString providerName() const;
     void setProviderName(const QString& name);
+    // The provider while it exists: one destroyed since reads as none.
     DataProvider* provider() const;
     void setProvider(DataProvider* provider);
     QVariant param(const QString& name) const;

@@ -489,7 +489,7 @@ void ClientDataSet::loadFromFile(const QString& fileName)
 void ClientDataSet::refresh()
 {
     d->checkActive();
-    if (!d->provider)
+    if (!d->liveProvider())
         ClientDataSetPrivate::fail(QStringLiteral("Missing data provider"));
     checkBrowseMode();
     if (changeCount() > 0)
@@ -504,7 +504,7 @@ void ClientDataSet::refresh()
         }
     }
     const int oldRecNo = recNo();
-    DataPacket packet = d->provider->fetch(*this);
+    DataPacket packet = d->liveProvider()->fetch(*this);
     d->installPacket(std::move(packet));
     d->prepareViews();
     const int at = keyNames.isEmpty() || keyValues.contains(QVariant())

@@ -104,7 +104,11 @@ public:
     int disableCount = 0;
     bool changedWhileDisabled = false;
     QString providerName;
-    DataProvider* provider = nullptr;
+    // The provider while it exists (a provider made for one print and freed
+    // leaves no dangling pointer behind).
+    DataProvider* liveProvider() const { return providerLifetime.expired() ? nullptr : providerRef; }
+    DataProvider* providerRef = nullptr;
+    std::weak_ptr<const int> providerLifetime;
     QVariantMap params;
 
     // StoreCursor

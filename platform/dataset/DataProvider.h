@@ -2,6 +2,8 @@
 
 #include "platform/dataset/DataPacket.h"
 
+#include <memory>
+
 class ClientDataSet;
 
 // The seam between a client dataset and where its rows come from and go to.
@@ -9,7 +11,15 @@ class ClientDataSet;
 // without a provider lives on its own data (files, code, other datasets).
 class DataProvider {
 public:
+    DataProvider() = default;
+    // A copy is another provider, with a lifetime of its own.
+    DataProvider(const DataProvider&) {}
+    DataProvider& operator=(const DataProvider&) { return *this; }
     virtual ~DataProvider() = default;
+    // Expires when the provider is destroyed: a client dataset holds it to
+    // find out that its provider has gone.
+    std::weak_ptr<const int> lifetime() const { return m_lifetime; }
+
     // All rows for the dataset, with its parameters (ClientDataSet::params()).
     virtual DataPacket fetch(ClientDataSet& target) = 0;
     // Applies the dataset's change log (ClientDataSet::delta()); reconciles
@@ -17,4 +27,7 @@ public:
     // reconcile-error handler) and returns the number of refused rows.
     // maxErrors 0 stops at the first refused row, -1 tolerates any.
     virtual int applyUpdates(ClientDataSet& source, int maxErrors) = 0;
+
+private:
+    std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
 };

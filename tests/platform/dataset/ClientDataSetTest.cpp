@@ -351,3 +351,29 @@ TEST(ClientDataSet, ProviderFetchesOnOpenAndRefreshKeepsTheRecord)
     EXPECT_THROW(ds.refresh(), AppError); // changes must be applied first
     EXPECT_EQ(provider.fetches, 3);
 }
+
+TEST(ClientDataSet, AProviderThatIsGoneIsNoLongerUsed)
+{
+    ClientDataSet ds;
+    {
+        auto database = makeItems(threeItems);
+        PacketProvider printOnly; // made for one print, then freed
+        printOnly.packet = database->data();
+        ds.setProvider(&printOnly);
+        ds.open();
+        EXPECT_EQ(ds.provider(), &printOnly);
+    }
+    EXPECT_EQ(ds.provider(), nullptr);
+    EXPECT_EQ(ds.recordCount(), 3); // the rows stay
+    ds.edit();
+    ds.fieldByName(QStringLiteral("QTY")).setAsInteger(1);
+    ds.post();
+    try {
+        ds.applyUpdates(0);
+        FAIL() << "applied through a freed provider";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Missing data provider"));
+    }
+    EXPECT_THROW(ds.refresh(), AppError);
+    EXPECT_EQ(ds.changeCount(), 1);
+}
