@@ -163,6 +163,8 @@ std::shared_ptr<DataStore> ClientDataSetPrivate::storeFromPacket(DataPacket&& pa
             DataStore::DeltaInfo delta;
             delta.state = row.state;
             delta.changed = row.changed;
+            if (row.state == RowState::Modified)
+                delta.changed.resize(columns); // a packet may leave out the bits of unchanged fields
             if (row.state == RowState::Modified) {
                 const auto previous = s->deltaRows.find(id - 1);
                 if (previous != s->deltaRows.end() && previous->second.state == RowState::Original) {
@@ -599,7 +601,10 @@ QVariant ClientDataSetPrivate::newValue(const Field& field)
     case RowState::Modified:
     case RowState::Original: {
         const RowId changedRow = info.state == RowState::Modified ? row : info.peer;
-        if (changedRow < 0 || !store->deltaRows.at(changedRow).changed.testBit(field.m_slot))
+        if (changedRow < 0)
+            return {};
+        const QBitArray& bits = store->deltaRows.at(changedRow).changed;
+        if (field.m_slot >= bits.size() || !bits.testBit(field.m_slot))
             return {};
         return store->rowCells(changedRow)[field.m_slot];
     }

@@ -19,7 +19,8 @@ const QStringList& namedProperties()
         QStringLiteral("ReadOnly"), QStringLiteral("Visible"), QStringLiteral("DefaultValue"),
         QStringLiteral("ProviderFlags"), QStringLiteral("KeyFields"), QStringLiteral("LookupDataSet"),
         QStringLiteral("LookupKeyFields"), QStringLiteral("LookupResultField"), QStringLiteral("Expression"),
-        QStringLiteral("GroupingLevel"), QStringLiteral("IndexName"), QStringLiteral("Size")};
+        QStringLiteral("GroupingLevel"), QStringLiteral("IndexName"), QStringLiteral("ValidChars"),
+        QStringLiteral("Size")};
     return names;
 }
 
@@ -112,6 +113,8 @@ QVariant Field::property(const QString& name) const
         return m_groupingLevel;
     if (is(name, "IndexName"))
         return m_indexName;
+    if (is(name, "ValidChars"))
+        return validChars();
     if (is(name, "Size"))
         return m_size;
     for (auto it = m_extraProperties.begin(); it != m_extraProperties.end(); ++it) {
@@ -151,6 +154,8 @@ void Field::setProperty(const QString& name, const QVariant& value)
         setGroupingLevel(value.toInt());
     else if (is(name, "IndexName"))
         setIndexName(value.toString());
+    else if (is(name, "ValidChars"))
+        setValidChars(value.toString());
     else if (is(name, "Size"))
         throw AppError(QStringLiteral("The size of field '%1' is set when it is made").arg(m_name));
     else
@@ -170,6 +175,34 @@ void Field::assignProperties(const Field& source)
         if (!is(name, "Size"))
             setProperty(name, source.property(name));
     }
+}
+
+QString Field::validChars() const
+{
+    if (m_validChars)
+        return *m_validChars;
+    switch (m_type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        return QStringLiteral("+-0123456789");
+    case FieldType::Byte:
+        return QStringLiteral("+0123456789");
+    case FieldType::Money:
+    case FieldType::Decimal:
+        return QStringLiteral("+-0123456789.");
+    case FieldType::Single:
+    case FieldType::Float:
+        return QStringLiteral("+-0123456789.Ee");
+    default:
+        return {};
+    }
+}
+
+bool Field::isValidChar(QChar c) const
+{
+    const QString chars = validChars();
+    return chars.isEmpty() || chars.contains(c);
 }
 
 QVariant Field::value() const

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class ClientDataSet;
 class QDate;
@@ -22,9 +23,13 @@ class QTime;
 // Reads of a null value give the type's zero ("" / 0 / false), and a null
 // date read as a date gives day 0 (30-12-1899). Writes convert to the field's
 // type and raise AppError when the value does not convert; text longer than
-// the field's size is cut to the size; a Decimal rounds half to even to its
-// scale. An empty text written to a field that is not a text field makes it
-// null.
+// the field's size is refused (AppError naming the field), never cut. An
+// empty text written to a field that is not a text field makes it null.
+//
+// Rounding: a value with more decimals than the field holds (Money and
+// Decimal fields: four, or the Decimal's scale; integer fields: none) is
+// rounded half to even to the field's decimals when it is written. Database
+// parameters follow the same rule (DbQuery).
 class Field {
 public:
     Field(const Field&) = delete;
@@ -58,6 +63,12 @@ public:
     void setDefaultValue(const QVariant& value) { m_default = value; }
     ProviderFlags providerFlags() const { return m_providerFlags; }
     void setProviderFlags(ProviderFlags flags) { m_providerFlags = flags; }
+    // The characters a user may type into the field: by default digits and
+    // signs for integers, also "." for amounts and "." and "E" for floats;
+    // any character (an empty text) for the other types.
+    QString validChars() const;
+    void setValidChars(const QString& chars) { m_validChars = chars; }
+    bool isValidChar(QChar c) const;
 
     // Lookup fields: the value of lookupResultField in lookupDataSet's row
     // whose lookupKeyFields equal this dataset's keyFields.
@@ -159,6 +170,7 @@ private:
     bool m_readOnly = false;
     bool m_visible = true;
     QVariant m_default;
+    std::optional<QString> m_validChars;
     ProviderFlags m_providerFlags = ProviderFlags(ProviderFlag::InUpdate) | ProviderFlag::InWhere;
     QString m_keyFields;
     QPointer<ClientDataSet> m_lookupDataSet;

@@ -51,6 +51,15 @@ QVariant checkedInteger(qint64 v, FieldType type, const QString& fieldName)
     return QVariant(int(v));
 }
 
+// Characters as the database counts them: a pair of surrogates is one.
+qsizetype characterCount(const QString& s)
+{
+    qsizetype count = s.size();
+    for (QChar c : s)
+        count -= c.isLowSurrogate() ? 1 : 0;
+    return count;
+}
+
 Money roundedToScale(Money m, FieldType type, int scale)
 {
     return type == FieldType::Decimal ? m.rounded(scale) : m;
@@ -249,8 +258,9 @@ QVariant convert(const QVariant& value, FieldType type, int size, int scale, con
     switch (type) {
     case FieldType::String: {
         QString s = id == QMetaType::QString ? ref<QString>(value) : toText(value);
-        if (size > 0 && s.size() > size)
-            s.truncate(size);
+        if (size > 0 && s.size() > size && characterCount(s) > size)
+            throw AppError(QStringLiteral("The text for field '%1' has %2 characters; the field holds at most %3")
+                               .arg(fieldName).arg(characterCount(s)).arg(size));
         return s;
     }
     case FieldType::Memo:
