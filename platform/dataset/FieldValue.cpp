@@ -423,7 +423,7 @@ qint64 toInt64(const QVariant& value, const QString& fieldName)
         const double d = value.toDouble();
         if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
             outOfRange(value, fieldName);
-        return std::llround(d);
+        return qint64(std::nearbyint(d)); // half to even, as every rounding to a field's decimals
     }
     case QMetaType::QString: {
         bool ok = false;

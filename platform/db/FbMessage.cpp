@@ -33,6 +33,14 @@ constexpr qint64 PowersOf10[] = {
     1000000000000000000LL,
 };
 
+__int128 wideTen(int exponent)
+{
+    __int128 power = 1;
+    for (int i = 0; i < exponent; ++i)
+        power *= 10;
+    return power;
+}
+
 template <class T>
 T load(const unsigned char* p)
 {
@@ -75,21 +83,18 @@ DbError cannotWrite(const FbField& field, const QVariant& value)
                        .arg(text, QString::fromLatin1(value.typeName()), field.name));
 }
 
-// value, counted at 'from' decimals, rescaled to 'to' decimals; false when
-// it overflows or would lose decimals.
+// value, counted at 'from' decimals, rescaled to 'to' decimals, rounded half
+// to even when it has more decimals than 'to'; false when it overflows.
 bool rescale(qint64 value, int from, int to, qint64& out)
 {
     if (to >= from)
         return !__builtin_mul_overflow(value, PowersOf10[to - from], &out);
-    const qint64 divisor = PowersOf10[from - to];
-    if (value % divisor != 0)
-        return false;
-    out = value / divisor;
+    out = qint64(Money::divideRounded(value, PowersOf10[from - to], Rounding::HalfEven));
     return true;
 }
 
-// Exact decimal text ("-12.50") at the given number of decimals; more
-// decimals are accepted only when they are zeros.
+// Decimal text ("-12.50") at the given number of decimals, rounded half to
+// even when it has more; false when it is not a number or does not fit.
 bool parseDecimal(const QString& text, int decimals, qint64& out)
 {
     const QString t = text.trimmed();
@@ -110,19 +115,19 @@ bool parseDecimal(const QString& text, int decimals, qint64& out)
         if (c < u'0' || c > u'9')
             return false;
         seenDigit = true;
-        if (seenPoint && fraction == decimals) {
-            if (c != u'0')
-                return false;
-            continue;
-        }
+        if (value > (__int128(1) << 100))
+            return false;
         value = value * 10 + (c - u'0');
         if (seenPoint)
             ++fraction;
-        if (value > INT64_MAX)
-            return false;
     }
-    value *= PowersOf10[decimals - fraction];
-    if (!seenDigit || value > INT64_MAX)
+    if (!seenDigit || fraction > 36)
+        return false;
+    if (fraction < decimals)
+        value *= PowersOf10[decimals - fraction];
+    else if (fraction > decimals)
+        value = Money::divideRounded(value, wideTen(fraction - decimals), Rounding::HalfEven);
+    if (value > INT64_MAX)
         return false;
     out = negative ? -qint64(value) : qint64(value);
     return true;
@@ -184,15 +189,13 @@ QString decimalText(qint64 value, int decimals)
     return negative ? u'-' + digits : digits;
 }
 
-// Integers without decimals read as qint64; with 1 to 4 decimals as Money;
-// with more as their exact decimal text.
+// Integers without decimals read as qint64; with decimals as Money, rounded
+// half to even when they have more than four.
 QVariant integerValue(qint64 raw, const FbField& field)
 {
     if (field.scale == 0)
         return QVariant(raw);
     const int decimals = -field.scale;
-    if (decimals > Money::Decimals)
-        return decimalText(raw, decimals);
     qint64 units = 0;
     if (!rescale(raw, decimals, Money::Decimals, units))
         throw DbError(QStringLiteral("The value %1 of column %2 is out of the range of an amount")
