@@ -7,6 +7,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/SplashForm.h"
 #include "platform/core/AppError.h"
+#include "platform/core/DateText.h"
 #include "shell/ui/JcMainForm.h"
 #include "startup/MisDm.h"
 
@@ -20,6 +21,7 @@ void InitMisDmUnit()
 {
     Globals::ShortDateFormat = QStringLiteral("dd-MM-yyyy");
     Globals::DateSeparator = u'-';
+    DateText::setShortDateFormat(Globals::ShortDateFormat); // what fields and filters read
 }
 
 void createObjects(const QStringList& arguments)

@@ -2,6 +2,7 @@
 
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/WallClock.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/ClientDataSetPrivate.h"
 #include "platform/dataset/FieldValue.h"
@@ -330,6 +331,26 @@ void Field::setAsTime(const QTime& time)
 QDateTime Field::asDateTime() const
 {
     return FieldValue::toDateTime(value(), m_name);
+}
+
+TimeOfDay Field::asTimeOfDay() const
+{
+    return FieldValue::toTimeOfDay(value(), m_name);
+}
+
+void Field::setAsTimeOfDay(TimeOfDay time)
+{
+    setValue(time.isValid() ? QVariant::fromValue(time) : QVariant());
+}
+
+Timestamp Field::asTimestamp() const
+{
+    return FieldValue::toTimestamp(value(), m_name);
+}
+
+void Field::setAsTimestamp(const Timestamp& timestamp)
+{
+    setValue(timestamp.isValid() ? QVariant::fromValue(timestamp) : QVariant());
 }
 
 void Field::setAsDateTime(const QDateTime& dateTime)

@@ -13,6 +13,8 @@ class ClientDataSet;
 class QDate;
 class QDateTime;
 class QTime;
+class TimeOfDay;
+class Timestamp;
 
 // One field of a client dataset: a column of its rows, or a calculated,
 // internally calculated, lookup or aggregate value. Fields belong to their
@@ -21,7 +23,9 @@ class QTime;
 // the row under test inside the filter and calculation handlers.
 //
 // Reads of a null value give the type's zero ("" / 0 / false), and a null
-// date read as a date gives day 0 (30-12-1899). Writes convert to the field's
+// date read as a date gives day 0 (30-12-1899). Times and date-times are
+// wall-clock values without a time zone (TimeOfDay, Timestamp) held to the
+// ten-thousandth of a second. Writes convert to the field's
 // type and raise AppError when the value does not convert; text longer than
 // the field's size is refused (AppError naming the field), never cut. An
 // empty text written to a field that is not a text field makes it null.
@@ -125,8 +129,17 @@ public:
     void setAsDate(const QDate& date);
     QTime asTime() const;
     void setAsTime(const QTime& time);
+    // Local time reading the wall clock of the value, to the millisecond
+    // (invalid inside a daylight-saving gap); setting takes the date and time
+    // of day as they read, whatever the time spec.
     QDateTime asDateTime() const;
     void setAsDateTime(const QDateTime& dateTime);
+    // Times and date-times exactly, to the ten-thousandth of a second, as
+    // value() holds them (WallClock.h).
+    TimeOfDay asTimeOfDay() const;
+    void setAsTimeOfDay(TimeOfDay time);
+    Timestamp asTimestamp() const;
+    void setAsTimestamp(const Timestamp& timestamp);
     int asDayNumber() const;
     void setAsDayNumber(int dayNumber);
     QByteArray asBytes() const;

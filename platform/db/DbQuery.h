@@ -34,7 +34,10 @@ class DbConnection;
 //                                            (the product of two amounts has eight)
 //   FLOAT, DOUBLE PRECISION                  double
 //   CHAR (trailing blanks trimmed), VARCHAR  QString (CHARACTER SET OCTETS: QByteArray)
-//   DATE, TIME, TIMESTAMP                    QDate, QTime (milliseconds), QDateTime (wall clock, local)
+//   DATE                                     QDate
+//   TIME, TIMESTAMP                          TimeOfDay, Timestamp (WallClock.h): the wall clock
+//                                            without a time zone, to the ten-thousandth of a
+//                                            second; toTime() and toDateTime() read them too
 //   BLOB SUB_TYPE TEXT / other blobs         QString / QByteArray, read whole
 //   BOOLEAN                                  bool
 // Values written are converted to the parameter's declared type, or refused
@@ -45,9 +48,10 @@ class DbConnection;
 // the rule that field assignments follow too (Field.h). A double is never
 // money: it goes only to a column without decimals, and only when it holds a
 // whole number. Text parameters take QString (sent as UTF-8), QByteArray and
-// anything with a text form; DATE, TIME and TIMESTAMP take QDate, QTime,
-// QDateTime and ISO text; BOOLEAN takes bool and integers; blobs take
-// QByteArray and QString.
+// anything with a text form; DATE, TIME and TIMESTAMP take QDate,
+// TimeOfDay, Timestamp, QTime, QDateTime (its date and time as they read)
+// and ISO text; BOOLEAN takes bool and integers; blobs take QByteArray and
+// QString.
 class DbQuery {
 public:
     explicit DbQuery(DbConnection& connection, const QString& sql = {});

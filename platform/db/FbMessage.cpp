@@ -1,6 +1,7 @@
 #include "platform/db/FbMessage.h"
 
 #include "platform/core/Money.h"
+#include "platform/core/WallClock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FbClient.h"
 
@@ -220,9 +221,10 @@ QDate dateOf(ISC_DATE date)
     return QDate::fromJulianDay(IscDateJulianDay + date);
 }
 
-QTime timeOf(ISC_TIME time)
+// ISC_TIME counts ten-thousandths of a second, as TimeOfDay does.
+TimeOfDay timeOf(ISC_TIME time)
 {
-    return QTime::fromMSecsSinceStartOfDay(int(time / 10));
+    return TimeOfDay::fromTicks(time);
 }
 
 QDate dateValue(const FbField& field, const QVariant& value)
@@ -232,6 +234,8 @@ QDate dateValue(const FbField& field, const QVariant& value)
         date = value.toDate();
     else if (value.typeId() == QMetaType::QDateTime)
         date = value.toDateTime().date();
+    else if (value.metaType() == QMetaType::fromType<Timestamp>())
+        date = value.value<Timestamp>().date();
     else if (value.typeId() == QMetaType::QString)
         date = QDate::fromString(value.toString(), Qt::ISODate);
     if (!inDateRange(date))
@@ -239,18 +243,22 @@ QDate dateValue(const FbField& field, const QVariant& value)
     return date;
 }
 
-QTime timeValue(const FbField& field, const QVariant& value)
+ISC_TIME iscTime(const FbField& field, const QVariant& value)
 {
-    QTime time;
-    if (value.typeId() == QMetaType::QTime)
-        time = value.toTime();
+    TimeOfDay time;
+    if (value.metaType() == QMetaType::fromType<TimeOfDay>())
+        time = value.value<TimeOfDay>();
+    else if (value.metaType() == QMetaType::fromType<Timestamp>())
+        time = value.value<Timestamp>().time();
+    else if (value.typeId() == QMetaType::QTime)
+        time = TimeOfDay::fromTime(value.toTime());
     else if (value.typeId() == QMetaType::QDateTime)
-        time = value.toDateTime().time();
+        time = TimeOfDay::fromTime(value.toDateTime().time());
     else if (value.typeId() == QMetaType::QString)
-        time = QTime::fromString(value.toString(), Qt::ISODateWithMs);
+        time = TimeOfDay::fromString(value.toString());
     if (!time.isValid())
         throw cannotWrite(field, value);
-    return time;
+    return ISC_TIME(time.ticks());
 }
 
 ISC_DATE iscDate(const FbField& field, const QVariant& value)
@@ -258,24 +266,21 @@ ISC_DATE iscDate(const FbField& field, const QVariant& value)
     return ISC_DATE(dateValue(field, value).toJulianDay() - IscDateJulianDay);
 }
 
-ISC_TIME iscTime(const QTime& time)
-{
-    return ISC_TIME(time.msecsSinceStartOfDay()) * 10;
-}
-
+// The wall-clock date and time as they read, whatever the time zone.
 ISC_TIMESTAMP iscTimestamp(const FbField& field, const QVariant& value)
 {
-    QDateTime dateTime;
-    if (value.typeId() == QMetaType::QDateTime)
-        dateTime = value.toDateTime();
+    Timestamp timestamp;
+    if (value.metaType() == QMetaType::fromType<Timestamp>())
+        timestamp = value.value<Timestamp>();
+    else if (value.typeId() == QMetaType::QDateTime)
+        timestamp = Timestamp::fromDateTime(value.toDateTime());
     else if (value.typeId() == QMetaType::QDate)
-        dateTime = QDateTime(value.toDate(), QTime(0, 0));
+        timestamp = Timestamp(value.toDate(), TimeOfDay(0, 0));
     else if (value.typeId() == QMetaType::QString)
-        dateTime = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
-    if (!dateTime.isValid() || !inDateRange(dateTime.date()))
+        timestamp = Timestamp::fromString(value.toString());
+    if (!timestamp.isValid() || !inDateRange(timestamp.date()))
         throw cannotWrite(field, value);
-    // The wall-clock date and time as they read, whatever the time zone.
-    return ISC_TIMESTAMP{ISC_DATE(dateTime.date().toJulianDay() - IscDateJulianDay), iscTime(dateTime.time())};
+    return ISC_TIMESTAMP{ISC_DATE(timestamp.date().toJulianDay() - IscDateJulianDay), ISC_TIME(timestamp.time().ticks())};
 }
 
 double doubleValue(const FbField& field, const QVariant& value)
@@ -457,10 +462,10 @@ QVariant readField(const FbField& f, const unsigned char* message, const FbBlobC
     case SQL_TEXT: return textValue(p, f.length, f, true);
     case SQL_VARYING: return textValue(p + 2, load<ISC_USHORT>(p), f, false);
     case SQL_TYPE_DATE: return dateOf(load<ISC_DATE>(p));
-    case SQL_TYPE_TIME: return timeOf(load<ISC_TIME>(p));
+    case SQL_TYPE_TIME: return QVariant::fromValue(timeOf(load<ISC_TIME>(p)));
     case SQL_TIMESTAMP: {
         const auto ts = load<ISC_TIMESTAMP>(p);
-        return QDateTime(dateOf(ts.timestamp_date), timeOf(ts.timestamp_time));
+        return QVariant::fromValue(Timestamp(dateOf(ts.timestamp_date), timeOf(ts.timestamp_time)));
     }
     case SQL_BOOLEAN: return *p != 0;
     case SQL_BLOB: {
@@ -487,7 +492,7 @@ void writeField(const FbField& f, unsigned char* message, const QVariant& value,
     case SQL_DOUBLE: case SQL_D_FLOAT: store(p, doubleValue(f, value)); break;
     case SQL_TEXT: case SQL_VARYING: writeText(f, p, value); break;
     case SQL_TYPE_DATE: store(p, iscDate(f, value)); break;
-    case SQL_TYPE_TIME: store(p, iscTime(timeValue(f, value))); break;
+    case SQL_TYPE_TIME: store(p, iscTime(f, value)); break;
     case SQL_TIMESTAMP: store(p, iscTimestamp(f, value)); break;
     case SQL_BOOLEAN: *p = boolValue(f, value) ? 1 : 0; break;
     case SQL_BLOB: writeBlob(blobs, p, bytesValue(f, value)); break;

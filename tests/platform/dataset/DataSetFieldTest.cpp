@@ -4,6 +4,7 @@
 #include "platform/dataset/ClientDataSet.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/WallClock.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSetObserver.h"
 #include "tests/platform/dataset/DataSetTestSupport.h"
@@ -55,7 +56,10 @@ TEST(DataSetField, TextConvertsToTheFieldTypeOrFails)
         {FieldType::Boolean, 0, 0, "maybe", {}},
         {FieldType::Date, 0, 0, "29-02-2024", QDate(2024, 2, 29)},
         {FieldType::Date, 0, 0, "31-02-2024", {}},
-        {FieldType::DateTime, 0, 0, "01-03-2024 13:05", QDateTime(QDate(2024, 3, 1), QTime(13, 5))},
+        {FieldType::DateTime, 0, 0, "01-03-2024 13:05", QVariant::fromValue(Timestamp(QDate(2024, 3, 1), TimeOfDay(13, 5)))},
+        {FieldType::DateTime, 0, 0, "2024-03-31T00:30:00.1234", QVariant::fromValue(Timestamp(QDate(2024, 3, 31), TimeOfDay(0, 30, 0, 1234)))},
+        {FieldType::Time, 0, 0, "7:05:09.5", QVariant::fromValue(TimeOfDay(7, 5, 9, 5000))},
+        {FieldType::Time, 0, 0, "7:05:09.12345", {}},                   // a fifth decimal
         {FieldType::Time, 0, 0, "25:00", {}},
         {FieldType::String, 5, 0, "مرحبا بكم", {}},                  // too long: refused, never cut
         {FieldType::String, 5, 0, "مرحبا", QStringLiteral("مرحبا")},

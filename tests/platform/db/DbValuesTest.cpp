@@ -1,4 +1,5 @@
 #include "platform/core/Money.h"
+#include "platform/core/WallClock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
 #include "tests/support/TestDatabase.h"
@@ -67,7 +68,7 @@ QByteArray everyByte(int times)
 TEST_P(DbValues, RoundTripEachTypeExactly)
 {
     const QString longArabic = QStringLiteral("ميزان المراجعة ").repeated(5000);
-    const QDateTime timestamp(QDate(2024, 1, 15), QTime(13, 45, 30, 123));
+    const Timestamp timestamp(QDate(2024, 1, 15), TimeOfDay(13, 45, 30, 1234));
     const struct { const char* column; QVariant written; QVariant read; } cases[] = {
         {"SI", 32767, qint64(32767)},
         {"SI", -32768, qint64(-32768)},
@@ -95,10 +96,12 @@ TEST_P(DbValues, RoundTripEachTypeExactly)
         {"DT", QDate(2024, 2, 29), QDate(2024, 2, 29)},
         {"DT", QDate(1, 1, 1), QDate(1, 1, 1)},
         {"DT", QDate(9999, 12, 31), QDate(9999, 12, 31)},
-        {"TM", QTime(23, 59, 59, 999), QTime(23, 59, 59, 999)},
-        {"TM", QTime(0, 0), QTime(0, 0)},
-        {"TS", timestamp, timestamp},
-        {"TS", QDate(2024, 6, 1), QDateTime(QDate(2024, 6, 1), QTime(0, 0))},
+        {"TM", QVariant::fromValue(TimeOfDay(23, 59, 59, 9999)), QVariant::fromValue(TimeOfDay(23, 59, 59, 9999))},
+        {"TM", QTime(0, 0, 0, 1), QVariant::fromValue(TimeOfDay(0, 0, 0, 10))},
+        {"TM", QStringLiteral("07:05:09.1234"), QVariant::fromValue(TimeOfDay(7, 5, 9, 1234))},
+        {"TS", QVariant::fromValue(timestamp), QVariant::fromValue(timestamp)},
+        {"TS", QDate(2024, 6, 1), QVariant::fromValue(Timestamp(QDate(2024, 6, 1), TimeOfDay(0, 0)))},
+        {"TS", QDateTime(QDate(2024, 6, 1), QTime(8, 0), Qt::UTC), QVariant::fromValue(Timestamp(QDate(2024, 6, 1), TimeOfDay(8, 0)))},
         {"TB", longArabic, longArabic},                             // read whole, past any segment
         {"BB", everyByte(300), everyByte(300)},
         {"B", true, true},
