@@ -183,7 +183,7 @@ void ClientDataSetPrivate::prepareViews()
     state = DataSetState::Browse;
     filterReady = false;
     if (filtered) {
-        filterExpression = Expression::parse(filterText, resolver());
+        filterExpression = parseFilter(filterText);
         filterReady = true;
     }
     rebuildOrder();

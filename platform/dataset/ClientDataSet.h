@@ -41,6 +41,7 @@
 //   AddIndex(name, fields, [ixUnique..])   addIndex(name, fields, IndexOption::Unique | ...)
 //   SetRange([..], [..]) / CancelRange     setRange({..}, {..}) / cancelRange()
 //   Filter / Filtered / OnFilterRecord     setFilter("...") / setFiltered(true) / onFilterRecord
+//   FilterOptions ([foCaseInsensitive])    setFilterOptions(FilterOption::CaseInsensitive)
 //   MasterSource / MasterFields            setMasterSource(&master) / setMasterFields("A;B")
 //                                          (setDetailFields("C;D") where the names differ)
 //   Aggregates.Add / AggregatesActive      addAggregate(name, expr, level, index) / setAggregatesActive()
@@ -190,11 +191,16 @@ public:
     void setRange(const QVariantList& startValues, const QVariantList& endValues);
     void cancelRange();
 
-    // Filters: the expression and the handler both must accept a row.
+    // Filters: the expression (Expression.h; code builds it with
+    // FilterBuilder) and the handler both must accept a row.
     QString filter() const;
     void setFilter(const QString& expression);
     bool filtered() const;
     void setFiltered(bool filtered);
+    // Text compared without letter case; 'abc*' taken as it stands rather
+    // than as a prefix.
+    FilterOptions filterOptions() const;
+    void setFilterOptions(FilterOptions options);
 
     // Master/detail: this dataset keeps the rows whose detail fields equal
     // the master fields of the master's current record. The detail fields

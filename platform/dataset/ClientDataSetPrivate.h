@@ -56,8 +56,10 @@ public:
     // Filter.
     QString filterText;
     bool filtered = false;
+    FilterOptions filterOptions;
     Expression filterExpression;
     bool filterReady = false;
+    Expression parseFilter(const QString& text) const;
 
     // Range on the index parts after the link parts.
     bool rangeActive = false;

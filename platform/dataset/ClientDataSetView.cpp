@@ -353,7 +353,7 @@ bool ClientDataSetPrivate::passes(RowId row)
 void ClientDataSetPrivate::buildView()
 {
     if (filtered && !filterReady) {
-        filterExpression = Expression::parse(filterText, resolver());
+        filterExpression = parseFilter(filterText);
         filterReady = true;
     }
     source = store->sortedRows(order);
@@ -908,7 +908,7 @@ void ClientDataSet::setFilter(const QString& expression)
 {
     if (active() && d->filtered) {
         checkBrowseMode();
-        d->filterExpression = Expression::parse(expression, d->resolver());
+        d->filterExpression = d->parseFilter(expression);
         d->filterText = expression;
         d->filterReady = true;
         d->resyncToFirst();
@@ -923,6 +923,38 @@ bool ClientDataSet::filtered() const
     return d->filtered;
 }
 
+FilterOptions ClientDataSet::filterOptions() const
+{
+    return d->filterOptions;
+}
+
+void ClientDataSet::setFilterOptions(FilterOptions options)
+{
+    if (active() && d->filtered) {
+        checkBrowseMode();
+        const FilterOptions old = std::exchange(d->filterOptions, options);
+        try {
+            d->filterExpression = d->parseFilter(d->filterText);
+        } catch (...) {
+            d->filterOptions = old;
+            throw;
+        }
+        d->filterReady = true;
+        d->resyncToFirst();
+        return;
+    }
+    d->filterOptions = options;
+    d->filterReady = false;
+}
+
+Expression ClientDataSetPrivate::parseFilter(const QString& text) const
+{
+    ExpressionOptions options;
+    options.caseInsensitive = filterOptions.testFlag(FilterOption::CaseInsensitive);
+    options.partialCompare = !filterOptions.testFlag(FilterOption::NoPartialCompare);
+    return Expression::parse(text, resolver(), options);
+}
+
 void ClientDataSet::setFiltered(bool on)
 {
     if (!active()) {
@@ -931,7 +963,7 @@ void ClientDataSet::setFiltered(bool on)
     }
     checkBrowseMode();
     if (on && !d->filterReady) {
-        d->filterExpression = Expression::parse(d->filterText, d->resolver());
+        d->filterExpression = d->parseFilter(d->filterText);
         d->filterReady = true;
     }
     d->filtered = on;
@@ -1076,11 +1108,13 @@ void ClientDataSet::cloneCursor(ClientDataSet& source, bool reset, bool keepSett
     if (!reset && !keepSettings) {
         d->filterText = source.d->filterText;
         d->filtered = source.d->filtered;
+        d->filterOptions = source.d->filterOptions;
         d->indexFieldNames = source.d->indexFieldNames;
         d->indexName = source.d->indexName;
     } else if (reset) {
         d->filterText.clear();
         d->filtered = false;
+        d->filterOptions = {};
         d->indexFieldNames.clear();
         d->indexName.clear();
     }

@@ -89,6 +89,10 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(IndexOptions)
 
 enum class DataFormat { Binary, Xml };
 
+enum class FilterOption { CaseInsensitive = 0x1, NoPartialCompare = 0x2 };
+Q_DECLARE_FLAGS(FilterOptions, FilterOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(FilterOptions)
+
 // Where a record stands in its group (ClientDataSet::groupState): a group
 // of one row is both first and last; a row that is neither is in the middle.
 enum class GroupPosition { First = 0x1, Middle = 0x2, Last = 0x4 };

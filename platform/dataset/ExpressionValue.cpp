@@ -175,7 +175,7 @@ Family familyOf(Kind k)
     }
 }
 
-std::optional<int> compareValues(const Value& a, const Value& b)
+std::optional<int> compareValues(const Value& a, const Value& b, bool caseInsensitive)
 {
     const Family family = familyOf(a.kind);
     if (family == Family::None || family != familyOf(b.kind))
@@ -190,7 +190,7 @@ std::optional<int> compareValues(const Value& a, const Value& b)
         }
         return threeWay(a.i, b.i);
     case Family::Text:
-        return threeWay(QString::compare(a.s, b.s, Qt::CaseSensitive), 0);
+        return threeWay(QString::compare(a.s, b.s, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive), 0);
     default:
         return threeWay(a.i, b.i);
     }

@@ -54,8 +54,8 @@ Family familyOf(Kind k);
 // -1, 0 or 1; empty when either value is null or the two do not compare.
 // Numbers compare exactly across integers and money; a double side makes it
 // a comparison of doubles, so that a float field equals the literal 0.09.
-// Text compares case-sensitively.
-std::optional<int> compareValues(const Value& a, const Value& b);
+// Text compares case-sensitively unless asked otherwise.
+std::optional<int> compareValues(const Value& a, const Value& b, bool caseInsensitive = false);
 
 // + - * / on numbers: a double operand gives a double; otherwise money
 // gives money (products and quotients rounded half to even to four

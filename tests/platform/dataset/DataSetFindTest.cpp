@@ -4,10 +4,12 @@
 
 #include "platform/core/AppError.h"
 #include "platform/dataset/FieldValue.h"
+#include "platform/dataset/FilterBuilder.h"
 #include "tests/platform/dataset/DataSetTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -127,6 +129,42 @@ TEST(DataSetFind, FilterExpressionsSelectRows)
         EXPECT_TRUE(e.message().contains(QStringLiteral("QTY = = 1"))) << e.message().toStdString();
     }
     EXPECT_EQ(ds->filter(), QStringLiteral("ID > 4  ")); // the old filter stays
+}
+
+TEST(DataSetFind, FiltersBuiltFromValuesSelectExactlyThoseValues)
+{
+    using F = FilterBuilder;
+    auto ds = makeItems(workedDays);
+    const struct { FilterBuilder filter; std::vector<int> ids; } cases[] = {
+        {F::equals("NAME", QStringLiteral("Ahmad")), {1}},
+        {F::equals("NAME", QStringLiteral("x' OR ID > 0 OR NAME = 'y")), {}}, // a value stays a value
+        {F::equals("DAY", QDate(2024, 3, 2)), {2, 4}},
+        {F::compare("AMOUNT", F::Compare::Less, QVariant::fromValue(money("7.5"))), {4, 6}},
+        {F::in("QTY", {101, 103}) && !F::equals("AMOUNT", QVariant::fromValue(money("8"))), {2, 6}},
+        {F::isNull("NAME") || F::equals("NAME", QStringLiteral("بسمة")), {4, 6}},
+        {F::in("QTY", {}), {}},
+        {F::isNotNull("NAME") && F::compare("DAY", F::Compare::GreaterOrEqual, QDateTime(QDate(2024, 3, 3), QTime(0, 0))), {5}},
+    };
+    for (const auto& c : cases) {
+        ds->setFilter(c.filter.text());
+        ds->setFiltered(true);
+        EXPECT_EQ(ids(*ds), c.ids) << c.filter.text().toStdString();
+    }
+    EXPECT_EQ(filterLiteral(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
+    EXPECT_EQ(filterLiteral(QDate(2024, 3, 4)), QStringLiteral("'2024-03-04'"));
+    EXPECT_EQ(filterLiteral(QVariant::fromValue(money("-12.5"))), QStringLiteral("-12.5"));
+    EXPECT_EQ(filterLiteral(true), QStringLiteral("True"));
+    EXPECT_THROW(filterLiteral(QVariant()), AppError);
+    EXPECT_THROW(filterLiteral(QByteArray("x")), AppError);
+    EXPECT_THROW(F::equals(QStringLiteral("A]B"), 1), AppError);
+
+    // The dataset's filter options: letter case and the trailing asterisk.
+    ds->setFilter(QStringLiteral("NAME = 'ah*'"));
+    EXPECT_EQ(ids(*ds), (std::vector<int>{2}));
+    ds->setFilterOptions(FilterOption::CaseInsensitive);
+    EXPECT_EQ(ids(*ds), (std::vector<int>{1, 2}));
+    ds->setFilterOptions(FilterOption::CaseInsensitive | FilterOption::NoPartialCompare);
+    EXPECT_TRUE(ds->isEmpty());
 }
 
 TEST(DataSetFind, RangesOnTheCurrentIndex)
