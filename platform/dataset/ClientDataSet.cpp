@@ -155,15 +155,11 @@ Field& ClientDataSet::field(int index) const
 
 Field* ClientDataSet::findField(const QString& name) const
 {
-    for (const auto& f : d->fields) {
-        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    }
-    for (const auto& f : d->aggFields) {
-        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    }
-    return nullptr;
+    const auto nameOf = [](const std::unique_ptr<Field>& f) { return f->fieldName(); };
+    if (const int i = indexOfName(d->fields, name, nameOf); i >= 0)
+        return d->fields[size_t(i)].get();
+    const int i = indexOfName(d->aggFields, name, nameOf);
+    return i < 0 ? nullptr : d->aggFields[size_t(i)].get();
 }
 
 Field& ClientDataSet::fieldByName(const QString& name) const

@@ -248,10 +248,7 @@ void ClientDataSetPrivate::adoptPacketFields(const QList<FieldDef>& defs)
     for (const FieldDef& def : defs) {
         if (ownDefs && fieldDefs.indexOf(def.name) < 0)
             continue;
-        auto it = std::find_if(others.begin(), others.end(), [&](const auto& f) {
-            return f->m_name.compare(def.name, Qt::CaseInsensitive) == 0;
-        });
-        if (it != others.end())
+        if (indexOfName(others, def.name, [](const auto& f) { return f->m_name; }) >= 0)
             continue;
         auto f = std::unique_ptr<Field>(new Field(*q, def.name, def.type, def.size, FieldKind::Data));
         f->m_scale = def.scale;
@@ -346,9 +343,7 @@ void ClientDataSet::createDataSet()
     if (defs.empty())
         ClientDataSetPrivate::fail(QStringLiteral("No fields defined"));
     for (const auto& f : d->fields) {
-        const bool defined = std::any_of(defs.begin(), defs.end(), [&](const FieldDef& def) {
-            return def.name.compare(f->fieldName(), Qt::CaseInsensitive) == 0;
-        });
+        const bool defined = indexOfName(defs, f->fieldName(), [](const FieldDef& def) { return def.name; }) >= 0;
         if (f->fieldKind() == FieldKind::Data && !defined)
             ClientDataSetPrivate::fail(QStringLiteral("Field '%1' not found").arg(f->fieldName()));
     }

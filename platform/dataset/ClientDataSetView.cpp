@@ -205,13 +205,6 @@ std::pair<int, int> ClientDataSetPrivate::runOf(const QVariant* cells, int parts
     return {int(lo - view.begin()), int(hi - view.begin())};
 }
 
-namespace {
-bool sameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-}
-
 QVariant ClientDataSetPrivate::aggregateValue(const Field& field)
 {
     if (!aggregatesActive || state == DataSetState::Inactive)
@@ -252,20 +245,15 @@ QVariant ClientDataSetPrivate::aggregateValue(const Field& field)
 ExpressionFieldResolver ClientDataSetPrivate::resolver() const
 {
     return [this](const QString& name) {
-        for (const auto& f : fields) {
-            if (f->m_name.compare(name, Qt::CaseInsensitive) == 0)
-                return ExpressionField{f->m_index, FieldValue::valueType(f->m_type)};
-        }
-        return ExpressionField{};
+        const int i = indexOfName(fields, name, [](const std::unique_ptr<Field>& f) { return f->m_name; });
+        return i < 0 ? ExpressionField{} : ExpressionField{i, FieldValue::valueType(fields[size_t(i)]->m_type)};
     };
 }
 
 bool ClientDataSetPrivate::isLinkField(const Field& field) const
 {
     const QStringList names = splitFieldNames(masterFieldNames);
-    return std::any_of(names.begin(), names.end(), [&](const QString& n) {
-        return n.compare(field.fieldName(), Qt::CaseInsensitive) == 0;
-    });
+    return names.contains(field.fieldName(), Qt::CaseInsensitive);
 }
 
 namespace {
@@ -460,7 +448,7 @@ void ClientDataSetPrivate::addIndexTo(DataStore& target, const NamedIndex& def) 
         part.caseInsensitive = (def.options & IndexOption::CaseInsensitive) || caseless.contains(name, Qt::CaseInsensitive);
         ix.sorted->spec.parts.push_back(part);
     }
-    std::erase_if(target.indexes, [&](const NamedIndex& i) { return i.name.compare(def.name, Qt::CaseInsensitive) == 0; });
+    std::erase_if(target.indexes, [&](const NamedIndex& i) { return sameName(i.name, def.name); });
     target.indexes.push_back(std::move(ix));
 }
 
@@ -838,17 +826,17 @@ void ClientDataSet::addIndex(const QString& name, const QString& fields, IndexOp
     NamedIndex def{name, fields, options, descFields, caseInsFields, nullptr};
     if (d->store)
         d->addIndexTo(*d->store, def);
-    std::erase_if(d->indexDefs, [&](const NamedIndex& i) { return i.name.compare(name, Qt::CaseInsensitive) == 0; });
+    std::erase_if(d->indexDefs, [&](const NamedIndex& i) { return sameName(i.name, name); });
     d->indexDefs.push_back(def);
 }
 
 void ClientDataSet::deleteIndex(const QString& name)
 {
-    auto sameName = [&](const NamedIndex& i) { return i.name.compare(name, Qt::CaseInsensitive) == 0; };
-    std::erase_if(d->indexDefs, sameName);
+    auto named = [&](const NamedIndex& i) { return sameName(i.name, name); };
+    std::erase_if(d->indexDefs, named);
     if (d->store)
-        std::erase_if(d->store->indexes, sameName);
-    if (d->indexName.compare(name, Qt::CaseInsensitive) == 0)
+        std::erase_if(d->store->indexes, named);
+    if (sameName(d->indexName, name))
         setIndexName(QString());
 }
 

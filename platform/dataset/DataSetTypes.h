@@ -141,3 +141,19 @@ private:
 
 // Field lists are names separated by ";" ("EMPLOYEE_ID;WORKED_DATE").
 QStringList splitFieldNames(const QString& names);
+
+// Names of fields, columns and indexes match in any letter case: the one
+// rule every search by name follows.
+bool sameName(const QString& a, const QString& b);
+// The position of the first item whose name (nameOf(item)) matches, or -1.
+template <typename Range, typename NameOf>
+int indexOfName(const Range& items, const QString& name, NameOf nameOf)
+{
+    int i = 0;
+    for (const auto& item : items) {
+        if (sameName(nameOf(item), name))
+            return i;
+        ++i;
+    }
+    return -1;
+}

@@ -27,7 +27,7 @@ const QStringList& namedProperties()
 
 bool is(const QString& name, const char* property)
 {
-    return name.compare(QLatin1String(property), Qt::CaseInsensitive) == 0;
+    return sameName(name, QLatin1String(property));
 }
 }
 
@@ -119,7 +119,7 @@ QVariant Field::property(const QString& name) const
     if (is(name, "Size"))
         return m_size;
     for (auto it = m_extraProperties.begin(); it != m_extraProperties.end(); ++it) {
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(it.key(), name))
             return it.value();
     }
     return {};
