@@ -6,6 +6,7 @@
 #include "platform/dataset/FieldValue.h"
 
 #include <algorithm>
+#include <limits>
 
 ClientDataSetPrivate::ClientDataSetPrivate(ClientDataSet* owner) : q(owner) {}
 
@@ -206,8 +207,7 @@ void ClientDataSet::open()
         return;
     d->fire(beforeOpen);
     if (d->liveProvider()) {
-        DataPacket packet = d->liveProvider()->fetch(*this);
-        d->installPacket(std::move(packet));
+        d->installPacket(d->fetchFirstPacket());
     } else if (!d->store) {
         ClientDataSetPrivate::fail(QStringLiteral("Missing data provider or data packet"));
     }
@@ -276,6 +276,7 @@ void ClientDataSet::last()
     d->checkActive();
     checkBrowseMode();
     d->ensureView();
+    d->fetchUntil(std::numeric_limits<int>::max());
     d->scrollTo(int(d->view.size()) - 1);
     d->eof = true;
     d->bof = d->view.empty();
@@ -296,9 +297,11 @@ int ClientDataSet::moveBy(int distance)
     d->checkActive();
     checkBrowseMode();
     d->ensureView();
-    const int size = int(d->view.size());
     const int from = d->pos;
     const int target = from + distance;
+    if (distance > 0)
+        d->fetchUntil(target);
+    const int size = int(d->view.size());
     const int to = size == 0 ? -1 : std::clamp(target, 0, size - 1);
     if (to != from)
         d->scrollTo(to);

@@ -52,6 +52,9 @@
 //   Delta                                  delta() (a DataPacket; setData() it into a dataset to walk it)
 //   MergeChangeLog / CancelUpdates         mergeChangeLog() / cancelUpdates()
 //   RevertRecord / SavePoint               revertRecord() / savePoint() setSavePoint()
+//   UndoLastChange(True)                   undoLastChange(true)
+//   PacketRecords / GetNextPacket          setPacketRecords(n) / getNextPacket() (fetchOnDemand())
+//   IndexDefs.Find('IX').Fields            indexFields("IX")
 //   cds.Data := other.Data                 setData(other.data())
 //   SaveToFile(f, dfXML) / LoadFromFile    saveToFile(f, DataFormat::Xml) / loadFromFile(f)
 //   ProviderName / ApplyUpdates(n)         setProviderName() setProvider() / applyUpdates(n)
@@ -186,6 +189,8 @@ public:
                   const QString& descFields = {}, const QString& caseInsFields = {});
     void deleteIndex(const QString& name);
     QStringList indexNames() const;
+    // The fields of a named index ("A;B"); raises "Index 'X' not found".
+    QString indexFields(const QString& name) const;
     // Keeps the rows whose leading fields of the current order lie between
     // the two keys (inclusive; fewer values than fields compare the leading ones).
     void setRange(const QVariantList& startValues, const QVariantList& endValues);
@@ -245,6 +250,10 @@ public:
     void cancelUpdates();
     // Undoes every change of the current row; false when it had none.
     bool revertRecord();
+    // Undoes the last change of the log (a posted edit, an insert or a
+    // delete); with followChange the cursor goes to the row it touched.
+    // False when the log is empty.
+    bool undoLastChange(bool followChange);
     int savePoint() const;
     // Undoes the changes made after the save point was taken.
     void setSavePoint(int savePoint);
@@ -280,6 +289,18 @@ public:
     QVariant param(const QString& name) const;
     void setParam(const QString& name, const QVariant& value);
     QVariantMap params() const;
+    // Fetching in packets: opening (and refresh) asks the provider for
+    // packetRecords() rows (-1, the default: every row; 0: the field
+    // definitions alone); getNextPacket() adds the next packet at the end
+    // and returns its rows. With fetch on demand (the default) moving past
+    // the last fetched row fetches the next packet, and last(), locate() and
+    // lookup() fetch every row first.
+    int packetRecords() const;
+    void setPacketRecords(int count);
+    bool fetchOnDemand() const;
+    void setFetchOnDemand(bool on);
+    bool hasMoreRows() const;
+    int getNextPacket();
     // Posts a pending edit, runs the apply-updates handlers around the
     // provider's apply and returns the number of refused rows.
     int applyUpdates(int maxErrors);

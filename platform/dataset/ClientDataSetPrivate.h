@@ -186,7 +186,16 @@ public:
     std::vector<QVariant> convertRowValues(const QVariantList& values) const;
     void prepareViews();
     void openWithStore();
-    void runInternalCalcOnAllRows();
+    void runInternalCalcOnRows(RowId from, RowId to);
+
+    // Fetching in packets.
+    int packetRecords = -1; // rows a packet holds; -1: every row at once
+    bool fetchOnDemand = true;
+    bool moreRows = false;  // the provider may have rows not fetched yet
+    DataPacket fetchFirstPacket();
+    int appendPacket(DataPacket&& packet);
+    // Fetches on demand until the view holds more than `rows` rows or no more come.
+    void fetchUntil(int rows);
 
     // Change state of the active record.
     RowId changeRow();

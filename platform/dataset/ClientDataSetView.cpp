@@ -8,6 +8,7 @@
 #include "platform/dataset/FieldValue.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -750,6 +751,7 @@ bool ClientDataSet::locate(const QString& keyFields, const QVariant& keyValues, 
 {
     d->checkActive();
     checkBrowseMode();
+    d->fetchUntil(std::numeric_limits<int>::max());
     const int at = d->findPos(keyFields, keyValues, options);
     if (at < 0)
         return false;
@@ -760,6 +762,9 @@ bool ClientDataSet::locate(const QString& keyFields, const QVariant& keyValues, 
 
 QVariant ClientDataSet::lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
 {
+    d->checkActive();
+    d->ensureView();
+    d->fetchUntil(std::numeric_limits<int>::max());
     const int at = d->findPos(keyFields, keyValues, {});
     if (at < 0)
         return {};
@@ -851,6 +856,14 @@ QStringList ClientDataSet::indexNames() const
             names.append(ix.name);
     }
     return names;
+}
+
+QString ClientDataSet::indexFields(const QString& name) const
+{
+    const int i = indexOfName(d->indexDefs, name, [](const NamedIndex& ix) { return ix.name; });
+    if (i < 0)
+        ClientDataSetPrivate::fail(QStringLiteral("Index '%1' not found").arg(name));
+    return d->indexDefs[size_t(i)].fields;
 }
 
 void ClientDataSet::setRange(const QVariantList& startValues, const QVariantList& endValues)

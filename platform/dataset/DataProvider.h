@@ -22,6 +22,16 @@ public:
 
     // All rows for the dataset, with its parameters (ClientDataSet::params()).
     virtual DataPacket fetch(ClientDataSet& target) = 0;
+    // Rows in packets (ClientDataSet::setPacketRecords): `restart` begins a
+    // new reading and gives the field definitions and the first `count`
+    // rows; each later call gives the next `count` rows (count -1: all that
+    // are left). A packet with fewer rows than asked is the last. A provider
+    // that cannot read in packets gives every row at the start, as here.
+    virtual DataPacket fetchPacket(ClientDataSet& target, int count, bool restart)
+    {
+        Q_UNUSED(count);
+        return restart ? fetch(target) : DataPacket();
+    }
     // Applies the dataset's change log (ClientDataSet::delta()); reconciles
     // the dataset (merged rows leave the log, refused rows go to its
     // reconcile-error handler) and returns the number of refused rows.

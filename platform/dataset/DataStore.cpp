@@ -218,6 +218,17 @@ RowId DataStore::insertRow(std::vector<QVariant>&& values, RowId before)
     return id;
 }
 
+void DataStore::appendBaseRows(std::vector<std::vector<QVariant>>&& values)
+{
+    for (std::vector<QVariant>& row : values) {
+        RowInfo info;
+        info.order = m_lastOrder += OrderStep;
+        cells.insert(cells.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
+        rows.push_back(info);
+    }
+    reset();
+}
+
 void DataStore::modifyRow(RowId row, const QVariant* values)
 {
     aboutToChange(row);
