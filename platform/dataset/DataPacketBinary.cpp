@@ -30,7 +30,9 @@ constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
     throw PacketFormatError{reason};
 }
 
-quint32 crc32(const QByteArray& data)
+} // namespace
+
+quint32 DataPacketBinary::checksum(const QByteArray& data)
 {
     static const std::array<quint32, 256> table = [] {
         std::array<quint32, 256> t{};
@@ -47,6 +49,8 @@ quint32 crc32(const QByteArray& data)
         crc = table[(crc ^ quint8(ch)) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
+
+namespace {
 
 void writeValue(QDataStream& out, const QVariant& v, FieldType type)
 {
@@ -264,6 +268,8 @@ DataPacket packetOf(const QByteArray& bytes)
         def.providerFlags = ProviderFlags::fromInt(in.number<quint8>());
         if (type == 0 || type > quint8(FieldType::Blob))
             bad(QStringLiteral("a field has an unknown type"));
+        if (def.size < 0 || def.scale < 0 || def.scale > Money::Decimals)
+            bad(QStringLiteral("a field has a wrong size or scale"));
         def.type = FieldType(type);
         def.required = attributes & 1;
         def.readOnly = attributes & 2;
@@ -272,7 +278,7 @@ DataPacket packetOf(const QByteArray& bytes)
     const quint64 rowCount = in.number<quint64>();
     if (rowCount > quint64(in.left() / RowBytes))
         bad(QStringLiteral("the row count is wrong"));
-    packet.rows.reserve(size_t(rowCount));
+    packet.rows.reserve(size_t(std::min<quint64>(rowCount, 4096))); // rows take room as they are read
     for (quint64 r = 0; r < rowCount; ++r) {
         DataPacket::Row row;
         const quint8 state = in.number<quint8>();
@@ -330,7 +336,7 @@ void write(const DataPacket& packet, QIODevice& device)
     out.writeRawData(Magic, sizeof Magic);
     out << FormatVersion << quint64(payload.size());
     out.writeRawData(payload.constData(), int(payload.size()));
-    out << crc32(payload);
+    out << checksum(payload);
     if (out.status() != QDataStream::Ok)
         bad(QStringLiteral("the data packet could not be written"));
 }
@@ -350,7 +356,7 @@ DataPacket read(QIODevice& device)
     const QByteArray payload = readExactly(device, length);
     quint32 crc = 0;
     QDataStream(readExactly(device, 4)) >> crc;
-    if (crc != crc32(payload))
+    if (crc != checksum(payload))
         bad(QStringLiteral("its checksum does not match"));
     return packetOf(payload);
 }
