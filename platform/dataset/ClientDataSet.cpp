@@ -562,6 +562,7 @@ void ClientDataSet::deleteRecord()
     d->fire(beforeDelete);
     d->fire(beforeScroll);
     d->discardEdit();
+    d->deleteNestedRows();
     const bool wasLast = d->pos == int(d->view.size()) - 1;
     d->operating = true;
     try {
@@ -732,7 +733,85 @@ int ClientDataSet::applyUpdates(int maxErrors)
         ClientDataSetPrivate::fail(QStringLiteral("Missing data provider"));
     checkBrowseMode();
     d->fire(beforeApplyUpdates);
-    const int errors = d->liveProvider()->applyUpdates(*this, maxErrors);
+    const int errors = d->nested.empty() ? d->liveProvider()->applyUpdates(*this, maxErrors) : d->applyWithNested(maxErrors);
     d->fire(afterApplyUpdates);
     return errors;
+}
+
+// ---------------------------------------------------------------------------
+// Nested details
+
+void ClientDataSet::addNestedDetail(ClientDataSet& detail)
+{
+    if (detail.masterSource() != this)
+        ClientDataSetPrivate::fail(QStringLiteral("A nested detail must have this dataset as its master source"));
+    if (std::find(d->nested.begin(), d->nested.end(), &detail) == d->nested.end())
+        d->nested.emplace_back(&detail);
+}
+
+void ClientDataSet::removeNestedDetail(ClientDataSet& detail)
+{
+    std::erase(d->nested, &detail);
+}
+
+QList<ClientDataSet*> ClientDataSet::nestedDetails() const
+{
+    QList<ClientDataSet*> list;
+    for (const QPointer<ClientDataSet>& detail : d->nested) {
+        if (detail)
+            list.append(detail);
+    }
+    return list;
+}
+
+int ClientDataSetPrivate::applyPartOf(ApplyPart part, int maxErrors)
+{
+    const ApplyPart previous = std::exchange(applyPart, part);
+    try {
+        const int errors = q->changeCount() > 0 ? liveProvider()->applyUpdates(*q, maxErrors) : 0;
+        applyPart = previous;
+        return errors;
+    } catch (...) {
+        applyPart = previous;
+        throw;
+    }
+}
+
+// The master's new and changed rows before the detail rows that may refer
+// to them; the master's deleted rows after the detail rows deleted with them.
+int ClientDataSetPrivate::applyWithNested(int maxErrors)
+{
+    if (const int errors = applyPartOf(ApplyPart::InsertsAndChanges, maxErrors))
+        return errors;
+    for (ClientDataSet* detail : q->nestedDetails()) {
+        if (detail->changeCount() == 0)
+            continue;
+        if (const int errors = detail->applyUpdates(maxErrors))
+            return errors;
+    }
+    return applyPartOf(ApplyPart::Deletes, maxErrors);
+}
+
+// The detail rows of the record being deleted go with it.
+void ClientDataSetPrivate::deleteNestedRows()
+{
+    for (ClientDataSet* detail : q->nestedDetails()) {
+        ClientDataSetPrivate& dd = *detail->d;
+        if (!detail->active() || dd.master != q || dd.linkParts == 0)
+            continue;
+        detail->checkBrowseMode();
+        const std::vector<QVariant> key = dd.currentLinkValues();
+        SortedRows& rows = *dd.store->sortedRows(dd.order);
+        dd.store->ensureBuilt(rows);
+        std::vector<RowId> linked;
+        for (RowId r : rows.rows) {
+            if (dd.store->compareRowToKey(dd.order, r, key.data(), int(key.size())) == 0)
+                linked.push_back(r);
+        }
+        dd.operating = true;
+        for (RowId r : linked)
+            dd.store->deleteRow(r);
+        dd.operating = false;
+        dd.resyncKeepingCurrent();
+    }
 }

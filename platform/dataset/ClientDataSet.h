@@ -302,8 +302,26 @@ public:
     bool hasMoreRows() const;
     int getNextPacket();
     // Posts a pending edit, runs the apply-updates handlers around the
-    // provider's apply and returns the number of refused rows.
+    // provider's apply and returns the number of refused rows. With nested
+    // details it applies in three parts (see addNestedDetail) and stops at
+    // the first part that has refused rows, returning their number.
     int applyUpdates(int maxErrors);
+
+    // Nested details: rows that belong to this dataset's rows, as a
+    // project's team belongs to the project and an equation's operands to
+    // the equation. They are kept as a master/detail pair, each dataset
+    // with its own provider, change log and flat data packets: the detail
+    // is linked to this dataset (setMasterSource, setMasterFields) and then
+    // declared here. Deleting a record here deletes the detail rows linked
+    // to it. applyUpdates() here applies this dataset's inserted and changed
+    // rows first, then each nested detail's change log, then this dataset's
+    // deleted rows: a new master row is in the database before its detail
+    // rows, and detail rows leave before their master. Each part goes
+    // through the provider's apply: where the provider joins a transaction
+    // the caller holds open, the parts commit or roll back together.
+    void addNestedDetail(ClientDataSet& detail);
+    void removeNestedDetail(ClientDataSet& detail);
+    QList<ClientDataSet*> nestedDetails() const;
 
     // Screens.
     void addObserver(DataSetObserver* observer);

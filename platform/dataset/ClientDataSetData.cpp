@@ -445,6 +445,8 @@ DataPacket ClientDataSet::delta() const
         const RowId r = first->row;
         const DataStore::RowInfo& info = s.rows[size_t(r)];
         const QVariant* cells = s.rowCells(r);
+        if (!d->inApplyPart(info.status))
+            continue;
         if (info.alive && info.status == UpdateStatus::Modified) {
             std::vector<QVariant> original = originalOf(s, *first, columns);
             DataPacket::Row changedRow{std::vector<QVariant>(size_t(columns)), RowState::Modified, index, QBitArray(columns), r};
@@ -632,7 +634,22 @@ void ClientDataSet::setLogChanges(bool on)
 
 int ClientDataSet::changeCount() const
 {
-    return d->store ? d->store->changeCount : 0;
+    if (!d->store)
+        return 0;
+    if (d->applyPart == ClientDataSetPrivate::ApplyPart::All)
+        return d->store->changeCount;
+    return int(std::count_if(d->store->rows.begin(), d->store->rows.end(), [&](const DataStore::RowInfo& info) {
+        return info.status != UpdateStatus::Unmodified && d->inApplyPart(info.status);
+    }));
+}
+
+bool ClientDataSetPrivate::inApplyPart(UpdateStatus status) const
+{
+    switch (applyPart) {
+    case ApplyPart::InsertsAndChanges: return status != UpdateStatus::Deleted;
+    case ApplyPart::Deletes: return status == UpdateStatus::Deleted;
+    default: return true;
+    }
 }
 
 RowId ClientDataSetPrivate::changeRow()
@@ -740,7 +757,15 @@ void ClientDataSet::mergeChangeLog()
 {
     d->checkActive();
     checkBrowseMode();
-    d->store->mergeAll();
+    if (d->applyPart == ClientDataSetPrivate::ApplyPart::All) {
+        d->store->mergeAll();
+    } else {
+        for (RowId r = 0; r < d->store->rowCount(); ++r) {
+            const UpdateStatus status = d->store->rows[size_t(r)].status;
+            if (status != UpdateStatus::Unmodified && d->inApplyPart(status))
+                d->store->mergeRow(r);
+        }
+    }
     d->notify(DataSetEvent::RecordChanged);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/dataset/DataStore.h"
 #include "platform/dataset/Expression.h"
 
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -100,6 +101,17 @@ public:
     // The positions [first, end) of the view's rows that share the leading
     // `parts` key parts of the order with the key's cells.
     std::pair<int, int> runOf(const QVariant* cells, int parts) const;
+
+    // Nested details and the parts an apply goes in (applyUpdates): while
+    // a part is being applied, delta(), changeCount() and mergeChangeLog()
+    // cover only its rows.
+    std::vector<QPointer<ClientDataSet>> nested;
+    enum class ApplyPart { All, InsertsAndChanges, Deletes };
+    ApplyPart applyPart = ApplyPart::All;
+    bool inApplyPart(UpdateStatus status) const;
+    int applyWithNested(int maxErrors);
+    int applyPartOf(ApplyPart part, int maxErrors);
+    void deleteNestedRows();
 
     // Screens and provider.
     std::vector<DataSetObserver*> observers;
