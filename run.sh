@@ -2,9 +2,12 @@
 # Installs what is missing, builds and starts ORBLEK.
 # On the first run, when the settings name no company book, it makes the
 # demo book (employee ADMIN) and points the settings at it. The employee's
-# password: ORBLEK_DEMO_PASSWORD, else asked on the terminal, else (no
-# terminal) a random one, printed once.
+# password is read from standard input only: asked on the terminal, else the
+# first line given on standard input, else (none) a random one, printed once.
+# It never reaches the program's environment or a command line.
 set -euo pipefail
+# An old way of giving the demo password: never hand it on to the program.
+unset ORBLEK_DEMO_PASSWORD
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
@@ -15,13 +18,16 @@ demo_book="$build/RUN/Data/DEMO"
 
 if ! "$demo_tool" --configured; then
     if [[ ! -f "$demo_book/PRUX.FDB" ]]; then
-        password="${ORBLEK_DEMO_PASSWORD:-}"
-        if [[ -z "$password" && -t 0 ]]; then
+        password=""
+        if [[ -t 0 ]]; then
             while [[ -z "$password" ]]; do
                 read -r -s -p "Password for the demo book's employee ADMIN: " password
                 echo
             done
-        elif [[ -z "$password" ]]; then
+        else
+            IFS= read -r password || true
+        fi
+        if [[ -z "$password" ]]; then
             password="$(openssl rand -base64 12)"
             echo "Demo book: log in as ADMIN with the password $password (shown only this once)."
         fi

@@ -11,11 +11,14 @@
 #include <QStringList>
 
 namespace {
-// Runs a creation handler; its error is shown and ends only that handler.
+// Makes a module and runs its creation work, unless start-up is being
+// stopped (dmMis->terminating); an error is shown and ends only that work.
 template <class Module>
 void create(Module*& instance)
 {
     instance = new Module;
+    if (dmMis->terminating)
+        return;
     try {
         instance->DataModuleCreate();
     } catch (const AbortError&) {

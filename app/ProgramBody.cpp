@@ -3,13 +3,20 @@
 #include "app/DataModules.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
+#include "foundation/InetUtl.h"
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/SplashForm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DateText.h"
+#include "platform/report/PrintUtil.h"
+#include "platform/report/ui/QtReportInteraction.h"
+#include "platform/ui/DialogSeam.h"
+#include "reports/RptShared.h"
 #include "shell/ui/JcMainForm.h"
 #include "startup/MisDm.h"
+#include "startup/PasswordCodec.h"
+#include "startup/ReportDm.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -22,6 +29,30 @@ void InitMisDmUnit()
     Globals::ShortDateFormat = QStringLiteral("dd-MM-yyyy");
     Globals::DateSeparator = u'-';
     DateText::setShortDateFormat(Globals::ShortDateFormat); // what fields and filters read
+}
+
+// Settings that cannot be kept: the user learns where and why, and the
+// program goes on with them for this session.
+void tellSettingsProblem()
+{
+    const QString problem = ApplicData::SettingsProblem();
+    if (problem.isEmpty())
+        return;
+    ApplicData::LogClientError(QStringLiteral("The settings cannot be kept in the folder ") + problem);
+    Dialogs::instance().showMessage(
+        DialogKind::Warning, {},
+        TranslateMessageText(QStringLiteral("The settings cannot be kept in the folder ")) + problem + QStringLiteral(".\n")
+            + TranslateMessageText(QStringLiteral("The program runs for this session on the settings it could read; changes are not kept.")));
+}
+
+// The printers known at start, the report engine's windows and the text
+// functions of report definitions.
+void InitPrintingUnits()
+{
+    PrintUtil::PrinterNames.clear();
+    PrintUtil::LoadPrinterNames();
+    ReportSystem::setInteraction(std::make_unique<QtReportInteraction>());
+    RegisterReportTextFunctions();
 }
 
 void createObjects(const QStringList& arguments)
@@ -38,8 +69,13 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
     ApplicData::InitApplicData(exePath);
     Globals::InitGlobals(QStringList{exePath} + arguments);
     InitTranslate(QLocale::system());
+    // The built-in mail sender's password is enciphered as the administrator's
+    // (by the installer, under the shipped codec password).
+    InitInetUtl([](const QString& stored) { return DecipherStoredAdminPasWrd(stored).password; });
     InitMisDmUnit();
     SetStartupStatusFallback(ActiveFormWithStatusBar);
+    tellSettingsProblem();
+    InitPrintingUnits();
 
     auto splash = std::make_unique<TfmSplash>();
     splash->show();
@@ -58,6 +94,11 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
     ApplicData::StartingUp = false;
     if (ApplicationTerminateRequested() || !fmJcMain)
         return false;
+    // Only an update to install opens the main window without a user.
+    if (!CurUserLoggedIn && PendingUpdateFolder.isEmpty()) {
+        ShowTranslatedMessage(QStringLiteral("Nobody is logged in: the program ends"));
+        return false;
+    }
     fmJcMain->show();
     return true;
 }
@@ -68,6 +109,7 @@ void EndProgram()
     fmJcMain = nullptr;
     if (dmMis)
         DestroyDataModules();
+    FinalizeInetUtl();
     FinalizeTranslate();
     Globals::FinalizeGlobals();
     ApplicData::FinalizeApplicData();

@@ -1,4 +1,5 @@
 #include "app/ProgramBody.h"
+#include "app/ProgramSignals.h"
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/DialogSeam.h"
@@ -15,7 +16,9 @@ int main(int argc, char** argv)
     Dialogs::install(std::make_unique<QtDialogs>());
     StartupScreens::install(std::make_unique<StartupScreensUi>());
     ReconcileErrorDialog::install(std::make_unique<ReconcileErrorDialogUi>());
-    int result = 0;
+    ProgramSignals::install();
+    // A start that stops before the main window is a failed start.
+    int result = 1;
     try {
         if (StartProgram(QApplication::applicationFilePath(), QApplication::arguments().mid(1)))
             result = app.exec();
@@ -23,5 +26,6 @@ int main(int argc, char** argv)
         ShowTranslatedMessage(error.message());
     }
     EndProgram();
+    ProgramSignals::normalEnd();
     return result;
 }

@@ -10,10 +10,16 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtGlobal>
 #include <algorithm>
+#include <cerrno>
 #include <cfenv>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ApplicData {
 
@@ -22,6 +28,8 @@ bool StartingUp = false;
 namespace {
 const QString LogHeader = QStringLiteral("   Date   \t   Time   \t           Error");
 const QString LogSeparator = QStringLiteral("  ------  \t  ------- \t         ---------");
+// A log this long moves to ".BAK" before the next entry.
+constexpr qint64 MaxErrorLogBytes = 1024 * 1024;
 // The project whose build tree selects the developer layout.
 const QString ProjectName = QStringLiteral("ORBLEK");
 
@@ -36,6 +44,10 @@ struct State {
     Folders folders;
     std::unique_ptr<::SettingsStore> store;
     std::unique_ptr<IniFile> ini;
+    // Where the settings live for this session when their folders cannot
+    // be written, and why.
+    std::unique_ptr<QTemporaryDir> sessionFolder;
+    QStringList settingsProblems;
     QString errorLogFile;
     QStringList errorLogList;
 };
@@ -83,6 +95,57 @@ QString findBuildFolder(const QString& folder)
     }
 }
 
+// Empty when folder is a folder this process may write in; else the
+// system's reason why it is not (or cannot be made).
+QString unwritableFolderReason(const QString& folder)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (QFileInfo(clean).isDir()) {
+        if (::access(QFile::encodeName(clean).constData(), W_OK) == 0)
+            return {};
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    QString missing = clean;
+    QString existing = QFileInfo(missing).path();
+    while (!QFileInfo::exists(existing) && existing != missing) {
+        missing = existing;
+        existing = QFileInfo(missing).path();
+    }
+    if (!QFileInfo(existing).isDir())
+        return QStringLiteral("\"%1\" is not a folder").arg(existing);
+    // The first missing folder, made and removed again to learn why the
+    // whole path could not be made.
+    if (::mkdir(QFile::encodeName(missing).constData(), 0700) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::rmdir(QFile::encodeName(missing).constData());
+    return QStringLiteral("it could not be created");
+}
+
+// The settings file at path; when its folder cannot be written, a file of
+// the same name in a folder of this session only, holding what could be
+// read of the real one, and the reason joins settingsProblems.
+template <class File>
+std::unique_ptr<File> openSettingsFile(const QString& path)
+{
+    State& s = state();
+    const QString folder = QFileInfo(path).path();
+    const QString reason = unwritableFolderReason(folder);
+    if (reason.isEmpty())
+        return std::make_unique<File>(path);
+    s.settingsProblems.append(QStringLiteral("\"%1\": %2").arg(folder, reason));
+    if (!s.sessionFolder)
+        s.sessionFolder = std::make_unique<QTemporaryDir>();
+    auto file = std::make_unique<File>(s.sessionFolder->filePath(QFileInfo(path).fileName()));
+    if (QFileInfo(path).isReadable()) {
+        try {
+            file->copyFrom(File(path));
+        } catch (const AppError& error) {
+            s.settingsProblems.append(error.message());
+        }
+    }
+    return file;
+}
+
 QStringList readLines(const QString& path)
 {
     QFile file(path);
@@ -98,13 +161,14 @@ QStringList readLines(const QString& path)
     return lines;
 }
 
-// Writes the lines to the file, each ended by a line feed; returns whether
-// they reached it.
-bool writeLines(const QString& path, const QStringList& lines, QIODevice::OpenMode mode)
+// Appends the lines to the file, each ended by a line feed; mode adds
+// NewOnly when the file must not exist yet. Returns whether they reached it.
+bool appendLines(const QString& path, const QStringList& lines, QIODevice::OpenMode mode = {})
 {
     QFile file(path);
-    if (!file.open(mode)) {
-        qWarning("Cannot write the client error log \"%s\": %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | mode)) {
+        if (!(mode & QIODevice::NewOnly) || !file.exists())
+            qWarning("Cannot write the client error log \"%s\": %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
         return false;
     }
     const bool written = file.write((lines.join(u'\n') + u'\n').toUtf8()) >= 0 && file.flush();
@@ -119,29 +183,20 @@ QString backupName(const QString& logFile)
     return info.path() + u'/' + info.completeBaseName() + QStringLiteral(".BAK");
 }
 
-void OpenErrorLog()
+// Keeps the log under its cap: a full log becomes the ".BAK" file in one
+// rename (which replaces the old ".BAK" at once), and a missing log starts
+// with the header lines. A start killed at any point leaves every row in
+// the log or in the ".BAK" file.
+void rotateErrorLogWhenFull()
 {
     State& s = state();
-    if (QFile::exists(s.errorLogFile)) {
-        s.errorLogList = readLines(s.errorLogFile);
-        const QString bak = backupName(s.errorLogFile);
-        if (QFile::exists(bak))
-            QFile::remove(bak);
-        // When the old ".BAK" stays, the rename fails and the log keeps its
-        // place; it is rewritten below with the same content.
-        QFile::rename(s.errorLogFile, bak);
-    } else {
-        s.errorLogList = {LogHeader, LogSeparator};
+    if (QFileInfo(s.errorLogFile).size() >= MaxErrorLogBytes) {
+        if (std::rename(QFile::encodeName(s.errorLogFile).constData(), QFile::encodeName(backupName(s.errorLogFile)).constData()) != 0)
+            qWarning("Cannot rotate the client error log \"%s\": %s", qUtf8Printable(s.errorLogFile), std::strerror(errno));
+        s.errorLogList.clear();
     }
-    writeLines(s.errorLogFile, s.errorLogList, QIODevice::WriteOnly | QIODevice::Truncate);
-}
-
-void CreateErrorLogFolder()
-{
-    State& s = state();
-    s.errorLogList = {LogHeader, LogSeparator};
-    if (QDir().mkpath(ErrorLogFolder()))
-        writeLines(s.errorLogFile, s.errorLogList, QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!QFileInfo::exists(s.errorLogFile) && appendLines(s.errorLogFile, {LogHeader, LogSeparator}, QIODevice::NewOnly))
+        s.errorLogList = {LogHeader, LogSeparator};
 }
 }
 
@@ -151,8 +206,8 @@ void InitApplicData(const QString& exePath)
     StartingUp = true;
     BuildFolderLayout(exePath);
     State& s = state();
-    s.ini = std::make_unique<IniFile>(TxtFolder() + IniFileName());
-    s.store = std::make_unique<::SettingsStore>(::SettingsStore::defaultPath(ExeBaseName()));
+    s.ini = openSettingsFile<IniFile>(TxtFolder() + IniFileName());
+    s.store = openSettingsFile<::SettingsStore>(::SettingsStore::defaultPath(ExeBaseName()));
     InitErrorLog();
     std::fesetround(FE_TONEAREST);
 }
@@ -162,6 +217,8 @@ void FinalizeApplicData()
     State& s = state();
     s.store.reset();
     s.ini.reset();
+    s.sessionFolder.reset();
+    s.settingsProblems.clear();
     s.errorLogList.clear();
     s.errorLogFile.clear();
     s.folders = Folders();
@@ -243,16 +300,24 @@ IniFile& SettingsIniFile()
     return *state().ini;
 }
 
+QString SettingsProblem()
+{
+    return state().settingsProblems.join(QStringLiteral("; "));
+}
+
 const QString& ErrorLogFile() { return state().errorLogFile; }
 const QStringList& ErrorLogList() { return state().errorLogList; }
 
 void InitErrorLog()
 {
-    state().errorLogFile = ErrorLogFolder() + QStringLiteral("ClientError.log");
-    if (QFileInfo(ErrorLogFolder()).isDir())
-        OpenErrorLog();
-    else
-        CreateErrorLogFolder();
+    State& s = state();
+    s.errorLogFile = ErrorLogFolder() + QStringLiteral("ClientError.log");
+    s.errorLogList.clear();
+    if (!QDir().mkpath(ErrorLogFolder()))
+        qWarning("Cannot create the client error log folder \"%s\"", qUtf8Printable(ErrorLogFolder()));
+    if (QFileInfo::exists(s.errorLogFile))
+        s.errorLogList = readLines(s.errorLogFile);
+    rotateErrorLogWhenFull();
 }
 
 void LogClientError(const QString& text)
@@ -262,8 +327,9 @@ void LogClientError(const QString& text)
     const QString row = now.toString(QStringLiteral("dd-MM-yyyy")) + u'\t' + now.toString(QStringLiteral("HH:mm:ss"))
         + u'\t' + QString(text).replace(lineBreaks, QStringLiteral(" "));
     const QStringList entry = {LogSeparator, row};
+    rotateErrorLogWhenFull();
     state().errorLogList += entry;
-    writeLines(ErrorLogFile(), entry, QIODevice::WriteOnly | QIODevice::Append);
+    appendLines(ErrorLogFile(), entry);
 }
 
 bool ImportClientPreSetup(bool force)

@@ -35,10 +35,12 @@ class SettingsStore;
 // The client error log is ErrorLogFolder + "ClientError.log", UTF-8 text. A
 // new log starts with two header lines; each entry is the separator line and
 // a row "dd-MM-yyyy<tab>hh:mm:ss<tab>text" (24-hour time; line breaks inside
-// the text become blanks). Each entry reaches the file as it is logged, so a
-// run that is killed loses nothing. Each start moves the log to
-// "ClientError.BAK" and writes it back, so the ".BAK" file holds the log as
-// the previous run left it and the log grows across runs.
+// the text become blanks). Entries are only ever appended, each reaching the
+// file as it is logged, so a run that is killed loses nothing. The log grows
+// across runs up to 1 MiB; then, at a start or before the next entry, it is
+// renamed to "ClientError.BAK" (replacing the previous one) and a new log
+// begins. Nothing ever rewrites a log, so a start killed while it rotates
+// leaves every row in the log or in the ".BAK" file.
 //
 // SettingsStore() shares its name with the class: call it qualified,
 // ApplicData::SettingsStore().
@@ -85,14 +87,22 @@ bool RunningUnderIde();
 QString GetTempFolder();
 
 // The process-wide store objects; AppError when the unit has not started.
+// When the folder of one cannot be written (a home whose configuration or
+// data folder cannot be made), that file lives in a folder of this session
+// only, starting with what could be read of the real one, and is removed
+// at the end; SettingsProblem() then says which folder and why.
 ::SettingsStore& SettingsStore();
 IniFile& SettingsIniFile();
+// Empty while the settings are kept where they belong; else each folder
+// that cannot be written with the system's reason, for the user.
+QString SettingsProblem();
 
 const QString& ErrorLogFile();
-// The whole log as lines, the earlier runs' entries included.
+// The lines of the log file, the earlier runs' entries since the last
+// rotation included.
 const QStringList& ErrorLogList();
-// Starts the log: loads it, rotates it to ".BAK" and writes it back, or
-// starts a new one with the header lines.
+// Starts the log: creates its folder, loads the log, rotates it when it is
+// full and starts a new one with the header lines when there is none.
 void InitErrorLog();
 // Adds one entry to the list and appends it to the file at once. A file that
 // cannot be written is reported as a warning on standard error.

@@ -49,16 +49,6 @@ void showSilenceableNotice(const QString& caption, const QString& text, int time
         ApplicData::SettingsStore().writeBool(section, key, true);
 }
 
-QString upperAsciiLetters(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
-    }
-    return out;
-}
-
 const char* const SmallNumbers[20] = {"", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine",
                                       "Ten", "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen", "Sixteen",
                                       "Seventeen", "Eighteen", "Nineteen"};
@@ -75,6 +65,16 @@ QString plainAmount(Money value)
         text.chop(1);
     return text;
 }
+}
+
+QString upperAsciiLetters(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    }
+    return out;
 }
 
 bool IsNumericText(const QString& Text)

@@ -37,6 +37,9 @@ QString RandomLetterString(int Length);
 // without regard to case unless CaseSensitive); -1 when none. High beyond
 // the list's end searches the whole list.
 int IndexOfText(const QString& Text, const QStringList& Items, int High, bool CaseSensitive);
+// Text with its ASCII letters a-z upper-cased, every other character kept:
+// how the database server reads an undelimited name.
+QString upperAsciiLetters(const QString& text);
 
 // An information box with Message and OK, captioned with Caption
 // translated, that closes itself after 100 ms per character of Message (an

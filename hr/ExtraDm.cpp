@@ -4,17 +4,10 @@
 
 TdmExtra* dmExtra = nullptr;
 
-TdmExtra::TdmExtra(QObject* parent) : QObject(parent)
-{
-    setObjectName(QStringLiteral("dmExtra"));
-}
-
-TdmExtra::~TdmExtra() = default;
+TdmExtra::TdmExtra(QObject* parent) : DataModule(QStringLiteral("dmExtra"), parent) {}
 
 void TdmExtra::DataModuleCreate()
 {
-    if (dmMis->terminating)
-        return;
     dmMis->LocateCurUserBranch();
     // The payroll datasets (pay grades, pay periods, work orders) are opened
     // here, each skipped when the user lacks the right, as their tables come.

@@ -1,18 +1,16 @@
 #pragma once
 
-#include <QObject>
+#include "platform/dataset/DataModule.h"
 
 // The payroll data module: payroll and human resources.
 // One instance, dmExtra, created after the modules before it (app/DataModules.h).
-class TdmExtra : public QObject {
+class TdmExtra : public DataModule {
     Q_OBJECT
 public:
     explicit TdmExtra(QObject* parent = nullptr);
-    ~TdmExtra() override;
 
-    // The creation work: nothing while start-up is being stopped
-    // (dmMis->terminating).
-    void DataModuleCreate();
+    // The creation work: puts the logged-in employee's branch current.
+    void DataModuleCreate() override;
 };
 
 extern TdmExtra* dmExtra;

@@ -4,17 +4,10 @@
 
 TdmExtraSale* dmExtraSale = nullptr;
 
-TdmExtraSale::TdmExtraSale(QObject* parent) : QObject(parent)
-{
-    setObjectName(QStringLiteral("dmExtraSale"));
-}
-
-TdmExtraSale::~TdmExtraSale() = default;
+TdmExtraSale::TdmExtraSale(QObject* parent) : DataModule(QStringLiteral("dmExtraSale"), parent) {}
 
 void TdmExtraSale::DataModuleCreate()
 {
-    if (dmMis->terminating)
-        return;
     dmMis->LocateCurUserBranch();
     // The project and job datasets are opened here as their tables come.
 }

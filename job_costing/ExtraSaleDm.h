@@ -1,19 +1,17 @@
 #pragma once
 
-#include <QObject>
+#include "platform/dataset/DataModule.h"
 
 // The job-costing data module: projects, jobs, tasks, costs and material
 // requests.
 // One instance, dmExtraSale, created after the modules before it (app/DataModules.h).
-class TdmExtraSale : public QObject {
+class TdmExtraSale : public DataModule {
     Q_OBJECT
 public:
     explicit TdmExtraSale(QObject* parent = nullptr);
-    ~TdmExtraSale() override;
 
-    // The creation work: nothing while start-up is being stopped
-    // (dmMis->terminating).
-    void DataModuleCreate();
+    // The creation work: puts the logged-in employee's branch current.
+    void DataModuleCreate() override;
 };
 
 extern TdmExtraSale* dmExtraSale;

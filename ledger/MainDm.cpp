@@ -4,17 +4,10 @@
 
 TdmMain* dmMain = nullptr;
 
-TdmMain::TdmMain(QObject* parent) : QObject(parent)
-{
-    setObjectName(QStringLiteral("dmMain"));
-}
-
-TdmMain::~TdmMain() = default;
+TdmMain::TdmMain(QObject* parent) : DataModule(QStringLiteral("dmMain"), parent) {}
 
 void TdmMain::DataModuleCreate()
 {
-    if (dmMis->terminating)
-        return;
     dmMis->LocateCurUserBranch();
     // The datasets of the current user are opened here as the ledger's
     // tables come.

@@ -1,18 +1,14 @@
 #pragma once
 
-#include <QObject>
+#include "platform/dataset/DataModule.h"
 
-// The sales data module: receivable and payable documents.
+// The sales data module: receivable and payable documents. Its creation
+// work opens their datasets as their tables come.
 // One instance, dmSales, created after the modules before it (app/DataModules.h).
-class TdmSales : public QObject {
+class TdmSales : public DataModule {
     Q_OBJECT
 public:
     explicit TdmSales(QObject* parent = nullptr);
-    ~TdmSales() override;
-
-    // The creation work: nothing while start-up is being stopped
-    // (dmMis->terminating).
-    void DataModuleCreate();
 };
 
 extern TdmSales* dmSales;

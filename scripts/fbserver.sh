@@ -27,8 +27,10 @@ fbserver_make_root() {
     local root="$1" port="$2"
     mkdir -p "$root/lock" "$root/databases"
     sed -e 's/^[[:space:]]*RemoteBindAddress.*//' "$FB_CONF/firebird.conf" >"$root/firebird.conf"
-    printf 'RemoteBindAddress = 127.0.0.1\nRemoteServicePort = %s\nIpcName = ORBLEK_TEST_%s\n' \
-        "$port" "$port" >>"$root/firebird.conf"
+    # The server and the isql below use the root's own security database;
+    # without this line both would use the system's.
+    printf 'RemoteBindAddress = 127.0.0.1\nRemoteServicePort = %s\nIpcName = ORBLEK_TEST_%s\nSecurityDatabase = %s\n' \
+        "$port" "$port" "$root/security3.fdb" >>"$root/firebird.conf"
     printf 'security.db = %s/security3.fdb\n{\n\tRemoteAccess = false\n}\n' "$root" >"$root/databases.conf"
     ln -s "$FB_CONF/plugins.conf" "$FB_CONF/fbintl.conf" "$root/"
     ln -s "$FB_LIB/firebird.msg" "$FB_LIB/intl" "$FB_LIB/plugins" "$FB_LIB/UDF" "$root/"

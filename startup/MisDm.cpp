@@ -6,14 +6,13 @@
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/DataSetProvider.h"
-#include "platform/dataset/SqlDataSet.h"
 #include "platform/db/DbMetadata.h"
 #include "platform/settings/IniFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisRules.h"
 #include "startup/PasswordCodec.h"
+#include "startup/PasswordCrypto.h"
 #include "startup/StartupMessages.h"
 #include "startup/StartupScreens.h"
 #include "startup/StartupSeams.h"
@@ -84,16 +83,16 @@ void WriteSetting(const QString& section, const QString& key, const QString& val
     ApplicData::SettingsIniFile().writeString(section, key, value);
 }
 
-TdmMis::TdmMis(QObject* parent) : QObject(parent)
+TdmMis::TdmMis(QObject* parent) : DataModule(QStringLiteral("dmMis"), parent)
 {
-    setObjectName(QStringLiteral("dmMis"));
     sqlConn.setLoginHook([this](DbLogin& login) { sqlConnLogin(login); });
 
     cdsPrimKeys = makeTable(QStringLiteral("PrimKeys"), QStringLiteral("SELECT * FROM KEYS"));
     cdsCompany = makeTable(QStringLiteral("Company"), QStringLiteral("SELECT * FROM COMPANY"));
     cdsBranches = makeTable(QStringLiteral("Branches"), QStringLiteral("SELECT * FROM BRANCHES ORDER BY BRANCH_ID"));
     cdsErrorLog = makeTable(QStringLiteral("ErrorLog"), QStringLiteral("SELECT * FROM ERROR_LOG ORDER BY LOG_ENTRY_ID"));
-    cdsEmployees = makeTable(QStringLiteral("Employees"), QStringLiteral("SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
+    cdsEmployees = makeTable(QStringLiteral("Employees"),
+                             QStringLiteral("SELECT * FROM EMPLOYEES WHERE COALESCE(TERMINATED, 0) = 0 ORDER BY LAST_NAME"));
     cdsApplicTbls = makeTable(QStringLiteral("ApplicTbls"), QStringLiteral("SELECT * FROM APPLICATION_TBLS"));
     cdsApplicStProc = makeTable(QStringLiteral("ApplicStProc"), QStringLiteral("SELECT * FROM APPLIC_STORED_PROC"));
     cdsEmpAccess = makeTable(QStringLiteral("EmpAccess"),
@@ -110,14 +109,11 @@ TdmMis::TdmMis(QObject* parent) : QObject(parent)
         perBranch->setMasterSource(cdsBranches);
         perBranch->setMasterFields(QStringLiteral("BRANCH_ID"));
     }
-    cdsEmployees->addField(QStringLiteral("FullName"), FieldType::String, 131, FieldKind::Calculated);
-    cdsEmployees->onCalcFields = [](ClientDataSet& ds) {
-        ds.fieldByName(QStringLiteral("FullName"))
-            .setAsString(ds.fieldByName(QStringLiteral("NAME")).asString() + u' '
-                         + ds.fieldByName(QStringLiteral("LAST_NAME")).asString());
-    };
     cdsCurEmp = new ClientDataSet(this);
     cdsCurEmp->setObjectName(QStringLiteral("cdsCurEmp"));
+    SetUpOrganisation();
+    SetUpEmployees();
+    SetUpRights();
     SetUpMultiDataSetApply();
     SetUpErrorLog();
 
@@ -140,16 +136,7 @@ TdmMis::~TdmMis()
 
 ClientDataSet* TdmMis::makeTable(const QString& name, const QString& sql)
 {
-    auto* query = new SqlDataSet(sqlConn, this);
-    query->setObjectName(QStringLiteral("q") + name);
-    query->setSql(sql);
-    auto* provider = new DataSetProvider(this);
-    provider->setObjectName(QStringLiteral("dsp") + name);
-    provider->setDataSet(query);
-    auto* dataSet = new ClientDataSet(this);
-    dataSet->setObjectName(QStringLiteral("cds") + name);
-    dataSet->setProvider(provider);
-    return dataSet;
+    return DataModule::makeTable(sqlConn, name, sql);
 }
 
 void TdmMis::reopen(ClientDataSet* dataSet)
@@ -208,17 +195,35 @@ void TdmMis::DataModuleCreate()
         lastRegistryUpdate = QDateTime::currentDateTime();
         SyncConfiguration(*this);
     } catch (const AbortError&) {
+        StopStartup();
     } catch (const AppError& error) {
+        // Nobody is logged in yet: start-up cannot go on without this step.
         ShowApplicationError(error);
+        StopStartup();
     }
+}
+
+void TdmMis::StopStartup()
+{
+    terminating = true;
+    TerminateApplication();
+}
+
+QString TdmMis::ConnectFailureReason(const AppError& error) const
+{
+    const QString engineMessage = error.message();
+    ApplicData::LogClientError(QStringLiteral("Could not open the database \"%1\": %2")
+                                   .arg(ConfigRec.App.DatabaseName, engineMessage));
+    const QString arabic = ArabicMode ? LocalizeDBError(engineMessage) : QString();
+    return translated("Could not open the database ") + u'"' + ConfigRec.App.DatabaseName + QStringLiteral("\": ")
+        + (arabic.isEmpty() ? engineMessage : arabic);
 }
 
 void TdmMis::connectAtStartup()
 {
     if (!ConnectAsAdmin()) {
         showMessage(translated("Program is terminating"));
-        terminating = true;
-        TerminateApplication();
+        StopStartup();
         return;
     }
     OpenAdminTbls();
@@ -256,10 +261,14 @@ void TdmMis::handleCommandLine()
     const QString candidate = StartupArgumentDatabase(argument, ConfigRec.App.DatabaseName);
     if (candidate.isEmpty() || !QFileInfo(candidate).dir().exists())
         return;
-    ConfigRec.App.DatabaseName = candidate;
+    // Yes: this session only; No: the default company as well; Cancel: the
+    // configured company, as if the argument had not been given.
     const DialogAnswer answer = dialogs().askYesNoCancel(
         {}, translated("Do you want to work on this company for this session only. Press \"No\" to make it the default company"));
-    if (answer != DialogAnswer::Yes)
+    if (answer == DialogAnswer::Cancel)
+        return;
+    ConfigRec.App.DatabaseName = candidate;
+    if (answer == DialogAnswer::No)
         WriteSetting(App, QStringLiteral("DatabaseName"), candidate);
 }
 
@@ -267,15 +276,34 @@ void TdmMis::askBranchNumber()
 {
     if (ConfigRec.Comp.BRANCH_ID != -1)
         return;
-    int branch = -1;
-    while (branch < 0) {
-        branch = ParseBranchNumber(
-            dialogs().inputText(translated("Branch Number"), translated("Enter the branch number: "), QStringLiteral("0")));
-        if (branch < 0)
+    QString typed = QStringLiteral("0");
+    for (;;) {
+        const std::optional<QString> reply =
+            StartupMessages::inputOrCancel(translated("Branch Number"), translated("Enter the branch number: "), typed);
+        if (!reply) {
+            // No branch, no start: nothing is stored.
+            showMessage(translated("No branch number was given: the program ends"));
+            StopStartup();
+            return;
+        }
+        typed = *reply;
+        const int branch = ParseBranchNumber(typed);
+        if (branch < 0) {
             showMessage(translated("Only digits are allowed"));
+        } else if (!BranchExists(branch)) {
+            showMessage(translated("Branch was not found"));
+        } else {
+            ConfigRec.Comp.BRANCH_ID = qint16(branch);
+            WriteSetting(QStringLiteral("COMPANY"), QStringLiteral("BRANCH_ID"), QString::number(branch));
+            return;
+        }
     }
-    ConfigRec.Comp.BRANCH_ID = qint16(branch);
-    WriteSetting(QStringLiteral("COMPANY"), QStringLiteral("BRANCH_ID"), QString::number(branch));
+}
+
+bool TdmMis::BranchExists(int branch) const
+{
+    // A book without branches yet (a company still being set up) takes any.
+    return cdsBranches->isEmpty() || cdsBranches->locate(QStringLiteral("BRANCH_ID"), branch);
 }
 
 // ---- Connection ----
@@ -323,11 +351,18 @@ void TdmMis::sqlConnAfterConnect()
 void TdmMis::decipherAdminPasWrd()
 {
     DbAdminPasWrd.clear();
+    m_adminPasWrdStored = false;
     DbAdminLoginId = ConfigRec.App.DbAdminLoginId;
     if (ConfigRec.App.EncrebtedAdminPasWrd.isEmpty())
         return;
     try {
-        DbAdminPasWrd = DecipherAdminPasWrd(ConfigRec.App.EncrebtedAdminPasWrd, CodecPassword());
+        const StoredAdminPasWrd stored = DecipherStoredAdminPasWrd(ConfigRec.App.EncrebtedAdminPasWrd);
+        DbAdminPasWrd = stored.password;
+        m_adminPasWrdStored = true;
+        if (!stored.reenciphered.isEmpty()) {
+            ConfigRec.App.EncrebtedAdminPasWrd = stored.reenciphered;
+            WriteSetting(App, QStringLiteral("EncrebtedAdminPasWrd"), stored.reenciphered);
+        }
     } catch (const AppError& error) {
         // The connect then runs without a password and ends in the
         // recovery questions, where a new password can be given.
@@ -335,14 +370,36 @@ void TdmMis::decipherAdminPasWrd()
     }
 }
 
+bool TdmMis::AdminPasWrdAccepted(const QString& password) const
+{
+    if (ConnectsThroughServer())
+        return true;
+    return m_adminPasWrdStored && PasswordCrypto::samePassword(password, DbAdminPasWrd);
+}
+
+// A new administrator login typed for a local, embedded database: the
+// engine checks no password, so one that differs from the stored one is
+// refused here, before anything connects.
+void TdmMis::checkNewAdminPasWrd(const QString& password) const
+{
+    if (!ConnectsThroughServer() && m_adminPasWrdStored && !AdminPasWrdAccepted(password))
+        throw AppError(translated("The database administrator password is wrong"));
+}
+
+// After a connect with a new administrator login. On a local, embedded
+// database the password is stored only when it is the stored one or during
+// the first-run set-up: otherwise nobody has vouched for it.
 void TdmMis::storeAdminLogin(const QString& loginId, const QString& password)
 {
     DbAdminLoginId = loginId;
+    ConfigRec.App.DbAdminLoginId = loginId;
+    WriteSetting(App, QStringLiteral("DbAdminLoginId"), loginId);
+    if (!ConnectsThroughServer() && !m_adminPasWrdStored && !ConfigRec.Initialize.FirstTimeToRun)
+        return;
     DbAdminPasWrd = password;
     ConfigRec.App.EncrebtedAdminPasWrd = EncipherAdminPasWrd(password, CodecPassword());
     WriteSetting(App, QStringLiteral("EncrebtedAdminPasWrd"), ConfigRec.App.EncrebtedAdminPasWrd);
-    ConfigRec.App.DbAdminLoginId = loginId;
-    WriteSetting(App, QStringLiteral("DbAdminLoginId"), loginId);
+    m_adminPasWrdStored = true;
 }
 
 bool TdmMis::ConnectAsAdmin()
@@ -351,22 +408,26 @@ bool TdmMis::ConnectAsAdmin()
     decipherAdminPasWrd();
     CurUserDbPasWrd = DbAdminPasWrd;
     for (;;) {
+        QString reason;
         try {
             ReconnectDb();
             return true;
-        } catch (const AppError&) {
+        } catch (const AppError& error) {
+            reason = ConnectFailureReason(error);
         }
-        if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator or connection info?"))
-            == DialogAnswer::No) {
+        // The engine's own reason, then the way out; Cancel gives up as No
+        // does, and changes nothing.
+        if (dialogs().askYesNoCancel({}, reason + QStringLiteral("\n\n")
+                                             + translated("Could not open the database , Do you want to enter administrator or connection info?"))
+            != DialogAnswer::Yes) {
             TerminateApplication();
             return false;
         }
-        showMessage(translated("Could not initialize connection to database It could be wrong database administrator password Or (")
-                    + ConfigRec.App.DatabaseName + translated(") is a wrong company database file path."));
-        const bool changePath =
-            dialogs().askYesNoCancel({}, translated("Press \"Yes\" to change the database file path or \"No\" to enter a new Database administrator password?"))
-            == DialogAnswer::Yes;
-        if (!(changePath ? SelectCompanyDatabase() : ProvideAdminPasWrdAndLogIn()))
+        const DialogAnswer way = dialogs().askYesNoCancel(
+            {}, translated("Press \"Yes\" to change the database file path or \"No\" to enter a new Database administrator password?"));
+        if (way == DialogAnswer::Cancel)
+            return false;
+        if (!(way == DialogAnswer::Yes ? SelectCompanyDatabase() : ProvideAdminPasWrdAndLogIn()))
             return false;
         if (sqlConn.isConnected())
             return true;
@@ -383,12 +444,14 @@ bool TdmMis::ProvideAdminPasWrdAndLogIn()
         CurUserDbUserId = entry->userId;
         CurUserDbPasWrd = entry->password;
         try {
+            checkNewAdminPasWrd(entry->password);
             ReconnectDb();
             storeAdminLogin(entry->userId, entry->password);
             return true;
-        } catch (const AppError&) {
-            if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator info?"))
-                == DialogAnswer::No)
+        } catch (const AppError& error) {
+            if (dialogs().askYesNoCancel({}, ConnectFailureReason(error) + QStringLiteral("\n\n")
+                                                 + translated("Could not open the database , Do you want to enter administrator info?"))
+                != DialogAnswer::Yes)
                 return false;
         }
     }
@@ -406,7 +469,7 @@ bool TdmMis::SelectCompanyDatabase()
             return true;
         }
         if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator info?"))
-            == DialogAnswer::No)
+            != DialogAnswer::Yes)
             return false;
     }
 }
@@ -427,6 +490,8 @@ bool TdmMis::GetAndSaveConnectionData(bool LoggedUser)
         ConfigRec.App.DatabaseServer = entry.DatabaseServer;
         ConfigRec.App.ServerNetName = entry.ServerNetName;
         ConfigRec.App.DatabaseName = entry.DatabaseName;
+        if (!LoggedUser)
+            checkNewAdminPasWrd(entry.AdminPasWrd);
         ReconnectDb();
     };
     const auto entry = StartupScreens::instance().connectionData(
@@ -471,8 +536,7 @@ void TdmMis::OpenAdminTbls()
             if (dialogs().askYesNoCancel({}, translated("Do you want to create new company")) == DialogAnswer::Yes) {
                 WriteSetting(Initialize, QStringLiteral("ForceFirstTimeToRun"), QStringLiteral("1"));
                 WriteSetting(Initialize, QStringLiteral("ApplicIniLevel"), QStringLiteral("0"));
-                terminating = true;
-                TerminateApplication();
+                StopStartup();
                 return;
             }
         }
@@ -515,7 +579,12 @@ void TdmMis::defineCurEmp()
         if (def.name != QLatin1String("ADDRESS1") && def.name != QLatin1String("ADDRESS2"))
             cdsCurEmp->fieldDefs().append(def);
     }
-    cdsCurEmp->fieldDefs().add(QStringLiteral("FullName"), FieldType::String, 131);
+    // The extra fields of cdsEmployees, copied at the login.
+    for (int i = 0; i < cdsEmployees->fieldCount(); ++i) {
+        const Field& extra = cdsEmployees->field(i);
+        if (extra.fieldKind() == FieldKind::InternalCalc)
+            cdsCurEmp->fieldDefs().add(extra.fieldName(), extra.dataType(), extra.size());
+    }
     cdsCurEmp->createDataSet();
     cdsCurEmp->setLogChanges(false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dataset/DataModule.h"
 #include "platform/db/DbConnection.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 class AppError;
+class Money;
 class ClientDataSet;
 class DataSetProvider;
 class NextKeyStatements;
@@ -22,7 +24,7 @@ class QTimer;
 // and the start-up of the program up to the administrator connection
 // (DataModuleCreate). One instance, dmMis, created first and freed last
 // (app/DataModules.h).
-class TdmMis : public QObject {
+class TdmMis : public DataModule {
     Q_OBJECT
 public:
     explicit TdmMis(QObject* parent = nullptr);
@@ -75,7 +77,7 @@ public:
     QString DepDivOrgChart;
 
     // Start-up; each step runs only while terminating is false.
-    void DataModuleCreate();
+    void DataModuleCreate() override;
     // A status text for the splash window's status bar (section 1 or 2) or
     // its lines; lets the event loop run once.
     void ShowStartupDetailStatus(const QString& aMesg, int Section);
@@ -86,7 +88,24 @@ public:
     // True when the book is reached through a database server (so the
     // server checks every password); false for a local, embedded database.
     bool ConnectsThroughServer() const;
+    // Whether password is the administrator's. Through a server: true (the
+    // server checks it at the connect). On a local, embedded database, which
+    // checks no password, the program does: it must be the stored one
+    // (compared in constant time); with none stored, or one that cannot be
+    // deciphered, no password is.
+    bool AdminPasWrdAccepted(const QString& password) const;
 
+    // Ends start-up: sets terminating and asks the application to terminate.
+    void StopStartup();
+    // Why a connect failed, as the user reads it: "Could not open the
+    // database" with the database and the engine's own message (in Arabic
+    // through the error-code tables where they have it). Also writes the
+    // engine's message to the client error log.
+    QString ConnectFailureReason(const AppError& error) const;
+
+    // Connects as the administrator; on a failure the engine's reason is
+    // shown with the way out (new connection data, a new administrator
+    // password). Cancel gives up, as No does.
     bool ConnectAsAdmin();
     bool ProvideAdminPasWrdAndLogIn();
     bool SelectCompanyDatabase();
@@ -95,6 +114,9 @@ public:
     void OpenAdminTbls();
     void OpenBasicTbls();
     int SelectEmployee();
+    // Whether the book has the branch (cdsBranches is left on it); a book
+    // without any branch yet has every one.
+    bool BranchExists(int branch) const;
     // Puts cdsBranches on the logged-in employee's branch (cdsCurEmp).
     void LocateCurUserBranch();
     // Reopens cdsEmpAccess for the current row of cdsEmployees.
@@ -119,6 +141,8 @@ public:
     QString GetTableKeyColumn(const QString& TableName);
 
 private:
+    // DbAdminPasWrd holds the stored administrator password.
+    bool m_adminPasWrdStored = false;
     // sqlConn's prepared statements of the service, made on first use.
     std::shared_ptr<NextKeyStatements> m_keyStatements;
 
@@ -280,6 +304,162 @@ private:
 
 public:
 
+    // ---- Organisation: company, branches, departments and divisions ----
+    //
+    // cdsCompany: at most two rows ("Only 2 company data records can be
+    // added"); a new second row is the second-language row "NOT APPLICABLE";
+    // never deleted. Calculated ComplexAccountStructure: COMPONENT_LOCATION
+    // other than "00000". After it opens and before it is applied, its
+    // header and footer images are written to the reports folder as
+    // "HeaderLogo" / "FooterLogo" + their file extension.
+    // cdsBranches: a new branch takes its key from KEYS and its accounts,
+    // currency, pictures and working-time defaults from the company; branch
+    // 0 is never deleted; DailyWorkHourCount (internally calculated) is the
+    // length of its working day; ordered by NAME.
+    // cdsDepartments / cdsDivisions (the kinds): keys from KEYS; after a
+    // post or a delete "Changes were made. Update database server?" (Yes
+    // applies, otherwise the change log is discarded); a kind the database
+    // took gets a department (division) of that kind in the logged-in
+    // employee's branch. cdsBrDepartments / cdsBrDivisions: keys from KEYS,
+    // in the logged-in employee's branch. The company (after it opens and
+    // after it is applied), the logged-in employee's branch and the employee
+    // himself (after they are applied) choose the mail sender CurMailServer.
+
+    // Mail passwords live in the table MAIL_PASSWORDS, which no user may
+    // read: OwnerKind 'C' the company (OwnerId 0), 'B' a branch, 'E' an
+    // employee. Read through the database's procedure, which gives the
+    // connected user only his own, his branch's, and the company's while
+    // his branch has none (the database administrator: any); empty when
+    // there is none or he may not read it.
+    QString MailSenderPasWrd(QChar OwnerKind, qint64 OwnerId);
+    // Sets one (an empty password removes it): the employee his own, a user
+    // of security level 2 or more and the administrator any. Raises the
+    // database's refusal.
+    void SetMailSenderPasWrd(QChar OwnerKind, qint64 OwnerId, const QString& PasWrd);
+    // The BRANCH_ID of the logged-in employee (cdsCurEmp), 0 without one.
+    int LoggedEmployeeBranch() const;
+
+private:
+    // The constructor's part: fields and handlers of the organisation datasets.
+    void SetUpOrganisation();
+    void cdsCompanyAfterOpen();
+    void cdsCompanyAfterApplyUpdates();
+    void cdsBranchesNewRecord();
+    void cdsBranchesAfterApplyUpdates();
+    void AskToUpdateKinds(ClientDataSet& Kinds);
+    void AddBranchUnitOfNewKind(ClientDataSet& BranchUnits, const QString& KindKey, ClientDataSet& Delta);
+    void WriteReportImages();
+
+public:
+
+    // ---- Employees and their database server users ----
+    //
+    // cdsEmployees holds the employees not terminated, by LAST_NAME; its
+    // internally calculated fields: FullName, LeaveAllocatedHours,
+    // SalaryAmount (SALARY of salaried and management employees, else the
+    // monthly pay from HOURLY_RATE), the social-insurance shares EmpGosi,
+    // CompGosi, EmpUnImp, CompUnImp, IncedentContrib, and FixedSalary,
+    // FixedHousingAllowance (filled by the payroll screens). A new employee
+    // takes his key from KEYS, USER_ID the text of that key (no login yet),
+    // STATUS 1 and the other defaults of a new hire.
+    //
+    // Applying cdsEmployees (applyUpdates) keeps the database server's users
+    // in step with every changed row: an active employee with a login and
+    // some application (SECURITY_PROFILE) has an active server user; one who
+    // leaves that state, or is terminated, has his user deactivated (ALTER
+    // USER ... INACTIVE, never a shared password); a deleted employee's user
+    // is dropped. A terminated employee is saved with STATUS 0. A user made
+    // or reactivated takes a password typed for him (SetEmployeePasWrd, or
+    // asked twice through the dialog seam before anything is applied), never
+    // one derived from PASWRD, which holds its hash. The rows are applied
+    // first; the server users change only for rows the database took, and
+    // every failure is shown, written to the client error log and kept in
+    // LastServerUserErrors. A book opened without a server (the embedded
+    // engine, which checks no password) has no server users: the login
+    // checks the hash.
+    ClientDataSet* cdsEmpLu = nullptr;
+    // Reloads cdsEmpLu: every employee, terminated ones included.
+    void UpdateEmployeeLookUp();
+    // A filter for cdsEmployees (onFilterRecord): TERMINATED is not 1.
+    bool cdsEmpNoTerminatedRecord(ClientDataSet& DataSet) const;
+    // Sets a new password for the current employee of cdsEmployees: PASWRD
+    // takes its hash (the row is edited) and his server user takes the
+    // password at the next apply. Raises when the two texts differ or are
+    // empty.
+    void SetEmployeePasWrd(const QString& PasWrd, const QString& Confirmation);
+    // The failures of the last apply's server-user changes.
+    QStringList LastServerUserErrors;
+
+    // The server's users themselves, through a connection of the database
+    // administrator to the current book. Names are sent with their ASCII
+    // letters upper-cased. Each shows its failure and returns false; a user
+    // that exists already counts as added, one that does not as deleted. On
+    // a book without a server they do nothing and return true.
+    bool AddDbUserToDatabase(const QString& user, const QString& PasWrd, const QString& AnAdmin);
+    bool ModifyDatabaseUser(const QString& user, const QString& PasWrd);
+    bool DeleteDbUserFromDatabase(const QString& user, const QString& PasWrd);
+
+private:
+    // The constructor's part: fields and handlers of the employee datasets.
+    void SetUpEmployees();
+    void cdsEmployeesNewRecord(ClientDataSet& DataSet);
+    void cdsEmployeesCalcFields(ClientDataSet& DataSet);
+    void cdsEmployeesBeforeApplyUpdates(ClientDataSet& DataSet);
+    void cdsEmployeesAfterApplyUpdates(ClientDataSet& DataSet);
+    void SetEmployeeMailSender();
+    struct ServerUserWork;
+    std::shared_ptr<ServerUserWork> m_serverUsers;
+
+public:
+
+    // ---- Table and procedure rights ----
+    //
+    // Rights statements run on sqlConn, one by one, outside any transaction;
+    // tables and procedures come from TblNameList / ProcNameList (never a
+    // name with "$"), the grantee is the employee's USER_ID with its ASCII
+    // letters upper-cased; all names are delimited identifiers. The table
+    // MAIL_PASSWORDS is never granted. Per employee: EmpId 0 is the current
+    // row of cdsEmployees, another number is located there first ("Employee
+    // was not found": nothing runs). Each returns the messages of the
+    // statements that failed, one a line, and writes each to the client
+    // error log; the statements still due for that object are skipped.
+
+    QString RevokeAccessOnTbls(int EmpId);
+    QString RevokeAccessOnProc(int EmpId);
+    // SELECT only: "View access internet users".
+    QString GrantViewAccessOnTbls(int EmpId);
+    // Every table privilege / EXECUTE, without the right to pass them on.
+    QString GrantRegularAccessOnTbls(int EmpId);
+    QString GrantRegularAccessOnProc(int EmpId);
+    // The same with grant option: for the book's administrator only.
+    QString GrantAdministratorAccessOnTbls(int EmpId);
+    QString GrantAdministratorAccessOnProc(int EmpId);
+    // The rights of a security level, as the employee edit window applies
+    // them: 1 view (SELECT) and EXECUTE; 2 to 4 every table privilege and
+    // EXECUTE, no grant option; any other level revokes everything. Levels
+    // above 0 also get the all-applications authority, level 0 and below
+    // lose it. Nothing for an employee without a login of his own; a null
+    // level raises "You have to set the security level first". The failures
+    // are shown and returned.
+    QString ApplyEmpSecurityLevel(int EmpId);
+    // For objects made after the employees have their rights (the update
+    // script): the access of the user's security level on table TblName
+    // (every table when empty), nothing for a terminated employee or a
+    // level of 0 or below, every table privilege for a user who is no
+    // employee. With a name given, a failure is raised.
+    QString GrantRegularAccessOnTblsToDbUser(const QString& UserId, const QString& TblName);
+    QString GrantRegularAccessOnProcToDbUser(const QString& UserId, const QString& ProcName);
+    // Every privilege in every application (EMPLOYEE_AUTHORITY) given or
+    // taken away; EmpId above 0 is located first (false when absent).
+    bool GiveAnEmpAuthorityToUseAllApplications(int EmpId);
+    bool RemoveAnEmpAuthorityToUseAllApplications(int EmpId);
+
+private:
+    void SetUpRights();
+    bool SetEmpAuthorityForAllApplications(int EmpId, int Granted);
+
+public:
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -287,6 +467,7 @@ private:
     void sqlConnLogin(DbLogin& login);
     void sqlConnAfterConnect();
     void decipherAdminPasWrd();
+    void checkNewAdminPasWrd(const QString& password) const;
     void storeAdminLogin(const QString& loginId, const QString& password);
     void handleCommandLine();
     void askBranchNumber();
@@ -297,6 +478,13 @@ private:
 };
 
 extern TdmMis* dmMis;
+
+// The monthly pay of an hourly employee (the payroll's routine): EmpId above
+// 0 is located in dmMis->cdsEmployees first ("Employee was not found"), 0 is
+// its current row. The employee's branch ("Employee branch was not found")
+// gives the working day, months of 30 or 26 days; times HOURLY_RATE. The
+// current branch of cdsBranches stays where it is.
+Money GetMonthlyPayFromHourlyRate(int EmpId);
 
 // A new program version runs for the first time (set by DataModuleCreate).
 extern bool NewProgramVersion;

@@ -7,10 +7,16 @@
 #include "startup/PasswordCrypto.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 namespace {
 const QString Scheme = QStringLiteral("aes128cbc");
@@ -22,6 +28,10 @@ constexpr int MaxIterations = 10000000;
 
 const QString CodecSection = QStringLiteral("APPLICATION");
 const QString CodecKey = QStringLiteral("CodecPasWrd");
+// The codec password every installation shipped with. Only compared with:
+// while the setting still holds it, the installation's own secret is used.
+const QString ShippedCodecPasWrd = QStringLiteral("Tebo Rin");
+constexpr int SecretSize = 32;
 
 struct CipherContextFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
@@ -119,7 +129,8 @@ QString DecipherAdminPasWrd(const QString& stored, const QString& codecPassword)
     return text;
 }
 
-QString CodecPassword()
+namespace {
+QString configuredCodecPassword()
 {
     auto& store = ApplicData::SettingsStore();
     if (store.keyExists(CodecSection, CodecKey))
@@ -131,4 +142,74 @@ QString CodecPassword()
             return file.readString(CodecSection, CodecKey);
     }
     throw AppError(QStringLiteral("The installation setting CodecPasWrd was not found"));
+}
+
+AppError secretError(const QString& path, const QString& reason)
+{
+    return AppError(QStringLiteral("The codec secret \"%1\" cannot be used: %2").arg(path, reason));
+}
+
+QString readSecret(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw secretError(path, file.errorString());
+    const QString secret = QString::fromLatin1(file.readAll()).trimmed();
+    if (secret.size() < SecretSize)
+        throw secretError(path, QStringLiteral("it is too short"));
+    if (file.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser))
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return secret;
+}
+
+// A new secret goes to a file of its own and is linked into place, so that
+// two starts at once end up with the same one.
+void makeSecret(const QString& path)
+{
+    const QString draft = path + QStringLiteral(".new-") + QString::number(QCoreApplication::applicationPid());
+    const int fd = ::open(QFile::encodeName(draft).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw secretError(path, QString::fromLocal8Bit(std::strerror(errno)));
+    const QByteArray secret = randomBytes(SecretSize).toBase64() + '\n';
+    const bool written = ::write(fd, secret.constData(), size_t(secret.size())) == secret.size() && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    ::close(fd);
+    const bool linked = written && ::link(QFile::encodeName(draft).constData(), QFile::encodeName(path).constData()) == 0;
+    const int linkErrno = errno;
+    ::unlink(QFile::encodeName(draft).constData());
+    if (!written)
+        throw secretError(path, QString::fromLocal8Bit(std::strerror(writeErrno)));
+    if (!linked && linkErrno != EEXIST)
+        throw secretError(path, QString::fromLocal8Bit(std::strerror(linkErrno)));
+}
+}
+
+QString CodecSecretPath()
+{
+    return QFileInfo(ApplicData::SettingsStore().path()).path() + QStringLiteral("/codec.key");
+}
+
+QString CodecPassword()
+{
+    const QString configured = configuredCodecPassword();
+    if (configured != ShippedCodecPasWrd)
+        return configured;
+    const QString path = CodecSecretPath();
+    if (!QFileInfo::exists(path))
+        makeSecret(path);
+    return readSecret(path);
+}
+
+StoredAdminPasWrd DecipherStoredAdminPasWrd(const QString& stored)
+{
+    const QString codecPassword = CodecPassword();
+    try {
+        return {DecipherAdminPasWrd(stored, codecPassword), {}};
+    } catch (const AppError&) {
+        if (codecPassword == configuredCodecPassword())
+            throw;
+    }
+    // Stored before this installation had its secret.
+    const QString password = DecipherAdminPasWrd(stored, ShippedCodecPasWrd);
+    return {password, EncipherAdminPasWrd(password, codecPassword)};
 }

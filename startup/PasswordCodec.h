@@ -17,7 +17,11 @@
 // The codec password is an installation setting: "APPLICATION"/"CodecPasWrd"
 // of the settings store when set there, else the value of the same key in
 // the installation file BinFolder + "Installation.ini" that ships with the
-// program. Neither present raises AppError.
+// program. Neither present raises AppError. While it is still the password
+// every installation shipped with, the key is derived from the
+// installation's own secret instead: 32 random bytes (OpenSSL), Base64, in
+// the owner-only file "codec.key" beside the settings store, made at its
+// first use. So the settings file alone does not give the password away.
 
 // Raises AppError when the cipher library fails.
 QString EncipherAdminPasWrd(const QString& plain, const QString& codecPassword);
@@ -25,5 +29,18 @@ QString EncipherAdminPasWrd(const QString& plain, const QString& codecPassword);
 // deciphered" for a value of another form, a damaged value or a value
 // enciphered under another codec password.
 QString DecipherAdminPasWrd(const QString& stored, const QString& codecPassword);
-// The installation's codec password (see above).
+// The installation's codec password (see above); AppError when the secret
+// cannot be read or made (naming its file and the reason).
 QString CodecPassword();
+// The file of the installation's secret.
+QString CodecSecretPath();
+
+// The stored administrator password deciphered with CodecPassword(). A value
+// still enciphered under the shipped codec password (stored before the
+// installation had its secret) is deciphered with that and enciphered anew:
+// reenciphered is then the value to store in its place, else empty.
+struct StoredAdminPasWrd {
+    QString password;
+    QString reenciphered;
+};
+StoredAdminPasWrd DecipherStoredAdminPasWrd(const QString& stored);

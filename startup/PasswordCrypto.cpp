@@ -1,7 +1,9 @@
 #include "startup/PasswordCrypto.h"
 
 #include <QString>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/sha.h>
 #include <openssl/rand.h>
 
 std::optional<QByteArray> PasswordCrypto::pbkdf2Sha256(const QString& password, const QByteArray& salt,
@@ -30,4 +32,16 @@ std::optional<QByteArray> PasswordCrypto::strictBase64(const QString& text)
     if (!result)
         return std::nullopt;
     return *result;
+}
+
+bool PasswordCrypto::samePassword(const QString& a, const QString& b)
+{
+    const auto digest = [](const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        QByteArray out(SHA256_DIGEST_LENGTH, '\0');
+        SHA256(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()),
+               reinterpret_cast<unsigned char*>(out.data()));
+        return out;
+    };
+    return CRYPTO_memcmp(digest(a).constData(), digest(b).constData(), SHA256_DIGEST_LENGTH) == 0;
 }

@@ -13,6 +13,9 @@ namespace PasswordCrypto {
 std::optional<QByteArray> pbkdf2Sha256(const QString& password, const QByteArray& salt, int iterations, int size);
 // Bytes from the system's cryptographic random generator.
 std::optional<QByteArray> randomBytes(int size);
+// Whether two passwords are the same, in a time that tells nothing about
+// where they differ or how long they are (their SHA-256 digests compared).
+bool samePassword(const QString& a, const QString& b);
 // Base64 text that must decode without error.
 std::optional<QByteArray> strictBase64(const QString& text);
 }

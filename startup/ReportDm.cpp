@@ -5,7 +5,12 @@
 #include "foundation/GlobalsRoutines.h"
 #include "foundation/StartupStatus.h"
 #include "platform/core/AppError.h"
+#include "foundation/Translate.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/report/ReportProject.h"
+#include "platform/report/ReportRenderers.h"
+#include "platform/report/ReportSystem.h"
+#include "platform/report/ReportTexts.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
@@ -22,8 +27,10 @@ using StartupMessages::showMessage;
 using StartupMessages::translated;
 
 TdmReport* dmReport = nullptr;
+bool ClearReportParamsPending = false;
 QString PrevUserDbUserId;
 QString PrevUserDbPasWrd;
+bool CurUserLoggedIn = false;
 bool CurUserIsDbAdmin = false;
 QString CurBranchName;
 int CurBranchId = 0;
@@ -42,8 +49,7 @@ Field& field(ClientDataSet* dataSet, const char* name)
 
 void stopStartup()
 {
-    dmMis->terminating = true;
-    TerminateApplication();
+    dmMis->StopStartup();
 }
 
 // An information the user may silence; the answer is kept in "USER_CONFIG".
@@ -69,32 +75,53 @@ struct FlagScope {
 };
 }
 
-TdmReport::TdmReport(QObject* parent) : QObject(parent)
+TdmReport::TdmReport(QObject* parent)
+    : DataModule(QStringLiteral("dmReport"), parent), RvSystem1(new ReportSystem(this)),
+      RvProject(new ReportProject(RvSystem1, this)), RvRenderPDF1(new PdfRenderer(RvSystem1)), RvRenderHTML1(new HtmlRenderer(RvSystem1))
 {
-    setObjectName(QStringLiteral("dmReport"));
+    RvSystem1->onBeforePrint = [this] { RvSystem1BeforePrint(); };
+    RvSystem1->onAfterPrint = [this] { RvSystem1AfterPrint(); };
 }
 
-TdmReport::~TdmReport() = default;
+void TdmReport::RvSystem1BeforePrint()
+{
+    Reporting = true;
+}
+
+void TdmReport::RvSystem1AfterPrint()
+{
+    ClearReportParamsPending = true;
+    Reporting = false;
+}
+
+bool TdmReport::LoadEngResForRaveReports()
+{
+    if (!ArabicMode)
+        return false;
+    ReportTexts::setEnglish(true);
+    return true;
+}
 
 void TdmReport::DataModuleCreate()
 {
-    if (dmMis->terminating)
-        return;
     // The set-up value tables and lookup lists of this module come with
     // their own work; a failure there is shown and the login still runs.
     PostStartupStatus(translated("Loading configuration database tables"));
     PostStartupStatus(translated("Connecting to the database"));
     try {
         if (!ConnectToDatabase(0)) {
-            TerminateApplication();
+            stopStartup();
             dmMis->LogErrorToDb(QStringLiteral("NA."), QStringLiteral("NA."),
                                 QStringLiteral("Login failure on: ")
                                     + QDateTime::currentDateTime().toString(Globals::ShortDateFormat + QStringLiteral(" hh:mm:ss")),
                                 QStringLiteral("NA."));
         }
     } catch (const AbortError&) {
+        stopStartup();
     } catch (const AppError& error) {
+        // Nobody is logged in: start-up ends.
         ShowApplicationError(error);
+        stopStartup();
     }
 }
 
@@ -114,6 +141,7 @@ bool TdmReport::employeePasswordAccepted(const QString& password) const
 bool TdmReport::ConnectToDatabase(int RequestStatus)
 {
     if (RequestStatus == 0) {
+        CurUserLoggedIn = false;
         if (ChangingCompanyBook) {
             dmMis->sqlConn.disconnect();
             if (!dmMis->ConnectAsAdmin()) {
@@ -145,9 +173,10 @@ bool TdmReport::ConnectToDatabase(int RequestStatus)
             try {
                 dmMis->ReconnectDb();
                 connected = true;
-            } catch (const AppError&) {
-                if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator info?"))
-                    == DialogAnswer::No)
+            } catch (const AppError& error) {
+                if (dialogs().askYesNoCancel({}, dmMis->ConnectFailureReason(error) + QStringLiteral("\n\n")
+                                                     + translated("Could not open the database , Do you want to enter administrator info?"))
+                    != DialogAnswer::Yes)
                     throw AppError(translated("Could not connect to db"));
             }
         }
@@ -170,6 +199,7 @@ void TdmReport::commonEnd()
     SetCurUserData(isAdminId(dmMis->CurUserDbUserId));
     PostStartupStatus(translated("Opening general lookup tables"));
     dmMis->OpenBasicTbls();
+    CurUserLoggedIn = true;
 }
 
 bool TdmReport::ProvidePasWrdAndLogInAsUser()
@@ -181,65 +211,77 @@ bool TdmReport::ProvidePasWrdAndLogInAsUser()
         // A database file without a book folder: the caption names none.
     }
     ClientDataSet* employees = dmMis->cdsEmployees;
+    // Giving up at start-up ends the program, and the user is told.
+    const auto giveUp = [] {
+        if (PrevUserDbUserId.isEmpty())
+            showMessage(translated("Application will be terminated"));
+        return false;
+    };
     for (;;) {
         const auto entry = StartupScreens::instance().userLogin(caption);
-        if (!entry) {
-            if (PrevUserDbUserId.isEmpty())
-                showMessage(translated("Application will be terminated"));
-            return false;
-        }
+        if (!entry)
+            return giveUp();
         dmMis->CurUserDbUserId = entry->userId;
         dmMis->CurUserDbPasWrd = entry->password;
         const bool admin = isAdminId(entry->userId);
-        bool accepted = admin
-                        || (!entry->userId.isEmpty()
-                            && employees->locate(QStringLiteral("USER_ID"), entry->userId, LocateOption::CaseInsensitive)
-                            && employeePasswordAccepted(entry->password));
+        bool accepted = admin ? dmMis->AdminPasWrdAccepted(entry->password)
+                              : (!entry->userId.isEmpty()
+                                 && employees->locate(QStringLiteral("USER_ID"), entry->userId, LocateOption::CaseInsensitive)
+                                 && employeePasswordAccepted(entry->password));
         if (accepted) {
             try {
                 dmMis->ReconnectDb();
             } catch (const AppError& error) {
-                showMessage(translated("Error connecting: ") + error.message());
+                showMessage(translated("Error connecting: ") + dmMis->ConnectFailureReason(error));
                 accepted = false;
             }
         }
         if (accepted) {
             // Every successful login rebuilds the current user, "Change
             // user" included, so that no screen runs with another user's
-            // rights. The administrator keeps the current branch then.
-            if (admin)
-                setAdminCurUser(dmMis->DontChangeUserBranch ? CurBranchId : askActiveBranch());
-            else
+            // rights. The administrator keeps the current branch then; when
+            // he cancels the branch prompt, the login dialog comes back.
+            if (!admin) {
                 SetCurUserDataRecords(field(employees, "EMPLOYEE_ID").asInteger(), field(employees, "BRANCH_ID").asInteger());
-            return true;
+                return true;
+            }
+            const std::optional<int> branch = dmMis->DontChangeUserBranch ? CurBranchId : askActiveBranch();
+            if (branch) {
+                setAdminCurUser(*branch);
+                return true;
+            }
+            continue;
         }
-        switch (dialogs().askYesNoCancel({}, translated("You entered either a wrong password or wrong user name, try again?"))) {
-        case DialogAnswer::No:
-            return false;
-        case DialogAnswer::Cancel:
-            if (!dialogs().askYesNo({}, translated("Would you like to enter connection data?"))
-                || !dmMis->GetAndSaveConnectionData(false))
-                return false;
-            break;
-        default:
-            break;
-        }
+        // Yes tries again; No offers the connection data before giving up;
+        // Cancel gives up at once.
+        const DialogAnswer again = dialogs().askYesNoCancel({}, translated("You entered either a wrong password or wrong user name, try again?"));
+        if (again == DialogAnswer::Cancel
+            || (again == DialogAnswer::No
+                && (!dialogs().askYesNo({}, translated("Would you like to enter connection data?"))
+                    || !dmMis->GetAndSaveConnectionData(false))))
+            return giveUp();
     }
 }
 
-int TdmReport::askActiveBranch() const
+std::optional<int> TdmReport::askActiveBranch() const
 {
     if (!dmMis->MoreThanOneBranch)
         return 0;
+    QString typed = QStringLiteral("0");
     for (;;) {
-        const QString answer = dialogs().inputText(QStringLiteral("Active Branch"), QStringLiteral("Enter the branch number: "),
-                                                   QStringLiteral("0"));
+        const std::optional<QString> reply =
+            StartupMessages::inputOrCancel(QStringLiteral("Active Branch"), QStringLiteral("Enter the branch number: "), typed);
+        if (!reply)
+            return std::nullopt;
+        typed = *reply;
         bool isNumber = false;
-        const int branch = answer.trimmed().toInt(&isNumber);
+        const int branch = typed.trimmed().toInt(&isNumber);
         if (!isNumber)
             showMessage(translated("Only number from 0 to 99 are accepted."));
-        else if (branch >= 0 && branch <= 99)
+        else if (branch >= 0 && branch <= 99 && dmMis->BranchExists(branch))
             return branch;
+        else if (branch >= 0 && branch <= 99)
+            showMessage(translated("Branch was not found"));
     }
 }
 
@@ -274,10 +316,10 @@ void TdmReport::setAdminCurUser(int branch)
 
 bool TdmReport::LogedUserIsCompanyEmployee()
 {
-    if (isAdminId(dmMis->CurUserDbUserId))
-        return true;
-    if (dmMis->cdsEmployees->locate(QStringLiteral("USER_ID"), dmMis->CurUserDbUserId, LocateOption::CaseInsensitive)
-        && employeePasswordAccepted(dmMis->CurUserDbPasWrd))
+    if (isAdminId(dmMis->CurUserDbUserId) ? dmMis->AdminPasWrdAccepted(dmMis->CurUserDbPasWrd)
+                                         : dmMis->cdsEmployees->locate(QStringLiteral("USER_ID"), dmMis->CurUserDbUserId,
+                                                                       LocateOption::CaseInsensitive)
+                                               && employeePasswordAccepted(dmMis->CurUserDbPasWrd))
         return true;
     showMessage(translated("You entered either a wrong password or wrong user name, try again?"));
     return false;
@@ -366,9 +408,10 @@ bool TdmReport::ReConnectUserToDatabaseAndSetHisInfo(const QString& User, const 
         try {
             dmMis->ReconnectDb();
             break;
-        } catch (const AppError&) {
-            if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator info?"))
-                == DialogAnswer::No)
+        } catch (const AppError& error) {
+            if (dialogs().askYesNoCancel({}, dmMis->ConnectFailureReason(error) + QStringLiteral("\n\n")
+                                                 + translated("Could not open the database , Do you want to enter administrator info?"))
+                != DialogAnswer::Yes)
                 return false;
             dmMis->CurUserDbUserId = dialogs().inputText(translated("Admin Login info"), translated("Enter admin user id: "), QStringLiteral("0"));
             dmMis->CurUserDbPasWrd = dialogs().maskedInput(translated("Admin Login info"), translated("Enter admin password: "), QString());
@@ -379,12 +422,14 @@ bool TdmReport::ReConnectUserToDatabaseAndSetHisInfo(const QString& User, const 
         SetCurUserDataRecords(field(employees, "EMPLOYEE_ID").asInteger(), field(employees, "BRANCH_ID").asInteger());
         return true;
     }
-    const int branch = askActiveBranch();
-    if (!dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), branch))
+    const std::optional<int> branch = askActiveBranch();
+    if (!branch)
+        return false;
+    if (!dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), *branch))
         throw AppError(translated("Branch was not found"));
     const QVariant manager = field(dmMis->cdsBranches, "BRANCH_MANAGER").value();
     if (manager.isNull() || !employees->locate(QStringLiteral("EMPLOYEE_ID"), manager))
         throw AppError(translated("Branch manage was not found"));
-    SetCurUserDataRecords(manager.toInt(), branch);
+    SetCurUserDataRecords(manager.toInt(), *branch);
     return true;
 }

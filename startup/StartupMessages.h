@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class DialogSeam;
 
@@ -15,5 +16,9 @@ DialogSeam& dialogs();
 
 // Shows text as a plain message.
 void showMessage(const QString& text);
+
+// An input box with the caption, prompt and starting text: what was typed,
+// or nullopt when it was cancelled.
+std::optional<QString> inputOrCancel(const QString& caption, const QString& prompt, const QString& value);
 
 }

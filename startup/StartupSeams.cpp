@@ -3,6 +3,7 @@
 #include "foundation/Globals.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "startup/MisDm.h"
+#include "startup/StartupMessages.h"
 
 #include <QFileInfo>
 
@@ -21,8 +22,8 @@ void RunFirstRunSetUp(TdmMis& dm)
 {
     const bool bookConfigured = QFileInfo::exists(ConfigRec.App.DatabaseName);
     if (!bookConfigured && !dm.GetAndSaveConnectionData(false)) {
-        dm.terminating = true;
-        TerminateApplication();
+        StartupMessages::showMessage(StartupMessages::translated("No company book was opened: the program ends"));
+        dm.StopStartup();
         return;
     }
     ConfigRec.Initialize.FirstTimeToRun = false;

@@ -3,10 +3,8 @@
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
-#include "platform/dataset/Field.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DBDateTimePicker.h"
-#include "platform/ui/DataSetTableModel.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/LayoutDirection.h"
@@ -194,15 +192,9 @@ void switchColumnTitles(QAbstractItemView* view, bool toArabic)
     QAbstractItemModel* model = view->model();
     if (!model)
         return;
-    auto* fields = qobject_cast<DataSetTableModel*>(model);
     for (int column = 0; column < model->columnCount(); ++column) {
         switchText(view, slotName("title", column), model->headerData(column, Qt::Horizontal).toString(), toArabic,
-                   [&](const QString& title) {
-                       if (!fields)
-                           model->setHeaderData(column, Qt::Horizontal, title);
-                       else if (Field* field = fields->fieldAt(column))
-                           field->setDisplayLabel(title);
-                   });
+                   [&](const QString& title) { model->setHeaderData(column, Qt::Horizontal, title); });
     }
 }
 

@@ -20,9 +20,9 @@ class QWidget;
 // inner parts of compound widgets (combo boxes, spin boxes, edits, item
 // views). Texts per kind of widget:
 // - every widget: its tool tip (the hint);
-// - item views: the column titles of tables and trees (a DBGrid's are its
-//   fields' display labels); list widgets: their items when they hold
-//   fewer than 10;
+// - item views: the column titles of tables and trees (a DBGrid column's
+//   own title, or its field's display label); list widgets: their items
+//   when they hold fewer than 10;
 // - DBRadioGroup: its title and items (a group without values first takes
 //   its English items as values, so the field keeps what it held);
 // - combo boxes: the typed text of an editable one, and every item;

@@ -372,6 +372,19 @@ bool ClientDataSet::bookmarkValid(const Bookmark& b) const
     return d->posOf(b.row) >= 0;
 }
 
+Bookmark ClientDataSet::bookmarkAt(int recNo) const
+{
+    if (!active())
+        return {};
+    d->ensureView();
+    return recNo >= 1 && recNo <= int(d->view.size()) ? Bookmark{d->view[size_t(recNo - 1)]} : Bookmark{};
+}
+
+int ClientDataSet::recNoOf(const Bookmark& b) const
+{
+    return bookmarkValid(b) ? d->posOf(b.row) + 1 : 0;
+}
+
 void ClientDataSet::gotoBookmark(const Bookmark& b)
 {
     d->checkActive();

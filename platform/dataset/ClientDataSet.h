@@ -144,6 +144,11 @@ public:
     Bookmark bookmark() const;
     void gotoBookmark(const Bookmark& bookmark);
     bool bookmarkValid(const Bookmark& bookmark) const;
+    // The bookmark of the record at recNo (1-based; none out of range) and
+    // the record number of a bookmark (0 when its row is not in the view),
+    // without moving the cursor: grids keep their selected rows this way.
+    Bookmark bookmarkAt(int recNo) const;
+    int recNoOf(const Bookmark& bookmark) const;
 
     // Editing.
     void append();

@@ -177,7 +177,8 @@ QString groupThousands(const QString& digits)
 // digits, literal prefix and suffix.
 QString formatNumber(const QVariant& value, FieldType type, const QString& pattern)
 {
-    const qsizetype start = pattern.indexOf(QRegularExpression(QStringLiteral("[#0,.]")));
+    static const QRegularExpression patternStart(QStringLiteral("[#0,.]"));
+    const qsizetype start = pattern.indexOf(patternStart);
     if (start < 0)
         return pattern;
     qsizetype end = start;
@@ -209,7 +210,8 @@ QString formatNumber(const QVariant& value, FieldType type, const QString& patte
     if (intPart.contains(u','))
         whole = groupThousands(whole);
     QString number = frac.isEmpty() ? whole : whole + u'.' + frac;
-    const bool allZero = !number.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    static const QRegularExpression nonZeroDigit(QStringLiteral("[1-9]"));
+    const bool allZero = !number.contains(nonZeroDigit);
     if (negative && !allZero)
         number.prepend(u'-');
     return pattern.left(start) + number + pattern.mid(end);

@@ -3,6 +3,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbIdentifier.h"
+#include "platform/db/DbQuery.h"
 
 #include <QStringList>
 
@@ -51,6 +52,20 @@ void DbSecurity::changePassword(DbConnection& connection, const QString& user, c
 void DbSecurity::dropUser(DbConnection& connection, const QString& user)
 {
     connection.executeDirect(QStringLiteral("DROP USER %1").arg(quoteIdentifier(user)));
+}
+
+void DbSecurity::setUserActive(DbConnection& connection, const QString& user, bool active)
+{
+    connection.executeDirect(QStringLiteral("ALTER USER %1 %2")
+                                 .arg(quoteIdentifier(user), active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
+}
+
+bool DbSecurity::userExists(DbConnection& connection, const QString& user)
+{
+    DbQuery query(connection, QStringLiteral("SELECT 1 FROM SEC$USERS WHERE SEC$USER_NAME = :NAME"));
+    query.setParam(QStringLiteral("NAME"), user);
+    query.open();
+    return !query.eof();
 }
 
 void DbSecurity::grantOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,

@@ -15,6 +15,12 @@ namespace DbSecurity {
 void createUser(DbConnection& connection, const QString& user, const QString& password);
 void changePassword(DbConnection& connection, const QString& user, const QString& password);
 void dropUser(DbConnection& connection, const QString& user);
+// ALTER USER ... ACTIVE / INACTIVE: an inactive user keeps his password
+// and his rights but cannot connect.
+void setUserActive(DbConnection& connection, const QString& user, bool active);
+// Whether the server knows the user (exactly that name). Every user is seen
+// only by the server's administrators; others see themselves only.
+bool userExists(DbConnection& connection, const QString& user);
 
 enum TablePrivilege : unsigned {
     Select = 1,

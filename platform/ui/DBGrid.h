@@ -1,25 +1,159 @@
 #pragma once
 
+#include "platform/dataset/DataSetTypes.h"
+
+#include <QList>
+#include <QSet>
 #include <QTableView>
+#include <functional>
 
 class DataSetTableModel;
 class DataSource;
+class Field;
+class GridColumn;
+class GridColumns;
+class QPainter;
+class QStyleOptionViewItem;
 
 // A grid over a data source's dataset: a table view of a DataSetTableModel
-// whose current row is the dataset's current record. Clicking a column
-// title orders the rows on that field; a post begun elsewhere (a navigator,
-// a screen's Save) first takes the value of the cell being edited.
+// whose current row is the dataset's current record. Its columns are a
+// column list apart from the fields (GridColumns.h). Clicking a column
+// title orders the rows on that field, unless the grid has a title-click
+// handler; a post begun elsewhere (a navigator, a screen's Save) first
+// takes the value of the cell being edited. Laid out right to left, the
+// columns run from the right and alignments mirror.
+//
+//   Columns                                columns()
+//   Options: dgEditing, dgTitles, dgRowSelect, dgMultiSelect,
+//            dgConfirmDelete, dgCancelOnExit
+//                                          setOptions(DBGrid::Option::Editing | ...)
+//   ReadOnly                               readOnly() / setReadOnly()
+//   SelectedIndex / SelectedField          selectedIndex() setSelectedIndex() / selectedField()
+//   SelectedRows.Count / Items[i]          selectedRows().count() / selectedRows()[i]
+//   SelectedRows.CurrentRowSelected        currentRowSelected() / setCurrentRowSelected()
+//   SelectedRows.Clear / SelectAll         clearSelectedRows() / selectAllRows()
+//   OnDrawColumnCell / DefaultDrawColumnCell
+//                                          onDrawColumnCell / defaultDrawColumnCell(cell)
+//   OnTitleClick / OnCellClick / OnDblClick
+//                                          onTitleClick / onCellClick / onDblClick
+//   OnColEnter / OnColExit / OnEnter / OnExit
+//                                          onColEnter / onColExit / onEnter / onExit
+//   Tag                                    tag() / setTag()
+//
+// Keys: with editing on (not with RowSelect), Insert inserts a record, Down on the last row
+// appends one, Esc cancels the record's edit and Ctrl+Del deletes the
+// current record (asking "Delete record?" first with ConfirmDelete). With
+// multiple selection, a click or a move selects that row alone,
+// Ctrl+click and Ctrl+Space add or remove one, Shift+click and Shift with
+// a move select the rows from the last one clicked, Ctrl+A selects all.
 class DBGrid : public QTableView {
     Q_OBJECT
 public:
+    enum class Option {
+        Editing = 0x1,       // cells take typing (not with RowSelect or read-only)
+        Titles = 0x2,        // the title row shows
+        RowSelect = 0x4,     // the whole current row shows selected
+        MultiSelect = 0x8,   // the user selects several rows (selectedRows)
+        ConfirmDelete = 0x10, // Ctrl+Del asks before it deletes
+        CancelOnExit = 0x20, // leaving the grid drops an inserted record left unchanged
+    };
+    Q_DECLARE_FLAGS(Options, Option)
+
+    enum class DrawState {
+        Selected = 0x1, // the cell shows selected
+        Focused = 0x2,  // the current cell of a grid that has the focus
+    };
+    Q_DECLARE_FLAGS(DrawStates, DrawState)
+
+    // A cell about to be drawn. The default drawing uses option as it is
+    // then: a handler may change its background brush, font or palette
+    // before calling defaultDrawColumnCell, or paint the cell itself.
+    struct DrawCell {
+        QPainter& painter;
+        QStyleOptionViewItem& option; // option.rect: the cell
+        int row;                      // the grid's row
+        int recNo;                    // the record shown; 0 for one being inserted
+        int dataCol;                  // the column's index in columns()
+        GridColumn& column;
+        DrawStates state;
+    };
+
     explicit DBGrid(QWidget* parent = nullptr);
+    ~DBGrid() override;
 
     DataSource* dataSource() const;
     void setDataSource(DataSource* source);
     DataSetTableModel* tableModel() const { return m_model; }
+    GridColumns& columns() const;
+
+    Options options() const { return m_options; }
+    void setOptions(Options options);
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    // The current column (an index into columns()) and its field.
+    int selectedIndex() const;
+    void setSelectedIndex(int index);
+    Field* selectedField() const;
+
+    // The rows selected, in the order they were selected; rows no longer in
+    // the dataset's view (deleted, filtered out) are left out.
+    QList<Bookmark> selectedRows() const;
+    bool currentRowSelected() const;
+    void setCurrentRowSelected(bool selected);
+    void clearSelectedRows();
+    void selectAllRows();
+
+    std::function<void(DBGrid&, DrawCell&)> onDrawColumnCell;
+    void defaultDrawColumnCell(DrawCell& cell);
+    std::function<void(DBGrid&, GridColumn&)> onTitleClick;
+    std::function<void(DBGrid&, GridColumn&)> onCellClick;
+    std::function<void(DBGrid&)> onDblClick;
+    // The current column changes: onColExit with the column left still
+    // current, then onColEnter with the new one.
+    std::function<void(DBGrid&)> onColEnter;
+    std::function<void(DBGrid&)> onColExit;
+    // The focus comes into the grid (or its cell editor) or leaves it.
+    std::function<void(DBGrid&)> onEnter;
+    std::function<void(DBGrid&)> onExit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    class Delegate;
     void commitOpenEditor();
+    bool editable() const;
+    void applyOptions();
+    void applyColumnLayout(int first, int last);
+    int defaultWidth(const GridColumn& column) const;
+    void titleClicked(int column);
+    void currentCellChanged(const QModelIndex& current, const QModelIndex& previous);
+    void focusMoved(QWidget* from, QWidget* to);
+    bool editingKey(QKeyEvent* event);
+    void deleteCurrentRecord();
+    bool rowShownSelected(int row) const;
+    Bookmark rowBookmark(int row) const;
+    void selectOnly(int row);
+    void toggleRow(int row);
+    void selectFromAnchor(int row, bool keepOthers);
+    void setRowsSelected(const QList<Bookmark>& rows);
 
     DataSetTableModel* m_model;
+    Options m_options = Options(Option::Editing) | Option::Titles | Option::ConfirmDelete | Option::CancelOnExit;
+    bool m_readOnly = false;
+    int m_tag = 0;
+    bool m_layingOut = false;
+    int m_sortedColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QList<Bookmark> m_selected;
+    QSet<RowId> m_selectedSet;
+    Bookmark m_anchor;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(DBGrid::Options)
+Q_DECLARE_OPERATORS_FOR_FLAGS(DBGrid::DrawStates)

@@ -4,37 +4,25 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/UserAction.h"
 
+#include <QFont>
 #include <QItemSelectionModel>
 #include <algorithm>
-#include <vector>
-
-namespace {
-bool isNumeric(FieldType type)
-{
-    switch (type) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::LargeInt:
-    case FieldType::Byte:
-    case FieldType::Single:
-    case FieldType::Float:
-    case FieldType::Money:
-    case FieldType::Decimal:
-        return true;
-    default:
-        return false;
-    }
-}
-}
 
 class DataSetTableModel::Private : public DataLink {
 public:
-    explicit Private(DataSetTableModel* q) : q(q), selection(new QItemSelectionModel(q, q)) {}
+    explicit Private(DataSetTableModel* q)
+        : q(q), selection(new QItemSelectionModel(q, q)),
+          columns({[this] { resetModel(); }, [this](int column, bool cells) { columnChanged(column, cells); }})
+    {
+    }
 
     void dataEvent(DataSetEvent event, const Field* field) override;
     void fieldChanged(const Field* field);
+    void columnChanged(int column, bool cells);
+    int columnCount() const;
     void resetModel();
     void syncRows();
     void syncSelection();
@@ -44,7 +32,7 @@ public:
 
     DataSetTableModel* q;
     QItemSelectionModel* selection;
-    std::vector<Field*> columns; // the visible fields
+    GridColumns columns;
     int rowCount = 0;            // the rows the views know of, the insert row included
     int insertRow = -1;          // the row of the record being inserted
     int lastCurrentRow = -1;
@@ -68,12 +56,12 @@ void DataSetTableModel::Private::dataEvent(DataSetEvent event, const Field* fiel
         break;
     case DataSetEvent::DataSetChanged:
         syncRows();
-        if (rowCount > 0)
-            emit q->dataChanged(q->index(0, 0), q->index(rowCount - 1, std::max(int(columns.size()) - 1, 0)));
+        if (rowCount > 0 && columnCount() > 0)
+            emit q->dataChanged(q->index(0, 0), q->index(rowCount - 1, columnCount() - 1));
         break;
     case DataSetEvent::RecordChanged:
-        if (const int row = q->currentRow(); row >= 0 && !columns.empty())
-            emit q->dataChanged(q->index(row, 0), q->index(row, int(columns.size()) - 1));
+        if (const int row = q->currentRow(); row >= 0 && columnCount() > 0)
+            emit q->dataChanged(q->index(row, 0), q->index(row, columnCount() - 1));
         break;
     case DataSetEvent::FieldChanged:
         fieldChanged(field);
@@ -95,22 +83,33 @@ void DataSetTableModel::Private::fieldChanged(const Field* field)
     const int row = q->currentRow();
     if (row < 0)
         return;
-    for (size_t column = 0; column < columns.size(); ++column) {
-        if (columns[column] == field || !columns[column]->isDataField())
-            emit q->dataChanged(q->index(row, int(column)), q->index(row, int(column)));
+    for (int column = 0; column < columnCount(); ++column) {
+        const Field* shown = columns[column].field();
+        if (shown && (shown == field || !shown->isDataField()))
+            emit q->dataChanged(q->index(row, column), q->index(row, column));
     }
+}
+
+void DataSetTableModel::Private::columnChanged(int column, bool cells)
+{
+    if (column >= columnCount())
+        return;
+    emit q->headerDataChanged(Qt::Horizontal, column, column);
+    if (cells && rowCount > 0)
+        emit q->dataChanged(q->index(0, column), q->index(rowCount - 1, column));
+}
+
+// Default columns show while their dataset is open; columns made by code
+// show their titles also over a closed one.
+int DataSetTableModel::Private::columnCount() const
+{
+    return columns.state() == GridColumns::State::Customized || active() ? columns.count() : 0;
 }
 
 void DataSetTableModel::Private::resetModel()
 {
     q->beginResetModel();
-    columns.clear();
-    if (ClientDataSet* ds = dataSet()) {
-        for (int i = 0; i < ds->fieldCount(); ++i) {
-            if (ds->field(i).visible())
-                columns.push_back(&ds->field(i));
-        }
-    }
+    columns.bind(dataSet());
     insertRow = active() && dataSet()->state() == DataSetState::Insert ? insertPosition() : -1;
     rowCount = active() ? dataSet()->recordCount() + (insertRow >= 0 ? 1 : 0) : 0;
     lastCurrentRow = -1;
@@ -177,7 +176,7 @@ void DataSetTableModel::Private::syncSelection()
 {
     const int row = q->currentRow();
     lastCurrentRow = row;
-    if (row < 0 || columns.empty()) {
+    if (row < 0 || columnCount() == 0) {
         selection->clearCurrentIndex();
         return;
     }
@@ -237,15 +236,29 @@ QItemSelectionModel* DataSetTableModel::selectionModel() const
     return d->selection;
 }
 
+GridColumns& DataSetTableModel::columns() const
+{
+    return d->columns;
+}
+
+GridColumn* DataSetTableModel::columnAt(int column) const
+{
+    return column >= 0 && column < d->columnCount() ? &d->columns[column] : nullptr;
+}
+
 Field* DataSetTableModel::fieldAt(int column) const
 {
-    return column >= 0 && column < int(d->columns.size()) ? d->columns[size_t(column)] : nullptr;
+    const GridColumn* shown = columnAt(column);
+    return shown ? shown->field() : nullptr;
 }
 
 int DataSetTableModel::columnOf(const Field* field) const
 {
-    const auto it = std::find(d->columns.begin(), d->columns.end(), field);
-    return it == d->columns.end() ? -1 : int(it - d->columns.begin());
+    for (int column = 0; field && column < d->columnCount(); ++column) {
+        if (d->columns[column].field() == field)
+            return column;
+    }
+    return -1;
 }
 
 int DataSetTableModel::currentRow() const
@@ -290,18 +303,21 @@ int DataSetTableModel::rowCount(const QModelIndex& parent) const
 
 int DataSetTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(d->columns.size());
+    return parent.isValid() ? 0 : d->columnCount();
 }
 
 QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
 {
-    Field* field = fieldAt(index.column());
+    const GridColumn* column = columnAt(index.column());
+    Field* field = column ? column->field() : nullptr;
     const int recNo = recNoOfRow(index.row());
-    if (!field || !d->active() || recNo < 0 || recNo > d->dataSet()->recordCount())
+    if (!column || !d->active() || recNo < 0 || recNo > d->dataSet()->recordCount())
         return {};
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+        if (!field)
+            return {};
         // A failing read (a calculation handler) shows its message in the cell.
         try {
             return d->cell(recNo, *field, role);
@@ -309,7 +325,9 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
             return role == Qt::DisplayRole ? QVariant(e.message()) : QVariant();
         }
     case Qt::TextAlignmentRole:
-        return isNumeric(field->dataType()) ? QVariant(int(Qt::AlignTrailing | Qt::AlignVCenter)) : QVariant();
+        return QVariant(int(column->alignment()));
+    case Qt::BackgroundRole:
+        return column->color();
     default:
         return {};
     }
@@ -317,20 +335,48 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
 
 QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
-        const Field* field = fieldAt(section);
-        return field ? QVariant(field->displayLabel()) : QVariant();
+    const GridColumn* column = orientation == Qt::Horizontal ? columnAt(section) : nullptr;
+    if (!column)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (role) {
+    case Qt::DisplayRole:
+        return column->title();
+    case Qt::TextAlignmentRole:
+        return QVariant(int(column->titleAlignment()));
+    case Qt::FontRole:
+        if (column->titleBold()) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    default:
+        return {};
     }
-    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+// A title set on the column changes there; else the field's label does,
+// which other columns and screens showing the field follow.
+bool DataSetTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    GridColumn* column = orientation == Qt::Horizontal ? columnAt(section) : nullptr;
+    if (!column || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return false;
+    if (column->hasTitle() || !column->field())
+        column->setTitle(value.toString());
+    else
+        column->field()->setDisplayLabel(value.toString());
+    return true;
 }
 
 Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
 {
-    const Field* field = fieldAt(index.column());
-    if (!field)
+    const GridColumn* column = columnAt(index.column());
+    if (!column)
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (field->isDataField() && !field->readOnly() && !field->dataSet().readOnly())
+    const Field* field = column->field();
+    if (field && field->isDataField() && !column->readOnly() && !field->readOnly() && !field->dataSet().readOnly())
         flags |= Qt::ItemIsEditable;
     return flags;
 }

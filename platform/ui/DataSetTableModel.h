@@ -5,10 +5,14 @@
 
 class DataSource;
 class Field;
+class GridColumn;
+class GridColumns;
 class QItemSelectionModel;
 
-// A table model over the dataset of a data source, for grids. One column per
-// visible field, titled with its display label; one row per record of the
+// A table model over the dataset of a data source, for grids. Its columns
+// are a column list (GridColumns.h): by default one per visible field,
+// titled with its display label, or the columns code made, each with its
+// title, alignment, colour and read-only switch; one row per record of the
 // dataset's view (filter, range, order and master link applied), plus the
 // record being inserted, shown before the current record (insert) or at the
 // end (append) until it is posted.
@@ -18,8 +22,8 @@ class QItemSelectionModel;
 // the field's text through the dataset: a browsing record is edited and
 // posted at once, a record already in edit or insert state just takes the
 // value. A value the field refuses is shown through the dialog seam and the
-// record is left as it was. Read-only fields, calculated and lookup fields
-// and a read-only dataset give read-only cells. sort() orders the dataset on
+// record is left as it was. Read-only columns and fields, calculated and
+// lookup fields and a read-only dataset give read-only cells. sort() orders the dataset on
 // the column's field (ascending, or descending through an index "DESC_<field>").
 //
 // Cursor and selection: give selectionModel() to the view (after setModel)
@@ -38,6 +42,10 @@ public:
     void setDataSource(DataSource* source);
     QItemSelectionModel* selectionModel() const;
 
+    GridColumns& columns() const;
+    // The column shown at a model column; null out of range.
+    GridColumn* columnAt(int column) const;
+    // Its field; null without one.
     Field* fieldAt(int column) const;
     int columnOf(const Field* field) const; // -1 when the field has no column
     // The row of the dataset's current record; -1 when there is none.
@@ -53,6 +61,10 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Retitles a column: the column's own title when it has one, else the
+    // field's display label.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // A negative column leaves the order as it is.

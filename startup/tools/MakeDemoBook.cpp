@@ -1,10 +1,10 @@
 // Makes a demo company book to log in to, until the first-run set-up makes
 // one.
 //
-//   make_demo_book [--configure] <empty database image> <book folder> [<password>]
+//   make_demo_book [--configure] <empty database image> <book folder>
 //       Makes <book folder>/PRUX.FDB with the employee "ADMIN" whose password
-//       is the one given or, without one, the first line of standard input
-//       (so that it need not show in the process list). With --configure
+//       is the first line of standard input, never an argument (arguments
+//       show in the process list and in shell histories). With --configure
 //       an existing book is kept (no password is read) and the settings of
 //       ORBLEK point at the book: "APPLICATION"/"DatabaseName" and the
 //       administrator login of the embedded engine, "SYSDBA".
@@ -38,7 +38,8 @@ bool bookConfigured()
 
 int usage()
 {
-    std::fprintf(stderr, "Usage: make_demo_book [--configure] <empty database image> <book folder> [<password>]\n"
+    std::fprintf(stderr, "Usage: make_demo_book [--configure] <empty database image> <book folder>\n"
+                         "       (the password of the employee ADMIN is the first line of standard input)\n"
                          "       make_demo_book --configured\n");
     return 2;
 }
@@ -53,14 +54,12 @@ int main(int argc, char* argv[])
     const bool configure = !arguments.isEmpty() && arguments.first() == QLatin1String("--configure");
     if (configure)
         arguments.removeFirst();
-    if (arguments.size() < 2 || arguments.size() > 3)
+    if (arguments.size() != 2)
         return usage();
     try {
         QString database = QDir(arguments[1]).absoluteFilePath(QStringLiteral("PRUX.FDB"));
         if (!configure || !QFileInfo::exists(database)) {
-            QString password = arguments.value(2);
-            if (arguments.size() == 2)
-                password = QTextStream(stdin).readLine();
+            const QString password = QTextStream(stdin).readLine();
             if (password.isEmpty()) {
                 std::fprintf(stderr, "make_demo_book: the password is empty\n");
                 return 2;

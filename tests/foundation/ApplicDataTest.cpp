@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace Globals;
@@ -136,7 +137,7 @@ TEST(ApplicData, TempFolderIsCreatedOrFallsBack)
     }
 }
 
-TEST(ApplicData, ErrorLogRowsReachTheFileAsLoggedAndRotateAtEachStart)
+TEST(ApplicData, ErrorLogRowsReachTheFileAsLoggedAndGrowAcrossStarts)
 {
     FoundationTestHome home;
     const QString exe = home.installedExe();
@@ -147,7 +148,6 @@ TEST(ApplicData, ErrorLogRowsReachTheFileAsLoggedAndRotateAtEachStart)
     const QString log = ApplicData::ErrorLogFile();
     EXPECT_EQ(log, home.path(QStringLiteral("home/.local/share/QUILLMERE/ORBLEK/Error Log/ClientError.log")));
     EXPECT_EQ(fileLines(log), (QStringList{LogHeader, LogSeparator}));
-    EXPECT_FALSE(QFileInfo::exists(bak()));
     ApplicData::LogClientError(QStringLiteral("First failure"));
     const QStringList firstRun = fileLines(log);
     ASSERT_EQ(firstRun.size(), 4);
@@ -159,21 +159,66 @@ TEST(ApplicData, ErrorLogRowsReachTheFileAsLoggedAndRotateAtEachStart)
     ApplicData::FinalizeApplicData();
     EXPECT_EQ(fileLines(log), firstRun);
 
+    // The next start only appends: no ".BAK" while the log is small.
     ApplicData::InitApplicData(exe);
-    EXPECT_EQ(fileLines(bak()), firstRun);
-    EXPECT_EQ(fileLines(log), firstRun);
+    EXPECT_EQ(ApplicData::ErrorLogList(), firstRun);
     ApplicData::LogClientError(QStringLiteral("Second failure\nover two lines"));
     const QStringList secondRun = fileLines(log);
     ASSERT_EQ(secondRun.size(), 6);
     EXPECT_EQ(secondRun.first(4), firstRun);
     EXPECT_EQ(row.match(secondRun[5]).captured(2), QStringLiteral("Second failure over two lines"));
-    ApplicData::FinalizeApplicData();
+    EXPECT_EQ(secondRun, ApplicData::ErrorLogList());
+    EXPECT_FALSE(QFileInfo::exists(bak()));
+}
 
-    ApplicData::InitApplicData(exe);
-    EXPECT_EQ(fileLines(bak()), secondRun);
-    ApplicData::LogClientError(QStringLiteral("Third failure"));
-    EXPECT_EQ(fileLines(log).size(), 8);
-    EXPECT_EQ(fileLines(log), ApplicData::ErrorLogList());
+TEST(ApplicData, FullErrorLogMovesToBakWholeAndANewLogBegins)
+{
+    FoundationTestHome home;
+    const QString folder = home.path(QStringLiteral("home/.local/share/QUILLMERE/ORBLEK/Error Log/"));
+    QByteArray full = (LogHeader + u'\n' + LogSeparator + u'\n').toUtf8();
+    while (full.size() < 1024 * 1024)
+        full += (LogSeparator + QStringLiteral("\n01-02-2024\t10:11:12\tan old failure\n")).toUtf8();
+    putFile(folder + QStringLiteral("ClientError.log"), full);
+    putFile(folder + QStringLiteral("ClientError.BAK"), "the generation before\n");
+
+    ApplicData::InitApplicData(home.installedExe());
+    EXPECT_EQ(fileBytes(folder + QStringLiteral("ClientError.BAK")), full);
+    ApplicData::LogClientError(QStringLiteral("After the rotation"));
+    const QStringList lines = fileLines(folder + QStringLiteral("ClientError.log"));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines.first(2), (QStringList{LogHeader, LogSeparator}));
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("\tAfter the rotation")));
+}
+
+TEST(ApplicData, StartKilledWhileRotatingLosesNoRows)
+{
+    // What a start killed in the middle of a rotation leaves behind (the
+    // full log renamed, its successor not yet or half written), and what an
+    // earlier program left when it was killed while rewriting the log: the
+    // next start keeps every row of the ".BAK" file.
+    const QByteArray rows = (LogHeader + u'\n' + LogSeparator + QStringLiteral("\n01-02-2024\t10:11:12\tkept row\n")).toUtf8();
+    const struct {
+        const char* state;
+        std::optional<QByteArray> log;
+    } cases[] = {
+        {"log renamed, no new log", std::nullopt},
+        {"new log created empty", QByteArray()},
+        {"new log half written", LogHeader.left(5).toUtf8()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        FoundationTestHome home;
+        const QString folder = home.path(QStringLiteral("home/.local/share/QUILLMERE/ORBLEK/Error Log/"));
+        putFile(folder + QStringLiteral("ClientError.BAK"), rows);
+        if (c.log)
+            putFile(folder + QStringLiteral("ClientError.log"), *c.log);
+        ApplicData::InitApplicData(home.installedExe());
+        ApplicData::LogClientError(QStringLiteral("next run"));
+        ApplicData::FinalizeApplicData();
+        ApplicData::InitApplicData(home.installedExe());
+        EXPECT_EQ(fileBytes(folder + QStringLiteral("ClientError.BAK")), rows);
+        EXPECT_TRUE(fileLines(folder + QStringLiteral("ClientError.log")).last().endsWith(QStringLiteral("\tnext run")));
+    }
 }
 
 TEST(ApplicData, PreSetupIniIsImportedOnlyWhenClientPreSetUpIsOn)

@@ -36,10 +36,9 @@ TEST(ApplicData, ErrorLogKeepsTheRowsOfARunKilledWithSigkill)
         EXPECT_EQ(row.match(lines[3 + 2 * i]).captured(1), errors[i]) << lines[3 + 2 * i].toStdString();
     }
 
-    // The next start keeps the killed run's log in ".BAK" and goes on with it.
+    // The next start goes on with the killed run's log.
     ApplicData::InitApplicData(exe);
     EXPECT_EQ(ApplicData::ErrorLogFile(), log);
-    EXPECT_EQ(fileLines(ApplicData::ErrorLogFolder() + QStringLiteral("ClientError.BAK")), lines);
     EXPECT_EQ(fileLines(log), lines);
     EXPECT_EQ(ApplicData::ErrorLogList(), lines);
 }

@@ -1,11 +1,17 @@
 #include "tests/foundation/FoundationTestHome.h"
 
 #include "foundation/ApplicData.h"
+#include "foundation/DictionaryFormat.h"
 #include "foundation/Globals.h"
+#include "foundation/Translate.h"
+#include "platform/core/AppError.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
 
 namespace {
 const char* const IsolatedVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"};
@@ -52,6 +58,35 @@ void FoundationTestHome::endProgram() const
 {
     Globals::FinalizeGlobals();
     ApplicData::FinalizeApplicData();
+}
+
+void FoundationTestHome::startTranslationInArabic(const QString& builtBinFolder) const
+{
+    QDir().mkpath(ApplicData::BinFolder());
+    for (const DictionaryFormat* format : {&MessageDictionaryFormat, &CaptionDictionaryFormat}) {
+        const QString name = QString::fromLatin1(format->fileName);
+        QFile::copy(builtBinFolder + u'/' + name, ApplicData::BinFolder() + name);
+    }
+    ApplicData::SettingsStore().writeString(QStringLiteral("APPLICATION"), QStringLiteral("ApplicLang"),
+                                            QStringLiteral("1025"));
+    InitTranslate(QLocale(QLocale::English));
+}
+
+void FoundationTestHome::endTranslation() const
+{
+    FinalizeTranslate();
+    ArabicMode = false;
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+QString thrownMessage(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const AppError& error) {
+        return error.message();
+    }
+    return {};
 }
 
 QByteArray fileBytes(const QString& path)

@@ -31,10 +31,9 @@ MisDmOnDatabase::MisDmOnDatabase(TestDatabase::Where where) : m_db(where, TestDa
     // The database address as the settings hold it: "host/port:" and the
     // path through a server, the bare path for a local book.
     const DbLogin login = m_db.adminLogin();
-    const qsizetype serverEnd = where == TestDatabase::Where::Server ? login.database.indexOf(u':') + 1 : 0;
-    ConfigRec.App.DatabaseServer = login.database.left(serverEnd);
+    ConfigRec.App.DatabaseServer = m_db.serverAddress();
     ConfigRec.App.ServerNetName.clear();
-    ConfigRec.App.DatabaseName = login.database.mid(serverEnd);
+    ConfigRec.App.DatabaseName = m_db.file();
 
     m_dm = std::make_unique<TdmMis>();
     dmMis = m_dm.get();

@@ -177,8 +177,7 @@ TEST_F(NextKeyTest, FailureInsideTheTransactionRollsBackAndRestoresTheCounter)
 // Eight workstations asking for keys of one table at the same moment.
 TEST(NextKeyConcurrencyTest, EightConnectionsNeverReceiveTheSameKey)
 {
-    if (!TestDatabase::serverConfigured())
-        GTEST_SKIP() << "the test server is not running";
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
     TestDatabase db(TestDatabase::Where::Server, TestDatabase::Content::Schema);
     constexpr int Connections = 8;
     constexpr int KeysEach = 500;

@@ -3,11 +3,9 @@
 // engine checks none). Skipped unless the test server is configured.
 #include "app/ProgramBody.h"
 #include "foundation/ApplicData.h"
-#include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbSecurity.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/DemoBook.h"
@@ -20,8 +18,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,56 +25,29 @@ namespace {
 const QString TestCodecPassword = QStringLiteral("test codec pass");
 const QString SysdbaPassword = qEnvironmentVariable("ORBLEK_TEST_FB_PASSWORD");
 
-// A company book ACME on the test server: the empty company database
-// copied into the server's folder, readable and writable by the server's
-// own user, and seeded through the server with one employee, who is also
-// a user of the server. The book and the user are dropped at the end.
+// A company book ACME on the test server, seeded through the server with
+// one employee, who is also a user of the server. The book and the user are
+// dropped at the end.
 class ServerBook {
 public:
     ServerBook()
-        : folder(qEnvironmentVariable("ORBLEK_TEST_FB_DIR")
-                 + QStringLiteral("/orblek-%1-startup").arg(QCoreApplication::applicationPid())),
-          database(folder + QStringLiteral("/ACME/PRUX.FDB")),
-          server(qEnvironmentVariable("ORBLEK_TEST_FB_SERVER") + u':'),
+        : db(TestDatabase::Where::Server, TestDatabase::Content::Schema, QStringLiteral("ACME")),
+          database(db.file()),
+          server(db.serverAddress()),
           // Fits EMPLOYEES.USER_ID and differs between test programs that
           // share the server.
           employee(QStringLiteral("EMP%1").arg(QCoreApplication::applicationPid() % 10000000))
     {
-        if (!QDir().mkpath(QFileInfo(database).path()) || !QFile::copy(QStringLiteral(ORBLEK_EMPTY_DB_IMAGE), database))
-            throw AppError(QStringLiteral("The server book %1 could not be made").arg(database));
-        QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
-                                            | QFile::ReadOther | QFile::WriteOther);
-        const auto admin = adminConnection();
-        SeedDemoBook(*admin, QStringLiteral("ACME"), employee, EmployeePassword);
-        DbSecurity::createUser(*admin, employee, EmployeePassword);
-    }
-
-    ~ServerBook()
-    {
-        try {
-            const auto admin = adminConnection();
-            DbSecurity::dropUser(*admin, employee);
-            admin->dropDatabase();
-        } catch (const AppError& error) {
-            ADD_FAILURE() << "The server book could not be dropped: " << error.message().toStdString();
-        }
-        QDir(folder).removeRecursively();
+        SeedDemoBook(db.connection(), QStringLiteral("ACME"), employee, EmployeePassword);
+        db.addUser(employee, EmployeePassword);
+        db.connection().disconnect(); // the program makes its own connections
     }
 
     static inline const QString EmployeePassword = QStringLiteral("Srv-emp-4417");
-    const QString folder;
+    TestDatabase db;
     const QString database;   // the path as the server sees it
     const QString server;     // "host/port:", as "APPLICATION"/"DatabaseServer" holds it
     const QString employee;   // the employee's login and server user
-
-private:
-    std::unique_ptr<DbConnection> adminConnection() const
-    {
-        auto connection = std::make_unique<DbConnection>();
-        connection->setLogin(DbLogin{server + database, QStringLiteral("SYSDBA"), SysdbaPassword, {}});
-        connection->connect();
-        return connection;
-    }
 };
 
 QString currentDbUser()
@@ -97,8 +66,7 @@ class ServerStartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!TestDatabase::serverConfigured())
-            GTEST_SKIP() << "The test server is not configured (./test.sh starts it)";
+        ORBLEK_SKIP_WITHOUT_TEST_SERVER();
         book = std::make_unique<ServerBook>();
         t.configureWorkstation(book->database);
         t.presetSettings({{QStringLiteral("DatabaseServer"), book->server}});
@@ -148,18 +116,21 @@ TEST_F(ServerStartupTest, WrongAdministratorPasswordIsRefusedUntilTheUserGivesUp
     const QString stored = EncipherAdminPasWrd(storedWrong, TestCodecPassword);
     t.presetSettings({{QStringLiteral("EncrebtedAdminPasWrd"), stored}});
     t.screens->logins = {UserLoginEntry{QStringLiteral("SYSDBA"), typedWrong}, std::nullopt};
+    // Each question names the book and the server's own reason.
+    const QString reason = QStringLiteral("Could not open the database \"%1\": ").arg(book->database);
     ScopedDialogScript script({
-        {DialogKind::YesNoCancel, QStringLiteral("Do you want to enter administrator or connection info?"), DialogAnswer::Yes},
-        {DialogKind::Message, QStringLiteral("It could be wrong database administrator password Or (") + book->database
-                                  + QStringLiteral(") is a wrong company database file path.")},
+        {DialogKind::YesNoCancel, reason, DialogAnswer::Yes},
         {DialogKind::YesNoCancel, QStringLiteral("Press \"Yes\" to change the database file path"), DialogAnswer::No},
         {DialogKind::Message, QStringLiteral("NOTE: What you are about to enter")},
-        {DialogKind::YesNoCancel, QStringLiteral("Do you want to enter administrator info?"), DialogAnswer::Yes},
+        {DialogKind::YesNoCancel, reason, DialogAnswer::Yes},
         {DialogKind::Message, QStringLiteral("Program is terminating")},
     });
 
     EXPECT_FALSE(start());
     script->verifyFinished();
+    for (int question : {0, 3})
+        EXPECT_TRUE(script->asked()[question].text.contains(QStringLiteral("user name and password are not defined")))
+            << script->asked()[question].text.toStdString();
     EXPECT_TRUE(dmMis->terminating);
     EXPECT_TRUE(ApplicationTerminateRequested());
     // Two administrator logins were asked for, no employee login.
@@ -178,7 +149,7 @@ TEST_F(ServerStartupTest, WrongAdministratorPasswordIsRefusedUntilTheUserGivesUp
 TEST_F(ServerStartupTest, RightAdministratorPasswordReachesTheEmployeeLoginAndTheServerChecksTheEmployee)
 {
     // No stored password: the server refuses the connect, the recovery
-    // takes the right one (Cancel to both questions means go on, then the
+    // takes the right one (Yes to the first question, No to the second: the
     // password dialog). The employee's wrong password is refused by the
     // server at the reconnect, the right one is let in.
     const UserLoginEntry employee{book->employee.toLower(), ServerBook::EmployeePassword};
@@ -186,9 +157,8 @@ TEST_F(ServerStartupTest, RightAdministratorPasswordReachesTheEmployeeLoginAndTh
                          UserLoginEntry{employee.userId, QStringLiteral("Srv-emp-wrong")}, employee};
     {
         ScopedDialogScript script({
-            {DialogKind::YesNoCancel, QStringLiteral("Do you want to enter administrator or connection info?"), DialogAnswer::Cancel},
-            {DialogKind::Message, QStringLiteral("It could be wrong database administrator password Or (")},
-            {DialogKind::YesNoCancel, QStringLiteral("Press \"Yes\" to change the database file path"), DialogAnswer::Cancel},
+            {DialogKind::YesNoCancel, QStringLiteral("Do you want to enter administrator or connection info?"), DialogAnswer::Yes},
+            {DialogKind::YesNoCancel, QStringLiteral("Press \"Yes\" to change the database file path"), DialogAnswer::No},
             {DialogKind::Message, QStringLiteral("NOTE: What you are about to enter")},
             {DialogKind::Message, QStringLiteral("Error connecting: ")},
             {DialogKind::YesNoCancel, QStringLiteral("You entered either a wrong password or wrong user name, try again?"),

@@ -15,7 +15,7 @@
 #include "startup/PasswordHash.h"
 #include "startup/ReportDm.h"
 #include "startup/ui/StartupScreensUi.h"
-#include "tests/startup/StartupTestSupport.h"
+#include "tests/startup/StartupTestFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -31,52 +31,6 @@
 
 namespace {
 using Steps = QList<DialogStep>;
-
-QString currentDbUser()
-{
-    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE"));
-    query.open();
-    return query.value(0).toString();
-}
-
-QString curEmp(const char* field)
-{
-    return dmMis->cdsCurEmp->fieldByName(QString::fromLatin1(field)).asString();
-}
-
-const QString AdminPassword = QStringLiteral("Admin-Secret-991");
-
-class StartupTest : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
-        if (started)
-            EndProgram();
-        ArabicMode = false;
-        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-        ChangingCompanyBook = false;
-    }
-
-    bool start(const QStringList& arguments = {})
-    {
-        started = true;
-        return StartProgram(t.exe, arguments);
-    }
-
-    void end()
-    {
-        EndProgram();
-        started = false;
-    }
-
-    UserLoginEntry employee(const QString& password = StartupTestHome::EmployeePassword) const
-    {
-        return {QStringLiteral("admin"), password};
-    }
-
-    StartupTestHome t;
-    bool started = false;
-};
 
 TEST_F(StartupTest, ExistingBookReachesTheLoggedInEmployee)
 {
@@ -162,32 +116,6 @@ TEST_F(StartupTest, CleanFolderAsksForTheBookThenStartsWithTheStoredLogin)
     }
 }
 
-TEST_F(StartupTest, AdministratorConnectionGivenUpTerminates)
-{
-    // A book that is not where the settings say, and a new password that
-    // does not help: the recovery questions, then the end.
-    t.configureWorkstation(t.home.path(QStringLiteral("books/MISSING/PRUX.FDB")));
-    t.screens->logins = {UserLoginEntry{QStringLiteral("SYSDBA"), AdminPassword}};
-    ScopedDialogScript script({
-        {DialogKind::YesNoCancel, QStringLiteral("Do you want to enter administrator or connection info?"), DialogAnswer::Cancel},
-        {DialogKind::Message, QStringLiteral("It could be wrong database administrator password Or (")},
-        {DialogKind::YesNoCancel, QStringLiteral("Press \"Yes\" to change the database file path"), DialogAnswer::Cancel},
-        {DialogKind::Message, QStringLiteral("NOTE: What you are about to enter")},
-        {DialogKind::YesNoCancel, QStringLiteral("Do you want to enter administrator info?"), DialogAnswer::No},
-        {DialogKind::Message, QStringLiteral("Program is terminating")},
-    });
-
-    EXPECT_FALSE(start());
-    script->verifyFinished();
-    EXPECT_TRUE(dmMis->terminating);
-    EXPECT_TRUE(ApplicationTerminateRequested());
-    EXPECT_FALSE(dmMis->sqlConn.isConnected());
-    EXPECT_FALSE(dmMis->cdsEmployees->active());
-    EXPECT_FALSE(dmMis->cdsCurEmp->active());
-    // A password that did not connect is not stored.
-    EXPECT_TRUE(ApplicData::SettingsStore().readString(QStringLiteral("APPLICATION"), QStringLiteral("EncrebtedAdminPasWrd")).isEmpty());
-}
-
 TEST_F(StartupTest, WrongEmployeeLoginsAreRefusedAndNothingOpens)
 {
     t.configureWorkstation(t.makeBook());
@@ -199,7 +127,9 @@ TEST_F(StartupTest, WrongEmployeeLoginsAreRefusedAndNothingOpens)
     const QString refused = QStringLiteral("You entered either a wrong password or wrong user name, try again?");
     ScopedDialogScript script({{DialogKind::YesNoCancel, refused, DialogAnswer::Yes},
                                {DialogKind::YesNoCancel, refused, DialogAnswer::Yes},
-                               {DialogKind::YesNoCancel, refused, DialogAnswer::No}});
+                               {DialogKind::YesNoCancel, refused, DialogAnswer::No},
+                               {DialogKind::YesNo, QStringLiteral("Would you like to enter connection data?"), DialogAnswer::No},
+                               {DialogKind::Message, QStringLiteral("Application will be terminated")}});
 
     EXPECT_FALSE(start());
     script->verifyFinished();
@@ -218,16 +148,14 @@ TEST_F(StartupTest, ChangeUserRebuildsTheCurrentUser)
 {
     const QString book = t.makeBook();
     {
-        DbConnection direct;
-        direct.setLogin(DbLogin{book, QStringLiteral("SYSDBA"), {}, {}});
-        direct.connect();
-        direct.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, PASWRD, SECURITY_LEVEL,"
-                                      " BRANCH_ID, STATUS, APPLIC_ACCESS) VALUES (2, 'Sara', 'Clerk', 'CLERK', :P, 1, 0, 1, 4)"),
-                       {{QStringLiteral("P"), HashUserPasWrd(QStringLiteral("clerk-pw"), 1000)}});
-        DbSecurity::grantOnTable(direct, DbSecurity::AllPrivileges, QStringLiteral("EMPLOYEES"), QStringLiteral("CLERK"));
-        DbSecurity::grantOnTable(direct, DbSecurity::AllPrivileges, QStringLiteral("EMPLOYEE_AUTHORITY"), QStringLiteral("CLERK"));
-        DbSecurity::grantOnTable(direct, DbSecurity::Select, QStringLiteral("GLOBAL_CONFIG_DATA"), QStringLiteral("CLERK"));
-        DbSecurity::grantOnTable(direct, DbSecurity::Select, QStringLiteral("GLOBAL_CONFIG_STRINGS"), QStringLiteral("CLERK"));
+        const auto direct = connectToBook(book);
+        direct->execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, PASWRD, SECURITY_LEVEL,"
+                                       " BRANCH_ID, STATUS, APPLIC_ACCESS) VALUES (2, 'Sara', 'Clerk', 'CLERK', :P, 1, 0, 1, 4)"),
+                        {{QStringLiteral("P"), HashUserPasWrd(QStringLiteral("clerk-pw"), 1000)}});
+        DbSecurity::grantOnTable(*direct, DbSecurity::AllPrivileges, QStringLiteral("EMPLOYEES"), QStringLiteral("CLERK"));
+        DbSecurity::grantOnTable(*direct, DbSecurity::AllPrivileges, QStringLiteral("EMPLOYEE_AUTHORITY"), QStringLiteral("CLERK"));
+        DbSecurity::grantOnTable(*direct, DbSecurity::Select, QStringLiteral("GLOBAL_CONFIG_DATA"), QStringLiteral("CLERK"));
+        DbSecurity::grantOnTable(*direct, DbSecurity::Select, QStringLiteral("GLOBAL_CONFIG_STRINGS"), QStringLiteral("CLERK"));
     }
     t.configureWorkstation(book);
     t.screens->logins = {employee(), UserLoginEntry{QStringLiteral("clerk"), QStringLiteral("clerk-pw")}};

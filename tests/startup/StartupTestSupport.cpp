@@ -39,6 +39,14 @@ int ScriptedScreens::selectEmployee(ClientDataSet&)
     return employeePicks.takeFirst();
 }
 
+std::unique_ptr<DbConnection> connectToBook(const QString& database)
+{
+    auto connection = std::make_unique<DbConnection>();
+    connection->setLogin(DbLogin{database, QStringLiteral("SYSDBA"), {}, {}});
+    connection->connect();
+    return connection;
+}
+
 StartupTestHome::StartupTestHome() : exe(home.installedExe())
 {
     auto installed = std::make_unique<ScriptedScreens>();

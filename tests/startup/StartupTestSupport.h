@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/db/DbConnection.h"
 #include "startup/StartupScreens.h"
 #include "tests/foundation/FoundationTestHome.h"
 
 #include <QList>
+#include <memory>
 #include <QPair>
 #include <QString>
 #include <optional>
@@ -25,6 +27,10 @@ public:
                                                  bool adminEditable, const ConnectFunction& connect) override;
     int selectEmployee(ClientDataSet& employees) override;
 };
+
+// A connection of the test's own to a book, as SYSDBA with the embedded
+// engine.
+std::unique_ptr<DbConnection> connectToBook(const QString& database);
 
 // A test's own machine: HOME and XDG folders, an installed program path
 // and its installation file, and a demo company book made from the empty

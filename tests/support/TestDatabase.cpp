@@ -2,10 +2,12 @@
 
 #include "platform/core/AppError.h"
 #include "platform/core/Money.h"
-#include "platform/db/DbError.h"
+#include "platform/db/DbSecurity.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <atomic>
@@ -69,29 +71,37 @@ void PrintTo(TestDatabase::Where where, std::ostream* os)
     *os << (where == TestDatabase::Where::Embedded ? "embedded" : "server");
 }
 
-TestDatabase::TestDatabase(Where where, Content content) : m_where(where)
+TestDatabase::TestDatabase(Where where, Content content, const QString& bookName) : m_where(where)
 {
     m_login.user = QString::fromLatin1(AdminUser);
-    QString file;   // the database file as this process sees it
+    QString folder; // where the database file goes
     if (where == Where::Embedded) {
         m_folder = std::make_unique<QTemporaryDir>();
         if (!m_folder->isValid())
             throw AppError(QStringLiteral("No temporary folder for a test database"));
-        file = m_folder->filePath(QStringLiteral("TEST.FDB"));
-        m_login.database = file;
+        folder = m_folder->path();
     } else {
         if (!serverConfigured())
             throw AppError(QStringLiteral("The test server is not configured"));
-        file = environment("ORBLEK_TEST_FB_DIR") + u'/' + uniqueFileName();
-        m_login.database = environment("ORBLEK_TEST_FB_SERVER") + u':' + file;
+        folder = environment("ORBLEK_TEST_FB_DIR");
         m_login.password = environment("ORBLEK_TEST_FB_PASSWORD");
     }
+    if (bookName.isEmpty()) {
+        m_file = folder + u'/' + (where == Where::Embedded ? QStringLiteral("TEST.FDB") : uniqueFileName());
+    } else {
+        if (where == Where::Server)
+            folder = m_serverFolder = folder + u'/' + uniqueFileName().chopped(4);
+        m_file = folder + u'/' + bookName + QStringLiteral("/PRUX.FDB");
+        if (!QDir().mkpath(QFileInfo(m_file).path()))
+            throw AppError(QStringLiteral("The book folder %1 could not be made").arg(QFileInfo(m_file).path()));
+    }
+    m_login.database = serverAddress() + m_file;
     m_connection = std::make_unique<DbConnection>();
     m_connection->setLogin(m_login);
     if (content == Content::Empty) {
         m_connection->createDatabase();
     } else {
-        copyImage(file, where == Where::Server);
+        copyImage(m_file, where == Where::Server);
         m_connection->connect();
     }
 }
@@ -101,10 +111,25 @@ TestDatabase::~TestDatabase()
     try {
         m_connection->disconnect();
         m_connection->connect();
+        for (const QString& user : std::as_const(m_users))
+            DbSecurity::dropUser(*m_connection, user);
         m_connection->dropDatabase();
-    } catch (const DbError& error) {
+    } catch (const AppError& error) {
         ADD_FAILURE() << "The test database could not be dropped: " << error.message().toStdString();
     }
+    if (!m_serverFolder.isEmpty())
+        QDir(m_serverFolder).removeRecursively();
+}
+
+QString TestDatabase::serverAddress() const
+{
+    return m_where == Where::Server ? environment("ORBLEK_TEST_FB_SERVER") + u':' : QString();
+}
+
+void TestDatabase::addUser(const QString& name, const QString& password)
+{
+    DbSecurity::createUser(*m_connection, name, password);
+    m_users.append(name);
 }
 
 std::unique_ptr<DbConnection> TestDatabase::connect(const QString& user, const QString& password) const
@@ -122,7 +147,8 @@ std::unique_ptr<DbConnection> TestDatabase::connect(const QString& user, const Q
 
 void DatabaseTest::SetUp()
 {
-    if (GetParam() == TestDatabase::Where::Server && !TestDatabase::serverConfigured())
-        GTEST_SKIP() << "The test server is not configured (./test.sh starts it)";
+    if (GetParam() == TestDatabase::Where::Server)
+        ORBLEK_SKIP_WITHOUT_TEST_SERVER();
     m_db = std::make_unique<TestDatabase>(GetParam(), content());
+    prepareDatabase();
 }

@@ -11,11 +11,8 @@
 namespace {
 class DbConnections : public DatabaseTest {
 protected:
-    void SetUp() override
+    void prepareDatabase() override
     {
-        DatabaseTest::SetUp();
-        if (IsSkipped())
-            return;
         conn().executeDirect(QStringLiteral(
             "CREATE TABLE KEYS (TABLE_NAME VARCHAR(30) NOT NULL PRIMARY KEY, NEW_KEY BIGINT)"));
         conn().execute(QStringLiteral("INSERT INTO KEYS VALUES ('PARTS', 1)"));

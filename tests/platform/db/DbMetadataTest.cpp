@@ -10,11 +10,8 @@
 namespace {
 class DbMetadataTest : public DatabaseTest {
 protected:
-    void SetUp() override
+    void prepareDatabase() override
     {
-        DatabaseTest::SetUp();
-        if (IsSkipped())
-            return;
         // Declared out of alphabetical order, with a key of two columns
         // that are not the first ones.
         conn().executeDirect(QStringLiteral(

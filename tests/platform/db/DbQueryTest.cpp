@@ -17,11 +17,8 @@ QVariant money(qint64 raw)
 
 class DbQueries : public DatabaseTest {
 protected:
-    void SetUp() override
+    void prepareDatabase() override
     {
-        DatabaseTest::SetUp();
-        if (IsSkipped())
-            return;
         conn().executeDirect(QStringLiteral(
             "CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, VOUCHER_ID BIGINT,"
             " AMOUNT NUMERIC(18,4) NOT NULL, NAME VARCHAR(40))"));

@@ -15,24 +15,17 @@ class DbSecurityTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!TestDatabase::serverConfigured())
-            GTEST_SKIP() << "The test server is not configured (./test.sh starts it)";
+        ORBLEK_SKIP_WITHOUT_TEST_SERVER();
         m_db = std::make_unique<TestDatabase>(TestDatabase::Where::Server);
         m_user = QStringLiteral("ORBLEK_T%1").arg(QCoreApplication::applicationPid());
-        DbSecurity::createUser(m_db->connection(), m_user, m_password);
-        m_userMade = true;
+        m_db->addUser(m_user, m_password);
         m_db->connection().executeDirect(QStringLiteral("CREATE TABLE BRANCHES (ID INTEGER, NAME VARCHAR(30))"));
         m_db->connection().executeDirect(QStringLiteral("CREATE TABLE SALARIES (ID INTEGER, AMOUNT NUMERIC(18,4))"));
         m_db->connection().executeDirect(QStringLiteral(
             "CREATE PROCEDURE BRANCH_COUNT RETURNS (N INTEGER) AS BEGIN SELECT COUNT(*) FROM BRANCHES INTO :N; END"));
     }
 
-    void TearDown() override
-    {
-        if (m_userMade)
-            DbSecurity::dropUser(m_db->connection(), m_user);
-        m_db.reset();
-    }
+    void TearDown() override { m_db.reset(); }
 
     DbError::Kind failureKind(DbConnection& connection, const QString& sql)
     {
@@ -52,7 +45,6 @@ protected:
     std::unique_ptr<TestDatabase> m_db;
     QString m_user;
     const QString m_password = QStringLiteral("it's\"%1");   // quotes and a placeholder travel as they are
-    bool m_userMade = false;
 };
 }
 

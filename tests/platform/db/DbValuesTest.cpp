@@ -15,11 +15,8 @@ const QString TenArabicLetters = QStringLiteral("أبجدهوزحطي");
 
 class DbValues : public DatabaseTest {
 protected:
-    void SetUp() override
+    void prepareDatabase() override
     {
-        DatabaseTest::SetUp();
-        if (IsSkipped())
-            return;
         conn().executeDirect(QStringLiteral(
             "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, SI SMALLINT, I INTEGER, BI BIGINT,"
             " AMOUNT NUMERIC(18,4), N2 NUMERIC(9,2), N0 NUMERIC(18,0), N6 NUMERIC(18,6),"

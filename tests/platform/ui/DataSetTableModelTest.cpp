@@ -90,7 +90,7 @@ TEST(DataSetTableModel, ShowsVisibleFieldsUnderTheirLabelsThroughDisplayFormats)
         EXPECT_EQ(v.cell(c.row, c.field).data(Qt::EditRole).toString(), c.edit);
     }
     EXPECT_EQ(v.cell(0, "BALANCE").data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignTrailing | Qt::AlignVCenter));
-    EXPECT_FALSE(v.cell(0, "NAME").data(Qt::TextAlignmentRole).isValid());
+    EXPECT_EQ(v.cell(0, "NAME").data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeading | Qt::AlignVCenter));
     // Relabelling a field retitles its column.
     v.field("CLASS").setDisplayLabel(QStringLiteral("الفئة"));
     EXPECT_EQ(v.model.headerData(v.column("CLASS"), Qt::Horizontal).toString(), QStringLiteral("الفئة"));

@@ -1,0 +1,98 @@
+#include "platform/report/ui/QtReportInteraction.h"
+
+#include "platform/core/AppError.h"
+#include "platform/core/UiText.h"
+#include "platform/report/PrintUtil.h"
+#include "platform/report/ReportTexts.h"
+#include "platform/report/ui/ReportPreviewWindow.h"
+#include "platform/report/ui/ReportSetupDialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+// The status window ("Report Status"): the status line and a Stop button.
+class ReportStatusWindow : public QWidget {
+public:
+    explicit ReportStatusWindow(const QString& title) : QWidget(nullptr, Qt::Dialog)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle(title);
+        if (ReportTexts::english())
+            setLayoutDirection(Qt::LeftToRight);
+        m_label = new QLabel(this);
+        m_label->setMinimumWidth(260);
+        auto* stop = new QPushButton(ReportTexts::text("Stop"), this);
+        connect(stop, &QPushButton::clicked, this, [this] { stopped = true; });
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(m_label);
+        layout->addWidget(stop, 0, Qt::AlignHCenter);
+    }
+    void setText(const QString& text) { m_label->setText(text); }
+    bool stopped = false;
+
+private:
+    QLabel* m_label;
+};
+
+QtReportInteraction::QtReportInteraction() = default;
+
+QtReportInteraction::~QtReportInteraction()
+{
+    endStatus();
+}
+
+bool QtReportInteraction::askSetup(ReportSetup& setup, const ReportSystem& system)
+{
+    ReportSetupDialog dialog(setup, system, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    setup = dialog.setup();
+    return true;
+}
+
+bool QtReportInteraction::showStatus(const QString& text, const ReportSystem& system)
+{
+    if (!m_status) {
+        m_status = new ReportStatusWindow(system.statusTitle());
+        m_status->show();
+    }
+    m_status->setText(text);
+    QCoreApplication::processEvents();
+    return m_status && !m_status->stopped;
+}
+
+void QtReportInteraction::endStatus()
+{
+    if (m_status)
+        m_status->close();
+}
+
+void QtReportInteraction::showPreview(std::shared_ptr<const ReportDocument> document, const ReportSystem&)
+{
+    auto* preview = new ReportPreviewWindow(std::move(document));
+    preview->show();
+    preview->raise();
+    m_lastPreview = preview;
+}
+
+void printWindowToPage(QWidget& window, const QString& printerName)
+{
+    const QPixmap image = window.grab();
+    QPrinter printer(QPrinter::HighResolution);
+    const QString name = printerName.isEmpty() ? PrintUtil::DefaultPrinterName() : printerName;
+    if (!name.isEmpty())
+        printer.setPrinterName(name);
+    printer.setDocName(window.windowTitle());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw AppError(uiText("The printer could not start printing"));
+    const QRect page = painter.viewport();
+    QSize size = image.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.drawPixmap(QRect(page.topLeft() + QPoint((page.width() - size.width()) / 2, 0), size), image);
+    painter.end();
+}

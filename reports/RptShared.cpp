@@ -1,0 +1,124 @@
+#include "reports/RptShared.h"
+
+#include "foundation/ApplicData.h"
+#include "foundation/ArabicLingualAmount.h"
+#include "foundation/Globals.h"
+#include "foundation/NumToWords.h"
+#include "foundation/Translate.h"
+#include "platform/dataset/FieldValue.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/report/ReportProject.h"
+#include "platform/report/ReportSystem.h"
+#include "platform/report/ReportTexts.h"
+#include "startup/ReportDm.h"
+
+#include <QFileInfo>
+
+int OpenReportFamily = 0;
+bool PrintingAborted = false;
+
+QString ReportFamilyFile(const QString& Family)
+{
+    QString prefix;
+    switch (Globals::PrefRec.PrintJob.PrintingLanguage) {
+    case 0:
+        prefix = ArabicMode ? QStringLiteral("ARB_") : QStringLiteral("ENG_");
+        break;
+    case 1:
+        prefix = QStringLiteral("ARB_");
+        break;
+    case 2:
+        prefix = QStringLiteral("ENG_");
+        break;
+    default:
+        return {};
+    }
+    return ApplicData::ReportsFolder() + prefix + Family;
+}
+
+bool NameReportFamilyFile(const QString& Family)
+{
+    const QString file = ReportFamilyFile(Family);
+    if (file.isEmpty())
+        return false;
+    dmReport->RvProject->close();
+    dmReport->RvProject->setProjectFile(file);
+    return true;
+}
+
+void SelectReportProject(int Family)
+{
+    if (Family == OpenReportFamily)
+        return;
+    const char* family = nullptr;
+    if (Family == 0)
+        family = GeneralLedgerFamily;
+    else if (Family == 1)
+        family = AccountsFamily;
+    else
+        return;
+    OpenReportFamily = Family;
+    ReportProject& project = *dmReport->RvProject;
+    project.close();
+    NameReportFamilyFile(QString::fromLatin1(family));
+    if (QFileInfo(project.fileName()).isFile())
+        project.open();
+    else
+        ShowTranslatedMessage(QStringLiteral("Report file was not found"));
+}
+
+void RunReportProtocol(const std::function<void()>& run)
+{
+    const bool englishTexts = dmReport->LoadEngResForRaveReports();
+    dmReport->Reporting = true;
+    struct AfterRun {
+        bool englishTexts;
+        ~AfterRun()
+        {
+            dmReport->Reporting = false;
+            dmReport->RvProject->close();
+            if (englishTexts)
+                ReportTexts::setEnglish(false);
+        }
+    } afterRun{englishTexts};
+    run();
+}
+
+void RunReportWithEnglishResources(const QString& ReportName, const QString& FileName)
+{
+    RunReportProtocol([&] {
+        ReportProject& project = *dmReport->RvProject;
+        if (FileName.isEmpty()) {
+            project.selectReport(ReportName);
+            project.execute();
+            return;
+        }
+        ReportSystem& engine = *dmReport->RvSystem1;
+        struct SetupSwitch {
+            ReportSystem& engine;
+            bool showSetup;
+            ~SetupSwitch() { engine.setShowSetup(showSetup); }
+        } setupSwitch{engine, engine.showSetup()};
+        engine.setShowSetup(false);
+        engine.setRenderObject(dmReport->RvRenderPDF1);
+        engine.setOutputFileName(FileName);
+        engine.setDefaultDestination(ReportDestination::File);
+        project.selectReport(ReportName);
+        project.execute();
+    });
+}
+
+void RegisterReportTextFunctions()
+{
+    ReportLayout::registerTextFunction(QStringLiteral("ArabicAmountInWords"),
+                                       [](const QVariant& value, const QString& argument) {
+        TArabicLingualAmount words;
+        words.Currency().SetCountry(TCountry(argument.isEmpty() ? 1 : argument.toInt()));
+        words.SetNumber(FieldValue::toMoney(value, QString()).abs());
+        return words.LingualNumber();
+    });
+    ReportLayout::registerTextFunction(QStringLiteral("EnglishAmountInWords"),
+                                       [](const QVariant& value, const QString& argument) {
+        return NumberToEnglishWords(!argument.isEmpty(), argument, FieldValue::toMoney(value, QString()).abs());
+    });
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The report runner: report families and the printing language, the run
+// protocol every print follows, the general-ledger and accounts projects,
+// and the texts shared by the report screens. User-interface thread only.
+//
+// A report family is a pair of definition files in the reports folder,
+// "ENG_" + family and "ARB_" + family (ReportDefinition.h), such as
+// "ENG_GENERAL_LEDGER" and "ARB_GENERAL_LEDGER".
+
+// Families.
+inline constexpr char GeneralLedgerFamily[] = "GENERAL_LEDGER";
+inline constexpr char AccountsFamily[] = "ACCOUNTS";
+
+// The family SelectReportProject opened last: 0 general ledger, 1 accounts.
+// 0 at start; the general-ledger chooser and the account-totals frame set
+// it when they open their family themselves.
+extern int OpenReportFamily;
+
+// Set by the abort-printing window when it closes; long runs of reports
+// stop when they see it.
+extern bool PrintingAborted;
+
+// Filters of invoice lists: customer and vendor invoices whose open balance
+// is above 0.09.
+inline constexpr char OutstandingCustInvoiceFilter[] =
+    "((AMOUNT +  TAX1 +  TAX2 - PAYMENT - ONTIME_PAY_DISCOUNT -WRITE_OFF) > 0.09)";
+inline constexpr char OutstandingVendInvoiceFilter[] =
+    "((AMOUNT + TOTAL_TAX - PAYMENT - DISCOUNT - PUR_RET_AMOUNT) > 0.09)";
+
+// The printing language (rule L): the file of the family that the
+// "PRINT_JOB" preference PrintingLanguage picks, in the reports folder and
+// without extension: 0 the interface language ("ARB_" in Arabic mode, else
+// "ENG_"), 1 "ARB_", 2 "ENG_"; empty for any other value.
+QString ReportFamilyFile(const QString& Family);
+// Names that file in dmReport->RvProject (closing it first); any other
+// PrintingLanguage leaves the project's file as it was. Returns whether a
+// file was named.
+bool NameReportFamilyFile(const QString& Family);
+
+// Opens the general-ledger (0) or accounts (1) project in dmReport->RvProject
+// unless that family is OpenReportFamily already; a missing file shows
+// "Report file was not found" and leaves the project closed.
+void SelectReportProject(int Family);
+
+// The run protocol around one report run: the engine's texts in English
+// for the run in Arabic mode (TdmReport::LoadEngResForRaveReports),
+// dmReport->Reporting set while run runs, and afterwards, also when run
+// fails, Reporting cleared, the project closed and the texts back in the
+// interface language. A failure of run then reaches the caller.
+void RunReportProtocol(const std::function<void()>& run);
+
+// Runs the report of the open project under the run protocol: with an
+// empty FileName through the engine's current settings (at first the setup
+// window, then preview, printer or file as the user picks); otherwise
+// without the setup window to the PDF file FileName (the engine keeps the
+// file destination, the PDF renderer and the file name afterwards, and its
+// setup switch as it was). A name the project does not hold raises AppError
+// and runs nothing.
+void RunReportWithEnglishResources(const QString& ReportName, const QString& FileName);
+
+// The text functions of report definitions: "ArabicAmountInWords"
+// (argument: the currency's country number, TCountry; default 1) and
+// "EnglishAmountInWords" (argument: the unit and fraction names, "Riyals;Halala";
+// empty: no currency). The sign of an amount is not written.
+void RegisterReportTextFunctions();

@@ -1,0 +1,285 @@
+// The rights of the employees' database users on the tables and stored
+// procedures of the book, and their all-applications authority.
+
+#include "startup/MisDm.h"
+
+#include "foundation/ApplicData.h"
+#include "foundation/GenUtil.h"
+#include "foundation/Translate.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbSecurity.h"
+#include "platform/ui/DialogSeam.h"
+#include "startup/StartupMessages.h"
+
+#include <functional>
+
+using StartupMessages::dialogs;
+using StartupMessages::showMessage;
+using StartupMessages::translated;
+
+namespace {
+// The application codes of EMPLOYEE_AUTHORITY: 0 all, 1 general ledger, 2
+// payables, 3 receivables, 4 inventory, 5 purchasing, 6 sales, 7 sale
+// analysis, 8 payroll, 9 job costing, 10 point of sale.
+constexpr int ApplicationCount = 11;
+
+// Tables that no rights service ever grants: users reach them through
+// procedures of their own.
+bool isPrivateTable(const QString& table)
+{
+    return table == QLatin1String("MAIL_PASSWORDS");
+}
+
+enum class Strength { View, Regular, Administrator };
+
+// One statement of a rights service, for one object and one grantee.
+using RightsStatement = std::function<void(DbConnection&, const QString& object, const QString& user)>;
+
+RightsStatement revokeTable()
+{
+    return [](DbConnection& c, const QString& table, const QString& user) {
+        DbSecurity::revokeOnTable(c, DbSecurity::AllPrivileges, table, user);
+    };
+}
+
+RightsStatement grantTable(Strength strength)
+{
+    return [strength](DbConnection& c, const QString& table, const QString& user) {
+        const unsigned privileges = strength == Strength::View ? unsigned(DbSecurity::Select) : unsigned(DbSecurity::AllPrivileges);
+        DbSecurity::grantOnTable(c, privileges, table, user, strength == Strength::Administrator);
+    };
+}
+
+RightsStatement revokeProcedure()
+{
+    return [](DbConnection& c, const QString& procedure, const QString& user) { DbSecurity::revokeExecute(c, procedure, user); };
+}
+
+RightsStatement grantProcedure(Strength strength)
+{
+    return [strength](DbConnection& c, const QString& procedure, const QString& user) {
+        DbSecurity::grantExecute(c, procedure, user, strength == Strength::Administrator);
+    };
+}
+
+struct RightsPlan {
+    QList<RightsStatement> statements; // run in this order for each object
+    bool grants = false;               // private tables are left out
+};
+
+// Runs the plan on each object in order; a failing statement is logged and
+// its message collected, and the object's statements still due are skipped.
+QString runRights(DbConnection& connection, const QStringList& objects, const QString& user, const RightsPlan& plan)
+{
+    QString errors;
+    for (const QString& object : objects) {
+        if (object.contains(u'$') || (plan.grants && isPrivateTable(object)))
+            continue;
+        for (const RightsStatement& statement : plan.statements) {
+            try {
+                statement(connection, object, user);
+            } catch (const AppError& error) {
+                ApplicData::LogClientError(QStringLiteral("Rights on %1 for %2: %3").arg(object, user, error.message()));
+                errors += error.message() + QStringLiteral("\r\n");
+                break;
+            }
+        }
+    }
+    return errors;
+}
+
+RightsPlan tablePlan(std::optional<Strength> strength)
+{
+    if (!strength)
+        return {{revokeTable()}, false};
+    return {{revokeTable(), grantTable(*strength)}, true};
+}
+
+RightsPlan procedurePlan(std::optional<Strength> strength)
+{
+    if (!strength)
+        return {{revokeProcedure()}, false};
+    return {{revokeProcedure(), grantProcedure(*strength)}, true};
+}
+}
+
+void TdmMis::SetUpRights()
+{
+    cdsEmpAccess->onNewRecord = [this](ClientDataSet& ds) {
+        ds.fieldByName(QStringLiteral("EMPLOYEE_ID")).setValue(cdsEmployees->fieldByName(QStringLiteral("EMPLOYEE_ID")).value());
+        for (const char* name : {"VIEW_PRIV", "INSERT_PRIV", "UPDATE_PRIV", "DELETE_PRIV", "REFERENCE_PRIV"})
+            ds.fieldByName(QString::fromLatin1(name)).setAsInteger(0);
+    };
+}
+
+namespace {
+// EmpId 0: the current row of cdsEmployees; another number is located
+// there first.
+bool locateEmployee(TdmMis& dm, int EmpId)
+{
+    if (EmpId == 0 || dm.cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), EmpId))
+        return true;
+    showMessage(translated("Employee was not found"));
+    return false;
+}
+
+// A per-employee service: the grantee is the employee's USER_ID.
+QString employeeRights(TdmMis& dm, int EmpId, const QStringList& objects, const RightsPlan& plan)
+{
+    if (!locateEmployee(dm, EmpId))
+        return {};
+    const QString user = dm.cdsEmployees->isEmpty() ? QString()
+                                                    : dm.cdsEmployees->fieldByName(QStringLiteral("USER_ID")).asString();
+    return runRights(dm.sqlConn, objects, GenUtil::upperAsciiLetters(user), plan);
+}
+}
+
+QString TdmMis::RevokeAccessOnTbls(int EmpId)
+{
+    return employeeRights(*this, EmpId, TblNameList, tablePlan(std::nullopt));
+}
+
+QString TdmMis::RevokeAccessOnProc(int EmpId)
+{
+    return employeeRights(*this, EmpId, ProcNameList, procedurePlan(std::nullopt));
+}
+
+QString TdmMis::GrantViewAccessOnTbls(int EmpId)
+{
+    return employeeRights(*this, EmpId, TblNameList, tablePlan(Strength::View));
+}
+
+QString TdmMis::GrantRegularAccessOnTbls(int EmpId)
+{
+    return employeeRights(*this, EmpId, TblNameList, tablePlan(Strength::Regular));
+}
+
+QString TdmMis::GrantRegularAccessOnProc(int EmpId)
+{
+    return employeeRights(*this, EmpId, ProcNameList, procedurePlan(Strength::Regular));
+}
+
+QString TdmMis::GrantAdministratorAccessOnTbls(int EmpId)
+{
+    return employeeRights(*this, EmpId, TblNameList, tablePlan(Strength::Administrator));
+}
+
+QString TdmMis::GrantAdministratorAccessOnProc(int EmpId)
+{
+    return employeeRights(*this, EmpId, ProcNameList, procedurePlan(Strength::Administrator));
+}
+
+QString TdmMis::ApplyEmpSecurityLevel(int EmpId)
+{
+    if (!locateEmployee(*this, EmpId) || cdsEmployees->isEmpty())
+        return {};
+    const Field& employeeId = cdsEmployees->fieldByName(QStringLiteral("EMPLOYEE_ID"));
+    if (cdsEmployees->fieldByName(QStringLiteral("USER_ID")).asString() == employeeId.asString())
+        return {};
+    const Field& level = cdsEmployees->fieldByName(QStringLiteral("SECURITY_LEVEL"));
+    if (level.isNull())
+        throw AppError(QStringLiteral("You have to set the security level first"));
+    QString errors;
+    if (level.asInteger() >= 1 && level.asInteger() <= 4) {
+        GiveAnEmpAuthorityToUseAllApplications(0);
+        errors += GrantRegularAccessOnProc(0);
+        errors += level.asInteger() == 1 ? GrantViewAccessOnTbls(0) : GrantRegularAccessOnTbls(0);
+    } else {
+        RemoveAnEmpAuthorityToUseAllApplications(0);
+        errors += RevokeAccessOnTbls(0);
+        errors += RevokeAccessOnProc(0);
+    }
+    if (!errors.isEmpty())
+        dialogs().showMessage(DialogKind::Error, {}, errors);
+    return errors;
+}
+
+namespace {
+// The access a database user gets on objects made after his rights were
+// set: that of his security level; none for a terminated employee or one
+// without access; every privilege for a user who is no employee.
+std::optional<Strength> accessOfDbUser(DbConnection& connection, const QString& user)
+{
+    DbQuery query(connection, QStringLiteral("SELECT SECURITY_LEVEL, TERMINATED FROM EMPLOYEES WHERE UPPER(USER_ID) = :USER_ID"));
+    query.setParam(QStringLiteral("USER_ID"), user);
+    query.open();
+    if (query.eof())
+        return Strength::Regular;
+    const int level = query.value(0).toInt();
+    if (query.value(1).toInt() == 1 || level < 1 || level > 4)
+        return std::nullopt;
+    return level == 1 ? Strength::View : Strength::Regular;
+}
+
+QString dbUserRights(DbConnection& connection, const QString& UserId, const QString& Name, const QStringList& all,
+                     const RightsPlan& plan)
+{
+    const QString user = GenUtil::upperAsciiLetters(UserId);
+    if (Name.isEmpty())
+        return runRights(connection, all, user, plan);
+    const QString object = GenUtil::upperAsciiLetters(Name);
+    if (object.contains(u'$') || (plan.grants && isPrivateTable(object)))
+        return {};
+    for (const RightsStatement& statement : plan.statements)
+        statement(connection, object, user);
+    return {};
+}
+}
+
+QString TdmMis::GrantRegularAccessOnTblsToDbUser(const QString& UserId, const QString& TblName)
+{
+    const std::optional<Strength> access = accessOfDbUser(sqlConn, GenUtil::upperAsciiLetters(UserId));
+    if (!access)
+        return {};
+    return dbUserRights(sqlConn, UserId, TblName, TblNameList, tablePlan(access));
+}
+
+QString TdmMis::GrantRegularAccessOnProcToDbUser(const QString& UserId, const QString& ProcName)
+{
+    if (!accessOfDbUser(sqlConn, GenUtil::upperAsciiLetters(UserId)))
+        return {};
+    return dbUserRights(sqlConn, UserId, ProcName, ProcNameList, procedurePlan(Strength::Regular));
+}
+
+bool TdmMis::GiveAnEmpAuthorityToUseAllApplications(int EmpId)
+{
+    return SetEmpAuthorityForAllApplications(EmpId, 1);
+}
+
+bool TdmMis::RemoveAnEmpAuthorityToUseAllApplications(int EmpId)
+{
+    return SetEmpAuthorityForAllApplications(EmpId, 0);
+}
+
+bool TdmMis::SetEmpAuthorityForAllApplications(int EmpId, int Granted)
+{
+    // The employee first, then his rows: cdsEmpAccess holds the rows of the
+    // current employee.
+    if (EmpId > 0 && !cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), EmpId))
+        return false;
+    if (cdsEmployees->isEmpty())
+        return false;
+    OpenEmpAccess();
+    const QVariant employee = cdsEmployees->fieldByName(QStringLiteral("EMPLOYEE_ID")).value();
+    for (int application = 0; application < ApplicationCount; ++application) {
+        try {
+            if (cdsEmpAccess->locate(QStringLiteral("EMPLOYEE_ID;APPLICATION_ID"), QVariantList{employee, application})) {
+                cdsEmpAccess->edit();
+            } else {
+                cdsEmpAccess->append();
+                cdsEmpAccess->fieldByName(QStringLiteral("APPLICATION_ID")).setAsInteger(application);
+            }
+            for (const char* name : {"VIEW_PRIV", "INSERT_PRIV", "UPDATE_PRIV", "DELETE_PRIV", "REFERENCE_PRIV"})
+                cdsEmpAccess->fieldByName(QString::fromLatin1(name)).setAsInteger(Granted);
+            cdsEmpAccess->post();
+        } catch (const AppError& error) {
+            showMessage(TranslateMessageText(error.message()));
+            cdsEmpAccess->cancel();
+        }
+    }
+    if (cdsEmpAccess->changeCount() > 0)
+        cdsEmpAccess->applyUpdates(-1);
+    return true;
+}

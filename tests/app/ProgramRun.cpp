@@ -1,0 +1,139 @@
+#include "tests/app/ProgramRun.h"
+
+#include "platform/core/AppError.h"
+#include "platform/db/DbConnection.h"
+#include "platform/settings/SettingsStore.h"
+#include "startup/DemoBook.h"
+#include "tests/app/ProgramPaths.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <unistd.h>
+
+namespace {
+void copyFile(const QString& from, const QString& to)
+{
+    QDir().mkpath(QFileInfo(to).path());
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        throw AppError(QStringLiteral("Cannot copy %1 to %2").arg(from, to));
+}
+}
+
+ProgramRun::ProgramRun() : m_log(home.path(QStringLiteral("driver.log")))
+{
+    const QString bin = ProgramPaths::binFolder() + u'/';
+    // A link where the file system allows it: the program is large.
+    const QString program = home.path(QStringLiteral("opt/orblek/bin/ORBLEK"));
+    QDir().mkpath(QFileInfo(program).path());
+    if (::link(QFile::encodeName(bin + QStringLiteral("ORBLEK")).constData(), QFile::encodeName(program).constData()) != 0)
+        copyFile(bin + QStringLiteral("ORBLEK"), program);
+    const QStringList dataFiles = QDir(bin).entryList({QStringLiteral("*.XML"), QStringLiteral("*.ini")}, QDir::Files);
+    for (const QString& file : dataFiles)
+        copyFile(bin + file, binFolder() + file);
+
+    bookPath = CreateDemoBook(ProgramPaths::emptyDbImage(), home.path(QStringLiteral("books/ACME")),
+                              QStringLiteral("ADMIN"), EmployeePassword);
+    SettingsStore settings(SettingsStore::defaultPath(QStringLiteral("ORBLEK")));
+    settings.writeString(QStringLiteral("APPLICATION"), QStringLiteral("DatabaseName"), bookPath);
+    settings.writeString(QStringLiteral("APPLICATION"), QStringLiteral("DbAdminLoginId"), QStringLiteral("SYSDBA"));
+    settings.writeString(QStringLiteral("INITIALIZE"), QStringLiteral("FirstTimeToRun"), QStringLiteral("0"));
+    settings.writeString(QStringLiteral("COMPANY"), QStringLiteral("BRANCH_ID"), QStringLiteral("0"));
+}
+
+ProgramRun::~ProgramRun()
+{
+    kill();
+}
+
+QString ProgramRun::binFolder() const
+{
+    return home.path(QStringLiteral("opt/orblek/share/QUILLMERE/ORBLEK/Bin/"));
+}
+
+void ProgramRun::start(const QStringList& answers, const QString& platform, const QString& display)
+{
+    const QString script = home.path(QStringLiteral("driver.script"));
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(QStringLiteral("Cannot write ") + script);
+    file.write((answers.join(u'\n') + u'\n').toUtf8());
+    file.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), ProgramPaths::driverPluginFolder());
+    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("orblekdriver"));
+    environment.insert(QStringLiteral("ORBLEK_DRIVER_LOG"), m_log);
+    environment.insert(QStringLiteral("ORBLEK_DRIVER_SCRIPT"), script);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(home.path(QStringLiteral("opt/orblek/bin/ORBLEK")), {});
+    if (!process.waitForStarted(10000))
+        throw AppError(QStringLiteral("ORBLEK did not start: ") + process.errorString());
+}
+
+QString ProgramRun::employeeLogin()
+{
+    return QStringLiteral("fmUserLogin\tEdit1=ADMIN\tedPasWrd=%1\tclick=btnOk").arg(EmployeePassword);
+}
+
+bool ProgramRun::waitShown(const QString& name, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (wasShown(name))
+            return true;
+        if (process.state() == QProcess::NotRunning)
+            return wasShown(name);
+        process.waitForFinished(50);
+    }
+    return false;
+}
+
+QStringList ProgramRun::shown() const
+{
+    QStringList lines = QString::fromUtf8(fileBytes(m_log)).split(u'\n');
+    lines.removeAll(QString());
+    return lines;
+}
+
+bool ProgramRun::wasShown(const QString& name) const
+{
+    for (const QString& line : shown()) {
+        const QStringList parts = line.split(u'\t');
+        if (parts.size() >= 3 && (parts[1] == name || parts[2] == name))
+            return true;
+    }
+    return false;
+}
+
+void ProgramRun::kill()
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+}
+
+QString ProgramRun::openBookError() const
+{
+    try {
+        DbConnection connection;
+        connection.setLogin(DbLogin{bookPath, QStringLiteral("SYSDBA"), {}, {}});
+        connection.connect();
+        connection.disconnect();
+        return {};
+    } catch (const AppError& error) {
+        return error.message();
+    }
+}
+
+QStringList ProgramRun::clientErrorLog() const
+{
+    return fileLines(home.path(QStringLiteral("home/.local/share/QUILLMERE/ORBLEK/Error Log/ClientError.log")));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tests/foundation/FoundationTestHome.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// The real program ORBLEK as a test runs it: installed in a fresh home (the
+// program file and the data files of the build's Bin folder), with a demo
+// company book that the settings name, started as a process on the
+// offscreen platform with the test driver plugin loaded
+// (tests/app/ProgramDriverPlugin.cpp), which reports every window shown and
+// answers the windows a script names.
+class ProgramRun {
+public:
+    static inline const QString EmployeePassword = QStringLiteral("Emp-pass-5521");
+
+    ProgramRun();
+    ~ProgramRun();
+
+    FoundationTestHome home;
+    QString bookPath;
+    QProcess process;
+
+    // The installed Bin folder, for data files a test changes.
+    QString binFolder() const;
+    // Starts the program with the answers (lines of the driver's script)
+    // and the platform ("offscreen", or "xcb" with display).
+    void start(const QStringList& answers = {}, const QString& platform = QStringLiteral("offscreen"),
+               const QString& display = {});
+    // The answer that logs the employee ADMIN in.
+    static QString employeeLogin();
+    // Waits until a window of that object name (or class) was shown;
+    // false after timeoutMs or when the program ended first.
+    bool waitShown(const QString& name, int timeoutMs = 30000);
+    // The driver's report: one line per window shown.
+    QStringList shown() const;
+    bool wasShown(const QString& name) const;
+    // Ends the process (a test that failed half-way).
+    void kill();
+    // Whether another process (this test) can open the book now, with the
+    // embedded engine; the engine's message when it cannot.
+    QString openBookError() const;
+    // The client error log's lines.
+    QStringList clientErrorLog() const;
+
+private:
+    QString m_log;
+};

@@ -1,0 +1,85 @@
+#include "platform/report/PrintUtil.h"
+
+#include <QPrinterInfo>
+#include <gtest/gtest.h>
+
+using namespace PrintUtil;
+
+namespace {
+
+const QString W1 = QStringLiteral("مرحبا");
+const QString W2 = QStringLiteral("بالعالم");
+
+TEST(PrintUtilTest, TrailingMarksMoveToTheFront)
+{
+    const struct {
+        QString word;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("abc,"), QStringLiteral(",abc")},
+        {QStringLiteral("abc9"), QStringLiteral("abc9")},
+        {QStringLiteral("."), QStringLiteral(".")},
+        {QString(), QString()},
+        {QStringLiteral("abc") + QChar(0x00BB), QChar(0x00BB) + QStringLiteral("abc")},
+        {QStringLiteral("بس") + QChar(0x0621), QStringLiteral("بس") + QChar(0x0621)},
+        // An Arabic letter whose low byte is a mark's stays where it is.
+        {QStringLiteral("بس") + QChar(0x06A9), QStringLiteral("بس") + QChar(0x06A9)},
+        {W1 + QStringLiteral(":"), QStringLiteral(":") + W1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MoveTrailingPunctuationToFront(c.word), c.expected) << c.word.toStdString();
+}
+
+TEST(PrintUtilTest, MixedLinesAreReorderedForLeftToRightPrinting)
+{
+    const struct {
+        QString text;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("plain latin words"), QStringLiteral("plain latin words")},
+        {QString(), QString()},
+        {QStringLiteral("abc ") + QChar(0x0628), QStringLiteral("abc ") + QChar(0x0628)},
+        {W1 + QStringLiteral(" abc"), QStringLiteral("abc ") + W1},
+        {W1 + QStringLiteral(" abc def"), QStringLiteral("abc def ") + W1},
+        {W1 + QStringLiteral(" abc def ") + W2, W2 + QStringLiteral(" abc def ") + W1},
+        {W1 + QStringLiteral(" abc "), QStringLiteral("abc ") + W1},
+        {QStringLiteral("  ") + W1 + QStringLiteral("   ") + W2 + QStringLiteral(" "), W2 + u' ' + W1},
+        {W1 + QStringLiteral(", ") + W2, W2 + QStringLiteral(" ,") + W1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReorderMixedTextForPrint(c.text), c.expected) << c.text.toStdString();
+}
+
+TEST(PrintUtilTest, TextsAreCutAndWrappedToThePrintedWidth)
+{
+    EXPECT_EQ(TruncateToPrinterWidth(QStringLiteral("Ten"), 10, QStringLiteral("DejaVu Sans"), 4), "Ten");
+    EXPECT_EQ(TruncateToPrinterWidth(QStringLiteral("Seventy Thousand Riyals"), 10, QStringLiteral("DejaVu Sans"), 1.1),
+              "Seventy");
+    EXPECT_EQ(TruncateToPrinterWidth(QStringLiteral("Seventy"), 10, QStringLiteral("DejaVu Sans"), 0.001), "");
+    EXPECT_GT(PrinterPixelsPerInchX, 0);
+
+    const QString ascii = QStringLiteral("a plain text wider than any line of two inches, never wrapped");
+    EXPECT_EQ(WrapTextToPrinterWidth(ascii, 0.5), ascii);
+    const QString arabic = QStringLiteral("هذا وصف طويل لحساب المشروع يلتف على عدة أسطر عند العرض المحدد للطابعة");
+    const QStringList lines = WrapTextToPrinterWidth(arabic, 1.5).split(u'\n');
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(QString()), arabic);
+}
+
+TEST(PrintUtilTest, OnlyAnInstalledPrinterBecomesTheDefault)
+{
+    const QString before = DefaultPrinterName();
+    EXPECT_FALSE(SetDefaultPrinter(QStringLiteral("No such printer 4711")));
+    EXPECT_FALSE(SetDefaultPrinter(QStringLiteral("  ")));
+    EXPECT_EQ(DefaultPrinterName(), before);
+    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    if (!installed.isEmpty()) {
+        EXPECT_TRUE(SetDefaultPrinter(installed.last()));
+        EXPECT_EQ(DefaultPrinterName(), installed.last());
+    }
+    PrinterNames.clear();
+    LoadPrinterNames();
+    EXPECT_EQ(PrinterNames, installed);
+}
+
+}

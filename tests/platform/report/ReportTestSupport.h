@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/dataset/ClientDataSet.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class ReportDocument;
+
+// A grouped list for the report tests: GROUP_NAME, ITEM_NAME, QUANTITY
+// (integer), AMOUNT (money), in the order given.
+struct ListRow {
+    const char* group;
+    const char* item;
+    int quantity;
+    const char* amount;
+};
+std::unique_ptr<ClientDataSet> makeList(const std::vector<ListRow>& rows);
+// count rows over the groups "Group 1" .. "Group n", quantity 1 and amount 1.25 each.
+std::unique_ptr<ClientDataSet> makeLongList(int count, int groups);
+
+// The installed sample family's file (resources/reports), "ENG" or "ARB".
+QString sampleFamilyFile(const char* language);
+
+// The text of a PDF file as pdftotext reads it with the options (page
+// breaks as form feeds; "-raw": the glyphs in the order the file draws
+// them), and its page count as pdfinfo tells it.
+QString pdfText(const QString& pdfFile, const QStringList& options = {QStringLiteral("-layout")});
+int pdfPageCount(const QString& pdfFile);
+// The text with the Unicode direction marks taken out and the Arabic
+// presentation forms of the PDF's glyphs read as plain letters (NFKC).
+QString plainText(const QString& text);
+// Stand-ins for the amounts in words of the sample family (the reports
+// subsystem registers the real ones): "words " and the value.
+void registerStubTextFunctions();
+// Every text the document draws, page by page.
+QStringList documentTexts(const ReportDocument& document);

@@ -1,0 +1,511 @@
+#include "tests/platform/ui/AccountsFixture.h"
+
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSetTableModel.h"
+#include "platform/ui/GridColumns.h"
+#include "platform/ui/LayoutDirection.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+// The accounts in a grid on an active window, beside a line edit that can
+// take the focus; five rows: Cash, Bank, نقدية, Loans, Safe.
+struct GridScreen : AccountsFixture {
+    QWidget window;
+    DBGrid* grid = new DBGrid;
+    QLineEdit* other = new QLineEdit;
+    QAbstractItemModelTester tester{grid->tableModel(), QAbstractItemModelTester::FailureReportingMode::Fatal};
+
+    GridScreen()
+    {
+        accounts.setLogChanges(false);
+        accounts.appendRecord({4, QStringLiteral("Loans")});
+        accounts.appendRecord({5, QStringLiteral("Safe")});
+        accounts.setLogChanges(true);
+        accounts.first();
+        field("NOTE").setVisible(false);
+        field("PHOTO").setVisible(false);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(grid);
+        layout->addWidget(other);
+        grid->setDataSource(&source);
+        window.resize(900, 400);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        grid->setFocus();
+        settleEvents();
+    }
+
+    int column(const char* name) const { return grid->tableModel()->columnOf(&accounts.fieldByName(QString::fromLatin1(name))); }
+    QModelIndex cell(int row, const char* name) const { return grid->model()->index(row, column(name)); }
+    QString title(int section) const { return grid->model()->headerData(section, Qt::Horizontal).toString(); }
+
+    void click(int row, const char* name, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, grid->visualRect(cell(row, name)).center());
+        settleEvents();
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(grid, key, modifiers);
+        settleEvents();
+    }
+    QString nameOf(const Bookmark& bookmark)
+    {
+        return accounts.displayTextAt(accounts.recNoOf(bookmark), field("NAME"));
+    }
+    QStringList selectedNames()
+    {
+        QStringList names;
+        for (const Bookmark& bookmark : grid->selectedRows())
+            names << nameOf(bookmark);
+        return names;
+    }
+};
+}
+
+TEST(DBGrid, ColumnsMadeByCodeShowTheirOwnTitlesWidthsAndLooksAndStayWhenTheDatasetReopens)
+{
+    GridScreen s;
+    GridColumns& columns = s.grid->columns();
+    EXPECT_EQ(columns.state(), GridColumns::State::Default);
+
+    GridColumn& name = columns.add(QStringLiteral("NAME"));
+    name.setTitle(QStringLiteral("Account name"));
+    name.setWidth(150);
+    name.setTitleBold(true);
+    name.setTitleAlignment(Qt::AlignCenter);
+    GridColumn& balance = columns.add(QStringLiteral("BALANCE"));
+    balance.setReadOnly(true);
+    balance.setColor(QColor(Qt::yellow));
+    balance.setAlignment(Qt::AlignCenter);
+    columns.add(QStringLiteral("REFERENCE")); // no such field: an empty column
+    columns.add(QStringLiteral("ID")).setVisible(false);
+    settleEvents();
+
+    const QAbstractItemModel& model = *s.grid->model();
+    const auto check = [&] {
+        ASSERT_EQ(model.columnCount(), 4);
+        EXPECT_EQ(columns.state(), GridColumns::State::Customized);
+        EXPECT_EQ(QStringList({s.title(0), s.title(1), s.title(2), s.title(3)}),
+                  QStringList({"Account name", "BALANCE", "REFERENCE", "ID"}));
+        EXPECT_TRUE(model.headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+        EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        EXPECT_EQ(s.grid->columnWidth(0), 150);
+        EXPECT_TRUE(s.grid->isColumnHidden(3));
+        EXPECT_FALSE(s.grid->isColumnHidden(2));
+        EXPECT_EQ(model.index(1, 0).data().toString(), QStringLiteral("Bank"));
+        EXPECT_TRUE(model.flags(model.index(1, 0)) & Qt::ItemIsEditable);
+        EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("-20.00"));
+        EXPECT_FALSE(model.flags(model.index(1, 1)) & Qt::ItemIsEditable);
+        EXPECT_EQ(model.index(1, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+        EXPECT_EQ(model.index(1, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        EXPECT_FALSE(model.index(1, 2).data().isValid());
+        EXPECT_FALSE(model.flags(model.index(1, 2)) & Qt::ItemIsEditable);
+        EXPECT_EQ(s.grid->tableModel()->fieldAt(2), nullptr);
+    };
+    check();
+    s.accounts.close();
+    EXPECT_EQ(model.columnCount(), 4); // the titles stay over a closed dataset
+    s.accounts.open();
+    settleEvents();
+    check();
+
+    // A width the user drags is the column's; a title set by the language
+    // switch is the column's own, and the field keeps its label.
+    s.grid->horizontalHeader()->resizeSection(0, 210);
+    EXPECT_EQ(name.width(), 210);
+    s.grid->model()->setHeaderData(0, Qt::Horizontal, QStringLiteral("اسم الحساب"));
+    EXPECT_EQ(s.title(0), QStringLiteral("اسم الحساب"));
+    EXPECT_EQ(s.field("NAME").displayLabel(), QStringLiteral("NAME"));
+
+    columns.clear();
+    settleEvents();
+    EXPECT_EQ(columns.state(), GridColumns::State::Default);
+    EXPECT_EQ(model.columnCount(), 10);
+    EXPECT_EQ(s.title(s.column("NAME")), QStringLiteral("NAME"));
+}
+
+TEST(DBGrid, DefaultColumnsFollowTheFieldsAndKeepWhatWasSetOnThem)
+{
+    GridScreen s;
+    GridColumns& columns = s.grid->columns();
+    ASSERT_NE(columns.find(QStringLiteral("name")), nullptr);
+    columns.find(QStringLiteral("NAME"))->setTitle(QStringLiteral("Name"));
+    columns.find(QStringLiteral("NAME"))->setWidth(120);
+    EXPECT_EQ(columns.state(), GridColumns::State::Default);
+
+    const auto titles = [&] {
+        QStringList all;
+        for (int c = 0; c < s.grid->model()->columnCount(); ++c)
+            all << s.title(c);
+        return all;
+    };
+    s.field("CALL_TIME").setVisible(false);
+    s.field("RATE").setVisible(false);
+    s.accounts.close();
+    EXPECT_EQ(s.grid->model()->columnCount(), 0);
+    s.accounts.open();
+    settleEvents();
+    EXPECT_EQ(titles(), QStringList({"ID", "Name", "BALANCE", "CLASS", "ACTIVE", "CLOSED", "OPENED", "Label"}));
+    EXPECT_EQ(s.grid->columnWidth(s.column("NAME")), 120);
+    EXPECT_EQ(columns.state(), GridColumns::State::Default);
+
+    // Retitled by the language switch, a default column's field takes the label.
+    s.grid->model()->setHeaderData(s.column("CLASS"), Qt::Horizontal, QStringLiteral("الفئة"));
+    EXPECT_EQ(s.field("CLASS").displayLabel(), QStringLiteral("الفئة"));
+    EXPECT_EQ(s.title(s.column("CLASS")), QStringLiteral("الفئة"));
+
+    // A wider field gets a wider column; the user's width stays the user's.
+    const int before = s.grid->columnWidth(s.column("ACTIVE"));
+    s.field("ACTIVE").setProperty(QStringLiteral("DisplayWidth"), 40);
+    s.accounts.close();
+    s.accounts.open();
+    EXPECT_GT(s.grid->columnWidth(s.column("ACTIVE")), before);
+    EXPECT_EQ(s.grid->columnWidth(s.column("NAME")), 120);
+}
+
+TEST(DBGrid, MultipleSelectionGivesBookmarksInTheOrderTheRowsWereSelected)
+{
+    GridScreen s;
+    s.grid->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::MultiSelect | DBGrid::Option::Titles);
+    EXPECT_TRUE(s.grid->selectedRows().isEmpty());
+
+    const struct {
+        const char* step;
+        std::function<void(GridScreen&)> act;
+        QStringList selected;
+    } steps[] = {
+        {"click", [](GridScreen& g) { g.click(1, "NAME"); }, {"Bank"}},
+        {"ctrl+click adds", [](GridScreen& g) { g.click(3, "ID", Qt::ControlModifier); }, {"Bank", "Loans"}},
+        {"ctrl+click adds after", [](GridScreen& g) { g.click(0, "ID", Qt::ControlModifier); }, {"Bank", "Loans", "Cash"}},
+        {"ctrl+click removes", [](GridScreen& g) { g.click(3, "ID", Qt::ControlModifier); }, {"Bank", "Cash"}},
+        {"click selects one", [](GridScreen& g) { g.click(4, "NAME"); }, {"Safe"}},
+        {"shift+click from the last click", [](GridScreen& g) { g.click(2, "NAME", Qt::ShiftModifier); },
+         {"Safe", "Loans", "نقدية"}},
+        {"shift+up goes on", [](GridScreen& g) { g.key(Qt::Key_Up, Qt::ShiftModifier); }, {"Safe", "Loans", "نقدية", "Bank"}},
+        {"ctrl+up moves only", [](GridScreen& g) { g.key(Qt::Key_Up, Qt::ControlModifier); }, {"Safe", "Loans", "نقدية", "Bank"}},
+        {"ctrl+space adds the current", [](GridScreen& g) { g.key(Qt::Key_Space, Qt::ControlModifier); },
+         {"Safe", "Loans", "نقدية", "Bank", "Cash"}},
+        {"down selects one", [](GridScreen& g) { g.key(Qt::Key_Down); }, {"Bank"}},
+        {"ctrl+a", [](GridScreen& g) { g.key(Qt::Key_A, Qt::ControlModifier); }, {"Cash", "Bank", "نقدية", "Loans", "Safe"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.act(s);
+        EXPECT_EQ(s.selectedNames(), step.selected);
+    }
+
+    // The dataset follows the clicks; the rows stay selected whatever the order.
+    s.click(1, "NAME", Qt::ControlModifier);
+    EXPECT_EQ(s.field("NAME").asString(), QStringLiteral("Bank"));
+    EXPECT_FALSE(s.grid->currentRowSelected());
+    s.grid->setCurrentRowSelected(true);
+    EXPECT_EQ(s.selectedNames(), QStringList({"Cash", "نقدية", "Loans", "Safe", "Bank"}));
+    s.accounts.setIndexFieldNames(QStringLiteral("NAME"));
+    settleEvents();
+    EXPECT_EQ(s.selectedNames(), QStringList({"Cash", "نقدية", "Loans", "Safe", "Bank"}));
+    // What shows selected is what is selected.
+    QList<int> drawnSelected;
+    s.grid->onDrawColumnCell = [&](DBGrid& grid, DBGrid::DrawCell& cell) {
+        if (cell.dataCol == 0 && cell.state.testFlag(DBGrid::DrawState::Selected))
+            drawnSelected << cell.recNo;
+        grid.defaultDrawColumnCell(cell);
+    };
+    s.click(0, "NAME", Qt::ControlModifier); // Bank, first by name, off again
+    s.grid->viewport()->repaint();
+    std::sort(drawnSelected.begin(), drawnSelected.end());
+    drawnSelected.erase(std::unique(drawnSelected.begin(), drawnSelected.end()), drawnSelected.end());
+    EXPECT_EQ(drawnSelected, QList<int>({2, 3, 4, 5}));
+
+    // A deleted row leaves the selection; a closed dataset ends it.
+    ASSERT_TRUE(s.accounts.locate(QStringLiteral("NAME"), QStringLiteral("Loans")));
+    s.accounts.deleteRecord();
+    EXPECT_EQ(s.selectedNames(), QStringList({"Cash", "نقدية", "Safe"}));
+    s.grid->clearSelectedRows();
+    EXPECT_TRUE(s.grid->selectedRows().isEmpty());
+    s.grid->selectAllRows();
+    EXPECT_EQ(s.grid->selectedRows().count(), 4);
+    s.accounts.close();
+    s.accounts.open();
+    EXPECT_TRUE(s.grid->selectedRows().isEmpty());
+}
+
+TEST(DBGrid, OwnerDrawPaintsAlternatingRowsAndSeesEachRowsRecord)
+{
+    GridScreen s;
+    s.grid->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles);
+    const QColor cream(0xFF, 0xFB, 0xF0);
+    const QColor moneyGreen(0xC0, 0xDC, 0xC0);
+    QMap<int, QString> drawnNames; // recNo -> the NAME cell's text as drawn
+    s.grid->onDrawColumnCell = [&](DBGrid& grid, DBGrid::DrawCell& cell) {
+        if (cell.column.fieldName() == QStringLiteral("NAME"))
+            drawnNames[cell.recNo] = cell.option.text;
+        if (!cell.state.testFlag(DBGrid::DrawState::Selected))
+            cell.option.backgroundBrush = cell.recNo % 2 ? cream : moneyGreen;
+        grid.defaultDrawColumnCell(cell);
+    };
+    s.grid->viewport()->repaint();
+    EXPECT_EQ(drawnNames.value(2), QStringLiteral("Bank"));
+    EXPECT_EQ(drawnNames.value(5), QStringLiteral("Safe"));
+
+    const QImage image = s.grid->viewport()->grab().toImage();
+    const auto background = [&](int row) {
+        const QRect rect = s.grid->visualRect(s.cell(row, "CLASS"));
+        return QColor(image.pixel(rect.left() + 2, rect.top() + 2));
+    };
+    EXPECT_EQ(background(1), moneyGreen);
+    EXPECT_EQ(background(2), cream);
+    EXPECT_EQ(background(3), moneyGreen);
+    EXPECT_NE(background(0), cream); // the current row is drawn selected, the default way
+    EXPECT_EQ(background(0), s.grid->palette().color(QPalette::Active, QPalette::Highlight));
+}
+
+TEST(DBGrid, ColumnExitThenEnterSeeTheColumnLeftAndTheColumnEntered)
+{
+    GridScreen s;
+    QStringList events;
+    s.grid->onColExit = [&](DBGrid& grid) { events << "exit " + grid.selectedField()->fieldName(); };
+    s.grid->onColEnter = [&](DBGrid& grid) { events << "enter " + grid.selectedField()->fieldName(); };
+    s.grid->setCurrentIndex(s.cell(0, "NAME"));
+    events.clear();
+
+    s.key(Qt::Key_Right);
+    s.key(Qt::Key_Down); // another row, the same column: nothing
+    s.grid->setSelectedIndex(s.column("ID"));
+    EXPECT_EQ(events, QStringList({"exit NAME", "enter BALANCE", "exit BALANCE", "enter ID"}));
+    EXPECT_EQ(s.grid->selectedIndex(), s.column("ID"));
+    EXPECT_EQ(s.accounts.recNo(), 2);
+}
+
+TEST(DBGrid, ClicksReachTheirHandlersWithTheClickedRowCurrent)
+{
+    GridScreen s;
+    s.grid->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles);
+    QStringList events;
+    s.grid->onDblClick = [&](DBGrid& grid) {
+        events << "double " + s.field("NAME").asString() + ' ' + grid.selectedField()->fieldName();
+    };
+    s.grid->onCellClick = [&](DBGrid&, GridColumn& column) {
+        events << "cell " + s.field("NAME").asString() + ' ' + column.fieldName();
+    };
+    s.grid->onTitleClick = [&](DBGrid&, GridColumn& column) { events << "title " + column.fieldName(); };
+
+    QTest::mouseDClick(s.grid->viewport(), Qt::LeftButton, {}, s.grid->visualRect(s.cell(2, "BALANCE")).center());
+    settleEvents();
+    s.click(3, "ID");
+    QHeaderView* header = s.grid->horizontalHeader();
+    const int nameColumn = s.column("NAME");
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(nameColumn) + 5, header->height() / 2));
+    settleEvents();
+    EXPECT_EQ(events, QStringList({"double نقدية BALANCE", "cell Loans ID", "title NAME"}));
+    // The handler took the title click: the order stays the dataset's.
+    EXPECT_EQ(s.grid->model()->index(0, nameColumn).data().toString(), QStringLiteral("Cash"));
+    EXPECT_FALSE(header->isSortIndicatorShown());
+}
+
+TEST(DBGrid, RightToLeftRunsTheColumnsFromTheRightAndClicksStillHitTheirCells)
+{
+    GridScreen s;
+    s.grid->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::MultiSelect | DBGrid::Option::Titles);
+    switchLayoutDirection(&s.window, true);
+    settleEvents();
+    const QRect id = s.grid->visualRect(s.cell(0, "ID"));
+    const QRect name = s.grid->visualRect(s.cell(0, "NAME"));
+    EXPECT_GT(id.left(), name.left());
+    EXPECT_GT(id.right(), s.grid->viewport()->width() - 10);
+
+    s.click(2, "NAME");
+    s.click(4, "ID", Qt::ControlModifier);
+    EXPECT_EQ(s.field("NAME").asString(), QStringLiteral("Safe"));
+    EXPECT_EQ(s.selectedNames(), QStringList({"نقدية", "Safe"}));
+
+    // Numbers read left to right ("-20.00", not "20.00-") on the mirrored
+    // side; text keeps the grid's direction.
+    QMap<QString, QStyleOptionViewItem> drawn;
+    s.grid->onDrawColumnCell = [&](DBGrid& grid, DBGrid::DrawCell& cell) {
+        drawn[cell.column.fieldName()] = cell.option;
+        grid.defaultDrawColumnCell(cell);
+    };
+    s.grid->viewport()->repaint();
+    EXPECT_EQ(drawn[QStringLiteral("BALANCE")].direction, Qt::LeftToRight);
+    EXPECT_EQ(drawn[QStringLiteral("BALANCE")].displayAlignment & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute),
+              Qt::AlignLeft | Qt::AlignAbsolute);
+    EXPECT_EQ(drawn[QStringLiteral("NAME")].direction, Qt::RightToLeft);
+
+    // Titles stand on the leading side, the right.
+    QHeaderView* header = s.grid->horizontalHeader();
+    const QImage titles = header->grab().toImage();
+    const int nameLeft = header->sectionViewportPosition(s.column("NAME"));
+    const int nameWidth = header->sectionSize(s.column("NAME"));
+    int inked = 0;
+    int inkedRight = 0;
+    for (int x = nameLeft + 3; x < nameLeft + nameWidth - 3; ++x) {
+        for (int y = 2; y < titles.height() - 2; ++y) {
+            if (qGray(titles.pixel(x, y)) < 100) {
+                ++inked;
+                inkedRight += x > nameLeft + nameWidth / 2;
+            }
+        }
+    }
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(inkedRight, inked);
+
+    // The title under the pointer is the one that orders the rows.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(s.column("NAME")) + header->sectionSize(s.column("NAME")) / 2,
+                             header->height() / 2));
+    settleEvents();
+    EXPECT_EQ(s.accounts.indexFieldNames(), QStringLiteral("NAME"));
+}
+
+TEST(DBGrid, PickListColumnsEditInADropDownThatTakesOtherTextToo)
+{
+    const struct {
+        const char* how;
+        int item;          // the item chosen, or -1
+        QString typed;     // else the text typed
+        QString stored;
+    } cases[] = {
+        {"chosen", 2, {}, "Petty cash"},
+        {"typed", -1, "Vault", "Vault"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        GridScreen s;
+        s.grid->columns().add(QStringLiteral("ID"));
+        s.grid->columns().add(QStringLiteral("NAME")).setPickList({"Cash", "Bank", "Petty cash"});
+        const QModelIndex index = s.grid->model()->index(1, 1);
+        s.grid->setCurrentIndex(index);
+        settleEvents();
+        s.grid->edit(index);
+        auto* box = qobject_cast<QComboBox*>(s.grid->indexWidget(index));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->count(), 3);
+        EXPECT_EQ(box->currentText(), QStringLiteral("Bank"));
+        if (c.item >= 0)
+            box->setCurrentIndex(c.item);
+        else
+            box->setCurrentText(c.typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        settleEvents();
+        EXPECT_EQ(s.accounts.state(), DataSetState::Browse);
+        EXPECT_EQ(s.field("NAME").asString(), c.stored);
+        EXPECT_EQ(s.accounts.changeCount(), 1);
+    }
+}
+
+TEST(DBGrid, KeysInsertAppendCancelAndDeleteRecords)
+{
+    const struct {
+        const char* name;
+        DBGrid::Options options;
+        bool readOnly;
+        std::function<void(GridScreen&)> act;
+        QList<DialogStep> questions;
+        int rows;           // the grid's rows afterwards
+        DataSetState state; // the dataset's
+    } cases[] = {
+        {"ctrl+del, answered no", DBGrid::Option::Editing | DBGrid::Option::ConfirmDelete, false,
+         [](GridScreen& g) { g.key(Qt::Key_Delete, Qt::ControlModifier); },
+         {{DialogKind::YesNo, "Delete record?", DialogAnswer::No}}, 5, DataSetState::Browse},
+        {"ctrl+del, answered yes", DBGrid::Option::Editing | DBGrid::Option::ConfirmDelete, false,
+         [](GridScreen& g) { g.key(Qt::Key_Delete, Qt::ControlModifier); },
+         {{DialogKind::YesNo, "Delete record?", DialogAnswer::Yes}}, 4, DataSetState::Browse},
+        {"ctrl+del without confirmation", DBGrid::Option::Editing, false,
+         [](GridScreen& g) { g.key(Qt::Key_Delete, Qt::ControlModifier); }, {}, 4, DataSetState::Browse},
+        {"ctrl+del on a read-only grid", DBGrid::Option::Editing | DBGrid::Option::ConfirmDelete, true,
+         [](GridScreen& g) { g.key(Qt::Key_Delete, Qt::ControlModifier); }, {}, 5, DataSetState::Browse},
+        {"insert", DBGrid::Option::Editing, false, [](GridScreen& g) { g.key(Qt::Key_Insert); }, {}, 6,
+         DataSetState::Insert},
+        {"insert, escape", DBGrid::Option::Editing, false,
+         [](GridScreen& g) {
+             g.key(Qt::Key_Insert);
+             g.key(Qt::Key_Escape);
+         },
+         {}, 5, DataSetState::Browse},
+        {"down on the last row appends once", DBGrid::Option::Editing, false,
+         [](GridScreen& g) {
+             g.accounts.last();
+             g.key(Qt::Key_Down);
+             g.key(Qt::Key_Down);
+         },
+         {}, 6, DataSetState::Insert},
+        {"down elsewhere moves", DBGrid::Option::Editing, false, [](GridScreen& g) { g.key(Qt::Key_Down); }, {}, 5,
+         DataSetState::Browse},
+        {"no keys with row selection", DBGrid::Option::Editing | DBGrid::Option::RowSelect, false,
+         [](GridScreen& g) {
+             g.key(Qt::Key_Insert);
+             g.key(Qt::Key_Delete, Qt::ControlModifier);
+         },
+         {}, 5, DataSetState::Browse},
+        {"leaving drops an untouched new record", DBGrid::Option::Editing | DBGrid::Option::CancelOnExit, false,
+         [](GridScreen& g) {
+             g.key(Qt::Key_Insert);
+             g.other->setFocus();
+             settleEvents();
+         },
+         {}, 5, DataSetState::Browse},
+        {"leaving keeps a new record with a value", DBGrid::Option::Editing | DBGrid::Option::CancelOnExit, false,
+         [](GridScreen& g) {
+             g.key(Qt::Key_Insert);
+             g.field("NAME").setAsString(QStringLiteral("Till"));
+             g.other->setFocus();
+             settleEvents();
+         },
+         {}, 6, DataSetState::Insert},
+        {"leaving without the option", DBGrid::Option::Editing, false,
+         [](GridScreen& g) {
+             g.key(Qt::Key_Insert);
+             g.other->setFocus();
+             settleEvents();
+         },
+         {}, 6, DataSetState::Insert},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridScreen s;
+        s.grid->setOptions(c.options | DBGrid::Option::Titles);
+        s.grid->setReadOnly(c.readOnly);
+        ScopedDialogScript script(c.questions);
+        c.act(s);
+        EXPECT_NO_THROW(script->verifyFinished());
+        EXPECT_EQ(s.grid->model()->rowCount(), c.rows);
+        EXPECT_EQ(s.accounts.state(), c.state);
+    }
+}
+
+TEST(DBGrid, EnterAndExitFollowTheFocusIntoAndOutOfTheGridAndItsEditor)
+{
+    GridScreen s;
+    s.other->setFocus();
+    settleEvents();
+    QStringList events;
+    s.grid->onEnter = [&](DBGrid&) { events << "enter"; };
+    s.grid->onExit = [&](DBGrid&) { events << "exit"; };
+    s.grid->setFocus();
+    settleEvents();
+    const QModelIndex name = s.cell(0, "NAME");
+    s.grid->setCurrentIndex(name);
+    s.grid->edit(name);
+    settleEvents();
+    ASSERT_NE(s.grid->indexWidget(name), nullptr);
+    s.grid->indexWidget(name)->setFocus();
+    settleEvents();
+    s.other->setFocus();
+    settleEvents();
+    EXPECT_EQ(events, QStringList({"enter", "exit"}));
+}

@@ -1,0 +1,188 @@
+// The rights services of the first data module: what each grants and
+// revokes, as the database's catalogue records it, and how failures are
+// returned and logged.
+#include "foundation/ApplicData.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbQuery.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "startup/MisDm.h"
+#include "tests/startup/OrganisationBook.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+class RightsTest : public ::testing::Test {
+protected:
+    RightsTest()
+    {
+        // Omar gets a login of his own, in mixed case.
+        conn().execute(QStringLiteral("UPDATE EMPLOYEES SET USER_ID = 'oMar', SECURITY_PROFILE = 3 WHERE EMPLOYEE_ID = 2"));
+        dm().cdsEmployees->refresh();
+    }
+    TdmMis& dm() { return book.dm(); }
+    DbConnection& conn() { return book.conn(); }
+
+    // "TABLE:PRIVILEGES" for each table the user holds rights on, privileges
+    // as the catalogue letters them (S, I, U, D, R; X for execute), with "+"
+    // for a grant option.
+    QSet<QString> rightsOf(const QString& user)
+    {
+        DbQuery query(conn(), QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$PRIVILEGE), RDB$GRANT_OPTION"
+                                             " FROM RDB$USER_PRIVILEGES WHERE RDB$USER = :U AND RDB$USER_TYPE = 8"));
+        query.setParam(QStringLiteral("U"), user);
+        QMap<QString, QString> byObject;
+        for (query.open(); !query.eof(); query.next())
+            byObject[query.value(0).toString()] += query.value(1).toString() + (query.value(2).toInt() == 1 ? QStringLiteral("+") : QString());
+        QSet<QString> rights;
+        for (auto it = byObject.begin(); it != byObject.end(); ++it) {
+            QString privileges = it.value();
+            std::sort(privileges.begin(), privileges.end());
+            rights.insert(it.key() + u':' + privileges);
+        }
+        return rights;
+    }
+    QSet<QString> expected(const QStringList& objects, const QString& privileges)
+    {
+        QSet<QString> rights;
+        for (const QString& object : objects) {
+            if (object != QLatin1String("MAIL_PASSWORDS"))
+                rights.insert(object + u':' + privileges);
+        }
+        return rights;
+    }
+    OrganisationBook book;
+};
+
+TEST_F(RightsTest, EachStrengthGrantsItsPrivilegesUnderTheUpperCaseName)
+{
+    const QStringList tables = dm().TblNameList;
+    const QStringList procedures = dm().ProcNameList;
+    ASSERT_TRUE(tables.contains(QStringLiteral("EMPLOYEES")));
+    ASSERT_TRUE(procedures.contains(QStringLiteral("MAIL_SENDER_PASSWORD")));
+
+    EXPECT_EQ(dm().GrantViewAccessOnTbls(2), QString());
+    EXPECT_EQ(rightsOf(QStringLiteral("OMAR")), expected(tables, QStringLiteral("S")));
+    EXPECT_TRUE(rightsOf(QStringLiteral("oMar")).isEmpty());
+
+    EXPECT_EQ(dm().GrantRegularAccessOnTbls(2), QString());
+    EXPECT_EQ(dm().GrantRegularAccessOnProc(2), QString());
+    EXPECT_EQ(rightsOf(QStringLiteral("OMAR")), expected(tables, QStringLiteral("DIRSU")) + expected(procedures, QStringLiteral("X")));
+
+    // Twice with grant option ends as once: each object is revoked first.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(dm().GrantAdministratorAccessOnTbls(2), QString());
+        EXPECT_EQ(dm().GrantAdministratorAccessOnProc(2), QString());
+    }
+    EXPECT_EQ(rightsOf(QStringLiteral("OMAR")),
+              expected(tables, QStringLiteral("+++++DIRSU")) + expected(procedures, QStringLiteral("+X")));
+
+    EXPECT_EQ(dm().RevokeAccessOnTbls(2), QString());
+    EXPECT_EQ(dm().RevokeAccessOnProc(2), QString());
+    EXPECT_TRUE(rightsOf(QStringLiteral("OMAR")).isEmpty());
+}
+
+TEST_F(RightsTest, ASecurityLevelIsAppliedWithItsRightsAndAuthority)
+{
+    ASSERT_TRUE(dm().cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), 2));
+    const QStringList tables = dm().TblNameList;
+    const QStringList procedures = dm().ProcNameList;
+    const auto authority = [this] {
+        return readValue(conn(), QStringLiteral("SELECT COUNT(*) FROM EMPLOYEE_AUTHORITY WHERE EMPLOYEE_ID = 2 AND VIEW_PRIV = 1"
+                                                " AND INSERT_PRIV = 1 AND UPDATE_PRIV = 1 AND DELETE_PRIV = 1 AND REFERENCE_PRIV = 1"))
+            .toInt();
+    };
+    const struct {
+        int level;
+        QSet<QString> rights;
+        int applications;
+    } levels[] = {
+        {1, expected(tables, QStringLiteral("S")) + expected(procedures, QStringLiteral("X")), 11},
+        {3, expected(tables, QStringLiteral("DIRSU")) + expected(procedures, QStringLiteral("X")), 11},
+        {0, {}, 0},
+        {-1, {}, 0},
+    };
+    for (const auto& l : levels) {
+        ScopedDialogScript none;
+        dm().cdsEmployees->edit();
+        dm().cdsEmployees->fieldByName(QStringLiteral("SECURITY_LEVEL")).setAsInteger(l.level);
+        dm().cdsEmployees->post();
+        EXPECT_EQ(dm().ApplyEmpSecurityLevel(0), QString()) << l.level;
+        EXPECT_EQ(rightsOf(QStringLiteral("OMAR")), l.rights) << l.level;
+        EXPECT_EQ(authority(), l.applications) << l.level;
+        none->verifyFinished();
+    }
+    EXPECT_EQ(readValue(conn(), QStringLiteral("SELECT COUNT(*) FROM EMPLOYEE_AUTHORITY WHERE EMPLOYEE_ID = 2")).toInt(), 11);
+
+    // An employee without a login of his own gets nothing.
+    ASSERT_TRUE(dm().cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), 1));
+    EXPECT_EQ(dm().ApplyEmpSecurityLevel(0), QString());
+    EXPECT_TRUE(rightsOf(QStringLiteral("1")).isEmpty());
+}
+
+TEST_F(RightsTest, FailuresAreReturnedAndLoggedAndNamesWithQuotesAreDelimited)
+{
+    // No current employee: the grantee is empty and every statement fails.
+    ClientDataSet* employees = dm().cdsEmployees;
+    employees->setFilter(QStringLiteral("EMPLOYEE_ID = -1"));
+    employees->setFiltered(true);
+    const int logged = ApplicData::ErrorLogList().size();
+    const QString errors = dm().GrantRegularAccessOnTbls(0);
+    const int tables = int(dm().TblNameList.size()) - 1;   // less MAIL_PASSWORDS
+    EXPECT_EQ(errors.count(QStringLiteral("\r\n")), tables);
+    EXPECT_EQ(ApplicData::ErrorLogList().size() - logged, 2 * tables);   // a separator line and the entry
+    employees->setFiltered(false);
+
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Employee was not found")}});
+        EXPECT_EQ(dm().GrantRegularAccessOnTbls(99), QString());
+        script->verifyFinished();
+    }
+
+    // A procedure named with "$" is never named in a statement.
+    dm().ProcNameList.append(QStringLiteral("NO$SUCH"));
+    EXPECT_EQ(dm().GrantRegularAccessOnProc(2), QString());
+
+    conn().execute(QStringLiteral("UPDATE EMPLOYEES SET USER_ID = 'o\"q' WHERE EMPLOYEE_ID = 2"));
+    employees->refresh();
+    EXPECT_EQ(dm().GrantViewAccessOnTbls(2), QString());
+    EXPECT_TRUE(rightsOf(QStringLiteral("O\"Q")).contains(QStringLiteral("EMPLOYEES:S")));
+}
+
+TEST_F(RightsTest, ObjectsMadeLaterFollowTheUsersLevel)
+{
+    conn().execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = 1 WHERE EMPLOYEE_ID = 2"));
+    EXPECT_EQ(dm().GrantRegularAccessOnTblsToDbUser(QStringLiteral("omar"), QStringLiteral("branches")), QString());
+    EXPECT_EQ(rightsOf(QStringLiteral("OMAR")), (QSet<QString>{QStringLiteral("BRANCHES:S")}));
+    EXPECT_EQ(dm().GrantRegularAccessOnTblsToDbUser(QStringLiteral("CLERK"), QStringLiteral("BRANCHES")), QString());
+    EXPECT_EQ(rightsOf(QStringLiteral("CLERK")), (QSet<QString>{QStringLiteral("BRANCHES:DIRSU")}));
+    EXPECT_EQ(dm().GrantRegularAccessOnTblsToDbUser(QStringLiteral("CLERK"), QStringLiteral("MAIL_PASSWORDS")), QString());
+    EXPECT_FALSE(rightsOf(QStringLiteral("CLERK")).contains(QStringLiteral("MAIL_PASSWORDS:DIRSU")));
+    // Terminated or without access: nothing.
+    conn().execute(QStringLiteral("UPDATE EMPLOYEES SET USER_ID = 'laila' WHERE EMPLOYEE_ID = 3"));
+    EXPECT_EQ(dm().GrantRegularAccessOnTblsToDbUser(QStringLiteral("laila"), QString()), QString());
+    EXPECT_TRUE(rightsOf(QStringLiteral("LAILA")).isEmpty());
+    // One named object: its failure reaches the caller.
+    EXPECT_THROW(dm().GrantRegularAccessOnTblsToDbUser(QStringLiteral("CLERK"), QStringLiteral("NO_SUCH_TABLE")), DbError);
+}
+
+TEST_F(RightsTest, AllApplicationsAuthorityIsGivenAndTakenPerApplication)
+{
+    ScopedDialogScript none;
+    const auto rows = [this](const char* condition) {
+        return readValue(conn(), QStringLiteral("SELECT COUNT(*) FROM EMPLOYEE_AUTHORITY WHERE EMPLOYEE_ID = 1 AND %1")
+                                     .arg(QString::fromLatin1(condition)))
+            .toInt();
+    };
+    EXPECT_TRUE(dm().RemoveAnEmpAuthorityToUseAllApplications(1));
+    EXPECT_EQ(rows("VIEW_PRIV = 0 AND INSERT_PRIV = 0 AND UPDATE_PRIV = 0 AND DELETE_PRIV = 0 AND REFERENCE_PRIV = 0"), 11);
+    EXPECT_TRUE(dm().GiveAnEmpAuthorityToUseAllApplications(1));
+    EXPECT_EQ(rows("VIEW_PRIV = 1 AND INSERT_PRIV = 1 AND UPDATE_PRIV = 1 AND DELETE_PRIV = 1 AND REFERENCE_PRIV = 1"), 11);
+    EXPECT_EQ(rows("APPLICATION_ID BETWEEN 0 AND 10"), 11);
+    EXPECT_EQ(dm().cdsEmpAccess->recordCount(), 11);   // the rows of the employee located
+    EXPECT_FALSE(dm().GiveAnEmpAuthorityToUseAllApplications(99));
+    none->verifyFinished();
+}
+}
