@@ -23,26 +23,11 @@ bool isSeparator(QChar c)
     return false;
 }
 
-// The digits of the text as a number; -1 when it is empty, too long or
-// holds anything else.
-int number(QStringView digits, int minLength, int maxLength)
-{
-    if (digits.size() < minLength || digits.size() > maxLength)
-        return -1;
-    int value = 0;
-    for (QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
-}
-
 QDate readIso(QStringView text)
 {
     if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
         return {};
-    return QDate(number(text.mid(0, 4), 4, 4), number(text.mid(5, 2), 2, 2), number(text.mid(8, 2), 2, 2));
+    return QDate(digitsValue(text.mid(0, 4), 4, 4), digitsValue(text.mid(5, 2), 2, 2), digitsValue(text.mid(8, 2), 2, 2));
 }
 
 // The three parts in the order of the short date format.
@@ -67,11 +52,11 @@ QDate readShort(QStringView text)
     for (qsizetype i = 0; i < format.size() && part < 3; ++i) {
         const QChar letter = format[i];
         if (letter == u'd' && day < 0)
-            day = number(parts[part++], 1, 2);
+            day = digitsValue(parts[part++], 1, 2);
         else if (letter == u'M' && month < 0)
-            month = number(parts[part++], 1, 2);
+            month = digitsValue(parts[part++], 1, 2);
         else if (letter == u'y' && year < 0)
-            year = number(parts[part++], 4, 4);
+            year = digitsValue(parts[part++], 4, 4);
         while (i + 1 < format.size() && format[i + 1] == letter)
             ++i;
     }
@@ -124,6 +109,19 @@ QDate readDate(QStringView text)
 TimeOfDay readTime(QStringView text)
 {
     return TimeOfDay::fromString(text.trimmed());
+}
+
+int digitsValue(QStringView digits, int minLength, int maxLength)
+{
+    if (digits.size() < minLength || digits.size() > maxLength)
+        return -1;
+    int value = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
 }
 
 QString formatDate(const QDate& date)

@@ -37,6 +37,11 @@ TimeOfDay readTime(QStringView text);
 
 // A date in the short date format.
 QString formatDate(const QDate& date);
+
+// The number that a run of ASCII digits stands for; -1 when the text is not
+// minLength to maxLength digits. For the fixed-width parts of date and time
+// texts, here and in file formats.
+int digitsValue(QStringView digits, int minLength, int maxLength);
 // The reason to give for a text that is no date: "reads as two different
 // dates" or "is not a date"; empty for a date.
 QString refusal(const Result& result);

@@ -1,23 +1,16 @@
 #include "platform/core/WallClock.h"
 
+#include "platform/core/DateText.h"
+
 #include <QDateTime>
 #include <QMetaType>
 #include <QTime>
 
 namespace {
 
-int digitsAt(QStringView text, qsizetype from, qsizetype count)
+int digitsAt(QStringView text, qsizetype from, int count)
 {
-    if (from + count > text.size())
-        return -1;
-    int value = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
+    return from + count > text.size() ? -1 : DateText::digitsValue(text.mid(from, count), count, count);
 }
 
 // QVariant reads the two types as QTime, QDateTime, QDate and text.
@@ -52,7 +45,7 @@ TimeOfDay TimeOfDay::fromString(QStringView text)
     const qsizetype colon = text.indexOf(u':');
     if (colon < 1 || colon > 2)
         return {};
-    const int hour = digitsAt(text, 0, colon);
+    const int hour = digitsAt(text, 0, int(colon));
     const int minute = digitsAt(text, colon + 1, 2);
     qsizetype at = colon + 3;
     int second = 0;
@@ -66,7 +59,7 @@ TimeOfDay TimeOfDay::fromString(QStringView text)
             const qsizetype decimals = text.size() - at - 1;
             if (text[at] != u'.' || decimals < 1 || decimals > 4)
                 return {};
-            ticks = digitsAt(text, at + 1, decimals);
+            ticks = digitsAt(text, at + 1, int(decimals));
             for (qsizetype i = decimals; i < 4 && ticks >= 0; ++i)
                 ticks *= 10;
         }

@@ -169,6 +169,8 @@ public:
     // Rebuilds the order and the rows after a change of the master link;
     // undo() puts the old link back when the new one cannot be built.
     void relink(const std::function<void()>& undo);
+    // Sets the master or detail field names and relinks.
+    void setLinkNames(QString& names, const QString& value);
     std::vector<QVariant> currentLinkValues() const;
 
     // Moving.

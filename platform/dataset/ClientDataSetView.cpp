@@ -1019,10 +1019,15 @@ QString ClientDataSet::masterFields() const
 
 void ClientDataSet::setMasterFields(const QString& fieldNames)
 {
-    if (active())
-        checkBrowseMode();
-    const QString old = std::exchange(d->masterFieldNames, fieldNames);
-    d->relink([&] { d->masterFieldNames = old; });
+    d->setLinkNames(d->masterFieldNames, fieldNames);
+}
+
+void ClientDataSetPrivate::setLinkNames(QString& names, const QString& value)
+{
+    if (state != DataSetState::Inactive)
+        q->checkBrowseMode();
+    const QString old = std::exchange(names, value);
+    relink([&] { names = old; });
 }
 
 QString ClientDataSet::detailFields() const
@@ -1032,10 +1037,7 @@ QString ClientDataSet::detailFields() const
 
 void ClientDataSet::setDetailFields(const QString& fieldNames)
 {
-    if (active())
-        checkBrowseMode();
-    const QString old = std::exchange(d->detailFieldNames, fieldNames);
-    d->relink([&] { d->detailFieldNames = old; });
+    d->setLinkNames(d->detailFieldNames, fieldNames);
 }
 
 // ---------------------------------------------------------------------------

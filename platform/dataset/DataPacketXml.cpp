@@ -15,6 +15,7 @@
 
 #include "platform/dataset/DataPacketFormats.h"
 
+#include "platform/core/DateText.h"
 #include "platform/core/WallClock.h"
 #include "platform/dataset/FieldValue.h"
 
@@ -116,23 +117,13 @@ QString valueText(const QVariant& v, const FieldDef& def)
     }
 }
 
-int digits(QStringView s, qsizetype from, qsizetype count)
-{
-    int v = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        v = v * 10 + (c - u'0');
-    }
-    return v;
-}
-
+// yyyymmdd
 QDate parseDate(QStringView s)
 {
     if (s.size() != 8)
         return {};
-    return QDate(digits(s, 0, 4), digits(s, 4, 2), digits(s, 6, 2));
+    return QDate(DateText::digitsValue(s.mid(0, 4), 4, 4), DateText::digitsValue(s.mid(4, 2), 2, 2),
+                 DateText::digitsValue(s.mid(6, 2), 2, 2));
 }
 
 TimeOfDay parseTime(QStringView s)
