@@ -273,6 +273,12 @@ public:
     void revertRowChanges(RowId row);
     void refreshRow(RowId row, const QVariantList& values);
     void correctRow(RowId row, const QVariantList& values);
+    // After an apply: the database holds `database` for the row, written
+    // from its values `written` (both empty: it deleted the row). The row
+    // takes the database's values where it still holds what was written
+    // (a key or default the database set), keeps any change made since,
+    // and stays in the change log only as far as it differs from them.
+    void rebaseRow(RowId row, const QVariantList& written, const QVariantList& database);
 
     // Whole data, change log included. Setting data gives the
     // dataset rows of its own: clones of it keep the rows they shared.

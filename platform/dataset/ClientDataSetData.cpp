@@ -888,3 +888,19 @@ void ClientDataSet::correctRow(RowId row, const QVariantList& values)
     d->operating = false;
     d->notify(DataSetEvent::DataSetChanged);
 }
+
+void ClientDataSet::rebaseRow(RowId row, const QVariantList& written, const QVariantList& database)
+{
+    d->checkActive();
+    checkRow(*d->store, row);
+    std::vector<QVariant> writtenCells;
+    std::vector<QVariant> databaseCells;
+    if (!database.isEmpty()) {
+        writtenCells = d->convertRowValues(written);
+        databaseCells = d->convertRowValues(database);
+    }
+    d->operating = true;
+    d->store->rebaseRow(row, writtenCells, databaseCells);
+    d->operating = false;
+    d->notify(DataSetEvent::DataSetChanged);
+}

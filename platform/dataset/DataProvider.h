@@ -32,10 +32,11 @@ public:
         Q_UNUSED(count);
         return restart ? fetch(target) : DataPacket();
     }
-    // Applies the dataset's change log (ClientDataSet::delta()); reconciles
-    // the dataset (merged rows leave the log, refused rows go to its
-    // reconcile-error handler) and returns the number of refused rows.
-    // maxErrors 0 stops at the first refused row, -1 tolerates any.
+    // Applies the dataset's change log (ClientDataSet::delta()); the applied
+    // rows leave the log once the transaction they were written in commits,
+    // the refused rows go to the dataset's reconcile-error handler. Returns
+    // the number of refused rows. maxErrors 0 stops at the first refused
+    // row, -1 tolerates any.
     virtual int applyUpdates(ClientDataSet& source, int maxErrors) = 0;
 
 private:

@@ -264,6 +264,39 @@ void DataStore::writeRow(RowId row, const QVariant* values)
     changed(row);
 }
 
+void DataStore::rebaseRow(RowId row, const std::vector<QVariant>& written, const std::vector<QVariant>& database)
+{
+    aboutToChange(row);
+    std::erase_if(log, [row](const LogEntry& e) { return e.row == row; });
+    RowInfo& info = rows[size_t(row)];
+    QVariant* cells = rowCells(row);
+    if (database.empty()) {
+        if (info.alive)
+            log.push_back({nextSeq++, row, ChangeKind::Insert, UpdateStatus::Unmodified, {}});
+        else
+            std::fill(cells, cells + stride(), QVariant());
+        setStatus(info, info.alive ? UpdateStatus::Inserted : UpdateStatus::Unmodified);
+    } else if (!info.alive) {
+        std::copy(database.begin(), database.end(), cells);
+        log.push_back({nextSeq++, row, ChangeKind::Delete, UpdateStatus::Unmodified, {}});
+        setStatus(info, UpdateStatus::Deleted);
+    } else {
+        std::vector<QVariant> before(cells, cells + stride());
+        bool differs = false;
+        for (size_t c = 0; c < database.size(); ++c) {
+            const FieldType type = columns[c].type;
+            if (FieldValue::compare(cells[c], written[c], type) == 0)
+                cells[c] = database[c];
+            differs = differs || FieldValue::compare(cells[c], database[c], type) != 0;
+            before[c] = database[c];
+        }
+        if (differs)
+            log.push_back({nextSeq++, row, ChangeKind::Modify, UpdateStatus::Unmodified, std::move(before)});
+        setStatus(info, differs ? UpdateStatus::Modified : UpdateStatus::Unmodified);
+    }
+    changed(row);
+}
+
 void DataStore::undo(const LogEntry& e)
 {
     aboutToChange(e.row);

@@ -65,8 +65,10 @@ public:
     // The numbered transaction of the connection to run in. Without one
     // (the default) the query runs in a short transaction of its own:
     // execute() commits it on success and rolls it back on failure; open()
-    // keeps it until the last row has been read or close() (destroying an
-    // open query rolls it back).
+    // reads in a read-only one (read committed, so that it holds back no
+    // garbage collection), kept until the last row has been read or close().
+    // A selectable procedure that writes must therefore be opened in a
+    // numbered transaction.
     void setTransaction(std::optional<int> id);
 
     // Prepares now; otherwise the first use does.

@@ -45,7 +45,7 @@ TEST_P(ProviderFetch, FieldsComeFromTheQueryColumnsAndTheBaseTable)
         {"NAME", FieldType::String, 40, true, written},
         {"PRICE", FieldType::Money, 0, false, written},
         {"QTY", FieldType::Integer, 0, false, written},
-        {"MEMO", FieldType::Memo, 0, false, ProviderFlag::InUpdate}, // never compared in a WHERE
+        {"MEMO", FieldType::Memo, 0, false, written},                // compared by its text
         {"TITLE", FieldType::String, 30, false, {}},                 // another table's column
         {"DOUBLE_QTY", FieldType::LargeInt, 0, false, {}},           // an expression
         {"CATEGORY_ID", FieldType::Integer, 0, false, {}},           // CATEGORIES' key, not PARTS'
