@@ -328,8 +328,8 @@ public:
     // rows first, then each nested detail's change log, then this dataset's
     // deleted rows: a new master row is in the database before its detail
     // rows, and detail rows leave before their master. Each part goes
-    // through the provider's apply: where the provider joins a transaction
-    // the caller holds open, the parts commit or roll back together.
+    // through the provider's apply; inside a DbTransactionScope the parts
+    // commit or roll back together (without one, each commits on its own).
     void addNestedDetail(ClientDataSet& detail);
     void removeNestedDetail(ClientDataSet& detail);
     QList<ClientDataSet*> nestedDetails() const;

@@ -3,6 +3,7 @@
 
 #include "platform/core/AppError.h"
 #include "platform/core/Money.h"
+#include "platform/db/DbTransactionScope.h"
 #include "tests/platform/dataset/ProviderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,34 @@ TEST_P(ProviderNested, ARefusedPartStopsTheApplyAndKeepsTheRest)
     EXPECT_EQ(header.changeCount(), 1);   // so the invoice is not deleted
     EXPECT_EQ(lines.changeCount(), 2);
     EXPECT_EQ(invoicesInDb().size(), 3);
+}
+
+TEST_P(ProviderNested, InOneScopeARefusedDetailLeavesNothingWrittenAndTheLogsAsTheyWere)
+{
+    ClientDataSet& header = *invoices.dataSet;
+    ClientDataSet& lines = *items.dataSet;
+    header.appendRecord({3, QStringLiteral("Third customer")});
+    lines.appendRecord({QVariant(), 1, QStringLiteral("7")});
+    lines.appendRecord({QVariant(), 1, QStringLiteral("8")}); // the same key again
+    {
+        DbTransactionScope scope(conn());
+        EXPECT_EQ(header.applyUpdates(0), 1); // the new invoice was written, then its items refused
+        scope.rollback();
+    }
+    EXPECT_EQ(invoicesInDb().size(), 3);
+    EXPECT_EQ(header.changeCount(), 1);
+    EXPECT_EQ(lines.changeCount(), 2);
+
+    lines.last();
+    lines.edit();
+    f(lines, "ITEM_NO").setAsInteger(2);
+    lines.post();
+    DbTransactionScope scope(conn());
+    EXPECT_EQ(header.applyUpdates(0), 0);
+    scope.commit();
+    EXPECT_EQ(header.changeCount(), 0);
+    EXPECT_EQ(lines.changeCount(), 0);
+    EXPECT_EQ(invoicesInDb().size(), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ProviderNested,
