@@ -11,6 +11,7 @@
 #include "platform/core/DateText.h"
 #include "platform/report/PrintUtil.h"
 #include "platform/report/ui/QtReportInteraction.h"
+#include "platform/ui/ApplicationTitle.h"
 #include "platform/ui/DialogSeam.h"
 #include "reports/RptShared.h"
 #include "shell/ui/JcMainForm.h"
@@ -78,9 +79,8 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
     InitPrintingUnits();
 
     auto splash = std::make_unique<TfmSplash>();
-    splash->show();
-    splash->repaint();
-    QApplication::setApplicationDisplayName(TranslateMessageText(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM")));
+    splash->showPainted();
+    setApplicationTitle(TranslateMessageText(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM")));
 
     try {
         createObjects(arguments);

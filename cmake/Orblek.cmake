@@ -36,6 +36,21 @@ function(orblek_test name)
         DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# orblek_build_paths(target NAME path [NAME path ...])
+# Hands a test program files of the build and source folders as compile
+# definitions, each path relative to the build folder (TestEnvironment::
+# buildPath makes it whole again at run time). No compile flag then holds the
+# checkout's own folder, so a clone in another folder hits the compiler cache.
+function(orblek_build_paths target)
+    set(definitions "")
+    set(pairs ${ARGN})
+    while(pairs)
+        list(POP_FRONT pairs name path)
+        list(APPEND definitions "${name}=\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\"")
+    endwhile()
+    target_compile_definitions(${target} PRIVATE ${definitions})
+endfunction()
+
 function(orblek_bench name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})

@@ -66,7 +66,7 @@ int StartupScreensUi::selectEmployee(ClientDataSet& employees)
 {
     SelectEmployeeForm form(QApplication::activeWindow());
     form.setObjectName(QStringLiteral("fmSelectRecord"));
-    form.setWindowTitle(QStringLiteral("NAME"));
+    form.setWindowTitle(QStringLiteral("Employees"));
     auto* names = new QStandardItemModel(&form);
     const Bookmark current = employees.bookmark();
     for (employees.first(); !employees.eof(); employees.next()) {
