@@ -8,6 +8,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/SplashForm.h"
 #include "platform/core/AppError.h"
+#include "platform/core/DateText.h"
 #include "platform/report/PrintUtil.h"
 #include "platform/report/ui/QtReportInteraction.h"
 #include "platform/ui/ApplicationTitle.h"
@@ -28,6 +29,7 @@ void InitMisDmUnit()
 {
     Globals::ShortDateFormat = QStringLiteral("dd-MM-yyyy");
     Globals::DateSeparator = u'-';
+    DateText::setShortDateFormat(Globals::ShortDateFormat); // what fields and filters read
 }
 
 // Settings that cannot be kept: the user learns where and why, and the
