@@ -10,6 +10,7 @@
 #include "foundation/VersionInfo.h"
 #include "foundation/ui/SplashForm.h"
 #include "platform/core/AppError.h"
+#include "platform/core/DateText.h"
 #include "platform/report/PrintUtil.h"
 #include "platform/report/ui/QtReportInteraction.h"
 #include "platform/ui/ApplicationTitle.h"
@@ -30,6 +31,7 @@ void InitMisDmUnit()
 {
     Globals::ShortDateFormat = QStringLiteral("dd-MM-yyyy");
     Globals::DateSeparator = u'-';
+    DateText::setShortDateFormat(Globals::ShortDateFormat); // what fields and filters read
 }
 
 // The mail sender's password in the settings is enciphered as the

@@ -57,3 +57,16 @@ function(orblek_bench name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     orblek_warnings(${name})
 endfunction()
+
+# orblek_asan_library(name SOURCES ... [LIBS ...])
+# Sources built a second time with AddressSanitizer, for the tests that feed
+# them damaged input; only those tests link the result.
+function(orblek_asan_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_compile_options(${name} PUBLIC -fsanitize=address -fno-omit-frame-pointer)
+    target_link_options(${name} PUBLIC -fsanitize=address)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    orblek_warnings(${name})
+endfunction()
