@@ -1,6 +1,7 @@
 #include "foundation/SelectionList.h"
 
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FilterBuilder.h"
 
 #include <QScopeGuard>
 
@@ -108,9 +109,7 @@ QString EqualsCondition(const QString& Column, const QString& Text)
 {
     if (Text.isEmpty())
         return {};
-    QString quoted = Text;
-    quoted.replace(u'\'', QStringLiteral("''"));
-    return Column + QStringLiteral(" = '") + quoted + u'\'';
+    return Column + QStringLiteral(" = ") + filterLiteral(Text);
 }
 
 QString JoinConditions(const QString& First, const QString& Second)
