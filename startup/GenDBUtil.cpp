@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 QString LastErrorText;
+QString LastFailedSql;
 
 namespace {
 

@@ -116,6 +116,7 @@ TdmMis::TdmMis(QObject* parent) : DataModule(QStringLiteral("dmMis"), parent)
     SetUpRights();
     SetUpMultiDataSetApply();
     SetUpErrorLog();
+    SetUpScratchSets();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(60000);

@@ -54,6 +54,9 @@ StartupTestHome::StartupTestHome() : exe(home.installedExe())
     screens = installed.get();
     m_previous = StartupScreens::install(std::move(installed));
     putFile(binFolder() + QStringLiteral("Installation.ini"), "[APPLICATION]\nCodecPasWrd=test codec pass\n");
+    // The country-currency list the ledger's data module reads at start.
+    const QString list = QStringLiteral("CONT_CURR_DATA.XML");
+    putFile(binFolder() + list, fileBytes(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + u'/' + list));
 }
 
 StartupTestHome::~StartupTestHome()
