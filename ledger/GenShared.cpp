@@ -37,10 +37,9 @@ void discard(std::initializer_list<ClientDataSet*> dataSets)
     }
 }
 
-// Applies the change logs of the datasets in one transaction: all of them,
-// or, when the database refuses a row, none; their changes are then
-// discarded and the refusal raised.
-void applyAllOrNothing(std::initializer_list<ClientDataSet*> dataSets)
+}
+
+void ApplyAllOrNothing(std::initializer_list<ClientDataSet*> dataSets)
 {
     QString refusal;
     try {
@@ -67,6 +66,8 @@ void applyAllOrNothing(std::initializer_list<ClientDataSet*> dataSets)
     discard(dataSets);
     throw AppError(TranslateMessageText(QStringLiteral("The fiscal periods could not be saved: ")) + refusal);
 }
+
+namespace {
 
 QList<int> branchIds()
 {
@@ -158,7 +159,7 @@ void StorePeriodsInFiscalYear()
         discard({&years});
         throw;
     }
-    applyAllOrNothing({&years});
+    ApplyAllOrNothing({&years});
 }
 
 void CreateBranchPeriods()
@@ -174,7 +175,7 @@ void CreateBranchPeriods()
         discard({&branchPeriods});
         throw;
     }
-    applyAllOrNothing({&branchPeriods});
+    ApplyAllOrNothing({&branchPeriods});
 }
 
 void DeleteBranchPeriods()
@@ -190,7 +191,7 @@ void DeleteBranchPeriods()
         discard({&branchPeriods});
         throw;
     }
-    applyAllOrNothing({&branchPeriods});
+    ApplyAllOrNothing({&branchPeriods});
 }
 
 void EnsureCalendarFiscalYear()
@@ -201,6 +202,14 @@ void EnsureCalendarFiscalYear()
     const int start = toDayNumber(QDate(today.year(), 1, 1));
     if (years.locate(YearStart, start))
         return;
+    // Another year's months may not cover any day of this one.
+    const Field& starts = years.fieldByName(YearStart);
+    for (int recNo = 1; recNo <= years.recordCount(); ++recNo) {
+        const QDate other = fromDayNumber(years.valueAt(recNo, starts).toInt());
+        if (other < QDate(today.year() + 1, 1, 1) && other.addMonths(12) > QDate(today.year(), 1, 1))
+            throw AppError(TranslateMessageText(QStringLiteral("A fiscal year overlapping this calendar year exists already: "))
+                           + other.toString(QStringLiteral("dd/MM/yyyy")));
+    }
     years.append();
     years.fieldByName(YearStart).setAsInteger(start);
     years.fieldByName(QStringLiteral("ACTIVE_PERIOD")).setAsDate(today);
@@ -252,7 +261,7 @@ QDate GetNextFiscalYearFirstPeriod()
         discard({&years, &branchPeriods});
         throw;
     }
-    applyAllOrNothing({&years, &branchPeriods});
+    ApplyAllOrNothing({&years, &branchPeriods});
     years.locate(YearStart, next);
     const QDate first = years.fieldByName(periodField(1, "END_DATE")).asDate();
     for (int n = 1; n <= years.fieldByName(QStringLiteral("PERIOD_COUNT")).asInteger(); ++n)

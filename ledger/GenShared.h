@@ -1,12 +1,21 @@
 #pragma once
 
 #include <QDate>
+#include <initializer_list>
+
+class ClientDataSet;
 
 // Builders of fiscal years and periods on dmMain's fiscal-year list
 // (cdsFiscalYears), its period list (cdsPeriods) and the branch periods
 // (cdsBranchPeriodsByYear). Each write is applied at once, all or nothing:
 // a refused row raises AppError with the database's reason and leaves no
 // change behind in the database or the datasets.
+
+// Applies the change logs of the datasets in one transaction: all of them,
+// or, when the database refuses a row, none: their changes are then
+// discarded and AppError "The fiscal periods could not be saved: " with the
+// database's reason raised.
+void ApplyAllOrNothing(std::initializer_list<ClientDataSet*> dataSets);
 
 // Empties cdsPeriods and fills it with the twelve calendar months of Year,
 // each ending on its last day and named after its month in the interface
@@ -23,6 +32,7 @@ void DeleteBranchPeriods();
 // Makes sure a fiscal year starting on 1 January of this year exists: when
 // none does, a new year is inserted (never an existing year changed) and
 // cdsPeriods holds its calendar periods; the caller stores them and applies.
+// A year whose months cover a day of this calendar year refuses it.
 void EnsureCalendarFiscalYear();
 // The end date of period 1 of the year after the working year, that year
 // being made (from the working year's periods, a year later, with its branch

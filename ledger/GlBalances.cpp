@@ -4,6 +4,7 @@
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
 
 #include <QString>
@@ -101,7 +102,15 @@ struct TGlBalanceWriter::Private {
         for (int tries = 0; tries < 3; ++tries) {
             std::optional<QVariant> old = read(s, transaction, account, fiscalYear);
             if (!old) {
-                insert(transaction, account, fiscalYear);
+                // Another workstation may make the row first: its key then
+                // refuses this one, and the next try reads the row it made.
+                try {
+                    insert(transaction, account, fiscalYear);
+                } catch (const DbError& error) {
+                    if (error.kind() != DbError::Kind::ConstraintViolation || tries == 2)
+                        throw;
+                    continue;
+                }
                 old = read(s, transaction, account, fiscalYear);
             }
             const QVariant oldValue = old.value_or(QVariant());
@@ -115,7 +124,7 @@ struct TGlBalanceWriter::Private {
                 return;
             last = &update;
         }
-        RaiseThreeTriesFailed(last->sql());
+        RaiseThreeTriesFailed(last ? last->sql() : insertRow.sql());
     }
 
     DbConnection& connection;

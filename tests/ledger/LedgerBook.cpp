@@ -74,10 +74,12 @@ void LedgerBook::logIn(int employeeId)
     mis().LocateCurUserBranch();
 }
 
-void LedgerBook::createLedger()
+void LedgerBook::createLedger(const std::function<void(TdmMain&)>& prepare)
 {
     m_main = std::make_unique<TdmMain>();
     dmMain = m_main.get();
+    if (prepare)
+        prepare(*m_main);
     m_main->DataModuleCreate();
 }
 
@@ -119,13 +121,14 @@ void LedgerBook::addYear(const QDate& start, int yearIsClosed)
         values += QStringLiteral(", :E%1, :D%1, 0").arg(n);
         params.insert(QStringLiteral("E%1").arg(n), end);
         params.insert(QStringLiteral("D%1").arg(n), QLocale::c().monthName(month.month()));
+    }
+    conn().execute(QStringLiteral("INSERT INTO FISCAL_YEAR_PERIODS (%1) VALUES (%2)").arg(columns, values), params);
+    for (int n = 1; n <= 12; ++n)
         for (int branch = 0; branch <= 2; ++branch)
             conn().execute(QStringLiteral("INSERT INTO BRANCH_PERIODS (END_DATE, BRANCH_ID, FISCAL_YEAR_START, SHUT_DOWN)"
                                           " VALUES (:END, :BRANCH, :START, 0)"),
-                           {{QStringLiteral("END"), end}, {QStringLiteral("BRANCH"), branch},
-                            {QStringLiteral("START"), toDayNumber(start)}});
-    }
-    conn().execute(QStringLiteral("INSERT INTO FISCAL_YEAR_PERIODS (%1) VALUES (%2)").arg(columns, values), params);
+                           {{QStringLiteral("END"), params.value(QStringLiteral("E%1").arg(n))},
+                            {QStringLiteral("BRANCH"), branch}, {QStringLiteral("START"), toDayNumber(start)}});
 }
 
 void LedgerBook::addCalendarYear(int year, int yearIsClosed)

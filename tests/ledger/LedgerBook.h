@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TdmMain;
@@ -31,8 +32,9 @@ public:
     // Makes employeeId the logged-in employee (cdsCurEmp and the current
     // branch), as the login does; before or after createLedger().
     void logIn(int employeeId);
-    // Creates dmMain and runs its creation work.
-    void createLedger();
+    // Creates dmMain and runs its creation work; prepare (when given) runs
+    // between the two, as the program's wiring does.
+    void createLedger(const std::function<void(TdmMain&)>& prepare = {});
 
     // Rows written straight to the database (the datasets are refreshed by
     // the caller where it matters).
