@@ -5,6 +5,7 @@
 #include "foundation/ApplicData.h"
 #include "ledger/GenShared.h"
 #include "ledger/MainDm.h"
+#include "sales/SalesDm.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbTransactionScope.h"
@@ -174,4 +175,28 @@ TEST(FiscalYears, StoringNoPeriodsLeavesThePeriodColumns)
     StorePeriodsInFiscalYear();
     EXPECT_EQ(book.value(QStringLiteral("SELECT PERIOD_COUNT FROM FISCAL_YEAR_PERIODS")).toInt(), 0);
     EXPECT_EQ(book.value(QStringLiteral("SELECT PERIOD3_END_DATE FROM FISCAL_YEAR_PERIODS")).toDate(), QDate(2019, 3, 31));
+}
+
+TEST(FiscalYears, TheYearlyTotalsOfCustomersAndVendorsFollowTheList)
+{
+    LedgerBook book;
+    book.addCalendarYear(2019);
+    book.addCalendarYear(2018, 1);
+    book.conn().execute(QStringLiteral("INSERT INTO CUST_ACC_TOTALS (CUSTOMER_ID, FISCAL_YEAR_START, OPEN_BALANCE, PERIOD1_BALANCE,"
+                                       " PERIOD13_BALANCE) VALUES (5, 43466, 100, 20, 3)"));
+    book.conn().execute(QStringLiteral("INSERT INTO CUST_ACC_TOTALS (CUSTOMER_ID, FISCAL_YEAR_START) VALUES (6, 43101)"));
+    book.createLedger();
+    TdmSales sales;
+    ClientDataSet& customers = *sales.cdsCustAccTotals;
+    customers.open();
+    ASSERT_EQ(customers.recordCount(), 1);
+    EXPECT_EQ(customers.fieldByName(QStringLiteral("Closingbalance")).asMoney(), money("123"));
+    EXPECT_EQ(customers.fieldByName(QStringLiteral("EndDate")).asDate(), QDate(2019, 12, 31));
+    customers.setFilter(QStringLiteral("CUSTOMER_ID = 5"));
+    customers.setFiltered(true);
+    // Closing the fiscal years closes the totals, without their filters.
+    book.dm().cdsFiscalYears->close();
+    EXPECT_FALSE(customers.active());
+    EXPECT_FALSE(customers.filtered());
+    EXPECT_FALSE(sales.cdsVendAccTotals->active());
 }
