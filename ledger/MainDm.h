@@ -242,6 +242,10 @@ public:
     std::function<void()> ShowPeriodConfig;
     std::function<int(const QString& Caption)> PickFinancialCategory;
 
+    // The fiscal years as the period services read them, by start; emptied
+    // whenever the fiscal-year list changes.
+    struct TYearCache;
+
     // ---- Datasets ----
 
     // General ledger.
@@ -388,6 +392,9 @@ private:
     // The period lists (MainDmPeriods.cpp).
     void LoadPeriodList(ClientDataSet& Source, ClientDataSet& Target, bool EmptyFirst);
     void NarrowToWorkingYear();
+
+    std::shared_ptr<TYearCache> m_years;
+    void ForgetFiscalYears();
 
     std::unique_ptr<TJournalWriter> m_journal;
     std::unique_ptr<TGlBalanceWriter> m_balances;

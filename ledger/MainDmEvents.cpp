@@ -176,12 +176,30 @@ void TdmMain::SetUpEvents()
     cdsTransLedgersxxx->onNewRecord = [this](ClientDataSet& ds) { cdsTransLedgersxxxNewRecord(ds); };
     cdsTransClassesxxx->onNewRecord = [this](ClientDataSet& ds) { cdsTransClassesxxxNewRecord(ds); };
 
-    // Fiscal years.
-    cdsFiscalYears->afterOpen = [this](ClientDataSet&) { cdsFiscalYearsAfterOpen(); };
-    cdsFiscalYears->afterScroll = [this](ClientDataSet&) { cdsFiscalYearsAfterScroll(); };
-    cdsFiscalYears->afterRefresh = [this](ClientDataSet&) { cdsFiscalYearsAfterRefresh(); };
-    cdsFiscalYears->beforeClose = [this](ClientDataSet&) { cdsFiscalYearsBeforeClose(); };
-    cdsFiscalYears->beforePost = [this](ClientDataSet& ds) { cdsFiscalYearsBeforePost(ds); };
+    // Fiscal years; the years the period services keep go with each change.
+    cdsFiscalYears->afterOpen = [this](ClientDataSet&) {
+        ForgetFiscalYears();
+        cdsFiscalYearsAfterOpen();
+    };
+    cdsFiscalYears->afterScroll = [this](ClientDataSet&) {
+        ForgetFiscalYears();
+        cdsFiscalYearsAfterScroll();
+    };
+    cdsFiscalYears->afterRefresh = [this](ClientDataSet&) {
+        ForgetFiscalYears();
+        cdsFiscalYearsAfterRefresh();
+    };
+    cdsFiscalYears->beforeClose = [this](ClientDataSet&) {
+        ForgetFiscalYears();
+        cdsFiscalYearsBeforeClose();
+    };
+    cdsFiscalYears->beforePost = [this](ClientDataSet& ds) {
+        ForgetFiscalYears();
+        cdsFiscalYearsBeforePost(ds);
+    };
+    for (ClientDataSet::Notify* forget : {&cdsFiscalYears->afterPost, &cdsFiscalYears->afterDelete, &cdsFiscalYears->afterCancel,
+                                          &cdsFiscalYears->afterApplyUpdates, &cdsFiscalYears->afterEdit})
+        *forget = [this](ClientDataSet&) { ForgetFiscalYears(); };
     cdsFiscalYears->onNewRecord = [this](ClientDataSet& ds) { cdsFiscalYearsNewRecord(ds); };
     for (ClientDataSet* years : {cdsFiscalYears, cdsCurFiscalYear})
         years->onCalcFields = [this](ClientDataSet& ds) { FiscalYearCalcFields(ds); };

@@ -93,6 +93,9 @@ CREATE TABLE JOURNAL_VOUCHERS (
     CONSTRAINT PK_JOURNAL_VOUCHERS PRIMARY KEY (VOUCHER_ID)
 );
 CREATE DESCENDING INDEX JOURNAL_VOUCHERS_BRANCH ON JOURNAL_VOUCHERS (BRANCH_ID, VOUCHER_ID);
+-- The next-key service reads the highest key of the table with each key it
+-- hands out: a descending index answers that without reading the table.
+CREATE DESCENDING INDEX JOURNAL_VOUCHERS_LAST_KEY ON JOURNAL_VOUCHERS (VOUCHER_ID);
 CREATE INDEX JOURNAL_VOUCHERS_FISCAL_YEAR ON JOURNAL_VOUCHERS (FISCAL_YEAR);
 
 -- The lines of a voucher, numbered from 1. A voucher or an account that

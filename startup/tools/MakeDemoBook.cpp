@@ -4,7 +4,8 @@
 //   make_demo_book [--configure] <empty database image> <book folder>
 //       Makes <book folder>/PRUX.FDB with the employee "ADMIN" whose password
 //       is the first line of standard input, never an argument (arguments
-//       show in the process list and in shell histories). With --configure
+//       show in the process list and in shell histories), and the ledger's
+//       sample rows (Seed/ledger_sample.sql beside the tool). With --configure
 //       an existing book is kept (no password is read) and the settings of
 //       ORBLEK point at the book: "APPLICATION"/"DatabaseName" and the
 //       administrator login of the embedded engine, "SYSDBA".
@@ -13,6 +14,8 @@
 //       exists, 1 otherwise.
 
 #include "platform/core/AppError.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/SqlScript.h"
 #include "platform/settings/SettingsStore.h"
 #include "startup/DemoBook.h"
 
@@ -34,6 +37,15 @@ SettingsStore programSettings()
 bool bookConfigured()
 {
     return QFileInfo::exists(programSettings().readString(App, QStringLiteral("DatabaseName")));
+}
+
+// The ledger's sample chart, currency, bank and fiscal year.
+void seedLedger(const QString& database)
+{
+    DbConnection connection;
+    connection.setLogin(DbLogin{database, QStringLiteral("SYSDBA"), {}, {}});
+    connection.connect();
+    SqlScript::runFile(connection, QCoreApplication::applicationDirPath() + QStringLiteral("/Seed/ledger_sample.sql"));
 }
 
 int usage()
@@ -65,6 +77,7 @@ int main(int argc, char* argv[])
                 return 2;
             }
             database = CreateDemoBook(arguments[0], arguments[1], QStringLiteral("ADMIN"), password);
+            seedLedger(database);
         }
         if (configure) {
             SettingsStore settings = programSettings();

@@ -7,6 +7,8 @@
 #include "ledger/MainDm.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/SqlScript.h"
+#include "tests/support/TestEnvironment.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "tests/ledger/LedgerBook.h"
@@ -171,4 +173,25 @@ TEST(LedgerModule, PartsDefaultsAndTheirRefusal)
     EXPECT_NE(thrownMessage([&] { parts.post(); }).indexOf(QStringLiteral("The part group was not selected")), -1);
     parts.cancel();
     Globals::PrefRec.Inventory.PartGroup = 1;
+}
+
+TEST(LedgerModule, TheSampleBookHasAChartACurrencyABankAndThisYear)
+{
+    LedgerBook book;
+    SqlScript::runFile(book.conn(), TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/Seed/ledger_sample.sql"));
+    book.createLedger();
+    TdmMain& dm = book.dm();
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(dm.GetCurFiscalYear(), toDayNumber(QDate(today.year(), 1, 1)));
+    EXPECT_EQ(dm.GetCurFiscalPeriod(), QDate(today.year(), today.month(), today.daysInMonth()));
+    EXPECT_TRUE(dm.PeriodIsNotClosed(QDate(today.year(), 1, 31)));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS")).toInt(), 36);
+    const qint64 bank = dm.ConvertFinancialToAnAccount(1005, 0, 0, -1, -1, -1, 0, 0);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT GLACCOUNT_ID FROM BANKS")).toLongLong(), bank);
+    EXPECT_EQ(dm.GetAccName(bank), QStringLiteral("1005-00"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT INCOME_SUMMARY FROM COMPANY")).toInt(), 5990);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'ACCOUNTS'")).toInt(), 21);
+
+    SqlScript::runFile(book.conn(), TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/Seed/ledger_sample_arb.sql"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT DESCRIPTION FROM FINANCIAL WHERE FINANCIAL_ID = 3100")).toString(), QStringLiteral("المبيعات"));
 }
