@@ -92,6 +92,7 @@ void groupedAggregates(ClientDataSet* dataSet, const QString& index, const QStri
         dataSet->addAggregate(QString::fromLatin1(aggregate.name), QString::fromLatin1(aggregate.expression),
                               aggregate.groupingLevel, aggregate.groupingLevel > 0 ? index : QString());
     dataSet->createDataSet();
+    dataSet->setLogChanges(false);
     dataSet->addIndex(index, fields);
     dataSet->setIndexName(index);
     dataSet->setAggregatesActive(true);
