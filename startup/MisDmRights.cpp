@@ -25,13 +25,6 @@ namespace {
 // analysis, 8 payroll, 9 job costing, 10 point of sale.
 constexpr int ApplicationCount = 11;
 
-// Tables that no rights service ever grants: users reach them through
-// procedures of their own.
-bool isPrivateTable(const QString& table)
-{
-    return table == QLatin1String("MAIL_PASSWORDS");
-}
-
 enum class Strength { View, Regular, Administrator };
 
 // One statement of a rights service, for one object and one grantee.
@@ -75,7 +68,7 @@ QString runRights(DbConnection& connection, const QStringList& objects, const QS
 {
     QString errors;
     for (const QString& object : objects) {
-        if (object.contains(u'$') || (plan.grants && isPrivateTable(object)))
+        if (object.contains(u'$') || (plan.grants && TdmMis::IsPrivateTable(object)))
             continue;
         for (const RightsStatement& statement : plan.statements) {
             try {
@@ -103,6 +96,11 @@ RightsPlan procedurePlan(std::optional<Strength> strength)
         return {{revokeProcedure()}, false};
     return {{revokeProcedure(), grantProcedure(*strength)}, true};
 }
+}
+
+bool TdmMis::IsPrivateTable(const QString& table)
+{
+    return table == QLatin1String("MAIL_PASSWORDS");
 }
 
 void TdmMis::SetUpRights()
@@ -182,7 +180,11 @@ QString TdmMis::ApplyEmpSecurityLevel(int EmpId)
     if (level.isNull())
         throw AppError(QStringLiteral("You have to set the security level first"));
     QString errors;
-    if (level.asInteger() >= 1 && level.asInteger() <= 4) {
+    if (level.asInteger() == 4) {
+        GiveAnEmpAuthorityToUseAllApplications(0);
+        errors += GrantAdministratorAccessOnProc(0);
+        errors += GrantAdministratorAccessOnTbls(0);
+    } else if (level.asInteger() >= 1 && level.asInteger() <= 3) {
         GiveAnEmpAuthorityToUseAllApplications(0);
         errors += GrantRegularAccessOnProc(0);
         errors += level.asInteger() == 1 ? GrantViewAccessOnTbls(0) : GrantRegularAccessOnTbls(0);
@@ -210,7 +212,7 @@ std::optional<Strength> accessOfDbUser(DbConnection& connection, const QString& 
     const int level = query.value(0).toInt();
     if (query.value(1).toInt() == 1 || level < 1 || level > 4)
         return std::nullopt;
-    return level == 1 ? Strength::View : Strength::Regular;
+    return level == 1 ? Strength::View : level == 4 ? Strength::Administrator : Strength::Regular;
 }
 
 QString dbUserRights(DbConnection& connection, const QString& UserId, const QString& Name, const QStringList& all,
@@ -220,7 +222,7 @@ QString dbUserRights(DbConnection& connection, const QString& UserId, const QStr
     if (Name.isEmpty())
         return runRights(connection, all, user, plan);
     const QString object = GenUtil::upperAsciiLetters(Name);
-    if (object.contains(u'$') || (plan.grants && isPrivateTable(object)))
+    if (object.contains(u'$') || (plan.grants && TdmMis::IsPrivateTable(object)))
         return {};
     for (const RightsStatement& statement : plan.statements)
         statement(connection, object, user);
