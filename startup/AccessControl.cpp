@@ -222,9 +222,9 @@ AccessControl::AccessControl(TdmMis& dm)
     for (ClientDataSet* perApplication : {dm.cdsApplicTbls, dm.cdsApplicStProc}) {
         addLookup(*perApplication, QStringLiteral("Access"), d->accessLevels, QStringLiteral("ACCESS_LEVEL"));
         if (perApplication->masterSource() != &d->applications) {
-            perApplication->setIndexFieldNames(QStringLiteral("APPLICATION_ID"));
-            perApplication->setMasterSource(&d->applications);
+            perApplication->setDetailFields(QStringLiteral("APPLICATION_ID"));
             perApplication->setMasterFields(QStringLiteral("CODE"));
+            perApplication->setMasterSource(&d->applications);
         }
     }
 }
