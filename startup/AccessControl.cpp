@@ -9,11 +9,11 @@
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/ScopedHandler.h"
 #include "platform/db/DbMetadata.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbSecurity.h"
 #include "platform/ui/DialogSeam.h"
+#include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "startup/StartupMessages.h"
@@ -91,22 +91,6 @@ void addLookup(ClientDataSet& dataSet, const QString& name, ClientDataSet& list,
         dataSet.open();
 }
 
-// Applies the dataset's change log; a row the database refuses is put back
-// as it was and its message raised.
-void applyOrRaise(ClientDataSet& dataSet)
-{
-    if (dataSet.changeCount() == 0)
-        return;
-    QString refusal;
-    ScopedHandler guard(dataSet.onReconcileError,
-                        [&refusal](ClientDataSet&, const ReconcileError& error, UpdateKind, ReconcileAction& action) {
-                            refusal = error.message;
-                            action = ReconcileAction::Cancel;
-                        });
-    if (dataSet.applyUpdates(0) > 0)
-        throw AppError(refusal);
-}
-
 // The tables every user reads whatever his applications.
 const char* const LookupTables[] = {
     "SHIFTS",          "CONTRACT_TERMS", "CUSTOMER_FIELDS", "CUSTOMER_TYPES",  "ORDER_TERMS",     "PART_TYPES",
@@ -179,7 +163,7 @@ struct AccessControl::Private {
         employees().edit();
         field(employees(), "SECURITY_LEVEL").setAsInteger(level);
         employees().post();
-        applyOrRaise(employees());
+        ApplyUpdatesOrRaise(employees());
     }
     // The tables of one application and their fixed access levels.
     QList<std::pair<QString, int>> applicationTables(int application) const
@@ -439,6 +423,21 @@ void AccessControl::AuthorizeUsersOnNewTable(const QString& table, const NewTabl
     }
 }
 
+void AccessControl::SetSecurityOnAllTables(int choice)
+{
+    static const unsigned privileges[] = {Select, Select | Insert | Update, DbSecurity::AllPrivileges};
+    CheckMayChangeRights();
+    const QString user = d->user();
+    if (user.isEmpty() || choice < 0 || choice > 2)
+        return;
+    for (const QString& table : d->dm.TblNameList) {
+        if (TdmMis::IsPrivateTable(table))
+            continue;
+        DbSecurity::revokeOnTable(d->dm.sqlConn, DbSecurity::AllPrivileges, table, user);
+        DbSecurity::grantOnTable(d->dm.sqlConn, privileges[choice], table, user);
+    }
+}
+
 void AccessControl::SaveApplicationTables()
 {
     d->dm.cdsApplicTbls->checkBrowseMode();
@@ -462,5 +461,5 @@ void AccessControl::SetEmpReportAccess(int ticked)
     Field& profiles = field(employees, "ACCESS_PROFILES");
     profiles.setAsInteger(ReportAccess::WithReportBits(profiles.asInteger(), ticked));
     employees.post();
-    applyOrRaise(employees);
+    ApplyUpdatesOrRaise(employees);
 }

@@ -116,6 +116,13 @@ public:
     void AuthorizeUsersOnNewTable(const QString& table, const NewTableAccess& access,
                                   const std::function<NewTableAccess()>& askAccess);
 
+    // The authority dialog's "Set Security": on every table the current
+    // employee's database user gets, after a revoke, SELECT (choice 0,
+    // "Browse and view"), SELECT, INSERT and UPDATE (1, "Edit and insert")
+    // or every privilege (2, "Edit and Delete"); another choice does
+    // nothing. The first failure raises.
+    void SetSecurityOnAllTables(int choice);
+
     // Writes the rows of cdsApplicTbls as an XML data packet to
     // "ENG_APPLICATION_TBLS.XML" in the data folder.
     void SaveApplicationTables();

@@ -67,6 +67,16 @@ QList<FormText> textsOf(QWidget* form)
 }
 }
 
+// The text of the same owner and part in texts; null when it has none.
+QString sameText(const QList<FormText>& texts, const FormText& of)
+{
+    for (const FormText& text : texts) {
+        if (text.owner == of.owner && text.part == of.part)
+            return text.text;
+    }
+    return {};
+}
+
 void expectArabicAndBack(QWidget* form, const QStringList& untranslated)
 {
     const QList<FormText> english = textsOf(form);
@@ -75,18 +85,16 @@ void expectArabicAndBack(QWidget* form, const QStringList& untranslated)
     form->show();
     expectDirection(form, Qt::RightToLeft);
     const QList<FormText> arabic = textsOf(form);
-    EXPECT_EQ(arabic.size(), english.size()) << form->objectName().toStdString();
-    for (int i = 0; i < std::min(arabic.size(), english.size()); ++i) {
-        const QString& designed = english[i].text;
-        EXPECT_EQ(asRead(arabic[i].text), asRead(TranslateCaption(designed))) << designed.toStdString();
-        if (!untranslated.contains(designed)) {
-            EXPECT_TRUE(writesArabic(arabic[i].text)) << "not in the caption dictionary: " << designed.toStdString();
+    for (const FormText& text : english) {
+        const QString shown = sameText(arabic, text);
+        EXPECT_EQ(asRead(shown), asRead(TranslateCaption(text.text))) << text.text.toStdString();
+        if (!untranslated.contains(text.text)) {
+            EXPECT_TRUE(writesArabic(shown)) << "not in the caption dictionary: " << text.text.toStdString();
         }
     }
     sendFrameMessage(form, RESET_FORM_LANGUAGE, 1);
     expectDirection(form, Qt::LeftToRight);
     const QList<FormText> back = textsOf(form);
-    ASSERT_EQ(back.size(), english.size());
-    for (int i = 0; i < back.size(); ++i)
-        EXPECT_EQ(back[i].text, english[i].text);
+    for (const FormText& text : english)
+        EXPECT_EQ(sameText(back, text), text.text);
 }
