@@ -5,7 +5,6 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/ScopedHandler.h"
-#include "platform/ui/BusyScope.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
@@ -15,10 +14,10 @@
 #include "platform/ui/GridColumns.h"
 #include "startup/AccessControl.h"
 #include "startup/MisDm.h"
+#include "startup/ui/AdminFormUtil.h"
 #include "startup/ui/SelectAccTypeForm.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,19 +39,6 @@ QString translated(const char* text)
 DialogSeam& dialogs()
 {
     return Dialogs::instance();
-}
-
-// Runs a button's work: the wait cursor while it runs, its failure shown
-// in the user's language.
-void run(const std::function<void()>& work)
-{
-    try {
-        BusyScope busy;
-        work();
-    } catch (const AbortError&) {
-    } catch (const AppError& error) {
-        ShowApplicationError(error);
-    }
 }
 
 QPushButton* button(const char* name, const char* text, bool enabled = true)
@@ -382,7 +368,7 @@ void TfmAccessControl::Private::togglePrivilege()
     ClientDataSet* access = dm.cdsEmpAccess;
     if (!mayChange || !privilege || !access->active() || access->isEmpty())
         return;
-    run([&] {
+    RunShowingFailure([&] {
         if (access->state() == DataSetState::Browse)
             access->edit();
         privilege->setAsInteger(privilege->asInteger() == 1 ? 0 : 1);
@@ -524,7 +510,7 @@ void TfmAccessControl::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    run([this] {
+    RunShowingFailure([this] {
         if (!d->dm.cdsEmployees->active())
             d->dm.cdsEmployees->open();
         d->dm.OpenEmpAccess();
@@ -560,14 +546,6 @@ void TfmAccessControl::hideEvent(QHideEvent* event)
     }
 }
 
-void TfmAccessControl::closeEvent(QCloseEvent* event)
-{
-    if (FormCloseQuery())
-        QDialog::closeEvent(event);
-    else
-        event->ignore();
-}
-
 void TfmAccessControl::reject()
 {
     if (FormCloseQuery())
@@ -580,11 +558,7 @@ void TfmAccessControl::customEvent(QEvent* event)
         QDialog::customEvent(event);
         return;
     }
-    // Back in English: grids that select single cells start at their first column.
-    for (DBGrid* dbGrid : findChildren<DBGrid*>()) {
-        if (!dbGrid->options().testFlag(DBGrid::Option::RowSelect) && dbGrid->columns().count() > 0)
-            dbGrid->setSelectedIndex(0);
-    }
+    SelectFirstColumns(*this);
 }
 
 bool TfmAccessControl::eventFilter(QObject* watched, QEvent* event)
@@ -633,7 +607,7 @@ void TfmAccessControl::btnAuthorizeClick()
 {
     GenUtil::ShowMessageOnce(QStringLiteral("Warning"), translated("Given privileges should be removed before reinvoking them"),
                     QStringLiteral("EMP_ACCESS"));
-    run([this] {
+    RunShowingFailure([this] {
         const auto authorize = [this] {
             if (const QString failure = d->rules->AuthorizeEmployeeTables(); !failure.isEmpty())
                 dialogs().showMessage(DialogKind::Error, {}, failure);
@@ -663,24 +637,24 @@ void TfmAccessControl::btnUnAuthoizeClick()
 {
     GenUtil::ShowMessageOnce(QStringLiteral("Warning"), translated("Privileges can be revoked by the person invoked them"),
                     QStringLiteral("EMP_ACCESS"));
-    run([this] { d->rules->UnAuthorizeEmployeeTables(); });
+    RunShowingFailure([this] { d->rules->UnAuthorizeEmployeeTables(); });
 }
 
 void TfmAccessControl::btnSetAdminClick()
 {
     d->btnSetAdmin->setEnabled(false);
-    run([this] { d->rules->SetAsManager(false); });
+    RunShowingFailure([this] { d->rules->SetAsManager(false); });
     d->btnSetAdmin->setEnabled(d->btnAuthorize->isEnabled());
 }
 
 void TfmAccessControl::btnSetDbAdminClick()
 {
-    run([this] { d->rules->SetAsAdmin(); });
+    RunShowingFailure([this] { d->rules->SetAsAdmin(); });
 }
 
 void TfmAccessControl::btnSetReferenceAccessClick()
 {
-    run([this] { d->rules->GrantReferenceAccessToAllTbls(); });
+    RunShowingFailure([this] { d->rules->GrantReferenceAccessToAllTbls(); });
 }
 
 void TfmAccessControl::btnAuthoizeOneTblClick()
@@ -693,7 +667,7 @@ void TfmAccessControl::btnAuthoizeOneTblClick()
     accType.exec();
     const NewTableAccess first = accType.Access();
     accType.cbApplyToAll->setEnabled(false);
-    run([&] {
+    RunShowingFailure([&] {
         d->rules->AuthorizeUsersOnNewTable(table, first, [&accType] {
             accType.exec();
             return accType.Access();
@@ -703,12 +677,12 @@ void TfmAccessControl::btnAuthoizeOneTblClick()
 
 void TfmAccessControl::btnSaveAppClick()
 {
-    run([this] { d->rules->SaveApplicationTables(); });
+    RunShowingFailure([this] { d->rules->SaveApplicationTables(); });
 }
 
 void TfmAccessControl::btnReportAccessClick()
 {
-    run([this] {
+    RunShowingFailure([this] {
         d->rules->SetEmpReportAccess(d->tickedReportBits());
         d->btnReportAccess->setEnabled(false);
     });
@@ -718,7 +692,7 @@ void TfmAccessControl::btnUpdateClick()
 {
     d->btnUpdate->setEnabled(false);
     d->btnCancel->setEnabled(false);
-    run([this] {
+    RunShowingFailure([this] {
         for (ClientDataSet* dataSet : d->rightsDataSets()) {
             if (!dataSet->active())
                 continue;

@@ -5,7 +5,7 @@
 #include "startup/AccessControl.h"
 #include "startup/MisDm.h"
 #include "startup/ui/AccessControlForm.h"
-#include "startup/ui/EmployeeBox.h"
+#include "startup/ui/AdminFormUtil.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

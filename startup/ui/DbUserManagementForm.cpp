@@ -7,7 +7,7 @@
 #include "startup/AccessControl.h"
 #include "startup/MisDm.h"
 #include "startup/ServerUsers.h"
-#include "startup/ui/EmployeeBox.h"
+#include "startup/ui/AdminFormUtil.h"
 #include "startup/ui/UserControlForm.h"
 
 #include <QComboBox>

@@ -1,7 +1,10 @@
-#include "startup/ui/EmployeeBox.h"
+#include "startup/ui/AdminFormUtil.h"
 
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/BusyScope.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/GridColumns.h"
 #include "startup/MisDm.h"
 
 #include <QComboBox>
@@ -28,4 +31,25 @@ bool LocateChosenEmployee(const QComboBox& box, TdmMis& dm)
     if (!dm.cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), box.currentData()))
         throw AppError(QStringLiteral("Employee was not found"));
     return true;
+}
+
+bool RunShowingFailure(const std::function<void()>& work)
+{
+    try {
+        BusyScope busy;
+        work();
+        return true;
+    } catch (const AbortError&) {
+    } catch (const AppError& error) {
+        ShowApplicationError(error);
+    }
+    return false;
+}
+
+void SelectFirstColumns(QWidget& form)
+{
+    for (DBGrid* grid : form.findChildren<DBGrid*>()) {
+        if (!grid->options().testFlag(DBGrid::Option::RowSelect) && grid->columns().count() > 0)
+            grid->setSelectedIndex(0);
+    }
 }
