@@ -163,7 +163,7 @@ struct AccessControl::Private {
         employees().edit();
         field(employees(), "SECURITY_LEVEL").setAsInteger(level);
         employees().post();
-        ApplyUpdatesOrRaise(employees());
+        ApplyUpdatesOrRaise(employees(), ReconcileAction::Cancel);
     }
     // The tables of one application and their fixed access levels.
     QList<std::pair<QString, int>> applicationTables(int application) const
@@ -461,5 +461,5 @@ void AccessControl::SetEmpReportAccess(int ticked)
     Field& profiles = field(employees, "ACCESS_PROFILES");
     profiles.setAsInteger(ReportAccess::WithReportBits(profiles.asInteger(), ticked));
     employees.post();
-    ApplyUpdatesOrRaise(employees);
+    ApplyUpdatesOrRaise(employees, ReconcileAction::Cancel);
 }

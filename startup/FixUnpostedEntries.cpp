@@ -3,10 +3,10 @@
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/ScopedHandler.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
+#include "startup/GenDBUtil.h"
 
 #include <QObject>
 
@@ -19,22 +19,6 @@ ClientDataSet* named(QObject* module, const char* name)
 bool posted(const ClientDataSet& header)
 {
     return !header.isEmpty() && header.fieldByName(QStringLiteral("POSTED")).asInteger() == 1;
-}
-
-// Applies the dataset in the open transaction; a refused row leaves every
-// row in the change log and raises the database's message.
-void applyInScope(ClientDataSet& dataSet)
-{
-    if (dataSet.changeCount() == 0)
-        return;
-    QString refusal;
-    ScopedHandler guard(dataSet.onReconcileError,
-                        [&refusal](ClientDataSet&, const ReconcileError& error, UpdateKind, ReconcileAction& action) {
-                            refusal = error.message;
-                            action = ReconcileAction::Abort;
-                        });
-    if (dataSet.applyUpdates(0) > 0)
-        throw AppError(refusal);
 }
 
 void showMessage(const char* text)
@@ -78,9 +62,9 @@ void FixUnpostedEntries::ApplyTogether(DbConnection& connection, ClientDataSet& 
     if (second)
         second->checkBrowseMode();
     DbTransactionScope scope(connection);
-    applyInScope(first);
+    ApplyUpdatesOrRaise(first, ReconcileAction::Abort);
     if (second)
-        applyInScope(*second);
+        ApplyUpdatesOrRaise(*second, ReconcileAction::Abort);
     scope.commit();
 }
 

@@ -34,9 +34,9 @@ namespace FixUnpostedEntries {
 // Deletes the current header and every one of its lines, after "Sure you
 // want to delete?, all detail items will be deleted too" was answered Yes
 // (false otherwise), and applies both in one transaction on connection,
-// the lines first. A
-// posted header raises "The record is posted, It can not be deleted, a
-// correcting record should be created" and nothing is deleted.
+// the lines first. A posted header raises "The record is posted, It can
+// not be deleted, a correcting record should be created" and nothing is
+// deleted.
 bool DeleteMasterDetail(DbConnection& connection, ClientDataSet& header, ClientDataSet& lines);
 // Applies the change logs of first and then second (when given) in one
 // transaction: a row the database refuses rolls both back and raises the

@@ -399,15 +399,15 @@ QString ConvertDateToLocalFormat(const QString& dateText, const QString& formatT
     return QLocale::c().toString(date, Globals::ShortDateFormat);
 }
 
-void ApplyUpdatesOrRaise(ClientDataSet& DataSet)
+void ApplyUpdatesOrRaise(ClientDataSet& DataSet, ReconcileAction refused)
 {
     if (DataSet.changeCount() == 0)
         return;
     QString refusal;
     ScopedHandler guard(DataSet.onReconcileError,
-                        [&refusal](ClientDataSet&, const ReconcileError& error, UpdateKind, ReconcileAction& action) {
+                        [&](ClientDataSet&, const ReconcileError& error, UpdateKind, ReconcileAction& action) {
                             refusal = error.message;
-                            action = ReconcileAction::Cancel;
+                            action = refused;
                         });
     if (DataSet.applyUpdates(0) > 0)
         throw AppError(refusal);

@@ -114,6 +114,8 @@ QString ConvertDateToLocalFormat(const QString& dateText, const QString& formatT
 // ---- Applying a dataset ----
 
 // Applies the dataset's change log with no refused row tolerated; a row the
-// database refuses is put back as it was read and the database's message
-// raised (AppError), so that the caller shows it and nothing stays pending.
-void ApplyUpdatesOrRaise(ClientDataSet& DataSet);
+// database refuses is put back as it was read (refused Cancel), or stays in
+// the change log with every row after it (Abort), and the database's
+// message is raised (AppError) for the caller to show.
+enum class ReconcileAction;
+void ApplyUpdatesOrRaise(ClientDataSet& DataSet, ReconcileAction refused);

@@ -110,5 +110,5 @@ void UpdateEmpDatabaseCredintials(TdmMis& dm, const QString& userName, const QSt
         dm.SetEmployeePasWrd(password, password);
     }
     employees.post();
-    ApplyUpdatesOrRaise(employees);
+    ApplyUpdatesOrRaise(employees, ReconcileAction::Cancel);
 }

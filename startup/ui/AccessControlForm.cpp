@@ -41,14 +41,6 @@ DialogSeam& dialogs()
     return Dialogs::instance();
 }
 
-QPushButton* button(const char* name, const char* text, bool enabled = true)
-{
-    auto* pushButton = new QPushButton(QString::fromUtf8(text));
-    pushButton->setObjectName(QString::fromLatin1(name));
-    pushButton->setEnabled(enabled);
-    return pushButton;
-}
-
 DBGrid* grid(const char* name, DataSource* source)
 {
     auto* dbGrid = new DBGrid;
@@ -100,6 +92,18 @@ QWidget* labelled(const char* text, QWidget* widget)
     return row;
 }
 
+// Lays the page out: the list at the left, the grid over its editor at the
+// right.
+void besideList(QWidget* page, QWidget* list, int listStretch, QWidget* grid, QWidget* editor, int gridStretch)
+{
+    auto* right = new QVBoxLayout;
+    right->addWidget(grid, 1);
+    right->addWidget(editor);
+    auto* layout = new QHBoxLayout(page);
+    layout->addWidget(list, listStretch);
+    layout->addLayout(right, gridStretch);
+}
+
 // The privilege columns of the rights grid, shown as check boxes.
 bool isPrivilegeColumn(const GridColumn& column)
 {
@@ -138,17 +142,17 @@ struct TfmAccessControl::Private {
     DataSource* dsApplicStProc;
 
     DBNavigator* DBNavigator1 = new DBNavigator;
-    QPushButton* btnAuthoizeOneTbl = button("btnAuthoizeOneTbl", "Authorize users on newly added Table", false);
-    QPushButton* btnSaveApp = button("btnSaveApp", "Save application tables");
-    QPushButton* btnAuthorize = button("btnAuthorize", "&Authorize");
-    QPushButton* btnUnAuthoize = button("btnUnAuthoize", "&UnAuthorize", false);
-    QPushButton* btnSetAdmin = button("btnSetAdmin", "Set as manager", false);
-    QPushButton* btnSetDbAdmin = button("btnSetDbAdmin", "Set as admin", false);
-    QPushButton* btnSetReferenceAccess = button("btnSetReferenceAccess", "Set reference");
-    QPushButton* btnCancel = button("btnCancel", "&Cancel", false);
-    QPushButton* btnUpdate = button("btnUpdate", "Update", false);
-    QPushButton* btnClose = button("btnClose", "Close");
-    QPushButton* btnReportAccess = button("btnReportAccess", "Set Employee Report Access", false);
+    QPushButton* btnAuthoizeOneTbl = NamedButton("btnAuthoizeOneTbl", "Authorize users on newly added Table", false);
+    QPushButton* btnSaveApp = NamedButton("btnSaveApp", "Save application tables");
+    QPushButton* btnAuthorize = NamedButton("btnAuthorize", "&Authorize");
+    QPushButton* btnUnAuthoize = NamedButton("btnUnAuthoize", "&UnAuthorize", false);
+    QPushButton* btnSetAdmin = NamedButton("btnSetAdmin", "Set as manager", false);
+    QPushButton* btnSetDbAdmin = NamedButton("btnSetDbAdmin", "Set as admin", false);
+    QPushButton* btnSetReferenceAccess = NamedButton("btnSetReferenceAccess", "Set reference");
+    QPushButton* btnCancel = NamedButton("btnCancel", "&Cancel", false);
+    QPushButton* btnUpdate = NamedButton("btnUpdate", "Update", false);
+    QPushButton* btnClose = NamedButton("btnClose", "Close");
+    QPushButton* btnReportAccess = NamedButton("btnReportAccess", "Set Employee Report Access", false);
     QTabWidget* PageControl = new QTabWidget;
     DBGrid* dbgEmployee = nullptr;
     DBGrid* dbgAccess = nullptr;
@@ -280,12 +284,7 @@ QWidget* TfmAccessControl::Private::accessPage()
     dbgAccess->installEventFilter(q);
     auto* application = lookupBox("dbluApplication", dsEmpAccess, "APPLICATION_ID", dsApplic);
     rightsEditors.append(application);
-    auto* right = new QVBoxLayout;
-    right->addWidget(dbgAccess, 1);
-    right->addWidget(labelled("Application", application));
-    auto* layout = new QHBoxLayout(page);
-    layout->addWidget(dbgEmployee, 2);
-    layout->addLayout(right, 3);
+    besideList(page, dbgEmployee, 2, dbgAccess, labelled("Application", application), 3);
     return page;
 }
 
@@ -336,12 +335,7 @@ QWidget* TfmAccessControl::Private::applicationPage(const char* listName, DBGrid
     rightsEditors.append(items);
     auto* access = lookupBox(accessBoxName, itemSource, "ACCESS_LEVEL", new DataSource(&rules->cdsAccessLevels(), q));
     rightsEditors.append(access);
-    auto* right = new QVBoxLayout;
-    right->addWidget(items, 1);
-    right->addWidget(labelled("Access", access));
-    auto* layout = new QHBoxLayout(page);
-    layout->addWidget(list, 1);
-    layout->addLayout(right, 2);
+    besideList(page, list, 1, items, labelled("Access", access), 2);
     return page;
 }
 
@@ -574,20 +568,13 @@ bool TfmAccessControl::eventFilter(QObject* watched, QEvent* event)
 
 bool TfmAccessControl::FormCloseQuery()
 {
-    if (d->DataSetWasModified) {
-        switch (dialogs().askYesNoCancel({}, translated("Data was modified, Do you want to save"))) {
-        case DialogAnswer::Yes:
-            btnUpdateClick();
-            if (d->DataSetWasModified)
-                return false;
-            break;
-        case DialogAnswer::No:
-            btnCancelClick();
-            break;
-        default:
-            return false;
-        }
-    }
+    if (d->DataSetWasModified && !SaveOrDropChanges(
+                                     [this] {
+                                         btnUpdateClick();
+                                         return !d->DataSetWasModified;
+                                     },
+                                     [this] { btnCancelClick(); }))
+        return false;
     if (d->btnReportAccess->isEnabled()) {
         switch (dialogs().askYesNoCancel({}, translated("Access was changed, do you want to save changes:"))) {
         case DialogAnswer::Yes:
@@ -637,7 +624,7 @@ void TfmAccessControl::btnUnAuthoizeClick()
 {
     GenUtil::ShowMessageOnce(QStringLiteral("Warning"), translated("Privileges can be revoked by the person invoked them"),
                     QStringLiteral("EMP_ACCESS"));
-    RunShowingFailure([this] { d->rules->UnAuthorizeEmployeeTables(); });
+    RunBusy([this] { d->rules->UnAuthorizeEmployeeTables(); });
 }
 
 void TfmAccessControl::btnSetAdminClick()
@@ -654,7 +641,7 @@ void TfmAccessControl::btnSetDbAdminClick()
 
 void TfmAccessControl::btnSetReferenceAccessClick()
 {
-    RunShowingFailure([this] { d->rules->GrantReferenceAccessToAllTbls(); });
+    RunBusy([this] { d->rules->GrantReferenceAccessToAllTbls(); });
 }
 
 void TfmAccessControl::btnAuthoizeOneTblClick()

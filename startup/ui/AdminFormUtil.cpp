@@ -2,12 +2,15 @@
 
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "foundation/Translate.h"
 #include "platform/ui/BusyScope.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
 #include "startup/MisDm.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
 void FillEmployeeBox(QComboBox& box, TdmMis& dm)
 {
@@ -36,7 +39,6 @@ bool LocateChosenEmployee(const QComboBox& box, TdmMis& dm)
 bool RunShowingFailure(const std::function<void()>& work)
 {
     try {
-        BusyScope busy;
         work();
         return true;
     } catch (const AbortError&) {
@@ -46,10 +48,39 @@ bool RunShowingFailure(const std::function<void()>& work)
     return false;
 }
 
+bool RunBusy(const std::function<void()>& work)
+{
+    return RunShowingFailure([&work] {
+        BusyScope busy;
+        work();
+    });
+}
+
 void SelectFirstColumns(QWidget& form)
 {
     for (DBGrid* grid : form.findChildren<DBGrid*>()) {
         if (!grid->options().testFlag(DBGrid::Option::RowSelect) && grid->columns().count() > 0)
             grid->setSelectedIndex(0);
+    }
+}
+
+QPushButton* NamedButton(const char* name, const char* text, bool enabled)
+{
+    auto* button = new QPushButton(QString::fromUtf8(text));
+    button->setObjectName(QString::fromLatin1(name));
+    button->setEnabled(enabled);
+    return button;
+}
+
+bool SaveOrDropChanges(const std::function<bool()>& save, const std::function<void()>& drop)
+{
+    switch (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")))) {
+    case DialogAnswer::Yes:
+        return save();
+    case DialogAnswer::No:
+        drop();
+        return true;
+    default:
+        return false;
     }
 }

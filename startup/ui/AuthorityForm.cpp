@@ -85,11 +85,7 @@ void TfmAuthority::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    try {
-        FillEmployeeBox(*dbluEmp, m_dm);
-    } catch (const AppError& error) {
-        ShowApplicationError(error);
-    }
+    RunShowingFailure([this] { FillEmployeeBox(*dbluEmp, m_dm); });
     onShow(this, event);
 }
 
@@ -101,7 +97,7 @@ void TfmAuthority::customEvent(QEvent* event)
 
 void TfmAuthority::dbluEmpClick()
 {
-    try {
+    RunShowingFailure([this] {
         if (!LocateChosenEmployee(*dbluEmp, m_dm))
             return;
         const Field& level = m_dm.cdsEmployees->fieldByName(QStringLiteral("SECURITY_LEVEL"));
@@ -112,9 +108,7 @@ void TfmAuthority::dbluEmpClick()
             checked->setChecked(false);
             rbSecurity->setExclusive(true);
         }
-    } catch (const AppError& error) {
-        ShowApplicationError(error);
-    }
+    });
 }
 
 void TfmAuthority::Button1Click()
@@ -125,10 +119,8 @@ void TfmAuthority::Button1Click()
 
 void TfmAuthority::Button2Click()
 {
-    try {
+    RunBusy([this] {
         if (LocateChosenEmployee(*dbluEmp, m_dm))
             AccessControl(m_dm).SetSecurityOnAllTables(rbAuthority->checkedId());
-    } catch (const AppError& error) {
-        ShowApplicationError(error);
-    }
+    });
 }

@@ -25,21 +25,13 @@ QString translated(const char* text)
     return TranslateMessageText(QString::fromUtf8(text));
 }
 
-QPushButton* button(const char* name, const char* text)
-{
-    auto* pushButton = new QPushButton(QString::fromLatin1(text));
-    pushButton->setObjectName(QString::fromLatin1(name));
-    pushButton->setEnabled(false);
-    return pushButton;
-}
-
 enum Action { AddUser = 1, ModifyUser = 2, DeleteUser = 3 };
 }
 
 TfmDbUserManagement::TfmDbUserManagement(TdmMis& dm, QWidget* parent)
     : QDialog(parent), dbluEmp(new QComboBox), Label1(new QLabel), Label2(new QLabel), comProtocl(new QComboBox),
-      NewBtn(button("NewBtn", "&New User")), btnModify(button("btnModify", "&Modify User")),
-      DelBtn(button("DelBtn", "&Delete User")), Button4(new QPushButton(QStringLiteral("&Close"))), m_dm(dm),
+      NewBtn(NamedButton("NewBtn", "&New User", false)), btnModify(NamedButton("btnModify", "&Modify User", false)),
+      DelBtn(NamedButton("DelBtn", "&Delete User", false)), Button4(new QPushButton(QStringLiteral("&Close"))), m_dm(dm),
       m_userControl(new TfmUserControl(dm, this))
 {
     setObjectName(QStringLiteral("fmDbUserManagement"));
@@ -79,11 +71,7 @@ void TfmDbUserManagement::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    try {
-        FillEmployeeBox(*dbluEmp, m_dm);
-    } catch (const AppError& error) {
-        ShowApplicationError(error);
-    }
+    RunShowingFailure([this] { FillEmployeeBox(*dbluEmp, m_dm); });
     for (QPushButton* each : {NewBtn, btnModify, DelBtn})
         each->setEnabled(false);
     Label1->clear();
@@ -99,7 +87,7 @@ void TfmDbUserManagement::customEvent(QEvent* event)
 
 void TfmDbUserManagement::dbluEmpClick()
 {
-    try {
+    RunShowingFailure([this] {
         if (!LocateChosenEmployee(*dbluEmp, m_dm))
             return;
         ClientDataSet& employees = *m_dm.cdsEmployees;
@@ -116,9 +104,7 @@ void TfmDbUserManagement::dbluEmpClick()
         btnModify->setEnabled(choice == DbUserChoice::ChangeUser);
         DelBtn->setEnabled(choice == DbUserChoice::ChangeUser);
         showEmployee();
-    } catch (const AppError& error) {
-        ShowApplicationError(error);
-    }
+    });
 }
 
 void TfmDbUserManagement::showEmployee()
@@ -146,7 +132,7 @@ void TfmDbUserManagement::DelBtnClick()
 
 void TfmDbUserManagement::changeUser(int action)
 {
-    try {
+    RunShowingFailure([this, action] {
         if (!LocateChosenEmployee(*dbluEmp, m_dm)) {
             Dialogs::instance().showMessage(DialogKind::Message, {}, translated("You have to select a user first"));
             return;
@@ -170,7 +156,5 @@ void TfmDbUserManagement::changeUser(int action)
         userControl.ServerWasChanged = 0;
         UpdateEmpDatabaseCredintials(m_dm, userControl.edUserName->text(), password);
         dbluEmpClick();
-    } catch (const AppError& error) {
-        ShowApplicationError(error);
-    }
+    });
 }

@@ -26,21 +26,13 @@ const struct {
     {"TABLES", "Tables"},             {"SQL", "SQL"},               {"ERROR", "Error"},
 };
 
-QPushButton* button(const char* name, const char* text, bool enabled)
-{
-    auto* pushButton = new QPushButton(QString::fromLatin1(text));
-    pushButton->setObjectName(QString::fromLatin1(name));
-    pushButton->setEnabled(enabled);
-    pushButton->setAutoDefault(false);
-    return pushButton;
-}
 
 }
 
 TfmErrorLog::TfmErrorLog(TdmMis& dm, QWidget* parent)
     : QDialog(parent), DataSource1(new DataSource(dm.cdsErrorLog, this)),
-      btnUpdate(button("btnUpdate", "&Update", false)), btnCancel(button("btnCancel", "&Cancel", false)),
-      btnRefresh(button("btnRefresh", "Refresh", true)), btnDelete(button("btnDelete", "&Delete", false)), m_dm(dm)
+      btnUpdate(NamedButton("btnUpdate", "&Update", false)), btnCancel(NamedButton("btnCancel", "&Cancel", false)),
+      btnRefresh(NamedButton("btnRefresh", "Refresh", true)), btnDelete(NamedButton("btnDelete", "&Delete", false)), m_dm(dm)
 {
     setObjectName(QStringLiteral("fmErrorLog"));
     setWindowTitle(QStringLiteral("Error Log Form"));
@@ -55,6 +47,8 @@ TfmErrorLog::TfmErrorLog(TdmMis& dm, QWidget* parent)
         edit->setDataField(QString::fromLatin1(logField.field));
         fields->addRow(QString::fromLatin1(logField.label), edit);
     }
+    for (QPushButton* each : {btnUpdate, btnCancel, btnRefresh, btnDelete})
+        each->setAutoDefault(false);
     btnUpdate->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -108,7 +102,7 @@ void TfmErrorLog::dataChanged()
 
 void TfmErrorLog::btnUpdateClick()
 {
-    RunShowingFailure([this] { ApplyUpdatesOrRaise(*m_dm.cdsErrorLog); });
+    RunShowingFailure([this] { ApplyUpdatesOrRaise(*m_dm.cdsErrorLog, ReconcileAction::Abort); });
     dataChanged();
 }
 
@@ -139,20 +133,16 @@ void TfmErrorLog::btnDeleteClick()
 
 bool TfmErrorLog::FormCloseQuery()
 {
-    if (!m_modified)
-        return true;
-    switch (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")))) {
-    case DialogAnswer::Yes:
-        btnUpdateClick();
-        return !m_modified;
-    case DialogAnswer::No:
-        m_dm.cdsErrorLog->cancel();
-        m_dm.cdsErrorLog->cancelUpdates();
-        dataChanged();
-        return true;
-    default:
-        return false;
-    }
+    return !m_modified || SaveOrDropChanges(
+                             [this] {
+                                 btnUpdateClick();
+                                 return !m_modified;
+                             },
+                             [this] {
+                                 m_dm.cdsErrorLog->cancel();
+                                 m_dm.cdsErrorLog->cancelUpdates();
+                                 dataChanged();
+                             });
 }
 
 void TfmErrorLog::reject()

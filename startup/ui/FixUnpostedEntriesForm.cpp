@@ -17,14 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton* button(const char* name, const char* text)
-{
-    auto* pushButton = new QPushButton(QString::fromLatin1(text));
-    pushButton->setObjectName(QString::fromLatin1(name));
-    pushButton->setEnabled(false);
-    return pushButton;
-}
-
 DBGrid* grid(const char* name, DataSource* source)
 {
     auto* dbGrid = new DBGrid;
@@ -43,8 +35,8 @@ TfmFixUnpostedEntries::TfmFixUnpostedEntries(DbConnection& connection, QObject* 
                                              QWidget* parent)
     : QDialog(parent), dsMaster(new DataSource(this)), dsDetail(new DataSource(this)), DBNavigator1(new DBNavigator),
       DBGrid1(grid("DBGrid1", dsMaster)), DBGrid2(grid("DBGrid2", dsDetail)), ComboBox1(new QComboBox),
-      btnUpdate(button("btnUpdate", "&Apply")), btnCancel(button("btnCancel", "&Cancel")),
-      btnDelete(button("btnDelete", "Delete Master/ Detail")), btnUnpost(button("btnUnpost", "Set record as unposted")),
+      btnUpdate(NamedButton("btnUpdate", "&Apply", false)), btnCancel(NamedButton("btnCancel", "&Cancel", false)),
+      btnDelete(NamedButton("btnDelete", "Delete Master/ Detail", false)), btnUnpost(NamedButton("btnUnpost", "Set record as unposted", false)),
       m_connection(connection), m_kinds(RepairKinds(mainModule, salesModule))
 {
     setObjectName(QStringLiteral("fmFixUnpostedEntries"));
@@ -207,18 +199,12 @@ void TfmFixUnpostedEntries::btnUnpostClick()
 
 bool TfmFixUnpostedEntries::FormCloseQuery()
 {
-    if (!pending(header()) && !pending(lines()))
-        return true;
-    switch (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")))) {
-    case DialogAnswer::Yes:
-        btnUpdateClick();
-        return !btnUpdate->isEnabled();
-    case DialogAnswer::No:
-        btnCancelClick();
-        return true;
-    default:
-        return false;
-    }
+    return (!pending(header()) && !pending(lines())) || SaveOrDropChanges(
+                                                            [this] {
+                                                                btnUpdateClick();
+                                                                return !btnUpdate->isEnabled();
+                                                            },
+                                                            [this] { btnCancelClick(); });
 }
 
 void TfmFixUnpostedEntries::reject()

@@ -8,6 +8,7 @@
 #include "startup/AccessControl.h"
 #include "startup/MisDm.h"
 #include "startup/ServerUsers.h"
+#include "startup/ui/AdminFormUtil.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -164,11 +165,7 @@ QString TfmUserControl::adminPasWrd() const
 
 void TfmUserControl::Button1Click()
 {
-    try {
-        request();
-    } catch (const AppError& error) {
-        ShowApplicationError(error);
-    }
+    RunShowingFailure([this] { request(); });
 }
 
 void TfmUserControl::request()

@@ -126,35 +126,23 @@ TEST_F(ErrorLogViewerTest, TheViewerShowsInArabic)
     none->verifyFinished();
 }
 
-// The ledger's and the sales data modules as far as the repair window uses
-// them, over tables of their own in a fresh database.
-class LedgerStandIn : public DataModule {
+// The ledger's or the sales data module as far as the repair window uses
+// it: headers and their lines, over tables of their own in a fresh database.
+class StandInModule : public DataModule {
 public:
-    explicit LedgerStandIn(DbConnection& connection) : DataModule(QStringLiteral("dmMain"))
+    StandInModule(DbConnection& connection, const char* module, const char* headers, const char* headerTable,
+                  const char* lines, const char* lineTable, const char* key)
+        : DataModule(QString::fromLatin1(module))
     {
-        ClientDataSet* vouchers = makeTable(connection, QStringLiteral("Journals"),
-                                            QStringLiteral("SELECT * FROM JOURNAL_VOUCHERS ORDER BY VOUCHER_ID"));
-        ClientDataSet* items = makeTable(connection, QStringLiteral("JournalItems"),
-                                         QStringLiteral("SELECT * FROM JOURNAL_VOUCHER_ITEMS"));
-        vouchers->open();
-        items->open();
-        items->setMasterFields(QStringLiteral("VOUCHER_ID"));
-        items->setMasterSource(vouchers);
-    }
-};
-
-class SalesStandIn : public DataModule {
-public:
-    explicit SalesStandIn(DbConnection& connection) : DataModule(QStringLiteral("dmSales"))
-    {
-        ClientDataSet* invoices = makeTable(connection, QStringLiteral("VendInvoice"),
-                                            QStringLiteral("SELECT * FROM VENDOR_INVOICES ORDER BY INVOICE_ID"));
-        ClientDataSet* items = makeTable(connection, QStringLiteral("VendInvItems"),
-                                         QStringLiteral("SELECT * FROM VENDOR_INVOICE_ITEMS"));
-        invoices->open();
-        items->open();
-        items->setMasterFields(QStringLiteral("INVOICE_ID"));
-        items->setMasterSource(invoices);
+        const QString keyColumn = QString::fromLatin1(key);
+        ClientDataSet* master = makeTable(connection, QString::fromLatin1(headers),
+                                          QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(QString::fromLatin1(headerTable), keyColumn));
+        ClientDataSet* detail = makeTable(connection, QString::fromLatin1(lines),
+                                          QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(lineTable)));
+        master->open();
+        detail->open();
+        detail->setMasterFields(keyColumn);
+        detail->setMasterSource(master);
     }
 };
 
@@ -186,8 +174,10 @@ protected:
                  "INSERT INTO VENDOR_INVOICE_ITEMS VALUES (11, 1, 70)",
              })
             db.connection().execute(QString::fromLatin1(sql));
-        ledgerModule = std::make_unique<LedgerStandIn>(db.connection());
-        salesModule = std::make_unique<SalesStandIn>(db.connection());
+        ledgerModule = std::make_unique<StandInModule>(db.connection(), "dmMain", "Journals", "JOURNAL_VOUCHERS",
+                                                       "JournalItems", "JOURNAL_VOUCHER_ITEMS", "VOUCHER_ID");
+        salesModule = std::make_unique<StandInModule>(db.connection(), "dmSales", "VendInvoice", "VENDOR_INVOICES",
+                                                      "VendInvItems", "VENDOR_INVOICE_ITEMS", "INVOICE_ID");
     }
     ~DataRepairTest() override
     {
@@ -205,8 +195,8 @@ protected:
 
     FoundationTestHome home;
     TestDatabase db;
-    std::unique_ptr<LedgerStandIn> ledgerModule;
-    std::unique_ptr<SalesStandIn> salesModule;
+    std::unique_ptr<StandInModule> ledgerModule;
+    std::unique_ptr<StandInModule> salesModule;
 };
 
 TEST_F(DataRepairTest, AnUnpostedVoucherIsDeletedWithItsLinesAfterTheQuestion)
