@@ -25,6 +25,13 @@ namespace {
 // analysis, 8 payroll, 9 job costing, 10 point of sale.
 constexpr int ApplicationCount = 11;
 
+// Tables that no rights service ever grants: users reach them through
+// procedures of their own.
+bool isPrivateTable(const QString& table)
+{
+    return table == QLatin1String("MAIL_PASSWORDS");
+}
+
 enum class Strength { View, Regular, Administrator };
 
 // One statement of a rights service, for one object and one grantee.
@@ -68,7 +75,7 @@ QString runRights(DbConnection& connection, const QStringList& objects, const QS
 {
     QString errors;
     for (const QString& object : objects) {
-        if (object.contains(u'$') || (plan.grants && TdmMis::IsPrivateTable(object)))
+        if (object.contains(u'$') || (plan.grants && isPrivateTable(object)))
             continue;
         for (const RightsStatement& statement : plan.statements) {
             try {
@@ -100,7 +107,7 @@ RightsPlan procedurePlan(std::optional<Strength> strength)
 
 bool TdmMis::IsPrivateTable(const QString& table)
 {
-    return table == QLatin1String("MAIL_PASSWORDS");
+    return isPrivateTable(table);
 }
 
 void TdmMis::SetUpRights()
@@ -222,7 +229,7 @@ QString dbUserRights(DbConnection& connection, const QString& UserId, const QStr
     if (Name.isEmpty())
         return runRights(connection, all, user, plan);
     const QString object = GenUtil::upperAsciiLetters(Name);
-    if (object.contains(u'$') || (plan.grants && TdmMis::IsPrivateTable(object)))
+    if (object.contains(u'$') || (plan.grants && isPrivateTable(object)))
         return {};
     for (const RightsStatement& statement : plan.statements)
         statement(connection, object, user);
