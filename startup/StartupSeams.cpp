@@ -13,11 +13,6 @@ void LoadCompanyBookList(TdmMis&) {}
 
 void RegisterCompanyBook(TdmMis&) {}
 
-void LoadMisBilingualFiles(TdmMis& dm)
-{
-    dm.LoadErrorCodeTables();
-}
-
 void RunFirstRunSetUp(TdmMis& dm)
 {
     const bool bookConfigured = QFileInfo::exists(ConfigRec.App.DatabaseName);
@@ -33,11 +28,6 @@ void RunFirstRunSetUp(TdmMis& dm)
 bool RunDbUpdateScript(TdmMis&)
 {
     return true;
-}
-
-void AdjustActualOrgStructureToDepDiv(TdmMis& dm, bool)
-{
-    dm.MoreThanOneBranch = dm.cdsBranches->active() && dm.cdsBranches->recordCount() > 1;
 }
 
 QString CheckOnlineUpdate()

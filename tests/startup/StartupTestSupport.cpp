@@ -6,6 +6,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "startup/DemoBook.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 std::optional<UserLoginEntry> ScriptedScreens::userLogin(const QString& caption)
@@ -53,6 +54,9 @@ StartupTestHome::StartupTestHome() : exe(home.installedExe())
     screens = installed.get();
     m_previous = StartupScreens::install(std::move(installed));
     putFile(binFolder() + QStringLiteral("Installation.ini"), "[APPLICATION]\nCodecPasWrd=test codec pass\n");
+    // The lists the program ships in its Bin folder.
+    for (const char* shipped : {"ENG_CONT_NAMES.XML", "ARB_CONT_NAMES.XML"})
+        QFile::copy(QStringLiteral(ORBLEK_BUILD_BIN_DIR "/") + QLatin1String(shipped), binFolder() + QLatin1String(shipped));
 }
 
 StartupTestHome::~StartupTestHome()
