@@ -95,6 +95,7 @@ TdmMis::TdmMis(QObject* parent) : DataModule(QStringLiteral("dmMis"), parent)
     cdsErrorLog = makeTable(QStringLiteral("ErrorLog"), QStringLiteral("SELECT * FROM ERROR_LOG ORDER BY LOG_ENTRY_ID"));
     cdsEmployees = makeTable(QStringLiteral("Employees"),
                              QStringLiteral("SELECT * FROM EMPLOYEES WHERE COALESCE(TERMINATED, 0) = 0 ORDER BY LAST_NAME"));
+    // Both show the rows of the application current in cdsApplic.
     cdsApplicTbls = makeTable(QStringLiteral("ApplicTbls"), QStringLiteral("SELECT * FROM APPLICATION_TBLS"));
     cdsApplicStProc = makeTable(QStringLiteral("ApplicStProc"), QStringLiteral("SELECT * FROM APPLIC_STORED_PROC"));
     cdsEmpAccess = makeTable(QStringLiteral("EmpAccess"),
@@ -119,6 +120,7 @@ TdmMis::TdmMis(QObject* parent) : DataModule(QStringLiteral("dmMis"), parent)
     SetUpMultiDataSetApply();
     SetUpErrorLog();
     SetUpBilingualLists();
+    SetUpListLookups();
     SetUpStartupHolders();
     SetUpRecordUtils();
 

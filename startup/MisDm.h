@@ -460,6 +460,9 @@ public:
 private:
     void SetUpRights();
     bool SetEmpAuthorityForAllApplications(int EmpId, int Granted);
+    // The codes of the applications list, in its order (loaded first when
+    // it is not).
+    QList<int> applicationCodes();
 
 public:
 
@@ -571,6 +574,10 @@ public:
     // then be deleted. Stopping before every key was checked says so in the
     // result. Errors of the queries and deletes reach the caller.
     QString GetForignKeyConstraintOf(const QString& TableName, const QString& KeyField, const QVariant& KeyValue);
+    // The check above as a screen's delete makes it: true when the row may
+    // be deleted; otherwise "Before deleting you have to visit the following
+    // records and " with the dependents left is shown, and false.
+    bool DependentRecordsAllowDelete(const QString& TableName, const QString& KeyField, const QVariant& KeyValue);
     // True when the table holds exactly one row.
     bool FirstAddedRecord(const QString& TblName);
     // True when the statement aqry followed by keys returns a row.
@@ -601,6 +608,7 @@ public:
 
 private:
     void SetUpBilingualLists();
+    void SetUpListLookups();
     void SetUpStartupHolders();
     void OpenParameterHolders();
     void SetUpRecordUtils();

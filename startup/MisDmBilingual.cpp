@@ -6,12 +6,14 @@
 
 #include "foundation/ApplicData.h"
 #include "foundation/BilingualFiles.h"
+#include "foundation/GlobalsRoutines.h"
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "startup/CountryNames.h"
 #include "startup/RecordUtils.h"
+#include "startup/ReportDm.h"
 #include "startup/StartupMessages.h"
 
 #include <QCoreApplication>
@@ -98,6 +100,30 @@ void TdmMis::SetUpBilingualLists()
     cdsHelpContext->fieldDefs().add(QStringLiteral("FileName"), FieldType::String, 200, true);
     cdsHelpContext->fieldDefs().add(QStringLiteral("IndexNo"), FieldType::Integer, 0, true);
     cdsHelpContext->fieldDefs().add(QStringLiteral("FormName"), FieldType::String, 200);
+}
+
+// The lookup fields and detail links of the module's datasets over these
+// lists, and the branch lists of the second data module that follow the
+// current branch.
+void TdmMis::SetUpListLookups()
+{
+    Globals::AddLookupField(*cdsCompany, QStringLiteral("Country"), cdsCountryNames, QStringLiteral("COUNTRY_CODE"),
+                            QStringLiteral("CONT_ID"), QStringLiteral("NAME"));
+    Globals::AddLookupField(*cdsEmployees, QStringLiteral("PayrollType"), cdsEmpPayrollTypes, QStringLiteral("PAYROLL_WAGE_TYPE"),
+                            QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
+    Globals::AddLookupField(*cdsEmpAccess, QStringLiteral("Application"), cdsApplic, QStringLiteral("APPLICATION_ID"),
+                            QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
+    for (ClientDataSet* applicationRows : {cdsApplicTbls, cdsApplicStProc}) {
+        Globals::AddLookupField(*applicationRows, QStringLiteral("Access"), cdsAccessLevels, QStringLiteral("ACCESS_LEVEL"),
+                                QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
+        applicationRows->setIndexFieldNames(QStringLiteral("APPLICATION_ID"));
+        applicationRows->setMasterSource(cdsApplic);
+        applicationRows->setMasterFields(QStringLiteral("CODE"));
+    }
+    cdsBranches->afterScroll = [](ClientDataSet& branches) {
+        if (dmReport && !branches.isEmpty())
+            dmReport->FilterBranchLookups(branches.fieldByName(QStringLiteral("BRANCH_ID")).asInteger());
+    };
 }
 
 void TdmMis::loadBilingualList(ClientDataSet* list, const QString& fileName, std::span<const BilingualRow> rows,

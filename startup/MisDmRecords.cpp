@@ -292,6 +292,15 @@ QString TdmMis::GetForignKeyConstraintOf(const QString& TableName, const QString
     return left.join(u'\n');
 }
 
+bool TdmMis::DependentRecordsAllowDelete(const QString& TableName, const QString& KeyField, const QVariant& KeyValue)
+{
+    const QString left = GetForignKeyConstraintOf(TableName, KeyField, KeyValue);
+    if (left.isEmpty())
+        return true;
+    showMessage(translated("Before deleting you have to visit the following records and ") + u'\n' + left);
+    return false;
+}
+
 // ---- Clipboard import ----
 
 void TdmMis::ImportFromClip(ClientDataSet& aCds, const QString& TblName, bool SkipKey)
