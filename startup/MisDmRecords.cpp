@@ -21,6 +21,7 @@
 #include "startup/StartupMessages.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QHash>
 
 #include <algorithm>
@@ -348,7 +349,11 @@ void TdmMis::ImportFromClip(ClientDataSet& aCds, const QString& TblName, bool Sk
                     if (!nullable.value(column, true))
                         field->setAsString(QStringLiteral("0"));
                 } else if (Globals::IsDateText(value)) {
-                    field->setAsString(ConvertDateToLocalFormat(value, ConfigRec.App.ImpDataDateFormat));
+                    const QString date = ConvertDateToLocalFormat(value, ConfigRec.App.ImpDataDateFormat);
+                    if (field->dataType() == FieldType::Date || field->dataType() == FieldType::DateTime)
+                        field->setAsDate(QDate::fromString(date, Globals::ShortDateFormat));
+                    else
+                        field->setAsString(date);
                 } else {
                     field->setAsString(value);
                 }

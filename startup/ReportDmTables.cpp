@@ -159,7 +159,8 @@ void TdmReport::SetUpGeneralTables()
 
 void TdmReport::OpenBasicTbls()
 {
-    dmMis->cdsCompany->first();
+    if (dmMis->cdsCompany->active())
+        dmMis->cdsCompany->first();
     for (ClientDataSet* design : {cdsMajor, cdsMinor, cdsDetail, cdsFinanItems, cdsAllFinItems}) {
         design->close();
         design->open();
