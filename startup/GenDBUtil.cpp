@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -40,6 +41,28 @@ private:
     Count m_count;
     DbTransactionGuard m_guard;
 };
+
+// The catalogue's spelling of a table name, best match first.
+const char* const TableNameSql =
+    "SELECT FIRST 1 RDB$RELATION_NAME FROM RDB$RELATIONS"
+    " WHERE UPPER(RDB$RELATION_NAME) = UPPER(CAST(:NAME AS VARCHAR(63)))"
+    " ORDER BY IIF(RDB$RELATION_NAME = CAST(:NAME AS VARCHAR(63)), 0,"
+    "  IIF(RDB$RELATION_NAME = UPPER(CAST(:NAME AS VARCHAR(63))), 1, 2))";
+
+QString catalogueTableName(DbQuery& query, const QString& tableName)
+{
+    query.setParam(QStringLiteral("NAME"), tableName);
+    query.open();
+    const QString name = query.eof() ? tableName.toUpper() : query.value(0).toString();
+    query.close();
+    return name;
+}
+
+QString catalogueTableName(DbConnection& connection, const QString& tableName)
+{
+    DbQuery query(connection, QString::fromLatin1(TableNameSql));
+    return catalogueTableName(query, tableName);
+}
 
 // The statement that reads a table's first column.
 const char* const KeyColumnSql = "SELECT FIRST 1 RDB$FIELD_NAME FROM RDB$RELATION_FIELDS"
@@ -157,9 +180,21 @@ bool worthRetrying(const DbError& error)
 const char* const MonthAbbreviations[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
+// A null date is day 0; a date SQL cannot hold (a year outside 1 to 9999)
+// is refused.
+QDate sqlDate(const QDate& date)
+{
+    if (!date.isValid())
+        return fromDayNumber(0);
+    if (date.year() < 1 || date.year() > 9999)
+        throw AppError(TranslateMessageText(QStringLiteral("A date SQL cannot hold cannot be written into a statement: "))
+                       + date.toString(Qt::ISODate));
+    return date;
+}
+
 QString dateLiteral(const QDate& date)
 {
-    const QDate day = date.isValid() ? date : fromDayNumber(0);
+    const QDate day = sqlDate(date);
     return QStringLiteral("'%1-%2-%3'")
         .arg(day.day())
         .arg(QLatin1String(MonthAbbreviations[day.month() - 1]))
@@ -194,9 +229,11 @@ struct NextKeyStatements::Private {
     // Prepared statements by their text: the key column's, and one taking
     // the KEYS row per table and key column.
     std::unordered_map<QString, std::unique_ptr<DbQuery>> statements;
+    // Table names as asked, and as the catalogue spells them.
+    std::unordered_map<QString, QString> tableNames;
 };
 
-NextKeyStatements::NextKeyStatements(DbConnection& connection) : d(new Private{connection, {}}) {}
+NextKeyStatements::NextKeyStatements(DbConnection& connection) : d(new Private{connection, {}, {}}) {}
 
 NextKeyStatements::~NextKeyStatements() = default;
 
@@ -213,17 +250,26 @@ DbQuery& NextKeyStatements::statement(const QString& sql)
     return *query;
 }
 
+QString NextKeyStatements::tableName(const QString& table)
+{
+    auto found = d->tableNames.find(table);
+    if (found == d->tableNames.end())
+        found = d->tableNames.emplace(table, catalogueTableName(statement(QString::fromLatin1(TableNameSql)), table)).first;
+    return found->second;
+}
+
 QString GetTableKeyColumn(DbConnection& connection, const QString& tableName)
 {
     DbQuery query(connection, QString::fromLatin1(KeyColumnSql));
-    return keyColumnOf(query, tableName, std::nullopt);
+    return keyColumnOf(query, catalogueTableName(connection, tableName), std::nullopt);
 }
 
 qint64 GetNextTableKey(NextKeyStatements& statements, const QString& tableName, int& transCounter, qint64 startValue)
 {
+    const QString name = statements.tableName(tableName);
     for (int tries = 1;; ++tries) {
         try {
-            return takeNextKey(statements, tableName, transCounter, startValue);
+            return takeNextKey(statements, name, transCounter, startValue);
         } catch (const DbError& error) {
             if (tries >= MaxKeyLockTries || !worthRetrying(error))
                 throw;
@@ -237,8 +283,9 @@ qint64 GetNextTableKey(DbConnection& connection, const QString& tableName, int& 
     return GetNextTableKey(statements, tableName, transCounter, startValue);
 }
 
-qint64 PeekNextTableKey(DbConnection& connection, const QString& tableName, int& transCounter)
+qint64 PeekNextTableKey(DbConnection& connection, const QString& askedName, int& transCounter)
 {
+    const QString tableName = catalogueTableName(connection, askedName);
     const QVariantMap names{{QStringLiteral("TABLE_NAME"), tableName}};
     const QString readKey = QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = :TABLE_NAME");
     const auto rowMissing = [&](std::optional<int> transaction, QVariant& newKey) {
@@ -288,6 +335,9 @@ QString GetFieldSqlCondition(const Field& field)
         break;
     case FieldType::Single:
     case FieldType::Float:
+        if (!std::isfinite(field.asFloat()))
+            throw AppError(TranslateMessageText(QStringLiteral("A number SQL cannot hold cannot be written into a statement: "))
+                           + field.fieldName() + QStringLiteral(" = ") + QString::number(field.asFloat()));
         value = QLocale::c().toString(field.asFloat(), 'g', QLocale::FloatingPointShortest);
         break;
     default:
@@ -309,8 +359,7 @@ QString GetDateSqlComparison(const QString& operatorText, const QDate& date)
 
 QString FormatSqlDate(const QDate& date)
 {
-    const QDate day = date.isValid() ? date : fromDayNumber(0);
-    return u'\'' + QLocale::c().toString(day, QStringLiteral("MM-dd-yyyy")) + u'\'';
+    return u'\'' + QLocale::c().toString(sqlDate(date), QStringLiteral("MM-dd-yyyy")) + u'\'';
 }
 
 QString ConvertDateToLocalFormat(const QString& dateText, const QString& formatText)

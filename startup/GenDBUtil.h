@@ -33,6 +33,11 @@ extern QString LastErrorText;
 // first one's commit, is refused with a lock conflict and tries again, up
 // to MaxKeyLockTries times in all before the conflict reaches the caller.
 // The key column's name comes from the catalogue and is written quoted.
+//
+// Table names are taken as the catalogue spells them, so that "error_log"
+// and "ERROR_LOG" share one KEYS row: the table of exactly that name, else
+// the one whose name differs only in letter case, else (no such table) the
+// name in upper case, as SQL reads a name without quotes.
 inline constexpr int MaxKeyLockTries = 200;
 
 // The next key of tableName. The key is NEW_KEY (null reads as 0), or,
@@ -59,6 +64,8 @@ public:
     DbConnection& connection() const;
     // The statement of that text, prepared on its first use.
     DbQuery& statement(const QString& sql);
+    // The catalogue's spelling of a table name (see above), asked once.
+    QString tableName(const QString& table);
 
 private:
     struct Private;
@@ -72,7 +79,7 @@ qint64 GetNextTableKey(NextKeyStatements& statements, const QString& tableName, 
 qint64 PeekNextTableKey(DbConnection& connection, const QString& tableName, int& transCounter);
 
 // The name of the table's first column (its key column), or an empty text
-// when the database holds no such table.
+// when the database holds no such table (names as the key service takes them).
 QString GetTableKeyColumn(DbConnection& connection, const QString& tableName);
 
 // ---- SQL text helpers ----
@@ -85,10 +92,13 @@ QString GetTableKeyColumn(DbConnection& connection, const QString& tableName);
 
 // " IS NULL" for a null field, else " = " and the value: for the numeric
 // field types only (integers, money, decimals, floating point); any other
-// type raises AppError.
+// type, and a floating-point value that is no number (NaN, infinite),
+// raises AppError.
 QString GetFieldSqlCondition(const Field& field);
 // " = " and the date literal '5-Jan-2024'. A null date is day 0, 30 Dec
-// 1899: a missing date is compared as that day, never as a null.
+// 1899: a missing date is compared as that day, never as a null. These
+// date helpers raise AppError for a year SQL cannot hold (below 1 or above
+// 9999).
 QString GetDateSqlCondition(const QDate& date);
 // The same literal behind the caller's operator text, such as " >= ".
 QString GetDateSqlComparison(const QString& operatorText, const QDate& date);

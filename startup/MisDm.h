@@ -161,9 +161,9 @@ public:
         FailedDiscarded, // it failed and the user chose to cancel the modifications
     };
     // One entry per dataset, in the order given. A change log: the
-    // dataset's (delta, change count) while it has changes, else null;
-    // after the apply, null when the provider refused nothing, else what
-    // it returned (the refused rows).
+    // dataset's delta while it has changes, else null; after the apply,
+    // null when the provider refused nothing, else what it returned (the
+    // refused rows).
     using DataSetList = QList<ClientDataSet*>;
     using DeltaList = QList<std::optional<UpdateResult>>;
     using ProviderList = QList<DataSetProvider*>;
@@ -201,7 +201,9 @@ public:
     // transaction: number 111 of its own, or, with TransWasStarted, the
     // caller's transaction LastTrans, which the caller commits or rolls back
     // (also after a failure). On success both datasets are merged and
-    // refreshed (CDS2 first). A failure shows its message ("Operation
+    // refreshed (CDS2 first); with TransWasStarted their change logs are
+    // merged (with the values the database set) when the caller commits,
+    // and stay as they were when it rolls back. A failure shows its message ("Operation
     // aborted" for a refused row) and asks "Do you want to cancel
     // modifications?": Yes discards both change logs. An error before the
     // apply (a field's validation) is shown and leaves the logs.
@@ -212,7 +214,8 @@ public:
     ProviderList CollectProviders(const DataSetList& DataSets);
     // Applies one change log (none: nothing) in transaction TransId with no
     // refused row tolerated: a refused row leaves the refused rows in Delta
-    // and raises AbortError.
+    // and raises AbortError, with nothing of the log left written. The
+    // applied log leaves the dataset when TransId commits.
     void ApplyDeltaToProvider(ClientDataSet& DataSet, DataSetProvider& Provider, std::optional<UpdateResult>& Delta,
                               int TransId);
     // Applies every change log in list order in transaction TransId and
@@ -220,9 +223,9 @@ public:
     // failure's message. Starts, commits and rolls back nothing.
     void ApplyDeltas(const DataSetList& DataSets, DeltaList& Deltas, const ProviderList& Providers,
                      QString& ErrorText, int TransId);
-    // The same in transaction 111, committed on success and rolled back on
-    // a failure (a failing commit included); 111 is never left open. A
-    // failure to start it reaches the caller.
+    // The same in transaction 111 (a DbTransactionScope), committed on
+    // success and rolled back on a failure (a failing commit included); 111
+    // is never left open. A failure to start it reaches the caller.
     void ApplyDeltasInTransaction(const DataSetList& DataSets, DeltaList& Deltas, const ProviderList& Providers,
                                   QString& ErrorText);
     // After an apply: the first dataset whose entry is not null is

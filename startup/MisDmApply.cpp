@@ -8,7 +8,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
-#include "platform/db/DbTransactionGuard.h"
+#include "platform/db/DbTransactionScope.h"
 #include "startup/ReconcileErrorDialog.h"
 
 namespace {
@@ -57,7 +57,8 @@ TdmMis::ApplyOutcome TdmMis::UpdateMasterDetail(ClientDataSet* CDS1, ClientDataS
             ApplyDeltasInTransaction(dataSets, deltas, providers, errorText);
         if (errorText.isEmpty()) {
             applied = true;
-            ReconcileDeltas(dataSets, deltas, providers);
+            if (!TransWasStarted) // else the logs follow the caller's commit or rollback
+                ReconcileDeltas(dataSets, deltas, providers);
             return ApplyOutcome::Applied;
         }
         ShowTranslatedMessage(errorText);
@@ -88,8 +89,6 @@ TdmMis::DeltaList TdmMis::CollectDeltas(const DataSetList& DataSets)
         }
         UpdateResult log;
         log.delta = dataSet->delta();
-        log.changeCount = dataSet->changeCount();
-        log.savePoint = dataSet->savePoint();
         deltas.append(std::move(log));
     }
     return deltas;
@@ -117,8 +116,7 @@ void TdmMis::ApplyDeltaToProvider(ClientDataSet& DataSet, DataSetProvider& Provi
         Delta.reset();
         return;
     }
-    result.applied.clear(); // the transaction goes back: nothing of this log stays written
-    Delta = std::move(result);
+    Delta = std::move(result); // refused as a whole: nothing of this log stays written
     throw AbortError();
 }
 
@@ -137,9 +135,10 @@ void TdmMis::ApplyDeltas(const DataSetList& DataSets, DeltaList& Deltas, const P
 void TdmMis::ApplyDeltasInTransaction(const DataSetList& DataSets, DeltaList& Deltas, const ProviderList& Providers,
                                       QString& ErrorText)
 {
-    // The guard only serves an exception that is no AppError; the failures
-    // of the apply roll back below, where a failing rollback is reported.
-    DbTransactionGuard transaction(sqlConn, MultiDataSetTransId);
+    // The scope's own rollback only serves an exception that is no AppError;
+    // the failures of the apply roll back below, where a failing rollback is
+    // reported. Committing merges the applied change logs.
+    DbTransactionScope transaction(sqlConn, MultiDataSetTransId);
     ApplyDeltas(DataSets, Deltas, Providers, ErrorText, MultiDataSetTransId);
     if (ErrorText.isEmpty()) {
         try {
@@ -149,7 +148,7 @@ void TdmMis::ApplyDeltasInTransaction(const DataSetList& DataSets, DeltaList& De
             ErrorText = error.message();
         }
     }
-    sqlConn.rollback(MultiDataSetTransId);
+    transaction.rollback();
 }
 
 void TdmMis::ReconcileDeltas(const DataSetList& DataSets, const DeltaList& Deltas, const ProviderList& Providers)

@@ -116,9 +116,9 @@ void TdmMis::SetUpListLookups()
     for (ClientDataSet* applicationRows : {cdsApplicTbls, cdsApplicStProc}) {
         Globals::AddLookupField(*applicationRows, QStringLiteral("Access"), cdsAccessLevels, QStringLiteral("ACCESS_LEVEL"),
                                 QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
-        applicationRows->setIndexFieldNames(QStringLiteral("APPLICATION_ID"));
         applicationRows->setMasterSource(cdsApplic);
         applicationRows->setMasterFields(QStringLiteral("CODE"));
+        applicationRows->setDetailFields(QStringLiteral("APPLICATION_ID"));
     }
     cdsBranches->afterScroll = [](ClientDataSet& branches) {
         if (dmReport && !branches.isEmpty())

@@ -52,9 +52,9 @@ void keyFromKeys(ClientDataSet* dataSet, const QString& keyField, const QString&
 // A detail of master: its PARENT_ID follows the master's key.
 void followMaster(ClientDataSet* detail, ClientDataSet* master, const QString& masterKey)
 {
-    detail->setIndexFieldNames(QStringLiteral("PARENT_ID"));
     detail->setMasterSource(master);
     detail->setMasterFields(masterKey);
+    detail->setDetailFields(QStringLiteral("PARENT_ID"));
 }
 }
 

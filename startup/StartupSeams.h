@@ -23,8 +23,8 @@ void RunFirstRunSetUp(TdmMis& dm);
 // statements; false when the user chose not to run them. Today: nothing to
 // run, true.
 bool RunDbUpdateScript(TdmMis& dm);
-// The online update check: will return the folder of an update to
-// install. Today: none (empty).
+// The online update check (CheckForUpdates) with the application's
+// identifier: the folder of an update to install, or empty.
 QString CheckOnlineUpdate();
 // The configuration kept in the database: will read the company-wide
 // settings from it (a server book) or write them to it (a local book).

@@ -1,6 +1,7 @@
 #include "platform/dataset/DataSetProvider.h"
 
 #include "platform/core/AppError.h"
+#include "platform/dataset/AppliedRows.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/dataset/ScopedHandler.h"
@@ -10,7 +11,7 @@
 #include "platform/db/DbIdentifier.h"
 #include "platform/db/DbMetadata.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionGuard.h"
+#include "platform/db/DbTransactionScope.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -19,18 +20,6 @@
 namespace {
 
 using RowState = DataPacket::RowState;
-
-// Own transactions take the first free number from here, well above the
-// numbers the program's code chooses.
-constexpr int FirstOwnTransaction = 1000000;
-// Applies in progress: a hook may apply another dataset, whose savepoints
-// must not take the names of the outer one's.
-int g_applyDepth = 0;
-
-bool isBlob(FieldType type)
-{
-    return type == FieldType::Memo || type == FieldType::Blob;
-}
 
 FieldType fieldTypeOf(const DbColumn& column)
 {
@@ -41,10 +30,8 @@ FieldType fieldTypeOf(const DbColumn& column)
     case DbFieldType::Numeric:
         if (column.scale == 0)
             return FieldType::LargeInt;
-        if (column.scale == 4)
-            return FieldType::Money;
-        // More than four decimals come as exact decimal text.
-        return column.scale < 4 ? FieldType::Decimal : FieldType::String;
+        // Four decimals or more are Money (more are rounded half to even to four).
+        return column.scale < 4 ? FieldType::Decimal : FieldType::Money;
     case DbFieldType::Float: return FieldType::Single;
     case DbFieldType::Double: return FieldType::Float;
     case DbFieldType::Char:
@@ -148,6 +135,74 @@ bool sameValue(const QVariant& a, const QVariant& b, FieldType type)
     return a.isNull() == b.isNull() && (a.isNull() || FieldValue::compare(a, b, type) == 0);
 }
 
+bool sameValues(const std::vector<QVariant>& a, const std::vector<QVariant>& b, const QList<FieldDef>& fields)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t c = 0; c < a.size(); ++c) {
+        if (!sameValue(a[c], b[c], fields[qsizetype(c)].type))
+            return false;
+    }
+    return true;
+}
+
+// The change log as still to be sent in a transaction where earlier applies
+// wrote some of its rows: such a row sends only what changed since, found
+// by the values the database holds for it (nothing at all when nothing
+// changed: those rows go to `unchanged`).
+DataPacket pendingChanges(const DataPacket& delta, const AppliedRows& applied, std::vector<RowId>& unchanged)
+{
+    DataPacket out;
+    out.fields = delta.fields;
+    out.isDelta = true;
+    int index = 0;
+    const auto add = [&](std::vector<QVariant> values, RowState state, RowId source, QBitArray changed = {}) {
+        out.rows.push_back({std::move(values), state, index, std::move(changed), source});
+    };
+    for (const LogRow& row : logRows(delta)) {
+        const DataPacket::Row& first = delta.rows[size_t(row.index)];
+        const AppliedRows::Row* written = applied.find(first.sourceRow);
+        if (!written) {
+            add(first.values, first.state, first.sourceRow);
+            if (row.kind == UpdateKind::Modify) {
+                const DataPacket::Row& changed = delta.rows[size_t(row.index) + 1];
+                add(changed.values, RowState::Modified, changed.sourceRow, changed.changed);
+            }
+        } else if (row.kind == UpdateKind::Delete) {
+            if (written->database.empty()) {
+                unchanged.push_back(first.sourceRow);
+                continue;
+            }
+            add(written->database, RowState::Deleted, first.sourceRow);
+        } else if (written->database.empty()) {
+            add(newValues(delta, row), RowState::Inserted, first.sourceRow); // deleted, then restored
+        } else {
+            // A field changed since when it differs from what was written and
+            // from what the database holds (which may be a value it set).
+            const std::vector<QVariant> now = newValues(delta, row);
+            const int count = int(now.size());
+            DataPacket::Row since{std::vector<QVariant>(size_t(count)), RowState::Modified, index, QBitArray(count),
+                                  first.sourceRow};
+            for (int c = 0; c < count; ++c) {
+                const FieldType type = delta.fields[c].type;
+                if (!sameValue(now[size_t(c)], written->written[size_t(c)], type)
+                    && !sameValue(now[size_t(c)], written->database[size_t(c)], type)) {
+                    since.changed.setBit(c);
+                    since.values[size_t(c)] = now[size_t(c)];
+                }
+            }
+            if (since.changed.count(true) == 0) {
+                unchanged.push_back(first.sourceRow);
+                continue;
+            }
+            add(written->database, RowState::Original, first.sourceRow);
+            out.rows.push_back(std::move(since));
+        }
+        ++index;
+    }
+    return out;
+}
+
 // How the fields of a change log reach the base table.
 struct UpdatePlan {
     struct Column {
@@ -159,6 +214,8 @@ struct UpdatePlan {
     QString quotedTable;
     std::vector<Column> columns; // one per field of the log
     std::vector<int> keys;       // fields that find the row
+    QString returning;           // " RETURNING" and the base table's columns among the fields
+    std::vector<int> returned;   // the fields they come back to, in that order
 };
 
 // Prepared statements of one apply, one per statement text.
@@ -166,23 +223,18 @@ class Statements {
 public:
     Statements(DbConnection& connection, int transaction) : m_connection(connection), m_transaction(transaction) {}
 
-    DbQuery& get(const QString& sql)
+    // Runs the statement; it is then the row of its RETURNING values.
+    DbQuery& run(const QString& sql, const QVariantList& values)
     {
         std::unique_ptr<DbQuery>& query = m_queries[sql];
         if (!query) {
             query = std::make_unique<DbQuery>(m_connection, sql);
             query->setTransaction(m_transaction);
         }
-        return *query;
-    }
-
-    qint64 run(const QString& sql, const QVariantList& values)
-    {
-        DbQuery& query = get(sql);
         for (int i = 0; i < values.size(); ++i)
-            query.setParam(paramName(i), values[i]);
-        query.execute();
-        return query.rowsAffected();
+            query->setParam(paramName(i), values[i]);
+        query->execute();
+        return *query;
     }
 
 private:
@@ -215,7 +267,8 @@ struct Statement {
 };
 
 // WHERE of UPDATE and DELETE: the key, then the fields the mode adds, with
-// the values as they were read.
+// the values as they were read. The database compares memo and blob
+// columns by their content.
 void addWhere(Statement& s, const UpdatePlan& plan, const DataPacket::Row& original, const QBitArray* changed,
               DataSetProvider::UpdateMode mode)
 {
@@ -231,7 +284,7 @@ void addWhere(Statement& s, const UpdatePlan& plan, const DataPacket::Row& origi
     for (int c = 0; c < int(plan.columns.size()); ++c) {
         const UpdatePlan::Column& column = plan.columns[size_t(c)];
         const bool wanted = mode == DataSetProvider::UpdateMode::WhereAll || changed->testBit(c);
-        if (wanted && !column.quoted.isEmpty() && (column.flags & ProviderFlag::InWhere) && !isBlob(column.type)
+        if (wanted && !column.quoted.isEmpty() && (column.flags & ProviderFlag::InWhere)
             && std::find(plan.keys.begin(), plan.keys.end(), c) == plan.keys.end())
             s.addCondition(column.quoted, original.values[size_t(c)], false);
     }
@@ -242,10 +295,24 @@ bool writable(const UpdatePlan::Column& column)
     return !column.quoted.isEmpty() && (column.flags & ProviderFlag::InUpdate);
 }
 
-// Writes one row of the change log to the base table; throws when the
-// database refuses it.
-void writeRow(Statements& statements, const UpdatePlan& plan, const DataPacket& delta, const LogRow& row,
-              DataSetProvider::UpdateMode mode)
+// The row's values as the database holds them after the statement: those
+// written, with the base table's columns as it returned them.
+std::vector<QVariant> databaseValues(const DbQuery& query, const UpdatePlan& plan, const DataPacket& delta,
+                                     std::vector<QVariant> values)
+{
+    for (size_t i = 0; i < plan.returned.size(); ++i) {
+        const int f = plan.returned[i];
+        const FieldDef& def = delta.fields[f];
+        values[size_t(f)] = FieldValue::convert(query.value(int(i)), def.type, def.size, def.scale, def.name);
+    }
+    return values;
+}
+
+// Writes one row of the change log to the base table and returns the
+// values the database holds for it since (none for a deleted row); throws
+// when the database refuses it.
+std::vector<QVariant> writeRow(Statements& statements, const UpdatePlan& plan, const DataPacket& delta,
+                               const LogRow& row, DataSetProvider::UpdateMode mode)
 {
     const DataPacket::Row& values = delta.rows[size_t(row.index)];
     Statement s;
@@ -263,8 +330,7 @@ void writeRow(Statements& statements, const UpdatePlan& plan, const DataPacket& 
         s.sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(plan.quotedTable)
                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(plan.quotedTable, names.join(QStringLiteral(", ")), list.sql);
-        statements.run(s.sql, list.values);
-        return;
+        return databaseValues(statements.run(s.sql + plan.returning, list.values), plan, delta, values.values);
     }
     if (row.kind == UpdateKind::Modify) {
         const DataPacket::Row& changed = delta.rows[size_t(row.index) + 1];
@@ -277,14 +343,18 @@ void writeRow(Statements& statements, const UpdatePlan& plan, const DataPacket& 
             s.addParam(changed.values[size_t(c)]);
         }
         if (s.values.isEmpty())
-            return; // only fields that are not written changed
+            return newValues(delta, row); // only fields that are not written changed
         addWhere(s, plan, values, &changed.changed, mode);
-    } else {
-        s.sql = QStringLiteral("DELETE FROM ") + plan.quotedTable;
-        addWhere(s, plan, values, nullptr, mode);
+        const DbQuery& query = statements.run(s.sql + plan.returning, s.values);
+        if (query.rowsAffected() == 0)
+            throw AppError(QStringLiteral("Record changed by another user"));
+        return databaseValues(query, plan, delta, newValues(delta, row));
     }
-    if (statements.run(s.sql, s.values) == 0)
+    s.sql = QStringLiteral("DELETE FROM ") + plan.quotedTable;
+    addWhere(s, plan, values, nullptr, mode);
+    if (statements.run(s.sql, s.values).rowsAffected() == 0)
         throw AppError(QStringLiteral("Record changed by another user"));
+    return {};
 }
 
 } // namespace
@@ -306,6 +376,19 @@ public:
     std::optional<QVariantList> readRecord(const QList<FieldDef>& fields, const QVariantMap& params,
                                            const std::vector<QVariant>& keyValues) const;
 
+    // The transaction an apply naming none joins: the SQL dataset's, else
+    // the connection's open scope.
+    std::optional<int> joinedTransaction() const;
+    // Writes the rows of the log in the apply's transaction, each refused
+    // one into `result`; returns the rows written.
+    std::vector<std::pair<RowId, AppliedRows::Row>> writeRows(DataSetProvider& provider, UpdateResult& result,
+                                                              const std::vector<LogRow>& rows, int maxErrors);
+    // Writes one row with its hooks into `done`; the failure that refused
+    // it, if any (a lost connection and AbortError go on to the caller).
+    std::optional<UpdateError> writeOne(DataSetProvider& provider, Statements& statements, const UpdatePlan& plan,
+                                        const DataPacket& delta, const LogRow& row, ClientDataSet* deltaSet,
+                                        AppliedRows::Row& done);
+
     QPointer<SqlDataSet> sqlDataSet;
     UpdateMode mode = UpdateMode::WhereAll;
     QString updateTable;
@@ -317,6 +400,16 @@ SqlDataSet& DataSetProvider::Private::dataSet() const
     if (!sqlDataSet)
         throw AppError(QStringLiteral("The provider has no SQL dataset"));
     return *sqlDataSet;
+}
+
+std::optional<int> DataSetProvider::Private::joinedTransaction() const
+{
+    if (const std::optional<int> own = dataSet().transaction()) {
+        if (!connection().inTransaction(*own))
+            throw DbError(QStringLiteral("Transaction %1 is not active").arg(*own));
+        return own;
+    }
+    return connection().scopeTransaction();
 }
 
 QString DataSetProvider::Private::tableFor(const QList<DbColumn>& columns) const
@@ -350,9 +443,7 @@ QList<FieldDef> DataSetProvider::Private::fieldDefs(const QList<DbColumn>& colum
         def.providerFlags = {};
         if (const DbColumn* b = c.table == table ? findColumn(base, c.field) : nullptr) {
             def.required = !b->nullable;
-            def.providerFlags = ProviderFlag::InUpdate;
-            if (!isBlob(def.type))
-                def.providerFlags |= ProviderFlag::InWhere;
+            def.providerFlags = ProviderFlags(ProviderFlag::InUpdate) | ProviderFlag::InWhere;
             if (b->inPrimaryKey)
                 def.providerFlags |= ProviderFlag::InKey;
         }
@@ -395,6 +486,14 @@ UpdatePlan DataSetProvider::Private::plan(const QList<FieldDef>& fields) const
         throw AppError(QStringLiteral("None of the dataset's fields is a column of table %1").arg(plan.quotedTable));
     if (plan.keys.empty())
         plan.keys = primaryKey;
+    QStringList returning;
+    for (int f = 0; f < int(plan.columns.size()); ++f) {
+        if (!plan.columns[size_t(f)].quoted.isEmpty()) {
+            returning.append(plan.columns[size_t(f)].quoted);
+            plan.returned.push_back(f);
+        }
+    }
+    plan.returning = QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
     return plan;
 }
 
@@ -540,84 +639,44 @@ void DataSetProvider::refreshRecord(ClientDataSet& target)
 
 int DataSetProvider::applyUpdates(ClientDataSet& source, int maxErrors)
 {
-    DbConnection& connection = d->connection();
-    int id = FirstOwnTransaction;
-    while (connection.inTransaction(id))
-        ++id;
     UpdateResult result;
-    {
-        DbTransactionGuard guard(connection, id);
-        result = applyInTransaction(source, maxErrors, id);
-        if (maxErrors >= 0 && result.errorCount() > maxErrors)
-            result.applied.clear(); // the guard rolls back: nothing of the log was written
-        else
-            guard.commit();
+    if (const std::optional<int> joined = d->joinedTransaction()) {
+        result = applyInTransaction(source, maxErrors, *joined);
+    } else {
+        DbTransactionScope own(d->connection());
+        result = applyInTransaction(source, maxErrors, own.id());
+        if (!result.rolledBack)
+            own.commit();
     }
     return reconcile(source, result);
 }
 
 UpdateResult DataSetProvider::applyInTransaction(ClientDataSet& source, int maxErrors, int transactionId)
 {
-    if (!d->connection().inTransaction(transactionId))
+    DbConnection& connection = d->connection();
+    if (!connection.inTransaction(transactionId))
         throw DbError(QStringLiteral("Transaction %1 is not active").arg(transactionId));
     source.checkBrowseMode();
     if (beforeApplyUpdates)
         beforeApplyUpdates(*this, source);
+    AppliedRows& applied = AppliedRows::of(connection, transactionId, source);
     UpdateResult result;
     result.delta = source.delta();
-    result.savePoint = source.savePoint();
-    result.changeCount = source.changeCount();
-    const DataPacket& delta = result.delta;
-    const std::vector<LogRow> rows = logRows(delta);
-    result.changes = int(rows.size());
+    if (!applied.empty())
+        result.delta = pendingChanges(result.delta, applied, result.applied);
+    const std::vector<LogRow> rows = logRows(result.delta);
+    result.changes = int(rows.size() + result.applied.size());
     if (!rows.empty()) {
-        const UpdatePlan plan = d->plan(delta.fields);
         ScopedHandler transaction(d->transaction, transactionId);
-        ScopedHandler depth(g_applyDepth, g_applyDepth + 1);
-        Statements statements(d->connection(), transactionId);
-        const bool hooks = beforeUpdateRecord || afterUpdateRecord;
-        const bool savepoints = hooks && maxErrors != 0;
-        const QString savepoint = QStringLiteral("APPLY$%1").arg(g_applyDepth);
-        std::unique_ptr<ClientDataSet> deltaSet;
-        if (hooks) {
-            deltaSet = std::make_unique<ClientDataSet>();
-            deltaSet->setData(delta);
-        }
-        for (const LogRow& row : rows) {
-            const DataPacket::Row& values = delta.rows[size_t(row.index)];
-            if (row.kind == UpdateKind::Modify && delta.rows[size_t(row.index) + 1].changed.count(true) == 0) {
-                result.applied.push_back(values.sourceRow); // edited back to its original values
-                continue;
-            }
-            if (savepoints)
-                statements.run(QStringLiteral("SAVEPOINT ") + savepoint, {});
-            try {
-                bool applied = false;
-                if (hooks)
-                    deltaSet->setRecNo(row.index + 1);
-                if (beforeUpdateRecord)
-                    beforeUpdateRecord(*this, *deltaSet, row.kind, applied);
-                if (!applied)
-                    writeRow(statements, plan, delta, row, d->mode);
-                if (afterUpdateRecord)
-                    afterUpdateRecord(*this, *deltaSet, row.kind);
-                if (savepoints)
-                    statements.run(QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(savepoint), {});
-                result.applied.push_back(values.sourceRow);
-                continue;
-            } catch (const AbortError&) {
-                throw;
-            } catch (const DbError& e) {
-                if (e.kind() == DbError::Kind::ConnectionLost)
-                    throw;
-                result.refused.push_back({row.index, values.sourceRow, row.kind, e.message(), e.sqlCode(), e.engineCode()});
-            } catch (const AppError& e) {
-                result.refused.push_back({row.index, values.sourceRow, row.kind, e.message(), 0, 0});
-            }
-            if (savepoints)
-                statements.run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint, {});
-            if (maxErrors >= 0 && result.errorCount() > maxErrors)
-                break;
+        const DbJoinedScope scope(connection, transactionId); // applies in the hooks join it
+        DbSavepoint whole(connection, transactionId);
+        std::vector<std::pair<RowId, AppliedRows::Row>> written = d->writeRows(*this, result, rows, maxErrors);
+        if (result.rolledBack) {
+            whole.rollback();
+            result.applied.clear();
+        } else {
+            whole.release();
+            applied.record(std::move(written), whole.mark(), result.refused.empty());
         }
     }
     if (afterApplyUpdates)
@@ -625,17 +684,83 @@ UpdateResult DataSetProvider::applyInTransaction(ClientDataSet& source, int maxE
     return result;
 }
 
+std::vector<std::pair<RowId, AppliedRows::Row>> DataSetProvider::Private::writeRows(DataSetProvider& provider,
+    UpdateResult& result, const std::vector<LogRow>& rows, int maxErrors)
+{
+    const DataPacket& delta = result.delta;
+    const UpdatePlan plan = this->plan(delta.fields);
+    Statements statements(connection(), *transaction);
+    const bool hooks = provider.beforeUpdateRecord || provider.afterUpdateRecord;
+    const bool savepoints = hooks && maxErrors != 0;
+    std::unique_ptr<ClientDataSet> deltaSet;
+    if (hooks || provider.onUpdateError) {
+        deltaSet = std::make_unique<ClientDataSet>();
+        deltaSet->setData(delta);
+    }
+    std::vector<std::pair<RowId, AppliedRows::Row>> written;
+    for (const LogRow& row : rows) {
+        const RowId sourceRow = delta.rows[size_t(row.index)].sourceRow;
+        // What the row holds once applied, until the database says otherwise.
+        AppliedRows::Row done;
+        if (row.kind != UpdateKind::Delete)
+            done.written = done.database = newValues(delta, row);
+        const bool editedBack = row.kind == UpdateKind::Modify && delta.rows[size_t(row.index) + 1].changed.count(true) == 0;
+        if (deltaSet)
+            deltaSet->setRecNo(row.index + 1);
+        std::optional<DbSavepoint> rowSavepoint;
+        if (savepoints && !editedBack)
+            rowSavepoint.emplace(connection(), *transaction);
+        const std::optional<UpdateError> error =
+            editedBack ? std::nullopt : writeOne(provider, statements, plan, delta, row, deltaSet.get(), done);
+        UpdateErrorResponse response = UpdateErrorResponse::Skip;
+        if (error) {
+            if (rowSavepoint)
+                rowSavepoint->rollback();
+            if (provider.onUpdateError)
+                provider.onUpdateError(provider, *deltaSet, *error, row.kind, response);
+        } else if (rowSavepoint) {
+            rowSavepoint->release();
+        }
+        if (!error || response == UpdateErrorResponse::Ignore) {
+            done.databaseSetValues = !sameValues(done.written, done.database, delta.fields);
+            written.emplace_back(sourceRow, std::move(done));
+            result.applied.push_back(sourceRow);
+            continue;
+        }
+        result.refused.push_back({row.index, sourceRow, row.kind, *error});
+        if (response == UpdateErrorResponse::Abort || (maxErrors >= 0 && result.errorCount() > maxErrors)) {
+            result.rolledBack = true;
+            break;
+        }
+    }
+    return written;
+}
+
+std::optional<UpdateError> DataSetProvider::Private::writeOne(DataSetProvider& provider, Statements& statements,
+    const UpdatePlan& plan, const DataPacket& delta, const LogRow& row, ClientDataSet* deltaSet, AppliedRows::Row& done)
+{
+    try {
+        bool hookApplied = false;
+        if (provider.beforeUpdateRecord)
+            provider.beforeUpdateRecord(provider, *deltaSet, row.kind, hookApplied);
+        if (!hookApplied)
+            done.database = writeRow(statements, plan, delta, row, mode);
+        if (provider.afterUpdateRecord)
+            provider.afterUpdateRecord(provider, *deltaSet, row.kind);
+        return std::nullopt;
+    } catch (const AbortError&) {
+        throw;
+    } catch (const DbError& e) {
+        if (e.kind() == DbError::Kind::ConnectionLost)
+            throw;
+        return UpdateError{e.message(), e.sqlCode(), e.engineCode()};
+    } catch (const AppError& e) {
+        return UpdateError{e.message(), 0, 0};
+    }
+}
+
 int DataSetProvider::reconcile(ClientDataSet& source, const UpdateResult& result)
 {
-    const bool wholeLog = result.refused.empty() && int(result.applied.size()) == result.changes
-        && source.savePoint() == result.savePoint && source.changeCount() == result.changeCount;
-    if (wholeLog) {
-        if (source.changeCount() > 0)
-            source.mergeChangeLog();
-    } else {
-        for (RowId row : result.applied)
-            source.mergeRowChanges(row);
-    }
     if (result.refused.empty())
         return 0;
 
@@ -651,7 +776,8 @@ int DataSetProvider::reconcile(ClientDataSet& source, const UpdateResult& result
             before.push_back(delta.field(f).value());
         ReconcileAction action = ReconcileAction::Skip;
         if (source.onReconcileError) {
-            const ReconcileError error{refused.message, refused.sqlCode, refused.engineCode, &delta, refused.row};
+            const ReconcileError error{refused.error.message, refused.error.sqlCode, refused.error.engineCode, &delta,
+                                       refused.row};
             source.onReconcileError(source, error, refused.kind, action);
         }
         switch (action) {

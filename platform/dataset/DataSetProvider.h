@@ -13,23 +13,34 @@
 class ClientDataSet;
 class SqlDataSet;
 
-// What became of a change log applied inside a caller's transaction, kept
-// until the caller knows whether the transaction was committed.
+// A row the database (or a hook) refused, as an update-error handler sees it.
+struct UpdateError {
+    QString message; // the database's message, or the hook's
+    int sqlCode = 0;
+    int engineCode = 0;
+};
+
+// The answer of a provider's update-error handler.
+enum class UpdateErrorResponse {
+    Skip,   // the row stays in the change log and counts as refused
+    Abort,  // the whole apply is refused: nothing of it stays written
+    Ignore, // the row counts as applied without being written: its change leaves the log
+};
+
+// What became of one apply of a change log.
 struct UpdateResult {
     struct Refused {
         int deltaRow = -1;   // the row of `delta` (for a modified row, its original values)
         RowId row = -1;      // the row of the client dataset
         UpdateKind kind = UpdateKind::Modify;
-        QString message;     // the database's message, or the hook's
-        int sqlCode = 0;
-        int engineCode = 0;
+        UpdateError error;
     };
-    DataPacket delta;            // the change log as it was applied
+    DataPacket delta;            // the change log as sent (rows written before in the
+                                 // same transaction send what changed since)
     std::vector<RowId> applied;  // rows whose change reached the database (or needed none)
     std::vector<Refused> refused;
     int changes = 0;             // the rows of the change log
-    int savePoint = 0;           // the client dataset's save point when the log was taken
-    int changeCount = 0;         // and its change count
+    bool rolledBack = false;     // refused as a whole: nothing of it stays written
 
     int errorCount() const { return int(refused.size()); }
 };
@@ -50,14 +61,26 @@ struct UpdateResult {
 // INSERT, UPDATE or DELETE on the base table with bound parameters and
 // quoted column names checked against the catalogue. INSERT writes the
 // InUpdate fields that are not null (the others take the column's default);
-// UPDATE writes the changed InUpdate fields. UPDATE and DELETE find the row
-// by the InKey fields (the table's primary key when no field is flagged)
-// and, by the update mode, by more fields as they were read, so that a row
-// changed by another user since it was read is refused ("Record changed by
-// another user") instead of overwritten. Hidden fields take part as their
-// other flags say (they are hidden from screens only). A row edited back to
-// its original values is not sent. A refused row does not stop the others
-// unless the error limit is passed; a lost connection stops the apply.
+// UPDATE writes the changed InUpdate fields. Both return the row's columns
+// of the base table (INSERT ... RETURNING), so that a key, a default or any
+// value a trigger set is in the row once it leaves the change log. UPDATE
+// and DELETE find the row by the InKey fields (the table's primary key when
+// no field is flagged) and, by the update mode, by more InWhere fields (memo
+// and blob fields too) as they were read, so that a row changed by another
+// user since it was read is refused ("Record changed by another user")
+// instead of overwritten. Hidden fields take part as their other flags say
+// (they are hidden from screens only). A row edited back to its original
+// values is not sent. A refused row does not stop the others unless the
+// error limit is passed; a lost connection stops the apply.
+//
+// Transactions: an apply runs in the SQL dataset's transaction() when it has
+// one, else in the connection's open DbTransactionScope, else in a scope of
+// its own, committed at the end. Inside a transaction it joins, the written
+// rows leave the change log when that transaction commits, and stay in it
+// when it rolls back; an apply of the same dataset again in that transaction
+// sends only what changed since. The whole apply runs under one savepoint:
+// an apply refused as a whole (past the error limit) leaves the transaction
+// as it found it, so that a corrected apply can follow in it.
 class DataSetProvider : public QObject, public DataProvider {
     Q_OBJECT
 public:
@@ -88,20 +111,19 @@ public:
     // gone from the database.
     void refreshRecord(ClientDataSet& target);
 
-    // DataProvider: applies in a transaction of its own, committed when the
-    // refused rows stay within maxErrors (0: none, -1: any number), else
-    // rolled back with nothing of the log written; then reconciles.
+    // DataProvider: applies in the transaction said above; when the refused
+    // rows pass maxErrors (0: none, -1: any number) nothing of the log stays
+    // written. Then gives the refused rows to reconcile(), after the end of
+    // a transaction of its own.
     int applyUpdates(ClientDataSet& source, int maxErrors) override;
-    // Applies inside the caller's open transaction and leaves the client
-    // dataset as it is; stops when the refused rows pass maxErrors. The
-    // caller commits and then calls reconcile(), or rolls back and leaves
-    // the change log as it is for another attempt.
+    // Applies inside the open transaction `transactionId`, joining it (the
+    // written rows leave the change log when it commits), and leaves the
+    // refused rows to the caller (reconcile() when wanted).
     UpdateResult applyInTransaction(ClientDataSet& source, int maxErrors, int transactionId);
-    // Brings the client dataset in line with a committed apply: the applied
-    // rows leave the change log, and each refused row goes to its
-    // reconcile-error handler (action proposed: Skip), whose answer is
-    // carried out. For Correct, the handler writes the corrected values into
-    // the delta's current record (edit, set, post); they replace the row's
+    // Gives each refused row of an apply to the client dataset's
+    // reconcile-error handler (action proposed: Skip) and carries out its
+    // answer. For Correct, the handler writes the corrected values into the
+    // delta's current record (edit, set, post); they replace the row's
     // values, which stay in the log (a deleted row just stays). Refresh reads
     // the row again by its key as it was read. Returns the refused rows.
     int reconcile(ClientDataSet& source, const UpdateResult& result);
@@ -122,6 +144,11 @@ public:
     std::function<void(DataSetProvider&, ClientDataSet& delta, UpdateKind kind)> afterUpdateRecord;
     std::function<void(DataSetProvider&, ClientDataSet& source)> beforeApplyUpdates;
     std::function<void(DataSetProvider&, ClientDataSet& source)> afterApplyUpdates;
+    // Told of each refused row before it counts as refused, with `delta` on
+    // the row as for the hooks above; the response (Skip unless set) decides.
+    std::function<void(DataSetProvider&, ClientDataSet& delta, const UpdateError& error, UpdateKind kind,
+                       UpdateErrorResponse& response)>
+        onUpdateError;
 
     class Private;
 

@@ -23,11 +23,7 @@ QString OrderSpec::signature() const
 
 int DataStore::columnIndex(const QString& name) const
 {
-    for (int i = 0; i < stride(); ++i) {
-        if (columns[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return indexOfName(columns, name, [](const FieldDef& def) { return def.name; });
 }
 
 int DataStore::compareRows(const OrderSpec& spec, RowId a, RowId b) const
@@ -98,11 +94,8 @@ void DataStore::ensureBuilt(SortedRows& sorted) const
 
 NamedIndex* DataStore::findIndex(const QString& name)
 {
-    for (NamedIndex& ix : indexes) {
-        if (ix.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &ix;
-    }
-    return nullptr;
+    const int i = indexOfName(indexes, name, [](const NamedIndex& ix) { return ix.name; });
+    return i < 0 ? nullptr : &indexes[size_t(i)];
 }
 
 const NamedIndex* DataStore::findKeyViolation(const QVariant* values, RowId self)
@@ -225,6 +218,17 @@ RowId DataStore::insertRow(std::vector<QVariant>&& values, RowId before)
     return id;
 }
 
+void DataStore::appendBaseRows(std::vector<std::vector<QVariant>>&& values)
+{
+    for (std::vector<QVariant>& row : values) {
+        RowInfo info;
+        info.order = m_lastOrder += OrderStep;
+        cells.insert(cells.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
+        rows.push_back(info);
+    }
+    reset();
+}
+
 void DataStore::modifyRow(RowId row, const QVariant* values)
 {
     aboutToChange(row);
@@ -257,6 +261,39 @@ void DataStore::writeRow(RowId row, const QVariant* values)
 {
     aboutToChange(row);
     std::copy(values, values + stride(), rowCells(row));
+    changed(row);
+}
+
+void DataStore::rebaseRow(RowId row, const std::vector<QVariant>& written, const std::vector<QVariant>& database)
+{
+    aboutToChange(row);
+    std::erase_if(log, [row](const LogEntry& e) { return e.row == row; });
+    RowInfo& info = rows[size_t(row)];
+    QVariant* cells = rowCells(row);
+    if (database.empty()) {
+        if (info.alive)
+            log.push_back({nextSeq++, row, ChangeKind::Insert, UpdateStatus::Unmodified, {}});
+        else
+            std::fill(cells, cells + stride(), QVariant());
+        setStatus(info, info.alive ? UpdateStatus::Inserted : UpdateStatus::Unmodified);
+    } else if (!info.alive) {
+        std::copy(database.begin(), database.end(), cells);
+        log.push_back({nextSeq++, row, ChangeKind::Delete, UpdateStatus::Unmodified, {}});
+        setStatus(info, UpdateStatus::Deleted);
+    } else {
+        std::vector<QVariant> before(cells, cells + stride());
+        bool differs = false;
+        for (size_t c = 0; c < database.size(); ++c) {
+            const FieldType type = columns[c].type;
+            if (FieldValue::compare(cells[c], written[c], type) == 0)
+                cells[c] = database[c];
+            differs = differs || FieldValue::compare(cells[c], database[c], type) != 0;
+            before[c] = database[c];
+        }
+        if (differs)
+            log.push_back({nextSeq++, row, ChangeKind::Modify, UpdateStatus::Unmodified, std::move(before)});
+        setStatus(info, differs ? UpdateStatus::Modified : UpdateStatus::Unmodified);
+    }
     changed(row);
 }
 

@@ -116,6 +116,12 @@ public:
     void deleteRow(RowId row);
     // Rewrites a row's cells without logging (corrections, refreshes).
     void writeRow(RowId row, const QVariant* values);
+    // The database now holds `database` for the row (packet columns; empty:
+    // no such row), written from the row's values `written`: the row takes
+    // the database's values where it still holds what was written, keeps
+    // the changes made since, and its log becomes the difference from the
+    // database.
+    void rebaseRow(RowId row, const std::vector<QVariant>& written, const std::vector<QVariant>& database);
     void revertRow(RowId row);
     void mergeRow(RowId row);
     void mergeAll();
@@ -123,6 +129,10 @@ public:
     void removeAll();
     // The values of a row before its logged changes (empty when it was inserted).
     std::vector<QVariant> originalValues(RowId row) const;
+
+    // Rows read from the provider after the first ones: base data at the
+    // end of the natural order, outside the change log.
+    void appendBaseRows(std::vector<std::vector<QVariant>>&& rows);
 
     // Bulk changes: cursors and indexes rebuild afterwards.
     void reset();

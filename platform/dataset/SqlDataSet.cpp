@@ -1,6 +1,7 @@
 #include "platform/dataset/SqlDataSet.h"
 
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/ControlsDisabled.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
 
@@ -198,20 +199,6 @@ qint64 SqlDataSet::execute(const QVariantMap& overrides)
     d->query.setParams(paramValues(overrides));
     d->query.execute();
     return d->query.rowsAffected();
-}
-
-namespace {
-// Screens hear of the filled dataset once, at the end.
-class ControlsDisabled {
-public:
-    explicit ControlsDisabled(ClientDataSet& dataSet) : m_dataSet(dataSet) { m_dataSet.disableControls(); }
-    ~ControlsDisabled() { m_dataSet.enableControls(); }
-    ControlsDisabled(const ControlsDisabled&) = delete;
-    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
-private:
-    ClientDataSet& m_dataSet;
-};
 }
 
 void fillFromQuery(ClientDataSet& target, DbConnection& connection, const QString& sql, const QVariantMap& params)

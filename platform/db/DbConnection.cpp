@@ -3,9 +3,13 @@
 #include "platform/db/DbConnectionPrivate.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
+
+#include "platform/core/UiText.h"
 
 #include <QDebug>
 #include <algorithm>
+#include <chrono>
 #include <utility>
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -23,11 +27,11 @@ struct TransactionParameters {
     void add(unsigned char byte) { bytes[size++] = byte; }
 };
 
-TransactionParameters transactionParameters(DbConnection::Isolation isolation, int lockTimeout)
+TransactionParameters transactionParameters(DbConnection::Isolation isolation, int lockTimeout, bool readOnly)
 {
     TransactionParameters tpb;
     tpb.add(isc_tpb_version3);
-    tpb.add(isc_tpb_write);
+    tpb.add(readOnly ? isc_tpb_read : isc_tpb_write);
     if (isolation == DbConnection::Isolation::ReadCommitted) {
         tpb.add(isc_tpb_read_committed);
         tpb.add(isc_tpb_rec_version);
@@ -46,7 +50,7 @@ TransactionParameters transactionParameters(DbConnection::Isolation isolation, i
     return tpb;
 }
 
-std::vector<unsigned char> databaseParameters(FbStatus& status, const DbLogin& login, bool create)
+std::vector<unsigned char> databaseParameters(FbStatus& status, const DbLogin& login, bool create, int connectTimeout)
 {
     IXpbBuilder* dpb = FbClient::util()->getXpbBuilder(status.get(), IXpbBuilder::DPB, nullptr, 0);
     status.check();
@@ -59,6 +63,8 @@ std::vector<unsigned char> databaseParameters(FbStatus& status, const DbLogin& l
         dpb->insertString(s, isc_dpb_password, login.password.toUtf8().constData());
     if (!login.role.isEmpty())
         dpb->insertString(s, isc_dpb_sql_role_name, login.role.toUtf8().constData());
+    if (connectTimeout > 0)
+        dpb->insertInt(s, isc_dpb_connect_timeout, connectTimeout);
     if (create) {
         dpb->insertInt(s, isc_dpb_page_size, PageSize);
         dpb->insertInt(s, isc_dpb_sql_dialect, int(Dialect));
@@ -74,19 +80,39 @@ std::vector<unsigned char> databaseParameters(FbStatus& status, const DbLogin& l
     return bytes;
 }
 
+// A server that never answers the connect (a frozen process behind an open
+// port) fails it once the timeout has passed, with the engine's words for a
+// refused connection: said plainly here.
+[[noreturn]] void failedConnect(const DbError& error, const QString& server, int connectTimeout,
+                                std::chrono::steady_clock::duration waited)
+{
+    const bool silent = error.kind() == DbError::Kind::ConnectionLost || error.engineCode() == isc_connect_reject;
+    if (server.isEmpty() || !silent || waited < std::chrono::seconds(connectTimeout))
+        throw error;
+    throw DbError(uiText("The database server %1 did not answer within %2 seconds.").arg(server).arg(connectTimeout),
+                  DbError::Kind::ConnectionLost, error.sqlCode(), error.engineCode());
+}
+
 void attach(DbConnection::Private& d, bool create)
 {
     DbLogin login = d.login;
     if (d.loginHook)
         d.loginHook(login);
-    const std::vector<unsigned char> dpb = databaseParameters(d.status, login, create);
+    const QString server = DbPeerWatch::serverOf(login.database);
+    const std::vector<unsigned char> dpb = databaseParameters(d.status, login, create, server.isEmpty() ? 0 : d.connectTimeout);
     const QByteArray name = login.database.toUtf8();
     IProvider* provider = FbClient::provider();
+    const auto started = std::chrono::steady_clock::now();
     IAttachment* attachment = create
         ? provider->createDatabase(d.status.get(), name.constData(), unsigned(dpb.size()), dpb.data())
         : provider->attachDatabase(d.status.get(), name.constData(), unsigned(dpb.size()), dpb.data());
-    d.status.check();
+    if (d.status.failed())
+        failedConnect(d.status.error(), server, d.connectTimeout, std::chrono::steady_clock::now() - started);
     d.attachment = attachment;
+    d.peer->closed = false;
+    d.peer->server = server;
+    if (!server.isEmpty() && d.answerTimeout > 0)
+        d.watch = std::make_unique<DbPeerWatch>(attachment, login, server, d.answerTimeout, d.peer);
 }
 }
 
@@ -105,9 +131,10 @@ ITransaction* DbConnection::Private::transaction(int id) const
     return found->second;
 }
 
-ITransaction* DbConnection::Private::start(Isolation isolation)
+ITransaction* DbConnection::Private::start(Isolation isolation, bool readOnly)
 {
-    const TransactionParameters tpb = transactionParameters(isolation, lockTimeout);
+    const DbCall call(watch.get());
+    const TransactionParameters tpb = transactionParameters(isolation, lockTimeout, readOnly);
     ITransaction* started = connected()->startTransaction(status.get(), tpb.size, tpb.bytes);
     status.check();
     return started;
@@ -115,19 +142,30 @@ ITransaction* DbConnection::Private::start(Isolation isolation)
 
 void DbConnection::Private::commit(ITransaction* transaction)
 {
+    const DbCall call(watch.get());
     transaction->commit(status.get());
     status.check();
 }
 
 void DbConnection::Private::abandon(ITransaction* transaction)
 {
+    const DbCall call(watch.get());
     transaction->rollback(status.get());
     if (status.failed())
         transaction->release();
 }
 
-DbOwnTransaction::DbOwnTransaction(DbConnection::Private& connection)
-    : m_connection(connection), m_transaction(connection.start(DbConnection::Isolation::ReadCommitted))
+void DbConnection::Private::executeText(ITransaction* transaction, const QString& sql)
+{
+    const DbCall call(watch.get());
+    const QByteArray text = sql.toUtf8();
+    connected()->execute(status.get(), transaction, unsigned(text.size()), text.constData(), Dialect,
+                         nullptr, nullptr, nullptr, nullptr);
+    status.check();
+}
+
+DbOwnTransaction::DbOwnTransaction(DbConnection::Private& connection, bool readOnly)
+    : m_connection(connection), m_transaction(connection.start(DbConnection::Isolation::ReadCommitted, readOnly))
 {
 }
 
@@ -176,6 +214,16 @@ void DbConnection::setLoginHook(LoginHook hook)
     d->loginHook = std::move(hook);
 }
 
+void DbConnection::setConnectTimeout(int seconds)
+{
+    d->connectTimeout = std::max(0, seconds);
+}
+
+void DbConnection::setAnswerTimeout(int seconds)
+{
+    d->answerTimeout = std::max(0, seconds);
+}
+
 void DbConnection::setLockTimeout(int seconds)
 {
     d->lockTimeout = std::max(0, seconds);
@@ -216,24 +264,31 @@ void DbConnection::releaseAll()
     const std::vector<DbStatementUser*> users = d->users;
     for (DbStatementUser* user : users)
         user->dropStatement();
-    for (const auto& [id, transaction] : d->transactions)
+    const std::map<int, ITransaction*> transactions = std::exchange(d->transactions, {});
+    for (const auto& [id, transaction] : transactions) {
         d->abandon(transaction);
-    d->transactions.clear();
+        finishWorks(id, false);
+    }
 }
 
 void DbConnection::disconnect()
 {
     if (!d->attachment)
         return;
-    releaseAll();
-    IAttachment* attachment = std::exchange(d->attachment, nullptr);
-    attachment->detach(d->status.get());
-    if (d->status.failed()) {
-        const DbError error = d->status.error();
-        attachment->release();
-        if (error.kind() != DbError::Kind::ConnectionLost)
-            throw error;
+    std::optional<DbError> error;
+    {
+        const DbCall call(d->watch.get());
+        releaseAll();
+        IAttachment* attachment = std::exchange(d->attachment, nullptr);
+        attachment->detach(d->status.get());
+        if (d->status.failed()) {
+            error = d->status.error();
+            attachment->release();
+        }
     }
+    d->watch.reset();
+    if (error && error->kind() != DbError::Kind::ConnectionLost)
+        throw *error;
 }
 
 bool DbConnection::isConnected() const
@@ -249,10 +304,14 @@ QString DbConnection::serverVersion() const
 void DbConnection::dropDatabase()
 {
     IAttachment* attachment = d->connected();
-    releaseAll();
-    attachment->dropDatabase(d->status.get());
+    {
+        const DbCall call(d->watch.get());
+        releaseAll();
+        attachment->dropDatabase(d->status.get());
+    }
     d->status.check();
     d->attachment = nullptr;
+    d->watch.reset();
 }
 
 void DbConnection::startTransaction(int id, Isolation isolation)
@@ -271,6 +330,7 @@ void DbConnection::commit(int id)
         user->closeCursorIn(transaction);
     d->commit(transaction);
     d->transactions.erase(id);
+    finishWorks(id, true);
 }
 
 void DbConnection::rollback(int id)
@@ -280,12 +340,18 @@ void DbConnection::rollback(int id)
     for (DbStatementUser* user : users)
         user->closeCursorIn(transaction);
     d->transactions.erase(id);
-    transaction->rollback(d->status.get());
-    if (d->status.failed()) {
-        const DbError error = d->status.error();
-        transaction->release();
-        throw error;
+    {
+        const DbCall call(d->watch.get());
+        transaction->rollback(d->status.get());
     }
+    std::optional<DbError> error;
+    if (d->status.failed()) {
+        error = d->status.error();
+        transaction->release();
+    }
+    finishWorks(id, false);
+    if (error)
+        throw *error;
 }
 
 bool DbConnection::inTransaction(int id) const
@@ -296,6 +362,98 @@ bool DbConnection::inTransaction(int id) const
 bool DbConnection::inTransaction() const
 {
     return !d->transactions.empty();
+}
+
+void DbConnection::joinWork(int id, const void* key, std::shared_ptr<DbTransactionWork> work)
+{
+    d->transaction(id);   // throws when it is not open
+    d->works[id].push_back({key, std::move(work)});
+}
+
+DbTransactionWork* DbConnection::joinedWork(int id, const void* key) const
+{
+    const auto found = d->works.find(id);
+    if (found == d->works.end())
+        return nullptr;
+    for (const Private::JoinedWork& joined : found->second) {
+        if (joined.key == key)
+            return joined.work.get();
+    }
+    return nullptr;
+}
+
+void DbConnection::finishWorks(int id, bool committed)
+{
+    const auto found = d->works.find(id);
+    if (found == d->works.end())
+        return;
+    const std::vector<Private::JoinedWork> works = std::move(found->second);
+    d->works.erase(found);
+    for (const Private::JoinedWork& joined : works) {
+        if (committed)
+            joined.work->committed();
+        else
+            joined.work->rolledBack();
+    }
+}
+
+void DbConnection::pushScope(int id)
+{
+    d->scopes.push_back(id);
+}
+
+void DbConnection::popScope(int id)
+{
+    const auto found = std::find(d->scopes.rbegin(), d->scopes.rend(), id);
+    if (found != d->scopes.rend())
+        d->scopes.erase(std::next(found).base());
+}
+
+std::optional<int> DbConnection::scopeTransaction() const
+{
+    for (auto it = d->scopes.rbegin(); it != d->scopes.rend(); ++it) {
+        if (inTransaction(*it))
+            return *it;
+    }
+    return std::nullopt;
+}
+
+namespace {
+QString savepointName(int mark)
+{
+    return QStringLiteral("SP$%1").arg(mark);
+}
+}
+
+int DbConnection::setSavepoint(int id)
+{
+    ITransaction* transaction = d->transaction(id);
+    const int mark = d->savepointMark + 1;
+    d->executeText(transaction, QStringLiteral("SAVEPOINT ") + savepointName(mark));
+    d->savepointMark = mark;
+    return mark;
+}
+
+void DbConnection::releaseSavepoint(int id, int mark)
+{
+    d->executeText(d->transaction(id), QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(savepointName(mark)));
+}
+
+void DbConnection::rollbackToSavepoint(int id, int mark)
+{
+    ITransaction* transaction = d->transaction(id);
+    d->executeText(transaction, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(mark));
+    d->executeText(transaction, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(savepointName(mark)));
+    const auto found = d->works.find(id);
+    if (found == d->works.end())
+        return;
+    for (const Private::JoinedWork& joined : found->second)
+        joined.work->rolledBackTo(mark);
+}
+
+int DbConnection::savepointMark() const
+{
+    return d->savepointMark;
 }
 
 qint64 DbConnection::execute(const QString& sql, const QVariantMap& params, std::optional<int> transactionId)
@@ -309,11 +467,8 @@ qint64 DbConnection::execute(const QString& sql, const QVariantMap& params, std:
 
 void DbConnection::executeDirect(const QString& sql)
 {
-    IAttachment* attachment = d->connected();
+    d->connected();
     DbOwnTransaction own(*d);
-    const QByteArray text = sql.toUtf8();
-    attachment->execute(d->status.get(), own.get(), unsigned(text.size()), text.constData(), Dialect,
-                        nullptr, nullptr, nullptr, nullptr);
-    d->status.check();
+    d->executeText(own.get(), sql);
     own.commit();
 }

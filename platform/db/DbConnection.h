@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+class DbTransactionWork;
+
 // What a connect logs in with. 'database' is a bare file path (opened with
 // the embedded engine), or "host:path" or "host/port:path" (through a
 // server). The character set is always UTF8.
@@ -47,6 +49,16 @@ public:
     // Applies to transactions started afterwards.
     void setLockTimeout(int seconds);
     int lockTimeout() const;
+    // Through a server: the seconds a connect waits for the server's answer
+    // (default 10), and the seconds a call waits before the connection
+    // checks that the server still answers (default 5; 0: never). A server
+    // that does not answer that check within as many seconds is taken for
+    // gone: the connection is closed and the call fails as a lost
+    // connection, saying so. A server busy with a long statement or a lock
+    // wait answers the check, and the call goes on. Both apply to the next
+    // connect.
+    void setConnectTimeout(int seconds);
+    void setAnswerTimeout(int seconds);
 
     // Connecting a connected connection does nothing. Disconnecting rolls
     // back the open transactions; a connection that was lost disconnects
@@ -70,6 +82,26 @@ public:
     // Whether any numbered transaction is open.
     bool inTransaction() const;
 
+    // Work tied to the end of the open transaction `id` (see
+    // DbTransactionWork): run when it commits or rolls back, whether through
+    // commit(), rollback(), a guard or a scope, and told when the transaction
+    // goes back to a savepoint. Works run in the order joined; `key` finds a
+    // work again while the transaction is open.
+    void joinWork(int id, const void* key, std::shared_ptr<DbTransactionWork> work);
+    DbTransactionWork* joinedWork(int id, const void* key) const;
+    // The transaction of the innermost DbTransactionScope still open: the one
+    // that applies naming no transaction join.
+    std::optional<int> scopeTransaction() const;
+
+    // Savepoints of transaction `id`, known by a mark the connection hands
+    // out: each new one gets a higher mark than any before it. Rolling back
+    // to a savepoint undoes the work since and ends the savepoint.
+    int setSavepoint(int id);
+    void releaseSavepoint(int id, int mark);
+    void rollbackToSavepoint(int id, int mark);
+    // The highest mark handed out so far (0 before the first).
+    int savepointMark() const;
+
     // Runs one statement with named parameters (see DbQuery) and returns
     // the number of rows it inserted, updated or deleted.
     qint64 execute(const QString& sql, const QVariantMap& params = {}, std::optional<int> transactionId = std::nullopt);
@@ -81,7 +113,13 @@ public:
 
 private:
     friend class DbQuery;
+    friend class DbTransactionScope;
+    friend class DbJoinedScope;
     void readServerVersion();
+    void pushScope(int id);
+    void popScope(int id);
+    // Runs the works of transaction `id` after its end.
+    void finishWorks(int id, bool committed);
     void releaseAll();
     std::unique_ptr<Private> d;
 };

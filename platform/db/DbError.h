@@ -7,7 +7,9 @@
 // caller can retry a lock conflict or tell a refused right from a broken
 // connection without reading the text. Failures found by this layer before
 // the engine is asked (an unknown parameter, a value that does not fit)
-// carry the kind Other and codes 0.
+// carry the kind Other and codes 0. A user-defined exception raised by the
+// database (EXCEPTION in a trigger or procedure) carries its own message as
+// the message and its name as exceptionName().
 class DbError : public AppError {
 public:
     enum class Kind {
@@ -18,7 +20,8 @@ public:
         ConnectionLost,      // network failure or shutdown of the database
     };
 
-    explicit DbError(const QString& message, Kind kind = Kind::Other, int sqlCode = 0, int engineCode = 0);
+    explicit DbError(const QString& message, Kind kind = Kind::Other, int sqlCode = 0, int engineCode = 0,
+                     const QString& exceptionName = {});
 
     Kind kind() const { return m_kind; }
     // The SQL code (negative for errors), 0 when the engine gave none.
@@ -26,9 +29,12 @@ public:
     // The first engine error code of the status (such as 335544345 for a
     // lock conflict), 0 when the engine gave none.
     int engineCode() const { return m_engineCode; }
+    // The name of the database's exception, empty for other failures.
+    QString exceptionName() const { return m_exceptionName; }
 
 private:
     Kind m_kind;
     int m_sqlCode;
     int m_engineCode;
+    QString m_exceptionName;
 };

@@ -99,6 +99,45 @@ QList<DbColumn> DbMetadata::tableColumns(DbConnection& connection, const QString
     return columns;
 }
 
+namespace {
+QList<DbForeignKey> foreignKeysWhere(DbConnection& connection, const QString& condition, const QString& table)
+{
+    DbQuery query(connection, QStringLiteral(
+        "SELECT fk.RDB$CONSTRAINT_NAME, fk.RDB$RELATION_NAME, fs.RDB$FIELD_NAME, pk.RDB$RELATION_NAME,"
+        " ps.RDB$FIELD_NAME, ref.RDB$UPDATE_RULE, ref.RDB$DELETE_RULE"
+        " FROM RDB$RELATION_CONSTRAINTS fk"
+        " JOIN RDB$REF_CONSTRAINTS ref ON ref.RDB$CONSTRAINT_NAME = fk.RDB$CONSTRAINT_NAME"
+        " JOIN RDB$RELATION_CONSTRAINTS pk ON pk.RDB$CONSTRAINT_NAME = ref.RDB$CONST_NAME_UQ"
+        " JOIN RDB$INDEX_SEGMENTS fs ON fs.RDB$INDEX_NAME = fk.RDB$INDEX_NAME"
+        " JOIN RDB$INDEX_SEGMENTS ps ON ps.RDB$INDEX_NAME = pk.RDB$INDEX_NAME"
+        "  AND ps.RDB$FIELD_POSITION = fs.RDB$FIELD_POSITION"
+        " WHERE fk.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' AND %1 = :TABLE_NAME"
+        " ORDER BY fk.RDB$CONSTRAINT_NAME, fs.RDB$FIELD_POSITION").arg(condition));
+    query.setParam(QStringLiteral("TABLE_NAME"), table);
+    QList<DbForeignKey> keys;
+    for (query.open(); !query.eof(); query.next()) {
+        const QString name = query.value(0).toString();
+        if (keys.isEmpty() || keys.last().name != name) {
+            keys.append({name, query.value(1).toString(), {}, query.value(3).toString(), {},
+                         query.value(5).toString(), query.value(6).toString()});
+        }
+        keys.last().columns.append(query.value(2).toString());
+        keys.last().referencedColumns.append(query.value(4).toString());
+    }
+    return keys;
+}
+}
+
+QList<DbForeignKey> DbMetadata::foreignKeys(DbConnection& connection, const QString& table)
+{
+    return foreignKeysWhere(connection, QStringLiteral("fk.RDB$RELATION_NAME"), table);
+}
+
+QList<DbForeignKey> DbMetadata::referencingKeys(DbConnection& connection, const QString& table)
+{
+    return foreignKeysWhere(connection, QStringLiteral("pk.RDB$RELATION_NAME"), table);
+}
+
 QString DbMetadata::procedureCallSql(DbConnection& connection, const QString& procedure)
 {
     DbQuery kind(connection, QStringLiteral(

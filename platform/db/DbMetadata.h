@@ -7,6 +7,20 @@
 
 class DbConnection;
 
+// A foreign key: the columns of `table` that refer to the key columns of
+// `referencedTable`, pair by pair, with what a change or a deletion of the
+// referenced row does ("RESTRICT", "NO ACTION", "CASCADE", "SET NULL",
+// "SET DEFAULT").
+struct DbForeignKey {
+    QString name;
+    QString table;
+    QStringList columns;
+    QString referencedTable;
+    QStringList referencedColumns;
+    QString updateRule;
+    QString deleteRule;
+};
+
 // What the database's catalogue says about its user objects (system
 // objects left out). Names come as the catalogue holds them, sorted.
 namespace DbMetadata {
@@ -17,6 +31,10 @@ QStringList procedures(DbConnection& connection);
 // taken as the key column), with primary-key membership; empty when there
 // is no such table.
 QList<DbColumn> tableColumns(DbConnection& connection, const QString& table);
+// The table's own foreign keys, and the foreign keys of any table that
+// refer to it; by constraint name, columns in key order.
+QList<DbForeignKey> foreignKeys(DbConnection& connection, const QString& table);
+QList<DbForeignKey> referencingKeys(DbConnection& connection, const QString& table);
 // The statement that calls a stored procedure with its input parameters as
 // named parameters :"NAME": EXECUTE PROCEDURE for an executable procedure
 // (its outputs are the row after DbQuery::execute()), SELECT * FROM for a

@@ -15,15 +15,22 @@ using namespace Firebird;
 
 class DbQuery::Private final : public DbStatementUser {
 public:
-    explicit Private(DbConnection::Private& c) : connection(&c) { connection->users.push_back(this); }
+    explicit Private(DbConnection::Private& c) : connection(&c)
+    {
+        connection->users.push_back(this);
+        status.setPeer(c.peer);
+    }
     ~Private();
+
+    // The connection's watch over calls to its server, if it has one.
+    DbPeerWatch* watch() const { return connection ? connection->watch.get() : nullptr; }
 
     void setSql(const QString& text);
     IAttachment* attachment() const;
     // Prepares in the given transaction, or in a short one of its own.
     void prepare(ITransaction* transaction = nullptr);
     // The numbered transaction, or a new own one in 'own'.
-    ITransaction* transactionToRun(std::optional<DbOwnTransaction>& own);
+    ITransaction* transactionToRun(std::optional<DbOwnTransaction>& own, bool readOnly);
     std::optional<QList<int>> positionsOf(const QString& name) const;
     int columnIndex(const QString& name) const;
     void fillInput(ITransaction* transaction);
@@ -117,12 +124,12 @@ IAttachment* DbQuery::Private::attachment() const
     return connection->connected();
 }
 
-ITransaction* DbQuery::Private::transactionToRun(std::optional<DbOwnTransaction>& own)
+ITransaction* DbQuery::Private::transactionToRun(std::optional<DbOwnTransaction>& own, bool readOnly)
 {
     attachment();   // throws without a connection
     if (transactionId)
         return connection->transaction(*transactionId);
-    own.emplace(*connection);
+    own.emplace(*connection, readOnly);
     return own->get();
 }
 
@@ -130,10 +137,11 @@ void DbQuery::Private::prepare(ITransaction* transaction)
 {
     if (statement)
         return;
+    const DbCall call(watch());
     IAttachment* att = attachment();
     std::optional<DbOwnTransaction> own;
     if (!transaction) {
-        own.emplace(*connection);
+        own.emplace(*connection, true);
         transaction = own->get();
     }
     statement = att->prepare(status.get(), transaction, unsigned(parsed.text.size()), parsed.text.constData(),
@@ -198,6 +206,7 @@ void DbQuery::Private::fillInput(ITransaction* transaction)
 
 void DbQuery::Private::fetch()
 {
+    const DbCall call(watch());
     const int result = cursor->fetchNext(status.get(), outBuffer.data());
     hasRow = result == IStatus::RESULT_OK;
     if (hasRow)
@@ -214,6 +223,7 @@ void DbQuery::Private::fetch()
 // Closes the cursor after its last row and commits its own transaction.
 void DbQuery::Private::finishCursor()
 {
+    const DbCall call(watch());
     IResultSet* resultSet = std::exchange(cursor, nullptr);
     ITransaction* transaction = std::exchange(cursorTransaction, nullptr);
     const bool own = std::exchange(ownsCursorTransaction, false);
@@ -234,6 +244,7 @@ void DbQuery::Private::finishCursor()
 // reports) or at disconnect.
 void DbQuery::Private::abandonCursor()
 {
+    const DbCall call(watch());
     IResultSet* resultSet = std::exchange(cursor, nullptr);
     ITransaction* transaction = std::exchange(cursorTransaction, nullptr);
     resultSet->close(status.get());
@@ -246,6 +257,7 @@ void DbQuery::Private::abandonCursor()
 
 void DbQuery::Private::dropStatement()
 {
+    const DbCall call(watch());
     executed = false;
     if (cursor)
         abandonCursor();
@@ -266,6 +278,7 @@ void DbQuery::Private::closeCursorIn(ITransaction* transaction)
 {
     if (!cursor || cursorTransaction != transaction)
         return;
+    const DbCall call(watch());
     IResultSet* resultSet = std::exchange(cursor, nullptr);
     cursorTransaction = nullptr;
     hasRow = false;
@@ -337,9 +350,10 @@ void DbQuery::clearParams()
 
 void DbQuery::open()
 {
+    const DbCall call(d->watch());
     close();
     std::optional<DbOwnTransaction> own;
-    ITransaction* transaction = d->transactionToRun(own);
+    ITransaction* transaction = d->transactionToRun(own, true);
     d->prepare(transaction);
     if (!d->hasCursor)
         throw DbError(QStringLiteral("The statement returns no rows: execute it instead of opening it"));
@@ -389,9 +403,10 @@ void DbQuery::close()
 
 void DbQuery::execute()
 {
+    const DbCall call(d->watch());
     close();
     std::optional<DbOwnTransaction> own;
-    ITransaction* transaction = d->transactionToRun(own);
+    ITransaction* transaction = d->transactionToRun(own, false);
     d->prepare(transaction);
     if (d->hasCursor)
         throw DbError(QStringLiteral("The statement returns rows: open it instead of executing it"));
@@ -418,6 +433,7 @@ void DbQuery::execute()
 
 qint64 DbQuery::rowsAffected() const
 {
+    const DbCall call(d->watch());
     if (!d->rowsAffected) {
         if (!d->executed || !d->statement)
             throw DbError(QStringLiteral("The rows affected are known only after execute()"));
@@ -442,6 +458,7 @@ int DbQuery::columnIndex(const QString& name)
 
 QVariant DbQuery::value(int index) const
 {
+    const DbCall call(d->watch());
     if (!d->hasRow)
         throw DbError(QStringLiteral("There is no current row"));
     if (index < 0 || size_t(index) >= d->outFields.size())

@@ -28,3 +28,9 @@ void DbTransactionGuard::commit()
     m_connection.commit(m_id);
     m_done = true;
 }
+
+void DbTransactionGuard::rollback()
+{
+    m_done = true;
+    m_connection.rollback(m_id);
+}

@@ -13,6 +13,7 @@ public:
     DbTransactionGuard& operator=(const DbTransactionGuard&) = delete;
 
     void commit();
+    void rollback();
     int id() const { return m_id; }
 
 private:

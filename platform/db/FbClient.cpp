@@ -1,8 +1,11 @@
 #include "platform/db/FbClient.h"
 
+#include "platform/core/UiText.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DbPeerWatch.h"
 
 #include <QString>
+#include <QStringList>
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -54,6 +57,26 @@ int firstEngineCode(const intptr_t* errors)
 {
     return errors[0] == isc_arg_gds ? int(errors[1]) : 0;
 }
+
+// The texts that follow a user-defined exception's code: its name, then
+// its message, each as an argument of its own ("exception 1", "-E_NAME",
+// "-message", "-At trigger ..."). Empty for any other status.
+QStringList exceptionTexts(const intptr_t* errors)
+{
+    QStringList texts;
+    if (firstEngineCode(errors) != isc_except)
+        return texts;
+    for (const intptr_t* p = errors + 2; *p != isc_arg_end && texts.size() < 2;) {
+        const intptr_t arg = *p++;
+        const intptr_t value = *p++;
+        if (arg == isc_arg_cstring) {
+            texts.append(QString::fromUtf8(reinterpret_cast<const char*>(*p++), qsizetype(value)));
+        } else if (arg == isc_arg_string || arg == isc_arg_interpreted) {
+            texts.append(QString::fromUtf8(reinterpret_cast<const char*>(value)));
+        }
+    }
+    return texts;
+}
 }
 
 IMaster* FbClient::master()
@@ -76,6 +99,7 @@ IUtil* FbClient::util()
 struct FbStatus::Impl {
     IStatus* status = theMaster->getStatus();
     CheckStatusWrapper wrapper{status};
+    std::shared_ptr<const DbPeerState> peer;
     ~Impl() { status->dispose(); }
 };
 
@@ -99,8 +123,18 @@ DbError FbStatus::error() const
     char text[2048];
     const unsigned length = FbClient::util()->formatStatus(text, sizeof text, &m->wrapper);
     const intptr_t* errors = m->wrapper.getErrors();
-    const QString message = QString::fromUtf8(text, length).trimmed();
-    return DbError(message, kindOf(errors), int(isc_sqlcode(errors)), firstEngineCode(errors));
+    const QStringList exception = exceptionTexts(errors);
+    const DbError::Kind kind = kindOf(errors);
+    QString message = exception.size() == 2 ? exception[1] : QString::fromUtf8(text, length).trimmed();
+    if (kind == DbError::Kind::ConnectionLost && m->peer && m->peer->closed)
+        message = uiText("The database server %1 stopped answering: the connection to it was closed.").arg(m->peer->server);
+    return DbError(message, kind, int(isc_sqlcode(errors)), firstEngineCode(errors),
+                   exception.size() == 2 ? exception[0] : QString());
+}
+
+void FbStatus::setPeer(std::shared_ptr<const DbPeerState> peer)
+{
+    m->peer = std::move(peer);
 }
 
 void FbStatus::check() const

@@ -8,6 +8,7 @@
 #include <memory>
 
 class DbError;
+struct DbPeerState;
 
 namespace Firebird {
 class IMaster;
@@ -40,6 +41,9 @@ public:
     DbError error() const;
     // Throws error() when the last call failed.
     void check() const;
+    // The connection's peer state: once its watch closed the connection,
+    // a lost connection is reported as the server's silence.
+    void setPeer(std::shared_ptr<const DbPeerState> peer);
 
 private:
     struct Impl;

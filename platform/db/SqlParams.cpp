@@ -48,6 +48,49 @@ QChar closingOf(QChar open)
     default: return open;
     }
 }
+
+// Where parameters end: PSQL code names its own variables :NAME. Stored
+// code (CREATE, ALTER or RECREATE of a procedure, trigger, function or
+// package) has no parameters; EXECUTE BLOCK has them in its declaration,
+// up to the AS that opens its body.
+class PsqlBody {
+public:
+    // Takes the statement's words outside literals and comments, with the
+    // depth of parentheses they stand at.
+    void word(const QString& word, int depth)
+    {
+        const QString upper = word.toUpper();
+        if (m_words.size() < 4)
+            m_words.append(upper);
+        if (m_inBody)
+            return;
+        if (isExecuteBlock())
+            m_inBody = depth == 0 && upper == u"AS";
+        else
+            m_inBody = isStoredCode();
+    }
+    bool inBody() const { return m_inBody; }
+
+private:
+    bool isExecuteBlock() const
+    {
+        return m_words.size() >= 2 && m_words[0] == u"EXECUTE" && m_words[1] == u"BLOCK";
+    }
+    bool isStoredCode() const
+    {
+        static const QStringList starts{QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("RECREATE")};
+        static const QStringList kinds{QStringLiteral("PROCEDURE"), QStringLiteral("TRIGGER"),
+                                       QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE")};
+        if (m_words.isEmpty() || !starts.contains(m_words[0]))
+            return false;
+        const bool orAlter = m_words.size() >= 3 && m_words[1] == u"OR" && m_words[2] == u"ALTER";
+        const qsizetype kind = orAlter ? 3 : 1;
+        return m_words.size() > kind && kinds.contains(m_words[kind]);
+    }
+
+    QStringList m_words;
+    bool m_inBody = false;
+};
 }
 
 SqlWithParams parseSqlParams(const QString& sql)
@@ -55,6 +98,8 @@ SqlWithParams parseSqlParams(const QString& sql)
     SqlWithParams out;
     QString text;
     text.reserve(sql.size());
+    PsqlBody body;
+    int depth = 0;
     qsizetype i = 0;
     auto copyUpTo = [&](qsizetype end) {
         text += QStringView(sql).mid(i, end - i);
@@ -73,23 +118,28 @@ SqlWithParams parseSqlParams(const QString& sql)
             copyUpTo(skipTo(sql, i, QStringLiteral("\n")));
         } else if (c == u'/' && next == u'*') {
             copyUpTo(skipTo(sql, i + 2, QStringLiteral("*/")));
-        } else if (c == u':' && next == u'"') {
+        } else if (c == u':' && next == u'"' && !body.inBody()) {
             const qsizetype end = skipQuoted(sql, i + 1, u'"');
             out.names.append(sql.mid(i + 2, end - i - 3).replace(QStringLiteral("\"\""), QStringLiteral("\"")));
             text += u'?';
             i = end;
-        } else if (c == u':' && isNameStart(next)) {
+        } else if (c == u':' && isNameStart(next) && !body.inBody()) {
             qsizetype end = i + 1;
             while (end < sql.size() && isNamePart(sql[end]))
                 ++end;
             out.names.append(sql.mid(i + 1, end - i - 1).toUpper());
             text += u'?';
             i = end;
-        } else if (c == u'?') {
-            out.names.append(QString());
-            text += c;
-            ++i;
+        } else if (isNameStart(c) && (i == 0 || !isNamePart(sql[i - 1]))) {
+            qsizetype end = i + 1;
+            while (end < sql.size() && isNamePart(sql[end]))
+                ++end;
+            body.word(sql.mid(i, end - i), depth);
+            copyUpTo(end);
         } else {
+            if (c == u'?')
+                out.names.append(QString());
+            depth += c == u'(' ? 1 : c == u')' ? -1 : 0;
             text += c;
             ++i;
         }

@@ -13,5 +13,7 @@ struct SqlWithParams {
 
 // Finds the parameters :NAME and :"NAME" of the SQL text, outside string
 // literals ('...' and q'{...}'), delimited identifiers and comments.
-// Undelimited names are upper-cased, as the database reads them.
+// Undelimited names are upper-cased, as the database reads them. PSQL code
+// is left alone: the body of EXECUTE BLOCK (after the AS that follows its
+// declarations) and all of CREATE/ALTER/RECREATE of stored code.
 SqlWithParams parseSqlParams(const QString& sql);

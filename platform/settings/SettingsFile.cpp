@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 
 namespace {
 constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions OwnerOnlyFolder = OwnerOnly | QFile::ExeOwner;
+// How long a save waits for another program's save of the same file.
+constexpr int LockWaitMs = 10000;
 
 void checkName(const QString& name)
 {
@@ -37,22 +40,34 @@ SettingsFile::~SettingsFile() = default;
 
 void SettingsFile::load()
 {
-    QFile file(m_path);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Cannot read the settings file \"%1\": %2").arg(m_path, file.errorString()));
-    m_unreadableLines = fromText(file.readAll(), *m_table);
+    m_unreadableLines = readFile(*m_table);
 }
 
-void SettingsFile::commit(SettingsTable next)
+int SettingsFile::readFile(SettingsTable& table) const
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return 0;
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Cannot read the settings file \"%1\": %2").arg(m_path, file.errorString()));
+    return fromText(file.readAll(), table);
+}
+
+void SettingsFile::change(const std::function<bool(SettingsTable&)>& edit)
 {
     makeOwnerOnlyPath(QFileInfo(m_path).path());
-    QSaveFile file(m_path);
-    const bool saved = file.open(QIODevice::WriteOnly) && file.setPermissions(OwnerOnly)
-        && file.write(toText(next)) >= 0 && file.commit();
-    if (!saved)
-        throw AppError(QStringLiteral("Cannot save the settings file \"%1\": %2").arg(m_path, file.errorString()));
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    if (!lock.tryLock(LockWaitMs))
+        throw AppError(QStringLiteral("The settings file \"%1\" is kept locked by another program").arg(m_path));
+    SettingsTable next;
+    readFile(next);
+    if (edit(next)) {
+        QSaveFile file(m_path);
+        const bool saved = file.open(QIODevice::WriteOnly) && file.setPermissions(OwnerOnly)
+            && file.write(toText(next)) >= 0 && file.commit();
+        if (!saved)
+            throw AppError(QStringLiteral("Cannot save the settings file \"%1\": %2").arg(m_path, file.errorString()));
+    }
     *m_table = std::move(next);
 }
 
@@ -109,9 +124,7 @@ void SettingsFile::writeString(const QString& section, const QString& key, const
 {
     checkName(section);
     checkName(key);
-    SettingsTable next = *m_table;
-    if (next.setValue(section, key, value))
-        commit(std::move(next));
+    change([&](SettingsTable& table) { return table.setValue(section, key, value); });
 }
 
 void SettingsFile::writeInteger(const QString& section, const QString& key, qint64 value)
@@ -126,30 +139,30 @@ void SettingsFile::writeBool(const QString& section, const QString& key, bool va
 
 void SettingsFile::deleteKey(const QString& section, const QString& key)
 {
-    SettingsTable next = *m_table;
-    if (next.removeKey(section, key))
-        commit(std::move(next));
+    change([&](SettingsTable& table) { return table.removeKey(section, key); });
 }
 
 void SettingsFile::eraseSection(const QString& section)
 {
-    SettingsTable next = *m_table;
-    if (next.removeSection(section))
-        commit(std::move(next));
+    change([&](SettingsTable& table) { return table.removeSection(section); });
 }
 
 void SettingsFile::copyFrom(const SettingsFile& source)
 {
-    SettingsTable next = *m_table;
-    for (const SettingsTable::Section& s : source.m_table->sections()) {
-        next.ensureSection(s.name);
-        for (const SettingsTable::Entry& e : s.entries)
-            next.setValue(s.name, e.key, e.value);
-    }
-    commit(std::move(next));
+    change([&](SettingsTable& table) {
+        for (const SettingsTable::Section& s : source.m_table->sections()) {
+            table.ensureSection(s.name);
+            for (const SettingsTable::Entry& e : s.entries)
+                table.setValue(s.name, e.key, e.value);
+        }
+        return true;
+    });
 }
 
 void SettingsFile::replaceWith(const SettingsFile& source)
 {
-    commit(*source.m_table);
+    change([&](SettingsTable& table) {
+        table = *source.m_table;
+        return true;
+    });
 }

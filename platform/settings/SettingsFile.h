@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QByteArray;
@@ -14,7 +15,10 @@ class SettingsTable;
 // first written. Every change is saved at once, atomically, to a file (and,
 // when missing, folders) that only the owner may read, as settings may hold
 // enciphered secrets. A missing file reads as empty; it is created by the
-// first change. Not thread-safe: use one object from one thread.
+// first change. Two running programs (or two objects) on one file never undo
+// each other's changes: a change is made, under the lock file
+// "<file>.lock", to the file as it is on disk, and the object then holds
+// what the file holds. Not thread-safe: use one object from one thread.
 class SettingsFile {
 public:
     virtual ~SettingsFile();
@@ -43,9 +47,10 @@ public:
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
 
     // Writing creates the section when it is missing. An invalid name (see
-    // SettingsText::isValidName) raises AppError, as does a failed save,
-    // which leaves the content as it was. A change that changes nothing
-    // does not rewrite the file.
+    // SettingsText::isValidName) raises AppError, as does a failed save or a
+    // lock another program keeps for over 10 seconds; either leaves the
+    // content as it was. A change that changes nothing does not rewrite the
+    // file.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, qint64 value);
     void writeBool(const QString& section, const QString& key, bool value);
@@ -68,8 +73,12 @@ private:
     // Fills the empty table from the file's bytes; returns the number of
     // unreadable lines.
     virtual int fromText(const QByteArray& bytes, SettingsTable& table) const = 0;
-    // Saves next and makes it the content; on failure the content stays as it was.
-    void commit(SettingsTable next);
+    // Fills the table from the file; returns the number of unreadable lines.
+    int readFile(SettingsTable& table) const;
+    // Under the file's lock: reads the file, edits it, saves it when the edit
+    // changed it, and makes it the content; on failure the content stays as
+    // it was.
+    void change(const std::function<bool(SettingsTable&)>& edit);
 
     QString m_path;
     std::unique_ptr<SettingsTable> m_table;

@@ -1,21 +1,10 @@
 #include "platform/settings/SettingsTable.h"
 
-#include <algorithm>
-
 namespace {
-bool sameName(const QString& a, const QString& b)
+QString folded(const QString& name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return name.toCaseFolded();
 }
-
-template <typename List, typename Name>
-auto findNamed(List& list, const QString& wanted, Name nameOf)
-{
-    return std::find_if(list.begin(), list.end(), [&](const auto& item) { return sameName(nameOf(item), wanted); });
-}
-
-const QString& sectionName(const SettingsTable::Section& s) { return s.name; }
-const QString& entryKey(const SettingsTable::Entry& e) { return e.key; }
 }
 
 const SettingsTable::Section* SettingsTable::section(const QString& name) const
@@ -25,64 +14,78 @@ const SettingsTable::Section* SettingsTable::section(const QString& name) const
 
 SettingsTable::Section* SettingsTable::findSection(const QString& name)
 {
-    const auto it = findNamed(m_sections, name, sectionName);
-    return it == m_sections.end() ? nullptr : &*it;
+    const auto found = m_index.constFind(folded(name));
+    return found == m_index.constEnd() ? nullptr : &m_sections[*found];
+}
+
+SettingsTable::Entry* SettingsTable::findEntry(Section& section, const QString& key)
+{
+    const auto found = section.index.constFind(folded(key));
+    return found == section.index.constEnd() ? nullptr : &section.entries[*found];
+}
+
+void SettingsTable::append(Section& section, const QString& key, const QString& value)
+{
+    section.index.insert(folded(key), section.entries.size());
+    section.entries.append(Entry{key, value});
 }
 
 const SettingsTable::Entry* SettingsTable::entry(const QString& sectionName, const QString& key) const
 {
     const Section* s = section(sectionName);
-    if (!s)
-        return nullptr;
-    const auto it = findNamed(s->entries, key, entryKey);
-    return it == s->entries.end() ? nullptr : &*it;
+    return s ? findEntry(const_cast<Section&>(*s), key) : nullptr;
 }
 
 SettingsTable::Section& SettingsTable::ensureSection(const QString& name)
 {
     if (Section* s = findSection(name))
         return *s;
-    m_sections.append(Section{name, {}});
+    m_index.insert(folded(name), m_sections.size());
+    m_sections.append(Section{name, {}, {}});
     return m_sections.back();
 }
 
 bool SettingsTable::setValue(const QString& sectionName, const QString& key, const QString& value)
 {
     Section& s = ensureSection(sectionName);
-    const auto it = findNamed(s.entries, key, entryKey);
-    if (it == s.entries.end()) {
-        s.entries.append(Entry{key, value});
+    Entry* e = findEntry(s, key);
+    if (!e) {
+        append(s, key, value);
         return true;
     }
-    if (it->value == value)
+    if (e->value == value)
         return false;
-    it->value = value;
+    e->value = value;
     return true;
 }
 
 void SettingsTable::addIfMissing(Section& s, const QString& key, const QString& value)
 {
-    if (findNamed(s.entries, key, entryKey) == s.entries.end())
-        s.entries.append(Entry{key, value});
+    if (!findEntry(s, key))
+        append(s, key, value);
 }
 
 bool SettingsTable::removeKey(const QString& sectionName, const QString& key)
 {
     Section* s = findSection(sectionName);
-    if (!s)
+    const qsizetype at = s ? s->index.value(folded(key), -1) : -1;
+    if (at < 0)
         return false;
-    const auto it = findNamed(s->entries, key, entryKey);
-    if (it == s->entries.end())
-        return false;
-    s->entries.erase(it);
+    s->entries.removeAt(at);
+    s->index.clear();
+    for (qsizetype i = 0; i < s->entries.size(); ++i)
+        s->index.insert(folded(s->entries[i].key), i);
     return true;
 }
 
 bool SettingsTable::removeSection(const QString& name)
 {
-    const auto it = findNamed(m_sections, name, sectionName);
-    if (it == m_sections.end())
+    const qsizetype at = m_index.value(folded(name), -1);
+    if (at < 0)
         return false;
-    m_sections.erase(it);
+    m_sections.removeAt(at);
+    m_index.clear();
+    for (qsizetype i = 0; i < m_sections.size(); ++i)
+        m_index.insert(folded(m_sections[i].name), i);
     return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 // Sections of key and value texts in the order they were first written.
 // Names compare without regard to letter case and keep their first spelling.
+// Finding a section or a key takes the same time however many there are.
 class SettingsTable {
 public:
     struct Entry {
@@ -14,6 +16,7 @@ public:
     struct Section {
         QString name;
         QList<Entry> entries;
+        QHash<QString, qsizetype> index; // case-folded key -> its entry
     };
 
     const QList<Section>& sections() const { return m_sections; }
@@ -31,6 +34,9 @@ public:
 
 private:
     Section* findSection(const QString& name);
+    static Entry* findEntry(Section& section, const QString& key);
+    static void append(Section& section, const QString& key, const QString& value);
 
     QList<Section> m_sections;
+    QHash<QString, qsizetype> m_index; // case-folded name -> its section
 };

@@ -2,13 +2,17 @@
 
 #include "startup/RecordScreens.h"
 
-class QProgressDialog;
+#include <memory>
 
-// The real windows of the record utilities: the generic grid window, the
-// arrangement window, the system clipboard and a progress window. The
-// program installs them with RecordScreens::install.
+class TfmProgress;
+
+// The real windows of the record utilities: the generic grid window
+// TfmGenGrid, the arrangement window TfmListArrange, the system clipboard
+// and the progress window TfmProgress. The program installs them with
+// RecordScreens::install.
 class RecordScreensUi : public RecordScreens {
 public:
+    RecordScreensUi();
     ~RecordScreensUi() override;
     void showGrid(ClientDataSet& records, const QString& caption, const QString& panelText, int height) override;
     std::optional<QStringList> arrangeList(const QStringList& items, const QString& caption) override;
@@ -18,5 +22,5 @@ public:
     void progressEnd() override;
 
 private:
-    QProgressDialog* m_progress = nullptr;
+    std::unique_ptr<TfmProgress> m_progress;
 };

@@ -241,8 +241,8 @@ TEST_F(MultiDataSetApply, SuccessMergesAndRefreshesBothSecondFirst)
 }
 
 // In the caller's transaction (LastTrans) a refused row leaves that
-// transaction open and untouched: the caller rolls it back. A success is
-// the caller's to commit.
+// transaction open and untouched: the caller rolls it back, and the change
+// logs stay. A success is the caller's to commit, which merges the logs.
 TEST_F(MultiDataSetApply, CallersTransactionIsNeitherCommittedNorRolledBack)
 {
     dm.LastTrans = 7;
@@ -260,6 +260,8 @@ TEST_F(MultiDataSetApply, CallersTransactionIsNeitherCommittedNorRolledBack)
               1); // the caller's own change is still there
     dm.sqlConn.rollback(7);
     EXPECT_EQ(inDb(), text(Before));
+    EXPECT_EQ(vouchers->changeCount(), 2);
+    EXPECT_EQ(items->changeCount(), 1);
 
     editItem(3, 4);
     dm.LastTrans = 8;
@@ -269,8 +271,10 @@ TEST_F(MultiDataSetApply, CallersTransactionIsNeitherCommittedNorRolledBack)
         EXPECT_EQ(dm.UpdateMasterDetail(vouchers, items, true), Outcome::Applied);
     }
     EXPECT_EQ(inDb(), text(Before)); // not yet committed
+    EXPECT_EQ(vouchers->changeCount(), 2);
     dm.sqlConn.commit(8);
     EXPECT_EQ(inDb(), text("1 Closing 2 Year end | 1:5 2:7 3:4"));
+    EXPECT_EQ(vouchers->changeCount() + items->changeCount(), 0);
 }
 
 // Failures other than a refused row: a pending edit that fails its

@@ -94,8 +94,38 @@ TEST_F(NextKeyTest, KeyColumnIsTheFirstColumn)
     EXPECT_EQ(GetTableKeyColumn(conn(), Log), QStringLiteral("LOG_ENTRY_ID"));
     EXPECT_EQ(fixture.dm().GetTableKeyColumn(QStringLiteral("KEYS")), QStringLiteral("TABLE_NAME"));
     EXPECT_EQ(GetTableKeyColumn(conn(), QStringLiteral("NO_SUCH_TABLE")), QString());
-    // Names are the catalogue's: another letter case is another table.
-    EXPECT_EQ(GetTableKeyColumn(conn(), QStringLiteral("error_log")), QString());
+    EXPECT_EQ(GetTableKeyColumn(conn(), QStringLiteral("error_log")), QStringLiteral("LOG_ENTRY_ID"));
+}
+
+// Names are taken as the catalogue spells them: one KEYS row per table
+// whatever the letter case asked, and a table of a mixed-case name of its
+// own keeps it.
+TEST_F(NextKeyTest, TableNamesAreTheCataloguesWhateverTheLetterCase)
+{
+    conn().executeDirect(QStringLiteral("CREATE TABLE \"Imported\" (ID INTEGER)"));
+    TdmMis& dm = fixture.dm();
+    const struct {
+        const char* asked;
+        qint64 key;
+        const char* row;
+    } cases[] = {
+        {"ERROR_LOG", 1, "ERROR_LOG"},
+        {"error_log", 2, "ERROR_LOG"},
+        {"Error_Log", 3, "ERROR_LOG"},
+        {"imported", 1, "Imported"},
+        {"Imported", 2, "Imported"},
+        {"no_such_table", 1, "NO_SUCH_TABLE"},
+        {"No_Such_Table", 2, "NO_SUCH_TABLE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        EXPECT_EQ(dm.GetNextTableKey(QString::fromLatin1(c.asked)), c.key);
+        EXPECT_EQ(newKey(QString::fromLatin1(c.row)), QVariant(c.key + 1));
+    }
+    EXPECT_EQ(dm.PeekNextTableKey(QStringLiteral("error_LOG")), 4);
+    DbQuery rows(conn(), QStringLiteral("SELECT COUNT(*) FROM KEYS"));
+    rows.open();
+    EXPECT_EQ(rows.value(0), QVariant(qint64(3)));
 }
 
 TEST_F(NextKeyTest, PeekShowsTheNextKeyWithoutTakingIt)

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +77,37 @@ TEST_F(SqlTextTest, DateLiteralsUseEnglishMonthsWhateverTheLanguage)
     EXPECT_EQ(GetDateSqlComparison(QStringLiteral(" >= "), QDate(2024, 5, 9)), QStringLiteral(" >= '9-May-2024'"));
     EXPECT_EQ(FormatSqlDate(QDate(2024, 1, 31)), QStringLiteral("'01-31-2024'"));
     EXPECT_EQ(FormatSqlDate(QDate(987, 3, 4)), QStringLiteral("'03-04-0987'"));
+}
+
+// Values SQL cannot hold are refused, with the reason in the interface
+// language, rather than written as " = nan" or '15-Mar--044'.
+TEST_F(SqlTextTest, ValuesSqlCannotHoldAreRefused)
+{
+    const double refusedNumbers[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (FieldType type : {FieldType::Float, FieldType::Single}) {
+        for (double value : refusedNumbers) {
+            ClientDataSet ds;
+            ds.fieldDefs().add(QStringLiteral("RATE"), type);
+            ds.createDataSet();
+            ds.appendRecord({value});
+            try {
+                GetFieldSqlCondition(ds.field(0));
+                ADD_FAILURE() << value << " was written";
+            } catch (const AppError& error) {
+                EXPECT_TRUE(error.message().startsWith(
+                    TranslateMessageText(QStringLiteral("A number SQL cannot hold cannot be written into a statement: "))))
+                    << error.message().toStdString();
+                EXPECT_TRUE(error.message().contains(QStringLiteral("RATE"))) << error.message().toStdString();
+            }
+        }
+    }
+    for (const QDate& date : {QDate(-44, 3, 15), QDate(10000, 1, 1)}) {
+        EXPECT_THROW(GetDateSqlCondition(date), AppError) << date.year();
+        EXPECT_THROW(GetDateSqlComparison(QStringLiteral(" < "), date), AppError) << date.year();
+        EXPECT_THROW(FormatSqlDate(date), AppError) << date.year();
+    }
+    EXPECT_EQ(GetDateSqlCondition(QDate(1, 1, 1)), QStringLiteral(" = '1-Jan-0001'"));
+    EXPECT_EQ(FormatSqlDate(QDate(9999, 12, 31)), QStringLiteral("'12-31-9999'"));
 }
 
 TEST_F(SqlTextTest, ImportedDatesInTheProgramsFormat)

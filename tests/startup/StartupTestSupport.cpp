@@ -5,6 +5,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/settings/SettingsStore.h"
 #include "startup/DemoBook.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ StartupTestHome::StartupTestHome() : exe(home.installedExe())
     putFile(binFolder() + QStringLiteral("Installation.ini"), "[APPLICATION]\nCodecPasWrd=test codec pass\n");
     // The lists the program ships in its Bin folder.
     for (const char* shipped : {"ENG_CONT_NAMES.XML", "ARB_CONT_NAMES.XML"})
-        QFile::copy(QStringLiteral(ORBLEK_BUILD_BIN_DIR "/") + QLatin1String(shipped), binFolder() + QLatin1String(shipped));
+        QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + u'/' + QLatin1String(shipped), binFolder() + QLatin1String(shipped));
 }
 
 StartupTestHome::~StartupTestHome()
@@ -71,7 +72,7 @@ QString StartupTestHome::binFolder() const
 
 QString StartupTestHome::makeBook(const QString& name) const
 {
-    return CreateDemoBook(QStringLiteral(ORBLEK_EMPTY_DB_IMAGE), home.path(QStringLiteral("books/") + name),
+    return CreateDemoBook(TestEnvironment::buildPath(ORBLEK_EMPTY_DB_IMAGE), home.path(QStringLiteral("books/") + name),
                           QStringLiteral("ADMIN"), EmployeePassword);
 }
 

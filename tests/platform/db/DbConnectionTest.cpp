@@ -206,6 +206,39 @@ TEST_P(DbConnections, FailuresSayWhatKindTheyAre)
     }
 }
 
+// The user reads the exception's own message, raised in a statement or in
+// a trigger, with or without a text of the raise's own.
+TEST_P(DbConnections, DatabaseExceptionsGiveTheirNameAndMessage)
+{
+    conn().executeDirect(QStringLiteral("CREATE EXCEPTION E_CLOSED_PERIOD 'The period is closed'"));
+    conn().executeDirect(QStringLiteral(
+        "CREATE TRIGGER KEYS_NO_ZERO FOR KEYS BEFORE INSERT AS BEGIN"
+        " IF (NEW.NEW_KEY = 0) THEN EXCEPTION E_CLOSED_PERIOD 'الفترة مغلقة: ' || NEW.TABLE_NAME; END"));
+    const struct {
+        const char* sql;
+        const char* message;
+    } cases[] = {
+        {"EXECUTE BLOCK AS BEGIN EXCEPTION E_CLOSED_PERIOD; END", "The period is closed"},
+        {"INSERT INTO KEYS VALUES ('VOUCHERS', 0)", "الفترة مغلقة: VOUCHERS"},
+    };
+    for (const auto& c : cases) {
+        try {
+            conn().execute(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << "no error for " << c.sql;
+        } catch (const DbError& error) {
+            EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+            EXPECT_EQ(error.exceptionName(), QStringLiteral("E_CLOSED_PERIOD"));
+            EXPECT_NE(error.engineCode(), 0);
+        }
+    }
+    try {
+        conn().execute(QStringLiteral("INSERT INTO KEYS VALUES ('PARTS', 2)"));
+    } catch (const DbError& error) {
+        EXPECT_TRUE(error.exceptionName().isEmpty());
+        EXPECT_TRUE(error.message().contains(QStringLiteral("PRIMARY"))) << error.message().toStdString();
+    }
+}
+
 TEST_P(DbConnections, LostConnectionIsReportedAndConnectsAgain)
 {
     DbQuery id(conn(), QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));

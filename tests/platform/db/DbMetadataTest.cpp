@@ -54,6 +54,34 @@ TEST_P(DbMetadataTest, TableColumnsComeInDeclaredOrder)
     EXPECT_TRUE(DbMetadata::tableColumns(conn(), QStringLiteral("voucher_items")).isEmpty());   // names are exact
 }
 
+TEST_P(DbMetadataTest, ForeignKeysBothWays)
+{
+    conn().executeDirect(QStringLiteral("CREATE TABLE ACCOUNTS (ACCOUNT_ID BIGINT NOT NULL PRIMARY KEY)"));
+    conn().executeDirect(QStringLiteral(
+        "CREATE TABLE ITEM_LINKS (LINK_ID INTEGER NOT NULL PRIMARY KEY, ITEM_NO SMALLINT, VOUCHER_ID BIGINT,"
+        " ACCOUNT_ID BIGINT,"
+        " CONSTRAINT LINK_ITEM FOREIGN KEY (VOUCHER_ID, ITEM_NO) REFERENCES VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO)"
+        "  ON UPDATE CASCADE,"
+        " CONSTRAINT LINK_ACC FOREIGN KEY (ACCOUNT_ID) REFERENCES ACCOUNTS ON DELETE SET NULL)"));
+    const QList<DbForeignKey> own = DbMetadata::foreignKeys(conn(), QStringLiteral("ITEM_LINKS"));
+    ASSERT_EQ(own.size(), 2);
+    EXPECT_EQ(own[0].name, QStringLiteral("LINK_ACC"));
+    EXPECT_EQ(own[0].columns, QStringList{QStringLiteral("ACCOUNT_ID")});
+    EXPECT_EQ(own[0].referencedTable, QStringLiteral("ACCOUNTS"));
+    EXPECT_EQ(own[0].deleteRule, QStringLiteral("SET NULL"));
+    EXPECT_EQ(own[1].name, QStringLiteral("LINK_ITEM"));
+    EXPECT_EQ(own[1].table, QStringLiteral("ITEM_LINKS"));
+    EXPECT_EQ(own[1].columns, (QStringList{QStringLiteral("VOUCHER_ID"), QStringLiteral("ITEM_NO")}));
+    EXPECT_EQ(own[1].referencedColumns, (QStringList{QStringLiteral("VOUCHER_ID"), QStringLiteral("ITEM_NO")}));
+    EXPECT_EQ(own[1].updateRule, QStringLiteral("CASCADE"));
+    EXPECT_EQ(own[1].deleteRule, QStringLiteral("RESTRICT"));
+
+    const QList<DbForeignKey> referring = DbMetadata::referencingKeys(conn(), QStringLiteral("VOUCHER_ITEMS"));
+    ASSERT_EQ(referring.size(), 1);
+    EXPECT_EQ(referring[0].name, QStringLiteral("LINK_ITEM"));
+    EXPECT_TRUE(DbMetadata::referencingKeys(conn(), QStringLiteral("ITEM_LINKS")).isEmpty());
+}
+
 TEST_P(DbMetadataTest, ListsUserTablesViewsAndProcedures)
 {
     EXPECT_EQ(DbMetadata::tables(conn()), (QStringList{QStringLiteral("VOUCHER_ITEMS"), QStringLiteral("mixed Case")}));

@@ -52,6 +52,57 @@ TEST_P(DbQueries, NamedParametersSkipLiteralsIdentifiersAndComments)
     EXPECT_EQ(q.value(QStringLiteral("q2")).toString(), QStringLiteral(":Q"));
 }
 
+// PSQL names its own variables :NAME: EXECUTE BLOCK takes parameters in its
+// declaration only, stored code takes none.
+TEST_P(DbQueries, PsqlVariablesAreLeftAlone)
+{
+    conn().execute(QStringLiteral(
+        "CREATE OR ALTER PROCEDURE ADD_ITEMS (FIRST_ID INTEGER, N INTEGER) AS\n"
+        "DECLARE I INTEGER = 0;\n"
+        "BEGIN\n"
+        "  WHILE (:I < :N) DO BEGIN INSERT INTO ITEMS (ID, AMOUNT) VALUES (:FIRST_ID + :I, 1); I = :I + 1; END\n"
+        "END"));
+    DbQuery block(conn(), QStringLiteral(
+        "EXECUTE BLOCK (FIRST_ID INTEGER = :first_id, NAME VARCHAR(40) = :\"Name\")\n"
+        "AS\n"
+        "DECLARE ID INTEGER;\n"
+        "BEGIN\n"
+        "  EXECUTE PROCEDURE ADD_ITEMS :FIRST_ID, 2;\n"
+        "  FOR SELECT ID FROM ITEMS WHERE ID >= :FIRST_ID INTO :ID DO\n"
+        "    UPDATE ITEMS SET NAME = :NAME || ' ' || CAST(:ID AS VARCHAR(10)) WHERE ID = :ID;\n"
+        "END"));
+    EXPECT_EQ(block.paramNames(), (QStringList{QStringLiteral("FIRST_ID"), QStringLiteral("Name")}));
+    block.setParams({{QStringLiteral("FIRST_ID"), 10}, {QStringLiteral("Name"), QStringLiteral("بند")}});
+    block.execute();
+    DbQuery names(conn(), QStringLiteral("SELECT NAME FROM ITEMS ORDER BY ID"));
+    QStringList written;
+    for (names.open(); !names.eof(); names.next())
+        written << names.value(0).toString();
+    EXPECT_EQ(written, (QStringList{QStringLiteral("بند 10"), QStringLiteral("بند 11")}));
+}
+
+TEST_P(DbQueries, ReadingRunsInAReadOnlyTransactionOfItsOwn)
+{
+    const QString readOnly = QStringLiteral(
+        "SELECT MON$READ_ONLY FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION");
+    DbQuery q(conn(), readOnly);
+    q.open();
+    EXPECT_EQ(q.value(0), QVariant(qint64(1)));
+    conn().startTransaction(1);
+    q.setTransaction(1);
+    q.open();
+    EXPECT_EQ(q.value(0), QVariant(qint64(0)));
+    conn().rollback(1);
+    // A blob parameter of a read is no write.
+    conn().executeDirect(QStringLiteral("CREATE TABLE MEMOS (ID INTEGER, NOTE BLOB SUB_TYPE TEXT)"));
+    conn().execute(QStringLiteral("INSERT INTO MEMOS VALUES (1, 'a long note')"));
+    DbQuery memo(conn(), QStringLiteral("SELECT ID FROM MEMOS WHERE NOTE = :NOTE"));
+    memo.setParam(QStringLiteral("NOTE"), QStringLiteral("a long note"));
+    memo.open();
+    ASSERT_FALSE(memo.eof());
+    EXPECT_EQ(memo.value(0), QVariant(qint64(1)));
+}
+
 TEST_P(DbQueries, ParametersKeepTheirValuesAcrossExecutions)
 {
     DbQuery insert(conn(), QStringLiteral("INSERT INTO ITEMS (ID, VOUCHER_ID, AMOUNT) VALUES (:ID, :VOUCHER_ID, :AMOUNT)"));

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 constexpr QFile::Permissions OwnerReadWrite = QFile::ReadOwner | QFile::WriteOwner;
@@ -218,6 +221,63 @@ TEST(SettingsStore, RefusesBadNamesAndReportsFailedSaves)
     SettingsStore blocked(dir.filePath(QStringLiteral("plain/sub/s.conf")));
     EXPECT_THROW(blocked.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")), AppError);
     EXPECT_FALSE(blocked.sectionExists(QStringLiteral("S")));
+}
+
+// Two running copies of the program, each with the file open since its
+// start: neither undoes the other's changes, in either format.
+TEST(SettingsFiles, TwoCopiesKeepEachOthersChanges)
+{
+    QTemporaryDir dir;
+    const auto check = [](SettingsFile& first, SettingsFile& second, const QString& path, const auto& reopen) {
+        first.writeString(QStringLiteral("APPLICATION"), QStringLiteral("ApplicLang"), QStringLiteral("1025"));
+        second.writeString(QStringLiteral("COMPANY"), QStringLiteral("BRANCH_ID"), QStringLiteral("3"));
+        first.writeString(QStringLiteral("COMPANY"), QStringLiteral("Name"), QStringLiteral("شركة"));
+        second.deleteKey(QStringLiteral("COMPANY"), QStringLiteral("OldKey"));
+        first.eraseSection(QStringLiteral("GONE"));
+        const auto disk = reopen(path);
+        EXPECT_EQ(disk->readString(QStringLiteral("APPLICATION"), QStringLiteral("ApplicLang")), QStringLiteral("1025"));
+        EXPECT_EQ(disk->readString(QStringLiteral("COMPANY"), QStringLiteral("BRANCH_ID")), QStringLiteral("3"));
+        EXPECT_EQ(disk->readString(QStringLiteral("COMPANY"), QStringLiteral("Name")), QStringLiteral("شركة"));
+        EXPECT_FALSE(disk->keyExists(QStringLiteral("COMPANY"), QStringLiteral("OldKey")));
+        EXPECT_TRUE(disk->keyExists(QStringLiteral("COMPANY"), QStringLiteral("Kept")));
+        EXPECT_FALSE(disk->sectionExists(QStringLiteral("GONE")));
+        // A copy sees the other's changes made before its own last one.
+        EXPECT_EQ(second.readString(QStringLiteral("COMPANY"), QStringLiteral("Name")), QStringLiteral("شركة"));
+    };
+    const QByteArray start("[COMPANY]\nOldKey=1\nKept=2\n[GONE]\nx=1\n");
+    const QString storePath = dir.filePath(QStringLiteral("s.conf"));
+    putFile(storePath, start);
+    SettingsStore store1(storePath);
+    SettingsStore store2(storePath);
+    check(store1, store2, storePath, [](const QString& p) { return std::make_unique<SettingsStore>(p); });
+    const QString iniPath = dir.filePath(QStringLiteral("m.ini"));
+    putFile(iniPath, start);
+    IniFile ini1(iniPath);
+    IniFile ini2(iniPath);
+    check(ini1, ini2, iniPath, [](const QString& p) { return std::make_unique<IniFile>(p); });
+    EXPECT_FALSE(QFileInfo::exists(storePath + QStringLiteral(".lock")));
+}
+
+// Changes made at the same moment wait for each other's lock.
+TEST(SettingsFiles, SimultaneousChangesAreAllKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.conf"));
+    constexpr int Writers = 4;
+    constexpr int Keys = 10;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < Writers; ++w) {
+        writers.emplace_back([&path, w] {
+            SettingsStore store(path);
+            for (int k = 0; k < Keys; ++k)
+                store.writeInteger(QStringLiteral("W%1").arg(w), QStringLiteral("K%1").arg(k), k);
+        });
+    }
+    for (std::thread& t : writers)
+        t.join();
+    const SettingsStore store(path);
+    for (int w = 0; w < Writers; ++w)
+        EXPECT_EQ(store.keys(QStringLiteral("W%1").arg(w)).size(), Keys) << w;
 }
 
 TEST(SettingsStore, DefaultPathFollowsXdgConfigHome)
