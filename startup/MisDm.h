@@ -615,6 +615,7 @@ private:
     void SetUpStartupHolders();
     void OpenParameterHolders();
     void SetUpRecordUtils();
+    void loadApplicationLists(bool arabic);
     void loadBilingualList(ClientDataSet* list, const QString& fileName, std::span<const BilingualRow> rows,
                            bool arabic);
     QString dependentRecordsText(ClientDataSet& rows, const QString& table, const QString& column) const;

@@ -150,19 +150,20 @@ QString TdmMis::GetLangFolder(int lang)
 
 void TdmMis::SetEnglishConfig()
 {
-    const QString folder = ApplicData::DataFolder();
-    loadBilingualList(cdsApplic, folder + QStringLiteral("ENG_APPLICATIONS.XML"), Applications, false);
-    useIdIndex(cdsApplic);
-    loadBilingualList(cdsAccessLevels, folder + QStringLiteral("ENG_ACCESS_LEVELS.XML"), AccessLevels, false);
-    useIdIndex(cdsAccessLevels);
+    loadApplicationLists(false);
 }
 
 void TdmMis::SetArabicConfig()
 {
-    const QString folder = ApplicData::DataFolder();
-    loadBilingualList(cdsApplic, folder + QStringLiteral("ARB_APPLICATIONS.XML"), Applications, true);
+    loadApplicationLists(true);
+}
+
+void TdmMis::loadApplicationLists(bool arabic)
+{
+    const QString prefix = ApplicData::DataFolder() + LanguagePrefix(arabic);
+    loadBilingualList(cdsApplic, prefix + QStringLiteral("APPLICATIONS.XML"), Applications, arabic);
     useIdIndex(cdsApplic);
-    loadBilingualList(cdsAccessLevels, folder + QStringLiteral("ARB_ACCESS_LEVELS.XML"), AccessLevels, true);
+    loadBilingualList(cdsAccessLevels, prefix + QStringLiteral("ACCESS_LEVELS.XML"), AccessLevels, arabic);
     useIdIndex(cdsAccessLevels);
 }
 

@@ -15,20 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString text(ClientDataSet* dataSet, const char* field)
-{
-    return dataSet->fieldByName(QString::fromLatin1(field)).asString();
-}
-
-// The values of one field in the order the dataset shows its rows.
-QStringList column(ClientDataSet* dataSet, const char* field)
-{
-    QStringList values;
-    for (dataSet->first(); !dataSet->eof(); dataSet->next())
-        values.append(text(dataSet, field));
-    return values;
-}
-
 class BilingualListsTest : public ::testing::Test {
 protected:
     TdmReport& report() { return book.report(); }

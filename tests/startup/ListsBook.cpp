@@ -6,6 +6,19 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+QString text(ClientDataSet* dataSet, const char* field)
+{
+    return dataSet->fieldByName(QString::fromLatin1(field)).asString();
+}
+
+QStringList column(ClientDataSet* dataSet, const char* field)
+{
+    QStringList values;
+    for (dataSet->first(); !dataSet->eof(); dataSet->next())
+        values.append(text(dataSet, field));
+    return values;
+}
+
 void ScriptedRecordScreens::showGrid(ClientDataSet& records, const QString& caption, const QString& panelText, int height)
 {
     grids.append({caption, panelText, height, records.recordCount()});

@@ -40,6 +40,11 @@ public:
     void progressEnd() override { progressOpen = false; }
 };
 
+// A field of the current record as text, and the values of one field in
+// the order the dataset shows its rows.
+QString text(ClientDataSet* dataSet, const char* field);
+QStringList column(ClientDataSet* dataSet, const char* field);
+
 // The first two data modules on a fresh company book (the schema, no
 // rows), connected as the database administrator, with the record screens
 // answered from a script. dmMis and dmReport point at them while it lives.

@@ -14,19 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString text(ClientDataSet* dataSet, const char* field)
-{
-    return dataSet->fieldByName(QString::fromLatin1(field)).asString();
-}
-
-QStringList column(ClientDataSet* dataSet, const char* field)
-{
-    QStringList values;
-    for (dataSet->first(); !dataSet->eof(); dataSet->next())
-        values.append(text(dataSet, field));
-    return values;
-}
-
 class LookupListsTest : public ::testing::Test {
 protected:
     TdmReport& report() { return book.report(); }

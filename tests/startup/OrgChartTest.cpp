@@ -4,6 +4,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/MisRules.h"
+#include "startup/ReportDm.h"
 #include "tests/startup/ListsBook.h"
 
 #include <gtest/gtest.h>
@@ -112,5 +113,18 @@ TEST_F(OrgChartTest, MostAccountsDecideAndACompanyOfAnotherStructureIsTold)
     script->verifyFinished();
     EXPECT_EQ(mis().DepDivOrgChart, QStringLiteral("1"));
     EXPECT_FALSE(mis().cdsAccountingDiv->active());
+}
+TEST_F(OrgChartTest, AKindAddedWhileAReportRunsIsLeftForLater)
+{
+    book.report().Reporting = true;
+    ClientDataSet* kinds = mis().cdsDepartments;
+    kinds->open();
+    ScopedDialogScript silent;   // no "Update database server?" while a report runs
+    kinds->append();
+    kinds->fieldByName(QStringLiteral("DESCRIPTION")).setAsString(QStringLiteral("Audit"));
+    kinds->post();
+    silent->verifyFinished();
+    EXPECT_EQ(kinds->changeCount(), 1);
+    book.report().Reporting = false;
 }
 }
