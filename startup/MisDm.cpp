@@ -10,9 +10,11 @@
 #include "platform/settings/IniFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/FrameMessages.h"
 #include "startup/MisRules.h"
 #include "startup/PasswordCodec.h"
 #include "startup/PasswordCrypto.h"
+#include "startup/RecordUtils.h"
 #include "startup/StartupMessages.h"
 #include "startup/StartupScreens.h"
 #include "startup/StartupSeams.h"
@@ -93,6 +95,7 @@ TdmMis::TdmMis(QObject* parent) : DataModule(QStringLiteral("dmMis"), parent)
     cdsErrorLog = makeTable(QStringLiteral("ErrorLog"), QStringLiteral("SELECT * FROM ERROR_LOG ORDER BY LOG_ENTRY_ID"));
     cdsEmployees = makeTable(QStringLiteral("Employees"),
                              QStringLiteral("SELECT * FROM EMPLOYEES WHERE COALESCE(TERMINATED, 0) = 0 ORDER BY LAST_NAME"));
+    // Both show the rows of the application current in cdsApplic.
     cdsApplicTbls = makeTable(QStringLiteral("ApplicTbls"), QStringLiteral("SELECT * FROM APPLICATION_TBLS"));
     cdsApplicStProc = makeTable(QStringLiteral("ApplicStProc"), QStringLiteral("SELECT * FROM APPLIC_STORED_PROC"));
     cdsEmpAccess = makeTable(QStringLiteral("EmpAccess"),
@@ -116,6 +119,10 @@ TdmMis::TdmMis(QObject* parent) : DataModule(QStringLiteral("dmMis"), parent)
     SetUpRights();
     SetUpMultiDataSetApply();
     SetUpErrorLog();
+    SetUpBilingualLists();
+    SetUpListLookups();
+    SetUpStartupHolders();
+    SetUpRecordUtils();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(60000);
@@ -151,13 +158,20 @@ void TdmMis::DataModuleCreate()
     // handler at its step after it is shown.
     try {
         StopGlobalChecBoxEvent = true;
+        PresentModuleFields(*this);
         MoreThanOneBranch = false;
         DontChangeUserBranch = false;
+        CountNameCodeList.clear();
+        GridRowOnList.clear();
+        LoadPayrollTypes();
         ApplicationInitialSetup = false;
+        DbUsersList.clear();
         sqlConn.disconnect();
         decipherAdminPasWrd();
         LoadCompanyBookList(*this);
-        LoadMisBilingualFiles(*this);
+        LoadErrorCodeTables();
+        OpenParameterHolders();
+        LoadSupportedLanguages();
 
         auto& store = ApplicData::SettingsStore();
         if (!store.readBool(Initialize, QStringLiteral("FirstTimeToRun"), true))
@@ -178,12 +192,18 @@ void TdmMis::DataModuleCreate()
         }
         if (terminating)
             return;
+        LoadHelpContext({StartupStatusWindow()});
+        if (LanguageName == QLatin1String("ARABIC"))
+            SetArabicConfig();
+        else
+            SetEnglishConfig();
         handleCommandLine();
         if (terminating)
             return;
         connectAtStartup();
         if (terminating)
             return;
+        SetCountryNames(ArabicMode);
         if (!firstRunSetUp) {
             PendingUpdateFolder = CheckOnlineUpdate();
             if (!PendingUpdateFolder.isEmpty()) {
@@ -236,7 +256,7 @@ void TdmMis::connectAtStartup()
         ApplicData::LogClientError(QStringLiteral("the new database sql commands were not executed"));
     if (terminating)
         return;
-    AdjustActualOrgStructureToDepDiv(*this, false);
+    AdjustActualOrgStructureToDepDiv(false);
 }
 
 void TdmMis::ShowStartupDetailStatus(const QString& aMesg, int Section)
@@ -244,7 +264,7 @@ void TdmMis::ShowStartupDetailStatus(const QString& aMesg, int Section)
     if (QObject* splash = StartupStatusWindow()) {
         splash->setProperty(StBarStrProperty, aMesg);
         if (Section == 1 || Section == 2)
-            PostStartupStatus(aMesg, true);
+            sendFrameMessage(splash, SHOW_SP_STATUS_BAR_INFO, Section, 1);
     }
     QCoreApplication::processEvents();
 }
@@ -520,6 +540,38 @@ void TdmMis::SetRegistryDataToWorkingData()
 }
 
 // ---- Datasets ----
+
+void TdmMis::SetUpStartupHolders()
+{
+    const struct {
+        ClientDataSet** holder;
+        const char* name;
+        FieldType type;
+    } holders[] = {
+        {&cdsDbLu16, "cdsDbLu16", FieldType::SmallInt},
+        {&cdsDbLu32, "cdsDbLu32", FieldType::Integer},
+        {&cdsDbLu64, "cdsDbLu64", FieldType::LargeInt},
+        {&cdsDbLuDt, "cdsDbLuDt", FieldType::DateTime},
+    };
+    for (const auto& [holder, name, type] : holders) {
+        *holder = NewMemoryDataSet(*this, QString::fromLatin1(name));
+        for (int key = 1; key <= 9; ++key)
+            (*holder)->fieldDefs().add(QStringLiteral("Key%1").arg(key), type);
+    }
+    cdsAccountingDep = NewMemoryDataSet(*this, QStringLiteral("cdsAccountingDep"));
+    cdsAccountingDiv = NewMemoryDataSet(*this, QStringLiteral("cdsAccountingDiv"));
+}
+
+void TdmMis::OpenParameterHolders()
+{
+    for (ClientDataSet* holder : {cdsDbLu16, cdsDbLu32, cdsDbLu64, cdsDbLuDt}) {
+        holder->createDataSet();
+        holder->setLogChanges(false);
+        holder->append();
+        holder->post();
+        holder->edit();
+    }
+}
 
 void TdmMis::OpenAdminTbls()
 {

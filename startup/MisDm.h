@@ -7,12 +7,15 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <span>
 
 class AppError;
 class Money;
 class ClientDataSet;
 class DataSetProvider;
 class NextKeyStatements;
+class SqlDataSet;
+struct BilingualRow;
 struct ReconcileError;
 struct UpdateResult;
 enum class ReconcileAction;
@@ -467,6 +470,162 @@ public:
 private:
     void SetUpRights();
     bool SetEmpAuthorityForAllApplications(int EmpId, int Granted);
+    // The codes of the applications list, in its order (loaded first when
+    // it is not).
+    QList<int> applicationCodes();
+
+public:
+
+    // ---- Bilingual lists ----
+    //
+    // Value lists in the language of the interface, each in a file of its
+    // own (foundation/BilingualFiles.h: built from the program's rows when
+    // the file is missing or unreadable): the supported languages (one file
+    // for both, SetUpFolder + "SUPPORTED_LANGUAGES.XML": Code, Description),
+    // the applications (CODE: the bit of APPLIC_ACCESS, DESCRIPTION; index
+    // ndxId), the access levels (CODE, DESCRIPTION; index ndxId), the payroll
+    // types and the kinds of family members (CODE, DESCRIPTION), each in the
+    // data folder as "ENG_" / "ARB_" + its name; the country names (CONT_ID,
+    // NAME: shipped with the program, never built) and the help index
+    // (BinFolder + "HelpContext.xml": FILE_ID, FileName, IndexNo, FormName;
+    // loaded only when it exists).
+    ClientDataSet* cdsSupLanguages = nullptr;
+    ClientDataSet* cdsApplic = nullptr;
+    ClientDataSet* cdsAccessLevels = nullptr;
+    ClientDataSet* cdsEmpPayrollTypes = nullptr;
+    ClientDataSet* cdsFamilyMembers = nullptr;
+    ClientDataSet* cdsCountryNames = nullptr;
+    ClientDataSet* cdsHelpContext = nullptr;
+    void LoadSupportedLanguages();
+    // The folder name of a language code: 1 "ARABIC", 2 "ORDO", 3 "FARSI",
+    // 4 "KURDI", 100 "ENGLISH"; other codes none.
+    static QString GetLangFolder(int lang);
+    // The applications and then the access levels, in English or in Arabic.
+    void SetEnglishConfig();
+    void SetArabicConfig();
+    // The payroll types of the interface language (ArabicMode).
+    void LoadPayrollTypes();
+    // The country names and the family members of the language. The country
+    // names come from the data folder's copy of the list when there is one,
+    // else from the Bin folder's; a list that cannot be read raises.
+    void SetCountryNames(bool Arabic);
+    // Loads the help index when its file exists and gives the forms their
+    // help context (FILE_ID by FormName, letter case ignored); a failure
+    // shows "Help file index was not found" and goes no further.
+    void LoadHelpContext(const QList<QObject*>& forms);
+    void SetFormsHelpContext(const QList<QObject*>& forms);
+
+    // ---- Organisation chart of the accounts ----
+    //
+    // Which organisation components the company's accounts carry, derived
+    // from the signatures of its accounts: DepDivOrgChart "1" departments,
+    // "12" departments then divisions, "2", "21", or empty for neither;
+    // cdsAccountingDep / cdsAccountingDiv: cursors on the first and second
+    // level's list (closed when there is none).
+    QString CalculatedCompAccComponents;
+    ClientDataSet* cdsAccountingDep = nullptr;
+    ClientDataSet* cdsAccountingDiv = nullptr;
+    void AdjustActualOrgStructureToDepDiv(bool NewComp);
+    // The signature most of the first 50 accounts use ("00000" without
+    // accounts); a company whose COMPONENT_LOCATION differs is told.
+    QString CheckAccountStructure();
+    // The unit that administers the branch (BranchId above 0 is located in
+    // cdsBranches first): its ADMINISTERED_BY, negative for a division; 0
+    // without an organisation chart.
+    int GetBranchAdminOrgDep(int BranchId);
+
+    // ---- Start-up's holders and lists ----
+    //
+    // One-row parameter holders of other screens, open and in edit state
+    // after start-up: Key1 to Key9 of 16-bit, 32-bit and 64-bit integers and
+    // of date-times.
+    ClientDataSet* cdsDbLu16 = nullptr;
+    ClientDataSet* cdsDbLu32 = nullptr;
+    ClientDataSet* cdsDbLu64 = nullptr;
+    ClientDataSet* cdsDbLuDt = nullptr;
+    QStringList CountNameCodeList;
+    QStringList GridRowOnList;
+    QStringList DbUsersList;
+
+    // ---- Record and dataset utilities (startup/RecordUtils.h for the
+    // plain routines) ----
+    //
+    // General working datasets on sqlConn: qGen/cdsGen and qTemp/cdsTemp
+    // (an SQL dataset, its provider and client dataset each).
+    SqlDataSet* qGen = nullptr;
+    ClientDataSet* cdsGen = nullptr;
+    SqlDataSet* qTemp = nullptr;
+    ClientDataSet* cdsTemp = nullptr;
+    // PRINT_FORMS (a new row takes FORM_ID from KEYS) and the second-language
+    // texts SECOND_LANG_TBLS of one table (parameter TblName; a new row takes
+    // TABLE_NAME from SecondLangTableName).
+    ClientDataSet* cdsPrintForms = nullptr;
+    ClientDataSet* cdsSecondLangTbl = nullptr;
+    QString SecondLangTableName;
+    // Grid row colours: the colour of each row of the grid being drawn
+    // (RowNo, Color), the grids whose colours were saved (GridNo, Name,
+    // SelectedRow) and their saved rows (GridNo, RowNo, Color).
+    ClientDataSet* cdsGridRows = nullptr;
+    ClientDataSet* cdsGrids = nullptr;
+    ClientDataSet* cdsSavedRows = nullptr;
+
+    // Appends to Dist a row with each data field taken from Src's field of
+    // the same name, and posts it.
+    void AddRecordtoLookUp(ClientDataSet& Src, ClientDataSet& Dist);
+    // Fills the dataset (no provider) with the rows of the statement; its
+    // change log stays off.
+    void PopulateClientDataSet(ClientDataSet& cdsNoProvider, const QString& qryDetail);
+    // The check before deleting the row of TableName whose KeyField is
+    // KeyValue: every foreign key that references that column is looked at;
+    // the dependent rows found are shown (RecordScreens) and the user asked
+    // whether to delete them. The result names the dependents left (for
+    // each, "Table name: " T "; and Field Name: " C and " = " the texts of
+    // its first two fields), and is empty when none is left: the row may
+    // then be deleted. Stopping before every key was checked says so in the
+    // result. Errors of the queries and deletes reach the caller.
+    QString GetForignKeyConstraintOf(const QString& TableName, const QString& KeyField, const QVariant& KeyValue);
+    // The check above as a screen's delete makes it: true when the row may
+    // be deleted; otherwise "Before deleting you have to visit the following
+    // records and " with the dependents left is shown, and false.
+    bool DependentRecordsAllowDelete(const QString& TableName, const QString& KeyField, const QVariant& KeyValue);
+    // True when the table holds exactly one row.
+    bool FirstAddedRecord(const QString& TblName);
+    // True when the statement aqry followed by keys returns a row.
+    bool qGen_DetailRecWasFound(const QString& aqry, const QString& keys);
+    // Shows the records in the generic grid window; the first field of the
+    // record current when it closes, as an integer.
+    int SelectTheExactRecord(ClientDataSet& aCds, const QString& FormCaption);
+    // aMsg as an information the user may silence under RegKey of
+    // "USER_CONFIG".
+    void ConfirmSettingsAndContinue(const QString& aMsg, const QString& RegKey);
+    // Opens acds; false when that fails (most likely no right to read
+    // TableName): the user is told once per table, as long as the error log
+    // holds its row for him.
+    bool OpenTableAvoidingNoPermissionErr(ClientDataSet& acds, const QString& TableName);
+    // Appends to aCds the rows pasted from the clipboard, its fields arranged
+    // by the user; SkipKey leaves the primary-key columns to the new-record
+    // handler. A value that does not convert ends the import (the rows
+    // before it stay).
+    void ImportFromClip(ClientDataSet& aCds, const QString& TblName, bool SkipKey);
+    // Grid row colours (0 or 1) that stay with their rows while the user
+    // scrolls: the colour of record recNo drawn in a grid whose last drawn
+    // record is gridTag (updated).
+    int GridRowColor(int& gridTag, int recNo);
+    // Keeps the colours around the current row of the grid (left), and puts
+    // them back (entered); gridTag is the grid's last drawn record.
+    bool SaveGridCurRowColor(const QString& gridName, int gridTag);
+    bool GetGridCurRowColor(const QString& gridName, int& gridTag);
+
+private:
+    void SetUpBilingualLists();
+    void SetUpListLookups();
+    void SetUpStartupHolders();
+    void OpenParameterHolders();
+    void SetUpRecordUtils();
+    void loadApplicationLists(bool arabic);
+    void loadBilingualList(ClientDataSet* list, const QString& fileName, std::span<const BilingualRow> rows,
+                           bool arabic);
+    QString dependentRecordsText(ClientDataSet& rows, const QString& table, const QString& column) const;
 
 public:
 

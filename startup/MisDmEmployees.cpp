@@ -300,6 +300,9 @@ void TdmMis::cdsEmployeesNewRecord(ClientDataSet& DataSet)
 
 void TdmMis::cdsEmployeesCalcFields(ClientDataSet& DataSet)
 {
+    // The stored figures only: a read for the lookup fields changes nothing.
+    if (DataSet.state() != DataSetState::InternalCalc)
+        return;
     // The figures are stored with the row: a figure whose condition no
     // longer holds must not keep its earlier value.
     for (const char* name : {"LeaveAllocatedHours", "SalaryAmount", "EmpGosi", "CompGosi", "EmpUnImp", "CompUnImp",

@@ -20,11 +20,6 @@ using StartupMessages::showMessage;
 using StartupMessages::translated;
 
 namespace {
-// The application codes of EMPLOYEE_AUTHORITY: 0 all, 1 general ledger, 2
-// payables, 3 receivables, 4 inventory, 5 purchasing, 6 sales, 7 sale
-// analysis, 8 payroll, 9 job costing, 10 point of sale.
-constexpr int ApplicationCount = 11;
-
 // Tables that no rights service ever grants: users reach them through
 // procedures of their own.
 bool isPrivateTable(const QString& table)
@@ -272,7 +267,7 @@ bool TdmMis::SetEmpAuthorityForAllApplications(int EmpId, int Granted)
         return false;
     OpenEmpAccess();
     const QVariant employee = cdsEmployees->fieldByName(QStringLiteral("EMPLOYEE_ID")).value();
-    for (int application = 0; application < ApplicationCount; ++application) {
+    for (const int application : applicationCodes()) {
         try {
             if (cdsEmpAccess->locate(QStringLiteral("EMPLOYEE_ID;APPLICATION_ID"), QVariantList{employee, application})) {
                 cdsEmpAccess->edit();
@@ -291,4 +286,21 @@ bool TdmMis::SetEmpAuthorityForAllApplications(int EmpId, int Granted)
     if (cdsEmpAccess->changeCount() > 0)
         cdsEmpAccess->applyUpdates(-1);
     return true;
+}
+
+QList<int> TdmMis::applicationCodes()
+{
+    if (!cdsApplic->active()) {
+        if (LanguageName == QLatin1String("ARABIC"))
+            SetArabicConfig();
+        else
+            SetEnglishConfig();
+    }
+    // Read without moving the list: its details follow its current row.
+    ClientDataSet applications;
+    applications.cloneCursor(*cdsApplic, true);
+    QList<int> codes;
+    for (applications.first(); !applications.eof(); applications.next())
+        codes.append(applications.fieldByName(QStringLiteral("CODE")).asInteger());
+    return codes;
 }

@@ -15,11 +15,6 @@ void LoadCompanyBookList(TdmMis&) {}
 
 void RegisterCompanyBook(TdmMis&) {}
 
-void LoadMisBilingualFiles(TdmMis& dm)
-{
-    dm.LoadErrorCodeTables();
-}
-
 void RunFirstRunSetUp(TdmMis& dm)
 {
     const bool bookConfigured = QFileInfo::exists(ConfigRec.App.DatabaseName);
@@ -35,11 +30,6 @@ void RunFirstRunSetUp(TdmMis& dm)
 bool RunDbUpdateScript(TdmMis&)
 {
     return true;
-}
-
-void AdjustActualOrgStructureToDepDiv(TdmMis& dm, bool)
-{
-    dm.MoreThanOneBranch = dm.cdsBranches->active() && dm.cdsBranches->recordCount() > 1;
 }
 
 QString CheckOnlineUpdate()

@@ -163,6 +163,10 @@ TEST_F(StartupTest, ChangeUserRebuildsTheCurrentUser)
         DbSecurity::grantOnTable(*direct, DbSecurity::AllPrivileges, QStringLiteral("EMPLOYEE_AUTHORITY"), QStringLiteral("CLERK"));
         DbSecurity::grantOnTable(*direct, DbSecurity::Select, QStringLiteral("GLOBAL_CONFIG_DATA"), QStringLiteral("CLERK"));
         DbSecurity::grantOnTable(*direct, DbSecurity::Select, QStringLiteral("GLOBAL_CONFIG_STRINGS"), QStringLiteral("CLERK"));
+        // The login opens the design tables of the financial statements.
+        for (const char* table : {"MAJOR_BAL_SHEET_ITEMS", "MINOR_BAL_SHEET_ITEMS", "DETAIL_BAL_SHEET_ITEMS",
+                                  "FINANCIAL_BAL_SHEET_ITEMS", "FINANCIAL"})
+            DbSecurity::grantOnTable(*direct, DbSecurity::Select, QString::fromLatin1(table), QStringLiteral("CLERK"));
     }
     t.configureWorkstation(book);
     t.screens->logins = {employee(), UserLoginEntry{QStringLiteral("clerk"), QStringLiteral("clerk-pw")}};

@@ -7,6 +7,7 @@
 #include "startup/DemoBook.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 std::optional<UserLoginEntry> ScriptedScreens::userLogin(const QString& caption)
@@ -54,6 +55,9 @@ StartupTestHome::StartupTestHome() : exe(home.installedExe())
     screens = installed.get();
     m_previous = StartupScreens::install(std::move(installed));
     putFile(binFolder() + QStringLiteral("Installation.ini"), "[APPLICATION]\nCodecPasWrd=test codec pass\n");
+    // The lists the program ships in its Bin folder.
+    for (const char* shipped : {"ENG_CONT_NAMES.XML", "ARB_CONT_NAMES.XML"})
+        QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + u'/' + QLatin1String(shipped), binFolder() + QLatin1String(shipped));
 }
 
 StartupTestHome::~StartupTestHome()
