@@ -37,60 +37,6 @@ Field& field(ClientDataSet& dataSet, const char* name)
 }
 
 // The built-in rows of a list: code, English, Arabic.
-struct ListRow {
-    int code;
-    const char* english;
-    const char* arabic;
-};
-
-const ListRow BuiltInApplications[] = {
-    {0, "ALL APPLICATION", "كل التطبيقات"},       {1, "GENERAL LEDGER", "الأستاد العام"},
-    {2, "ACCOUNT PAYABLE", "الذمم الدائنة"},      {3, "ACCOUNT RECEIVALBE", "الذمم المدينة"},
-    {4, "INVENTORY", "المخزون"},                  {5, "PURCHASING", "المشتريات"},
-    {6, "SALES", "المبيعات"},                     {7, "SALE ANALYSIS", "تحليل المبيعات"},
-    {8, "PAYROLL", "شئون الموظفين"},              {10, "POINT OF SALE", "نقاط  البيع"},
-    {9, "JOB COSTING", "تكاليف المهمات"},
-};
-
-const ListRow BuiltInAccessLevels[] = {
-    {0, "As Set Authority", "حسب تحديدات التخويل"}, {1, "VIEW ONLY", "فقط معاينة"},
-    {2, "INSERT ONLY", "فقط إضافة"},               {3, "DELETE ONLY", "فقط حذف"},
-    {4, "UPDATE ONLY", "تحرير فقط"},
-};
-
-// The first data module's list of that name, or one built from the rows,
-// kept by the module for the rest of the run.
-template <size_t N>
-ClientDataSet& valueList(TdmMis& dm, const char* name, const ListRow (&rows)[N])
-{
-    const QString objectName = QString::fromLatin1(name);
-    if (auto* list = dm.findChild<ClientDataSet*>(objectName))
-        return *list;
-    auto* list = new ClientDataSet(&dm);
-    list->setObjectName(objectName);
-    list->fieldDefs().add(QStringLiteral("CODE"), FieldType::SmallInt, 0, true);
-    list->fieldDefs().add(QStringLiteral("DESCRIPTION"), FieldType::String, 200);
-    list->createDataSet();
-    list->setLogChanges(false);
-    const bool arabic = LanguageName == QLatin1String("ARABIC");
-    for (const ListRow& row : rows)
-        list->appendRecord({row.code, QString::fromUtf8(arabic ? row.arabic : row.english)});
-    list->setIndexFieldNames(QStringLiteral("CODE"));
-    list->first();
-    return *list;
-}
-
-void addLookup(ClientDataSet& dataSet, const QString& name, ClientDataSet& list, const QString& key)
-{
-    if (dataSet.findField(name))
-        return;
-    const bool wasActive = dataSet.active();
-    dataSet.close();
-    Globals::AddLookupField(dataSet, name, &list, key, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
-    if (wasActive)
-        dataSet.open();
-}
-
 // The tables every user reads whatever his applications.
 const char* const LookupTables[] = {
     "SHIFTS",          "CONTRACT_TERMS", "CUSTOMER_FIELDS", "CUSTOMER_TYPES",  "ORDER_TERMS",     "PART_TYPES",
@@ -199,18 +145,11 @@ struct AccessControl::Private {
 };
 
 AccessControl::AccessControl(TdmMis& dm)
-    : d(new Private{dm, valueList(dm, "cdsApplic", BuiltInApplications),
-                    valueList(dm, "cdsAccessLevels", BuiltInAccessLevels)})
+    : d(new Private{dm, *dm.cdsApplic, *dm.cdsAccessLevels})
 {
-    addLookup(*dm.cdsEmpAccess, QStringLiteral("Application"), d->applications, QStringLiteral("APPLICATION_ID"));
-    for (ClientDataSet* perApplication : {dm.cdsApplicTbls, dm.cdsApplicStProc}) {
-        addLookup(*perApplication, QStringLiteral("Access"), d->accessLevels, QStringLiteral("ACCESS_LEVEL"));
-        if (perApplication->masterSource() != &d->applications) {
-            perApplication->setDetailFields(QStringLiteral("APPLICATION_ID"));
-            perApplication->setMasterFields(QStringLiteral("CODE"));
-            perApplication->setMasterSource(&d->applications);
-        }
-    }
+    // The lookup fields and detail links over these lists are the first
+    // data module's own.
+    dm.OpenApplicationLists();
 }
 
 AccessControl::~AccessControl() = default;

@@ -503,6 +503,9 @@ public:
     // The applications and then the access levels, in English or in Arabic.
     void SetEnglishConfig();
     void SetArabicConfig();
+    // cdsApplic and cdsAccessLevels in the interface language, loaded when
+    // not open yet.
+    void OpenApplicationLists();
     // The payroll types of the interface language (ArabicMode).
     void LoadPayrollTypes();
     // The country names and the family members of the language. The country

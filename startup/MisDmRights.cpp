@@ -288,14 +288,19 @@ bool TdmMis::SetEmpAuthorityForAllApplications(int EmpId, int Granted)
     return true;
 }
 
+void TdmMis::OpenApplicationLists()
+{
+    if (cdsApplic->active() && cdsAccessLevels->active())
+        return;
+    if (LanguageName == QLatin1String("ARABIC"))
+        SetArabicConfig();
+    else
+        SetEnglishConfig();
+}
+
 QList<int> TdmMis::applicationCodes()
 {
-    if (!cdsApplic->active()) {
-        if (LanguageName == QLatin1String("ARABIC"))
-            SetArabicConfig();
-        else
-            SetEnglishConfig();
-    }
+    OpenApplicationLists();
     // Read without moving the list: its details follow its current row.
     ClientDataSet applications;
     applications.cloneCursor(*cdsApplic, true);

@@ -22,7 +22,7 @@ ServerUserResult onServer(const QString& adminName, int protocol, const QString&
         return {ServerUserCode::BadProtocol, {}};
     try {
         DbConnection admin;
-        admin.setLogin({database, adminName, adminPassword});
+        admin.setLogin({database, adminName, adminPassword, {}});
         admin.connect();
         return {request(admin), {}};
     } catch (const DbError& error) {

@@ -95,8 +95,9 @@ TEST_F(DbUserDialogsTest, TheUserControlDialogShowsNoHeldPasswordAndCaptionsEach
         EXPECT_EQ(form.Button1->text(), QString::fromLatin1(r.button));
         EXPECT_EQ(form.edUserName->isEnabled(), r.nameEnabled) << r.action;
         EXPECT_EQ(form.edUserPasWrd->isEnabled(), r.passwordEnabled) << r.action;
-        if (r.action != 1)
+        if (r.action != 1) {
             EXPECT_EQ(form.edUserName->text(), QStringLiteral("omar"));
+        }
         EXPECT_EQ(form.edAdmin->text(), dm().DbAdminLoginId);
         EXPECT_TRUE(shownPasswords(form).isEmpty()) << shownPasswords(form).join(u' ').toStdString();
         EXPECT_FALSE(form.edAdminPasWrd->placeholderText().isEmpty());
