@@ -10,6 +10,7 @@
 #include "platform/settings/IniFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
+#include "startup/CompanyBooks.h"
 #include "startup/MisRules.h"
 #include "startup/PasswordCodec.h"
 #include "startup/PasswordCrypto.h"
@@ -111,6 +112,9 @@ TdmMis::TdmMis(QObject* parent) : DataModule(QStringLiteral("dmMis"), parent)
     }
     cdsCurEmp = new ClientDataSet(this);
     cdsCurEmp->setObjectName(QStringLiteral("cdsCurEmp"));
+    cdsCompList = new ClientDataSet(this);
+    cdsCompList->setObjectName(QStringLiteral("cdsCompList"));
+    DefineCompList(*cdsCompList);
     SetUpOrganisation();
     SetUpEmployees();
     SetUpRights();
@@ -156,7 +160,7 @@ void TdmMis::DataModuleCreate()
         ApplicationInitialSetup = false;
         sqlConn.disconnect();
         decipherAdminPasWrd();
-        LoadCompanyBookList(*this);
+        LoadCompanyBookList(*cdsCompList, ConfigRec.Initialize.FirstTimeToRun);
         LoadMisBilingualFiles(*this);
 
         auto& store = ApplicData::SettingsStore();
@@ -465,7 +469,7 @@ bool TdmMis::SelectCompanyDatabase()
         if (!GetAndSaveConnectionData(false))
             return false;
         if (sqlConn.isConnected()) {
-            RegisterCompanyBook(*this);
+            RegisterCompanyBook(*cdsCompList);
             return true;
         }
         if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator info?"))

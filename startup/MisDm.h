@@ -51,6 +51,8 @@ public:
     ClientDataSet* cdsGlobalConfigDetails;
     // The logged-in employee: one row with the columns of cdsEmployees.
     ClientDataSet* cdsCurEmp;
+    // The company books this workstation knows (CompanyBooks.h).
+    ClientDataSet* cdsCompList;
 
     QTimer* Timer1;
 

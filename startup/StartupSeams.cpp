@@ -9,10 +9,6 @@
 
 using Globals::ConfigRec;
 
-void LoadCompanyBookList(TdmMis&) {}
-
-void RegisterCompanyBook(TdmMis&) {}
-
 void LoadMisBilingualFiles(TdmMis& dm)
 {
     dm.LoadErrorCodeTables();

@@ -7,12 +7,6 @@ class TdmMis;
 // Steps of start-up that later work fills in. Each does the least that
 // lets start-up run today; its comment says what it will do.
 
-// The company book list "COMPANIES.XML": will load it (rebuilt from the
-// company folders when missing, except on a first run). Today: no list.
-void LoadCompanyBookList(TdmMis& dm);
-// A book reached through new connection data: will add it to the company
-// list (asking its name) unless it is the default. Today: nothing.
-void RegisterCompanyBook(TdmMis& dm);
 // The bilingual files of the first data module: error-code tables, payroll
 // types, supported languages, help index, applications and access levels,
 // country names and family members. Today: the error-code tables only.
