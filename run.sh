@@ -10,7 +10,7 @@ set -euo pipefail
 unset ORBLEK_DEMO_PASSWORD
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" program
 build="${ORBLEK_BUILD_DIR:-$root/build}"
 program="$build/Bin/ORBLEK"
 demo_tool="$build/Bin/make_demo_book"
@@ -38,6 +38,14 @@ if ! "$demo_tool" --configured; then
         "$demo_tool" --configure "$build/Bin/EMPTY_DB.FDB" "$demo_book" >/dev/null
     fi
 fi
+
+# The desktop entry and icon for this user, so the desktop's menu starts ORBLEK.
+data_home="${XDG_DATA_HOME:-$HOME/.local/share}"
+icon="$data_home/icons/hicolor/scalable/apps/orblek.svg"
+mkdir -p "$data_home/applications" "$(dirname "$icon")"
+cp "$root/resources/icons/orblek.svg" "$icon"
+sed -e "s|@PROGRAM@|$program|" -e "s|@ICON@|$icon|" "$root/resources/icons/orblek.desktop.in" \
+    >"$data_home/applications/orblek.desktop"
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     echo "No display found: starting ORBLEK on a virtual screen (Xvfb)."

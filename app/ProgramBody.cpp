@@ -4,12 +4,16 @@
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "foundation/InetUtl.h"
+#include "foundation/MailConfig.h"
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
+#include "foundation/VersionInfo.h"
 #include "foundation/ui/SplashForm.h"
 #include "platform/core/AppError.h"
+#include "platform/core/DateText.h"
 #include "platform/report/PrintUtil.h"
 #include "platform/report/ui/QtReportInteraction.h"
+#include "platform/ui/ApplicationTitle.h"
 #include "platform/ui/DialogSeam.h"
 #include "reports/RptShared.h"
 #include "shell/ui/JcMainForm.h"
@@ -27,6 +31,20 @@ void InitMisDmUnit()
 {
     Globals::ShortDateFormat = QStringLiteral("dd-MM-yyyy");
     Globals::DateSeparator = u'-';
+    DateText::setShortDateFormat(Globals::ShortDateFormat); // what fields and filters read
+}
+
+// The mail sender's password in the settings is enciphered as the
+// administrator's; a value an earlier installation kept in clear is read as
+// it stands and enciphered at the next save.
+MailConfig::PasswordCipher mailPasswordCipher()
+{
+    return {[](const QString& plain) { return EncipherAdminPasWrd(plain, CodecPassword()); },
+            [](const QString& stored) -> std::optional<QString> {
+                if (!stored.startsWith(QLatin1String("aes128cbc$")))
+                    return std::nullopt;
+                return DecipherStoredAdminPasWrd(stored).password;
+            }};
 }
 
 // Settings that cannot be kept: the user learns where and why, and the
@@ -56,6 +74,8 @@ void InitPrintingUnits()
 void createObjects(const QStringList& arguments)
 {
     CreateDataModules(arguments);
+    // The saved mail choice reaches the current mail server.
+    MailConfig::LoadMailSettings();
     fmJcMain = new TfmJcMain;
     fmJcMain->FormCreate();
 }
@@ -67,18 +87,19 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
     ApplicData::InitApplicData(exePath);
     Globals::InitGlobals(QStringList{exePath} + arguments);
     InitTranslate(QLocale::system());
+    InitVersionInfo();
     // The built-in mail sender's password is enciphered as the administrator's
     // (by the installer, under the shipped codec password).
     InitInetUtl([](const QString& stored) { return DecipherStoredAdminPasWrd(stored).password; });
+    MailConfig::SetPasswordCipher(mailPasswordCipher());
     InitMisDmUnit();
     SetStartupStatusFallback(ActiveFormWithStatusBar);
     tellSettingsProblem();
     InitPrintingUnits();
 
     auto splash = std::make_unique<TfmSplash>();
-    splash->show();
-    splash->repaint();
-    QApplication::setApplicationDisplayName(TranslateMessageText(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM")));
+    splash->showPainted();
+    setApplicationTitle(TranslateMessageText(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM")));
 
     try {
         createObjects(arguments);

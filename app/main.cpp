@@ -1,6 +1,7 @@
 #include "app/ProgramBody.h"
 #include "app/ProgramSignals.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/ProgramIcon.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/QtDialogs.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORBLEK"));
+    QApplication::setDesktopFileName(QStringLiteral("orblek"));
+    QApplication::setWindowIcon(ProgramIcon());
     Dialogs::install(std::make_unique<QtDialogs>());
     StartupScreens::install(std::make_unique<StartupScreensUi>());
     ReconcileErrorDialog::install(std::make_unique<ReconcileErrorDialogUi>());

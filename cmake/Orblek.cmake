@@ -36,9 +36,37 @@ function(orblek_test name)
         DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# orblek_build_paths(target NAME path [NAME path ...])
+# Hands a test program files of the build and source folders as compile
+# definitions, each path relative to the build folder (TestEnvironment::
+# buildPath makes it whole again at run time). No compile flag then holds the
+# checkout's own folder, so a clone in another folder hits the compiler cache.
+function(orblek_build_paths target)
+    set(definitions "")
+    set(pairs ${ARGN})
+    while(pairs)
+        list(POP_FRONT pairs name path)
+        list(APPEND definitions "${name}=\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\"")
+    endwhile()
+    target_compile_definitions(${target} PRIVATE ${definitions})
+endfunction()
+
 function(orblek_bench name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    orblek_warnings(${name})
+endfunction()
+
+# orblek_asan_library(name SOURCES ... [LIBS ...])
+# Sources built a second time with AddressSanitizer, for the tests that feed
+# them damaged input; only those tests link the result.
+function(orblek_asan_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_compile_options(${name} PUBLIC -fsanitize=address -fno-omit-frame-pointer)
+    target_link_options(${name} PUBLIC -fsanitize=address)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     orblek_warnings(${name})
 endfunction()

@@ -4,6 +4,7 @@
 
 #include "foundation/ApplicData.h"
 #include "foundation/DictionaryFormat.h"
+#include "foundation/QtTranslations.h"
 #include "platform/core/AppError.h"
 #include "platform/core/UiText.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -167,6 +168,7 @@ void InitTranslate(const QLocale& userLocale)
 {
     setUiTextTranslator(&TranslateMessageText);
     ArabicMode = false;
+    InstallQtTranslations(false);
     translate = {};
     LanguageName = languageNameOf(ApplicData::SettingsStore().readInteger(QStringLiteral("APPLICATION"),
                                                                           QStringLiteral("ApplicLang"), 0),
@@ -181,6 +183,7 @@ void InitTranslate(const QLocale& userLocale)
 
 void FinalizeTranslate()
 {
+    InstallQtTranslations(false);
     translate.messages.clear();
     translate.captions.clear();
     translate.captionsByArabic.clear();
@@ -193,6 +196,7 @@ void SetArabicMode()
     translate.keyboardLayout = ArabicKeyboardLayout;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    InstallQtTranslations(true);
     ArabicMode = true;
 }
 

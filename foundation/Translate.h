@@ -47,7 +47,8 @@ void FinalizeTranslate();
 // Puts the running program into Arabic: records the requests for the
 // satellite resources of locale 1025 and for the right-to-left keyboard
 // layout "00000401" (no-ops on this platform, see below), lays the
-// application out right to left when it has a GUI, ArabicMode := true.
+// application out right to left when it has a GUI, installs Qt's Arabic
+// texts (InstallQtTranslations), ArabicMode := true.
 void SetArabicMode();
 // Does nothing: the program starts in English.
 void SetEnglishMode();

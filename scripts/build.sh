@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures (once) and builds the tree in ./build, incrementally.
+# Configures (once) and builds the tree in ./build, incrementally: every
+# target, or only the targets named as arguments (./run.sh: "program").
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ORBLEK_BUILD_DIR:-$root/build}"
@@ -10,4 +11,4 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros,include_file_mtime,in
 if [[ ! -f "$build/build.ninja" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build"
+cmake --build "$build" ${1:+--target "$@"}

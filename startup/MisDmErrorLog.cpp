@@ -141,9 +141,10 @@ void TdmMis::LogErrorToDb(const QString& TblName, const QString& RecordKey, cons
         cdsErrorLog->fieldByName(QStringLiteral("USER"))
             .setValue(employeeKnown ? cdsCurEmp->fieldByName(QStringLiteral("EMPLOYEE_ID")).value() : QVariant());
         // Texts longer than their columns are cut to them.
-        cdsErrorLog->fieldByName(QStringLiteral("TABLES")).setAsString(tables);
-        cdsErrorLog->fieldByName(QStringLiteral("SQL")).setAsString(Sql);
-        cdsErrorLog->fieldByName(QStringLiteral("ERROR")).setAsString(Err);
+        for (const auto& [name, text] : {std::pair{"TABLES", &tables}, {"SQL", &Sql}, {"ERROR", &Err}}) {
+            Field& field = cdsErrorLog->fieldByName(QLatin1String(name));
+            field.setAsString(field.size() > 0 ? text->left(field.size()) : *text);
+        }
         cdsErrorLog->post();
         // A refused row leaves the log again; its reason is reported below.
         ScopedHandler refused(cdsErrorLog->onReconcileError,

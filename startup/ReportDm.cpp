@@ -204,7 +204,7 @@ void TdmReport::commonEnd()
 
 bool TdmReport::ProvidePasWrdAndLogInAsUser()
 {
-    QString caption = QStringLiteral("Company: ");
+    QString caption = translated("Company: ");
     try {
         caption += Globals::GetDatabaseFolderName(ConfigRec.App.DatabaseName);
     } catch (const AppError&) {

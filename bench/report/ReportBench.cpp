@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -123,7 +124,7 @@ int main(int argc, char** argv)
     system.setDefaultDestination(ReportDestination::File);
     system.setOutputFileName(folder.filePath(QStringLiteral("engine.pdf")));
     ReportProject project(&system);
-    project.setProjectFile(QStringLiteral(ORBLEK_REPORT_SOURCES "/ENG_SAMPLES"));
+    project.setProjectFile(QCoreApplication::applicationDirPath() + QStringLiteral("/" ORBLEK_REPORT_SOURCES "/ENG_SAMPLES"));
     project.setParam(QStringLiteral("ReportTitle"), QStringLiteral("Stock by group"));
 
     // The pages the engine makes, for the raw path's places (not timed).

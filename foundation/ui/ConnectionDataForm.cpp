@@ -33,6 +33,14 @@ QLabel* wrappedLabel(const QString& text)
     return label;
 }
 
+// An example path reads best on one line: the dialog takes its width.
+QLabel* exampleLabel(const QString& text, const char* name)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
 bool isSeparator(QChar c)
 {
     return c == u'/' || c == u'\\';
@@ -59,7 +67,7 @@ TfmConnectionData::TfmConnectionData(ConnectFunction connectFunction, QWidget* p
       m_hostName(lineEdit("edHostName"))
 {
     setObjectName(QStringLiteral("fmConnectionData"));
-    setWindowTitle(QStringLiteral("Database connection data form"));
+    setWindowTitle(QStringLiteral("Database connection"));
 
     auto* local = new QFormLayout;
     local->addRow(QStringLiteral("Administrator name"), m_admin);
@@ -82,9 +90,11 @@ TfmConnectionData::TfmConnectionData(ConnectFunction connectFunction, QWidget* p
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(local);
     layout->addWidget(
-        wrappedLabel(QStringLiteral(R"(Example of windows local host, database path: "C:\DB\FIREBIRD\EMPLOYEE.FDB")")));
+        exampleLabel(QStringLiteral(R"(Example of windows local host, database path: "C:\DB\FIREBIRD\EMPLOYEE.FDB")"),
+                     "lblWindowsExample"));
     layout->addWidget(
-        wrappedLabel(QStringLiteral(R"(Example of Linux local host, database path: "/DB/FIREBIRD/EMPLOYEE.FDB")")));
+        exampleLabel(QStringLiteral(R"(Example of Linux local host, database path: "/DB/FIREBIRD/EMPLOYEE.FDB")"),
+                     "lblLinuxExample"));
     layout->addWidget(wrappedLabel(QStringLiteral(
         "If the database server is local, fill the upper section only, otherwise provide server IP and Port")));
     layout->addLayout(remote);

@@ -19,7 +19,7 @@ struct TConnectionEntry {
     bool operator==(const TConnectionEntry&) const = default;
 };
 
-// The connection data dialog ("Database connection data form"): the database
+// The connection data dialog (title "Database connection"): the database
 // administrator gives the administrator's login, the database file path and
 // either the server's address and port or its computer name.
 //

@@ -2,14 +2,53 @@
 
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/ProgramIcon.h"
+#include "foundation/ui/WindowPlacement.h"
 #include "platform/ui/FrameMessages.h"
+#include "platform/ui/LayoutDirection.h"
 #include "platform/ui/StatusPanels.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+// The space left between the status window and a window kept clear of it.
+constexpr int Gap = 8;
+
+// The program's icon and title above the status lines.
+QLayout* titleRow()
+{
+    auto* icon = new QLabel;
+    icon->setObjectName(QStringLiteral("imgProgram"));
+    icon->setPixmap(ProgramIcon().pixmap(48, 48));
+    auto* title = new QLabel(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"));
+    title->setObjectName(QStringLiteral("lblProgram"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    title->setFont(bold);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(8, 8, 8, 8);
+    row->addWidget(icon);
+    row->addWidget(title, 1);
+    return row;
+}
+
+bool isExposed(const QWidget* window)
+{
+    return window->windowHandle() && window->windowHandle()->isExposed();
+}
+}
 
 TfmSplash::TfmSplash(QWidget* parent)
     : QWidget(parent, Qt::Window), m_memo(new QPlainTextEdit), m_statusBar(new QStatusBar)
@@ -22,16 +61,60 @@ TfmSplash::TfmSplash(QWidget* parent)
     setupStatusPanels(m_statusBar, {120, 300});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(titleRow());
     layout->addWidget(m_memo, 1);
     layout->addWidget(m_statusBar);
-    resize(480, 300);
+    resize(480, 240);
     SetStartupStatusWindow(this);
+    qApp->installEventFilter(this);
 }
 
 TfmSplash::~TfmSplash()
 {
+    qApp->removeEventFilter(this);
     if (StartupStatusWindow() == this)
         SetStartupStatusWindow(nullptr);
+}
+
+void TfmSplash::showPainted()
+{
+    layout()->activate();       // its final size, to centre it
+    const auto placeAtTop = [this] {
+        const QRect available = screen()->availableGeometry();
+        move(available.left() + (available.width() - frameGeometry().width()) / 2, available.top());
+    };
+    placeAtTop();
+    show();
+    const QDeadlineTimer deadline(2000);
+    while (!isExposed(this) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+    }
+    placeAtTop();               // with the frame the window system gave it
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool TfmSplash::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() != QEvent::Show && event->type() != QEvent::Resize) || watched == this
+        || !watched->isWidgetType() || !isVisible())
+        return false;
+    auto* window = static_cast<QWidget*>(watched);
+    if (!window->isWindow() || (window->windowType() != Qt::Dialog && window->windowType() != Qt::Window))
+        return false;
+    // A window that grows while it opens (to its Arabic texts) is placed again.
+    if (event->type() == QEvent::Resize && (!window->isVisible() || isExposed(window)))
+        return false;
+    // A window the program did not place would be centred over its parent,
+    // this window often: it is placed here instead.
+    const QRect covered = frameGeometry();
+    const QRect available = screen()->availableGeometry();
+    const QSize frame = covered.size() - size();
+    const QRect target(window->pos(), window->size() + frame);
+    if (!window->testAttribute(Qt::WA_Moved) || target.intersects(covered) || !available.contains(target))
+        window->move(PlaceClearOf(target.size(), covered, available));
+    return false;
 }
 
 void TfmSplash::customEvent(QEvent* event)
@@ -48,7 +131,9 @@ void TfmSplash::customEvent(QEvent* event)
         if (isMinimized())
             showNormal();
         const auto* record = reinterpret_cast<const StartupStatusRecord*>(message->lParam());
-        const QString text = QString::fromUtf16(record->Data);
+        QString text = QString::fromUtf16(record->Data);
+        if (FormLanguageIsArabic)
+            text = isolateLeftToRightRuns(text);
         if (record->Kind == StartupStatusLine)
             m_memo->appendPlainText(text);
         else
@@ -72,6 +157,22 @@ void TfmSplash::showEvent(QShowEvent* event)
     onShow(this, event);
     if (FormLanguageIsArabic)
         SetRightToLeftLayout(m_statusBar);
+}
+
+QPoint PlaceClearOf(const QSize& size, const QRect& covered, const QRect& available)
+{
+    const auto fitted = [&](int x, int y) { return CornerInside(QPoint(x, y), size, available); };
+    const int centred = available.left() + (available.width() - size.width()) / 2;
+    const int below = covered.bottom() + 1 + Gap;
+    if (below + size.height() <= available.bottom() + 1)
+        return fitted(centred, below);
+    const int roomLeft = covered.left() - available.left();
+    const int roomRight = available.right() - covered.right();
+    if (qMax(roomLeft, roomRight) >= size.width() + Gap) {
+        const int x = roomRight >= roomLeft ? covered.right() + 1 + Gap : covered.left() - Gap - size.width();
+        return fitted(x, covered.top());
+    }
+    return fitted(centred, below);
 }
 
 QObject* ActiveFormWithStatusBar()

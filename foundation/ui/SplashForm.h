@@ -20,6 +20,11 @@ class QStatusBar;
 //                            WParam 2: marked Arabic for its next show.
 // Shown in Arabic, it switches as every form does and lays its status bar
 // out right to left.
+//
+// Above the memo it shows the program's icon and title. While it exists it
+// keeps the windows opened during start-up (dialogs, message boxes) off its
+// lines: a window placed over it, or not placed by the program, goes below
+// it, or beside it when there is no room below.
 class TfmSplash : public QWidget, public FormLanguage {
     Q_OBJECT
     Q_PROPERTY(QString StBarStr MEMBER StBarStr)
@@ -28,17 +33,29 @@ public:
     explicit TfmSplash(QWidget* parent = nullptr);
     ~TfmSplash() override;
 
+    // Shows the window at the top of the screen and returns once it is on
+    // the screen and painted (after two seconds at most), so that it shows
+    // before start-up work keeps the program busy.
+    void showPainted();
+
     // The next status-bar text (also reachable as property StBarStrProperty).
     QString StBarStr;
 
 protected:
     void customEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPlainTextEdit* m_memo;
     QStatusBar* m_statusBar;
 };
+
+// Where a window of size `size` (its frame included) goes so as not to
+// cover `covered` inside the screen's `available` area: centred below it
+// when it fits there, else beside it on the side with more room when it
+// fits there, else as low as the screen allows. Its top-left corner.
+QPoint PlaceClearOf(const QSize& size, const QRect& covered, const QRect& available);
 
 // The receiver of start-up status texts once the status window is gone: the
 // active window when it has a status bar, else null. The program installs it

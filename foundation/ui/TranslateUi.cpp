@@ -3,6 +3,7 @@
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/WindowPlacement.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DbControls.h"
@@ -13,6 +14,8 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QLayout>
+#include <QScreen>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,6 +26,8 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTabBar>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
@@ -42,6 +47,8 @@ const char* const EnglishFontWasOwn = "languageEnglishFontWasOwn";
 const char* const MirroredRightToLeft = "languageMirroredRightToLeft";
 // A form or frame that switches itself.
 const char* const SwitchesItself = "languageSwitchesItself";
+// The left and right margins of a label before it was given room for Arabic ink.
+const char* const EnglishLabelMargins = "languageEnglishLabelMargins";
 
 struct ArabicFontEntry {
     const char* name;
@@ -52,17 +59,24 @@ struct ArabicFontEntry {
 constexpr ArabicFontEntry ArabicFontNames[] = {
     {"Arabic Transparent", 1.4f}, {"Tahoma", 1.0f}, {"MS Sans Serif", 1.3f}, {"Traditional Arabic", 1.5f}};
 
+const ArabicFontEntry* arabicFontEntry(qint64 setting)
+{
+    return setting >= 0 && setting < qint64(std::size(ArabicFontNames)) ? &ArabicFontNames[setting] : nullptr;
+}
+
+qint64 arabicFontSetting()
+{
+    return ApplicData::SettingsStore().readInteger(QStringLiteral("APPLICATION"), QStringLiteral("ApplicArabicFont"), 0);
+}
+
 const ArabicFontEntry* configuredArabicFont()
 {
-    const qint64 index =
-        ApplicData::SettingsStore().readInteger(QStringLiteral("APPLICATION"), QStringLiteral("ApplicArabicFont"), 0);
-    return index >= 0 && index < qint64(std::size(ArabicFontNames)) ? &ArabicFontNames[index] : nullptr;
+    return arabicFontEntry(arabicFontSetting());
 }
 
 float configuredFontFactor()
 {
-    const ArabicFontEntry* font = configuredArabicFont();
-    return font ? font->factor : 1.0f;
+    return ArabicFontFactor(int(arabicFontSetting()), ArabicFontFamily());
 }
 
 // The size is cut to its integer part after a product in double precision
@@ -147,13 +161,19 @@ QString dictionaryArabic(const QString& text)
     return AddCaptionToDictionary(text);
 }
 
+// Captions (of labels, buttons, group boxes, tabs and actions) show in
+// Arabic without keyboard mnemonics and with their left-to-right runs
+// (paths, Latin names) kept in their own order; other texts as they are.
+enum class TextKind { Plain, Caption };
+
 // One text of holder in the other language. To Arabic: text itself when the
 // switch already set it, else `fixed` when given, else the dictionary's
-// Arabic text; a text replaced is remembered with its English original.
-// Back: `fixed` when given, else the original when the text is still the one
-// the switch set, else the dictionary's English text, else text.
+// Arabic text (a caption as it shows right to left); a text replaced is
+// remembered with its English original. Back: `fixed` when given, else the
+// original when the text is still the one the switch set, else the
+// dictionary's English text, else text.
 QString switchedText(QObject* holder, const QString& slot, const QString& text, bool toArabic,
-                     const QString& fixed = {})
+                     const QString& fixed = {}, TextKind kind = TextKind::Plain)
 {
     QVariantMap texts = holder->property(SwitchedTexts).toMap();
     const QStringList remembered = texts.value(slot).toStringList();
@@ -163,6 +183,8 @@ QString switchedText(QObject* holder, const QString& slot, const QString& text, 
     QString result;
     if (toArabic) {
         result = fixed.isEmpty() ? dictionaryArabic(text) : fixed;
+        if (kind == TextKind::Caption)
+            result = isolateLeftToRightRuns(withoutMnemonics(result));
         if (result != text)
             texts.insert(slot, QStringList{text, result});
     } else {
@@ -178,11 +200,12 @@ QString switchedText(QObject* holder, const QString& slot, const QString& text, 
 
 using TextSetter = std::function<void(const QString&)>;
 
-void switchText(QObject* holder, const QString& slot, const QString& text, bool toArabic, const TextSetter& set)
+void switchText(QObject* holder, const QString& slot, const QString& text, bool toArabic, const TextSetter& set,
+                TextKind kind = TextKind::Plain)
 {
     if (text.isEmpty())
         return;
-    const QString result = switchedText(holder, slot, text, toArabic);
+    const QString result = switchedText(holder, slot, text, toArabic, {}, kind);
     if (result != text)
         set(result);
 }
@@ -214,7 +237,7 @@ void switchItemViewTexts(QAbstractItemView* view, bool toArabic)
 void switchRadioGroup(DBRadioGroup* group, bool toArabic)
 {
     switchText(group, QStringLiteral("title"), group->title(), toArabic,
-               [group](const QString& title) { group->setTitle(title); });
+               [group](const QString& title) { group->setTitle(title); }, TextKind::Caption);
     QStringList items = group->items();
     bool changed = false;
     for (int i = 0; i < items.size(); ++i) {
@@ -261,7 +284,7 @@ void switchTabBar(QTabBar* bar, bool toArabic)
 {
     for (int i = 0; i < bar->count(); ++i) {
         switchText(bar, slotName("tab", i), bar->tabText(i), toArabic,
-                   [bar, i](const QString& text) { bar->setTabText(i, text); });
+                   [bar, i](const QString& text) { bar->setTabText(i, text); }, TextKind::Caption);
         switchText(bar, slotName("tabHint", i), bar->tabToolTip(i), toArabic,
                    [bar, i](const QString& text) { bar->setTabToolTip(i, text); });
     }
@@ -290,11 +313,14 @@ void switchWidgetTexts(QWidget* form, QWidget* widget, bool toArabic)
     else if (auto* bar = qobject_cast<QTabBar*>(widget))
         switchTabBar(bar, toArabic);
     else if (auto* label = qobject_cast<QLabel*>(widget))
-        switchText(label, textSlot, label->text(), toArabic, [label](const QString& t) { label->setText(t); });
+        switchText(label, textSlot, label->text(), toArabic, [label](const QString& t) { label->setText(t); },
+                   TextKind::Caption);
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        switchText(button, textSlot, button->text(), toArabic, [button](const QString& t) { button->setText(t); });
+        switchText(button, textSlot, button->text(), toArabic, [button](const QString& t) { button->setText(t); },
+                   TextKind::Caption);
     else if (auto* box = qobject_cast<QGroupBox*>(widget))
-        switchText(box, textSlot, box->title(), toArabic, [box](const QString& t) { box->setTitle(t); });
+        switchText(box, textSlot, box->title(), toArabic, [box](const QString& t) { box->setTitle(t); },
+                   TextKind::Caption);
     else if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && edit->echoMode() == QLineEdit::Normal)
         switchText(edit, textSlot, edit->text(), toArabic, [edit](const QString& t) { edit->setText(t); });
 }
@@ -323,6 +349,17 @@ Qt::Alignment mirroredAlignment(Qt::Alignment alignment)
     return alignment;
 }
 
+// A text editor's lines start on the reading side: its document keeps the
+// direction it was made with otherwise, and a plain-text editor aligns its
+// lines by the document's alignment, which Qt does not mirror.
+void setTextDirection(QTextDocument* document, bool rightToLeft)
+{
+    QTextOption option = document->defaultTextOption();
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    document->setDefaultTextOption(option);
+}
+
 void mirrorWidget(QWidget* widget, bool rightToLeft)
 {
     if (widget->property(MirroredRightToLeft).toBool() == rightToLeft)
@@ -338,6 +375,10 @@ void mirrorWidget(QWidget* widget, bool rightToLeft)
         label->setAlignment(mirroredAlignment(label->alignment()));
     else if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->setAlignment(mirroredAlignment(edit->alignment()));
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        setTextDirection(plain->document(), rightToLeft);
+    else if (auto* rich = qobject_cast<QTextEdit*>(widget))
+        setTextDirection(rich->document(), rightToLeft);
 }
 
 // ---- Fonts ----
@@ -375,6 +416,35 @@ void setFontFamily(QWidget* widget, const QString& family)
     widget->setFont(font);
 }
 
+// The ink of Arabic letters at a line's ends reaches past their advance
+// (and past a measured line's width), so a label's edges would cut them:
+// labels get a margin on both sides while the form is Arabic.
+void giveLabelsRoomForArabicInk(QWidget* form)
+{
+    for (QWidget* widget : widgetsOf(form)) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (!label || label->property(EnglishLabelMargins).isValid())
+            continue;
+        const QMargins margins = label->contentsMargins();
+        label->setProperty(EnglishLabelMargins, QPoint(margins.left(), margins.right()));
+        const int room = qMax(2, label->fontMetrics().averageCharWidth() / 2);
+        label->setContentsMargins(margins.left() + room, margins.top(), margins.right() + room, margins.bottom());
+    }
+}
+
+void restoreLabelMargins(QWidget* form)
+{
+    for (QWidget* widget : widgetsOf(form)) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (!label || !label->property(EnglishLabelMargins).isValid())
+            continue;
+        const QPoint english = label->property(EnglishLabelMargins).toPoint();
+        const QMargins margins = label->contentsMargins();
+        label->setContentsMargins(english.x(), margins.top(), english.y(), margins.bottom());
+        label->setProperty(EnglishLabelMargins, QVariant());
+    }
+}
+
 void restoreEnglishFonts(QWidget* form)
 {
     QList<QWidget*> widgets = widgetsOf(form);
@@ -405,6 +475,12 @@ QString ArabicFontFamily()
         }
     }
     return installed.isEmpty() ? QStringLiteral("DejaVu Sans") : installed.first();
+}
+
+float ArabicFontFactor(int setting, const QString& family)
+{
+    const ArabicFontEntry* font = arabicFontEntry(setting);
+    return font && family.compare(QLatin1String(font->name), Qt::CaseInsensitive) == 0 ? font->factor : 1.0f;
 }
 
 void ApplyArabicFont(QFont& Font)
@@ -460,7 +536,7 @@ void TranslateFormComponents(QWidget* Form, bool ToArabic)
         } else {
             auto* action = static_cast<QAction*>(component);
             switchText(action, QStringLiteral("text"), action->text(), ToArabic,
-                       [action](const QString& text) { action->setText(text); });
+                       [action](const QString& text) { action->setText(text); }, TextKind::Caption);
         }
     }
 }
@@ -489,6 +565,7 @@ bool SwitchFormLanguage(QWidget* Form, bool FormIsArabic, QString& FontName)
     if (FormIsArabic) {
         TranslateFormComponents(Form, false);
         restoreEnglishFonts(Form);
+        restoreLabelMargins(Form);
         return false;
     }
     if (!ArabicMode)
@@ -496,6 +573,7 @@ bool SwitchFormLanguage(QWidget* Form, bool FormIsArabic, QString& FontName)
     mirrorForm(Form, true);
     TranslateFormComponents(Form, true);
     ApplyArabicFontToTree(Form);
+    giveLabelsRoomForArabicInk(Form);
     FontName = ArabicFontFamily();
     return true;
 }
@@ -507,17 +585,39 @@ void mirrorForm(QWidget* form, bool rightToLeft)
         mirrorWidget(widget, rightToLeft);
 }
 
+void fitWindowToContents(QWidget* window)
+{
+    QLayout* layout = window->layout();
+    if (!window->isWindow() || !layout)
+        return;
+    layout->activate();
+    QSize wanted = window->size().expandedTo(window->sizeHint());
+    if (window->hasHeightForWidth())
+        wanted.setHeight(qMax(wanted.height(), window->heightForWidth(wanted.width())));
+    const QRect available = window->screen()->availableGeometry();
+    const QSize frame = window->frameGeometry().size() - window->size();
+    window->resize(wanted.boundedTo(available.size() - frame));
+    const QRect placed = window->frameGeometry();
+    if (!available.contains(placed))
+        window->move(CornerInside(placed.topLeft(), placed.size(), available));
+}
+
 void resetFormToEnglish(QWidget* form)
 {
     TranslateFormComponents(form, false);
     restoreEnglishFonts(form);
+    restoreLabelMargins(form);
     mirrorForm(form, false);
 }
 
 void FormLanguage::onShow(QWidget* form, const QShowEvent* event)
 {
-    if (!event->spontaneous())
-        FormLanguageIsArabic = SwitchFormLanguage(form, FormLanguageIsArabic, FormFontName);
+    if (event->spontaneous())
+        return;
+    const bool wasArabic = FormLanguageIsArabic;
+    FormLanguageIsArabic = SwitchFormLanguage(form, FormLanguageIsArabic, FormFontName);
+    if (FormLanguageIsArabic != wasArabic)
+        fitWindowToContents(form);
 }
 
 bool FormLanguage::handleEvent(QWidget* form, QEvent* event)

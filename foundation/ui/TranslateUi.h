@@ -53,10 +53,15 @@ class QWidget;
 // "Noto Naskh Arabic", "KacstOne", "DejaVu Sans", else any installed Arabic
 // family ("DejaVu Sans" when there is none).
 QString ArabicFontFamily();
+// The size factor for Arabic texts in `family` with "ApplicArabicFont" =
+// setting: the configured font's own factor, in single precision (1.4, 1.0,
+// 1.3, 1.5), when `family` is that font; 1.0 for any other family (a font
+// standing in for one that is not installed keeps its size) and for a
+// setting outside 0..3.
+float ArabicFontFactor(int setting, const QString& family);
 // Font: family ArabicFontFamily(); size (in points, or in pixels for a pixel
-// sized font) the integer part of size times the configured font's factor,
-// in single precision: 1.4, 1.0, 1.3, 1.5 (1.0 for a setting outside 0..3),
-// so 10 points at 1.4 become 13.
+// sized font) the integer part of size times ArabicFontFactor for that
+// family, so 10 points of "Arabic Transparent" (1.4) become 13.
 void ApplyArabicFont(QFont& Font);
 // ApplyArabicFont on the control's font when it has its own (a window, or a
 // widget whose font was set); a control already given the Arabic font is
@@ -105,6 +110,10 @@ void mirrorForm(QWidget* form, bool rightToLeft);
 // Puts the form back to its English, left-to-right design: texts, fonts,
 // places and alignments.
 void resetFormToEnglish(QWidget* form);
+// A window whose texts or fonts changed grows to the size its layout asks
+// for (no smaller than it is), within the screen, and moves back onto the
+// screen when it went beyond it. Other widgets are left as they are.
+void fitWindowToContents(QWidget* window);
 
 // The language state of a form or frame, for the form to inherit beside its
 // widget class and to call from its event handlers:
@@ -121,7 +130,8 @@ public:
     QString FormFontName;
 
     // A show (not one the window system makes, such as a restore):
-    // FormLanguageIsArabic := SwitchFormLanguage(form, FormLanguageIsArabic, FormFontName).
+    // FormLanguageIsArabic := SwitchFormLanguage(form, FormLanguageIsArabic, FormFontName);
+    // when that changed the form's language, fitWindowToContents(form).
     void onShow(QWidget* form, const QShowEvent* event);
     // RESET_FORM_LANGUAGE: WParam 1, FormLanguageIsArabic := false and
     // resetFormToEnglish; WParam 2, FormLanguageIsArabic := true only (the

@@ -15,7 +15,7 @@ TfmUserLogin::TfmUserLogin(QWidget* parent)
       m_password(new PasswordEdit(QStringLiteral("edPasWrd")))
 {
     setObjectName(QStringLiteral("fmUserLogin"));
-    setWindowTitle(QStringLiteral("Password Form"));
+    setWindowTitle(QStringLiteral("Login"));
     m_userId->setObjectName(QStringLiteral("Edit1"));
 
     auto* buttons = new QDialogButtonBox;
@@ -33,6 +33,8 @@ TfmUserLogin::TfmUserLogin(QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("Database password")));
     layout->addWidget(m_password);
     layout->addWidget(buttons);
+    // Room for a caption such as "Company: " and the book's name.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 42);
 }
 
 TfmUserLogin::~TfmUserLogin() = default;

@@ -8,7 +8,7 @@
 class QLineEdit;
 class PasswordEdit;
 
-// The login dialog ("Password Form"): a database user id ("Edit1") and its
+// The login dialog (title "Login"): a database user id ("Edit1") and its
 // password ("edPasWrd", masked). "&Ok" accepts, "&Cancel" rejects; the caller
 // reads userId() and password() after Accepted and sets the caption it wants.
 // The password stays in memory: the dialog never stores it. It switches its

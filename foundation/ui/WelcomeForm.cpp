@@ -21,7 +21,7 @@ const char* const WelcomeText =
 TfmWelcome::TfmWelcome(QWidget* parent) : QDialog(parent), m_text(new QTextBrowser)
 {
     setObjectName(QStringLiteral("fmWelcome"));
-    setWindowTitle(QStringLiteral("Welcome Screen Form"));
+    setWindowTitle(QStringLiteral("Welcome"));
     auto* welcome = new QLabel(QStringLiteral("Welcome"));
     QFont big = welcome->font();
     big.setPointSize(big.pointSize() * 2);

@@ -6,7 +6,7 @@
 
 class QTextBrowser;
 
-// The welcome screen ("Welcome Screen Form"), shown once on the first run:
+// The welcome screen (title "Welcome"), shown once on the first run:
 // the maker's name and line of work, a welcome text ("welcomeText"), and
 // "&Ok". It switches its language when shown and takes the language message
 // (FormLanguage); the welcome text follows: the Arabic text while the form

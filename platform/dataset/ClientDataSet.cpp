@@ -6,6 +6,7 @@
 #include "platform/dataset/FieldValue.h"
 
 #include <algorithm>
+#include <limits>
 
 ClientDataSetPrivate::ClientDataSetPrivate(ClientDataSet* owner) : q(owner) {}
 
@@ -68,7 +69,11 @@ ClientDataSet::~ClientDataSet()
     if (d->master)
         std::erase(d->master->d->details, d.get());
     for (ClientDataSetPrivate* detail : d->details) {
+        // The detail shows every row again when it is next read.
         detail->master = nullptr;
+        detail->linkParts = 0;
+        detail->linkValues.clear();
+        detail->linkEmpty = false;
         detail->invalidateView();
     }
     d->detachStore();
@@ -151,15 +156,11 @@ Field& ClientDataSet::field(int index) const
 
 Field* ClientDataSet::findField(const QString& name) const
 {
-    for (const auto& f : d->fields) {
-        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    }
-    for (const auto& f : d->aggFields) {
-        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    }
-    return nullptr;
+    const auto nameOf = [](const std::unique_ptr<Field>& f) { return f->fieldName(); };
+    if (const int i = indexOfName(d->fields, name, nameOf); i >= 0)
+        return d->fields[size_t(i)].get();
+    const int i = indexOfName(d->aggFields, name, nameOf);
+    return i < 0 ? nullptr : d->aggFields[size_t(i)].get();
 }
 
 Field& ClientDataSet::fieldByName(const QString& name) const
@@ -179,12 +180,12 @@ void ClientDataSetPrivate::prepareViews()
     state = DataSetState::Browse;
     filterReady = false;
     if (filtered) {
-        filterExpression = Expression::parse(filterText, resolver());
+        filterExpression = parseFilter(filterText);
         filterReady = true;
     }
     rebuildOrder();
-    linkEmpty = master && (!master->active() || master->d->activeKey() == NoRow);
-    linkValues = master && !linkEmpty ? currentLinkValues() : std::vector<QVariant>();
+    linkEmpty = linkParts > 0 && masterHasNoRecord();
+    linkValues = linkParts > 0 && !linkEmpty ? currentLinkValues() : std::vector<QVariant>();
     invalidateView();
     ensureView();
 }
@@ -205,9 +206,8 @@ void ClientDataSet::open()
     if (active())
         return;
     d->fire(beforeOpen);
-    if (d->provider) {
-        DataPacket packet = d->provider->fetch(*this);
-        d->installPacket(std::move(packet));
+    if (d->liveProvider()) {
+        d->installPacket(d->fetchFirstPacket());
     } else if (!d->store) {
         ClientDataSetPrivate::fail(QStringLiteral("Missing data provider or data packet"));
     }
@@ -276,6 +276,7 @@ void ClientDataSet::last()
     d->checkActive();
     checkBrowseMode();
     d->ensureView();
+    d->fetchUntil(std::numeric_limits<int>::max());
     d->scrollTo(int(d->view.size()) - 1);
     d->eof = true;
     d->bof = d->view.empty();
@@ -296,9 +297,11 @@ int ClientDataSet::moveBy(int distance)
     d->checkActive();
     checkBrowseMode();
     d->ensureView();
-    const int size = int(d->view.size());
     const int from = d->pos;
     const int target = from + distance;
+    if (distance > 0)
+        d->fetchUntil(target);
+    const int size = int(d->view.size());
     const int to = size == 0 ? -1 : std::clamp(target, 0, size - 1);
     if (to != from)
         d->scrollTo(to);
@@ -572,6 +575,7 @@ void ClientDataSet::deleteRecord()
     d->fire(beforeDelete);
     d->fire(beforeScroll);
     d->discardEdit();
+    d->deleteNestedRows();
     const bool wasLast = d->pos == int(d->view.size()) - 1;
     d->operating = true;
     try {
@@ -712,12 +716,13 @@ void ClientDataSet::setProviderName(const QString& name)
 
 DataProvider* ClientDataSet::provider() const
 {
-    return d->provider;
+    return d->liveProvider();
 }
 
 void ClientDataSet::setProvider(DataProvider* provider)
 {
-    d->provider = provider;
+    d->providerRef = provider;
+    d->providerLifetime = provider ? provider->lifetime() : std::weak_ptr<const int>();
 }
 
 QVariant ClientDataSet::param(const QString& name) const
@@ -737,11 +742,89 @@ QVariantMap ClientDataSet::params() const
 
 int ClientDataSet::applyUpdates(int maxErrors)
 {
-    if (!d->provider)
+    if (!d->liveProvider())
         ClientDataSetPrivate::fail(QStringLiteral("Missing data provider"));
     checkBrowseMode();
     d->fire(beforeApplyUpdates);
-    const int errors = d->provider->applyUpdates(*this, maxErrors);
+    const int errors = d->nested.empty() ? d->liveProvider()->applyUpdates(*this, maxErrors) : d->applyWithNested(maxErrors);
     d->fire(afterApplyUpdates);
     return errors;
+}
+
+// ---------------------------------------------------------------------------
+// Nested details
+
+void ClientDataSet::addNestedDetail(ClientDataSet& detail)
+{
+    if (detail.masterSource() != this)
+        ClientDataSetPrivate::fail(QStringLiteral("A nested detail must have this dataset as its master source"));
+    if (std::find(d->nested.begin(), d->nested.end(), &detail) == d->nested.end())
+        d->nested.emplace_back(&detail);
+}
+
+void ClientDataSet::removeNestedDetail(ClientDataSet& detail)
+{
+    std::erase(d->nested, &detail);
+}
+
+QList<ClientDataSet*> ClientDataSet::nestedDetails() const
+{
+    QList<ClientDataSet*> list;
+    for (const QPointer<ClientDataSet>& detail : d->nested) {
+        if (detail)
+            list.append(detail);
+    }
+    return list;
+}
+
+int ClientDataSetPrivate::applyPartOf(ApplyPart part, int maxErrors)
+{
+    const ApplyPart previous = std::exchange(applyPart, part);
+    try {
+        const int errors = q->changeCount() > 0 ? liveProvider()->applyUpdates(*q, maxErrors) : 0;
+        applyPart = previous;
+        return errors;
+    } catch (...) {
+        applyPart = previous;
+        throw;
+    }
+}
+
+// The master's new and changed rows before the detail rows that may refer
+// to them; the master's deleted rows after the detail rows deleted with them.
+int ClientDataSetPrivate::applyWithNested(int maxErrors)
+{
+    if (const int errors = applyPartOf(ApplyPart::InsertsAndChanges, maxErrors))
+        return errors;
+    for (ClientDataSet* detail : q->nestedDetails()) {
+        if (detail->changeCount() == 0)
+            continue;
+        if (const int errors = detail->applyUpdates(maxErrors))
+            return errors;
+    }
+    return applyPartOf(ApplyPart::Deletes, maxErrors);
+}
+
+// The detail rows of the record being deleted go with it.
+void ClientDataSetPrivate::deleteNestedRows()
+{
+    for (ClientDataSet* detail : q->nestedDetails()) {
+        ClientDataSetPrivate& dd = *detail->d;
+        if (!detail->active() || dd.master != q || dd.linkParts == 0)
+            continue;
+        detail->checkBrowseMode();
+        const std::vector<QVariant> key = dd.currentLinkValues();
+        SortedRows& rows = *dd.store->sortedRows(dd.order);
+        dd.store->ensureBuilt(rows);
+        std::vector<RowId> linked;
+        for (RowId r : rows.rows) {
+            if (dd.store->compareRowToKey(dd.order, r, key.data(), int(key.size())) == 0)
+                linked.push_back(r);
+        }
+        dd.operating = true;
+        for (RowId r : linked)
+            dd.store->deleteRow(r);
+        dd.operating = false;
+        dd.resyncKeepingCurrent();
+    }
 }

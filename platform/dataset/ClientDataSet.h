@@ -41,14 +41,20 @@
 //   AddIndex(name, fields, [ixUnique..])   addIndex(name, fields, IndexOption::Unique | ...)
 //   SetRange([..], [..]) / CancelRange     setRange({..}, {..}) / cancelRange()
 //   Filter / Filtered / OnFilterRecord     setFilter("...") / setFiltered(true) / onFilterRecord
+//   FilterOptions ([foCaseInsensitive])    setFilterOptions(FilterOption::CaseInsensitive)
 //   MasterSource / MasterFields            setMasterSource(&master) / setMasterFields("A;B")
-//   Aggregates.Add / AggregatesActive      addAggregate(name, expr) / setAggregatesActive()
+//                                          (setDetailFields("C;D") where the names differ)
+//   Aggregates.Add / AggregatesActive      addAggregate(name, expr, level, index) / setAggregatesActive()
+//   GetGroupState(Level)                   groupState(level) (GroupPosition::First | ...)
 //   CloneCursor(src, Reset, KeepSettings)  cloneCursor(src, reset, keepSettings)
 //   LogChanges / ChangeCount               setLogChanges() / changeCount()
 //   UpdateStatus                           updateStatus()
 //   Delta                                  delta() (a DataPacket; setData() it into a dataset to walk it)
 //   MergeChangeLog / CancelUpdates         mergeChangeLog() / cancelUpdates()
 //   RevertRecord / SavePoint               revertRecord() / savePoint() setSavePoint()
+//   UndoLastChange(True)                   undoLastChange(true)
+//   PacketRecords / GetNextPacket          setPacketRecords(n) / getNextPacket() (fetchOnDemand())
+//   IndexDefs.Find('IX').Fields            indexFields("IX")
 //   cds.Data := other.Data                 setData(other.data())
 //   SaveToFile(f, dfXML) / LoadFromFile    saveToFile(f, DataFormat::Xml) / loadFromFile(f)
 //   ProviderName / ApplyUpdates(n)         setProviderName() setProvider() / applyUpdates(n)
@@ -188,30 +194,50 @@ public:
                   const QString& descFields = {}, const QString& caseInsFields = {});
     void deleteIndex(const QString& name);
     QStringList indexNames() const;
+    // The fields of a named index ("A;B"); raises "Index 'X' not found".
+    QString indexFields(const QString& name) const;
     // Keeps the rows whose leading fields of the current order lie between
     // the two keys (inclusive; fewer values than fields compare the leading ones).
     void setRange(const QVariantList& startValues, const QVariantList& endValues);
     void cancelRange();
 
-    // Filters: the expression and the handler both must accept a row.
+    // Filters: the expression (Expression.h; code builds it with
+    // FilterBuilder) and the handler both must accept a row.
     QString filter() const;
     void setFilter(const QString& expression);
     bool filtered() const;
     void setFiltered(bool filtered);
+    // Text compared without letter case; 'abc*' taken as it stands rather
+    // than as a prefix.
+    FilterOptions filterOptions() const;
+    void setFilterOptions(FilterOptions options);
 
-    // Master/detail: this dataset keeps the rows whose detail fields (the
-    // leading fields of its current order, else the same names) equal the
-    // master fields of the master's current record.
+    // Master/detail: this dataset keeps the rows whose detail fields equal
+    // the master fields of the master's current record. The detail fields
+    // are those given, else the fields named as the master fields; the
+    // current index serves the link when it leads with them, otherwise they
+    // go before its fields. A link that would pair master fields with index
+    // fields of other names is refused unless the detail fields name them.
+    // No master, or no master fields, shows every row again.
     ClientDataSet* masterSource() const;
     void setMasterSource(ClientDataSet* master);
     QString masterFields() const;
     void setMasterFields(const QString& fieldNames);
+    QString detailFields() const;
+    void setDetailFields(const QString& fieldNames);
 
-    // Aggregates over the rows of the view, current after every change.
-    Field& addAggregate(const QString& name, const QString& expression);
+    // Aggregates over the rows of the view, current after every change;
+    // with a grouping level, over the active record's group of the index
+    // (see Field::groupingLevel). Sum, Min, Max and Avg over no row read null.
+    Field& addAggregate(const QString& name, const QString& expression, int groupingLevel = 0,
+                        const QString& indexName = {});
     QList<Field*> aggregateFields() const;
     bool aggregatesActive() const;
     void setAggregatesActive(bool active);
+    // Where the current record stands among the rows of the view that share
+    // the first `level` fields of the current order with it (level 0: all
+    // rows of the view). Empty when there is no current record.
+    GroupPositions groupState(int level) const;
 
     // Clones: a cursor over source's rows with its own position, filter
     // and order. reset false takes source's filter, order and range, and its
@@ -229,6 +255,10 @@ public:
     void cancelUpdates();
     // Undoes every change of the current row; false when it had none.
     bool revertRecord();
+    // Undoes the last change of the log (a posted edit, an insert or a
+    // delete); with followChange the cursor goes to the row it touched.
+    // False when the log is empty.
+    bool undoLastChange(bool followChange);
     int savePoint() const;
     // Undoes the changes made after the save point was taken.
     void setSavePoint(int savePoint);
@@ -264,14 +294,45 @@ public:
     // Provider.
     QString providerName() const;
     void setProviderName(const QString& name);
+    // The provider while it exists: one destroyed since reads as none.
     DataProvider* provider() const;
     void setProvider(DataProvider* provider);
     QVariant param(const QString& name) const;
     void setParam(const QString& name, const QVariant& value);
     QVariantMap params() const;
+    // Fetching in packets: opening (and refresh) asks the provider for
+    // packetRecords() rows (-1, the default: every row; 0: the field
+    // definitions alone); getNextPacket() adds the next packet at the end
+    // and returns its rows. With fetch on demand (the default) moving past
+    // the last fetched row fetches the next packet, and last(), locate() and
+    // lookup() fetch every row first.
+    int packetRecords() const;
+    void setPacketRecords(int count);
+    bool fetchOnDemand() const;
+    void setFetchOnDemand(bool on);
+    bool hasMoreRows() const;
+    int getNextPacket();
     // Posts a pending edit, runs the apply-updates handlers around the
-    // provider's apply and returns the number of refused rows.
+    // provider's apply and returns the number of refused rows. With nested
+    // details it applies in three parts (see addNestedDetail) and stops at
+    // the first part that has refused rows, returning their number.
     int applyUpdates(int maxErrors);
+
+    // Nested details: rows that belong to this dataset's rows, as a
+    // project's team belongs to the project and an equation's operands to
+    // the equation. They are kept as a master/detail pair, each dataset
+    // with its own provider, change log and flat data packets: the detail
+    // is linked to this dataset (setMasterSource, setMasterFields) and then
+    // declared here. Deleting a record here deletes the detail rows linked
+    // to it. applyUpdates() here applies this dataset's inserted and changed
+    // rows first, then each nested detail's change log, then this dataset's
+    // deleted rows: a new master row is in the database before its detail
+    // rows, and detail rows leave before their master. Each part goes
+    // through the provider's apply; inside a DbTransactionScope the parts
+    // commit or roll back together (without one, each commits on its own).
+    void addNestedDetail(ClientDataSet& detail);
+    void removeNestedDetail(ClientDataSet& detail);
+    QList<ClientDataSet*> nestedDetails() const;
 
     // Screens.
     void addObserver(DataSetObserver* observer);

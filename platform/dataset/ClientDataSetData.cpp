@@ -49,6 +49,40 @@ std::vector<const DataStore::LogEntry*> firstEntries(const DataStore& store)
     return firsts;
 }
 
+// Brings the values of a packet's rows to their fields' types: values of
+// another type are converted, and so are values of types narrower than
+// their variant (small integers, bytes, decimals), to check them.
+class PacketValues {
+public:
+    explicit PacketValues(const QList<FieldDef>& fields) : m_fields(fields)
+    {
+        for (const FieldDef& def : fields) {
+            m_types.push_back(FieldValue::valueType(def.type));
+            m_narrow.push_back(def.type == FieldType::SmallInt || def.type == FieldType::Byte
+                               || def.type == FieldType::Decimal || def.type == FieldType::Single);
+        }
+    }
+
+    void convert(DataPacket::Row& row) const
+    {
+        const int columns = int(m_fields.size());
+        if (int(row.values.size()) != columns)
+            throw AppError(QStringLiteral("a row has %1 values for %2 fields").arg(row.values.size()).arg(columns));
+        for (int c = 0; c < columns; ++c) {
+            QVariant& v = row.values[size_t(c)];
+            if (v.isValid() && (m_narrow[size_t(c)] || v.metaType() != m_types[size_t(c)])) {
+                const FieldDef& def = m_fields[c];
+                v = FieldValue::convert(v, def.type, def.size, def.scale, def.name);
+            }
+        }
+    }
+
+private:
+    const QList<FieldDef>& m_fields;
+    std::vector<QMetaType> m_types;
+    std::vector<bool> m_narrow;
+};
+
 std::vector<QVariant> originalOf(const DataStore& store, const DataStore::LogEntry& first, int columns)
 {
     const QVariant* cells = first.kind == DataStore::ChangeKind::Modify ? first.before.data() : store.rowCells(first.row);
@@ -127,28 +161,12 @@ std::shared_ptr<DataStore> ClientDataSetPrivate::storeFromPacket(DataPacket&& pa
     s->cells.reserve(packet.rows.size() * size_t(stride));
     s->rows.reserve(packet.rows.size());
 
-    // Values of another type are converted; so are values of types narrower
-    // than their variant (small integers, bytes, decimals), to check them.
-    std::vector<QMetaType> valueTypes;
-    std::vector<bool> narrow;
-    for (const FieldDef& def : packet.fields) {
-        valueTypes.push_back(FieldValue::valueType(def.type));
-        narrow.push_back(def.type == FieldType::SmallInt || def.type == FieldType::Byte
-                         || def.type == FieldType::Decimal || def.type == FieldType::Single);
-    }
+    const PacketValues values(packet.fields);
     std::vector<DataStore::LogEntry> entries; // with changeIndex in seq until sorted
     const DataPacket::Row* pendingOriginal = nullptr;
     qint64 order = 0;
     for (DataPacket::Row& row : packet.rows) {
-        if (int(row.values.size()) != columns)
-            fail(QStringLiteral("a row has %1 values for %2 fields").arg(row.values.size()).arg(columns));
-        for (int c = 0; c < columns; ++c) {
-            QVariant& v = row.values[size_t(c)];
-            if (v.isValid() && (narrow[size_t(c)] || v.metaType() != valueTypes[size_t(c)])) {
-                const FieldDef& def = packet.fields[c];
-                v = FieldValue::convert(v, def.type, def.size, def.scale, def.name);
-            }
-        }
+        values.convert(row);
         if (row.state == RowState::Original && !packet.isDelta) {
             pendingOriginal = &row;
             continue;
@@ -163,6 +181,8 @@ std::shared_ptr<DataStore> ClientDataSetPrivate::storeFromPacket(DataPacket&& pa
             DataStore::DeltaInfo delta;
             delta.state = row.state;
             delta.changed = row.changed;
+            if (row.state == RowState::Modified)
+                delta.changed.resize(columns); // a packet may leave out the bits of unchanged fields
             if (row.state == RowState::Modified) {
                 const auto previous = s->deltaRows.find(id - 1);
                 if (previous != s->deltaRows.end() && previous->second.state == RowState::Original) {
@@ -246,10 +266,7 @@ void ClientDataSetPrivate::adoptPacketFields(const QList<FieldDef>& defs)
     for (const FieldDef& def : defs) {
         if (ownDefs && fieldDefs.indexOf(def.name) < 0)
             continue;
-        auto it = std::find_if(others.begin(), others.end(), [&](const auto& f) {
-            return f->m_name.compare(def.name, Qt::CaseInsensitive) == 0;
-        });
-        if (it != others.end())
+        if (indexOfName(others, def.name, [](const auto& f) { return f->m_name; }) >= 0)
             continue;
         auto f = std::unique_ptr<Field>(new Field(*q, def.name, def.type, def.size, FieldKind::Data));
         f->m_scale = def.scale;
@@ -271,14 +288,14 @@ void ClientDataSetPrivate::adoptPacketFields(const QList<FieldDef>& defs)
     }
 }
 
-void ClientDataSetPrivate::runInternalCalcOnAllRows()
+void ClientDataSetPrivate::runInternalCalcOnRows(RowId from, RowId to)
 {
     const bool hasInternal = std::any_of(fields.begin(), fields.end(), [](const auto& f) {
         return f->m_kind == FieldKind::InternalCalc;
     });
     if (!hasInternal || !q->onCalcFields)
         return;
-    for (RowId r = 0; r < store->rowCount(); ++r) {
+    for (RowId r = from; r < to; ++r) {
         if (store->rows[size_t(r)].alive) {
             ReadRowScope scope(*this, r, DataSetState::InternalCalc);
             q->onCalcFields(*q);
@@ -297,7 +314,7 @@ void ClientDataSetPrivate::installPacket(DataPacket&& packet)
     adoptPacketFields(defs);
     attachStore(std::move(s));
     bindFields();
-    runInternalCalcOnAllRows();
+    runInternalCalcOnRows(0, store->rowCount());
     notify(DataSetEvent::LayoutChanged);
 }
 
@@ -344,9 +361,7 @@ void ClientDataSet::createDataSet()
     if (defs.empty())
         ClientDataSetPrivate::fail(QStringLiteral("No fields defined"));
     for (const auto& f : d->fields) {
-        const bool defined = std::any_of(defs.begin(), defs.end(), [&](const FieldDef& def) {
-            return def.name.compare(f->fieldName(), Qt::CaseInsensitive) == 0;
-        });
+        const bool defined = indexOfName(defs, f->fieldName(), [](const FieldDef& def) { return def.name; }) >= 0;
         if (f->fieldKind() == FieldKind::Data && !defined)
             ClientDataSetPrivate::fail(QStringLiteral("Field '%1' not found").arg(f->fieldName()));
     }
@@ -430,6 +445,8 @@ DataPacket ClientDataSet::delta() const
         const RowId r = first->row;
         const DataStore::RowInfo& info = s.rows[size_t(r)];
         const QVariant* cells = s.rowCells(r);
+        if (!d->inApplyPart(info.status))
+            continue;
         if (info.alive && info.status == UpdateStatus::Modified) {
             std::vector<QVariant> original = originalOf(s, *first, columns);
             DataPacket::Row changedRow{std::vector<QVariant>(size_t(columns)), RowState::Modified, index, QBitArray(columns), r};
@@ -489,7 +506,7 @@ void ClientDataSet::loadFromFile(const QString& fileName)
 void ClientDataSet::refresh()
 {
     d->checkActive();
-    if (!d->provider)
+    if (!d->liveProvider())
         ClientDataSetPrivate::fail(QStringLiteral("Missing data provider"));
     checkBrowseMode();
     if (changeCount() > 0)
@@ -504,8 +521,7 @@ void ClientDataSet::refresh()
         }
     }
     const int oldRecNo = recNo();
-    DataPacket packet = d->provider->fetch(*this);
-    d->installPacket(std::move(packet));
+    d->installPacket(d->fetchFirstPacket());
     d->prepareViews();
     const int at = keyNames.isEmpty() || keyValues.contains(QVariant())
         ? -1
@@ -513,6 +529,92 @@ void ClientDataSet::refresh()
     d->setPosition(at >= 0 ? at : oldRecNo - 1);
     d->fire(afterRefresh);
     d->notify(DataSetEvent::DataSetChanged);
+}
+
+// ---------------------------------------------------------------------------
+// Fetching in packets
+
+DataPacket ClientDataSetPrivate::fetchFirstPacket()
+{
+    DataProvider& provider = *liveProvider();
+    DataPacket packet = packetRecords < 0 ? provider.fetch(*q) : provider.fetchPacket(*q, packetRecords, true);
+    // A provider that gave more than asked gave every row.
+    moreRows = packetRecords >= 0 && qsizetype(packet.rows.size()) == qsizetype(packetRecords)
+        && !(packetRecords == 0 && !packet.rows.empty());
+    return packet;
+}
+
+int ClientDataSetPrivate::appendPacket(DataPacket&& packet)
+{
+    if (packet.rows.empty())
+        return 0;
+    bool fits = packet.fields.size() == store->packetColumns;
+    for (int c = 0; fits && c < store->packetColumns; ++c)
+        fits = sameName(packet.fields[c].name, store->columns[size_t(c)].name) && packet.fields[c].type == store->columns[size_t(c)].type;
+    if (!fits)
+        fail(QStringLiteral("The next rows from the provider do not fit the dataset's fields"));
+    const PacketValues values(packet.fields);
+    for (DataPacket::Row& row : packet.rows) {
+        values.convert(row);
+        if (row.state != RowState::Unmodified)
+            fail(QStringLiteral("The next rows from the provider carry changes"));
+    }
+    const RowId first = store->rowCount();
+    std::vector<std::vector<QVariant>> rows;
+    for (DataPacket::Row& row : packet.rows) {
+        row.values.resize(size_t(store->stride()));
+        rows.push_back(std::move(row.values));
+    }
+    operating = true;
+    store->appendBaseRows(std::move(rows));
+    operating = false;
+    runInternalCalcOnRows(first, store->rowCount());
+    resyncKeepingCurrent();
+    return int(packet.rows.size());
+}
+
+void ClientDataSetPrivate::fetchUntil(int rows)
+{
+    while (moreRows && fetchOnDemand && int(view.size()) <= rows) {
+        q->getNextPacket();
+        ensureView();
+    }
+}
+
+int ClientDataSet::packetRecords() const
+{
+    return d->packetRecords;
+}
+
+void ClientDataSet::setPacketRecords(int count)
+{
+    d->packetRecords = count < 0 ? -1 : count;
+}
+
+bool ClientDataSet::fetchOnDemand() const
+{
+    return d->fetchOnDemand;
+}
+
+void ClientDataSet::setFetchOnDemand(bool on)
+{
+    d->fetchOnDemand = on;
+}
+
+bool ClientDataSet::hasMoreRows() const
+{
+    return active() && d->moreRows && d->liveProvider();
+}
+
+int ClientDataSet::getNextPacket()
+{
+    d->checkActive();
+    if (!hasMoreRows())
+        return 0;
+    const int asked = d->packetRecords > 0 ? d->packetRecords : -1;
+    const int count = d->appendPacket(d->liveProvider()->fetchPacket(*this, asked, false));
+    d->moreRows = asked > 0 && count == asked;
+    return count;
 }
 
 // ---------------------------------------------------------------------------
@@ -532,7 +634,22 @@ void ClientDataSet::setLogChanges(bool on)
 
 int ClientDataSet::changeCount() const
 {
-    return d->store ? d->store->changeCount : 0;
+    if (!d->store)
+        return 0;
+    if (d->applyPart == ClientDataSetPrivate::ApplyPart::All)
+        return d->store->changeCount;
+    return int(std::count_if(d->store->rows.begin(), d->store->rows.end(), [&](const DataStore::RowInfo& info) {
+        return info.status != UpdateStatus::Unmodified && d->inApplyPart(info.status);
+    }));
+}
+
+bool ClientDataSetPrivate::inApplyPart(UpdateStatus status) const
+{
+    switch (applyPart) {
+    case ApplyPart::InsertsAndChanges: return status != UpdateStatus::Deleted;
+    case ApplyPart::Deletes: return status == UpdateStatus::Deleted;
+    default: return true;
+    }
 }
 
 RowId ClientDataSetPrivate::changeRow()
@@ -599,7 +716,10 @@ QVariant ClientDataSetPrivate::newValue(const Field& field)
     case RowState::Modified:
     case RowState::Original: {
         const RowId changedRow = info.state == RowState::Modified ? row : info.peer;
-        if (changedRow < 0 || !store->deltaRows.at(changedRow).changed.testBit(field.m_slot))
+        if (changedRow < 0)
+            return {};
+        const QBitArray& bits = store->deltaRows.at(changedRow).changed;
+        if (field.m_slot >= bits.size() || !bits.testBit(field.m_slot))
             return {};
         return store->rowCells(changedRow)[field.m_slot];
     }
@@ -637,7 +757,15 @@ void ClientDataSet::mergeChangeLog()
 {
     d->checkActive();
     checkBrowseMode();
-    d->store->mergeAll();
+    if (d->applyPart == ClientDataSetPrivate::ApplyPart::All) {
+        d->store->mergeAll();
+    } else {
+        for (RowId r = 0; r < d->store->rowCount(); ++r) {
+            const UpdateStatus status = d->store->rows[size_t(r)].status;
+            if (status != UpdateStatus::Unmodified && d->inApplyPart(status))
+                d->store->mergeRow(r);
+        }
+    }
     d->notify(DataSetEvent::RecordChanged);
 }
 
@@ -650,6 +778,24 @@ void ClientDataSet::cancelUpdates()
     d->store->undoFrom(0);
     d->operating = false;
     d->resyncKeepingCurrent();
+}
+
+bool ClientDataSet::undoLastChange(bool followChange)
+{
+    d->checkActive();
+    cancel();
+    if (d->store->log.empty())
+        return false;
+    const DataStore::LogEntry& last = d->store->log.back();
+    const RowId row = last.row;
+    d->operating = true;
+    d->store->undoFrom(last.seq);
+    d->operating = false;
+    d->resyncKeepingCurrent();
+    const int at = followChange ? d->posOf(row) : -1;
+    if (at >= 0 && at != d->pos)
+        d->scrollTo(at);
+    return true;
 }
 
 bool ClientDataSet::revertRecord()

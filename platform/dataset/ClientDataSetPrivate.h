@@ -7,6 +7,8 @@
 #include "platform/dataset/DataStore.h"
 #include "platform/dataset/Expression.h"
 
+#include <QPointer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,7 @@ public:
     std::shared_ptr<SortedRows> source; // the store's rows in the view's order
     OrderSpec order;                    // master link parts, then the index parts
     int linkParts = 0;
+    int linkPrefix = 0;                 // link parts put before the index parts (0: the index leads with them)
     QString indexFieldNames;
     QString indexName;
     int pos = -1;
@@ -54,8 +57,10 @@ public:
     // Filter.
     QString filterText;
     bool filtered = false;
+    FilterOptions filterOptions;
     Expression filterExpression;
     bool filterReady = false;
+    Expression parseFilter(const QString& text) const;
 
     // Range on the index parts after the link parts.
     bool rangeActive = false;
@@ -69,8 +74,9 @@ public:
     // Master/detail.
     ClientDataSet* master = nullptr;
     QString masterFieldNames;
+    QString detailFieldNames;
     std::vector<QVariant> linkValues;
-    bool linkEmpty = false; // the master has no current record: no rows
+    bool linkEmpty = false; // linked to a master without a current record: no rows
     std::vector<ClientDataSetPrivate*> details;
 
     // Reads inside filter and calculation passes.
@@ -87,16 +93,36 @@ public:
         bool parsed = false;
         quint64 dataVersion = 0;
         quint64 viewVersion = 0;
+        std::pair<int, int> run{-1, -1}; // the view positions [first, end) the value covers
         QVariant value;
     };
     std::vector<AggregateState> aggregates;
+    void forgetAggregate(const Field& field);
+    // The positions [first, end) of the view's rows that share the leading
+    // `parts` key parts of the order with the key's cells.
+    std::pair<int, int> runOf(const QVariant* cells, int parts) const;
+
+    // Nested details and the parts an apply goes in (applyUpdates): while
+    // a part is being applied, delta(), changeCount() and mergeChangeLog()
+    // cover only its rows.
+    std::vector<QPointer<ClientDataSet>> nested;
+    enum class ApplyPart { All, InsertsAndChanges, Deletes };
+    ApplyPart applyPart = ApplyPart::All;
+    bool inApplyPart(UpdateStatus status) const;
+    int applyWithNested(int maxErrors);
+    int applyPartOf(ApplyPart part, int maxErrors);
+    void deleteNestedRows();
 
     // Screens and provider.
     std::vector<DataSetObserver*> observers;
     int disableCount = 0;
     bool changedWhileDisabled = false;
     QString providerName;
-    DataProvider* provider = nullptr;
+    // The provider while it exists (a provider made for one print and freed
+    // leaves no dangling pointer behind).
+    DataProvider* liveProvider() const { return providerLifetime.expired() ? nullptr : providerRef; }
+    DataProvider* providerRef = nullptr;
+    std::weak_ptr<const int> providerLifetime;
     QVariantMap params;
 
     // StoreCursor
@@ -138,6 +164,13 @@ public:
     void resyncToFirst();
     void resyncKeepingCurrent();
     void masterChanged();
+    bool masterHasNoRecord() const;
+    void addLinkParts(const std::vector<KeyPart>& indexParts);
+    // Rebuilds the order and the rows after a change of the master link;
+    // undo() puts the old link back when the new one cannot be built.
+    void relink(const std::function<void()>& undo);
+    // Sets the master or detail field names and relinks.
+    void setLinkNames(QString& names, const QString& value);
     std::vector<QVariant> currentLinkValues() const;
 
     // Moving.
@@ -167,7 +200,16 @@ public:
     std::vector<QVariant> convertRowValues(const QVariantList& values) const;
     void prepareViews();
     void openWithStore();
-    void runInternalCalcOnAllRows();
+    void runInternalCalcOnRows(RowId from, RowId to);
+
+    // Fetching in packets.
+    int packetRecords = -1; // rows a packet holds; -1: every row at once
+    bool fetchOnDemand = true;
+    bool moreRows = false;  // the provider may have rows not fetched yet
+    DataPacket fetchFirstPacket();
+    int appendPacket(DataPacket&& packet);
+    // Fetches on demand until the view holds more than `rows` rows or no more come.
+    void fetchUntil(int rows);
 
     // Change state of the active record.
     RowId changeRow();

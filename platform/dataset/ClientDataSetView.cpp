@@ -8,6 +8,7 @@
 #include "platform/dataset/FieldValue.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -185,6 +186,26 @@ QVariant ClientDataSetPrivate::lookupValue(const Field& field)
     return target->lookup(field.m_lookupKeyFields, keyValues, field.m_lookupResultField);
 }
 
+void ClientDataSetPrivate::forgetAggregate(const Field& field)
+{
+    if (field.m_kind == FieldKind::Aggregate && field.m_calcSlot >= 0 && size_t(field.m_calcSlot) < aggregates.size())
+        aggregates[size_t(field.m_calcSlot)] = {};
+}
+
+std::pair<int, int> ClientDataSetPrivate::runOf(const QVariant* cells, int parts) const
+{
+    std::vector<QVariant> key;
+    for (int i = 0; i < parts; ++i)
+        key.push_back(cells[order.parts[size_t(i)].column]);
+    const auto lo = std::lower_bound(view.begin(), view.end(), 0, [&](RowId r, int) {
+        return store->compareRowToKey(order, r, key.data(), parts) < 0;
+    });
+    const auto hi = std::upper_bound(lo, view.end(), 0, [&](int, RowId r) {
+        return store->compareRowToKey(order, r, key.data(), parts) > 0;
+    });
+    return {int(lo - view.begin()), int(hi - view.begin())};
+}
+
 QVariant ClientDataSetPrivate::aggregateValue(const Field& field)
 {
     if (!aggregatesActive || state == DataSetState::Inactive)
@@ -196,35 +217,44 @@ QVariant ClientDataSetPrivate::aggregateValue(const Field& field)
         a.dataVersion = 0;
     }
     ensureView();
-    if (a.dataVersion == g_dataVersion && a.viewVersion == viewVersion)
+    std::pair<int, int> run{0, int(view.size())};
+    if (field.m_groupingLevel > 0) {
+        if (!field.m_indexName.isEmpty() && !sameName(field.m_indexName, indexName))
+            return {};
+        const int parts = linkPrefix + field.m_groupingLevel;
+        if (parts > int(order.parts.size()))
+            fail(QStringLiteral("The grouping level %1 of field '%2' is deeper than the fields of the current order")
+                     .arg(field.m_groupingLevel).arg(field.m_name));
+        const QVariant* cells = cellsOf(activeKey());
+        if (!cells)
+            return {};
+        run = runOf(cells, parts);
+    }
+    if (a.dataVersion == g_dataVersion && a.viewVersion == viewVersion && a.run == run)
         return a.value;
     const quint64 version = g_dataVersion;
     a.expression.reset();
-    for (RowId row : view)
-        a.expression.accumulate(RowAdaptor(*this, row));
+    for (int p = run.first; p < run.second; ++p)
+        a.expression.accumulate(RowAdaptor(*this, view[size_t(p)]));
     a.value = a.expression.result();
     a.dataVersion = version;
     a.viewVersion = viewVersion;
+    a.run = run;
     return a.value;
 }
 
 ExpressionFieldResolver ClientDataSetPrivate::resolver() const
 {
     return [this](const QString& name) {
-        for (const auto& f : fields) {
-            if (f->m_name.compare(name, Qt::CaseInsensitive) == 0)
-                return ExpressionField{f->m_index, FieldValue::valueType(f->m_type)};
-        }
-        return ExpressionField{};
+        const int i = indexOfName(fields, name, [](const std::unique_ptr<Field>& f) { return f->m_name; });
+        return i < 0 ? ExpressionField{} : ExpressionField{i, FieldValue::valueType(fields[size_t(i)]->m_type)};
     };
 }
 
 bool ClientDataSetPrivate::isLinkField(const Field& field) const
 {
     const QStringList names = splitFieldNames(masterFieldNames);
-    return std::any_of(names.begin(), names.end(), [&](const QString& n) {
-        return n.compare(field.fieldName(), Qt::CaseInsensitive) == 0;
-    });
+    return names.contains(field.fieldName(), Qt::CaseInsensitive);
 }
 
 namespace {
@@ -312,7 +342,7 @@ bool ClientDataSetPrivate::passes(RowId row)
 void ClientDataSetPrivate::buildView()
 {
     if (filtered && !filterReady) {
-        filterExpression = Expression::parse(filterText, resolver());
+        filterExpression = parseFilter(filterText);
         filterReady = true;
     }
     source = store->sortedRows(order);
@@ -419,7 +449,7 @@ void ClientDataSetPrivate::addIndexTo(DataStore& target, const NamedIndex& def) 
         part.caseInsensitive = (def.options & IndexOption::CaseInsensitive) || caseless.contains(name, Qt::CaseInsensitive);
         ix.sorted->spec.parts.push_back(part);
     }
-    std::erase_if(target.indexes, [&](const NamedIndex& i) { return i.name.compare(def.name, Qt::CaseInsensitive) == 0; });
+    std::erase_if(target.indexes, [&](const NamedIndex& i) { return sameName(i.name, def.name); });
     target.indexes.push_back(std::move(ix));
 }
 
@@ -437,19 +467,46 @@ void ClientDataSetPrivate::rebuildOrder()
     }
     order.parts.clear();
     linkParts = 0;
-    if (master) {
-        // The detail fields are the leading fields of the current order; the
-        // fields named as the master fields lead the order when it has too few.
-        const QStringList names = splitFieldNames(masterFieldNames);
-        linkParts = int(names.size());
-        if (indexParts.size() < size_t(linkParts)) {
-            for (const QString& name : names)
-                order.parts.push_back(keyPartFor(name));
-        }
-    }
+    linkPrefix = 0;
+    if (master)
+        addLinkParts(indexParts);
     order.parts.insert(order.parts.end(), indexParts.begin(), indexParts.end());
     source.reset();
     invalidateView();
+}
+
+// The detail fields (given, else named as the master fields) are the
+// leading fields of the current index when it leads with them; otherwise
+// they go before the index fields. An index that leads with other columns
+// is taken for the link only when the detail fields name them.
+void ClientDataSetPrivate::addLinkParts(const std::vector<KeyPart>& indexParts)
+{
+    const QStringList names = splitFieldNames(masterFieldNames);
+    if (names.isEmpty())
+        return;
+    const QStringList given = splitFieldNames(detailFieldNames);
+    if (!given.isEmpty() && given.size() != names.size())
+        fail(QStringLiteral("The detail fields '%1' do not pair with the master fields '%2'").arg(detailFieldNames, masterFieldNames));
+    const QStringList detailNames = given.isEmpty() ? names : given;
+    std::vector<KeyPart> parts;
+    for (const QString& name : detailNames)
+        parts.push_back(keyPartFor(name));
+    linkParts = int(parts.size());
+    bool indexLeads = indexParts.size() >= parts.size();
+    for (size_t i = 0; indexLeads && i < parts.size(); ++i)
+        indexLeads = indexParts[i].column == parts[i].column;
+    if (indexLeads)
+        return;
+    if (indexParts.size() >= parts.size() && given.isEmpty()) {
+        QStringList leading;
+        for (size_t i = 0; i < parts.size(); ++i)
+            leading.append(store->columns[size_t(indexParts[i].column)].name);
+        fail(QStringLiteral("The master fields '%1' would link to the detail fields '%2' of its index: "
+                            "name the detail fields to link them")
+                 .arg(masterFieldNames, leading.join(u';')));
+    }
+    order.parts = std::move(parts);
+    linkPrefix = linkParts;
 }
 
 std::vector<QVariant> ClientDataSetPrivate::currentLinkValues() const
@@ -465,12 +522,17 @@ std::vector<QVariant> ClientDataSetPrivate::currentLinkValues() const
     return values;
 }
 
+bool ClientDataSetPrivate::masterHasNoRecord() const
+{
+    return !master->active() || master->d->activeKey() == NoRow;
+}
+
 void ClientDataSetPrivate::masterChanged()
 {
-    if (state == DataSetState::Inactive || !master)
+    if (state == DataSetState::Inactive)
         return;
-    const bool empty = !master->active() || master->d->activeKey() == NoRow;
-    const std::vector<QVariant> values = empty ? std::vector<QVariant>() : currentLinkValues();
+    const bool empty = linkParts > 0 && masterHasNoRecord();
+    const std::vector<QVariant> values = linkParts == 0 || empty ? std::vector<QVariant>() : currentLinkValues();
     bool same = viewValid && empty == linkEmpty && values.size() == linkValues.size();
     for (size_t i = 0; same && i < values.size(); ++i)
         same = FieldValue::compare(values[i], linkValues[i], order.parts[i].type) == 0;
@@ -689,6 +751,7 @@ bool ClientDataSet::locate(const QString& keyFields, const QVariant& keyValues, 
 {
     d->checkActive();
     checkBrowseMode();
+    d->fetchUntil(std::numeric_limits<int>::max());
     const int at = d->findPos(keyFields, keyValues, options);
     if (at < 0)
         return false;
@@ -699,6 +762,9 @@ bool ClientDataSet::locate(const QString& keyFields, const QVariant& keyValues, 
 
 QVariant ClientDataSet::lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
 {
+    d->checkActive();
+    d->ensureView();
+    d->fetchUntil(std::numeric_limits<int>::max());
     const int at = d->findPos(keyFields, keyValues, {});
     if (at < 0)
         return {};
@@ -765,17 +831,17 @@ void ClientDataSet::addIndex(const QString& name, const QString& fields, IndexOp
     NamedIndex def{name, fields, options, descFields, caseInsFields, nullptr};
     if (d->store)
         d->addIndexTo(*d->store, def);
-    std::erase_if(d->indexDefs, [&](const NamedIndex& i) { return i.name.compare(name, Qt::CaseInsensitive) == 0; });
+    std::erase_if(d->indexDefs, [&](const NamedIndex& i) { return sameName(i.name, name); });
     d->indexDefs.push_back(def);
 }
 
 void ClientDataSet::deleteIndex(const QString& name)
 {
-    auto sameName = [&](const NamedIndex& i) { return i.name.compare(name, Qt::CaseInsensitive) == 0; };
-    std::erase_if(d->indexDefs, sameName);
+    auto named = [&](const NamedIndex& i) { return sameName(i.name, name); };
+    std::erase_if(d->indexDefs, named);
     if (d->store)
-        std::erase_if(d->store->indexes, sameName);
-    if (d->indexName.compare(name, Qt::CaseInsensitive) == 0)
+        std::erase_if(d->store->indexes, named);
+    if (sameName(d->indexName, name))
         setIndexName(QString());
 }
 
@@ -790,6 +856,14 @@ QStringList ClientDataSet::indexNames() const
             names.append(ix.name);
     }
     return names;
+}
+
+QString ClientDataSet::indexFields(const QString& name) const
+{
+    const int i = indexOfName(d->indexDefs, name, [](const NamedIndex& ix) { return ix.name; });
+    if (i < 0)
+        ClientDataSetPrivate::fail(QStringLiteral("Index '%1' not found").arg(name));
+    return d->indexDefs[size_t(i)].fields;
 }
 
 void ClientDataSet::setRange(const QVariantList& startValues, const QVariantList& endValues)
@@ -835,7 +909,7 @@ void ClientDataSet::setFilter(const QString& expression)
 {
     if (active() && d->filtered) {
         checkBrowseMode();
-        d->filterExpression = Expression::parse(expression, d->resolver());
+        d->filterExpression = d->parseFilter(expression);
         d->filterText = expression;
         d->filterReady = true;
         d->resyncToFirst();
@@ -850,6 +924,38 @@ bool ClientDataSet::filtered() const
     return d->filtered;
 }
 
+FilterOptions ClientDataSet::filterOptions() const
+{
+    return d->filterOptions;
+}
+
+void ClientDataSet::setFilterOptions(FilterOptions options)
+{
+    if (active() && d->filtered) {
+        checkBrowseMode();
+        const FilterOptions old = std::exchange(d->filterOptions, options);
+        try {
+            d->filterExpression = d->parseFilter(d->filterText);
+        } catch (...) {
+            d->filterOptions = old;
+            throw;
+        }
+        d->filterReady = true;
+        d->resyncToFirst();
+        return;
+    }
+    d->filterOptions = options;
+    d->filterReady = false;
+}
+
+Expression ClientDataSetPrivate::parseFilter(const QString& text) const
+{
+    ExpressionOptions options;
+    options.caseInsensitive = filterOptions.testFlag(FilterOption::CaseInsensitive);
+    options.partialCompare = !filterOptions.testFlag(FilterOption::NoPartialCompare);
+    return Expression::parse(text, resolver(), options);
+}
+
 void ClientDataSet::setFiltered(bool on)
 {
     if (!active()) {
@@ -858,7 +964,7 @@ void ClientDataSet::setFiltered(bool on)
     }
     checkBrowseMode();
     if (on && !d->filterReady) {
-        d->filterExpression = Expression::parse(d->filterText, d->resolver());
+        d->filterExpression = d->parseFilter(d->filterText);
         d->filterReady = true;
     }
     d->filtered = on;
@@ -880,18 +986,30 @@ void ClientDataSet::setMasterSource(ClientDataSet* master)
     }
     if (active())
         checkBrowseMode();
-    if (d->master)
-        std::erase(d->master->d->details, d.get());
-    d->master = master;
-    if (master)
-        master->d->details.push_back(d.get());
-    if (active()) {
-        d->rebuildOrder();
-        d->viewValid = false;
-        d->masterChanged();
-        if (!master)
-            d->resyncToFirst();
+    ClientDataSet* const old = d->master;
+    auto attach = [this](ClientDataSet* to) {
+        if (d->master)
+            std::erase(d->master->d->details, d.get());
+        d->master = to;
+        if (to)
+            to->d->details.push_back(d.get());
+    };
+    attach(master);
+    d->relink([&] { attach(old); });
+}
+
+void ClientDataSetPrivate::relink(const std::function<void()>& undo)
+{
+    if (state == DataSetState::Inactive)
+        return;
+    try {
+        rebuildOrder();
+    } catch (...) {
+        undo();
+        rebuildOrder();
+        throw;
     }
+    masterChanged();
 }
 
 QString ClientDataSet::masterFields() const
@@ -901,23 +1019,37 @@ QString ClientDataSet::masterFields() const
 
 void ClientDataSet::setMasterFields(const QString& fieldNames)
 {
-    if (active())
-        checkBrowseMode();
-    d->masterFieldNames = fieldNames;
-    if (active()) {
-        d->rebuildOrder();
-        d->viewValid = false;
-        d->masterChanged();
-    }
+    d->setLinkNames(d->masterFieldNames, fieldNames);
+}
+
+void ClientDataSetPrivate::setLinkNames(QString& names, const QString& value)
+{
+    if (state != DataSetState::Inactive)
+        q->checkBrowseMode();
+    const QString old = std::exchange(names, value);
+    relink([&] { names = old; });
+}
+
+QString ClientDataSet::detailFields() const
+{
+    return d->detailFieldNames;
+}
+
+void ClientDataSet::setDetailFields(const QString& fieldNames)
+{
+    d->setLinkNames(d->detailFieldNames, fieldNames);
 }
 
 // ---------------------------------------------------------------------------
 // Aggregates and clones
 
-Field& ClientDataSet::addAggregate(const QString& name, const QString& expression)
+Field& ClientDataSet::addAggregate(const QString& name, const QString& expression, int groupingLevel,
+                                   const QString& indexName)
 {
     Field& f = addField(name, FieldType::Unknown, 0, FieldKind::Aggregate);
     f.setExpression(expression);
+    f.setGroupingLevel(groupingLevel);
+    f.setIndexName(indexName);
     return f;
 }
 
@@ -937,6 +1069,26 @@ bool ClientDataSet::aggregatesActive() const
 void ClientDataSet::setAggregatesActive(bool on)
 {
     d->aggregatesActive = on;
+}
+
+GroupPositions ClientDataSet::groupState(int level) const
+{
+    d->checkActive();
+    d->ensureView();
+    const int parts = level > 0 ? d->linkPrefix + level : 0;
+    if (parts > int(d->order.parts.size()))
+        ClientDataSetPrivate::fail(QStringLiteral("The grouping level %1 is deeper than the fields of the current order").arg(level));
+    const int pos = d->pos;
+    if (pos < 0)
+        return {};
+    const auto [first, end] = parts == 0 ? std::pair<int, int>{0, int(d->view.size())}
+                                         : d->runOf(d->store->rowCells(d->view[size_t(pos)]), parts);
+    GroupPositions state;
+    if (pos == first)
+        state |= GroupPosition::First;
+    if (pos == end - 1)
+        state |= GroupPosition::Last;
+    return state ? state : GroupPositions(GroupPosition::Middle);
 }
 
 void ClientDataSet::cloneCursor(ClientDataSet& source, bool reset, bool keepSettings)
@@ -959,11 +1111,13 @@ void ClientDataSet::cloneCursor(ClientDataSet& source, bool reset, bool keepSett
     if (!reset && !keepSettings) {
         d->filterText = source.d->filterText;
         d->filtered = source.d->filtered;
+        d->filterOptions = source.d->filterOptions;
         d->indexFieldNames = source.d->indexFieldNames;
         d->indexName = source.d->indexName;
     } else if (reset) {
         d->filterText.clear();
         d->filtered = false;
+        d->filterOptions = {};
         d->indexFieldNames.clear();
         d->indexName.clear();
     }

@@ -20,6 +20,8 @@ DataPacket read(QIODevice& device);
 
 namespace DataPacketBinary {
 extern const char Magic[8];
+// The CRC-32 that follows the payload.
+quint32 checksum(const QByteArray& payload);
 void write(const DataPacket& packet, QIODevice& device);
 DataPacket read(QIODevice& device);
 }

@@ -9,14 +9,16 @@
 // One attribute per non-null field; the change state in RowState (1 original,
 // 2 deleted, 4 inserted, 8 modified), ChangeIndex (change-log order) and, in
 // a delta, ChangedFields (hexadecimal bits of the changed fields). Values are
-// locale-independent: dates yyyymmdd, times hh:mm:ss[.zzz], numbers with "."
+// locale-independent: dates yyyymmdd, times hh:mm:ss[.ffff] (up to four
+// decimals of the second), numbers with "."
 // decimals, Booleans TRUE/FALSE, binary data in Base64.
 
 #include "platform/dataset/DataPacketFormats.h"
 
+#include "platform/core/DateText.h"
+#include "platform/core/WallClock.h"
 #include "platform/dataset/FieldValue.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QIODevice>
 #include <QLocale>
@@ -73,10 +75,6 @@ FieldType typeOf(QStringView name, QStringView subtype)
     bad(QStringLiteral("unknown field type '%1'").arg(name));
 }
 
-QString timeText(const QTime& t)
-{
-    return t.toString(t.msec() ? QStringLiteral("hh:mm:ss.zzz") : QStringLiteral("hh:mm:ss"));
-}
 
 // XML 1.0 cannot carry most control characters, even escaped.
 void checkXmlText(const QString& text, const QString& fieldName)
@@ -104,10 +102,10 @@ QString valueText(const QVariant& v, const FieldDef& def)
     case FieldType::Date:
         return v.toDate().toString(QStringLiteral("yyyyMMdd"));
     case FieldType::Time:
-        return timeText(v.toTime());
+        return v.value<TimeOfDay>().toString();
     case FieldType::DateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.date().toString(QStringLiteral("yyyyMMdd")) + u'T' + timeText(dt.time());
+        const Timestamp t = v.value<Timestamp>();
+        return t.date().toString(QStringLiteral("yyyyMMdd")) + u'T' + t.time().toString();
     }
     case FieldType::Blob:
         return QString::fromLatin1(v.toByteArray().toBase64());
@@ -119,36 +117,20 @@ QString valueText(const QVariant& v, const FieldDef& def)
     }
 }
 
-int digits(QStringView s, qsizetype from, qsizetype count)
-{
-    int v = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        v = v * 10 + (c - u'0');
-    }
-    return v;
-}
-
+// yyyymmdd
 QDate parseDate(QStringView s)
 {
     if (s.size() != 8)
         return {};
-    return QDate(digits(s, 0, 4), digits(s, 4, 2), digits(s, 6, 2));
+    return QDate(DateText::digitsValue(s.mid(0, 4), 4, 4), DateText::digitsValue(s.mid(4, 2), 2, 2),
+                 DateText::digitsValue(s.mid(6, 2), 2, 2));
 }
 
-QTime parseTime(QStringView s)
+TimeOfDay parseTime(QStringView s)
 {
     if (s.size() < 8 || s[2] != u':' || s[5] != u':')
         return {};
-    int ms = 0;
-    if (s.size() > 8) {
-        if (s[8] != u'.' || s.size() != 12)
-            return {};
-        ms = digits(s, 9, 3);
-    }
-    return QTime(digits(s, 0, 2), digits(s, 3, 2), digits(s, 6, 2), ms);
+    return TimeOfDay::fromString(s);
 }
 
 QVariant parseValue(QStringView text, const FieldDef& def)
@@ -189,16 +171,15 @@ QVariant parseValue(QStringView text, const FieldDef& def)
         break;
     }
     case FieldType::Time: {
-        const QTime t = parseTime(text);
+        const TimeOfDay t = parseTime(text);
         ok = t.isValid();
-        v = t;
+        v = QVariant::fromValue(t);
         break;
     }
     case FieldType::DateTime: {
-        const QDate d = parseDate(text.left(8));
-        const QTime t = text.size() > 9 && text[8] == u'T' ? parseTime(text.mid(9)) : QTime();
-        ok = d.isValid() && t.isValid();
-        v = QDateTime(d, t);
+        const Timestamp t(parseDate(text.left(8)), text.size() > 9 && text[8] == u'T' ? parseTime(text.mid(9)) : TimeOfDay());
+        ok = t.isValid();
+        v = QVariant::fromValue(t);
         break;
     }
     case FieldType::Blob: {

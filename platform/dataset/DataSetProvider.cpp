@@ -30,10 +30,8 @@ FieldType fieldTypeOf(const DbColumn& column)
     case DbFieldType::Numeric:
         if (column.scale == 0)
             return FieldType::LargeInt;
-        if (column.scale == 4)
-            return FieldType::Money;
-        // More than four decimals come as exact decimal text.
-        return column.scale < 4 ? FieldType::Decimal : FieldType::String;
+        // Four decimals or more are Money (more are rounded half to even to four).
+        return column.scale < 4 ? FieldType::Decimal : FieldType::Money;
     case DbFieldType::Float: return FieldType::Single;
     case DbFieldType::Double: return FieldType::Float;
     case DbFieldType::Char:

@@ -15,11 +15,7 @@ FieldDef& FieldDefs::add(const QString& name, FieldType type, int size, bool req
 
 int FieldDefs::indexOf(const QString& name) const
 {
-    for (int i = 0; i < m_defs.size(); ++i) {
-        if (m_defs[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return indexOfName(m_defs, name, [](const FieldDef& def) { return def.name; });
 }
 
 const FieldDef* FieldDefs::find(const QString& name) const
@@ -41,9 +37,10 @@ QStringList splitFieldNames(const QString& names)
 
 int DataPacket::indexOf(const QString& fieldName) const
 {
-    for (int i = 0; i < fields.size(); ++i) {
-        if (fields[i].name.compare(fieldName, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return indexOfName(fields, fieldName, [](const FieldDef& def) { return def.name; });
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }

@@ -89,6 +89,16 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(IndexOptions)
 
 enum class DataFormat { Binary, Xml };
 
+enum class FilterOption { CaseInsensitive = 0x1, NoPartialCompare = 0x2 };
+Q_DECLARE_FLAGS(FilterOptions, FilterOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(FilterOptions)
+
+// Where a record stands in its group (ClientDataSet::groupState): a group
+// of one row is both first and last; a row that is neither is in the middle.
+enum class GroupPosition { First = 0x1, Middle = 0x2, Last = 0x4 };
+Q_DECLARE_FLAGS(GroupPositions, GroupPosition)
+Q_DECLARE_OPERATORS_FOR_FLAGS(GroupPositions)
+
 // Where a stored row stands; stays valid until the dataset is emptied or
 // loaded anew. A bookmark is a row id.
 using RowId = int;
@@ -131,3 +141,19 @@ private:
 
 // Field lists are names separated by ";" ("EMPLOYEE_ID;WORKED_DATE").
 QStringList splitFieldNames(const QString& names);
+
+// Names of fields, columns and indexes match in any letter case: the one
+// rule every search by name follows.
+bool sameName(const QString& a, const QString& b);
+// The position of the first item whose name (nameOf(item)) matches, or -1.
+template <typename Range, typename NameOf>
+int indexOfName(const Range& items, const QString& name, NameOf nameOf)
+{
+    int i = 0;
+    for (const auto& item : items) {
+        if (sameName(nameOf(item), name))
+            return i;
+        ++i;
+    }
+    return -1;
+}

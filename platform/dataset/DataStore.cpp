@@ -23,11 +23,7 @@ QString OrderSpec::signature() const
 
 int DataStore::columnIndex(const QString& name) const
 {
-    for (int i = 0; i < stride(); ++i) {
-        if (columns[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return indexOfName(columns, name, [](const FieldDef& def) { return def.name; });
 }
 
 int DataStore::compareRows(const OrderSpec& spec, RowId a, RowId b) const
@@ -98,11 +94,8 @@ void DataStore::ensureBuilt(SortedRows& sorted) const
 
 NamedIndex* DataStore::findIndex(const QString& name)
 {
-    for (NamedIndex& ix : indexes) {
-        if (ix.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &ix;
-    }
-    return nullptr;
+    const int i = indexOfName(indexes, name, [](const NamedIndex& ix) { return ix.name; });
+    return i < 0 ? nullptr : &indexes[size_t(i)];
 }
 
 const NamedIndex* DataStore::findKeyViolation(const QVariant* values, RowId self)
@@ -223,6 +216,17 @@ RowId DataStore::insertRow(std::vector<QVariant>&& values, RowId before)
     }
     changed(id);
     return id;
+}
+
+void DataStore::appendBaseRows(std::vector<std::vector<QVariant>>&& values)
+{
+    for (std::vector<QVariant>& row : values) {
+        RowInfo info;
+        info.order = m_lastOrder += OrderStep;
+        cells.insert(cells.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
+        rows.push_back(info);
+    }
+    reset();
 }
 
 void DataStore::modifyRow(RowId row, const QVariant* values)

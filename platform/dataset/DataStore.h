@@ -130,6 +130,10 @@ public:
     // The values of a row before its logged changes (empty when it was inserted).
     std::vector<QVariant> originalValues(RowId row) const;
 
+    // Rows read from the provider after the first ones: base data at the
+    // end of the natural order, outside the change log.
+    void appendBaseRows(std::vector<std::vector<QVariant>>&& rows);
+
     // Bulk changes: cursors and indexes rebuild afterwards.
     void reset();
 

@@ -31,12 +31,12 @@ Expression& Expression::operator=(const Expression&) = default;
 Expression::Expression(Expression&&) noexcept = default;
 Expression& Expression::operator=(Expression&&) noexcept = default;
 
-Expression Expression::parse(const QString& text, const ExpressionFieldResolver& resolve)
+Expression Expression::parse(const QString& text, const ExpressionFieldResolver& resolve, const ExpressionOptions& options)
 {
     Expression e;
     e.m_text = text;
     if (!text.trimmed().isEmpty())
-        e.m_root = std::make_shared<const Node>(Node{compile(text, "filter", resolve, nullptr)});
+        e.m_root = std::make_shared<const Node>(Node{compile(text, "filter", resolve, options, nullptr)});
     return e;
 }
 
@@ -78,7 +78,7 @@ AggregateExpression AggregateExpression::parse(const QString& text, const Expres
 {
     auto state = std::make_unique<State>();
     state->text = text;
-    state->outer = compile(text, "aggregate", resolve, &state->aggregates);
+    state->outer = compile(text, "aggregate", resolve, {}, &state->aggregates);
     AggregateExpression e;
     e.m_state = std::move(state);
     return e;

@@ -24,28 +24,42 @@ struct ExpressionField {
 };
 using ExpressionFieldResolver = std::function<ExpressionField(const QString& name)>;
 
+// How a filter compares text (ClientDataSet::setFilterOptions).
+struct ExpressionOptions {
+    bool caseInsensitive = false; // = < > and IN ignore letter case
+    bool partialCompare = true;   // = 'abc*' and <> 'abc*' test a prefix
+};
+
 // A filter or calculation expression over the fields of one row, in the
 // grammar of dataset filters:
 //   = <> < > <= >=, AND, OR, NOT (any letter case), parentheses,
-//   + - * / on numbers (Money stays exact), integer and decimal literals,
-//   single-quoted strings with doubled inner quotes, single-quoted dates in
-//   the short date format (dd-MM-yyyy), True/False, IS NULL, IS NOT NULL,
-//   LIKE with % and _ (case-insensitive), field names (optionally in [ ]).
+//   + - * / on numbers (Money stays exact), + on texts (joins them),
+//   integer and decimal literals, single-quoted strings with doubled inner
+//   quotes, True/False, IS NULL, IS NOT NULL, LIKE with % and _
+//   (case-insensitive), x IN (a, b, ...) and x NOT IN (...), UPPER(text)
+//   and LOWER(text), field names (optionally in [ ]).
 // Values: a decimal literal with up to four decimals is Money, with more a
 // double. Integers and Money compare exactly; beside a double both become
 // doubles. Arithmetic: a double operand gives a double, else Money gives
 // Money (products and quotients rounded half to even), integers stay
-// integers except for a quotient (a double). Text compares case-sensitively.
-// A quoted literal compared with a field takes the field's type: '31-12-2024'
-// (or 31/12/2024, 2024-12-31, with an optional time) is a date beside a date
-// or date-time field, '5' a number beside a number, 'True' a Boolean beside a
-// Boolean (which also compares with 1 and 0). Binary fields only take IS NULL.
+// integers except for a quotient (a double). Text compares case-sensitively
+// unless the options say otherwise; text = 'abc*' (and <>) tests the prefix
+// "abc" unless the options switch partial comparison off.
+// A quoted literal compared with a field takes the field's type: a date in
+// the program's date-text grammar ('2024-12-31' or the short date format,
+// '31-12-2024', with an optional time; DateText.h) beside a date or
+// date-time field, a text that reads as two dates is refused; '5' a number
+// beside a number, 'True' a Boolean beside a Boolean (which also compares
+// with 1 and 0). Binary fields only take IS NULL. Code builds filters with
+// FilterBuilder (or quotes values with filterLiteral), never by pasting
+// values into the text.
 // Nulls: a null operand makes a comparison or arithmetic null (so does a
 // division by zero), NOT null is null, AND and OR follow three-valued logic
 // (false AND null is false, true OR null is true); a filter passes a row only
 // when its value is true. Parsing a bad expression (unknown field, operands
 // of types that cannot meet, unbalanced parentheses, unterminated string,
-// stray token, missing operand) throws AppError naming the expression.
+// stray token, missing operand, more than 100,000 parts, nesting deeper than
+// 200 levels) throws AppError naming the expression.
 // Field names are resolved to indexes once, when parsing; evaluation needs
 // no text work. Copies share the compiled expression, which is immutable.
 class Expression {
@@ -58,7 +72,8 @@ public:
     Expression& operator=(Expression&&) noexcept;
 
     // A blank text gives an empty expression, which accepts every row.
-    static Expression parse(const QString& text, const ExpressionFieldResolver& resolve);
+    static Expression parse(const QString& text, const ExpressionFieldResolver& resolve,
+                            const ExpressionOptions& options = {});
 
     bool isEmpty() const;
     QString text() const;
@@ -81,9 +96,8 @@ private:
 // Feed it every row that counts, then read result(). Null values are left
 // out. Sum of Money stays Money; Avg of Money is Money rounded half to even,
 // Avg of integers a double; Count counts the non-null values (Count(*) the
-// rows). Over no row (or only null values) Sum, Min, Max and Avg read as 0:
-// Money 0 when the inner expression is Money by its fields' types, 0.0 when
-// it is a double, otherwise the integer 0; Count reads 0.
+// rows). Over no row (or only null values) Sum, Min, Max and Avg read null
+// (so does arithmetic on them); Count reads 0.
 class AggregateExpression {
 public:
     AggregateExpression();

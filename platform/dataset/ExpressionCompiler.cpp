@@ -1,6 +1,7 @@
 #include "platform/dataset/ExpressionCompiler.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/DateText.h"
 
 #include <algorithm>
 
@@ -31,7 +32,7 @@ private:
 
 class NegateTerm final : public Term {
 public:
-    explicit NegateTerm(TermPtr operand) : Term(operand->kind()), m_operand(std::move(operand)) {}
+    explicit NegateTerm(TermPtr operand) : Term(operand->kind(), deeper(operand)), m_operand(std::move(operand)) {}
     Value eval(const ExpressionRow& row) const override { return negated(m_operand->eval(row)); }
 
 private:
@@ -52,7 +53,8 @@ Kind arithmeticKind(char op, Kind a, Kind b)
 class ArithmeticTerm final : public Term {
 public:
     ArithmeticTerm(char op, TermPtr left, TermPtr right)
-        : Term(arithmeticKind(op, left->kind(), right->kind())), m_op(op), m_left(std::move(left)), m_right(std::move(right)) {}
+        : Term(arithmeticKind(op, left->kind(), right->kind()), deeper(left, right)), m_op(op), m_left(std::move(left)),
+          m_right(std::move(right)) {}
     Value eval(const ExpressionRow& row) const override
     {
         return arithmetic(m_op, m_left->eval(row), m_right->eval(row));
@@ -68,11 +70,12 @@ enum class Comparison { Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEq
 
 class CompareTerm final : public Term {
 public:
-    CompareTerm(Comparison op, TermPtr left, TermPtr right)
-        : Term(Kind::Bool), m_op(op), m_left(std::move(left)), m_right(std::move(right)) {}
+    CompareTerm(Comparison op, TermPtr left, TermPtr right, bool caseInsensitive)
+        : Term(Kind::Bool, deeper(left, right)), m_op(op), m_left(std::move(left)), m_right(std::move(right)),
+          m_caseInsensitive(caseInsensitive) {}
     Value eval(const ExpressionRow& row) const override
     {
-        const std::optional<int> order = compareValues(m_left->eval(row), m_right->eval(row));
+        const std::optional<int> order = compareValues(m_left->eval(row), m_right->eval(row), m_caseInsensitive);
         if (!order)
             return {};
         switch (m_op) {
@@ -90,6 +93,93 @@ private:
     Comparison m_op;
     TermPtr m_left;
     TermPtr m_right;
+    bool m_caseInsensitive;
+};
+
+// = 'text*' and <> 'text*': the text starts (or does not start) with the prefix.
+class PrefixTerm final : public Term {
+public:
+    PrefixTerm(TermPtr operand, const QString& prefix, bool negated, bool caseInsensitive)
+        : Term(Kind::Bool, deeper(operand)), m_operand(std::move(operand)), m_prefix(prefix), m_negated(negated),
+          m_case(caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) {}
+    Value eval(const ExpressionRow& row) const override
+    {
+        const Value v = m_operand->eval(row);
+        if (v.kind != Kind::String)
+            return {};
+        return boolValue(v.s.startsWith(m_prefix, m_case) != m_negated);
+    }
+
+private:
+    TermPtr m_operand;
+    QString m_prefix;
+    bool m_negated;
+    Qt::CaseSensitivity m_case;
+};
+
+// IN (a, b, ...): true when the value equals one of them; null when it is
+// null, or equals none while one of them is null.
+class InTerm final : public Term {
+public:
+    InTerm(TermPtr operand, std::vector<TermPtr> list, bool negated, bool caseInsensitive)
+        : Term(Kind::Bool, deeper(operand, list)), m_operand(std::move(operand)), m_list(std::move(list)),
+          m_negated(negated), m_caseInsensitive(caseInsensitive) {}
+    Value eval(const ExpressionRow& row) const override
+    {
+        const Value v = m_operand->eval(row);
+        if (v.isNull())
+            return {};
+        bool sawNull = false;
+        for (const TermPtr& item : m_list) {
+            const std::optional<int> order = compareValues(v, item->eval(row), m_caseInsensitive);
+            if (order == 0)
+                return boolValue(!m_negated);
+            sawNull = sawNull || !order;
+        }
+        return sawNull ? Value() : boolValue(m_negated);
+    }
+
+private:
+    TermPtr m_operand;
+    std::vector<TermPtr> m_list;
+    bool m_negated;
+    bool m_caseInsensitive;
+};
+
+// UPPER(text), LOWER(text).
+class CaseTerm final : public Term {
+public:
+    CaseTerm(TermPtr operand, bool upper) : Term(Kind::String, deeper(operand)), m_operand(std::move(operand)), m_upper(upper) {}
+    Value eval(const ExpressionRow& row) const override
+    {
+        const Value v = m_operand->eval(row);
+        if (v.kind != Kind::String)
+            return {};
+        return makeString(m_upper ? v.s.toUpper() : v.s.toLower());
+    }
+
+private:
+    TermPtr m_operand;
+    bool m_upper;
+};
+
+// text + text; null when either is null.
+class ConcatTerm final : public Term {
+public:
+    ConcatTerm(TermPtr left, TermPtr right)
+        : Term(Kind::String, deeper(left, right)), m_left(std::move(left)), m_right(std::move(right)) {}
+    Value eval(const ExpressionRow& row) const override
+    {
+        const Value a = m_left->eval(row);
+        const Value b = m_right->eval(row);
+        if (a.kind != Kind::String || b.kind != Kind::String)
+            return {};
+        return makeString(a.s + b.s);
+    }
+
+private:
+    TermPtr m_left;
+    TermPtr m_right;
 };
 
 // LIKE with % (any run) and _ (any one character), ignoring letter case.
@@ -97,7 +187,7 @@ private:
 class LikeTerm final : public Term {
 public:
     LikeTerm(TermPtr operand, const QString& pattern)
-        : Term(Kind::Bool), m_operand(std::move(operand)), m_pattern(pattern.toCaseFolded()) {}
+        : Term(Kind::Bool, deeper(operand)), m_operand(std::move(operand)), m_pattern(pattern.toCaseFolded()) {}
     Value eval(const ExpressionRow& row) const override
     {
         const Value v = m_operand->eval(row);
@@ -136,7 +226,8 @@ private:
 
 class IsNullTerm final : public Term {
 public:
-    IsNullTerm(TermPtr operand, bool negated) : Term(Kind::Bool), m_operand(std::move(operand)), m_negated(negated) {}
+    IsNullTerm(TermPtr operand, bool negated)
+        : Term(Kind::Bool, deeper(operand)), m_operand(std::move(operand)), m_negated(negated) {}
     Value eval(const ExpressionRow& row) const override { return boolValue(m_operand->eval(row).isNull() != m_negated); }
 
 private:
@@ -146,7 +237,7 @@ private:
 
 class NotTerm final : public Term {
 public:
-    explicit NotTerm(TermPtr operand) : Term(Kind::Bool), m_operand(std::move(operand)) {}
+    explicit NotTerm(TermPtr operand) : Term(Kind::Bool, deeper(operand)), m_operand(std::move(operand)) {}
     Value eval(const ExpressionRow& row) const override
     {
         const std::optional<bool> b = truth(m_operand->eval(row));
@@ -157,42 +248,32 @@ private:
     TermPtr m_operand;
 };
 
-// AND and OR in three-valued logic: false AND null is false, true OR null
-// is true; the right side is skipped when the left one decides.
+// AND and OR over any number of operands, in three-valued logic: false AND
+// null is false, true OR null is true; evaluation stops at the first operand
+// that decides. A long chain stays one term, so that it needs no deep calls.
 class LogicTerm final : public Term {
 public:
-    LogicTerm(bool isAnd, TermPtr left, TermPtr right)
-        : Term(Kind::Bool), m_isAnd(isAnd), m_left(std::move(left)), m_right(std::move(right)) {}
+    LogicTerm(bool isAnd, std::vector<TermPtr> operands)
+        : Term(Kind::Bool, deeper(operands)), m_isAnd(isAnd), m_operands(std::move(operands)) {}
     Value eval(const ExpressionRow& row) const override
     {
         const bool decisive = !m_isAnd;   // false decides AND, true decides OR
-        const std::optional<bool> left = truth(m_left->eval(row));
-        if (left == decisive)
-            return boolValue(decisive);
-        const std::optional<bool> right = truth(m_right->eval(row));
-        if (right == decisive)
-            return boolValue(decisive);
-        if (!left || !right)
-            return {};
-        return boolValue(!decisive);
+        bool sawNull = false;
+        for (const TermPtr& operand : m_operands) {
+            const std::optional<bool> b = truth(operand->eval(row));
+            if (b == decisive)
+                return boolValue(decisive);
+            sawNull = sawNull || !b;
+        }
+        return sawNull ? Value() : boolValue(!decisive);
     }
 
 private:
     bool m_isAnd;
-    TermPtr m_left;
-    TermPtr m_right;
+    std::vector<TermPtr> m_operands;
 };
 
 // ---- Aggregates ----
-
-Value zeroOf(Kind kind)
-{
-    if (kind == Kind::Money)
-        return makeValue(Kind::Money, 0);
-    if (kind == Kind::Double)
-        return makeDouble(0);
-    return makeValue(Kind::Int, 0);
-}
 
 Kind aggregateKind(Function function, Kind operand)
 {
@@ -218,8 +299,8 @@ class Parser {
 public:
     // See compile().
     Parser(const QString& text, const char* what, const ExpressionFieldResolver& resolve,
-           std::vector<Aggregate>* aggregates)
-        : m_text(text), m_what(what), m_resolve(resolve), m_aggregates(aggregates)
+           const ExpressionOptions& options, std::vector<Aggregate>* aggregates)
+        : m_text(text), m_what(what), m_resolve(resolve), m_options(options), m_aggregates(aggregates)
     {
         tokenize();
     }
@@ -235,7 +316,38 @@ public:
 private:
     [[noreturn]] void fail(const QString& detail) const
     {
-        throw AppError(QStringLiteral("Invalid %1 expression \"%2\": %3").arg(QLatin1String(m_what), m_text, detail));
+        throw AppError(QStringLiteral("Invalid %1 expression \"%2\": %3").arg(QLatin1String(m_what), shownText(), detail));
+    }
+
+    // The expression as messages show it: a very long one only by its start.
+    QString shownText() const
+    {
+        constexpr qsizetype Shown = 200;
+        return m_text.size() <= Shown ? m_text : m_text.left(Shown) + QStringLiteral("...");
+    }
+
+    // Counts one level of nesting for as long as it lives: the parser
+    // recurses once per level, so that the limit keeps the stack small.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& p) : m_parser(p)
+        {
+            if (++m_parser.m_nesting > MaxDepth)
+                m_parser.fail(QStringLiteral("it is nested deeper than %1 levels").arg(MaxDepth));
+        }
+        ~Nesting() { --m_parser.m_nesting; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& m_parser;
+    };
+
+    TermPtr checked(TermPtr term) const
+    {
+        if (term->depth() > MaxDepth)
+            fail(QStringLiteral("it is nested deeper than %1 levels").arg(MaxDepth));
+        return term;
     }
 
     void tokenize()
@@ -251,6 +363,8 @@ private:
                 ++i;
                 continue;
             }
+            if (m_tokens.size() >= size_t(MaxTokens))
+                fail(QStringLiteral("it has more than %1 parts").arg(MaxTokens));
             if (isDigit(i) || (c == u'.' && isDigit(i + 1))) {
                 tok.type = Token::Number;
                 while (isDigit(i))
@@ -293,7 +407,7 @@ private:
                 }
             } else {
                 tok.type = Token::Symbol;
-                static const char* const symbols[] = {"<>", "<=", ">=", "=", "<", ">", "+", "-", "*", "/", "(", ")"};
+                static const char* const symbols[] = {"<>", "<=", ">=", "=", "<", ">", "+", "-", "*", "/", "(", ")", ","};
                 for (const char* s : symbols) {
                     if (QStringView(m_text).mid(i).startsWith(QLatin1String(s))) {
                         tok.text = QLatin1String(s);
@@ -328,7 +442,7 @@ private:
     }
     static bool isAnyKeyword(const Token& tok)
     {
-        for (const char* word : {"AND", "OR", "NOT", "IS", "NULL", "LIKE", "TRUE", "FALSE"}) {
+        for (const char* word : {"AND", "OR", "NOT", "IS", "NULL", "LIKE", "IN", "TRUE", "FALSE"}) {
             if (isKeyword(tok, word))
                 return true;
         }
@@ -341,17 +455,21 @@ private:
         ++m_pos;
         return true;
     }
+    bool isSymbol(const Token& tok, const char* symbol) const
+    {
+        return tok.type == Token::Symbol && tok.text == QLatin1String(symbol);
+    }
     bool acceptSymbol(const char* symbol)
     {
-        if (current().type != Token::Symbol || current().text != QLatin1String(symbol))
+        if (!isSymbol(current(), symbol))
             return false;
         ++m_pos;
         return true;
     }
-    void expectClosing()
+    void expect(const char* symbol)
     {
-        if (!acceptSymbol(")"))
-            fail(QStringLiteral("missing \")\""));
+        if (!acceptSymbol(symbol))
+            fail(QStringLiteral("missing \"%1\"").arg(QLatin1String(symbol)));
     }
 
     void requireCondition(const Term& term, size_t first) const
@@ -366,45 +484,43 @@ private:
             fail(QStringLiteral("\"%1\" is not a number").arg(m_text.mid(begin, m_tokens[last].end - begin)));
         }
     }
-
-    TermPtr parseOr()
+    void requireText(const Term& term, size_t first) const
     {
-        const size_t first = m_pos;
-        TermPtr left = parseAnd();
-        while (isKeyword(current(), "OR")) {
-            requireCondition(*left, first);
-            ++m_pos;
-            const size_t rightFirst = m_pos;
-            TermPtr right = parseAnd();
-            requireCondition(*right, rightFirst);
-            left = std::make_unique<LogicTerm>(false, std::move(left), std::move(right));
-        }
-        return left;
+        if (term.kind() != Kind::String && term.kind() != Kind::Unknown)
+            fail(QStringLiteral("\"%1\" is not text").arg(sourceFrom(first)));
     }
 
-    TermPtr parseAnd()
+    // One AND or OR over a run of operands.
+    TermPtr parseLogic(bool isAnd)
     {
+        const char* const word = isAnd ? "AND" : "OR";
+        auto operand = [&] { return isAnd ? parseNot() : parseLogic(true); };
         const size_t first = m_pos;
-        TermPtr left = parseNot();
-        while (isKeyword(current(), "AND")) {
-            requireCondition(*left, first);
-            ++m_pos;
+        TermPtr left = operand();
+        if (!isKeyword(current(), word))
+            return left;
+        requireCondition(*left, first);
+        std::vector<TermPtr> operands;
+        operands.push_back(std::move(left));
+        while (acceptKeyword(word)) {
             const size_t rightFirst = m_pos;
-            TermPtr right = parseNot();
-            requireCondition(*right, rightFirst);
-            left = std::make_unique<LogicTerm>(true, std::move(left), std::move(right));
+            operands.push_back(operand());
+            requireCondition(*operands.back(), rightFirst);
         }
-        return left;
+        return checked(std::make_unique<LogicTerm>(isAnd, std::move(operands)));
     }
+
+    TermPtr parseOr() { return parseLogic(false); }
 
     TermPtr parseNot()
     {
         if (!acceptKeyword("NOT"))
             return parsePredicate();
+        const Nesting nesting(*this);
         const size_t first = m_pos;
         TermPtr operand = parseNot();
         requireCondition(*operand, first);
-        return std::make_unique<NotTerm>(std::move(operand));
+        return checked(std::make_unique<NotTerm>(std::move(operand)));
     }
 
     TermPtr parsePredicate()
@@ -416,18 +532,23 @@ private:
             const bool negated = acceptKeyword("NOT");
             if (!acceptKeyword("NULL"))
                 fail(QStringLiteral("\"IS\" must be followed by NULL or NOT NULL"));
-            return std::make_unique<IsNullTerm>(std::move(left), negated);
+            return checked(std::make_unique<IsNullTerm>(std::move(left), negated));
         }
         if (left->kind() == Kind::Other)
             fail(QStringLiteral("\"%1\" is binary data and can only be tested with IS NULL").arg(leftText));
-        if (acceptKeyword("LIKE")) {
-            if (left->kind() != Kind::String && left->kind() != Kind::Unknown)
-                fail(QStringLiteral("\"%1\" is not text").arg(leftText));
+        if (isKeyword(current(), "LIKE")) {
+            requireText(*left, first);
+            ++m_pos;
             if (current().type != Token::Text)
                 fail(QStringLiteral("LIKE must be followed by a quoted pattern"));
             const QString pattern = current().text;
             ++m_pos;
-            return std::make_unique<LikeTerm>(std::move(left), pattern);
+            return checked(std::make_unique<LikeTerm>(std::move(left), pattern));
+        }
+        if (isKeyword(current(), "IN") || (isKeyword(current(), "NOT") && isKeyword(peek(), "IN"))) {
+            const bool negated = acceptKeyword("NOT");
+            ++m_pos;
+            return parseInList(std::move(left), leftText, negated);
         }
         static const std::pair<const char*, Comparison> comparisons[] = {
             {"=", Comparison::Equal}, {"<>", Comparison::NotEqual}, {"<", Comparison::Less},
@@ -440,43 +561,81 @@ private:
             const QString rightText = sourceFrom(rightFirst);
             if (right->kind() == Kind::Other)
                 fail(QStringLiteral("\"%1\" is binary data and can only be tested with IS NULL").arg(rightText));
+            if (TermPtr prefix = partialCompare(op, left, right))
+                return prefix;
             coerceLiteral(right, left->kind(), rightText);
             coerceLiteral(left, right->kind(), leftText);
-            const Kind a = left->kind();
-            const Kind b = right->kind();
-            if (a != Kind::Unknown && b != Kind::Unknown && familyOf(a) != familyOf(b))
-                fail(QStringLiteral("\"%1\" cannot be compared with \"%2\"").arg(leftText, rightText));
-            return std::make_unique<CompareTerm>(op, std::move(left), std::move(right));
+            requireComparable(*left, *right, leftText, rightText);
+            return checked(std::make_unique<CompareTerm>(op, std::move(left), std::move(right), m_options.caseInsensitive));
         }
         return left;
     }
 
+    void requireComparable(const Term& left, const Term& right, const QString& leftText, const QString& rightText) const
+    {
+        const Kind a = left.kind();
+        const Kind b = right.kind();
+        if (a != Kind::Unknown && b != Kind::Unknown && familyOf(a) != familyOf(b))
+            fail(QStringLiteral("\"%1\" cannot be compared with \"%2\"").arg(leftText, rightText));
+    }
+
+    // text = 'abc*' tests the prefix "abc" (unless the filter's options
+    // switch partial comparison off); <> tests that it is not the prefix.
+    TermPtr partialCompare(Comparison op, TermPtr& left, const TermPtr& right) const
+    {
+        const auto* literal = dynamic_cast<const LiteralTerm*>(right.get());
+        if (!m_options.partialCompare || (op != Comparison::Equal && op != Comparison::NotEqual) || !literal
+            || literal->kind() != Kind::String || !literal->value().s.endsWith(u'*') || left->kind() != Kind::String)
+            return nullptr;
+        return checked(std::make_unique<PrefixTerm>(std::move(left), literal->value().s.chopped(1),
+                                                    op == Comparison::NotEqual, m_options.caseInsensitive));
+    }
+
+    TermPtr parseInList(TermPtr left, const QString& leftText, bool negated)
+    {
+        expect("(");
+        std::vector<TermPtr> list;
+        do {
+            const size_t itemFirst = m_pos;
+            TermPtr item = parseAdditive();
+            const QString itemText = sourceFrom(itemFirst);
+            coerceLiteral(item, left->kind(), itemText);
+            requireComparable(*left, *item, leftText, itemText);
+            list.push_back(std::move(item));
+        } while (acceptSymbol(","));
+        expect(")");
+        return checked(std::make_unique<InTerm>(std::move(left), std::move(list), negated, m_options.caseInsensitive));
+    }
+
     // A quoted literal compared with a term of known type takes that type:
-    // '01-01-2024' becomes a date beside a date field, '5' a number beside a
-    // number.
+    // '31-12-2024' or '2024-12-31' becomes a date beside a date field, '5' a
+    // number beside a number.
     void coerceLiteral(TermPtr& term, Kind target, const QString& source) const
     {
         const auto* literal = dynamic_cast<const LiteralTerm*>(term.get());
-        if (!literal || target == Kind::Unknown || familyOf(literal->kind()) == familyOf(target))
+        if (!literal || literal->kind() != Kind::String || target == Kind::Unknown || familyOf(target) == Family::Text)
             return;
+        const QString& text = literal->value().s;
         std::optional<Value> value;
-        const char* expected = nullptr;
-        if (literal->kind() == Kind::String) {
-            const QString& text = literal->value().s;
-            switch (familyOf(target)) {
-            case Family::Date: value = parseDate(text); expected = "a date (dd-MM-yyyy)"; break;
-            case Family::Time: value = parseTime(text); expected = "a time"; break;
-            case Family::Number:
-                value = target == Kind::Bool ? parseBool(text) : parseNumber(text);
-                expected = target == Kind::Bool ? "True or False" : "a number";
-                break;
-            default: return;
-            }
-        } else {
-            return;
+        QString expected;
+        switch (familyOf(target)) {
+        case Family::Date: {
+            const DateText::Result read = DateText::read(text);
+            if (!read.ok())
+                fail(QStringLiteral("%1 %2 (write dates as yyyy-mm-dd or %3)")
+                         .arg(source, DateText::refusal(read), DateText::shortDateFormat().toLower()));
+            value = parseDate(text);
+            break;
+        }
+        case Family::Time: value = parseTime(text); expected = QStringLiteral("a time"); break;
+        case Family::Number:
+            value = target == Kind::Bool ? parseBool(text) : parseNumber(text);
+            expected = target == Kind::Bool ? QStringLiteral("True or False") : QStringLiteral("a number");
+            break;
+        default: return;
         }
         if (!value)
-            fail(QStringLiteral("%1 is not %2").arg(source, QLatin1String(expected)));
+            fail(QStringLiteral("%1 is not %2").arg(source, expected));
         term = std::make_unique<LiteralTerm>(std::move(*value));
     }
 
@@ -514,22 +673,28 @@ private:
         }
     }
 
+    // + - * / on numbers; + also joins two texts.
     TermPtr arithmeticTerm(char op, TermPtr left, size_t first, size_t leftLast, TermPtr (Parser::*operand)())
     {
-        requireNumber(*left, first, leftLast);
         const size_t rightFirst = m_pos;
         TermPtr right = (this->*operand)();
+        const auto textOrUnknown = [](const TermPtr& t) { return t->kind() == Kind::String || t->kind() == Kind::Unknown; };
+        if (op == '+' && (left->kind() == Kind::String || right->kind() == Kind::String) && textOrUnknown(left)
+            && textOrUnknown(right))
+            return checked(std::make_unique<ConcatTerm>(std::move(left), std::move(right)));
+        requireNumber(*left, first, leftLast);
         requireNumber(*right, rightFirst, m_pos - 1);
-        return std::make_unique<ArithmeticTerm>(op, std::move(left), std::move(right));
+        return checked(std::make_unique<ArithmeticTerm>(op, std::move(left), std::move(right)));
     }
 
     TermPtr parseUnary()
     {
-        const bool minus = current().type == Token::Symbol && current().text == u"-";
+        const bool minus = isSymbol(current(), "-");
         if (!minus && !acceptSymbol("+"))
             return parsePrimary();
         if (minus)
             ++m_pos;
+        const Nesting nesting(*this);
         const size_t first = m_pos;
         TermPtr operand = parseUnary();
         requireNumber(*operand, first, m_pos - 1);
@@ -538,16 +703,17 @@ private:
         // A negative literal stays a literal, so that it can take a field's type.
         if (const auto* literal = dynamic_cast<const LiteralTerm*>(operand.get()))
             return std::make_unique<LiteralTerm>(negated(literal->value()));
-        return std::make_unique<NegateTerm>(std::move(operand));
+        return checked(std::make_unique<NegateTerm>(std::move(operand)));
     }
 
     TermPtr parsePrimary()
     {
         const Token& tok = current();
-        if (tok.type == Token::Symbol && tok.text == u"(") {
+        if (isSymbol(tok, "(")) {
+            const Nesting nesting(*this);
             ++m_pos;
             TermPtr inner = parseOr();
-            expectClosing();
+            expect(")");
             return inner;
         }
         if (tok.type == Token::Number) {
@@ -572,7 +738,10 @@ private:
                 fail(QStringLiteral("the expression is empty"));
             fail(QStringLiteral("missing operand before \"%1\"").arg(tokenText(tok)));
         }
-        if (m_aggregates && !m_insideAggregate && !tok.bracketed && peek().type == Token::Symbol && peek().text == u"(")
+        const bool call = !tok.bracketed && isSymbol(peek(), "(");
+        if (call && (isKeyword(tok, "UPPER") || isKeyword(tok, "LOWER")))
+            return parseCaseFunction();
+        if (m_aggregates && !m_insideAggregate && call)
             return parseAggregate();
         if (m_aggregates && !m_insideAggregate)
             fail(QStringLiteral("field \"%1\" must stand inside Sum, Min, Max, Avg or Count").arg(tok.text));
@@ -581,6 +750,18 @@ private:
             fail(QStringLiteral("unknown field \"%1\"").arg(tok.text));
         ++m_pos;
         return std::make_unique<FieldTerm>(field.index, kindOf(field.type));
+    }
+
+    TermPtr parseCaseFunction()
+    {
+        const bool upper = isKeyword(current(), "UPPER");
+        m_pos += 2; // the name and "("
+        const Nesting nesting(*this);
+        const size_t first = m_pos;
+        TermPtr operand = parseAdditive();
+        requireText(*operand, first);
+        expect(")");
+        return checked(std::make_unique<CaseTerm>(std::move(operand), upper));
     }
 
     TermPtr parseAggregate()
@@ -606,26 +787,28 @@ private:
                 requireNumber(*operand, first, m_pos - 1);
             operandKind = operand->kind();
         }
-        expectClosing();
+        expect(")");
         const Kind kind = aggregateKind(function, operandKind);
         const int slot = int(m_aggregates->size());
-        m_aggregates->emplace_back(function, std::move(operand), kind);
+        m_aggregates->emplace_back(function, std::move(operand));
         return std::make_unique<FieldTerm>(slot, kind);
     }
 
     const QString& m_text;
     const char* m_what;
     const ExpressionFieldResolver& m_resolve;
+    ExpressionOptions m_options;
     std::vector<Aggregate>* m_aggregates;
     bool m_insideAggregate = false;
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    int m_nesting = 0;
 };
 
 }
 
-Aggregate::Aggregate(Function function, TermPtr operand, Kind kind)
-    : m_function(function), m_operand(std::move(operand)), m_kind(kind)
+Aggregate::Aggregate(Function function, TermPtr operand)
+    : m_function(function), m_operand(std::move(operand))
 {
 }
 
@@ -669,16 +852,16 @@ Value Aggregate::result() const
     if (m_function == Function::Count)
         return makeValue(Kind::Int, m_count);
     if (m_count == 0)
-        return zeroOf(m_kind);
+        return {};
     if (m_function == Function::Avg)
         return arithmetic('/', m_total, makeValue(Kind::Int, m_count));
     return m_total;
 }
 
 TermPtr compile(const QString& text, const char* what, const ExpressionFieldResolver& resolve,
-                std::vector<Aggregate>* aggregates)
+                const ExpressionOptions& options, std::vector<Aggregate>* aggregates)
 {
-    return Parser(text, what, resolve, aggregates).parse();
+    return Parser(text, what, resolve, options, aggregates).parse();
 }
 
 }

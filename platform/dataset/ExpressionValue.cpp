@@ -1,6 +1,8 @@
 #include "platform/dataset/ExpressionValue.h"
 
+#include "platform/core/DateText.h"
 #include "platform/core/Money.h"
+#include "platform/core/WallClock.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,12 +14,17 @@ namespace ExpressionImpl {
 
 namespace {
 
-constexpr qint64 MsecsPerDay = 86400000;
+constexpr qint64 TicksPerDay = TimeOfDay::TicksPerDay;
 
 int moneyTypeId()
 {
     static const int id = QMetaType::fromType<Money>().id();
     return id;
+}
+
+Value dateTimeValue(const Timestamp& t)
+{
+    return t.isValid() ? makeValue(Kind::DateTime, t.ticks()) : Value();
 }
 
 template<typename T>
@@ -96,21 +103,23 @@ Value fromVariant(const QVariant& v)
         return makeString(stored<QString>(v));
     case QMetaType::QDate: {
         const QDate& date = stored<QDate>(v);
-        return date.isValid() ? makeValue(Kind::Date, date.toJulianDay() * MsecsPerDay) : Value();
+        return date.isValid() ? makeValue(Kind::Date, date.toJulianDay() * TicksPerDay) : Value();
     }
     case QMetaType::QTime: {
-        const QTime& time = stored<QTime>(v);
-        return time.isValid() ? makeValue(Kind::Time, time.msecsSinceStartOfDay()) : Value();
+        const TimeOfDay time = TimeOfDay::fromTime(stored<QTime>(v));
+        return time.isValid() ? makeValue(Kind::Time, time.ticks()) : Value();
     }
-    case QMetaType::QDateTime: {
-        const QDateTime& dt = stored<QDateTime>(v);
-        if (!dt.isValid())
-            return {};
-        return makeValue(Kind::DateTime, dt.date().toJulianDay() * MsecsPerDay + dt.time().msecsSinceStartOfDay());
-    }
+    case QMetaType::QDateTime:
+        return dateTimeValue(Timestamp::fromDateTime(stored<QDateTime>(v)));
     default:
         if (v.typeId() == moneyTypeId())
             return makeValue(Kind::Money, stored<Money>(v).raw());
+        if (v.metaType() == QMetaType::fromType<Timestamp>())
+            return dateTimeValue(stored<Timestamp>(v));
+        if (v.metaType() == QMetaType::fromType<TimeOfDay>()) {
+            const TimeOfDay time = stored<TimeOfDay>(v);
+            return time.isValid() ? makeValue(Kind::Time, time.ticks()) : Value();
+        }
         return makeValue(Kind::Other, 0);
     }
 }
@@ -123,11 +132,9 @@ QVariant toVariant(const Value& v)
     case Kind::Money: return QVariant::fromValue(Money::fromRaw(v.i));
     case Kind::Double: return QVariant(v.d);
     case Kind::String: return QVariant(v.s);
-    case Kind::Date: return QVariant(QDate::fromJulianDay(v.i / MsecsPerDay));
-    case Kind::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(int(v.i)));
-    case Kind::DateTime:
-        return QVariant(QDateTime(QDate::fromJulianDay(v.i / MsecsPerDay),
-                                  QTime::fromMSecsSinceStartOfDay(int(v.i % MsecsPerDay))));
+    case Kind::Date: return QVariant(QDate::fromJulianDay(v.i / TicksPerDay));
+    case Kind::Time: return QVariant::fromValue(TimeOfDay::fromTicks(v.i));
+    case Kind::DateTime: return QVariant::fromValue(Timestamp::fromTicks(v.i));
     default: return {};
     }
 }
@@ -146,7 +153,14 @@ Kind kindOf(QMetaType type)
     case QMetaType::QTime: return Kind::Time;
     case QMetaType::QDateTime: return Kind::DateTime;
     case QMetaType::QByteArray: return Kind::Other;
-    default: return type == QMetaType::fromType<Money>() ? Kind::Money : Kind::Unknown;
+    default:
+        if (type == QMetaType::fromType<Money>())
+            return Kind::Money;
+        if (type == QMetaType::fromType<Timestamp>())
+            return Kind::DateTime;
+        if (type == QMetaType::fromType<TimeOfDay>())
+            return Kind::Time;
+        return Kind::Unknown;
     }
 }
 
@@ -161,7 +175,7 @@ Family familyOf(Kind k)
     }
 }
 
-std::optional<int> compareValues(const Value& a, const Value& b)
+std::optional<int> compareValues(const Value& a, const Value& b, bool caseInsensitive)
 {
     const Family family = familyOf(a.kind);
     if (family == Family::None || family != familyOf(b.kind))
@@ -176,7 +190,7 @@ std::optional<int> compareValues(const Value& a, const Value& b)
         }
         return threeWay(a.i, b.i);
     case Family::Text:
-        return threeWay(QString::compare(a.s, b.s, Qt::CaseSensitive), 0);
+        return threeWay(QString::compare(a.s, b.s, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive), 0);
     default:
         return threeWay(a.i, b.i);
     }
@@ -247,28 +261,20 @@ std::optional<Value> parseNumber(const QString& text)
 
 std::optional<Value> parseDate(const QString& text)
 {
-    const QString t = text.trimmed();
-    for (const char* format : {"d-M-yyyy", "d/M/yyyy", "yyyy-M-d"}) {
-        const QDate date = QDate::fromString(t, QLatin1String(format));
-        if (date.isValid())
-            return makeValue(Kind::Date, date.toJulianDay() * MsecsPerDay);
-        for (const char* timeFormat : {" H:mm:ss", " H:mm"}) {
-            const QDateTime dt = QDateTime::fromString(t, QLatin1String(format) + QLatin1String(timeFormat));
-            if (dt.isValid())
-                return makeValue(Kind::DateTime, dt.date().toJulianDay() * MsecsPerDay + dt.time().msecsSinceStartOfDay());
-        }
-    }
+    const DateText::Result read = DateText::read(text);
+    if (read.reading == DateText::Reading::Date)
+        return makeValue(Kind::Date, read.value.date().toJulianDay() * TicksPerDay);
+    if (read.reading == DateText::Reading::DateAndTime)
+        return dateTimeValue(read.value);
     return std::nullopt;
 }
 
 std::optional<Value> parseTime(const QString& text)
 {
-    for (const char* format : {"H:mm:ss", "H:mm"}) {
-        const QTime time = QTime::fromString(text.trimmed(), QLatin1String(format));
-        if (time.isValid())
-            return makeValue(Kind::Time, time.msecsSinceStartOfDay());
-    }
-    return std::nullopt;
+    const TimeOfDay time = DateText::readTime(text);
+    if (!time.isValid())
+        return std::nullopt;
+    return makeValue(Kind::Time, time.ticks());
 }
 
 std::optional<Value> parseBool(const QString& text)

@@ -17,8 +17,8 @@ namespace ExpressionImpl {
 enum class Kind : quint8 { Null, Bool, Int, Money, Double, String, Date, Time, DateTime, Other, Unknown };
 
 // One value during evaluation. Dates and date-times are held as
-// milliseconds from the start of Julian day 0, so that they compare with
-// each other directly; times as milliseconds of the day.
+// ten-thousandths of a second from the start of Julian day 0, so that they
+// compare with each other directly; times as ten-thousandths of the day.
 struct Value {
     Kind kind = Kind::Null;
     qint64 i = 0;       // Bool (0 or 1), Int, Money (ten-thousandths), Date, Time, DateTime
@@ -54,8 +54,8 @@ Family familyOf(Kind k);
 // -1, 0 or 1; empty when either value is null or the two do not compare.
 // Numbers compare exactly across integers and money; a double side makes it
 // a comparison of doubles, so that a float field equals the literal 0.09.
-// Text compares case-sensitively.
-std::optional<int> compareValues(const Value& a, const Value& b);
+// Text compares case-sensitively unless asked otherwise.
+std::optional<int> compareValues(const Value& a, const Value& b, bool caseInsensitive = false);
 
 // + - * / on numbers: a double operand gives a double; otherwise money
 // gives money (products and quotients rounded half to even to four
@@ -67,8 +67,9 @@ Value negated(const Value& v);
 std::optional<bool> truth(const Value& v);
 
 // Literals. A number is an integer, or a decimal: money with up to four
-// decimals, else a double. A date is in the short date format (dd-MM-yyyy,
-// also with "/" and in ISO order), optionally followed by a time of day.
+// decimals, else a double. Dates and times follow the program's date-text
+// grammar (DateText.h): ISO or the short date format, optionally with a
+// time of day.
 // A Boolean is True, False, 1 or 0. Empty when the text does not read.
 std::optional<Value> parseNumber(const QString& text);
 std::optional<Value> parseDate(const QString& text);

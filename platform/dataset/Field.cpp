@@ -2,6 +2,7 @@
 
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/WallClock.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/ClientDataSetPrivate.h"
 #include "platform/dataset/FieldValue.h"
@@ -19,13 +20,14 @@ const QStringList& namedProperties()
         QStringLiteral("ReadOnly"), QStringLiteral("Visible"), QStringLiteral("DefaultValue"),
         QStringLiteral("ProviderFlags"), QStringLiteral("KeyFields"), QStringLiteral("LookupDataSet"),
         QStringLiteral("LookupKeyFields"), QStringLiteral("LookupResultField"), QStringLiteral("Expression"),
+        QStringLiteral("GroupingLevel"), QStringLiteral("IndexName"), QStringLiteral("ValidChars"),
         QStringLiteral("Size")};
     return names;
 }
 
 bool is(const QString& name, const char* property)
 {
-    return name.compare(QLatin1String(property), Qt::CaseInsensitive) == 0;
+    return sameName(name, QLatin1String(property));
 }
 }
 
@@ -65,9 +67,21 @@ void Field::setLookup(const QString& keyFields, ClientDataSet* lookupDataSet, co
 void Field::setExpression(const QString& expression)
 {
     m_expression = expression;
-    if (m_kind == FieldKind::Aggregate && m_calcSlot >= 0
-        && size_t(m_calcSlot) < m_dataSet->d->aggregates.size())
-        m_dataSet->d->aggregates[size_t(m_calcSlot)] = {};
+    m_dataSet->d->forgetAggregate(*this);
+}
+
+void Field::setGroupingLevel(int level)
+{
+    if (level < 0)
+        throw AppError(QStringLiteral("The grouping level of field '%1' cannot be negative").arg(m_name));
+    m_groupingLevel = level;
+    m_dataSet->d->forgetAggregate(*this);
+}
+
+void Field::setIndexName(const QString& name)
+{
+    m_indexName = name;
+    m_dataSet->d->forgetAggregate(*this);
 }
 
 QVariant Field::property(const QString& name) const
@@ -96,10 +110,16 @@ QVariant Field::property(const QString& name) const
         return m_lookupResultField;
     if (is(name, "Expression"))
         return m_expression;
+    if (is(name, "GroupingLevel"))
+        return m_groupingLevel;
+    if (is(name, "IndexName"))
+        return m_indexName;
+    if (is(name, "ValidChars"))
+        return validChars();
     if (is(name, "Size"))
         return m_size;
     for (auto it = m_extraProperties.begin(); it != m_extraProperties.end(); ++it) {
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(it.key(), name))
             return it.value();
     }
     return {};
@@ -131,6 +151,12 @@ void Field::setProperty(const QString& name, const QVariant& value)
         m_lookupResultField = value.toString();
     else if (is(name, "Expression"))
         setExpression(value.toString());
+    else if (is(name, "GroupingLevel"))
+        setGroupingLevel(value.toInt());
+    else if (is(name, "IndexName"))
+        setIndexName(value.toString());
+    else if (is(name, "ValidChars"))
+        setValidChars(value.toString());
     else if (is(name, "Size"))
         throw AppError(QStringLiteral("The size of field '%1' is set when it is made").arg(m_name));
     else
@@ -150,6 +176,34 @@ void Field::assignProperties(const Field& source)
         if (!is(name, "Size"))
             setProperty(name, source.property(name));
     }
+}
+
+QString Field::validChars() const
+{
+    if (m_validChars)
+        return *m_validChars;
+    switch (m_type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        return QStringLiteral("+-0123456789");
+    case FieldType::Byte:
+        return QStringLiteral("+0123456789");
+    case FieldType::Money:
+    case FieldType::Decimal:
+        return QStringLiteral("+-0123456789.");
+    case FieldType::Single:
+    case FieldType::Float:
+        return QStringLiteral("+-0123456789.Ee");
+    default:
+        return {};
+    }
+}
+
+bool Field::isValidChar(QChar c) const
+{
+    const QString chars = validChars();
+    return chars.isEmpty() || chars.contains(c);
 }
 
 QVariant Field::value() const
@@ -277,6 +331,26 @@ void Field::setAsTime(const QTime& time)
 QDateTime Field::asDateTime() const
 {
     return FieldValue::toDateTime(value(), m_name);
+}
+
+TimeOfDay Field::asTimeOfDay() const
+{
+    return FieldValue::toTimeOfDay(value(), m_name);
+}
+
+void Field::setAsTimeOfDay(TimeOfDay time)
+{
+    setValue(time.isValid() ? QVariant::fromValue(time) : QVariant());
+}
+
+Timestamp Field::asTimestamp() const
+{
+    return FieldValue::toTimestamp(value(), m_name);
+}
+
+void Field::setAsTimestamp(const Timestamp& timestamp)
+{
+    setValue(timestamp.isValid() ? QVariant::fromValue(timestamp) : QVariant());
 }
 
 void Field::setAsDateTime(const QDateTime& dateTime)

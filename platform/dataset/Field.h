@@ -7,11 +7,14 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class ClientDataSet;
 class QDate;
 class QDateTime;
 class QTime;
+class TimeOfDay;
+class Timestamp;
 
 // One field of a client dataset: a column of its rows, or a calculated,
 // internally calculated, lookup or aggregate value. Fields belong to their
@@ -20,11 +23,17 @@ class QTime;
 // the row under test inside the filter and calculation handlers.
 //
 // Reads of a null value give the type's zero ("" / 0 / false), and a null
-// date read as a date gives day 0 (30-12-1899). Writes convert to the field's
+// date read as a date gives day 0 (30-12-1899). Times and date-times are
+// wall-clock values without a time zone (TimeOfDay, Timestamp) held to the
+// ten-thousandth of a second. Writes convert to the field's
 // type and raise AppError when the value does not convert; text longer than
-// the field's size is cut to the size; a Decimal rounds half to even to its
-// scale. An empty text written to a field that is not a text field makes it
-// null.
+// the field's size is refused (AppError naming the field), never cut. An
+// empty text written to a field that is not a text field makes it null.
+//
+// Rounding: a value with more decimals than the field holds (Money and
+// Decimal fields: four, or the Decimal's scale; integer fields: none) is
+// rounded half to even to the field's decimals when it is written. Database
+// parameters follow the same rule (DbQuery).
 class Field {
 public:
     Field(const Field&) = delete;
@@ -58,6 +67,12 @@ public:
     void setDefaultValue(const QVariant& value) { m_default = value; }
     ProviderFlags providerFlags() const { return m_providerFlags; }
     void setProviderFlags(ProviderFlags flags) { m_providerFlags = flags; }
+    // The characters a user may type into the field: by default digits and
+    // signs for integers, also "." for amounts and "." and "E" for floats;
+    // any character (an empty text) for the other types.
+    QString validChars() const;
+    void setValidChars(const QString& chars) { m_validChars = chars; }
+    bool isValidChar(QChar c) const;
 
     // Lookup fields: the value of lookupResultField in lookupDataSet's row
     // whose lookupKeyFields equal this dataset's keyFields.
@@ -68,9 +83,18 @@ public:
     QString lookupKeyFields() const { return m_lookupKeyFields; }
     QString lookupResultField() const { return m_lookupResultField; }
 
-    // Aggregate fields: "Max(ITEM_NO)", "Sum(COST*QUANTITY)".
+    // Aggregate fields: "Max(ITEM_NO)", "Sum(COST*QUANTITY)". Grouping
+    // level 0 (the default) covers every row of the view; level n covers the
+    // run of rows that share the first n fields of the index named
+    // indexName() with the active record. A grouped aggregate reads null
+    // while another order than its index is current (an empty index name
+    // stands for whatever order is current).
     QString expression() const { return m_expression; }
     void setExpression(const QString& expression);
+    int groupingLevel() const { return m_groupingLevel; }
+    void setGroupingLevel(int level);
+    QString indexName() const { return m_indexName; }
+    void setIndexName(const QString& name);
 
     // Every property by its name, so that one field's properties can be
     // copied onto another: the ones above ("DisplayLabel", "DisplayFormat",
@@ -105,8 +129,17 @@ public:
     void setAsDate(const QDate& date);
     QTime asTime() const;
     void setAsTime(const QTime& time);
+    // Local time reading the wall clock of the value, to the millisecond
+    // (invalid inside a daylight-saving gap); setting takes the date and time
+    // of day as they read, whatever the time spec.
     QDateTime asDateTime() const;
     void setAsDateTime(const QDateTime& dateTime);
+    // Times and date-times exactly, to the ten-thousandth of a second, as
+    // value() holds them (WallClock.h).
+    TimeOfDay asTimeOfDay() const;
+    void setAsTimeOfDay(TimeOfDay time);
+    Timestamp asTimestamp() const;
+    void setAsTimestamp(const Timestamp& timestamp);
     int asDayNumber() const;
     void setAsDayNumber(int dayNumber);
     QByteArray asBytes() const;
@@ -150,11 +183,14 @@ private:
     bool m_readOnly = false;
     bool m_visible = true;
     QVariant m_default;
+    std::optional<QString> m_validChars;
     ProviderFlags m_providerFlags = ProviderFlags(ProviderFlag::InUpdate) | ProviderFlag::InWhere;
     QString m_keyFields;
     QPointer<ClientDataSet> m_lookupDataSet;
     QString m_lookupKeyFields;
     QString m_lookupResultField;
     QString m_expression;
+    int m_groupingLevel = 0;
+    QString m_indexName;
     QVariantMap m_extraProperties;
 };

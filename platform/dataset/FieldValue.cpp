@@ -1,7 +1,9 @@
 #include "platform/dataset/FieldValue.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/DateText.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/WallClock.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -51,49 +53,61 @@ QVariant checkedInteger(qint64 v, FieldType type, const QString& fieldName)
     return QVariant(int(v));
 }
 
+// Characters as the database counts them: a pair of surrogates is one.
+qsizetype characterCount(const QString& s)
+{
+    qsizetype count = s.size();
+    for (QChar c : s)
+        count -= c.isLowSurrogate() ? 1 : 0;
+    return count;
+}
+
 Money roundedToScale(Money m, FieldType type, int scale)
 {
     return type == FieldType::Decimal ? m.rounded(scale) : m;
 }
 
-const QStringList& dateFormats()
+// A date (with or without a time) read from text; refuses it naming the field.
+Timestamp readDateText(const QString& text, const char* what, const QString& fieldName)
 {
-    static const QStringList formats{QStringLiteral("dd-MM-yyyy"), QStringLiteral("d-M-yyyy"),
-                                     QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy"),
-                                     QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyyMMdd")};
-    return formats;
+    const DateText::Result read = DateText::read(text);
+    if (read.reading == DateText::Reading::TwoDates)
+        throw AppError(QStringLiteral("'%1' reads as two different dates for field '%2': write it as yyyy-mm-dd")
+                           .arg(text, fieldName));
+    if (!read.ok())
+        invalid(text, what, fieldName);
+    return read.value;
 }
 
-QDate parseDate(const QString& text)
+TimeOfDay readTimeText(const QString& text, const QString& fieldName)
 {
-    for (const QString& f : dateFormats()) {
-        const QDate d = QDate::fromString(text, f);
-        if (d.isValid())
-            return d;
+    const TimeOfDay t = DateText::readTime(text);
+    if (!t.isValid())
+        invalid(text, "time", fieldName);
+    return t;
+}
+
+// A day number with its fraction of a day, as stored date-times are kept in
+// some columns and files: to the ten-thousandth of a second.
+Timestamp fromDayFractionValue(double value)
+{
+    const double whole = std::trunc(value);
+    qint64 ticks = std::llround(std::fabs(value - whole) * double(TimeOfDay::TicksPerDay));
+    qint64 days = qint64(whole);
+    if (ticks >= TimeOfDay::TicksPerDay) {
+        ticks -= TimeOfDay::TicksPerDay;
+        days += value < 0 ? -1 : 1;
     }
-    return {};
+    return Timestamp(fromDayNumber(int(days)), TimeOfDay::fromTicks(ticks));
 }
 
-QTime parseTime(const QString& text)
+double dayFractionOf(const Timestamp& t)
 {
-    for (const char* f : {"hh:mm:ss.zzz", "hh:mm:ss", "h:mm:ss", "hh:mm", "h:mm"}) {
-        const QTime t = QTime::fromString(text, QLatin1String(f));
-        if (t.isValid())
-            return t;
-    }
-    return {};
-}
-
-QDateTime parseDateTime(const QString& text)
-{
-    const qsizetype split = text.indexOf(QRegularExpression(QStringLiteral("[ T]")));
-    const QDate d = parseDate(split < 0 ? text : text.left(split));
-    if (!d.isValid())
-        return {};
-    if (split < 0)
-        return QDateTime(d, QTime(0, 0));
-    const QTime t = parseTime(text.mid(split + 1).trimmed());
-    return t.isValid() ? QDateTime(d, t) : QDateTime();
+    const int days = toDayNumber(t.date());
+    const double fraction = double(t.time().ticks()) / double(TimeOfDay::TicksPerDay);
+    // Before day 0 the fraction still counts forward from midnight, with the
+    // whole part negative, as the stored form has it.
+    return days >= 0 ? days + fraction : days - fraction;
 }
 
 std::optional<bool> parseBool(const QString& text)
@@ -228,9 +242,9 @@ QMetaType valueType(FieldType type)
     case FieldType::Date:
         return QMetaType::fromType<QDate>();
     case FieldType::Time:
-        return QMetaType::fromType<QTime>();
+        return QMetaType::fromType<TimeOfDay>();
     case FieldType::DateTime:
-        return QMetaType::fromType<QDateTime>();
+        return QMetaType::fromType<Timestamp>();
     case FieldType::Blob:
         return QMetaType::fromType<QByteArray>();
     case FieldType::Unknown:
@@ -251,8 +265,9 @@ QVariant convert(const QVariant& value, FieldType type, int size, int scale, con
     switch (type) {
     case FieldType::String: {
         QString s = id == QMetaType::QString ? ref<QString>(value) : toText(value);
-        if (size > 0 && s.size() > size)
-            s.truncate(size);
+        if (size > 0 && s.size() > size && characterCount(s) > size)
+            throw AppError(QStringLiteral("The text for field '%1' has %2 characters; the field holds at most %3")
+                               .arg(fieldName).arg(characterCount(s)).arg(size));
         return s;
     }
     case FieldType::Memo:
@@ -274,9 +289,9 @@ QVariant convert(const QVariant& value, FieldType type, int size, int scale, con
     case FieldType::Date:
         return toDate(value, fieldName);
     case FieldType::Time:
-        return toTime(value, fieldName);
+        return QVariant::fromValue(toTimeOfDay(value, fieldName));
     case FieldType::DateTime:
-        return toDateTime(value, fieldName);
+        return QVariant::fromValue(toTimestamp(value, fieldName));
     case FieldType::Blob:
         return toBytes(value);
     case FieldType::Unknown:
@@ -325,24 +340,12 @@ QVariant fromText(const QString& text, FieldType type, int size, int scale, cons
             invalid(text, "Boolean value", fieldName);
         return *b;
     }
-    case FieldType::Date: {
-        const QDate d = parseDate(t);
-        if (!d.isValid())
-            invalid(text, "date", fieldName);
-        return d;
-    }
-    case FieldType::Time: {
-        const QTime tm = parseTime(t);
-        if (!tm.isValid())
-            invalid(text, "time", fieldName);
-        return tm;
-    }
-    case FieldType::DateTime: {
-        const QDateTime dt = parseDateTime(t);
-        if (!dt.isValid())
-            invalid(text, "date and time", fieldName);
-        return dt;
-    }
+    case FieldType::Date:
+        return readDateText(t, "date", fieldName).date();
+    case FieldType::Time:
+        return QVariant::fromValue(readTimeText(t, fieldName));
+    case FieldType::DateTime:
+        return QVariant::fromValue(readDateText(t, "date and time", fieldName));
     default:
         return text;
     }
@@ -370,14 +373,11 @@ QString toText(const QVariant& value)
     case QMetaType::Bool:
         return ref<bool>(value) ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDate:
-        return ref<QDate>(value).toString(QStringLiteral("dd-MM-yyyy"));
+        return DateText::formatDate(ref<QDate>(value));
     case QMetaType::QTime:
-        return ref<QTime>(value).toString(QStringLiteral("hh:mm:ss"));
-    case QMetaType::QDateTime: {
-        const QDateTime& dt = ref<QDateTime>(value);
-        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd-MM-yyyy"))
-                                         : dt.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"));
-    }
+        return TimeOfDay::fromTime(ref<QTime>(value)).toString();
+    case QMetaType::QDateTime:
+        return toText(QVariant::fromValue(Timestamp::fromDateTime(ref<QDateTime>(value))));
     case QMetaType::QByteArray:
         return QString::fromUtf8(ref<QByteArray>(value));
     default:
@@ -385,6 +385,13 @@ QString toText(const QVariant& value)
     }
     if (typeId(value) == qMetaTypeId<Money>())
         return moneyText(ref<Money>(value));
+    if (typeId(value) == qMetaTypeId<TimeOfDay>())
+        return ref<TimeOfDay>(value).toString();
+    if (typeId(value) == qMetaTypeId<Timestamp>()) {
+        const Timestamp& t = ref<Timestamp>(value);
+        const QString date = DateText::formatDate(t.date());
+        return t.time() == TimeOfDay(0, 0) ? date : date + u' ' + t.time().toString();
+    }
     return value.toString();
 }
 
@@ -415,7 +422,7 @@ qint64 toInt64(const QVariant& value, const QString& fieldName)
         const double d = value.toDouble();
         if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
             outOfRange(value, fieldName);
-        return std::llround(d);
+        return qint64(std::nearbyint(d)); // half to even, as every rounding to a field's decimals
     }
     case QMetaType::QString: {
         bool ok = false;
@@ -459,6 +466,10 @@ double toDouble(const QVariant& value, const QString& fieldName)
     }
     if (typeId(value) == qMetaTypeId<Money>())
         return ref<Money>(value).toDouble();
+    if (typeId(value) == qMetaTypeId<TimeOfDay>())
+        return double(ref<TimeOfDay>(value).ticks()) / double(TimeOfDay::TicksPerDay);
+    if (typeId(value) == qMetaTypeId<Timestamp>())
+        return dayFractionOf(ref<Timestamp>(value));
     bool ok = false;
     const double v = value.toDouble(&ok);
     if (!ok)
@@ -521,59 +532,74 @@ QDate toDate(const QVariant& value, const QString& fieldName)
         return ref<QDate>(value);
     case QMetaType::QDateTime:
         return ref<QDateTime>(value).date();
-    case QMetaType::QString: {
-        const QDateTime dt = parseDateTime(ref<QString>(value).trimmed());
-        if (!dt.isValid())
-            invalid(ref<QString>(value), "date", fieldName);
-        return dt.date();
-    }
+    case QMetaType::QString:
+        return readDateText(ref<QString>(value), "date", fieldName).date();
     case QMetaType::Double:
-        return fromDayFraction(ref<double>(value)).date();
+        return fromDayFractionValue(ref<double>(value)).date();
     default:
-        return fromDayNumber(int(toInt64(value, fieldName)));
+        break;
     }
+    if (typeId(value) == qMetaTypeId<Timestamp>())
+        return ref<Timestamp>(value).date();
+    return fromDayNumber(int(toInt64(value, fieldName)));
+}
+
+TimeOfDay toTimeOfDay(const QVariant& value, const QString& fieldName)
+{
+    if (value.isNull())
+        return TimeOfDay(0, 0);
+    switch (typeId(value)) {
+    case QMetaType::QTime:
+        return TimeOfDay::fromTime(ref<QTime>(value));
+    case QMetaType::QDateTime:
+        return TimeOfDay::fromTime(ref<QDateTime>(value).time());
+    case QMetaType::QString:
+        return readTimeText(ref<QString>(value).trimmed(), fieldName);
+    default:
+        break;
+    }
+    if (typeId(value) == qMetaTypeId<TimeOfDay>())
+        return ref<TimeOfDay>(value);
+    if (typeId(value) == qMetaTypeId<Timestamp>())
+        return ref<Timestamp>(value).time();
+    return fromDayFractionValue(toDouble(value, fieldName)).time();
+}
+
+Timestamp toTimestamp(const QVariant& value, const QString& fieldName)
+{
+    if (value.isNull())
+        return Timestamp(fromDayNumber(0), TimeOfDay(0, 0));
+    switch (typeId(value)) {
+    case QMetaType::QDateTime: {
+        const Timestamp t = Timestamp::fromDateTime(ref<QDateTime>(value));
+        if (!t.isValid())
+            invalid(toText(value), "date and time", fieldName);
+        return t;
+    }
+    case QMetaType::QDate:
+        return Timestamp(ref<QDate>(value), TimeOfDay(0, 0));
+    case QMetaType::QTime:
+        return Timestamp(fromDayNumber(0), TimeOfDay::fromTime(ref<QTime>(value)));
+    case QMetaType::QString:
+        return readDateText(ref<QString>(value), "date and time", fieldName);
+    default:
+        break;
+    }
+    if (typeId(value) == qMetaTypeId<Timestamp>())
+        return ref<Timestamp>(value);
+    if (typeId(value) == qMetaTypeId<TimeOfDay>())
+        return Timestamp(fromDayNumber(0), ref<TimeOfDay>(value));
+    return fromDayFractionValue(toDouble(value, fieldName));
 }
 
 QTime toTime(const QVariant& value, const QString& fieldName)
 {
-    if (value.isNull())
-        return QTime(0, 0);
-    switch (typeId(value)) {
-    case QMetaType::QTime:
-        return ref<QTime>(value);
-    case QMetaType::QDateTime:
-        return ref<QDateTime>(value).time();
-    case QMetaType::QString: {
-        const QTime t = parseTime(ref<QString>(value).trimmed());
-        if (!t.isValid())
-            invalid(ref<QString>(value), "time", fieldName);
-        return t;
-    }
-    default:
-        return fromDayFraction(toDouble(value, fieldName)).time();
-    }
+    return toTimeOfDay(value, fieldName).toTime();
 }
 
 QDateTime toDateTime(const QVariant& value, const QString& fieldName)
 {
-    if (value.isNull())
-        return QDateTime(fromDayNumber(0), QTime(0, 0));
-    switch (typeId(value)) {
-    case QMetaType::QDateTime:
-        return ref<QDateTime>(value);
-    case QMetaType::QDate:
-        return QDateTime(ref<QDate>(value), QTime(0, 0));
-    case QMetaType::QTime:
-        return QDateTime(fromDayNumber(0), ref<QTime>(value));
-    case QMetaType::QString: {
-        const QDateTime dt = parseDateTime(ref<QString>(value).trimmed());
-        if (!dt.isValid())
-            invalid(ref<QString>(value), "date and time", fieldName);
-        return dt;
-    }
-    default:
-        return fromDayFraction(toDouble(value, fieldName));
-    }
+    return toTimestamp(value, fieldName).toDateTime();
 }
 
 QByteArray toBytes(const QVariant& value)
@@ -631,12 +657,12 @@ int compare(const QVariant& a, const QVariant& b, FieldType type, bool caseInsen
             return three(ref<QDate>(a), ref<QDate>(b));
         break;
     case FieldType::Time:
-        if (both(QMetaType::fromType<QTime>()))
-            return three(ref<QTime>(a), ref<QTime>(b));
+        if (both(QMetaType::fromType<TimeOfDay>()))
+            return three(ref<TimeOfDay>(a), ref<TimeOfDay>(b));
         break;
     case FieldType::DateTime:
-        if (both(QMetaType::fromType<QDateTime>()))
-            return three(ref<QDateTime>(a), ref<QDateTime>(b));
+        if (both(QMetaType::fromType<Timestamp>()))
+            return three(ref<Timestamp>(a), ref<Timestamp>(b));
         break;
     case FieldType::Blob:
         if (both(QMetaType::fromType<QByteArray>()))
@@ -674,8 +700,11 @@ QString format(const QVariant& value, FieldType type, const QString& displayForm
         return toDate(value, QString()).toString(qtDateFormat(displayFormat));
     case FieldType::Time:
         return toTime(value, QString()).toString(qtDateFormat(displayFormat));
-    case FieldType::DateTime:
-        return toDateTime(value, QString()).toString(qtDateFormat(displayFormat));
+    case FieldType::DateTime: {
+        // Shown as the wall clock reads, also inside a daylight-saving gap.
+        const Timestamp t = toTimestamp(value, QString());
+        return QDateTime(t.date(), t.time().toTime(), Qt::UTC).toString(qtDateFormat(displayFormat));
+    }
     case FieldType::String:
     case FieldType::Memo:
     case FieldType::Boolean:

@@ -8,6 +8,8 @@
 class QDate;
 class QDateTime;
 class QTime;
+class TimeOfDay;
+class Timestamp;
 
 // Conversions between field values and other forms. A stored value is null
 // or of its field type's value type (valueType()); the readers take any
@@ -17,7 +19,8 @@ namespace FieldValue {
 QMetaType valueType(FieldType type);
 // The stored form of a value for a field of the type.
 QVariant convert(const QVariant& value, FieldType type, int size, int scale, const QString& fieldName);
-// Text as typed by a user or found in a file (dates dd-MM-yyyy, "." decimals).
+// Text as typed by a user or found in a file: dates and times in the
+// program's date-text grammar (DateText.h), numbers with "." decimals.
 QVariant fromText(const QString& text, FieldType type, int size, int scale, const QString& fieldName);
 
 QString toText(const QVariant& value);
@@ -26,6 +29,10 @@ double toDouble(const QVariant& value, const QString& fieldName);
 Money toMoney(const QVariant& value, const QString& fieldName);
 bool toBool(const QVariant& value, const QString& fieldName);
 QDate toDate(const QVariant& value, const QString& fieldName);
+// Times and date-times exactly; a null reads as midnight of day 0.
+TimeOfDay toTimeOfDay(const QVariant& value, const QString& fieldName);
+Timestamp toTimestamp(const QVariant& value, const QString& fieldName);
+// The same to the millisecond, as local time reading the same wall clock.
 QTime toTime(const QVariant& value, const QString& fieldName);
 QDateTime toDateTime(const QVariant& value, const QString& fieldName);
 QByteArray toBytes(const QVariant& value);

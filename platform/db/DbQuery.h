@@ -30,21 +30,28 @@ class DbConnection;
 // Values read (null is a null QVariant):
 //   SMALLINT, INTEGER, BIGINT, NUMERIC(p,0)  qint64
 //   NUMERIC/DECIMAL with 1 to 4 decimals     Money (QVariant::fromValue), rescaled exactly
-//   NUMERIC/DECIMAL with more decimals       QString: the exact decimal text (the product of
-//                                            two amounts has 8 decimals); round it where meant
+//   NUMERIC/DECIMAL with more decimals       Money, rounded half to even to four decimals
+//                                            (the product of two amounts has eight)
 //   FLOAT, DOUBLE PRECISION                  double
 //   CHAR (trailing blanks trimmed), VARCHAR  QString (CHARACTER SET OCTETS: QByteArray)
-//   DATE, TIME, TIMESTAMP                    QDate, QTime (milliseconds), QDateTime (wall clock, local)
+//   DATE                                     QDate
+//   TIME, TIMESTAMP                          TimeOfDay, Timestamp (WallClock.h): the wall clock
+//                                            without a time zone, to the ten-thousandth of a
+//                                            second; toTime() and toDateTime() read them too
 //   BLOB SUB_TYPE TEXT / other blobs         QString / QByteArray, read whole
 //   BOOLEAN                                  bool
-// Values written are converted to the parameter's declared type exactly,
-// or refused with DbError: integer and NUMERIC parameters take integers,
-// bool, Money and decimal text, but never a value that would lose decimals
-// or overflow, and a double only when it is a whole number going to a
-// column without decimals (money is never a double). Text parameters take
-// QString (sent as UTF-8), QByteArray and anything with a text form; DATE,
-// TIME and TIMESTAMP take QDate, QTime, QDateTime and ISO text; BOOLEAN
-// takes bool and integers; blobs take QByteArray and QString.
+// Values written are converted to the parameter's declared type, or refused
+// with DbError when they cannot be (not a number, out of range, not a
+// date). Integer and NUMERIC parameters take integers, bool, Money and
+// decimal text. Rounding: a value with more decimals than the parameter
+// holds (its scale; none for an integer) is rounded half to even to them,
+// the rule that field assignments follow too (Field.h). A double is never
+// money: it goes only to a column without decimals, and only when it holds a
+// whole number. Text parameters take QString (sent as UTF-8), QByteArray and
+// anything with a text form; DATE, TIME and TIMESTAMP take QDate,
+// TimeOfDay, Timestamp, QTime, QDateTime (its date and time as they read)
+// and ISO text; BOOLEAN takes bool and integers; blobs take QByteArray and
+// QString.
 class DbQuery {
 public:
     explicit DbQuery(DbConnection& connection, const QString& sql = {});

@@ -1,6 +1,7 @@
 #include "platform/db/FbMessage.h"
 
 #include "platform/core/Money.h"
+#include "platform/core/WallClock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FbClient.h"
 
@@ -32,6 +33,14 @@ constexpr qint64 PowersOf10[] = {
     100000000000000LL, 1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
     1000000000000000000LL,
 };
+
+__int128 wideTen(int exponent)
+{
+    __int128 power = 1;
+    for (int i = 0; i < exponent; ++i)
+        power *= 10;
+    return power;
+}
 
 template <class T>
 T load(const unsigned char* p)
@@ -75,21 +84,18 @@ DbError cannotWrite(const FbField& field, const QVariant& value)
                        .arg(text, QString::fromLatin1(value.typeName()), field.name));
 }
 
-// value, counted at 'from' decimals, rescaled to 'to' decimals; false when
-// it overflows or would lose decimals.
+// value, counted at 'from' decimals, rescaled to 'to' decimals, rounded half
+// to even when it has more decimals than 'to'; false when it overflows.
 bool rescale(qint64 value, int from, int to, qint64& out)
 {
     if (to >= from)
         return !__builtin_mul_overflow(value, PowersOf10[to - from], &out);
-    const qint64 divisor = PowersOf10[from - to];
-    if (value % divisor != 0)
-        return false;
-    out = value / divisor;
+    out = qint64(Money::divideRounded(value, PowersOf10[from - to], Rounding::HalfEven));
     return true;
 }
 
-// Exact decimal text ("-12.50") at the given number of decimals; more
-// decimals are accepted only when they are zeros.
+// Decimal text ("-12.50") at the given number of decimals, rounded half to
+// even when it has more; false when it is not a number or does not fit.
 bool parseDecimal(const QString& text, int decimals, qint64& out)
 {
     const QString t = text.trimmed();
@@ -110,19 +116,19 @@ bool parseDecimal(const QString& text, int decimals, qint64& out)
         if (c < u'0' || c > u'9')
             return false;
         seenDigit = true;
-        if (seenPoint && fraction == decimals) {
-            if (c != u'0')
-                return false;
-            continue;
-        }
+        if (value > (__int128(1) << 100))
+            return false;
         value = value * 10 + (c - u'0');
         if (seenPoint)
             ++fraction;
-        if (value > INT64_MAX)
-            return false;
     }
-    value *= PowersOf10[decimals - fraction];
-    if (!seenDigit || value > INT64_MAX)
+    if (!seenDigit || fraction > 36)
+        return false;
+    if (fraction < decimals)
+        value *= PowersOf10[decimals - fraction];
+    else if (fraction > decimals)
+        value = Money::divideRounded(value, wideTen(fraction - decimals), Rounding::HalfEven);
+    if (value > INT64_MAX)
         return false;
     out = negative ? -qint64(value) : qint64(value);
     return true;
@@ -184,15 +190,13 @@ QString decimalText(qint64 value, int decimals)
     return negative ? u'-' + digits : digits;
 }
 
-// Integers without decimals read as qint64; with 1 to 4 decimals as Money;
-// with more as their exact decimal text.
+// Integers without decimals read as qint64; with decimals as Money, rounded
+// half to even when they have more than four.
 QVariant integerValue(qint64 raw, const FbField& field)
 {
     if (field.scale == 0)
         return QVariant(raw);
     const int decimals = -field.scale;
-    if (decimals > Money::Decimals)
-        return decimalText(raw, decimals);
     qint64 units = 0;
     if (!rescale(raw, decimals, Money::Decimals, units))
         throw DbError(QStringLiteral("The value %1 of column %2 is out of the range of an amount")
@@ -217,9 +221,10 @@ QDate dateOf(ISC_DATE date)
     return QDate::fromJulianDay(IscDateJulianDay + date);
 }
 
-QTime timeOf(ISC_TIME time)
+// ISC_TIME counts ten-thousandths of a second, as TimeOfDay does.
+TimeOfDay timeOf(ISC_TIME time)
 {
-    return QTime::fromMSecsSinceStartOfDay(int(time / 10));
+    return TimeOfDay::fromTicks(time);
 }
 
 QDate dateValue(const FbField& field, const QVariant& value)
@@ -229,6 +234,8 @@ QDate dateValue(const FbField& field, const QVariant& value)
         date = value.toDate();
     else if (value.typeId() == QMetaType::QDateTime)
         date = value.toDateTime().date();
+    else if (value.metaType() == QMetaType::fromType<Timestamp>())
+        date = value.value<Timestamp>().date();
     else if (value.typeId() == QMetaType::QString)
         date = QDate::fromString(value.toString(), Qt::ISODate);
     if (!inDateRange(date))
@@ -236,18 +243,22 @@ QDate dateValue(const FbField& field, const QVariant& value)
     return date;
 }
 
-QTime timeValue(const FbField& field, const QVariant& value)
+ISC_TIME iscTime(const FbField& field, const QVariant& value)
 {
-    QTime time;
-    if (value.typeId() == QMetaType::QTime)
-        time = value.toTime();
+    TimeOfDay time;
+    if (value.metaType() == QMetaType::fromType<TimeOfDay>())
+        time = value.value<TimeOfDay>();
+    else if (value.metaType() == QMetaType::fromType<Timestamp>())
+        time = value.value<Timestamp>().time();
+    else if (value.typeId() == QMetaType::QTime)
+        time = TimeOfDay::fromTime(value.toTime());
     else if (value.typeId() == QMetaType::QDateTime)
-        time = value.toDateTime().time();
+        time = TimeOfDay::fromTime(value.toDateTime().time());
     else if (value.typeId() == QMetaType::QString)
-        time = QTime::fromString(value.toString(), Qt::ISODateWithMs);
+        time = TimeOfDay::fromString(value.toString());
     if (!time.isValid())
         throw cannotWrite(field, value);
-    return time;
+    return ISC_TIME(time.ticks());
 }
 
 ISC_DATE iscDate(const FbField& field, const QVariant& value)
@@ -255,24 +266,21 @@ ISC_DATE iscDate(const FbField& field, const QVariant& value)
     return ISC_DATE(dateValue(field, value).toJulianDay() - IscDateJulianDay);
 }
 
-ISC_TIME iscTime(const QTime& time)
-{
-    return ISC_TIME(time.msecsSinceStartOfDay()) * 10;
-}
-
+// The wall-clock date and time as they read, whatever the time zone.
 ISC_TIMESTAMP iscTimestamp(const FbField& field, const QVariant& value)
 {
-    QDateTime dateTime;
-    if (value.typeId() == QMetaType::QDateTime)
-        dateTime = value.toDateTime();
+    Timestamp timestamp;
+    if (value.metaType() == QMetaType::fromType<Timestamp>())
+        timestamp = value.value<Timestamp>();
+    else if (value.typeId() == QMetaType::QDateTime)
+        timestamp = Timestamp::fromDateTime(value.toDateTime());
     else if (value.typeId() == QMetaType::QDate)
-        dateTime = QDateTime(value.toDate(), QTime(0, 0));
+        timestamp = Timestamp(value.toDate(), TimeOfDay(0, 0));
     else if (value.typeId() == QMetaType::QString)
-        dateTime = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
-    if (!dateTime.isValid() || !inDateRange(dateTime.date()))
+        timestamp = Timestamp::fromString(value.toString());
+    if (!timestamp.isValid() || !inDateRange(timestamp.date()))
         throw cannotWrite(field, value);
-    // The wall-clock date and time as they read, whatever the time zone.
-    return ISC_TIMESTAMP{ISC_DATE(dateTime.date().toJulianDay() - IscDateJulianDay), iscTime(dateTime.time())};
+    return ISC_TIMESTAMP{ISC_DATE(timestamp.date().toJulianDay() - IscDateJulianDay), ISC_TIME(timestamp.time().ticks())};
 }
 
 double doubleValue(const FbField& field, const QVariant& value)
@@ -454,10 +462,10 @@ QVariant readField(const FbField& f, const unsigned char* message, const FbBlobC
     case SQL_TEXT: return textValue(p, f.length, f, true);
     case SQL_VARYING: return textValue(p + 2, load<ISC_USHORT>(p), f, false);
     case SQL_TYPE_DATE: return dateOf(load<ISC_DATE>(p));
-    case SQL_TYPE_TIME: return timeOf(load<ISC_TIME>(p));
+    case SQL_TYPE_TIME: return QVariant::fromValue(timeOf(load<ISC_TIME>(p)));
     case SQL_TIMESTAMP: {
         const auto ts = load<ISC_TIMESTAMP>(p);
-        return QDateTime(dateOf(ts.timestamp_date), timeOf(ts.timestamp_time));
+        return QVariant::fromValue(Timestamp(dateOf(ts.timestamp_date), timeOf(ts.timestamp_time)));
     }
     case SQL_BOOLEAN: return *p != 0;
     case SQL_BLOB: {
@@ -484,7 +492,7 @@ void writeField(const FbField& f, unsigned char* message, const QVariant& value,
     case SQL_DOUBLE: case SQL_D_FLOAT: store(p, doubleValue(f, value)); break;
     case SQL_TEXT: case SQL_VARYING: writeText(f, p, value); break;
     case SQL_TYPE_DATE: store(p, iscDate(f, value)); break;
-    case SQL_TYPE_TIME: store(p, iscTime(timeValue(f, value))); break;
+    case SQL_TYPE_TIME: store(p, iscTime(f, value)); break;
     case SQL_TIMESTAMP: store(p, iscTimestamp(f, value)); break;
     case SQL_BOOLEAN: *p = boolValue(f, value) ? 1 : 0; break;
     case SQL_BLOB: writeBlob(blobs, p, bytesValue(f, value)); break;

@@ -1,6 +1,7 @@
 #include "platform/report/ReportLayout.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/WallClock.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Expression.h"
 #include "platform/dataset/FieldValue.h"
@@ -49,6 +50,10 @@ FieldType typeOfValue(const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<Money>())
         return FieldType::Money;
+    if (value.metaType() == QMetaType::fromType<Timestamp>())
+        return FieldType::DateTime;
+    if (value.metaType() == QMetaType::fromType<TimeOfDay>())
+        return FieldType::Time;
     switch (value.metaType().id()) {
     case QMetaType::LongLong:
     case QMetaType::Int:

@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 // Lays a window out right to left (Arabic) or left to right (English): the
@@ -9,3 +10,20 @@ class QWidget;
 // without a layout keep their places: screens use layouts. Child windows
 // (dialogs owned by the window) switch themselves when shown.
 void switchLayoutDirection(QWidget* window, bool rightToLeft);
+
+// Texts of right-to-left (Arabic) screens.
+
+// The text without keyboard mnemonics: each "&" that marks one is dropped;
+// "&&" (an "&" shown as it is) stays. An underlined letter would break the
+// joined letters of an Arabic word, so Arabic captions carry none.
+QString withoutMnemonics(const QString& text);
+
+// The text with each left-to-right run between LEFT-TO-RIGHT ISOLATE and POP
+// DIRECTIONAL ISOLATE, so that a path, an address or a Latin name keeps its
+// own order inside right-to-left text: "/DB/FIREBIRD/EMPLOYEE.FDB" does not
+// become "DB/FIREBIRD/EMPLOYEE.FDB/". A run goes from the first to the last
+// of consecutive words without right-to-left letters that hold a
+// left-to-right letter, "/" or "\"; the words between them belong to it,
+// neutral words (numbers, brackets) at its ends do not. A text that holds
+// isolates already is returned as it is.
+QString isolateLeftToRightRuns(const QString& text);

@@ -1,6 +1,8 @@
 #include "platform/ui/QtDialogs.h"
 
 #include "platform/core/AppError.h"
+#include "platform/ui/ApplicationTitle.h"
+#include "platform/ui/LayoutDirection.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,7 +16,13 @@
 namespace {
 QString captionOf(const DialogRequest& request)
 {
-    return request.caption.isEmpty() ? QGuiApplication::applicationDisplayName() : request.caption;
+    return request.caption.isEmpty() ? applicationTitle() : request.caption;
+}
+
+// Right to left, a path or a Latin name in the text keeps its own order.
+QString shownText(const DialogRequest& request, Qt::LayoutDirection direction)
+{
+    return direction == Qt::RightToLeft ? isolateLeftToRightRuns(request.text) : request.text;
 }
 
 // Messages and questions share one box; a self-closing box closes as if
@@ -24,7 +32,7 @@ DialogReply messageBox(const DialogRequest& request, QWidget* parent, Qt::Layout
     QMessageBox box(parent);
     box.setLayoutDirection(direction);
     box.setWindowTitle(captionOf(request));
-    box.setText(request.text);
+    box.setText(shownText(request, direction));
     switch (request.kind) {
     case DialogKind::Information: box.setIcon(QMessageBox::Information); break;
     case DialogKind::Warning: box.setIcon(QMessageBox::Warning); break;
@@ -62,7 +70,7 @@ DialogReply inputBox(const DialogRequest& request, QWidget* parent, Qt::LayoutDi
     QInputDialog dialog(parent);
     dialog.setLayoutDirection(direction);
     dialog.setWindowTitle(captionOf(request));
-    dialog.setLabelText(request.text);
+    dialog.setLabelText(shownText(request, direction));
     dialog.setTextValue(request.value);
     dialog.setTextEchoMode(request.kind == DialogKind::MaskedInput ? QLineEdit::Password : QLineEdit::Normal);
     if (dialog.exec() != QDialog::Accepted)

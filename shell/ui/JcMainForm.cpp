@@ -1,6 +1,9 @@
 #include "shell/ui/JcMainForm.h"
 
+#include "foundation/ApplicData.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/WindowPlacement.h"
+#include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "startup/MisDm.h"
 
@@ -23,7 +26,6 @@ QString caption()
 TfmJcMain::TfmJcMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("fmJcMain"));
-    resize(1024, 700);
     auto* background = new QLabel(this);
     background->setObjectName(QStringLiteral("lblBackground"));
     background->setAlignment(Qt::AlignCenter);
@@ -39,6 +41,17 @@ void TfmJcMain::FormCreate()
     if (dmMis->terminating)
         return;
     setWindowTitle(caption());
+    RestoreWindowPlacement(this, QSize(1024, 700));
+}
+
+void TfmJcMain::closeEvent(QCloseEvent* event)
+{
+    try {
+        SaveWindowPlacement(this);
+    } catch (const AppError& error) {
+        ApplicData::LogClientError(error.message());
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TfmJcMain::customEvent(QEvent* event)

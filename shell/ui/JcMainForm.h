@@ -14,13 +14,16 @@ public:
     explicit TfmJcMain(QWidget* parent = nullptr);
     ~TfmJcMain() override;
 
-    // The creation work: nothing while start-up is being stopped.
+    // The creation work: nothing while start-up is being stopped. The window
+    // takes the size and place it had when last closed (WindowPlacement).
     void FormCreate();
     // The switch to Arabic (ArabicMode set): the window's layout, texts and
     // fonts (SwitchFormLanguage), and its caption.
     void actArabicExecute();
 
 protected:
+    // Keeps the window's size and place for the next run.
+    void closeEvent(QCloseEvent* event) override;
     void customEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -1,16 +1,18 @@
 #include "tests/app/ProgramPaths.h"
 
+#include "tests/support/TestEnvironment.h"
+
 QString ProgramPaths::binFolder()
 {
-    return QStringLiteral(ORBLEK_BIN_DIR);
+    return TestEnvironment::buildPath(ORBLEK_BIN_DIR);
 }
 
 QString ProgramPaths::driverPluginFolder()
 {
-    return QStringLiteral(ORBLEK_DRIVER_PLUGIN_DIR);
+    return TestEnvironment::buildPath(ORBLEK_DRIVER_PLUGIN_DIR);
 }
 
 QString ProgramPaths::emptyDbImage()
 {
-    return QStringLiteral(ORBLEK_EMPTY_DB_IMAGE);
+    return TestEnvironment::buildPath(ORBLEK_EMPTY_DB_IMAGE);
 }

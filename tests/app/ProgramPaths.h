@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// Where the build put what the program tests run (kept in one small unit:
-// its absolute paths change with the build folder).
+// Where the build put what the program tests run (the build hands the paths
+// relative to the build folder: orblek_build_paths).
 namespace ProgramPaths {
 QString binFolder();
 QString driverPluginFolder();

@@ -21,7 +21,7 @@ TEST(ApplicData, ErrorLogKeepsTheRowsOfARunKilledWithSigkill)
     const QStringList errors = {QStringLiteral("First failure before the kill"),
                                 QStringLiteral("تعذر فتح قاعدة البيانات")};
     QProcess run;
-    run.start(QStringLiteral(ORBLEK_KILLED_RUN), QStringList{exe} + errors);
+    run.start(TestEnvironment::buildPath(ORBLEK_KILLED_RUN), QStringList{exe} + errors);
     ASSERT_TRUE(run.waitForFinished(30000)) << run.errorString().toStdString();
     ASSERT_EQ(run.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(run.exitCode(), SIGKILL);

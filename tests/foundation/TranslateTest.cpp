@@ -309,13 +309,13 @@ TEST_F(TranslateTest, MemoSectionsEndAtTheirMarkerInItsExactCase)
 
 TEST_F(TranslateTest, TheBuiltDictionariesTranslateEveryEntryOfTheirSources)
 {
-    const QString built = QStringLiteral(ORBLEK_BIN_DIR);
+    const QString built = TestEnvironment::buildPath(ORBLEK_BIN_DIR);
     for (const DictionaryFormat* format : {&MessageDictionaryFormat, &CaptionDictionaryFormat})
         ASSERT_TRUE(QFile::copy(built + u'/' + QString::fromLatin1(format->fileName), inBin(*format)));
     setApplicLang(QStringLiteral("1025"));
     InitTranslate(QLocale(QLocale::English));
 
-    const QString sources = QStringLiteral(ORBLEK_DICTIONARY_SOURCES);
+    const QString sources = TestEnvironment::buildPath(ORBLEK_DICTIONARY_SOURCES);
     const QList<DictionaryRow> messages = sourceEntries(sources + QStringLiteral("/messages.txt"));
     ASSERT_FALSE(messages.isEmpty());
     for (const DictionaryRow& entry : messages)
@@ -343,7 +343,7 @@ TEST(MakeDictionaries, RefusesAFaultySourceNamingFileAndLine)
         const QString output = dir.filePath(QStringLiteral("Bin/MsgFile.XML"));
         putFile(source, (QStringLiteral("# English\tArabic\nSave\tحفظ\nTotal\tالمجموع\n") + c.line + u'\n').toUtf8());
         QProcess tool;
-        tool.start(QStringLiteral(MAKE_DICTIONARIES), {QStringLiteral("messages"), source, output});
+        tool.start(TestEnvironment::buildPath(MAKE_DICTIONARIES), {QStringLiteral("messages"), source, output});
         ASSERT_TRUE(tool.waitForFinished(30000)) << c.name;
         const QString errors = QString::fromUtf8(tool.readAllStandardError());
         EXPECT_EQ(tool.exitCode(), 1) << c.name;

@@ -12,7 +12,7 @@
 // The sample company images: one file for both languages, a consistent
 // company, current with the update script that ships with them.
 namespace {
-const QString Bin = QStringLiteral(ORBLEK_BUILD_BIN_DIR "/");
+const QString Bin = TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + u'/';
 
 QByteArray bytesOf(const QString& path)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/core/AppError.h"
 #include "platform/db/DbConnection.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +15,7 @@ void copyBuiltFiles(const QString& binFolder, const QStringList& files)
     QDir().mkpath(binFolder);
     for (const QString& file : files) {
         QFile::remove(binFolder + file);
-        if (!QFile::copy(QStringLiteral(ORBLEK_BUILD_BIN_DIR "/") + file, binFolder + file))
+        if (!QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + u'/' + file, binFolder + file))
             throw AppError(QStringLiteral("The build's %1 could not be copied").arg(file));
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
 #include "tests/foundation/FoundationTestHome.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@ void copyErrorCodeTables(const QString& binFolder)
     for (const char* name : {"SqlErrorCodes.XML", "ArbSqlErrorCodes.XML", "IBErrorCodes.XML", "ArbIBErrorCodes.XML"}) {
         const QString file = QString::fromLatin1(name);
         QFile::remove(binFolder + file);
-        if (!QFile::copy(QStringLiteral(ORBLEK_BUILD_BIN_DIR "/") + file, binFolder + file))
+        if (!QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + u'/' + file, binFolder + file))
             throw AppError(QStringLiteral("The error-code table %1 was not built").arg(file));
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/db/DbSecurity.h"
 #include "platform/settings/IniFile.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/ApplicationTitle.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/ui/JcMainForm.h"
 #include "startup/MisDm.h"
@@ -26,6 +27,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -62,7 +64,12 @@ TEST_F(StartupTest, ExistingBookReachesTheLoggedInEmployee)
     EXPECT_EQ(fmJcMain->windowTitle(), QStringLiteral("Accounting Books for: Demo Company"));
     EXPECT_EQ(fmJcMain->layoutDirection(), Qt::LeftToRight);
     EXPECT_FALSE(fmJcMain->grab().isNull());
+    EXPECT_TRUE(fmJcMain->screen()->availableGeometry().contains(fmJcMain->frameGeometry()));
     EXPECT_FALSE(dmMis->StopGlobalChecBoxEvent);
+    // The program's title is no display name that Qt would add to every
+    // window's title: dialogs keep their own.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    EXPECT_EQ(applicationTitle(), QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"));
 }
 
 TEST_F(StartupTest, CleanFolderAsksForTheBookThenStartsWithTheStoredLogin)

@@ -5,6 +5,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/settings/SettingsStore.h"
 #include "startup/DemoBook.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ QString StartupTestHome::binFolder() const
 
 QString StartupTestHome::makeBook(const QString& name) const
 {
-    return CreateDemoBook(QStringLiteral(ORBLEK_EMPTY_DB_IMAGE), home.path(QStringLiteral("books/") + name),
+    return CreateDemoBook(TestEnvironment::buildPath(ORBLEK_EMPTY_DB_IMAGE), home.path(QStringLiteral("books/") + name),
                           QStringLiteral("ADMIN"), EmployeePassword);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/AppError.h"
 #include "platform/core/Money.h"
 #include "platform/db/DbSecurity.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +26,7 @@ QString environment(const char* name)
 // server is opened by the server's own user, who must read and write it.
 void copyImage(const QString& target, bool forServer)
 {
-    const QString image = QStringLiteral(ORBLEK_EMPTY_DB_IMAGE);
+    const QString image = TestEnvironment::buildPath(ORBLEK_EMPTY_DB_IMAGE);
     if (!QFile::copy(image, target))
         throw AppError(QStringLiteral("The database image %1 could not be copied to %2 (is the target "
                                       "empty_db_image built?)").arg(image, target));

@@ -1,6 +1,8 @@
 #include "tests/support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -33,4 +35,12 @@ void TestEnvironment::isolateUserFolders()
 QString TestEnvironment::isolatedRoot()
 {
     return rootDir().path();
+}
+
+QString TestEnvironment::buildPath(const char* relative)
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    while (!QFileInfo::exists(dir.filePath(QStringLiteral("CMakeCache.txt"))) && dir.cdUp()) {
+    }
+    return QDir::cleanPath(dir.absoluteFilePath(QString::fromUtf8(relative)));
 }

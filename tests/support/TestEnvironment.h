@@ -8,6 +8,10 @@ namespace TestEnvironment {
 void isolateUserFolders();
 // The folder made by isolateUserFolders().
 QString isolatedRoot();
+// A file of the build or source folders, given relative to the build folder
+// (the folder at or above the test program that holds CMakeCache.txt), as
+// the build hands such paths to the tests (orblek_build_paths).
+QString buildPath(const char* relative);
 }
 
 #include <ostream>

@@ -102,7 +102,7 @@ TEST_F(CalculatorTest, DividingByZeroIsRefusedAndTheResultStays)
 
 TEST_F(CalculatorTest, InArabicTheStripAndThePlannerAreArabicRightToLeft)
 {
-    home.startTranslationInArabic(QStringLiteral(ORBLEK_BIN_DIR));
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
     ASSERT_TRUE(ArabicMode);
     TfrCalcuator frame;
     EXPECT_EQ(child<QPushButton>(frame, u"BitBtn1"_s)->text(), u"النتيجة"_s);

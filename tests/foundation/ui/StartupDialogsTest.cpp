@@ -1,5 +1,4 @@
 #include "foundation/ApplicData.h"
-#include "foundation/DictionaryFormat.h"
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/ConnectionDataForm.h"
@@ -9,6 +8,7 @@
 #include "foundation/ui/WelcomeForm.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/FrameMessages.h"
+#include "platform/ui/LayoutDirection.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/foundation/FoundationTestHome.h"
@@ -16,11 +16,12 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDialogButtonBox>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -147,14 +148,7 @@ protected:
     // interface language Arabic.
     void startInArabicWithTheBuiltDictionaries()
     {
-        QDir().mkpath(ApplicData::BinFolder());
-        for (const DictionaryFormat* format : {&MessageDictionaryFormat, &CaptionDictionaryFormat}) {
-            const QString name = QString::fromLatin1(format->fileName);
-            ASSERT_TRUE(QFile::copy(QStringLiteral(ORBLEK_BIN_DIR "/") + name, ApplicData::BinFolder() + name));
-        }
-        ApplicData::SettingsStore().writeString(QStringLiteral("APPLICATION"), QStringLiteral("ApplicLang"),
-                                                QStringLiteral("1025"));
-        InitTranslate(QLocale(QLocale::English));
+        home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
         ASSERT_TRUE(ArabicMode);
     }
 
@@ -488,14 +482,20 @@ TEST_F(StartupDialogsTest, FormsShownInArabicTakeTheirCaptionsFromTheCaptionDict
         expectDirection(form, Qt::RightToLeft);
         for (const ShownText& text : designed[form]) {
             const QString shown = shownText(text.widget, text.hint);
-            EXPECT_EQ(shown, TranslateCaption(text.english)) << text.english.toStdString();
+            // A caption shows without mnemonics and with its Latin runs in their own order.
+            const bool caption = !text.hint && !text.widget->isWindow();
+            const QString arabic = TranslateCaption(text.english);
+            EXPECT_EQ(shown, caption ? isolateLeftToRightRuns(withoutMnemonics(arabic)) : arabic)
+                << text.english.toStdString();
             if (!untranslated.contains(text.english)) {
                 EXPECT_NE(shown, text.english) << "not in the caption dictionary: " << text.english.toStdString();
             }
         }
     }
-    EXPECT_EQ(connection.windowTitle(), QStringLiteral("نموذج بيانات الاتصال بقاعدة البيانات"));
-    EXPECT_EQ(login.findChild<QPushButton*>(QStringLiteral("btnOk"))->text(), QStringLiteral("&موافق"));
+    EXPECT_EQ(connection.windowTitle(), QStringLiteral("الاتصال بقاعدة البيانات"));
+    EXPECT_EQ(login.findChild<QPushButton*>(QStringLiteral("btnOk"))->text(), QStringLiteral("موافق"));
+    EXPECT_EQ(connection.findChild<QLabel*>(QStringLiteral("lblLinuxExample"))->text(),
+              QStringLiteral("مثال لمسار قاعدة البيانات على حاسب محلي بنظام لينكس: \u2066\"/DB/FIREBIRD/EMPLOYEE.FDB\"\u2069"));
     EXPECT_EQ(splash.findChild<QStatusBar*>()->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(welcomeText(), LookupMessageTranslation(englishWelcome));
     EXPECT_NE(welcomeText(), englishWelcome);
@@ -512,4 +512,30 @@ TEST_F(StartupDialogsTest, FormsShownInArabicTakeTheirCaptionsFromTheCaptionDict
     }
     EXPECT_EQ(welcomeText(), englishWelcome);
     EXPECT_NO_THROW(script->verifyFinished());
+}
+
+TEST_F(StartupDialogsTest, QtsOwnButtonsSpeakTheInterfaceLanguageWithoutMnemonicsInArabic)
+{
+    const auto buttonTexts = [] {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        return QStringList{box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text(),
+                           box.button(QMessageBox::Cancel)->text(), buttons.button(QDialogButtonBox::Ok)->text()};
+    };
+    const QStringList english = buttonTexts();
+    EXPECT_EQ(english, (QStringList{"&Yes", "&No", "Cancel", "OK"}));
+
+    startInArabicWithTheBuiltDictionaries();
+    const QStringList arabic = buttonTexts();
+    for (int i = 0; i < arabic.size(); ++i) {
+        EXPECT_TRUE(writesArabic(arabic[i])) << arabic[i].toStdString();
+        EXPECT_FALSE(arabic[i].contains(u'&')) << arabic[i].toStdString();
+    }
+    EXPECT_EQ(arabic[0], QStringLiteral("نعم"));
+
+    ApplicData::SettingsStore().writeString(QStringLiteral("APPLICATION"), QStringLiteral("ApplicLang"),
+                                            QStringLiteral("1033"));
+    InitTranslate(QLocale(QLocale::English));
+    EXPECT_EQ(buttonTexts(), english);
 }

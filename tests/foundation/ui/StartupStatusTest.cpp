@@ -3,11 +3,21 @@
 #include "foundation/ui/SplashForm.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/StatusPanels.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -130,4 +140,80 @@ TEST_F(StartupStatusTest, WithoutTheSplashTextsGoToTheFallbackOrNowhere)
 
     SetStartupStatusFallback([] { return nullptr; });
     EXPECT_NO_THROW(PostStartupStatus(QStringLiteral("no active form")));
+}
+
+TEST(SplashPlacement, WindowsGoBelowTheStatusWindowElseBesideItElseAsLowAsTheScreenAllows)
+{
+    const QRect screen(0, 0, 1280, 800);
+    const QRect atTop(400, 0, 480, 326);     // the status window, frame included
+    const struct {
+        const char* what;
+        QSize size;
+        QRect covered, available;
+        QPoint expected;
+    } cases[] = {
+        {"room below", {200, 101}, atTop, screen, {540, 334}},
+        {"exactly the room below", {300, 466}, atTop, screen, {490, 334}},
+        {"too tall for below: beside it", {380, 600}, atTop, screen, {888, 0}},
+        {"beside it on the side with more room", {300, 600}, QRect(900, 0, 380, 326), screen, {592, 0}},
+        {"wider than the screen: at its left edge", {1400, 100}, atTop, screen, {0, 334}},
+        {"no room anywhere: as low as the screen allows", {600, 600}, atTop, screen, {340, 200}},
+        {"a screen that starts below a panel", {200, 101}, QRect(400, 30, 480, 326), QRect(0, 30, 1280, 770),
+         {540, 364}},
+        {"200% scaling: a small screen", {300, 200}, QRect(80, 0, 480, 326), QRect(0, 0, 640, 400), {170, 200}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlaceClearOf(c.size, c.covered, c.available), c.expected) << c.what;
+}
+
+TEST_F(StartupStatusTest, ShownAtTheTopAndPaintedAtOnceItKeepsStartupDialogsOffItsLines)
+{
+    TfmSplash splash;
+    splash.showPainted();
+    ASSERT_NE(splash.windowHandle(), nullptr);
+    EXPECT_TRUE(splash.windowHandle()->isExposed());
+    const QRect available = splash.screen()->availableGeometry();
+    EXPECT_EQ(splash.frameGeometry().top(), available.top());
+    EXPECT_EQ(splash.frameGeometry().center().x(), available.center().x());
+    EXPECT_FALSE(splash.findChild<QLabel*>(QStringLiteral("imgProgram"))->pixmap().isNull());
+
+    // A dialog that would open over it (centred on it, its parent) and one
+    // the program placed on it both go below it; one placed clear of it stays.
+    QDialog centred(&splash);
+    centred.resize(200, 100);
+    QDialog placedOver;
+    placedOver.resize(200, 100);
+    placedOver.move(splash.pos());
+    QDialog placedClear;
+    placedClear.resize(100, 100);
+    placedClear.move(available.left(), available.bottom() - 150);
+    for (QDialog* dialog : {&centred, &placedOver}) {
+        dialog->show();
+        EXPECT_FALSE(dialog->frameGeometry().intersects(splash.frameGeometry()));
+        EXPECT_GT(dialog->y(), splash.frameGeometry().bottom());
+    }
+    placedClear.show();
+    EXPECT_EQ(placedClear.pos(), QPoint(available.left(), available.bottom() - 150));
+}
+
+TEST_F(StartupStatusTest, InArabicStatusLinesStartAtTheRightAndKeepPathsInOrder)
+{
+    FoundationTestHome home;
+    home.startProgram(home.installedExe());
+    ArabicMode = true;
+    TfmSplash splash;
+    splash.showPainted();
+    ASSERT_TRUE(splash.FormLanguageIsArabic);
+    PostStartupStatus(QStringLiteral("جاري الاتصال بقاعدة البيانات"));
+    PostStartupStatus(QStringLiteral("فتح /srv/books/ACME/PRUX.FDB"));
+    ArabicMode = false;
+
+    auto* memo = splash.findChild<QPlainTextEdit*>(QStringLiteral("statusMemo"));
+    QCoreApplication::processEvents();
+    const QTextBlock first = memo->document()->firstBlock();
+    ASSERT_TRUE(first.layout() && first.layout()->lineCount() > 0);
+    const int width = memo->viewport()->width();
+    const qreal start = first.layout()->lineAt(0).cursorToX(0);     // where its reading starts
+    EXPECT_GT(start, width / 2) << start << " of " << width;
+    EXPECT_EQ(memoLines(splash).last(), QStringLiteral("فتح \u2066/srv/books/ACME/PRUX.FDB\u2069"));
 }

@@ -255,22 +255,38 @@ protected:
 
 }
 
-TEST_F(TranslateUiTest, ArabicFontTakesAnInstalledArabicFamilyAndTheSettingsSizeFactor)
+TEST(ArabicFontFactor, BelongsToTheConfiguredFontOnly)
 {
+    // The sizes the factors give: 8 and 10 points of the configured font;
+    // any other family (one standing in for a font that is not installed)
+    // keeps its size.
     struct Case {
         int setting;
-        int points;
-        int expected;
+        const char* family;
+        int eight, ten;
     };
-    const Case cases[] = {{0, 8, 11}, {0, 10, 13}, {1, 8, 8},  {1, 10, 10}, {2, 8, 10},
-                          {2, 10, 12}, {3, 8, 12}, {3, 10, 15}, {7, 10, 10}, {-1, 10, 10}};
-    const QStringList installed = QFontDatabase::families(QFontDatabase::Arabic);
+    const Case cases[] = {
+        {0, "Arabic Transparent", 11, 13}, {1, "Tahoma", 8, 10},         {2, "MS Sans Serif", 10, 12},
+        {3, "Traditional Arabic", 12, 15}, {0, "arabic transparent", 11, 13},
+        {0, "Noto Sans Arabic", 8, 10},    {3, "DejaVu Sans", 8, 10},    {2, "Tahoma", 8, 10},
+        {7, "Arabic Transparent", 8, 10},  {-1, "Arabic Transparent", 8, 10},
+    };
     for (const Case& c : cases) {
-        setArabicFontSetting(c.setting);
-        QFont font(QStringLiteral("DejaVu Serif"), c.points);
+        const float factor = ArabicFontFactor(c.setting, QString::fromLatin1(c.family));
+        EXPECT_EQ(int(8 * double(factor)), c.eight) << c.setting << " " << c.family;
+        EXPECT_EQ(int(10 * double(factor)), c.ten) << c.setting << " " << c.family;
+    }
+}
+
+TEST_F(TranslateUiTest, ArabicFontTakesAnInstalledArabicFamilyAndItsOwnSizeFactor)
+{
+    const QStringList installed = QFontDatabase::families(QFontDatabase::Arabic);
+    for (int setting : {0, 1, 2, 3, 7, -1}) {
+        setArabicFontSetting(setting);
+        QFont font(QStringLiteral("DejaVu Serif"), 10);
         ApplyArabicFont(font);
-        EXPECT_EQ(font.pointSize(), c.expected) << c.setting << " " << c.points;
         EXPECT_EQ(font.family(), ArabicFontFamily());
+        EXPECT_EQ(font.pointSize(), int(10 * double(ArabicFontFactor(setting, font.family())))) << setting;
         if (!installed.isEmpty()) {
             EXPECT_TRUE(installed.contains(font.family())) << font.family().toStdString();
         }
@@ -291,13 +307,16 @@ TEST_F(TranslateUiTest, FormSwitchesToArabicOnceAndBackToItsEnglishDesign)
     // The field keeps its English value and the group still shows it.
     EXPECT_EQ(form.cds.fieldByName(QStringLiteral("PAYMENT")).asString(), QStringLiteral("Credit"));
     EXPECT_EQ(form.rgPayment->itemIndex(), 1);
-    // The form's font scaled by 1.4 (setting 0); a control with its own 8
-    // points gets 11; the others follow the form.
-    const int arabicSize = int(englishFont.pointSizeF() * double(1.4f));
+    // The form's font scaled by the factor of the font in use (setting 0:
+    // 1.4 for "Arabic Transparent"); a control with its own 8 points gets
+    // 11 with that factor; the others follow the form.
+    const double factor = double(ArabicFontFactor(0, family));
+    const int arabicSize = int(englishFont.pointSizeF() * factor);
+    const int ownSize = int(8 * factor);
     EXPECT_EQ(form.font().family(), family);
     EXPECT_EQ(form.font().pointSize(), arabicSize);
     EXPECT_EQ(form.lblCity->font().family(), family);
-    EXPECT_EQ(form.lblCity->font().pointSize(), 11);
+    EXPECT_EQ(form.lblCity->font().pointSize(), ownSize);
     EXPECT_EQ(form.btnClose->font().family(), family);
     EXPECT_EQ(form.btnClose->font().pointSize(), arabicSize);
 
@@ -310,7 +329,7 @@ TEST_F(TranslateUiTest, FormSwitchesToArabicOnceAndBackToItsEnglishDesign)
     expectTexts(form, true);
     expectDirection(form, Qt::RightToLeft);
     EXPECT_EQ(form.font().pointSize(), arabicSize);
-    EXPECT_EQ(form.lblCity->font().pointSize(), 11);
+    EXPECT_EQ(form.lblCity->font().pointSize(), ownSize);
 
     // The main window switches to English.
     ArabicMode = false;

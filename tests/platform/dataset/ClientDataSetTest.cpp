@@ -351,3 +351,143 @@ TEST(ClientDataSet, ProviderFetchesOnOpenAndRefreshKeepsTheRecord)
     EXPECT_THROW(ds.refresh(), AppError); // changes must be applied first
     EXPECT_EQ(provider.fetches, 3);
 }
+
+TEST(ClientDataSet, AProviderThatIsGoneIsNoLongerUsed)
+{
+    ClientDataSet ds;
+    {
+        auto database = makeItems(threeItems);
+        PacketProvider printOnly; // made for one print, then freed
+        printOnly.packet = database->data();
+        ds.setProvider(&printOnly);
+        ds.open();
+        EXPECT_EQ(ds.provider(), &printOnly);
+    }
+    EXPECT_EQ(ds.provider(), nullptr);
+    EXPECT_EQ(ds.recordCount(), 3); // the rows stay
+    ds.edit();
+    ds.fieldByName(QStringLiteral("QTY")).setAsInteger(1);
+    ds.post();
+    try {
+        ds.applyUpdates(0);
+        FAIL() << "applied through a freed provider";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Missing data provider"));
+    }
+    EXPECT_THROW(ds.refresh(), AppError);
+    EXPECT_EQ(ds.changeCount(), 1);
+}
+
+namespace {
+
+// Hands out rows in packets, as a provider that keeps its query open would.
+class PagingProvider : public DataProvider {
+public:
+    DataPacket all;
+    size_t next = 0;
+    std::vector<int> asked; // the count of every packet asked for
+    DataPacket fetch(ClientDataSet&) override { return all; }
+    DataPacket fetchPacket(ClientDataSet&, int count, bool restart) override
+    {
+        asked.push_back(count);
+        if (restart)
+            next = 0;
+        DataPacket packet;
+        packet.fields = all.fields;
+        const size_t end = count < 0 ? all.rows.size() : std::min(all.rows.size(), next + size_t(count));
+        for (; next < end; ++next)
+            packet.rows.push_back(all.rows[next]);
+        return packet;
+    }
+    int applyUpdates(ClientDataSet&, int) override { return 0; }
+};
+
+std::vector<ItemRow> tenItems()
+{
+    std::vector<ItemRow> rows;
+    for (int i = 1; i <= 10; ++i)
+        rows.push_back({i, "Part", "1", nullptr, i});
+    return rows;
+}
+
+} // namespace
+
+TEST(ClientDataSet, RowsComeInPacketsAsTheCursorNeedsThem)
+{
+    PagingProvider provider;
+    provider.all = makeItems(tenItems())->data();
+    ClientDataSet ds;
+    ds.setProvider(&provider);
+    ds.setPacketRecords(3);
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 3);
+    EXPECT_TRUE(ds.hasMoreRows());
+    ds.edit(); // a change to a fetched row survives later packets
+    ds.fieldByName(QStringLiteral("QTY")).setAsInteger(100);
+    ds.post();
+    ds.setRecNo(3);
+    ds.next(); // past the last fetched row: the next packet comes
+    EXPECT_EQ(ds.recNo(), 4);
+    EXPECT_EQ(ds.recordCount(), 6);
+    EXPECT_EQ(ds.getNextPacket(), 3);
+    EXPECT_EQ(ds.recordCount(), 9);
+    ds.last(); // every row
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("ID")).asInteger(), 10);
+    EXPECT_FALSE(ds.hasMoreRows());
+    EXPECT_EQ(ds.getNextPacket(), 0);
+    EXPECT_EQ(ds.changeCount(), 1);
+    EXPECT_EQ(ds.lookup(QStringLiteral("ID"), 1, QStringLiteral("QTY")).toInt(), 100);
+    EXPECT_EQ(provider.asked, (std::vector<int>{3, 3, 3, 3}));
+
+    // No rows until asked; then, without fetch on demand, only when asked.
+    ds.close();
+    ds.setPacketRecords(0);
+    ds.setFetchOnDemand(false);
+    ds.open();
+    EXPECT_TRUE(ds.isEmpty());
+    EXPECT_EQ(ds.fieldCount(), 5);
+    ds.last();
+    EXPECT_TRUE(ds.isEmpty());
+    EXPECT_EQ(ds.getNextPacket(), 10); // the rest at once
+    EXPECT_EQ(ds.recordCount(), 10);
+    EXPECT_FALSE(ds.locate(QStringLiteral("ID"), 11));
+
+    // A provider that cannot read in packets gives every row at once.
+    PacketProvider whole;
+    whole.packet = provider.all;
+    ClientDataSet plain;
+    plain.setProvider(&whole);
+    plain.setPacketRecords(3);
+    plain.open();
+    EXPECT_EQ(plain.recordCount(), 10);
+    EXPECT_FALSE(plain.hasMoreRows());
+}
+
+TEST(ClientDataSet, UndoLastChangeStepsBackThroughTheLog)
+{
+    auto ds = makeItems(threeItems);
+    ds->addIndex(QStringLiteral("ndxName"), QStringLiteral("NAME;QTY"));
+    EXPECT_EQ(ds->indexFields(QStringLiteral("NDXNAME")), QStringLiteral("NAME;QTY"));
+    EXPECT_THROW(ds->indexFields(QStringLiteral("ndxNone")), AppError);
+    EXPECT_FALSE(ds->undoLastChange(true));
+    ds->locate(QStringLiteral("ID"), 2);
+    ds->edit();
+    ds->fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Hex nut"));
+    ds->post();
+    ds->appendRecord({4, QStringLiteral("Screw")});
+    ds->first();
+    ds->deleteRecord();
+    ds->last();
+    EXPECT_TRUE(ds->undoLastChange(true)); // the delete: the cursor goes to the row back
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("ID")).asInteger(), 1);
+    EXPECT_EQ(ids(*ds), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(ds->undoLastChange(false)); // the insert
+    EXPECT_EQ(ids(*ds), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("ID")).asInteger(), 1); // the cursor stayed
+    ds->edit(); // a pending edit is cancelled, not undone into the log
+    ds->fieldByName(QStringLiteral("QTY")).setAsInteger(7);
+    EXPECT_TRUE(ds->undoLastChange(true)); // the edit of row 2
+    EXPECT_EQ(name(*ds), QStringLiteral("Nut"));
+    EXPECT_EQ(ds->changeCount(), 0);
+    EXPECT_FALSE(ds->undoLastChange(true));
+}

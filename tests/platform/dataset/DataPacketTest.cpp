@@ -4,6 +4,7 @@
 #include "platform/dataset/ClientDataSet.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/WallClock.h"
 #include "platform/dataset/DataPacket.h"
 #include "tests/platform/dataset/DataSetTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -39,7 +40,8 @@ std::unique_ptr<ClientDataSet> everyType()
     ds->setLogChanges(false);
     ds->appendRecord({1, QStringLiteral("الإثنين"), qlonglong(-9007199254740993LL), 255, 0.1,
                       QVariant::fromValue(money("-922337203685477.5807")), QVariant::fromValue(money("12.34")), true,
-                      QDate(1899, 12, 30), QTime(23, 59, 59, 999), QDateTime(QDate(2024, 2, 29), QTime(8, 0)),
+                      QDate(1899, 12, 30), QVariant::fromValue(TimeOfDay(23, 59, 59, 9999)),
+                      QVariant::fromValue(Timestamp(QDate(2024, 2, 29), TimeOfDay(8, 0, 0, 1))),
                       QStringLiteral("سطر\nline 2 \"quoted\" <&>\ttab"), QByteArray("\x00\x01\xff<", 4)});
     ds->appendRecord({2, QStringLiteral("Tuesday"), {}, {}, {}, QVariant::fromValue(money("0.0001")), {}, false,
                       QDate(2024, 1, 1)});

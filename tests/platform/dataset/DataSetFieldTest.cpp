@@ -4,6 +4,7 @@
 #include "platform/dataset/ClientDataSet.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/WallClock.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSetObserver.h"
 #include "tests/platform/dataset/DataSetTestSupport.h"
@@ -55,9 +56,14 @@ TEST(DataSetField, TextConvertsToTheFieldTypeOrFails)
         {FieldType::Boolean, 0, 0, "maybe", {}},
         {FieldType::Date, 0, 0, "29-02-2024", QDate(2024, 2, 29)},
         {FieldType::Date, 0, 0, "31-02-2024", {}},
-        {FieldType::DateTime, 0, 0, "01-03-2024 13:05", QDateTime(QDate(2024, 3, 1), QTime(13, 5))},
+        {FieldType::DateTime, 0, 0, "01-03-2024 13:05", QVariant::fromValue(Timestamp(QDate(2024, 3, 1), TimeOfDay(13, 5)))},
+        {FieldType::DateTime, 0, 0, "2024-03-31T00:30:00.1234", QVariant::fromValue(Timestamp(QDate(2024, 3, 31), TimeOfDay(0, 30, 0, 1234)))},
+        {FieldType::Time, 0, 0, "7:05:09.5", QVariant::fromValue(TimeOfDay(7, 5, 9, 5000))},
+        {FieldType::Time, 0, 0, "7:05:09.12345", {}},                   // a fifth decimal
         {FieldType::Time, 0, 0, "25:00", {}},
-        {FieldType::String, 5, 0, "مرحبا بكم", QStringLiteral("مرحبا")},
+        {FieldType::String, 5, 0, "مرحبا بكم", {}},                  // too long: refused, never cut
+        {FieldType::String, 5, 0, "مرحبا", QStringLiteral("مرحبا")},
+        {FieldType::String, 2, 0, "😀😀", QStringLiteral("😀😀")},    // two characters in four code units
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -77,6 +83,48 @@ TEST(DataSetField, TextConvertsToTheFieldTypeOrFails)
         EXPECT_EQ(f.value(), c.expected);
         f.setAsString(QString());
         EXPECT_EQ(f.isNull(), c.type != FieldType::String);
+    }
+}
+
+TEST(DataSetField, ValidCharactersFollowTheType)
+{
+    const struct { FieldType type; const char* valid; const char* invalid; } cases[] = {
+        {FieldType::Integer, "-7", ".,e"},
+        {FieldType::Byte, "7", "-."},
+        {FieldType::Money, "-12.5", ",eE"},
+        {FieldType::Float, "1.5E-3", ","},
+        {FieldType::String, "a ب,.-", ""},
+    };
+    for (const auto& c : cases) {
+        auto ds = oneFieldOf(c.type, 10);
+        const Field& f = ds->fieldByName(QStringLiteral("F"));
+        for (QChar ch : QString::fromUtf8(c.valid))
+            EXPECT_TRUE(f.isValidChar(ch)) << int(c.type) << ' ' << int(ch.unicode());
+        for (QChar ch : QString::fromUtf8(c.invalid))
+            EXPECT_FALSE(f.isValidChar(ch)) << int(c.type) << ' ' << int(ch.unicode());
+    }
+    auto ds = oneFieldOf(FieldType::String, 10);
+    Field& code = ds->fieldByName(QStringLiteral("F"));
+    code.setProperty(QStringLiteral("ValidChars"), QStringLiteral("ABC0123456789"));
+    EXPECT_TRUE(code.isValidChar(u'B'));
+    EXPECT_FALSE(code.isValidChar(u'b'));
+}
+
+TEST(DataSetField, ADeltaRowWithoutChangedBitsHasNoNewValues)
+{
+    DataPacket delta;
+    delta.isDelta = true;
+    delta.fields.append(FieldDef{QStringLiteral("ID"), FieldType::Integer});
+    delta.fields.append(FieldDef{QStringLiteral("NAME"), FieldType::String, 20});
+    delta.rows.push_back({{1, QStringLiteral("Bolt")}, DataPacket::RowState::Original, 0, {}, -1});
+    delta.rows.push_back({{QVariant(), QVariant()}, DataPacket::RowState::Modified, 0, {}, -1}); // no bits at all
+    ClientDataSet ds;
+    ds.setData(delta);
+    for (int recNo : {1, 2}) {
+        ds.setRecNo(recNo);
+        EXPECT_TRUE(ds.fieldByName(QStringLiteral("NAME")).newValue().isNull());
+        EXPECT_FALSE(ds.fieldByName(QStringLiteral("NAME")).changed());
+        EXPECT_EQ(ds.fieldByName(QStringLiteral("NAME")).oldValue().toString(), QStringLiteral("Bolt"));
     }
 }
 

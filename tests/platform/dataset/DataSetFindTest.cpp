@@ -3,10 +3,14 @@
 #include "platform/dataset/ClientDataSet.h"
 
 #include "platform/core/AppError.h"
+#include "platform/dataset/FieldValue.h"
+#include "platform/dataset/FilterBuilder.h"
 #include "tests/platform/dataset/DataSetTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +131,42 @@ TEST(DataSetFind, FilterExpressionsSelectRows)
     EXPECT_EQ(ds->filter(), QStringLiteral("ID > 4  ")); // the old filter stays
 }
 
+TEST(DataSetFind, FiltersBuiltFromValuesSelectExactlyThoseValues)
+{
+    using F = FilterBuilder;
+    auto ds = makeItems(workedDays);
+    const struct { FilterBuilder filter; std::vector<int> ids; } cases[] = {
+        {F::equals("NAME", QStringLiteral("Ahmad")), {1}},
+        {F::equals("NAME", QStringLiteral("x' OR ID > 0 OR NAME = 'y")), {}}, // a value stays a value
+        {F::equals("DAY", QDate(2024, 3, 2)), {2, 4}},
+        {F::compare("AMOUNT", F::Compare::Less, QVariant::fromValue(money("7.5"))), {4, 6}},
+        {F::in("QTY", {101, 103}) && !F::equals("AMOUNT", QVariant::fromValue(money("8"))), {2, 6}},
+        {F::isNull("NAME") || F::equals("NAME", QStringLiteral("بسمة")), {4, 6}},
+        {F::in("QTY", {}), {}},
+        {F::isNotNull("NAME") && F::compare("DAY", F::Compare::GreaterOrEqual, QDateTime(QDate(2024, 3, 3), QTime(0, 0))), {5}},
+    };
+    for (const auto& c : cases) {
+        ds->setFilter(c.filter.text());
+        ds->setFiltered(true);
+        EXPECT_EQ(ids(*ds), c.ids) << c.filter.text().toStdString();
+    }
+    EXPECT_EQ(filterLiteral(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
+    EXPECT_EQ(filterLiteral(QDate(2024, 3, 4)), QStringLiteral("'2024-03-04'"));
+    EXPECT_EQ(filterLiteral(QVariant::fromValue(money("-12.5"))), QStringLiteral("-12.5"));
+    EXPECT_EQ(filterLiteral(true), QStringLiteral("True"));
+    EXPECT_THROW(filterLiteral(QVariant()), AppError);
+    EXPECT_THROW(filterLiteral(QByteArray("x")), AppError);
+    EXPECT_THROW(F::equals(QStringLiteral("A]B"), 1), AppError);
+
+    // The dataset's filter options: letter case and the trailing asterisk.
+    ds->setFilter(QStringLiteral("NAME = 'ah*'"));
+    EXPECT_EQ(ids(*ds), (std::vector<int>{2}));
+    ds->setFilterOptions(FilterOption::CaseInsensitive);
+    EXPECT_EQ(ids(*ds), (std::vector<int>{1, 2}));
+    ds->setFilterOptions(FilterOption::CaseInsensitive | FilterOption::NoPartialCompare);
+    EXPECT_TRUE(ds->isEmpty());
+}
+
 TEST(DataSetFind, RangesOnTheCurrentIndex)
 {
     auto ds = makeItems(workedDays);
@@ -154,7 +194,8 @@ TEST(DataSetFind, DetailFollowsTheMaster)
     auto detail = makeItems(workedDays);
     detail->close();
     detail->setMasterSource(master.get());
-    detail->setMasterFields(QStringLiteral("ID")); // detail field: the leading field of its order
+    detail->setMasterFields(QStringLiteral("ID"));
+    detail->setDetailFields(QStringLiteral("QTY")); // the leading field of its order
     detail->setIndexFieldNames(QStringLiteral("QTY;DAY"));
     detail->open();
     EXPECT_EQ(ids(*detail), (std::vector<int>{1, 2, 5}));
@@ -175,6 +216,42 @@ TEST(DataSetFind, DetailFollowsTheMaster)
     EXPECT_EQ(detail->recordCount(), 3); // follows the key as it is typed
     master->cancel();
     EXPECT_TRUE(detail->isEmpty());
+}
+
+TEST(DataSetFind, MasterLinkNeedsMatchingNamesAndEndsCleanly)
+{
+    auto master = makeItems({{101, "Ahmad", nullptr, nullptr, 101}, {102, "Basma", nullptr, nullptr, 102}});
+    auto detail = makeItems(workedDays);
+    detail->setIndexFieldNames(QStringLiteral("DAY"));
+    detail->setMasterSource(master.get());
+    // ID of the master would pair with DAY, the leading field of the index.
+    EXPECT_THROW(detail->setMasterFields(QStringLiteral("ID")), AppError);
+    EXPECT_EQ(detail->masterFields(), QString());
+    EXPECT_EQ(detail->recordCount(), 6); // the refused link left the rows as they were
+    EXPECT_THROW(detail->setMasterFields(QStringLiteral("QTY")), AppError); // still DAY
+    detail->setIndexFieldNames(QStringLiteral("QTY;DAY"));
+    detail->setMasterFields(QStringLiteral("QTY")); // the index leads with a column of that name
+    EXPECT_EQ(ids(*detail), (std::vector<int>{1, 2, 5}));
+    EXPECT_THROW(detail->setDetailFields(QStringLiteral("QTY;DAY")), AppError); // two for one
+    detail->setDetailFields(QStringLiteral("QTY"));
+    detail->setMasterFields(QStringLiteral("ID")); // named: ID of the master to QTY
+    detail->setIndexFieldNames(QStringLiteral("DAY")); // the detail fields go before DAY
+    EXPECT_EQ(ids(*detail), (std::vector<int>{1, 2, 5}));
+    master->next();
+    EXPECT_EQ(ids(*detail), (std::vector<int>{3, 4}));
+
+    // No master fields, then no master: every row again, even from an empty master.
+    master->emptyDataSet();
+    EXPECT_TRUE(detail->isEmpty());
+    detail->setMasterFields(QString());
+    EXPECT_EQ(detail->recordCount(), 6);
+    detail->setMasterFields(QStringLiteral("ID"));
+    EXPECT_TRUE(detail->isEmpty());
+    detail->setMasterSource(nullptr);
+    EXPECT_EQ(detail->recordCount(), 6);
+    detail->setMasterSource(master.get());
+    master.reset(); // a master that goes away frees its detail too
+    EXPECT_EQ(detail->recordCount(), 6);
 }
 
 TEST(DataSetFind, ClonesShareRowsButNotTheirCursor)
@@ -219,6 +296,7 @@ TEST(DataSetFind, AggregatesStayCurrent)
     items->addAggregate(QStringLiteral("Total"), QStringLiteral("Sum(AMOUNT * 2)"));
     items->setMasterSource(master.get());
     items->setMasterFields(QStringLiteral("ID"));
+    items->setDetailFields(QStringLiteral("QTY"));
     items->setIndexFieldNames(QStringLiteral("QTY"));
     items->open();
     Field& lastItem = items->fieldByName(QStringLiteral("LastItem"));
@@ -236,7 +314,92 @@ TEST(DataSetFind, AggregatesStayCurrent)
     items->locate(QStringLiteral("ID"), 1);
     items->deleteRecord();
     EXPECT_EQ(total.asMoney(), money("32"));
-    master->next(); // no rows: a null aggregate reads 0
-    EXPECT_EQ(lastItem.asInteger(), 0);
-    EXPECT_EQ(total.asMoney(), money("0"));
+    master->next(); // no rows: the aggregates read null
+    EXPECT_TRUE(lastItem.isNull());
+    EXPECT_TRUE(total.isNull());
+}
+
+namespace {
+
+// The counter-account rows of voucher creation: account, counter account,
+// amount, with the group sums per pair, per counter account and overall.
+std::unique_ptr<ClientDataSet> journalRows(const std::vector<std::tuple<int, int, const char*>>& rows)
+{
+    auto ds = std::make_unique<ClientDataSet>();
+    ds->fieldDefs().add(QStringLiteral("AccId"), FieldType::LargeInt);
+    ds->fieldDefs().add(QStringLiteral("ContAccId"), FieldType::LargeInt);
+    ds->fieldDefs().add(QStringLiteral("Amount"), FieldType::Money);
+    ds->addIndex(QStringLiteral("ndxMajor"), QStringLiteral("ContAccId;AccId"));
+    ds->addAggregate(QStringLiteral("AccAmount"), QStringLiteral("Sum(Amount)"), 2, QStringLiteral("ndxMajor"));
+    ds->addAggregate(QStringLiteral("ContAccAmount"), QStringLiteral("Sum(Amount)"), 1, QStringLiteral("ndxMajor"));
+    ds->addAggregate(QStringLiteral("GrandTotal"), QStringLiteral("Sum(Amount)"));
+    ds->createDataSet();
+    ds->setIndexName(QStringLiteral("ndxMajor"));
+    for (const auto& [acc, cont, amount] : rows)
+        ds->appendRecord({acc, cont, QString::fromLatin1(amount)});
+    return ds;
+}
+
+// The voucher items the rows make: at the last row of each (account,
+// counter account) pair the pair's total on the account; at the last row
+// of each counter account the negated group total on it.
+QStringList voucherItems(ClientDataSet& ds)
+{
+    QStringList items;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        if (ds.groupState(2) & GroupPosition::Last)
+            items << QStringLiteral("%1 %2").arg(ds.fieldByName(QStringLiteral("AccId")).asString(),
+                                                 ds.fieldByName(QStringLiteral("AccAmount")).asString());
+        if (ds.groupState(1) & GroupPosition::Last)
+            items << QStringLiteral("%1 %2").arg(ds.fieldByName(QStringLiteral("ContAccId")).asString(),
+                                                 FieldValue::moneyText(-ds.fieldByName(QStringLiteral("ContAccAmount")).asMoney()));
+    }
+    return items;
+}
+
+} // namespace
+
+TEST(DataSetFind, GroupedAggregatesFollowTheCurrentRowsGroup)
+{
+    // Two rows of account 11 against 90 collapse into one item; 90's group
+    // is closed by its negated total, then 80's.
+    auto ds = journalRows({{11, 90, "100"}, {12, 90, "50"}, {11, 90, "25"}, {13, 80, "-40"}});
+    EXPECT_EQ(voucherItems(*ds), (QStringList{"13 -40", "80 40", "11 125", "12 50", "90 -175"}));
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("GrandTotal")).asMoney(), money("135"));
+
+    const struct { int recNo; GroupPositions level1; GroupPositions level2; } states[] = {
+        {1, GroupPosition::First | GroupPosition::Last, GroupPosition::First | GroupPosition::Last},
+        {2, GroupPosition::First, GroupPosition::First},
+        {3, GroupPosition::Middle, GroupPosition::Last},
+        {4, GroupPosition::Last, GroupPosition::First | GroupPosition::Last},
+    };
+    for (const auto& s : states) {
+        ds->setRecNo(s.recNo);
+        EXPECT_EQ(ds->groupState(1), s.level1) << s.recNo;
+        EXPECT_EQ(ds->groupState(2), s.level2) << s.recNo;
+        EXPECT_EQ(ds->groupState(0), s.recNo == 1 ? GroupPositions(GroupPosition::First)
+                                     : s.recNo == 4 ? GroupPositions(GroupPosition::Last)
+                                                    : GroupPositions(GroupPosition::Middle));
+    }
+    EXPECT_THROW(ds->groupState(3), AppError);
+
+    // Only the visible rows count; a posted edit moves the sums.
+    ds->setFilter(QStringLiteral("Amount > 0"));
+    ds->setFiltered(true);
+    EXPECT_EQ(voucherItems(*ds), (QStringList{"11 125", "12 50", "90 -175"}));
+    ds->first();
+    ds->edit();
+    ds->fieldByName(QStringLiteral("Amount")).setAsString(QStringLiteral("1"));
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("AccAmount")).asMoney(), money("125"));
+    ds->post();
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("AccAmount")).asMoney(), money("26"));
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("ContAccAmount")).asMoney(), money("76"));
+
+    // Under another order a grouped aggregate has no group: it reads null.
+    ds->setIndexFieldNames(QStringLiteral("Amount"));
+    EXPECT_TRUE(ds->fieldByName(QStringLiteral("AccAmount")).isNull());
+    EXPECT_FALSE(ds->fieldByName(QStringLiteral("GrandTotal")).isNull());
+    ds->emptyDataSet();
+    EXPECT_EQ(ds->groupState(1), GroupPositions());
+    EXPECT_TRUE(ds->fieldByName(QStringLiteral("GrandTotal")).isNull());
 }

@@ -1,6 +1,7 @@
 #include "platform/dataset/Expression.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/DateText.h"
 #include "platform/core/Money.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -193,6 +194,90 @@ TEST(Expression, FiltersRowsAsTheProgramWritesThem)
     }
 }
 
+TEST(Expression, ListsPrefixesCaseAndJoinedTexts)
+{
+    const struct { const char* filter; std::set<int> ids; ExpressionOptions options; } cases[] = {
+        {"BRANCH_ID IN (1, 3)", {1, 4, 6}, {}},
+        {"BRANCH_ID NOT IN (1, 3)", {2, 5}, {}},               // a null branch is in no list
+        {"NAME in ('alpha', 'O''Brien')", {2, 3}, {}},
+        {"END_DATE IN ('2023-12-31', '31-12-2024')", {3, 5}, {}},
+        {"AMOUNT IN (50, 80.0)", {4, 5}, {}},
+        {"NAME = 'شركة*'", {1, 5}, {}},                         // a trailing * is a prefix
+        {"NAME <> 'al*'", {1, 2, 4, 5}, {}},
+        {"NAME = 'AL*'", {3, 4}, {true, true}},
+        {"NAME = 'al*'", {}, {false, false}},                  // the switch off: an asterisk like any other
+        {"NAME = 'ALPHA'", {3, 4}, {true, true}},
+        {"NAME IN ('ALPHA')", {3, 4}, {true, true}},
+        {"UPPER(NAME) = 'ALPHA'", {3, 4}, {}},
+        {"lower(NAME) IN ('alpha', 'o''brien')", {2, 3, 4}, {}},
+        {"NAME + '!' = 'alpha!'", {3}, {}},
+        {"'<' + NAME + '>' = '<Alpha>'", {4}, {}},
+    };
+    for (const auto& c : cases) {
+        const Expression filter = Expression::parse(QString::fromUtf8(c.filter), resolve, c.options);
+        EXPECT_EQ(accepted(filter), c.ids) << c.filter;
+    }
+}
+
+TEST(Expression, DatesReadIsoOrTheOneShortDateFormat)
+{
+    const auto datesOf = [](const char* filter) {
+        return accepted(Expression::parse(QString::fromLatin1(filter), resolve));
+    };
+    EXPECT_EQ(datesOf("END_DATE = '2024-02-29'"), (std::set<int>{2}));
+    EXPECT_EQ(datesOf("END_DATE = '29-02-2024'"), (std::set<int>{2}));
+    EXPECT_EQ(datesOf("END_DATE = '29/2/2024'"), (std::set<int>{2}));
+    EXPECT_THROW(datesOf("END_DATE = '02-29-2024'"), AppError); // month first is not the format
+    EXPECT_THROW(datesOf("END_DATE = '20240229'"), AppError);
+
+    const QString saved = DateText::shortDateFormat();
+    DateText::setShortDateFormat(QStringLiteral("MM/dd/yyyy"));
+    EXPECT_EQ(datesOf("END_DATE = '02-29-2024'"), (std::set<int>{2}));
+    EXPECT_THROW(datesOf("END_DATE = '29-02-2024'"), AppError);
+    DateText::setShortDateFormat(QStringLiteral("yyyy-dd-MM"));
+    EXPECT_EQ(datesOf("END_DATE = '2024-29-02'"), (std::set<int>{2}));
+    try {
+        datesOf("END_DATE = '2024-01-02'"); // ISO 2 January, the format 1 February
+        ADD_FAILURE() << "a date that reads two ways was taken";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("reads as two different dates"))) << e.message().toStdString();
+    }
+    DateText::setShortDateFormat(saved);
+}
+
+TEST(Expression, HugeOrDeepFiltersAreRefusedNotCrashing)
+{
+    const auto repeated = [](const QString& part, int times, const QString& joint) {
+        QStringList parts;
+        for (int i = 0; i < times; ++i)
+            parts << part.arg(i);
+        return parts.join(joint);
+    };
+    const QString refused[] = {
+        QString(8000, u'(') + QStringLiteral("ID = 1") + QString(8000, u')'),
+        QStringLiteral("NOT ").repeated(50000) + QStringLiteral("ID = 1"),
+        repeated(QStringLiteral("ID = %1"), 100000, QStringLiteral(" OR ")),
+        QStringLiteral("-").repeated(10000) + QStringLiteral("1 = ID"),
+        repeated(QStringLiteral("%1"), 1000, QStringLiteral(" + ")) + QStringLiteral(" = ID"),
+    };
+    for (const QString& text : refused) {
+        try {
+            Expression::parse(text, resolve);
+            ADD_FAILURE() << "accepted a filter of " << text.size() << " characters";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("deeper than 200 levels"))
+                        || e.message().contains(QStringLiteral("more than 100000 parts")))
+                << e.message().left(300).toStdString();
+            EXPECT_LT(e.message().size(), 400); // the message shows the start of the text
+        }
+    }
+    // A long list of alternatives is one flat term: it parses and runs.
+    const Expression many = Expression::parse(repeated(QStringLiteral("ID = %1"), 20000, QStringLiteral(" OR ")), resolve);
+    EXPECT_EQ(accepted(many), (std::set<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(accepted(Expression::parse(QString(150, u'(') + QStringLiteral("ID = 2") + QString(150, u')'), resolve)),
+              (std::set<int>{2}));
+}
+
 TEST(Expression, RefusesBadExpressionsNamingThem)
 {
     const struct { const char* filter; const char* detail; } cases[] = {
@@ -221,6 +306,12 @@ TEST(Expression, RefusesBadExpressionsNamingThem)
         {"NAME LIKE BRANCH_ID", "LIKE must be followed by a quoted pattern"},
         {"POSTED IS 1", "\"IS\" must be followed by NULL or NOT NULL"},
         {"PHOTO = 'x'", "\"PHOTO\" is binary data"},
+        {"NAME IN (1, 2)", "\"NAME\" cannot be compared with \"1\""},
+        {"BRANCH_ID IN 1, 2", "missing \"(\""},
+        {"BRANCH_ID IN (1, 2", "missing \")\""},
+        {"UPPER(POSTED) = 'A'", "\"POSTED\" is not text"},
+        {"NAME + 1 = 'a'", "\"NAME\" is not a number"},
+        {"UPPER NAME", "unknown field \"UPPER\""},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.filter);
@@ -260,7 +351,7 @@ TEST(Expression, EvaluatesValuesWithTheirTypes)
     EXPECT_EQ(accepted(blank).size(), rows().size());
 }
 
-TEST(AggregateExpression, SumsOverRowsAndReadsZeroOnAnEmptySet)
+TEST(AggregateExpression, SumsOverRowsAndReadsNullOnAnEmptySet)
 {
     const std::set<int> all = {1, 2, 3, 4, 5, 6};
     const struct { const char* expression; std::set<int> ids; const char* value; } cases[] = {
@@ -274,12 +365,14 @@ TEST(AggregateExpression, SumsOverRowsAndReadsZeroOnAnEmptySet)
         {"count(BRANCH_ID)", all, "qlonglong 5"},
         {"Avg(ID)", all, "double 3.5"},
         {"Avg(QUANTITY)", {2, 6}, "Money 0.2500"},       // 0.25005, half to even
-        {"Sum(AMOUNT)", {}, "Money 0.0000"},
-        {"Sum(WRITE_OFF)", {4}, "Money 0.0000"},         // only a null value
-        {"Max(ID)", {}, "qlonglong 0"},
-        {"Sum(RATE)", {}, "double 0"},
+        {"Sum(AMOUNT)", {}, "null"},
+        {"Sum(WRITE_OFF)", {4}, "null"},                 // only a null value
+        {"Max(ID)", {}, "null"},
+        {"Sum(RATE)", {}, "null"},
         {"Count(*)", {}, "qlonglong 0"},
-        {"Min(END_DATE)", {}, "qlonglong 0"},
+        {"count(BRANCH_ID)", {4}, "qlonglong 1"},
+        {"Min(END_DATE)", {}, "null"},                  // not day 0
+        {"Sum(AMOUNT) - Sum(PAYMENT)", {}, "null"},
     };
     for (const auto& c : cases) {
         AggregateExpression aggregate = AggregateExpression::parse(QString::fromUtf8(c.expression), resolve);

@@ -1,6 +1,7 @@
 #include "platform/core/AppError.h"
 #include "platform/core/Money.h"
 #include "platform/db/DbError.h"
+#include "tests/platform/dataset/DataSetTestSupport.h"
 #include "tests/platform/dataset/ProviderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,22 @@ TEST_P(ProviderFetch, FieldsComeFromTheQueryColumnsAndTheBaseTable)
     ASSERT_TRUE(cds.locate(QStringLiteral("PART_ID"), 3));
     EXPECT_TRUE(f(cds, "TITLE").isNull());
     EXPECT_EQ(f(cds, "DOUBLE_QTY").asInteger(), 60);
+}
+
+TEST_P(ProviderFetch, NumbersWithMoreDecimalsAreMoneyRoundedHalfToEven)
+{
+    parts.query->setSql(QStringLiteral(
+        "SELECT PART_ID, PRICE * 1.1 AS MARKED_UP, CAST(PRICE AS NUMERIC(18,6)) + 0.000150 AS NUDGED FROM PARTS"));
+    ClientDataSet& cds = *parts.dataSet;
+    cds.addAggregate(QStringLiteral("TotalMarkedUp"), QStringLiteral("Sum(MARKED_UP)"));
+    cds.open();
+    EXPECT_EQ(f(cds, "MARKED_UP").dataType(), FieldType::Money);
+    EXPECT_EQ(f(cds, "NUDGED").dataType(), FieldType::Money);
+    cds.setIndexFieldNames(QStringLiteral("MARKED_UP")); // orders as numbers, not as text
+    EXPECT_EQ(column(cds, "PART_ID"), (QList<int>{3, 2, 1}));
+    EXPECT_EQ(f(cds, "TotalMarkedUp").asMoney(), money("2.035")); // 1.65 + 0.275 + 0.11
+    ASSERT_TRUE(cds.locate(QStringLiteral("PART_ID"), 1));
+    EXPECT_EQ(f(cds, "NUDGED").asMoney(), money("1.5002")); // 1.50015: half, to the even 2
 }
 
 TEST_P(ProviderFetch, ParametersComeFromTheMasterCurrentRowOnOpenAndRefresh)

@@ -1,4 +1,5 @@
 #include "platform/core/Money.h"
+#include "platform/core/WallClock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
 #include "tests/support/TestDatabase.h"
@@ -64,7 +65,7 @@ QByteArray everyByte(int times)
 TEST_P(DbValues, RoundTripEachTypeExactly)
 {
     const QString longArabic = QStringLiteral("ميزان المراجعة ").repeated(5000);
-    const QDateTime timestamp(QDate(2024, 1, 15), QTime(13, 45, 30, 123));
+    const Timestamp timestamp(QDate(2024, 1, 15), TimeOfDay(13, 45, 30, 1234));
     const struct { const char* column; QVariant written; QVariant read; } cases[] = {
         {"SI", 32767, qint64(32767)},
         {"SI", -32768, qint64(-32768)},
@@ -79,7 +80,8 @@ TEST_P(DbValues, RoundTripEachTypeExactly)
         {"AMOUNT", 7, money(70000)},
         {"N2", money(123400), money(123400)},                       // 12.34 at two decimals
         {"N0", qint64(999999999999999999), qint64(999999999999999999)},
-        {"N6", QStringLiteral("-0.000001"), QStringLiteral("-0.000001")},   // beyond Money: exact text
+        {"N6", QStringLiteral("1.234550"), money(12346)},              // beyond Money: half to even
+        {"N6", QStringLiteral("-1.234450"), money(-12344)},
         {"D", 1.5e300, 1.5e300},
         {"F", 0.5, 0.5},
         {"C", QStringLiteral("ab"), QStringLiteral("ab")},          // CHAR padding trimmed
@@ -91,10 +93,12 @@ TEST_P(DbValues, RoundTripEachTypeExactly)
         {"DT", QDate(2024, 2, 29), QDate(2024, 2, 29)},
         {"DT", QDate(1, 1, 1), QDate(1, 1, 1)},
         {"DT", QDate(9999, 12, 31), QDate(9999, 12, 31)},
-        {"TM", QTime(23, 59, 59, 999), QTime(23, 59, 59, 999)},
-        {"TM", QTime(0, 0), QTime(0, 0)},
-        {"TS", timestamp, timestamp},
-        {"TS", QDate(2024, 6, 1), QDateTime(QDate(2024, 6, 1), QTime(0, 0))},
+        {"TM", QVariant::fromValue(TimeOfDay(23, 59, 59, 9999)), QVariant::fromValue(TimeOfDay(23, 59, 59, 9999))},
+        {"TM", QTime(0, 0, 0, 1), QVariant::fromValue(TimeOfDay(0, 0, 0, 10))},
+        {"TM", QStringLiteral("07:05:09.1234"), QVariant::fromValue(TimeOfDay(7, 5, 9, 1234))},
+        {"TS", QVariant::fromValue(timestamp), QVariant::fromValue(timestamp)},
+        {"TS", QDate(2024, 6, 1), QVariant::fromValue(Timestamp(QDate(2024, 6, 1), TimeOfDay(0, 0)))},
+        {"TS", QDateTime(QDate(2024, 6, 1), QTime(8, 0), Qt::UTC), QVariant::fromValue(Timestamp(QDate(2024, 6, 1), TimeOfDay(8, 0)))},
         {"TB", longArabic, longArabic},                             // read whole, past any segment
         {"BB", everyByte(300), everyByte(300)},
         {"B", true, true},
@@ -119,9 +123,9 @@ TEST_P(DbValues, RefusesValuesThatDoNotFitExactly)
 {
     const struct { const char* column; QVariant value; } cases[] = {
         {"AMOUNT", 1.5},                                 // never a double for money
-        {"N2", money(12345)},                            // 1.2345 would lose decimals
-        {"N2", QStringLiteral("1.234")},
+        {"I", 2.5},                                      // nor a double that is not whole
         {"N2", money(INT64_MAX)},                        // out of NUMERIC(9,2)
+        {"N2", QStringLiteral("1.2.3")},
         {"SI", 40000},
         {"I", QStringLiteral("12x")},
         {"BI", qulonglong(UINT64_MAX)},
@@ -141,7 +145,27 @@ TEST_P(DbValues, RefusesValuesThatDoNotFitExactly)
     EXPECT_EQ(rowCount(), 0);
 }
 
-TEST_P(DbValues, NumericScalesReadExactly)
+TEST_P(DbValues, DecimalsBeyondTheParameterRoundHalfToEven)
+{
+    const struct { const char* column; QVariant written; QVariant read; } cases[] = {
+        {"N2", money(12345), money(12300)},              // 1.2345 -> 1.23
+        {"N2", money(12350), money(12400)},              // 1.235 -> 1.24 (half, to the even 4)
+        {"N2", money(12355), money(12400)},              // 1.2355 -> 1.24
+        {"N2", money(12250), money(12200)},              // 1.225 -> 1.22
+        {"N2", QStringLiteral("-1.235"), money(-12400)},
+        {"N2", QStringLiteral("1.2350000000000000000001"), money(12400)},
+        {"I", money(25000), qint64(2)},                  // 2.5 -> 2
+        {"I", money(35000), qint64(4)},
+        {"N0", QStringLiteral("-2.5"), qint64(-2)},
+        {"AMOUNT", QStringLiteral("0.00005"), money(0)},
+    };
+    for (const auto& c : cases) {
+        const QVariant read = roundTrip(QString::fromLatin1(c.column), c.written);
+        EXPECT_EQ(read, c.read) << c.column << " " << ::testing::PrintToString(c.written);
+    }
+}
+
+TEST_P(DbValues, NumericScalesReadAsMoney)
 {
     conn().execute(QStringLiteral("INSERT INTO T (ID, AMOUNT, N2, N0, N6) VALUES (1, 1234.5678, 0.05, 42, 1.000001)"));
     DbQuery read(conn(), QStringLiteral("SELECT AMOUNT, N2, N0, N6, AMOUNT * AMOUNT, AMOUNT * 2, -N2 FROM T"));
@@ -150,8 +174,8 @@ TEST_P(DbValues, NumericScalesReadExactly)
         money(12345678),
         money(500),                                      // 0.05 rescaled to four decimals
         qint64(42),
-        QStringLiteral("1.000001"),
-        QStringLiteral("1524157.65279684"),              // product: eight decimals, left unrounded
+        money(10000),                                    // 1.000001 at four decimals
+        money(15241576528),                              // 1524157.65279684: eight decimals, rounded
         money(24691356),
         money(-500),
     };

@@ -3,6 +3,7 @@
 #include "platform/dataset/FieldValue.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportLayout.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -40,7 +41,8 @@ std::unique_ptr<ClientDataSet> makeLongList(int count, int groups)
 
 QString sampleFamilyFile(const char* language)
 {
-    return QStringLiteral(ORBLEK_REPORT_SOURCES "/%1_SAMPLES.orpt").arg(QLatin1StringView(language));
+    return TestEnvironment::buildPath(ORBLEK_REPORT_SOURCES) + u'/' + QLatin1StringView(language)
+         + QStringLiteral("_SAMPLES.orpt");
 }
 
 namespace {

@@ -358,13 +358,13 @@ TEST(DbControls, TimePickerShowsTheTimeOfDayAndWritesItBack)
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(f.accounts.state(), DataSetState::Edit);
     f.accounts.post();
-    EXPECT_EQ(f.field("CALL_TIME").value(), QVariant(QTime(10, 30)));
+    EXPECT_EQ(f.field("CALL_TIME").asTime(), QTime(10, 30));
 
     f.accounts.setReadOnly(true);
     QTest::keyClick(&picker, Qt::Key_Up);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(picker.text(), QStringLiteral("10:30"));
-    EXPECT_EQ(f.field("CALL_TIME").value(), QVariant(QTime(10, 30)));
+    EXPECT_EQ(f.field("CALL_TIME").asTime(), QTime(10, 30));
 }
 
 TEST(DbControls, DatePickerAndOtherControlsShowAndWriteTheirFields)

@@ -285,3 +285,50 @@ TEST(BusyScope, NestedScopesRestoreTheCursorAlsoAfterAnError)
     EXPECT_FALSE(BusyScope::isBusy());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+TEST(RightToLeftTexts, MnemonicsAreDroppedAndShownAmpersandsKept)
+{
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"&موافق", "موافق"},
+        {"إ&لغاء", "إلغاء"},
+        {"ن&عم للكلّ", "نعم للكلّ"},
+        {"R&&D", "R&&D"},
+        {"&&&Save", "&&Save"},
+        {"trailing &", "trailing "},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withoutMnemonics(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
+}
+
+TEST(RightToLeftTexts, LeftToRightRunsAreIsolated)
+{
+    // "<" and ">" stand for the isolate marks.
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {R"(مثال لمسار قاعدة البيانات على حاسب محلي بنظام لينكس: "/DB/FIREBIRD/EMPLOYEE.FDB")",
+         R"(مثال لمسار قاعدة البيانات على حاسب محلي بنظام لينكس: <"/DB/FIREBIRD/EMPLOYEE.FDB">)"},
+        {R"(مثال: "C:\DB\FIREBIRD\EMPLOYEE.FDB")", R"(مثال: <"C:\DB\FIREBIRD\EMPLOYEE.FDB">)"},
+        {"نظام QUILLMERE المحاسبي", "نظام <QUILLMERE> المحاسبي"},
+        {"الشركة: Demo Company", "الشركة: <Demo Company>"},
+        {"تعذر فتح ( /srv/books/ACME/PRUX.FDB ) مسار خاطئ", "تعذر فتح ( </srv/books/ACME/PRUX.FDB> ) مسار خاطئ"},
+        {"عنوان IP = 127.0.0.1 للخادم", "عنوان <IP> = 127.0.0.1 للخادم"},   // numbers read as they are
+        {"يسمح بالأرقام 0 إلى 99 فقط", "يسمح بالأرقام 0 إلى 99 فقط"},
+        {"Database file path", "<Database file path>"},
+        {"  /DB/x  ", "  </DB/x>  "},
+        {"ACME\nمسار /srv", "<ACME>\nمسار </srv>"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        QString expected = QString::fromUtf8(c.expected);
+        expected.replace(u'<', QChar(0x2066)).replace(u'>', QChar(0x2069));
+        const QString isolated = isolateLeftToRightRuns(QString::fromUtf8(c.text));
+        EXPECT_EQ(isolated, expected) << c.text;
+        EXPECT_EQ(isolateLeftToRightRuns(isolated), isolated) << c.text;
+    }
+}
