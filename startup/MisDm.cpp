@@ -17,6 +17,7 @@
 #include "startup/StartupMessages.h"
 #include "startup/StartupScreens.h"
 #include "startup/StartupSeams.h"
+#include "startup/UpdateScript.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -197,7 +198,7 @@ void TdmMis::DataModuleCreate()
         }
         askBranchNumber();
         lastRegistryUpdate = QDateTime::currentDateTime();
-        SyncConfiguration(*this);
+        SyncConfiguration();
     } catch (const AbortError&) {
         StopStartup();
     } catch (const AppError& error) {
@@ -234,9 +235,9 @@ void TdmMis::connectAtStartup()
     if (terminating)
         return;
     OpenBasicTbls();
-    const bool firstUpdateOfBook = !cdsPrimKeys->locate(QStringLiteral("TABLE_NAME"), QStringLiteral("FIREBIRD"));
-    if ((UpdateSelectedDatabaseServer || firstUpdateOfBook) && !RunDbUpdateScript(*this)
-        && UpdateSelectedDatabaseServer)
+    // Sections the book lacks run at every start until it has them all, so
+    // that a start stopped half-way resumes.
+    if (!RunDatabaseUpdateScript(*this) && UpdateSelectedDatabaseServer)
         ApplicData::LogClientError(QStringLiteral("the new database sql commands were not executed"));
     if (terminating)
         return;
@@ -344,6 +345,11 @@ void TdmMis::sqlConnAfterConnect()
     DbServerVersion = sqlConn.serverVersion();
     if (DbServerVersion.isEmpty())
         DbServerVersion = QStringLiteral("0.0");
+    LoadDbObjectNames();
+}
+
+void TdmMis::LoadDbObjectNames()
+{
     const auto withoutSystemNames = [](QStringList names) {
         names.removeIf([](const QString& name) { return name.contains(u'$'); });
         return names;
@@ -634,7 +640,15 @@ void TdmMis::Timer1Timer()
     if (!IdleSyncDue(tickCount() - FStartIdle, lastRegistryUpdate, now))
         return;
     lastRegistryUpdate = now;
-    SyncConfiguration(*this);
+    if (!sqlConn.isConnected())
+        return;
+    // A book that cannot be reached now is tried again at the next idle
+    // period; the user working is not interrupted for it.
+    try {
+        SyncConfiguration();
+    } catch (const AppError& error) {
+        ApplicData::LogClientError(QStringLiteral("The shared options could not be synchronised: ") + error.message());
+    }
 }
 
 quint32 TdmMis::TickCount()

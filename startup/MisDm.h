@@ -87,6 +87,9 @@ public:
     // Disconnects and connects sqlConn with the current login (raises
     // DbError when the connect fails).
     void ReconnectDb();
+    // TblNameList and ProcNameList from the book (at each connect, and after
+    // the update script made new ones).
+    void LoadDbObjectNames();
     // True when the book is reached through a database server (so the
     // server checks every password); false for a local, embedded database.
     bool ConnectsThroughServer() const;
@@ -123,6 +126,35 @@ public:
     void LocateCurUserBranch();
     // Reopens cdsEmpAccess for the current row of cdsEmployees.
     void OpenEmpAccess();
+
+    // ---- Options shared by the workstations of a book ----
+    //
+    // GLOBAL_CONFIG_DATA holds one option a row (DESCRIPTION its name,
+    // STATUS its value, ST_GROUP: 0 personal, 1 set-up state, 5 operating,
+    // 72 exchange-rate date); GLOBAL_CONFIG_STRINGS the texts options refer
+    // to ("DateDispFormat" holds the CODE of its pattern).
+
+    // At start-up and after idle periods: a workstation reaching its book
+    // through a server reads the options from it, one on a local book
+    // writes its own into it.
+    void SyncConfiguration();
+    // Reads the options into ConfigRec (a missing row leaves its field as
+    // it is); the date pattern becomes the date display unless the original
+    // date format is kept.
+    void MoveConfigStringToRegistry();
+    // Writes the operating options of ConfigRec, and the date pattern as a
+    // text of its own.
+    void SetGlobalOperatingConfig();
+    // SetGlobalOperatingConfig, the set-up state, and the personal and
+    // exchange-rate options when the book has none yet.
+    void AddDbServerConfigString();
+    // The text numbered aNum; empty when there is none.
+    QString GetGlobalStrConfig(int aNum);
+    // Replaces the text numbered aNum and saves it; false when there is none.
+    bool ModifyGlobalStrConfig(int aNum, const QString& aStr);
+    // Adds a text under a new number below every number in use (-2 for the
+    // first), saves it and returns the number.
+    int AddDetailConfigString(const QString& aStr);
 
     // The idle synchronisation: runs every minute while the program is idle.
     void Timer1Timer();

@@ -28,11 +28,6 @@ void RunFirstRunSetUp(TdmMis& dm)
     WriteSetting(QStringLiteral("INITIALIZE"), QStringLiteral("FirstTimeToRun"), QStringLiteral("0"));
 }
 
-bool RunDbUpdateScript(TdmMis&)
-{
-    return true;
-}
-
 void AdjustActualOrgStructureToDepDiv(TdmMis& dm, bool)
 {
     dm.MoreThanOneBranch = dm.cdsBranches->active() && dm.cdsBranches->recordCount() > 1;
@@ -44,5 +39,3 @@ QString CheckOnlineUpdate()
     CheckForUpdates(ApplicationGuid, updateFolder);
     return updateFolder;
 }
-
-void SyncConfiguration(TdmMis&) {}

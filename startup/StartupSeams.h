@@ -17,17 +17,9 @@ void LoadMisBilingualFiles(TdmMis& dm);
 // book; giving up stops start-up. On success the first run is over
 // ("INITIALIZE"/"FirstTimeToRun" false).
 void RunFirstRunSetUp(TdmMis& dm);
-// The database update script "FireBirdChngs.Sql": will run the pending
-// statements; false when the user chose not to run them. Today: nothing to
-// run, true.
-bool RunDbUpdateScript(TdmMis& dm);
 // The organisation chart of the accounts: will derive DepDivOrgChart and
 // the account components. Today: only MoreThanOneBranch, from the branches.
 void AdjustActualOrgStructureToDepDiv(TdmMis& dm, bool NewComp);
 // The online update check (CheckForUpdates) with the application's
 // identifier: the folder of an update to install, or empty.
 QString CheckOnlineUpdate();
-// The configuration kept in the database: will read the company-wide
-// settings from it (a server book) or write them to it (a local book).
-// Today: nothing.
-void SyncConfiguration(TdmMis& dm);
