@@ -26,6 +26,12 @@ using StartupMessages::translated;
 namespace {
 const char* const ImageNames[] = {"EMPTY_DB", "ARABIC_DB", "ENGLISH_DB"};
 
+// A book that could not be made, with the reason.
+class BookNotMade : public AppError {
+public:
+    using AppError::AppError;
+};
+
 // The user agrees to replace the book that exists; raises otherwise.
 void confirmReplace(TdmMis& dm)
 {
@@ -50,29 +56,52 @@ QString restoreOnServer(TdmMis& dm, int BasicComp, const QString& CompName)
 {
     const QString backup = DatabaseImageFile(BasicComp, QStringLiteral(".FBK"));
     const QString target = BookDatabasePath(GetBasePathFromDbFilePath(ConfigRec.App.DatabaseName), CompName);
-    DbLogin login{ConfigRec.App.DatabaseServer + target, dm.DbAdminLoginId, dm.DbAdminPasWrd, {}};
     DbConnection existing;
-    existing.setLogin(login);
+    existing.setLogin(DbLogin{ConfigRec.App.DatabaseServer + target, dm.DbAdminLoginId, dm.DbAdminPasWrd, {}});
     try {
         existing.connect();
     } catch (const DbError&) {
         // No such database: the book is made below (a wrong login fails there too).
     }
     if (existing.isConnected()) {
+        confirmReplace(dm);
         try {
-            confirmReplace(dm);
             existing.dropDatabase();
         } catch (const DbError& error) {
-            showMessage(translated("could not delete company existing files") + u' ' + error.message());
-            return {};
+            throw BookNotMade(translated("could not delete company existing files") + u' ' + error.message());
         }
     }
     try {
         DbService::restore(DbServiceLogin{serverOf(ConfigRec.App.DatabaseServer), dm.DbAdminLoginId, dm.DbAdminPasWrd},
                            backup, target);
     } catch (const AppError& error) {
-        showMessage(translated("could not copy company database files") + u' ' + error.message());
-        return {};
+        throw BookNotMade(translated("could not copy company database files") + u' ' + error.message());
+    }
+    return target;
+}
+
+// Makes the book folder under baseFolder and copies source to its
+// "PRUX.FDB" (owner read and write only), never half written.
+QString copyCompanyDatabaseFile(TdmMis& dm, const QString& baseFolder, const QString& source, const QString& CompName)
+{
+    const QString target = BookDatabasePath(baseFolder, CompName);
+    const QString folder = QFileInfo(target).path();
+    if (!QDir().mkpath(folder))
+        throw BookNotMade(translated("could not copy company database files") + u' ' + folder);
+    if (QFileInfo::exists(target))
+        confirmReplace(dm);
+    // Copied beside the book and renamed over it.
+    const QString work = target + QStringLiteral(".new");
+    QFile::remove(work);
+    QFile image(source);
+    if (!image.copy(work))
+        throw BookNotMade(translated("could not copy company database files") + u' ' + source + QStringLiteral(": ")
+                          + image.errorString());
+    QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner);
+    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(work);
+        throw BookNotMade(translated("could not delete company existing files") + u' ' + target + QStringLiteral(": ") + reason);
     }
     return target;
 }
@@ -90,39 +119,20 @@ QString DatabaseImageFile(int BasicComp, const QString& extension)
     return file;
 }
 
-QString CreateDatabase(TdmMis& dm, const QString& FileName, const QString& CompName, int BasicComp)
+QString MakeCompanyDatabase(TdmMis& dm, const QString& FileName, const QString& CompName, int BasicComp)
 {
     if (!ConfigRec.App.DatabaseServer.isEmpty())
         return restoreOnServer(dm, BasicComp, CompName);
     const QString source = FileName.isEmpty() ? DatabaseImageFile(BasicComp) : ApplicData::SetUpFolder() + FileName;
-    return CopyCompanyDatabaseFile(dm, GetBasePathFromDbFilePath(ConfigRec.App.DatabaseName), source, CompName);
+    return copyCompanyDatabaseFile(dm, GetBasePathFromDbFilePath(ConfigRec.App.DatabaseName), source, CompName);
 }
 
-QString CopyCompanyDatabaseFile(TdmMis& dm, const QString& baseFolder, const QString& source, const QString& CompName)
+QString CreateDatabase(TdmMis& dm, const QString& FileName, const QString& CompName, int BasicComp)
 {
-    const QString target = BookDatabasePath(baseFolder, CompName);
-    const QString folder = QFileInfo(target).path();
-    if (!QDir().mkpath(folder)) {
-        showMessage(translated("could not copy company database files") + QStringLiteral(" ") + folder);
+    try {
+        return MakeCompanyDatabase(dm, FileName, CompName, BasicComp);
+    } catch (const BookNotMade& error) {
+        showMessage(error.message());
         return {};
     }
-    if (QFileInfo::exists(target))
-        confirmReplace(dm);
-    // Copied beside the book and renamed over it: a book is never half written.
-    const QString work = target + QStringLiteral(".new");
-    QFile::remove(work);
-    QFile image(source);
-    if (!image.copy(work)) {
-        showMessage(translated("could not copy company database files") + u' ' + source + QStringLiteral(": ")
-                    + image.errorString());
-        return {};
-    }
-    QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner);
-    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(work);
-        showMessage(translated("could not delete company existing files") + u' ' + target + QStringLiteral(": ") + reason);
-        return {};
-    }
-    return target;
 }

@@ -24,15 +24,12 @@ QString DatabaseImageFile(int BasicComp, const QString& extension = QStringLiter
 
 // Makes book CompName beside the current book (ConfigRec.App.DatabaseName)
 // from the image BasicComp, or from the template file FileName (relative to
-// the set-up folder) when one is given. Returns the new database's path as
-// its engine sees it, or empty when the copy failed (shown). A book that
-// exists already is replaced only when the user answers Yes to "The files
-// of the company to create do exist, if replaced all of its data will be
-// lost, Replace it?" (sqlConn is disconnected first); any other answer
-// raises "The file was not created. Operation was aborted".
+// the set-up folder) when one is given, and returns the new database's path
+// as its engine sees it. A book that exists already is replaced only when
+// the user answers Yes to "The files of the company to create do exist, if
+// replaced all of its data will be lost, Replace it?" (sqlConn is
+// disconnected first); any other answer raises "The file was not created.
+// Operation was aborted". A copy that fails raises its reason.
+QString MakeCompanyDatabase(TdmMis& dm, const QString& FileName, const QString& CompName, int BasicComp);
+// The same, but a copy that fails is shown and gives an empty path.
 QString CreateDatabase(TdmMis& dm, const QString& FileName, const QString& CompName, int BasicComp);
-
-// The local part: makes the book folder under baseFolder and copies source
-// to its "PRUX.FDB" (owner read and write only). Returns the path, or empty
-// after showing why it could not.
-QString CopyCompanyDatabaseFile(TdmMis& dm, const QString& baseFolder, const QString& source, const QString& CompName);

@@ -60,24 +60,6 @@ QString bookSettings(const QString& book)
     QStringList lines = QString::fromUtf8(ini.readAll()).split(u'\n');
     return Globals::ExtractCompanyBookRow(book, lines) ? lines.join(u'\n') : QString();
 }
-
-// Asks the branch number until a whole number of 0 or more is given; none
-// when cancelled.
-std::optional<int> askBranch()
-{
-    QString typed = QStringLiteral("0");
-    for (;;) {
-        const std::optional<QString> reply =
-            StartupMessages::inputOrCancel(translated("Branch Number"), translated("Enter the branch number: "), typed);
-        if (!reply)
-            return std::nullopt;
-        typed = *reply;
-        const int branch = ParseBranchNumber(typed);
-        if (branch >= 0)
-            return branch;
-        showMessage(translated("Only digits are allowed"));
-    }
-}
 }
 
 QString GetCompBookNameFromDbFilePath(const QString& dbFilePath)
@@ -263,13 +245,29 @@ void RefreshCompList(ClientDataSet& list, const QStringList& folders)
     }
 }
 
+std::optional<int> AskBranchNumber()
+{
+    QString typed = QStringLiteral("0");
+    for (;;) {
+        const std::optional<QString> reply =
+            StartupMessages::inputOrCancel(translated("Branch Number"), translated("Enter the branch number: "), typed);
+        if (!reply)
+            return std::nullopt;
+        typed = *reply;
+        const int branch = ParseBranchNumber(typed);
+        if (branch >= 0)
+            return branch;
+        showMessage(translated("Only digits are allowed"));
+    }
+}
+
 bool SetAsDefaultCompany(ClientDataSet& list, const QString& BookLocation, bool askBranchNumber)
 {
     if (!holdsBook(list, BookLocation))
         return false;
     std::optional<int> branch;
     if (askBranchNumber) {
-        branch = askBranch();
+        branch = AskBranchNumber();
         if (!branch)
             return false;
     }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class ClientDataSet;
 
@@ -74,6 +75,11 @@ void RefreshCompList(ClientDataSet& list, const QStringList& folders);
 // under a name asked of the user (the book name when none is typed;
 // nothing when the question is cancelled) and saved.
 void RegisterCompanyBook(ClientDataSet& list);
+
+// Asks the workstation's branch number ("Branch Number") until a whole
+// number of 0 or more is given ("Only digits are allowed" otherwise); none
+// when the question is cancelled.
+std::optional<int> AskBranchNumber();
 
 // Makes the listed book the default company ("COMPANY"/"CompBookLocation"
 // with the list's spelling, "CompanyName", and, when askBranch, the branch

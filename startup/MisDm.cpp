@@ -11,6 +11,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/CompanyBooks.h"
+#include "startup/FirstRun.h"
 #include "startup/MisRules.h"
 #include "startup/PasswordCodec.h"
 #include "startup/PasswordCrypto.h"
@@ -175,7 +176,7 @@ void TdmMis::DataModuleCreate()
         NewProgramVersion = false;
         const bool firstRunSetUp = ConfigRec.Initialize.FirstTimeToRun;
         if (firstRunSetUp) {
-            RunFirstRunSetUp(*this);
+            FirstRunSetup(*this);
         } else if (store.readInteger(Initialize, QStringLiteral("ApplicExeFileNewUpdate"), 0) != 0) {
             NewProgramVersion = true;
             store.writeInteger(Initialize, QStringLiteral("ApplicExeFileNewUpdate"), 0);
@@ -260,7 +261,7 @@ void TdmMis::handleCommandLine()
         return;
     const StartupArgument argument = ParseStartupArgument(Arguments.first());
     if (argument.kind == StartupArgument::Kind::NewSetUp) {
-        RunFirstRunSetUp(*this);
+        FirstRunSetup(*this);
         return;
     }
     const QString candidate = StartupArgumentDatabase(argument, ConfigRec.App.DatabaseName);
@@ -465,6 +466,16 @@ bool TdmMis::ProvideAdminPasWrdAndLogIn()
                 return false;
         }
     }
+}
+
+void TdmMis::ConnectWithNewAdminLogin(const QString& loginId, const QString& password)
+{
+    if (!ConfigRec.Initialize.FirstTimeToRun)
+        checkNewAdminPasWrd(password);
+    CurUserDbUserId = loginId;
+    CurUserDbPasWrd = password;
+    ReconnectDb();
+    storeAdminLogin(loginId, password);
 }
 
 bool TdmMis::SelectCompanyDatabase()

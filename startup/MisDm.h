@@ -113,6 +113,11 @@ public:
     // password). Cancel gives up, as No does.
     bool ConnectAsAdmin();
     bool ProvideAdminPasWrdAndLogIn();
+    // Connects sqlConn with an administrator login typed anew: on a local
+    // book a password other than the stored one is refused (outside the
+    // first-run set-up); once connected the login is stored. Raises the
+    // refusal or the engine's error.
+    void ConnectWithNewAdminLogin(const QString& loginId, const QString& password);
     bool SelectCompanyDatabase();
     bool GetAndSaveConnectionData(bool LoggedUser);
     void SetRegistryDataToWorkingData();
@@ -515,6 +520,10 @@ private:
 };
 
 extern TdmMis* dmMis;
+
+// A new password for the database user, typed twice through the dialog
+// seam; empty when the user gave none.
+QString AskEmployeePasWrd(const QString& user);
 
 // The monthly pay of an hourly employee (the payroll's routine): EmpId above
 // 0 is located in dmMis->cdsEmployees first ("Employee was not found"), 0 is

@@ -1,31 +1,13 @@
 #include "startup/StartupSeams.h"
 
-#include "foundation/Globals.h"
 #include "foundation/OnlineUpdate.h"
 #include "foundation/VersionInfo.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "startup/MisDm.h"
-#include "startup/StartupMessages.h"
-
-#include <QFileInfo>
-
-using Globals::ConfigRec;
 
 void LoadMisBilingualFiles(TdmMis& dm)
 {
     dm.LoadErrorCodeTables();
-}
-
-void RunFirstRunSetUp(TdmMis& dm)
-{
-    const bool bookConfigured = QFileInfo::exists(ConfigRec.App.DatabaseName);
-    if (!bookConfigured && !dm.GetAndSaveConnectionData(false)) {
-        StartupMessages::showMessage(StartupMessages::translated("No company book was opened: the program ends"));
-        dm.StopStartup();
-        return;
-    }
-    ConfigRec.Initialize.FirstTimeToRun = false;
-    WriteSetting(QStringLiteral("INITIALIZE"), QStringLiteral("FirstTimeToRun"), QStringLiteral("0"));
 }
 
 void AdjustActualOrgStructureToDepDiv(TdmMis& dm, bool)

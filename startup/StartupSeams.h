@@ -11,12 +11,6 @@ class TdmMis;
 // types, supported languages, help index, applications and access levels,
 // country names and family members. Today: the error-code tables only.
 void LoadMisBilingualFiles(TdmMis& dm);
-// The first-run set-up: will choose the language, show the welcome screen
-// and make or pick the demo company. Today: keeps a configured company
-// book whose file exists, else asks for the connection data of an existing
-// book; giving up stops start-up. On success the first run is over
-// ("INITIALIZE"/"FirstTimeToRun" false).
-void RunFirstRunSetUp(TdmMis& dm);
 // The organisation chart of the accounts: will derive DepDivOrgChart and
 // the account components. Today: only MoreThanOneBranch, from the branches.
 void AdjustActualOrgStructureToDepDiv(TdmMis& dm, bool NewComp);
