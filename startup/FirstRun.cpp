@@ -69,8 +69,9 @@ QString joined(std::initializer_list<const char*> pieces)
 void showExplanations()
 {
     showMessage(joined({"If you are connecting to a standalone computer, Skip reading the rest of this explaination... If you are ",
-                        "connecting to a database on the network, obtain its location path (for example 192.168.1.10/3050:/var/lib/firebird/data/DEMO/PRUX.FDB)\n",
-                        "and the admin database user name and password, and the database. Skip reading if this is the case...  ",
+                        "connecting to a database on the network, obtain its location path (for example 192.168.1.10/3050:/var/lib/firebird/data/DEMO/PRUX.FDB)"})
+                + u'\n'
+                + joined({"and the admin database user name and password, and the database. Skip reading if this is the case...  ",
                         "If not, you have many options to make a database path and have files copied to it. The best and simplist method is ",
                         "to install the application on the network server and have port 3050 opened if a firewall exists. When done, keep a record ",
                         "of the installation inputs to be used when installing the application on other computers... ",
@@ -198,6 +199,16 @@ void makeManager(TdmMis& dm)
     employees.post();
     if (employees.changeCount() > 0 && employees.applyUpdates(0) > 0)
         throw AppError(translated("The manager could not be saved"));
+    // A branch without a manager (an empty company's) gets this one.
+    ClientDataSet& branches = *dm.cdsBranches;
+    if (branches.active() && branches.locate(QStringLiteral("BRANCH_ID"), employeeField(dm, "BRANCH_ID").value())
+        && branches.fieldByName(QStringLiteral("BRANCH_MANAGER")).isNull()) {
+        branches.edit();
+        branches.fieldByName(QStringLiteral("BRANCH_MANAGER")).setValue(employeeField(dm, "EMPLOYEE_ID").value());
+        branches.post();
+        if (branches.applyUpdates(0) > 0)
+            throw AppError(translated("The manager could not be saved"));
+    }
     QString failures = dm.GrantAdministratorAccessOnProc(0);
     failures += dm.GrantAdministratorAccessOnTbls(0);
     dm.GiveAnEmpAuthorityToUseAllApplications(0);
@@ -458,8 +469,7 @@ bool IntilizeDemoCompany(TdmMis& dm)
     }
     WriteSetting(App, QStringLiteral("DatabaseServer"), ConfigRec.App.DatabaseServer);
     WriteSetting(App, QStringLiteral("DatabaseName"), ConfigRec.App.DatabaseName);
-    if (ConfigRec.App.DatabaseServer.isEmpty() && ConfigRec.App.ServerNetName.isEmpty())
-        ConfigRec.App.ServerNetName = QStringLiteral("LOCALHOST");
+    // An empty name is this computer: the book opens with the embedded engine.
     WriteSetting(App, QStringLiteral("ServerNetName"), ConfigRec.App.ServerNetName);
 
     if (current.image == 0)
