@@ -491,6 +491,8 @@ bool IntilizeDemoCompany(TdmMis& dm)
         return false;
     const QString login = employeeField(dm, "USER_ID").asString();
     dm.sqlConn.disconnect();
-    showMessage(translated("As a reminder, During login, use the following credentials; (User: ") + login + u')');
+    // The login isolated, so that an Arabic text keeps its closing bracket.
+    showMessage(translated("As a reminder, During login, use the following credentials; (User: ") + QChar(0x2068) + login
+                + QChar(0x2069) + u')');
     return true;
 }

@@ -145,3 +145,4 @@ TEST_F(CompanyListFormTest, UserWithoutTheRightChangesNothing)
     form.reject();
     script->verifyFinished();
 }
+
