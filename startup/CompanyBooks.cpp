@@ -293,17 +293,22 @@ void RegisterCompanyBook(ClientDataSet& list)
     }
     const std::optional<QString> name = StartupMessages::inputOrCancel(
         translated("COMPANY NAME"), translated("Enter the company name or description: "), QString());
-    if (!name)
-        return;
-    list.append();
-    list.fieldByName(NameField).setAsString(name->trimmed().isEmpty() ? book : name->trimmed());
-    list.fieldByName(BookField).setAsString(book);
+    if (name)
+        AddNamedCompanyBook(list, *name, book);
+}
+
+bool AddNamedCompanyBook(ClientDataSet& list, const QString& name, const QString& book)
+{
     try {
+        list.append();
+        list.fieldByName(NameField).setAsString(name.trimmed().isEmpty() ? book : name.trimmed());
+        list.fieldByName(BookField).setAsString(book);
         list.post();
     } catch (const AppError& error) {
         list.cancel();
         showMessage(error.message());
-        return;
+        return false;
     }
     SaveCompList(list);
+    return true;
 }

@@ -61,6 +61,10 @@ void PopulateCompListTbl(ClientDataSet& list);
 // settings' ini mirror when it holds a row of the book). A name or book the
 // list holds already is refused ("Key violation").
 void AddCompanyBook(ClientDataSet& list, const QString& book);
+// Appends a book under the name given (the book name when it is empty),
+// and saves the list; a name or book listed already is shown and refused
+// (false).
+bool AddNamedCompanyBook(ClientDataSet& list, const QString& name, const QString& book);
 // Appends the current book (NAME: its database path) unless the list holds
 // it, and saves the list.
 void AddCurrentBookToList(ClientDataSet& list);

@@ -201,19 +201,8 @@ void TfmCompanyList::btnNewClick()
     }
     const std::optional<QString> name =
         inputOrCancel(translated("Database Description"), translated("Enter company database Description:"), {});
-    if (!name)
-        return;
-    try {
-        m_list.append();
-        m_list.fieldByName(QStringLiteral("NAME")).setAsString(name->trimmed().isEmpty() ? book->trimmed() : name->trimmed());
-        m_list.fieldByName(QStringLiteral("BOOK_LOCATION")).setAsString(book->trimmed());
-        m_list.post();
-    } catch (const AppError& error) {
-        m_list.cancel();
-        showMessage(error.message());
-        return;
-    }
-    SaveCompList(m_list);
+    if (name)
+        AddNamedCompanyBook(m_list, *name, book->trimmed());
 }
 
 void TfmCompanyList::DBGrid1DblClick()

@@ -1,7 +1,10 @@
 #include "tests/startup/BookTestSupport.h"
 
 #include "platform/core/AppError.h"
+#include "foundation/Globals.h"
 #include "platform/db/DbConnection.h"
+#include "startup/CompanyBooks.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -18,6 +21,17 @@ void copyBuiltFiles(const QString& binFolder, const QStringList& files)
         if (!QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + u'/' + file, binFolder + file))
             throw AppError(QStringLiteral("The build's %1 could not be copied").arg(file));
     }
+}
+
+QString startWithBookFolders(const FoundationTestHome& home)
+{
+    home.startProgram(home.installedExe());
+    const QString base = home.path(QStringLiteral("books/"));
+    for (const char* book : {"ACME", "Shop"})
+        putFile(BookDatabasePath(base, QString::fromLatin1(book)), "database");
+    Globals::ConfigRec.App.DatabaseName = BookDatabasePath(base, QStringLiteral("ACME"));
+    Globals::ConfigRec.App.DatabaseServer.clear();
+    return base;
 }
 
 namespace {

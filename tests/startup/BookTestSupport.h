@@ -7,6 +7,14 @@ class TestDatabase;
 
 // Copies files the build made (its Bin folder) into a test home's Bin folder.
 void copyBuiltFiles(const QString& binFolder, const QStringList& files);
+class FoundationTestHome;
+
+// A workstation's base folder home/books/ with the books ACME and Shop (each
+// holding a stand-in database file); the settings make ACME the current
+// book on this computer. Starts the foundation units in home and returns
+// the base folder.
+QString startWithBookFolders(const FoundationTestHome& home);
+
 // The database images and their backups.
 inline const QStringList DatabaseImages = {
     QStringLiteral("EMPTY_DB.FDB"),  QStringLiteral("EMPTY_DB.FBK"),  QStringLiteral("ARABIC_DB.FDB"),

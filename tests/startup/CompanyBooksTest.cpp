@@ -6,6 +6,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/CompanyBooks.h"
 #include "tests/foundation/FoundationTestHome.h"
+#include "tests/startup/BookTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -49,13 +50,8 @@ class CompanyBooksTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        home.startProgram(home.installedExe());
-        base = home.path(QStringLiteral("books/"));
-        for (const char* book : {"ACME", "Shop"})
-            putFile(BookDatabasePath(base, QString::fromLatin1(book)), "database");
+        base = startWithBookFolders(home);
         QDir().mkpath(base + QStringLiteral("Empty"));
-        ConfigRec.App.DatabaseName = BookDatabasePath(base, QStringLiteral("ACME"));
-        ConfigRec.App.DatabaseServer.clear();
         DefineCompList(list);
     }
     void TearDown() override { home.endProgram(); }

@@ -6,6 +6,7 @@
 #include "startup/ReportDm.h"
 #include "startup/ui/CompanyListForm.h"
 #include "tests/foundation/FoundationTestHome.h"
+#include "tests/startup/BookTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -20,12 +21,7 @@ class CompanyListFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        home.startProgram(home.installedExe());
-        base = home.path(QStringLiteral("books/"));
-        for (const char* book : {"ACME", "Shop"})
-            putFile(BookDatabasePath(base, QString::fromLatin1(book)), "database");
-        ConfigRec.App.DatabaseName = BookDatabasePath(base, QStringLiteral("ACME"));
-        ConfigRec.App.DatabaseServer.clear();
+        base = startWithBookFolders(home);
         DefineCompList(list);
         PopulateCompListTbl(list);
         CurUserIsDbAdmin = true;

@@ -39,6 +39,13 @@ QString setting(const char* section, const char* key)
         .readString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("<none>"));
 }
 
+// The reminder of the manager's login, the login kept apart from the text's
+// direction.
+QString reminder(const QString& login)
+{
+    return QStringLiteral("use the following credentials; (User: ") + QChar(0x2068) + login + QChar(0x2069) + u')';
+}
+
 // The start of every first run: the explanations and the go-ahead.
 QList<DialogStep> opening()
 {
@@ -99,7 +106,7 @@ TEST_F(FirstRunTest, SampleBookOnThisComputerWithASampleEmployeeAsItsManager)
             {DialogKind::YesNoCancel, QStringLiteral("Do you want to relogin using one of the existing employees?"), DialogAnswer::Yes},
             {DialogKind::MaskedInput, QStringLiteral("Enter the password of the database user KHALID"), DialogAnswer::Ok, ManagerPassword},
             {DialogKind::MaskedInput, QStringLiteral("Enter the password again"), DialogAnswer::Ok, ManagerPassword},
-            {DialogKind::Message, QStringLiteral("(User: KHALID)")},
+            {DialogKind::Message, reminder(QStringLiteral("KHALID"))},
             {DialogKind::Message, QStringLiteral("A demo company was created")},
         });
         ASSERT_TRUE(start());
@@ -140,7 +147,7 @@ TEST_F(FirstRunTest, EmptyBookGetsItsCompanyAndANewManager)
         {DialogKind::Input, QStringLiteral("Enter the company name"), DialogAnswer::Ok, QStringLiteral("شركة هناء")},
         {DialogKind::Message, QStringLiteral("You need to add a user to the database")},
         {DialogKind::Message, QStringLiteral("The added user has manager access")},
-        {DialogKind::Message, QStringLiteral("(User: hana)")},
+        {DialogKind::Message, reminder(QStringLiteral("hana"))},
         {DialogKind::Message, QStringLiteral("A demo company was created")},
     });
     ASSERT_TRUE(start());
@@ -209,7 +216,7 @@ TEST_F(FirstRunTest, SampleBookOnTheServerHasItsEmployeesServerUsersAndItsManage
         {DialogKind::Message, QStringLiteral("NOTE: What you are about to enter")},
         {DialogKind::Message, QStringLiteral("You need to add a user to the database")},
         {DialogKind::Message, QStringLiteral("The added user has manager access")},
-        {DialogKind::Message, QStringLiteral("(User: ") + manager},
+        {DialogKind::Message, reminder(manager)},
         {DialogKind::Message, QStringLiteral("The connection to the database was established successfully")},
     });
     const bool started = start();
