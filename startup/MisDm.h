@@ -466,6 +466,10 @@ public:
     // statements that failed, one a line, and writes each to the client
     // error log; the statements still due for that object are skipped.
 
+    // The tables no rights service grants: users reach them through
+    // procedures of their own.
+    static bool IsPrivateTable(const QString& table);
+
     QString RevokeAccessOnTbls(int EmpId);
     QString RevokeAccessOnProc(int EmpId);
     // SELECT only: "View access internet users".
@@ -477,15 +481,18 @@ public:
     QString GrantAdministratorAccessOnTbls(int EmpId);
     QString GrantAdministratorAccessOnProc(int EmpId);
     // The rights of a security level, as the employee edit window applies
-    // them: 1 view (SELECT) and EXECUTE; 2 to 4 every table privilege and
-    // EXECUTE, no grant option; any other level revokes everything. Levels
+    // them: 1 view (SELECT) and EXECUTE; 2 and 3 every table privilege and
+    // EXECUTE, no grant option; 4, the only level that may change levels
+    // and rights, the same with grant option; any other level revokes
+    // everything. Levels
     // above 0 also get the all-applications authority, level 0 and below
     // lose it. Nothing for an employee without a login of his own; a null
     // level raises "You have to set the security level first". The failures
     // are shown and returned.
     QString ApplyEmpSecurityLevel(int EmpId);
     // For objects made after the employees have their rights (the update
-    // script): the access of the user's security level on table TblName
+    // script): the access of the user's security level (as
+    // ApplyEmpSecurityLevel gives it) on table TblName
     // (every table when empty), nothing for a terminated employee or a
     // level of 0 or below, every table privilege for a user who is no
     // employee. With a name given, a failure is raised.

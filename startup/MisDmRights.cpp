@@ -105,6 +105,11 @@ RightsPlan procedurePlan(std::optional<Strength> strength)
 }
 }
 
+bool TdmMis::IsPrivateTable(const QString& table)
+{
+    return isPrivateTable(table);
+}
+
 void TdmMis::SetUpRights()
 {
     cdsEmpAccess->onNewRecord = [this](ClientDataSet& ds) {
@@ -182,7 +187,11 @@ QString TdmMis::ApplyEmpSecurityLevel(int EmpId)
     if (level.isNull())
         throw AppError(QStringLiteral("You have to set the security level first"));
     QString errors;
-    if (level.asInteger() >= 1 && level.asInteger() <= 4) {
+    if (level.asInteger() == 4) {
+        GiveAnEmpAuthorityToUseAllApplications(0);
+        errors += GrantAdministratorAccessOnProc(0);
+        errors += GrantAdministratorAccessOnTbls(0);
+    } else if (level.asInteger() >= 1 && level.asInteger() <= 3) {
         GiveAnEmpAuthorityToUseAllApplications(0);
         errors += GrantRegularAccessOnProc(0);
         errors += level.asInteger() == 1 ? GrantViewAccessOnTbls(0) : GrantRegularAccessOnTbls(0);
@@ -210,7 +219,7 @@ std::optional<Strength> accessOfDbUser(DbConnection& connection, const QString& 
     const int level = query.value(0).toInt();
     if (query.value(1).toInt() == 1 || level < 1 || level > 4)
         return std::nullopt;
-    return level == 1 ? Strength::View : Strength::Regular;
+    return level == 1 ? Strength::View : level == 4 ? Strength::Administrator : Strength::Regular;
 }
 
 QString dbUserRights(DbConnection& connection, const QString& UserId, const QString& Name, const QStringList& all,
