@@ -11,6 +11,8 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/FrameMessages.h"
+#include "startup/CompanyBooks.h"
+#include "startup/FirstRun.h"
 #include "startup/MisRules.h"
 #include "startup/PasswordCodec.h"
 #include "startup/PasswordCrypto.h"
@@ -18,6 +20,7 @@
 #include "startup/StartupMessages.h"
 #include "startup/StartupScreens.h"
 #include "startup/StartupSeams.h"
+#include "startup/UpdateScript.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -114,6 +117,9 @@ TdmMis::TdmMis(QObject* parent) : DataModule(QStringLiteral("dmMis"), parent)
     }
     cdsCurEmp = new ClientDataSet(this);
     cdsCurEmp->setObjectName(QStringLiteral("cdsCurEmp"));
+    cdsCompList = new ClientDataSet(this);
+    cdsCompList->setObjectName(QStringLiteral("cdsCompList"));
+    DefineCompList(*cdsCompList);
     SetUpOrganisation();
     SetUpEmployees();
     SetUpRights();
@@ -168,7 +174,7 @@ void TdmMis::DataModuleCreate()
         DbUsersList.clear();
         sqlConn.disconnect();
         decipherAdminPasWrd();
-        LoadCompanyBookList(*this);
+        LoadCompanyBookList(*cdsCompList, ConfigRec.Initialize.FirstTimeToRun);
         LoadErrorCodeTables();
         OpenParameterHolders();
         LoadSupportedLanguages();
@@ -184,7 +190,7 @@ void TdmMis::DataModuleCreate()
         NewProgramVersion = false;
         const bool firstRunSetUp = ConfigRec.Initialize.FirstTimeToRun;
         if (firstRunSetUp) {
-            RunFirstRunSetUp(*this);
+            FirstRunSetup(*this);
         } else if (store.readInteger(Initialize, QStringLiteral("ApplicExeFileNewUpdate"), 0) != 0) {
             NewProgramVersion = true;
             store.writeInteger(Initialize, QStringLiteral("ApplicExeFileNewUpdate"), 0);
@@ -213,7 +219,7 @@ void TdmMis::DataModuleCreate()
         }
         askBranchNumber();
         lastRegistryUpdate = QDateTime::currentDateTime();
-        SyncConfiguration(*this);
+        SyncConfiguration();
     } catch (const AbortError&) {
         StopStartup();
     } catch (const AppError& error) {
@@ -250,9 +256,9 @@ void TdmMis::connectAtStartup()
     if (terminating)
         return;
     OpenBasicTbls();
-    const bool firstUpdateOfBook = !cdsPrimKeys->locate(QStringLiteral("TABLE_NAME"), QStringLiteral("FIREBIRD"));
-    if ((UpdateSelectedDatabaseServer || firstUpdateOfBook) && !RunDbUpdateScript(*this)
-        && UpdateSelectedDatabaseServer)
+    // Sections the book lacks run at every start until it has them all, so
+    // that a start stopped half-way resumes.
+    if (!RunDatabaseUpdateScript(*this) && UpdateSelectedDatabaseServer)
         ApplicData::LogClientError(QStringLiteral("the new database sql commands were not executed"));
     if (terminating)
         return;
@@ -275,7 +281,7 @@ void TdmMis::handleCommandLine()
         return;
     const StartupArgument argument = ParseStartupArgument(Arguments.first());
     if (argument.kind == StartupArgument::Kind::NewSetUp) {
-        RunFirstRunSetUp(*this);
+        FirstRunSetup(*this);
         return;
     }
     const QString candidate = StartupArgumentDatabase(argument, ConfigRec.App.DatabaseName);
@@ -360,6 +366,11 @@ void TdmMis::sqlConnAfterConnect()
     DbServerVersion = sqlConn.serverVersion();
     if (DbServerVersion.isEmpty())
         DbServerVersion = QStringLiteral("0.0");
+    LoadDbObjectNames();
+}
+
+void TdmMis::LoadDbObjectNames()
+{
     const auto withoutSystemNames = [](QStringList names) {
         names.removeIf([](const QString& name) { return name.contains(u'$'); });
         return names;
@@ -477,6 +488,16 @@ bool TdmMis::ProvideAdminPasWrdAndLogIn()
     }
 }
 
+void TdmMis::ConnectWithNewAdminLogin(const QString& loginId, const QString& password)
+{
+    if (!ConfigRec.Initialize.FirstTimeToRun)
+        checkNewAdminPasWrd(password);
+    CurUserDbUserId = loginId;
+    CurUserDbPasWrd = password;
+    ReconnectDb();
+    storeAdminLogin(loginId, password);
+}
+
 bool TdmMis::SelectCompanyDatabase()
 {
     for (;;) {
@@ -485,7 +506,7 @@ bool TdmMis::SelectCompanyDatabase()
         if (!GetAndSaveConnectionData(false))
             return false;
         if (sqlConn.isConnected()) {
-            RegisterCompanyBook(*this);
+            RegisterCompanyBook(*cdsCompList);
             return true;
         }
         if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator info?"))
@@ -682,7 +703,15 @@ void TdmMis::Timer1Timer()
     if (!IdleSyncDue(tickCount() - FStartIdle, lastRegistryUpdate, now))
         return;
     lastRegistryUpdate = now;
-    SyncConfiguration(*this);
+    if (!sqlConn.isConnected())
+        return;
+    // A book that cannot be reached now is tried again at the next idle
+    // period; the user working is not interrupted for it.
+    try {
+        SyncConfiguration();
+    } catch (const AppError& error) {
+        ApplicData::LogClientError(QStringLiteral("The shared options could not be synchronised: ") + error.message());
+    }
 }
 
 quint32 TdmMis::TickCount()

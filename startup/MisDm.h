@@ -54,6 +54,8 @@ public:
     ClientDataSet* cdsGlobalConfigDetails;
     // The logged-in employee: one row with the columns of cdsEmployees.
     ClientDataSet* cdsCurEmp;
+    // The company books this workstation knows (CompanyBooks.h).
+    ClientDataSet* cdsCompList;
 
     QTimer* Timer1;
 
@@ -88,6 +90,9 @@ public:
     // Disconnects and connects sqlConn with the current login (raises
     // DbError when the connect fails).
     void ReconnectDb();
+    // TblNameList and ProcNameList from the book (at each connect, and after
+    // the update script made new ones).
+    void LoadDbObjectNames();
     // True when the book is reached through a database server (so the
     // server checks every password); false for a local, embedded database.
     bool ConnectsThroughServer() const;
@@ -111,6 +116,11 @@ public:
     // password). Cancel gives up, as No does.
     bool ConnectAsAdmin();
     bool ProvideAdminPasWrdAndLogIn();
+    // Connects sqlConn with an administrator login typed anew: on a local
+    // book a password other than the stored one is refused (outside the
+    // first-run set-up); once connected the login is stored. Raises the
+    // refusal or the engine's error.
+    void ConnectWithNewAdminLogin(const QString& loginId, const QString& password);
     bool SelectCompanyDatabase();
     bool GetAndSaveConnectionData(bool LoggedUser);
     void SetRegistryDataToWorkingData();
@@ -124,6 +134,35 @@ public:
     void LocateCurUserBranch();
     // Reopens cdsEmpAccess for the current row of cdsEmployees.
     void OpenEmpAccess();
+
+    // ---- Options shared by the workstations of a book ----
+    //
+    // GLOBAL_CONFIG_DATA holds one option a row (DESCRIPTION its name,
+    // STATUS its value, ST_GROUP: 0 personal, 1 set-up state, 5 operating,
+    // 72 exchange-rate date); GLOBAL_CONFIG_STRINGS the texts options refer
+    // to ("DateDispFormat" holds the CODE of its pattern).
+
+    // At start-up and after idle periods: a workstation reaching its book
+    // through a server reads the options from it, one on a local book
+    // writes its own into it.
+    void SyncConfiguration();
+    // Reads the options into ConfigRec (a missing row leaves its field as
+    // it is); the date pattern becomes the date display unless the original
+    // date format is kept.
+    void MoveConfigStringToRegistry();
+    // Writes the operating options of ConfigRec, and the date pattern as a
+    // text of its own.
+    void SetGlobalOperatingConfig();
+    // SetGlobalOperatingConfig, the set-up state, and the personal and
+    // exchange-rate options when the book has none yet.
+    void AddDbServerConfigString();
+    // The text numbered aNum; empty when there is none.
+    QString GetGlobalStrConfig(int aNum);
+    // Replaces the text numbered aNum and saves it; false when there is none.
+    bool ModifyGlobalStrConfig(int aNum, const QString& aStr);
+    // Adds a text under a new number below every number in use (-2 for the
+    // first), saves it and returns the number.
+    int AddDetailConfigString(const QString& aStr);
 
     // The idle synchronisation: runs every minute while the program is idle.
     void Timer1Timer();
@@ -650,6 +689,10 @@ private:
 };
 
 extern TdmMis* dmMis;
+
+// A new password for the database user, typed twice through the dialog
+// seam; empty when the user gave none.
+QString AskEmployeePasWrd(const QString& user);
 
 // The monthly pay of an hourly employee (the payroll's routine): EmpId above
 // 0 is located in dmMis->cdsEmployees first ("Employee was not found"), 0 is

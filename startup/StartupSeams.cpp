@@ -1,36 +1,7 @@
 #include "startup/StartupSeams.h"
 
-#include "foundation/Globals.h"
 #include "foundation/OnlineUpdate.h"
 #include "foundation/VersionInfo.h"
-#include "platform/dataset/ClientDataSet.h"
-#include "startup/MisDm.h"
-#include "startup/StartupMessages.h"
-
-#include <QFileInfo>
-
-using Globals::ConfigRec;
-
-void LoadCompanyBookList(TdmMis&) {}
-
-void RegisterCompanyBook(TdmMis&) {}
-
-void RunFirstRunSetUp(TdmMis& dm)
-{
-    const bool bookConfigured = QFileInfo::exists(ConfigRec.App.DatabaseName);
-    if (!bookConfigured && !dm.GetAndSaveConnectionData(false)) {
-        StartupMessages::showMessage(StartupMessages::translated("No company book was opened: the program ends"));
-        dm.StopStartup();
-        return;
-    }
-    ConfigRec.Initialize.FirstTimeToRun = false;
-    WriteSetting(QStringLiteral("INITIALIZE"), QStringLiteral("FirstTimeToRun"), QStringLiteral("0"));
-}
-
-bool RunDbUpdateScript(TdmMis&)
-{
-    return true;
-}
 
 QString CheckOnlineUpdate()
 {
@@ -38,5 +9,3 @@ QString CheckOnlineUpdate()
     CheckForUpdates(ApplicationGuid, updateFolder);
     return updateFolder;
 }
-
-void SyncConfiguration(TdmMis&) {}
