@@ -2,8 +2,10 @@
 
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
+#include "foundation/OnlineUpdate.h"
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
+#include "foundation/VersionInfo.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbMetadata.h"
@@ -19,7 +21,6 @@
 #include "startup/RecordUtils.h"
 #include "startup/StartupMessages.h"
 #include "startup/StartupScreens.h"
-#include "startup/StartupSeams.h"
 #include "startup/UpdateScript.h"
 
 #include <QAbstractEventDispatcher>
@@ -211,7 +212,7 @@ void TdmMis::DataModuleCreate()
             return;
         SetCountryNames(ArabicMode);
         if (!firstRunSetUp) {
-            PendingUpdateFolder = CheckOnlineUpdate();
+            CheckForUpdates(ApplicationGuid, PendingUpdateFolder);
             if (!PendingUpdateFolder.isEmpty()) {
                 terminating = true;
                 return;

@@ -19,7 +19,6 @@
 #include "startup/RecordUtils.h"
 #include "startup/StartupMessages.h"
 #include "startup/StartupScreens.h"
-#include "startup/StartupSeams.h"
 
 #include <QDateTime>
 
