@@ -17,6 +17,7 @@
 #include <optional>
 
 class ClientDataSet;
+class DataSetProvider;
 class DbConnection;
 class DbQuery;
 class Field;
@@ -377,6 +378,9 @@ private:
     void cdsTransClassesxxxNewRecord(ClientDataSet& DataSet);
     void cdsAccountsNewRecord(ClientDataSet& DataSet);
     void dspFinancialBeforeUpdateRecord(ClientDataSet& Delta, UpdateKind Kind);
+    // After a fiscal year is inserted, the fiscal-year lookup list of
+    // dmReport reads the years again (once the apply's transaction commits).
+    static void dspFiscalYearsAfterUpdateRecord(DataSetProvider& provider, UpdateKind Kind);
     void cdsMoneyDrawsReconcileError(ClientDataSet& DataSet, const ReconcileError& E, UpdateKind Kind,
                                      ReconcileAction& Action);
     qint64 NextKey(const QString& TableName);
