@@ -669,6 +669,8 @@ private:
                            bool arabic);
     QString dependentRecordsText(ClientDataSet& rows, const QString& table, const QString& column) const;
 
+public:
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
