@@ -26,15 +26,16 @@ TPartyBalances::TPartyBalances(DbConnection& connection, const QString& table, c
 
 TPartyBalances::~TPartyBalances() = default;
 
-void TPartyBalances::add(int party, int year, int period, Money amount)
+void TPartyBalances::add(int party, int year, int period, Money amount, std::optional<int> transaction)
 {
-    m_cells[size_t(period - 1)]->add(dmMain->CallerTransaction(), {party, year}, amount);
+    m_cells[size_t(period - 1)]->add(transaction, {party, year}, amount);
 }
 
-Money TPartyBalances::sum(int party, int year, int lastPeriod, bool budgets, Money& periodValue)
+Money TPartyBalances::sum(int party, int year, int lastPeriod, bool budgets, Money& periodValue,
+                          std::optional<int> transaction)
 {
     DbQuery& read = *m_read;
-    read.setTransaction(dmMain->CallerTransaction());
+    read.setTransaction(transaction);
     read.setParam(QStringLiteral("PARTY"), party);
     read.setParam(QStringLiteral("YEAR"), year);
     read.open();

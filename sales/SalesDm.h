@@ -272,7 +272,10 @@ private:
     struct TOwing;
     std::shared_ptr<TOwing> m_owing;
 
-    // The totals of the parties of one branch or currency (SalesDmLedger.cpp).
+    // A party's totals or budgets, and the totals of the parties of one
+    // branch or currency (SalesDmLedger.cpp).
+    Money PartySum(TPartyBalances& Balances, int Party, int FiscalYear, const QDate& Period, bool Budgets,
+                   Money& PeriodValue);
     Money PartyGroupTotals(ClientDataSet& Parties, const char* PartyKey, const char* GroupField, int GroupValue,
                            Money& PeriodTotal, int FiscalYear, const QDate& Period, bool Vendors);
     void OpenOutstanding(const QString& Sql, int PartyId);

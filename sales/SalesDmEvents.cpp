@@ -89,16 +89,28 @@ void organisation(ClientDataSet& ds)
             field->setValue(CurEmpValue(unit.employee));
 }
 
-// FISCAL_YEAR and PERIOD: the working year and period (the preferences'
-// active posting year and period when set, else the current year and
-// today's period); both cleared when the period lies outside the year.
+// The working period: the preferences' active posting period when set,
+// else the period that holds today (in the fiscal year that holds today,
+// else in the working year).
+QDate workingPeriod()
+{
+    const QDate preferred = dmMain->GetCurFiscalPeriod();
+    if (PrefRec.Acc.ActivePostingPeriod != 0 && preferred == fromDayNumber(PrefRec.Acc.ActivePostingPeriod))
+        return preferred;
+    const QDate today = QDate::currentDate();
+    const int todaysYear = dmMain->GetFiscalYearFromPeriod(today);
+    return todaysYear != 0 ? dmMain->GetPeriodOfAdate(today, todaysYear) : preferred;
+}
+
+// FISCAL_YEAR and PERIOD: the working year and period; both cleared when
+// the period lies outside the year.
 void postingPeriod(ClientDataSet& ds)
 {
     Field& year = F(ds, "FISCAL_YEAR");
     Field& period = F(ds, "PERIOD");
     try {
         const int start = dmMain->GetCurFiscalYear();
-        const QDate end = dmMain->GetCurFiscalPeriod();
+        const QDate end = workingPeriod();
         year.setAsInteger(start);
         period.setAsDate(end);
         const QDate first = fromDayNumber(start);

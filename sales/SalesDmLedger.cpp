@@ -79,38 +79,46 @@ void TdmSales::UpdateArAccountBalance(int CustomerId, int FiscalYearStart, const
 {
     if (CustomerId == 0)
         return;
-    m_customerBalances->add(CustomerId, FiscalYearStart, dmMain->GetPeriodNumber(Period, FiscalYearStart), Amount);
+    m_customerBalances->add(CustomerId, FiscalYearStart, dmMain->GetPeriodNumber(Period, FiscalYearStart), Amount,
+                             dmMain->CallerTransaction());
 }
 
 void TdmSales::UpdateApAccountBalance(int VendorId, int FiscalYearStart, const QDate& Period, Money Amount)
 {
     if (VendorId == 0)
         return;
-    m_vendorBalances->add(VendorId, FiscalYearStart, dmMain->GetPeriodNumber(Period, FiscalYearStart), Amount);
+    m_vendorBalances->add(VendorId, FiscalYearStart, dmMain->GetPeriodNumber(Period, FiscalYearStart), Amount,
+                             dmMain->CallerTransaction());
 }
 
 Money TdmSales::GetCustAccountTotals(Money& PeriodTotal, int CustId, int FiscalYear, const QDate& Period)
 {
-    checkFiscalYear(FiscalYear);
-    return m_customerBalances->sum(CustId, FiscalYear, dmMain->GetPeriodNumber(Period, FiscalYear), false, PeriodTotal);
+    return PartySum(*m_customerBalances, CustId, FiscalYear, Period, false, PeriodTotal);
 }
 
 Money TdmSales::GetVendAccountTotals(Money& PeriodTotal, int VendId, int FiscalYear, const QDate& Period)
 {
-    checkFiscalYear(FiscalYear);
-    return m_vendorBalances->sum(VendId, FiscalYear, dmMain->GetPeriodNumber(Period, FiscalYear), false, PeriodTotal);
+    return PartySum(*m_vendorBalances, VendId, FiscalYear, Period, false, PeriodTotal);
 }
 
 Money TdmSales::GetCustBudgetAmounts(Money& PeriodBudget, int CustId, int FiscalYear, const QDate& Period)
 {
-    checkFiscalYear(FiscalYear);
-    return m_customerBalances->sum(CustId, FiscalYear, dmMain->GetPeriodNumber(Period, FiscalYear), true, PeriodBudget);
+    return PartySum(*m_customerBalances, CustId, FiscalYear, Period, true, PeriodBudget);
 }
 
 Money TdmSales::GetVendBudgetAmounts(Money& PeriodBudget, int VendId, int FiscalYear, const QDate& Period)
 {
+    return PartySum(*m_vendorBalances, VendId, FiscalYear, Period, true, PeriodBudget);
+}
+
+// The totals up to Period's period, its number in the fiscal year (a
+// period in the year's second calendar year included).
+Money TdmSales::PartySum(TPartyBalances& Balances, int Party, int FiscalYear, const QDate& Period, bool Budgets,
+                         Money& PeriodValue)
+{
     checkFiscalYear(FiscalYear);
-    return m_vendorBalances->sum(VendId, FiscalYear, dmMain->GetPeriodNumber(Period, FiscalYear), true, PeriodBudget);
+    return Balances.sum(Party, FiscalYear, dmMain->GetPeriodNumber(Period, FiscalYear), Budgets, PeriodValue,
+                        dmMain->CallerTransaction());
 }
 
 Money TdmSales::PartyGroupTotals(ClientDataSet& Parties, const char* PartyKey, const char* GroupField, int GroupValue,

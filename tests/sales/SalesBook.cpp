@@ -17,6 +17,11 @@ SalesBook::SalesBook(TestDatabase::Where where) : LedgerBook(where)
     for (const auto& [id, name] : {std::pair(1, "Riyadh main store"), std::pair(2, "Riyadh south store")})
         conn().execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (:ID, :NAME, 1)"),
                        {{QStringLiteral("ID"), id}, {QStringLiteral("NAME"), QString::fromLatin1(name)}});
+    conn().execute(QStringLiteral("UPDATE BRANCHES SET INV_PREFIX = 'INV', OFFER_PREFIX = 'OFR', PUR_ORD_PREFIX = 'PO'"
+                                  " WHERE BRANCH_ID = 1"));
+    mis().cdsBranches->refresh();
+    mis().SetCountryNames(false);
+    mis().LocateCurUserBranch();
     Globals::PrefRec.Inventory.WareHouse = 0;
     Globals::PrefRec.AccRec = {};
     Globals::PrefRec.AccPay = {};

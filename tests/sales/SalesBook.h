@@ -12,7 +12,8 @@ class TdmSales;
 // employee's login (LedgerBook: branches 0 to 2, employees 1 Sara, level 4,
 // and 2 Omar, level 1, both of branch 1; Sara logged in), this calendar
 // year's fiscal year, the company currency 1 ("Riyal") and currency 2
-// ("Dollar"), the stores 1 and 2 of branch 1, and the second data module's
+// ("Dollar"), the stores 1 and 2 of branch 1, the document prefixes "INV",
+// "OFR" and "PO" of branch 1, and the second data module's
 // set-up tables and lookup lists in English. dmReport and dmSales point at
 // the modules while they live; createSales() makes the sales module after
 // the rows a test needs.
