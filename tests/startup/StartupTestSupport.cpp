@@ -116,6 +116,9 @@ StartupTestHome::StartupTestHome() : exe(home.installedExe())
     // The lists the program ships in its Bin folder.
     for (const char* shipped : {"ENG_CONT_NAMES.XML", "ARB_CONT_NAMES.XML"})
         QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + u'/' + QLatin1String(shipped), binFolder() + QLatin1String(shipped));
+    // The country-currency list the ledger's data module reads at start.
+    const QString list = QStringLiteral("CONT_CURR_DATA.XML");
+    putFile(binFolder() + list, fileBytes(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + u'/' + list));
 }
 
 StartupTestHome::~StartupTestHome()
