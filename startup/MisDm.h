@@ -673,17 +673,11 @@ public:
 
     // ---- Shared scratch datasets ----
     //
-    // qGen and qTemp: SQL datasets on sqlConn whose statement a caller sets,
-    // then opens or executes, then closes; cdsGen: a client dataset over qGen
-    // (provider dspGen); cdsClone and cdsTemp: spare client datasets that a
-    // caller loads with another dataset's data, cursor or change log and
-    // empties afterwards; cdsDbluValues1: an in-memory list (ID, Description)
-    // that screens fill with their own choices.
-    SqlDataSet* qGen = nullptr;
-    SqlDataSet* qTemp = nullptr;
-    ClientDataSet* cdsGen = nullptr;
+    // cdsClone: a spare client dataset that a caller loads with another
+    // dataset's data, cursor or change log and empties afterwards;
+    // cdsDbluValues1: an in-memory list (ID, Description) that screens fill
+    // with their own choices. (qGen, cdsGen, qTemp and cdsTemp are above.)
     ClientDataSet* cdsClone = nullptr;
-    ClientDataSet* cdsTemp = nullptr;
     ClientDataSet* cdsDbluValues1 = nullptr;
 
 private:

@@ -259,9 +259,6 @@ public:
     ClientDataSet* cdsStrBlobs = nullptr;
     std::array<QString, 4> BlobFieldNames;
     std::array<bool, 4> BlobWasChanged{};
-    // Values the account services keep between their calls.
-    std::array<qint16, 5> SaveAccOnServerStoreProcParams16{};
-    std::array<qint64, 3> SaveAccOnServerStoreProcParams64{};
 
     void OpenBasicTbls();
     void CloseBasicTbls();
