@@ -1,0 +1,27 @@
+#include "shell/ui/HelpBrowser.h"
+
+#include "foundation/Translate.h"
+#include "shell/HelpPages.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <QWidget>
+
+namespace HelpBrowser {
+
+std::function<bool(const QString& path)> Open = [](const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+};
+
+void ShowPage(const QString& page)
+{
+    if (page.isEmpty() || !Open(page))
+        ShowTranslatedMessage(QStringLiteral("The help pages were not found"));
+}
+
+void ShowHelpOf(const QWidget* window, int context)
+{
+    ShowPage(HelpPages::PageFor(ArabicMode, context, window ? window->objectName() : QString()));
+}
+
+}
