@@ -57,6 +57,13 @@ QList<DialogStep> opening()
     };
 }
 
+// The main window of a book without a fiscal year offers to set one up;
+// the tests leave it for later.
+const QList<DialogStep> NoFiscalYearYet = {
+    {DialogKind::Message, QStringLiteral("You have to add fiscal year data")},
+    {DialogKind::YesNo, QStringLiteral("Do you want to do it now?"), DialogAnswer::No},
+};
+
 class FirstRunTest : public StartupTest {
 protected:
     void SetUp() override
@@ -108,7 +115,7 @@ TEST_F(FirstRunTest, SampleBookOnThisComputerWithASampleEmployeeAsItsManager)
             {DialogKind::MaskedInput, QStringLiteral("Enter the password again"), DialogAnswer::Ok, ManagerPassword},
             {DialogKind::Message, reminder(QStringLiteral("KHALID"))},
             {DialogKind::Message, QStringLiteral("A demo company was created")},
-        });
+        } + NoFiscalYearYet);
         ASSERT_TRUE(start());
         script->verifyFinished();
     }
@@ -129,7 +136,7 @@ TEST_F(FirstRunTest, SampleBookOnThisComputerWithASampleEmployeeAsItsManager)
 
     // The next start goes straight to the login.
     t.screens->logins = {UserLoginEntry{QStringLiteral("KHALID"), ManagerPassword}};
-    ScopedDialogScript script;
+    ScopedDialogScript script(NoFiscalYearYet);
     ASSERT_TRUE(start());
     script->verifyFinished();
     EXPECT_EQ(t.screens->welcomes, 1);
@@ -149,7 +156,7 @@ TEST_F(FirstRunTest, EmptyBookGetsItsCompanyAndANewManager)
         {DialogKind::Message, QStringLiteral("The added user has manager access")},
         {DialogKind::Message, reminder(QStringLiteral("hana"))},
         {DialogKind::Message, QStringLiteral("A demo company was created")},
-    });
+    } + NoFiscalYearYet);
     ASSERT_TRUE(start());
     script->verifyFinished();
     EXPECT_EQ(t.screens->shortEmployeeAsAdministrator, QList<bool>{true});
@@ -218,7 +225,7 @@ TEST_F(FirstRunTest, SampleBookOnTheServerHasItsEmployeesServerUsersAndItsManage
         {DialogKind::Message, QStringLiteral("The added user has manager access")},
         {DialogKind::Message, reminder(manager)},
         {DialogKind::Message, QStringLiteral("The connection to the database was established successfully")},
-    });
+    } + NoFiscalYearYet);
     const bool started = start();
     script->verifyFinished();
 
