@@ -125,6 +125,7 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
         return false;
     }
     fmJcMain->show();
+    fmJcMain->FormShow();
     return true;
 }
 

@@ -57,6 +57,7 @@ void writeCompanySetting(const QString& key, const QString& value)
 TfmHost::TfmHost(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmHost"));
+    setWindowTitle(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"));
     setWindowFlag(Qt::Tool);
     setSizeGripEnabled(true);
     ActionMainMenuBar1 = new QMenuBar(this);

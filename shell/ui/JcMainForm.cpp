@@ -461,16 +461,17 @@ void TfmJcMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     onShow(this, event);
-    if (!event->spontaneous() && !m_shown) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 // ---- Start-up ----
 
 void TfmJcMain::FormShow()
 {
+    if (m_shown)
+        return;
+    m_shown = true;
+    // The window is painted before its first question comes.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     dmMis->StopGlobalChecBoxEvent = false;
     if (handOverToUpdater() || dmMis->terminating)
         return;

@@ -35,6 +35,9 @@ public:
     // The creation work: nothing while start-up is being stopped. The window
     // takes the size and place it had when last closed (WindowPlacement).
     void FormCreate();
+    // The start-up steps, once, right after the window was first shown and
+    // painted (the program body calls it).
+    void FormShow();
 
     // The action of the window by name ("actWorkBook"); null when none.
     QAction* action(const QString& name) const;
@@ -79,7 +82,6 @@ private:
     void buildMenus();
     void buildCentre();
     QAction* addAction(const char* name, const char* caption, void (TfmJcMain::*handler)() = nullptr);
-    void FormShow();
     void startUpSteps();
     bool handOverToUpdater();
     void unfinishedCompanySetup();

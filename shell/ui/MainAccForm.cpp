@@ -345,10 +345,13 @@ void TfmMainAcc::recordFrameSize(QWidget* frame)
 
 void TfmMainAcc::setListMenus(bool list)
 {
-    for (int position : {2, 3, 5, 6}) {
+    for (int position : {2, 3, 6}) {
         if (QAction* item = menuItem(position))
             item->setVisible(list);
     }
+    // The "Action" menu shows with a list that gave it items.
+    const auto given = [](QAction* item) { return item->isVisible(); };
+    menuItem(5)->setVisible(list && std::any_of(ActionItems.cbegin(), ActionItems.cend(), given));
     actImportXmlData->setEnabled(list);
     actImportClipData->setEnabled(!list);
     edDescrip->setVisible(list);
@@ -404,6 +407,7 @@ bool TfmMainAcc::ShowMainFrame(QAction* action, const QString& frameClass)
         control->hide();
     dbTxtIsShown = dbcb1IsShown = dbcb2IsShown = dbcb3IsShown = false;
     MainFrame = makeFrame(frameClass, pnlMain);
+    setListMenus(true);
     pnlMain->show();
     if (CurFilterFrame)
         pnlSearchFilter->show();
@@ -500,6 +504,7 @@ void TfmMainAcc::ShowBackgroundFrame()
     }
     ShowMainFrame(nullptr, QStringLiteral("TfrBackGround"));
     SetFrameTitle(TranslateMessageText(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM")));
+    setStatus({}, {});
 }
 
 void TfmMainAcc::setStatus(const QString& module, const QString& status)
