@@ -2,7 +2,6 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
-#include "foundation/ui/CalculatorFrame.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DateText.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -79,10 +78,7 @@ TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
     pnlSearchFilter = new QWidget(this);
     pnlSearchFilter->setObjectName(QStringLiteral("pnlSearchFilter"));
     pnlSearchFilter->setFixedHeight(66);
-    auto* filterLayout = new QVBoxLayout(pnlSearchFilter);
-    filterLayout->setContentsMargins(0, 0, 0, 0);
-    CalcFrame = new TfrCalcuator(pnlSearchFilter);
-    filterLayout->addWidget(CalcFrame);
+    (new QVBoxLayout(pnlSearchFilter))->setContentsMargins(0, 0, 0, 0);
     pnlSearchFilter->hide();
 
     buildMenus();
@@ -141,9 +137,10 @@ void TfmMainAcc::buildMenus()
         action->setObjectName(QString::fromLatin1(name));
         action->setEnabled(false);
     }
-    Print1 = hiddenAction(file, "Print1", "Print1");
-    Prin2 = hiddenAction(file, "Prin2", "Prin2");
-    Print3 = hiddenAction(file, "Print3", "Print3");
+    // The slots take their captions from the list frame that fills them.
+    Print1 = hiddenAction(file, "Print1", "");
+    Prin2 = hiddenAction(file, "Prin2", "");
+    Print3 = hiddenAction(file, "Print3", "");
     file->addSeparator();
     QAction* run = file->addAction(QStringLiteral("&Run..."));
     run->setObjectName(QStringLiteral("FileRun1"));
@@ -169,16 +166,14 @@ void TfmMainAcc::buildMenus()
     actView1 = view->addAction(QStringLiteral("&All records"));
     actView1->setObjectName(QStringLiteral("actView1"));
     actShowPostedRecords = hiddenAction(view, "actShowPostedRecords", "&Posted");
-    actView3 = hiddenAction(view, "actView3", "actView3");
-    actView4 = hiddenAction(view, "actView4", "actView4");
+    actView3 = hiddenAction(view, "actView3", "");
+    actView4 = hiddenAction(view, "actView4", "");
 
     QMenu* filter = ActionMainMenuBar1->addMenu(QStringLiteral("F&ilter"));
     filter->setObjectName(QStringLiteral("mnuFilter"));
-    actFilter1 = filter->addAction(QStringLiteral("Filter 1"));
-    actFilter2 = filter->addAction(QStringLiteral("Filter 2"));
-    actFilter3 = filter->addAction(QStringLiteral("Filter 3"));
-    for (QAction* action : {actFilter1, actFilter2, actFilter3})
-        action->setVisible(false);
+    actFilter1 = hiddenAction(filter, "actFilter1", "");
+    actFilter2 = hiddenAction(filter, "actFilter2", "");
+    actFilter3 = hiddenAction(filter, "actFilter3", "");
 
     QMenu* record = ActionMainMenuBar1->addMenu(QStringLiteral("&Record"));
     record->setObjectName(QStringLiteral("mnuRecord"));
@@ -194,10 +189,7 @@ void TfmMainAcc::buildMenus()
     actions->setObjectName(QStringLiteral("mnuAction"));
     actions->menuAction()->setVisible(false);
     for (int i = 10; i <= 14; ++i) {
-        QAction* action = actions->addAction(QStringLiteral("Action%1").arg(i));
-        action->setObjectName(QStringLiteral("Action%1").arg(i));
-        action->setVisible(false);
-        ActionItems.append(action);
+        ActionItems.append(hiddenAction(actions, qPrintable(QStringLiteral("Action%1").arg(i)), ""));
     }
 
     actFormPref = ActionMainMenuBar1->addAction(QStringLiteral("&Preferences"));

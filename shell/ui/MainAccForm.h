@@ -94,7 +94,6 @@ public:
     ClientDataSet* CurMasterDataSet = nullptr;
     ClientDataSet* CurChildeDataSet = nullptr;
     QWidget* CurFilterFrame = nullptr;
-    QWidget* CalcFrame = nullptr;
     qint64 LastRecord = 0;
     bool dbTxtIsShown = false;
     bool dbcb1IsShown = false;
