@@ -412,7 +412,7 @@ void ClientDataSet::edit()
     d->editRow = d->current;
     d->modified = false;
     d->state = DataSetState::Edit;
-    ++g_dataVersion;
+    d->bufferChanged();
     d->fire(afterEdit);
     d->notify(DataSetEvent::StateChanged);
 }
@@ -436,7 +436,7 @@ void ClientDataSetPrivate::beginInsert(bool append)
     editRow = NoRow;
     insertBefore = append ? NoRow : current;
     state = DataSetState::Insert;
-    ++g_dataVersion;
+    bufferChanged();
     try {
         fire(q->onNewRecord);
     } catch (...) {
@@ -545,7 +545,7 @@ void ClientDataSetPrivate::discardEdit()
     modified = false;
     if (state == DataSetState::Edit || state == DataSetState::Insert)
         state = DataSetState::Browse;
-    ++g_dataVersion;
+    bufferChanged();
 }
 
 void ClientDataSet::cancel()

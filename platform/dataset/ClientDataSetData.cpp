@@ -173,6 +173,7 @@ std::shared_ptr<DataStore> ClientDataSetPrivate::storeFromPacket(DataPacket&& pa
         }
         const RowId id = s->rowCount();
         DataStore::RowInfo info;
+        info.version = s->version;
         info.order = order += 1024;
         for (QVariant& v : row.values)
             s->cells.push_back(std::move(v));

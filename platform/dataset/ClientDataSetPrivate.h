@@ -6,10 +6,13 @@
 #include "platform/dataset/DataSetObserver.h"
 #include "platform/dataset/DataStore.h"
 #include "platform/dataset/Expression.h"
+#include "platform/dataset/ExpressionCompiler.h"
 
 #include <QPointer>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ClientDataSetPrivate : public StoreCursor {
@@ -53,6 +56,8 @@ public:
     RowId editRow = NoRow;
     RowId insertBefore = NoRow;
     bool modified = false;
+    quint64 bufferVersion = DataStore::freshVersion(); // changes with every change of the buffer
+    void bufferChanged() { bufferVersion = DataStore::freshVersion(); }
 
     // Filter.
     QString filterText;
@@ -81,26 +86,54 @@ public:
 
     // Reads inside filter and calculation passes.
     RowId readRow = NoRow;
-    std::vector<QVariant> calcBuffer;
-    RowId calcRow = NoRow;
-    quint64 calcVersion = 0;
-    bool calculating = false;
 
-    // Aggregates.
+    // Values of calculated and lookup fields, kept for the rows read last
+    // while the row (or the edit buffer) and the datasets its lookups read
+    // stand as they were: a change recalculates only the row it touched.
+    struct CalcEntry {
+        RowId key = NoRow;
+        quint64 version = 0; // of the row or the buffer
+        quint64 sources = 0; // of the datasets the lookup fields read
+        std::vector<QVariant> values;
+    };
+    static constexpr int CalcCacheRows = 128;
+    std::vector<CalcEntry> calcCache; // a row's entry: its id modulo CalcCacheRows
+    CalcEntry bufferCalc;
+    CalcEntry* calcTarget = nullptr;  // the entry the calculation being run fills
+    int calcSlots = 0;
+    bool calculating = false;
+    CalcEntry& ensureCalc(RowId key);
+    // Changes whenever a dataset a lookup field reads changes (rows or view).
+    quint64 lookupSources() const;
+
+    // Aggregates: their totals follow the rows of the view as they come,
+    // change and go; Min and Max are made again from the rows only when the
+    // row with the extreme value leaves or changes.
     bool aggregatesActive = true;
+    using GroupKey = std::vector<QVariant>;
+    struct GroupLess {
+        std::vector<KeyPart> parts;
+        bool operator()(const GroupKey& a, const GroupKey& b) const;
+    };
     struct AggregateState {
         AggregateExpression expression;
         bool parsed = false;
-        quint64 dataVersion = 0;
-        quint64 viewVersion = 0;
-        std::pair<int, int> run{-1, -1}; // the view positions [first, end) the value covers
-        QVariant value;
+        quint64 sources = 0; // lookupSources() the totals were made with
+        std::optional<AggregateTotals> whole; // grouping level 0: the whole view
+        std::map<GroupKey, AggregateTotals, GroupLess> groups; // the groups read so far
     };
     std::vector<AggregateState> aggregates;
     void forgetAggregate(const Field& field);
+    void forgetAggregateTotals();
+    // The key parts of the order a field's grouping level covers.
+    int groupParts(const Field& aggregate) const;
+    GroupKey groupKeyOf(RowId key, int parts);
+    // A row of the view leaves it, or comes into it.
+    void aggregatesLeave(RowId row);
+    void aggregatesEnter(RowId row);
     // The positions [first, end) of the view's rows that share the leading
-    // `parts` key parts of the order with the key's cells.
-    std::pair<int, int> runOf(const QVariant* cells, int parts) const;
+    // `parts` key parts of the order with the key.
+    std::pair<int, int> runOf(const GroupKey& key) const;
 
     // Nested details and the parts an apply goes in (applyUpdates): while
     // a part is being applied, delta(), changeCount() and mergeChangeLog()
@@ -145,7 +178,6 @@ public:
     QVariant fieldValue(const Field& field);
     void setFieldValue(Field& field, const QVariant& value);
     QVariant valueAt(RowId key, const Field& field);
-    void ensureCalc(RowId key);
     QVariant lookupValue(const Field& field);
     QVariant aggregateValue(const Field& field);
     ExpressionFieldResolver resolver() const;

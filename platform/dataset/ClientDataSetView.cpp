@@ -49,8 +49,9 @@ void ClientDataSetPrivate::bindFields()
             f->m_calcSlot = calc++;
         }
     }
-    calcBuffer.assign(size_t(calc), QVariant());
-    calcRow = NoRow;
+    calcSlots = calc;
+    calcCache.assign(calc > 0 ? size_t(CalcCacheRows) : 0, CalcEntry());
+    bufferCalc = CalcEntry();
     keyCache.clear();
     aggregates.clear();
     aggregates.resize(aggFields.size());
@@ -98,8 +99,7 @@ QVariant ClientDataSetPrivate::valueAt(RowId key, const Field& field)
     }
     if (field.m_kind == FieldKind::Aggregate)
         return aggregateValue(field);
-    ensureCalc(key);
-    return calcBuffer[size_t(field.m_calcSlot)];
+    return ensureCalc(key).values[size_t(field.m_calcSlot)];
 }
 
 void ClientDataSetPrivate::setFieldValue(Field& field, const QVariant& value)
@@ -112,7 +112,10 @@ void ClientDataSetPrivate::setFieldValue(Field& field, const QVariant& value)
     if (field.m_kind == FieldKind::Calculated || field.m_kind == FieldKind::Lookup) {
         if (!passes)
             fail(QStringLiteral("Field '%1' cannot be modified").arg(field.m_name));
-        calcBuffer[size_t(field.m_calcSlot)] = converted();
+        // A post's pass stores only the internally calculated fields; the
+        // others are calculated when read.
+        if (calcTarget)
+            calcTarget->values[size_t(field.m_calcSlot)] = converted();
         return;
     }
     if (field.m_kind == FieldKind::Aggregate)
@@ -127,13 +130,13 @@ void ClientDataSetPrivate::setFieldValue(Field& field, const QVariant& value)
         fail(QStringLiteral("Field '%1' cannot be modified").arg(field.m_name));
     QVariant& cell = buffer[size_t(field.m_slot)];
     QVariant old = std::exchange(cell, converted());
-    ++g_dataVersion;
+    bufferChanged();
     if (field.onValidate) {
         try {
             field.onValidate(field);
         } catch (...) {
             cell = old;
-            ++g_dataVersion;
+            bufferChanged();
             throw;
         }
     }
@@ -143,31 +146,49 @@ void ClientDataSetPrivate::setFieldValue(Field& field, const QVariant& value)
     notify(DataSetEvent::FieldChanged, &field);
 }
 
-void ClientDataSetPrivate::ensureCalc(RowId key)
+quint64 ClientDataSetPrivate::lookupSources() const
 {
-    if (calcBuffer.empty() || calculating)
-        return;
-    if (calcRow == key && calcVersion == g_dataVersion)
-        return;
-    const quint64 version = g_dataVersion;
+    quint64 sources = 0;
+    for (const auto& f : fields) {
+        const ClientDataSet* target = f->m_kind == FieldKind::Lookup ? f->m_lookupDataSet.data() : nullptr;
+        if (target && target->d->store)
+            sources = sources * 1000003 + target->d->store->version * 31 + target->d->viewVersion;
+    }
+    return sources;
+}
+
+ClientDataSetPrivate::CalcEntry& ClientDataSetPrivate::ensureCalc(RowId key)
+{
+    if (calculating && calcTarget)
+        return *calcTarget; // a handler reading calculated fields reads those it has set so far
+    CalcEntry& entry = key == BufferKey ? bufferCalc : calcCache[size_t(key) % CalcCacheRows];
+    const quint64 version = key == BufferKey ? bufferVersion : store->rows[size_t(key)].version;
+    const quint64 sources = lookupSources();
+    if (entry.key == key && entry.version == version && entry.sources == sources)
+        return entry;
+    entry.key = NoRow;
+    entry.values.assign(size_t(calcSlots), QVariant());
     calculating = true;
+    calcTarget = &entry;
     ReadRowScope scope(*this, key, DataSetState::CalcFields);
-    std::fill(calcBuffer.begin(), calcBuffer.end(), QVariant());
     try {
         for (const auto& f : fields) {
             if (f->m_kind == FieldKind::Lookup)
-                calcBuffer[size_t(f->m_calcSlot)] = lookupValue(*f);
+                entry.values[size_t(f->m_calcSlot)] = lookupValue(*f);
         }
         if (q->onCalcFields)
             q->onCalcFields(*q);
     } catch (...) {
         calculating = false;
-        calcRow = NoRow;
+        calcTarget = nullptr;
         throw;
     }
     calculating = false;
-    calcRow = key;
-    calcVersion = version;
+    calcTarget = nullptr;
+    entry.key = key;
+    entry.version = version;
+    entry.sources = sources;
+    return entry;
 }
 
 QVariant ClientDataSetPrivate::lookupValue(const Field& field)
@@ -192,11 +213,41 @@ void ClientDataSetPrivate::forgetAggregate(const Field& field)
         aggregates[size_t(field.m_calcSlot)] = {};
 }
 
-std::pair<int, int> ClientDataSetPrivate::runOf(const QVariant* cells, int parts) const
+void ClientDataSetPrivate::forgetAggregateTotals()
 {
-    std::vector<QVariant> key;
+    for (AggregateState& a : aggregates) {
+        a.whole.reset();
+        a.groups.clear();
+    }
+}
+
+bool ClientDataSetPrivate::GroupLess::operator()(const GroupKey& a, const GroupKey& b) const
+{
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const int c = FieldValue::compare(a[i], b[i], parts[i].type, parts[i].caseInsensitive);
+        if (c != 0)
+            return c < 0;
+    }
+    return false;
+}
+
+int ClientDataSetPrivate::groupParts(const Field& aggregate) const
+{
+    return aggregate.m_groupingLevel > 0 ? linkPrefix + aggregate.m_groupingLevel : 0;
+}
+
+ClientDataSetPrivate::GroupKey ClientDataSetPrivate::groupKeyOf(RowId key, int parts)
+{
+    GroupKey values;
+    const QVariant* cells = cellsOf(key);
     for (int i = 0; i < parts; ++i)
-        key.push_back(cells[order.parts[size_t(i)].column]);
+        values.push_back(cells[order.parts[size_t(i)].column]);
+    return values;
+}
+
+std::pair<int, int> ClientDataSetPrivate::runOf(const GroupKey& key) const
+{
+    const int parts = int(key.size());
     const auto lo = std::lower_bound(view.begin(), view.end(), 0, [&](RowId r, int) {
         return store->compareRowToKey(order, r, key.data(), parts) < 0;
     });
@@ -204,6 +255,34 @@ std::pair<int, int> ClientDataSetPrivate::runOf(const QVariant* cells, int parts
         return store->compareRowToKey(order, r, key.data(), parts) > 0;
     });
     return {int(lo - view.begin()), int(hi - view.begin())};
+}
+
+void ClientDataSetPrivate::aggregatesLeave(RowId row)
+{
+    for (size_t i = 0; i < aggregates.size(); ++i) {
+        AggregateState& a = aggregates[i];
+        if (a.whole && !a.expression.remove(*a.whole, RowAdaptor(*this, row)))
+            a.whole.reset();
+        if (a.groups.empty())
+            continue;
+        const auto group = a.groups.find(groupKeyOf(row, groupParts(*aggFields[i])));
+        if (group != a.groups.end() && !a.expression.remove(group->second, RowAdaptor(*this, row)))
+            a.groups.erase(group);
+    }
+}
+
+void ClientDataSetPrivate::aggregatesEnter(RowId row)
+{
+    for (size_t i = 0; i < aggregates.size(); ++i) {
+        AggregateState& a = aggregates[i];
+        if (a.whole)
+            a.expression.add(*a.whole, RowAdaptor(*this, row));
+        if (a.groups.empty())
+            continue;
+        const auto group = a.groups.find(groupKeyOf(row, groupParts(*aggFields[i])));
+        if (group != a.groups.end())
+            a.expression.add(group->second, RowAdaptor(*this, row));
+    }
 }
 
 QVariant ClientDataSetPrivate::aggregateValue(const Field& field)
@@ -214,33 +293,44 @@ QVariant ClientDataSetPrivate::aggregateValue(const Field& field)
     if (!a.parsed) {
         a.expression = AggregateExpression::parse(field.m_expression, resolver());
         a.parsed = true;
-        a.dataVersion = 0;
+        a.whole.reset();
+        a.groups.clear();
     }
     ensureView();
-    std::pair<int, int> run{0, int(view.size())};
-    if (field.m_groupingLevel > 0) {
-        if (!field.m_indexName.isEmpty() && !sameName(field.m_indexName, indexName))
-            return {};
-        const int parts = linkPrefix + field.m_groupingLevel;
-        if (parts > int(order.parts.size()))
-            fail(QStringLiteral("The grouping level %1 of field '%2' is deeper than the fields of the current order")
-                     .arg(field.m_groupingLevel).arg(field.m_name));
-        const QVariant* cells = cellsOf(activeKey());
-        if (!cells)
-            return {};
-        run = runOf(cells, parts);
+    if (const quint64 sources = lookupSources(); sources != a.sources) {
+        a.whole.reset();
+        a.groups.clear();
+        a.sources = sources;
     }
-    if (a.dataVersion == g_dataVersion && a.viewVersion == viewVersion && a.run == run)
-        return a.value;
-    const quint64 version = g_dataVersion;
-    a.expression.reset();
-    for (int p = run.first; p < run.second; ++p)
-        a.expression.accumulate(RowAdaptor(*this, view[size_t(p)]));
-    a.value = a.expression.result();
-    a.dataVersion = version;
-    a.viewVersion = viewVersion;
-    a.run = run;
-    return a.value;
+    const auto totalOf = [&](int first, int end) {
+        AggregateTotals totals = a.expression.emptyTotals();
+        for (int p = first; p < end; ++p)
+            a.expression.add(totals, RowAdaptor(*this, view[size_t(p)]));
+        return totals;
+    };
+    if (field.m_groupingLevel == 0) {
+        if (!a.whole)
+            a.whole = totalOf(0, int(view.size()));
+        return a.expression.result(*a.whole);
+    }
+    if (!field.m_indexName.isEmpty() && !sameName(field.m_indexName, indexName))
+        return {};
+    const int parts = groupParts(field);
+    if (parts > int(order.parts.size()))
+        fail(QStringLiteral("The grouping level %1 of field '%2' is deeper than the fields of the current order")
+                 .arg(field.m_groupingLevel).arg(field.m_name));
+    const RowId key = activeKey();
+    if (!cellsOf(key))
+        return {};
+    GroupKey group = groupKeyOf(key, parts);
+    if (a.groups.empty())
+        a.groups = std::map<GroupKey, AggregateTotals, GroupLess>(GroupLess{{order.parts.begin(), order.parts.begin() + parts}});
+    auto found = a.groups.find(group);
+    if (found == a.groups.end()) {
+        const auto [first, end] = runOf(group);
+        found = a.groups.emplace(std::move(group), totalOf(first, end)).first;
+    }
+    return a.expression.result(found->second);
 }
 
 ExpressionFieldResolver ClientDataSetPrivate::resolver() const
@@ -291,6 +381,7 @@ void ClientDataSetPrivate::invalidateView()
 {
     viewValid = false;
     ++viewVersion;
+    forgetAggregateTotals();
 }
 
 void ClientDataSetPrivate::ensureView()
@@ -554,6 +645,7 @@ void ClientDataSetPrivate::rowAboutToChange(RowId row)
     const int i = posOf(row);
     if (i < 0)
         return;
+    aggregatesLeave(row);
     view.erase(view.begin() + i);
     ++viewVersion;
     if (i < pos)
@@ -579,6 +671,7 @@ void ClientDataSetPrivate::rowChanged(RowId row)
         const int j = int(it - view.begin());
         view.insert(it, row);
         ++viewVersion;
+        aggregatesEnter(row);
         if (displaced)
             pos = j;
         else if (pos >= 0 && j <= pos)
@@ -592,7 +685,6 @@ void ClientDataSetPrivate::rowChanged(RowId row)
 void ClientDataSetPrivate::storeReset()
 {
     invalidateView();
-    calcRow = NoRow;
     if (!operating && state != DataSetState::Inactive)
         notify(DataSetEvent::DataSetChanged);
 }
@@ -1082,7 +1174,7 @@ GroupPositions ClientDataSet::groupState(int level) const
     if (pos < 0)
         return {};
     const auto [first, end] = parts == 0 ? std::pair<int, int>{0, int(d->view.size())}
-                                         : d->runOf(d->store->rowCells(d->view[size_t(pos)]), parts);
+                                         : d->runOf(d->groupKeyOf(d->view[size_t(pos)], parts));
     GroupPositions state;
     if (pos == first)
         state |= GroupPosition::First;

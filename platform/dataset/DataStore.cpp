@@ -3,14 +3,19 @@
 #include "platform/dataset/FieldValue.h"
 
 #include <algorithm>
-
-quint64 g_dataVersion = 1;
+#include <atomic>
 
 namespace {
 constexpr qint64 OrderStep = 1024;
 // Above this many undone changes the views are rebuilt once instead of
 // being kept in step row by row.
 constexpr int BulkUndoThreshold = 64;
+}
+
+quint64 DataStore::freshVersion()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
 }
 
 QString OrderSpec::signature() const
@@ -152,7 +157,7 @@ void DataStore::aboutToChange(RowId row)
 
 void DataStore::changed(RowId row)
 {
-    ++g_dataVersion;
+    rows[size_t(row)].version = version = freshVersion();
     if (m_bulk)
         return;
     if (rows[size_t(row)].alive) {
@@ -220,8 +225,10 @@ RowId DataStore::insertRow(std::vector<QVariant>&& values, RowId before)
 
 void DataStore::appendBaseRows(std::vector<std::vector<QVariant>>&& values)
 {
+    const quint64 added = freshVersion();
     for (std::vector<QVariant>& row : values) {
         RowInfo info;
+        info.version = added;
         info.order = m_lastOrder += OrderStep;
         cells.insert(cells.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
         rows.push_back(info);
@@ -335,7 +342,7 @@ void DataStore::mergeRow(RowId row)
     setStatus(info, UpdateStatus::Unmodified);
     if (!info.alive)
         std::fill(rowCells(row), rowCells(row) + stride(), QVariant());
-    ++g_dataVersion;
+    info.version = version = freshVersion();
 }
 
 void DataStore::mergeAll()
@@ -346,8 +353,8 @@ void DataStore::mergeAll()
         setStatus(info, UpdateStatus::Unmodified);
         if (!info.alive)
             std::fill(rowCells(r), rowCells(r) + stride(), QVariant());
+        info.version = version = freshVersion();
     }
-    ++g_dataVersion;
 }
 
 void DataStore::undoFrom(int seq)
@@ -391,7 +398,7 @@ std::vector<QVariant> DataStore::originalValues(RowId row) const
 
 void DataStore::reset()
 {
-    ++g_dataVersion;
+    version = freshVersion();
     if (m_natural)
         m_natural->valid = false;
     for (NamedIndex& ix : indexes)

@@ -14,10 +14,6 @@
 #include <unordered_map>
 #include <vector>
 
-// Bumped by every change of any row or edit buffer; calculated values and
-// aggregates cached against it are recomputed when it moved.
-extern quint64 g_dataVersion;
-
 struct KeyPart {
     int column = -1;
     FieldType type = FieldType::String;
@@ -62,6 +58,7 @@ class DataStore {
 public:
     struct RowInfo {
         qint64 order = 0; // natural order
+        quint64 version = 0; // the store's version when the row last changed
         UpdateStatus status = UpdateStatus::Unmodified;
         bool alive = true; // false: deleted (kept for the change log) or undone
     };
@@ -80,7 +77,15 @@ public:
         QBitArray changed;
     };
 
+    // A number no store has had before, for versions: a value cached
+    // against a version is never taken for another store's.
+    static quint64 freshVersion();
+
     std::vector<FieldDef> columns;
+    // Changes with every change of a row or of the store's structure;
+    // values cached against it (calculated fields, lookups) stay valid
+    // while it stands.
+    quint64 version = freshVersion();
     int packetColumns = 0; // leading columns carried in packets; the rest are internally calculated
     std::vector<QVariant> cells;
     std::vector<RowInfo> rows;
