@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -35,18 +34,6 @@ FieldDef defOf(const Field& f)
     def.readOnly = f.readOnly();
     def.providerFlags = f.providerFlags();
     return def;
-}
-
-// The first change-log entry of every changed row, in log order.
-std::vector<const DataStore::LogEntry*> firstEntries(const DataStore& store)
-{
-    std::vector<const DataStore::LogEntry*> firsts;
-    std::unordered_set<RowId> seen;
-    for (const DataStore::LogEntry& e : store.log) {
-        if (seen.insert(e.row).second && store.rows[size_t(e.row)].status != UpdateStatus::Unmodified)
-            firsts.push_back(&e);
-    }
-    return firsts;
 }
 
 // Brings the values of a packet's rows to their fields' types: values of
@@ -242,11 +229,7 @@ std::shared_ptr<DataStore> ClientDataSetPrivate::storeFromPacket(DataPacket&& pa
     }
     if (pendingOriginal)
         fail(QStringLiteral("an original row comes without its modified row"));
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const DataStore::LogEntry& a, const DataStore::LogEntry& b) { return a.seq < b.seq; });
-    for (DataStore::LogEntry& e : entries)
-        e.seq = s->nextSeq++;
-    s->log = std::move(entries);
+    s->setLog(std::move(entries));
     for (const NamedIndex& def : indexDefs)
         addIndexTo(*s, def);
     return s;
@@ -407,7 +390,7 @@ DataPacket ClientDataSet::data() const
         }
         return p;
     }
-    const std::vector<const DataStore::LogEntry*> firsts = firstEntries(s);
+    const std::vector<const DataStore::LogEntry*> firsts = s.firstEntries();
     std::unordered_map<RowId, int> changeIndex;
     for (int i = 0; i < int(firsts.size()); ++i)
         changeIndex[firsts[size_t(i)]->row] = i;
@@ -442,7 +425,7 @@ DataPacket ClientDataSet::delta() const
     if (s.isDelta)
         return p;
     int index = 0;
-    for (const DataStore::LogEntry* first : firstEntries(s)) {
+    for (const DataStore::LogEntry* first : s.firstEntries()) {
         const RowId r = first->row;
         const DataStore::RowInfo& info = s.rows[size_t(r)];
         const QVariant* cells = s.rowCells(r);
@@ -785,9 +768,10 @@ bool ClientDataSet::undoLastChange(bool followChange)
 {
     d->checkActive();
     cancel();
-    if (d->store->log.empty())
+    const DataStore::LogEntry* newest = d->store->lastEntry();
+    if (!newest)
         return false;
-    const DataStore::LogEntry& last = d->store->log.back();
+    const DataStore::LogEntry& last = *newest;
     const RowId row = last.row;
     d->operating = true;
     d->store->undoFrom(last.seq);
@@ -804,8 +788,7 @@ bool ClientDataSet::revertRecord()
     d->checkActive();
     cancel();
     const RowId row = d->changeRow();
-    const bool logged = row >= 0 && std::any_of(d->store->log.begin(), d->store->log.end(),
-                                                 [row](const DataStore::LogEntry& e) { return e.row == row; });
+    const bool logged = row >= 0 && d->store->hasLog(row);
     if (!logged)
         return false;
     revertRowChanges(row);
@@ -904,4 +887,31 @@ void ClientDataSet::rebaseRow(RowId row, const QVariantList& written, const QVar
     d->store->rebaseRow(row, writtenCells, databaseCells);
     d->operating = false;
     d->notify(DataSetEvent::DataSetChanged);
+}
+
+void ClientDataSetPrivate::rebaseRows(const std::vector<Rebase>& list)
+{
+    checkActive();
+    for (const Rebase& r : list) {
+        checkRow(*store, r.row);
+        if (!r.database->empty() && (int(r.written->size()) != store->packetColumns || int(r.database->size()) != store->packetColumns))
+            fail(QStringLiteral("%1 values given for %2 fields").arg(r.database->size()).arg(store->packetColumns));
+    }
+    const bool batch = store->worthBatch(int(list.size()));
+    if (batch)
+        store->beginBatch();
+    operating = true;
+    try {
+        for (const Rebase& r : list)
+            store->rebaseRow(r.row, r.database->empty() ? std::vector<QVariant>() : *r.written, *r.database);
+    } catch (...) {
+        operating = false;
+        if (batch)
+            store->endBatch();
+        throw;
+    }
+    operating = false;
+    if (batch)
+        store->endBatch();
+    notify(DataSetEvent::DataSetChanged);
 }

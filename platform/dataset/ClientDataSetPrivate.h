@@ -23,6 +23,7 @@ public:
 
     explicit ClientDataSetPrivate(ClientDataSet* q);
     ~ClientDataSetPrivate() override;
+    static ClientDataSetPrivate& of(ClientDataSet& dataSet) { return *dataSet.d; }
 
     ClientDataSet* q;
     std::shared_ptr<DataStore> store;
@@ -242,6 +243,16 @@ public:
     int appendPacket(DataPacket&& packet);
     // Fetches on demand until the view holds more than `rows` rows or no more come.
     void fetchUntil(int rows);
+
+    // After a commit: what the database holds for many rows at once
+    // (ClientDataSet::rebaseRow for each, values in store order), in one
+    // pass with one notification.
+    struct Rebase {
+        RowId row;
+        const std::vector<QVariant>* written;
+        const std::vector<QVariant>* database;
+    };
+    void rebaseRows(const std::vector<Rebase>& rows);
 
     // Change state of the active record.
     RowId changeRow();

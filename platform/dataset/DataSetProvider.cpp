@@ -3,6 +3,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/AppliedRows.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/ControlsDisabled.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/dataset/ScopedHandler.h"
 #include "platform/dataset/SqlDataSet.h"
@@ -764,7 +765,7 @@ int DataSetProvider::reconcile(ClientDataSet& source, const UpdateResult& result
     if (result.refused.empty())
         return 0;
 
-    const std::vector<LogRow> rows = logRows(result.delta);
+    ControlsDisabled quiet(source); // screens hear of the reconciled rows once
     ClientDataSet delta;
     delta.setData(result.delta);
     delta.setLogChanges(false);

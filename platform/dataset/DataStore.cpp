@@ -216,7 +216,7 @@ RowId DataStore::insertRow(std::vector<QVariant>&& values, RowId before)
     cells.insert(cells.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
     rows.push_back(info);
     if (logChanges) {
-        log.push_back({nextSeq++, id, ChangeKind::Insert, UpdateStatus::Unmodified, {}});
+        appendLog(id, ChangeKind::Insert, UpdateStatus::Unmodified);
         setStatus(rows.back(), UpdateStatus::Inserted);
     }
     changed(id);
@@ -242,7 +242,7 @@ void DataStore::modifyRow(RowId row, const QVariant* values)
     QVariant* c = rowCells(row);
     RowInfo& info = rows[size_t(row)];
     if (logChanges) {
-        log.push_back({nextSeq++, row, ChangeKind::Modify, info.status, std::vector<QVariant>(c, c + stride())});
+        appendLog(row, ChangeKind::Modify, info.status, std::vector<QVariant>(c, c + stride()));
         if (info.status == UpdateStatus::Unmodified)
             setStatus(info, UpdateStatus::Modified);
     }
@@ -255,7 +255,7 @@ void DataStore::deleteRow(RowId row)
     aboutToChange(row);
     RowInfo& info = rows[size_t(row)];
     if (logChanges) {
-        log.push_back({nextSeq++, row, ChangeKind::Delete, info.status, {}});
+        appendLog(row, ChangeKind::Delete, info.status);
         setStatus(info, info.status == UpdateStatus::Inserted ? UpdateStatus::Unmodified : UpdateStatus::Deleted);
     } else {
         setStatus(info, UpdateStatus::Unmodified);
@@ -274,18 +274,18 @@ void DataStore::writeRow(RowId row, const QVariant* values)
 void DataStore::rebaseRow(RowId row, const std::vector<QVariant>& written, const std::vector<QVariant>& database)
 {
     aboutToChange(row);
-    std::erase_if(log, [row](const LogEntry& e) { return e.row == row; });
+    dropRowLog(row);
     RowInfo& info = rows[size_t(row)];
     QVariant* cells = rowCells(row);
     if (database.empty()) {
         if (info.alive)
-            log.push_back({nextSeq++, row, ChangeKind::Insert, UpdateStatus::Unmodified, {}});
+            appendLog(row, ChangeKind::Insert, UpdateStatus::Unmodified);
         else
             std::fill(cells, cells + stride(), QVariant());
         setStatus(info, info.alive ? UpdateStatus::Inserted : UpdateStatus::Unmodified);
     } else if (!info.alive) {
         std::copy(database.begin(), database.end(), cells);
-        log.push_back({nextSeq++, row, ChangeKind::Delete, UpdateStatus::Unmodified, {}});
+        appendLog(row, ChangeKind::Delete, UpdateStatus::Unmodified);
         setStatus(info, UpdateStatus::Deleted);
     } else {
         std::vector<QVariant> before(cells, cells + stride());
@@ -298,7 +298,7 @@ void DataStore::rebaseRow(RowId row, const std::vector<QVariant>& written, const
             before[c] = database[c];
         }
         if (differs)
-            log.push_back({nextSeq++, row, ChangeKind::Modify, UpdateStatus::Unmodified, std::move(before)});
+            appendLog(row, ChangeKind::Modify, UpdateStatus::Unmodified, std::move(before));
         setStatus(info, differs ? UpdateStatus::Modified : UpdateStatus::Unmodified);
     }
     changed(row);
@@ -325,19 +325,122 @@ void DataStore::undo(const LogEntry& e)
     changed(e.row);
 }
 
-void DataStore::revertRow(RowId row)
+void DataStore::appendLog(RowId row, ChangeKind kind, UpdateStatus statusBefore, std::vector<QVariant> before)
 {
-    for (auto i = log.size(); i-- > 0;) {
-        if (log[i].row == row) {
-            undo(log[i]);
-            log.erase(log.begin() + qsizetype(i));
+    RowInfo& info = rows[size_t(row)];
+    const int at = int(m_log.size());
+    m_log.push_back({nextSeq++, row, kind, statusBefore, std::move(before), info.lastLog});
+    info.lastLog = at;
+    if (info.firstLog < 0)
+        info.firstLog = at;
+}
+
+void DataStore::dropRowLog(RowId row)
+{
+    RowInfo& info = rows[size_t(row)];
+    for (int at = info.lastLog; at >= 0;) {
+        LogEntry& e = m_log[size_t(at)];
+        at = e.previous;
+        e = LogEntry();
+        ++m_droppedEntries;
+    }
+    info.firstLog = info.lastLog = -1;
+    trimLog();
+    compactLog();
+}
+
+void DataStore::trimLog()
+{
+    while (!m_log.empty() && m_log.back().row < 0) {
+        m_log.pop_back();
+        --m_droppedEntries;
+    }
+}
+
+void DataStore::popLog()
+{
+    const LogEntry& e = m_log.back();
+    RowInfo& info = rows[size_t(e.row)];
+    info.lastLog = e.previous;
+    if (e.previous < 0)
+        info.firstLog = -1;
+    m_log.pop_back();
+    trimLog();
+}
+
+// Closes the gaps of the entries taken out once they are most of the log.
+void DataStore::compactLog()
+{
+    if (m_droppedEntries < 256 || m_droppedEntries * 2 < int(m_log.size()))
+        return;
+    std::vector<int> moved(m_log.size(), -1);
+    int kept = 0;
+    for (size_t i = 0; i < m_log.size(); ++i) {
+        if (m_log[i].row < 0)
+            continue;
+        moved[i] = kept;
+        m_log[size_t(kept++)] = std::move(m_log[i]);
+    }
+    m_log.resize(size_t(kept));
+    m_droppedEntries = 0;
+    for (LogEntry& e : m_log) {
+        if (e.previous >= 0)
+            e.previous = moved[size_t(e.previous)];
+    }
+    for (RowInfo& info : rows) {
+        if (info.firstLog >= 0) {
+            info.firstLog = moved[size_t(info.firstLog)];
+            info.lastLog = moved[size_t(info.lastLog)];
         }
     }
 }
 
+void DataStore::setLog(std::vector<LogEntry>&& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const LogEntry& a, const LogEntry& b) { return a.seq < b.seq; });
+    m_log.clear();
+    m_droppedEntries = 0;
+    for (RowInfo& info : rows)
+        info.firstLog = info.lastLog = -1;
+    for (LogEntry& e : entries)
+        appendLog(e.row, e.kind, e.statusBefore, std::move(e.before));
+}
+
+const DataStore::LogEntry* DataStore::lastEntry() const
+{
+    return m_log.empty() ? nullptr : &m_log.back();
+}
+
+std::vector<const DataStore::LogEntry*> DataStore::firstEntries() const
+{
+    std::vector<const LogEntry*> firsts;
+    for (size_t i = 0; i < m_log.size(); ++i) {
+        const LogEntry& e = m_log[i];
+        if (e.row >= 0 && rows[size_t(e.row)].firstLog == int(i) && rows[size_t(e.row)].status != UpdateStatus::Unmodified)
+            firsts.push_back(&e);
+    }
+    return firsts;
+}
+
+void DataStore::revertRow(RowId row)
+{
+    while (rows[size_t(row)].lastLog >= 0) {
+        const int at = rows[size_t(row)].lastLog;
+        undo(m_log[size_t(at)]);
+        RowInfo& info = rows[size_t(row)];
+        info.lastLog = m_log[size_t(at)].previous;
+        if (info.lastLog < 0)
+            info.firstLog = -1;
+        m_log[size_t(at)] = LogEntry();
+        ++m_droppedEntries;
+    }
+    trimLog();
+    compactLog();
+}
+
 void DataStore::mergeRow(RowId row)
 {
-    std::erase_if(log, [row](const LogEntry& e) { return e.row == row; });
+    dropRowLog(row);
     RowInfo& info = rows[size_t(row)];
     setStatus(info, UpdateStatus::Unmodified);
     if (!info.alive)
@@ -347,35 +450,43 @@ void DataStore::mergeRow(RowId row)
 
 void DataStore::mergeAll()
 {
-    log.clear();
     for (RowId r = 0; r < rowCount(); ++r) {
         RowInfo& info = rows[size_t(r)];
+        info.firstLog = info.lastLog = -1;
+        if (info.status == UpdateStatus::Unmodified && info.alive)
+            continue;
         setStatus(info, UpdateStatus::Unmodified);
         if (!info.alive)
             std::fill(rowCells(r), rowCells(r) + stride(), QVariant());
-        info.version = version = freshVersion();
+        info.version = freshVersion();
     }
+    m_log.clear();
+    m_droppedEntries = 0;
+    version = freshVersion();
 }
 
 void DataStore::undoFrom(int seq)
 {
-    const auto first = std::find_if(log.begin(), log.end(), [seq](const LogEntry& e) { return e.seq >= seq; });
-    const bool bulk = log.end() - first > BulkUndoThreshold;
-    m_bulk = bulk;
-    while (!log.empty() && log.back().seq >= seq) {
-        undo(log.back());
-        log.pop_back();
-    }
-    m_bulk = false;
+    int count = 0;
+    for (auto i = m_log.size(); i-- > 0 && m_log[i].seq >= seq;)
+        count += m_log[i].row >= 0;
+    const bool bulk = worthBatch(count);
     if (bulk)
-        reset();
+        beginBatch();
+    while (!m_log.empty() && m_log.back().seq >= seq) {
+        undo(m_log.back());
+        popLog();
+    }
+    if (bulk)
+        endBatch();
 }
 
 void DataStore::removeAll()
 {
     cells.clear();
     rows.clear();
-    log.clear();
+    m_log.clear();
+    m_droppedEntries = 0;
     deltaRows.clear();
     changeCount = 0;
     m_lastOrder = 0;
@@ -384,16 +495,26 @@ void DataStore::removeAll()
 
 std::vector<QVariant> DataStore::originalValues(RowId row) const
 {
-    for (const LogEntry& e : log) {
-        if (e.row != row)
-            continue;
+    const int first = rows[size_t(row)].firstLog;
+    if (first >= 0) {
+        const LogEntry& e = m_log[size_t(first)];
         if (e.kind == ChangeKind::Insert)
             return {};
         if (e.kind == ChangeKind::Modify)
             return e.before;
-        break;
     }
     return std::vector<QVariant>(rowCells(row), rowCells(row) + stride());
+}
+
+bool DataStore::worthBatch(int changes) const
+{
+    return changes > BulkUndoThreshold && changes > rowCount() / 16;
+}
+
+void DataStore::endBatch()
+{
+    m_bulk = false;
+    reset();
 }
 
 void DataStore::reset()

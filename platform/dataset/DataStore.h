@@ -59,16 +59,19 @@ public:
     struct RowInfo {
         qint64 order = 0; // natural order
         quint64 version = 0; // the store's version when the row last changed
+        int firstLog = -1;   // the row's first and last entries in the change log
+        int lastLog = -1;
         UpdateStatus status = UpdateStatus::Unmodified;
         bool alive = true; // false: deleted (kept for the change log) or undone
     };
     enum class ChangeKind : quint8 { Insert, Modify, Delete };
     struct LogEntry {
         int seq = 0;
-        RowId row = -1;
+        RowId row = -1; // -1: taken out of the log
         ChangeKind kind = ChangeKind::Modify;
         UpdateStatus statusBefore = UpdateStatus::Unmodified;
         std::vector<QVariant> before; // Modify: the row's cells before the change
+        int previous = -1;            // the row's entry before this one
     };
     // Rows loaded from a delta keep their delta shape.
     struct DeltaInfo {
@@ -89,7 +92,6 @@ public:
     int packetColumns = 0; // leading columns carried in packets; the rest are internally calculated
     std::vector<QVariant> cells;
     std::vector<RowInfo> rows;
-    std::vector<LogEntry> log;
     int nextSeq = 1;
     int changeCount = 0;
     bool logChanges = true;
@@ -135,22 +137,48 @@ public:
     // The values of a row before its logged changes (empty when it was inserted).
     std::vector<QVariant> originalValues(RowId row) const;
 
+    // The change log, oldest first: entries taken out of it are skipped.
+    const std::vector<LogEntry>& logEntries() const { return m_log; }
+    // Replaces the log (a loaded packet's), ordered by seq, renumbered from nextSeq.
+    void setLog(std::vector<LogEntry>&& entries);
+    // The newest entry; null when the log is empty.
+    const LogEntry* lastEntry() const;
+    bool hasLog(RowId row) const { return rows[size_t(row)].firstLog >= 0; }
+    // The first entry of every row whose change state is not Unmodified, in log order.
+    std::vector<const LogEntry*> firstEntries() const;
+
     // Rows read from the provider after the first ones: base data at the
     // end of the natural order, outside the change log.
     void appendBaseRows(std::vector<std::vector<QVariant>>&& rows);
 
     // Bulk changes: cursors and indexes rebuild afterwards.
     void reset();
+    // Many changes in one go: rows change without the orders and cursors
+    // being kept in step, and endBatch() has them rebuilt once. Worth it
+    // when `changes` is many rows, also for the store's size.
+    bool worthBatch(int changes) const;
+    void beginBatch() { m_bulk = true; }
+    void endBatch();
 
 private:
     void setStatus(RowInfo& info, UpdateStatus status);
     void aboutToChange(RowId row);
     void changed(RowId row);
     void undo(const LogEntry& entry);
+    void appendLog(RowId row, ChangeKind kind, UpdateStatus statusBefore, std::vector<QVariant> before = {});
+    // Takes the row's entries out of the log.
+    void dropRowLog(RowId row);
+    // Takes the newest entry out of the log.
+    void popLog();
+    // Drops the entries taken out from the end of the log.
+    void trimLog();
+    void compactLog();
     qint64 orderBefore(RowId row);
     void renumberOrder();
     void forEachLiveIndex(const std::function<void(SortedRows&)>& fn);
 
+    std::vector<LogEntry> m_log;
+    int m_droppedEntries = 0; // entries of m_log taken out
     std::vector<std::weak_ptr<SortedRows>> m_adhoc;
     std::shared_ptr<SortedRows> m_natural;
     qint64 m_lastOrder = 0;
