@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class ClientDataSetPrivate : public StoreCursor {
@@ -213,6 +214,17 @@ public:
     int findPos(const QString& keyFields, const QVariant& keyValues, LocateOptions options);
     QString keyCacheNames; // the key fields of the last search, resolved
     std::vector<Field*> keyCache;
+    // For finds that no order serves (a grid's lookup fields, a locate on
+    // other fields): the first row of the view with each key, made in one
+    // pass over the view and dropped when the rows or the view change.
+    struct LookupCache {
+        std::vector<int> columns;
+        bool caseInsensitive = false;
+        quint64 version = 0;     // the store's
+        quint64 viewVersion = 0;
+        std::unordered_multimap<size_t, RowId> firstRows; // by the hash of the key
+    };
+    LookupCache lookupCache;
 
     // Editing.
     void beginInsert(bool append);

@@ -6,6 +6,7 @@
 #include "platform/core/WallClock.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
@@ -680,6 +681,35 @@ int compare(const QVariant& a, const QVariant& b, FieldType type, bool caseInsen
     if (typeId(a) == qMetaTypeId<Money>() || typeId(b) == qMetaTypeId<Money>())
         return three(toMoney(a, QString()), toMoney(b, QString()));
     return three(toDouble(a, QString()), toDouble(b, QString()));
+}
+
+bool isText(FieldType type)
+{
+    return type == FieldType::String || type == FieldType::Memo;
+}
+
+size_t hash(const QVariant& value, FieldType type, bool caseInsensitive)
+{
+    if (!value.isValid())
+        return 0x9e3779b97f4a7c15ULL;
+    const int id = typeId(value);
+    if (id == QMetaType::QString)
+        return caseInsensitive && isText(type) ? qHash(ref<QString>(value).toCaseFolded()) : qHash(ref<QString>(value));
+    if (id == QMetaType::Double) {
+        const double d = ref<double>(value);
+        return qHash(d == 0 ? 0.0 : d); // -0 equals 0
+    }
+    if (id == QMetaType::QByteArray)
+        return qHash(ref<QByteArray>(value));
+    if (id == qMetaTypeId<Money>())
+        return qHash(ref<Money>(value).raw());
+    if (id == qMetaTypeId<TimeOfDay>())
+        return qHash(ref<TimeOfDay>(value).ticks());
+    if (id == qMetaTypeId<Timestamp>())
+        return qHash(ref<Timestamp>(value).ticks());
+    if (id == QMetaType::QDate)
+        return qHash(ref<QDate>(value).toJulianDay());
+    return qHash(value.toLongLong()); // integers and Booleans
 }
 
 bool startsWith(const QVariant& value, const QVariant& prefix, bool caseInsensitive)

@@ -400,12 +400,18 @@ private:
         return ds.fieldByName(QStringLiteral("ID")).asInteger();
     }
 
-    void randomValues(Row& row, bool all)
+    static const std::vector<std::optional<QString>>& nameChoices()
     {
         static const std::vector<std::optional<QString>> names = {
             std::nullopt, QString(), QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("b"),
             QStringLiteral("ab"), QStringLiteral("Ab"), QStringLiteral("bA"), QStringLiteral("قيد"),
             QStringLiteral("قيد ب")};
+        return names;
+    }
+
+    void randomValues(Row& row, bool all)
+    {
+        const std::vector<std::optional<QString>>& names = nameChoices();
         static const std::vector<std::optional<qint64>> amounts = {std::nullopt, 0, 50000, 100000, 105000, -30000,
                                                                     1000001, 99999};
         if (all || pick(2))
@@ -617,12 +623,35 @@ private:
             ASSERT_EQ(ds.valueAt(i + 1, ds.fieldByName(QStringLiteral("Title"))).toString(),
                       QStringLiteral("Group %1").arg(r.grp));
         }
+        checkFinds(ds, rows);
         if (!rows.empty()) {
             ASSERT_GE(ds.recNo(), 1);
             ASSERT_EQ(ds.bookmarkAt(ds.recNo()), ds.bookmark());
             ASSERT_EQ(ds.updateStatus(), model.status(id.asInteger()));
         }
         checkAggregates(ds, spec, rows);
+    }
+
+    // Lookups and locates find the first row of the view with the key.
+    void checkFinds(ClientDataSet& ds, const std::vector<const Row*>& rows)
+    {
+        const std::vector<std::optional<QString>>& names = nameChoices();
+        const std::optional<QString>& name = names[size_t(pick(int(names.size())))];
+        const auto first = [&](bool caseless) {
+            const auto it = std::find_if(rows.begin(), rows.end(), [&](const Row* r) { return compareText(r->name, name, caseless) == 0; });
+            return it == rows.end() ? QVariant() : QVariant((*it)->id);
+        };
+        ASSERT_TRUE(same(ds.lookup(QStringLiteral("NAME"), cell(name), QStringLiteral("ID")), first(false)));
+        const Bookmark here = ds.bookmark();
+        const bool found = ds.locate(QStringLiteral("NAME"), cell(name), LocateOption::CaseInsensitive);
+        ASSERT_EQ(found, !first(true).isNull());
+        if (found)
+            ASSERT_EQ(ds.fieldByName(QStringLiteral("ID")).asInteger(), first(true).toInt());
+        if (here.isValid())
+            ds.gotoBookmark(here);
+        const int id = 1 + pick(model.nextId);
+        const auto byId = std::find_if(rows.begin(), rows.end(), [&](const Row* r) { return r->id == id; });
+        ASSERT_TRUE(same(ds.lookup(QStringLiteral("ID"), id, QStringLiteral("QTY")), byId == rows.end() ? QVariant() : cell((*byId)->qty)));
     }
 
     void checkAggregates(ClientDataSet& ds, const ViewSpec& spec, const std::vector<const Row*>& rows)
