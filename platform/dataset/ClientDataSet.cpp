@@ -227,6 +227,7 @@ void ClientDataSet::close()
     d->discardEdit();
     d->state = DataSetState::Inactive;
     d->view.clear();
+    d->inView.clear();
     d->viewValid = false;
     d->source.reset();
     d->pos = -1;
@@ -377,7 +378,7 @@ Bookmark ClientDataSet::bookmarkAt(int recNo) const
     if (!active())
         return {};
     d->ensureView();
-    return recNo >= 1 && recNo <= int(d->view.size()) ? Bookmark{d->view[size_t(recNo - 1)]} : Bookmark{};
+    return recNo >= 1 && recNo <= int(d->view.size()) ? Bookmark{d->view[recNo - 1]} : Bookmark{};
 }
 
 int ClientDataSet::recNoOf(const Bookmark& b) const
@@ -816,11 +817,10 @@ void ClientDataSetPrivate::deleteNestedRows()
         const std::vector<QVariant> key = dd.currentLinkValues();
         SortedRows& rows = *dd.store->sortedRows(dd.order);
         dd.store->ensureBuilt(rows);
+        const auto [first, end] = dd.store->runOf(rows.rows, dd.order, key.data(), int(key.size()));
         std::vector<RowId> linked;
-        for (RowId r : rows.rows) {
-            if (dd.store->compareRowToKey(dd.order, r, key.data(), int(key.size())) == 0)
-                linked.push_back(r);
-        }
+        for (auto it = rows.rows.at(first); int(linked.size()) < end - first; ++it)
+            linked.push_back(*it);
         dd.operating = true;
         for (RowId r : linked)
             dd.store->deleteRow(r);

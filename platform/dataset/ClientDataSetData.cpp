@@ -95,6 +95,7 @@ void ClientDataSetPrivate::detachStore()
     store.reset();
     source.reset();
     view.clear();
+    inView.clear();
     viewValid = false;
 }
 

@@ -75,11 +75,13 @@ public:
                     return findInIndex(ix.sorted->rows, ix.sorted->spec, perm);
             }
         }
-        if (stored && !m_k.partial && int(m_d.view.size()) > SmallView)
+        if (stored && !m_k.partial && m_d.view.size() > SmallView)
             return findCached();
-        for (size_t i = 0; i < m_d.view.size(); ++i) {
-            if (matches(m_d.view[i]))
-                return int(i);
+        int at = 0;
+        for (RowId row : m_d.view) {
+            if (matches(row))
+                return at;
+            ++at;
         }
         return -1;
     }
@@ -107,10 +109,10 @@ private:
     }
 
     // The run of rows of a sorted list that can match, found by binary
-    // search; take(it) is told of each match and returns true to stop.
+    // search; take(position, row) is told of each match and returns true
+    // to stop.
     template <typename Take>
-    void searchRun(const std::vector<RowId>& rows, const OrderSpec& spec, int skip, const std::vector<int>& perm,
-                   Take take) const
+    void searchRun(const RowSequence& rows, const OrderSpec& spec, int skip, const std::vector<int>& perm, Take take) const
     {
         const DataStore& store = *m_d.store;
         std::vector<QVariant> key(m_d.linkValues.begin(), m_d.linkValues.begin() + skip);
@@ -119,10 +121,8 @@ private:
         const int count = int(key.size());
         const KeyPart& last = spec.parts[size_t(count - 1)];
         const bool prefix = m_k.partial && isText(last.type);
-        auto it = std::lower_bound(rows.begin(), rows.end(), 0, [&](RowId r, int) {
-            return store.compareRowToKey(spec, r, key.data(), count) < 0;
-        });
-        for (; it != rows.end(); ++it) {
+        int at = rows.partitionPoint([&](RowId r) { return store.compareRowToKey(spec, r, key.data(), count) < 0; });
+        for (auto it = rows.at(at); at < rows.size(); ++it, ++at) {
             if (prefix) {
                 if (store.compareRowToKey(spec, *it, key.data(), count - 1) != 0
                     || !FieldValue::startsWith(store.rowCells(*it)[last.column], key.back(), last.caseInsensitive))
@@ -130,7 +130,7 @@ private:
             } else if (store.compareRowToKey(spec, *it, key.data(), count) != 0) {
                 break;
             }
-            if (matches(*it) && take(it))
+            if (matches(*it) && take(at, *it))
                 return;
         }
     }
@@ -138,19 +138,19 @@ private:
     int findInView(const std::vector<int>& perm) const
     {
         int found = -1;
-        searchRun(m_d.view, m_d.order, m_d.linkParts, perm, [&](auto it) {
-            found = int(it - m_d.view.begin());
+        searchRun(m_d.view, m_d.order, m_d.linkParts, perm, [&](int at, RowId) {
+            found = at;
             return true;
         });
         return found;
     }
 
     // The match that comes first in the view.
-    int findInIndex(const std::vector<RowId>& rows, const OrderSpec& spec, const std::vector<int>& perm) const
+    int findInIndex(const RowSequence& rows, const OrderSpec& spec, const std::vector<int>& perm) const
     {
         int best = -1;
-        searchRun(rows, spec, 0, perm, [&](auto it) {
-            const int p = m_d.posOf(*it);
+        searchRun(rows, spec, 0, perm, [&](int, RowId row) {
+            const int p = m_d.posOf(row);
             if (p >= 0 && (best < 0 || p < best))
                 best = p;
             return false;
@@ -191,7 +191,7 @@ private:
         if (cache.columns != m_k.columns || cache.caseInsensitive != m_k.caseInsensitive
             || cache.version != m_d.store->version || cache.viewVersion != m_d.viewVersion) {
             cache.firstRows.clear();
-            cache.firstRows.reserve(m_d.view.size());
+            cache.firstRows.reserve(size_t(m_d.view.size()));
             for (RowId row : m_d.view) {
                 const size_t h = hashOfRow(row);
                 const auto [from, to] = cache.firstRows.equal_range(h);
@@ -275,7 +275,7 @@ QVariant ClientDataSet::lookup(const QString& keyFields, const QVariant& keyValu
     const int at = d->findPos(keyFields, keyValues, {});
     if (at < 0)
         return {};
-    const RowId row = d->view[size_t(at)];
+    const RowId row = d->view[at];
     const QStringList names = splitFieldNames(resultFields);
     if (names.size() == 1)
         return d->valueAt(row, fieldByName(names.first()));

@@ -36,10 +36,26 @@ public:
     bool readOnly = false;
     bool logChanges = true;
 
-    // The view: the rows that pass link, range and filter, in order.
-    std::vector<RowId> view;
+    // The view: the rows that pass link, range and filter, in order, kept
+    // in step with each row change; after a burst of changes nobody read
+    // it is dropped and rebuilt once when next read.
+    RowSequence view;
+    std::vector<bool> inView; // by row id
     bool viewValid = false;
     quint64 viewVersion = 0;
+    int unreadChanges = 0;     // rows kept in step since the view was last read
+    bool isInView(RowId row) const { return row >= 0 && size_t(row) < inView.size() && inView[size_t(row)]; }
+    void setInView(RowId row, bool in);
+    // The row changing in the store, between rowAboutToChange and rowChanged.
+    struct PendingChange {
+        RowId row = NoRow; // NoRow: not in the view
+        bool moves = false; // its place in the order can move
+        int pos = -1;       // its position before the change, when it may move or leave
+    };
+    PendingChange pending;
+    // While controls are disabled nobody reads the view: it is dropped
+    // after this many changes instead of being kept in step.
+    static constexpr int BurstWhileDisabled = 256;
     std::shared_ptr<SortedRows> source; // the store's rows in the view's order
     OrderSpec order;                    // master link parts, then the index parts
     int linkParts = 0;
@@ -50,7 +66,6 @@ public:
     RowId current = NoRow;
     bool bof = true;
     bool eof = true;
-    bool currentDisplaced = false; // the current row is being changed (between the store's hooks)
     bool operating = false;        // this cursor is changing rows (no DataSetChanged to itself)
 
     // Editing.

@@ -242,14 +242,7 @@ ClientDataSetPrivate::GroupKey ClientDataSetPrivate::groupKeyOf(RowId key, int p
 
 std::pair<int, int> ClientDataSetPrivate::runOf(const GroupKey& key) const
 {
-    const int parts = int(key.size());
-    const auto lo = std::lower_bound(view.begin(), view.end(), 0, [&](RowId r, int) {
-        return store->compareRowToKey(order, r, key.data(), parts) < 0;
-    });
-    const auto hi = std::upper_bound(lo, view.end(), 0, [&](int, RowId r) {
-        return store->compareRowToKey(order, r, key.data(), parts) > 0;
-    });
-    return {int(lo - view.begin()), int(hi - view.begin())};
+    return store->runOf(view, order, key.data(), int(key.size()));
 }
 
 void ClientDataSetPrivate::aggregatesLeave(RowId row)
@@ -299,13 +292,13 @@ QVariant ClientDataSetPrivate::aggregateValue(const Field& field)
     }
     const auto totalOf = [&](int first, int end) {
         AggregateTotals totals = a.expression.emptyTotals();
-        for (int p = first; p < end; ++p)
-            a.expression.add(totals, RowAdaptor(*this, view[size_t(p)]));
+        for (auto it = view.at(first); first < end; ++it, ++first)
+            a.expression.add(totals, RowAdaptor(*this, *it));
         return totals;
     };
     if (field.m_groupingLevel == 0) {
         if (!a.whole)
-            a.whole = totalOf(0, int(view.size()));
+            a.whole = totalOf(0, view.size());
         return a.expression.result(*a.whole);
     }
     if (!field.m_indexName.isEmpty() && !sameName(field.m_indexName, indexName))
@@ -349,9 +342,9 @@ auto readAt(ClientDataSetPrivate& d, int recNo, Read read)
 {
     d.checkActive();
     d.ensureView();
-    if (recNo < 1 || recNo > int(d.view.size()))
+    if (recNo < 1 || recNo > d.view.size())
         ClientDataSetPrivate::fail(QStringLiteral("Record number %1 out of range").arg(recNo));
-    const RowId row = d.view[size_t(recNo - 1)];
+    const RowId row = d.view[recNo - 1];
     if (row == d.current && d.state == DataSetState::Edit)
         return read();
     ReadRowScope scope(d, row, d.state);
@@ -381,7 +374,9 @@ void ClientDataSetPrivate::invalidateView()
 
 void ClientDataSetPrivate::ensureView()
 {
-    if (!viewValid && state != DataSetState::Inactive && store)
+    if (viewValid)
+        unreadChanges = 0;
+    else if (state != DataSetState::Inactive && store)
         buildView();
 }
 
@@ -433,53 +428,54 @@ void ClientDataSetPrivate::buildView()
     }
     source = store->sortedRows(order);
     store->ensureBuilt(*source);
-    view.clear();
-    viewValid = true;
-    ++viewVersion;
+    std::vector<RowId> rows;
     if (!(master && linkEmpty)) {
-        const std::vector<RowId>& rows = source->rows;
-        auto lo = rows.begin();
-        auto hi = rows.end();
+        const RowSequence& sorted = source->rows;
+        int lo = 0;
+        int hi = sorted.size();
         const std::vector<QVariant> low = boundKey(*this, true);
         const std::vector<QVariant> high = boundKey(*this, false);
-        if (!low.empty()) {
-            lo = std::lower_bound(rows.begin(), rows.end(), 0, [&](RowId r, int) {
-                return store->compareRowToKey(order, r, low.data(), int(low.size())) < 0;
-            });
-        }
-        if (!high.empty()) {
-            hi = std::upper_bound(lo, rows.end(), 0, [&](int, RowId r) {
-                return store->compareRowToKey(order, r, high.data(), int(high.size())) > 0;
-            });
-        }
-        view.reserve(size_t(hi - lo));
-        if (!filtered) {
-            view.assign(lo, hi);
-        } else {
-            for (auto it = lo; it != hi; ++it) {
-                if (passesFilter(*it))
-                    view.push_back(*it);
-            }
+        if (!low.empty())
+            lo = store->runOf(sorted, order, low.data(), int(low.size())).first;
+        if (!high.empty())
+            hi = store->runOf(sorted, order, high.data(), int(high.size())).second;
+        rows.reserve(size_t(std::max(0, hi - lo)));
+        for (auto it = sorted.at(lo); lo < hi; ++it, ++lo) {
+            if (!filtered || passesFilter(*it))
+                rows.push_back(*it);
         }
     }
+    view.assign(rows);
+    inView.assign(size_t(store->rowCount()), false);
+    for (RowId r : rows)
+        inView[size_t(r)] = true;
+    viewValid = true;
+    unreadChanges = 0;
+    ++viewVersion;
     const int at = current >= 0 ? posOf(current) : -1;
-    setPosition(at >= 0 ? at : std::min(pos, int(view.size()) - 1));
+    setPosition(at >= 0 ? at : std::min(pos, view.size() - 1));
 }
 
 int ClientDataSetPrivate::posOf(RowId row) const
 {
-    if (!viewValid || !store->isAlive(row))
+    if (!viewValid || !isInView(row))
         return -1;
-    auto it = std::lower_bound(view.begin(), view.end(), row,
-                               [&](RowId a, RowId b) { return store->compareRows(order, a, b) < 0; });
-    return it != view.end() && *it == row ? int(it - view.begin()) : -1;
+    const int at = store->positionIn(view, order, row);
+    return at >= 0 ? at : view.find(row);
+}
+
+void ClientDataSetPrivate::setInView(RowId row, bool in)
+{
+    if (size_t(row) >= inView.size())
+        inView.resize(size_t(store->rowCount()), false);
+    inView[size_t(row)] = in;
 }
 
 void ClientDataSetPrivate::setPosition(int newPos)
 {
-    const int size = int(view.size());
+    const int size = view.size();
     pos = size == 0 ? -1 : std::clamp(newPos, 0, size - 1);
-    current = pos >= 0 ? view[size_t(pos)] : NoRow;
+    current = pos >= 0 ? view[pos] : NoRow;
 }
 
 void ClientDataSetPrivate::resyncToFirst()
@@ -495,8 +491,7 @@ void ClientDataSetPrivate::resyncToFirst()
 
 void ClientDataSetPrivate::resyncKeepingCurrent()
 {
-    invalidateView();
-    ensureView();
+    ensureView(); // in step with the rows already, unless rebuilt
     notify(DataSetEvent::DataSetChanged);
 }
 
@@ -635,44 +630,57 @@ void ClientDataSetPrivate::masterChanged()
 
 void ClientDataSetPrivate::rowAboutToChange(RowId row)
 {
-    if (!viewValid)
+    pending = {};
+    if (!viewValid || !isInView(row))
         return;
-    const int i = posOf(row);
-    if (i < 0)
-        return;
+    pending.row = row;
+    pending.moves = store->changeMoves(order);
+    if (pending.moves || filtered)
+        pending.pos = posOf(row);
     aggregatesLeave(row);
-    view.erase(view.begin() + i);
-    ++viewVersion;
-    if (i < pos)
-        --pos;
-    else if (i == pos)
-        currentDisplaced = true;
 }
 
 void ClientDataSetPrivate::rowChanged(RowId row)
 {
+    const PendingChange change = std::exchange(pending, {});
     if (state == DataSetState::Inactive)
         return;
+    const int burst = disableCount > 0 ? BurstWhileDisabled : store->burstLimit();
+    if (viewValid && ++unreadChanges > burst)
+        invalidateView();
     if (!viewValid) {
         if (!operating)
             notify(DataSetEvent::DataSetChanged);
         return;
     }
-    const bool displaced = currentDisplaced && row == current;
-    currentDisplaced = false;
-    if (store->isAlive(row) && passes(row)) {
-        auto it = std::upper_bound(view.begin(), view.end(), row,
-                                   [&](RowId a, RowId b) { return store->compareRows(order, a, b) < 0; });
-        const int j = int(it - view.begin());
-        view.insert(it, row);
-        ++viewVersion;
+    const bool was = change.row == row;
+    // A row that stays in its place and passes no filter stays in the view.
+    const bool now = was && !change.moves && !filtered ? true : store->isAlive(row) && passes(row);
+    if (was && now && !change.moves) {
         aggregatesEnter(row);
-        if (displaced)
-            pos = j;
-        else if (pos >= 0 && j <= pos)
-            ++pos;
+    } else if (was || now) {
+        bool displaced = false;
+        if (was) {
+            view.erase(change.pos);
+            setInView(row, false);
+            if (change.pos < pos)
+                --pos;
+            else
+                displaced = change.pos == pos;
+        }
+        if (now) {
+            const int j = store->insertionPoint(view, order, row);
+            view.insert(j, row);
+            setInView(row, true);
+            if (displaced)
+                pos = j;
+            else if (pos >= 0 && j <= pos)
+                ++pos;
+            aggregatesEnter(row);
+        }
+        ++viewVersion;
+        setPosition(pos < 0 ? 0 : pos);
     }
-    setPosition(pos < 0 ? 0 : pos);
     if (!operating)
         notify(DataSetEvent::DataSetChanged);
 }
@@ -987,8 +995,8 @@ GroupPositions ClientDataSet::groupState(int level) const
     const int pos = d->pos;
     if (pos < 0)
         return {};
-    const auto [first, end] = parts == 0 ? std::pair<int, int>{0, int(d->view.size())}
-                                         : d->runOf(d->groupKeyOf(d->view[size_t(pos)], parts));
+    const auto [first, end] = parts == 0 ? std::pair<int, int>{0, d->view.size()}
+                                         : d->runOf(d->groupKeyOf(d->view[pos], parts));
     GroupPositions state;
     if (pos == first)
         state |= GroupPosition::First;

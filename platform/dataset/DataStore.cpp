@@ -84,17 +84,36 @@ std::shared_ptr<SortedRows> DataStore::sortedRows(const OrderSpec& spec)
 
 void DataStore::ensureBuilt(SortedRows& sorted) const
 {
+    sorted.unread = 0;
     if (sorted.valid)
         return;
-    sorted.rows.clear();
-    sorted.rows.reserve(rows.size());
+    std::vector<RowId> alive;
+    alive.reserve(rows.size());
     for (RowId r = 0; r < rowCount(); ++r) {
         if (rows[size_t(r)].alive)
-            sorted.rows.push_back(r);
+            alive.push_back(r);
     }
-    std::sort(sorted.rows.begin(), sorted.rows.end(),
-              [&](RowId a, RowId b) { return compareRows(sorted.spec, a, b) < 0; });
+    std::sort(alive.begin(), alive.end(), [&](RowId a, RowId b) { return compareRows(sorted.spec, a, b) < 0; });
+    sorted.rows.assign(alive);
     sorted.valid = true;
+}
+
+int DataStore::positionIn(const RowSequence& sorted, const OrderSpec& spec, RowId row) const
+{
+    const int at = sorted.partitionPoint([&](RowId r) { return compareRows(spec, r, row) < 0; });
+    return at < sorted.size() && sorted[at] == row ? at : -1;
+}
+
+int DataStore::insertionPoint(const RowSequence& sorted, const OrderSpec& spec, RowId row) const
+{
+    return sorted.partitionPoint([&](RowId r) { return compareRows(spec, r, row) < 0; });
+}
+
+std::pair<int, int> DataStore::runOf(const RowSequence& sorted, const OrderSpec& spec, const QVariant* key, int count) const
+{
+    const int first = sorted.partitionPoint([&](RowId r) { return compareRowToKey(spec, r, key, count) < 0; });
+    const int end = sorted.partitionPoint([&](RowId r) { return compareRowToKey(spec, r, key, count) <= 0; });
+    return {first, end};
 }
 
 NamedIndex* DataStore::findIndex(const QString& name)
@@ -113,16 +132,47 @@ const NamedIndex* DataStore::findKeyViolation(const QVariant* values, RowId self
         std::vector<QVariant> key;
         for (const KeyPart& p : s.spec.parts)
             key.push_back(values[p.column]);
-        const int n = int(key.size());
-        auto it = std::lower_bound(s.rows.begin(), s.rows.end(), 0, [&](RowId r, int) {
-            return compareRowToKey(s.spec, r, key.data(), n) < 0;
-        });
-        for (; it != s.rows.end() && compareRowToKey(s.spec, *it, key.data(), n) == 0; ++it) {
+        const auto [first, end] = runOf(s.rows, s.spec, key.data(), int(key.size()));
+        for (auto it = s.rows.at(first); first < end && it != s.rows.at(end); ++it) {
             if (*it != self)
                 return &ix;
         }
     }
     return nullptr;
+}
+
+bool DataStore::changeMoves(const OrderSpec& spec) const
+{
+    if (m_change.aliveBefore != m_change.aliveAfter)
+        return true;
+    return std::any_of(spec.parts.begin(), spec.parts.end(),
+                       [&](const KeyPart& p) { return m_change.columns[size_t(p.column)] != 0; });
+}
+
+int DataStore::burstLimit() const
+{
+    return std::max(4096, rowCount() / 4);
+}
+
+// Takes the changing row out of the sorted rows, or puts it back in; an
+// order not read for a burst of changes is dropped instead.
+void DataStore::keepInStep(SortedRows& sorted, bool take, RowId row)
+{
+    if (++sorted.unread > burstLimit()) {
+        sorted.valid = false;
+        sorted.rows.clear();
+        return;
+    }
+    if (!take) {
+        sorted.rows.insert(insertionPoint(sorted.rows, sorted.spec, row), row);
+        return;
+    }
+    int at = positionIn(sorted.rows, sorted.spec, row);
+    if (at < 0)
+        at = sorted.rows.find(row);
+    if (at >= 0)
+        sorted.rows.erase(at);
+    m_takenOut.push_back(&sorted);
 }
 
 void DataStore::forEachLiveIndex(const std::function<void(SortedRows&)>& fn)
@@ -139,17 +189,23 @@ void DataStore::forEachLiveIndex(const std::function<void(SortedRows&)>& fn)
     }
 }
 
-void DataStore::aboutToChange(RowId row)
+void DataStore::aboutToChange(RowId row, const QVariant* after, bool aliveAfter, bool allChange)
 {
-    if (m_bulk || !rows[size_t(row)].alive)
+    m_change.row = row;
+    m_change.aliveBefore = rows[size_t(row)].alive;
+    m_change.aliveAfter = aliveAfter;
+    m_change.columns.assign(size_t(stride()), allChange ? 1 : 0);
+    if (after && !allChange) {
+        const QVariant* before = rowCells(row);
+        for (int c = 0; c < stride(); ++c)
+            m_change.columns[size_t(c)] = FieldValue::compare(before[c], after[c], columns[size_t(c)].type) != 0;
+    }
+    m_takenOut.clear();
+    if (m_bulk || !m_change.aliveBefore)
         return;
     forEachLiveIndex([&](SortedRows& s) {
-        auto it = std::lower_bound(s.rows.begin(), s.rows.end(), row,
-                                   [&](RowId a, RowId b) { return compareRows(s.spec, a, b) < 0; });
-        if (it == s.rows.end() || *it != row)
-            it = std::find(s.rows.begin(), s.rows.end(), row);
-        if (it != s.rows.end())
-            s.rows.erase(it);
+        if (changeMoves(s.spec))
+            keepInStep(s, true, row);
     });
     for (StoreCursor* c : cursors)
         c->rowAboutToChange(row);
@@ -158,17 +214,21 @@ void DataStore::aboutToChange(RowId row)
 void DataStore::changed(RowId row)
 {
     rows[size_t(row)].version = version = freshVersion();
-    if (m_bulk)
-        return;
-    if (rows[size_t(row)].alive) {
-        forEachLiveIndex([&](SortedRows& s) {
-            auto it = std::upper_bound(s.rows.begin(), s.rows.end(), row,
-                                       [&](RowId a, RowId b) { return compareRows(s.spec, a, b) < 0; });
-            s.rows.insert(it, row);
-        });
+    const bool known = m_change.row == row;
+    if (!m_bulk) {
+        if (rows[size_t(row)].alive && known && m_change.aliveBefore) {
+            for (SortedRows* s : m_takenOut) {
+                if (s->valid)
+                    keepInStep(*s, false, row);
+            }
+        } else if (rows[size_t(row)].alive) {
+            forEachLiveIndex([&](SortedRows& s) { keepInStep(s, false, row); });
+        }
+        m_takenOut.clear();
+        for (StoreCursor* c : cursors)
+            c->rowChanged(row);
     }
-    for (StoreCursor* c : cursors)
-        c->rowChanged(row);
+    m_change.row = -1;
 }
 
 void DataStore::setStatus(RowInfo& info, UpdateStatus status)
@@ -183,10 +243,9 @@ qint64 DataStore::orderBefore(RowId row)
     for (int attempt = 0; attempt < 2; ++attempt) {
         SortedRows& natural = *sortedRows({});
         ensureBuilt(natural);
-        auto it = std::lower_bound(natural.rows.begin(), natural.rows.end(), row,
-                                   [&](RowId a, RowId b) { return compareRows(natural.spec, a, b) < 0; });
+        const int at = insertionPoint(natural.rows, natural.spec, row);
         const qint64 high = rows[size_t(row)].order;
-        const qint64 low = it == natural.rows.begin() ? high - 2 * OrderStep : rows[size_t(*(it - 1))].order;
+        const qint64 low = at == 0 ? high - 2 * OrderStep : rows[size_t(natural.rows[at - 1])].order;
         if (high - low >= 2)
             return low + (high - low) / 2;
         renumberOrder();
@@ -225,20 +284,24 @@ RowId DataStore::insertRow(std::vector<QVariant>&& values, RowId before)
 
 void DataStore::appendBaseRows(std::vector<std::vector<QVariant>>&& values)
 {
-    const quint64 added = freshVersion();
+    const bool batch = worthBatch(int(values.size()));
     for (std::vector<QVariant>& row : values) {
         RowInfo info;
-        info.version = added;
         info.order = m_lastOrder += OrderStep;
         cells.insert(cells.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
         rows.push_back(info);
+        if (batch)
+            rows.back().version = version = freshVersion();
+        else
+            changed(rowCount() - 1);
     }
-    reset();
+    if (batch)
+        reset();
 }
 
 void DataStore::modifyRow(RowId row, const QVariant* values)
 {
-    aboutToChange(row);
+    aboutToChange(row, values, true);
     QVariant* c = rowCells(row);
     RowInfo& info = rows[size_t(row)];
     if (logChanges) {
@@ -252,7 +315,7 @@ void DataStore::modifyRow(RowId row, const QVariant* values)
 
 void DataStore::deleteRow(RowId row)
 {
-    aboutToChange(row);
+    aboutToChange(row, nullptr, false);
     RowInfo& info = rows[size_t(row)];
     if (logChanges) {
         appendLog(row, ChangeKind::Delete, info.status);
@@ -266,58 +329,68 @@ void DataStore::deleteRow(RowId row)
 
 void DataStore::writeRow(RowId row, const QVariant* values)
 {
-    aboutToChange(row);
+    aboutToChange(row, values, rows[size_t(row)].alive);
     std::copy(values, values + stride(), rowCells(row));
     changed(row);
 }
 
 void DataStore::rebaseRow(RowId row, const std::vector<QVariant>& written, const std::vector<QVariant>& database)
 {
-    aboutToChange(row);
+    const bool alive = rows[size_t(row)].alive;
+    const QVariant* cells = rowCells(row);
+    std::vector<QVariant> after(cells, cells + stride());
+    if (database.empty() && !alive) {
+        std::fill(after.begin(), after.end(), QVariant());
+    } else if (!alive) {
+        std::copy(database.begin(), database.end(), after.begin());
+    } else {
+        for (size_t c = 0; c < database.size(); ++c) {
+            if (FieldValue::compare(after[c], written[c], columns[c].type) == 0)
+                after[c] = database[c];
+        }
+    }
+    aboutToChange(row, after.data(), alive);
     dropRowLog(row);
     RowInfo& info = rows[size_t(row)];
-    QVariant* cells = rowCells(row);
     if (database.empty()) {
-        if (info.alive)
+        if (alive)
             appendLog(row, ChangeKind::Insert, UpdateStatus::Unmodified);
-        else
-            std::fill(cells, cells + stride(), QVariant());
-        setStatus(info, info.alive ? UpdateStatus::Inserted : UpdateStatus::Unmodified);
-    } else if (!info.alive) {
-        std::copy(database.begin(), database.end(), cells);
+        setStatus(info, alive ? UpdateStatus::Inserted : UpdateStatus::Unmodified);
+    } else if (!alive) {
         appendLog(row, ChangeKind::Delete, UpdateStatus::Unmodified);
         setStatus(info, UpdateStatus::Deleted);
     } else {
-        std::vector<QVariant> before(cells, cells + stride());
+        // The log keeps the difference from what the database holds.
+        std::vector<QVariant> before(after);
         bool differs = false;
         for (size_t c = 0; c < database.size(); ++c) {
-            const FieldType type = columns[c].type;
-            if (FieldValue::compare(cells[c], written[c], type) == 0)
-                cells[c] = database[c];
-            differs = differs || FieldValue::compare(cells[c], database[c], type) != 0;
+            differs = differs || FieldValue::compare(after[c], database[c], columns[c].type) != 0;
             before[c] = database[c];
         }
         if (differs)
             appendLog(row, ChangeKind::Modify, UpdateStatus::Unmodified, std::move(before));
         setStatus(info, differs ? UpdateStatus::Modified : UpdateStatus::Unmodified);
     }
+    std::copy(after.begin(), after.end(), rowCells(row));
     changed(row);
 }
 
 void DataStore::undo(const LogEntry& e)
 {
-    aboutToChange(e.row);
     RowInfo& info = rows[size_t(e.row)];
     switch (e.kind) {
     case ChangeKind::Insert:
+        aboutToChange(e.row, nullptr, false);
         info.alive = false;
         setStatus(info, UpdateStatus::Unmodified);
         break;
     case ChangeKind::Modify:
+        aboutToChange(e.row, e.before.data(), info.alive);
         std::copy(e.before.begin(), e.before.end(), rowCells(e.row));
         setStatus(info, e.statusBefore);
         break;
     case ChangeKind::Delete:
+        aboutToChange(e.row, nullptr, true);
         info.alive = true;
         setStatus(info, e.statusBefore);
         break;

@@ -6,6 +6,7 @@
 
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSetTypes.h"
+#include "platform/dataset/RowSequence.h"
 
 #include <QBitArray>
 #include <QVariant>
@@ -28,11 +29,13 @@ struct OrderSpec {
 };
 
 // Row ids sorted by an order; kept in step with every row change while
-// valid, rebuilt on demand when not.
+// valid, rebuilt on demand when not. One that is not read while many rows
+// change (a burst of changes) is dropped and rebuilt once when next read.
 struct SortedRows {
     OrderSpec spec;
-    std::vector<RowId> rows;
+    RowSequence rows;
     bool valid = false;
+    int unread = 0; // rows kept in step since it was last read
 };
 
 struct NamedIndex {
@@ -109,6 +112,14 @@ public:
 
     // Orders and indexes.
     int compareRows(const OrderSpec& spec, RowId a, RowId b) const;
+    // The position of a row in rows sorted by the order (the view of a
+    // cursor, an index); -1 when it is not among them.
+    int positionIn(const RowSequence& sorted, const OrderSpec& spec, RowId row) const;
+    // Where a row goes among rows sorted by the order.
+    int insertionPoint(const RowSequence& sorted, const OrderSpec& spec, RowId row) const;
+    // The positions [first, end) of the sorted rows whose leading key parts
+    // equal the key (count values).
+    std::pair<int, int> runOf(const RowSequence& sorted, const OrderSpec& spec, const QVariant* key, int count) const;
     // Compares the first `count` key parts of a row with key values.
     int compareRowToKey(const OrderSpec& spec, RowId row, const QVariant* key, int count) const;
     std::shared_ptr<SortedRows> sortedRows(const OrderSpec& spec);
@@ -151,6 +162,14 @@ public:
     // end of the natural order, outside the change log.
     void appendBaseRows(std::vector<std::vector<QVariant>>&& rows);
 
+    // While a row changes (between the cursors' rowAboutToChange and
+    // rowChanged): whether its place in the order can move, because it
+    // comes or goes or a key part's value changes.
+    bool changeMoves(const OrderSpec& spec) const;
+    // How many rows kept in step without a read of them make a burst: the
+    // order is dropped and rebuilt once when next read.
+    int burstLimit() const;
+
     // Bulk changes: cursors and indexes rebuild afterwards.
     void reset();
     // Many changes in one go: rows change without the orders and cursors
@@ -162,8 +181,11 @@ public:
 
 private:
     void setStatus(RowInfo& info, UpdateStatus status);
-    void aboutToChange(RowId row);
+    // The row is about to take the values `after` (null: its values stay;
+    // all of them change when `allChange`) and to be alive or not.
+    void aboutToChange(RowId row, const QVariant* after, bool aliveAfter, bool allChange = false);
     void changed(RowId row);
+    void keepInStep(SortedRows& sorted, bool take, RowId row);
     void undo(const LogEntry& entry);
     void appendLog(RowId row, ChangeKind kind, UpdateStatus statusBefore, std::vector<QVariant> before = {});
     // Takes the row's entries out of the log.
@@ -177,6 +199,15 @@ private:
     void renumberOrder();
     void forEachLiveIndex(const std::function<void(SortedRows&)>& fn);
 
+    // The change under way.
+    struct Change {
+        RowId row = -1;
+        bool aliveBefore = false;
+        bool aliveAfter = false;
+        std::vector<char> columns; // which columns change value
+    };
+    Change m_change;
+    std::vector<SortedRows*> m_takenOut; // the orders the changing row was taken out of
     std::vector<LogEntry> m_log;
     int m_droppedEntries = 0; // entries of m_log taken out
     std::vector<std::weak_ptr<SortedRows>> m_adhoc;

@@ -367,8 +367,10 @@ public:
             moveMaster();
         else if (op == 98)
             merge(ds);
-        else
+        else if (pick(2) == 0)
             cancelAll(ds);
+        else
+            burst();
     }
 
     void check(int stepNo)
@@ -591,6 +593,26 @@ private:
         case 2: master.last(); break;
         default: master.locate(QStringLiteral("GRP"), 1 + pick(Groups)); break;
         }
+    }
+
+    // Many changes through one cursor while the other's controls are
+    // disabled: nobody reads the other's view in between.
+    void burst()
+    {
+        b.disableControls();
+        for (int i = 0; i < 300; ++i) {
+            if (a.recordCount() > 0)
+                a.setRecNo(1 + pick(a.recordCount()));
+            const int op = pick(3);
+            if (op == 0)
+                append(a, specA);
+            else if (op == 1)
+                edit(a, specA);
+            else
+                remove(a);
+        }
+        b.enableControls();
+        lastOp = QStringLiteral("burst");
     }
 
     void merge(ClientDataSet& ds)
