@@ -4,8 +4,10 @@
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "foundation/InetUtl.h"
+#include "foundation/MailConfig.h"
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
+#include "foundation/VersionInfo.h"
 #include "foundation/ui/SplashForm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DateText.h"
@@ -30,6 +32,19 @@ void InitMisDmUnit()
     Globals::ShortDateFormat = QStringLiteral("dd-MM-yyyy");
     Globals::DateSeparator = u'-';
     DateText::setShortDateFormat(Globals::ShortDateFormat); // what fields and filters read
+}
+
+// The mail sender's password in the settings is enciphered as the
+// administrator's; a value an earlier installation kept in clear is read as
+// it stands and enciphered at the next save.
+MailConfig::PasswordCipher mailPasswordCipher()
+{
+    return {[](const QString& plain) { return EncipherAdminPasWrd(plain, CodecPassword()); },
+            [](const QString& stored) -> std::optional<QString> {
+                if (!stored.startsWith(QLatin1String("aes128cbc$")))
+                    return std::nullopt;
+                return DecipherStoredAdminPasWrd(stored).password;
+            }};
 }
 
 // Settings that cannot be kept: the user learns where and why, and the
@@ -59,6 +74,8 @@ void InitPrintingUnits()
 void createObjects(const QStringList& arguments)
 {
     CreateDataModules(arguments);
+    // The saved mail choice reaches the current mail server.
+    MailConfig::LoadMailSettings();
     fmJcMain = new TfmJcMain;
     fmJcMain->FormCreate();
 }
@@ -70,9 +87,11 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
     ApplicData::InitApplicData(exePath);
     Globals::InitGlobals(QStringList{exePath} + arguments);
     InitTranslate(QLocale::system());
+    InitVersionInfo();
     // The built-in mail sender's password is enciphered as the administrator's
     // (by the installer, under the shipped codec password).
     InitInetUtl([](const QString& stored) { return DecipherStoredAdminPasWrd(stored).password; });
+    MailConfig::SetPasswordCipher(mailPasswordCipher());
     InitMisDmUnit();
     SetStartupStatusFallback(ActiveFormWithStatusBar);
     tellSettingsProblem();

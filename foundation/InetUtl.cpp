@@ -18,6 +18,7 @@ TMailServer CurMailServer;
 std::array<TMailServer, 7> MailServerPresets;
 QString LastMailError;
 QString UpdateBaseUrl;
+QString UpdatePublicKey;
 
 namespace {
 const QString DefaultMailSection = QStringLiteral("DEFAULT MAIL");
@@ -109,6 +110,7 @@ void InitInetUtl(const MailPasswordDecipher& decipherPassword)
     CurMailServer = MailServerPresets[MailKindDefault];
     LastMailError.clear();
     UpdateBaseUrl = updateBaseUrl(installation);
+    UpdatePublicKey = installation.readString(UpdateSection, QStringLiteral("UpdateKey")).trimmed();
     downloadProgressCounter() = 0;
 }
 
@@ -118,6 +120,7 @@ void FinalizeInetUtl()
     CurMailServer = {};
     LastMailError.clear();
     UpdateBaseUrl.clear();
+    UpdatePublicKey.clear();
 }
 
 bool SetCurrentMailServer(quint8 Kind, const QString& SenderMail, const QString& SenderPasWrd,

@@ -51,6 +51,9 @@ extern QString LastMailError;
 // The folder address of the update files: the update site + "/updates/" +
 // ExeBaseName + "/"; empty while the installation names no update site.
 extern QString UpdateBaseUrl;
+// The public half of the key that signs the update site's file list (DER
+// SubjectPublicKeyInfo in Base64); empty while the installation names none.
+extern QString UpdatePublicKey;
 
 // Turns the stored (enciphered) password of the built-in sender into text;
 // raises AppError when it cannot.
@@ -65,7 +68,8 @@ using MailPasswordDecipher = std::function<QString(const QString& stored)>;
 //    no decipherPassword, leaves it empty and logs the reason (never the
 //    value) to the client error log;
 // 2. CurMailServer := kind 6; LastMailError := empty;
-// 3. UpdateBaseUrl from "UPDATE"/"UpdateSite" of the same file.
+// 3. UpdateBaseUrl from "UPDATE"/"UpdateSite" of the same file, and
+//    UpdatePublicKey from "UPDATE"/"UpdateKey".
 // Running it again starts afresh.
 void InitInetUtl(const MailPasswordDecipher& decipherPassword);
 void FinalizeInetUtl();

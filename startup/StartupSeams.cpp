@@ -1,6 +1,8 @@
 #include "startup/StartupSeams.h"
 
 #include "foundation/Globals.h"
+#include "foundation/OnlineUpdate.h"
+#include "foundation/VersionInfo.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "startup/MisDm.h"
 #include "startup/StartupMessages.h"
@@ -42,7 +44,9 @@ void AdjustActualOrgStructureToDepDiv(TdmMis& dm, bool)
 
 QString CheckOnlineUpdate()
 {
-    return {};
+    QString updateFolder;
+    CheckForUpdates(ApplicationGuid, updateFolder);
+    return updateFolder;
 }
 
 void SyncConfiguration(TdmMis&) {}

@@ -30,8 +30,8 @@ bool RunDbUpdateScript(TdmMis& dm);
 // The organisation chart of the accounts: will derive DepDivOrgChart and
 // the account components. Today: only MoreThanOneBranch, from the branches.
 void AdjustActualOrgStructureToDepDiv(TdmMis& dm, bool NewComp);
-// The online update check: will return the folder of an update to
-// install. Today: none (empty).
+// The online update check (CheckForUpdates) with the application's
+// identifier: the folder of an update to install, or empty.
 QString CheckOnlineUpdate();
 // The configuration kept in the database: will read the company-wide
 // settings from it (a server book) or write them to it (a local book).

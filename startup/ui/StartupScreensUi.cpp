@@ -1,37 +1,12 @@
 #include "startup/ui/StartupScreensUi.h"
 
 #include "foundation/ui/ConnectionDataForm.h"
-#include "foundation/ui/TranslateUi.h"
+#include "foundation/ui/SelectRecordForm.h"
 #include "foundation/ui/UserLoginForm.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DataSource.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QListView>
-#include <QShowEvent>
-#include <QStandardItemModel>
-#include <QVBoxLayout>
-
-namespace {
-// The pick list of the employees, switching its language as every form. Its
-// list is a plain view on a model: the names are data, never translated.
-class SelectEmployeeForm : public QDialog, public FormLanguage {
-public:
-    using QDialog::QDialog;
-
-protected:
-    void showEvent(QShowEvent* event) override
-    {
-        QDialog::showEvent(event);
-        onShow(this, event);
-    }
-    void customEvent(QEvent* event) override
-    {
-        if (!handleEvent(this, event))
-            QDialog::customEvent(event);
-    }
-};
-}
 
 std::optional<UserLoginEntry> StartupScreensUi::userLogin(const QString& caption)
 {
@@ -64,27 +39,11 @@ std::optional<ConnectionData> StartupScreensUi::connectionData(const QString& se
 
 int StartupScreensUi::selectEmployee(ClientDataSet& employees)
 {
-    SelectEmployeeForm form(QApplication::activeWindow());
-    form.setObjectName(QStringLiteral("fmSelectRecord"));
+    TfmSelectRecord form(QApplication::activeWindow());
     form.setWindowTitle(QStringLiteral("Employees"));
-    auto* names = new QStandardItemModel(&form);
-    const Bookmark current = employees.bookmark();
-    for (employees.first(); !employees.eof(); employees.next()) {
-        auto* item = new QStandardItem(employees.fieldByName(QStringLiteral("FullName")).asString());
-        item->setData(employees.fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger(), Qt::UserRole);
-        item->setEditable(false);
-        names->appendRow(item);
-    }
-    employees.gotoBookmark(current);
-    auto* list = new QListView(&form);
-    list->setModel(names);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &form);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &form, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &form, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&form);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    if (form.exec() != QDialog::Accepted || !list->currentIndex().isValid())
+    form.DataSource1->setDataSet(&employees);
+    form.showColumn(QStringLiteral("FullName"), QStringLiteral("NAME"));
+    if (form.exec() != QDialog::Accepted || employees.isEmpty())
         return 0;
-    return list->currentIndex().data(Qt::UserRole).toInt();
+    return employees.fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger();
 }
