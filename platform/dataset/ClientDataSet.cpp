@@ -408,8 +408,7 @@ void ClientDataSet::edit()
     if (d->current < 0)
         ClientDataSetPrivate::fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
     d->fire(beforeEdit);
-    const QVariant* cells = d->store->rowCells(d->current);
-    d->buffer.assign(cells, cells + d->store->stride());
+    d->buffer = d->store->rowValues(d->current);
     d->editRow = d->current;
     d->modified = false;
     d->state = DataSetState::Edit;
@@ -491,7 +490,7 @@ void ClientDataSetPrivate::writeBuffer()
     operating = true;
     try {
         if (state == DataSetState::Insert) {
-            const RowId row = store->insertRow(std::vector<QVariant>(buffer), insertBefore);
+            const RowId row = store->insertRow(buffer, insertBefore);
             const int p = posOf(row);
             setPosition(p >= 0 ? p : pos);
         } else {

@@ -70,12 +70,6 @@ private:
     std::vector<bool> m_narrow;
 };
 
-std::vector<QVariant> originalOf(const DataStore& store, const DataStore::LogEntry& first, int columns)
-{
-    const QVariant* cells = first.kind == DataStore::ChangeKind::Modify ? first.before.data() : store.rowCells(first.row);
-    return std::vector<QVariant>(cells, cells + columns);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -126,6 +120,47 @@ QString ClientDataSetPrivate::fitError(const DataPacket& packet) const
     return {};
 }
 
+namespace {
+
+UpdateStatus statusOf(RowState state)
+{
+    switch (state) {
+    case RowState::Modified: return UpdateStatus::Modified;
+    case RowState::Inserted: return UpdateStatus::Inserted;
+    case RowState::Deleted: return UpdateStatus::Deleted;
+    default: return UpdateStatus::Unmodified;
+    }
+}
+
+DataStore::ChangeKind changeOf(RowState state)
+{
+    switch (state) {
+    case RowState::Inserted: return DataStore::ChangeKind::Insert;
+    case RowState::Deleted: return DataStore::ChangeKind::Delete;
+    default: return DataStore::ChangeKind::Modify;
+    }
+}
+
+// A delta row: its state, and a modified row paired with its original.
+void addDeltaRow(DataStore& s, RowId id, const DataPacket::Row& row, int columns)
+{
+    DataStore::DeltaInfo delta;
+    delta.state = row.state;
+    delta.changed = row.changed;
+    if (row.state == RowState::Modified) {
+        delta.changed.resize(columns); // a packet may leave out the bits of unchanged fields
+        const auto previous = s.deltaRows.find(id - 1);
+        if (previous != s.deltaRows.end() && previous->second.state == RowState::Original) {
+            delta.peer = id - 1;
+            previous->second.peer = id;
+        }
+    }
+    s.deltaRows[id] = delta;
+    s.rows[size_t(id)].status = statusOf(row.state);
+}
+
+} // namespace
+
 std::shared_ptr<DataStore> ClientDataSetPrivate::storeFromPacket(DataPacket&& packet)
 {
     const int columns = int(packet.fields.size());
@@ -136,97 +171,45 @@ std::shared_ptr<DataStore> ClientDataSetPrivate::storeFromPacket(DataPacket&& pa
         if (packet.indexOf(def.name) != i)
             fail(QStringLiteral("the data packet has the field '%1' twice").arg(def.name));
     }
-    auto s = std::make_shared<DataStore>();
-    s->columns.assign(packet.fields.begin(), packet.fields.end());
-    s->packetColumns = columns;
+    std::vector<FieldDef> definitions(packet.fields.begin(), packet.fields.end());
     for (const auto& f : fields) {
-        if (f->m_kind == FieldKind::InternalCalc && s->columnIndex(f->m_name) < 0)
-            s->columns.push_back(defOf(*f));
+        if (f->m_kind == FieldKind::InternalCalc && indexOfName(definitions, f->m_name, [](const FieldDef& d) { return d.name; }) < 0)
+            definitions.push_back(defOf(*f));
     }
+    auto s = std::make_shared<DataStore>(std::move(definitions));
+    s->packetColumns = columns;
     s->logChanges = logChanges;
     s->isDelta = packet.isDelta;
-    const int stride = s->stride();
-    s->cells.reserve(packet.rows.size() * size_t(stride));
+    s->table.reserve(int(packet.rows.size()));
     s->rows.reserve(packet.rows.size());
 
     const PacketValues values(packet.fields);
     std::vector<DataStore::LogEntry> entries; // with changeIndex in seq until sorted
     const DataPacket::Row* pendingOriginal = nullptr;
-    qint64 order = 0;
     for (DataPacket::Row& row : packet.rows) {
         values.convert(row);
         if (row.state == RowState::Original && !packet.isDelta) {
             pendingOriginal = &row;
             continue;
         }
-        const RowId id = s->rowCount();
-        DataStore::RowInfo info;
-        info.version = s->version;
-        info.order = order += 1024;
-        for (QVariant& v : row.values)
-            s->cells.push_back(std::move(v));
-        s->cells.resize(s->cells.size() + size_t(stride - columns));
+        const RowId id = s->appendBaseRow();
+        for (int c = 0; c < columns; ++c)
+            s->setValue(id, c, row.values[size_t(c)]);
         if (packet.isDelta) {
-            DataStore::DeltaInfo delta;
-            delta.state = row.state;
-            delta.changed = row.changed;
-            if (row.state == RowState::Modified)
-                delta.changed.resize(columns); // a packet may leave out the bits of unchanged fields
-            if (row.state == RowState::Modified) {
-                const auto previous = s->deltaRows.find(id - 1);
-                if (previous != s->deltaRows.end() && previous->second.state == RowState::Original) {
-                    delta.peer = id - 1;
-                    previous->second.peer = id;
-                }
-            }
-            s->deltaRows[id] = delta;
-            switch (row.state) {
-            case RowState::Modified:
-                info.status = UpdateStatus::Modified;
-                break;
-            case RowState::Inserted:
-                info.status = UpdateStatus::Inserted;
-                break;
-            case RowState::Deleted:
-                info.status = UpdateStatus::Deleted;
-                break;
-            default:
-                break;
-            }
-            s->rows.push_back(info);
+            addDeltaRow(*s, id, row, columns);
             continue;
         }
-        DataStore::LogEntry entry;
-        entry.seq = row.changeIndex;
-        entry.row = id;
-        switch (row.state) {
-        case RowState::Modified: {
-            if (!pendingOriginal)
-                fail(QStringLiteral("a modified row comes without its original values"));
-            info.status = UpdateStatus::Modified;
-            entry.kind = DataStore::ChangeKind::Modify;
-            entry.before.assign(pendingOriginal->values.begin(), pendingOriginal->values.end());
-            entry.before.resize(size_t(stride));
-            break;
-        }
-        case RowState::Inserted:
-            info.status = UpdateStatus::Inserted;
-            entry.kind = DataStore::ChangeKind::Insert;
-            break;
-        case RowState::Deleted:
-            info.status = UpdateStatus::Deleted;
-            info.alive = false;
-            entry.kind = DataStore::ChangeKind::Delete;
-            break;
-        default:
-            break;
+        if (row.state == RowState::Modified && !pendingOriginal)
+            fail(QStringLiteral("a modified row comes without its original values"));
+        DataStore::RowInfo& info = s->rows[size_t(id)];
+        info.status = statusOf(row.state);
+        info.alive = row.state != RowState::Deleted;
+        if (info.status != UpdateStatus::Unmodified) {
+            const int image = row.state == RowState::Modified ? s->makeImage(pendingOriginal->values) : -1;
+            entries.push_back({row.changeIndex, id, changeOf(row.state), UpdateStatus::Unmodified, image, -1});
+            ++s->changeCount;
         }
         pendingOriginal = nullptr;
-        s->rows.push_back(info);
-        if (info.status != UpdateStatus::Unmodified) {
-            ++s->changeCount;
-            entries.push_back(std::move(entry));
-        }
     }
     if (pendingOriginal)
         fail(QStringLiteral("an original row comes without its modified row"));
@@ -380,7 +363,7 @@ DataPacket ClientDataSet::data() const
     p.fields = d->packetFields();
     p.isDelta = s.isDelta;
     const int columns = s.packetColumns;
-    auto valuesOf = [&](RowId r) { return std::vector<QVariant>(s.rowCells(r), s.rowCells(r) + columns); };
+    auto valuesOf = [&](RowId r) { return s.rowValues(r, columns); };
     SortedRows& natural = *d->store->sortedRows({});
     s.ensureBuilt(natural);
     p.rows.reserve(natural.rows.size());
@@ -403,13 +386,13 @@ DataPacket ClientDataSet::data() const
         }
         const int ci = changeIndex.at(r);
         if (status == UpdateStatus::Modified)
-            p.rows.push_back({originalOf(s, *firsts[size_t(ci)], columns), RowState::Original, ci, {}, -1});
+            p.rows.push_back({s.originalValues(r, columns), RowState::Original, ci, {}, -1});
         p.rows.push_back({valuesOf(r), status == UpdateStatus::Modified ? RowState::Modified : RowState::Inserted, ci, {}, -1});
     }
     for (int i = 0; i < int(firsts.size()); ++i) {
         const RowId r = firsts[size_t(i)]->row;
         if (!s.rows[size_t(r)].alive && s.rows[size_t(r)].status == UpdateStatus::Deleted)
-            p.rows.push_back({originalOf(s, *firsts[size_t(i)], columns), RowState::Deleted, i, {}, -1});
+            p.rows.push_back({s.originalValues(r, columns), RowState::Deleted, i, {}, -1});
     }
     return p;
 }
@@ -429,26 +412,23 @@ DataPacket ClientDataSet::delta() const
     for (const DataStore::LogEntry* first : s.firstEntries()) {
         const RowId r = first->row;
         const DataStore::RowInfo& info = s.rows[size_t(r)];
-        const QVariant* cells = s.rowCells(r);
         if (!d->inApplyPart(info.status))
             continue;
         if (info.alive && info.status == UpdateStatus::Modified) {
-            std::vector<QVariant> original = originalOf(s, *first, columns);
+            std::vector<QVariant> original = s.originalValues(r, columns);
             DataPacket::Row changedRow{std::vector<QVariant>(size_t(columns)), RowState::Modified, index, QBitArray(columns), r};
             for (int c = 0; c < columns; ++c) {
-                const bool differs = original[size_t(c)].isNull() != cells[c].isNull()
-                    || FieldValue::compare(original[size_t(c)], cells[c], s.columns[size_t(c)].type) != 0;
-                if (differs) {
+                if (s.table.compareTo(r, c, original[size_t(c)], false) != 0) {
                     changedRow.changed.setBit(c);
-                    changedRow.values[size_t(c)] = cells[c];
+                    changedRow.values[size_t(c)] = s.value(r, c);
                 }
             }
             p.rows.push_back({std::move(original), RowState::Original, index, {}, r});
             p.rows.push_back(std::move(changedRow));
         } else if (info.alive && info.status == UpdateStatus::Inserted) {
-            p.rows.push_back({std::vector<QVariant>(cells, cells + columns), RowState::Inserted, index, {}, r});
+            p.rows.push_back({s.rowValues(r, columns), RowState::Inserted, index, {}, r});
         } else if (!info.alive && info.status == UpdateStatus::Deleted) {
-            p.rows.push_back({originalOf(s, *first, columns), RowState::Deleted, index, {}, r});
+            p.rows.push_back({s.originalValues(r, columns), RowState::Deleted, index, {}, r});
         } else {
             continue;
         }
@@ -545,15 +525,15 @@ int ClientDataSetPrivate::appendPacket(DataPacket&& packet)
             fail(QStringLiteral("The next rows from the provider carry changes"));
     }
     const RowId first = store->rowCount();
-    std::vector<std::vector<QVariant>> rows;
-    for (DataPacket::Row& row : packet.rows) {
-        row.values.resize(size_t(store->stride()));
-        rows.push_back(std::move(row.values));
+    for (const DataPacket::Row& row : packet.rows) {
+        const RowId id = store->appendBaseRow();
+        for (int c = 0; c < store->packetColumns; ++c)
+            store->setValue(id, c, row.values[size_t(c)]);
     }
-    operating = true;
-    store->appendBaseRows(std::move(rows));
-    operating = false;
     runInternalCalcOnRows(first, store->rowCount());
+    operating = true;
+    store->announceRows(first);
+    operating = false;
     resyncKeepingCurrent();
     return int(packet.rows.size());
 }
@@ -680,11 +660,11 @@ QVariant ClientDataSetPrivate::oldValue(const Field& field)
         if (info.state == RowState::Inserted)
             return {};
         const RowId from = info.state == RowState::Modified ? info.peer : row;
-        return from >= 0 ? store->rowCells(from)[field.m_slot] : QVariant();
+        return from >= 0 ? store->value(from, field.m_slot) : QVariant();
     }
     if (store->rows[size_t(row)].status == UpdateStatus::Inserted)
         return {};
-    return store->originalValues(row)[size_t(field.m_slot)];
+    return store->originalValue(row, field.m_slot);
 }
 
 QVariant ClientDataSetPrivate::newValue(const Field& field)
@@ -697,7 +677,7 @@ QVariant ClientDataSetPrivate::newValue(const Field& field)
     const DataStore::DeltaInfo& info = store->deltaRows.at(row);
     switch (info.state) {
     case RowState::Inserted:
-        return store->rowCells(row)[field.m_slot];
+        return store->value(row, field.m_slot);
     case RowState::Modified:
     case RowState::Original: {
         const RowId changedRow = info.state == RowState::Modified ? row : info.peer;
@@ -706,7 +686,7 @@ QVariant ClientDataSetPrivate::newValue(const Field& field)
         const QBitArray& bits = store->deltaRows.at(changedRow).changed;
         if (field.m_slot >= bits.size() || !bits.testBit(field.m_slot))
             return {};
-        return store->rowCells(changedRow)[field.m_slot];
+        return store->value(changedRow, field.m_slot);
     }
     default:
         return {};
@@ -724,7 +704,7 @@ bool ClientDataSetPrivate::fieldChanged(const Field& field)
             return false;
         const DataStore::DeltaInfo& info = store->deltaRows.at(row);
         if (info.state == RowState::Inserted)
-            return !store->rowCells(row)[field.m_slot].isNull();
+            return !store->table.isNull(row, field.m_slot);
         const RowId changedRow = info.state == RowState::Modified ? row : info.peer;
         if (info.state == RowState::Deleted || changedRow < 0)
             return false;
@@ -851,8 +831,8 @@ void ClientDataSet::refreshRow(RowId row, const QVariantList& values)
     revertRowChanges(row);
     if (!d->store->isAlive(row))
         return;
-    const QVariant* old = d->store->rowCells(row);
-    cells.insert(cells.end(), old + d->store->packetColumns, old + d->store->stride());
+    for (int c = d->store->packetColumns; c < d->store->stride(); ++c)
+        cells.push_back(d->store->value(row, c));
     d->operating = true;
     d->store->writeRow(row, cells.data());
     d->operating = false;
@@ -866,8 +846,8 @@ void ClientDataSet::correctRow(RowId row, const QVariantList& values)
     if (!d->store->isAlive(row))
         ClientDataSetPrivate::fail(QStringLiteral("A deleted record cannot be corrected"));
     std::vector<QVariant> cells = d->convertRowValues(values);
-    const QVariant* old = d->store->rowCells(row);
-    cells.insert(cells.end(), old + d->store->packetColumns, old + d->store->stride());
+    for (int c = d->store->packetColumns; c < d->store->stride(); ++c)
+        cells.push_back(d->store->value(row, c));
     d->operating = true;
     d->store->writeRow(row, cells.data());
     d->operating = false;

@@ -125,7 +125,7 @@ private:
         for (auto it = rows.at(at); at < rows.size(); ++it, ++at) {
             if (prefix) {
                 if (store.compareRowToKey(spec, *it, key.data(), count - 1) != 0
-                    || !FieldValue::startsWith(store.rowCells(*it)[last.column], key.back(), last.caseInsensitive))
+                    || !store.table.startsWith(*it, last.column, key.back(), last.caseInsensitive))
                     break;
             } else if (store.compareRowToKey(spec, *it, key.data(), count) != 0) {
                 break;
@@ -162,7 +162,7 @@ private:
     {
         size_t h = 0;
         for (size_t i = 0; i < m_k.columns.size(); ++i)
-            h = h * 1000003 ^ FieldValue::hash(m_d.store->rowCells(row)[m_k.columns[i]], m_k.fields[i]->dataType(), m_k.caseInsensitive);
+            h = h * 1000003 ^ m_d.store->table.hash(row, m_k.columns[i], m_k.caseInsensitive);
         return h;
     }
 
@@ -170,16 +170,14 @@ private:
     {
         size_t h = 0;
         for (size_t i = 0; i < m_k.values.size(); ++i)
-            h = h * 1000003 ^ FieldValue::hash(m_k.values[i], m_k.fields[i]->dataType(), m_k.caseInsensitive);
+            h = h * 1000003 ^ ColumnTable::hashOf(m_k.values[i], m_k.fields[i]->dataType(), m_k.caseInsensitive);
         return h;
     }
 
     bool sameKey(RowId a, RowId b) const
     {
         for (size_t i = 0; i < m_k.columns.size(); ++i) {
-            const QVariant& x = m_d.store->rowCells(a)[m_k.columns[i]];
-            const QVariant& y = m_d.store->rowCells(b)[m_k.columns[i]];
-            if (FieldValue::compare(x, y, m_k.fields[i]->dataType(), m_k.caseInsensitive) != 0)
+            if (m_d.store->table.compare(m_k.columns[i], a, b, m_k.caseInsensitive) != 0)
                 return false;
         }
         return true;

@@ -190,8 +190,9 @@ public:
     Field& createField(const QString& name, FieldType type, int size, FieldKind kind);
     void bindFields();
     RowId activeKey();
-    const QVariant* cellsOf(RowId key) const;
-    QVariant* mutableCellsOf(RowId key);
+    // The active record's values: a stored row, or the edit buffer.
+    bool hasRecord(RowId key) const { return key == BufferKey ? !buffer.empty() : key >= 0; }
+    QVariant cellOf(RowId key, int column) const;
     QVariant fieldValue(const Field& field);
     void setFieldValue(Field& field, const QVariant& value);
     QVariant valueAt(RowId key, const Field& field);

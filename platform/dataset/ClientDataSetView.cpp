@@ -64,16 +64,11 @@ RowId ClientDataSetPrivate::activeKey()
     return current;
 }
 
-const QVariant* ClientDataSetPrivate::cellsOf(RowId key) const
+QVariant ClientDataSetPrivate::cellOf(RowId key, int column) const
 {
     if (key == BufferKey)
-        return buffer.empty() ? nullptr : buffer.data();
-    return key >= 0 ? store->rowCells(key) : nullptr;
-}
-
-QVariant* ClientDataSetPrivate::mutableCellsOf(RowId key)
-{
-    return const_cast<QVariant*>(cellsOf(key));
+        return buffer.empty() ? QVariant() : buffer[size_t(column)];
+    return key >= 0 ? store->value(key, column) : QVariant();
 }
 
 QVariant ClientDataSetPrivate::fieldValue(const Field& field)
@@ -88,10 +83,8 @@ QVariant ClientDataSetPrivate::valueAt(RowId key, const Field& field)
 {
     if (key == NoRow)
         return {};
-    if (field.m_slot >= 0) {
-        const QVariant* cells = cellsOf(key);
-        return cells ? cells[field.m_slot] : QVariant();
-    }
+    if (field.m_slot >= 0)
+        return cellOf(key, field.m_slot);
     if (field.m_kind == FieldKind::Aggregate)
         return aggregateValue(field);
     return ensureCalc(key).values[size_t(field.m_calcSlot)];
@@ -116,7 +109,11 @@ void ClientDataSetPrivate::setFieldValue(Field& field, const QVariant& value)
     if (field.m_kind == FieldKind::Aggregate)
         fail(QStringLiteral("Field '%1' cannot be modified").arg(field.m_name));
     if (state == DataSetState::InternalCalc && field.m_kind == FieldKind::InternalCalc) {
-        mutableCellsOf(readRow)[field.m_slot] = converted();
+        // The buffer being posted, or a row arriving, not yet in any order.
+        if (readRow == BufferKey)
+            buffer[size_t(field.m_slot)] = converted();
+        else
+            store->setValue(readRow, field.m_slot, converted());
         return;
     }
     if ((state != DataSetState::Edit && state != DataSetState::Insert) || readRow != NoRow)
@@ -234,9 +231,8 @@ int ClientDataSetPrivate::groupParts(const Field& aggregate) const
 ClientDataSetPrivate::GroupKey ClientDataSetPrivate::groupKeyOf(RowId key, int parts)
 {
     GroupKey values;
-    const QVariant* cells = cellsOf(key);
     for (int i = 0; i < parts; ++i)
-        values.push_back(cells[order.parts[size_t(i)].column]);
+        values.push_back(cellOf(key, order.parts[size_t(i)].column));
     return values;
 }
 
@@ -308,7 +304,7 @@ QVariant ClientDataSetPrivate::aggregateValue(const Field& field)
         fail(QStringLiteral("The grouping level %1 of field '%2' is deeper than the fields of the current order")
                  .arg(field.m_groupingLevel).arg(field.m_name));
     const RowId key = activeKey();
-    if (!cellsOf(key))
+    if (!hasRecord(key))
         return {};
     GroupKey group = groupKeyOf(key, parts);
     if (a.groups.empty())

@@ -26,17 +26,38 @@ QString OrderSpec::signature() const
     return s;
 }
 
+namespace {
+std::vector<FieldType> typesOf(const std::vector<FieldDef>& columns)
+{
+    std::vector<FieldType> types;
+    for (const FieldDef& def : columns)
+        types.push_back(def.type);
+    return types;
+}
+}
+
+DataStore::DataStore(std::vector<FieldDef> definitions)
+    : columns(std::move(definitions)), table(typesOf(columns)), m_images(typesOf(columns))
+{
+}
+
 int DataStore::columnIndex(const QString& name) const
 {
     return indexOfName(columns, name, [](const FieldDef& def) { return def.name; });
 }
 
+std::vector<QVariant> DataStore::rowValues(RowId row, int count) const
+{
+    std::vector<QVariant> values(size_t(count < 0 ? stride() : count));
+    for (size_t c = 0; c < values.size(); ++c)
+        values[c] = table.value(row, int(c));
+    return values;
+}
+
 int DataStore::compareRows(const OrderSpec& spec, RowId a, RowId b) const
 {
-    const QVariant* ca = rowCells(a);
-    const QVariant* cb = rowCells(b);
     for (const KeyPart& p : spec.parts) {
-        int c = FieldValue::compare(ca[p.column], cb[p.column], p.type, p.caseInsensitive);
+        const int c = table.compare(p.column, a, b, p.caseInsensitive);
         if (c != 0)
             return p.descending ? -c : c;
     }
@@ -48,10 +69,9 @@ int DataStore::compareRows(const OrderSpec& spec, RowId a, RowId b) const
 
 int DataStore::compareRowToKey(const OrderSpec& spec, RowId row, const QVariant* key, int count) const
 {
-    const QVariant* c = rowCells(row);
     for (int i = 0; i < count; ++i) {
         const KeyPart& p = spec.parts[size_t(i)];
-        const int r = FieldValue::compare(c[p.column], key[i], p.type, p.caseInsensitive);
+        const int r = table.compareTo(row, p.column, key[i], p.caseInsensitive);
         if (r != 0)
             return p.descending ? -r : r;
     }
@@ -189,26 +209,42 @@ void DataStore::forEachLiveIndex(const std::function<void(SortedRows&)>& fn)
     }
 }
 
-void DataStore::aboutToChange(RowId row, const QVariant* after, bool aliveAfter, bool allChange)
+void DataStore::startChange(RowId row, bool aliveAfter)
 {
     m_change.row = row;
     m_change.aliveBefore = rows[size_t(row)].alive;
     m_change.aliveAfter = aliveAfter;
-    m_change.columns.assign(size_t(stride()), allChange ? 1 : 0);
-    if (after && !allChange) {
-        const QVariant* before = rowCells(row);
-        for (int c = 0; c < stride(); ++c)
-            m_change.columns[size_t(c)] = FieldValue::compare(before[c], after[c], columns[size_t(c)].type) != 0;
-    }
+    m_change.columns.assign(size_t(stride()), 0);
+}
+
+void DataStore::announceChange()
+{
     m_takenOut.clear();
     if (m_bulk || !m_change.aliveBefore)
         return;
+    const RowId row = m_change.row;
     forEachLiveIndex([&](SortedRows& s) {
         if (changeMoves(s.spec))
             keepInStep(s, true, row);
     });
     for (StoreCursor* c : cursors)
         c->rowAboutToChange(row);
+}
+
+void DataStore::aboutToChange(RowId row, bool aliveAfter, const QVariant* after)
+{
+    startChange(row, aliveAfter);
+    for (int c = 0; after && c < stride(); ++c)
+        m_change.columns[size_t(c)] = table.compareTo(row, c, after[c], false) != 0;
+    announceChange();
+}
+
+void DataStore::aboutToTakeImage(RowId row, int image)
+{
+    startChange(row, rows[size_t(row)].alive);
+    for (int c = 0; c < stride(); ++c)
+        m_change.columns[size_t(c)] = !table.sameValue(row, c, m_images, image);
+    announceChange();
 }
 
 void DataStore::changed(RowId row)
@@ -263,17 +299,29 @@ void DataStore::renumberOrder()
     m_lastOrder = order;
 }
 
-RowId DataStore::insertRow(std::vector<QVariant>&& values, RowId before)
+void DataStore::writeValues(RowId row, const QVariant* values)
 {
-    const RowId id = rowCount();
+    for (int c = 0; c < stride(); ++c)
+        table.setValue(row, c, values[c]);
+}
+
+RowId DataStore::insertRow(const std::vector<QVariant>& values, RowId before)
+{
+    const RowId id = table.appendRow();
     RowInfo info;
     if (before >= 0 && isAlive(before)) {
         info.order = orderBefore(before);
     } else {
         info.order = m_lastOrder += OrderStep;
     }
-    cells.insert(cells.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
     rows.push_back(info);
+    try {
+        writeValues(id, values.data());
+    } catch (...) {
+        rows.pop_back(); // a value the table cannot hold: the row never was
+        table.popRow();
+        throw;
+    }
     if (logChanges) {
         appendLog(id, ChangeKind::Insert, UpdateStatus::Unmodified);
         setStatus(rows.back(), UpdateStatus::Inserted);
@@ -282,40 +330,43 @@ RowId DataStore::insertRow(std::vector<QVariant>&& values, RowId before)
     return id;
 }
 
-void DataStore::appendBaseRows(std::vector<std::vector<QVariant>>&& values)
+RowId DataStore::appendBaseRow()
 {
-    const bool batch = worthBatch(int(values.size()));
-    for (std::vector<QVariant>& row : values) {
-        RowInfo info;
-        info.order = m_lastOrder += OrderStep;
-        cells.insert(cells.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
-        rows.push_back(info);
-        if (batch)
-            rows.back().version = version = freshVersion();
-        else
-            changed(rowCount() - 1);
-    }
-    if (batch)
+    RowInfo info;
+    info.order = m_lastOrder += OrderStep;
+    info.version = version;
+    rows.push_back(info);
+    return table.appendRow();
+}
+
+void DataStore::announceRows(RowId first)
+{
+    if (worthBatch(rowCount() - first)) {
+        for (RowId r = first; r < rowCount(); ++r)
+            rows[size_t(r)].version = version = freshVersion();
         reset();
+        return;
+    }
+    for (RowId r = first; r < rowCount(); ++r)
+        changed(r);
 }
 
 void DataStore::modifyRow(RowId row, const QVariant* values)
 {
-    aboutToChange(row, values, true);
-    QVariant* c = rowCells(row);
+    aboutToChange(row, true, values);
     RowInfo& info = rows[size_t(row)];
     if (logChanges) {
-        appendLog(row, ChangeKind::Modify, info.status, std::vector<QVariant>(c, c + stride()));
+        appendLog(row, ChangeKind::Modify, info.status, imageOfRow(row));
         if (info.status == UpdateStatus::Unmodified)
             setStatus(info, UpdateStatus::Modified);
     }
-    std::copy(values, values + stride(), c);
+    writeValues(row, values);
     changed(row);
 }
 
 void DataStore::deleteRow(RowId row)
 {
-    aboutToChange(row, nullptr, false);
+    aboutToChange(row, false);
     RowInfo& info = rows[size_t(row)];
     if (logChanges) {
         appendLog(row, ChangeKind::Delete, info.status);
@@ -329,27 +380,26 @@ void DataStore::deleteRow(RowId row)
 
 void DataStore::writeRow(RowId row, const QVariant* values)
 {
-    aboutToChange(row, values, rows[size_t(row)].alive);
-    std::copy(values, values + stride(), rowCells(row));
+    aboutToChange(row, rows[size_t(row)].alive, values);
+    writeValues(row, values);
     changed(row);
 }
 
 void DataStore::rebaseRow(RowId row, const std::vector<QVariant>& written, const std::vector<QVariant>& database)
 {
     const bool alive = rows[size_t(row)].alive;
-    const QVariant* cells = rowCells(row);
-    std::vector<QVariant> after(cells, cells + stride());
+    std::vector<QVariant> after = rowValues(row);
     if (database.empty() && !alive) {
         std::fill(after.begin(), after.end(), QVariant());
     } else if (!alive) {
         std::copy(database.begin(), database.end(), after.begin());
     } else {
         for (size_t c = 0; c < database.size(); ++c) {
-            if (FieldValue::compare(after[c], written[c], columns[c].type) == 0)
+            if (table.compareTo(row, int(c), written[c], false) == 0)
                 after[c] = database[c];
         }
     }
-    aboutToChange(row, after.data(), alive);
+    aboutToChange(row, alive, after.data());
     dropRowLog(row);
     RowInfo& info = rows[size_t(row)];
     if (database.empty()) {
@@ -368,10 +418,10 @@ void DataStore::rebaseRow(RowId row, const std::vector<QVariant>& written, const
             before[c] = database[c];
         }
         if (differs)
-            appendLog(row, ChangeKind::Modify, UpdateStatus::Unmodified, std::move(before));
+            appendLog(row, ChangeKind::Modify, UpdateStatus::Unmodified, makeImage(before));
         setStatus(info, differs ? UpdateStatus::Modified : UpdateStatus::Unmodified);
     }
-    std::copy(after.begin(), after.end(), rowCells(row));
+    writeValues(row, after.data());
     changed(row);
 }
 
@@ -380,17 +430,17 @@ void DataStore::undo(const LogEntry& e)
     RowInfo& info = rows[size_t(e.row)];
     switch (e.kind) {
     case ChangeKind::Insert:
-        aboutToChange(e.row, nullptr, false);
+        aboutToChange(e.row, false);
         info.alive = false;
         setStatus(info, UpdateStatus::Unmodified);
         break;
     case ChangeKind::Modify:
-        aboutToChange(e.row, e.before.data(), info.alive);
-        std::copy(e.before.begin(), e.before.end(), rowCells(e.row));
+        aboutToTakeImage(e.row, e.image);
+        table.copyRow(e.row, m_images, e.image);
         setStatus(info, e.statusBefore);
         break;
     case ChangeKind::Delete:
-        aboutToChange(e.row, nullptr, true);
+        aboutToChange(e.row, true);
         info.alive = true;
         setStatus(info, e.statusBefore);
         break;
@@ -398,14 +448,46 @@ void DataStore::undo(const LogEntry& e)
     changed(e.row);
 }
 
-void DataStore::appendLog(RowId row, ChangeKind kind, UpdateStatus statusBefore, std::vector<QVariant> before)
+void DataStore::appendLog(RowId row, ChangeKind kind, UpdateStatus statusBefore, int image)
 {
     RowInfo& info = rows[size_t(row)];
     const int at = int(m_log.size());
-    m_log.push_back({nextSeq++, row, kind, statusBefore, std::move(before), info.lastLog});
+    m_log.push_back({nextSeq++, row, kind, statusBefore, image, info.lastLog});
     info.lastLog = at;
     if (info.firstLog < 0)
         info.firstLog = at;
+}
+
+int DataStore::imageOfRow(RowId row)
+{
+    int image = 0;
+    if (m_freeImages.empty()) {
+        image = m_images.appendRow();
+    } else {
+        image = m_freeImages.back();
+        m_freeImages.pop_back();
+    }
+    m_images.copyRow(image, table, row);
+    return image;
+}
+
+int DataStore::makeImage(const std::vector<QVariant>& values)
+{
+    const int image = m_freeImages.empty() ? m_images.appendRow() : m_freeImages.back();
+    if (!m_freeImages.empty())
+        m_freeImages.pop_back();
+    for (int c = 0; c < stride(); ++c)
+        m_images.setValue(image, c, size_t(c) < values.size() ? values[size_t(c)] : QVariant());
+    return image;
+}
+
+void DataStore::freeImage(int image)
+{
+    if (image < 0)
+        return;
+    for (int c = 0; c < stride(); ++c)
+        m_images.setNull(image, c);
+    m_freeImages.push_back(image);
 }
 
 void DataStore::dropRowLog(RowId row)
@@ -414,6 +496,7 @@ void DataStore::dropRowLog(RowId row)
     for (int at = info.lastLog; at >= 0;) {
         LogEntry& e = m_log[size_t(at)];
         at = e.previous;
+        freeImage(e.image);
         e = LogEntry();
         ++m_droppedEntries;
     }
@@ -437,6 +520,7 @@ void DataStore::popLog()
     info.lastLog = e.previous;
     if (e.previous < 0)
         info.firstLog = -1;
+    freeImage(e.image);
     m_log.pop_back();
     trimLog();
 }
@@ -475,8 +559,8 @@ void DataStore::setLog(std::vector<LogEntry>&& entries)
     m_droppedEntries = 0;
     for (RowInfo& info : rows)
         info.firstLog = info.lastLog = -1;
-    for (LogEntry& e : entries)
-        appendLog(e.row, e.kind, e.statusBefore, std::move(e.before));
+    for (const LogEntry& e : entries)
+        appendLog(e.row, e.kind, e.statusBefore, e.image);
 }
 
 const DataStore::LogEntry* DataStore::lastEntry() const
@@ -504,6 +588,7 @@ void DataStore::revertRow(RowId row)
         info.lastLog = m_log[size_t(at)].previous;
         if (info.lastLog < 0)
             info.firstLog = -1;
+        freeImage(m_log[size_t(at)].image);
         m_log[size_t(at)] = LogEntry();
         ++m_droppedEntries;
     }
@@ -517,7 +602,7 @@ void DataStore::mergeRow(RowId row)
     RowInfo& info = rows[size_t(row)];
     setStatus(info, UpdateStatus::Unmodified);
     if (!info.alive)
-        std::fill(rowCells(row), rowCells(row) + stride(), QVariant());
+        clearRow(row);
     info.version = version = freshVersion();
 }
 
@@ -530,11 +615,13 @@ void DataStore::mergeAll()
             continue;
         setStatus(info, UpdateStatus::Unmodified);
         if (!info.alive)
-            std::fill(rowCells(r), rowCells(r) + stride(), QVariant());
+            clearRow(r);
         info.version = freshVersion();
     }
     m_log.clear();
     m_droppedEntries = 0;
+    m_images.clear();
+    m_freeImages.clear();
     version = freshVersion();
 }
 
@@ -556,8 +643,10 @@ void DataStore::undoFrom(int seq)
 
 void DataStore::removeAll()
 {
-    cells.clear();
+    table.clear();
     rows.clear();
+    m_images.clear();
+    m_freeImages.clear();
     m_log.clear();
     m_droppedEntries = 0;
     deltaRows.clear();
@@ -566,7 +655,13 @@ void DataStore::removeAll()
     reset();
 }
 
-std::vector<QVariant> DataStore::originalValues(RowId row) const
+void DataStore::clearRow(RowId row)
+{
+    for (int c = 0; c < stride(); ++c)
+        table.setNull(row, c);
+}
+
+QVariant DataStore::originalValue(RowId row, int column) const
 {
     const int first = rows[size_t(row)].firstLog;
     if (first >= 0) {
@@ -574,9 +669,20 @@ std::vector<QVariant> DataStore::originalValues(RowId row) const
         if (e.kind == ChangeKind::Insert)
             return {};
         if (e.kind == ChangeKind::Modify)
-            return e.before;
+            return m_images.value(e.image, column);
     }
-    return std::vector<QVariant>(rowCells(row), rowCells(row) + stride());
+    return table.value(row, column);
+}
+
+std::vector<QVariant> DataStore::originalValues(RowId row, int count) const
+{
+    const int first = rows[size_t(row)].firstLog;
+    if (first >= 0 && m_log[size_t(first)].kind == ChangeKind::Insert)
+        return {};
+    std::vector<QVariant> values(static_cast<size_t>(count));
+    for (int c = 0; c < count; ++c)
+        values[size_t(c)] = originalValue(row, c);
+    return values;
 }
 
 bool DataStore::worthBatch(int changes) const

@@ -4,6 +4,7 @@
 // cells, each row's change state, the change log, the named indexes, and the
 // cursors that watch the rows. Internal to platform/dataset.
 
+#include "platform/dataset/ColumnTable.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/RowSequence.h"
@@ -60,7 +61,7 @@ public:
 class DataStore {
 public:
     struct RowInfo {
-        qint64 order = 0; // natural order
+        qint64 order = 0;    // natural order
         quint64 version = 0; // the store's version when the row last changed
         int firstLog = -1;   // the row's first and last entries in the change log
         int lastLog = -1;
@@ -73,8 +74,8 @@ public:
         RowId row = -1; // -1: taken out of the log
         ChangeKind kind = ChangeKind::Modify;
         UpdateStatus statusBefore = UpdateStatus::Unmodified;
-        std::vector<QVariant> before; // Modify: the row's cells before the change
-        int previous = -1;            // the row's entry before this one
+        int image = -1;    // Modify: the row's values before the change, among the images
+        int previous = -1; // the row's entry before this one
     };
     // Rows loaded from a delta keep their delta shape.
     struct DeltaInfo {
@@ -87,13 +88,15 @@ public:
     // against a version is never taken for another store's.
     static quint64 freshVersion();
 
-    std::vector<FieldDef> columns;
+    explicit DataStore(std::vector<FieldDef> columns);
+
+    const std::vector<FieldDef> columns;
+    ColumnTable table; // the rows' values, a row of it for each row here
     // Changes with every change of a row or of the store's structure;
     // values cached against it (calculated fields, lookups) stay valid
     // while it stands.
     quint64 version = freshVersion();
     int packetColumns = 0; // leading columns carried in packets; the rest are internally calculated
-    std::vector<QVariant> cells;
     std::vector<RowInfo> rows;
     int nextSeq = 1;
     int changeCount = 0;
@@ -105,10 +108,11 @@ public:
 
     int stride() const { return int(columns.size()); }
     int rowCount() const { return int(rows.size()); }
-    const QVariant* rowCells(RowId row) const { return cells.data() + size_t(row) * size_t(stride()); }
-    QVariant* rowCells(RowId row) { return cells.data() + size_t(row) * size_t(stride()); }
     bool isAlive(RowId row) const { return row >= 0 && row < rowCount() && rows[size_t(row)].alive; }
     int columnIndex(const QString& name) const;
+    QVariant value(RowId row, int column) const { return table.value(row, column); }
+    // The row's values of the first `count` columns (-1: all).
+    std::vector<QVariant> rowValues(RowId row, int count = -1) const;
 
     // Orders and indexes.
     int compareRows(const OrderSpec& spec, RowId a, RowId b) const;
@@ -125,14 +129,14 @@ public:
     std::shared_ptr<SortedRows> sortedRows(const OrderSpec& spec);
     void ensureBuilt(SortedRows& sorted) const;
     NamedIndex* findIndex(const QString& name);
-    // A row other than `self` whose key in a unique index equals the cells'.
-    const NamedIndex* findKeyViolation(const QVariant* cells, RowId self);
+    // A row other than `self` whose key in a unique index equals the values'.
+    const NamedIndex* findKeyViolation(const QVariant* values, RowId self);
 
     // Row changes through the change log (or around it when logging is off).
-    RowId insertRow(std::vector<QVariant>&& values, RowId before);
+    RowId insertRow(const std::vector<QVariant>& values, RowId before);
     void modifyRow(RowId row, const QVariant* values);
     void deleteRow(RowId row);
-    // Rewrites a row's cells without logging (corrections, refreshes).
+    // Rewrites a row's values without logging (corrections, refreshes).
     void writeRow(RowId row, const QVariant* values);
     // The database now holds `database` for the row (packet columns; empty:
     // no such row), written from the row's values `written`: the row takes
@@ -145,11 +149,15 @@ public:
     void mergeAll();
     void undoFrom(int seq);
     void removeAll();
-    // The values of a row before its logged changes (empty when it was inserted).
-    std::vector<QVariant> originalValues(RowId row) const;
+    // A row's value, or its values of the first `count` columns, before its
+    // logged changes (null, or none, when it was inserted).
+    QVariant originalValue(RowId row, int column) const;
+    std::vector<QVariant> originalValues(RowId row, int count) const;
 
     // The change log, oldest first: entries taken out of it are skipped.
     const std::vector<LogEntry>& logEntries() const { return m_log; }
+    // An image of values for an entry of setLog().
+    int makeImage(const std::vector<QVariant>& values);
     // Replaces the log (a loaded packet's), ordered by seq, renumbered from nextSeq.
     void setLog(std::vector<LogEntry>&& entries);
     // The newest entry; null when the log is empty.
@@ -159,8 +167,14 @@ public:
     std::vector<const LogEntry*> firstEntries() const;
 
     // Rows read from the provider after the first ones: base data at the
-    // end of the natural order, outside the change log.
-    void appendBaseRows(std::vector<std::vector<QVariant>>&& rows);
+    // end of the natural order, outside the change log. A row made by
+    // appendBaseRow() is filled in place (table), then announceRows() from
+    // the first one made puts them in the orders and tells the cursors.
+    RowId appendBaseRow();
+    void announceRows(RowId first);
+    // A value written in place, outside the change log and the orders: for
+    // rows not yet announced.
+    void setValue(RowId row, int column, const QVariant& value) { table.setValue(row, column, value); }
 
     // While a row changes (between the cursors' rowAboutToChange and
     // rowChanged): whether its place in the order can move, because it
@@ -181,13 +195,19 @@ public:
 
 private:
     void setStatus(RowInfo& info, UpdateStatus status);
-    // The row is about to take the values `after` (null: its values stay;
-    // all of them change when `allChange`) and to be alive or not.
-    void aboutToChange(RowId row, const QVariant* after, bool aliveAfter, bool allChange = false);
+    // The row is about to be alive or not, and to take the values given
+    // (none: its values stay): which columns change is noted for the
+    // orders and cursors, then they hear of it.
+    void aboutToChange(RowId row, bool aliveAfter, const QVariant* after = nullptr);
+    void aboutToTakeImage(RowId row, int image);
+    void startChange(RowId row, bool aliveAfter);
+    void announceChange();
     void changed(RowId row);
     void keepInStep(SortedRows& sorted, bool take, RowId row);
     void undo(const LogEntry& entry);
-    void appendLog(RowId row, ChangeKind kind, UpdateStatus statusBefore, std::vector<QVariant> before = {});
+    void appendLog(RowId row, ChangeKind kind, UpdateStatus statusBefore, int image = -1);
+    int imageOfRow(RowId row);
+    void freeImage(int image);
     // Takes the row's entries out of the log.
     void dropRowLog(RowId row);
     // Takes the newest entry out of the log.
@@ -198,6 +218,8 @@ private:
     qint64 orderBefore(RowId row);
     void renumberOrder();
     void forEachLiveIndex(const std::function<void(SortedRows&)>& fn);
+    void writeValues(RowId row, const QVariant* values);
+    void clearRow(RowId row);
 
     // The change under way.
     struct Change {
@@ -210,6 +232,8 @@ private:
     std::vector<SortedRows*> m_takenOut; // the orders the changing row was taken out of
     std::vector<LogEntry> m_log;
     int m_droppedEntries = 0; // entries of m_log taken out
+    ColumnTable m_images;     // rows' values before logged changes
+    std::vector<int> m_freeImages;
     std::vector<std::weak_ptr<SortedRows>> m_adhoc;
     std::shared_ptr<SortedRows> m_natural;
     qint64 m_lastOrder = 0;

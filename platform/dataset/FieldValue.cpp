@@ -6,10 +6,10 @@
 #include "platform/core/WallClock.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace FieldValue {
@@ -291,8 +291,14 @@ QVariant convert(const QVariant& value, FieldType type, int size, int scale, con
         return toDate(value, fieldName);
     case FieldType::Time:
         return QVariant::fromValue(toTimeOfDay(value, fieldName));
-    case FieldType::DateTime:
-        return QVariant::fromValue(toTimestamp(value, fieldName));
+    case FieldType::DateTime: {
+        const Timestamp t = toTimestamp(value, fieldName);
+        // Beyond what a count of ten-thousandths of a second holds.
+        constexpr qint64 maxDays = INT64_MAX / TimeOfDay::TicksPerDay - 1;
+        if (t.isValid() && std::abs(t.date().toJulianDay()) > maxDays)
+            outOfRange(value, fieldName);
+        return QVariant::fromValue(t);
+    }
     case FieldType::Blob:
         return toBytes(value);
     case FieldType::Unknown:
@@ -686,30 +692,6 @@ int compare(const QVariant& a, const QVariant& b, FieldType type, bool caseInsen
 bool isText(FieldType type)
 {
     return type == FieldType::String || type == FieldType::Memo;
-}
-
-size_t hash(const QVariant& value, FieldType type, bool caseInsensitive)
-{
-    if (!value.isValid())
-        return 0x9e3779b97f4a7c15ULL;
-    const int id = typeId(value);
-    if (id == QMetaType::QString)
-        return caseInsensitive && isText(type) ? qHash(ref<QString>(value).toCaseFolded()) : qHash(ref<QString>(value));
-    if (id == QMetaType::Double) {
-        const double d = ref<double>(value);
-        return qHash(d == 0 ? 0.0 : d); // -0 equals 0
-    }
-    if (id == QMetaType::QByteArray)
-        return qHash(ref<QByteArray>(value));
-    if (id == qMetaTypeId<Money>())
-        return qHash(ref<Money>(value).raw());
-    if (id == qMetaTypeId<TimeOfDay>())
-        return qHash(ref<TimeOfDay>(value).ticks());
-    if (id == qMetaTypeId<Timestamp>())
-        return qHash(ref<Timestamp>(value).ticks());
-    if (id == QMetaType::QDate)
-        return qHash(ref<QDate>(value).toJulianDay());
-    return qHash(value.toLongLong()); // integers and Booleans
 }
 
 bool startsWith(const QVariant& value, const QVariant& prefix, bool caseInsensitive)

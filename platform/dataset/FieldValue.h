@@ -39,8 +39,6 @@ QByteArray toBytes(const QVariant& value);
 
 // Order of two stored values of a field of the type; null comes first.
 int compare(const QVariant& a, const QVariant& b, FieldType type, bool caseInsensitive = false);
-// A hash of a stored value: values that compare equal hash alike.
-size_t hash(const QVariant& value, FieldType type, bool caseInsensitive = false);
 bool isText(FieldType type);
 // Whether text starts with the prefix (partial-key search).
 bool startsWith(const QVariant& value, const QVariant& prefix, bool caseInsensitive);
