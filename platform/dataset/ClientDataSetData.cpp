@@ -7,6 +7,7 @@
 #include "platform/dataset/ClientDataSetPrivate.h"
 #include "platform/dataset/DataProvider.h"
 #include "platform/dataset/FieldValue.h"
+#include "platform/dataset/PacketTable.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -142,12 +143,12 @@ DataStore::ChangeKind changeOf(RowState state)
 }
 
 // A delta row: its state, and a modified row paired with its original.
-void addDeltaRow(DataStore& s, RowId id, const DataPacket::Row& row, int columns)
+void addDeltaRow(DataStore& s, RowId id, RowState state, const QBitArray& changed, int columns)
 {
     DataStore::DeltaInfo delta;
-    delta.state = row.state;
-    delta.changed = row.changed;
-    if (row.state == RowState::Modified) {
+    delta.state = state;
+    delta.changed = changed;
+    if (state == RowState::Modified) {
         delta.changed.resize(columns); // a packet may leave out the bits of unchanged fields
         const auto previous = s.deltaRows.find(id - 1);
         if (previous != s.deltaRows.end() && previous->second.state == RowState::Original) {
@@ -156,7 +157,84 @@ void addDeltaRow(DataStore& s, RowId id, const DataPacket::Row& row, int columns
         }
     }
     s.deltaRows[id] = delta;
-    s.rows[size_t(id)].status = statusOf(row.state);
+    s.rows[size_t(id)].status = statusOf(state);
+}
+
+// Brings the values of a packet in row form to its fields' types.
+DataPacket& withFieldTypes(DataPacket& packet)
+{
+    if (!packet.table) {
+        const PacketValues values(packet.fields);
+        for (DataPacket::Row& row : packet.rows)
+            values.convert(row);
+    }
+    return packet;
+}
+
+// The rows of a packet in either form, as a store takes them.
+class PacketReader : public PacketRows {
+public:
+    explicit PacketReader(DataPacket& packet) : PacketRows(withFieldTypes(packet)), m_packet(packet) {}
+
+    // A new base row of the store with the packet row's values.
+    RowId append(DataStore& s, int r) const
+    {
+        if (m_packet.table) {
+            const RowId id = s.appendBaseRow();
+            s.table.copyRow(id, m_packet.table->values, r);
+            return id;
+        }
+        const RowId id = s.appendBaseRow();
+        const std::vector<QVariant>& values = m_packet.rows[size_t(r)].values;
+        for (int c = 0; c < int(values.size()); ++c)
+            s.setValue(id, c, values[size_t(c)]);
+        return id;
+    }
+    int image(DataStore& s, int r) const
+    {
+        return m_packet.table ? s.makeImage(m_packet.table->values, r) : s.makeImage(m_packet.rows[size_t(r)].values);
+    }
+    // Base rows alone, in a table no one else holds: the store takes it whole.
+    bool canAdopt() const
+    {
+        return m_packet.table && !m_packet.isDelta && m_packet.table.use_count() == 1 && m_packet.table->allUnmodified();
+    }
+
+private:
+    DataPacket& m_packet;
+};
+
+// The store's rows and change log from the packet's rows.
+void fillStore(DataStore& s, const PacketReader& reader)
+{
+    std::vector<DataStore::LogEntry> entries; // with changeIndex in seq until sorted
+    int pendingOriginal = -1;
+    for (int r = 0; r < reader.count(); ++r) {
+        const RowState state = reader.state(r);
+        if (state == RowState::Original && !s.isDelta) {
+            pendingOriginal = r;
+            continue;
+        }
+        const RowId id = reader.append(s, r);
+        if (s.isDelta) {
+            addDeltaRow(s, id, state, reader.changed(r), s.packetColumns);
+            continue;
+        }
+        if (state == RowState::Modified && pendingOriginal < 0)
+            ClientDataSetPrivate::fail(QStringLiteral("a modified row comes without its original values"));
+        DataStore::RowInfo& info = s.rows[size_t(id)];
+        info.status = statusOf(state);
+        info.alive = state != RowState::Deleted;
+        if (info.status != UpdateStatus::Unmodified) {
+            const int image = state == RowState::Modified ? reader.image(s, pendingOriginal) : -1;
+            entries.push_back({reader.changeIndex(r), id, changeOf(state), UpdateStatus::Unmodified, image, -1});
+            ++s.changeCount;
+        }
+        pendingOriginal = -1;
+    }
+    if (pendingOriginal >= 0)
+        ClientDataSetPrivate::fail(QStringLiteral("an original row comes without its modified row"));
+    s.setLog(std::move(entries));
 }
 
 } // namespace
@@ -180,40 +258,14 @@ std::shared_ptr<DataStore> ClientDataSetPrivate::storeFromPacket(DataPacket&& pa
     s->packetColumns = columns;
     s->logChanges = logChanges;
     s->isDelta = packet.isDelta;
-    s->table.reserve(int(packet.rows.size()));
-    s->rows.reserve(packet.rows.size());
-
-    const PacketValues values(packet.fields);
-    std::vector<DataStore::LogEntry> entries; // with changeIndex in seq until sorted
-    const DataPacket::Row* pendingOriginal = nullptr;
-    for (DataPacket::Row& row : packet.rows) {
-        values.convert(row);
-        if (row.state == RowState::Original && !packet.isDelta) {
-            pendingOriginal = &row;
-            continue;
-        }
-        const RowId id = s->appendBaseRow();
-        for (int c = 0; c < columns; ++c)
-            s->setValue(id, c, row.values[size_t(c)]);
-        if (packet.isDelta) {
-            addDeltaRow(*s, id, row, columns);
-            continue;
-        }
-        if (row.state == RowState::Modified && !pendingOriginal)
-            fail(QStringLiteral("a modified row comes without its original values"));
-        DataStore::RowInfo& info = s->rows[size_t(id)];
-        info.status = statusOf(row.state);
-        info.alive = row.state != RowState::Deleted;
-        if (info.status != UpdateStatus::Unmodified) {
-            const int image = row.state == RowState::Modified ? s->makeImage(pendingOriginal->values) : -1;
-            entries.push_back({row.changeIndex, id, changeOf(row.state), UpdateStatus::Unmodified, image, -1});
-            ++s->changeCount;
-        }
-        pendingOriginal = nullptr;
+    const PacketReader reader(packet);
+    if (reader.canAdopt()) {
+        s->adoptRows(std::move(packet.table->values));
+    } else {
+        s->table.reserve(reader.count());
+        s->rows.reserve(size_t(reader.count()));
+        fillStore(*s, reader);
     }
-    if (pendingOriginal)
-        fail(QStringLiteral("an original row comes without its modified row"));
-    s->setLog(std::move(entries));
     for (const NamedIndex& def : indexDefs)
         addIndexTo(*s, def);
     return s;
@@ -354,23 +406,34 @@ void ClientDataSet::createDataSet()
     d->openWithStore();
 }
 
-DataPacket ClientDataSet::data() const
+// The whole data in column form: the rows in their natural order with
+// their change state (a modified row after its original values), then the
+// deleted rows.
+DataPacket ClientDataSetPrivate::packetOfStore() const
 {
-    if (!d->store)
-        ClientDataSetPrivate::fail(QStringLiteral("Missing data provider or data packet"));
-    const DataStore& s = *d->store;
+    if (!store)
+        fail(QStringLiteral("Missing data provider or data packet"));
+    const DataStore& s = *store;
     DataPacket p;
-    p.fields = d->packetFields();
+    p.fields = packetFields();
     p.isDelta = s.isDelta;
-    const int columns = s.packetColumns;
-    auto valuesOf = [&](RowId r) { return s.rowValues(r, columns); };
-    SortedRows& natural = *d->store->sortedRows({});
+    p.table = std::make_shared<PacketTable>(fieldTypes(p.fields));
+    PacketTable& t = *p.table;
+    t.values.reserve(s.rowCount());
+    const auto add = [&](RowId r, RowState state, int changeIndex, bool original) {
+        const int at = t.appendRow(state, changeIndex);
+        if (original)
+            s.copyOriginalRow(r, t.values, at);
+        else
+            t.values.copyRow(at, s.table, r);
+    };
+    SortedRows& natural = *store->sortedRows({});
     s.ensureBuilt(natural);
-    p.rows.reserve(natural.rows.size());
     if (s.isDelta) {
         for (RowId r : natural.rows) {
             const DataStore::DeltaInfo& info = s.deltaRows.at(r);
-            p.rows.push_back({valuesOf(r), info.state, -1, info.changed, -1});
+            add(r, info.state, -1, false);
+            t.changed.push_back(info.changed);
         }
         return p;
     }
@@ -381,19 +444,26 @@ DataPacket ClientDataSet::data() const
     for (RowId r : natural.rows) {
         const UpdateStatus status = s.rows[size_t(r)].status;
         if (status == UpdateStatus::Unmodified) {
-            p.rows.push_back({valuesOf(r), RowState::Unmodified, -1, {}, -1});
+            add(r, RowState::Unmodified, -1, false);
             continue;
         }
         const int ci = changeIndex.at(r);
         if (status == UpdateStatus::Modified)
-            p.rows.push_back({s.originalValues(r, columns), RowState::Original, ci, {}, -1});
-        p.rows.push_back({valuesOf(r), status == UpdateStatus::Modified ? RowState::Modified : RowState::Inserted, ci, {}, -1});
+            add(r, RowState::Original, ci, true);
+        add(r, status == UpdateStatus::Modified ? RowState::Modified : RowState::Inserted, ci, false);
     }
     for (int i = 0; i < int(firsts.size()); ++i) {
         const RowId r = firsts[size_t(i)]->row;
         if (!s.rows[size_t(r)].alive && s.rows[size_t(r)].status == UpdateStatus::Deleted)
-            p.rows.push_back({s.originalValues(r, columns), RowState::Deleted, i, {}, -1});
+            add(r, RowState::Deleted, i, true);
     }
+    return p;
+}
+
+DataPacket ClientDataSet::data() const
+{
+    DataPacket p = d->packetOfStore();
+    toRowForm(p);
     return p;
 }
 
@@ -453,7 +523,7 @@ void ClientDataSet::setData(DataPacket&& packet)
 
 void ClientDataSet::saveToFile(const QString& fileName, DataFormat format) const
 {
-    DataPacketIO::saveToFile(data(), fileName, format);
+    DataPacketIO::saveToFile(d->packetOfStore(), fileName, format);
 }
 
 void ClientDataSet::loadFromFile(const QString& fileName)
@@ -504,38 +574,38 @@ DataPacket ClientDataSetPrivate::fetchFirstPacket()
     DataProvider& provider = *liveProvider();
     DataPacket packet = packetRecords < 0 ? provider.fetch(*q) : provider.fetchPacket(*q, packetRecords, true);
     // A provider that gave more than asked gave every row.
-    moreRows = packetRecords >= 0 && qsizetype(packet.rows.size()) == qsizetype(packetRecords)
-        && !(packetRecords == 0 && !packet.rows.empty());
+    moreRows = packetRecords >= 0 && packet.rowCount() == packetRecords && !(packetRecords == 0 && packet.rowCount() > 0);
     return packet;
 }
 
 int ClientDataSetPrivate::appendPacket(DataPacket&& packet)
 {
-    if (packet.rows.empty())
+    const int count = packet.rowCount();
+    if (count == 0)
         return 0;
-    bool fits = packet.fields.size() == store->packetColumns;
+    bool fits = packet.fields.size() == store->packetColumns && !packet.isDelta;
     for (int c = 0; fits && c < store->packetColumns; ++c)
         fits = sameName(packet.fields[c].name, store->columns[size_t(c)].name) && packet.fields[c].type == store->columns[size_t(c)].type;
     if (!fits)
         fail(QStringLiteral("The next rows from the provider do not fit the dataset's fields"));
-    const PacketValues values(packet.fields);
-    for (DataPacket::Row& row : packet.rows) {
-        values.convert(row);
-        if (row.state != RowState::Unmodified)
+    const PacketReader reader(packet);
+    for (int r = 0; r < count; ++r) {
+        if (reader.state(r) != RowState::Unmodified)
             fail(QStringLiteral("The next rows from the provider carry changes"));
     }
     const RowId first = store->rowCount();
-    for (const DataPacket::Row& row : packet.rows) {
-        const RowId id = store->appendBaseRow();
-        for (int c = 0; c < store->packetColumns; ++c)
-            store->setValue(id, c, row.values[size_t(c)]);
+    if (packet.table) {
+        store->appendBaseRows(packet.table->values);
+    } else {
+        for (int r = 0; r < count; ++r)
+            reader.append(*store, r);
     }
     runInternalCalcOnRows(first, store->rowCount());
     operating = true;
     store->announceRows(first);
     operating = false;
     resyncKeepingCurrent();
-    return int(packet.rows.size());
+    return count;
 }
 
 void ClientDataSetPrivate::fetchUntil(int rows)

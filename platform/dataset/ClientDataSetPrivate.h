@@ -258,6 +258,7 @@ public:
     void adoptPacketFields(const QList<FieldDef>& defs);
     void installPacket(DataPacket&& packet);
     QList<FieldDef> packetFields() const;
+    DataPacket packetOfStore() const;
     std::vector<QVariant> convertRowValues(const QVariantList& values) const;
     void prepareViews();
     void openWithStore();

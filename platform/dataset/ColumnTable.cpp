@@ -73,6 +73,18 @@ ColumnTable::ColumnTable(const std::vector<FieldType>& types)
     }
 }
 
+void ColumnTable::addColumn(FieldType type)
+{
+    Column c;
+    c.type = type;
+    c.storage = storageOf(type);
+    c.words.assign(size_t(m_rows), 0);
+    c.nulls.assign(size_t(m_rows + 63) / 64, ~quint64(0));
+    if (c.storage == Storage::Bytes)
+        c.bytes.resize(size_t(m_rows));
+    m_columns.push_back(std::move(c));
+}
+
 ColumnTable::Storage ColumnTable::storageOf(FieldType type)
 {
     switch (type) {
@@ -381,7 +393,8 @@ void ColumnTable::setBytes(int row, int column, const QByteArray& bytes)
 
 void ColumnTable::copyRow(int row, const ColumnTable& from, int fromRow)
 {
-    for (int column = 0; column < columnCount(); ++column) {
+    const int columns = std::min(columnCount(), from.columnCount());
+    for (int column = 0; column < columns; ++column) {
         if (from.isNull(fromRow, column)) {
             setNull(row, column);
             continue;

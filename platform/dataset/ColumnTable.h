@@ -24,6 +24,8 @@ public:
     explicit ColumnTable(const std::vector<FieldType>& types);
 
     int columnCount() const { return int(m_columns.size()); }
+    // A column more, null in every row.
+    void addColumn(FieldType type);
     int rowCount() const { return m_rows; }
     FieldType type(int column) const { return m_columns[size_t(column)].type; }
     void reserve(int rows);
@@ -31,7 +33,8 @@ public:
     int appendRow();
     // Takes the last row out again.
     void popRow();
-    // Appends rows of a table of the same column types.
+    // Appends rows of a table of the same column types (for the columns
+    // both have; the others null).
     void appendRows(const ColumnTable& from, int first, int count);
     void clear();
 
@@ -45,7 +48,8 @@ public:
     // beyond the years a word can count).
     void setValue(int row, int column, const QVariant& value);
     void setNull(int row, int column);
-    // The row takes the values of another table's row (of the same types).
+    // The row takes the values of another table's row (of the same types,
+    // for the columns both have).
     void copyRow(int row, const ColumnTable& from, int fromRow);
 
     // Typed values in and out, without QVariant (readers of the database

@@ -339,6 +339,33 @@ RowId DataStore::appendBaseRow()
     return table.appendRow();
 }
 
+RowId DataStore::appendBaseRows(const ColumnTable& from)
+{
+    const RowId first = rowCount();
+    for (int r = 0; r < from.rowCount(); ++r) {
+        RowInfo info;
+        info.order = m_lastOrder += OrderStep;
+        info.version = version;
+        rows.push_back(info);
+    }
+    table.appendRows(from, 0, from.rowCount());
+    return first;
+}
+
+void DataStore::adoptRows(ColumnTable&& from)
+{
+    for (int c = from.columnCount(); c < stride(); ++c)
+        from.addColumn(columns[size_t(c)].type);
+    table = std::move(from);
+    rows.reserve(size_t(table.rowCount()));
+    for (int r = 0; r < table.rowCount(); ++r) {
+        RowInfo info;
+        info.order = m_lastOrder += OrderStep;
+        info.version = version;
+        rows.push_back(info);
+    }
+}
+
 void DataStore::announceRows(RowId first)
 {
     if (worthBatch(rowCount() - first)) {
@@ -458,26 +485,32 @@ void DataStore::appendLog(RowId row, ChangeKind kind, UpdateStatus statusBefore,
         info.firstLog = at;
 }
 
+int DataStore::freeImageSlot()
+{
+    if (m_freeImages.empty())
+        return m_images.appendRow();
+    const int image = m_freeImages.back();
+    m_freeImages.pop_back();
+    return image;
+}
+
 int DataStore::imageOfRow(RowId row)
 {
-    int image = 0;
-    if (m_freeImages.empty()) {
-        image = m_images.appendRow();
-    } else {
-        image = m_freeImages.back();
-        m_freeImages.pop_back();
-    }
-    m_images.copyRow(image, table, row);
-    return image;
+    return makeImage(table, row);
 }
 
 int DataStore::makeImage(const std::vector<QVariant>& values)
 {
-    const int image = m_freeImages.empty() ? m_images.appendRow() : m_freeImages.back();
-    if (!m_freeImages.empty())
-        m_freeImages.pop_back();
+    const int image = freeImageSlot();
     for (int c = 0; c < stride(); ++c)
         m_images.setValue(image, c, size_t(c) < values.size() ? values[size_t(c)] : QVariant());
+    return image;
+}
+
+int DataStore::makeImage(const ColumnTable& from, int row)
+{
+    const int image = freeImageSlot();
+    m_images.copyRow(image, from, row);
     return image;
 }
 
@@ -672,6 +705,15 @@ QVariant DataStore::originalValue(RowId row, int column) const
             return m_images.value(e.image, column);
     }
     return table.value(row, column);
+}
+
+void DataStore::copyOriginalRow(RowId row, ColumnTable& to, int toRow) const
+{
+    const int first = rows[size_t(row)].firstLog;
+    if (first >= 0 && m_log[size_t(first)].kind == ChangeKind::Modify)
+        to.copyRow(toRow, m_images, m_log[size_t(first)].image);
+    else
+        to.copyRow(toRow, table, row);
 }
 
 std::vector<QVariant> DataStore::originalValues(RowId row, int count) const

@@ -153,11 +153,14 @@ public:
     // logged changes (null, or none, when it was inserted).
     QVariant originalValue(RowId row, int column) const;
     std::vector<QVariant> originalValues(RowId row, int count) const;
+    // The same into a row of another table (for the columns it has).
+    void copyOriginalRow(RowId row, ColumnTable& to, int toRow) const;
 
     // The change log, oldest first: entries taken out of it are skipped.
     const std::vector<LogEntry>& logEntries() const { return m_log; }
     // An image of values for an entry of setLog().
     int makeImage(const std::vector<QVariant>& values);
+    int makeImage(const ColumnTable& from, int row);
     // Replaces the log (a loaded packet's), ordered by seq, renumbered from nextSeq.
     void setLog(std::vector<LogEntry>&& entries);
     // The newest entry; null when the log is empty.
@@ -171,6 +174,10 @@ public:
     // appendBaseRow() is filled in place (table), then announceRows() from
     // the first one made puts them in the orders and tells the cursors.
     RowId appendBaseRow();
+    // The rows of a table (of the packet columns) at once; the first made.
+    RowId appendBaseRows(const ColumnTable& from);
+    // The table's rows become the store's, which has none yet.
+    void adoptRows(ColumnTable&& from);
     void announceRows(RowId first);
     // A value written in place, outside the change log and the orders: for
     // rows not yet announced.
@@ -207,6 +214,7 @@ private:
     void undo(const LogEntry& entry);
     void appendLog(RowId row, ChangeKind kind, UpdateStatus statusBefore, int image = -1);
     int imageOfRow(RowId row);
+    int freeImageSlot();
     void freeImage(int image);
     // Takes the row's entries out of the log.
     void dropRowLog(RowId row);
