@@ -66,6 +66,8 @@ ClientDataSet::ClientDataSet(QObject* parent) : QObject(parent), d(std::make_uni
 
 ClientDataSet::~ClientDataSet()
 {
+    if (DataProvider* provider = d->liveProvider())
+        provider->endFetch(*this);
     if (d->master)
         std::erase(d->master->d->details, d.get());
     for (ClientDataSetPrivate* detail : d->details) {
@@ -225,6 +227,9 @@ void ClientDataSet::close()
         return;
     d->fire(beforeClose);
     d->discardEdit();
+    if (d->moreRows && d->liveProvider())
+        d->liveProvider()->endFetch(*this); // no more packets: the provider's query can close
+    d->moreRows = false;
     d->state = DataSetState::Inactive;
     d->view.clear();
     d->inView.clear();

@@ -469,6 +469,18 @@ QVariant DbQuery::value(int index) const
     return readField(d->outFields[size_t(index)], d->outBuffer.data(), blobs);
 }
 
+void DbQuery::readRow(DbValueSink& sink) const
+{
+    const DbCall call(d->watch());
+    if (!d->hasRow)
+        throw DbError(QStringLiteral("There is no current row"));
+    if (d->rowFromExecute)
+        throw DbError(QStringLiteral("The output values of a statement are read with value()"));
+    const FbBlobContext blobs{d->connection->attachment, d->cursorTransaction, &d->status};
+    for (size_t i = 0; i < d->outFields.size(); ++i)
+        readField(d->outFields[i], d->outBuffer.data(), blobs, int(i), sink);
+}
+
 QVariant DbQuery::value(const QString& name) const
 {
     const int index = d->columnIndex(name);

@@ -11,6 +11,7 @@
 #include <optional>
 
 class DbConnection;
+class DbValueSink;
 
 // An SQL statement on a connection (the program's SQL datasets), prepared
 // once and run as often as needed with new parameter values. A statement
@@ -101,6 +102,9 @@ public:
     int columnIndex(const QString& name);
     QVariant value(int index) const;
     QVariant value(const QString& name) const;
+    // The current row's values handed to the sink column by column, without
+    // a QVariant each (DbValueSink.h).
+    void readRow(DbValueSink& sink) const;
 
 private:
     class Private;
