@@ -89,7 +89,7 @@ void ClientDataSetPrivate::detachStore()
         std::erase(store->cursors, static_cast<StoreCursor*>(this));
     store.reset();
     source.reset();
-    view.clear();
+    ownRows.clear();
     inView.clear();
     viewValid = false;
 }
@@ -608,9 +608,9 @@ int ClientDataSetPrivate::appendPacket(DataPacket&& packet)
     return count;
 }
 
-void ClientDataSetPrivate::fetchUntil(int rows)
+void ClientDataSetPrivate::fetchUntil(int count)
 {
-    while (moreRows && fetchOnDemand && int(view.size()) <= rows) {
+    while (moreRows && fetchOnDemand && rows().size() <= count) {
         q->getNextPacket();
         ensureView();
     }

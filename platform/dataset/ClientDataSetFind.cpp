@@ -75,10 +75,10 @@ public:
                     return findInIndex(ix.sorted->rows, ix.sorted->spec, perm);
             }
         }
-        if (stored && !m_k.partial && m_d.view.size() > SmallView)
+        if (stored && !m_k.partial && m_d.rows().size() > SmallView)
             return findCached();
         int at = 0;
-        for (RowId row : m_d.view) {
+        for (RowId row : m_d.rows()) {
             if (matches(row))
                 return at;
             ++at;
@@ -138,7 +138,7 @@ private:
     int findInView(const std::vector<int>& perm) const
     {
         int found = -1;
-        searchRun(m_d.view, m_d.order, m_d.linkParts, perm, [&](int at, RowId) {
+        searchRun(m_d.rows(), m_d.order, m_d.linkParts, perm, [&](int at, RowId) {
             found = at;
             return true;
         });
@@ -189,8 +189,8 @@ private:
         if (cache.columns != m_k.columns || cache.caseInsensitive != m_k.caseInsensitive
             || cache.version != m_d.store->version || cache.viewVersion != m_d.viewVersion) {
             cache.firstRows.clear();
-            cache.firstRows.reserve(size_t(m_d.view.size()));
-            for (RowId row : m_d.view) {
+            cache.firstRows.reserve(size_t(m_d.rows().size()));
+            for (RowId row : m_d.rows()) {
                 const size_t h = hashOfRow(row);
                 const auto [from, to] = cache.firstRows.equal_range(h);
                 if (std::none_of(from, to, [&](const auto& entry) { return sameKey(entry.second, row); }))
@@ -273,7 +273,7 @@ QVariant ClientDataSet::lookup(const QString& keyFields, const QVariant& keyValu
     const int at = d->findPos(keyFields, keyValues, {});
     if (at < 0)
         return {};
-    const RowId row = d->view[at];
+    const RowId row = d->rows()[at];
     const QStringList names = splitFieldNames(resultFields);
     if (names.size() == 1)
         return d->valueAt(row, fieldByName(names.first()));

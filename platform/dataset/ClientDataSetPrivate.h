@@ -36,15 +36,23 @@ public:
     bool readOnly = false;
     bool logChanges = true;
 
-    // The view: the rows that pass link, range and filter, in order, kept
-    // in step with each row change; after a burst of changes nobody read
-    // it is dropped and rebuilt once when next read.
-    RowSequence view;
-    std::vector<bool> inView; // by row id
+    // The view: the rows that pass link, range and filter, in order. With
+    // none of them it is the store's order itself (`whole`); otherwise a
+    // list of its own, kept in step with each row change, which after a
+    // burst of changes nobody read is dropped and rebuilt once when next read.
+    const RowSequence& rows() const { return whole && source ? source->rows : ownRows; }
+    RowSequence ownRows;
+    bool whole = false;
+    std::vector<bool> inView; // by row id, for a view of its own
     bool viewValid = false;
     quint64 viewVersion = 0;
     int unreadChanges = 0;     // rows kept in step since the view was last read
-    bool isInView(RowId row) const { return row >= 0 && size_t(row) < inView.size() && inView[size_t(row)]; }
+    bool isInView(RowId row) const
+    {
+        if (whole && source)
+            return store->isAlive(row);
+        return row >= 0 && size_t(row) < inView.size() && inView[size_t(row)];
+    }
     void setInView(RowId row, bool in);
     // The row changing in the store, between rowAboutToChange and rowChanged.
     struct PendingChange {
@@ -68,8 +76,11 @@ public:
     bool eof = true;
     bool operating = false;        // this cursor is changing rows (no DataSetChanged to itself)
 
-    // Editing.
+    // Editing. An edit's buffer takes the row's values as they are read
+    // or set (`loaded`), so that editing one field does not copy the row.
     std::vector<QVariant> buffer;
+    std::vector<char> loaded;
+    QVariant& bufferCell(int column);
     RowId editRow = NoRow;
     RowId insertBefore = NoRow;
     bool modified = false;
@@ -192,7 +203,7 @@ public:
     RowId activeKey();
     // The active record's values: a stored row, or the edit buffer.
     bool hasRecord(RowId key) const { return key == BufferKey ? !buffer.empty() : key >= 0; }
-    QVariant cellOf(RowId key, int column) const;
+    QVariant cellOf(RowId key, int column);
     QVariant fieldValue(const Field& field);
     void setFieldValue(Field& field, const QVariant& value);
     QVariant valueAt(RowId key, const Field& field);

@@ -64,10 +64,19 @@ RowId ClientDataSetPrivate::activeKey()
     return current;
 }
 
-QVariant ClientDataSetPrivate::cellOf(RowId key, int column) const
+QVariant& ClientDataSetPrivate::bufferCell(int column)
+{
+    if (!loaded[size_t(column)]) {
+        buffer[size_t(column)] = store->value(editRow, column);
+        loaded[size_t(column)] = 1;
+    }
+    return buffer[size_t(column)];
+}
+
+QVariant ClientDataSetPrivate::cellOf(RowId key, int column)
 {
     if (key == BufferKey)
-        return buffer.empty() ? QVariant() : buffer[size_t(column)];
+        return buffer.empty() ? QVariant() : bufferCell(column);
     return key >= 0 ? store->value(key, column) : QVariant();
 }
 
@@ -111,7 +120,7 @@ void ClientDataSetPrivate::setFieldValue(Field& field, const QVariant& value)
     if (state == DataSetState::InternalCalc && field.m_kind == FieldKind::InternalCalc) {
         // The buffer being posted, or a row arriving, not yet in any order.
         if (readRow == BufferKey)
-            buffer[size_t(field.m_slot)] = converted();
+            bufferCell(field.m_slot) = converted();
         else
             store->setValue(readRow, field.m_slot, converted());
         return;
@@ -120,7 +129,7 @@ void ClientDataSetPrivate::setFieldValue(Field& field, const QVariant& value)
         fail(QStringLiteral("Dataset not in edit or insert mode"));
     if (field.m_readOnly)
         fail(QStringLiteral("Field '%1' cannot be modified").arg(field.m_name));
-    QVariant& cell = buffer[size_t(field.m_slot)];
+    QVariant& cell = bufferCell(field.m_slot);
     QVariant old = std::exchange(cell, converted());
     bufferChanged();
     if (field.onValidate) {
@@ -238,7 +247,7 @@ ClientDataSetPrivate::GroupKey ClientDataSetPrivate::groupKeyOf(RowId key, int p
 
 std::pair<int, int> ClientDataSetPrivate::runOf(const GroupKey& key) const
 {
-    return store->runOf(view, order, key.data(), int(key.size()));
+    return store->runOf(rows(), order, key.data(), int(key.size()));
 }
 
 void ClientDataSetPrivate::aggregatesLeave(RowId row)
@@ -288,13 +297,13 @@ QVariant ClientDataSetPrivate::aggregateValue(const Field& field)
     }
     const auto totalOf = [&](int first, int end) {
         AggregateTotals totals = a.expression.emptyTotals();
-        for (auto it = view.at(first); first < end; ++it, ++first)
+        for (auto it = rows().at(first); first < end; ++it, ++first)
             a.expression.add(totals, RowAdaptor(*this, *it));
         return totals;
     };
     if (field.m_groupingLevel == 0) {
         if (!a.whole)
-            a.whole = totalOf(0, view.size());
+            a.whole = totalOf(0, rows().size());
         return a.expression.result(*a.whole);
     }
     if (!field.m_indexName.isEmpty() && !sameName(field.m_indexName, indexName))
@@ -338,9 +347,9 @@ auto readAt(ClientDataSetPrivate& d, int recNo, Read read)
 {
     d.checkActive();
     d.ensureView();
-    if (recNo < 1 || recNo > d.view.size())
+    if (recNo < 1 || recNo > d.rows().size())
         ClientDataSetPrivate::fail(QStringLiteral("Record number %1 out of range").arg(recNo));
-    const RowId row = d.view[recNo - 1];
+    const RowId row = d.rows()[recNo - 1];
     if (row == d.current && d.state == DataSetState::Edit)
         return read();
     ReadRowScope scope(d, row, d.state);
@@ -370,10 +379,15 @@ void ClientDataSetPrivate::invalidateView()
 
 void ClientDataSetPrivate::ensureView()
 {
-    if (viewValid)
+    if (viewValid && whole && !source->valid)
+        invalidateView(); // the store dropped the order after a burst of changes
+    if (viewValid) {
         unreadChanges = 0;
-    else if (state != DataSetState::Inactive && store)
+        if (whole)
+            source->unread = 0;
+    } else if (state != DataSetState::Inactive && store) {
         buildView();
+    }
 }
 
 bool ClientDataSetPrivate::passesFilter(RowId row)
@@ -424,40 +438,39 @@ void ClientDataSetPrivate::buildView()
     }
     source = store->sortedRows(order);
     store->ensureBuilt(*source);
-    std::vector<RowId> rows;
-    if (!(master && linkEmpty)) {
+    const std::vector<QVariant> low = boundKey(*this, true);
+    const std::vector<QVariant> high = boundKey(*this, false);
+    whole = !filtered && low.empty() && high.empty() && !(master && linkEmpty);
+    ownRows.clear();
+    inView.clear();
+    if (!whole && !(master && linkEmpty)) {
         const RowSequence& sorted = source->rows;
-        int lo = 0;
-        int hi = sorted.size();
-        const std::vector<QVariant> low = boundKey(*this, true);
-        const std::vector<QVariant> high = boundKey(*this, false);
-        if (!low.empty())
-            lo = store->runOf(sorted, order, low.data(), int(low.size())).first;
-        if (!high.empty())
-            hi = store->runOf(sorted, order, high.data(), int(high.size())).second;
-        rows.reserve(size_t(std::max(0, hi - lo)));
+        int lo = low.empty() ? 0 : store->runOf(sorted, order, low.data(), int(low.size())).first;
+        const int hi = high.empty() ? sorted.size() : store->runOf(sorted, order, high.data(), int(high.size())).second;
+        std::vector<RowId> list;
+        list.reserve(size_t(std::max(0, hi - lo)));
         for (auto it = sorted.at(lo); lo < hi; ++it, ++lo) {
             if (!filtered || passesFilter(*it))
-                rows.push_back(*it);
+                list.push_back(*it);
         }
+        ownRows.assign(list);
+        inView.assign(size_t(store->rowCount()), false);
+        for (RowId r : list)
+            inView[size_t(r)] = true;
     }
-    view.assign(rows);
-    inView.assign(size_t(store->rowCount()), false);
-    for (RowId r : rows)
-        inView[size_t(r)] = true;
     viewValid = true;
     unreadChanges = 0;
     ++viewVersion;
     const int at = current >= 0 ? posOf(current) : -1;
-    setPosition(at >= 0 ? at : std::min(pos, view.size() - 1));
+    setPosition(at >= 0 ? at : std::min(pos, rows().size() - 1));
 }
 
 int ClientDataSetPrivate::posOf(RowId row) const
 {
     if (!viewValid || !isInView(row))
         return -1;
-    const int at = store->positionIn(view, order, row);
-    return at >= 0 ? at : view.find(row);
+    const int at = store->positionIn(rows(), order, row);
+    return at >= 0 ? at : rows().find(row);
 }
 
 void ClientDataSetPrivate::setInView(RowId row, bool in)
@@ -469,9 +482,9 @@ void ClientDataSetPrivate::setInView(RowId row, bool in)
 
 void ClientDataSetPrivate::setPosition(int newPos)
 {
-    const int size = view.size();
+    const int size = rows().size();
     pos = size == 0 ? -1 : std::clamp(newPos, 0, size - 1);
-    current = pos >= 0 ? view[pos] : NoRow;
+    current = pos >= 0 ? rows()[pos] : NoRow;
 }
 
 void ClientDataSetPrivate::resyncToFirst()
@@ -480,7 +493,7 @@ void ClientDataSetPrivate::resyncToFirst()
     ensureView();
     setPosition(0);
     bof = true;
-    eof = view.empty();
+    eof = rows().empty();
     fire(q->afterScroll);
     notify(DataSetEvent::DataSetChanged);
 }
@@ -624,6 +637,9 @@ void ClientDataSetPrivate::masterChanged()
 // ---------------------------------------------------------------------------
 // Row changes made through any cursor of the store
 
+// The store tells the cursors of a change before it takes the row out of
+// its orders, and after it put it back in: a cursor whose view is the
+// store's order finds the row's old and new places there.
 void ClientDataSetPrivate::rowAboutToChange(RowId row)
 {
     pending = {};
@@ -642,7 +658,7 @@ void ClientDataSetPrivate::rowChanged(RowId row)
     if (state == DataSetState::Inactive)
         return;
     const int burst = disableCount > 0 ? BurstWhileDisabled : store->burstLimit();
-    if (viewValid && ++unreadChanges > burst)
+    if (viewValid && ((whole && !source->valid) || (!whole && ++unreadChanges > burst)))
         invalidateView();
     if (!viewValid) {
         if (!operating)
@@ -651,23 +667,30 @@ void ClientDataSetPrivate::rowChanged(RowId row)
     }
     const bool was = change.row == row;
     // A row that stays in its place and passes no filter stays in the view.
-    const bool now = was && !change.moves && !filtered ? true : store->isAlive(row) && passes(row);
+    const bool now = was && !change.moves && !filtered ? true : store->isAlive(row) && (whole || passes(row));
     if (was && now && !change.moves) {
         aggregatesEnter(row);
     } else if (was || now) {
         bool displaced = false;
         if (was) {
-            view.erase(change.pos);
-            setInView(row, false);
+            if (!whole) {
+                ownRows.erase(change.pos);
+                setInView(row, false);
+            }
             if (change.pos < pos)
                 --pos;
             else
                 displaced = change.pos == pos;
         }
         if (now) {
-            const int j = store->insertionPoint(view, order, row);
-            view.insert(j, row);
-            setInView(row, true);
+            int j = 0;
+            if (whole) {
+                j = posOf(row);
+            } else {
+                j = store->insertionPoint(ownRows, order, row);
+                ownRows.insert(j, row);
+                setInView(row, true);
+            }
             if (displaced)
                 pos = j;
             else if (pos >= 0 && j <= pos)
@@ -991,8 +1014,8 @@ GroupPositions ClientDataSet::groupState(int level) const
     const int pos = d->pos;
     if (pos < 0)
         return {};
-    const auto [first, end] = parts == 0 ? std::pair<int, int>{0, d->view.size()}
-                                         : d->runOf(d->groupKeyOf(d->view[pos], parts));
+    const auto [first, end] = parts == 0 ? std::pair<int, int>{0, d->rows().size()}
+                                         : d->runOf(d->groupKeyOf(d->rows()[pos], parts));
     GroupPositions state;
     if (pos == first)
         state |= GroupPosition::First;

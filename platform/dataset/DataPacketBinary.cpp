@@ -19,10 +19,12 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QtEndian>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -38,19 +40,35 @@ constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
 
 quint32 DataPacketBinary::checksum(const QByteArray& data)
 {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
+    // CRC-32 (the polynomial of zip files), eight bytes at a step.
+    static const auto tables = [] {
+        std::array<std::array<quint32, 256>, 8> t{};
         for (quint32 i = 0; i < 256; ++i) {
             quint32 c = i;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
+            t[0][i] = c;
+        }
+        for (quint32 i = 0; i < 256; ++i) {
+            for (size_t k = 1; k < 8; ++k)
+                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
         }
         return t;
     }();
     quint32 crc = 0xFFFFFFFFu;
-    for (char ch : data)
-        crc = table[(crc ^ quint8(ch)) & 0xFF] ^ (crc >> 8);
+    const auto* p = reinterpret_cast<const uchar*>(data.constData());
+    qsizetype left = data.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        quint32 low = 0, high = 0;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + 4, 4);
+        low = qFromLittleEndian(low) ^ crc;
+        high = qFromLittleEndian(high);
+        crc = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF] ^ tables[4][low >> 24]
+            ^ tables[3][high & 0xFF] ^ tables[2][(high >> 8) & 0xFF] ^ tables[1][(high >> 16) & 0xFF] ^ tables[0][high >> 24];
+    }
+    for (; left > 0; ++p, --left)
+        crc = tables[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 
@@ -115,14 +133,11 @@ public:
     template <typename T>
     T number()
     {
-        const uchar* p = take(sizeof(T));
-        quint64 v = 0;
-        for (size_t i = 0; i < sizeof(T); ++i)
-            v = (v << 8) | p[i];
-        T out;
-        std::memcpy(&out, &v, sizeof out); // the low bytes: little-endian hosts only
-        static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
-        return out;
+        using Bits = std::conditional_t<sizeof(T) == 8, quint64, std::conditional_t<sizeof(T) == 4, quint32,
+                                        std::conditional_t<sizeof(T) == 2, quint16, quint8>>>;
+        Bits bits;
+        std::memcpy(&bits, take(sizeof(T)), sizeof bits);
+        return std::bit_cast<T>(qFromBigEndian(bits));
     }
 
     QString text()
@@ -149,9 +164,7 @@ public:
             bad(QStringLiteral("a text has an odd length"));
         const uchar* p = take(length);
         const qsizetype count = qsizetype(length / 2);
-        char16_t* out = t.beginText(row, column, count);
-        for (qsizetype i = 0; i < count; ++i)
-            out[i] = char16_t((p[2 * i] << 8) | p[2 * i + 1]);
+        qFromBigEndian<quint16>(p, count, t.beginText(row, column, count));
         t.endText(row, column, count);
     }
 
@@ -165,14 +178,22 @@ public:
 
     QBitArray bits()
     {
+        const uchar* p = nullptr;
+        const qsizetype count = bitCount(p);
+        QBitArray out{count};
+        for (qsizetype i = 0; i < count; ++i)
+            out.setBit(i, (p[i / 8] >> (i % 8)) & 1);
+        return out;
+    }
+
+    // A bit array in place: its length, and its bytes at `bytes`.
+    qsizetype bitCount(const uchar*& bytes)
+    {
         const quint64 count = number<quint64>();
         if (count > quint64(m_left) * 8)
             bad(QStringLiteral("a bit array is longer than the data"));
-        const uchar* p = take(qsizetype((count + 7) / 8));
-        QBitArray out{qsizetype(count)};
-        for (qsizetype i = 0; i < out.size(); ++i)
-            out.setBit(i, (p[i / 8] >> (i % 8)) & 1);
-        return out;
+        bytes = take(qsizetype((count + 7) / 8));
+        return qsizetype(count);
     }
 
     // Reads a value of the field into the row of the column form; the
@@ -330,13 +351,13 @@ DataPacket packetOf(const QByteArray& bytes)
         const int changeIndex = in.number<qint32>();
         const int row = t.appendRow(DataPacket::RowState(state), changeIndex);
         const QBitArray changed = in.bits();
-        const QBitArray nulls = in.bits();
-        if (nulls.size() != qsizetype(fieldCount) || (!changed.isEmpty() && changed.size() != nulls.size()))
+        const uchar* nulls = nullptr;
+        if (in.bitCount(nulls) != qsizetype(fieldCount) || (!changed.isEmpty() && changed.size() != qsizetype(fieldCount)))
             bad(QStringLiteral("row %1 is damaged").arg(r + 1));
         if (packet.isDelta)
             t.changed.push_back(changed);
         for (quint32 c = 0; c < fieldCount; ++c) {
-            if (!nulls.testBit(c))
+            if (!((nulls[c / 8] >> (c % 8)) & 1))
                 in.value(t.values, row, int(c), packet.fields[int(c)]);
         }
     }

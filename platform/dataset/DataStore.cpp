@@ -142,6 +142,13 @@ NamedIndex* DataStore::findIndex(const QString& name)
     return i < 0 ? nullptr : &indexes[size_t(i)];
 }
 
+bool DataStore::hasUniqueIndex() const
+{
+    return std::any_of(indexes.begin(), indexes.end(), [](const NamedIndex& ix) {
+        return bool(ix.options & (IndexOption::Unique | IndexOption::Primary));
+    });
+}
+
 const NamedIndex* DataStore::findKeyViolation(const QVariant* values, RowId self)
 {
     for (NamedIndex& ix : indexes) {
@@ -223,19 +230,19 @@ void DataStore::announceChange()
     if (m_bulk || !m_change.aliveBefore)
         return;
     const RowId row = m_change.row;
+    for (StoreCursor* c : cursors) // before the orders change: they may read them
+        c->rowAboutToChange(row);
     forEachLiveIndex([&](SortedRows& s) {
         if (changeMoves(s.spec))
             keepInStep(s, true, row);
     });
-    for (StoreCursor* c : cursors)
-        c->rowAboutToChange(row);
 }
 
-void DataStore::aboutToChange(RowId row, bool aliveAfter, const QVariant* after)
+void DataStore::aboutToChange(RowId row, bool aliveAfter, const QVariant* after, const char* given)
 {
     startChange(row, aliveAfter);
     for (int c = 0; after && c < stride(); ++c)
-        m_change.columns[size_t(c)] = table.compareTo(row, c, after[c], false) != 0;
+        m_change.columns[size_t(c)] = (!given || given[c]) && table.compareTo(row, c, after[c], false) != 0;
     announceChange();
 }
 
@@ -303,6 +310,14 @@ void DataStore::writeValues(RowId row, const QVariant* values)
 {
     for (int c = 0; c < stride(); ++c)
         table.setValue(row, c, values[c]);
+}
+
+void DataStore::writeChangedValues(RowId row, const QVariant* values)
+{
+    for (int c = 0; c < stride(); ++c) {
+        if (m_change.columns[size_t(c)])
+            table.setValue(row, c, values[c]);
+    }
 }
 
 RowId DataStore::insertRow(const std::vector<QVariant>& values, RowId before)
@@ -378,16 +393,16 @@ void DataStore::announceRows(RowId first)
         changed(r);
 }
 
-void DataStore::modifyRow(RowId row, const QVariant* values)
+void DataStore::modifyRow(RowId row, const QVariant* values, const char* given)
 {
-    aboutToChange(row, true, values);
+    aboutToChange(row, true, values, given);
     RowInfo& info = rows[size_t(row)];
     if (logChanges) {
         appendLog(row, ChangeKind::Modify, info.status, imageOfRow(row));
         if (info.status == UpdateStatus::Unmodified)
             setStatus(info, UpdateStatus::Modified);
     }
-    writeValues(row, values);
+    writeChangedValues(row, values);
     changed(row);
 }
 
@@ -408,7 +423,7 @@ void DataStore::deleteRow(RowId row)
 void DataStore::writeRow(RowId row, const QVariant* values)
 {
     aboutToChange(row, rows[size_t(row)].alive, values);
-    writeValues(row, values);
+    writeChangedValues(row, values);
     changed(row);
 }
 
@@ -448,7 +463,7 @@ void DataStore::rebaseRow(RowId row, const std::vector<QVariant>& written, const
             appendLog(row, ChangeKind::Modify, UpdateStatus::Unmodified, makeImage(before));
         setStatus(info, differs ? UpdateStatus::Modified : UpdateStatus::Unmodified);
     }
-    writeValues(row, after.data());
+    writeChangedValues(row, after.data());
     changed(row);
 }
 

@@ -129,12 +129,14 @@ public:
     std::shared_ptr<SortedRows> sortedRows(const OrderSpec& spec);
     void ensureBuilt(SortedRows& sorted) const;
     NamedIndex* findIndex(const QString& name);
+    bool hasUniqueIndex() const;
     // A row other than `self` whose key in a unique index equals the values'.
     const NamedIndex* findKeyViolation(const QVariant* values, RowId self);
 
     // Row changes through the change log (or around it when logging is off).
     RowId insertRow(const std::vector<QVariant>& values, RowId before);
-    void modifyRow(RowId row, const QVariant* values);
+    // The values of the columns `given` marks (all without it) replace the row's.
+    void modifyRow(RowId row, const QVariant* values, const char* given = nullptr);
     void deleteRow(RowId row);
     // Rewrites a row's values without logging (corrections, refreshes).
     void writeRow(RowId row, const QVariant* values);
@@ -205,7 +207,7 @@ private:
     // The row is about to be alive or not, and to take the values given
     // (none: its values stay): which columns change is noted for the
     // orders and cursors, then they hear of it.
-    void aboutToChange(RowId row, bool aliveAfter, const QVariant* after = nullptr);
+    void aboutToChange(RowId row, bool aliveAfter, const QVariant* after = nullptr, const char* given = nullptr);
     void aboutToTakeImage(RowId row, int image);
     void startChange(RowId row, bool aliveAfter);
     void announceChange();
@@ -227,6 +229,8 @@ private:
     void renumberOrder();
     void forEachLiveIndex(const std::function<void(SortedRows&)>& fn);
     void writeValues(RowId row, const QVariant* values);
+    // Only the columns the change under way changes.
+    void writeChangedValues(RowId row, const QVariant* values);
     void clearRow(RowId row);
 
     // The change under way.
