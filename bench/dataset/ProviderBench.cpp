@@ -2,10 +2,12 @@
 // once as a client dataset's change log applied through its provider and
 // once through the database layer's prepared statement (one DbQuery
 // executed for every row in one transaction), and prints both, the
-// provider's ratio to the raw path and the goal (within 2x).
+// provider's ratio to the raw path and the goal (within 2x). Then the
+// figures at the size of a large book (ProviderScaleBench).
 //
 //   bench_provider [rows]      (default 10000)
 
+#include "bench/dataset/ProviderScaleBench.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
@@ -162,6 +164,7 @@ int main(int argc, char** argv)
     out << QStringLiteral("goal: provider within 2x of the raw path: ratio %1x: %2\n")
                .arg(ratio, 0, 'f', 2)
                .arg(ratio <= 2.0 ? QStringLiteral("met") : QStringLiteral("MISSED"));
+    runProviderScaleBench(out, connection, connection.login());
     out.flush();
     connection.dropDatabase();
     return 0;
