@@ -139,6 +139,10 @@ bool ColumnTable::wordOf(const QVariant& v, FieldType type, qint64& word)
         if (id != qMetaTypeId<Timestamp>())
             return false;
         const Timestamp& t = held<Timestamp>(v);
+        if (!t.isValid()) { // stands for null
+            word = 0;
+            return true;
+        }
         const qint64 day = t.date().toJulianDay();
         if (day > MaxTimestampDays || day < -MaxTimestampDays)
             throw AppError(QStringLiteral("The date and time %1 is out of range").arg(t.toString()));

@@ -281,7 +281,7 @@ void DbQuery::Private::closeCursorIn(ITransaction* transaction)
     const DbCall call(watch());
     IResultSet* resultSet = std::exchange(cursor, nullptr);
     cursorTransaction = nullptr;
-    hasRow = false;
+    hasRow = isOpen = false;    // its rows end with the transaction
     resultSet->close(status.get());
     if (status.failed())
         resultSet->release();   // the transaction's end reports the failure

@@ -82,6 +82,7 @@ public:
 
     // Runs a statement that returns rows and reads the first row.
     void open();
+    // Until close(), or the end of the transaction its cursor reads in.
     bool isOpen() const;
     // True when no row is current: after the last row, or for no rows.
     bool eof() const;

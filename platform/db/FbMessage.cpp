@@ -500,7 +500,7 @@ QVariant readField(const FbField& f, const unsigned char* message, const FbBlobC
 {
     VariantSink sink;
     readField(f, message, blobs, 0, sink);
-    return sink.value;
+    return std::move(sink.value);
 }
 
 void writeField(const FbField& f, unsigned char* message, const QVariant& value, const FbBlobContext& blobs)
