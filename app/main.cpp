@@ -6,6 +6,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/QtDialogs.h"
 #include "startup/ui/ReconcileErrorForm.h"
+#include "startup/ui/RecordScreensUi.h"
 #include "startup/ui/StartupScreensUi.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(ProgramIcon());
     Dialogs::install(std::make_unique<QtDialogs>());
     StartupScreens::install(std::make_unique<StartupScreensUi>());
+    RecordScreens::install(std::make_unique<RecordScreensUi>());
     ReconcileErrorDialog::install(std::make_unique<ReconcileErrorDialogUi>());
     ProgramSignals::install();
     // A start that stops before the main window is a failed start.

@@ -1,6 +1,7 @@
 #include "foundation/Globals.h"
 
 #include "foundation/ApplicData.h"
+#include "foundation/ArabicLingualAmount.h"
 #include "foundation/Translate.h"
 #include "platform/core/DayNumber.h"
 #include "platform/settings/IniFile.h"
@@ -24,6 +25,7 @@ QChar DateSeparator = u'/';
 QChar ImportDateSeparator = u'/';
 QChar ImportFieldSeparator = u'\t';
 bool ImportFormatConfirmed = false;
+TArabicLingualAmount* ArabicAmount = nullptr;
 
 namespace {
 
@@ -613,11 +615,16 @@ void InitGlobals(const QStringList& arguments)
     if (ApplicData::ImportSettingsAtStart(arguments))
         ReadStartupState();
     ReloadSettings();
+    delete ArabicAmount;
+    ArabicAmount = new TArabicLingualAmount;
+    ArabicAmount->Currency().SetCountry(TCountry::SaudiaArabia);
 }
 
 void FinalizeGlobals()
 {
     ApplicData::ExportSettingsToIni();
+    delete ArabicAmount;
+    ArabicAmount = nullptr;
 }
 
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtContainerFwd>
 
+class TArabicLingualAmount;
+
 // The program's settings in two process-wide records, ConfigRec (connection,
 // company, operating rules, start-up state) and PrefRec (user preferences per
 // business area), each with a saved copy that the preference and
@@ -387,11 +389,16 @@ void SetDateDisplayFormat(const QString& pattern);
 // below "A", or "/" when there is none.
 void SetDateSeparatorFromFormat();
 
+// The shared Arabic amount in words of reports and documents: they set its
+// currency's country and the amount and read the words. Made by InitGlobals
+// with the currency of SaudiaArabia, freed by FinalizeGlobals; null outside.
+extern TArabicLingualAmount* ArabicAmount;
+
 // The unit's start, after ApplicData's: ImportFormatConfirmed := false,
 // ShortDateFormat from the locale, ReadStartupState, the settings import at
 // start (ApplicData::ImportSettingsAtStart with the command-line arguments;
-// after an import from the command line ReadStartupState again), then
-// ReloadSettings.
+// after an import from the command line ReadStartupState again),
+// ReloadSettings, then the shared ArabicAmount.
 void InitGlobals(const QStringList& arguments);
 // The unit's end, before ApplicData's: the ini mirror becomes a copy of the store.
 void FinalizeGlobals();

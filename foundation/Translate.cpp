@@ -25,6 +25,7 @@ bool ArabicMode = false;
 namespace {
 
 const int ArabicLocale = 1025;
+const int EnglishLocale = 1033;
 const QString ArabicKeyboardLayout = QStringLiteral("00000401");
 const QString Arabic = QStringLiteral("ARABIC");
 
@@ -202,6 +203,14 @@ void SetArabicMode()
 
 void SetEnglishMode()
 {
+}
+
+void SetEnglishResources()
+{
+    translate.resourceLocale = EnglishLocale;
+    translate.keyboardLayout.clear();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 int RequestedResourceLocale()

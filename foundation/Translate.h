@@ -52,6 +52,10 @@ void FinalizeTranslate();
 void SetArabicMode();
 // Does nothing: the program starts in English.
 void SetEnglishMode();
+// Back to the program's own (English) resources, locale 1033, with the
+// application laid out left to right when it has a GUI; ArabicMode stays
+// as it is (report printing in English from an Arabic session).
+void SetEnglishResources();
 // What SetArabicMode asked of the platform: the locale of the satellite
 // resources (0: none asked) and the right-to-left keyboard layout (empty:
 // none asked). The platform has neither: the program's own resources stay

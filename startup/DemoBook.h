@@ -4,9 +4,9 @@
 
 class DbConnection;
 
-// A company book to log in to until the first-run set-up makes one: one
-// company, the main branch 0, and one employee who is its manager and the
-// database administrator (security level 4, all applications) with the
+// A small company book for tests that start from a configured workstation:
+// one company, the main branch 0, and one employee who is its manager and
+// the database administrator (security level 4, all applications) with the
 // given login; his password is kept only as a hash (PasswordHash.h). The
 // login gets every right on every table.
 

@@ -4,7 +4,9 @@
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/ScopedHandler.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbIdentifier.h"
@@ -395,4 +397,18 @@ QString ConvertDateToLocalFormat(const QString& dateText, const QString& formatT
     if (!date.isValid())
         throw invalidDate(dateText);
     return QLocale::c().toString(date, Globals::ShortDateFormat);
+}
+
+void ApplyUpdatesOrRaise(ClientDataSet& DataSet, ReconcileAction refused)
+{
+    if (DataSet.changeCount() == 0)
+        return;
+    QString refusal;
+    ScopedHandler guard(DataSet.onReconcileError,
+                        [&](ClientDataSet&, const ReconcileError& error, UpdateKind, ReconcileAction& action) {
+                            refusal = error.message;
+                            action = refused;
+                        });
+    if (DataSet.applyUpdates(0) > 0)
+        throw AppError(refusal);
 }

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <memory>
 
+class ClientDataSet;
 class DbConnection;
 class DbQuery;
 class Field;
@@ -109,3 +110,12 @@ QString FormatSqlDate(const QDate& date);
 // in the program's short date format (ShortDateFormat, "dd-MM-yyyy"). A text
 // that is no such date raises AppError "'<text>' is not a valid date".
 QString ConvertDateToLocalFormat(const QString& dateText, const QString& formatText);
+
+// ---- Applying a dataset ----
+
+// Applies the dataset's change log with no refused row tolerated; a row the
+// database refuses is put back as it was read (refused Cancel), or stays in
+// the change log with every row after it (Abort), and the database's
+// message is raised (AppError) for the caller to show.
+enum class ReconcileAction;
+void ApplyUpdatesOrRaise(ClientDataSet& DataSet, ReconcileAction refused);

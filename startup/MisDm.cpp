@@ -2,20 +2,26 @@
 
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
+#include "foundation/OnlineUpdate.h"
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
+#include "foundation/VersionInfo.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbMetadata.h"
 #include "platform/settings/IniFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/FrameMessages.h"
+#include "startup/CompanyBooks.h"
+#include "startup/FirstRun.h"
 #include "startup/MisRules.h"
 #include "startup/PasswordCodec.h"
 #include "startup/PasswordCrypto.h"
+#include "startup/RecordUtils.h"
 #include "startup/StartupMessages.h"
 #include "startup/StartupScreens.h"
-#include "startup/StartupSeams.h"
+#include "startup/UpdateScript.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -93,6 +99,7 @@ TdmMis::TdmMis(QObject* parent) : DataModule(QStringLiteral("dmMis"), parent)
     cdsErrorLog = makeTable(QStringLiteral("ErrorLog"), QStringLiteral("SELECT * FROM ERROR_LOG ORDER BY LOG_ENTRY_ID"));
     cdsEmployees = makeTable(QStringLiteral("Employees"),
                              QStringLiteral("SELECT * FROM EMPLOYEES WHERE COALESCE(TERMINATED, 0) = 0 ORDER BY LAST_NAME"));
+    // Both show the rows of the application current in cdsApplic.
     cdsApplicTbls = makeTable(QStringLiteral("ApplicTbls"), QStringLiteral("SELECT * FROM APPLICATION_TBLS"));
     cdsApplicStProc = makeTable(QStringLiteral("ApplicStProc"), QStringLiteral("SELECT * FROM APPLIC_STORED_PROC"));
     cdsEmpAccess = makeTable(QStringLiteral("EmpAccess"),
@@ -111,11 +118,18 @@ TdmMis::TdmMis(QObject* parent) : DataModule(QStringLiteral("dmMis"), parent)
     }
     cdsCurEmp = new ClientDataSet(this);
     cdsCurEmp->setObjectName(QStringLiteral("cdsCurEmp"));
+    cdsCompList = new ClientDataSet(this);
+    cdsCompList->setObjectName(QStringLiteral("cdsCompList"));
+    DefineCompList(*cdsCompList);
     SetUpOrganisation();
     SetUpEmployees();
     SetUpRights();
     SetUpMultiDataSetApply();
     SetUpErrorLog();
+    SetUpBilingualLists();
+    SetUpListLookups();
+    SetUpStartupHolders();
+    SetUpRecordUtils();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(60000);
@@ -151,13 +165,20 @@ void TdmMis::DataModuleCreate()
     // handler at its step after it is shown.
     try {
         StopGlobalChecBoxEvent = true;
+        PresentModuleFields(*this);
         MoreThanOneBranch = false;
         DontChangeUserBranch = false;
+        CountNameCodeList.clear();
+        GridRowOnList.clear();
+        LoadPayrollTypes();
         ApplicationInitialSetup = false;
+        DbUsersList.clear();
         sqlConn.disconnect();
         decipherAdminPasWrd();
-        LoadCompanyBookList(*this);
-        LoadMisBilingualFiles(*this);
+        LoadCompanyBookList(*cdsCompList, ConfigRec.Initialize.FirstTimeToRun);
+        LoadErrorCodeTables();
+        OpenParameterHolders();
+        LoadSupportedLanguages();
 
         auto& store = ApplicData::SettingsStore();
         if (!store.readBool(Initialize, QStringLiteral("FirstTimeToRun"), true))
@@ -170,7 +191,7 @@ void TdmMis::DataModuleCreate()
         NewProgramVersion = false;
         const bool firstRunSetUp = ConfigRec.Initialize.FirstTimeToRun;
         if (firstRunSetUp) {
-            RunFirstRunSetUp(*this);
+            FirstRunSetup(*this);
         } else if (store.readInteger(Initialize, QStringLiteral("ApplicExeFileNewUpdate"), 0) != 0) {
             NewProgramVersion = true;
             store.writeInteger(Initialize, QStringLiteral("ApplicExeFileNewUpdate"), 0);
@@ -178,14 +199,20 @@ void TdmMis::DataModuleCreate()
         }
         if (terminating)
             return;
+        LoadHelpContext({StartupStatusWindow()});
+        if (LanguageName == QLatin1String("ARABIC"))
+            SetArabicConfig();
+        else
+            SetEnglishConfig();
         handleCommandLine();
         if (terminating)
             return;
         connectAtStartup();
         if (terminating)
             return;
+        SetCountryNames(ArabicMode);
         if (!firstRunSetUp) {
-            PendingUpdateFolder = CheckOnlineUpdate();
+            CheckForUpdates(ApplicationGuid, PendingUpdateFolder);
             if (!PendingUpdateFolder.isEmpty()) {
                 terminating = true;
                 return;
@@ -193,7 +220,7 @@ void TdmMis::DataModuleCreate()
         }
         askBranchNumber();
         lastRegistryUpdate = QDateTime::currentDateTime();
-        SyncConfiguration(*this);
+        SyncConfiguration();
     } catch (const AbortError&) {
         StopStartup();
     } catch (const AppError& error) {
@@ -230,13 +257,13 @@ void TdmMis::connectAtStartup()
     if (terminating)
         return;
     OpenBasicTbls();
-    const bool firstUpdateOfBook = !cdsPrimKeys->locate(QStringLiteral("TABLE_NAME"), QStringLiteral("FIREBIRD"));
-    if ((UpdateSelectedDatabaseServer || firstUpdateOfBook) && !RunDbUpdateScript(*this)
-        && UpdateSelectedDatabaseServer)
+    // Sections the book lacks run at every start until it has them all, so
+    // that a start stopped half-way resumes.
+    if (!RunDatabaseUpdateScript(*this) && UpdateSelectedDatabaseServer)
         ApplicData::LogClientError(QStringLiteral("the new database sql commands were not executed"));
     if (terminating)
         return;
-    AdjustActualOrgStructureToDepDiv(*this, false);
+    AdjustActualOrgStructureToDepDiv(false);
 }
 
 void TdmMis::ShowStartupDetailStatus(const QString& aMesg, int Section)
@@ -244,7 +271,7 @@ void TdmMis::ShowStartupDetailStatus(const QString& aMesg, int Section)
     if (QObject* splash = StartupStatusWindow()) {
         splash->setProperty(StBarStrProperty, aMesg);
         if (Section == 1 || Section == 2)
-            PostStartupStatus(aMesg, true);
+            sendFrameMessage(splash, SHOW_SP_STATUS_BAR_INFO, Section, 1);
     }
     QCoreApplication::processEvents();
 }
@@ -255,7 +282,7 @@ void TdmMis::handleCommandLine()
         return;
     const StartupArgument argument = ParseStartupArgument(Arguments.first());
     if (argument.kind == StartupArgument::Kind::NewSetUp) {
-        RunFirstRunSetUp(*this);
+        FirstRunSetup(*this);
         return;
     }
     const QString candidate = StartupArgumentDatabase(argument, ConfigRec.App.DatabaseName);
@@ -340,6 +367,11 @@ void TdmMis::sqlConnAfterConnect()
     DbServerVersion = sqlConn.serverVersion();
     if (DbServerVersion.isEmpty())
         DbServerVersion = QStringLiteral("0.0");
+    LoadDbObjectNames();
+}
+
+void TdmMis::LoadDbObjectNames()
+{
     const auto withoutSystemNames = [](QStringList names) {
         names.removeIf([](const QString& name) { return name.contains(u'$'); });
         return names;
@@ -457,6 +489,16 @@ bool TdmMis::ProvideAdminPasWrdAndLogIn()
     }
 }
 
+void TdmMis::ConnectWithNewAdminLogin(const QString& loginId, const QString& password)
+{
+    if (!ConfigRec.Initialize.FirstTimeToRun)
+        checkNewAdminPasWrd(password);
+    CurUserDbUserId = loginId;
+    CurUserDbPasWrd = password;
+    ReconnectDb();
+    storeAdminLogin(loginId, password);
+}
+
 bool TdmMis::SelectCompanyDatabase()
 {
     for (;;) {
@@ -465,7 +507,7 @@ bool TdmMis::SelectCompanyDatabase()
         if (!GetAndSaveConnectionData(false))
             return false;
         if (sqlConn.isConnected()) {
-            RegisterCompanyBook(*this);
+            RegisterCompanyBook(*cdsCompList);
             return true;
         }
         if (dialogs().askYesNoCancel({}, translated("Could not open the database , Do you want to enter administrator info?"))
@@ -520,6 +562,38 @@ void TdmMis::SetRegistryDataToWorkingData()
 }
 
 // ---- Datasets ----
+
+void TdmMis::SetUpStartupHolders()
+{
+    const struct {
+        ClientDataSet** holder;
+        const char* name;
+        FieldType type;
+    } holders[] = {
+        {&cdsDbLu16, "cdsDbLu16", FieldType::SmallInt},
+        {&cdsDbLu32, "cdsDbLu32", FieldType::Integer},
+        {&cdsDbLu64, "cdsDbLu64", FieldType::LargeInt},
+        {&cdsDbLuDt, "cdsDbLuDt", FieldType::DateTime},
+    };
+    for (const auto& [holder, name, type] : holders) {
+        *holder = NewMemoryDataSet(*this, QString::fromLatin1(name));
+        for (int key = 1; key <= 9; ++key)
+            (*holder)->fieldDefs().add(QStringLiteral("Key%1").arg(key), type);
+    }
+    cdsAccountingDep = NewMemoryDataSet(*this, QStringLiteral("cdsAccountingDep"));
+    cdsAccountingDiv = NewMemoryDataSet(*this, QStringLiteral("cdsAccountingDiv"));
+}
+
+void TdmMis::OpenParameterHolders()
+{
+    for (ClientDataSet* holder : {cdsDbLu16, cdsDbLu32, cdsDbLu64, cdsDbLuDt}) {
+        holder->createDataSet();
+        holder->setLogChanges(false);
+        holder->append();
+        holder->post();
+        holder->edit();
+    }
+}
 
 void TdmMis::OpenAdminTbls()
 {
@@ -630,7 +704,15 @@ void TdmMis::Timer1Timer()
     if (!IdleSyncDue(tickCount() - FStartIdle, lastRegistryUpdate, now))
         return;
     lastRegistryUpdate = now;
-    SyncConfiguration(*this);
+    if (!sqlConn.isConnected())
+        return;
+    // A book that cannot be reached now is tried again at the next idle
+    // period; the user working is not interrupted for it.
+    try {
+        SyncConfiguration();
+    } catch (const AppError& error) {
+        ApplicData::LogClientError(QStringLiteral("The shared options could not be synchronised: ") + error.message());
+    }
 }
 
 quint32 TdmMis::TickCount()

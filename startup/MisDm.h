@@ -7,12 +7,15 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <span>
 
 class AppError;
 class Money;
 class ClientDataSet;
 class DataSetProvider;
 class NextKeyStatements;
+class SqlDataSet;
+struct BilingualRow;
 struct ReconcileError;
 struct UpdateResult;
 enum class ReconcileAction;
@@ -51,6 +54,8 @@ public:
     ClientDataSet* cdsGlobalConfigDetails;
     // The logged-in employee: one row with the columns of cdsEmployees.
     ClientDataSet* cdsCurEmp;
+    // The company books this workstation knows (CompanyBooks.h).
+    ClientDataSet* cdsCompList;
 
     QTimer* Timer1;
 
@@ -85,6 +90,9 @@ public:
     // Disconnects and connects sqlConn with the current login (raises
     // DbError when the connect fails).
     void ReconnectDb();
+    // TblNameList and ProcNameList from the book (at each connect, and after
+    // the update script made new ones).
+    void LoadDbObjectNames();
     // True when the book is reached through a database server (so the
     // server checks every password); false for a local, embedded database.
     bool ConnectsThroughServer() const;
@@ -108,6 +116,11 @@ public:
     // password). Cancel gives up, as No does.
     bool ConnectAsAdmin();
     bool ProvideAdminPasWrdAndLogIn();
+    // Connects sqlConn with an administrator login typed anew: on a local
+    // book a password other than the stored one is refused (outside the
+    // first-run set-up); once connected the login is stored. Raises the
+    // refusal or the engine's error.
+    void ConnectWithNewAdminLogin(const QString& loginId, const QString& password);
     bool SelectCompanyDatabase();
     bool GetAndSaveConnectionData(bool LoggedUser);
     void SetRegistryDataToWorkingData();
@@ -121,6 +134,35 @@ public:
     void LocateCurUserBranch();
     // Reopens cdsEmpAccess for the current row of cdsEmployees.
     void OpenEmpAccess();
+
+    // ---- Options shared by the workstations of a book ----
+    //
+    // GLOBAL_CONFIG_DATA holds one option a row (DESCRIPTION its name,
+    // STATUS its value, ST_GROUP: 0 personal, 1 set-up state, 5 operating,
+    // 72 exchange-rate date); GLOBAL_CONFIG_STRINGS the texts options refer
+    // to ("DateDispFormat" holds the CODE of its pattern).
+
+    // At start-up and after idle periods: a workstation reaching its book
+    // through a server reads the options from it, one on a local book
+    // writes its own into it.
+    void SyncConfiguration();
+    // Reads the options into ConfigRec (a missing row leaves its field as
+    // it is); the date pattern becomes the date display unless the original
+    // date format is kept.
+    void MoveConfigStringToRegistry();
+    // Writes the operating options of ConfigRec, and the date pattern as a
+    // text of its own.
+    void SetGlobalOperatingConfig();
+    // SetGlobalOperatingConfig, the set-up state, and the personal and
+    // exchange-rate options when the book has none yet.
+    void AddDbServerConfigString();
+    // The text numbered aNum; empty when there is none.
+    QString GetGlobalStrConfig(int aNum);
+    // Replaces the text numbered aNum and saves it; false when there is none.
+    bool ModifyGlobalStrConfig(int aNum, const QString& aStr);
+    // Adds a text under a new number below every number in use (-2 for the
+    // first), saves it and returns the number.
+    int AddDetailConfigString(const QString& aStr);
 
     // The idle synchronisation: runs every minute while the program is idle.
     void Timer1Timer();
@@ -427,6 +469,10 @@ public:
     // statements that failed, one a line, and writes each to the client
     // error log; the statements still due for that object are skipped.
 
+    // The tables no rights service grants: users reach them through
+    // procedures of their own.
+    static bool IsPrivateTable(const QString& table);
+
     QString RevokeAccessOnTbls(int EmpId);
     QString RevokeAccessOnProc(int EmpId);
     // SELECT only: "View access internet users".
@@ -438,15 +484,18 @@ public:
     QString GrantAdministratorAccessOnTbls(int EmpId);
     QString GrantAdministratorAccessOnProc(int EmpId);
     // The rights of a security level, as the employee edit window applies
-    // them: 1 view (SELECT) and EXECUTE; 2 to 4 every table privilege and
-    // EXECUTE, no grant option; any other level revokes everything. Levels
+    // them: 1 view (SELECT) and EXECUTE; 2 and 3 every table privilege and
+    // EXECUTE, no grant option; 4, the only level that may change levels
+    // and rights, the same with grant option; any other level revokes
+    // everything. Levels
     // above 0 also get the all-applications authority, level 0 and below
     // lose it. Nothing for an employee without a login of his own; a null
     // level raises "You have to set the security level first". The failures
     // are shown and returned.
     QString ApplyEmpSecurityLevel(int EmpId);
     // For objects made after the employees have their rights (the update
-    // script): the access of the user's security level on table TblName
+    // script): the access of the user's security level (as
+    // ApplyEmpSecurityLevel gives it) on table TblName
     // (every table when empty), nothing for a terminated employee or a
     // level of 0 or below, every table privilege for a user who is no
     // employee. With a name given, a failure is raised.
@@ -460,6 +509,165 @@ public:
 private:
     void SetUpRights();
     bool SetEmpAuthorityForAllApplications(int EmpId, int Granted);
+    // The codes of the applications list, in its order (loaded first when
+    // it is not).
+    QList<int> applicationCodes();
+
+public:
+
+    // ---- Bilingual lists ----
+    //
+    // Value lists in the language of the interface, each in a file of its
+    // own (foundation/BilingualFiles.h: built from the program's rows when
+    // the file is missing or unreadable): the supported languages (one file
+    // for both, SetUpFolder + "SUPPORTED_LANGUAGES.XML": Code, Description),
+    // the applications (CODE: the bit of APPLIC_ACCESS, DESCRIPTION; index
+    // ndxId), the access levels (CODE, DESCRIPTION; index ndxId), the payroll
+    // types and the kinds of family members (CODE, DESCRIPTION), each in the
+    // data folder as "ENG_" / "ARB_" + its name; the country names (CONT_ID,
+    // NAME: shipped with the program, never built) and the help index
+    // (BinFolder + "HelpContext.xml": FILE_ID, FileName, IndexNo, FormName;
+    // loaded only when it exists).
+    ClientDataSet* cdsSupLanguages = nullptr;
+    ClientDataSet* cdsApplic = nullptr;
+    ClientDataSet* cdsAccessLevels = nullptr;
+    ClientDataSet* cdsEmpPayrollTypes = nullptr;
+    ClientDataSet* cdsFamilyMembers = nullptr;
+    ClientDataSet* cdsCountryNames = nullptr;
+    ClientDataSet* cdsHelpContext = nullptr;
+    void LoadSupportedLanguages();
+    // The folder name of a language code: 1 "ARABIC", 2 "ORDO", 3 "FARSI",
+    // 4 "KURDI", 100 "ENGLISH"; other codes none.
+    static QString GetLangFolder(int lang);
+    // The applications and then the access levels, in English or in Arabic.
+    void SetEnglishConfig();
+    void SetArabicConfig();
+    // cdsApplic and cdsAccessLevels in the interface language, loaded when
+    // not open yet.
+    void OpenApplicationLists();
+    // The payroll types of the interface language (ArabicMode).
+    void LoadPayrollTypes();
+    // The country names and the family members of the language. The country
+    // names come from the data folder's copy of the list when there is one,
+    // else from the Bin folder's; a list that cannot be read raises.
+    void SetCountryNames(bool Arabic);
+    // Loads the help index when its file exists and gives the forms their
+    // help context (FILE_ID by FormName, letter case ignored); a failure
+    // shows "Help file index was not found" and goes no further.
+    void LoadHelpContext(const QList<QObject*>& forms);
+    void SetFormsHelpContext(const QList<QObject*>& forms);
+
+    // ---- Organisation chart of the accounts ----
+    //
+    // Which organisation components the company's accounts carry, derived
+    // from the signatures of its accounts: DepDivOrgChart "1" departments,
+    // "12" departments then divisions, "2", "21", or empty for neither;
+    // cdsAccountingDep / cdsAccountingDiv: cursors on the first and second
+    // level's list (closed when there is none).
+    QString CalculatedCompAccComponents;
+    ClientDataSet* cdsAccountingDep = nullptr;
+    ClientDataSet* cdsAccountingDiv = nullptr;
+    void AdjustActualOrgStructureToDepDiv(bool NewComp);
+    // The signature most of the first 50 accounts use ("00000" without
+    // accounts); a company whose COMPONENT_LOCATION differs is told.
+    QString CheckAccountStructure();
+    // The unit that administers the branch (BranchId above 0 is located in
+    // cdsBranches first): its ADMINISTERED_BY, negative for a division; 0
+    // without an organisation chart.
+    int GetBranchAdminOrgDep(int BranchId);
+
+    // ---- Start-up's holders and lists ----
+    //
+    // One-row parameter holders of other screens, open and in edit state
+    // after start-up: Key1 to Key9 of 16-bit, 32-bit and 64-bit integers and
+    // of date-times.
+    ClientDataSet* cdsDbLu16 = nullptr;
+    ClientDataSet* cdsDbLu32 = nullptr;
+    ClientDataSet* cdsDbLu64 = nullptr;
+    ClientDataSet* cdsDbLuDt = nullptr;
+    QStringList CountNameCodeList;
+    QStringList GridRowOnList;
+    QStringList DbUsersList;
+
+    // ---- Record and dataset utilities (startup/RecordUtils.h for the
+    // plain routines) ----
+    //
+    // General working datasets on sqlConn: qGen/cdsGen and qTemp/cdsTemp
+    // (an SQL dataset, its provider and client dataset each).
+    SqlDataSet* qGen = nullptr;
+    ClientDataSet* cdsGen = nullptr;
+    SqlDataSet* qTemp = nullptr;
+    ClientDataSet* cdsTemp = nullptr;
+    // PRINT_FORMS (a new row takes FORM_ID from KEYS) and the second-language
+    // texts SECOND_LANG_TBLS of one table (parameter TblName; a new row takes
+    // TABLE_NAME from SecondLangTableName).
+    ClientDataSet* cdsPrintForms = nullptr;
+    ClientDataSet* cdsSecondLangTbl = nullptr;
+    QString SecondLangTableName;
+    // Grid row colours: the colour of each row of the grid being drawn
+    // (RowNo, Color), the grids whose colours were saved (GridNo, Name,
+    // SelectedRow) and their saved rows (GridNo, RowNo, Color).
+    ClientDataSet* cdsGridRows = nullptr;
+    ClientDataSet* cdsGrids = nullptr;
+    ClientDataSet* cdsSavedRows = nullptr;
+
+    // Appends to Dist a row with each data field taken from Src's field of
+    // the same name, and posts it.
+    void AddRecordtoLookUp(ClientDataSet& Src, ClientDataSet& Dist);
+    // Fills the dataset (no provider) with the rows of the statement; its
+    // change log stays off.
+    void PopulateClientDataSet(ClientDataSet& cdsNoProvider, const QString& qryDetail);
+    // The check before deleting the row of TableName whose KeyField is
+    // KeyValue: every foreign key that references that column is looked at;
+    // the dependent rows found are shown (RecordScreens) and the user asked
+    // whether to delete them. The result names the dependents left (for
+    // each, "Table name: " T "; and Field Name: " C and " = " the texts of
+    // its first two fields), and is empty when none is left: the row may
+    // then be deleted. Stopping before every key was checked says so in the
+    // result. Errors of the queries and deletes reach the caller.
+    QString GetForignKeyConstraintOf(const QString& TableName, const QString& KeyField, const QVariant& KeyValue);
+    // The check above as a screen's delete makes it: true when the row may
+    // be deleted; otherwise "Before deleting you have to visit the following
+    // records and " with the dependents left is shown, and false.
+    bool DependentRecordsAllowDelete(const QString& TableName, const QString& KeyField, const QVariant& KeyValue);
+    // True when the table holds exactly one row.
+    bool FirstAddedRecord(const QString& TblName);
+    // True when the statement aqry followed by keys returns a row.
+    bool qGen_DetailRecWasFound(const QString& aqry, const QString& keys);
+    // Shows the records in the generic grid window; the first field of the
+    // record current when it closes, as an integer.
+    int SelectTheExactRecord(ClientDataSet& aCds, const QString& FormCaption);
+    // aMsg as an information the user may silence under RegKey of
+    // "USER_CONFIG".
+    void ConfirmSettingsAndContinue(const QString& aMsg, const QString& RegKey);
+    // Opens acds; false when that fails (most likely no right to read
+    // TableName): the user is told once per table, as long as the error log
+    // holds its row for him.
+    bool OpenTableAvoidingNoPermissionErr(ClientDataSet& acds, const QString& TableName);
+    // Appends to aCds the rows pasted from the clipboard, its fields arranged
+    // by the user; SkipKey leaves the primary-key columns to the new-record
+    // handler. A value that does not convert ends the import (the rows
+    // before it stay).
+    void ImportFromClip(ClientDataSet& aCds, const QString& TblName, bool SkipKey);
+    // Grid row colours (0 or 1) that stay with their rows while the user
+    // scrolls: the colour of record recNo drawn in a grid whose last drawn
+    // record is gridTag (updated).
+    int GridRowColor(int& gridTag, int recNo);
+    // Keeps the colours around the current row of the grid (left), and puts
+    // them back (entered); gridTag is the grid's last drawn record.
+    bool SaveGridCurRowColor(const QString& gridName, int gridTag);
+    bool GetGridCurRowColor(const QString& gridName, int& gridTag);
+
+private:
+    void SetUpBilingualLists();
+    void SetUpListLookups();
+    void SetUpStartupHolders();
+    void OpenParameterHolders();
+    void SetUpRecordUtils();
+    void loadApplicationLists(bool arabic);
+    void loadBilingualList(ClientDataSet* list, const QString& fileName, std::span<const BilingualRow> rows,
+                           bool arabic);
+    QString dependentRecordsText(ClientDataSet& rows, const QString& table, const QString& column) const;
 
 public:
 
@@ -481,6 +689,10 @@ private:
 };
 
 extern TdmMis* dmMis;
+
+// A new password for the database user, typed twice through the dialog
+// seam; empty when the user gave none.
+QString AskEmployeePasWrd(const QString& user);
 
 // The monthly pay of an hourly employee (the payroll's routine): EmpId above
 // 0 is located in dmMis->cdsEmployees first ("Employee was not found"), 0 is

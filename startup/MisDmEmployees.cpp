@@ -148,22 +148,6 @@ QList<EmployeeDeltaRow> employeeChanges(const DataPacket& delta)
     return changes;
 }
 
-// A new password for user, typed twice through the dialog seam; empty when
-// the user gave none.
-QString askServerUserPasWrd(const QString& user)
-{
-    const QString caption = translated("Database user");
-    for (;;) {
-        const QString typed =
-            dialogs().maskedInput(caption, translated("Enter the password of the database user ") + user, QString());
-        if (typed.isEmpty())
-            return {};
-        if (dialogs().maskedInput(caption, translated("Enter the password again: "), QString()) == typed)
-            return typed;
-        showMessage(translated("The two passwords differ. Enter them again."));
-    }
-}
-
 bool needsActivation(const QList<ServerUserStep>& steps)
 {
     return std::any_of(steps.begin(), steps.end(),
@@ -300,6 +284,9 @@ void TdmMis::cdsEmployeesNewRecord(ClientDataSet& DataSet)
 
 void TdmMis::cdsEmployeesCalcFields(ClientDataSet& DataSet)
 {
+    // The stored figures only: a read for the lookup fields changes nothing.
+    if (DataSet.state() != DataSetState::InternalCalc)
+        return;
     // The figures are stored with the row: a figure whose condition no
     // longer holds must not keep its earlier value.
     for (const char* name : {"LeaveAllocatedHours", "SalaryAmount", "EmpGosi", "CompGosi", "EmpUnImp", "CompUnImp",
@@ -360,6 +347,20 @@ Money GetMonthlyPayFromHourlyRate(int EmpId)
 
 // ---- Passwords and server users when the employees are applied ----
 
+QString AskEmployeePasWrd(const QString& user)
+{
+    const QString caption = translated("Database user");
+    for (;;) {
+        const QString typed =
+            dialogs().maskedInput(caption, translated("Enter the password of the database user ") + user, QString());
+        if (typed.isEmpty())
+            return {};
+        if (dialogs().maskedInput(caption, translated("Enter the password again: "), QString()) == typed)
+            return typed;
+        showMessage(translated("The two passwords differ. Enter them again."));
+    }
+}
+
 void TdmMis::SetEmployeePasWrd(const QString& PasWrd, const QString& Confirmation)
 {
     if (PasWrd.isEmpty())
@@ -396,7 +397,7 @@ void TdmMis::cdsEmployeesBeforeApplyUpdates(ClientDataSet& DataSet)
             password = pasWrd;
         const QList<ServerUserStep> steps = PlanServerUserSteps(change.change(), before, after, !password.isEmpty());
         if (password.isEmpty() && needsActivation(steps) && (throughServer || pasWrd.isEmpty())) {
-            password = askServerUserPasWrd(after.serverUser());
+            password = AskEmployeePasWrd(after.serverUser());
             if (password.isEmpty())
                 throw AppError(PasWrdNotSet);
             rehash = true;

@@ -12,6 +12,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/EmployeeRules.h"
+#include "startup/ReportDm.h"
 #include "startup/StartupMessages.h"
 
 #include <QDir>
@@ -261,6 +262,9 @@ void TdmMis::cdsBranchesAfterApplyUpdates()
 
 void TdmMis::AskToUpdateKinds(ClientDataSet& Kinds)
 {
+    // A report being prepared changes nothing here.
+    if (dmReport && dmReport->Reporting)
+        return;
     const DialogAnswer answer = dialogs().askYesNoCancel({}, translated("Changes were made. Update database server?"));
     if (answer == DialogAnswer::Yes)
         Kinds.applyUpdates(0);

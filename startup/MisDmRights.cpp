@@ -20,11 +20,6 @@ using StartupMessages::showMessage;
 using StartupMessages::translated;
 
 namespace {
-// The application codes of EMPLOYEE_AUTHORITY: 0 all, 1 general ledger, 2
-// payables, 3 receivables, 4 inventory, 5 purchasing, 6 sales, 7 sale
-// analysis, 8 payroll, 9 job costing, 10 point of sale.
-constexpr int ApplicationCount = 11;
-
 // Tables that no rights service ever grants: users reach them through
 // procedures of their own.
 bool isPrivateTable(const QString& table)
@@ -105,6 +100,11 @@ RightsPlan procedurePlan(std::optional<Strength> strength)
 }
 }
 
+bool TdmMis::IsPrivateTable(const QString& table)
+{
+    return isPrivateTable(table);
+}
+
 void TdmMis::SetUpRights()
 {
     cdsEmpAccess->onNewRecord = [this](ClientDataSet& ds) {
@@ -182,7 +182,11 @@ QString TdmMis::ApplyEmpSecurityLevel(int EmpId)
     if (level.isNull())
         throw AppError(QStringLiteral("You have to set the security level first"));
     QString errors;
-    if (level.asInteger() >= 1 && level.asInteger() <= 4) {
+    if (level.asInteger() == 4) {
+        GiveAnEmpAuthorityToUseAllApplications(0);
+        errors += GrantAdministratorAccessOnProc(0);
+        errors += GrantAdministratorAccessOnTbls(0);
+    } else if (level.asInteger() >= 1 && level.asInteger() <= 3) {
         GiveAnEmpAuthorityToUseAllApplications(0);
         errors += GrantRegularAccessOnProc(0);
         errors += level.asInteger() == 1 ? GrantViewAccessOnTbls(0) : GrantRegularAccessOnTbls(0);
@@ -210,7 +214,7 @@ std::optional<Strength> accessOfDbUser(DbConnection& connection, const QString& 
     const int level = query.value(0).toInt();
     if (query.value(1).toInt() == 1 || level < 1 || level > 4)
         return std::nullopt;
-    return level == 1 ? Strength::View : Strength::Regular;
+    return level == 1 ? Strength::View : level == 4 ? Strength::Administrator : Strength::Regular;
 }
 
 QString dbUserRights(DbConnection& connection, const QString& UserId, const QString& Name, const QStringList& all,
@@ -263,7 +267,7 @@ bool TdmMis::SetEmpAuthorityForAllApplications(int EmpId, int Granted)
         return false;
     OpenEmpAccess();
     const QVariant employee = cdsEmployees->fieldByName(QStringLiteral("EMPLOYEE_ID")).value();
-    for (int application = 0; application < ApplicationCount; ++application) {
+    for (const int application : applicationCodes()) {
         try {
             if (cdsEmpAccess->locate(QStringLiteral("EMPLOYEE_ID;APPLICATION_ID"), QVariantList{employee, application})) {
                 cdsEmpAccess->edit();
@@ -282,4 +286,26 @@ bool TdmMis::SetEmpAuthorityForAllApplications(int EmpId, int Granted)
     if (cdsEmpAccess->changeCount() > 0)
         cdsEmpAccess->applyUpdates(-1);
     return true;
+}
+
+void TdmMis::OpenApplicationLists()
+{
+    if (cdsApplic->active() && cdsAccessLevels->active())
+        return;
+    if (LanguageName == QLatin1String("ARABIC"))
+        SetArabicConfig();
+    else
+        SetEnglishConfig();
+}
+
+QList<int> TdmMis::applicationCodes()
+{
+    OpenApplicationLists();
+    // Read without moving the list: its details follow its current row.
+    ClientDataSet applications;
+    applications.cloneCursor(*cdsApplic, true);
+    QList<int> codes;
+    for (applications.first(); !applications.eof(); applications.next())
+        codes.append(applications.fieldByName(QStringLiteral("CODE")).asInteger());
+    return codes;
 }

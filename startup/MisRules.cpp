@@ -87,3 +87,53 @@ int ParseBranchNumber(const QString& text)
     const int number = text.trimmed().toInt(&ok);
     return ok && number >= 0 ? number : -1;
 }
+
+QString MajorityAccountSignature(const QStringList& signatures)
+{
+    if (signatures.isEmpty())
+        return QStringLiteral("00000");
+    QString a = signatures.first();
+    QString b = a;
+    int i = 0;
+    int j = 0;
+    for (const QString& s : signatures) {
+        if (s == a) {
+            ++i;
+        } else if (s == b) {
+            ++j;
+        } else if (i > j) {
+            b = s;
+            j = 1;
+        } else {
+            a = s;
+            i = 1;
+        }
+    }
+    return i > j ? a : b;
+}
+
+QString DepDivOrgChartOf(const QString& signature)
+{
+    const QString padded = signature.leftJustified(5, u'0');
+    const qsizetype department = padded.indexOf(u'1');
+    const qsizetype division = padded.indexOf(u'2');
+    if (department < 0 && division < 0)
+        return {};
+    if (department >= 0 && (division < 0 || department < division))
+        return division < 0 ? QStringLiteral("1") : QStringLiteral("12");
+    return department < 0 ? QStringLiteral("2") : QStringLiteral("21");
+}
+
+QString FieldDisplayLabel(const QString& fieldName)
+{
+    QString label = fieldName.trimmed();
+    for (qsizetype i = 1; i < label.size(); ++i) {
+        const QChar c = label[i];
+        const QChar before = label[i - 1];
+        if (c == u'_')
+            label[i] = u' ';
+        else if (c >= u'A' && c <= u'Z' && before != u' ' && before != u'&')
+            label[i] = c.toLower();
+    }
+    return label;
+}

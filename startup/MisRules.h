@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class QDateTime;
@@ -56,3 +57,19 @@ bool IdleSyncDue(quint32 idleMs, const QDateTime& lastUpdate, const QDateTime& n
 // An answer to the branch number question: a whole number of 0 or more,
 // or -1 when the text is no such number.
 int ParseBranchNumber(const QString& text);
+
+// The account signature most of the given ones share (a majority vote over
+// two candidates, in the order given, the first one counted too); "00000"
+// when there is none.
+QString MajorityAccountSignature(const QStringList& signatures);
+
+// The organisation chart of an account signature ("1" marks the department
+// component, "2" the division component; a signature shorter than five
+// characters counts as padded with "0"): "1" or "2" for the one present,
+// "12" or "21" for both in the order they stand, empty for neither.
+QString DepDivOrgChartOf(const QString& signature);
+
+// The display label of a field name: trimmed; from the second character on
+// every "_" becomes a blank and an upper-case letter A to Z that does not
+// follow a blank or "&" becomes lower case ("EMPLOYEE_ID" gives "Employee Id").
+QString FieldDisplayLabel(const QString& fieldName);

@@ -3,6 +3,7 @@
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "foundation/GlobalsRoutines.h"
+#include "foundation/InetUtl.h"
 #include "foundation/StartupStatus.h"
 #include "platform/core/AppError.h"
 #include "foundation/Translate.h"
@@ -11,13 +12,13 @@
 #include "platform/report/ReportRenderers.h"
 #include "platform/report/ReportSystem.h"
 #include "platform/report/ReportTexts.h"
-#include "platform/settings/SettingsStore.h"
+#include "platform/ui/BusyScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
 #include "startup/PasswordHash.h"
+#include "startup/RecordUtils.h"
 #include "startup/StartupMessages.h"
 #include "startup/StartupScreens.h"
-#include "startup/StartupSeams.h"
 
 #include <QDateTime>
 
@@ -52,21 +53,6 @@ void stopStartup()
     dmMis->StopStartup();
 }
 
-// An information the user may silence; the answer is kept in "USER_CONFIG".
-void showSilenceable(const QString& text, const QString& key)
-{
-    auto& store = ApplicData::SettingsStore();
-    const QString section = QStringLiteral("USER_CONFIG");
-    if (store.readBool(section, key, false))
-        return;
-    DialogRequest request;
-    request.kind = DialogKind::Information;
-    request.text = text;
-    request.checkBoxText = translated("Don't show me this again");
-    if (dialogs().ask(request).checked)
-        store.writeBool(section, key, true);
-}
-
 // Clears a flag when the scope ends, also on an error.
 struct FlagScope {
     bool& flag;
@@ -81,6 +67,27 @@ TdmReport::TdmReport(QObject* parent)
 {
     RvSystem1->onBeforePrint = [this] { RvSystem1BeforePrint(); };
     RvSystem1->onAfterPrint = [this] { RvSystem1AfterPrint(); };
+    SetUpSetupTables();
+    SetUpLookupLists();
+    SetUpGeneralTables();
+}
+
+TdmReport::~TdmReport()
+{
+    // The datasets go before the connection they may run on, the latest
+    // made first.
+    const QObjectList owned = children();
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        delete *it;
+}
+
+DbConnection& TdmReport::database()
+{
+    if (dmMis)
+        return dmMis->sqlConn;
+    if (!m_withoutBook)
+        m_withoutBook = std::make_unique<DbConnection>();
+    return *m_withoutBook;
 }
 
 void TdmReport::RvSystem1BeforePrint()
@@ -104,9 +111,24 @@ bool TdmReport::LoadEngResForRaveReports()
 
 void TdmReport::DataModuleCreate()
 {
-    // The set-up value tables and lookup lists of this module come with
-    // their own work; a failure there is shown and the login still runs.
-    PostStartupStatus(translated("Loading configuration database tables"));
+    if (cdsDbLuCom->active())
+        cdsDbLuCom->emptyDataSet();
+    // The lists of this module; a failure is shown and the login still runs.
+    try {
+        BusyScope busy;
+        PresentModuleFields(*this);
+        PostStartupStatus(translated("Loading configuration database tables"));
+        if (LanguageName == QLatin1String("ARABIC"))
+            LoadArbSetUpData();
+        else
+            LoadEngSetUpData();
+        AdminLoadLookUpData(-1);
+        AdminLoadFilterLookUpData();
+        OpenGenLookUpTbls();
+    } catch (const AbortError&) {
+    } catch (const AppError& error) {
+        ShowApplicationError(error);
+    }
     PostStartupStatus(translated("Connecting to the database"));
     try {
         if (!ConnectToDatabase(0)) {
@@ -123,6 +145,12 @@ void TdmReport::DataModuleCreate()
         ShowApplicationError(error);
         stopStartup();
     }
+    if (dmMis->terminating)
+        return;
+    // The week days stay filled in both languages: the payroll set-up
+    // offers them as the first day of the week.
+    cdsStrBlobs->emptyDataSet();
+    CreateLookupKeyFields();
 }
 
 bool TdmReport::isAdminId(const QString& userId) const
@@ -130,12 +158,17 @@ bool TdmReport::isAdminId(const QString& userId) const
     return !userId.isEmpty() && userId.toUpper() == ConfigRec.App.DbAdminLoginId.toUpper();
 }
 
-bool TdmReport::employeePasswordAccepted(const QString& password) const
+bool TdmReport::employeeMayLogIn(const QString& password) const
 {
+    // Only an active employee who is not terminated logs in, whatever the
+    // book: an embedded engine has no server user to refuse him.
+    ClientDataSet* employees = dmMis->cdsEmployees;
+    if (field(employees, "STATUS").asInteger() != 1 || field(employees, "TERMINATED").asInteger() == 1)
+        return false;
     // A server checks the password itself at the reconnect.
     if (dmMis->ConnectsThroughServer())
         return true;
-    return VerifyUserPasWrd(password, field(dmMis->cdsEmployees, "PASWRD").asString());
+    return VerifyUserPasWrd(password, field(employees, "PASWRD").asString());
 }
 
 bool TdmReport::ConnectToDatabase(int RequestStatus)
@@ -149,7 +182,9 @@ bool TdmReport::ConnectToDatabase(int RequestStatus)
                 return false;
             }
             dmMis->OpenAdminTbls();
-            AdjustActualOrgStructureToDepDiv(*dmMis, false);
+            dmMis->AdjustActualOrgStructureToDepDiv(false);
+            AdminLoadLookUpData(-1);
+            AdminLoadFilterLookUpData();
         }
         if (!ConfigRec.Initialize.FirstTimeToRun && !ProvidePasWrdAndLogInAsUser()) {
             stopStartup();
@@ -198,7 +233,7 @@ void TdmReport::commonEnd()
     PostStartupStatus(translated("Setting current user info."));
     SetCurUserData(isAdminId(dmMis->CurUserDbUserId));
     PostStartupStatus(translated("Opening general lookup tables"));
-    dmMis->OpenBasicTbls();
+    OpenBasicTbls();
     CurUserLoggedIn = true;
 }
 
@@ -227,7 +262,7 @@ bool TdmReport::ProvidePasWrdAndLogInAsUser()
         bool accepted = admin ? dmMis->AdminPasWrdAccepted(entry->password)
                               : (!entry->userId.isEmpty()
                                  && employees->locate(QStringLiteral("USER_ID"), entry->userId, LocateOption::CaseInsensitive)
-                                 && employeePasswordAccepted(entry->password));
+                                 && employeeMayLogIn(entry->password));
         if (accepted) {
             try {
                 dmMis->ReconnectDb();
@@ -319,7 +354,7 @@ bool TdmReport::LogedUserIsCompanyEmployee()
     if (isAdminId(dmMis->CurUserDbUserId) ? dmMis->AdminPasWrdAccepted(dmMis->CurUserDbPasWrd)
                                          : dmMis->cdsEmployees->locate(QStringLiteral("USER_ID"), dmMis->CurUserDbUserId,
                                                                        LocateOption::CaseInsensitive)
-                                               && employeePasswordAccepted(dmMis->CurUserDbPasWrd))
+                                               && employeeMayLogIn(dmMis->CurUserDbPasWrd))
         return true;
     showMessage(translated("You entered either a wrong password or wrong user name, try again?"));
     return false;
@@ -332,8 +367,9 @@ void TdmReport::SetCurUserDataRecords(int EmpId, int Branch)
     if (!branches->locate(QStringLiteral("BRANCH_ID"), Branch))
         throw AppError(translated("User branch was not found"));
     if (field(branches, "BRANCH_MANAGER").asInteger() == 0)
-        showSilenceable(translated("Work Flow: ") + translated(" Branch manager is not set; Edit the branch to set the manager for correct operations"),
-                        QStringLiteral("WorkFlowBranchManagerNotSet"));
+        dmMis->ConfirmSettingsAndContinue(
+            translated("Work Flow: ") + translated(" Branch manager is not set; Edit the branch to set the manager for correct operations"),
+            QStringLiteral("WorkFlowBranchManagerNotSet"));
     if (!employees->locate(QStringLiteral("EMPLOYEE_ID"), EmpId))
         return;
     if (!LogedUserIsCompanyEmployee()) {
@@ -396,8 +432,49 @@ void TdmReport::SetCurUserData(bool DbAdmin)
         CurBranchAdminClass = qint16(adminClass.toInt());
     }
     dmMis->OpenEmpAccess();
-    // The mail sender and the employee lookup's scope follow the user once
-    // the mail settings and the employee lookup exist.
+    const qint64 employeeId = field(current, "EMPLOYEE_ID").asLargeInt();
+    const QString mail = field(current, "EMAIL").asString();
+    const QString mailPasWrd = mail.isEmpty() ? QString() : dmMis->MailSenderPasWrd(u'E', employeeId);
+    if (!mailPasWrd.isEmpty()) {
+        CurMailServer.SenderName = field(current, "FullName").asString();
+        CurMailServer.SenderMail = mail;
+        CurMailServer.SenderPasWrd = mailPasWrd;
+    }
+    setEmployeeLookupScope(DbAdmin);
+}
+
+void TdmReport::setEmployeeLookupScope(bool DbAdmin)
+{
+    ClientDataSet* employees = dmMis->cdsEmpLu;
+    employees->setFiltered(false);
+    employees->onFilterRecord = nullptr;
+    ClientDataSet* current = dmMis->cdsCurEmp;
+    const int level = field(current, "SECURITY_LEVEL").asInteger();
+    if (DbAdmin || level >= 4)
+        return;
+    // The columns that must equal the user's own: his branch for a branch
+    // user or manager, with his department or division for its head, and
+    // himself for anybody else.
+    QStringList same;
+    if (level == 3 || CurUserIsBranchManager)
+        same = {QStringLiteral("BRANCH_ID")};
+    else if (CurUserIsDepHead)
+        same = {QStringLiteral("BRANCH_ID"), QStringLiteral("DEPARTMENT_ID")};
+    else if (CurUserIsDivHead)
+        same = {QStringLiteral("BRANCH_ID"), QStringLiteral("DIVISION_ID")};
+    else
+        same = {QStringLiteral("EMPLOYEE_ID")};
+    QVariantList values;
+    for (const QString& column : same)
+        values.append(current->fieldByName(column).value());
+    employees->onFilterRecord = [same, values](ClientDataSet& ds) {
+        for (qsizetype i = 0; i < same.size(); ++i) {
+            if (ds.fieldByName(same[i]).value() != values[i])
+                return false;
+        }
+        return true;
+    };
+    employees->setFiltered(true);
 }
 
 bool TdmReport::ReConnectUserToDatabaseAndSetHisInfo(const QString& User, const QString& PasWrd)

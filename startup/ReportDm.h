@@ -3,8 +3,13 @@
 #include "platform/dataset/DataModule.h"
 
 #include <QString>
+#include <array>
+#include <memory>
 #include <optional>
 
+class ClientDataSet;
+class DbConnection;
+class SqlDataSet;
 class ReportProject;
 class ReportRenderer;
 class ReportSystem;
@@ -24,6 +29,7 @@ class TdmReport : public DataModule {
     Q_OBJECT
 public:
     explicit TdmReport(QObject* parent = nullptr);
+    ~TdmReport() override;
 
     void DataModuleCreate() override;
     // 0: log in; 1: log in as another user, remembering the present one
@@ -55,15 +61,245 @@ public:
     // mode changes nothing and returns false.
     bool LoadEngResForRaveReports();
 
+    // ---- Set-up value tables ----
+    //
+    // Nineteen code-to-text lists in the interface language (CODE,
+    // DESCRIPTION; the record kinds cdsTblNames also Name, the table of the
+    // kind, and KeyField, its key columns separated by ";"). Each is cached
+    // in the data folder as "ENG_" / "ARB_" + its file name and built from
+    // the program's rows when its file is missing or unreadable
+    // (foundation/BilingualFiles.h); a rebuilt list that cannot be written
+    // raises, leaving the lists after it as they were.
+    ClientDataSet* cdsWeekDays = nullptr;
+    ClientDataSet* cdsSecurityLevels = nullptr;
+    ClientDataSet* cdsAccessProfiles = nullptr;
+    ClientDataSet* cdsTblNames = nullptr;
+    ClientDataSet* cdsYesNo = nullptr;
+    ClientDataSet* cdsTrueFalse = nullptr;
+    ClientDataSet* cdsAccClasses = nullptr;
+    ClientDataSet* cdsPaymentMethods = nullptr;
+    ClientDataSet* cdsPurOrdStatus = nullptr;
+    ClientDataSet* cdsSaleOrdStatus = nullptr;
+    ClientDataSet* cdsApArTransType = nullptr;
+    ClientDataSet* cdsCompRate = nullptr;
+    ClientDataSet* cdsContTypes = nullptr;
+    ClientDataSet* cdsShipingMethods = nullptr;
+    ClientDataSet* cdsContMethods = nullptr;
+    ClientDataSet* cdsFinanCatTypes = nullptr;
+    ClientDataSet* cdsFinanCatGroups = nullptr;
+    ClientDataSet* cdsInvCostMethod = nullptr;
+    ClientDataSet* cdsCheckStatus = nullptr;
+    void LoadEngSetUpData();
+    void LoadArbSetUpData();
+    // Around report printing in the other language: the program's English
+    // texts and a left-to-right application (ArabicMode unchanged); back to
+    // Arabic (ArabicMode set).
+    void SetToEnglish();
+    void SetToArabic();
+
+    // ---- Lookup lists ----
+    //
+    // Key-to-name lists that lookup fields and lookup combo boxes read, each
+    // reloaded from the database by its method (a screen that changed the
+    // table calls it). A reload whose statement fails raises; the list stays
+    // closed.
+    ClientDataSet* cdsJobOsMatLu = nullptr;
+    ClientDataSet* cdsJobMatLu = nullptr;
+    ClientDataSet* cdsEmpJobLu = nullptr;
+    ClientDataSet* cdsBrDepLu = nullptr;
+    ClientDataSet* cdsBrDivLu = nullptr;
+    ClientDataSet* cdsEmpFamilyLu = nullptr;
+    ClientDataSet* cdsPurOrdLu = nullptr;
+    ClientDataSet* cdsSalOrdLu = nullptr;
+    ClientDataSet* cdsShiperLu = nullptr;
+    ClientDataSet* cdsVendLu = nullptr;
+    ClientDataSet* cdsBranchLu = nullptr;
+    ClientDataSet* cdsFiscalYearLu = nullptr;
+    ClientDataSet* cdsCustLu = nullptr;
+    ClientDataSet* cdsStoreLu = nullptr;
+    ClientDataSet* cdsProductPartLu = nullptr;
+    ClientDataSet* cdsDivLu = nullptr;
+    ClientDataSet* cdsLeaveLu = nullptr;
+    ClientDataSet* cdsEmpLeaveLu = nullptr;
+    ClientDataSet* cdsDepLu = nullptr;
+    ClientDataSet* cdsFundLu = nullptr;
+    ClientDataSet* cdsCostlu = nullptr;
+    ClientDataSet* cdsCostGroupLu = nullptr;
+    ClientDataSet* cdsJoblu = nullptr;
+    ClientDataSet* cdsSalaryHeadLu = nullptr;
+    ClientDataSet* cdsPayGradeLu = nullptr;
+    ClientDataSet* cdsTaskLu = nullptr;
+    ClientDataSet* cdsBenfBankLu = nullptr;
+    ClientDataSet* cdsBeneficiaryLu = nullptr;
+    ClientDataSet* cdsProjectLu = nullptr;
+    ClientDataSet* cdsSiteLu = nullptr;
+    ClientDataSet* cdsBankLu = nullptr;
+    ClientDataSet* cdsCardLu = nullptr;
+    ClientDataSet* cdsPayPeriodLu = nullptr;
+    ClientDataSet* cdsPickupLu = nullptr;
+    ClientDataSet* cdsCurrenLu = nullptr;
+    ClientDataSet* cdsFinanLu = nullptr;
+    // Filled row by row: every part (PART_ID, DESCRIPTION / BAR_CODE), and
+    // the general-ledger and job-cost accounts (ID, Title, Nmbr; shown by
+    // the index ndxTitle): Title is the full account name in the name lists
+    // and the account number in the number lists.
+    ClientDataSet* cdsPartLu = nullptr;
+    ClientDataSet* cdsBarCodeLu = nullptr;
+    ClientDataSet* cdsAccNameLu = nullptr;
+    ClientDataSet* cdsAccNmbrLu = nullptr;
+    ClientDataSet* cdsJcAccNameLu = nullptr;
+    ClientDataSet* cdsJcAccNmbrLu = nullptr;
+    // The one-row parameter holder of the report screens: Key1, key2,
+    // Key3 to Key9 (32-bit), Key10, Key11, key12 (date-times), Key21,
+    // key22, key23 (four decimals), key60 to key64 (64-bit).
+    ClientDataSet* cdsDbLuCom = nullptr;
+
+    void UpdateJobOsMatRequests();
+    void UpdateJobMatRequests();
+    void UpdateEmploymentJobs();
+    void UpdateBrDepLuLookUp();
+    void UpdateBrDivLuLookUp();
+    void UpdateEmpFamilyMemeber();
+    void UpdatePurOrdLookUp();
+    void UpdateSalOrdLookUp();
+    void UpdateShiperLookup();
+    void UpdateVendorLookUp();
+    void UpdateBranchLookUp();
+    void UpdateFiscalYearLookUp();
+    void UpdateCustomerLookup();
+    void UpdateStoreLookup();
+    void UpdateProductPartLookup();
+    void UpdateDivLookup();
+    void UpdateLeaveLu();
+    void UpdateEmpLeaveLu();
+    void UpdateDepLookup();
+    void UpdatefUNDLookup();
+    void UpdateCostLookup();
+    void UpdateCostGroupLookup();
+    void UpdateJobLookup();
+    void UpdateSalaryHeadLu();
+    void UpdatePayGradeLu();
+    void UpdateTaskLookup();
+    void UpdateBenefBankLookup();
+    void UpdateBeneficiaryLookup();
+    void UpdateProjectLookup();
+    void UpdateShipSiteLookup();
+    void UpdateBankLookup();
+    void UpdateCardLookup();
+    void UpdatePayrolPeriodLu();
+    void UpdatePickupLookup();
+    void UpdateCurrencyLookup();
+    // The categories' names in the second language (SECOND_LANG_TBLS) while
+    // the preference SecondLanguage is on and that table has them, else
+    // those of FINANCIAL.
+    void UpdateFinancialLookup();
+    void SetPartLookup();
+    // AccId 0 rebuilds both general-ledger account lists, a positive AccId
+    // adds that account, a negative one removes the account -AccId.
+    void UpdateGlAccountLookup(qint64 AccId);
+    void UpdateJcAccountLookup();
+    // -1 or 0: every list (in a fixed order, the employees' lookup of the
+    // first data module among them); other values nothing.
+    void AdminLoadLookUpData(int TimeRange);
+    // The lists that screens filter by a master record.
+    void AdminLoadFilterLookUpData();
+    // Filters the lists of one branch (departments, divisions, stores) to
+    // the branch.
+    void FilterBranchLookups(int BranchId);
+    void OpenGenLookUpTbls();
+    void CloseGenLookUpTbls();
+    void CreateLookupKeyFields();
+
+    // ---- General tables, financial-statement design, report services ----
+    //
+    // Code tables edited in place (CODE and DESCRIPTION, shown by
+    // DESCRIPTION; cdsPricingPct: CODE and PERCENTAGE): a new row takes its
+    // CODE from its KEYS row, and each post or delete is applied at once
+    // (not cdsPartFields: the part screens apply it). The pricing factor 0
+    // (the company-wide one) cannot be deleted; an empty PART_UNITS gets the
+    // unit "Piece" with code 1.
+    ClientDataSet* cdsTitles = nullptr;
+    ClientDataSet* cdsContractTerms = nullptr;
+    ClientDataSet* cdsCustTypes = nullptr;
+    ClientDataSet* cdsCustFields = nullptr;
+    ClientDataSet* cdsPaymentTerms = nullptr;
+    ClientDataSet* cdsPartUnits = nullptr;
+    ClientDataSet* cdsShipCare = nullptr;
+    ClientDataSet* cdsVendFields = nullptr;
+    ClientDataSet* cdsVendTypes = nullptr;
+    ClientDataSet* cdsVendRates = nullptr;
+    ClientDataSet* cdsPartTypes = nullptr;
+    ClientDataSet* cdsPartFields = nullptr;
+    ClientDataSet* cdsShifts = nullptr;
+    ClientDataSet* cdsPricingPct = nullptr;
+    ClientDataSet* cdsTerms = nullptr;
+    // The lines of the financial statements: major items, the minor items
+    // of the current major item, the detail items of the current minor item
+    // (keys from KEYS, parent from the master), the categories under them
+    // not yet placed (SELECTED 0, with the category's texts) and all of them.
+    ClientDataSet* cdsMajor = nullptr;
+    ClientDataSet* cdsMinor = nullptr;
+    ClientDataSet* cdsDetail = nullptr;
+    ClientDataSet* cdsFinanItems = nullptr;
+    ClientDataSet* cdsAllFinItems = nullptr;
+    // The categories placed at a level under a parent (NodeLevel, ParentId).
+    SqlDataSet* qNodeFinanItems = nullptr;
+    // Report data of the report units: datasets over queries they set.
+    ClientDataSet* cdsRep = nullptr;
+    ClientDataSet* cdsRep1 = nullptr;
+    ClientDataSet* cdsRep2 = nullptr;
+    ClientDataSet* cdsRep3 = nullptr;
+    // Which long text fields of parts were written since the part screens
+    // last emptied the list (RecKey: PART_ID, Title: the field, Posted).
+    ClientDataSet* cdsStrBlobs = nullptr;
+    std::array<QString, 4> BlobFieldNames;
+    std::array<bool, 4> BlobWasChanged{};
+    // Values the account services keep between their calls.
+    std::array<qint16, 5> SaveAccOnServerStoreProcParams16{};
+    std::array<qint64, 3> SaveAccOnServerStoreProcParams64{};
+
+    void OpenBasicTbls();
+    void CloseBasicTbls();
+    // A new dataset (the caller owns it) with SrcCds's field definitions,
+    // filled by sql, with a lookup field Name + "LkUpFld" copying the lookup
+    // of SrcCds's field Name for each name of Lookupfld (";" between); null
+    // when anything fails.
+    ClientDataSet* CreateReportCds(ClientDataSet& SrcCds, const QString& sql, const QString& Lookupfld);
+    // The ParentKeyName of the row of TblName whose ChildeKeyName is ChildId
+    // (names checked against the catalogue); "Parent key was not found"
+    // without a row.
+    qint64 GetRecordParent(qint64 ChildId, const QString& TblName, const QString& ParentKeyName,
+                           const QString& ChildeKeyName);
+    void AddOneRecordToStrblobCds(qint64 Rec, const QString& Field);
+    void RemoveRecordFromStrblobCds(qint64 Rec);
+
 private:
+    // The book's connection (dmMis->sqlConn), or, for a module made without
+    // the first data module (the report engine's tests), one that never
+    // connects.
+    DbConnection& database();
+    std::unique_ptr<DbConnection> m_withoutBook;
+    void SetUpSetupTables();
+    void SetUpLookupLists();
+    void SetUpGeneralTables();
+    ClientDataSet* makeLookup(const QString& name, const QString& sql, const QString& order);
+    void reloadLookup(ClientDataSet* list);
+    void loadSetUpData(bool arabic);
+    void buildAccountLists(bool jobCost, qint64 AccId);
+    ClientDataSet* makeGeneralTable(const QString& name, const QString& table, const QString& keysRow, bool applied);
+
     bool isAdminId(const QString& userId) const;
-    bool employeePasswordAccepted(const QString& password) const;
+    // The employee on which cdsEmployees stands is active, not terminated,
+    // and (on an embedded book) password is his.
+    bool employeeMayLogIn(const QString& password) const;
     void setAdminCurUser(int branch);
     // The administrator's branch: 0 with one branch; else asked ("Active
     // Branch") until an existing branch from 0 to 99 is given; nullopt when
     // the prompt is cancelled.
     std::optional<int> askActiveBranch() const;
     void commonEnd();
+    // Filters the employee lookup to the employees within the user's scope.
+    void setEmployeeLookupScope(bool DbAdmin);
 };
 
 extern TdmReport* dmReport;

@@ -6,6 +6,7 @@
 #include <optional>
 
 class ClientDataSet;
+class TdmMis;
 
 // The start-up's forms, reached from the data modules without widgets: the
 // program installs the real forms (startup_ui: StartupScreensUi.h), tests a
@@ -49,6 +50,21 @@ public:
     // A modal pick list over the employees (one column "NAME": FullName);
     // the chosen EMPLOYEE_ID, or 0 when cancelled.
     virtual int selectEmployee(ClientDataSet& employees) = 0;
+
+    // The welcome screen TfmWelcome, modal.
+    virtual void welcome() = 0;
+
+    // A modal pick list (TfmSelectRecord) over rows, one column showing
+    // field under title: true with rows on the chosen row, false when it is
+    // cancelled.
+    virtual bool selectRecord(ClientDataSet& rows, const QString& field, const QString& title) = 0;
+
+    // The short employee form (TfmShortEmp) on the current row of
+    // dm.cdsEmployees: name, login and password; closing applies the
+    // employee, whose server user takes the password typed. administrator:
+    // the security level is not chosen there, the form says "Database
+    // Administrator". True when it closed with the employee applied.
+    virtual bool shortEmployee(TdmMis& dm, bool administrator) = 0;
 
     // The process-wide forms; AppError when none are installed.
     static StartupScreens& instance();

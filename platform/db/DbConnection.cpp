@@ -478,3 +478,8 @@ void DbConnection::executeDirect(const QString& sql)
     d->executeText(own.get(), sql);
     own.commit();
 }
+
+void DbConnection::executeDirect(const QString& sql, int transactionId)
+{
+    d->executeText(d->transaction(transactionId), sql);
+}

@@ -111,6 +111,9 @@ public:
     // Runs SQL text as it stands, without parameters, in a transaction of
     // its own that is committed at once: rights statements, DDL, scripts.
     void executeDirect(const QString& sql);
+    // The same in the open transaction `id`, which the caller ends: DDL and
+    // its data, committed or rolled back together.
+    void executeDirect(const QString& sql, int transactionId);
 
     class Private;
 

@@ -36,6 +36,8 @@ CREATE TABLE EMPLOYEES (
     -- characters with a 16-byte salt and a 32-byte hash; room is left for
     -- a longer salt or another algorithm).
     PASWRD VARCHAR(200),
+    -- The employee's access profile: 1 user, 2 division, 3 department,
+    -- 4 branch, 5 company records.
     ACCESS_PROFILES INTEGER,
     -- 0 no access to the database, 1 view access, 2 access as given,
     -- 3 branch access, 4 global access; -1 for a new employee.
@@ -88,5 +90,10 @@ CREATE TABLE EMPLOYEES (
     SOCIAL_SECURITY_NO VARCHAR(15),
     SECURITY_PROFILE INTEGER,
     COUNTRY_CODE SMALLINT,
+    -- The report groups the employee may run, one bit per group (1 creditor,
+    -- 2 debtor, 4 general ledger, 8 stock, 16 sales, 32 purchasing, 64 point
+    -- of sale, 128 user, 256 utility reports): kept apart from
+    -- ACCESS_PROFILES so that setting one never changes the other.
+    REPORT_ACCESS INTEGER,
     CONSTRAINT PK_EMPLOYEES PRIMARY KEY (EMPLOYEE_ID)
 );

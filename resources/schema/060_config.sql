@@ -7,12 +7,14 @@
 CREATE TABLE GLOBAL_CONFIG_DATA (
     DESCRIPTION VARCHAR(120) NOT NULL,
     STATUS INTEGER,
-    ST_GROUP SMALLINT
+    ST_GROUP SMALLINT,
+    CONSTRAINT PK_GLOBAL_CONFIG_DATA PRIMARY KEY (DESCRIPTION)
 );
 
 -- Texts that options refer to, such as a date display pattern; the program
--- numbers new texts downwards from -2.
+-- numbers new texts downwards from -2, below the lowest CODE in use.
 CREATE TABLE GLOBAL_CONFIG_STRINGS (
     CODE SMALLINT NOT NULL,
-    DESCRIPTION VARCHAR(1200) NOT NULL
+    DESCRIPTION VARCHAR(1200) NOT NULL,
+    CONSTRAINT PK_GLOBAL_CONFIG_STRINGS PRIMARY KEY (CODE)
 );

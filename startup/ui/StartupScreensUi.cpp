@@ -3,10 +3,14 @@
 #include "foundation/ui/ConnectionDataForm.h"
 #include "foundation/ui/SelectRecordForm.h"
 #include "foundation/ui/UserLoginForm.h"
+#include "foundation/ui/WelcomeForm.h"
+#include "startup/ui/ShortEmpForm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
 
 #include <QApplication>
+#include <QLabel>
 
 std::optional<UserLoginEntry> StartupScreensUi::userLogin(const QString& caption)
 {
@@ -37,13 +41,43 @@ std::optional<ConnectionData> StartupScreensUi::connectionData(const QString& se
     return toData(form.entry());
 }
 
-int StartupScreensUi::selectEmployee(ClientDataSet& employees)
+namespace {
+// The pick list with its window title and its one column.
+bool pick(ClientDataSet& rows, const QString& field, const QString& columnTitle, const QString& windowTitle)
 {
     TfmSelectRecord form(QApplication::activeWindow());
-    form.setWindowTitle(QStringLiteral("Employees"));
-    form.DataSource1->setDataSet(&employees);
-    form.showColumn(QStringLiteral("FullName"), QStringLiteral("NAME"));
-    if (form.exec() != QDialog::Accepted || employees.isEmpty())
+    form.setWindowTitle(windowTitle);
+    form.DataSource1->setDataSet(&rows);
+    form.showColumn(field, columnTitle);
+    return form.exec() == QDialog::Accepted && !rows.isEmpty();
+}
+}
+
+int StartupScreensUi::selectEmployee(ClientDataSet& employees)
+{
+    if (!pick(employees, QStringLiteral("FullName"), QStringLiteral("NAME"), QStringLiteral("Employees")))
         return 0;
     return employees.fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger();
+}
+
+void StartupScreensUi::welcome()
+{
+    TfmWelcome form(QApplication::activeWindow());
+    form.exec();
+}
+
+bool StartupScreensUi::selectRecord(ClientDataSet& rows, const QString& field, const QString& title)
+{
+    return pick(rows, field, title, title);
+}
+
+bool StartupScreensUi::shortEmployee(TdmMis& dm, bool administrator)
+{
+    TfmShortEmp form(dm, {}, QApplication::activeWindow());
+    if (administrator) {
+        form.dbluSecurityLevel->hide();
+        form.lblSecurityLevel->setText(QStringLiteral("Database Administrator"));
+        form.lblSecurityLevel->show();
+    }
+    return form.exec() == QDialog::Accepted;
 }

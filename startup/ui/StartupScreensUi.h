@@ -2,8 +2,9 @@
 
 #include "startup/StartupScreens.h"
 
-// The real start-up forms: TfmUserLogin, TfmConnectionData and a pick list
-// of the employees. The program installs them with StartupScreens::install.
+// The real start-up forms: TfmUserLogin, TfmConnectionData, the pick list,
+// the welcome screen and the short employee form. The program installs them
+// with StartupScreens::install.
 class StartupScreensUi : public StartupScreens {
 public:
     std::optional<UserLoginEntry> userLogin(const QString& caption) override;
@@ -11,4 +12,7 @@ public:
                                                  const QString& databaseName, const QString& adminLoginId,
                                                  bool adminEditable, const ConnectFunction& connect) override;
     int selectEmployee(ClientDataSet& employees) override;
+    void welcome() override;
+    bool selectRecord(ClientDataSet& rows, const QString& field, const QString& title) override;
+    bool shortEmployee(TdmMis& dm, bool administrator) override;
 };

@@ -68,8 +68,7 @@ TEST_F(AdminPasswordTest, SettingsFileAloneNoLongerGivesTheAdministratorPassword
     const QString book = t.makeBook();
     t.screens->connections = {ConnectionData{QStringLiteral("SYSDBA"), AdminPassword, {}, {}, book}};
     t.screens->logins = {employee()};
-    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("NOTE: What you are about to enter")},
-                               {DialogKind::Input, QStringLiteral("Enter the branch number"), DialogAnswer::Ok, QStringLiteral("0")}});
+    ScopedDialogScript script(FirstRunToExistingBook(*t.screens));
     ASSERT_TRUE(start());
     script->verifyFinished();
     end();

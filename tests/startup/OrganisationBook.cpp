@@ -4,7 +4,11 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
+
+#include <QMap>
+#include <algorithm>
 
 OrganisationBook::OrganisationBook(TestDatabase::Where where) : fixture(where)
 {
@@ -62,4 +66,21 @@ void OrganisationBook::logIn(int employeeId)
     }
     current->post();
     employees->gotoBookmark(place);
+}
+
+QSet<QString> RightsOf(DbConnection& connection, const QString& user)
+{
+    DbQuery query(connection, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$PRIVILEGE), RDB$GRANT_OPTION"
+                                             " FROM RDB$USER_PRIVILEGES WHERE RDB$USER = :U AND RDB$USER_TYPE = 8"));
+    query.setParam(QStringLiteral("U"), user);
+    QMap<QString, QString> byObject;
+    for (query.open(); !query.eof(); query.next())
+        byObject[query.value(0).toString()] += query.value(1).toString() + (query.value(2).toInt() == 1 ? QStringLiteral("+") : QString());
+    QSet<QString> rights;
+    for (auto it = byObject.begin(); it != byObject.end(); ++it) {
+        QString privileges = it.value();
+        std::sort(privileges.begin(), privileges.end());
+        rights.insert(it.key() + u':' + privileges);
+    }
+    return rights;
 }

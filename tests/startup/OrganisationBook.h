@@ -2,6 +2,8 @@
 
 #include "tests/startup/MisDmOnDatabase.h"
 
+#include <QSet>
+
 class TdmMis;
 
 // The first data module over a company book with its organisation: the
@@ -25,3 +27,8 @@ public:
 
     MisDmOnDatabase fixture;
 };
+
+// "TABLE:PRIVILEGES" for each table or procedure the user holds rights on,
+// privileges as the catalogue letters them (S, I, U, D, R; X for execute)
+// and sorted, with "+" for each one held with grant option.
+QSet<QString> RightsOf(DbConnection& connection, const QString& user);

@@ -25,25 +25,7 @@ protected:
     TdmMis& dm() { return book.dm(); }
     DbConnection& conn() { return book.conn(); }
 
-    // "TABLE:PRIVILEGES" for each table the user holds rights on, privileges
-    // as the catalogue letters them (S, I, U, D, R; X for execute), with "+"
-    // for a grant option.
-    QSet<QString> rightsOf(const QString& user)
-    {
-        DbQuery query(conn(), QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$PRIVILEGE), RDB$GRANT_OPTION"
-                                             " FROM RDB$USER_PRIVILEGES WHERE RDB$USER = :U AND RDB$USER_TYPE = 8"));
-        query.setParam(QStringLiteral("U"), user);
-        QMap<QString, QString> byObject;
-        for (query.open(); !query.eof(); query.next())
-            byObject[query.value(0).toString()] += query.value(1).toString() + (query.value(2).toInt() == 1 ? QStringLiteral("+") : QString());
-        QSet<QString> rights;
-        for (auto it = byObject.begin(); it != byObject.end(); ++it) {
-            QString privileges = it.value();
-            std::sort(privileges.begin(), privileges.end());
-            rights.insert(it.key() + u':' + privileges);
-        }
-        return rights;
-    }
+    QSet<QString> rightsOf(const QString& user) { return RightsOf(conn(), user); }
     QSet<QString> expected(const QStringList& objects, const QString& privileges)
     {
         QSet<QString> rights;
@@ -101,6 +83,7 @@ TEST_F(RightsTest, ASecurityLevelIsAppliedWithItsRightsAndAuthority)
     } levels[] = {
         {1, expected(tables, QStringLiteral("S")) + expected(procedures, QStringLiteral("X")), 11},
         {3, expected(tables, QStringLiteral("DIRSU")) + expected(procedures, QStringLiteral("X")), 11},
+        {4, expected(tables, QStringLiteral("+++++DIRSU")) + expected(procedures, QStringLiteral("+X")), 11},
         {0, {}, 0},
         {-1, {}, 0},
     };

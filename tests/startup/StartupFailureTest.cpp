@@ -59,10 +59,9 @@ TEST_F(StartupTest, SettingsFolderThatCannotBeMadeIsNamedAndTheSessionStillStart
     t.screens->connections = {ConnectionData{QStringLiteral("SYSDBA"), AdminPassword, {}, {}, book}};
     t.screens->logins = {employee()};
     const QString folder = t.home.path(QStringLiteral("home/.config/QUILLMERE/ORBLEK"));
-    ScopedDialogScript script(
-        {{DialogKind::Warning, QStringLiteral("The settings cannot be kept in the folder \"%1\": ").arg(folder)},
-         {DialogKind::Message, QStringLiteral("NOTE: What you are about to enter")},
-         {DialogKind::Input, QStringLiteral("Enter the branch number"), DialogAnswer::Ok, QStringLiteral("0")}});
+    QList<DialogStep> steps{{DialogKind::Warning, QStringLiteral("The settings cannot be kept in the folder \"%1\": ").arg(folder)}};
+    steps.append(FirstRunToExistingBook(*t.screens));
+    ScopedDialogScript script(steps);
 
     ASSERT_TRUE(start());
     script->verifyFinished();

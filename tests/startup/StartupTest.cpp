@@ -78,9 +78,7 @@ TEST_F(StartupTest, CleanFolderAsksForTheBookThenStartsWithTheStoredLogin)
     t.screens->connections = {ConnectionData{QStringLiteral("SYSDBA"), AdminPassword, {}, {}, book}};
     t.screens->logins = {employee()};
     {
-        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("NOTE: What you are about to enter")},
-                                   {DialogKind::Input, QStringLiteral("Enter the branch number"), DialogAnswer::Ok,
-                                    QStringLiteral("0")}});
+        ScopedDialogScript script(FirstRunToExistingBook(*t.screens));
         ASSERT_TRUE(start());
         script->verifyFinished();
     }
@@ -163,6 +161,10 @@ TEST_F(StartupTest, ChangeUserRebuildsTheCurrentUser)
         DbSecurity::grantOnTable(*direct, DbSecurity::AllPrivileges, QStringLiteral("EMPLOYEE_AUTHORITY"), QStringLiteral("CLERK"));
         DbSecurity::grantOnTable(*direct, DbSecurity::Select, QStringLiteral("GLOBAL_CONFIG_DATA"), QStringLiteral("CLERK"));
         DbSecurity::grantOnTable(*direct, DbSecurity::Select, QStringLiteral("GLOBAL_CONFIG_STRINGS"), QStringLiteral("CLERK"));
+        // The login opens the design tables of the financial statements.
+        for (const char* table : {"MAJOR_BAL_SHEET_ITEMS", "MINOR_BAL_SHEET_ITEMS", "DETAIL_BAL_SHEET_ITEMS",
+                                  "FINANCIAL_BAL_SHEET_ITEMS", "FINANCIAL"})
+            DbSecurity::grantOnTable(*direct, DbSecurity::Select, QString::fromLatin1(table), QStringLiteral("CLERK"));
     }
     t.configureWorkstation(book);
     t.screens->logins = {employee(), UserLoginEntry{QStringLiteral("clerk"), QStringLiteral("clerk-pw")}};

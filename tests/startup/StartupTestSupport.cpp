@@ -5,8 +5,10 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/settings/SettingsStore.h"
 #include "startup/DemoBook.h"
+#include "startup/MisDm.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 std::optional<UserLoginEntry> ScriptedScreens::userLogin(const QString& caption)
@@ -40,6 +42,63 @@ int ScriptedScreens::selectEmployee(ClientDataSet&)
     return employeePicks.takeFirst();
 }
 
+void ScriptedScreens::welcome()
+{
+    ++welcomes;
+}
+
+bool ScriptedScreens::selectRecord(ClientDataSet& rows, const QString& field, const QString& title)
+{
+    pickTitles.append(title);
+    if (picks.isEmpty())
+        throw AppError(QStringLiteral("Unexpected pick list: ") + title);
+    const std::optional<QString> choice = picks.takeFirst();
+    if (!choice)
+        return false;
+    if (!rows.locate(field, *choice))
+        throw AppError(QStringLiteral("The pick list %1 has no row %2").arg(title, *choice));
+    return true;
+}
+
+bool ScriptedScreens::shortEmployee(TdmMis& dm, bool administrator)
+{
+    shortEmployeeAsAdministrator.append(administrator);
+    if (shortEmployees.isEmpty())
+        throw AppError(QStringLiteral("Unexpected short employee form"));
+    const std::optional<ShortEmployeeEntry> entry = shortEmployees.takeFirst();
+    if (!entry)
+        return false;
+    // As the form does when it closes.
+    ClientDataSet& employees = *dm.cdsEmployees;
+    if (employees.state() == DataSetState::Browse)
+        employees.edit();
+    employees.fieldByName(QStringLiteral("NAME")).setAsString(entry->name);
+    employees.fieldByName(QStringLiteral("LAST_NAME")).setAsString(entry->lastName);
+    employees.fieldByName(QStringLiteral("USER_ID")).setAsString(entry->userId);
+    dm.SetEmployeePasWrd(entry->password, entry->password);
+    employees.post();
+    if (employees.applyUpdates(0) > 0)
+        throw AppError(QStringLiteral("The employee was not saved"));
+    return true;
+}
+
+QList<DialogStep> FirstRunToExistingBook(ScriptedScreens& screens)
+{
+    screens.picks.append(QStringLiteral("ENGLISH"));
+    return {
+        {DialogKind::Message, QStringLiteral("If you are connecting to a standalone computer")},
+        {DialogKind::Message, QStringLiteral("Connecting to the database can be locally or remotely")},
+        {DialogKind::Message, QStringLiteral("For remote connection")},
+        {DialogKind::YesNoCancel, QStringLiteral("Continue with application configuration?"), DialogAnswer::Yes},
+        {DialogKind::YesNoCancel, QStringLiteral("Are you connecting to a server established database?"), DialogAnswer::Yes},
+        {DialogKind::YesNoCancel, QStringLiteral("Create database?"), DialogAnswer::No},
+        {DialogKind::Message, QStringLiteral("NOTE: What you are about to enter")},
+        {DialogKind::Message, QStringLiteral("Connecting data was set and saved")},
+        {DialogKind::Message, QStringLiteral("The connection to the database was established successfully")},
+        {DialogKind::Input, QStringLiteral("Enter the branch number"), DialogAnswer::Ok, QStringLiteral("0")},
+    };
+}
+
 std::unique_ptr<DbConnection> connectToBook(const QString& database)
 {
     auto connection = std::make_unique<DbConnection>();
@@ -54,6 +113,9 @@ StartupTestHome::StartupTestHome() : exe(home.installedExe())
     screens = installed.get();
     m_previous = StartupScreens::install(std::move(installed));
     putFile(binFolder() + QStringLiteral("Installation.ini"), "[APPLICATION]\nCodecPasWrd=test codec pass\n");
+    // The lists the program ships in its Bin folder.
+    for (const char* shipped : {"ENG_CONT_NAMES.XML", "ARB_CONT_NAMES.XML"})
+        QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + u'/' + QLatin1String(shipped), binFolder() + QLatin1String(shipped));
 }
 
 StartupTestHome::~StartupTestHome()

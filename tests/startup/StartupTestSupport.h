@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/DbConnection.h"
+#include "platform/ui/ScriptedDialogs.h"
 #include "startup/StartupScreens.h"
 #include "tests/foundation/FoundationTestHome.h"
 
@@ -9,6 +10,14 @@
 #include <QPair>
 #include <QString>
 #include <optional>
+
+// What a user types into the short employee form.
+struct ShortEmployeeEntry {
+    QString name;
+    QString lastName;
+    QString userId;
+    QString password;
+};
 
 // Answers the start-up forms from queues, as a user would; a form asked
 // for with its queue empty fails the test.
@@ -26,7 +35,24 @@ public:
                                                  const QString& databaseName, const QString& adminLoginId,
                                                  bool adminEditable, const ConnectFunction& connect) override;
     int selectEmployee(ClientDataSet& employees) override;
+
+    int welcomes = 0;
+    // The pick lists' rows chosen, by the shown field's text; nullopt cancels.
+    QList<std::optional<QString>> picks;
+    QStringList pickTitles;
+    // The short employee form: what is typed, or nullopt to leave it.
+    QList<std::optional<ShortEmployeeEntry>> shortEmployees;
+    QList<bool> shortEmployeeAsAdministrator;
+
+    void welcome() override;
+    bool selectRecord(ClientDataSet& rows, const QString& field, const QString& title) override;
+    bool shortEmployee(TdmMis& dm, bool administrator) override;
 };
+
+// The questions of a clean workstation's first-run set-up that connects to
+// an existing book through the connection data dialog (screens.connections
+// holds its entry), answered, in English; the language is chosen on screens.
+QList<DialogStep> FirstRunToExistingBook(ScriptedScreens& screens);
 
 // A connection of the test's own to a book, as SYSDBA with the embedded
 // engine.

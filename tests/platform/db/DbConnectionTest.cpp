@@ -1,5 +1,6 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DbMetadata.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionGuard.h"
 #include "tests/support/TestDatabase.h"
@@ -126,6 +127,22 @@ TEST_P(DbConnections, TransactionGuardRollsBackUnlessCommitted)
     }
     EXPECT_FALSE(conn().inTransaction(7));
     EXPECT_EQ(committedKeys(conn()), (QStringList{QStringLiteral("KEPT"), QStringLiteral("PARTS")}));
+}
+
+TEST_P(DbConnections, DirectTextInATransactionEndsWithIt)
+{
+    // A table made and a row written in one transaction go together.
+    for (const bool commit : {false, true}) {
+        DbTransactionGuard guard(conn(), 8);
+        conn().executeDirect(QStringLiteral("CREATE TABLE LATER (ID INTEGER)"), guard.id());
+        conn().executeDirect(QStringLiteral("INSERT INTO KEYS VALUES ('LATER', 1)"), guard.id());
+        if (commit)
+            guard.commit();
+        else
+            guard.rollback();
+        EXPECT_EQ(committedKeys(conn()).contains(QStringLiteral("LATER")), commit);
+        EXPECT_EQ(DbMetadata::tables(conn()).contains(QStringLiteral("LATER")), commit);
+    }
 }
 
 TEST_P(DbConnections, StatementWithoutTransactionCommitsOrRollsBackItsOwn)

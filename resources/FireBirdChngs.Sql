@@ -1,0 +1,20 @@
+-- The database update script: the schema changes of each program version
+-- for company books made before it. It ships with the program, read-only,
+-- beside the program file; the program runs at each start the sections a
+-- book has not received yet, each in one transaction together with the
+-- record of its number in the book's KEYS row "FIREBIRD". A book without
+-- that row is taken to be current and is stamped with the last section.
+--
+-- A change of the schema goes into the schema scripts (resources/schema),
+-- from which the database images are built, and into a new section at the
+-- end of this file, numbered above the last one:
+--
+--   10001:
+--   ALTER TABLE COMPANY ADD WEB_SITE VARCHAR(100);
+--   SET TERM ^ ;
+--   CREATE PROCEDURE ... AS BEGIN ... END^
+--   SET TERM ; ^
+--
+-- Statements run as written. A table made in a section is filled from the
+-- next section on. Rights on new tables and procedures are granted to the
+-- employees' database users after their section is committed.

@@ -1,0 +1,456 @@
+// Record and dataset services of the first data module: lookups filled by
+// hand, the dependents of a record about to be deleted, tables the user
+// may not read, rows pasted from the clipboard, and grid row colours.
+
+#include "startup/MisDm.h"
+
+#include "foundation/AcceptDefault.h"
+#include "foundation/ApplicData.h"
+#include "foundation/Globals.h"
+#include "foundation/GlobalsRoutines.h"
+#include "foundation/Translate.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/SqlDataSet.h"
+#include "platform/db/DbIdentifier.h"
+#include "platform/db/DbQuery.h"
+#include "platform/ui/DialogSeam.h"
+#include "startup/GenDBUtil.h"
+#include "startup/RecordScreens.h"
+#include "startup/RecordUtils.h"
+#include "startup/StartupMessages.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QHash>
+
+#include <algorithm>
+
+using Globals::ConfigRec;
+using StartupMessages::dialogs;
+using StartupMessages::showMessage;
+using StartupMessages::translated;
+
+namespace {
+const QString UserConfig = QStringLiteral("USER_CONFIG");
+
+// A foreign key that references the checked column: the referencing table
+// and column.
+struct Dependent {
+    QString table;
+    QString column;
+};
+
+QList<Dependent> dependentsOf(DbConnection& connection, const QString& table, const QString& keyField)
+{
+    DbQuery query(connection,
+                  QStringLiteral("SELECT TRIM(fk.RDB$RELATION_NAME), TRIM(fs.RDB$FIELD_NAME)"
+                                 " FROM RDB$RELATION_CONSTRAINTS fk"
+                                 " JOIN RDB$REF_CONSTRAINTS r ON r.RDB$CONSTRAINT_NAME = fk.RDB$CONSTRAINT_NAME"
+                                 " JOIN RDB$RELATION_CONSTRAINTS uq ON uq.RDB$CONSTRAINT_NAME = r.RDB$CONST_NAME_UQ"
+                                 " JOIN RDB$INDEX_SEGMENTS us ON us.RDB$INDEX_NAME = uq.RDB$INDEX_NAME"
+                                 " JOIN RDB$INDEX_SEGMENTS fs ON fs.RDB$INDEX_NAME = fk.RDB$INDEX_NAME"
+                                 " AND fs.RDB$FIELD_POSITION = us.RDB$FIELD_POSITION"
+                                 " WHERE fk.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' AND uq.RDB$RELATION_NAME = :TABLE_NAME"
+                                 " AND us.RDB$FIELD_NAME = :KEY_FIELD"
+                                 " ORDER BY fk.RDB$CONSTRAINT_NAME"));
+    query.setParam(QStringLiteral("TABLE_NAME"), table);
+    query.setParam(QStringLiteral("KEY_FIELD"), keyField);
+    QList<Dependent> dependents;
+    for (query.open(); !query.eof(); query.next())
+        dependents.append({query.value(0).toString(), query.value(1).toString()});
+    return dependents;
+}
+
+// Ends the progress window however the loop ends.
+struct ProgressScope {
+    RecordScreens& screens;
+    ProgressScope(RecordScreens& s, int steps) : screens(s) { screens.progressStart(steps); }
+    ~ProgressScope() { screens.progressEnd(); }
+};
+
+// The columns of a table in their order, with whether each may be null.
+QHash<QString, bool> nullableColumns(DbConnection& connection, const QString& table, QStringList& order)
+{
+    DbQuery query(connection, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME), RDB$NULL_FLAG FROM RDB$RELATION_FIELDS"
+                                             " WHERE RDB$RELATION_NAME = :TABLE_NAME ORDER BY RDB$FIELD_POSITION"));
+    query.setParam(QStringLiteral("TABLE_NAME"), table);
+    QHash<QString, bool> nullable;
+    for (query.open(); !query.eof(); query.next()) {
+        const QString column = query.value(0).toString();
+        order.append(column);
+        nullable.insert(column, query.value(1).isNull() || query.value(1).toInt() == 0);
+    }
+    return nullable;
+}
+
+// The next value of a pasted line, taken off its front with the separator
+// after it. A value in double quotes may hold the separator.
+QString takeValue(QString& line, QChar separator)
+{
+    const qsizetype end = line.indexOf(separator);
+    QString value = end < 0 ? line : line.left(end);
+    if (value.startsWith(u'"') && !(value.size() > 1 && value.endsWith(u'"'))) {
+        const qsizetype closing = line.indexOf(u'"', 1);
+        if (closing < 0) {
+            value = line.mid(1);
+            line.clear();
+            return value;
+        }
+        value = line.mid(1, closing - 1);
+        const qsizetype next = line.indexOf(separator, closing);
+        line = next < 0 ? QString() : line.mid(next + 1);
+        return value;
+    }
+    line = end < 0 ? QString() : line.mid(end + 1);
+    if (value.size() > 1 && value.startsWith(u'"') && value.endsWith(u'"'))
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+// The date format and the separators of pasted data, asked once a run.
+void confirmImportFormat()
+{
+    if (Globals::ImportFormatConfirmed)
+        return;
+    Globals::ImportFormatConfirmed = true;
+    if (dialogs().askYesNo({}, translated("Current date format = ") + u'"' + ConfigRec.App.ImpDataDateFormat
+                                   + translated(", Do you want to use another format?")))
+        ConfigRec.App.ImpDataDateFormat =
+            dialogs().inputText(translated("Date Format"), translated("Enter Data Date Format"), QStringLiteral("DD/MM/YYYY"));
+    Globals::SetDateSeparatorFromFormat();
+    Globals::ImportFieldSeparator = u'\t';
+    if (dialogs().askYesNo({}, translated("Default data seperator is ") + QStringLiteral("\"tab\"")
+                                   + translated(", Do you want to change it?"))) {
+        const QString separator =
+            dialogs().inputText(translated("Data Seperator"), translated("Enter one letter only"), QStringLiteral(";"));
+        if (!separator.isEmpty())
+            Globals::ImportFieldSeparator = separator.front();
+    }
+}
+}
+
+void TdmMis::SetUpRecordUtils()
+{
+    cdsGen = makeTable(QStringLiteral("Gen"), {});
+    qGen = findChild<SqlDataSet*>(QStringLiteral("qGen"));
+    cdsTemp = makeTable(QStringLiteral("Temp"), {});
+    qTemp = findChild<SqlDataSet*>(QStringLiteral("qTemp"));
+
+    cdsPrintForms = makeTable(QStringLiteral("PrintForms"), QStringLiteral("SELECT * FROM PRINT_FORMS"));
+    cdsPrintForms->onNewRecord = [this](ClientDataSet& ds) {
+        ds.fieldByName(QStringLiteral("FORM_ID")).setAsInteger(int(GetNextTableKey(QStringLiteral("PRINT_FORMS"))));
+    };
+    cdsSecondLangTbl = makeTable(QStringLiteral("SecondLangTbl"),
+                                 QStringLiteral("SELECT * FROM SECOND_LANG_TBLS WHERE TABLE_NAME = :TblName ORDER BY CODE"));
+    cdsSecondLangTbl->onNewRecord = [this](ClientDataSet& ds) {
+        ds.fieldByName(QStringLiteral("TABLE_NAME")).setAsString(SecondLangTableName);
+    };
+
+    cdsGridRows = NewMemoryDataSet(*this, QStringLiteral("cdsGridRows"));
+    cdsGridRows->fieldDefs().add(QStringLiteral("RowNo"), FieldType::Integer);
+    cdsGridRows->fieldDefs().add(QStringLiteral("Color"), FieldType::Byte);
+    cdsGrids = NewMemoryDataSet(*this, QStringLiteral("cdsGrids"));
+    cdsGrids->fieldDefs().add(QStringLiteral("GridNo"), FieldType::SmallInt);
+    cdsGrids->fieldDefs().add(QStringLiteral("Name"), FieldType::String, 20);
+    cdsGrids->fieldDefs().add(QStringLiteral("SelectedRow"), FieldType::Integer);
+    cdsSavedRows = NewMemoryDataSet(*this, QStringLiteral("cdsSavedRows"));
+    cdsSavedRows->fieldDefs().add(QStringLiteral("GridNo"), FieldType::SmallInt);
+    cdsSavedRows->fieldDefs().add(QStringLiteral("RowNo"), FieldType::Integer);
+    cdsSavedRows->fieldDefs().add(QStringLiteral("Color"), FieldType::Byte);
+    for (ClientDataSet* list : {cdsGridRows, cdsGrids, cdsSavedRows}) {
+        list->createDataSet();
+        list->setLogChanges(false);
+    }
+    cdsGridRows->setIndexFieldNames(QStringLiteral("RowNo"));
+    cdsSavedRows->setIndexFieldNames(QStringLiteral("GridNo;RowNo"));
+}
+
+// ---- Lookups and working datasets ----
+
+void TdmMis::AddRecordtoLookUp(ClientDataSet& Src, ClientDataSet& Dist)
+{
+    Dist.append();
+    for (int i = 0; i < Dist.fieldCount(); ++i) {
+        Field& target = Dist.field(i);
+        if (target.fieldKind() == FieldKind::Data)
+            target.setValue(Src.fieldByName(target.fieldName()).value());
+    }
+    Dist.post();
+}
+
+void TdmMis::PopulateClientDataSet(ClientDataSet& cdsNoProvider, const QString& qryDetail)
+{
+    fillFromQuery(cdsNoProvider, sqlConn, qryDetail);
+}
+
+bool TdmMis::FirstAddedRecord(const QString& TblName)
+{
+    return SelectSingleValue(sqlConn, QStringLiteral("SELECT COUNT(*) FROM ") + quoteTableName(sqlConn, TblName)).toLongLong() == 1;
+}
+
+bool TdmMis::qGen_DetailRecWasFound(const QString& aqry, const QString& keys)
+{
+    DbQuery query(sqlConn, aqry + keys);
+    query.open();
+    return !query.eof();
+}
+
+int TdmMis::SelectTheExactRecord(ClientDataSet& aCds, const QString& FormCaption)
+{
+    RecordScreens::instance().showGrid(aCds, FormCaption, {}, 0);
+    return aCds.isEmpty() ? 0 : aCds.field(0).asInteger();
+}
+
+void TdmMis::ConfirmSettingsAndContinue(const QString& aMsg, const QString& RegKey)
+{
+    TfmAcceptDefault().ShowHelpInformationAgain(aMsg, RegKey, UserConfig);
+}
+
+bool TdmMis::OpenTableAvoidingNoPermissionErr(ClientDataSet& acds, const QString& TableName)
+{
+    try {
+        acds.open();
+        return true;
+    } catch (const AppError& error) {
+        ApplicData::LogClientError(QStringLiteral("Failed to open table %1: %2").arg(TableName, error.message()));
+    }
+    const QVariant employee = cdsCurEmp->active() && !cdsCurEmp->isEmpty()
+                                  ? cdsCurEmp->fieldByName(QStringLiteral("EMPLOYEE_ID")).value()
+                                  : QVariant();
+    try {
+        if (!cdsErrorLog->active())
+            cdsErrorLog->open();
+        if (cdsErrorLog->locate(QStringLiteral("TABLES;USER"), QVariantList{TableName, employee}))
+            return false;
+        showMessage(translated("User has not access permission on table: ") + TableName);
+        cdsErrorLog->append();
+        cdsErrorLog->fieldByName(QStringLiteral("ENTRY_TIME")).setValue(QDateTime::currentDateTime());
+        cdsErrorLog->fieldByName(QStringLiteral("USER")).setValue(employee);
+        cdsErrorLog->fieldByName(QStringLiteral("TABLES")).setAsString(TableName);
+        cdsErrorLog->fieldByName(QStringLiteral("ERROR"))
+            .setAsString(QStringLiteral("Failed to open table, Most likely because user has no permission"));
+        cdsErrorLog->post();
+        cdsErrorLog->applyUpdates(0);
+    } catch (const AppError& error) {
+        if (cdsErrorLog->state() == DataSetState::Insert)
+            cdsErrorLog->cancel();
+        ApplicData::LogClientError(QStringLiteral("The refused table %1 could not be logged: %2").arg(TableName, error.message()));
+    }
+    return false;
+}
+
+// ---- Dependents of a record ----
+
+QString TdmMis::dependentRecordsText(ClientDataSet& rows, const QString& table, const QString& column) const
+{
+    QString text = translated("Table name: ") + table + translated("; and Field Name: ") + column;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        text += QStringLiteral(" = ") + rows.field(0).asString();
+        if (rows.fieldCount() > 1)
+            text += QStringLiteral(" ; ") + rows.field(1).asString();
+    }
+    return text;
+}
+
+QString TdmMis::GetForignKeyConstraintOf(const QString& TableName, const QString& KeyField, const QVariant& KeyValue)
+{
+    const QList<Dependent> dependents = dependentsOf(sqlConn, TableName, KeyField);
+    if (dependents.isEmpty())
+        return {};
+    RecordScreens& screens = RecordScreens::instance();
+    ProgressScope progress(screens, int(dependents.size()));
+    struct CloseTemp {
+        ClientDataSet* temp;
+        ~CloseTemp() { temp->close(); }
+    } closeTemp{cdsTemp};
+    QStringList left;
+    for (const Dependent& dependent : dependents) {
+        screens.progressStep();
+        const QString table = quoteTableName(sqlConn, dependent.table);
+        const QString column = quoteColumnName(sqlConn, dependent.table, dependent.column);
+        cdsTemp->close();
+        qTemp->setSql(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + column + QStringLiteral(" = :KEY_VALUE"));
+        cdsTemp->setParam(QStringLiteral("KEY_VALUE"), KeyValue);
+        cdsTemp->open();
+        if (cdsTemp->isEmpty())
+            continue;
+        screens.showGrid(*cdsTemp, {},
+                         translated("Details of found dependent record: [Table name: ") + dependent.table
+                             + translated("]; [Field: ") + dependent.column + u']',
+                         cdsTemp->recordCount() > 5 ? 500 : 250);
+        if (dialogs().askYesNoCancel({}, translated("Do you want to delete this dependent record?")) != DialogAnswer::Yes) {
+            left.append(dependentRecordsText(*cdsTemp, dependent.table, dependent.column));
+            continue;
+        }
+        sqlConn.execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + column + QStringLiteral(" = :KEY_VALUE"),
+                        {{QStringLiteral("KEY_VALUE"), KeyValue}});
+        if (!dialogs().askYesNo({}, translated("Do you want to continue deleting the rest of dependent records?"))) {
+            left.append(translated("The other dependent records were not checked"));
+            break;
+        }
+    }
+    return left.join(u'\n');
+}
+
+bool TdmMis::DependentRecordsAllowDelete(const QString& TableName, const QString& KeyField, const QVariant& KeyValue)
+{
+    const QString left = GetForignKeyConstraintOf(TableName, KeyField, KeyValue);
+    if (left.isEmpty())
+        return true;
+    showMessage(translated("Before deleting you have to visit the following records and ") + u'\n' + left);
+    return false;
+}
+
+// ---- Clipboard import ----
+
+void TdmMis::ImportFromClip(ClientDataSet& aCds, const QString& TblName, bool SkipKey)
+{
+    if (!dialogs().askYesNo({}, translated("You are about adding imported data to this table. Continue?")))
+        return;
+    if (!TfmAcceptDefault().SelectOrSetDefaultAction(
+            translated("If data contains date field, you must set imported date format,")
+                + translated(" also, data field seperator is set to tab. continue anyhow?"),
+            QStringLiteral("ImpDateFormatAndDataSep"), UserConfig))
+        return;
+    confirmImportFormat();
+    QStringList columns;
+    const QHash<QString, bool> nullable = nullableColumns(sqlConn, TblName, columns);
+    RecordScreens& screens = RecordScreens::instance();
+    const std::optional<QStringList> arranged =
+        screens.arrangeList(columns, translated("According to the clipboard data structure, arrange the data fields"));
+    if (!arranged)
+        return;
+    const QStringList keys = GetPrimaryKeyColumns(sqlConn, TblName).split(u';', Qt::SkipEmptyParts);
+    const QChar separator = Globals::ImportFieldSeparator;
+    for (QString line : screens.clipboardText().split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        aCds.append();
+        try {
+            // Fields past the last value of the line keep what the new
+            // record gave them.
+            for (const QString& column : *arranged) {
+                if (line.isEmpty())
+                    break;
+                const QString value = takeValue(line, separator);
+                Field* field = aCds.findField(column);
+                if (!field || value.startsWith(u'[') || (SkipKey && keys.contains(column)))
+                    continue;
+                if (keys.contains(column)) {
+                    bool isNumber = false;
+                    const qint64 key = value.toLongLong(&isNumber);
+                    if (!isNumber)
+                        throw AppError(translated("A key value is not a whole number: ") + value);
+                    field->setAsLargeInt(key);
+                } else if (value.isEmpty()) {
+                    if (!nullable.value(column, true))
+                        field->setAsString(QStringLiteral("0"));
+                } else if (Globals::IsDateText(value)) {
+                    const QString date = ConvertDateToLocalFormat(value, ConfigRec.App.ImpDataDateFormat);
+                    if (field->dataType() == FieldType::Date || field->dataType() == FieldType::DateTime)
+                        field->setAsDate(QDate::fromString(date, Globals::ShortDateFormat));
+                    else
+                        field->setAsString(date);
+                } else {
+                    field->setAsString(value);
+                }
+            }
+            if (Field* posted = aCds.findField(QStringLiteral("POSTED")))
+                posted->setAsInteger(0);
+            if (Field* imported = aCds.findField(QStringLiteral("IMPORTED")))
+                imported->setAsInteger(1);
+            aCds.post();
+        } catch (const AppError&) {
+            aCds.cancel();
+            throw;
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+// ---- Grid row colours ----
+
+namespace {
+int colorAt(ClientDataSet& rows)
+{
+    return rows.fieldByName(QStringLiteral("Color")).asInteger();
+}
+
+void addRow(ClientDataSet& rows, int rowNo, int color)
+{
+    rows.appendRecord({rowNo, color});
+}
+}
+
+int TdmMis::GridRowColor(int& gridTag, int recNo)
+{
+    ClientDataSet& rows = *cdsGridRows;
+    if (gridTag == recNo && rows.locate(QStringLiteral("RowNo"), recNo))
+        return colorAt(rows);
+    int color = 0;
+    if (rows.locate(QStringLiteral("RowNo"), recNo)) {
+        color = colorAt(rows);
+    } else if (rows.isEmpty()) {
+        addRow(rows, recNo, 0);
+    } else {
+        // The other colour than its neighbour in row order: the row before
+        // it, or the row after it when it comes first.
+        addRow(rows, recNo, 0);
+        rows.locate(QStringLiteral("RowNo"), recNo);
+        if (rows.recNo() > 1)
+            rows.prior();
+        else
+            rows.next();
+        color = 1 - colorAt(rows);
+        rows.locate(QStringLiteral("RowNo"), recNo);
+        rows.edit();
+        rows.fieldByName(QStringLiteral("Color")).setAsInteger(color);
+        rows.post();
+    }
+    gridTag = recNo;
+    return color;
+}
+
+bool TdmMis::SaveGridCurRowColor(const QString& gridName, int gridTag)
+{
+    if (!cdsGrids->locate(QStringLiteral("Name"), gridName))
+        cdsGrids->appendRecord({cdsGrids->recordCount() + 1, gridName, gridTag});
+    const int gridNo = cdsGrids->fieldByName(QStringLiteral("GridNo")).asInteger();
+    cdsSavedRows->setRange({gridNo}, {gridNo});
+    while (!cdsSavedRows->isEmpty())
+        cdsSavedRows->deleteRecord();
+    cdsSavedRows->cancelRange();
+    // Up to 51 rows from the current one backwards, then up to 51 after it.
+    ClientDataSet& rows = *cdsGridRows;
+    if (!rows.locate(QStringLiteral("RowNo"), gridTag))
+        return false;
+    const int current = rows.recNo();
+    const auto save = [&](int recNo) {
+        rows.setRecNo(recNo);
+        cdsSavedRows->appendRecord({gridNo, rows.fieldByName(QStringLiteral("RowNo")).asInteger(), colorAt(rows)});
+    };
+    for (int recNo = current; recNo >= std::max(1, current - 50); --recNo)
+        save(recNo);
+    for (int recNo = current + 1; recNo <= std::min(rows.recordCount(), current + 51); ++recNo)
+        save(recNo);
+    rows.setRecNo(current);
+    return false;
+}
+
+bool TdmMis::GetGridCurRowColor(const QString& gridName, int& gridTag)
+{
+    cdsGridRows->emptyDataSet();
+    if (!cdsGrids->locate(QStringLiteral("Name"), gridName))
+        return false;
+    const int gridNo = cdsGrids->fieldByName(QStringLiteral("GridNo")).asInteger();
+    cdsSavedRows->setRange({gridNo}, {gridNo});
+    for (cdsSavedRows->first(); !cdsSavedRows->eof(); cdsSavedRows->next())
+        addRow(*cdsGridRows, cdsSavedRows->fieldByName(QStringLiteral("RowNo")).asInteger(), colorAt(*cdsSavedRows));
+    cdsSavedRows->cancelRange();
+    gridTag = cdsGrids->fieldByName(QStringLiteral("SelectedRow")).asInteger();
+    cdsGridRows->locate(QStringLiteral("RowNo"), gridTag);
+    return false;
+}
