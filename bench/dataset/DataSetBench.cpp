@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < unindexedLocates; ++i)
         ds.locate(QStringLiteral("ITEM_NO"), anyItem(random));
     const double slowMs = slowTimer.ms();
-    report("locate without index", slowMs / unindexedLocates, QStringLiteral("per locate"));
+    report("locate without index", slowMs * 1000 / unindexedLocates, QStringLiteral("per locate (the first makes the lookup cache)"), "us");
 
     Timer sortTimer;
     ds.setIndexFieldNames(QStringLiteral("ITEM_NO"));
