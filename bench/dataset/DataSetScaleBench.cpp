@@ -186,6 +186,17 @@ struct RawOrdered {
     }
 };
 
+// Edits the amount of each record: (record number, new amount).
+void editRows(ClientDataSet& items, Field& debit, const std::vector<std::pair<int, int>>& edits)
+{
+    for (const auto& [recNo, amount] : edits) {
+        items.setRecNo(recNo);
+        items.edit();
+        debit.setAsMoney(Money::fromRaw(amount));
+        items.post();
+    }
+}
+
 void editsAndTotals(QTextStream& out, ClientDataSet& items, const RawItems& raw, int rows)
 {
     items.close();
@@ -227,12 +238,7 @@ void editsAndTotals(QTextStream& out, ClientDataSet& items, const RawItems& raw,
     for (int i = 0; i < Edits; ++i)
         edits.emplace_back(anyRow(random), anyAmount(random));
     Timer editTimer;
-    for (const auto& [recNo, amount] : edits) {
-        items.setRecNo(recNo);
-        items.edit();
-        debit.setAsMoney(Money::fromRaw(amount));
-        items.post();
-    }
+    editRows(items, debit, edits);
     const double editUs = editTimer.us() / Edits;
     Timer rawEditTimer;
     volatile int64_t shown = 0;
@@ -254,12 +260,7 @@ void editsAndTotals(QTextStream& out, ClientDataSet& items, const RawItems& raw,
         edits.emplace_back(anyRow(random), anyAmount(random));
     items.disableControls();
     Timer loopTimer;
-    for (const auto& [recNo, amount] : edits) {
-        items.setRecNo(recNo);
-        items.edit();
-        debit.setAsMoney(Money::fromRaw(amount));
-        items.post();
-    }
+    editRows(items, debit, edits);
     const double loopMs = loopTimer.ms();
     items.enableControls();
     Timer rawLoopTimer;
@@ -317,6 +318,7 @@ void lookupRepaint(QTextStream& out)
             shown = rawParts.at(1 + ((p * Rows + r - 1) * 31LL) % Parts);
         shownLength = shown.size();
     }
+    (void)shownLength;
     const double rawMs = rawTimer.ms() / Repaints;
     out << QStringLiteral("lookup field repaint, %1 rows into %2 parts: %3 ms (the first %4 ms, making the lookup cache), raw (unordered_map) %5 ms, %6 (goal under 1 ms)")
                .arg(Rows).arg(Parts).arg(repaintMs, 0, 'f', 3).arg(firstMs, 0, 'f', 1).arg(rawMs, 0, 'f', 4)

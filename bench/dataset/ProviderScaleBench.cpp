@@ -9,15 +9,11 @@
 
 #include "bench/dataset/ProviderScaleBench.h"
 
+#include "bench/dataset/VoucherItems.h"
 #include "bench/support/RawFirebird.h"
-#include "platform/core/Money.h"
-#include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/DataSetProvider.h"
-#include "platform/dataset/SqlDataSet.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 
-#include <QDate>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <string>
@@ -28,35 +24,14 @@ using namespace Firebird;
 namespace {
 
 constexpr int Rounds = 3;
-const char* const Columns = "VOUCHER_ID, ITEM_NO, ACCOUNT_ID, DEBIT, CREDIT, CURRENCY_ID, RATE, ITEM_DATE, DESCRIPTION, POSTED";
-
-void createTable(DbConnection& connection, const QString& table)
-{
-    connection.executeDirect(QStringLiteral(
-        "CREATE TABLE %1 (VOUCHER_ID BIGINT NOT NULL, ITEM_NO INTEGER NOT NULL, ACCOUNT_ID BIGINT,"
-        " DEBIT NUMERIC(18,4), CREDIT NUMERIC(18,4), CURRENCY_ID SMALLINT, RATE NUMERIC(18,4), ITEM_DATE DATE,"
-        " DESCRIPTION VARCHAR(100), POSTED SMALLINT, PRIMARY KEY (VOUCHER_ID, ITEM_NO))").arg(table));
-}
-
-QVariantList item(int i)
-{
-    const bool debit = i % 2 == 0;
-    const Money amount = Money::fromRaw(1000000 + qint64(i) * 137);
-    return {qint64(i / 2 + 1), i % 2 + 1, qint64(1100 + i % 50), QVariant::fromValue(debit ? amount : Money()),
-            QVariant::fromValue(debit ? Money() : amount), 1 + i % 3, QVariant::fromValue(Money::fromRaw(10000 + i % 7)),
-            QDate(2024, 1, 1).addDays(i % 365), QStringLiteral("قيد يومية رقم %1 - voucher item").arg(i), 1};
-}
 
 void fillTable(DbConnection& connection, const QString& table, int rows)
 {
     DbTransactionScope scope(connection);
-    DbQuery insert(connection, QStringLiteral("INSERT INTO %1 (%2) VALUES (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, :P9)")
-                                   .arg(table, QLatin1String(Columns)));
+    DbQuery insert(connection, voucherItemInsert(table));
     insert.setTransaction(scope.id());
     for (int i = 0; i < rows; ++i) {
-        const QVariantList values = item(i);
-        for (int c = 0; c < values.size(); ++c)
-            insert.setParam(QStringLiteral("P%1").arg(c), values[c]);
+        setVoucherItemParams(insert, voucherItem(i));
         insert.execute();
     }
     scope.commit();
@@ -83,7 +58,7 @@ RawRows fetchRaw(RawFirebird& fb, const QString& table)
     RawRows rows;
     CheckStatusWrapper* status = fb.status();
     ITransaction* transaction = fb.startTransaction();
-    IStatement* statement = fb.prepare(transaction, QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(Columns), table).toUtf8());
+    IStatement* statement = fb.prepare(transaction, QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(VoucherItemColumns), table).toUtf8());
     IMessageMetadata* metadata = statement->getOutputMetadata(status);
     std::vector<unsigned> offsets, nullOffsets, types;
     for (unsigned i = 0; i < metadata->getCount(status); ++i) {
@@ -130,18 +105,15 @@ void openList(QTextStream& out, DbConnection& connection, const DbLogin& login)
 {
     constexpr int Rows = 200000;
     const QString table = QStringLiteral("LIST_ITEMS");
-    createTable(connection, table);
+    createVoucherItemTable(connection, table);
     fillTable(connection, table, Rows);
-    SqlDataSet query(connection);
-    query.setSql(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(Columns), table));
-    DataSetProvider provider;
-    provider.setDataSet(&query);
+    VoucherItemsDataSet onTable(connection, table);
     RawFirebird fb(login);
     qint64 ours = INT64_MAX, raw = INT64_MAX, refresh = INT64_MAX;
     QElapsedTimer timer;
     for (int round = 0; round < Rounds; ++round) {
         ClientDataSet list;
-        list.setProvider(&provider);
+        list.setProvider(&onTable.provider);
         timer.start();
         list.open();
         ours = std::min(ours, timer.nsecsElapsed());
@@ -181,19 +153,15 @@ void reconcile(QTextStream& out, DbConnection& connection)
     qint64 apply = INT64_MAX, reconciled = INT64_MAX;
     for (int round = 0; round < Rounds; ++round) {
         const QString table = QStringLiteral("APPLIED_ITEMS_%1").arg(round);
-        createTable(connection, table);
+        createVoucherItemTable(connection, table);
         connection.execute(QStringLiteral("INSERT INTO %1 (VOUCHER_ID, ITEM_NO) VALUES (1, 1)").arg(table)); // the row refused
-        SqlDataSet query(connection);
-        query.setSql(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(Columns), table));
-        DataSetProvider provider;
-        provider.setDataSet(&query);
-        ClientDataSet items;
-        items.setProvider(&provider);
+        VoucherItemsDataSet onTable(connection, table);
+        ClientDataSet& items = onTable.dataSet;
         items.setPacketRecords(0);
         items.open();
         items.disableControls();
         for (int i = 0; i < Rows; ++i)
-            items.appendRecord(item(i));
+            items.appendRecord(voucherItem(i));
         items.enableControls();
         QElapsedTimer clock;
         clock.start();
@@ -220,30 +188,24 @@ void appendAndApply(QTextStream& out, DbConnection& connection)
     constexpr int Rows = 300;
     const QString ours = QStringLiteral("ONE_ROW_ITEMS");
     const QString raw = QStringLiteral("ONE_ROW_RAW");
-    createTable(connection, ours);
-    createTable(connection, raw);
-    SqlDataSet query(connection);
-    query.setSql(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(Columns), ours));
-    DataSetProvider provider;
-    provider.setDataSet(&query);
-    ClientDataSet items;
-    items.setProvider(&provider);
+    createVoucherItemTable(connection, ours);
+    createVoucherItemTable(connection, raw);
+    VoucherItemsDataSet onTable(connection, ours);
+    ClientDataSet& items = onTable.dataSet;
     items.open();
-    DbQuery insert(connection, QStringLiteral("INSERT INTO %1 (%2) VALUES (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, :P9)")
-                                   .arg(raw, QLatin1String(Columns)));
+    DbQuery insert(connection, voucherItemInsert(raw));
     insert.prepare();
     QElapsedTimer timer;
     qint64 oursTotal = 0, rawTotal = 0;
     for (int i = 0; i < Rows; ++i) { // the two paths in turns: the disk's pace counts alike for both
-        const QVariantList values = item(i);
+        const QVariantList values = voucherItem(i);
         timer.start();
         items.appendRecord(values);
         if (items.applyUpdates(0) != 0)
             qFatal("The provider refused a row");
         oursTotal += timer.nsecsElapsed();
         timer.start();
-        for (int c = 0; c < values.size(); ++c)
-            insert.setParam(QStringLiteral("P%1").arg(c), values[c]);
+        setVoucherItemParams(insert, values);
         insert.execute(); // in a transaction of its own, committed
         rawTotal += timer.nsecsElapsed();
     }
