@@ -1,5 +1,6 @@
 #include "app/DataModules.h"
 
+#include "app/LedgerWiring.h"
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "ledger/MainDm.h"
@@ -14,9 +15,11 @@ namespace {
 // Makes a module and runs its creation work, unless start-up is being
 // stopped (dmMis->terminating); an error is shown and ends only that work.
 template <class Module>
-void create(Module*& instance)
+void create(Module*& instance, void (*wire)(Module&) = nullptr)
 {
     instance = new Module;
+    if (wire)
+        wire(*instance);
     if (dmMis->terminating)
         return;
     try {
@@ -41,7 +44,7 @@ void CreateDataModules(const QStringList& arguments)
     dmMis->Arguments = arguments;
     dmMis->DataModuleCreate();
     create(dmReport);
-    create(dmMain);
+    create(dmMain, WireLedger);
     create(dmSales);
     create(dmExtra);
     create(dmExtraSale);

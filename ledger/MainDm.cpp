@@ -1,14 +1,424 @@
 #include "ledger/MainDm.h"
 
+#include "foundation/ApplicData.h"
+#include "foundation/GenUtil.h"
+#include "foundation/Globals.h"
+#include "foundation/StartupStatus.h"
+#include "foundation/Translate.h"
+#include "ledger/CountryCurrencies.h"
+#include "ledger/GlBalances.h"
+#include "ledger/JournalWriter.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbQuery.h"
+#include "platform/report/ReportDataConnection.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QScopeGuard>
 
 TdmMain* dmMain = nullptr;
 
-TdmMain::TdmMain(QObject* parent) : DataModule(QStringLiteral("dmMain"), parent) {}
+namespace {
+QPointer<ClientDataSet> projectsSource;
+QPointer<ClientDataSet> jobsSource;
+QPointer<ClientDataSet> costsSource;
+QList<QPointer<ClientDataSet>> fiscalYearTotals;
+
+// Opens a dataset that is closed: from its provider, or empty in memory.
+void openIfClosed(ClientDataSet* dataSet)
+{
+    if (dataSet->active())
+        return;
+    if (dataSet->provider())
+        dataSet->open();
+    else
+        dataSet->createDataSet();
+}
+
+void openMemory(ClientDataSet* dataSet)
+{
+    if (!dataSet->active())
+        dataSet->createDataSet();
+}
+
+// The datasets each application code opens, in order.
+QList<ClientDataSet*> applicationTables(const TdmMain& dm, int code)
+{
+    switch (code) {
+    case 1:
+        return {dm.cdsJournals, dm.cdsAccounts, dm.cdsFinancial, dm.cdsGlAccounts, dm.cdsCreditCards, dm.cdsBanks,
+                dm.cdsBankReconcile, dm.cdsBankBook, dm.cdsAccTotalByPeriod, dm.cdsVatTaxes, dm.cdsStores, dm.cdsCurrency};
+    case 2:
+        return {dm.cdsStores, dm.cdsInvParts, dm.cdsCreditCards, dm.cdsStorePartsByPart, dm.cdsBanks};
+    case 3:
+        return {dm.cdsBanks};
+    case 4:
+        return {dm.cdsInvParts, dm.cdsStores, dm.cdsInvCostByPart, dm.cdsStorePartsByPart, dm.cdsInvAdjustments,
+                dm.cdsStockMovements, dm.cdsCurrency, dm.cdsAccounts};
+    case 5:
+        return {dm.cdsStores, dm.cdsInvParts, dm.cdsStorePartsByPart, dm.cdsCurrency};
+    case 6:
+        return {dm.cdsAccounts, dm.cdsGlAccounts, dm.cdsCurrency, dm.cdsStores, dm.cdsInvParts, dm.cdsStorePartsByPart,
+                dm.cdsVatTaxes};
+    case 9:
+        return {dm.cdsGlAccounts, dm.cdsAccounts, dm.cdsInvParts, dm.cdsStores, dm.cdsStorePartsByPart};
+    case 10:
+        return {dm.cdsInvParts, dm.cdsVatTaxes};
+    default:
+        return {};
+    }
+}
+
+// The applications list of the first data module; until the login loads
+// it, every code counts as present.
+ClientDataSet* applicationsList()
+{
+    ClientDataSet* list = dmMis->cdsApplic;
+    return list && list->active() ? list : nullptr;
+}
+
+int currentEmployeeField(const char* name)
+{
+    ClientDataSet* employee = dmMis->cdsCurEmp;
+    if (!employee->active() || employee->isEmpty())
+        return 0;
+    return employee->fieldByName(QString::fromLatin1(name)).asInteger();
+}
+
+// "ACCOUNT_NAME" reads "Account Name".
+QString readableLabel(const QString& label)
+{
+    QString text = label.trimmed();
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'_')
+            text[i] = u' ';
+        else if (c >= u'A' && c <= u'Z' && text.at(i - 1) != u' ' && text.at(i - 1) != u'&')
+            text[i] = c.toLower();
+    }
+    return text;
+}
+
+void presentFields(ClientDataSet& dataSet)
+{
+    for (int i = 0; i < dataSet.fieldCount(); ++i) {
+        Field& field = dataSet.field(i);
+        field.setDisplayLabel(readableLabel(field.displayLabel()));
+        if (field.dataType() == FieldType::Money)
+            field.setDisplayFormat(QStringLiteral("0.00"));
+        else if (field.dataType() == FieldType::Float) {
+            field.setDisplayFormat(QStringLiteral("#0.00"));
+            field.setProperty(QStringLiteral("Precision"), 15);
+        }
+    }
+}
+}
+
+void RegisterJobCostingDataSets(ClientDataSet* Projects, ClientDataSet* Jobs, ClientDataSet* Costs)
+{
+    projectsSource = Projects;
+    jobsSource = Jobs;
+    costsSource = Costs;
+}
+
+ClientDataSet* JobCostingProjects()
+{
+    return projectsSource;
+}
+
+ClientDataSet* JobCostingJobs()
+{
+    return jobsSource;
+}
+
+ClientDataSet* JobCostingCosts()
+{
+    return costsSource;
+}
+
+void RegisterFiscalYearTotals(ClientDataSet* Totals)
+{
+    fiscalYearTotals.removeAll(nullptr);
+    if (!fiscalYearTotals.contains(Totals))
+        fiscalYearTotals.append(Totals);
+}
+
+QList<ClientDataSet*> FiscalYearTotals()
+{
+    QList<ClientDataSet*> totals;
+    for (const QPointer<ClientDataSet>& dataSet : fiscalYearTotals)
+        if (dataSet)
+            totals << dataSet.data();
+    return totals;
+}
+
+TdmMain::TdmMain(QObject* parent) : DataModule(QStringLiteral("dmMain"), parent)
+{
+    SetUpGeneralLedger();
+    SetUpPeriods();
+    SetUpCurrencyAndBanks();
+    SetUpInventory();
+    SetUpAssetsAndContacts();
+    SetUpWorkTables();
+    SetUpCodeTables();
+    SetUpEvents();
+    m_journal = std::make_unique<TJournalWriter>(dmMis->sqlConn);
+    m_balances = std::make_unique<TGlBalanceWriter>(dmMis->sqlConn);
+    m_accInfo = std::make_unique<DbQuery>(dmMis->sqlConn, QStringLiteral("SELECT * FROM ACCOUNTS WHERE ACCOUNT_ID = :ACCOUNT_ID"));
+    // The datasets the ledger's reports print, by the names the report
+    // definitions give them; the voucher stays where the screen has it.
+    new ReportDataConnection(QStringLiteral("rdcJournals"), cdsJournals, true, this);
+    new ReportDataConnection(QStringLiteral("rdcJournalItems"), cdsJournalItems, false, this);
+    new ReportDataConnection(QStringLiteral("rdcGenRepFields"), cdsGenRepFields, false, this);
+    new ReportDataConnection(QStringLiteral("rdcAccountList"), cdsAccountList, false, this);
+}
+
+TdmMain::~TdmMain()
+{
+    // The datasets go before the statements and the connection they use.
+    const QObjectList owned = children();
+    qDeleteAll(owned);
+}
 
 void TdmMain::DataModuleCreate()
 {
+    DataModuleCreate(true);
+}
+
+void TdmMain::DataModuleCreate(bool FromStartup)
+{
+    if (dmMis->terminating)
+        return;
+    cdsJvAccData->setLogChanges(false);
     dmMis->LocateCurUserBranch();
-    // The datasets of the current user are opened here as the ledger's
-    // tables come.
+    if (FromStartup) {
+        SetUpLookupFields();
+        MakeFieldLabelsReadable();
+    }
+    if (CompanySetupPending || Globals::ConfigRec.Initialize.FirstTimeToRun)
+        return;
+    PostStartupStatus(TranslateMessageText(QStringLiteral("Opening user tables")));
+    OpenCurUserTbls();
+    for (ClientDataSet* work : {cdsJvAccData, cdsJvAccDataForInsert})
+        openMemory(work);
+    cdsJvAccData->setLogChanges(false);
+    BuildCodeTables();
+    CreateReportAuxlaryTbls();
+}
+
+// Labels and formats of every field, also of the fields each open brings.
+void TdmMain::MakeFieldLabelsReadable()
+{
+    for (ClientDataSet* dataSet : findChildren<ClientDataSet*>(Qt::FindDirectChildrenOnly)) {
+        presentFields(*dataSet);
+        dataSet->afterOpen = [previous = dataSet->afterOpen](ClientDataSet& ds) {
+            presentFields(ds);
+            if (previous)
+                previous(ds);
+        };
+    }
+}
+
+void TdmMain::OpenCurUserTbls()
+{
+    if (Globals::ConfigRec.Initialize.FirstTimeToRun)
+        return;
+    OpenCommonTables();
+    if (CurUserIsDbAdmin || currentEmployeeField("SECURITY_LEVEL") >= 2) {
+        for (int code = 0; code <= 11; ++code)
+            OpenApplicationTables(code);
+        return;
+    }
+    DbQuery access(dmMis->sqlConn, QStringLiteral("SELECT APPLICATION_ID FROM EMPLOYEE_AUTHORITY WHERE EMPLOYEE_ID = :ID"));
+    access.setParam(QStringLiteral("ID"), currentEmployeeField("EMPLOYEE_ID"));
+    QList<int> codes;
+    for (access.open(); !access.eof(); access.next())
+        codes << access.value(0).toInt();
+    access.close();
+    for (int code : codes)
+        OpenApplicationTables(code);
+}
+
+void TdmMain::OpenApplicationTables(int Code)
+{
+    const QList<ClientDataSet*> tables = applicationTables(*this, Code);
+    if (tables.isEmpty())
+        return;
+    QString description;
+    if (ClientDataSet* applications = applicationsList()) {
+        const QVariant found = applications->lookup(QStringLiteral("CODE"), Code, QStringLiteral("DESCRIPTION"));
+        if (found.isNull())
+            return;
+        description = found.toString();
+    }
+    PostStartupStatus(TranslateMessageText(QStringLiteral("Opening main tables for: ")) + description);
+    for (ClientDataSet* table : tables)
+        openIfClosed(table);
+}
+
+void TdmMain::OpenCommonTables()
+{
+    LoadCountryCurrencies();
+    SeedExchangeRates();
+    for (ClientDataSet* table : {cdsFunds, cdsInventPartAvrgCosts, cdsFinancial, cdsContacts, cdsPhotos})
+        openIfClosed(table);
+    if (!cdsPeriods->active())
+        cdsPeriods->createDataSet();
+    cdsPeriods->setLogChanges(false);
+    openMemory(cdsPeriodLu);
+    cdsPeriodLu->setLogChanges(false);
+    openIfClosed(cdsFiscalYears);
+}
+
+void TdmMain::CloseAllTbls()
+{
+    for (ClientDataSet* table :
+         {cdsFunds, cdsJournals, cdsAccTotalByPeriod, cdsFinancial, cdsContacts, cdsAccounts, cdsGlAccounts,
+          cdsGlAccTotalsByYear, cdsFiscalYears, cdsBranchPeriodsByYear, cdsBanks, cdsCreditCards, cdsBankReconcile,
+          cdsBankBook, cdsVatTaxes, cdsInvParts, cdsCurrency, cdsStockMovItems, cdsStockMovements, cdsInventPartAvrgCosts,
+          cdsInvCostByPart, cdsStores, cdsStorePartsByPart, cdsInvAdjustments})
+        table->close();
+}
+
+void TdmMain::RefreshLookupFieldValList()
+{
+    if (cdsTransLedgers->active())
+        BuildCodeTables();
+}
+
+void TdmMain::CreateReportAuxlaryTbls()
+{
+    openMemory(cdsAccVouchItems);
+    cdsAccVouchItems->emptyDataSet();
+    if (!cdsAccVouchItems->indexNames().contains(QStringLiteral("ndxMastDetailId")))
+        cdsAccVouchItems->addIndex(QStringLiteral("ndxMastDetailId"), QStringLiteral("AccountId;JvId"));
+}
+
+void TdmMain::UpdateServer(ClientDataSet& DataSet)
+{
+    dmMis->UpdateServer(DataSet);
+}
+
+void TdmMain::LocateRelatedJournal(qint16 Tbl, qint64 TblKey)
+{
+    DbQuery related(dmMis->sqlConn, QStringLiteral("SELECT RELEATED_REC FROM RECORDS_RELEATED_TO_ME WHERE I_AM_TBL = :TBL"
+                                                   " AND MY_REC_ID = :KEY AND RELEATED_TBL = 25"));
+    related.setParam(QStringLiteral("TBL"), Tbl);
+    related.setParam(QStringLiteral("KEY"), TblKey);
+    related.open();
+    const QVariant voucher = related.eof() ? QVariant() : related.value(0);
+    related.close();
+    openIfClosed(cdsJournals);
+    const QString key = QStringLiteral("VOUCHER_ID");
+    if (!voucher.isNull() && cdsJournals->locate(key, voucher))
+        return;
+    cdsJournals->refresh();
+    if (voucher.isNull() || !cdsJournals->locate(key, voucher))
+        throw AppError(TranslateMessageText(QStringLiteral("Journal voucher was not found")));
+}
+
+int TdmMain::GetYearOfFiscalYearAsInteger(int FYStart)
+{
+    return fromDayNumber(FYStart).year();
+}
+
+int TdmMain::ConvertToCalanderFiscalYear(const QDate& FiscalYear)
+{
+    return FiscalYear.year();
+}
+
+int TdmMain::ConvertFromCalanderFiscalYear(int FiscalYear)
+{
+    const int firstOfJanuary = toDayNumber(QDate(FiscalYear, 1, 1));
+    const int working = cdsCurFiscalYear->fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger();
+    DbQuery years(dmMis->sqlConn, QStringLiteral("SELECT FISCAL_YEAR_START, YEAR_IS_CLOSED FROM FISCAL_YEAR_PERIODS"
+                                                 " ORDER BY FISCAL_YEAR_START"));
+    std::optional<std::pair<int, int>> match;
+    bool first = true;
+    for (years.open(); !years.eof() && !match; years.next(), first = false) {
+        const int start = years.value(0).toInt();
+        if (first && firstOfJanuary < start)
+            break;
+        if (firstOfJanuary < toDayNumber(fromDayNumber(start).addMonths(12)))
+            match = std::pair(start, years.value(1).toInt());
+    }
+    years.close();
+    if (!match)
+        return working;
+    if (match->second == 1) {
+        if (currentEmployeeField("SECURITY_LEVEL") < 2)
+            throw AppError(TranslateMessageText(QStringLiteral(
+                "The selected fiscal year is closed, and you do not have the privileges to post to a closed fiscal year")));
+        if (!GenUtil::ConfirmYesNoCancel(
+                TranslateMessageText(QStringLiteral("The selected fiscal year is closed. Are you sure you want to continue"))))
+            throw AppError(TranslateMessageText(QStringLiteral("change discarded")));
+    }
+    return match->first;
+}
+
+bool TdmMain::CheckFiscalYearPeriodDates()
+{
+    ClientDataSet& year = *cdsFiscalYears;
+    if (year.fieldByName(QStringLiteral("PERIOD1_CONTAINS_TRANSACTIONS")).asInteger() > 0)
+        return true;
+    const QDate start = fromDayNumber(year.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger());
+    const QDate end = start.addMonths(12);
+    const int count = year.fieldByName(QStringLiteral("PERIOD_COUNT")).asInteger();
+    QDate previous = start;
+    for (int n = 1; n <= 12; ++n) {
+        const Field& endDate = year.fieldByName(QStringLiteral("PERIOD%1_END_DATE").arg(n));
+        const QDate date = endDate.isNull() ? QDate() : endDate.asDate();
+        if (!date.isValid() || date <= previous || date >= end)
+            return false;
+        previous = date;
+        if (n == count && (n == 2 || n == 3 || n == 4 || n == 6))
+            return true;
+    }
+    return true;
+}
+
+void TdmMain::LoadCountryCurrencies()
+{
+    const QString file = QString::fromLatin1(CountryCurrenciesFile);
+    if (cdsContCurrData->active() && !cdsContCurrData->isEmpty())
+        return;
+    QString path = ApplicData::DataFolder() + file;
+    if (!QFileInfo::exists(path))
+        path = ApplicData::BinFolder() + file;
+    cdsContCurrData->close();
+    cdsContCurrData->loadFromFile(path);
+    cdsContCurrData->open();
+}
+
+void TdmMain::SeedExchangeRates()
+{
+    openIfClosed(cdsXchngRates);
+    if (!cdsXchngRates->isEmpty())
+        return;
+    QList<int> seeded;
+    for (cdsContCurrData->first(); !cdsContCurrData->eof(); cdsContCurrData->next()) {
+        const int currency = cdsContCurrData->fieldByName(QStringLiteral("CURR_ID")).asInteger();
+        if (currency <= 0 || seeded.contains(currency))
+            continue;
+        seeded << currency;
+        cdsXchngRates->append();
+        cdsXchngRates->fieldByName(QStringLiteral("ISO_CURR_ID")).setAsInteger(currency);
+        cdsXchngRates->post();
+    }
+    if (cdsXchngRates->applyUpdates(0) > 0)
+        throw AppError(TranslateMessageText(QStringLiteral("The exchange rate list could not be saved")));
+}
+
+std::optional<int> TdmMain::CallerTransaction() const
+{
+    DbConnection& connection = dmMis->sqlConn;
+    if (const std::optional<int> scope = connection.scopeTransaction())
+        return scope;
+    if (dmMis->LastTrans > 0 && connection.inTransaction(dmMis->LastTrans))
+        return dmMis->LastTrans;
+    return std::nullopt;
 }

@@ -1,18 +1,420 @@
 #pragma once
 
 #include "platform/dataset/DataModule.h"
+// moc reads this header as C++17 and cannot parse the comparisons of Money;
+// it needs none of its members.
+#ifndef Q_MOC_RUN
+#include "platform/core/Money.h"
+#endif
 
-// The ledger's data module: general-ledger, currency, banking, inventory and
-// fixed-asset datasets and the ledger services, opened for the logged-in
-// employee.
-// One instance, dmMain, created after the modules before it (app/DataModules.h).
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ClientDataSet;
+class DataSetProvider;
+class DbConnection;
+class DbQuery;
+class Field;
+class SqlDataSet;
+class TGlBalanceWriter;
+class TJournalWriter;
+struct ReconcileError;
+enum class ReconcileAction;
+enum class UpdateKind;
+
+// The ledger's data module: the datasets of the general ledger, fiscal
+// periods, currencies, banks and cards, inventory, fixed assets and
+// contacts, the in-memory staging and selection tables of voucher
+// building, the ledger and class code tables, and the ledger services that
+// every posting of the program uses. One instance, dmMain, created after
+// dmMis and dmReport (app/DataModules.h).
+//
+// Statements of the ledger services run on dmMis->sqlConn inside the
+// caller's transaction (CallerTransaction) and start, commit or roll back
+// none of their own. Amounts are Money (four decimals); keys 64-bit; fiscal
+// years the day number of their first day; periods their end date.
 class TdmMain : public DataModule {
     Q_OBJECT
 public:
     explicit TdmMain(QObject* parent = nullptr);
+    ~TdmMain() override;
 
-    // The creation work: puts the logged-in employee's branch current.
+    // ---- The module (MainDm.cpp) ----
+
+    // The creation work at start-up (with the one-time field set-up).
     void DataModuleCreate() override;
+    // FromStartup false: the rerun after a change of user, which leaves the
+    // fields as they are.
+    void DataModuleCreate(bool FromStartup);
+    // Opens the datasets the current user may use (nothing on the first run).
+    void OpenCurUserTbls();
+    // Opens the datasets of one application code (0..11) when dmMis's
+    // applications list holds that code; code 0 opens nothing.
+    void OpenApplicationTables(int Code);
+    // The datasets every user needs, the currency list and the fiscal years.
+    void OpenCommonTables();
+    void CloseAllTbls();
+    // After a language switch: the code tables in the interface language.
+    void RefreshLookupFieldValList();
+    void CreateReportAuxlaryTbls();
+    // After-post and after-delete handler: applies the change log, no
+    // refused row tolerated.
+    void UpdateServer(ClientDataSet& DataSet);
+    // Puts cdsJournals on the voucher that the record TblKey of record kind
+    // Tbl produced; "Journal voucher was not found" when there is none.
+    void LocateRelatedJournal(qint16 Tbl, qint64 TblKey);
+    static int GetYearOfFiscalYearAsInteger(int FYStart);
+    static int ConvertToCalanderFiscalYear(const QDate& FiscalYear);
+    // The FISCAL_YEAR_START of the fiscal year holding 1 January of a
+    // calendar year (the working year when none does); a closed year is
+    // refused below security level 2 and asked about above it.
+    int ConvertFromCalanderFiscalYear(int FiscalYear);
+    // The period end dates of the current row of cdsFiscalYears rise within
+    // its twelve months.
+    bool CheckFiscalYearPeriodDates();
+    // Empties and fills the ledger and class code tables in the interface
+    // language.
+    void BuildCodeTables();
+
+    // ---- Journal voucher staging and writing (MainDmJournal.cpp) ----
+
+    // Stages an amount of an account in cdsContJoVoItems (one row per
+    // account); Control true closes the current control group with it.
+    void InsertIntDepJorRow(qint64 AccId, Money AccAmount, bool Control);
+    // Writes the staged rows (of cdsDepTransJoVoItems when DepTrans) as
+    // items of the voucher, numbered from ItemNo + 1, per control group a
+    // debit control account first, then the debit lines, the credit lines
+    // and a credit control account; empties the set; returns the last
+    // number used.
+    int CreateJournalVochr(qint64 VoucherKey, bool DepTrans, int ItemNo);
+    void InsertJournalRow(qint64 AccId, qint64 ContAccId, Money AccAmount);
+    void InsertJournalRowTwo(qint64 AccId, qint64 ContAccId, Money AccAmount);
+    // The sign-keyed set cdsJorVochItems of the payroll's salary run: a
+    // debit row keeps its account negated, a credit row as is.
+    void AddJorVouchLineForEachAcc(qint64 AccId, qint64 ContAccId, Money Amount);
+    void AddJorVouchLineForAllAcc(qint64 AccId, qint64 ContAccId, Money Amount, bool FirstLast);
+    void InsertJourItem(Money AccAmount, qint64 AccNmbr, qint64 key, int RecNo);
+    // DEBIT_AMOUNT and CREDIT_AMOUNT of the voucher from its items, on the
+    // administrator connection when one is given.
+    void SetJornaleCreditAndDebitTotalFields(qint64 VoucherNo, DbConnection* AdminConnection = nullptr);
+    // Writes a voucher from the staged rows in the caller's transaction:
+    // the header (its values by column name; a VOUCHER_ID of 0 or none takes
+    // a new key), the staged items of both sets, then the header totals.
+    // Returns the voucher's key.
+    qint64 WriteStagedJournalVoucher(const QVariantMap& Header);
+    // The next document reference of this month for the branch prefix
+    // column fld of dmMis->cdsBranches (asked for when empty): the prefix,
+    // yy, mm and a counter of at least three digits.
+    QString GetCommonRefKey(const QString& aPrefix, const QString& fld);
+    static QString GetTheKeyLast3Digit(qint64 aKey);
+
+    // ---- Account numbers and components (MainDmAccounts.cpp) ----
+
+    QString GetAccNameFormat();
+    QString SetAccountSymbolicName();
+    QString GetAccountFullName(qint64 AccId);
+    QString GetAccName(qint64 AccId);
+    int GetAccFinanComp(qint64 AccId);
+    int GetAccBranchId(qint64 AccId);
+    int GetAccDepComp(qint64 AccId);
+    int GetAccDivComp(qint64 AccId);
+    qint64 GetAccFundComp(qint64 AccId);
+    qint64 GetAccJobComp(qint64 AccId);
+    qint64 GetAccCostComp(qint64 AccId);
+    QString GetAccFinanCompAsStr(qint64 AccId);
+    QString GetAccDepCompDescrip(qint64 AccId);
+    QString GetAccDivCompDescrip(qint64 AccId);
+    QString GetAccFundCompDescrip(qint64 AccId);
+    int GetAccountClass(qint64 AccId);
+    qint16 ConvertBranchDepToAccountDep(int BrDep);
+    qint16 ConvertBranchDivToAccountDiv(int BrDiv);
+    qint16 ConvertAccountDepToBranchDep(int AccDep, int BranchId);
+    qint16 ConvertAccountDivToBranchDiv(int AccDiv, int BranchId);
+    void CompareTwoAccounts(qint64 Acc1, qint64 Acc2);
+
+    // ---- Account resolution (MainDmResolve.cpp) ----
+
+    qint64 ConvertFinancialToAnAccount(int FinancialId, int Requester, int BranchNo, int AccDepId, int AccDivId,
+                                       qint64 AccFundId, qint64 AccJobId, qint64 AccCostId);
+    qint64 GetSimillarAccount(qint64 AccId, int FinanId);
+    qint64 GetExactAccount(qint64 AccId, int FinanId);
+    qint64 CreateExactAccount(qint64 AccId);
+    qint64 AdjustToTransactionAccount(qint64 TransAccountId, int FinancialId);
+    int CreateFinancialAccountsForCurEmp(int FinId, bool SingleAccount);
+    int SelectFinancialCategory(const QString& CatName);
+    int SetTaxFinancialCatagories(int& TaxPayblAccFinan, int& TaxExpAccFinan);
+    int GetBranchAdminOrg(int BranchId);
+    int GetBranchFinanAdminDep(int BranchId);
+    void AddInterLedgerInfo1(qint64 AccId, qint64 JorVochId, Money Amount);
+    qint64 GetBranchMainStore(int BranchNo);
+    qint64 GetExchangeAdjusmentAcc(int CategoryId, qint64 AccId);
+
+    // ---- Fiscal periods (MainDmPeriods.cpp) ----
+
+    bool SetCurFiscalYearCds();
+    int GetCurFiscalYear();
+    QDate GetCurFiscalPeriod();
+    int GetFiscalYearFromPeriod(const QDate& PeriodDate);
+    // FY -1: the working year.
+    QDate GetPeriodOfAdate(const QDate& aDate, int FY = -1);
+    // 1 to PERIOD_COUNT for a period end date of the year, 13 for its
+    // closing date; "The period was not found in the fiscal year" else.
+    int GetPeriodNumber(const QDate& PeriodDate, int FY = -1);
+    QDate GetPeriodDate(int PeriodNo, int FY = -1);
+    static QDate GetPeriodDateNextToThisPeriod(const QDate& aPeriod, int NextBy);
+    bool GetfiscalYearPeriodFeeldNames(const QDate& PeriodDate, QString& EndDate, QString& Desc, QString& ContTrans);
+    static QString GetPeriodBalanceFieldName(int Period);
+    bool PeriodIsNotClosed(const QDate& aPeriod);
+    bool PeriodIsClosed(int BranchId, const QDate& PeriodDate);
+    bool BranchPeriodsAreClosed(int BranchNo);
+    bool AllBranchesPeriodsAreClosed();
+    bool PeriodIsClosedGlobaly(const QDate& PeriodDate);
+    bool OkToModDelFiscalYear(int FiscalYear);
+    int GetFiscalYearFirstMonth();
+
+    // ---- Fiscal year maintenance (MainDmFiscalYears.cpp) ----
+
+    void SetFiscalYearStatus(bool ForceFalse);
+    bool OkToDeleteFiscalYear(int FYS);
+    bool CheckActivePeriodValidity();
+
+    // ---- Account balances (MainDmBalances.cpp) ----
+
+    void UpdateGlAccountBalance(qint64 AccountNo, Money Amount, const QDate& Period, int FiscalYear);
+    void ResetGlAccountBalance(qint64 AccountNo, const QDate& Period, int FiscalYear, Money Amount);
+    bool CreateNoneExistingAccountTotals(qint64 AccountNo, int FiscalYearStart);
+    Money GetGlAccountBalanceSum(Money& PeriodTotal, qint64 AccountNo, const QDate& Period, int FiscalYearStart);
+
+    // ---- Currency (MainDmCurrency.cpp) ----
+
+    static Money ToCompanyCurrency(Money Amount, Money XChngRate);
+    // "No exchange rate for currency " + its code when the rate is 0.
+    static Money ToClientCurrency(Money Amount, Money XChngRate);
+    Money GetPriceNormalizedToCustTypeAndCurrency(Money price, int aCurrency);
+    Money ConvertAnAmountToLocalCurrency(Money Amount, int aCurrency);
+    Money ConvertAnAmountToForinCurrency(Money Amount, int aCurrency);
+
+    // The filter the workbook's "On Hand Quant Is Less" puts on
+    // cdsStorePartsByStore: parts with more allocated than on hand.
+    static bool cdsStorePartsFilterRecord(ClientDataSet& DataSet);
+
+    // ---- Public state ----
+
+    // What the general-ledger report chooser sets for the account list's
+    // figures (cdsAccountList): mode 1 journals (OpeningBalance), 2 trial
+    // balance (YtdBalance, Balance, YtdBudget, Budget), 0 none; the period
+    // and fiscal year; and its progress bar, stepped once a row.
+    struct TAccountListReport {
+        int Mode = 0;
+        QDate Period;
+        int FiscalYear = 0;
+        std::function<void(int RecordCount)> Progress;
+    };
+    TAccountListReport AccountListReport;
+
+    bool CurFiscalYearIsUsed = false;
+    bool SearchingInFiscalYears = false;
+    // Branch, department, division, job, cost, fund: alike in the last
+    // CompareTwoAccounts.
+    std::array<bool, 6> AccountsAlikeComponents{};
+    Money JournalItemsTotalCredit;
+    Money JournalItemsTotalDebit;
+    QString BankOperationDescription;
+    int ContactCompany = 0;
+    bool RfqReferenceIsSupplied = false;
+    bool InvReferenceIsSupplied = false;
+    QString JorItemsBranches;
+    int JorItemsDepClassId = 0;
+
+    // The transaction the ledger services run in: the connection's open
+    // transaction scope, else dmMis's LastTrans while it is open, else none
+    // (each statement in a transaction of its own).
+    std::optional<int> CallerTransaction() const;
+
+    // Seams to the screens, set by the program's wiring: the period set-up
+    // frame shown in a modal host (when the working year's period dates are
+    // wrong), and the financial-category picker (0 when cancelled).
+    std::function<void()> ShowPeriodConfig;
+    std::function<int(const QString& Caption)> PickFinancialCategory;
+
+    // The fiscal years as the period services read them, by start; emptied
+    // whenever the fiscal-year list changes.
+    struct TYearCache;
+
+    // ---- Datasets ----
+
+    // General ledger.
+    ClientDataSet* cdsGlAccounts;
+    ClientDataSet* cdsAccounts;
+    ClientDataSet* cdsFinancial;
+    ClientDataSet* cdsFunds;
+    ClientDataSet* cdsJournals;
+    ClientDataSet* cdsJournalItems;
+    ClientDataSet* cdsJorVochTemplet;
+    ClientDataSet* cdsGlAccTotalsByYear;
+    ClientDataSet* cdsInterJorVoch;
+    ClientDataSet* cdsRelTblRecords;
+    ClientDataSet* cdsRelEntryRecords;
+    ClientDataSet* cdsTransLedgersxxx;
+    ClientDataSet* cdsTransClassesxxx;
+    ClientDataSet* cdsMoneyDraws;
+    ClientDataSet* cdsGenRepFields;
+    ClientDataSet* cdsAccountList;
+    ClientDataSet* cdsJorVochSelectedSet;
+    ClientDataSet* cdsAccVouchItems;
+    ClientDataSet* cdsAccTotalByPeriod;
+    ClientDataSet* cdsRepPeriodTotals;
+    // Fiscal periods.
+    ClientDataSet* cdsFiscalYears;
+    ClientDataSet* cdsCurFiscalYear;
+    ClientDataSet* cdsBranchPeriodsByYear;
+    ClientDataSet* cdsPeriods;
+    ClientDataSet* cdsPeriodLu;
+    ClientDataSet* cdsBrYearlyStatusxxx;
+    // Currency.
+    ClientDataSet* cdsCurrency;
+    ClientDataSet* cdsXchngRates;
+    ClientDataSet* cdsContCurrData;
+    ClientDataSet* cdsCountriesxxx;
+    ClientDataSet* cdsDatedXchngRates;
+    // Banks and cards.
+    ClientDataSet* cdsBanks;
+    ClientDataSet* cdsBankBook;
+    ClientDataSet* cdsBankReconcile;
+    ClientDataSet* cdsCreditCards;
+    ClientDataSet* cdsCardStatements;
+    ClientDataSet* cdsStatementItems;
+    ClientDataSet* cdsCardCosts;
+    // Inventory.
+    ClientDataSet* cdsInvParts;
+    ClientDataSet* cdsP;
+    ClientDataSet* cdsPhotos;
+    ClientDataSet* cdsStores;
+    ClientDataSet* cdsStorePartsByPart;
+    ClientDataSet* cdsStorePartsByStore;
+    ClientDataSet* cdsStorePartQuant;
+    ClientDataSet* cdsStockMovements;
+    ClientDataSet* cdsStockMovItems;
+    ClientDataSet* cdsInvAdjustments;
+    ClientDataSet* cdsInvAdjusItems;
+    ClientDataSet* cdsInventPartAvrgCosts;
+    ClientDataSet* cdsInvPartCosts;
+    ClientDataSet* cdsInvPartCostsxxx;
+    ClientDataSet* cdsInvCostByPart;
+    ClientDataSet* cdsDrawnParts;
+    ClientDataSet* cdsPartOverlapingCosts;
+    ClientDataSet* cdsPartAccounts;
+    ClientDataSet* cdsVatTaxes;
+    ClientDataSet* cdsImportTaxes;
+    SqlDataSet* spGetPartAvailableQuant;
+    SqlDataSet* qDrawnParts;
+    // Fixed assets and supplies.
+    ClientDataSet* cdsAssetTypes;
+    ClientDataSet* cdsAssets;
+    ClientDataSet* cdsAssMovements;
+    ClientDataSet* cdsSupplies;
+    ClientDataSet* cdsSupplyInvoices;
+    // Contacts.
+    ClientDataSet* cdsContacts;
+    // In-memory work tables.
+    ClientDataSet* cdsJorVochRows;
+    ClientDataSet* cdsJorVochItems;
+    ClientDataSet* cdsJorVouchLines;
+    ClientDataSet* cdsJournalRows;
+    ClientDataSet* cdsJournalRowsTwo;
+    ClientDataSet* cdsContJoVoItems;
+    ClientDataSet* cdsDepTransJoVoItems;
+    ClientDataSet* cdsJvAccData;
+    ClientDataSet* cdsJvAccDataForInsert;
+    ClientDataSet* cdsInterLedgerInfo1;
+    ClientDataSet* cdsSoldPartCostInfo;
+    ClientDataSet* cdsFundSelect;
+    ClientDataSet* cdsDepSelect;
+    ClientDataSet* cdsDivSelect;
+    ClientDataSet* cdsFinanSelect;
+    ClientDataSet* cdsAccSelect;
+    ClientDataSet* cdsIntialPartCostSetup;
+    ClientDataSet* cdsImported;
+    ClientDataSet* cdsAnyData;
+    // Code tables in the interface language.
+    ClientDataSet* cdsTransLedgers;
+    ClientDataSet* cdsTransClasses;
+
+private:
+    // Construction (MainDmSetUp.cpp): datasets, fields, indexes, links.
+    ClientDataSet* makeTable(const QString& name, const QString& sql);
+    ClientDataSet* makeMemoryTable(const QString& name);
+    void SetUpGeneralLedger();
+    void SetUpPeriods();
+    void SetUpCurrencyAndBanks();
+    void SetUpInventory();
+    void SetUpAssetsAndContacts();
+    void SetUpWorkTables();
+    void SetUpCodeTables();
+    void SetUpLookupFields();
+    void MakeFieldLabelsReadable();
+    void SeedExchangeRates();
+    void LoadCountryCurrencies();
+
+    // Dataset events (MainDmEvents.cpp).
+    void SetUpEvents();
+    void cdsJournalsNewRecord(ClientDataSet& DataSet);
+    void cdsJournalsCalcFields(ClientDataSet& DataSet);
+    void cdsJournalItemsNewRecord(ClientDataSet& DataSet);
+    void cdsInvPartsNewRecord(ClientDataSet& DataSet);
+    void cdsInvPartsBeforePost(ClientDataSet& DataSet);
+    void SetPartGroupDefaultAccounts(ClientDataSet& DataSet);
+    void SetDocumentOriginDefaults(ClientDataSet& DataSet);
+    void cdsCardCostsAfterOpen(ClientDataSet& DataSet);
+    void SeedCardCosts();
+    void cdsAccountListCalcFields(ClientDataSet& DataSet);
+    void cdsTransLedgersxxxNewRecord(ClientDataSet& DataSet);
+    void cdsTransClassesxxxNewRecord(ClientDataSet& DataSet);
+    void cdsAccountsNewRecord(ClientDataSet& DataSet);
+    void dspFinancialBeforeUpdateRecord(ClientDataSet& Delta, UpdateKind Kind);
+    // After a fiscal year is inserted, the fiscal-year lookup list of
+    // dmReport reads the years again (once the apply's transaction commits).
+    static void dspFiscalYearsAfterUpdateRecord(DataSetProvider& provider, UpdateKind Kind);
+    void cdsMoneyDrawsReconcileError(ClientDataSet& DataSet, const ReconcileError& E, UpdateKind Kind,
+                                     ReconcileAction& Action);
+    qint64 NextKey(const QString& TableName);
+
+    // Fiscal-year list events (MainDmFiscalYears.cpp).
+    void cdsFiscalYearsAfterOpen();
+    void cdsFiscalYearsAfterScroll();
+    void cdsFiscalYearsAfterRefresh();
+    void cdsFiscalYearsBeforeClose();
+    void cdsFiscalYearsBeforePost(ClientDataSet& DataSet);
+    void cdsFiscalYearsNewRecord(ClientDataSet& DataSet);
+    void FiscalYearCalcFields(ClientDataSet& DataSet);
+    // The period lists (MainDmPeriods.cpp).
+    void LoadPeriodList(ClientDataSet& Source, ClientDataSet& Target, bool EmptyFirst);
+    void NarrowToWorkingYear();
+
+    std::shared_ptr<TYearCache> m_years;
+    void ForgetFiscalYears();
+
+    std::unique_ptr<TJournalWriter> m_journal;
+    std::unique_ptr<TGlBalanceWriter> m_balances;
+    std::unique_ptr<DbQuery> m_accInfo;
 };
 
 extern TdmMain* dmMain;
+
+// Datasets of later modules that the ledger reads or closes, registered by
+// those modules when they are made (they are built on the ledger, not the
+// other way round): the job-costing projects, jobs and cost centres
+// (current rows give the job-costing account components), and the yearly
+// totals datasets that follow dmMain->cdsFiscalYears.
+void RegisterJobCostingDataSets(ClientDataSet* Projects, ClientDataSet* Jobs, ClientDataSet* Costs);
+ClientDataSet* JobCostingProjects();
+ClientDataSet* JobCostingJobs();
+ClientDataSet* JobCostingCosts();
+void RegisterFiscalYearTotals(ClientDataSet* Totals);
+QList<ClientDataSet*> FiscalYearTotals();

@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 QString LastErrorText;
+QString LastFailedSql;
 
 namespace {
 

@@ -18,6 +18,9 @@ class QDate;
 // TdmMis::LogErrorToDb sets it to the message it logs. User-interface
 // thread only.
 extern QString LastErrorText;
+// The statement of the last direct write that gave up after three tries
+// that changed no row; the caller hands it to TdmMis::LogErrorToDb.
+extern QString LastFailedSql;
 
 // ---- Next keys ----
 //

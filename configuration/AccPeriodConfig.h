@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+// The fiscal-year and period set-up of the period configuration page, on
+// the fiscal year under the cursor of dmMain->cdsFiscalYears: each
+// operation writes and applies at once (years and branch periods together,
+// all or nothing) and raises its refusal as AppError. The page
+// (TfrAccPeriodConfig) only asks the user and calls these.
+namespace AccPeriodConfig {
+
+// A new year from its first day, with twelve monthly periods from that day
+// and no branch periods yet (the period operations below make them).
+void AddFiscalYear(const QDate& start);
+// The year's periods made anew, count of them (12, 6, 4, 3 or 2) covering
+// its twelve months, with an open branch period for every branch. Monthly
+// periods take the month names; others the names periodName gives (1 to
+// count). Refused for a closed year ("Year is laready closed") and a year
+// with transactions ("Year is laready used").
+void DivideYear(int count, const std::function<QString(int period)>& periodName = {});
+// The year's start moved to the first day of its month, divided into its
+// twelve months.
+void ResetYearToMonths();
+// Deletes the year with its open branch periods; false, after "Fiscal Year
+// can not be deleted", when vouchers carry it.
+bool DeleteFiscalYear();
+// ACTIVE_PERIOD; "Year is closed" for a closed year.
+void SetActivePeriod(const QDate& periodEnd);
+// The name of the period ending periodEnd ("Period was not found").
+void RenamePeriod(const QDate& periodEnd, const QString& description);
+// Shuts, for every branch, the periods that end before firstActive, and
+// makes it the year's active period: a first year that starts its postings
+// in a later month.
+void CloseStartupPeriods(const QDate& firstActive);
+
+}

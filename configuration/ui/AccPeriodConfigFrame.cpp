@@ -1,0 +1,224 @@
+#include "configuration/ui/AccPeriodConfigFrame.h"
+
+#include "configuration/AccPeriodConfig.h"
+#include "foundation/Translate.h"
+#include "foundation/ui/SelectDateForm.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DialogSeam.h"
+#include "platform/ui/GridColumns.h"
+
+#include <QCalendarWidget>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+DBGrid* grid(QWidget* parent, DataSource* source, std::initializer_list<std::pair<const char*, const char*>> columns)
+{
+    auto* view = new DBGrid(parent);
+    view->setDataSource(source);
+    view->setReadOnly(true);
+    view->setOptions(DBGrid::Option::Titles | DBGrid::Option::RowSelect);
+    for (const auto& [field, title] : columns)
+        view->columns().add(QString::fromLatin1(field)).setTitle(QString::fromLatin1(title));
+    return view;
+}
+
+QString translated(const char* text)
+{
+    return TranslateMessageText(QString::fromLatin1(text));
+}
+
+std::optional<QDate> pickDate()
+{
+    TfmSelectDate picker;
+    picker.MonthCalendar1->setSelectedDate(QDate::currentDate());
+    if (picker.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return picker.MonthCalendar1->selectedDate();
+}
+}
+
+TfrAccPeriodConfig::TfrAccPeriodConfig(QWidget* AOwner, WId AParentWnd) : TBaseFrame(AOwner, AParentWnd)
+{
+    setObjectName(QStringLiteral("frAccPeriodConfig"));
+    AskStartDate = pickDate;
+    m_years = new DataSource(dmMain->cdsFiscalYears, this);
+    m_periods = new DataSource(dmMain->cdsPeriods, this);
+    m_branchPeriods = new DataSource(dmMain->cdsBranchPeriodsByYear, this);
+
+    auto* yearsBox = new QGroupBox(QStringLiteral("Fiscal years"), this);
+    grdYears = grid(yearsBox, m_years, {{"YearDate", "Starting at"}, {"ACTIVE_PERIOD", "Active period"}, {"YEAR_IS_CLOSED", "Closed"}});
+    (new QVBoxLayout(yearsBox))->addWidget(grdYears);
+    auto* periodsBox = new QGroupBox(QStringLiteral("Double click to set period as active period"), this);
+    grdPeriods = grid(periodsBox, m_periods, {{"DESCRIPTION", "Description"}, {"END_DATE", "Period end"}});
+    (new QVBoxLayout(periodsBox))->addWidget(grdPeriods);
+    auto* branchesBox = new QGroupBox(QStringLiteral("Branch periods"), this);
+    grdBranchPeriods = grid(branchesBox, m_branchPeriods,
+                            {{"BRANCH_ID", "Branch"}, {"END_DATE", "Period end"}, {"SHUT_DOWN", "Closed"}});
+    (new QVBoxLayout(branchesBox))->addWidget(grdBranchPeriods);
+
+    auto* settings = new QGroupBox(QStringLiteral("PERIOD SETTING"), this);
+    btnDefaultPeriods = new QPushButton(QStringLiteral("Set fiscal year to default using selected year"), settings);
+    btnDividePeriods = new QPushButton(QStringLiteral("Set fiscaly year to an allowed number of periods"), settings);
+    edPeriodDescription = new QLineEdit(settings);
+    edPeriodDescription->setObjectName(QStringLiteral("edPeriodDescription"));
+    btnRenamePeriod = new QPushButton(QStringLiteral("Set"), settings);
+    btnStartupPeriod = new QPushButton(QStringLiteral("Set the first active startup period"), settings);
+    auto* settingsLayout = new QGridLayout(settings);
+    settingsLayout->addWidget(btnDefaultPeriods, 0, 0, 1, 2);
+    settingsLayout->addWidget(btnDividePeriods, 1, 0, 1, 2);
+    settingsLayout->addWidget(new QLabel(QStringLiteral("Pperiod new description"), settings), 2, 0, 1, 2);
+    settingsLayout->addWidget(edPeriodDescription, 3, 0);
+    settingsLayout->addWidget(btnRenamePeriod, 3, 1);
+    settingsLayout->addWidget(btnStartupPeriod, 4, 0, 1, 2);
+
+    btnAddYear = new QPushButton(QStringLiteral("Add New Fiscal Year"), this);
+    btnDeleteYear = new QPushButton(QStringLiteral("Delete Fiscal Year"), this);
+    auto* footer = new QHBoxLayout;
+    footer->addStretch();
+    footer->addWidget(btnAddYear);
+    footer->addWidget(btnDeleteYear);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Initializing fiscal year will set the fiscal year begining to a certain date."
+                                                " The Periods can be changed from"),
+                                 this),
+                      0, 0, 1, 3);
+    layout->addWidget(new QLabel(QStringLiteral("12 to 6, 4, or 3 per year. Also, next year periods can be created."
+                                                " If not they will be created automatically"),
+                                 this),
+                      1, 0, 1, 3);
+    layout->addWidget(yearsBox, 2, 0);
+    layout->addWidget(periodsBox, 2, 1);
+    layout->addWidget(settings, 2, 2);
+    layout->addWidget(branchesBox, 3, 0, 1, 3);
+    layout->addLayout(footer, 4, 0, 1, 3);
+
+    connect(btnAddYear, &QPushButton::clicked, this, &TfrAccPeriodConfig::btnAddYearClick);
+    connect(btnDeleteYear, &QPushButton::clicked, this, &TfrAccPeriodConfig::btnDeleteYearClick);
+    connect(btnDefaultPeriods, &QPushButton::clicked, this, &TfrAccPeriodConfig::btnDefaultPeriodsClick);
+    connect(btnDividePeriods, &QPushButton::clicked, this, &TfrAccPeriodConfig::btnDividePeriodsClick);
+    connect(btnRenamePeriod, &QPushButton::clicked, this, &TfrAccPeriodConfig::btnRenamePeriodClick);
+    connect(btnStartupPeriod, &QPushButton::clicked, this, &TfrAccPeriodConfig::btnStartupPeriodClick);
+    grdPeriods->onDblClick = [this](DBGrid&) { grdPeriodsDblClick(); };
+    m_years->onDataChange = [this](DataSource&, const Field*) { SetBtns(); };
+    SetBtns();
+}
+
+TfrAccPeriodConfig::~TfrAccPeriodConfig() = default;
+
+void TfrAccPeriodConfig::FrameShown()
+{
+    TBaseFrame::FrameShown();
+    ClientDataSet& working = *dmMain->cdsCurFiscalYear;
+    if (!dmMain->cdsFiscalYears->active() || dmMain->cdsFiscalYears->isEmpty() || !working.active() || working.isEmpty())
+        return;
+    if (!dmMain->cdsFiscalYears->locate(QStringLiteral("FISCAL_YEAR_START"), working.fieldByName(QStringLiteral("FISCAL_YEAR_START")).value()))
+        throw AppError(translated("Fiscal year was not found"));
+}
+
+void TfrAccPeriodConfig::FrameHidden()
+{
+    OkToClose(false);
+}
+
+int TfrAccPeriodConfig::OkToClose(bool)
+{
+    return -1;
+}
+
+void TfrAccPeriodConfig::run(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const AbortError&) {
+    } catch (const AppError& error) {
+        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+    }
+    SetBtns();
+}
+
+QDate TfrAccPeriodConfig::selectedPeriod() const
+{
+    ClientDataSet& periods = *dmMain->cdsPeriods;
+    return periods.active() && !periods.isEmpty() ? periods.fieldByName(QStringLiteral("END_DATE")).asDate() : QDate();
+}
+
+void TfrAccPeriodConfig::SetBtns()
+{
+    ClientDataSet& years = *dmMain->cdsFiscalYears;
+    const bool any = years.active() && !years.isEmpty();
+    const bool used = any && years.fieldByName(QStringLiteral("ContainsTransaction")).asBoolean();
+    for (QPushButton* button : {btnDefaultPeriods, btnDividePeriods, btnDeleteYear})
+        button->setEnabled(any && !used);
+    for (QPushButton* button : {btnRenamePeriod, btnStartupPeriod})
+        button->setEnabled(any);
+}
+
+void TfrAccPeriodConfig::btnAddYearClick()
+{
+    run([this] {
+        DialogSeam& dialogs = Dialogs::instance();
+        dialogs.showMessage(DialogKind::Information, {}, translated("Double click to set the start date"));
+        const std::optional<QDate> start = AskStartDate();
+        if (!start || !dialogs.askYesNo({}, translated("Sure you want to create a new year starting on: ")
+                                                + start->toString(QStringLiteral("dd/MM/yyyy"))))
+            return;
+        AccPeriodConfig::AddFiscalYear(*start);
+        if (dmMain->cdsBranchPeriodsByYear->isEmpty())
+            dialogs.showMessage(DialogKind::Information, {},
+                                translated("The year was created.") + u'\n'
+                                    + translated("Press on period button to create standard or special periods for this year"));
+    });
+}
+
+void TfrAccPeriodConfig::btnDeleteYearClick()
+{
+    run([] { AccPeriodConfig::DeleteFiscalYear(); });
+}
+
+void TfrAccPeriodConfig::btnDefaultPeriodsClick()
+{
+    run([] { AccPeriodConfig::ResetYearToMonths(); });
+}
+
+void TfrAccPeriodConfig::btnDividePeriodsClick()
+{
+    run([] {
+        DialogSeam& dialogs = Dialogs::instance();
+        bool number = false;
+        const int count = dialogs.inputText(QStringLiteral("Period count"), QStringLiteral("Enter one of the following (12,6,4,3,2)"),
+                                            QStringLiteral("12"))
+                              .trimmed()
+                              .toInt(&number);
+        if (!number)
+            return;
+        AccPeriodConfig::DivideYear(count, [&dialogs](int) {
+            return dialogs.inputText(QStringLiteral("Period Name"), QStringLiteral("Enter period description"), QString());
+        });
+    });
+}
+
+void TfrAccPeriodConfig::btnRenamePeriodClick()
+{
+    run([this] { AccPeriodConfig::RenamePeriod(selectedPeriod(), edPeriodDescription->text().trimmed()); });
+}
+
+void TfrAccPeriodConfig::btnStartupPeriodClick()
+{
+    run([this] { AccPeriodConfig::CloseStartupPeriods(selectedPeriod()); });
+}
+
+void TfrAccPeriodConfig::grdPeriodsDblClick()
+{
+    run([this] { AccPeriodConfig::SetActivePeriod(selectedPeriod()); });
+}

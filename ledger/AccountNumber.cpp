@@ -1,0 +1,97 @@
+#include "ledger/AccountNumber.h"
+
+#include <algorithm>
+
+namespace AccountNumber {
+
+namespace {
+constexpr int Positions = 5;
+
+int codeAt(const QString& signature, int position)
+{
+    if (position > signature.size())
+        return 0;
+    const QChar c = signature.at(position - 1);
+    return c >= u'1' && c <= u'5' ? c.digitValue() : 0;
+}
+
+QString twoDigits(qint64 value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+QString withoutTrailingSeparators(QString text)
+{
+    while (!text.isEmpty() && !text.back().isDigit())
+        text.chop(1);
+    return text;
+}
+}
+
+QString Separators(const QString& companySeparators)
+{
+    QString separators;
+    for (int i = 0; i < Positions; ++i) {
+        const QChar c = i < companySeparators.size() ? companySeparators.at(i) : QChar(u' ');
+        separators += c.isDigit() || c.isSpace() ? QChar(u'-') : c;
+    }
+    return separators;
+}
+
+QString Build(int category, int branch, const QString& signature, const QString& separators,
+              const ComponentValues& components)
+{
+    QString number = QStringLiteral("%1-%2").arg(category, 4, 10, QLatin1Char('0')).arg(twoDigits(branch));
+    const QString seps = Separators(separators);
+    for (int position = 1; position <= Positions; ++position) {
+        const int code = codeAt(signature, position);
+        if (code == 0)
+            continue;
+        number += seps.at(position - 1);
+        const QVariant& value = components[size_t(code)];
+        if (!value.isNull())
+            number += twoDigits(value.toLongLong());
+    }
+    return withoutTrailingSeparators(number);
+}
+
+Parts Parse(const QString& number, const QString& signature)
+{
+    Parts parts;
+    qsizetype at = 0;
+    const auto digitsFrom = [&number, &at] {
+        const qsizetype start = at;
+        while (at < number.size() && number.at(at).isDigit())
+            ++at;
+        return number.mid(start, at - start);
+    };
+    parts.category = digitsFrom();
+    if (parts.category.isEmpty() || at >= number.size())
+        return parts;
+    ++at; // the hyphen after the category
+    parts.branch = digitsFrom();
+    parts.valid = !parts.branch.isEmpty();
+    for (int position = 1; position <= Positions && at < number.size(); ++position) {
+        parts.code[size_t(position)] = codeAt(signature, position);
+        if (parts.code[size_t(position)] == 0)
+            continue;
+        parts.separator[size_t(position)] = number.at(at++);
+        parts.digits[size_t(position)] = digitsFrom();
+    }
+    parts.suffix = number.mid(at);
+    return parts;
+}
+
+QString Join(const Parts& parts, std::initializer_list<int> skipCodes)
+{
+    QString number = parts.category + u'-' + parts.branch;
+    for (int position = 1; position <= Positions; ++position) {
+        const int code = parts.code[size_t(position)];
+        if (code == 0 || std::find(skipCodes.begin(), skipCodes.end(), code) != skipCodes.end())
+            continue;
+        number += parts.separator[size_t(position)] + parts.digits[size_t(position)];
+    }
+    return withoutTrailingSeparators(number + parts.suffix);
+}
+
+}

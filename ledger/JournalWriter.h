@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/core/Money.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+class DbConnection;
+
+// The statements that write journal vouchers on one connection, each
+// prepared once and run with bound values in the transaction given (none:
+// a transaction of its own): a header, an item, and the header's debit and
+// credit totals from its items. Writes follow the three-try rule
+// (ExecuteChangingARow). Must not outlive the connection.
+class TJournalWriter {
+public:
+    explicit TJournalWriter(DbConnection& connection);
+    ~TJournalWriter();
+    TJournalWriter(const TJournalWriter&) = delete;
+    TJournalWriter& operator=(const TJournalWriter&) = delete;
+
+    // Inserts a JOURNAL_VOUCHERS row with the given columns (names checked
+    // against the catalogue).
+    void insertHeader(std::optional<int> transaction, const QVariantMap& columns);
+    void insertItem(std::optional<int> transaction, qint64 voucher, int itemNo, qint64 account, Money amount);
+    // DEBIT_AMOUNT := the sum of the voucher's positive item amounts,
+    // CREDIT_AMOUNT := the sum of its negative ones (both 0 without items).
+    void writeTotals(std::optional<int> transaction, qint64 voucher);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

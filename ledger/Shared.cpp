@@ -1,0 +1,115 @@
+#include "ledger/Shared.h"
+
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbQuery.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+
+#include <optional>
+
+namespace {
+QVariant companyCurrencyId()
+{
+    return dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).value();
+}
+
+int gainLossCategoryOf(const QVariant& currencyId)
+{
+    return dmMain->cdsCurrency->lookup(QStringLiteral("CURRENCY_ID"), currencyId, QStringLiteral("EXCHANGE_GAIN_LOSE_ACC_ID"))
+        .toInt();
+}
+
+Money moneyOf(const QVariant& value)
+{
+    return value.isNull() ? Money() : value.value<Money>();
+}
+
+// The rate of the rate row whose keyField is key (an empty rate reads 0);
+// none when there is no such row.
+std::optional<Money> rateRow(const QString& keyField, int key)
+{
+    const QVariant row = dmMain->cdsXchngRates->lookup(keyField, key, keyField + QStringLiteral(";XCHNG_RATE"));
+    if (row.isNull())
+        return std::nullopt;
+    return moneyOf(row.toList().value(1));
+}
+}
+
+[[noreturn]] void RaiseThreeTriesFailed(const QString& Statement)
+{
+    LastFailedSql = Statement;
+    throw AppError(TranslateMessageText(QStringLiteral("Tried 3 times to apply this SQL Statement with no success, ("))
+                   + Statement + u')');
+}
+
+void ExecuteChangingARow(DbQuery& Query)
+{
+    for (int tries = 0; tries < 3; ++tries) {
+        Query.execute();
+        if (Query.rowsAffected() > 0)
+            return;
+    }
+    RaiseThreeTriesFailed(Query.sql());
+}
+
+void InsertJournalVoucherItem(const QVariantMap& Params)
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
+                                                 " VALUES (:VOUCHER_ID, :ITEM_NO, :ACCOUNT_ID, :AMOUNT)"));
+    query.setTransaction(dmMain->CallerTransaction());
+    query.setParams(Params);
+    ExecuteChangingARow(query);
+}
+
+Money GetExchangeRate(int CurrencyId)
+{
+    return rateRow(QStringLiteral("CURRENCY_ID"), CurrencyId).value_or(Money());
+}
+
+Money ConvertToCompanyCurrency(int CurrencyId, Money Amount)
+{
+    return Amount.multipliedBy(GetExchangeRate(CurrencyId));
+}
+
+int GetCurrencyIsoId(int CurrencyId)
+{
+    return dmMain->cdsXchngRates->lookup(QStringLiteral("CURRENCY_ID"), CurrencyId, QStringLiteral("ISO_CURR_ID")).toInt();
+}
+
+int GetCurrencyIdOfIso(int IsoId)
+{
+    return dmMain->cdsXchngRates->lookup(QStringLiteral("ISO_CURR_ID"), IsoId, QStringLiteral("CURRENCY_ID")).toInt();
+}
+
+Money GetRateAndGainLossAccountByIso(int IsoId, int& GainLossAcc)
+{
+    GainLossAcc = 0;
+    const std::optional<Money> rate = rateRow(QStringLiteral("ISO_CURR_ID"), IsoId);
+    if (!rate)
+        return {};
+    GainLossAcc = gainLossCategoryOf(companyCurrencyId());
+    return *rate;
+}
+
+Money GetRateAndGainLossAccount(int Value, int& GainLossAcc)
+{
+    if (Value >= 28)
+        return GetRateAndGainLossAccountByIso(Value, GainLossAcc);
+    GainLossAcc = 0;
+    ClientDataSet& currencies = *dmMain->cdsCurrency;
+    if (Value > 0 && !currencies.locate(QStringLiteral("CURRENCY_ID"), Value))
+        throw AppError(TranslateMessageText(
+            QStringLiteral("The or currency is not specified, You have to reedit the or information")));
+    const Field& gainLoss = currencies.fieldByName(QStringLiteral("EXCHANGE_GAIN_LOSE_ACC_ID"));
+    if (gainLoss.isNull())
+        return {};
+    const std::optional<Money> rate =
+        rateRow(QStringLiteral("CURRENCY_ID"), currencies.fieldByName(QStringLiteral("CURRENCY_ID")).asInteger());
+    if (!rate)
+        return {};
+    GainLossAcc = gainLoss.asInteger();
+    return *rate;
+}

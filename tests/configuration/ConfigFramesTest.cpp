@@ -1,0 +1,104 @@
+// The period set-up page and the company-wide configuration frame over a
+// company book, driven as a user would, offscreen.
+
+#include "configuration/ui/AccPeriodConfigFrame.h"
+#include "configuration/ui/CompanyWideConfigFrame.h"
+#include "ledger/MainDm.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "startup/MisDm.h"
+#include "tests/ledger/LedgerBook.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+TEST(AccPeriodConfigFrame, AddsAYearAndDividesItIntoQuarters)
+{
+    LedgerBook book;
+    book.addCalendarYear(2019);
+    book.createLedger();
+    TfrAccPeriodConfig frame(nullptr);
+    frame.show();
+    frame.FrameShown();
+    EXPECT_EQ(frame.grdPeriods->model()->rowCount(), 12);
+    EXPECT_TRUE(frame.btnDividePeriods->isEnabled());
+
+    frame.AskStartDate = [] { return std::optional<QDate>(QDate(2020, 1, 1)); };
+    {
+        ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Double click to set the start date")},
+                                   {DialogKind::YesNo, QStringLiteral("01/01/2020"), DialogAnswer::Yes},
+                                   {DialogKind::Information, QStringLiteral("The year was created.")}});
+        frame.btnAddYear->click();
+        script->verifyFinished();
+    }
+    ASSERT_TRUE(book.dm().cdsFiscalYears->locate(QStringLiteral("FISCAL_YEAR_START"), toDayNumber(QDate(2020, 1, 1))));
+    ScopedDialogScript script({{DialogKind::Input, QStringLiteral("Enter one of the following"), DialogAnswer::Ok, QStringLiteral("4")},
+                               {DialogKind::Input, QStringLiteral("Enter period description"), DialogAnswer::Ok, QStringLiteral("Q1")},
+                               {DialogKind::Input, QStringLiteral("Enter period description"), DialogAnswer::Ok, QStringLiteral("Q2")},
+                               {DialogKind::Input, QStringLiteral("Enter period description"), DialogAnswer::Ok, QStringLiteral("Q3")},
+                               {DialogKind::Input, QStringLiteral("Enter period description"), DialogAnswer::Ok, QStringLiteral("Q4")}});
+    frame.btnDividePeriods->click();
+    script->verifyFinished();
+    EXPECT_EQ(book.value(QStringLiteral("SELECT PERIOD_COUNT FROM FISCAL_YEAR_PERIODS WHERE FISCAL_YEAR_START = %1")
+                             .arg(toDayNumber(QDate(2020, 1, 1))))
+                  .toInt(),
+              4);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = %1")
+                             .arg(toDayNumber(QDate(2020, 1, 1))))
+                  .toInt(),
+              12);
+    EXPECT_EQ(frame.OkToClose(false), -1);
+}
+
+TEST(AccPeriodConfigFrame, ARefusedOperationIsShownAndChangesNothing)
+{
+    LedgerBook book;
+    book.addCalendarYear(2019, 1);
+    book.createLedger();
+    TfrAccPeriodConfig frame(nullptr);
+    frame.FrameShown();
+    frame.edPeriodDescription->setText(QStringLiteral("New name"));
+    ScopedDialogScript script({{DialogKind::Error, QStringLiteral("Year is closed")}});
+    frame.btnRenamePeriod->click();
+    script->verifyFinished();
+    EXPECT_EQ(book.value(QStringLiteral("SELECT PERIOD1_DESCRIPTION FROM FISCAL_YEAR_PERIODS")).toString(), QStringLiteral("January"));
+}
+
+TEST(CompanyWideConfig, TheGlAccountsPageSetsTheYearEndCategories)
+{
+    LedgerBook book;
+    book.addCategory(3900, QStringLiteral("Income summary"), 5);
+    book.addCategory(3100, QStringLiteral("Retained earnings"), 5);
+    book.createLedger();
+    TfrCompanyWideConfig frame(nullptr);
+    frame.show();
+    ASSERT_EQ(frame.PageControl1->count(), 5);
+    EXPECT_EQ(frame.PageControl1->tabText(1), QStringLiteral("GL Accounts"));
+    auto* incomeSummary = frame.findChild<DBEdit*>(QStringLiteral("edINCOME_SUMMARY"));
+    ASSERT_NE(incomeSummary, nullptr);
+    EXPECT_FALSE(frame.btnSave->isEnabled());
+    ClientDataSet& company = *book.mis().cdsCompany;
+    company.edit();
+    company.fieldByName(QStringLiteral("INCOME_SUMMARY")).setAsInteger(3900);
+    company.fieldByName(QStringLiteral("RETAINED_EARNINGS")).setAsInteger(3100);
+    EXPECT_TRUE(frame.btnSave->isEnabled());
+    auto* byName = frame.findChild<DBLookupComboBox*>(QStringLiteral("dbluINCOME_SUMMARY"));
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->currentText(), QStringLiteral("Income summary"));
+    EXPECT_EQ(frame.OkToClose(true), 1);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT INCOME_SUMMARY FROM COMPANY")).toInt(), 3900);
+
+    // A change the user drops on closing is undone.
+    company.edit();
+    company.fieldByName(QStringLiteral("DIVIDEND")).setAsInteger(3100);
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Changes are not saved"), DialogAnswer::No}});
+    EXPECT_EQ(frame.OkToClose(false), 0);
+    script->verifyFinished();
+    EXPECT_TRUE(book.value(QStringLiteral("SELECT DIVIDEND FROM COMPANY")).isNull());
+    EXPECT_EQ(frame.OkToClose(false), -1);
+}

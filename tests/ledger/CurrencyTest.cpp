@@ -1,0 +1,96 @@
+// Currencies and exchange rates: conversions both ways at four decimals,
+// the rate and gain/loss category of a currency id or an ISO code, and a
+// conversion refused for a currency without a rate.
+
+#include "ledger/MainDm.h"
+#include "ledger/Shared.h"
+#include "tests/ledger/LedgerBook.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class ExchangeRates : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The company's currency is 1 (Saudi riyal).
+        const struct {
+            int id;
+            const char* description;
+            int iso;
+            QVariant gainLoss;
+            QVariant rate;
+        } currencies[] = {{1, "Riyal", 682, 4800, QStringLiteral("1")},
+                          {2, "US dollar", 840, 4810, QStringLiteral("3.75")},
+                          {3, "Euro", 978, QVariant(), QStringLiteral("4.1")},
+                          {4, "Yen", 392, 4820, QVariant()}};
+        for (const auto& c : currencies) {
+            book.conn().execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION, CONT_CODE, EXCHANGE_GAIN_LOSE_ACC_ID)"
+                                               " VALUES (:ID, :D, :ISO, :GL)"),
+                                {{QStringLiteral("ID"), c.id}, {QStringLiteral("D"), QString::fromLatin1(c.description)},
+                                 {QStringLiteral("ISO"), c.iso}, {QStringLiteral("GL"), c.gainLoss}});
+            book.conn().execute(QStringLiteral("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, CURRENCY_ID, XCHNG_RATE) VALUES (:ISO, :ID, :R)"),
+                                {{QStringLiteral("ISO"), c.iso}, {QStringLiteral("ID"), c.id}, {QStringLiteral("R"), c.rate}});
+        }
+        book.conn().execute(QStringLiteral("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, XCHNG_RATE) VALUES (826, 4.7)"));
+        book.createLedger();
+    }
+    LedgerBook book;
+};
+}
+
+TEST_F(ExchangeRates, ConversionsRoundToFourDecimals)
+{
+    const struct {
+        const char* amount;
+        const char* rate;
+        const char* company;
+        const char* client;
+    } cases[] = {{"100", "3.75", "375", "26.6667"},
+                 {"375", "3.75", "1406.25", "100"},
+                 {"10", "3", "30", "3.3333"},
+                 {"-10", "3", "-30", "-3.3333"},
+                 {"0.0001", "0.5", "0.0000", "0.0002"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TdmMain::ToCompanyCurrency(money(c.amount), money(c.rate)), money(c.company)) << c.amount;
+        EXPECT_EQ(TdmMain::ToClientCurrency(money(c.amount), money(c.rate)), money(c.client)) << c.amount;
+    }
+    EXPECT_EQ(thrownMessage([] { TdmMain::ToClientCurrency(money("1"), Money()); }), QStringLiteral("The exchange rate is zero"));
+}
+
+TEST_F(ExchangeRates, RatesAndGainLossCategories)
+{
+    EXPECT_EQ(GetExchangeRate(2), money("3.75"));
+    EXPECT_EQ(GetExchangeRate(9), Money());
+    EXPECT_EQ(ConvertToCompanyCurrency(2, money("10")), money("37.5"));
+    EXPECT_EQ(ConvertToCompanyCurrency(9, money("10")), Money());
+    EXPECT_EQ(GetCurrencyIsoId(2), 840);
+    EXPECT_EQ(GetCurrencyIdOfIso(978), 3);
+    EXPECT_EQ(GetCurrencyIdOfIso(999), 0);
+
+    int gainLoss = -1;
+    EXPECT_EQ(GetRateAndGainLossAccount(2, gainLoss), money("3.75"));
+    EXPECT_EQ(gainLoss, 4810);
+    // Without a gain/loss category the rate is 0 too.
+    EXPECT_EQ(GetRateAndGainLossAccount(3, gainLoss), Money());
+    EXPECT_EQ(gainLoss, 0);
+    // 28 and above is an ISO code: the company currency's gain/loss category.
+    EXPECT_EQ(GetRateAndGainLossAccount(826, gainLoss), money("4.7"));
+    EXPECT_EQ(gainLoss, 4800);
+    EXPECT_EQ(GetRateAndGainLossAccount(28, gainLoss), Money());
+    EXPECT_EQ(gainLoss, 0);
+    EXPECT_EQ(thrownMessage([&] { GetRateAndGainLossAccount(27, gainLoss); }),
+              QStringLiteral("The or currency is not specified, You have to reedit the or information"));
+}
+
+TEST_F(ExchangeRates, DocumentAmountsAndPrices)
+{
+    TdmMain& dm = book.dm();
+    EXPECT_EQ(dm.GetPriceNormalizedToCustTypeAndCurrency(money("375"), 1), money("375"));
+    EXPECT_EQ(dm.GetPriceNormalizedToCustTypeAndCurrency(money("375"), 2), money("100"));
+    EXPECT_EQ(dm.ConvertAnAmountToLocalCurrency(money("100"), 2), money("375"));
+    EXPECT_EQ(dm.ConvertAnAmountToForinCurrency(money("410"), 3), money("100"));
+    EXPECT_EQ(thrownMessage([&] { dm.ConvertAnAmountToForinCurrency(money("1"), 4); }),
+              QStringLiteral("No exchange rate for currency 4"));
+    EXPECT_EQ(thrownMessage([&] { dm.ConvertAnAmountToLocalCurrency(money("1"), 8); }), QStringLiteral("Currency was not found"));
+}

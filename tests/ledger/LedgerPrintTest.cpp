@@ -1,0 +1,106 @@
+// The general-ledger prints read back from PDF: a journal voucher with its
+// items and totals, and an account's transactions over a range of periods.
+
+#include "foundation/ApplicData.h"
+#include "foundation/Globals.h"
+#include "ledger/MainDm.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbTransactionScope.h"
+#include "platform/report/ReportSystem.h"
+#include "reports/LedgerPrint.h"
+#include "reports/RptShared.h"
+#include "startup/ReportDm.h"
+#include "tests/ledger/LedgerBook.h"
+#include "tests/platform/report/ReportTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+// Runs without windows: no setup window, no status lines.
+struct Quiet : ReportInteraction {
+    bool showStatus(const QString&, const ReportSystem&) override { return true; }
+};
+
+class LedgerPrint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dmReport = new TdmReport;
+        ReportSystem::setInteraction(std::make_unique<Quiet>());
+        OpenReportFamily = -1;
+        Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+        const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
+        for (const char* family : {"ENG_GENERAL_LEDGER.orpt", "ENG_ACCOUNTS.orpt"})
+            QFile::copy(sources.filePath(QString::fromLatin1(family)), ApplicData::ReportsFolder() + QString::fromLatin1(family));
+        book.addCategory(1100, QStringLiteral("Cash"), 1);
+        book.addCategory(4100, QStringLiteral("Rent"), 4);
+        cash = book.addAccount(1100, 1);
+        rent = book.addAccount(4100, 1);
+        book.addCalendarYear(2019);
+        book.createLedger();
+    }
+    void TearDown() override
+    {
+        ReportSystem::setInteraction(nullptr);
+        delete dmReport;
+        dmReport = nullptr;
+    }
+
+    qint64 post(const char* description, const QDate& period, const char* amount)
+    {
+        TdmMain& dm = book.dm();
+        dm.InsertIntDepJorRow(rent, money(amount), false);
+        dm.InsertIntDepJorRow(cash, -money(amount), true);
+        DbTransactionScope scope(book.conn());
+        const qint64 key = dm.WriteStagedJournalVoucher({{QStringLiteral("BRANCH_ID"), 1},
+                                                         {QStringLiteral("DESCRIPTION"), QString::fromLatin1(description)},
+                                                         {QStringLiteral("PERIOD"), period},
+                                                         {QStringLiteral("FISCAL_YEAR"), 43466},
+                                                         {QStringLiteral("LEDGER_ID"), 1},
+                                                         {QStringLiteral("SUB_LEDGER"), 101},
+                                                         {QStringLiteral("POSTED"), 1}});
+        scope.commit();
+        return key;
+    }
+
+    LedgerBook book;
+    qint64 cash = 0, rent = 0;
+};
+}
+
+TEST_F(LedgerPrint, AJournalVoucherPrintsItsItemsAndTotals)
+{
+    const qint64 voucher = post("March rent", QDate(2019, 3, 31), "1250.50");
+    ClientDataSet& journals = *book.dm().cdsJournals;
+    journals.refresh();
+    ASSERT_TRUE(journals.locate(QStringLiteral("VOUCHER_ID"), voucher));
+    const QString file = book.fixture.home().home.path(QStringLiteral("voucher.pdf"));
+    PrintJournalVoucher(file);
+    const QString text = pdfText(file).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("March rent"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("31/03/2019")));
+    EXPECT_TRUE(text.contains(QStringLiteral("GENERAL LEDGER")));
+    EXPECT_TRUE(text.contains(QStringLiteral("General")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Totals 1,250.50 1,250.50"))) << text.toStdString();
+}
+
+TEST_F(LedgerPrint, AnAccountsTransactionsOverARangeOfPeriods)
+{
+    post("January rent", QDate(2019, 1, 31), "100");
+    post("February rent", QDate(2019, 2, 28), "200");
+    post("April rent", QDate(2019, 4, 30), "400");
+    const QString file = book.fixture.home().home.path(QStringLiteral("account.pdf"));
+    ASSERT_TRUE(PrintAccountTransactionList(QDate(2019, 1, 31), QDate(2019, 3, 31), rent, file));
+    const QString text = pdfText(file).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("January rent")));
+    EXPECT_TRUE(text.contains(QStringLiteral("February rent")));
+    EXPECT_FALSE(text.contains(QStringLiteral("April rent")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Net movement 300.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("4100-01")));
+    // No items in the period: nothing runs.
+    EXPECT_FALSE(PrintAccountTransactionList(QDate(2019, 6, 30), {}, rent, file + QStringLiteral(".none")));
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".none")));
+}
