@@ -62,18 +62,7 @@ void deleteBranchPeriods(const std::function<bool(ClientDataSet&)>& which)
 // the year with an open branch period for every branch.
 void makePeriods(const QDate& start, int count, const std::function<QString(int)>& periodName)
 {
-    static const char* const Months[] = {"January", "February", "March",     "April",   "May",      "June",
-                                         "July",    "August",   "September", "October", "November", "December"};
-    ClientDataSet& periods = *dmMain->cdsPeriods;
-    if (!periods.active())
-        periods.createDataSet();
-    periods.setLogChanges(false);
-    periods.emptyDataSet();
-    for (int i = 1; i <= count; ++i) {
-        const QString name = count == 12 ? TranslateMessageText(QString::fromLatin1(Months[i - 1]))
-                                         : (periodName ? periodName(i) : QString());
-        periods.appendRecord({start.addMonths(12 / count * i).addDays(-1), name, 0});
-    }
+    BuildPeriods(start, count, periodName);
     StorePeriodsInFiscalYear();
     CreateBranchPeriods();
     dmMain->SetCurFiscalYearCds();
@@ -100,13 +89,7 @@ void AddFiscalYear(const QDate& start)
         dmMain->SetFiscalYearStatus(true);
         saveYear();
     }
-    ClientDataSet& periods = *dmMain->cdsPeriods;
-    if (!periods.active())
-        periods.createDataSet();
-    periods.setLogChanges(false);
-    periods.emptyDataSet();
-    for (int month = 1; month <= 12; ++month)
-        periods.appendRecord({start.addMonths(month).addDays(-1), TranslateMessageText(QLocale::c().monthName(start.addMonths(month - 1).month())), 0});
+    BuildPeriods(start, 12);
     StorePeriodsInFiscalYear();
     dmMain->cdsBranchPeriodsByYear->refresh();
 }

@@ -121,7 +121,7 @@ QScopedValueRollback<bool> quietYearList()
 }
 }
 
-void BuildCalendarPeriods(int Year)
+void BuildPeriods(const QDate& Start, int Count, const std::function<QString(int Period)>& PeriodName)
 {
     static const char* const Months[] = {"January", "February", "March",     "April",   "May",      "June",
                                          "July",    "August",   "September", "October", "November", "December"};
@@ -130,12 +130,18 @@ void BuildCalendarPeriods(int Year)
         periods.createDataSet();
     periods.setLogChanges(false);
     periods.emptyDataSet();
-    for (int month = 1; month <= 12; ++month) {
-        const QDate first(Year, month, 1);
-        periods.appendRecord({QDate(Year, month, first.daysInMonth()),
-                              TranslateMessageText(QString::fromLatin1(Months[month - 1])), 0});
+    for (int n = 1; n <= Count; ++n) {
+        const QDate end = Start.addMonths(12 / Count * n).addDays(-1);
+        const QString name = Count == 12 ? TranslateMessageText(QString::fromLatin1(Months[Start.addMonths(n - 1).month() - 1]))
+                                         : (PeriodName ? PeriodName(n) : QString());
+        periods.appendRecord({end, name, 0});
     }
     periods.first();
+}
+
+void BuildCalendarPeriods(int Year)
+{
+    BuildPeriods(QDate(Year, 1, 1), 12);
 }
 
 void StorePeriodsInFiscalYear()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QString>
+#include <functional>
 #include <initializer_list>
 
 class ClientDataSet;
@@ -17,6 +19,12 @@ class ClientDataSet;
 // database's reason raised.
 void ApplyAllOrNothing(std::initializer_list<ClientDataSet*> dataSets);
 
+// Empties cdsPeriods and fills it with Count periods from Start, each
+// ending 12 / Count months after the one before it, less one day (a day the
+// month lacks gives its last day). Twelve periods take the names of their
+// months in the interface language; others the names PeriodName gives them
+// (1 to Count).
+void BuildPeriods(const QDate& Start, int Count, const std::function<QString(int Period)>& PeriodName = {});
 // Empties cdsPeriods and fills it with the twelve calendar months of Year,
 // each ending on its last day and named after its month in the interface
 // language.

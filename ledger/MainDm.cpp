@@ -73,11 +73,11 @@ QList<ClientDataSet*> applicationTables(const TdmMain& dm, int code)
     }
 }
 
-// The applications list of the first data module; until it holds the
-// applications, every code counts as present.
+// The applications list of the first data module; until the login loads
+// it, every code counts as present.
 ClientDataSet* applicationsList()
 {
-    ClientDataSet* list = dmMis->findChild<ClientDataSet*>(QStringLiteral("cdsApplic"));
+    ClientDataSet* list = dmMis->cdsApplic;
     return list && list->active() ? list : nullptr;
 }
 

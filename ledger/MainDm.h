@@ -17,6 +17,7 @@
 #include <optional>
 
 class ClientDataSet;
+class DataSetProvider;
 class DbConnection;
 class DbQuery;
 class Field;
@@ -242,6 +243,10 @@ public:
     std::function<void()> ShowPeriodConfig;
     std::function<int(const QString& Caption)> PickFinancialCategory;
 
+    // The fiscal years as the period services read them, by start; emptied
+    // whenever the fiscal-year list changes.
+    struct TYearCache;
+
     // ---- Datasets ----
 
     // General ledger.
@@ -373,6 +378,9 @@ private:
     void cdsTransClassesxxxNewRecord(ClientDataSet& DataSet);
     void cdsAccountsNewRecord(ClientDataSet& DataSet);
     void dspFinancialBeforeUpdateRecord(ClientDataSet& Delta, UpdateKind Kind);
+    // After a fiscal year is inserted, the fiscal-year lookup list of
+    // dmReport reads the years again (once the apply's transaction commits).
+    static void dspFiscalYearsAfterUpdateRecord(DataSetProvider& provider, UpdateKind Kind);
     void cdsMoneyDrawsReconcileError(ClientDataSet& DataSet, const ReconcileError& E, UpdateKind Kind,
                                      ReconcileAction& Action);
     qint64 NextKey(const QString& TableName);
@@ -388,6 +396,9 @@ private:
     // The period lists (MainDmPeriods.cpp).
     void LoadPeriodList(ClientDataSet& Source, ClientDataSet& Target, bool EmptyFirst);
     void NarrowToWorkingYear();
+
+    std::shared_ptr<TYearCache> m_years;
+    void ForgetFiscalYears();
 
     std::unique_ptr<TJournalWriter> m_journal;
     std::unique_ptr<TGlBalanceWriter> m_balances;

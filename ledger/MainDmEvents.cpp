@@ -13,12 +13,15 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/ScopedHandler.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
+#include <memory>
+#include <optional>
 
 using Globals::PrefRec;
 
@@ -142,6 +145,8 @@ void TdmMain::SetUpEvents()
     cdsAccounts->onNewRecord = [this](ClientDataSet& ds) { cdsAccountsNewRecord(ds); };
     findProvider(*this, QStringLiteral("dspFinancial"))->beforeUpdateRecord =
         [this](DataSetProvider&, ClientDataSet& delta, UpdateKind kind, bool&) { dspFinancialBeforeUpdateRecord(delta, kind); };
+    findProvider(*this, QStringLiteral("dspFiscalYears"))->afterUpdateRecord =
+        [](DataSetProvider& provider, ClientDataSet&, UpdateKind kind) { dspFiscalYearsAfterUpdateRecord(provider, kind); };
     for (ClientDataSet* people : {cdsContacts, cdsJorVochTemplet}) {
         keyed(people, "CONTACT_ID", "CONTACTS");
         people->onCalcFields = [](ClientDataSet& ds) {
@@ -176,12 +181,30 @@ void TdmMain::SetUpEvents()
     cdsTransLedgersxxx->onNewRecord = [this](ClientDataSet& ds) { cdsTransLedgersxxxNewRecord(ds); };
     cdsTransClassesxxx->onNewRecord = [this](ClientDataSet& ds) { cdsTransClassesxxxNewRecord(ds); };
 
-    // Fiscal years.
-    cdsFiscalYears->afterOpen = [this](ClientDataSet&) { cdsFiscalYearsAfterOpen(); };
-    cdsFiscalYears->afterScroll = [this](ClientDataSet&) { cdsFiscalYearsAfterScroll(); };
-    cdsFiscalYears->afterRefresh = [this](ClientDataSet&) { cdsFiscalYearsAfterRefresh(); };
-    cdsFiscalYears->beforeClose = [this](ClientDataSet&) { cdsFiscalYearsBeforeClose(); };
-    cdsFiscalYears->beforePost = [this](ClientDataSet& ds) { cdsFiscalYearsBeforePost(ds); };
+    // Fiscal years; the years the period services keep go with each change.
+    cdsFiscalYears->afterOpen = [this](ClientDataSet&) {
+        ForgetFiscalYears();
+        cdsFiscalYearsAfterOpen();
+    };
+    cdsFiscalYears->afterScroll = [this](ClientDataSet&) {
+        ForgetFiscalYears();
+        cdsFiscalYearsAfterScroll();
+    };
+    cdsFiscalYears->afterRefresh = [this](ClientDataSet&) {
+        ForgetFiscalYears();
+        cdsFiscalYearsAfterRefresh();
+    };
+    cdsFiscalYears->beforeClose = [this](ClientDataSet&) {
+        ForgetFiscalYears();
+        cdsFiscalYearsBeforeClose();
+    };
+    cdsFiscalYears->beforePost = [this](ClientDataSet& ds) {
+        ForgetFiscalYears();
+        cdsFiscalYearsBeforePost(ds);
+    };
+    for (ClientDataSet::Notify* forget : {&cdsFiscalYears->afterPost, &cdsFiscalYears->afterDelete, &cdsFiscalYears->afterCancel,
+                                          &cdsFiscalYears->afterApplyUpdates, &cdsFiscalYears->afterEdit})
+        *forget = [this](ClientDataSet&) { ForgetFiscalYears(); };
     cdsFiscalYears->onNewRecord = [this](ClientDataSet& ds) { cdsFiscalYearsNewRecord(ds); };
     for (ClientDataSet* years : {cdsFiscalYears, cdsCurFiscalYear})
         years->onCalcFields = [this](ClientDataSet& ds) { FiscalYearCalcFields(ds); };
@@ -366,8 +389,8 @@ void TdmMain::cdsInvPartsNewRecord(ClientDataSet& DataSet)
         group = 1;
     F(ds, "PART_GROUP").setAsInteger(group);
     // Unit and type from the preference, or the lists' codes when it has none.
-    const auto fromList = [&ds](const char* listName, int& preference, const char* field) {
-        ClientDataSet* list = dmReport ? dmReport->findChild<ClientDataSet*>(QString::fromLatin1(listName)) : nullptr;
+    const auto fromList = [&ds](ClientDataSet* TdmReport::*listName, int& preference, const char* field) {
+        ClientDataSet* list = dmReport ? dmReport->*listName : nullptr;
         if (!list || !list->active() || list->isEmpty())
             return;
         if (preference > 0) {
@@ -378,8 +401,8 @@ void TdmMain::cdsInvPartsNewRecord(ClientDataSet& DataSet)
         }
         F(ds, field).setAsInteger(preference);
     };
-    fromList("cdsPartUnits", PrefRec.Inventory.PartUnit, "PART_UNIT");
-    fromList("cdsPartTypes", PrefRec.Inventory.PartType, "PART_TYPE");
+    fromList(&TdmReport::cdsPartUnits, PrefRec.Inventory.PartUnit, "PART_UNIT");
+    fromList(&TdmReport::cdsPartTypes, PrefRec.Inventory.PartType, "PART_TYPE");
     dmMis->Inserting = true;
 }
 
@@ -588,4 +611,35 @@ void TdmMain::cdsMoneyDrawsReconcileError(ClientDataSet& DataSet, const Reconcil
                                     TranslateMessageText(QStringLiteral("The record with ID = ")) + DataSet.field(0).asString()
                                         + TranslateMessageText(QStringLiteral(" couldn't be updated!")) + u'\n' + E.message);
     Action = ReconcileAction::Skip;
+}
+
+namespace {
+// Reads the fiscal-year lookup list of dmReport again once the transaction
+// that inserted a year has committed (before, its reading would not see the
+// year). A failed reading leaves the list as it was: the transaction has
+// ended and nothing may be thrown.
+class ReloadFiscalYearList : public DbTransactionWork {
+public:
+    void committed() override
+    {
+        if (!dmReport)
+            return;
+        try {
+            dmReport->UpdateFiscalYearLookUp();
+        } catch (const AppError&) {
+        }
+    }
+};
+}
+
+void TdmMain::dspFiscalYearsAfterUpdateRecord(DataSetProvider& provider, UpdateKind Kind)
+{
+    if (Kind != UpdateKind::Insert || !dmReport)
+        return;
+    static const char key = 0;
+    const std::optional<int> transaction = provider.updateTransaction();
+    if (!transaction)
+        dmReport->UpdateFiscalYearLookUp();
+    else if (!dmMis->sqlConn.joinedWork(*transaction, &key))
+        dmMis->sqlConn.joinWork(*transaction, &key, std::make_shared<ReloadFiscalYearList>());
 }

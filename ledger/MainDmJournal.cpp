@@ -20,10 +20,13 @@ const QString ControlAccId = QStringLiteral("ControlAccId");
 const QString AccIdField = QStringLiteral("AccId");
 const QString AmountField = QStringLiteral("Amount");
 
+// A staging set, open, keeping no change log (its rows are never applied).
 ClientDataSet& opened(ClientDataSet* dataSet)
 {
     if (!dataSet->active())
         dataSet->createDataSet();
+    if (dataSet->logChanges())
+        dataSet->setLogChanges(false);
     return *dataSet;
 }
 

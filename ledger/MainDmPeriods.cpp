@@ -15,6 +15,7 @@
 #include "startup/ReportDm.h"
 
 #include <QScopeGuard>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,8 @@ void showMessage(const char* text)
     throw AppError(TranslateMessageText(QStringLiteral("Fiscal year was not found")));
 }
 
+}
+
 // A fiscal year as its row in cdsFiscalYears holds it: its start, its
 // working periods (1 to PERIOD_COUNT, each with an end date) and its
 // closing date.
@@ -50,6 +53,11 @@ struct FiscalYear {
     QDate lastPeriod() const { return periods.empty() ? QDate() : periods.back(); }
 };
 
+struct TdmMain::TYearCache {
+    std::map<int, std::optional<FiscalYear>> years;
+};
+
+namespace {
 // The year of that start from the fiscal-year list, read without moving
 // the list.
 std::optional<FiscalYear> readYear(ClientDataSet& years, int start)
@@ -96,8 +104,15 @@ QDate TdmMain::GetCurFiscalPeriod()
     return GetPeriodOfAdate(QDate::currentDate());
 }
 
-// FY -1 is the working year (the row of cdsCurFiscalYear).
-static std::optional<FiscalYear> targetYear(TdmMain& dm, int FY)
+void TdmMain::ForgetFiscalYears()
+{
+    if (m_years)
+        m_years->years.clear();
+}
+
+// FY -1 is the working year (the row of cdsCurFiscalYear). The years read
+// are kept until the list changes.
+static std::optional<FiscalYear> targetYear(TdmMain& dm, std::shared_ptr<TdmMain::TYearCache>& cache, int FY)
 {
     int start = FY;
     if (FY == -1) {
@@ -105,12 +120,20 @@ static std::optional<FiscalYear> targetYear(TdmMain& dm, int FY)
             return std::nullopt;
         start = dm.cdsCurFiscalYear->fieldByName(YearStart).asInteger();
     }
-    return readYear(*dm.cdsFiscalYears, start);
+    if (!cache)
+        cache = std::make_shared<TdmMain::TYearCache>();
+    const auto found = cache->years.find(start);
+    if (found != cache->years.end())
+        return found->second;
+    const std::optional<FiscalYear> year = readYear(*dm.cdsFiscalYears, start);
+    if (dm.cdsFiscalYears->active() && dm.cdsFiscalYears->state() == DataSetState::Browse)
+        cache->years.emplace(start, year);
+    return year;
 }
 
 QDate TdmMain::GetPeriodOfAdate(const QDate& aDate, int FY)
 {
-    const std::optional<FiscalYear> year = targetYear(*this, FY);
+    const std::optional<FiscalYear> year = targetYear(*this, m_years, FY);
     if (!year)
         yearNotFound();
     if (aDate < year->start)
@@ -125,7 +148,7 @@ QDate TdmMain::GetPeriodOfAdate(const QDate& aDate, int FY)
 
 int TdmMain::GetPeriodNumber(const QDate& PeriodDate, int FY)
 {
-    const std::optional<FiscalYear> year = targetYear(*this, FY);
+    const std::optional<FiscalYear> year = targetYear(*this, m_years, FY);
     if (!year)
         yearNotFound();
     for (size_t n = 0; n < year->periods.size(); ++n)
@@ -138,7 +161,7 @@ int TdmMain::GetPeriodNumber(const QDate& PeriodDate, int FY)
 
 QDate TdmMain::GetPeriodDate(int PeriodNo, int FY)
 {
-    const std::optional<FiscalYear> year = targetYear(*this, FY);
+    const std::optional<FiscalYear> year = targetYear(*this, m_years, FY);
     if (!year)
         yearNotFound();
     if (PeriodNo < 1 || size_t(PeriodNo) > year->periods.size())

@@ -92,14 +92,15 @@ void groupedAggregates(ClientDataSet* dataSet, const QString& index, const QStri
         dataSet->addAggregate(QString::fromLatin1(aggregate.name), QString::fromLatin1(aggregate.expression),
                               aggregate.groupingLevel, aggregate.groupingLevel > 0 ? index : QString());
     dataSet->createDataSet();
+    dataSet->setLogChanges(false);
     dataSet->addIndex(index, fields);
     dataSet->setIndexName(index);
     dataSet->setAggregatesActive(true);
 }
 
-ClientDataSet* lookupList(const char* name)
+ClientDataSet* lookupList(ClientDataSet* TdmReport::*list)
 {
-    return dmReport ? dmReport->findChild<ClientDataSet*>(QString::fromLatin1(name)) : nullptr;
+    return dmReport ? dmReport->*list : nullptr;
 }
 }
 
@@ -403,21 +404,21 @@ void TdmMain::SetUpCodeTables()
 // tables; a list the second module does not hold leaves its field out.
 void TdmMain::SetUpLookupFields()
 {
-    addLookup(cdsJournals, "Status", FieldType::String, 50, "POSTED", lookupList("cdsYesNo"), "CODE", "DESCRIPTION");
+    addLookup(cdsJournals, "Status", FieldType::String, 50, "POSTED", lookupList(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
     addLookup(cdsJournals, "PeriodName", FieldType::String, 50, "PERIOD", cdsPeriodLu, "END_DATE", "DESCRIPTION");
     addLookup(cdsJournals, "Class", FieldType::String, 400, "CLASS_ID", cdsTransClassesxxx, "CLASS_ID", "DESCRIPTION");
     addLookup(cdsJournals, "Ledger", FieldType::String, 400, "LEDGER_ID", cdsTransLedgers, "LEDGER_ID", "DESCRIPTION");
     addLookup(cdsJournals, "LastEditor", FieldType::String, 131, "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
     addLookup(cdsJournals, "Creator", FieldType::String, 131, "ORIGINATOR", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
-    addLookup(cdsJournalItems, "Description", FieldType::String, 200, "ACCOUNT_ID", lookupList("cdsAccNameLu"), "ID", "Title");
+    addLookup(cdsJournalItems, "Description", FieldType::String, 200, "ACCOUNT_ID", lookupList(&TdmReport::cdsAccNameLu), "ID", "Title");
     addLookup(cdsJournalItems, "Account", FieldType::String, 30, "ACCOUNT_ID", cdsGlAccounts, "ACCOUNT_ID", "ACCOUNT_NAME");
-    addLookup(cdsFiscalYears, "Closed", FieldType::String, 50, "YEAR_IS_CLOSED", lookupList("cdsYesNo"), "CODE", "DESCRIPTION");
-    addLookup(cdsRelTblRecords, "MyTable", FieldType::String, 100, "I_AM_TBL", lookupList("cdsTblNames"), "CODE", "DESCRIPTION");
-    addLookup(cdsRelTblRecords, "RelatedTable", FieldType::String, 100, "RELEATED_TBL", lookupList("cdsTblNames"), "CODE",
+    addLookup(cdsFiscalYears, "Closed", FieldType::String, 50, "YEAR_IS_CLOSED", lookupList(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
+    addLookup(cdsRelTblRecords, "MyTable", FieldType::String, 100, "I_AM_TBL", lookupList(&TdmReport::cdsTblNames), "CODE", "DESCRIPTION");
+    addLookup(cdsRelTblRecords, "RelatedTable", FieldType::String, 100, "RELEATED_TBL", lookupList(&TdmReport::cdsTblNames), "CODE",
               "DESCRIPTION");
-    addLookup(cdsFinancial, "strClass", FieldType::String, 50, "CLASS", lookupList("cdsAccClasses"), "CODE", "DESCRIPTION");
-    addLookup(cdsFinancial, "strType", FieldType::String, 50, "NORMAL", lookupList("cdsFinanCatTypes"), "CODE", "DESCRIPTION");
-    addLookup(cdsFinancial, "sGroup", FieldType::String, 50, "GROUP", lookupList("cdsFinanCatGroups"), "CODE", "DESCRIPTION");
+    addLookup(cdsFinancial, "strClass", FieldType::String, 50, "CLASS", lookupList(&TdmReport::cdsAccClasses), "CODE", "DESCRIPTION");
+    addLookup(cdsFinancial, "strType", FieldType::String, 50, "NORMAL", lookupList(&TdmReport::cdsFinanCatTypes), "CODE", "DESCRIPTION");
+    addLookup(cdsFinancial, "sGroup", FieldType::String, 50, "GROUP", lookupList(&TdmReport::cdsFinanCatGroups), "CODE", "DESCRIPTION");
     addLookup(cdsGlAccounts, "FinancialName", FieldType::String, 150, "FINANCIAL_ID", cdsFinancial, "FINANCIAL_ID", "DESCRIPTION");
     addLookup(cdsGlAccounts, "DepartmentName", FieldType::String, 100, "DEPARTMENT_ID", dmMis->cdsDepartments,
               "DEPARTMENT_ID", "DESCRIPTION");
@@ -427,7 +428,7 @@ void TdmMain::SetUpLookupFields()
               "DEPARTMENT_ID", "DESCRIPTION");
     addLookup(cdsAccounts, "DivisionName", FieldType::String, 100, "DIVISION_ID", dmMis->cdsDivisions, "DIVISION_ID",
               "DESCRIPTION");
-    addLookup(cdsAccounts, "strClass", FieldType::String, 50, "CLASS", lookupList("cdsAccClasses"), "CODE", "DESCRIPTION");
-    addLookup(cdsAccounts, "strNormal", FieldType::String, 50, "NORMAL", lookupList("cdsFinanCatTypes"), "CODE", "DESCRIPTION");
-    addLookup(cdsInvParts, "Unit", FieldType::String, 100, "PART_UNIT", lookupList("cdsPartUnits"), "CODE", "DESCRIPTION");
+    addLookup(cdsAccounts, "strClass", FieldType::String, 50, "CLASS", lookupList(&TdmReport::cdsAccClasses), "CODE", "DESCRIPTION");
+    addLookup(cdsAccounts, "strNormal", FieldType::String, 50, "NORMAL", lookupList(&TdmReport::cdsFinanCatTypes), "CODE", "DESCRIPTION");
+    addLookup(cdsInvParts, "Unit", FieldType::String, 100, "PART_UNIT", lookupList(&TdmReport::cdsPartUnits), "CODE", "DESCRIPTION");
 }

@@ -130,7 +130,6 @@ TdmMis::TdmMis(QObject* parent) : DataModule(QStringLiteral("dmMis"), parent)
     SetUpListLookups();
     SetUpStartupHolders();
     SetUpRecordUtils();
-    SetUpScratchSets();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(60000);

@@ -671,18 +671,6 @@ private:
 
 public:
 
-    // ---- Shared scratch datasets ----
-    //
-    // cdsClone: a spare client dataset that a caller loads with another
-    // dataset's data, cursor or change log and empties afterwards;
-    // cdsDbluValues1: an in-memory list (ID, Description) that screens fill
-    // with their own choices. (qGen, cdsGen, qTemp and cdsTemp are above.)
-    ClientDataSet* cdsClone = nullptr;
-    ClientDataSet* cdsDbluValues1 = nullptr;
-
-private:
-    void SetUpScratchSets();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -52,11 +52,6 @@ public:
     ReportRenderer* RvRenderHTML1;
     // True while a report runs; data-change handlers of frames do nothing then.
     bool Reporting = false;
-    // The filters that report screens set before they ask for a category's
-    // or a class's totals: branch, department and division (-1 = all), and
-    // further 64-bit components (-1 = all).
-    std::array<qint16, 3> SaveAccOnServerStoreProcParams16{-1, -1, -1};
-    std::array<qint64, 3> SaveAccOnServerStoreProcParams64{-1, -1, -1};
     // The engine's handlers: before a print Reporting := true; after it
     // ClearReportParamsPending := true and Reporting := false.
     void RvSystem1BeforePrint();
@@ -259,6 +254,9 @@ public:
     ClientDataSet* cdsStrBlobs = nullptr;
     std::array<QString, 4> BlobFieldNames;
     std::array<bool, 4> BlobWasChanged{};
+    // Values the account services keep between their calls.
+    std::array<qint16, 5> SaveAccOnServerStoreProcParams16{};
+    std::array<qint64, 3> SaveAccOnServerStoreProcParams64{};
 
     void OpenBasicTbls();
     void CloseBasicTbls();

@@ -26,11 +26,3 @@ ClientDataSet* DataModule::makeTable(DbConnection& connection, const QString& na
     dataSet->setProvider(provider);
     return dataSet;
 }
-
-QObject* FindComponentByName(const QObject& dataModule, const QString& name)
-{
-    for (QObject* child : dataModule.findChildren<QObject*>())
-        if (child->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            return child;
-    return nullptr;
-}

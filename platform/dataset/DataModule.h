@@ -30,7 +30,3 @@ protected:
     // is a member of its own frees these children before the connection.
     ClientDataSet* makeTable(DbConnection& connection, const QString& name, const QString& sql);
 };
-
-// The component of the data module whose name is name, letter case
-// ignored (FindComponent without letter case); nullptr when it has none.
-QObject* FindComponentByName(const QObject& dataModule, const QString& name);

@@ -85,9 +85,10 @@ TEST_F(Balances, TheBalanceAtAPeriodsEnd)
 }
 
 // Two workstations add to one cell at once, 500 times each, each addition
-// in a transaction of its own. A conflict with the other's transaction is
-// raised as such and that addition rolled back; the cell ends at the sum of
-// the committed additions.
+// in a transaction of its own. A conflict with the other's transaction, or
+// a cell that moved under each of the three guarded updates, is raised and
+// that addition rolled back; the cell ends at the sum of the committed
+// additions.
 TEST(BalanceConcurrency, TwoConnectionsAddingToOneCellLoseNothing)
 {
     ORBLEK_SKIP_WITHOUT_TEST_SERVER();
@@ -110,6 +111,10 @@ TEST(BalanceConcurrency, TwoConnectionsAddingToOneCellLoseNothing)
                 committed += units;
             } catch (const DbError& error) {
                 ASSERT_EQ(error.kind(), DbError::Kind::LockConflict) << error.message().toStdString();
+                ++conflicts;
+            } catch (const AppError& error) {
+                // The cell moved under each of the three guarded updates.
+                ASSERT_TRUE(error.message().startsWith(QStringLiteral("Tried 3 times"))) << error.message().toStdString();
                 ++conflicts;
             }
         }

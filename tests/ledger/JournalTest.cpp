@@ -201,3 +201,15 @@ TEST_F(Journal, AFailedPostingLeavesNothingBehind)
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")).toInt(), 0);
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS")).toInt(), 0);
 }
+
+TEST_F(Journal, TheVoucherADocumentProduced)
+{
+    const qint64 voucher = post({{A, "10", false}, {B, "-10", true}});
+    book.conn().execute(QStringLiteral("INSERT INTO RECORDS_RELEATED_TO_ME (ENTRY_ID, I_AM_TBL, MY_REC_ID, RELEATED_TBL, RELEATED_REC)"
+                                       " VALUES (1, 23, 7001, 25, %1)").arg(voucher));
+    ClientDataSet& journals = *book.dm().cdsJournals;
+    journals.first();
+    book.dm().LocateRelatedJournal(23, 7001);
+    EXPECT_EQ(journals.fieldByName(QStringLiteral("VOUCHER_ID")).asLargeInt(), voucher);
+    EXPECT_EQ(thrownMessage([&] { book.dm().LocateRelatedJournal(23, 7002); }), QStringLiteral("Journal voucher was not found"));
+}

@@ -58,19 +58,8 @@ DbConnection& LedgerBook::conn()
 
 void LedgerBook::logIn(int employeeId)
 {
-    ClientDataSet* employees = mis().cdsEmployees;
-    ClientDataSet* current = mis().cdsCurEmp;
-    if (!employees->locate(QStringLiteral("EMPLOYEE_ID"), employeeId))
-        throw AppError(QStringLiteral("No employee %1").arg(employeeId));
-    current->emptyDataSet();
-    current->append();
-    for (int i = 0; i < current->fieldCount(); ++i) {
-        Field& target = current->field(i);
-        if (const Field* source = employees->findField(target.fieldName()))
-            target.setValue(source->value());
-    }
-    current->post();
-    CurBranchId = current->fieldByName(QStringLiteral("BRANCH_ID")).asInteger();
+    logInEmployee(mis(), employeeId);
+    CurBranchId = mis().cdsCurEmp->fieldByName(QStringLiteral("BRANCH_ID")).asInteger();
     mis().LocateCurUserBranch();
 }
 

@@ -7,9 +7,12 @@
 #include "ledger/MainDm.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/SqlScript.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "tests/ledger/LedgerBook.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +20,10 @@ namespace {
 // The applications list of the first data module, as the login loads it.
 void applicationsList(TdmMis& mis, std::initializer_list<int> codes)
 {
-    auto* list = new ClientDataSet(&mis);
-    list->setObjectName(QStringLiteral("cdsApplic"));
-    list->fieldDefs().add(QStringLiteral("CODE"), FieldType::SmallInt);
-    list->fieldDefs().add(QStringLiteral("DESCRIPTION"), FieldType::String, 150);
-    list->createDataSet();
+    ClientDataSet* list = mis.cdsApplic;
+    if (!list->active())
+        list->createDataSet();
+    list->emptyDataSet();
     for (int code : codes)
         list->appendRecord({code, QStringLiteral("Application %1").arg(code)});
 }
@@ -171,4 +173,57 @@ TEST(LedgerModule, PartsDefaultsAndTheirRefusal)
     EXPECT_NE(thrownMessage([&] { parts.post(); }).indexOf(QStringLiteral("The part group was not selected")), -1);
     parts.cancel();
     Globals::PrefRec.Inventory.PartGroup = 1;
+}
+
+// The ledger's seed script of the sample images, on a book of three branches.
+TEST(LedgerModule, TheSampleBookHasAChartACurrencyABankAndThisYear)
+{
+    LedgerBook book;
+    SqlScript::runFile(book.conn(), TestEnvironment::buildPath(ORBLEK_LEDGER_SEED));
+    book.createLedger();
+    TdmMain& dm = book.dm();
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(dm.GetCurFiscalYear(), toDayNumber(QDate(today.year(), 1, 1)));
+    EXPECT_EQ(dm.GetCurFiscalPeriod(), QDate(today.year(), today.month(), today.daysInMonth()));
+    EXPECT_TRUE(dm.PeriodIsNotClosed(QDate(today.year(), 1, 31)));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS")).toInt(), 36);
+    const qint64 bank = dm.ConvertFinancialToAnAccount(1005, 0, 0, -1, -1, -1, 0, 0);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT GLACCOUNT_ID FROM BANKS")).toLongLong(), bank);
+    EXPECT_EQ(dm.GetAccName(bank), QStringLiteral("1005-00"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT INCOME_SUMMARY FROM COMPANY")).toInt(), 5990);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'ACCOUNTS'")).toInt(), 21);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT DESCRIPTION FROM FINANCIAL WHERE FINANCIAL_ID = 3100")).toString(),
+              QStringLiteral("Sales - المبيعات"));
+}
+
+// The lookup fields on the lists of the second data module, and a fiscal
+// year inserted through the year list reaching its fiscal-year list.
+TEST(LedgerModule, TheSecondModulesListsNameCodesAndLearnANewYear)
+{
+    LedgerBook book;
+    TdmReport report;
+    dmReport = &report;
+    struct Reset {
+        ~Reset() { dmReport = nullptr; }
+    } reset;
+    report.LoadEngSetUpData();
+    book.addCategory(1100, QStringLiteral("Cash"), 1);
+    book.createLedger();
+    TdmMain& dm = book.dm();
+    ClientDataSet& categories = *dm.cdsFinancial;
+    if (!categories.active())
+        categories.open();
+    ASSERT_TRUE(categories.locate(QStringLiteral("FINANCIAL_ID"), 1100));
+    EXPECT_EQ(categories.fieldByName(QStringLiteral("strClass")).asString(), QStringLiteral("ASSETS"));
+
+    ClientDataSet& years = *dm.cdsFiscalYears;
+    years.append();
+    years.fieldByName(QStringLiteral("FISCAL_YEAR_START")).setAsInteger(toDayNumber(QDate(2030, 1, 1)));
+    years.fieldByName(QStringLiteral("ACTIVE_PERIOD")).setAsDate(QDate(2030, 1, 31));
+    years.fieldByName(QStringLiteral("YEAR_IS_CLOSED")).setAsInteger(0);
+    years.post();
+    EXPECT_EQ(years.fieldByName(QStringLiteral("Closed")).asString(), QStringLiteral("NO"));
+    ASSERT_EQ(years.applyUpdates(0), 0);
+    EXPECT_TRUE(report.cdsFiscalYearLu->locate(QStringLiteral("FISCAL_YEAR_START"), toDayNumber(QDate(2030, 1, 1))));
+    EXPECT_EQ(report.cdsFiscalYearLu->fieldByName(QStringLiteral("YearNo")).asInteger(), 2030);
 }

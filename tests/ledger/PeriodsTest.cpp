@@ -159,3 +159,27 @@ TEST(WorkingYear, WrongPeriodDatesOpenThePeriodSetUp)
     EXPECT_EQ(shown, 1);
     script->verifyFinished();
 }
+
+TEST(WorkingYear, TheFiscalYearOfACalendarYear)
+{
+    LedgerBook book;
+    book.addCalendarYear(2018, 1);
+    book.addCalendarYear(2019);
+    book.addYear(QDate(2020, 4, 1));
+    book.createLedger();
+    TdmMain& dm = book.dm();
+    EXPECT_EQ(dm.ConvertFromCalanderFiscalYear(2019), Year2019);
+    EXPECT_EQ(dm.ConvertFromCalanderFiscalYear(2021), toDayNumber(QDate(2020, 4, 1)));
+    // Before the first year, or after the last: the working year.
+    EXPECT_EQ(dm.ConvertFromCalanderFiscalYear(2010), Year2019);
+    EXPECT_EQ(dm.ConvertFromCalanderFiscalYear(2030), Year2019);
+    // A closed year: a manager is asked, a user of level 1 refused.
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("The selected fiscal year is closed"), DialogAnswer::Yes},
+                               {DialogKind::YesNoCancel, QStringLiteral("The selected fiscal year is closed"), DialogAnswer::No}});
+    EXPECT_EQ(dm.ConvertFromCalanderFiscalYear(2018), toDayNumber(QDate(2018, 1, 1)));
+    EXPECT_EQ(thrownMessage([&] { dm.ConvertFromCalanderFiscalYear(2018); }), QStringLiteral("change discarded"));
+    script->verifyFinished();
+    book.logIn(2);
+    EXPECT_TRUE(thrownMessage([&] { dm.ConvertFromCalanderFiscalYear(2018); })
+                    .startsWith(QStringLiteral("The selected fiscal year is closed, and you do not have the privileges")));
+}

@@ -38,7 +38,7 @@ void addChart(ListsBook& book)
         QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, DEPARTMENT_ID, ACCOUNT_SIGNATURE)"
                        " VALUES (1, '1110-01-03', 1110, 1, 3, '10000')"),
         QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, COST_ID, ACCOUNT_SIGNATURE)"
-                       " VALUES (2, '1200-00', 1200, 0, 5, NULL)"),
+                       " VALUES (2, '1200-00', 1200, 0, 5, '00000')"),
     });
 }
 
@@ -94,7 +94,7 @@ TEST_F(LookupListsTest, TheFullReloadFillsEveryListAndTheirRulesHold)
         QStringLiteral("INSERT INTO PARTS (PART_ID, PART_BAR_CODE, DESCRIPTION, PART_GROUP) VALUES (1, '111', 'Bolt', 1)"),
         QStringLiteral("INSERT INTO PA_PAY_PERIODS (PERIOD_ID, START_DATE, BRANCH_ID) VALUES (12, '2024-03-01', 0)"),
         QStringLiteral("INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO) VALUES (1, 'First Bank', '0042')"),
-        QStringLiteral("INSERT INTO FISCAL_YEAR_PERIODS (FISCAL_YEAR_START) VALUES ('2024-01-01')"),
+        QStringLiteral("INSERT INTO FISCAL_YEAR_PERIODS (FISCAL_YEAR_START, ACTIVE_PERIOD) VALUES (45292, '2024-01-31')"),
     });
     report().AdminLoadLookUpData(-1);
     EXPECT_EQ(column(report().cdsVendLu, "NAME"), (QStringList{QStringLiteral("Alpha Trading"), QStringLiteral("Zeta Supplies")}));

@@ -2,6 +2,7 @@
 
 #include "foundation/Globals.h"
 #include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
 #include "tests/foundation/FoundationTestHome.h"
@@ -58,4 +59,22 @@ QVariant readValue(DbConnection& connection, const QString& sql)
     DbQuery query(connection, sql);
     query.open();
     return query.eof() ? QVariant() : query.value(0);
+}
+
+void logInEmployee(TdmMis& dm, int employeeId)
+{
+    ClientDataSet* employees = dm.cdsEmployees;
+    ClientDataSet* current = dm.cdsCurEmp;
+    const Bookmark place = employees->bookmark();
+    if (!employees->locate(QStringLiteral("EMPLOYEE_ID"), employeeId))
+        throw AppError(QStringLiteral("No employee %1").arg(employeeId));
+    current->emptyDataSet();
+    current->append();
+    for (int i = 0; i < current->fieldCount(); ++i) {
+        Field& target = current->field(i);
+        if (const Field* source = employees->findField(target.fieldName()))
+            target.setValue(source->value());
+    }
+    current->post();
+    employees->gotoBookmark(place);
 }

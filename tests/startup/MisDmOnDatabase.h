@@ -28,5 +28,9 @@ private:
     std::unique_ptr<TdmMis> m_dm;
 };
 
+// Makes employeeId the logged-in employee (cdsCurEmp, a copy of his row of
+// cdsEmployees), as the login does; cdsEmployees stays where it was.
+void logInEmployee(TdmMis& dm, int employeeId);
+
 // Reads one value with a statement of its own on the connection.
 QVariant readValue(DbConnection& connection, const QString& sql);

@@ -53,20 +53,7 @@ DbConnection& OrganisationBook::conn()
 
 void OrganisationBook::logIn(int employeeId)
 {
-    ClientDataSet* employees = dm().cdsEmployees;
-    ClientDataSet* current = dm().cdsCurEmp;
-    const Bookmark place = employees->bookmark();
-    if (!employees->locate(QStringLiteral("EMPLOYEE_ID"), employeeId))
-        throw AppError(QStringLiteral("No employee %1").arg(employeeId));
-    current->emptyDataSet();
-    current->append();
-    for (int i = 0; i < current->fieldCount(); ++i) {
-        Field& target = current->field(i);
-        if (const Field* source = employees->findField(target.fieldName()))
-            target.setValue(source->value());
-    }
-    current->post();
-    employees->gotoBookmark(place);
+    logInEmployee(dm(), employeeId);
 }
 
 QSet<QString> RightsOf(DbConnection& connection, const QString& user)

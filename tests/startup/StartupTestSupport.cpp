@@ -113,12 +113,10 @@ StartupTestHome::StartupTestHome() : exe(home.installedExe())
     screens = installed.get();
     m_previous = StartupScreens::install(std::move(installed));
     putFile(binFolder() + QStringLiteral("Installation.ini"), "[APPLICATION]\nCodecPasWrd=test codec pass\n");
-    // The lists the program ships in its Bin folder.
-    for (const char* shipped : {"ENG_CONT_NAMES.XML", "ARB_CONT_NAMES.XML"})
+    // The lists the program ships in its Bin folder (the country-currency
+    // list the ledger's data module reads at start among them).
+    for (const char* shipped : {"ENG_CONT_NAMES.XML", "ARB_CONT_NAMES.XML", "CONT_CURR_DATA.XML"})
         QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + u'/' + QLatin1String(shipped), binFolder() + QLatin1String(shipped));
-    // The country-currency list the ledger's data module reads at start.
-    const QString list = QStringLiteral("CONT_CURR_DATA.XML");
-    putFile(binFolder() + list, fileBytes(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + u'/' + list));
 }
 
 StartupTestHome::~StartupTestHome()

@@ -2,47 +2,28 @@
 -- vouchers with their items, the ledger and transaction-class tables,
 -- voucher templates, links between records, owners' drawings and contacts.
 
+-- FINANCIAL, FUNDS and ACCOUNTS are made with their keys and list columns by
+-- 070_lookup_tables.sql; the ledger's other columns are added here.
+
 -- The financial categories: the kind of money an account holds. CLASS: 1
 -- assets, 2 liabilities, 3 revenue, 4 expense, 5 equity; NORMAL: 1 credit,
 -- 2 debit; GROUP: 1 normal, 2 clearing, 3 contra account. For each class c
 -- the numbers c990 to c999 are kept for categories the program relies on.
-CREATE TABLE FINANCIAL (
-    FINANCIAL_ID INTEGER NOT NULL,
-    DESCRIPTION VARCHAR(150) NOT NULL,
-    CLASS SMALLINT NOT NULL,
-    NORMAL SMALLINT NOT NULL,
-    "GROUP" SMALLINT,
-    NOTES VARCHAR(1200),
-    CONSTRAINT PK_FINANCIAL PRIMARY KEY (FINANCIAL_ID)
-);
+-- FINANCIAL: as 070_lookup_tables.sql makes it.
 
 -- The funds, a component of account numbers.
-CREATE TABLE FUNDS (
-    FUND_ID BIGINT NOT NULL,
-    DESCRIPTION VARCHAR(200),
-    CONSTRAINT PK_FUNDS PRIMARY KEY (FUND_ID)
-);
+ALTER TABLE FUNDS
+    ALTER COLUMN DESCRIPTION TYPE VARCHAR(200);
 
 -- The general-ledger accounts: a financial category taken for a branch and
 -- its components. ACCOUNT_NAME is the account number, laid out as the
 -- account's own ACCOUNT_SIGNATURE (the company's COMPONENT_LOCATION when
 -- the account was made) says.
-CREATE TABLE ACCOUNTS (
-    ACCOUNT_ID BIGINT NOT NULL,
-    ACCOUNT_NAME VARCHAR(30) NOT NULL,
-    FINANCIAL_ID INTEGER NOT NULL,
-    BRANCH_ID SMALLINT,
-    DEPARTMENT_ID SMALLINT,
-    DIVISION_ID SMALLINT,
-    FUND_ID BIGINT,
-    JOB_ID BIGINT,
-    COST_ID BIGINT,
-    ACCOUNT_SIGNATURE CHAR(5) NOT NULL,
-    SUSPENDED SMALLINT,
-    CONSTRAINT PK_ACCOUNTS PRIMARY KEY (ACCOUNT_ID),
-    CONSTRAINT FK_ACCOUNTS_FINANCIAL FOREIGN KEY (FINANCIAL_ID) REFERENCES FINANCIAL (FINANCIAL_ID)
-        ON UPDATE CASCADE
-);
+ALTER TABLE ACCOUNTS
+    ALTER COLUMN ACCOUNT_NAME SET NOT NULL,
+    ALTER COLUMN ACCOUNT_SIGNATURE SET NOT NULL,
+    ADD SUSPENDED SMALLINT,
+    ADD CONSTRAINT FK_ACCOUNTS_FINANCIAL FOREIGN KEY (FINANCIAL_ID) REFERENCES FINANCIAL (FINANCIAL_ID) ON UPDATE CASCADE;
 CREATE INDEX ACCOUNTS_NAME ON ACCOUNTS (ACCOUNT_NAME);
 
 -- The ledgers (LEDGER_ID: 1 general ledger, 2 payables, 3 receivables, 4
@@ -93,6 +74,9 @@ CREATE TABLE JOURNAL_VOUCHERS (
     CONSTRAINT PK_JOURNAL_VOUCHERS PRIMARY KEY (VOUCHER_ID)
 );
 CREATE DESCENDING INDEX JOURNAL_VOUCHERS_BRANCH ON JOURNAL_VOUCHERS (BRANCH_ID, VOUCHER_ID);
+-- The next-key service reads the highest key of the table with each key it
+-- hands out: a descending index answers that without reading the table.
+CREATE DESCENDING INDEX JOURNAL_VOUCHERS_LAST_KEY ON JOURNAL_VOUCHERS (VOUCHER_ID);
 CREATE INDEX JOURNAL_VOUCHERS_FISCAL_YEAR ON JOURNAL_VOUCHERS (FISCAL_YEAR);
 
 -- The lines of a voucher, numbered from 1. A voucher or an account that
