@@ -823,14 +823,22 @@ void TfmJcMain::actEditPartExecute()
         parts.cancel();
 }
 
-void TfmJcMain::actCompWideConfigExecute()
+void TfmJcMain::enterOnCompanyRow(const QString& frameClass)
 {
     ClientDataSet& company = *dmMis->cdsCompany;
     if (company.isEmpty())
         company.append();
     else
         company.edit();
-    enterFrame(QStringLiteral("TfrCompanyWideConfig"));
+    enterFrame(frameClass);
+    // What the frame did not save is not left pending.
+    if (company.state() != DataSetState::Browse)
+        company.cancel();
+}
+
+void TfmJcMain::actCompWideConfigExecute()
+{
+    enterOnCompanyRow(QStringLiteral("TfrCompanyWideConfig"));
 }
 
 void TfmJcMain::actBranchWideConfigExecute()
@@ -853,14 +861,7 @@ void TfmJcMain::actBranchWideConfigExecute()
 
 void TfmJcMain::actConfigCompExecute()
 {
-    ClientDataSet& company = *dmMis->cdsCompany;
-    if (company.isEmpty())
-        company.append();
-    else
-        company.edit();
-    enterFrame(QStringLiteral("TfrCompanyDetail"));
-    if (company.state() != DataSetState::Browse)
-        company.cancel();
+    enterOnCompanyRow(QStringLiteral("TfrCompanyDetail"));
 }
 
 void TfmJcMain::actBranchesExecute()

@@ -94,6 +94,9 @@ private:
     // Action handlers.
     void runChecked(const QString& name, const std::function<void()>& work);
     void enterFrame(const QString& frameClass, int page = -1);
+    // The company row in edit state (a new one when there is none) while the
+    // frame is shown in the host.
+    void enterOnCompanyRow(const QString& frameClass);
     void showModule(const QString& window, const QString& caption);
     void FilePrintSetup1Execute();
     void actReportsExecute();

@@ -223,11 +223,7 @@ void TfmMainAcc::runChooserAction(const TWorkBookAction& entry, QAction* sender)
             return;
         if (!CloseFrames())
             return;
-        if (LastAction)
-            LastAction->setEnabled(true);
-        LastAction = sender;
-        if (sender)
-            sender->setEnabled(false);
+        takeLastAction(sender);
         MainFrame = makeFrame(frameClass, pnlMain);
         pnlMain->show();
         pnlDetail->hide();

@@ -328,6 +328,15 @@ void TfmMainAcc::releaseFrame(QWidget*& frame)
     old->deleteLater();
 }
 
+void TfmMainAcc::takeLastAction(QAction* action)
+{
+    if (LastAction)
+        LastAction->setEnabled(true);
+    LastAction = action;
+    if (action)
+        action->setEnabled(false);
+}
+
 void TfmMainAcc::recordFrameSize(QWidget* frame)
 {
     const QSize size = FrameRegistry::FrameSize(frame);
@@ -389,11 +398,7 @@ bool TfmMainAcc::ShowMainFrame(QAction* action, const QString& frameClass)
     }
     if (!CloseFrames())
         return false;
-    if (LastAction)
-        LastAction->setEnabled(true);
-    LastAction = action;
-    if (action)
-        action->setEnabled(false);
+    takeLastAction(action);
     for (QWidget* control : {static_cast<QWidget*>(dbTxt1), static_cast<QWidget*>(dbcb1), static_cast<QWidget*>(dbcb2),
                              static_cast<QWidget*>(dbcb3)})
         control->hide();
@@ -437,11 +442,7 @@ bool TfmMainAcc::ShowReportSplitView(QAction* action, const QString& frameClass,
         return false;
     if (!CloseFrames())
         return false;
-    if (LastAction)
-        LastAction->setEnabled(true);
-    LastAction = action;
-    if (action)
-        action->setEnabled(false);
+    takeLastAction(action);
     MainFrame = makeFrame(frameClass, pnlMain);
     pnlMain->show();
     pnlDetail->hide();

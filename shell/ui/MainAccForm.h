@@ -160,6 +160,8 @@ private:
     void setStatus(const QString& module, const QString& mode);
     QWidget* makeFrame(const QString& frameClass, QWidget* panel);
     void releaseFrame(QWidget*& frame);
+    // The action whose frame is shown is disabled; the one before enabled.
+    void takeLastAction(QAction* action);
     void recordFrameSize(QWidget* frame);
     void setListMenus(bool list);
     void setSplitView(bool on);

@@ -222,7 +222,7 @@ TEST(JcMainServices, APasswordTheServerRefusesLeavesTheStoredOneAsItWas)
     ShellBook book(TestDatabase::Where::Server);
     // The server knows no user of this name: changing his password fails.
     const QString old = HashUserPasWrd(QStringLiteral("Old-pass-1"));
-    book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET USER_ID = 'NOSUCHUSER91', PASWRD = :P WHERE EMPLOYEE_ID = 1"),
+    book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET USER_ID = 'NOUSER91', PASWRD = :P WHERE EMPLOYEE_ID = 1"),
                         {{QStringLiteral("P"), old}});
     book.mis().cdsEmployees->refresh();
     ScopedDialogScript script({{DialogKind::Error, QString()}});

@@ -57,8 +57,8 @@ QList<DialogStep> opening()
     };
 }
 
-// The main window of a book without a fiscal year offers to set one up;
-// the tests leave it for later.
+// The main window of a book without a fiscal year (the empty company)
+// offers to set one up; the tests leave it for later.
 const QList<DialogStep> NoFiscalYearYet = {
     {DialogKind::Message, QStringLiteral("You have to add fiscal year data")},
     {DialogKind::YesNo, QStringLiteral("Do you want to do it now?"), DialogAnswer::No},
@@ -115,7 +115,7 @@ TEST_F(FirstRunTest, SampleBookOnThisComputerWithASampleEmployeeAsItsManager)
             {DialogKind::MaskedInput, QStringLiteral("Enter the password again"), DialogAnswer::Ok, ManagerPassword},
             {DialogKind::Message, reminder(QStringLiteral("KHALID"))},
             {DialogKind::Message, QStringLiteral("A demo company was created")},
-        } + NoFiscalYearYet);
+        });
         ASSERT_TRUE(start());
         script->verifyFinished();
     }
@@ -136,7 +136,7 @@ TEST_F(FirstRunTest, SampleBookOnThisComputerWithASampleEmployeeAsItsManager)
 
     // The next start goes straight to the login.
     t.screens->logins = {UserLoginEntry{QStringLiteral("KHALID"), ManagerPassword}};
-    ScopedDialogScript script(NoFiscalYearYet);
+    ScopedDialogScript script;
     ASSERT_TRUE(start());
     script->verifyFinished();
     EXPECT_EQ(t.screens->welcomes, 1);
@@ -225,7 +225,7 @@ TEST_F(FirstRunTest, SampleBookOnTheServerHasItsEmployeesServerUsersAndItsManage
         {DialogKind::Message, QStringLiteral("The added user has manager access")},
         {DialogKind::Message, reminder(manager)},
         {DialogKind::Message, QStringLiteral("The connection to the database was established successfully")},
-    } + NoFiscalYearYet);
+    });
     const bool started = start();
     script->verifyFinished();
 
