@@ -10,8 +10,8 @@ class QWidget;
 namespace HelpBrowser {
 // How a page is opened; tests replace it. True when the page was handed on.
 extern std::function<bool(const QString& path)> Open;
-// Opens the page; a page that is not installed (or that cannot be opened)
-// is reported with "The help pages were not found".
+// Opens the page; a page that is not installed, or one the browser cannot
+// open, is reported.
 void ShowPage(const QString& page);
 // The page of a window: by its help context, else its object name.
 void ShowHelpOf(const QWidget* window, int context);

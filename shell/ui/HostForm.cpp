@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTextDocument>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTreeView>
@@ -243,6 +244,10 @@ void TfmHost::showMissingPage(QWidget* frame)
     auto* memo = new QPlainTextEdit(items.join(u'\n'), pages);
     memo->setObjectName(QStringLiteral("memoMissing"));
     memo->setReadOnly(true);
+    // Every line starts on the reading side, English lines too.
+    QTextOption lines = memo->document()->defaultTextOption();
+    lines.setAlignment(ArabicMode ? Qt::AlignRight : Qt::AlignLeft);
+    memo->document()->setDefaultTextOption(lines);
     QFont font = memo->font();
     font.setPointSize(10);
     memo->setFont(font);

@@ -11,11 +11,13 @@
 #include "platform/settings/IniFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "shell/HelpPages.h"
 #include "shell/JcMainServices.h"
 #include "startup/CompanyBooks.h"
 #include "startup/MisDm.h"
 #include "startup/PasswordHash.h"
 #include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/shell/ShellBook.h"
 
 #include <QFile>
@@ -225,8 +227,36 @@ TEST(JcMainServices, APasswordTheServerRefusesLeavesTheStoredOneAsItWas)
     book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET USER_ID = 'NOUSER91', PASWRD = :P WHERE EMPLOYEE_ID = 1"),
                         {{QStringLiteral("P"), old}});
     book.mis().cdsEmployees->refresh();
-    ScopedDialogScript script({{DialogKind::Error, QString()}});
+    // The server's refusal is shown as the user service words it.
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("There was an error")},
+                               {DialogKind::Message, QStringLiteral("not found in the security database")}});
     EXPECT_EQ(JcMain::ChangePassword(QStringLiteral("New-pass-3")), JcMain::PasswordChange::Failed);
     script->verifyFinished();
     EXPECT_EQ(book.value(QStringLiteral("SELECT PASWRD FROM EMPLOYEES WHERE EMPLOYEE_ID = 1")).toString(), old);
+}
+
+TEST(HelpPages, AWindowsPageComesByItsContextElseByItsNameElseTheContents)
+{
+    FoundationTestHome home;
+    home.startProgram(home.installedExe());
+    const QString help = ApplicData::BinFolder() + QStringLiteral("Help/");
+    putFile(help + QStringLiteral("HelpPages.txt"), "# map\n0\tindex.html\n7\tledger.html\nfmMainAcc\tworkbook.html\n");
+    for (const char* language : {"ENG/", "ARB/"})
+        for (const char* page : {"index.html", "ledger.html", "workbook.html"})
+            putFile(help + QString::fromLatin1(language) + QString::fromLatin1(page), "<html></html>");
+    struct Case {
+        bool arabic;
+        int context;
+        const char* window;
+        QString page;
+    } const cases[] = {
+        {false, 7, "fmMainAcc", "ENG/ledger.html"},
+        {true, 0, "fmMainAcc", "ARB/workbook.html"},
+        {false, 99, "fmOther", "ENG/index.html"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HelpPages::PageFor(c.arabic, c.context, QString::fromLatin1(c.window)), help + c.page) << c.context;
+    QFile::remove(help + QStringLiteral("ARB/index.html"));
+    EXPECT_EQ(HelpPages::ContentsPage(true), QString());
+    home.endProgram();
 }
