@@ -187,14 +187,20 @@ void TfmMainAcc::RunModuleAction(const QString& name, bool fromCommand)
     }
 }
 
-void TfmMainAcc::runListAction(const TWorkBookAction& entry, QAction* sender)
+bool TfmMainAcc::rightsAllow(const TWorkBookAction& entry)
 {
     const WorkBookActions::TRightsAnswer answer = WorkBookActions::Check(entry, CurrentUserRights());
-    if (!answer.allowed) {
-        ShowTranslatedMessage(answer.message);
-        ShowBackgroundFrame();
+    if (answer.allowed)
+        return true;
+    ShowTranslatedMessage(answer.message);
+    ShowBackgroundFrame();
+    return false;
+}
+
+void TfmMainAcc::runListAction(const TWorkBookAction& entry, QAction* sender)
+{
+    if (!rightsAllow(entry))
         return;
-    }
     if (!ShowMainFrame(sender, QString::fromLatin1(entry.frameClass)))
         return;
     recordFrameSize(MainFrame);
@@ -206,12 +212,8 @@ void TfmMainAcc::runListAction(const TWorkBookAction& entry, QAction* sender)
 
 void TfmMainAcc::runChooserAction(const TWorkBookAction& entry, QAction* sender)
 {
-    const WorkBookActions::TRightsAnswer answer = WorkBookActions::Check(entry, CurrentUserRights());
-    if (!answer.allowed) {
-        ShowTranslatedMessage(answer.message);
-        ShowBackgroundFrame();
+    if (!rightsAllow(entry))
         return;
-    }
     const QString frameClass = QString::fromLatin1(entry.frameClass);
     if (qstrcmp(entry.name, "actGenLegReports") == 0) {
         if (!ShowReportSplitView(sender, frameClass, 200))
@@ -265,14 +267,9 @@ void TfmMainAcc::HandleFrameCommand(int code)
     }
     // A detail or report frame passes the rights of the action that opens
     // its list or chooser.
-    if (const TWorkBookAction* list = WorkBookActions::Find(QString::fromLatin1(command->rightsOf))) {
-        const WorkBookActions::TRightsAnswer answer = WorkBookActions::Check(*list, CurrentUserRights());
-        if (!answer.allowed) {
-            ShowTranslatedMessage(answer.message);
-            ShowBackgroundFrame();
-            return;
-        }
-    }
+    const TWorkBookAction* list = WorkBookActions::Find(QString::fromLatin1(command->rightsOf));
+    if (list && !rightsAllow(*list))
+        return;
     if (command->kind == K::Detail)
         showDetailCommand(*command);
     else if (command->kind == K::Totals)

@@ -150,6 +150,9 @@ private:
     bool ShowDetailFrame(const QString& frameClass);
     bool ShowReportSplitView(QAction* action, const QString& frameClass, int width);
     void ShowReportDetailFrame(const QString& frameClass, char layout);
+    // The user may run the action; otherwise its refusal is shown, then
+    // the background frame.
+    bool rightsAllow(const TWorkBookAction& action);
     void runListAction(const TWorkBookAction& action, QAction* sender);
     void runChooserAction(const TWorkBookAction& action, QAction* sender);
     void runSettingsAction(const TWorkBookAction& action, QAction* sender);

@@ -227,9 +227,8 @@ TEST(JcMainServices, APasswordTheServerRefusesLeavesTheStoredOneAsItWas)
     book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET USER_ID = 'NOUSER91', PASWRD = :P WHERE EMPLOYEE_ID = 1"),
                         {{QStringLiteral("P"), old}});
     book.mis().cdsEmployees->refresh();
-    // The server's refusal is shown as the user service words it.
-    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("There was an error")},
-                               {DialogKind::Message, QStringLiteral("not found in the security database")}});
+    // The refusal is shown as the user service words it.
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("not found in the security database")}});
     EXPECT_EQ(JcMain::ChangePassword(QStringLiteral("New-pass-3")), JcMain::PasswordChange::Failed);
     script->verifyFinished();
     EXPECT_EQ(book.value(QStringLiteral("SELECT PASWRD FROM EMPLOYEES WHERE EMPLOYEE_ID = 1")).toString(), old);
