@@ -10,7 +10,7 @@
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 
-#include <optional>
+#include <list>
 
 namespace {
 using ErrorHandler = decltype(DataSetProvider::onUpdateError);
@@ -103,36 +103,56 @@ void TProviderErr::dspUpdateError(DataSetProvider&, ClientDataSet&, const Update
     Response = UpdateErrorResponse::Skip;
 }
 
-bool SaveMasterDetail(ClientDataSet& Master, ClientDataSet& Detail, const TDeltaCallback& ParentDeltaCallback,
-                      const TDeltaCallback& ChildDeltaCallback)
+namespace {
+// The change logs of both datasets in the delta holders; false when there
+// is no change at all.
+bool loadDeltas(ClientDataSet& master, ClientDataSet& detail)
 {
-    Master.checkBrowseMode();
-    Detail.checkBrowseMode();
-    std::optional<ScopedHandler<ErrorHandler>> masterHandler, detailHandler;
-    if (auto* provider = dynamic_cast<DataSetProvider*>(Master.provider()))
-        masterHandler.emplace(provider->onUpdateError, &TProviderErr::dspUpdateError);
-    if (auto* provider = dynamic_cast<DataSetProvider*>(Detail.provider()))
-        detailHandler.emplace(provider->onUpdateError, &TProviderErr::dspUpdateError);
-
-    ClientDataSet& parentDelta = *dmMis->cdsParentDelta;
-    ClientDataSet& childDelta = *dmMis->cdsChildDelta;
+    master.checkBrowseMode();
+    detail.checkBrowseMode();
     try {
-        loadDelta(parentDelta, Master);
-        loadDelta(childDelta, Detail);
+        loadDelta(*dmMis->cdsParentDelta, master);
+        loadDelta(*dmMis->cdsChildDelta, detail);
     } catch (const AppError& error) {
         LastErrorText = error.message();
         throw;
     }
-    if (!holdsRows(parentDelta) && !holdsRows(childDelta))
-        return true;
+    return holdsRows(*dmMis->cdsParentDelta) || holdsRows(*dmMis->cdsChildDelta);
+}
 
+void runCallbacks(const TDeltaCallback& parent, const TDeltaCallback& child)
+{
+    if (holdsRows(*dmMis->cdsParentDelta) && parent)
+        parent();
+    if (holdsRows(*dmMis->cdsChildDelta) && child)
+        child();
+}
+
+// The providers' update-error handler is TProviderErr's while it lives.
+class ProviderErrorHandlers {
+public:
+    ProviderErrorHandlers(ClientDataSet& master, ClientDataSet& detail)
+    {
+        for (ClientDataSet* dataSet : {&master, &detail})
+            if (auto* provider = dynamic_cast<DataSetProvider*>(dataSet->provider()))
+                m_handlers.emplace_back(provider->onUpdateError, &TProviderErr::dspUpdateError);
+    }
+
+private:
+    std::list<ScopedHandler<ErrorHandler>> m_handlers;
+};
+}
+
+bool SaveMasterDetail(ClientDataSet& Master, ClientDataSet& Detail, const TDeltaCallback& ParentDeltaCallback,
+                      const TDeltaCallback& ChildDeltaCallback)
+{
+    const ProviderErrorHandlers handlers(Master, Detail);
+    if (!loadDeltas(Master, Detail))
+        return true;
     bool masterFailed = false;
     try {
         DbTransactionScope scope(dmMis->sqlConn);
-        if (holdsRows(parentDelta) && ParentDeltaCallback)
-            ParentDeltaCallback();
-        if (holdsRows(childDelta) && ChildDeltaCallback)
-            ChildDeltaCallback();
+        runCallbacks(ParentDeltaCallback, ChildDeltaCallback);
         for (;;) {
             LastErrorText.clear();
             if (applyMasterDetailUpdates(Master, Detail, scope.id(), masterFailed) == 0) {
@@ -151,6 +171,26 @@ bool SaveMasterDetail(ClientDataSet& Master, ClientDataSet& Detail, const TDelta
         return false;
     }
     return cancelChangesAfterFailure(Master, Detail, masterFailed);
+}
+
+void SaveMasterDetailOrRaise(ClientDataSet& Master, ClientDataSet& Detail, const TDeltaCallback& ParentDeltaCallback,
+                             const TDeltaCallback& ChildDeltaCallback)
+{
+    const ProviderErrorHandlers handlers(Master, Detail);
+    if (!loadDeltas(Master, Detail))
+        return;
+    try {
+        DbTransactionScope scope(dmMis->sqlConn);
+        runCallbacks(ParentDeltaCallback, ChildDeltaCallback);
+        bool masterFailed = false;
+        LastErrorText.clear();
+        if (applyMasterDetailUpdates(Master, Detail, scope.id(), masterFailed) > 0)
+            throw AppError(LastErrorText);
+        scope.commit();
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        throw;
+    }
 }
 
 bool ApplyMasterAndDetail(ClientDataSet& Master, ClientDataSet& Detail)

@@ -31,6 +31,12 @@ using TDeltaCallback = std::function<void()>;
 bool SaveMasterDetail(ClientDataSet& Master, ClientDataSet& Detail, const TDeltaCallback& ParentDeltaCallback,
                       const TDeltaCallback& ChildDeltaCallback);
 
+// The same save without questions or messages, for imports: a refused row
+// or a failing callback rolls everything back and raises AppError with the
+// reason (kept in LastErrorText); the changes stay in the datasets.
+void SaveMasterDetailOrRaise(ClientDataSet& Master, ClientDataSet& Detail, const TDeltaCallback& ParentDeltaCallback,
+                             const TDeltaCallback& ChildDeltaCallback);
+
 // The same applies without callbacks, questions or messages: true when both
 // change logs were written and committed, false when a refused row or an
 // error rolled it back (the changes stay; LastErrorText says why).
