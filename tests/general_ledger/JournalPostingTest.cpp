@@ -11,9 +11,11 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "tests/general_ledger/JournalBook.h"
 
 #include <gtest/gtest.h>
+#include <QScopeGuard>
 #include <thread>
 
 namespace {
@@ -292,4 +294,48 @@ TEST(JournalPostingRace, TwoWorkstationsPostingOneVoucher)
     other.join();
     EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM BANK_BOOK")), 1);
     EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM BANK_RECONCILE")), 0);
+}
+
+TEST_F(JournalPosting, MixedDepartmentsGetTransferItemsOnTheFirstPostAndPostOnTheSecond)
+{
+    LedgerBook& book = j.book;
+    book.addCategory(1995, QStringLiteral("Transfers"), 1);
+    book.addCategory(3995, QStringLiteral("Transfer gain or loss"), 3);
+    const qint64 cash3 = book.addAccount(1100, 1, 3, 1);
+    const qint64 revenue5 = book.addAccount(4100, 1, 5, 1);
+    const qint64 transfer3 = book.addAccount(1995, 1, 3, 1);
+    const qint64 transfer5 = book.addAccount(1995, 1, 5, 1);
+    book.addAccount(3995, 1, 3, 1);
+    book.addAccount(3995, 1, 5, 1);
+    book.conn().execute(QStringLiteral("UPDATE COMPANY SET TRANSFER_FINAN_ID = 1995, TRANSFER_GAIN_LOSE_FINAN_ID = 3995,"
+                                       " COMPONENT_LOCATION = '12000'"));
+    book.mis().cdsCompany->refresh();
+    {
+        ScopedDialogScript quiet;
+        book.mis().AdjustActualOrgStructureToDepDiv(false);
+        quiet->verifyFinished();
+    }
+    book.reloadLedger();
+    CurBranchAdministeredBy = 1;
+    CurBranchAdminClass = 3;
+    const auto reset = qScopeGuard([] { CurBranchAdministeredBy = CurBranchAdminClass = 0; });
+
+    {
+        ScopedDialogScript quiet;
+        j.enter({{cash3, "100"}, {revenue5, "-100"}});
+        quiet->verifyFinished();
+    }
+    {
+        ScopedDialogScript script({{DialogKind::Information, {}},
+                                   {DialogKind::YesNo, QStringLiteral("department transfer voucher items"), DialogAnswer::Yes},
+                                   {DialogKind::Information, {}}});
+        EXPECT_EQ(post(), TPostOutcome::TransferItemsAdded);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(j.book.dm().cdsJournalItems->changeCount(), 2);
+    ASSERT_TRUE(j.entry->Save());
+    EXPECT_EQ(post(), TPostOutcome::Posted) << "the transfer items now present end the question";
+    EXPECT_EQ(j.cell(transfer3, 3), money("-100"));
+    EXPECT_EQ(j.cell(transfer5, 3), money("100"));
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS")), 4);
 }
