@@ -2,10 +2,11 @@
 // append, locate with and without an index, filter, order, and the XML and
 // binary files. Prints the figures and checks them against the goals:
 // an indexed locate under 5 microseconds, an XML load of 100,000 rows
-// under 1 s.
+// under 1 s. Then the same at the size of a large book (DataSetScaleBench).
 //
-//   bench_dataset [rows]       (default 100000)
+//   bench_dataset [rows] [--scale ROWS]    (defaults 100000 and 1000000)
 
+#include "bench/dataset/DataSetScaleBench.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 
@@ -66,7 +67,12 @@ void defineItems(ClientDataSet& ds)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? std::max(1000, QString::fromLocal8Bit(argv[1]).toInt()) : 100000;
+    const QStringList args = app.arguments().mid(1);
+    if (const int measured = runMeasuringChild(args); measured >= 0)
+        return measured;
+    const qsizetype scaleAt = args.indexOf(QStringLiteral("--scale"));
+    const int scaleRows = scaleAt >= 0 && scaleAt + 1 < args.size() ? args[scaleAt + 1].toInt() : 1000000;
+    const int rows = !args.isEmpty() && args[0].toInt() > 0 ? std::max(1000, args[0].toInt()) : 100000;
     QTemporaryDir dir;
     out << "client dataset, " << rows << " rows of 10 fields" << Qt::endl;
 
@@ -115,7 +121,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < unindexedLocates; ++i)
         ds.locate(QStringLiteral("ITEM_NO"), anyItem(random));
     const double slowMs = slowTimer.ms();
-    report("locate without index", slowMs / unindexedLocates, QStringLiteral("per locate"));
+    report("locate without index", slowMs * 1000 / unindexedLocates, QStringLiteral("per locate (the first makes the lookup cache)"), "us");
 
     Timer sortTimer;
     ds.setIndexFieldNames(QStringLiteral("ITEM_NO"));
@@ -174,5 +180,7 @@ int main(int argc, char** argv)
     out << Qt::endl;
     goal("indexed locate", fastUs, 5.0, "us");
     goal("XML load", loadXmlMs / 1000 * 100000 / rows, 1.0, "s per 100,000 rows");
+    if (scaleRows > 0)
+        runScaleBench(out, scaleRows);
     return 0;
 }

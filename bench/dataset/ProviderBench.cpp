@@ -2,19 +2,17 @@
 // once as a client dataset's change log applied through its provider and
 // once through the database layer's prepared statement (one DbQuery
 // executed for every row in one transaction), and prints both, the
-// provider's ratio to the raw path and the goal (within 2x).
+// provider's ratio to the raw path and the goal (within 2x). Then the
+// figures at the size of a large book (ProviderScaleBench).
 //
 //   bench_provider [rows]      (default 10000)
 
-#include "platform/core/Money.h"
-#include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/DataSetProvider.h"
-#include "platform/dataset/SqlDataSet.h"
+#include "bench/dataset/ProviderScaleBench.h"
+#include "bench/dataset/VoucherItems.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -24,30 +22,14 @@ namespace {
 constexpr int Rounds = 4;
 constexpr int Transaction = 1;
 
-const char* const Columns = "VOUCHER_ID, ITEM_NO, ACCOUNT_ID, DEBIT, CREDIT, CURRENCY_ID, RATE, ITEM_DATE, DESCRIPTION, POSTED";
-
-// One row's values, made before timing so that both paths send the same.
+// The rows' values, made before timing so that both paths send the same.
 QList<QVariantList> makeItems(int rows)
 {
-    const QDate first(2024, 1, 1);
     QList<QVariantList> items;
     items.reserve(rows);
-    for (int i = 0; i < rows; ++i) {
-        const bool debit = i % 2 == 0;
-        const Money amount = Money::fromRaw(1000000 + qint64(i) * 137);
-        items.append({qint64(i / 2 + 1), i % 2 + 1, qint64(1100 + i % 50), QVariant::fromValue(debit ? amount : Money()),
-                      QVariant::fromValue(debit ? Money() : amount), 1 + i % 3, QVariant::fromValue(Money::fromRaw(10000 + i % 7)),
-                      first.addDays(i % 365), QStringLiteral("قيد يومية رقم %1 - voucher item").arg(i), 1});
-    }
+    for (int i = 0; i < rows; ++i)
+        items.append(voucherItem(i));
     return items;
-}
-
-void createTable(DbConnection& connection, const QString& table)
-{
-    connection.executeDirect(QStringLiteral(
-        "CREATE TABLE %1 (VOUCHER_ID BIGINT NOT NULL, ITEM_NO INTEGER NOT NULL, ACCOUNT_ID BIGINT,"
-        " DEBIT NUMERIC(18,4), CREDIT NUMERIC(18,4), CURRENCY_ID SMALLINT, RATE NUMERIC(18,4), ITEM_DATE DATE,"
-        " DESCRIPTION VARCHAR(100), POSTED SMALLINT, PRIMARY KEY (VOUCHER_ID, ITEM_NO))").arg(table));
 }
 
 qint64 insertRaw(DbConnection& connection, const QString& table, const QList<QVariantList>& items)
@@ -55,16 +37,11 @@ qint64 insertRaw(DbConnection& connection, const QString& table, const QList<QVa
     QElapsedTimer timer;
     timer.start();
     connection.startTransaction(Transaction);
-    DbQuery insert(connection, QStringLiteral("INSERT INTO %1 (%2) VALUES (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, :P9)")
-                                   .arg(table, QLatin1String(Columns)));
+    DbQuery insert(connection, voucherItemInsert(table));
     insert.setTransaction(Transaction);
     insert.prepare();
-    static const QString names[] = {QStringLiteral("P0"), QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"),
-                                    QStringLiteral("P4"), QStringLiteral("P5"), QStringLiteral("P6"), QStringLiteral("P7"),
-                                    QStringLiteral("P8"), QStringLiteral("P9")};
     for (const QVariantList& item : items) {
-        for (int c = 0; c < item.size(); ++c)
-            insert.setParam(names[c], item[c]);
+        setVoucherItemParams(insert, item);
         insert.execute();
     }
     connection.commit(Transaction);
@@ -78,12 +55,8 @@ struct ProviderTimes {
 
 ProviderTimes insertThroughProvider(DbConnection& connection, const QString& table, const QList<QVariantList>& items)
 {
-    SqlDataSet query(connection);
-    query.setSql(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(Columns), table));
-    DataSetProvider provider;
-    provider.setDataSet(&query);
-    ClientDataSet cdsItems;
-    cdsItems.setProvider(&provider);
+    VoucherItemsDataSet onTable(connection, table);
+    ClientDataSet& cdsItems = onTable.dataSet;
     cdsItems.open();
     ProviderTimes times;
     QElapsedTimer timer;
@@ -131,8 +104,8 @@ int main(int argc, char** argv)
     for (int round = 0; round < Rounds; ++round) {
         const QString rawTable = QStringLiteral("RAW_ITEMS_%1").arg(round);
         const QString providerTable = QStringLiteral("PROVIDER_ITEMS_%1").arg(round);
-        createTable(connection, rawTable);
-        createTable(connection, providerTable);
+        createVoucherItemTable(connection, rawTable);
+        createVoucherItemTable(connection, providerTable);
         // Each path goes first in every other round: the first insert of a
         // round also pays for growing the database file.
         const auto timeRaw = [&] { raw = std::min(raw, insertRaw(connection, rawTable, items)); };
@@ -162,6 +135,7 @@ int main(int argc, char** argv)
     out << QStringLiteral("goal: provider within 2x of the raw path: ratio %1x: %2\n")
                .arg(ratio, 0, 'f', 2)
                .arg(ratio <= 2.0 ? QStringLiteral("met") : QStringLiteral("MISSED"));
+    runProviderScaleBench(out, connection, connection.login());
     out.flush();
     connection.dropDatabase();
     return 0;

@@ -10,6 +10,7 @@
 // The raw path needs the client's own headers, which nothing outside
 // platform/db includes otherwise.
 
+#include "bench/support/RawFirebird.h"
 #include "platform/core/Money.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
@@ -22,8 +23,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <firebird/Interface.h>
-#include <ibase.h>
 
 using namespace Firebird;
 
@@ -119,127 +118,86 @@ ReadSum readThroughLayer(DbConnection& connection, const QString& table)
 // into and read from the message buffers directly.
 class RawClient {
 public:
-    explicit RawClient(const DbLogin& login)
-        : m_master(fb_get_master_interface()), m_status(m_master->getStatus()), m_wrapper(m_status)
-    {
-        IXpbBuilder* dpb = m_master->getUtilInterface()->getXpbBuilder(&m_wrapper, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&m_wrapper, isc_dpb_lc_ctype, "UTF8");
-        dpb->insertString(&m_wrapper, isc_dpb_user_name, login.user.toUtf8().constData());
-        if (!login.password.isEmpty())
-            dpb->insertString(&m_wrapper, isc_dpb_password, login.password.toUtf8().constData());
-        IProvider* provider = m_master->getDispatcher();
-        m_attachment = provider->attachDatabase(&m_wrapper, login.database.toUtf8().constData(),
-                                                dpb->getBufferLength(&m_wrapper), dpb->getBuffer(&m_wrapper));
-        dpb->dispose();
-        provider->release();
-    }
-
-    ~RawClient()
-    {
-        m_attachment->detach(&m_wrapper);
-        m_status->dispose();
-    }
+    explicit RawClient(const DbLogin& login) : m_fb(login) {}
 
     void insert(const QString& table, const std::vector<Item>& items)
     {
-        const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                     isc_tpb_wait};
-        ITransaction* transaction = m_attachment->startTransaction(&m_wrapper, sizeof tpb, tpb);
+        CheckStatusWrapper* status = m_fb.status();
+        ITransaction* transaction = m_fb.startTransaction();
         QString sql = QString::fromLatin1(InsertSql).arg(table);
         for (const char* name : {":VOUCHER_ID", ":ITEM_NO", ":ACCOUNT_ID", ":DEBIT", ":CREDIT", ":CURRENCY_ID",
                                  ":RATE", ":ITEM_DATE", ":DESCRIPTION", ":POSTED"})
             sql.replace(QString::fromLatin1(name), QStringLiteral("?"));
-        const QByteArray text = sql.toUtf8();
-        IStatement* statement = m_attachment->prepare(&m_wrapper, transaction, 0, text.constData(), SQL_DIALECT_V6,
-                                                      IStatement::PREPARE_PREFETCH_METADATA);
-        IMessageMetadata* metadata = statement->getInputMetadata(&m_wrapper);
+        IStatement* statement = m_fb.prepare(transaction, sql.toUtf8());
+        IMessageMetadata* metadata = statement->getInputMetadata(status);
         std::vector<unsigned> offsets;
         std::vector<unsigned> nullOffsets;
-        for (unsigned i = 0; i < metadata->getCount(&m_wrapper); ++i) {
-            offsets.push_back(metadata->getOffset(&m_wrapper, i));
-            nullOffsets.push_back(metadata->getNullOffset(&m_wrapper, i));
+        for (unsigned i = 0; i < metadata->getCount(status); ++i) {
+            offsets.push_back(metadata->getOffset(status, i));
+            nullOffsets.push_back(metadata->getNullOffset(status, i));
         }
-        std::vector<unsigned char> buffer(metadata->getMessageLength(&m_wrapper), 0);
+        std::vector<unsigned char> buffer(metadata->getMessageLength(status), 0);
         unsigned char* b = buffer.data();
         for (unsigned offset : nullOffsets)
             std::memset(b + offset, 0, sizeof(short));
         for (const Item& item : items) {
-            put<ISC_INT64>(b + offsets[0], item.voucherId);
-            put<ISC_LONG>(b + offsets[1], item.itemNo);
-            put<ISC_INT64>(b + offsets[2], item.accountId);
-            put<ISC_INT64>(b + offsets[3], item.debit);
-            put<ISC_INT64>(b + offsets[4], item.credit);
-            put<ISC_SHORT>(b + offsets[5], ISC_SHORT(item.currencyId));
-            put<ISC_INT64>(b + offsets[6], item.rate);
-            put<ISC_DATE>(b + offsets[7], ISC_DATE(item.date.toJulianDay() - 2400001));
+            RawFirebird::put<ISC_INT64>(b + offsets[0], item.voucherId);
+            RawFirebird::put<ISC_LONG>(b + offsets[1], item.itemNo);
+            RawFirebird::put<ISC_INT64>(b + offsets[2], item.accountId);
+            RawFirebird::put<ISC_INT64>(b + offsets[3], item.debit);
+            RawFirebird::put<ISC_INT64>(b + offsets[4], item.credit);
+            RawFirebird::put<ISC_SHORT>(b + offsets[5], ISC_SHORT(item.currencyId));
+            RawFirebird::put<ISC_INT64>(b + offsets[6], item.rate);
+            RawFirebird::put<ISC_DATE>(b + offsets[7], ISC_DATE(item.date.toJulianDay() - 2400001));
             const QByteArray description = item.description.toUtf8();
-            put<ISC_USHORT>(b + offsets[8], ISC_USHORT(description.size()));
+            RawFirebird::put<ISC_USHORT>(b + offsets[8], ISC_USHORT(description.size()));
             std::memcpy(b + offsets[8] + 2, description.constData(), size_t(description.size()));
-            put<ISC_SHORT>(b + offsets[9], ISC_SHORT(item.posted));
-            statement->execute(&m_wrapper, transaction, metadata, b, nullptr, nullptr);
-            check();
+            RawFirebird::put<ISC_SHORT>(b + offsets[9], ISC_SHORT(item.posted));
+            statement->execute(status, transaction, metadata, b, nullptr, nullptr);
+            m_fb.check();
         }
         metadata->release();
-        statement->free(&m_wrapper);
-        transaction->commit(&m_wrapper);
-        check();
+        statement->free(status);
+        transaction->commit(status);
+        m_fb.check();
     }
 
     ReadSum read(const QString& table)
     {
         ReadSum sum;
-        const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                     isc_tpb_wait};
-        ITransaction* transaction = m_attachment->startTransaction(&m_wrapper, sizeof tpb, tpb);
-        const QByteArray text = QString::fromLatin1(SelectSql).arg(table).toUtf8();
-        IStatement* statement = m_attachment->prepare(&m_wrapper, transaction, 0, text.constData(), SQL_DIALECT_V6,
-                                                      IStatement::PREPARE_PREFETCH_METADATA);
-        IMessageMetadata* metadata = statement->getOutputMetadata(&m_wrapper);
+        CheckStatusWrapper* status = m_fb.status();
+        ITransaction* transaction = m_fb.startTransaction();
+        IStatement* statement = m_fb.prepare(transaction, QString::fromLatin1(SelectSql).arg(table).toUtf8());
+        IMessageMetadata* metadata = statement->getOutputMetadata(status);
         std::vector<unsigned> offsets;
-        for (unsigned i = 0; i < metadata->getCount(&m_wrapper); ++i)
-            offsets.push_back(metadata->getOffset(&m_wrapper, i));
-        std::vector<unsigned char> buffer(metadata->getMessageLength(&m_wrapper), 0);
+        for (unsigned i = 0; i < metadata->getCount(status); ++i)
+            offsets.push_back(metadata->getOffset(status, i));
+        std::vector<unsigned char> buffer(metadata->getMessageLength(status), 0);
         const unsigned char* b = buffer.data();
-        IResultSet* cursor = statement->openCursor(&m_wrapper, transaction, nullptr, nullptr, metadata, 0);
-        check();
-        while (cursor->fetchNext(&m_wrapper, buffer.data()) == IStatus::RESULT_OK) {
-            sum.numbers += get<ISC_INT64>(b + offsets[0]) + get<ISC_LONG>(b + offsets[1])
-                + get<ISC_INT64>(b + offsets[2]) + get<ISC_INT64>(b + offsets[3]) + get<ISC_INT64>(b + offsets[4])
-                + get<ISC_SHORT>(b + offsets[5]) + get<ISC_INT64>(b + offsets[6])
-                + QDate::fromJulianDay(get<ISC_DATE>(b + offsets[7]) + 2400001).toJulianDay()
-                + get<ISC_SHORT>(b + offsets[9]);
+        IResultSet* cursor = statement->openCursor(status, transaction, nullptr, nullptr, metadata, 0);
+        m_fb.check();
+        while (cursor->fetchNext(status, buffer.data()) == IStatus::RESULT_OK) {
+            sum.numbers += RawFirebird::get<ISC_INT64>(b + offsets[0]) + RawFirebird::get<ISC_LONG>(b + offsets[1])
+                + RawFirebird::get<ISC_INT64>(b + offsets[2]) + RawFirebird::get<ISC_INT64>(b + offsets[3])
+                + RawFirebird::get<ISC_INT64>(b + offsets[4]) + RawFirebird::get<ISC_SHORT>(b + offsets[5])
+                + RawFirebird::get<ISC_INT64>(b + offsets[6])
+                + QDate::fromJulianDay(RawFirebird::get<ISC_DATE>(b + offsets[7]) + 2400001).toJulianDay()
+                + RawFirebird::get<ISC_SHORT>(b + offsets[9]);
             const QString description = QString::fromUtf8(reinterpret_cast<const char*>(b + offsets[8] + 2),
-                                                           get<ISC_USHORT>(b + offsets[8]));
+                                                           RawFirebird::get<ISC_USHORT>(b + offsets[8]));
             sum.textLength += description.size();
         }
-        check();
-        cursor->close(&m_wrapper);
+        m_fb.check();
+        cursor->close(status);
         metadata->release();
-        statement->free(&m_wrapper);
-        transaction->commit(&m_wrapper);
-        check();
+        statement->free(status);
+        transaction->commit(status);
+        m_fb.check();
         return sum;
     }
 
 private:
-    template <class T>
-    static void put(unsigned char* p, T value) { std::memcpy(p, &value, sizeof value); }
-    template <class T>
-    static T get(const unsigned char* p) { T value; std::memcpy(&value, p, sizeof value); return value; }
-
-    void check()
-    {
-        if (m_wrapper.getState() & IStatus::STATE_ERRORS) {
-            char text[1024];
-            m_master->getUtilInterface()->formatStatus(text, sizeof text, &m_wrapper);
-            qFatal("Raw client failed: %s", text);
-        }
-    }
-
-    IMaster* m_master;
-    IStatus* m_status;
-    CheckStatusWrapper m_wrapper;
-    IAttachment* m_attachment = nullptr;
+    RawFirebird m_fb;
 };
 
 double rowsPerSecond(int rows, qint64 nanoseconds)

@@ -2,17 +2,11 @@
 
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/ClientDataSetPrivate.h"
 #include "platform/dataset/ControlsDisabled.h"
 
 #include <QDebug>
 #include <algorithm>
-
-namespace {
-QVariantList listOf(const std::vector<QVariant>& values)
-{
-    return QVariantList(values.begin(), values.end());
-}
-}
 
 AppliedRows::AppliedRows(ClientDataSet& source) : m_source(&source) {}
 
@@ -85,8 +79,11 @@ void AppliedRows::reconcile(ClientDataSet& source)
             rows.push_back(row);
     }
     std::sort(rows.begin(), rows.end());
+    std::vector<ClientDataSetPrivate::Rebase> rebases;
+    rebases.reserve(rows.size());
     for (RowId row : rows) {
         const Row& values = m_rows.at(row).back().row;
-        source.rebaseRow(row, listOf(values.written), listOf(values.database));
+        rebases.push_back({row, &values.written, &values.database});
     }
+    ClientDataSetPrivate::of(source).rebaseRows(rebases);
 }

@@ -66,6 +66,8 @@ ClientDataSet::ClientDataSet(QObject* parent) : QObject(parent), d(std::make_uni
 
 ClientDataSet::~ClientDataSet()
 {
+    if (DataProvider* provider = d->liveProvider())
+        provider->endFetch(*this);
     if (d->master)
         std::erase(d->master->d->details, d.get());
     for (ClientDataSetPrivate* detail : d->details) {
@@ -195,7 +197,7 @@ void ClientDataSetPrivate::openWithStore()
     prepareViews();
     setPosition(0);
     bof = true;
-    eof = view.empty();
+    eof = rows().empty();
     fire(q->afterOpen);
     fire(q->afterScroll);
     notify(DataSetEvent::Opened);
@@ -225,8 +227,12 @@ void ClientDataSet::close()
         return;
     d->fire(beforeClose);
     d->discardEdit();
+    if (d->moreRows && d->liveProvider())
+        d->liveProvider()->endFetch(*this); // no more packets: the provider's query can close
+    d->moreRows = false;
     d->state = DataSetState::Inactive;
-    d->view.clear();
+    d->ownRows.clear();
+    d->inView.clear();
     d->viewValid = false;
     d->source.reset();
     d->pos = -1;
@@ -266,9 +272,9 @@ void ClientDataSet::first()
     d->checkActive();
     checkBrowseMode();
     d->ensureView();
-    d->scrollTo(d->view.empty() ? -1 : 0);
+    d->scrollTo(d->rows().empty() ? -1 : 0);
     d->bof = true;
-    d->eof = d->view.empty();
+    d->eof = d->rows().empty();
 }
 
 void ClientDataSet::last()
@@ -277,9 +283,9 @@ void ClientDataSet::last()
     checkBrowseMode();
     d->ensureView();
     d->fetchUntil(std::numeric_limits<int>::max());
-    d->scrollTo(int(d->view.size()) - 1);
+    d->scrollTo(int(d->rows().size()) - 1);
     d->eof = true;
-    d->bof = d->view.empty();
+    d->bof = d->rows().empty();
 }
 
 void ClientDataSet::next()
@@ -301,7 +307,7 @@ int ClientDataSet::moveBy(int distance)
     const int target = from + distance;
     if (distance > 0)
         d->fetchUntil(target);
-    const int size = int(d->view.size());
+    const int size = int(d->rows().size());
     const int to = size == 0 ? -1 : std::clamp(target, 0, size - 1);
     if (to != from)
         d->scrollTo(to);
@@ -324,9 +330,9 @@ void ClientDataSet::setRecNo(int recNo)
     d->checkActive();
     checkBrowseMode();
     d->ensureView();
-    if (d->view.empty())
+    if (d->rows().empty())
         return;
-    const int to = std::clamp(recNo - 1, 0, int(d->view.size()) - 1);
+    const int to = std::clamp(recNo - 1, 0, int(d->rows().size()) - 1);
     if (to != d->pos)
         d->scrollTo(to);
     d->bof = d->eof = false;
@@ -337,7 +343,7 @@ int ClientDataSet::recordCount() const
     if (!active())
         return 0;
     d->ensureView();
-    return int(d->view.size());
+    return int(d->rows().size());
 }
 
 bool ClientDataSet::bof() const
@@ -350,7 +356,7 @@ bool ClientDataSet::eof() const
     if (!active())
         return true;
     d->ensureView();
-    return d->eof || d->view.empty();
+    return d->eof || d->rows().empty();
 }
 
 bool ClientDataSet::isEmpty() const
@@ -377,7 +383,7 @@ Bookmark ClientDataSet::bookmarkAt(int recNo) const
     if (!active())
         return {};
     d->ensureView();
-    return recNo >= 1 && recNo <= int(d->view.size()) ? Bookmark{d->view[size_t(recNo - 1)]} : Bookmark{};
+    return recNo >= 1 && recNo <= int(d->rows().size()) ? Bookmark{d->rows()[recNo - 1]} : Bookmark{};
 }
 
 int ClientDataSet::recNoOf(const Bookmark& b) const
@@ -407,12 +413,12 @@ void ClientDataSet::edit()
     if (d->current < 0)
         ClientDataSetPrivate::fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
     d->fire(beforeEdit);
-    const QVariant* cells = d->store->rowCells(d->current);
-    d->buffer.assign(cells, cells + d->store->stride());
+    d->buffer.assign(size_t(d->store->stride()), QVariant());
+    d->loaded.assign(size_t(d->store->stride()), 0); // values come from the row as they are read
     d->editRow = d->current;
     d->modified = false;
     d->state = DataSetState::Edit;
-    ++g_dataVersion;
+    d->bufferChanged();
     d->fire(afterEdit);
     d->notify(DataSetEvent::StateChanged);
 }
@@ -425,6 +431,7 @@ void ClientDataSetPrivate::beginInsert(bool append)
     fire(q->beforeInsert);
     fire(q->beforeScroll);
     buffer.assign(size_t(store->stride()), QVariant());
+    loaded.assign(size_t(store->stride()), 1);
     for (const auto& f : fields) {
         if (f->m_slot >= 0 && !f->m_default.isNull())
             buffer[size_t(f->m_slot)] = FieldValue::convert(f->m_default, f->m_type, f->m_size, f->m_scale, f->m_name);
@@ -436,7 +443,7 @@ void ClientDataSetPrivate::beginInsert(bool append)
     editRow = NoRow;
     insertBefore = append ? NoRow : current;
     state = DataSetState::Insert;
-    ++g_dataVersion;
+    bufferChanged();
     try {
         fire(q->onNewRecord);
     } catch (...) {
@@ -461,9 +468,8 @@ void ClientDataSet::insert()
 
 void ClientDataSetPrivate::validateRequired()
 {
-    const QVariant* cells = buffer.data();
     for (const auto& f : fields) {
-        if (f->m_kind == FieldKind::Data && f->m_required && cells[f->m_slot].isNull())
+        if (f->m_kind == FieldKind::Data && f->m_required && bufferCell(f->m_slot).isNull())
             fail(QStringLiteral("Field '%1' must have a value").arg(f->displayLabel()));
     }
 }
@@ -485,16 +491,20 @@ void ClientDataSetPrivate::writeBuffer()
         fail(QStringLiteral("The record being edited was deleted"));
     validateRequired();
     runInternalCalc(BufferKey);
+    if (store->hasUniqueIndex()) {
+        for (int c = 0; c < store->stride(); ++c)
+            bufferCell(c);
+    }
     if (const NamedIndex* ix = store->findKeyViolation(buffer.data(), editRow))
         fail(QStringLiteral("Key violation (index %1)").arg(ix->name));
     operating = true;
     try {
         if (state == DataSetState::Insert) {
-            const RowId row = store->insertRow(std::vector<QVariant>(buffer), insertBefore);
+            const RowId row = store->insertRow(buffer, insertBefore);
             const int p = posOf(row);
             setPosition(p >= 0 ? p : pos);
         } else {
-            store->modifyRow(editRow, buffer.data());
+            store->modifyRow(editRow, buffer.data(), loaded.data());
         }
     } catch (...) {
         operating = false;
@@ -545,7 +555,7 @@ void ClientDataSetPrivate::discardEdit()
     modified = false;
     if (state == DataSetState::Edit || state == DataSetState::Insert)
         state = DataSetState::Browse;
-    ++g_dataVersion;
+    bufferChanged();
 }
 
 void ClientDataSet::cancel()
@@ -576,7 +586,7 @@ void ClientDataSet::deleteRecord()
     d->fire(beforeScroll);
     d->discardEdit();
     d->deleteNestedRows();
-    const bool wasLast = d->pos == int(d->view.size()) - 1;
+    const bool wasLast = d->pos == int(d->rows().size()) - 1;
     d->operating = true;
     try {
         d->store->deleteRow(d->current);
@@ -586,7 +596,7 @@ void ClientDataSet::deleteRecord()
     }
     d->operating = false;
     d->bof = d->pos <= 0;
-    d->eof = wasLast || d->view.empty();
+    d->eof = wasLast || d->rows().empty();
     d->fire(afterDelete);
     d->fire(afterScroll);
     d->notify(DataSetEvent::DataSetChanged);
@@ -816,11 +826,10 @@ void ClientDataSetPrivate::deleteNestedRows()
         const std::vector<QVariant> key = dd.currentLinkValues();
         SortedRows& rows = *dd.store->sortedRows(dd.order);
         dd.store->ensureBuilt(rows);
+        const auto [first, end] = dd.store->runOf(rows.rows, dd.order, key.data(), int(key.size()));
         std::vector<RowId> linked;
-        for (RowId r : rows.rows) {
-            if (dd.store->compareRowToKey(dd.order, r, key.data(), int(key.size())) == 0)
-                linked.push_back(r);
-        }
+        for (auto it = rows.rows.at(first); int(linked.size()) < end - first; ++it)
+            linked.push_back(*it);
         dd.operating = true;
         for (RowId r : linked)
             dd.store->deleteRow(r);

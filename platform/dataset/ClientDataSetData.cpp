@@ -7,10 +7,10 @@
 #include "platform/dataset/ClientDataSetPrivate.h"
 #include "platform/dataset/DataProvider.h"
 #include "platform/dataset/FieldValue.h"
+#include "platform/dataset/PacketTable.h"
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -35,18 +35,6 @@ FieldDef defOf(const Field& f)
     def.readOnly = f.readOnly();
     def.providerFlags = f.providerFlags();
     return def;
-}
-
-// The first change-log entry of every changed row, in log order.
-std::vector<const DataStore::LogEntry*> firstEntries(const DataStore& store)
-{
-    std::vector<const DataStore::LogEntry*> firsts;
-    std::unordered_set<RowId> seen;
-    for (const DataStore::LogEntry& e : store.log) {
-        if (seen.insert(e.row).second && store.rows[size_t(e.row)].status != UpdateStatus::Unmodified)
-            firsts.push_back(&e);
-    }
-    return firsts;
 }
 
 // Brings the values of a packet's rows to their fields' types: values of
@@ -83,12 +71,6 @@ private:
     std::vector<bool> m_narrow;
 };
 
-std::vector<QVariant> originalOf(const DataStore& store, const DataStore::LogEntry& first, int columns)
-{
-    const QVariant* cells = first.kind == DataStore::ChangeKind::Modify ? first.before.data() : store.rowCells(first.row);
-    return std::vector<QVariant>(cells, cells + columns);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -107,7 +89,8 @@ void ClientDataSetPrivate::detachStore()
         std::erase(store->cursors, static_cast<StoreCursor*>(this));
     store.reset();
     source.reset();
-    view.clear();
+    ownRows.clear();
+    inView.clear();
     viewValid = false;
 }
 
@@ -138,6 +121,124 @@ QString ClientDataSetPrivate::fitError(const DataPacket& packet) const
     return {};
 }
 
+namespace {
+
+UpdateStatus statusOf(RowState state)
+{
+    switch (state) {
+    case RowState::Modified: return UpdateStatus::Modified;
+    case RowState::Inserted: return UpdateStatus::Inserted;
+    case RowState::Deleted: return UpdateStatus::Deleted;
+    default: return UpdateStatus::Unmodified;
+    }
+}
+
+DataStore::ChangeKind changeOf(RowState state)
+{
+    switch (state) {
+    case RowState::Inserted: return DataStore::ChangeKind::Insert;
+    case RowState::Deleted: return DataStore::ChangeKind::Delete;
+    default: return DataStore::ChangeKind::Modify;
+    }
+}
+
+// A delta row: its state, and a modified row paired with its original.
+void addDeltaRow(DataStore& s, RowId id, RowState state, const QBitArray& changed, int columns)
+{
+    DataStore::DeltaInfo delta;
+    delta.state = state;
+    delta.changed = changed;
+    if (state == RowState::Modified) {
+        delta.changed.resize(columns); // a packet may leave out the bits of unchanged fields
+        const auto previous = s.deltaRows.find(id - 1);
+        if (previous != s.deltaRows.end() && previous->second.state == RowState::Original) {
+            delta.peer = id - 1;
+            previous->second.peer = id;
+        }
+    }
+    s.deltaRows[id] = delta;
+    s.rows[size_t(id)].status = statusOf(state);
+}
+
+// Brings the values of a packet in row form to its fields' types.
+DataPacket& withFieldTypes(DataPacket& packet)
+{
+    if (!packet.table) {
+        const PacketValues values(packet.fields);
+        for (DataPacket::Row& row : packet.rows)
+            values.convert(row);
+    }
+    return packet;
+}
+
+// The rows of a packet in either form, as a store takes them.
+class PacketReader : public PacketRows {
+public:
+    explicit PacketReader(DataPacket& packet) : PacketRows(withFieldTypes(packet)), m_packet(packet) {}
+
+    // A new base row of the store with the packet row's values.
+    RowId append(DataStore& s, int r) const
+    {
+        if (m_packet.table) {
+            const RowId id = s.appendBaseRow();
+            s.table.copyRow(id, m_packet.table->values, r);
+            return id;
+        }
+        const RowId id = s.appendBaseRow();
+        const std::vector<QVariant>& values = m_packet.rows[size_t(r)].values;
+        for (int c = 0; c < int(values.size()); ++c)
+            s.setValue(id, c, values[size_t(c)]);
+        return id;
+    }
+    int image(DataStore& s, int r) const
+    {
+        return m_packet.table ? s.makeImage(m_packet.table->values, r) : s.makeImage(m_packet.rows[size_t(r)].values);
+    }
+    // Base rows alone, in a table no one else holds: the store takes it whole.
+    bool canAdopt() const
+    {
+        return m_packet.table && !m_packet.isDelta && m_packet.table.use_count() == 1 && m_packet.table->allUnmodified();
+    }
+
+private:
+    DataPacket& m_packet;
+};
+
+// The store's rows and change log from the packet's rows.
+void fillStore(DataStore& s, const PacketReader& reader)
+{
+    std::vector<DataStore::LogEntry> entries; // with changeIndex in seq until sorted
+    int pendingOriginal = -1;
+    for (int r = 0; r < reader.count(); ++r) {
+        const RowState state = reader.state(r);
+        if (state == RowState::Original && !s.isDelta) {
+            pendingOriginal = r;
+            continue;
+        }
+        const RowId id = reader.append(s, r);
+        if (s.isDelta) {
+            addDeltaRow(s, id, state, reader.changed(r), s.packetColumns);
+            continue;
+        }
+        if (state == RowState::Modified && pendingOriginal < 0)
+            ClientDataSetPrivate::fail(QStringLiteral("a modified row comes without its original values"));
+        DataStore::RowInfo& info = s.rows[size_t(id)];
+        info.status = statusOf(state);
+        info.alive = state != RowState::Deleted;
+        if (info.status != UpdateStatus::Unmodified) {
+            const int image = state == RowState::Modified ? reader.image(s, pendingOriginal) : -1;
+            entries.push_back({reader.changeIndex(r), id, changeOf(state), UpdateStatus::Unmodified, image, -1});
+            ++s.changeCount;
+        }
+        pendingOriginal = -1;
+    }
+    if (pendingOriginal >= 0)
+        ClientDataSetPrivate::fail(QStringLiteral("an original row comes without its modified row"));
+    s.setLog(std::move(entries));
+}
+
+} // namespace
+
 std::shared_ptr<DataStore> ClientDataSetPrivate::storeFromPacket(DataPacket&& packet)
 {
     const int columns = int(packet.fields.size());
@@ -148,104 +249,23 @@ std::shared_ptr<DataStore> ClientDataSetPrivate::storeFromPacket(DataPacket&& pa
         if (packet.indexOf(def.name) != i)
             fail(QStringLiteral("the data packet has the field '%1' twice").arg(def.name));
     }
-    auto s = std::make_shared<DataStore>();
-    s->columns.assign(packet.fields.begin(), packet.fields.end());
-    s->packetColumns = columns;
+    std::vector<FieldDef> definitions(packet.fields.begin(), packet.fields.end());
     for (const auto& f : fields) {
-        if (f->m_kind == FieldKind::InternalCalc && s->columnIndex(f->m_name) < 0)
-            s->columns.push_back(defOf(*f));
+        if (f->m_kind == FieldKind::InternalCalc && indexOfName(definitions, f->m_name, [](const FieldDef& d) { return d.name; }) < 0)
+            definitions.push_back(defOf(*f));
     }
+    auto s = std::make_shared<DataStore>(std::move(definitions));
+    s->packetColumns = columns;
     s->logChanges = logChanges;
     s->isDelta = packet.isDelta;
-    const int stride = s->stride();
-    s->cells.reserve(packet.rows.size() * size_t(stride));
-    s->rows.reserve(packet.rows.size());
-
-    const PacketValues values(packet.fields);
-    std::vector<DataStore::LogEntry> entries; // with changeIndex in seq until sorted
-    const DataPacket::Row* pendingOriginal = nullptr;
-    qint64 order = 0;
-    for (DataPacket::Row& row : packet.rows) {
-        values.convert(row);
-        if (row.state == RowState::Original && !packet.isDelta) {
-            pendingOriginal = &row;
-            continue;
-        }
-        const RowId id = s->rowCount();
-        DataStore::RowInfo info;
-        info.order = order += 1024;
-        for (QVariant& v : row.values)
-            s->cells.push_back(std::move(v));
-        s->cells.resize(s->cells.size() + size_t(stride - columns));
-        if (packet.isDelta) {
-            DataStore::DeltaInfo delta;
-            delta.state = row.state;
-            delta.changed = row.changed;
-            if (row.state == RowState::Modified)
-                delta.changed.resize(columns); // a packet may leave out the bits of unchanged fields
-            if (row.state == RowState::Modified) {
-                const auto previous = s->deltaRows.find(id - 1);
-                if (previous != s->deltaRows.end() && previous->second.state == RowState::Original) {
-                    delta.peer = id - 1;
-                    previous->second.peer = id;
-                }
-            }
-            s->deltaRows[id] = delta;
-            switch (row.state) {
-            case RowState::Modified:
-                info.status = UpdateStatus::Modified;
-                break;
-            case RowState::Inserted:
-                info.status = UpdateStatus::Inserted;
-                break;
-            case RowState::Deleted:
-                info.status = UpdateStatus::Deleted;
-                break;
-            default:
-                break;
-            }
-            s->rows.push_back(info);
-            continue;
-        }
-        DataStore::LogEntry entry;
-        entry.seq = row.changeIndex;
-        entry.row = id;
-        switch (row.state) {
-        case RowState::Modified: {
-            if (!pendingOriginal)
-                fail(QStringLiteral("a modified row comes without its original values"));
-            info.status = UpdateStatus::Modified;
-            entry.kind = DataStore::ChangeKind::Modify;
-            entry.before.assign(pendingOriginal->values.begin(), pendingOriginal->values.end());
-            entry.before.resize(size_t(stride));
-            break;
-        }
-        case RowState::Inserted:
-            info.status = UpdateStatus::Inserted;
-            entry.kind = DataStore::ChangeKind::Insert;
-            break;
-        case RowState::Deleted:
-            info.status = UpdateStatus::Deleted;
-            info.alive = false;
-            entry.kind = DataStore::ChangeKind::Delete;
-            break;
-        default:
-            break;
-        }
-        pendingOriginal = nullptr;
-        s->rows.push_back(info);
-        if (info.status != UpdateStatus::Unmodified) {
-            ++s->changeCount;
-            entries.push_back(std::move(entry));
-        }
+    const PacketReader reader(packet);
+    if (reader.canAdopt()) {
+        s->adoptRows(std::move(packet.table->values));
+    } else {
+        s->table.reserve(reader.count());
+        s->rows.reserve(size_t(reader.count()));
+        fillStore(*s, reader);
     }
-    if (pendingOriginal)
-        fail(QStringLiteral("an original row comes without its modified row"));
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const DataStore::LogEntry& a, const DataStore::LogEntry& b) { return a.seq < b.seq; });
-    for (DataStore::LogEntry& e : entries)
-        e.seq = s->nextSeq++;
-    s->log = std::move(entries);
     for (const NamedIndex& def : indexDefs)
         addIndexTo(*s, def);
     return s;
@@ -386,46 +406,64 @@ void ClientDataSet::createDataSet()
     d->openWithStore();
 }
 
-DataPacket ClientDataSet::data() const
+// The whole data in column form: the rows in their natural order with
+// their change state (a modified row after its original values), then the
+// deleted rows.
+DataPacket ClientDataSetPrivate::packetOfStore() const
 {
-    if (!d->store)
-        ClientDataSetPrivate::fail(QStringLiteral("Missing data provider or data packet"));
-    const DataStore& s = *d->store;
+    if (!store)
+        fail(QStringLiteral("Missing data provider or data packet"));
+    const DataStore& s = *store;
     DataPacket p;
-    p.fields = d->packetFields();
+    p.fields = packetFields();
     p.isDelta = s.isDelta;
-    const int columns = s.packetColumns;
-    auto valuesOf = [&](RowId r) { return std::vector<QVariant>(s.rowCells(r), s.rowCells(r) + columns); };
-    SortedRows& natural = *d->store->sortedRows({});
+    p.table = std::make_shared<PacketTable>(fieldTypes(p.fields));
+    PacketTable& t = *p.table;
+    t.values.reserve(s.rowCount());
+    const auto add = [&](RowId r, RowState state, int changeIndex, bool original) {
+        const int at = t.appendRow(state, changeIndex);
+        if (original)
+            s.copyOriginalRow(r, t.values, at);
+        else
+            t.values.copyRow(at, s.table, r);
+    };
+    SortedRows& natural = *store->sortedRows({});
     s.ensureBuilt(natural);
-    p.rows.reserve(natural.rows.size());
     if (s.isDelta) {
         for (RowId r : natural.rows) {
             const DataStore::DeltaInfo& info = s.deltaRows.at(r);
-            p.rows.push_back({valuesOf(r), info.state, -1, info.changed, -1});
+            add(r, info.state, -1, false);
+            t.changed.push_back(info.changed);
         }
         return p;
     }
-    const std::vector<const DataStore::LogEntry*> firsts = firstEntries(s);
+    const std::vector<const DataStore::LogEntry*> firsts = s.firstEntries();
     std::unordered_map<RowId, int> changeIndex;
     for (int i = 0; i < int(firsts.size()); ++i)
         changeIndex[firsts[size_t(i)]->row] = i;
     for (RowId r : natural.rows) {
         const UpdateStatus status = s.rows[size_t(r)].status;
         if (status == UpdateStatus::Unmodified) {
-            p.rows.push_back({valuesOf(r), RowState::Unmodified, -1, {}, -1});
+            add(r, RowState::Unmodified, -1, false);
             continue;
         }
         const int ci = changeIndex.at(r);
         if (status == UpdateStatus::Modified)
-            p.rows.push_back({originalOf(s, *firsts[size_t(ci)], columns), RowState::Original, ci, {}, -1});
-        p.rows.push_back({valuesOf(r), status == UpdateStatus::Modified ? RowState::Modified : RowState::Inserted, ci, {}, -1});
+            add(r, RowState::Original, ci, true);
+        add(r, status == UpdateStatus::Modified ? RowState::Modified : RowState::Inserted, ci, false);
     }
     for (int i = 0; i < int(firsts.size()); ++i) {
         const RowId r = firsts[size_t(i)]->row;
         if (!s.rows[size_t(r)].alive && s.rows[size_t(r)].status == UpdateStatus::Deleted)
-            p.rows.push_back({originalOf(s, *firsts[size_t(i)], columns), RowState::Deleted, i, {}, -1});
+            add(r, RowState::Deleted, i, true);
     }
+    return p;
+}
+
+DataPacket ClientDataSet::data() const
+{
+    DataPacket p = d->packetOfStore();
+    toRowForm(p);
     return p;
 }
 
@@ -441,29 +479,26 @@ DataPacket ClientDataSet::delta() const
     if (s.isDelta)
         return p;
     int index = 0;
-    for (const DataStore::LogEntry* first : firstEntries(s)) {
+    for (const DataStore::LogEntry* first : s.firstEntries()) {
         const RowId r = first->row;
         const DataStore::RowInfo& info = s.rows[size_t(r)];
-        const QVariant* cells = s.rowCells(r);
         if (!d->inApplyPart(info.status))
             continue;
         if (info.alive && info.status == UpdateStatus::Modified) {
-            std::vector<QVariant> original = originalOf(s, *first, columns);
+            std::vector<QVariant> original = s.originalValues(r, columns);
             DataPacket::Row changedRow{std::vector<QVariant>(size_t(columns)), RowState::Modified, index, QBitArray(columns), r};
             for (int c = 0; c < columns; ++c) {
-                const bool differs = original[size_t(c)].isNull() != cells[c].isNull()
-                    || FieldValue::compare(original[size_t(c)], cells[c], s.columns[size_t(c)].type) != 0;
-                if (differs) {
+                if (s.table.compareTo(r, c, original[size_t(c)], false) != 0) {
                     changedRow.changed.setBit(c);
-                    changedRow.values[size_t(c)] = cells[c];
+                    changedRow.values[size_t(c)] = s.value(r, c);
                 }
             }
             p.rows.push_back({std::move(original), RowState::Original, index, {}, r});
             p.rows.push_back(std::move(changedRow));
         } else if (info.alive && info.status == UpdateStatus::Inserted) {
-            p.rows.push_back({std::vector<QVariant>(cells, cells + columns), RowState::Inserted, index, {}, r});
+            p.rows.push_back({s.rowValues(r, columns), RowState::Inserted, index, {}, r});
         } else if (!info.alive && info.status == UpdateStatus::Deleted) {
-            p.rows.push_back({originalOf(s, *first, columns), RowState::Deleted, index, {}, r});
+            p.rows.push_back({s.originalValues(r, columns), RowState::Deleted, index, {}, r});
         } else {
             continue;
         }
@@ -488,7 +523,7 @@ void ClientDataSet::setData(DataPacket&& packet)
 
 void ClientDataSet::saveToFile(const QString& fileName, DataFormat format) const
 {
-    DataPacketIO::saveToFile(data(), fileName, format);
+    DataPacketIO::saveToFile(d->packetOfStore(), fileName, format);
 }
 
 void ClientDataSet::loadFromFile(const QString& fileName)
@@ -539,43 +574,43 @@ DataPacket ClientDataSetPrivate::fetchFirstPacket()
     DataProvider& provider = *liveProvider();
     DataPacket packet = packetRecords < 0 ? provider.fetch(*q) : provider.fetchPacket(*q, packetRecords, true);
     // A provider that gave more than asked gave every row.
-    moreRows = packetRecords >= 0 && qsizetype(packet.rows.size()) == qsizetype(packetRecords)
-        && !(packetRecords == 0 && !packet.rows.empty());
+    moreRows = packetRecords >= 0 && packet.rowCount() == packetRecords && !(packetRecords == 0 && packet.rowCount() > 0);
     return packet;
 }
 
 int ClientDataSetPrivate::appendPacket(DataPacket&& packet)
 {
-    if (packet.rows.empty())
+    const int count = packet.rowCount();
+    if (count == 0)
         return 0;
-    bool fits = packet.fields.size() == store->packetColumns;
+    bool fits = packet.fields.size() == store->packetColumns && !packet.isDelta;
     for (int c = 0; fits && c < store->packetColumns; ++c)
         fits = sameName(packet.fields[c].name, store->columns[size_t(c)].name) && packet.fields[c].type == store->columns[size_t(c)].type;
     if (!fits)
         fail(QStringLiteral("The next rows from the provider do not fit the dataset's fields"));
-    const PacketValues values(packet.fields);
-    for (DataPacket::Row& row : packet.rows) {
-        values.convert(row);
-        if (row.state != RowState::Unmodified)
+    const PacketReader reader(packet);
+    for (int r = 0; r < count; ++r) {
+        if (reader.state(r) != RowState::Unmodified)
             fail(QStringLiteral("The next rows from the provider carry changes"));
     }
     const RowId first = store->rowCount();
-    std::vector<std::vector<QVariant>> rows;
-    for (DataPacket::Row& row : packet.rows) {
-        row.values.resize(size_t(store->stride()));
-        rows.push_back(std::move(row.values));
+    if (packet.table) {
+        store->appendBaseRows(packet.table->values);
+    } else {
+        for (int r = 0; r < count; ++r)
+            reader.append(*store, r);
     }
-    operating = true;
-    store->appendBaseRows(std::move(rows));
-    operating = false;
     runInternalCalcOnRows(first, store->rowCount());
+    operating = true;
+    store->announceRows(first);
+    operating = false;
     resyncKeepingCurrent();
-    return int(packet.rows.size());
+    return count;
 }
 
-void ClientDataSetPrivate::fetchUntil(int rows)
+void ClientDataSetPrivate::fetchUntil(int count)
 {
-    while (moreRows && fetchOnDemand && int(view.size()) <= rows) {
+    while (moreRows && fetchOnDemand && rows().size() <= count) {
         q->getNextPacket();
         ensureView();
     }
@@ -695,11 +730,11 @@ QVariant ClientDataSetPrivate::oldValue(const Field& field)
         if (info.state == RowState::Inserted)
             return {};
         const RowId from = info.state == RowState::Modified ? info.peer : row;
-        return from >= 0 ? store->rowCells(from)[field.m_slot] : QVariant();
+        return from >= 0 ? store->value(from, field.m_slot) : QVariant();
     }
     if (store->rows[size_t(row)].status == UpdateStatus::Inserted)
         return {};
-    return store->originalValues(row)[size_t(field.m_slot)];
+    return store->originalValue(row, field.m_slot);
 }
 
 QVariant ClientDataSetPrivate::newValue(const Field& field)
@@ -712,7 +747,7 @@ QVariant ClientDataSetPrivate::newValue(const Field& field)
     const DataStore::DeltaInfo& info = store->deltaRows.at(row);
     switch (info.state) {
     case RowState::Inserted:
-        return store->rowCells(row)[field.m_slot];
+        return store->value(row, field.m_slot);
     case RowState::Modified:
     case RowState::Original: {
         const RowId changedRow = info.state == RowState::Modified ? row : info.peer;
@@ -721,7 +756,7 @@ QVariant ClientDataSetPrivate::newValue(const Field& field)
         const QBitArray& bits = store->deltaRows.at(changedRow).changed;
         if (field.m_slot >= bits.size() || !bits.testBit(field.m_slot))
             return {};
-        return store->rowCells(changedRow)[field.m_slot];
+        return store->value(changedRow, field.m_slot);
     }
     default:
         return {};
@@ -739,7 +774,7 @@ bool ClientDataSetPrivate::fieldChanged(const Field& field)
             return false;
         const DataStore::DeltaInfo& info = store->deltaRows.at(row);
         if (info.state == RowState::Inserted)
-            return !store->rowCells(row)[field.m_slot].isNull();
+            return !store->table.isNull(row, field.m_slot);
         const RowId changedRow = info.state == RowState::Modified ? row : info.peer;
         if (info.state == RowState::Deleted || changedRow < 0)
             return false;
@@ -784,9 +819,10 @@ bool ClientDataSet::undoLastChange(bool followChange)
 {
     d->checkActive();
     cancel();
-    if (d->store->log.empty())
+    const DataStore::LogEntry* newest = d->store->lastEntry();
+    if (!newest)
         return false;
-    const DataStore::LogEntry& last = d->store->log.back();
+    const DataStore::LogEntry& last = *newest;
     const RowId row = last.row;
     d->operating = true;
     d->store->undoFrom(last.seq);
@@ -803,8 +839,7 @@ bool ClientDataSet::revertRecord()
     d->checkActive();
     cancel();
     const RowId row = d->changeRow();
-    const bool logged = row >= 0 && std::any_of(d->store->log.begin(), d->store->log.end(),
-                                                 [row](const DataStore::LogEntry& e) { return e.row == row; });
+    const bool logged = row >= 0 && d->store->hasLog(row);
     if (!logged)
         return false;
     revertRowChanges(row);
@@ -866,8 +901,8 @@ void ClientDataSet::refreshRow(RowId row, const QVariantList& values)
     revertRowChanges(row);
     if (!d->store->isAlive(row))
         return;
-    const QVariant* old = d->store->rowCells(row);
-    cells.insert(cells.end(), old + d->store->packetColumns, old + d->store->stride());
+    for (int c = d->store->packetColumns; c < d->store->stride(); ++c)
+        cells.push_back(d->store->value(row, c));
     d->operating = true;
     d->store->writeRow(row, cells.data());
     d->operating = false;
@@ -881,8 +916,8 @@ void ClientDataSet::correctRow(RowId row, const QVariantList& values)
     if (!d->store->isAlive(row))
         ClientDataSetPrivate::fail(QStringLiteral("A deleted record cannot be corrected"));
     std::vector<QVariant> cells = d->convertRowValues(values);
-    const QVariant* old = d->store->rowCells(row);
-    cells.insert(cells.end(), old + d->store->packetColumns, old + d->store->stride());
+    for (int c = d->store->packetColumns; c < d->store->stride(); ++c)
+        cells.push_back(d->store->value(row, c));
     d->operating = true;
     d->store->writeRow(row, cells.data());
     d->operating = false;
@@ -903,4 +938,31 @@ void ClientDataSet::rebaseRow(RowId row, const QVariantList& written, const QVar
     d->store->rebaseRow(row, writtenCells, databaseCells);
     d->operating = false;
     d->notify(DataSetEvent::DataSetChanged);
+}
+
+void ClientDataSetPrivate::rebaseRows(const std::vector<Rebase>& list)
+{
+    checkActive();
+    for (const Rebase& r : list) {
+        checkRow(*store, r.row);
+        if (!r.database->empty() && (int(r.written->size()) != store->packetColumns || int(r.database->size()) != store->packetColumns))
+            fail(QStringLiteral("%1 values given for %2 fields").arg(r.database->size()).arg(store->packetColumns));
+    }
+    const bool batch = store->worthBatch(int(list.size()));
+    if (batch)
+        store->beginBatch();
+    operating = true;
+    try {
+        for (const Rebase& r : list)
+            store->rebaseRow(r.row, r.database->empty() ? std::vector<QVariant>() : *r.written, *r.database);
+    } catch (...) {
+        operating = false;
+        if (batch)
+            store->endBatch();
+        throw;
+    }
+    operating = false;
+    if (batch)
+        store->endBatch();
+    notify(DataSetEvent::DataSetChanged);
 }

@@ -6,10 +6,14 @@
 #include "platform/dataset/DataSetObserver.h"
 #include "platform/dataset/DataStore.h"
 #include "platform/dataset/Expression.h"
+#include "platform/dataset/ExpressionCompiler.h"
 
 #include <QPointer>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 class ClientDataSetPrivate : public StoreCursor {
@@ -20,6 +24,7 @@ public:
 
     explicit ClientDataSetPrivate(ClientDataSet* q);
     ~ClientDataSetPrivate() override;
+    static ClientDataSetPrivate& of(ClientDataSet& dataSet) { return *dataSet.d; }
 
     ClientDataSet* q;
     std::shared_ptr<DataStore> store;
@@ -31,10 +36,34 @@ public:
     bool readOnly = false;
     bool logChanges = true;
 
-    // The view: the rows that pass link, range and filter, in order.
-    std::vector<RowId> view;
+    // The view: the rows that pass link, range and filter, in order. With
+    // none of them it is the store's order itself (`whole`); otherwise a
+    // list of its own, kept in step with each row change, which after a
+    // burst of changes nobody read is dropped and rebuilt once when next read.
+    const RowSequence& rows() const { return whole && source ? source->rows : ownRows; }
+    RowSequence ownRows;
+    bool whole = false;
+    std::vector<bool> inView; // by row id, for a view of its own
     bool viewValid = false;
     quint64 viewVersion = 0;
+    int unreadChanges = 0;     // rows kept in step since the view was last read
+    bool isInView(RowId row) const
+    {
+        if (whole && source)
+            return store->isAlive(row);
+        return row >= 0 && size_t(row) < inView.size() && inView[size_t(row)];
+    }
+    void setInView(RowId row, bool in);
+    // The row changing in the store, between rowAboutToChange and rowChanged.
+    struct PendingChange {
+        RowId row = NoRow; // NoRow: not in the view
+        bool moves = false; // its place in the order can move
+        int pos = -1;       // its position before the change, when it may move or leave
+    };
+    PendingChange pending;
+    // While controls are disabled nobody reads the view: it is dropped
+    // after this many changes instead of being kept in step.
+    static constexpr int BurstWhileDisabled = 256;
     std::shared_ptr<SortedRows> source; // the store's rows in the view's order
     OrderSpec order;                    // master link parts, then the index parts
     int linkParts = 0;
@@ -45,14 +74,18 @@ public:
     RowId current = NoRow;
     bool bof = true;
     bool eof = true;
-    bool currentDisplaced = false; // the current row is being changed (between the store's hooks)
     bool operating = false;        // this cursor is changing rows (no DataSetChanged to itself)
 
-    // Editing.
+    // Editing. An edit's buffer takes the row's values as they are read
+    // or set (`loaded`), so that editing one field does not copy the row.
     std::vector<QVariant> buffer;
+    std::vector<char> loaded;
+    QVariant& bufferCell(int column);
     RowId editRow = NoRow;
     RowId insertBefore = NoRow;
     bool modified = false;
+    quint64 bufferVersion = DataStore::freshVersion(); // changes with every change of the buffer
+    void bufferChanged() { bufferVersion = DataStore::freshVersion(); }
 
     // Filter.
     QString filterText;
@@ -81,26 +114,54 @@ public:
 
     // Reads inside filter and calculation passes.
     RowId readRow = NoRow;
-    std::vector<QVariant> calcBuffer;
-    RowId calcRow = NoRow;
-    quint64 calcVersion = 0;
-    bool calculating = false;
 
-    // Aggregates.
+    // Values of calculated and lookup fields, kept for the rows read last
+    // while the row (or the edit buffer) and the datasets its lookups read
+    // stand as they were: a change recalculates only the row it touched.
+    struct CalcEntry {
+        RowId key = NoRow;
+        quint64 version = 0; // of the row or the buffer
+        quint64 sources = 0; // of the datasets the lookup fields read
+        std::vector<QVariant> values;
+    };
+    static constexpr int CalcCacheRows = 128;
+    std::vector<CalcEntry> calcCache; // a row's entry: its id modulo CalcCacheRows
+    CalcEntry bufferCalc;
+    CalcEntry* calcTarget = nullptr;  // the entry the calculation being run fills
+    int calcSlots = 0;
+    bool calculating = false;
+    CalcEntry& ensureCalc(RowId key);
+    // Changes whenever a dataset a lookup field reads changes (rows or view).
+    quint64 lookupSources() const;
+
+    // Aggregates: their totals follow the rows of the view as they come,
+    // change and go; Min and Max are made again from the rows only when the
+    // row with the extreme value leaves or changes.
     bool aggregatesActive = true;
+    using GroupKey = std::vector<QVariant>;
+    struct GroupLess {
+        std::vector<KeyPart> parts;
+        bool operator()(const GroupKey& a, const GroupKey& b) const;
+    };
     struct AggregateState {
         AggregateExpression expression;
         bool parsed = false;
-        quint64 dataVersion = 0;
-        quint64 viewVersion = 0;
-        std::pair<int, int> run{-1, -1}; // the view positions [first, end) the value covers
-        QVariant value;
+        quint64 sources = 0; // lookupSources() the totals were made with
+        std::optional<AggregateTotals> whole; // grouping level 0: the whole view
+        std::map<GroupKey, AggregateTotals, GroupLess> groups; // the groups read so far
     };
     std::vector<AggregateState> aggregates;
     void forgetAggregate(const Field& field);
+    void forgetAggregateTotals();
+    // The key parts of the order a field's grouping level covers.
+    int groupParts(const Field& aggregate) const;
+    GroupKey groupKeyOf(RowId key, int parts);
+    // A row of the view leaves it, or comes into it.
+    void aggregatesLeave(RowId row);
+    void aggregatesEnter(RowId row);
     // The positions [first, end) of the view's rows that share the leading
-    // `parts` key parts of the order with the key's cells.
-    std::pair<int, int> runOf(const QVariant* cells, int parts) const;
+    // `parts` key parts of the order with the key.
+    std::pair<int, int> runOf(const GroupKey& key) const;
 
     // Nested details and the parts an apply goes in (applyUpdates): while
     // a part is being applied, delta(), changeCount() and mergeChangeLog()
@@ -140,12 +201,12 @@ public:
     Field& createField(const QString& name, FieldType type, int size, FieldKind kind);
     void bindFields();
     RowId activeKey();
-    const QVariant* cellsOf(RowId key) const;
-    QVariant* mutableCellsOf(RowId key);
+    // The active record's values: a stored row, or the edit buffer.
+    bool hasRecord(RowId key) const { return key == BufferKey ? !buffer.empty() : key >= 0; }
+    QVariant cellOf(RowId key, int column);
     QVariant fieldValue(const Field& field);
     void setFieldValue(Field& field, const QVariant& value);
     QVariant valueAt(RowId key, const Field& field);
-    void ensureCalc(RowId key);
     QVariant lookupValue(const Field& field);
     QVariant aggregateValue(const Field& field);
     ExpressionFieldResolver resolver() const;
@@ -180,6 +241,17 @@ public:
     int findPos(const QString& keyFields, const QVariant& keyValues, LocateOptions options);
     QString keyCacheNames; // the key fields of the last search, resolved
     std::vector<Field*> keyCache;
+    // For finds that no order serves (a grid's lookup fields, a locate on
+    // other fields): the first row of the view with each key, made in one
+    // pass over the view and dropped when the rows or the view change.
+    struct LookupCache {
+        std::vector<int> columns;
+        bool caseInsensitive = false;
+        quint64 version = 0;     // the store's
+        quint64 viewVersion = 0;
+        std::unordered_multimap<size_t, RowId> firstRows; // by the hash of the key
+    };
+    LookupCache lookupCache;
 
     // Editing.
     void beginInsert(bool append);
@@ -197,6 +269,7 @@ public:
     void adoptPacketFields(const QList<FieldDef>& defs);
     void installPacket(DataPacket&& packet);
     QList<FieldDef> packetFields() const;
+    DataPacket packetOfStore() const;
     std::vector<QVariant> convertRowValues(const QVariantList& values) const;
     void prepareViews();
     void openWithStore();
@@ -210,6 +283,16 @@ public:
     int appendPacket(DataPacket&& packet);
     // Fetches on demand until the view holds more than `rows` rows or no more come.
     void fetchUntil(int rows);
+
+    // After a commit: what the database holds for many rows at once
+    // (ClientDataSet::rebaseRow for each, values in store order), in one
+    // pass with one notification.
+    struct Rebase {
+        RowId row;
+        const std::vector<QVariant>* written;
+        const std::vector<QVariant>* database;
+    };
+    void rebaseRows(const std::vector<Rebase>& rows);
 
     // Change state of the active record.
     RowId changeRow();

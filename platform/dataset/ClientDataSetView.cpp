@@ -25,11 +25,6 @@ private:
     RowId m_row;
 };
 
-bool isText(FieldType type)
-{
-    return type == FieldType::String || type == FieldType::Memo;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -49,8 +44,9 @@ void ClientDataSetPrivate::bindFields()
             f->m_calcSlot = calc++;
         }
     }
-    calcBuffer.assign(size_t(calc), QVariant());
-    calcRow = NoRow;
+    calcSlots = calc;
+    calcCache.assign(calc > 0 ? size_t(CalcCacheRows) : 0, CalcEntry());
+    bufferCalc = CalcEntry();
     keyCache.clear();
     aggregates.clear();
     aggregates.resize(aggFields.size());
@@ -68,16 +64,20 @@ RowId ClientDataSetPrivate::activeKey()
     return current;
 }
 
-const QVariant* ClientDataSetPrivate::cellsOf(RowId key) const
+QVariant& ClientDataSetPrivate::bufferCell(int column)
 {
-    if (key == BufferKey)
-        return buffer.empty() ? nullptr : buffer.data();
-    return key >= 0 ? store->rowCells(key) : nullptr;
+    if (!loaded[size_t(column)]) {
+        buffer[size_t(column)] = store->value(editRow, column);
+        loaded[size_t(column)] = 1;
+    }
+    return buffer[size_t(column)];
 }
 
-QVariant* ClientDataSetPrivate::mutableCellsOf(RowId key)
+QVariant ClientDataSetPrivate::cellOf(RowId key, int column)
 {
-    return const_cast<QVariant*>(cellsOf(key));
+    if (key == BufferKey)
+        return buffer.empty() ? QVariant() : bufferCell(column);
+    return key >= 0 ? store->value(key, column) : QVariant();
 }
 
 QVariant ClientDataSetPrivate::fieldValue(const Field& field)
@@ -92,14 +92,11 @@ QVariant ClientDataSetPrivate::valueAt(RowId key, const Field& field)
 {
     if (key == NoRow)
         return {};
-    if (field.m_slot >= 0) {
-        const QVariant* cells = cellsOf(key);
-        return cells ? cells[field.m_slot] : QVariant();
-    }
+    if (field.m_slot >= 0)
+        return cellOf(key, field.m_slot);
     if (field.m_kind == FieldKind::Aggregate)
         return aggregateValue(field);
-    ensureCalc(key);
-    return calcBuffer[size_t(field.m_calcSlot)];
+    return ensureCalc(key).values[size_t(field.m_calcSlot)];
 }
 
 void ClientDataSetPrivate::setFieldValue(Field& field, const QVariant& value)
@@ -112,28 +109,35 @@ void ClientDataSetPrivate::setFieldValue(Field& field, const QVariant& value)
     if (field.m_kind == FieldKind::Calculated || field.m_kind == FieldKind::Lookup) {
         if (!passes)
             fail(QStringLiteral("Field '%1' cannot be modified").arg(field.m_name));
-        calcBuffer[size_t(field.m_calcSlot)] = converted();
+        // A post's pass stores only the internally calculated fields; the
+        // others are calculated when read.
+        if (calcTarget)
+            calcTarget->values[size_t(field.m_calcSlot)] = converted();
         return;
     }
     if (field.m_kind == FieldKind::Aggregate)
         fail(QStringLiteral("Field '%1' cannot be modified").arg(field.m_name));
     if (state == DataSetState::InternalCalc && field.m_kind == FieldKind::InternalCalc) {
-        mutableCellsOf(readRow)[field.m_slot] = converted();
+        // The buffer being posted, or a row arriving, not yet in any order.
+        if (readRow == BufferKey)
+            bufferCell(field.m_slot) = converted();
+        else
+            store->setValue(readRow, field.m_slot, converted());
         return;
     }
     if ((state != DataSetState::Edit && state != DataSetState::Insert) || readRow != NoRow)
         fail(QStringLiteral("Dataset not in edit or insert mode"));
     if (field.m_readOnly)
         fail(QStringLiteral("Field '%1' cannot be modified").arg(field.m_name));
-    QVariant& cell = buffer[size_t(field.m_slot)];
+    QVariant& cell = bufferCell(field.m_slot);
     QVariant old = std::exchange(cell, converted());
-    ++g_dataVersion;
+    bufferChanged();
     if (field.onValidate) {
         try {
             field.onValidate(field);
         } catch (...) {
             cell = old;
-            ++g_dataVersion;
+            bufferChanged();
             throw;
         }
     }
@@ -143,31 +147,49 @@ void ClientDataSetPrivate::setFieldValue(Field& field, const QVariant& value)
     notify(DataSetEvent::FieldChanged, &field);
 }
 
-void ClientDataSetPrivate::ensureCalc(RowId key)
+quint64 ClientDataSetPrivate::lookupSources() const
 {
-    if (calcBuffer.empty() || calculating)
-        return;
-    if (calcRow == key && calcVersion == g_dataVersion)
-        return;
-    const quint64 version = g_dataVersion;
+    quint64 sources = 0;
+    for (const auto& f : fields) {
+        const ClientDataSet* target = f->m_kind == FieldKind::Lookup ? f->m_lookupDataSet.data() : nullptr;
+        if (target && target->d->store)
+            sources = sources * 1000003 + target->d->store->version * 31 + target->d->viewVersion;
+    }
+    return sources;
+}
+
+ClientDataSetPrivate::CalcEntry& ClientDataSetPrivate::ensureCalc(RowId key)
+{
+    if (calculating && calcTarget)
+        return *calcTarget; // a handler reading calculated fields reads those it has set so far
+    CalcEntry& entry = key == BufferKey ? bufferCalc : calcCache[size_t(key) % CalcCacheRows];
+    const quint64 version = key == BufferKey ? bufferVersion : store->rows[size_t(key)].version;
+    const quint64 sources = lookupSources();
+    if (entry.key == key && entry.version == version && entry.sources == sources)
+        return entry;
+    entry.key = NoRow;
+    entry.values.assign(size_t(calcSlots), QVariant());
     calculating = true;
+    calcTarget = &entry;
     ReadRowScope scope(*this, key, DataSetState::CalcFields);
-    std::fill(calcBuffer.begin(), calcBuffer.end(), QVariant());
     try {
         for (const auto& f : fields) {
             if (f->m_kind == FieldKind::Lookup)
-                calcBuffer[size_t(f->m_calcSlot)] = lookupValue(*f);
+                entry.values[size_t(f->m_calcSlot)] = lookupValue(*f);
         }
         if (q->onCalcFields)
             q->onCalcFields(*q);
     } catch (...) {
         calculating = false;
-        calcRow = NoRow;
+        calcTarget = nullptr;
         throw;
     }
     calculating = false;
-    calcRow = key;
-    calcVersion = version;
+    calcTarget = nullptr;
+    entry.key = key;
+    entry.version = version;
+    entry.sources = sources;
+    return entry;
 }
 
 QVariant ClientDataSetPrivate::lookupValue(const Field& field)
@@ -192,18 +214,68 @@ void ClientDataSetPrivate::forgetAggregate(const Field& field)
         aggregates[size_t(field.m_calcSlot)] = {};
 }
 
-std::pair<int, int> ClientDataSetPrivate::runOf(const QVariant* cells, int parts) const
+void ClientDataSetPrivate::forgetAggregateTotals()
 {
-    std::vector<QVariant> key;
+    for (AggregateState& a : aggregates) {
+        a.whole.reset();
+        a.groups.clear();
+    }
+}
+
+bool ClientDataSetPrivate::GroupLess::operator()(const GroupKey& a, const GroupKey& b) const
+{
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const int c = FieldValue::compare(a[i], b[i], parts[i].type, parts[i].caseInsensitive);
+        if (c != 0)
+            return c < 0;
+    }
+    return false;
+}
+
+int ClientDataSetPrivate::groupParts(const Field& aggregate) const
+{
+    return aggregate.m_groupingLevel > 0 ? linkPrefix + aggregate.m_groupingLevel : 0;
+}
+
+ClientDataSetPrivate::GroupKey ClientDataSetPrivate::groupKeyOf(RowId key, int parts)
+{
+    GroupKey values;
     for (int i = 0; i < parts; ++i)
-        key.push_back(cells[order.parts[size_t(i)].column]);
-    const auto lo = std::lower_bound(view.begin(), view.end(), 0, [&](RowId r, int) {
-        return store->compareRowToKey(order, r, key.data(), parts) < 0;
-    });
-    const auto hi = std::upper_bound(lo, view.end(), 0, [&](int, RowId r) {
-        return store->compareRowToKey(order, r, key.data(), parts) > 0;
-    });
-    return {int(lo - view.begin()), int(hi - view.begin())};
+        values.push_back(cellOf(key, order.parts[size_t(i)].column));
+    return values;
+}
+
+std::pair<int, int> ClientDataSetPrivate::runOf(const GroupKey& key) const
+{
+    return store->runOf(rows(), order, key.data(), int(key.size()));
+}
+
+void ClientDataSetPrivate::aggregatesLeave(RowId row)
+{
+    for (size_t i = 0; i < aggregates.size(); ++i) {
+        AggregateState& a = aggregates[i];
+        if (a.whole && !a.expression.remove(*a.whole, RowAdaptor(*this, row)))
+            a.whole.reset();
+        if (a.groups.empty())
+            continue;
+        const auto group = a.groups.find(groupKeyOf(row, groupParts(*aggFields[i])));
+        if (group != a.groups.end() && !a.expression.remove(group->second, RowAdaptor(*this, row)))
+            a.groups.erase(group);
+    }
+}
+
+void ClientDataSetPrivate::aggregatesEnter(RowId row)
+{
+    for (size_t i = 0; i < aggregates.size(); ++i) {
+        AggregateState& a = aggregates[i];
+        if (a.whole)
+            a.expression.add(*a.whole, RowAdaptor(*this, row));
+        if (a.groups.empty())
+            continue;
+        const auto group = a.groups.find(groupKeyOf(row, groupParts(*aggFields[i])));
+        if (group != a.groups.end())
+            a.expression.add(group->second, RowAdaptor(*this, row));
+    }
 }
 
 QVariant ClientDataSetPrivate::aggregateValue(const Field& field)
@@ -214,33 +286,44 @@ QVariant ClientDataSetPrivate::aggregateValue(const Field& field)
     if (!a.parsed) {
         a.expression = AggregateExpression::parse(field.m_expression, resolver());
         a.parsed = true;
-        a.dataVersion = 0;
+        a.whole.reset();
+        a.groups.clear();
     }
     ensureView();
-    std::pair<int, int> run{0, int(view.size())};
-    if (field.m_groupingLevel > 0) {
-        if (!field.m_indexName.isEmpty() && !sameName(field.m_indexName, indexName))
-            return {};
-        const int parts = linkPrefix + field.m_groupingLevel;
-        if (parts > int(order.parts.size()))
-            fail(QStringLiteral("The grouping level %1 of field '%2' is deeper than the fields of the current order")
-                     .arg(field.m_groupingLevel).arg(field.m_name));
-        const QVariant* cells = cellsOf(activeKey());
-        if (!cells)
-            return {};
-        run = runOf(cells, parts);
+    if (const quint64 sources = lookupSources(); sources != a.sources) {
+        a.whole.reset();
+        a.groups.clear();
+        a.sources = sources;
     }
-    if (a.dataVersion == g_dataVersion && a.viewVersion == viewVersion && a.run == run)
-        return a.value;
-    const quint64 version = g_dataVersion;
-    a.expression.reset();
-    for (int p = run.first; p < run.second; ++p)
-        a.expression.accumulate(RowAdaptor(*this, view[size_t(p)]));
-    a.value = a.expression.result();
-    a.dataVersion = version;
-    a.viewVersion = viewVersion;
-    a.run = run;
-    return a.value;
+    const auto totalOf = [&](int first, int end) {
+        AggregateTotals totals = a.expression.emptyTotals();
+        for (auto it = rows().at(first); first < end; ++it, ++first)
+            a.expression.add(totals, RowAdaptor(*this, *it));
+        return totals;
+    };
+    if (field.m_groupingLevel == 0) {
+        if (!a.whole)
+            a.whole = totalOf(0, rows().size());
+        return a.expression.result(*a.whole);
+    }
+    if (!field.m_indexName.isEmpty() && !sameName(field.m_indexName, indexName))
+        return {};
+    const int parts = groupParts(field);
+    if (parts > int(order.parts.size()))
+        fail(QStringLiteral("The grouping level %1 of field '%2' is deeper than the fields of the current order")
+                 .arg(field.m_groupingLevel).arg(field.m_name));
+    const RowId key = activeKey();
+    if (!hasRecord(key))
+        return {};
+    GroupKey group = groupKeyOf(key, parts);
+    if (a.groups.empty())
+        a.groups = std::map<GroupKey, AggregateTotals, GroupLess>(GroupLess{{order.parts.begin(), order.parts.begin() + parts}});
+    auto found = a.groups.find(group);
+    if (found == a.groups.end()) {
+        const auto [first, end] = runOf(group);
+        found = a.groups.emplace(std::move(group), totalOf(first, end)).first;
+    }
+    return a.expression.result(found->second);
 }
 
 ExpressionFieldResolver ClientDataSetPrivate::resolver() const
@@ -264,9 +347,9 @@ auto readAt(ClientDataSetPrivate& d, int recNo, Read read)
 {
     d.checkActive();
     d.ensureView();
-    if (recNo < 1 || recNo > int(d.view.size()))
+    if (recNo < 1 || recNo > d.rows().size())
         ClientDataSetPrivate::fail(QStringLiteral("Record number %1 out of range").arg(recNo));
-    const RowId row = d.view[size_t(recNo - 1)];
+    const RowId row = d.rows()[recNo - 1];
     if (row == d.current && d.state == DataSetState::Edit)
         return read();
     ReadRowScope scope(d, row, d.state);
@@ -291,12 +374,20 @@ void ClientDataSetPrivate::invalidateView()
 {
     viewValid = false;
     ++viewVersion;
+    forgetAggregateTotals();
 }
 
 void ClientDataSetPrivate::ensureView()
 {
-    if (!viewValid && state != DataSetState::Inactive && store)
+    if (viewValid && whole && !source->valid)
+        invalidateView(); // the store dropped the order after a burst of changes
+    if (viewValid) {
+        unreadChanges = 0;
+        if (whole)
+            source->unread = 0;
+    } else if (state != DataSetState::Inactive && store) {
         buildView();
+    }
 }
 
 bool ClientDataSetPrivate::passesFilter(RowId row)
@@ -347,53 +438,53 @@ void ClientDataSetPrivate::buildView()
     }
     source = store->sortedRows(order);
     store->ensureBuilt(*source);
-    view.clear();
-    viewValid = true;
-    ++viewVersion;
-    if (!(master && linkEmpty)) {
-        const std::vector<RowId>& rows = source->rows;
-        auto lo = rows.begin();
-        auto hi = rows.end();
-        const std::vector<QVariant> low = boundKey(*this, true);
-        const std::vector<QVariant> high = boundKey(*this, false);
-        if (!low.empty()) {
-            lo = std::lower_bound(rows.begin(), rows.end(), 0, [&](RowId r, int) {
-                return store->compareRowToKey(order, r, low.data(), int(low.size())) < 0;
-            });
+    const std::vector<QVariant> low = boundKey(*this, true);
+    const std::vector<QVariant> high = boundKey(*this, false);
+    whole = !filtered && low.empty() && high.empty() && !(master && linkEmpty);
+    ownRows.clear();
+    inView.clear();
+    if (!whole && !(master && linkEmpty)) {
+        const RowSequence& sorted = source->rows;
+        int lo = low.empty() ? 0 : store->runOf(sorted, order, low.data(), int(low.size())).first;
+        const int hi = high.empty() ? sorted.size() : store->runOf(sorted, order, high.data(), int(high.size())).second;
+        std::vector<RowId> list;
+        list.reserve(size_t(std::max(0, hi - lo)));
+        for (auto it = sorted.at(lo); lo < hi; ++it, ++lo) {
+            if (!filtered || passesFilter(*it))
+                list.push_back(*it);
         }
-        if (!high.empty()) {
-            hi = std::upper_bound(lo, rows.end(), 0, [&](int, RowId r) {
-                return store->compareRowToKey(order, r, high.data(), int(high.size())) > 0;
-            });
-        }
-        view.reserve(size_t(hi - lo));
-        if (!filtered) {
-            view.assign(lo, hi);
-        } else {
-            for (auto it = lo; it != hi; ++it) {
-                if (passesFilter(*it))
-                    view.push_back(*it);
-            }
-        }
+        ownRows.assign(list);
+        inView.assign(size_t(store->rowCount()), false);
+        for (RowId r : list)
+            inView[size_t(r)] = true;
     }
+    viewValid = true;
+    unreadChanges = 0;
+    ++viewVersion;
     const int at = current >= 0 ? posOf(current) : -1;
-    setPosition(at >= 0 ? at : std::min(pos, int(view.size()) - 1));
+    setPosition(at >= 0 ? at : std::min(pos, rows().size() - 1));
 }
 
 int ClientDataSetPrivate::posOf(RowId row) const
 {
-    if (!viewValid || !store->isAlive(row))
+    if (!viewValid || !isInView(row))
         return -1;
-    auto it = std::lower_bound(view.begin(), view.end(), row,
-                               [&](RowId a, RowId b) { return store->compareRows(order, a, b) < 0; });
-    return it != view.end() && *it == row ? int(it - view.begin()) : -1;
+    const int at = store->positionIn(rows(), order, row);
+    return at >= 0 ? at : rows().find(row);
+}
+
+void ClientDataSetPrivate::setInView(RowId row, bool in)
+{
+    if (size_t(row) >= inView.size())
+        inView.resize(size_t(store->rowCount()), false);
+    inView[size_t(row)] = in;
 }
 
 void ClientDataSetPrivate::setPosition(int newPos)
 {
-    const int size = int(view.size());
+    const int size = rows().size();
     pos = size == 0 ? -1 : std::clamp(newPos, 0, size - 1);
-    current = pos >= 0 ? view[size_t(pos)] : NoRow;
+    current = pos >= 0 ? rows()[pos] : NoRow;
 }
 
 void ClientDataSetPrivate::resyncToFirst()
@@ -402,15 +493,14 @@ void ClientDataSetPrivate::resyncToFirst()
     ensureView();
     setPosition(0);
     bof = true;
-    eof = view.empty();
+    eof = rows().empty();
     fire(q->afterScroll);
     notify(DataSetEvent::DataSetChanged);
 }
 
 void ClientDataSetPrivate::resyncKeepingCurrent()
 {
-    invalidateView();
-    ensureView();
+    ensureView(); // in step with the rows already, unless rebuilt
     notify(DataSetEvent::DataSetChanged);
 }
 
@@ -547,44 +637,69 @@ void ClientDataSetPrivate::masterChanged()
 // ---------------------------------------------------------------------------
 // Row changes made through any cursor of the store
 
+// The store tells the cursors of a change before it takes the row out of
+// its orders, and after it put it back in: a cursor whose view is the
+// store's order finds the row's old and new places there.
 void ClientDataSetPrivate::rowAboutToChange(RowId row)
 {
-    if (!viewValid)
+    pending = {};
+    if (!viewValid || !isInView(row))
         return;
-    const int i = posOf(row);
-    if (i < 0)
-        return;
-    view.erase(view.begin() + i);
-    ++viewVersion;
-    if (i < pos)
-        --pos;
-    else if (i == pos)
-        currentDisplaced = true;
+    pending.row = row;
+    pending.moves = store->changeMoves(order);
+    if (pending.moves || filtered)
+        pending.pos = posOf(row);
+    aggregatesLeave(row);
 }
 
 void ClientDataSetPrivate::rowChanged(RowId row)
 {
+    const PendingChange change = std::exchange(pending, {});
     if (state == DataSetState::Inactive)
         return;
+    const int burst = disableCount > 0 ? BurstWhileDisabled : store->burstLimit();
+    if (viewValid && ((whole && !source->valid) || (!whole && ++unreadChanges > burst)))
+        invalidateView();
     if (!viewValid) {
         if (!operating)
             notify(DataSetEvent::DataSetChanged);
         return;
     }
-    const bool displaced = currentDisplaced && row == current;
-    currentDisplaced = false;
-    if (store->isAlive(row) && passes(row)) {
-        auto it = std::upper_bound(view.begin(), view.end(), row,
-                                   [&](RowId a, RowId b) { return store->compareRows(order, a, b) < 0; });
-        const int j = int(it - view.begin());
-        view.insert(it, row);
+    const bool was = change.row == row;
+    // A row that stays in its place and passes no filter stays in the view.
+    const bool now = was && !change.moves && !filtered ? true : store->isAlive(row) && (whole || passes(row));
+    if (was && now && !change.moves) {
+        aggregatesEnter(row);
+    } else if (was || now) {
+        bool displaced = false;
+        if (was) {
+            if (!whole) {
+                ownRows.erase(change.pos);
+                setInView(row, false);
+            }
+            if (change.pos < pos)
+                --pos;
+            else
+                displaced = change.pos == pos;
+        }
+        if (now) {
+            int j = 0;
+            if (whole) {
+                j = posOf(row);
+            } else {
+                j = store->insertionPoint(ownRows, order, row);
+                ownRows.insert(j, row);
+                setInView(row, true);
+            }
+            if (displaced)
+                pos = j;
+            else if (pos >= 0 && j <= pos)
+                ++pos;
+            aggregatesEnter(row);
+        }
         ++viewVersion;
-        if (displaced)
-            pos = j;
-        else if (pos >= 0 && j <= pos)
-            ++pos;
+        setPosition(pos < 0 ? 0 : pos);
     }
-    setPosition(pos < 0 ? 0 : pos);
     if (!operating)
         notify(DataSetEvent::DataSetChanged);
 }
@@ -592,190 +707,8 @@ void ClientDataSetPrivate::rowChanged(RowId row)
 void ClientDataSetPrivate::storeReset()
 {
     invalidateView();
-    calcRow = NoRow;
     if (!operating && state != DataSetState::Inactive)
         notify(DataSetEvent::DataSetChanged);
-}
-
-// ---------------------------------------------------------------------------
-// Finding
-
-namespace {
-
-struct KeySearch {
-    std::vector<Field*> fields;
-    std::vector<int> columns; // stored column of each field, -1 for calculated ones
-    std::vector<QVariant> values;
-    bool caseInsensitive = false;
-    bool partial = false;
-};
-
-// Whether the leading parts of an order (after `skip` link parts) are the
-// key fields, so that a binary search finds the key. perm[i] is the key
-// field of part skip + i.
-bool orderServes(const OrderSpec& spec, int skip, const KeySearch& k, std::vector<int>& perm)
-{
-    const int n = int(k.fields.size());
-    if (int(spec.parts.size()) < skip + n)
-        return false;
-    perm.assign(size_t(n), -1);
-    int textParts = 0;
-    for (int i = 0; i < n; ++i) {
-        const KeyPart& part = spec.parts[size_t(skip + i)];
-        for (int f = 0; f < n; ++f) {
-            if (k.columns[size_t(f)] == part.column)
-                perm[size_t(i)] = f;
-        }
-        if (perm[size_t(i)] < 0)
-            return false;
-        if (isText(part.type)) {
-            if (k.caseInsensitive && !part.caseInsensitive)
-                return false;
-            ++textParts;
-            if (k.partial && (i != n - 1 || part.descending))
-                return false;
-        }
-    }
-    return !k.partial || textParts <= 1;
-}
-
-} // namespace
-
-int ClientDataSetPrivate::findPos(const QString& keyFields, const QVariant& keyValues, LocateOptions options)
-{
-    checkActive();
-    ensureView();
-    if (keyFields != keyCacheNames || keyCache.empty()) {
-        std::vector<Field*> resolved;
-        for (const QString& name : splitFieldNames(keyFields))
-            resolved.push_back(&q->fieldByName(name));
-        if (resolved.empty())
-            fail(QStringLiteral("No key fields given"));
-        keyCache = std::move(resolved);
-        keyCacheNames = keyFields;
-    }
-    const int n = int(keyCache.size());
-    const bool oneValue = n == 1 && keyValues.metaType().id() != QMetaType::QVariantList;
-    const QVariantList list = oneValue ? QVariantList() : keyValues.toList();
-    if (!oneValue && list.size() != n)
-        fail(QStringLiteral("%1 key values given for the key fields '%2'").arg(list.size()).arg(keyFields));
-
-    KeySearch k;
-    k.caseInsensitive = options & LocateOption::CaseInsensitive;
-    k.partial = options & LocateOption::PartialKey;
-    for (int i = 0; i < n; ++i) {
-        Field& f = *keyCache[size_t(i)];
-        k.fields.push_back(&f);
-        k.columns.push_back(f.m_slot);
-        const QVariant& v = oneValue ? keyValues : list[i];
-        if (v.isNull())
-            k.values.emplace_back();
-        else if (isText(f.m_type))
-            k.values.emplace_back(FieldValue::toText(v));
-        else
-            k.values.push_back(FieldValue::convert(v, f.m_type, 0, f.m_scale, f.m_name));
-    }
-    auto matches = [&](RowId row) {
-        for (size_t i = 0; i < k.fields.size(); ++i) {
-            const QVariant v = valueAt(row, *k.fields[i]);
-            const QVariant& key = k.values[i];
-            if (key.isNull()) {
-                if (!v.isNull())
-                    return false;
-            } else if (k.partial && isText(k.fields[i]->m_type)) {
-                if (!FieldValue::startsWith(v, key, k.caseInsensitive))
-                    return false;
-            } else if (FieldValue::compare(v, key, k.fields[i]->m_type, k.caseInsensitive) != 0) {
-                return false;
-            }
-        }
-        return true;
-    };
-    // The run of rows of a sorted list that can match, found by binary
-    // search; take(it) is told of each match and returns true to stop.
-    auto searchRun = [&](const std::vector<RowId>& rows, const OrderSpec& spec, int skip,
-                         const std::vector<int>& perm, auto&& take) {
-        std::vector<QVariant> key(linkValues.begin(), linkValues.begin() + skip);
-        for (int f : perm)
-            key.push_back(k.values[size_t(f)]);
-        const int count = int(key.size());
-        const KeyPart& last = spec.parts[size_t(count - 1)];
-        const bool prefix = k.partial && isText(last.type);
-        auto it = std::lower_bound(rows.begin(), rows.end(), 0, [&](RowId r, int) {
-            return store->compareRowToKey(spec, r, key.data(), count) < 0;
-        });
-        for (; it != rows.end(); ++it) {
-            if (prefix) {
-                if (store->compareRowToKey(spec, *it, key.data(), count - 1) != 0
-                    || !FieldValue::startsWith(store->rowCells(*it)[last.column], key.back(), last.caseInsensitive))
-                    break;
-            } else if (store->compareRowToKey(spec, *it, key.data(), count) != 0) {
-                break;
-            }
-            if (matches(*it) && take(it))
-                return;
-        }
-    };
-    const bool stored = std::all_of(k.columns.begin(), k.columns.end(), [](int column) { return column >= 0; });
-    std::vector<int> perm;
-    if (stored && !(master && linkEmpty) && orderServes(order, linkParts, k, perm)) {
-        int found = -1;
-        searchRun(view, order, linkParts, perm, [&](auto it) {
-            found = int(it - view.begin());
-            return true;
-        });
-        return found;
-    }
-    if (stored) {
-        for (NamedIndex& ix : store->indexes) {
-            if (!ix.sorted->valid || !orderServes(ix.sorted->spec, 0, k, perm))
-                continue;
-            int best = -1;
-            searchRun(ix.sorted->rows, ix.sorted->spec, 0, perm, [&](auto it) {
-                const int p = posOf(*it);
-                if (p >= 0 && (best < 0 || p < best))
-                    best = p;
-                return false;
-            });
-            return best;
-        }
-    }
-    for (size_t i = 0; i < view.size(); ++i) {
-        if (matches(view[i]))
-            return int(i);
-    }
-    return -1;
-}
-
-bool ClientDataSet::locate(const QString& keyFields, const QVariant& keyValues, LocateOptions options)
-{
-    d->checkActive();
-    checkBrowseMode();
-    d->fetchUntil(std::numeric_limits<int>::max());
-    const int at = d->findPos(keyFields, keyValues, options);
-    if (at < 0)
-        return false;
-    d->scrollTo(at);
-    d->bof = d->eof = false;
-    return true;
-}
-
-QVariant ClientDataSet::lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
-{
-    d->checkActive();
-    d->ensureView();
-    d->fetchUntil(std::numeric_limits<int>::max());
-    const int at = d->findPos(keyFields, keyValues, {});
-    if (at < 0)
-        return {};
-    const RowId row = d->view[size_t(at)];
-    const QStringList names = splitFieldNames(resultFields);
-    if (names.size() == 1)
-        return d->valueAt(row, fieldByName(names.first()));
-    QVariantList result;
-    for (const QString& name : names)
-        result.append(d->valueAt(row, fieldByName(name)));
-    return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -1081,8 +1014,8 @@ GroupPositions ClientDataSet::groupState(int level) const
     const int pos = d->pos;
     if (pos < 0)
         return {};
-    const auto [first, end] = parts == 0 ? std::pair<int, int>{0, int(d->view.size())}
-                                         : d->runOf(d->store->rowCells(d->view[size_t(pos)]), parts);
+    const auto [first, end] = parts == 0 ? std::pair<int, int>{0, d->rows().size()}
+                                         : d->runOf(d->groupKeyOf(d->rows()[pos], parts));
     GroupPositions state;
     if (pos == first)
         state |= GroupPosition::First;

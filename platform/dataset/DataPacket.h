@@ -4,9 +4,11 @@
 
 #include <QBitArray>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 class QIODevice;
+struct PacketTable;
 
 // The whole data of a client dataset as a value: field definitions, rows and
 // their change state. It is what `data()` gives and `setData()` takes, what
@@ -26,6 +28,11 @@ class QIODevice;
 //   apart from no change). Inserted and deleted rows are one row each.
 //
 // Values are the field type's value type (see FieldType) or a null QVariant.
+//
+// Providers reading the database and readers of binary packet files give
+// the rows in column form instead (`table`, then `rows` is empty), with no
+// QVariant per value: client datasets take them as they are (setData,
+// opening), and DataPacketIO writes them. rowCount() counts either form.
 struct DataPacket {
     enum class RowState : quint8 { Unmodified = 0, Original = 1, Deleted = 2, Inserted = 4, Modified = 8 };
     struct Row {
@@ -39,8 +46,10 @@ struct DataPacket {
     QList<FieldDef> fields;
     std::vector<Row> rows;
     bool isDelta = false;
+    std::shared_ptr<PacketTable> table;
 
     int indexOf(const QString& fieldName) const;
+    int rowCount() const;
 };
 
 // Files and streams of data packets. Reading fails with AppError naming the

@@ -11,14 +11,20 @@
 
 #include "platform/dataset/DataPacketFormats.h"
 
+#include "platform/core/AppError.h"
 #include "platform/core/Money.h"
 #include "platform/core/WallClock.h"
+#include "platform/dataset/FieldValue.h"
+#include "platform/dataset/PacketTable.h"
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QtEndian>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -34,63 +40,82 @@ constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
 
 quint32 DataPacketBinary::checksum(const QByteArray& data)
 {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
+    // CRC-32 (the polynomial of zip files), eight bytes at a step.
+    static const auto tables = [] {
+        std::array<std::array<quint32, 256>, 8> t{};
         for (quint32 i = 0; i < 256; ++i) {
             quint32 c = i;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
+            t[0][i] = c;
+        }
+        for (quint32 i = 0; i < 256; ++i) {
+            for (size_t k = 1; k < 8; ++k)
+                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
         }
         return t;
     }();
     quint32 crc = 0xFFFFFFFFu;
-    for (char ch : data)
-        crc = table[(crc ^ quint8(ch)) & 0xFF] ^ (crc >> 8);
+    const auto* p = reinterpret_cast<const uchar*>(data.constData());
+    qsizetype left = data.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        quint32 low = 0, high = 0;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + 4, 4);
+        low = qFromLittleEndian(low) ^ crc;
+        high = qFromLittleEndian(high);
+        crc = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF] ^ tables[4][low >> 24]
+            ^ tables[3][high & 0xFF] ^ tables[2][(high >> 8) & 0xFF] ^ tables[1][(high >> 16) & 0xFF] ^ tables[0][high >> 24];
+    }
+    for (; left > 0; ++p, --left)
+        crc = tables[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 
 namespace {
 
-void writeValue(QDataStream& out, const QVariant& v, FieldType type)
+// A value in its field's binary form, from the column form.
+void writeValue(QDataStream& out, const ColumnTable& t, int row, int column)
 {
-    switch (type) {
+    const qint64 w = t.word(row, column);
+    switch (t.type(column)) {
     case FieldType::String:
-    case FieldType::Memo:
-        out << v.toString();
+    case FieldType::Memo: {
+        // As QDataStream writes a QString: its length in bytes, then UTF-16, big-endian.
+        const QStringView text = t.text(row, column);
+        out << quint32(text.size() * 2);
+        for (QChar c : text)
+            out << quint16(c.unicode());
         break;
+    }
     case FieldType::SmallInt:
     case FieldType::Integer:
     case FieldType::Byte:
-        out << qint32(v.toInt());
+        out << qint32(w);
         break;
     case FieldType::LargeInt:
-        out << qint64(v.toLongLong());
+    case FieldType::Money:
+    case FieldType::Decimal:
+    case FieldType::Date:
+        out << qint64(w);
         break;
     case FieldType::Single:
     case FieldType::Float:
-        out << v.toDouble();
-        break;
-    case FieldType::Money:
-    case FieldType::Decimal:
-        out << qint64(v.value<Money>().raw());
+        out << std::bit_cast<double>(w);
         break;
     case FieldType::Boolean:
-        out << quint8(v.toBool());
-        break;
-    case FieldType::Date:
-        out << qint64(v.toDate().toJulianDay());
+        out << quint8(w != 0);
         break;
     case FieldType::Time:
-        out << qint32(v.value<TimeOfDay>().ticks());
+        out << qint32(w);
         break;
     case FieldType::DateTime: {
-        const Timestamp t = v.value<Timestamp>();
-        out << qint64(t.date().toJulianDay()) << qint32(t.time().ticks());
+        const Timestamp stamp = Timestamp::fromTicks(w);
+        out << qint64(stamp.date().toJulianDay()) << qint32(stamp.time().ticks());
         break;
     }
     case FieldType::Blob:
-        out << v.toByteArray();
+        out << t.value(row, column).toByteArray();
         break;
     case FieldType::Unknown:
         break;
@@ -108,14 +133,11 @@ public:
     template <typename T>
     T number()
     {
-        const uchar* p = take(sizeof(T));
-        quint64 v = 0;
-        for (size_t i = 0; i < sizeof(T); ++i)
-            v = (v << 8) | p[i];
-        T out;
-        std::memcpy(&out, &v, sizeof out); // the low bytes: little-endian hosts only
-        static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
-        return out;
+        using Bits = std::conditional_t<sizeof(T) == 8, quint64, std::conditional_t<sizeof(T) == 4, quint32,
+                                        std::conditional_t<sizeof(T) == 2, quint16, quint8>>>;
+        Bits bits;
+        std::memcpy(&bits, take(sizeof(T)), sizeof bits);
+        return std::bit_cast<T>(qFromBigEndian(bits));
     }
 
     QString text()
@@ -132,6 +154,20 @@ public:
         return s;
     }
 
+    // A text straight into the column form (a null text stays null).
+    void text(ColumnTable& t, int row, int column)
+    {
+        const quint32 length = number<quint32>();
+        if (length == 0xFFFFFFFFu)
+            return;
+        if (length % 2 != 0)
+            bad(QStringLiteral("a text has an odd length"));
+        const uchar* p = take(length);
+        const qsizetype count = qsizetype(length / 2);
+        qFromBigEndian<quint16>(p, count, t.beginText(row, column, count));
+        t.endText(row, column, count);
+    }
+
     QByteArray bytes()
     {
         const quint32 length = number<quint32>();
@@ -142,50 +178,62 @@ public:
 
     QBitArray bits()
     {
-        const quint64 count = number<quint64>();
-        if (count > quint64(m_left) * 8)
-            bad(QStringLiteral("a bit array is longer than the data"));
-        const uchar* p = take(qsizetype((count + 7) / 8));
-        QBitArray out{qsizetype(count)};
-        for (qsizetype i = 0; i < out.size(); ++i)
+        const uchar* p = nullptr;
+        const qsizetype count = bitCount(p);
+        QBitArray out{count};
+        for (qsizetype i = 0; i < count; ++i)
             out.setBit(i, (p[i / 8] >> (i % 8)) & 1);
         return out;
     }
 
-    QVariant value(FieldType type)
+    // A bit array in place: its length, and its bytes at `bytes`.
+    qsizetype bitCount(const uchar*& bytes)
     {
-        switch (type) {
+        const quint64 count = number<quint64>();
+        if (count > quint64(m_left) * 8)
+            bad(QStringLiteral("a bit array is longer than the data"));
+        bytes = take(qsizetype((count + 7) / 8));
+        return qsizetype(count);
+    }
+
+    // Reads a value of the field into the row of the column form; the
+    // narrow types (small integers, bytes, decimals, singles) are checked
+    // as any value written to such a field is.
+    void value(ColumnTable& t, int row, int column, const FieldDef& def)
+    {
+        switch (def.type) {
         case FieldType::String:
         case FieldType::Memo:
-            return text();
-        case FieldType::SmallInt:
+            return text(t, row, column);
         case FieldType::Integer:
+            return t.setWord(row, column, number<qint32>());
+        case FieldType::SmallInt:
         case FieldType::Byte:
-            return int(number<qint32>());
+            return t.setValue(row, column, FieldValue::convert(int(number<qint32>()), def.type, 0, 0, def.name));
         case FieldType::LargeInt:
-            return qlonglong(number<qint64>());
-        case FieldType::Single:
-        case FieldType::Float:
-            return number<double>();
         case FieldType::Money:
+            return t.setWord(row, column, number<qint64>());
         case FieldType::Decimal:
-            return QVariant::fromValue(Money::fromRaw(number<qint64>()));
+            return t.setWord(row, column, Money::fromRaw(number<qint64>()).rounded(def.scale).raw());
+        case FieldType::Single:
+            return t.setReal(row, column, double(float(number<double>())));
+        case FieldType::Float:
+            return t.setReal(row, column, number<double>());
         case FieldType::Boolean:
-            return number<quint8>() != 0;
+            return t.setWord(row, column, number<quint8>() != 0);
         case FieldType::Date:
-            return validDate(number<qint64>());
+            return t.setWord(row, column, validDate(number<qint64>()).toJulianDay());
         case FieldType::Time:
-            return QVariant::fromValue(timeOfDay(number<qint32>()));
+            return t.setWord(row, column, timeOfDay(number<qint32>()).ticks());
         case FieldType::DateTime: {
             const QDate date = validDate(number<qint64>());
-            return QVariant::fromValue(Timestamp(date, timeOfDay(number<qint32>())));
+            return t.setValue(row, column, QVariant::fromValue(Timestamp(date, timeOfDay(number<qint32>()))));
         }
         case FieldType::Blob:
-            return bytes();
+            return t.setBytes(row, column, bytes());
         case FieldType::Unknown:
             break;
         }
-        return {};
     }
 
 private:
@@ -229,17 +277,32 @@ QByteArray payloadOf(const DataPacket& packet)
         out << def.name << quint8(def.type) << qint32(def.size) << qint32(def.scale)
             << quint8((def.required ? 1 : 0) | (def.readOnly ? 2 : 0)) << quint8(def.providerFlags.toInt());
     }
-    out << quint64(packet.rows.size());
-    const int columns = int(packet.fields.size());
-    QBitArray nulls(columns);
-    for (const DataPacket::Row& row : packet.rows) {
-        out << quint8(row.state) << qint32(row.changeIndex) << row.changed;
-        for (int c = 0; c < columns; ++c)
-            nulls.setBit(c, row.values[size_t(c)].isNull());
+    DataPacket columns;
+    const DataPacket* source = &packet;
+    if (!packet.table) { // rows in row form go through the column form
+        columns.fields = packet.fields;
+        columns.table = std::make_shared<PacketTable>(fieldTypes(packet.fields));
+        for (const DataPacket::Row& row : packet.rows) {
+            const int r = columns.table->appendRow(row.state, row.changeIndex);
+            columns.table->changed.push_back(row.changed);
+            for (int c = 0; c < int(row.values.size()); ++c)
+                columns.table->values.setValue(r, c, row.values[size_t(c)]);
+        }
+        source = &columns;
+    }
+    const PacketRows rows(*source);
+    const ColumnTable& table = *rows.table();
+    out << quint64(rows.count());
+    const int count = int(packet.fields.size());
+    QBitArray nulls(count);
+    for (int r = 0; r < rows.count(); ++r) {
+        out << quint8(rows.state(r)) << qint32(rows.changeIndex(r)) << rows.changed(r);
+        for (int c = 0; c < count; ++c)
+            nulls.setBit(c, table.isNull(r, c));
         out << nulls;
-        for (int c = 0; c < columns; ++c) {
+        for (int c = 0; c < count; ++c) {
             if (!nulls.testBit(c))
-                writeValue(out, row.values[size_t(c)], packet.fields[c].type);
+                writeValue(out, table, r, c);
         }
     }
     return bytes;
@@ -278,24 +341,25 @@ DataPacket packetOf(const QByteArray& bytes)
     const quint64 rowCount = in.number<quint64>();
     if (rowCount > quint64(in.left() / RowBytes))
         bad(QStringLiteral("the row count is wrong"));
-    packet.rows.reserve(size_t(std::min<quint64>(rowCount, 4096))); // rows take room as they are read
+    packet.table = std::make_shared<PacketTable>(fieldTypes(packet.fields));
+    PacketTable& t = *packet.table;
+    t.values.reserve(int(std::min<quint64>(rowCount, 4096))); // rows take room as they are read
     for (quint64 r = 0; r < rowCount; ++r) {
-        DataPacket::Row row;
         const quint8 state = in.number<quint8>();
         if (state != 0 && state != 1 && state != 2 && state != 4 && state != 8)
             bad(QStringLiteral("row %1 has the unknown row state %2").arg(r + 1).arg(state));
-        row.state = DataPacket::RowState(state);
-        row.changeIndex = in.number<qint32>();
-        row.changed = in.bits();
-        const QBitArray nulls = in.bits();
-        if (nulls.size() != qsizetype(fieldCount) || (!row.changed.isEmpty() && row.changed.size() != nulls.size()))
+        const int changeIndex = in.number<qint32>();
+        const int row = t.appendRow(DataPacket::RowState(state), changeIndex);
+        const QBitArray changed = in.bits();
+        const uchar* nulls = nullptr;
+        if (in.bitCount(nulls) != qsizetype(fieldCount) || (!changed.isEmpty() && changed.size() != qsizetype(fieldCount)))
             bad(QStringLiteral("row %1 is damaged").arg(r + 1));
-        row.values.resize(fieldCount);
+        if (packet.isDelta)
+            t.changed.push_back(changed);
         for (quint32 c = 0; c < fieldCount; ++c) {
-            if (!nulls.testBit(c))
-                row.values[c] = in.value(packet.fields[int(c)].type);
+            if (!((nulls[c / 8] >> (c % 8)) & 1))
+                in.value(t.values, row, int(c), packet.fields[int(c)]);
         }
-        packet.rows.push_back(std::move(row));
     }
     if (in.left() != 0)
         bad(QStringLiteral("its rows are damaged"));
@@ -358,7 +422,11 @@ DataPacket read(QIODevice& device)
     QDataStream(readExactly(device, 4)) >> crc;
     if (crc != checksum(payload))
         bad(QStringLiteral("its checksum does not match"));
-    return packetOf(payload);
+    try {
+        return packetOf(payload);
+    } catch (const AppError& e) { // a value its field cannot hold
+        bad(e.message());
+    }
 }
 
 } // namespace DataPacketBinary

@@ -18,6 +18,7 @@
 #include "platform/core/DateText.h"
 #include "platform/core/WallClock.h"
 #include "platform/dataset/FieldValue.h"
+#include "platform/dataset/PacketTable.h"
 
 #include <QHash>
 #include <QIODevice>
@@ -217,19 +218,24 @@ FieldDef readField(QXmlStreamReader& xml)
     return def;
 }
 
+// Reads the rows into the packet's column form.
 class RowReader {
 public:
-    explicit RowReader(const DataPacket& packet) : m_packet(packet)
+    explicit RowReader(DataPacket& packet) : m_packet(packet)
     {
         for (int i = 0; i < packet.fields.size(); ++i)
             m_index.insert(packet.fields[i].name, i);
+        if (!packet.table)
+            packet.table = std::make_shared<PacketTable>(fieldTypes(packet.fields));
     }
 
-    DataPacket::Row read(const QXmlStreamAttributes& attributes, qsizetype rowNumber)
+    void read(const QXmlStreamAttributes& attributes)
     {
+        PacketTable& t = *m_packet.table;
         const int columns = int(m_packet.fields.size());
-        DataPacket::Row row;
-        row.values.resize(size_t(columns));
+        const int row = t.appendRow();
+        const qsizetype rowNumber = row + 1;
+        QBitArray changed;
         int next = 0;
         for (const QXmlStreamAttribute& attribute : attributes) {
             const QStringView name = attribute.name();
@@ -239,21 +245,26 @@ public:
             if (next < columns && name == m_packet.fields[next].name)
                 column = next;
             else if (name == RowStateAttr)
-                row.state = rowState(text, rowNumber);
+                t.states[size_t(row)] = rowState(text, rowNumber);
             else if (name == ChangeIndexAttr)
-                row.changeIndex = text.toInt();
+                t.changeIndexes[size_t(row)] = text.toInt();
             else if (name == ChangedFieldsAttr)
-                row.changed = changedBits(text, columns, rowNumber);
+                changed = changedBits(text, columns, rowNumber);
             else
                 column = m_index.value(name.toString(), -2);
             if (column == -2)
                 bad(QStringLiteral("row %1 has the unknown field '%2'").arg(rowNumber).arg(name));
             if (column >= 0) {
-                row.values[size_t(column)] = parseValue(text, m_packet.fields[column]);
+                const FieldDef& def = m_packet.fields[column];
+                if (def.type == FieldType::String || def.type == FieldType::Memo)
+                    t.values.setText(row, column, text);
+                else
+                    t.values.setValue(row, column, parseValue(text, def));
                 next = column + 1;
             }
         }
-        return row;
+        if (m_packet.isDelta)
+            t.changed.push_back(changed);
     }
 
 private:
@@ -282,7 +293,7 @@ private:
         return bits;
     }
 
-    const DataPacket& m_packet;
+    DataPacket& m_packet;
     QHash<QString, int> m_index;
 };
 
@@ -353,18 +364,18 @@ void write(const DataPacket& packet, QIODevice& device)
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("ROWDATA"));
-    for (const DataPacket::Row& row : packet.rows) {
+    const PacketRows rows(packet);
+    for (int r = 0; r < rows.count(); ++r) {
         xml.writeStartElement(QStringLiteral("ROW"));
-        if (row.state != DataPacket::RowState::Unmodified)
-            xml.writeAttribute(RowStateAttr, QString::number(int(row.state)));
-        if (row.changeIndex >= 0)
-            xml.writeAttribute(ChangeIndexAttr, QString::number(row.changeIndex));
-        if (!row.changed.isEmpty())
-            xml.writeAttribute(ChangedFieldsAttr, changedText(row.changed));
+        if (rows.state(r) != DataPacket::RowState::Unmodified)
+            xml.writeAttribute(RowStateAttr, QString::number(int(rows.state(r))));
+        if (rows.changeIndex(r) >= 0)
+            xml.writeAttribute(ChangeIndexAttr, QString::number(rows.changeIndex(r)));
+        if (const QBitArray changed = rows.changed(r); !changed.isEmpty())
+            xml.writeAttribute(ChangedFieldsAttr, changedText(changed));
         for (int c = 0; c < packet.fields.size(); ++c) {
-            const QVariant& v = row.values[size_t(c)];
-            if (!v.isNull())
-                xml.writeAttribute(packet.fields[c].name, valueText(v, packet.fields[c]));
+            if (!rows.isNull(r, c))
+                xml.writeAttribute(packet.fields[c].name, valueText(rows.value(r, c), packet.fields[c]));
         }
         xml.writeEndElement();
     }
@@ -409,7 +420,7 @@ DataPacket read(QIODevice& device)
             while (xml.readNextStartElement()) {
                 if (xml.name() != u"ROW")
                     bad(QStringLiteral("unexpected element '%1' among the rows").arg(xml.name()));
-                packet.rows.push_back(rows.read(xml.attributes(), qsizetype(packet.rows.size()) + 1));
+                rows.read(xml.attributes());
                 xml.skipCurrentElement();
             }
         } else {

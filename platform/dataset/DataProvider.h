@@ -20,7 +20,8 @@ public:
     // find out that its provider has gone.
     std::weak_ptr<const int> lifetime() const { return m_lifetime; }
 
-    // All rows for the dataset, with its parameters (ClientDataSet::params()).
+    // All rows for the dataset, with its parameters (ClientDataSet::params()),
+    // in either form of DataPacket.
     virtual DataPacket fetch(ClientDataSet& target) = 0;
     // Rows in packets (ClientDataSet::setPacketRecords): `restart` begins a
     // new reading and gives the field definitions and the first `count`
@@ -32,6 +33,9 @@ public:
         Q_UNUSED(count);
         return restart ? fetch(target) : DataPacket();
     }
+    // The dataset wants no more packets (it closed): what was kept open
+    // for its next packets can go.
+    virtual void endFetch(ClientDataSet& target) { Q_UNUSED(target); }
     // Applies the dataset's change log (ClientDataSet::delta()); the applied
     // rows leave the log once the transaction they were written in commits,
     // the refused rows go to the dataset's reconcile-error handler. Returns

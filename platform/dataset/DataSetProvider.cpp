@@ -3,7 +3,9 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/AppliedRows.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/ControlsDisabled.h"
 #include "platform/dataset/FieldValue.h"
+#include "platform/dataset/PacketTableSink.h"
 #include "platform/dataset/ScopedHandler.h"
 #include "platform/dataset/SqlDataSet.h"
 #include "platform/db/DbConnection.h"
@@ -47,13 +49,19 @@ FieldType fieldTypeOf(const DbColumn& column)
     throw AppError(QStringLiteral("Column %1 has a type a dataset cannot hold").arg(column.name));
 }
 
+// The one name search of the dataset layer (DataSetTypes.h), over names.
+int indexOfName(const QStringList& names, const QString& name)
+{
+    return ::indexOfName(names, name, [](const QString& n) { return n; });
+}
+
 // Field names for the query's columns: a name met again gets "_1", "_2", ...
 QStringList uniqueNames(const QList<DbColumn>& columns)
 {
     QStringList names;
     for (const DbColumn& c : columns) {
         QString name = c.name;
-        for (int n = 1; names.contains(name, Qt::CaseInsensitive); ++n)
+        for (int n = 1; indexOfName(names, name) >= 0; ++n)
             name = c.name + u'_' + QString::number(n);
         names.append(name);
     }
@@ -69,14 +77,6 @@ const DbColumn* findColumn(const QList<DbColumn>& columns, const QString& name)
     return nullptr;
 }
 
-int indexOfName(const QStringList& names, const QString& name)
-{
-    for (int i = 0; i < names.size(); ++i) {
-        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
 
 const QString& paramName(int index)
 {
@@ -209,6 +209,7 @@ struct UpdatePlan {
         QString quoted; // empty: not a column of the base table, never written
         FieldType type = FieldType::String;
         ProviderFlags flags;
+        bool computed = false; // COMPUTED BY: never written, whatever its flags
     };
     QString table;      // the catalogue's name
     QString quotedTable;
@@ -218,28 +219,35 @@ struct UpdatePlan {
     std::vector<int> returned;   // the fields they come back to, in that order
 };
 
-// Prepared statements of one apply, one per statement text.
+// Prepared statements, one per statement text, kept by the provider from
+// one apply to the next: each runs in the transaction of the apply at hand.
 class Statements {
 public:
-    Statements(DbConnection& connection, int transaction) : m_connection(connection), m_transaction(transaction) {}
+    explicit Statements(DbConnection& connection) : m_connection(connection) {}
 
+    void setTransaction(int transaction) { m_transaction = transaction; }
     // Runs the statement; it is then the row of its RETURNING values.
     DbQuery& run(const QString& sql, const QVariantList& values)
     {
+        if (m_queries.size() >= MaxStatements && !m_queries.count(sql))
+            m_queries.clear();
         std::unique_ptr<DbQuery>& query = m_queries[sql];
-        if (!query) {
+        if (!query)
             query = std::make_unique<DbQuery>(m_connection, sql);
-            query->setTransaction(m_transaction);
-        }
+        query->setTransaction(m_transaction);
         for (int i = 0; i < values.size(); ++i)
             query->setParam(paramName(i), values[i]);
         query->execute();
         return *query;
     }
+    bool uses(const DbConnection& connection) const { return &m_connection == &connection; }
 
 private:
+    // Statements differ by the fields a row writes; past this many the
+    // oldest texts are unlikely to come again.
+    static constexpr size_t MaxStatements = 64;
     DbConnection& m_connection;
-    int m_transaction;
+    int m_transaction = 0;
     std::unordered_map<QString, std::unique_ptr<DbQuery>> m_queries;
 };
 
@@ -292,7 +300,7 @@ void addWhere(Statement& s, const UpdatePlan& plan, const DataPacket::Row& origi
 
 bool writable(const UpdatePlan::Column& column)
 {
-    return !column.quoted.isEmpty() && (column.flags & ProviderFlag::InUpdate);
+    return !column.quoted.isEmpty() && !column.computed && (column.flags & ProviderFlag::InUpdate);
 }
 
 // The row's values as the database holds them after the statement: those
@@ -366,8 +374,22 @@ public:
     // The table applies write to: the one named, or the only table the
     // columns come from; empty when there is none or more than one.
     QString tableFor(const QList<DbColumn>& columns) const;
+    // The base table's columns as the catalogue has them, read once per
+    // table and connect.
+    const QList<DbColumn>& baseColumns(const QString& table) const;
     QList<FieldDef> fieldDefs(const QList<DbColumn>& columns) const;
-    UpdatePlan plan(const QList<FieldDef>& fields) const;
+    // The plan of an apply, made once per table and fields.
+    const UpdatePlan& plan(const QList<FieldDef>& fields) const;
+    UpdatePlan makePlan(const QList<FieldDef>& fields) const;
+    // Forgets what was read of the catalogue and the statements prepared
+    // (after a statement failed: the table may have changed). Not while an
+    // apply runs: it uses them.
+    void forgetPlans() const;
+    Statements& statements() const;
+
+    // Fetching in packets: the query stays open between them.
+    DataPacket fetchRows(ClientDataSet& target, int count, bool restart);
+    void openFetch(ClientDataSet& target);
     // The fields that find a record: those flagged InKey, else the base
     // table's primary key.
     std::vector<int> keyFields(const QList<FieldDef>& fields) const;
@@ -393,6 +415,21 @@ public:
     UpdateMode mode = UpdateMode::WhereAll;
     QString updateTable;
     std::optional<int> transaction;
+
+    struct Catalogue {
+        QString table;
+        quint64 generation = 0;
+        QList<DbColumn> columns;
+    };
+    mutable std::optional<Catalogue> catalogue;
+    mutable std::optional<std::pair<QString, UpdatePlan>> cachedPlan; // by what it was made for
+    mutable std::unique_ptr<Statements> preparedStatements;
+    bool plansStale = false; // a statement failed: forget them before the next apply
+
+    std::unique_ptr<DbQuery> fetchQuery;
+    QPointer<ClientDataSet> fetchTarget;
+    QList<FieldDef> fetchFields;
+    std::unordered_map<const ClientDataSet*, int> fetchedRows; // rows each target has had
 };
 
 SqlDataSet& DataSetProvider::Private::dataSet() const
@@ -427,10 +464,32 @@ QString DataSetProvider::Private::tableFor(const QList<DbColumn>& columns) const
     return found;
 }
 
+const QList<DbColumn>& DataSetProvider::Private::baseColumns(const QString& table) const
+{
+    const quint64 generation = connection().generation();
+    if (!catalogue || catalogue->table != table || catalogue->generation != generation)
+        catalogue = Catalogue{table, generation, DbMetadata::tableColumns(connection(), table)};
+    return catalogue->columns;
+}
+
+void DataSetProvider::Private::forgetPlans() const
+{
+    catalogue.reset();
+    cachedPlan.reset();
+    preparedStatements.reset();
+}
+
+Statements& DataSetProvider::Private::statements() const
+{
+    if (!preparedStatements || !preparedStatements->uses(connection()))
+        preparedStatements = std::make_unique<Statements>(connection());
+    return *preparedStatements;
+}
+
 QList<FieldDef> DataSetProvider::Private::fieldDefs(const QList<DbColumn>& columns) const
 {
     const QString table = tableFor(columns);
-    const QList<DbColumn> base = table.isEmpty() ? QList<DbColumn>() : DbMetadata::tableColumns(connection(), table);
+    const QList<DbColumn> base = table.isEmpty() ? QList<DbColumn>() : baseColumns(table);
     const QStringList names = uniqueNames(columns);
     QList<FieldDef> defs;
     for (int i = 0; i < columns.size(); ++i) {
@@ -442,8 +501,10 @@ QList<FieldDef> DataSetProvider::Private::fieldDefs(const QList<DbColumn>& colum
         def.scale = def.type == FieldType::Decimal ? c.scale : 0;
         def.providerFlags = {};
         if (const DbColumn* b = c.table == table ? findColumn(base, c.field) : nullptr) {
-            def.required = !b->nullable;
-            def.providerFlags = ProviderFlags(ProviderFlag::InUpdate) | ProviderFlag::InWhere;
+            def.required = !b->nullable && !b->computed;
+            def.readOnly = b->computed; // the database computes it: never written
+            if (!b->computed)
+                def.providerFlags = ProviderFlags(ProviderFlag::InUpdate) | ProviderFlag::InWhere;
             if (b->inPrimaryKey)
                 def.providerFlags |= ProviderFlag::InKey;
         }
@@ -452,7 +513,17 @@ QList<FieldDef> DataSetProvider::Private::fieldDefs(const QList<DbColumn>& colum
     return defs;
 }
 
-UpdatePlan DataSetProvider::Private::plan(const QList<FieldDef>& fields) const
+const UpdatePlan& DataSetProvider::Private::plan(const QList<FieldDef>& fields) const
+{
+    QString key = dataSet().sql() + u'\n' + updateTable + u'\n' + QString::number(connection().generation());
+    for (const FieldDef& def : fields)
+        key += QStringLiteral("\n%1 %2 %3").arg(def.name).arg(int(def.type)).arg(def.providerFlags.toInt());
+    if (!cachedPlan || cachedPlan->first != key)
+        cachedPlan.emplace(key, makePlan(fields));
+    return cachedPlan->second;
+}
+
+UpdatePlan DataSetProvider::Private::makePlan(const QList<FieldDef>& fields) const
 {
     const QList<DbColumn>& columns = dataSet().columns();
     const QStringList names = uniqueNames(columns);
@@ -460,7 +531,7 @@ UpdatePlan DataSetProvider::Private::plan(const QList<FieldDef>& fields) const
     plan.table = tableFor(columns);
     if (plan.table.isEmpty())
         throw AppError(QStringLiteral("The query does not read exactly one table: name the table to update"));
-    const QList<DbColumn> base = DbMetadata::tableColumns(connection(), plan.table);
+    const QList<DbColumn> base = baseColumns(plan.table);
     if (base.isEmpty())
         throw DbError(QStringLiteral("The database has no table %1").arg(quoteIdentifier(plan.table)));
     plan.quotedTable = quoteIdentifier(plan.table);
@@ -474,6 +545,7 @@ UpdatePlan DataSetProvider::Private::plan(const QList<FieldDef>& fields) const
         const DbColumn* b = q >= 0 && columns[q].table == plan.table ? findColumn(base, columns[q].field) : nullptr;
         if (b) {
             column.quoted = quoteIdentifier(b->name);
+            column.computed = b->computed;
             any = true;
             if (column.flags & ProviderFlag::InKey)
                 plan.keys.push_back(f);
@@ -601,19 +673,59 @@ std::optional<int> DataSetProvider::updateTransaction() const
 
 DataPacket DataSetProvider::fetch(ClientDataSet& target)
 {
-    SqlDataSet& ds = d->dataSet();
-    const QList<DbColumn> columns = ds.columns();
-    DataPacket packet;
-    packet.fields = d->fieldDefs(columns);
-    const int count = int(columns.size());
-    for (ds.open(target.params()); !ds.eof(); ds.next()) {
-        DataPacket::Row row;
-        row.values.reserve(size_t(count));
-        for (int c = 0; c < count; ++c)
-            row.values.push_back(ds.value(c));
-        packet.rows.push_back(std::move(row));
+    return d->fetchRows(target, -1, true);
+}
+
+DataPacket DataSetProvider::fetchPacket(ClientDataSet& target, int count, bool restart)
+{
+    return d->fetchRows(target, count, restart);
+}
+
+void DataSetProvider::endFetch(ClientDataSet& target)
+{
+    if (d->fetchTarget == &target && d->fetchQuery)
+        d->fetchQuery->close();
+    d->fetchedRows.erase(&target);
+}
+
+// Opens the query for the target (its params first), straight after the
+// rows it has had already when it had some.
+void DataSetProvider::Private::openFetch(ClientDataSet& target)
+{
+    SqlDataSet& ds = dataSet();
+    if (!fetchQuery || fetchQuery->sql() != ds.sql())
+        fetchQuery = std::make_unique<DbQuery>(connection(), ds.sql());
+    fetchQuery->close();
+    fetchQuery->setTransaction(ds.transaction());
+    fetchQuery->clearParams();
+    fetchQuery->setParams(ds.paramValues(target.params()));
+    fetchQuery->open();
+    fetchTarget = &target;
+    for (int skip = fetchedRows[&target]; skip > 0 && !fetchQuery->eof(); --skip)
+        fetchQuery->next();
+}
+
+DataPacket DataSetProvider::Private::fetchRows(ClientDataSet& target, int count, bool restart)
+{
+    if (restart) {
+        fetchedRows[&target] = 0;
+        fetchFields = fieldDefs(dataSet().columns());
     }
-    ds.close();
+    if (restart || fetchTarget != &target || !fetchQuery || !fetchQuery->isOpen())
+        openFetch(target);
+    DataPacket packet;
+    packet.fields = fetchFields;
+    packet.table = std::make_shared<PacketTable>(fieldTypes(packet.fields));
+    PacketTableSink sink(*packet.table);
+    int read = 0;
+    for (; (count < 0 || read < count) && !fetchQuery->eof(); ++read) {
+        sink.beginRow();
+        fetchQuery->readRow(sink);
+        fetchQuery->next();
+    }
+    fetchedRows[&target] += read;
+    if (fetchQuery->eof()) // the last row read: its transaction ends
+        fetchQuery->close();
     return packet;
 }
 
@@ -688,8 +800,11 @@ std::vector<std::pair<RowId, AppliedRows::Row>> DataSetProvider::Private::writeR
     UpdateResult& result, const std::vector<LogRow>& rows, int maxErrors)
 {
     const DataPacket& delta = result.delta;
+    if (std::exchange(plansStale, false))
+        forgetPlans();
     const UpdatePlan plan = this->plan(delta.fields);
-    Statements statements(connection(), *transaction);
+    Statements& statements = this->statements();
+    statements.setTransaction(*transaction);
     const bool hooks = provider.beforeUpdateRecord || provider.afterUpdateRecord;
     const bool savepoints = hooks && maxErrors != 0;
     std::unique_ptr<ClientDataSet> deltaSet;
@@ -751,6 +866,8 @@ std::optional<UpdateError> DataSetProvider::Private::writeOne(DataSetProvider& p
     } catch (const AbortError&) {
         throw;
     } catch (const DbError& e) {
+        if (e.kind() == DbError::Kind::Other)
+            plansStale = true; // read the table again at the next apply, in case it changed
         if (e.kind() == DbError::Kind::ConnectionLost)
             throw;
         return UpdateError{e.message(), e.sqlCode(), e.engineCode()};
@@ -764,7 +881,7 @@ int DataSetProvider::reconcile(ClientDataSet& source, const UpdateResult& result
     if (result.refused.empty())
         return 0;
 
-    const std::vector<LogRow> rows = logRows(result.delta);
+    ControlsDisabled quiet(source); // screens hear of the reconciled rows once
     ClientDataSet delta;
     delta.setData(result.delta);
     delta.setLogChanges(false);
@@ -824,7 +941,7 @@ int DataSetProvider::reconcile(ClientDataSet& source, const UpdateResult& result
 DataSetProvider* findProvider(const QObject& dataModule, const QString& name)
 {
     for (DataSetProvider* provider : dataModule.findChildren<DataSetProvider*>()) {
-        if (provider->objectName().compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(provider->objectName(), name))
             return provider;
     }
     return nullptr;

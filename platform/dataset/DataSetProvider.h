@@ -51,11 +51,15 @@ struct UpdateResult {
 // by its object name (findProvider); a client dataset uses it through
 // setProvider(), after which open(), refresh() and applyUpdates() go through it.
 //
-// Fetching: every row of the query; the field definitions come from the
-// query's columns, with, for the columns of the base table, required from
-// NOT NULL and the provider flags InUpdate, InWhere (not for memo and blob
-// fields) and InKey for primary-key columns. Columns of other tables and
-// expressions get no provider flags: they are never written.
+// Fetching: every row of the query, or packets of them (see fetchPacket),
+// read straight into the dataset's typed columns; the field definitions
+// come from the query's columns, with, for the columns of the base table,
+// required from NOT NULL and the provider flags InUpdate, InWhere and InKey
+// for primary-key columns. Columns of other tables, expressions and the
+// base table's computed columns (read only) get no InUpdate or InWhere:
+// they are never written. What the catalogue says of the base table, the
+// plan of an apply and its prepared statements are kept from one apply to
+// the next (read again after a connect, or once a statement failed).
 //
 // Applying: each row of the change log (ClientDataSet::delta()) becomes an
 // INSERT, UPDATE or DELETE on the base table with bound parameters and
@@ -105,6 +109,13 @@ public:
     // DataProvider: every row of the query, with the client dataset's
     // params as parameter values (before the SQL dataset's own values).
     DataPacket fetch(ClientDataSet& target) override;
+    // DataProvider: rows in packets, read from the database as they are
+    // asked for: the query stays open (in its read-only transaction)
+    // between packets, until its last row has been read or endFetch(). A
+    // target whose query another target's reading closed gets its next
+    // rows from the query run again.
+    DataPacket fetchPacket(ClientDataSet& target, int count, bool restart) override;
+    void endFetch(ClientDataSet& target) override;
     // Reads the target's current record again from the query (found by its
     // key fields) and puts it in place of the row, whose changes are undone.
     // Only in browse state; raises "Record not found" when the record is

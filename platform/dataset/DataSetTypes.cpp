@@ -1,6 +1,7 @@
 #include "platform/dataset/DataSetTypes.h"
 
 #include "platform/dataset/DataPacket.h"
+#include "platform/dataset/PacketTable.h"
 
 FieldDef& FieldDefs::add(const QString& name, FieldType type, int size, bool required)
 {
@@ -33,6 +34,11 @@ QStringList splitFieldNames(const QString& names)
             list.append(name);
     }
     return list;
+}
+
+int DataPacket::rowCount() const
+{
+    return table ? table->values.rowCount() : int(rows.size());
 }
 
 int DataPacket::indexOf(const QString& fieldName) const

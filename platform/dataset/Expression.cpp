@@ -67,6 +67,7 @@ struct AggregateExpression::State {
     QString text;
     std::vector<Aggregate> aggregates;
     TermPtr outer;
+    AggregateTotals totals; // those of reset(), accumulate() and result()
 };
 
 AggregateExpression::AggregateExpression() = default;
@@ -79,6 +80,7 @@ AggregateExpression AggregateExpression::parse(const QString& text, const Expres
     auto state = std::make_unique<State>();
     state->text = text;
     state->outer = compile(text, "aggregate", resolve, {}, &state->aggregates);
+    state->totals.resize(state->aggregates.size());
     AggregateExpression e;
     e.m_state = std::move(state);
     return e;
@@ -91,27 +93,47 @@ QString AggregateExpression::text() const
 
 void AggregateExpression::reset()
 {
-    if (!m_state)
-        return;
-    for (Aggregate& a : m_state->aggregates)
-        a.reset();
+    if (m_state)
+        m_state->totals = emptyTotals();
 }
 
 void AggregateExpression::accumulate(const ExpressionRow& row)
 {
-    if (!m_state)
-        return;
-    for (Aggregate& a : m_state->aggregates)
-        a.add(row);
+    if (m_state)
+        add(m_state->totals, row);
 }
 
 QVariant AggregateExpression::result() const
+{
+    return m_state ? result(m_state->totals) : QVariant();
+}
+
+AggregateTotals AggregateExpression::emptyTotals() const
+{
+    return AggregateTotals(m_state ? m_state->aggregates.size() : 0);
+}
+
+void AggregateExpression::add(AggregateTotals& totals, const ExpressionRow& row) const
+{
+    for (size_t i = 0; m_state && i < m_state->aggregates.size(); ++i)
+        m_state->aggregates[i].add(totals[i], row);
+}
+
+bool AggregateExpression::remove(AggregateTotals& totals, const ExpressionRow& row) const
+{
+    bool kept = true;
+    for (size_t i = 0; m_state && i < m_state->aggregates.size(); ++i)
+        kept = m_state->aggregates[i].remove(totals[i], row) && kept;
+    return kept;
+}
+
+QVariant AggregateExpression::result(const AggregateTotals& totals) const
 {
     if (!m_state)
         return {};
     std::vector<QVariant> values;
     values.reserve(m_state->aggregates.size());
-    for (const Aggregate& a : m_state->aggregates)
-        values.push_back(toVariant(a.result()));
+    for (size_t i = 0; i < m_state->aggregates.size(); ++i)
+        values.push_back(toVariant(m_state->aggregates[i].result(totals[i])));
     return toVariant(m_state->outer->eval(ResultRow(std::move(values))));
 }

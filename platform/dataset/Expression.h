@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Row access for expressions: a dataset hands the evaluator one of these for
 // the row being tested, and the evaluator asks for field values by the index
@@ -98,6 +99,14 @@ private:
 // Avg of integers a double; Count counts the non-null values (Count(*) the
 // rows). Over no row (or only null values) Sum, Min, Max and Avg read null
 // (so does arithmetic on them); Count reads 0.
+namespace ExpressionImpl {
+struct AggregateTotal;
+}
+// The running totals of an aggregate expression over some rows, kept apart
+// from the expression (AggregateExpression::add), one per group of rows.
+// Made and read inside platform/dataset, where the element type is known.
+using AggregateTotals = std::vector<ExpressionImpl::AggregateTotal>;
+
 class AggregateExpression {
 public:
     AggregateExpression();
@@ -113,6 +122,15 @@ public:
     void reset();
     void accumulate(const ExpressionRow& row);
     QVariant result() const;
+
+    // The same with totals kept by the caller: a group's totals follow its
+    // rows as they come and go. remove() takes out a row added before and
+    // returns false when the totals cannot tell without the other rows (it
+    // held a least or greatest value): they must be made again from them.
+    AggregateTotals emptyTotals() const;
+    void add(AggregateTotals& totals, const ExpressionRow& row) const;
+    bool remove(AggregateTotals& totals, const ExpressionRow& row) const;
+    QVariant result(const AggregateTotals& totals) const;
 
 private:
     struct State;

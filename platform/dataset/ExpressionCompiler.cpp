@@ -812,34 +812,27 @@ Aggregate::Aggregate(Function function, TermPtr operand)
 {
 }
 
-void Aggregate::reset()
-{
-    m_total = Value();
-    m_count = 0;
-}
-
-void Aggregate::add(const ExpressionRow& row)
+void Aggregate::add(AggregateTotal& t, const ExpressionRow& row) const
 {
     if (!m_operand) {   // Count(*)
-        ++m_count;
+        ++t.count;
         return;
     }
     Value v = m_operand->eval(row);
     if (v.isNull())
         return;
-    ++m_count;
-    if (m_count == 1) {
-        m_total = std::move(v);
+    if (++t.count == 1) {
+        t.total = std::move(v);
         return;
     }
     switch (m_function) {
     case Function::Sum: case Function::Avg:
-        m_total = arithmetic('+', m_total, v);
+        t.total = arithmetic('+', t.total, v);
         break;
     case Function::Min: case Function::Max: {
-        const std::optional<int> order = compareValues(v, m_total);
+        const std::optional<int> order = compareValues(v, t.total);
         if (order && (m_function == Function::Min ? *order < 0 : *order > 0))
-            m_total = std::move(v);
+            t.total = std::move(v);
         break;
     }
     case Function::Count:
@@ -847,15 +840,43 @@ void Aggregate::add(const ExpressionRow& row)
     }
 }
 
-Value Aggregate::result() const
+bool Aggregate::remove(AggregateTotal& t, const ExpressionRow& row) const
+{
+    if (!m_operand) {
+        --t.count;
+        return true;
+    }
+    const Value v = m_operand->eval(row);
+    if (v.isNull())
+        return true;
+    if (--t.count == 0) {
+        t.total = Value();
+        return true;
+    }
+    switch (m_function) {
+    case Function::Sum: case Function::Avg:
+        t.total = arithmetic('-', t.total, v);
+        return !t.total.isNull();
+    case Function::Min: case Function::Max: {
+        // Only a value other than the extreme leaves it where it is.
+        const std::optional<int> order = compareValues(v, t.total);
+        return order && *order != 0;
+    }
+    case Function::Count:
+        break;
+    }
+    return true;
+}
+
+Value Aggregate::result(const AggregateTotal& t) const
 {
     if (m_function == Function::Count)
-        return makeValue(Kind::Int, m_count);
-    if (m_count == 0)
+        return makeValue(Kind::Int, t.count);
+    if (t.count == 0)
         return {};
     if (m_function == Function::Avg)
-        return arithmetic('/', m_total, makeValue(Kind::Int, m_count));
-    return m_total;
+        return arithmetic('/', t.total, makeValue(Kind::Int, t.count));
+    return t.total;
 }
 
 TermPtr compile(const QString& text, const char* what, const ExpressionFieldResolver& resolve,

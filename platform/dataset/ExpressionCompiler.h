@@ -43,21 +43,30 @@ inline int deeper(const TermPtr& a, const std::vector<TermPtr>& terms) { return 
 
 enum class Function { Sum, Min, Max, Avg, Count };
 
+// The running total of one aggregate over some rows: the values so far
+// (null before the first) and how many counted.
+struct AggregateTotal {
+    Value total;
+    qint64 count = 0;
+};
+
 // One Sum, Min, Max, Avg or Count over the rows fed to it; null values are
-// left out. Over no value Count gives 0 and the others null.
+// left out. Over no value Count gives 0 and the others null. The totals are
+// kept apart, so that one aggregate serves many groups of rows.
 class Aggregate {
 public:
     // A null operand stands for Count(*).
     Aggregate(Function function, TermPtr operand);
-    void reset();
-    void add(const ExpressionRow& row);
-    Value result() const;
+    void add(AggregateTotal& total, const ExpressionRow& row) const;
+    // Takes a row fed before out again; false when the total cannot tell
+    // without the other rows (the row held the least or greatest value):
+    // it must then be computed again.
+    bool remove(AggregateTotal& total, const ExpressionRow& row) const;
+    Value result(const AggregateTotal& total) const;
 
 private:
     Function m_function;
     TermPtr m_operand;
-    Value m_total;
-    qint64 m_count = 0;
 };
 
 // Compiles the text; `what` names the kind of expression in error messages

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace FieldValue {
@@ -290,8 +291,14 @@ QVariant convert(const QVariant& value, FieldType type, int size, int scale, con
         return toDate(value, fieldName);
     case FieldType::Time:
         return QVariant::fromValue(toTimeOfDay(value, fieldName));
-    case FieldType::DateTime:
-        return QVariant::fromValue(toTimestamp(value, fieldName));
+    case FieldType::DateTime: {
+        const Timestamp t = toTimestamp(value, fieldName);
+        // Beyond what a count of ten-thousandths of a second holds.
+        constexpr qint64 maxDays = INT64_MAX / TimeOfDay::TicksPerDay - 1;
+        if (t.isValid() && std::abs(t.date().toJulianDay()) > maxDays)
+            outOfRange(value, fieldName);
+        return QVariant::fromValue(t);
+    }
     case FieldType::Blob:
         return toBytes(value);
     case FieldType::Unknown:
@@ -680,6 +687,11 @@ int compare(const QVariant& a, const QVariant& b, FieldType type, bool caseInsen
     if (typeId(a) == qMetaTypeId<Money>() || typeId(b) == qMetaTypeId<Money>())
         return three(toMoney(a, QString()), toMoney(b, QString()));
     return three(toDouble(a, QString()), toDouble(b, QString()));
+}
+
+bool isText(FieldType type)
+{
+    return type == FieldType::String || type == FieldType::Memo;
 }
 
 bool startsWith(const QVariant& value, const QVariant& prefix, bool caseInsensitive)

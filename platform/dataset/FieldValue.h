@@ -39,6 +39,7 @@ QByteArray toBytes(const QVariant& value);
 
 // Order of two stored values of a field of the type; null comes first.
 int compare(const QVariant& a, const QVariant& b, FieldType type, bool caseInsensitive = false);
+bool isText(FieldType type);
 // Whether text starts with the prefix (partial-key search).
 bool startsWith(const QVariant& value, const QVariant& prefix, bool caseInsensitive);
 // The value through a display format ("#,##0.00", "dd/mm/yyyy hh:nn").

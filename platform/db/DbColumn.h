@@ -32,6 +32,7 @@ struct DbColumn {
     int scale = 0;           // number of decimals, 0 for non-numeric types
     bool nullable = true;
     bool inPrimaryKey = false;   // only filled for the columns of a table
+    bool computed = false;       // COMPUTED BY: read only; only filled for the columns of a table
     // Where a query's column comes from: its table and that table's column;
     // empty for expressions. For a table's columns, the table itself.
     QString table;

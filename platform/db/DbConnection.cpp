@@ -109,6 +109,7 @@ void attach(DbConnection::Private& d, bool create)
     if (d.status.failed())
         failedConnect(d.status.error(), server, d.connectTimeout, std::chrono::steady_clock::now() - started);
     d.attachment = attachment;
+    ++d.generation;
     d.peer->closed = false;
     d.peer->server = server;
     if (!server.isEmpty() && d.answerTimeout > 0)
@@ -294,6 +295,11 @@ void DbConnection::disconnect()
 bool DbConnection::isConnected() const
 {
     return d->attachment != nullptr;
+}
+
+quint64 DbConnection::generation() const
+{
+    return d->generation;
 }
 
 QString DbConnection::serverVersion() const

@@ -66,6 +66,9 @@ public:
     void connect();
     void disconnect();
     bool isConnected() const;
+    // Changes with every connect: what was read of the database's catalogue
+    // on an earlier attachment (a table's columns) is read again.
+    quint64 generation() const;
     // The engine version, such as "3.0.11", read at connect.
     QString serverVersion() const;
 

@@ -49,6 +49,7 @@ public:
     std::map<int, std::vector<JoinedWork>> works;
     std::vector<int> scopes; // transactions of the open scopes, innermost last
     int savepointMark = 0;
+    quint64 generation = 0; // counts the connects
     std::vector<DbStatementUser*> users;
     QString serverVersion;
     FbStatus status;

@@ -74,7 +74,8 @@ QList<DbColumn> DbMetadata::tableColumns(DbConnection& connection, const QString
         " (SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS rc"
         "  JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME"
         "  WHERE rc.RDB$RELATION_NAME = rf.RDB$RELATION_NAME AND rc.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"
-        "  AND s.RDB$FIELD_NAME = rf.RDB$FIELD_NAME)"
+        "  AND s.RDB$FIELD_NAME = rf.RDB$FIELD_NAME),"
+        " IIF(f.RDB$COMPUTED_BLR IS NULL, 0, 1)"
         " FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
         " WHERE rf.RDB$RELATION_NAME = :TABLE_NAME ORDER BY rf.RDB$FIELD_POSITION"));
     query.setParam(QStringLiteral("TABLE_NAME"), table);
@@ -94,6 +95,7 @@ QList<DbColumn> DbMetadata::tableColumns(DbConnection& connection, const QString
             c.size = query.value(5).toInt();
         c.nullable = query.value(6).toInt() == 0;
         c.inPrimaryKey = query.value(7).toInt() > 0;
+        c.computed = query.value(8).toInt() != 0;
         columns.append(c);
     }
     return columns;

@@ -28,8 +28,8 @@ QStringList tables(DbConnection& connection);
 QStringList views(DbConnection& connection);
 QStringList procedures(DbConnection& connection);
 // The columns of a table or view in their declared order (the first is
-// taken as the key column), with primary-key membership; empty when there
-// is no such table.
+// taken as the key column), with primary-key membership and whether they
+// are computed; empty when there is no such table.
 QList<DbColumn> tableColumns(DbConnection& connection, const QString& table);
 // The table's own foreign keys, and the foreign keys of any table that
 // refer to it; by constraint name, columns in key order.

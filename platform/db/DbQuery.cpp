@@ -281,7 +281,7 @@ void DbQuery::Private::closeCursorIn(ITransaction* transaction)
     const DbCall call(watch());
     IResultSet* resultSet = std::exchange(cursor, nullptr);
     cursorTransaction = nullptr;
-    hasRow = false;
+    hasRow = isOpen = false;    // its rows end with the transaction
     resultSet->close(status.get());
     if (status.failed())
         resultSet->release();   // the transaction's end reports the failure
@@ -467,6 +467,18 @@ QVariant DbQuery::value(int index) const
         return d->outputValues[size_t(index)];
     const FbBlobContext blobs{d->connection->attachment, d->cursorTransaction, &d->status};
     return readField(d->outFields[size_t(index)], d->outBuffer.data(), blobs);
+}
+
+void DbQuery::readRow(DbValueSink& sink) const
+{
+    const DbCall call(d->watch());
+    if (!d->hasRow)
+        throw DbError(QStringLiteral("There is no current row"));
+    if (d->rowFromExecute)
+        throw DbError(QStringLiteral("The output values of a statement are read with value()"));
+    const FbBlobContext blobs{d->connection->attachment, d->cursorTransaction, &d->status};
+    for (size_t i = 0; i < d->outFields.size(); ++i)
+        readField(d->outFields[i], d->outBuffer.data(), blobs, int(i), sink);
 }
 
 QVariant DbQuery::value(const QString& name) const

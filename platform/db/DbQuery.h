@@ -11,6 +11,7 @@
 #include <optional>
 
 class DbConnection;
+class DbValueSink;
 
 // An SQL statement on a connection (the program's SQL datasets), prepared
 // once and run as often as needed with new parameter values. A statement
@@ -81,6 +82,7 @@ public:
 
     // Runs a statement that returns rows and reads the first row.
     void open();
+    // Until close(), or the end of the transaction its cursor reads in.
     bool isOpen() const;
     // True when no row is current: after the last row, or for no rows.
     bool eof() const;
@@ -101,6 +103,9 @@ public:
     int columnIndex(const QString& name);
     QVariant value(int index) const;
     QVariant value(const QString& name) const;
+    // The current row's values handed to the sink column by column, without
+    // a QVariant each (DbValueSink.h).
+    void readRow(DbValueSink& sink) const;
 
 private:
     class Private;

@@ -3,6 +3,7 @@
 #include "platform/core/Money.h"
 #include "platform/core/WallClock.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DbValueSink.h"
 #include "platform/db/FbClient.h"
 
 #include <QByteArray>
@@ -192,39 +193,53 @@ QString decimalText(qint64 value, int decimals)
 
 // Integers without decimals read as qint64; with decimals as Money, rounded
 // half to even when they have more than four.
-QVariant integerValue(qint64 raw, const FbField& field)
+void integerValue(qint64 raw, const FbField& field, int column, DbValueSink& sink)
 {
     if (field.scale == 0)
-        return QVariant(raw);
+        return sink.integer(column, raw);
     const int decimals = -field.scale;
     qint64 units = 0;
     if (!rescale(raw, decimals, Money::Decimals, units))
         throw DbError(QStringLiteral("The value %1 of column %2 is out of the range of an amount")
                           .arg(decimalText(raw, decimals), field.name));
-    return QVariant::fromValue(Money::fromRaw(units));
+    sink.money(column, units);
 }
 
-QVariant textValue(const unsigned char* p, unsigned length, const FbField& field, bool trimBlanks)
+void textValue(const unsigned char* p, unsigned length, const FbField& field, bool trimBlanks, int column,
+               DbValueSink& sink)
 {
     const char* bytes = reinterpret_cast<const char*>(p);
     if (field.charSet == CharSetOctets)
-        return QByteArray(bytes, length);
+        return sink.bytes(column, bytes, length);
     if (trimBlanks) {
         while (length > 0 && bytes[length - 1] == ' ')
             --length;
     }
-    return QString::fromUtf8(bytes, length);
+    sink.text(column, bytes, length);
 }
 
-QDate dateOf(ISC_DATE date)
-{
-    return QDate::fromJulianDay(IscDateJulianDay + date);
-}
+// A value as QVariant, as DbQuery::value() gives it.
+class VariantSink final : public DbValueSink {
+public:
+    QVariant value;
+    void null(int) override { value = QVariant(); }
+    void integer(int, qint64 v) override { value = QVariant(v); }
+    void money(int, qint64 units) override { value = QVariant::fromValue(Money::fromRaw(units)); }
+    void real(int, double v) override { value = v; }
+    void text(int, const char* utf8, qsizetype size) override { value = QString::fromUtf8(utf8, size); }
+    void bytes(int, const char* data, qsizetype size) override { value = QByteArray(data, size); }
+    void date(int, qint64 julianDay) override { value = QDate::fromJulianDay(julianDay); }
+    void time(int, qint32 ticks) override { value = QVariant::fromValue(TimeOfDay::fromTicks(ticks)); }
+    void timestamp(int, qint64 julianDay, qint32 ticks) override
+    {
+        value = QVariant::fromValue(Timestamp(QDate::fromJulianDay(julianDay), TimeOfDay::fromTicks(ticks)));
+    }
+    void boolean(int, bool v) override { value = v; }
+};
 
-// ISC_TIME counts ten-thousandths of a second, as TimeOfDay does.
-TimeOfDay timeOf(ISC_TIME time)
+qint64 julianDayOf(ISC_DATE date)
 {
-    return TimeOfDay::fromTicks(time);
+    return IscDateJulianDay + date;
 }
 
 QDate dateValue(const FbField& field, const QVariant& value)
@@ -448,33 +463,44 @@ DbColumn columnOf(const FbField& f)
     return c;
 }
 
-QVariant readField(const FbField& f, const unsigned char* message, const FbBlobContext& blobs)
+void readField(const FbField& f, const unsigned char* message, const FbBlobContext& blobs, int column,
+               DbValueSink& sink)
 {
     if (load<short>(message + f.nullOffset) != 0)
-        return QVariant();
+        return sink.null(column);
     const unsigned char* p = message + f.offset;
     switch (f.type) {
-    case SQL_SHORT: return integerValue(load<ISC_SHORT>(p), f);
-    case SQL_LONG: return integerValue(load<ISC_LONG>(p), f);
-    case SQL_INT64: return integerValue(load<ISC_INT64>(p), f);
-    case SQL_FLOAT: return double(load<float>(p));
-    case SQL_DOUBLE: case SQL_D_FLOAT: return load<double>(p);
-    case SQL_TEXT: return textValue(p, f.length, f, true);
-    case SQL_VARYING: return textValue(p + 2, load<ISC_USHORT>(p), f, false);
-    case SQL_TYPE_DATE: return dateOf(load<ISC_DATE>(p));
-    case SQL_TYPE_TIME: return QVariant::fromValue(timeOf(load<ISC_TIME>(p)));
+    case SQL_SHORT: return integerValue(load<ISC_SHORT>(p), f, column, sink);
+    case SQL_LONG: return integerValue(load<ISC_LONG>(p), f, column, sink);
+    case SQL_INT64: return integerValue(load<ISC_INT64>(p), f, column, sink);
+    case SQL_FLOAT: return sink.real(column, double(load<float>(p)));
+    case SQL_DOUBLE: case SQL_D_FLOAT: return sink.real(column, load<double>(p));
+    case SQL_TEXT: return textValue(p, f.length, f, true, column, sink);
+    case SQL_VARYING: return textValue(p + 2, load<ISC_USHORT>(p), f, false, column, sink);
+    case SQL_TYPE_DATE: return sink.date(column, julianDayOf(load<ISC_DATE>(p)));
+    // ISC_TIME counts ten-thousandths of a second, as TimeOfDay does.
+    case SQL_TYPE_TIME: return sink.time(column, qint32(load<ISC_TIME>(p)));
     case SQL_TIMESTAMP: {
         const auto ts = load<ISC_TIMESTAMP>(p);
-        return QVariant::fromValue(Timestamp(dateOf(ts.timestamp_date), timeOf(ts.timestamp_time)));
+        return sink.timestamp(column, julianDayOf(ts.timestamp_date), qint32(ts.timestamp_time));
     }
-    case SQL_BOOLEAN: return *p != 0;
+    case SQL_BOOLEAN: return sink.boolean(column, *p != 0);
     case SQL_BLOB: {
         const QByteArray data = readBlob(blobs, p);
-        return f.subType == TextBlobSubType ? QVariant(QString::fromUtf8(data)) : QVariant(data);
+        if (f.subType == TextBlobSubType)
+            return sink.text(column, data.constData(), data.size());
+        return sink.bytes(column, data.constData(), data.size());
     }
     default:
         throw DbError(QStringLiteral("Column %1 has a type that cannot be read").arg(f.name));
     }
+}
+
+QVariant readField(const FbField& f, const unsigned char* message, const FbBlobContext& blobs)
+{
+    VariantSink sink;
+    readField(f, message, blobs, 0, sink);
+    return std::move(sink.value);
 }
 
 void writeField(const FbField& f, unsigned char* message, const QVariant& value, const FbBlobContext& blobs)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <vector>
 
+class DbValueSink;
 class FbStatus;
 class QVariant;
 
@@ -47,6 +48,9 @@ std::vector<FbField> fieldsOf(Firebird::IMessageMetadata* metadata, FbStatus& st
 Firebird::IMessageMetadata* withVaryingText(Firebird::IMessageMetadata* metadata, FbStatus& status);
 DbColumn columnOf(const FbField& field);
 
-// Value conversions (documented on DbQuery). Both throw DbError.
+// Value conversions (documented on DbQuery). All throw DbError.
 QVariant readField(const FbField& field, const unsigned char* message, const FbBlobContext& blobs);
+// The value handed to the sink as the column of that number (DbValueSink.h).
+void readField(const FbField& field, const unsigned char* message, const FbBlobContext& blobs, int column,
+               DbValueSink& sink);
 void writeField(const FbField& field, unsigned char* message, const QVariant& value, const FbBlobContext& blobs);

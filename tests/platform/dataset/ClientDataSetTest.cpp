@@ -65,6 +65,16 @@ TEST(ClientDataSet, CursorMovesAndInsertsInNaturalOrder)
     EXPECT_EQ(ids(*ds), (std::vector<int>{9, 2}));
 }
 
+TEST(ClientDataSet, RowsAppendedToLoadedRowsComeAfterThem)
+{
+    ClientDataSet ds;
+    ds.setData(makeItems(threeItems)->data());
+    ds.appendRecord({4, QStringLiteral("Pin")});
+    ds.setRecNo(2);
+    ds.insertRecord({5, QStringLiteral("Nail")}); // before the second row
+    EXPECT_EQ(ids(ds), (std::vector<int>{1, 5, 2, 3, 4}));
+}
+
 TEST(ClientDataSet, DeltaOfAModifiedRowIsOriginalThenChangedFields)
 {
     auto ds = makeItems(threeItems);

@@ -213,3 +213,63 @@ TEST_P(ProviderFetch, FillFromQueryGivesAProviderlessDatasetTheRows)
 INSTANTIATE_TEST_SUITE_P(Db, ProviderFetch,
                          ::testing::Values(TestDatabase::Where::Embedded, TestDatabase::Where::Server),
                          TestDatabase::paramName);
+
+TEST_P(ProviderFetch, PacketsComeFromTheDatabaseAsTheyAreAskedFor)
+{
+    // Enough rows that a server cannot hand them all over in one go.
+    conn().executeDirect(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 4; BEGIN"
+                                        " WHILE (I <= 5000) DO BEGIN"
+                                        " INSERT INTO PARTS (PART_ID, NAME) VALUES (:I, 'Part ' || :I); I = I + 1; END END"));
+    ClientDataSet& cds = *parts.dataSet;
+    cds.setPacketRecords(3);
+    cds.open();
+    EXPECT_EQ(cds.recordCount(), 3);
+    EXPECT_TRUE(cds.hasMoreRows());
+    // Statements with an open cursor (active or waiting for the next fetch).
+    const QString openCursors = QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE IN (1, 2)"
+                                               " AND MON$SQL_TEXT CONTAINING 'FROM PARTS ORDER'"
+                                               " AND MON$SQL_TEXT NOT CONTAINING 'MON$'"); // not this one
+    EXPECT_EQ(scalar(openCursors).toInt(), 1); // the query waits for the next packet
+
+    // Another dataset on the same provider reads meanwhile; each goes on
+    // where it stopped.
+    ClientDataSet other;
+    other.setProvider(parts.provider);
+    other.setPacketRecords(2);
+    other.open();
+    EXPECT_EQ(cds.getNextPacket(), 3);
+    EXPECT_EQ(other.getNextPacket(), 2);
+    ASSERT_EQ(other.recordCount(), 4);
+    EXPECT_EQ(other.valueAt(4, f(other, "PART_ID")).toInt(), 4);
+    cds.last(); // every row: the query is done
+    EXPECT_EQ(cds.recordCount(), 5000);
+    EXPECT_EQ(f(cds, "PART_ID").asInteger(), 5000);
+    EXPECT_FALSE(cds.hasMoreRows());
+    other.close(); // a dataset that wants no more rows lets the query go
+    EXPECT_EQ(scalar(openCursors).toInt(), 0);
+}
+
+TEST_P(ProviderFetch, ComputedColumnsAreReadOnlyAndComeBackFromTheDatabase)
+{
+    conn().executeDirect(QStringLiteral("ALTER TABLE PARTS ADD STOCK_VALUE COMPUTED BY (PRICE * QTY)"));
+    ClientDataSet& cds = *parts.dataSet;
+    cds.open();
+    Field& stockValue = f(cds, "STOCK_VALUE");
+    EXPECT_TRUE(stockValue.readOnly());
+    EXPECT_FALSE(stockValue.providerFlags() & ProviderFlag::InUpdate);
+    EXPECT_FALSE(stockValue.providerFlags() & ProviderFlag::InWhere);
+    ASSERT_TRUE(cds.locate(QStringLiteral("PART_ID"), 1));
+    EXPECT_EQ(stockValue.asMoney(), money("15"));
+    cds.edit();
+    EXPECT_THROW(stockValue.setAsMoney(money("1")), AppError);
+    f(cds, "QTY").setAsInteger(4);
+    cds.post();
+    cds.appendRecord({7, QStringLiteral("Rivet"), QStringLiteral("2.5"), 2});
+    // Flags set by code do not make it written either.
+    stockValue.setProviderFlags(ProviderFlag::InUpdate | ProviderFlag::InWhere);
+    ASSERT_EQ(cds.applyUpdates(0), 0);
+    EXPECT_EQ(stockValue.asMoney(), money("5")); // the database computed it for the new row
+    ASSERT_TRUE(cds.locate(QStringLiteral("PART_ID"), 1));
+    EXPECT_EQ(stockValue.asMoney(), money("6"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT STOCK_VALUE FROM PARTS WHERE PART_ID = 7")).value<Money>(), money("5"));
+}

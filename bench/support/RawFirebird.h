@@ -1,0 +1,44 @@
+#pragma once
+
+// The raw Firebird client API for the raw paths of the benchmarks: one
+// attachment and its status vector, nothing of the database layer. The raw
+// paths need the client's own headers, which nothing outside platform/db
+// includes otherwise.
+
+#include "platform/db/DbConnection.h"
+
+#include <cstring>
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+class RawFirebird {
+public:
+    explicit RawFirebird(const DbLogin& login);
+    ~RawFirebird();
+    RawFirebird(const RawFirebird&) = delete;
+    RawFirebird& operator=(const RawFirebird&) = delete;
+
+    Firebird::IAttachment* attachment() const { return m_attachment; }
+    Firebird::CheckStatusWrapper* status() { return &m_wrapper; }
+    // A read-committed transaction that writes.
+    Firebird::ITransaction* startTransaction();
+    Firebird::IStatement* prepare(Firebird::ITransaction* transaction, const QByteArray& sql);
+    // Stops the benchmark when the last call failed.
+    void check();
+
+    template <class T>
+    static void put(unsigned char* p, T value) { std::memcpy(p, &value, sizeof value); }
+    template <class T>
+    static T get(const unsigned char* p)
+    {
+        T value;
+        std::memcpy(&value, p, sizeof value);
+        return value;
+    }
+
+private:
+    Firebird::IMaster* m_master;
+    Firebird::IStatus* m_status;
+    Firebird::CheckStatusWrapper m_wrapper;
+    Firebird::IAttachment* m_attachment = nullptr;
+};
