@@ -1,6 +1,7 @@
 #include "app/ProgramBody.h"
 
 #include "app/DataModules.h"
+#include "app/ShellWiring.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "foundation/InetUtl.h"
@@ -16,7 +17,9 @@
 #include "platform/ui/ApplicationTitle.h"
 #include "platform/ui/DialogSeam.h"
 #include "reports/RptShared.h"
+#include "shell/ui/HostForm.h"
 #include "shell/ui/JcMainForm.h"
+#include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 #include "startup/PasswordCodec.h"
 #include "startup/ReportDm.h"
@@ -76,6 +79,9 @@ void createObjects(const QStringList& arguments)
     CreateDataModules(arguments);
     // The saved mail choice reaches the current mail server.
     MailConfig::LoadMailSettings();
+    WireShell();
+    fmHost = new TfmHost;
+    fmMainAcc = new TfmMainAcc;
     fmJcMain = new TfmJcMain;
     fmJcMain->FormCreate();
 }
@@ -119,6 +125,7 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
         return false;
     }
     fmJcMain->show();
+    fmJcMain->FormShow();
     return true;
 }
 
@@ -126,6 +133,10 @@ void EndProgram()
 {
     delete fmJcMain;
     fmJcMain = nullptr;
+    delete fmMainAcc;
+    fmMainAcc = nullptr;
+    delete fmHost;
+    fmHost = nullptr;
     if (dmMis)
         DestroyDataModules();
     FinalizeInetUtl();

@@ -12,6 +12,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/EmployeeRules.h"
+#include "startup/PasswordCodec.h"
 #include "startup/ReportDm.h"
 #include "startup/StartupMessages.h"
 
@@ -290,7 +291,7 @@ QString TdmMis::MailSenderPasWrd(QChar OwnerKind, qint64 OwnerId)
         query.setParam(QStringLiteral("KIND"), QString(OwnerKind));
         query.setParam(QStringLiteral("ID"), OwnerId);
         query.open();
-        return query.eof() ? QString() : query.value(0).toString();
+        return query.eof() ? QString() : DecipherMailPasWrd(query.value(0).toString());
     } catch (const AppError& error) {
         // No sender password is no reason to stop the work at hand: mail
         // then fails to log in, and this says why.
@@ -304,5 +305,5 @@ void TdmMis::SetMailSenderPasWrd(QChar OwnerKind, qint64 OwnerId, const QString&
     sqlConn.execute(QStringLiteral("EXECUTE PROCEDURE SET_MAIL_SENDER_PASSWORD(:KIND, :ID, :PASWRD)"),
                     {{QStringLiteral("KIND"), QString(OwnerKind)},
                      {QStringLiteral("ID"), OwnerId},
-                     {QStringLiteral("PASWRD"), PasWrd.isEmpty() ? QVariant() : QVariant(PasWrd)}});
+                     {QStringLiteral("PASWRD"), PasWrd.isEmpty() ? QVariant() : QVariant(EncipherMailPasWrd(PasWrd))}});
 }

@@ -213,3 +213,20 @@ StoredAdminPasWrd DecipherStoredAdminPasWrd(const QString& stored)
     const QString password = DecipherAdminPasWrd(stored, ShippedCodecPasWrd);
     return {password, EncipherAdminPasWrd(password, codecPassword)};
 }
+
+QString EncipherMailPasWrd(const QString& plain)
+{
+    return EncipherAdminPasWrd(plain, CodecPassword());
+}
+
+QString DecipherMailPasWrd(const QString& stored)
+{
+    if (stored.isEmpty())
+        return {};
+    try {
+        return DecipherAdminPasWrd(stored, CodecPassword());
+    } catch (const AppError&) {
+        throw AppError(QStringLiteral("The stored mail password could not be deciphered: the workstations that share "
+                                      "this book need one codec password (CodecPasWrd of Installation.ini)"));
+    }
+}

@@ -44,3 +44,13 @@ struct StoredAdminPasWrd {
     QString reenciphered;
 };
 StoredAdminPasWrd DecipherStoredAdminPasWrd(const QString& stored);
+
+// The mail passwords of the company, the branches and the employees are
+// kept enciphered in the book (MAIL_PASSWORDS), as the administrator
+// password is, under the installation's codec password (CodecPassword).
+// Every writer and reader goes through this pair. Workstations that share a
+// book share that codec password ("CodecPasWrd" of their Installation.ini):
+// one that cannot decipher a value is refused with the codec's error.
+QString EncipherMailPasWrd(const QString& plain);
+// An empty value stays empty.
+QString DecipherMailPasWrd(const QString& stored);

@@ -5,11 +5,12 @@
 -- rights they need themselves and check who is asking.
 --
 -- OWNER_KIND 'C' the company (OWNER_ID 0), 'B' a branch (its BRANCH_ID),
--- 'E' an employee (his EMPLOYEE_ID).
+-- 'E' an employee (his EMPLOYEE_ID). The program keeps EMAIL_PASSWORD
+-- enciphered; the procedures store and return it as they get it.
 CREATE TABLE MAIL_PASSWORDS (
     OWNER_KIND CHAR(1) NOT NULL,
     OWNER_ID INTEGER NOT NULL,
-    EMAIL_PASSWORD VARCHAR(100),
+    EMAIL_PASSWORD VARCHAR(400),
     CONSTRAINT PK_MAIL_PASSWORDS PRIMARY KEY (OWNER_KIND, OWNER_ID),
     CONSTRAINT CHK_MAIL_PASSWORDS_KIND CHECK (OWNER_KIND IN ('C', 'B', 'E'))
 );
@@ -69,7 +70,7 @@ END^
 -- The password of one sender, or null when there is none or the connected
 -- user may not read it.
 CREATE PROCEDURE MAIL_SENDER_PASSWORD (OWNER_KIND CHAR(1), OWNER_ID INTEGER)
-RETURNS (EMAIL_PASSWORD VARCHAR(100))
+RETURNS (EMAIL_PASSWORD VARCHAR(400))
 AS
 DECLARE VARIABLE MAY_READ SMALLINT;
 BEGIN
@@ -84,7 +85,7 @@ END^
 
 -- Sets the password of one sender (null or empty removes it); raises
 -- MAIL_PASSWORD_REFUSED when the connected user may not.
-CREATE PROCEDURE SET_MAIL_SENDER_PASSWORD (OWNER_KIND CHAR(1), OWNER_ID INTEGER, EMAIL_PASSWORD VARCHAR(100))
+CREATE PROCEDURE SET_MAIL_SENDER_PASSWORD (OWNER_KIND CHAR(1), OWNER_ID INTEGER, EMAIL_PASSWORD VARCHAR(400))
 AS
 DECLARE VARIABLE MAY_SET SMALLINT;
 BEGIN

@@ -2,12 +2,30 @@
 
 #include "foundation/ui/TranslateUi.h"
 
+#include <QDateTime>
 #include <QMainWindow>
+#include <functional>
 
-// The main window: the first form of the program and its main window. An
-// empty shell for now; its modules, company books and language actions
-// come with the shell's own work. It switches its language when shown and
-// takes the language message RESET_FORM_LANGUAGE (FormLanguage).
+class QAction;
+class QMenu;
+class QPushButton;
+class QToolBar;
+struct TWorkBookCheckScreens;
+
+// The main window ("fmJcMain"): a small window with the main menu, three
+// large buttons ("Work book", "Report book", "Statements") and the status
+// bar (user, branch, status), from which every module window and dialog
+// opens. Each action runs its rights test first (shell/MainWindowRights.h).
+// When first shown it runs the start-up steps: the hand-over to the updater
+// when an update waits, the unfinished company set-up, the demonstration
+// book and printer checks, its caption and status, the applications' menus,
+// the Arabic layout, the branch's administering unit, the exchange rates and
+// the fiscal year. Options > English / Arabic turns the interface around.
+//
+// The company-book actions of the File menu (select, create, sample
+// books, connect, add to the list, change user) come with the company book
+// work; until then they stay disabled and the start-up questions that would
+// call them keep the current book.
 class TfmJcMain : public QMainWindow, public FormLanguage {
     Q_OBJECT
 public:
@@ -17,19 +35,96 @@ public:
     // The creation work: nothing while start-up is being stopped. The window
     // takes the size and place it had when last closed (WindowPlacement).
     void FormCreate();
-    // The switch to Arabic (ArabicMode set): the window's layout, texts and
-    // fonts (SwitchFormLanguage), and its caption.
-    void actArabicExecute();
+    // The start-up steps, once, right after the window was first shown and
+    // painted (the program body calls it).
+    void FormShow();
+
+    // The action of the window by name ("actWorkBook"); null when none.
+    QAction* action(const QString& name) const;
+    // A top-level menu by position (0 File ... 6 Help), and an item of it.
+    QMenu* menu(int position) const;
+    QAction* menuItem(int top, int sub = -1) const;
+
+    // Caption, status bar, branch filters, printer, administrator actions
+    // and mail sender.
+    void RefreshMainWindow();
+    void ShowUserStatus();
+    void AdjustMenusToApplications();
+    // The data side of the language switch: the set-up tables, the lists of
+    // the first data module, the lookup value lists, the reporting language
+    // and the memo texts.
+    void DoArabicDataIniitilization();
+    void DoEnglishDataIniitilization();
+    // Options > Arabic (fromMenu: with the question the user may silence),
+    // and at start without a sender; Options > English.
+    void actArabicExecute(bool fromMenu = false);
+    void actEnglishExecute();
+    // "Work book": the checks, then the workbook modally.
+    void actWorkBookExecute();
+    // The help of the interface language: the folder of its pages.
+    QString HelpFile() const { return m_helpFolder; }
+    // When the administrator lookups were last reloaded (invalid until the
+    // workbook first opens).
+    QDateTime CurrentTime;
+    // The demonstration book last created (company books).
+    QString DemoCompName;
+
+    // Answers of the exit question are skipped (the updater took over).
+    bool closingWithoutQuestion = false;
 
 protected:
-    // Keeps the window's size and place for the next run.
     void closeEvent(QCloseEvent* event) override;
     void customEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormShow();
-    bool m_arabicShown = false;
+    void buildActions();
+    void buildMenus();
+    void buildCentre();
+    QAction* addAction(const char* name, const char* caption, void (TfmJcMain::*handler)() = nullptr);
+    void startUpSteps();
+    bool handOverToUpdater();
+    void unfinishedCompanySetup();
+    void demoCompanyAndPrinter();
+    void exchangeRates();
+    void fiscalYear();
+    void setLanguageActions();
+    TWorkBookCheckScreens checkScreens();
+
+    // Action handlers.
+    void runChecked(const QString& name, const std::function<void()>& work);
+    void enterFrame(const QString& frameClass, int page = -1);
+    // The company row in edit state (a new one when there is none) while the
+    // frame is shown in the host.
+    void enterOnCompanyRow(const QString& frameClass);
+    void showModule(const QString& window, const QString& caption);
+    void FilePrintSetup1Execute();
+    void actReportsExecute();
+    void actEmployeesExecute();
+    void actEmpTimeSheetExecute();
+    void actLeaveReqExecute();
+    void acNewPartExecute();
+    void actEditPartExecute();
+    void actCompWideConfigExecute();
+    void actBranchWideConfigExecute();
+    void actConfigCompExecute();
+    void actBranchesExecute();
+    void actSecurityExecute();
+    void actAuthorityExecute();
+    void actErrorListExecute();
+    void actDBfixesExecute();
+    void actKeyboardExecute();
+    void actChngPasWrdExecute();
+
+    QList<QAction*> m_actions;
+    QToolBar* ActionToolBar1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPushButton* btnTesting = nullptr;
+    QString m_helpFolder;
+    bool m_shown = false;
 };
 
 extern TfmJcMain* fmJcMain;

@@ -9,6 +9,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestSigningKey.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,43 +17,12 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <memory>
-#include <openssl/evp.h>
-#include <openssl/x509.h>
 
 using namespace Qt::StringLiterals;
 using namespace OnlineUpdate;
 
 namespace {
-// A signing key made for the test; the program gets its public half only.
-class TestKey {
-public:
-    TestKey() : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free) {}
-
-    QString publicHalf() const
-    {
-        unsigned char* der = nullptr;
-        const int size = i2d_PUBKEY(m_key.get(), &der);
-        const QByteArray bytes(reinterpret_cast<const char*>(der), size);
-        OPENSSL_free(der);
-        return QString::fromLatin1(bytes.toBase64());
-    }
-
-    QByteArray sign(const QByteArray& data) const
-    {
-        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-        size_t size = 0;
-        EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, m_key.get());
-        EVP_DigestSign(context.get(), nullptr, &size, reinterpret_cast<const unsigned char*>(data.constData()),
-                       size_t(data.size()));
-        QByteArray signature(qsizetype(size), '\0');
-        EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()), &size,
-                       reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()));
-        return signature;
-    }
-
-private:
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> m_key;
-};
+using TestKey = TestSigningKey;
 
 QString sha(const QByteArray& content)
 {

@@ -126,7 +126,7 @@ const struct {
     {"GLOBAL_CONFIG_DATA", 2, "ST_GROUP", T::SmallInt, 0, 0},
     {"GLOBAL_CONFIG_STRINGS", 0, "CODE", T::SmallInt, 0, 0},
     {"GLOBAL_CONFIG_STRINGS", 1, "DESCRIPTION", T::VarChar, 1200, 0},
-    {"MAIL_PASSWORDS", 2, "EMAIL_PASSWORD", T::VarChar, 100, 0},
+    {"MAIL_PASSWORDS", 2, "EMAIL_PASSWORD", T::VarChar, 400, 0},
 };
 }
 

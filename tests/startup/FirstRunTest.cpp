@@ -57,6 +57,13 @@ QList<DialogStep> opening()
     };
 }
 
+// The main window of a book without a fiscal year (the empty company)
+// offers to set one up; the tests leave it for later.
+const QList<DialogStep> NoFiscalYearYet = {
+    {DialogKind::Message, QStringLiteral("You have to add fiscal year data")},
+    {DialogKind::YesNo, QStringLiteral("Do you want to do it now?"), DialogAnswer::No},
+};
+
 class FirstRunTest : public StartupTest {
 protected:
     void SetUp() override
@@ -149,7 +156,7 @@ TEST_F(FirstRunTest, EmptyBookGetsItsCompanyAndANewManager)
         {DialogKind::Message, QStringLiteral("The added user has manager access")},
         {DialogKind::Message, reminder(QStringLiteral("hana"))},
         {DialogKind::Message, QStringLiteral("A demo company was created")},
-    });
+    } + NoFiscalYearYet);
     ASSERT_TRUE(start());
     script->verifyFinished();
     EXPECT_EQ(t.screens->shortEmployeeAsAdministrator, QList<bool>{true});

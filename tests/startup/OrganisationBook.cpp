@@ -6,6 +6,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
+#include "startup/PasswordCodec.h"
 
 #include <QMap>
 #include <algorithm>
@@ -40,7 +41,7 @@ OrganisationBook::OrganisationBook(TestDatabase::Where where) : fixture(where)
         "INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, BRANCH_ID, STATUS, TERMINATED)"
         " VALUES (3, 'Laila', 'Nasser', '3', 0, 2, 0, 1)"));
     db.execute(QStringLiteral("EXECUTE PROCEDURE SET_MAIL_SENDER_PASSWORD('C', 0, :PASWRD)"),
-               {{QStringLiteral("PASWRD"), CompanyMailPasWrd}});
+               {{QStringLiteral("PASWRD"), EncipherMailPasWrd(CompanyMailPasWrd)}});
     dm().OpenAdminTbls();
     dm().OpenBasicTbls();
 }

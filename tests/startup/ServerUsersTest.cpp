@@ -10,6 +10,7 @@
 #include "platform/db/DbSecurity.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
+#include "startup/PasswordCodec.h"
 #include "startup/PasswordHash.h"
 #include "startup/ReportDm.h"
 #include "tests/startup/OrganisationBook.h"
@@ -146,10 +147,12 @@ TEST_F(ServerUsersTest, MailPasswordsAreReadOnlyThroughTheProcedureAndOnlyTheUse
                                  .arg(id))
             .toString();
     };
-    EXPECT_EQ(read("E", viewerId), QStringLiteral("own-secret"));
+    // Kept enciphered: what the procedure gives deciphers to the password.
+    EXPECT_NE(read("E", viewerId), QStringLiteral("own-secret"));
+    EXPECT_EQ(DecipherMailPasWrd(read("E", viewerId)), QStringLiteral("own-secret"));
     EXPECT_EQ(read("E", 2), QString());
     EXPECT_EQ(read("B", 2), QString());                                    // another branch's
-    EXPECT_EQ(read("C", 0), OrganisationBook::CompanyMailPasWrd);          // his branch 0 has none
+    EXPECT_EQ(DecipherMailPasWrd(read("C", 0)), OrganisationBook::CompanyMailPasWrd); // his branch 0 has none
     EXPECT_THROW(c->execute(QStringLiteral("EXECUTE PROCEDURE SET_MAIL_SENDER_PASSWORD('E', 2, 'x')")), DbError);
     c->execute(QStringLiteral("EXECUTE PROCEDURE SET_MAIL_SENDER_PASSWORD('E', %1, 'changed')").arg(viewerId));
     EXPECT_EQ(read("E", viewerId), QStringLiteral("changed"));

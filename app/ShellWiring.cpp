@@ -1,0 +1,28 @@
+#include "app/ShellWiring.h"
+
+#include "banking/ui/BankDetailFrame.h"
+#include "banking/ui/CurrencyDetailFrame.h"
+#include "configuration/ui/AccPeriodConfigFrame.h"
+#include "configuration/ui/CompanyWideConfigFrame.h"
+#include "hr/ExtraDm.h"
+#include "job_costing/ExtraSaleDm.h"
+#include "ledger/MainDm.h"
+#include "sales/SalesDm.h"
+#include "shell/ShellModules.h"
+#include "shell/ui/FrameRegistry.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+void WireShell()
+{
+    for (QObject* module : std::initializer_list<QObject*>{dmMis, dmReport, dmMain, dmSales, dmExtra, dmExtraSale}) {
+        if (module)
+            ShellModules::Register(module);
+    }
+    FrameRegistry::Register<TfrAccPeriodConfig>();
+    // The company-wide page keeps the frame (answer 2) or lets it go.
+    FrameRegistry::Register<TfrCompanyWideConfig>(
+        [](QWidget* frame) { return static_cast<TfrCompanyWideConfig*>(frame)->OkToClose(false) != 2; });
+    FrameRegistry::Register<TfrBankDetail>();
+    FrameRegistry::Register<TfrCurrencyDetail>();
+}

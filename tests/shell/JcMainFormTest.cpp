@@ -1,0 +1,158 @@
+// The main window over a company book: the administrator actions by level,
+// refused actions, the language switch both ways and the workbook opened
+// from it.
+
+#include "foundation/ApplicData.h"
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "shell/MainWindowRights.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/HostForm.h"
+#include "shell/ui/JcMainForm.h"
+#include "shell/ui/MainAccForm.h"
+#include "startup/MisDm.h"
+#include "tests/shell/ShellBook.h"
+#include "tests/startup/AdminFormsSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+// The book actions stay disabled until the company books come.
+const QStringList BookActions = {QStringLiteral("actCreateCompany"), QStringLiteral("actAddCompToList")};
+}
+
+class JcMainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        book.createLedger();
+        fmHost = new TfmHost;
+        fmMainAcc = new TfmMainAcc;
+        fmJcMain = new TfmJcMain;
+    }
+    void TearDown() override
+    {
+        delete fmJcMain;
+        fmJcMain = nullptr;
+        delete fmMainAcc;
+        fmMainAcc = nullptr;
+        delete fmHost;
+        fmHost = nullptr;
+    }
+    QAction* action(const char* name) { return fmJcMain->action(QString::fromLatin1(name)); }
+
+    ShellBook book;
+};
+
+TEST_F(JcMainFormTest, TheAdministratorActionsAreEnabledFromLevelThree)
+{
+    for (int level : {2, 3}) {
+        book.logInWith(1, {1, 2, 3, 4, 5, 6, 8, 9}, level);
+        fmJcMain->RefreshMainWindow();
+        for (const QString& name : MainWindowRights::AdministratorActions()) {
+            const bool expected = level == 3 && !BookActions.contains(name);
+            EXPECT_EQ(fmJcMain->action(name)->isEnabled(), expected) << qPrintable(name) << " at level " << level;
+        }
+    }
+    EXPECT_EQ(fmJcMain->windowTitle(), QStringLiteral("Accounting Books for: Ledger Test Co"));
+}
+
+TEST_F(JcMainFormTest, ALevelOneUserIsRefusedClosingTheYear)
+{
+    book.logInWith(2, {1, 2, 3}, 1);
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("A manager is needed to modify this info")}});
+    action("actCloseYear")->trigger();
+    script->verifyFinished();
+    EXPECT_FALSE(fmHost->isVisible());
+}
+
+TEST_F(JcMainFormTest, ArabicAndBackRestoresTheModeTheActionsAndTheHelp)
+{
+    book.fixture.home().home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    // The interface started in English for this window.
+    SetEnglishResources();
+    ArabicMode = false;
+    fmJcMain->show();
+    EXPECT_TRUE(action("actArabic")->isEnabled());
+    EXPECT_FALSE(action("actEnglish")->isEnabled());
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("To start application using Arabic language"), DialogAnswer::No},
+                                   {DialogKind::Message, TranslateMessageText(QStringLiteral("Will be set to arabic for this session only"))}});
+        action("actArabic")->trigger();
+        script->verifyFinished();
+    }
+    EXPECT_TRUE(ArabicMode);
+    EXPECT_FALSE(action("actArabic")->isEnabled());
+    EXPECT_TRUE(action("actEnglish")->isEnabled());
+    EXPECT_TRUE(fmJcMain->HelpFile().endsWith(QStringLiteral("Help/ARB/")));
+    EXPECT_EQ(fmJcMain->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(fmJcMain->windowTitle(), TranslateMessageText(QStringLiteral("Accounting Books for: ")) + QStringLiteral("Ledger Test Co"));
+    {
+        ScopedDialogScript script({{DialogKind::Warning, QString()}});
+        action("actEnglish")->trigger();
+        script->verifyFinished();
+    }
+    EXPECT_FALSE(ArabicMode);
+    EXPECT_TRUE(action("actArabic")->isEnabled());
+    EXPECT_FALSE(action("actEnglish")->isEnabled());
+    EXPECT_TRUE(fmJcMain->HelpFile().endsWith(QStringLiteral("Help/ENG/")));
+    EXPECT_EQ(fmJcMain->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(fmJcMain->windowTitle(), QStringLiteral("Accounting Books for: Ledger Test Co"));
+    book.fixture.home().home.endTranslation();
+}
+
+TEST_F(JcMainFormTest, EveryCaptionOfTheMainWindowHasItsArabicText)
+{
+    book.fixture.home().home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    expectArabicAndBack(fmJcMain, {QStringLiteral("QUILLMERE ACCOUNTING"), QStringLiteral("&English")});
+    book.fixture.home().home.endTranslation();
+}
+
+TEST_F(JcMainFormTest, TheWorkBookOpensWithItsGeneralLedgerPanelOnceTheChecksPass)
+{
+    // A company with its accounts, a bank and nothing to ask.
+    for (const char* key : {"ReConfirmCompanyIncomeTaxesAcc", "ReConfirmCompanyPricingFactor", "ReConfirmCompanyVendPartInvAcc",
+                            "ReConfirmCompanyProdPartInvAcc", "ReConfirmCompanyVendPartCostAcc", "ReConfirmCompanyProdPartCostAcc",
+                            "ReConfirmCompanyVendPartSaleAcc", "ReConfirmCompanyProdPartSaleAcc", "ReConfirmWorkBookRequiredConf"})
+        ApplicData::SettingsStore().writeBool(QStringLiteral("USER_CONFIG"), QString::fromLatin1(key), true);
+    book.addBank(QStringLiteral("Riyad Bank"));
+    QStringList hosted;
+    QString title;
+    bool generalLedgerOpen = false;
+    FrameRegistry::Register(FrameClass{"TfrCompanyWideConfig", [](QWidget* owner, WId) -> QWidget* { return new QWidget(owner); },
+                                       [](const QWidget*) { return true; }});
+    // Each window that comes up is noted and closed: the host with the
+    // company-wide page (the company misses accounts), then the workbook.
+    QObject watcher;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &watcher, [&] {
+        if (fmHost->isVisible()) {
+            hosted << fmHost->HostedClass();
+            fmHost->done(0);
+        } else if (fmMainAcc->isVisible()) {
+            generalLedgerOpen = fmMainAcc->openModulePanel() == fmMainAcc->modulePanels().value(0);
+            fmMainAcc->moduleAction(QStringLiteral("accGlAccounts"))->trigger();
+            title = fmMainAcc->pnlTitle->text();
+            fmMainAcc->done(0);
+        }
+    });
+    poll.start(10);
+    ScopedDialogScript none;
+    fmJcMain->actWorkBookExecute();
+    poll.stop();
+    none->verifyFinished();
+    FrameRegistry::Unregister(QStringLiteral("TfrCompanyWideConfig"));
+    EXPECT_EQ(hosted, QStringList{QStringLiteral("TfrCompanyWideConfig")});
+    EXPECT_TRUE(generalLedgerOpen);
+    EXPECT_EQ(title, QStringLiteral("GENERAL LEDGER / ACCOUNT LIST"));
+    EXPECT_FALSE(fmMainAcc->isVisible());
+    // The lookups were not reloaded at the first opening; the time is recorded.
+    EXPECT_TRUE(fmJcMain->CurrentTime.isValid());
+}

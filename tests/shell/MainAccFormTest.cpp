@@ -1,0 +1,229 @@
+// The accounting workbook: module actions with their rights, frame
+// commands, frames asked before they go and freed safely, in English and
+// Arabic.
+
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/FrameMessages.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/StatusPanels.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/MainAccForm.h"
+#include "startup/MisDm.h"
+#include "tests/shell/ShellBook.h"
+#include "tests/shell/TestFrames.h"
+#include "tests/startup/AdminFormsSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <gtest/gtest.h>
+
+namespace {
+const char* const Frames[] = {"TfrGlAccount", "TfrGlAccountDetail", "TfrJornales", "TfrApAccTotals", "TfrApAccTotalsDetail",
+                              "TfrApAccBudjetDetail"};
+
+QString classOf(QWidget* frame)
+{
+    return FrameRegistry::ClassOf(frame);
+}
+}
+
+class MainAccFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        book.createLedger();
+        for (const char* name : Frames)
+            registerTestFrame(name);
+        workbook = std::make_unique<TfmMainAcc>();
+        workbook->show();
+    }
+    void TearDown() override
+    {
+        workbook.reset();
+        for (const char* name : Frames)
+            FrameRegistry::Unregister(QString::fromLatin1(name));
+    }
+    QAction* action(const char* name) { return workbook->moduleAction(QString::fromLatin1(name)); }
+    TestFrame* frame(QWidget* widget) { return qobject_cast<TestFrame*>(widget); }
+
+    ShellBook book;
+    std::unique_ptr<TfmMainAcc> workbook;
+};
+
+TEST_F(MainAccFormTest, AListOpensWithItsTitleAndStatusAndItsDetailComesAndGoesWithoutBeingMadeAgain)
+{
+    EXPECT_EQ(classOf(workbook->MainFrame), QStringLiteral("TfrBackGround"));
+    EXPECT_EQ(workbook->pnlTitle->text(), QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"));
+    action("accGlAccounts")->trigger();
+    EXPECT_EQ(classOf(workbook->MainFrame), QStringLiteral("TfrGlAccount"));
+    EXPECT_FALSE(action("accGlAccounts")->isEnabled());
+    EXPECT_EQ(workbook->pnlTitle->text(), QStringLiteral("GENERAL LEDGER / ACCOUNT LIST"));
+    EXPECT_EQ(statusPanelText(workbook->StatusBar1, 0), QStringLiteral("General Ledger accounts"));
+    EXPECT_EQ(statusPanelText(workbook->StatusBar1, 1), QStringLiteral("Status: Browsing Mode"));
+    EXPECT_EQ(workbook->CurFrameWidth, 400);
+    QWidget* list = workbook->MainFrame;
+
+    workbook->HandleFrameCommand(2);
+    QWidget* detail = workbook->DetailFrame;
+    EXPECT_EQ(classOf(detail), QStringLiteral("TfrGlAccountDetail"));
+    EXPECT_TRUE(workbook->pnlDetail->isVisible());
+    EXPECT_FALSE(workbook->pnlMain->isVisible());
+    EXPECT_EQ(statusPanelText(workbook->StatusBar1, 1), QStringLiteral("Status: Editing Mode"));
+
+    // Back to the list (code 3): nothing is freed or made again, and a
+    // command leaves no action disabled.
+    workbook->HandleFrameCommand(3);
+    EXPECT_EQ(workbook->MainFrame, list);
+    EXPECT_EQ(workbook->DetailFrame, detail);
+    EXPECT_TRUE(workbook->pnlMain->isVisible());
+    EXPECT_FALSE(workbook->pnlDetail->isVisible());
+    workbook->HandleFrameCommand(2);
+    EXPECT_EQ(workbook->DetailFrame, detail);
+    // Codes outside the table change nothing.
+    for (int code : {0, 9, 150, 999})
+        workbook->HandleFrameCommand(code);
+    EXPECT_EQ(workbook->DetailFrame, detail);
+}
+
+TEST_F(MainAccFormTest, ADetailWithUnsavedWorkKeepsItsFramesAndTheNextActionStaysEnabled)
+{
+    action("accGlAccounts")->trigger();
+    workbook->HandleFrameCommand(2);
+    frame(workbook->DetailFrame)->dirty = true;
+    QWidget* detail = workbook->DetailFrame;
+    action("actGenVouch")->trigger();
+    EXPECT_EQ(frame(detail)->asked, 1);
+    EXPECT_EQ(workbook->DetailFrame, detail);
+    EXPECT_EQ(classOf(workbook->MainFrame), QStringLiteral("TfrGlAccount"));
+    EXPECT_TRUE(action("actGenVouch")->isEnabled());
+    EXPECT_FALSE(action("accGlAccounts")->isEnabled());
+
+    frame(detail)->dirty = false;
+    action("actGenVouch")->trigger();
+    EXPECT_EQ(classOf(workbook->MainFrame), QStringLiteral("TfrJornales"));
+    EXPECT_EQ(workbook->DetailFrame, nullptr);
+    EXPECT_TRUE(action("accGlAccounts")->isEnabled());
+}
+
+TEST_F(MainAccFormTest, AFrameThatAsksForTheBackgroundFromItsOwnButtonIsFreedSafelyAfterwards)
+{
+    action("accGlAccounts")->trigger();
+    QPointer<QWidget> list = workbook->MainFrame;
+    frame(list)->onClick = [this](TestFrame&) { sendFrameMessage(workbook.get(), HANDLE_FRAME_COMMAND, 1); };
+    frame(list)->button->click();
+    // The frame finished its own handler, then went.
+    ASSERT_FALSE(list.isNull());
+    EXPECT_EQ(frame(list)->clicksDone, 1);
+    EXPECT_EQ(classOf(workbook->MainFrame), QStringLiteral("TfrBackGround"));
+    EXPECT_FALSE(list->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.isNull());
+    EXPECT_TRUE(action("accGlAccounts")->isEnabled());
+}
+
+TEST_F(MainAccFormTest, ACommandForAListTheUserMayNotOpenShowsTheRefusalAndTheBackground)
+{
+    action("accGlAccounts")->trigger();
+    workbook->HandleFrameCommand(2);
+    book.logInWith(2, {5}, 1); // purchasing only
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("general ledger authorization or a manager")}});
+        workbook->HandleFrameCommand(3);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(classOf(workbook->MainFrame), QStringLiteral("TfrBackGround"));
+    // A detail code checks its list's rights too.
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("general ledger authorization or a manager")}});
+        workbook->HandleFrameCommand(2);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(workbook->DetailFrame, nullptr);
+    // What his bit allows opens.
+    ScopedDialogScript none;
+    action("actVendors")->trigger();
+    EXPECT_EQ(classOf(workbook->MainFrame), QStringLiteral("TfrVendors"));
+    EXPECT_TRUE(FrameRegistry::IsPlaceholder(workbook->MainFrame));
+    none->verifyFinished();
+}
+
+TEST_F(MainAccFormTest, TheTotalsAndBudgetFramesSwapAndShowTheYearsPeriods)
+{
+    ClientDataSet& periods = *book.dm().cdsPeriods;
+    periods.emptyDataSet();
+    for (int month = 1; month <= 12; ++month)
+        periods.appendRecord({QDate(2024, month, QDate(2024, month, 1).daysInMonth()), QStringLiteral("P%1").arg(month), 0});
+    action("actApAccTotals")->trigger();
+    workbook->HandleFrameCommand(115);
+    QWidget* totals = workbook->DetailFrame;
+    EXPECT_EQ(classOf(totals), QStringLiteral("TfrApAccTotalsDetail"));
+    workbook->HandleFrameCommand(116);
+    EXPECT_EQ(classOf(workbook->DetailFrame), QStringLiteral("TfrApAccBudjetDetail"));
+    EXPECT_EQ(workbook->pnlTitle->text(), QStringLiteral("ACCOUNT PAYABLE / ACCOUNT BUDGETS"));
+    EXPECT_EQ(frame(totals)->asked, 1);
+    workbook->HandleFrameCommand(115);
+    QWidget* again = workbook->DetailFrame;
+    EXPECT_EQ(classOf(again), QStringLiteral("TfrApAccTotalsDetail"));
+    // The period labels: the first named by its period, the thirteenth
+    // hidden with its amount for a year of twelve periods.
+    auto* first = new QLabel(again);
+    first->setObjectName(QStringLiteral("lblPeriod1"));
+    auto* last = new QLabel(again);
+    last->setObjectName(QStringLiteral("lblPeriod13"));
+    auto* amount = new QLabel(again);
+    amount->setObjectName(QStringLiteral("edit13"));
+    workbook->HandleFrameCommand(115);
+    EXPECT_EQ(workbook->DetailFrame, again);
+    EXPECT_EQ(first->text(), QStringLiteral("P1:31-01-2024"));
+    EXPECT_TRUE(last->isHidden());
+    EXPECT_TRUE(amount->isHidden());
+}
+
+TEST_F(MainAccFormTest, TheLocateEditMovesTheListByItsIndexAndAWrongDateClearsIt)
+{
+    ClientDataSet list;
+    list.fieldDefs().add(QStringLiteral("ID"), FieldType::Integer);
+    list.fieldDefs().add(QStringLiteral("NAME"), FieldType::String, 30);
+    list.fieldDefs().add(QStringLiteral("DAY"), FieldType::Date);
+    list.createDataSet();
+    list.appendRecord({1, QStringLiteral("Alpha"), QDate(2024, 1, 5)});
+    list.appendRecord({2, QStringLiteral("Beta"), QDate(2024, 2, 7)});
+    list.addIndex(QStringLiteral("ndxDate"), QStringLiteral("DAY"));
+    list.addIndex(QStringLiteral("NdxName"), QStringLiteral("NAME"));
+    workbook->CurMasterDataSet = &list;
+    list.setIndexName(QStringLiteral("NdxName"));
+    workbook->edDescrip->setText(QStringLiteral("be"));
+    workbook->edDescripChange();
+    EXPECT_EQ(list.fieldByName(QStringLiteral("ID")).asInteger(), 2);
+    list.setIndexName(QStringLiteral("ndxDate"));
+    workbook->edDescrip->setText(QStringLiteral("05-01-2024"));
+    workbook->edDescripChange();
+    EXPECT_EQ(list.fieldByName(QStringLiteral("ID")).asInteger(), 1);
+    workbook->edDescrip->setText(QStringLiteral("no date"));
+    workbook->edDescripChange();
+    EXPECT_TRUE(workbook->edDescrip->text().isEmpty());
+    workbook->CurMasterDataSet = nullptr;
+}
+
+TEST_F(MainAccFormTest, InArabicTheWorkbookReadsRightToLeftWithItsCaptionsTranslated)
+{
+    workbook.reset();
+    book.fixture.home().home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    workbook = std::make_unique<TfmMainAcc>();
+    expectArabicAndBack(workbook.get(), {QStringLiteral("QUILLMERE")});
+    workbook->hide();
+    workbook->show();
+    EXPECT_EQ(workbook->layoutDirection(), Qt::RightToLeft);
+    action("actGenVouch")->trigger();
+    EXPECT_EQ(workbook->pnlTitle->text(), TranslateMessageText(QStringLiteral("GENERAL LEDGER / JOURNAL VOUCHER LIST")));
+    EXPECT_NE(workbook->pnlTitle->text(), QStringLiteral("GENERAL LEDGER / JOURNAL VOUCHER LIST"));
+    book.fixture.home().home.endTranslation();
+}
