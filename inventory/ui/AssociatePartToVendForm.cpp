@@ -31,8 +31,10 @@ void fillList(QListWidget* list, ClientDataSet& rows, const char* key, const cha
 void fillCodes(QComboBox* box, ClientDataSet* codes)
 {
     box->addItem(captionText(QStringLiteral("any")), QVariant());
-    if (!codes || !codes->active())
+    if (!codes)
         return;
+    if (!codes->active())
+        codes->open();
     for (int r = 1; r <= codes->recordCount(); ++r)
         box->addItem(codes->valueAt(r, codes->fieldByName(QStringLiteral("DESCRIPTION"))).toString(),
                      codes->valueAt(r, codes->fieldByName(QStringLiteral("CODE"))));
