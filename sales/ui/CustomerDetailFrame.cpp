@@ -229,7 +229,7 @@ void TfrCustomerDetail::buildAccountingPage()
     left->addRow(label(tsAccounting, "Discount"), edit(tsAccounting, DataSource1, "DISCOUNT"));
     left->addRow(label(tsAccounting, "Days for Discount"), edit(tsAccounting, DataSource1, "DISCOUNT_DAYS"));
     left->addRow(label(tsAccounting, "Net Days"), edit(tsAccounting, DataSource1, "NET_DAYS"));
-    left->addRow(QString(), check(tsAccounting, DataSource1, "BACK_ORDER", "Allow"));
+    left->addRow(label(tsAccounting, "Back order"), check(tsAccounting, DataSource1, "BACK_ORDER", "Allow"));
     BitBtn1 = button(tsAccounting, "BitBtn1", "...");
     dbluCurrency = lookup(tsAccounting, DataSource1, "CURRENCY_ID", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
     left->addRow(label(tsAccounting, "Currency"), withButton(tsAccounting, dbluCurrency, BitBtn1));
@@ -239,11 +239,11 @@ void TfrCustomerDetail::buildAccountingPage()
     right->addRow(label(tsAccounting, "Tax 2"), lookup(tsAccounting, DataSource1, "TAX2_ID", taxes, "ID", "DESCRIPTION"));
     right->addRow(label(tsAccounting, "Exemption 1"), edit(tsAccounting, DataSource1, "EXEMPTION1"));
     right->addRow(label(tsAccounting, "Exemption 2"), edit(tsAccounting, DataSource1, "EXEMPTION2"));
-    right->addRow(QString(), check(tsAccounting, DataSource1, "PRINT_STAT", "Print"));
+    right->addRow(label(tsAccounting, "Statement"), check(tsAccounting, DataSource1, "PRINT_STAT", "Print"));
     auto* lastInvoice = edit(tsAccounting, DataSource1, "LAST_INVOICE_DATE");
     lastInvoice->setReadOnly(true);
     right->addRow(label(tsAccounting, "Last Invoice Date"), lastInvoice);
-    right->addRow(QString(), check(tsAccounting, DataSource1, "COD", "Delivery"));
+    right->addRow(label(tsAccounting, "Cash on delivery"), check(tsAccounting, DataSource1, "COD", "Delivery"));
     right->addRow(label(tsAccounting, "Business Id"), edit(tsAccounting, DataSource1, "BUSINESS_ID"));
     auto* interest = edit(tsAccounting, DataSource1, "INTEREST_REVENUE_ACCOUNT");
     interest->setVisible(false);

@@ -19,6 +19,7 @@
 #include "startup/ReconcileErrorDialog.h"
 #include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -225,12 +226,16 @@ TEST_F(CustomerFrame, TheFrameIsArabicRightToLeft)
 {
     book.createSales();
     showCustomer(1);
-    ArabicMode = true;
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
     struct Back {
-        ~Back() { ArabicMode = false; }
-    } back;
+        FoundationTestHome& home;
+        ~Back() { home.endTranslation(); }
+    } back{home};
     TfrCustomerDetail frame(nullptr);
     EXPECT_TRUE(frame.FormLanguageIsArabic);
     EXPECT_EQ(frame.layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(editOf(frame, "NAME")->text(), QStringLiteral("Acme"));
+    EXPECT_EQ(frame.PageControl1->tabText(0), QStringLiteral("الصفحة الرئيسية"));
+    EXPECT_EQ(frame.PageControl1->tabText(frame.PageControl1->indexOf(frame.tsContacts)), QStringLiteral("جهات الاتصال"));
 }
