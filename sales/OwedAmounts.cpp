@@ -1,6 +1,7 @@
 #include "sales/OwedAmounts.h"
 
 #include "platform/dataset/ClientDataSet.h"
+#include "sales/SalesDmShared.h"
 
 #include <QStringList>
 #include <span>
@@ -38,7 +39,7 @@ Money owed(std::span<const Term> terms, const ClientDataSet& invoice)
 {
     Money total;
     for (const Term& term : terms) {
-        const Money value = invoice.fieldByName(QString::fromLatin1(term.column)).asMoney();
+        const Money value = F(invoice, term.column).asMoney();
         total += term.sign > 0 ? value : -value;
     }
     return total;

@@ -282,6 +282,9 @@ private:
 
     std::unique_ptr<TPartyBalances> m_customerBalances;
     std::unique_ptr<TPartyBalances> m_vendorBalances;
+    // The history procedures' calls, prepared at their first use.
+    std::unique_ptr<DbQuery> m_custHistory;
+    std::unique_ptr<DbQuery> m_vendHistory;
     SqlDataSet* qLu;
     DataSetProvider* dspLu;
 };

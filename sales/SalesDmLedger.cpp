@@ -50,8 +50,11 @@ void addLine(QStringList& lines, const QString& line)
 void TdmSales::InsertCustHistoryEntry(Money Amount, int CustId, qint16 TransSource, qint64 TransSourceKey,
                                       qint64 JorVouchId, int FY, const QDate& Period)
 {
-    DbQuery history(dmMis->sqlConn, QStringLiteral("EXECUTE PROCEDURE INSERT_CUST_HISTORY(:CUSTOMER_ID, :AMOUNT, :SOURCE_TYPE,"
-                                                   " :SOURCE_ID, :FISCAL_YEAR_S, :PERIOD, :JOR_VOUCH_ID)"));
+    if (!m_custHistory)
+        m_custHistory = std::make_unique<DbQuery>(
+            dmMis->sqlConn, QStringLiteral("EXECUTE PROCEDURE INSERT_CUST_HISTORY(:CUSTOMER_ID, :AMOUNT, :SOURCE_TYPE,"
+                                           " :SOURCE_ID, :FISCAL_YEAR_S, :PERIOD, :JOR_VOUCH_ID)"));
+    DbQuery& history = *m_custHistory;
     history.setTransaction(dmMain->CallerTransaction());
     history.setParams({{QStringLiteral("CUSTOMER_ID"), CustId}, {QStringLiteral("AMOUNT"), QVariant::fromValue(Amount)},
                        {QStringLiteral("SOURCE_TYPE"), TransSource}, {QStringLiteral("SOURCE_ID"), TransSourceKey},
@@ -63,8 +66,11 @@ void TdmSales::InsertCustHistoryEntry(Money Amount, int CustId, qint16 TransSour
 void TdmSales::InsertVendHistoryEntry(int VendId, Money Amount, qint16 TransSource, qint64 TransSourceKey,
                                       qint64 JorVouchId, int FY, const QDate& Period)
 {
-    DbQuery history(dmMis->sqlConn, QStringLiteral("EXECUTE PROCEDURE INSERT_VEND_HISTORY(:VENDOR_ID, :AMOUNT, :SOURCE_TYPE,"
-                                                   " :SOURCE_ID, :FISCAL_YEAR_S, :PERIOD, :JOR_VOUCH_ID)"));
+    if (!m_vendHistory)
+        m_vendHistory = std::make_unique<DbQuery>(
+            dmMis->sqlConn, QStringLiteral("EXECUTE PROCEDURE INSERT_VEND_HISTORY(:VENDOR_ID, :AMOUNT, :SOURCE_TYPE,"
+                                           " :SOURCE_ID, :FISCAL_YEAR_S, :PERIOD, :JOR_VOUCH_ID)"));
+    DbQuery& history = *m_vendHistory;
     history.setTransaction(dmMain->CallerTransaction());
     history.setParams({{QStringLiteral("VENDOR_ID"), VendId}, {QStringLiteral("AMOUNT"), QVariant::fromValue(Amount)},
                        {QStringLiteral("SOURCE_TYPE"), TransSource}, {QStringLiteral("SOURCE_ID"), TransSourceKey},

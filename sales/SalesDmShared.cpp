@@ -6,6 +6,8 @@
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 
+#include <QHash>
+
 QList<SalesDocument> SalesDocuments(TdmSales& m)
 {
     const QString byItem = QStringLiteral(" ORDER BY ITEM_NO");
@@ -65,9 +67,23 @@ void TakeParamsFrom(QObject& module, ClientDataSet* detail, ClientDataSet* maste
     detail->beforeRefresh = take;
 }
 
-Field& F(ClientDataSet& dataSet, const char* name)
+Field& F(const ClientDataSet& dataSet, const char* name)
 {
-    return dataSet.fieldByName(QString::fromLatin1(name));
+    struct Place {
+        int index;
+        Field* field;
+        QString fieldName;
+    };
+    static QHash<std::pair<const ClientDataSet*, const char*>, Place> places;
+    Place& place = places[{&dataSet, name}];
+    if (place.field && place.index < dataSet.fieldCount() && &dataSet.field(place.index) == place.field
+        && place.field->fieldName() == place.fieldName)
+        return *place.field;
+    Field& found = dataSet.fieldByName(QString::fromLatin1(name));
+    for (int i = 0; i < dataSet.fieldCount(); ++i)
+        if (&dataSet.field(i) == &found)
+            place = {i, &found, found.fieldName()};
+    return found;
 }
 
 QVariant CurEmpValue(const char* name)

@@ -39,7 +39,12 @@ QList<SalesDocument> SalesDocuments(TdmSales& module);
 // Without master only that one is taken.
 void TakeParamsFrom(QObject& module, ClientDataSet* detail, ClientDataSet* master);
 
-Field& F(ClientDataSet& dataSet, const char* name);
+// The dataset's field of that name ("Field 'X' not found" when it has
+// none). The place of the field found is remembered for the dataset and
+// the name, so that a calculation reading fields row after row does not
+// search the field list each time; the field at that place is checked to
+// be the one named before it is given.
+Field& F(const ClientDataSet& dataSet, const char* name);
 // A field of the logged-in employee's row (null when nobody is logged in).
 QVariant CurEmpValue(const char* name);
 int CurEmpInt(const char* name);

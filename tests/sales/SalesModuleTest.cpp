@@ -7,6 +7,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/ScopedHandler.h"
 #include "sales/SalesDm.h"
+#include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
 #include "tests/sales/SalesBook.h"
 
@@ -205,4 +206,26 @@ TEST(SalesModule, ACustomerChangedElsewhereIsNotOverwritten)
     EXPECT_GT(customers.changeCount(), 0);
     EXPECT_EQ(book.value(QStringLiteral("SELECT NAME FROM CUSTOMERS")).toString(), QStringLiteral("Acme"));
     EXPECT_EQ(book.value(QStringLiteral("SELECT PHONE FROM CUSTOMERS")).toString(), QStringLiteral("555"));
+}
+
+// A field found by name once is found again after the dataset's fields
+// were made anew in another order, and a name the dataset lost is refused.
+TEST(SalesModule, FieldsFoundByNameFollowTheDatasetsFields)
+{
+    ClientDataSet dataSet;
+    dataSet.fieldDefs().add(QStringLiteral("AMOUNT"), FieldType::Integer);
+    dataSet.fieldDefs().add(QStringLiteral("TAX1"), FieldType::Integer);
+    dataSet.createDataSet();
+    dataSet.appendRecord({5, 7});
+    EXPECT_EQ(F(dataSet, "TAX1").asInteger(), 7);
+    dataSet.close();
+    dataSet.clearFields();
+    dataSet.fieldDefs().clear();
+    dataSet.fieldDefs().add(QStringLiteral("TAX1"), FieldType::Integer);
+    dataSet.fieldDefs().add(QStringLiteral("PAYMENT"), FieldType::Integer);
+    dataSet.createDataSet();
+    dataSet.appendRecord({9, 3});
+    EXPECT_EQ(F(dataSet, "TAX1").asInteger(), 9);
+    EXPECT_EQ(F(dataSet, "PAYMENT").asInteger(), 3);
+    EXPECT_THROW(F(dataSet, "AMOUNT"), AppError);
 }
