@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -27,24 +26,22 @@ public:
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
             return;
-        for (int number = 150; number < 250; ++number) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                continue;
-            m_server.start(xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                  QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")});
-            if (!m_server.waitForStarted(10000))
-                return;
-            QElapsedTimer clock;
-            clock.start();
-            while (clock.elapsed() < 10000 && m_server.state() == QProcess::Running
-                   && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                m_server.waitForFinished(50);
-            if (m_server.state() == QProcess::Running) {
-                m_name = QStringLiteral(":%1").arg(number);
-                return;
-            }
-            m_server.waitForFinished(10000);
+        // The server picks a free display itself and writes its number to
+        // standard output once it accepts connections.
+        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                              QStringLiteral("1024x768x24")});
+        if (!m_server.waitForStarted(10000))
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray number;
+        while (clock.elapsed() < 10000 && m_server.state() == QProcess::Running && !number.endsWith('\n')) {
+            m_server.waitForReadyRead(50);
+            number += m_server.readAllStandardOutput();
         }
+        if (m_server.state() == QProcess::Running && number.endsWith('\n'))
+            m_name = u':' + QString::fromLatin1(number.trimmed());
     }
     ~VirtualDisplay() { close(); }
 
