@@ -283,6 +283,9 @@ private:
     std::unique_ptr<TPartyBalances> m_customerBalances;
     std::unique_ptr<TPartyBalances> m_vendorBalances;
     // The history procedures' calls, prepared at their first use.
+    void InsertHistoryEntry(std::unique_ptr<DbQuery>& Call, const char* Procedure, const char* PartyParam, int Party,
+                            Money Amount, qint16 TransSource, qint64 TransSourceKey, qint64 JorVouchId, int FY,
+                            const QDate& Period);
     std::unique_ptr<DbQuery> m_custHistory;
     std::unique_ptr<DbQuery> m_vendHistory;
     SqlDataSet* qLu;

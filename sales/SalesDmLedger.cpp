@@ -47,36 +47,35 @@ void addLine(QStringList& lines, const QString& line)
 }
 }
 
+// A history line through the side's procedure, its call prepared once.
+void TdmSales::InsertHistoryEntry(std::unique_ptr<DbQuery>& Call, const char* Procedure, const char* PartyParam,
+                                  int Party, Money Amount, qint16 TransSource, qint64 TransSourceKey, qint64 JorVouchId,
+                                  int FY, const QDate& Period)
+{
+    if (!Call)
+        Call = std::make_unique<DbQuery>(dmMis->sqlConn, QStringLiteral("EXECUTE PROCEDURE %1(:%2, :AMOUNT, :SOURCE_TYPE,"
+                                                                        " :SOURCE_ID, :FISCAL_YEAR_S, :PERIOD, :JOR_VOUCH_ID)")
+                                                             .arg(QLatin1String(Procedure), QLatin1String(PartyParam)));
+    Call->setTransaction(dmMain->CallerTransaction());
+    Call->setParams({{QString::fromLatin1(PartyParam), Party}, {QStringLiteral("AMOUNT"), QVariant::fromValue(Amount)},
+                     {QStringLiteral("SOURCE_TYPE"), TransSource}, {QStringLiteral("SOURCE_ID"), TransSourceKey},
+                     {QStringLiteral("FISCAL_YEAR_S"), FY}, {QStringLiteral("PERIOD"), Period},
+                     {QStringLiteral("JOR_VOUCH_ID"), JorVouchId}});
+    Call->execute();
+}
+
 void TdmSales::InsertCustHistoryEntry(Money Amount, int CustId, qint16 TransSource, qint64 TransSourceKey,
                                       qint64 JorVouchId, int FY, const QDate& Period)
 {
-    if (!m_custHistory)
-        m_custHistory = std::make_unique<DbQuery>(
-            dmMis->sqlConn, QStringLiteral("EXECUTE PROCEDURE INSERT_CUST_HISTORY(:CUSTOMER_ID, :AMOUNT, :SOURCE_TYPE,"
-                                           " :SOURCE_ID, :FISCAL_YEAR_S, :PERIOD, :JOR_VOUCH_ID)"));
-    DbQuery& history = *m_custHistory;
-    history.setTransaction(dmMain->CallerTransaction());
-    history.setParams({{QStringLiteral("CUSTOMER_ID"), CustId}, {QStringLiteral("AMOUNT"), QVariant::fromValue(Amount)},
-                       {QStringLiteral("SOURCE_TYPE"), TransSource}, {QStringLiteral("SOURCE_ID"), TransSourceKey},
-                       {QStringLiteral("FISCAL_YEAR_S"), FY}, {QStringLiteral("PERIOD"), Period},
-                       {QStringLiteral("JOR_VOUCH_ID"), JorVouchId}});
-    history.execute();
+    InsertHistoryEntry(m_custHistory, "INSERT_CUST_HISTORY", "CUSTOMER_ID", CustId, Amount, TransSource, TransSourceKey,
+                       JorVouchId, FY, Period);
 }
 
 void TdmSales::InsertVendHistoryEntry(int VendId, Money Amount, qint16 TransSource, qint64 TransSourceKey,
                                       qint64 JorVouchId, int FY, const QDate& Period)
 {
-    if (!m_vendHistory)
-        m_vendHistory = std::make_unique<DbQuery>(
-            dmMis->sqlConn, QStringLiteral("EXECUTE PROCEDURE INSERT_VEND_HISTORY(:VENDOR_ID, :AMOUNT, :SOURCE_TYPE,"
-                                           " :SOURCE_ID, :FISCAL_YEAR_S, :PERIOD, :JOR_VOUCH_ID)"));
-    DbQuery& history = *m_vendHistory;
-    history.setTransaction(dmMain->CallerTransaction());
-    history.setParams({{QStringLiteral("VENDOR_ID"), VendId}, {QStringLiteral("AMOUNT"), QVariant::fromValue(Amount)},
-                       {QStringLiteral("SOURCE_TYPE"), TransSource}, {QStringLiteral("SOURCE_ID"), TransSourceKey},
-                       {QStringLiteral("FISCAL_YEAR_S"), FY}, {QStringLiteral("PERIOD"), Period},
-                       {QStringLiteral("JOR_VOUCH_ID"), JorVouchId}});
-    history.execute();
+    InsertHistoryEntry(m_vendHistory, "INSERT_VEND_HISTORY", "VENDOR_ID", VendId, Amount, TransSource, TransSourceKey,
+                       JorVouchId, FY, Period);
 }
 
 // The period's number in its fiscal year (the period of a date in a

@@ -23,6 +23,7 @@
 //                          image, written without forced writes (gfix -write
 //                          async), for both paths alike.
 
+#include "bench/support/BenchBook.h"
 #include "bench/support/RawFirebird.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -42,8 +43,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
@@ -298,12 +297,7 @@ QDate monthEnd(const QDate& day)
 // customers; with invoices, the 100,000 invoices too.
 void makeBook(const QString& file, bool withInvoices)
 {
-    if (!QFile::copy(QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file))
-        qFatal("The empty company image could not be copied");
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    if (QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), QStringLiteral("-user"),
-                                                   QStringLiteral("SYSDBA"), file}) != 0)
-        qFatal("gfix -write async failed");
+    CopyEmptyBook(QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     DbConnection connection;
     connection.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
     connection.connect();

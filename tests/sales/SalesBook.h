@@ -40,8 +40,3 @@ private:
     std::unique_ptr<TdmReport> m_report;
     std::unique_ptr<TdmSales> m_sales;
 };
-
-// The applications list of the first data module as the login loads it:
-// the codes given, each described "Application <code>".
-void applicationsList(TdmMis& mis, std::initializer_list<int> codes);
-void giveAccess(LedgerBook& book, int employee, std::initializer_list<int> applications);
