@@ -8,6 +8,7 @@
 #include "job_costing/ExtraSaleDm.h"
 #include "ledger/MainDm.h"
 #include "sales/SalesDm.h"
+#include "sales/ui/CustomerDetailFrame.h"
 #include "shell/ShellModules.h"
 #include "shell/ui/FrameRegistry.h"
 #include "startup/MisDm.h"
@@ -25,4 +26,5 @@ void WireShell()
         [](QWidget* frame) { return static_cast<TfrCompanyWideConfig*>(frame)->OkToClose(false) != 2; });
     FrameRegistry::Register<TfrBankDetail>();
     FrameRegistry::Register<TfrCurrencyDetail>();
+    FrameRegistry::Register<TfrCustomerDetail>();
 }

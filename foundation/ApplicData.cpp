@@ -69,6 +69,25 @@ QString created(const QString& folder)
     return folder;
 }
 
+// The user's own folder under the temporary folder, "QUILLMERE-" and the
+// user's number: made private (0700) when missing, made private again when
+// it is the user's own folder and others may enter it. A link, or a folder
+// of another user, is refused: another user could read or replace the
+// files the program leaves there.
+QString privateTempRoot(const QString& temp)
+{
+    const QString root = temp + QStringLiteral("QUILLMERE-%1").arg(::getuid());
+    const QByteArray path = QFile::encodeName(root);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        throw AppError(QStringLiteral("The temporary folder %1 cannot be made: %2").arg(root, qt_error_string(errno)));
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
+        throw AppError(QStringLiteral("The temporary folder %1 is not a folder of this user's own").arg(root));
+    if ((status.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
+        throw AppError(QStringLiteral("The temporary folder %1 cannot be made private: %2").arg(root, qt_error_string(errno)));
+    return root + u'/';
+}
+
 QString standardFolder(QStandardPaths::StandardLocation location)
 {
     return withSlash(QStandardPaths::writableLocation(location));
@@ -240,7 +259,7 @@ void BuildFolderLayout(const QString& exePath)
                                           : withSlash(QDir::cleanPath(f.exe + QStringLiteral("../share"))) + maker);
     f.commonData = created(standardFolder(QStandardPaths::GenericDataLocation) + maker);
     f.userData = created(standardFolder(QStandardPaths::GenericConfigLocation) + maker);
-    f.temp = created(GetTempFolder() + maker);
+    f.temp = created(privateTempRoot(GetTempFolder()) + f.baseName + u'/');
 
     const QString dataRoot = f.developerLayout ? buildFolder + QStringLiteral("RUN/") : f.commonData;
     f.data = created(dataRoot + QStringLiteral("Data/"));

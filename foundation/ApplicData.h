@@ -14,7 +14,8 @@ class SettingsStore;
 //   ProgramFolder     <prefix>/share/<maker> for a program in <prefix>/bin/
 //   CommonDataFolder  <XDG data home>/<maker>   (~/.local/share/...)
 //   UserDataFolder    <XDG config home>/<maker> (~/.config/..., beside the settings store)
-//   TempFolder        <temporary folder>/<maker>
+//   TempFolder        <temporary folder>/QUILLMERE-<user's number>/<base>/, private
+//                     to the user (0700; a link or another user's folder is refused)
 //   DataFolder, ReportsFolder, TxtFolder, ErrorLogFolder: "Data/", "Reports/",
 //   "Txt/", "Error Log/" under CommonDataFolder; BinFolder, SetUpFolder,
 //   DocFolder: "Bin/", "SetUp/", "Doc/" under ProgramFolder.

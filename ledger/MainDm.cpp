@@ -88,34 +88,6 @@ int currentEmployeeField(const char* name)
         return 0;
     return employee->fieldByName(QString::fromLatin1(name)).asInteger();
 }
-
-// "ACCOUNT_NAME" reads "Account Name".
-QString readableLabel(const QString& label)
-{
-    QString text = label.trimmed();
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'_')
-            text[i] = u' ';
-        else if (c >= u'A' && c <= u'Z' && text.at(i - 1) != u' ' && text.at(i - 1) != u'&')
-            text[i] = c.toLower();
-    }
-    return text;
-}
-
-void presentFields(ClientDataSet& dataSet)
-{
-    for (int i = 0; i < dataSet.fieldCount(); ++i) {
-        Field& field = dataSet.field(i);
-        field.setDisplayLabel(readableLabel(field.displayLabel()));
-        if (field.dataType() == FieldType::Money)
-            field.setDisplayFormat(QStringLiteral("0.00"));
-        else if (field.dataType() == FieldType::Float) {
-            field.setDisplayFormat(QStringLiteral("#0.00"));
-            field.setProperty(QStringLiteral("Precision"), 15);
-        }
-    }
-}
 }
 
 void RegisterJobCostingDataSets(ClientDataSet* Projects, ClientDataSet* Jobs, ClientDataSet* Costs)
@@ -213,14 +185,8 @@ void TdmMain::DataModuleCreate(bool FromStartup)
 // Labels and formats of every field, also of the fields each open brings.
 void TdmMain::MakeFieldLabelsReadable()
 {
-    for (ClientDataSet* dataSet : findChildren<ClientDataSet*>(Qt::FindDirectChildrenOnly)) {
-        presentFields(*dataSet);
-        dataSet->afterOpen = [previous = dataSet->afterOpen](ClientDataSet& ds) {
-            presentFields(ds);
-            if (previous)
-                previous(ds);
-        };
-    }
+    for (ClientDataSet* dataSet : findChildren<ClientDataSet*>(Qt::FindDirectChildrenOnly))
+        DataModule::MakeFieldLabelsReadable(*dataSet);
 }
 
 void TdmMain::OpenCurUserTbls()

@@ -114,6 +114,75 @@ public:
     QString GetCommonRefKey(const QString& aPrefix, const QString& fld);
     static QString GetTheKeyLast3Digit(qint64 aKey);
 
+    // ---- Voucher creation from a description (MainDmVoucherCreate.cpp;
+    // the writer is CreateJournalVoucher, ledger/SharedVoucher.h) ----
+
+    // The exchange rate by which a voucher line on CurAdjusmentAccId is to be
+    // adjusted, 0 for none; with a rate, CurAdjusmentAccId becomes the
+    // account that takes the adjustment (the account like it in the
+    // currency's exchange gain/loss category).
+    Money GetXchangeRateIfCurrencyAdjusmentIsRequired(qint64& CurAdjusmentAccId);
+
+    // ---- Posted flag, related records, order references (MainDmLinks.cpp) ----
+
+    // Marks the row of a document table posted (POSTED 1, with
+    // RELEATED_REC_REF and EMPLOYEE_ID as RelRecordId and EmpId say). Table
+    // and key column come from the program's list of document tables
+    // (PostedDocumentTables), checked against the catalogue; values bound.
+    void SetRecordAsPosted(const QString& TblName, const QString& KeyFieldName, qint64 RelRecordId, qint64 RecId,
+                           int EmpId);
+    // The value of ParentKeyFieldName in the row of TblName whose
+    // KeyFieldName is RecId; 0 for no row or an empty value. The table is
+    // one of the list's, the columns the catalogue's.
+    qint64 GetRecordParentKey(const QString& TblName, const QString& KeyFieldName, const QString& ParentKeyFieldName,
+                              qint64 RecId, DbConnection* AdminConnection = nullptr);
+    // Links the record MyRecId of kind IamTblNo to the record RelRecId of
+    // kind RelTblNo and returns the link's entry number: EntryId, or, for 0,
+    // the next number of kind RelTblNo from KEYS ("RELATED_KIND_" + kind).
+    qint64 InsertRecordRelatedRecords(qint64 EntryId, qint16 RelTblNo, qint64 RelRecId, qint64 MyRecId, qint16 IamTblNo);
+    // The order-invoice links of INS_SAL_ORD_INVOICE_REF and
+    // INS_PUR_ORD_INVOICE_REF: the entry number used.
+    qint64 InsertSalOrdInvRef(qint64 EntryId, qint64 InvId);
+    qint64 InsertPurOrdInvRef(qint64 EntryId, qint64 InvId);
+    // The current record of aCds has changes not yet applied.
+    bool CurrentRecordWasChanged(ClientDataSet& aCds);
+    // Refreshes the current record of aCds, settling unsaved changes with
+    // the user first; false when the user goes back to the unsaved record.
+    bool RefreshButCancelAllChangesIfNeccessay(ClientDataSet& aCds);
+    // The document tables a posting marks, with their key columns.
+    static const QList<std::pair<QString, QString>>& PostedDocumentTables();
+
+    // ---- Inter-department transfers (MainDmDepTransfer.cpp) ----
+
+    // The transfer account of the branch for an account-level department
+    // (or division, by the organisation chart); 0 when none.
+    qint64 GetInterDepTransferAccount(int aBranchId, int AdminOrgId);
+    // AccId (or, for 0, any line account of aCds) is a transfer-kind account
+    // (the company's transfer or gain/loss category, or c990..c999); false,
+    // with a message, while the company lacks either category's accounts.
+    bool InterDepTransferAccountsExist(qint64 AccId, ClientDataSet* aCds);
+    bool AccRequiresDepTransfer(qint64 AdminAccId, qint64 CounterAccId, qint64& AccId);
+    // The lines of aCds (ACCOUNT_ID) span at most two departments, one the
+    // administrative one; fills JorItemsDepClassId. aCds does not move.
+    bool CheckAccDepCount(ClientDataSet& aCds);
+    // The lines span at most two branches, one of them branch 0; fills
+    // JorItemsBranches. aCds does not move.
+    bool CheckBranchesUsedByJorVoch(ClientDataSet& aCds);
+    int GetBranchNo(qint64 Acc);
+    // Writes the transfer lines of AdminTotalAmount between the voucher's
+    // department and the administrative one into voucher key, numbered
+    // from RecNo + 1 (RecNo left on the last).
+    void InterDepTransferEntries(Money AdminTotalAmount, int JorVoDepId, int AdminDepId, qint64 key, int& RecNo);
+    // The same lines staged in cdsDepTransJoVoItems; returns the commission.
+    Money GetDepTransferEntries(Money AdminTotalAmount, int JorVoDepId, int AdminDepId, Money TransCurrency = {});
+    // The transfer (or transfer gain/loss) account of a department in the
+    // logged-in user's branch (department 0: the category's first account
+    // there).
+    qint64 GetDepTransferAccount(int Department);
+    qint64 GetDepTransferGainLossAccount(int Department);
+    // The commission of the current branch on a transfer of Amount.
+    static Money DepTransferCommission(Money Amount);
+
     // ---- Account numbers and components (MainDmAccounts.cpp) ----
 
     QString GetAccNameFormat();
@@ -229,8 +298,10 @@ public:
     int ContactCompany = 0;
     bool RfqReferenceIsSupplied = false;
     bool InvReferenceIsSupplied = false;
-    QString JorItemsBranches;
-    int JorItemsDepClassId = 0;
+    // The first two branches and account-level departments met by the last
+    // CheckBranchesUsedByJorVoch and CheckAccDepCount; -1 for none.
+    std::array<int, 2> JorItemsBranches{-1, -1};
+    std::array<int, 2> JorItemsDepClassId{-1, -1};
 
     // The transaction the ledger services run in: the connection's open
     // transaction scope, else dmMis's LastTrans while it is open, else none

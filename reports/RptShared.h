@@ -25,9 +25,9 @@ extern int OpenReportFamily;
 extern bool PrintingAborted;
 
 // Filters of invoice lists: customer and vendor invoices whose open balance
-// is above 0.09.
+// (the owed amount of sales/OwedAmounts.h) is above 0.09.
 inline constexpr char OutstandingCustInvoiceFilter[] =
-    "((AMOUNT +  TAX1 +  TAX2 - PAYMENT - ONTIME_PAY_DISCOUNT -WRITE_OFF) > 0.09)";
+    "((AMOUNT + TAX1 + TAX2 - PAYMENT - DISCOUNT - ONTIME_PAY_DISCOUNT - WRITE_OFF) > 0.09)";
 inline constexpr char OutstandingVendInvoiceFilter[] =
     "((AMOUNT + TOTAL_TAX - PAYMENT - DISCOUNT - PUR_RET_AMOUNT) > 0.09)";
 

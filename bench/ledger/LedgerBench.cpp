@@ -22,6 +22,7 @@
 //                               so that the commit of every key does not
 //                               wait for the disk, for both paths alike.
 
+#include "bench/support/BenchBook.h"
 #include "ledger/MainDm.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/Money.h"
@@ -32,9 +33,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHash>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -334,12 +333,7 @@ void postOurs(TdmMain& dm, const Voucher& v)
 // A copy of the empty company image with the bench's chart and year.
 void makeBook(const QString& file)
 {
-    if (!QFile::copy(QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file))
-        qFatal("The empty company image could not be copied");
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    if (QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), QStringLiteral("-user"),
-                                                   QStringLiteral("SYSDBA"), file}) != 0)
-        qFatal("gfix -write async failed");
+    CopyEmptyBook(QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     DbConnection connection;
     connection.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
     connection.connect();

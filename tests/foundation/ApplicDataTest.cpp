@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Globals;
 
@@ -90,7 +91,7 @@ TEST(ApplicData, FolderLayoutOfInstalledProgramAndBuildTree)
             {"ProgramFolder", ApplicData::ProgramFolder(), program},
             {"CommonDataFolder", ApplicData::CommonDataFolder(), common},
             {"UserDataFolder", ApplicData::UserDataFolder(), at(QStringLiteral("~/.config/QUILLMERE/ORBLEK/"))},
-            {"TempFolder", ApplicData::TempFolder(), at(QStringLiteral("tmp/QUILLMERE/ORBLEK/"))},
+            {"TempFolder", ApplicData::TempFolder(), at(QStringLiteral("tmp/QUILLMERE-%1/ORBLEK/").arg(::getuid()))},
             {"DataFolder", ApplicData::DataFolder(), dataRoot + QStringLiteral("Data/")},
             {"ReportsFolder", ApplicData::ReportsFolder(), dataRoot + QStringLiteral("Reports/")},
             {"TxtFolder", ApplicData::TxtFolder(), dataRoot + QStringLiteral("Txt/")},
@@ -116,6 +117,27 @@ TEST(ApplicData, FolderLayoutOfInstalledProgramAndBuildTree)
         EXPECT_EQ(ApplicData::SettingsIniFile().path(), ApplicData::TxtFolder() + QStringLiteral("ORBLEK.ini"));
         EXPECT_EQ(ApplicData::SettingsStore().path(), SettingsStore::defaultPath(QStringLiteral("ORBLEK")));
     }
+}
+
+// The temporary folder is the user's own: made 0700, made private again,
+// and refused when it is a link.
+TEST(ApplicData, TempFolderIsPrivateToTheUser)
+{
+    FoundationTestHome home;
+    const QString exe = home.installedExe();
+    ApplicData::InitApplicData(exe);
+    const QString root = QFileInfo(QDir::cleanPath(ApplicData::TempFolder())).path();
+    EXPECT_EQ(QFileInfo(root).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
+    QFile::setPermissions(root, QFile::permissions(root) | QFile::ReadOther | QFile::ExeOther);
+    ApplicData::InitApplicData(exe);
+    EXPECT_EQ(QFileInfo(root).permissions() & (QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
+
+    QDir(root).removeRecursively();
+    const QString elsewhere = home.path(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere, root));
+    EXPECT_THROW(ApplicData::InitApplicData(exe), AppError);
+    QFile::remove(root);
 }
 
 TEST(ApplicData, TempFolderIsCreatedOrFallsBack)

@@ -150,3 +150,21 @@ QVariant LedgerBook::value(const QString& sql)
 {
     return readValue(conn(), sql);
 }
+
+void applicationsList(TdmMis& mis, std::initializer_list<int> codes)
+{
+    ClientDataSet* list = mis.cdsApplic;
+    if (!list->active())
+        list->createDataSet();
+    list->emptyDataSet();
+    for (int code : codes)
+        list->appendRecord({code, QStringLiteral("Application %1").arg(code)});
+}
+
+void giveAccess(LedgerBook& book, int employee, std::initializer_list<int> applications)
+{
+    for (int application : applications)
+        book.conn().execute(QStringLiteral("INSERT INTO EMPLOYEE_AUTHORITY (EMPLOYEE_ID, APPLICATION_ID, VIEW_PRIV)"
+                                           " VALUES (:E, :A, 1)"),
+                            {{QStringLiteral("E"), employee}, {QStringLiteral("A"), application}});
+}

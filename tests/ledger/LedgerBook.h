@@ -63,6 +63,12 @@ private:
     qint64 m_nextAccount = 1000;
 };
 
+// The applications list of the first data module as the login loads it:
+// the codes given, each described "Application <code>".
+void applicationsList(TdmMis& mis, std::initializer_list<int> codes);
+// Rights to the applications for the employee (EMPLOYEE_AUTHORITY rows).
+void giveAccess(LedgerBook& book, int employee, std::initializer_list<int> applications);
+
 inline Money money(const char* text)
 {
     Money value;

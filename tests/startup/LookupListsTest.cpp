@@ -89,8 +89,8 @@ TEST_F(LookupListsTest, TheFullReloadFillsEveryListAndTheirRulesHold)
 {
     addChart(book);
     book.execute({
-        QStringLiteral("INSERT INTO VENDORS (VENDOR_ID, NAME) VALUES (1, 'Zeta Supplies')"),
-        QStringLiteral("INSERT INTO VENDORS (VENDOR_ID, NAME) VALUES (2, 'Alpha Trading')"),
+        QStringLiteral("INSERT INTO VENDORS (VENDOR_ID, NAME, CURRENCY_ID) VALUES (1, 'Zeta Supplies', 1)"),
+        QStringLiteral("INSERT INTO VENDORS (VENDOR_ID, NAME, CURRENCY_ID) VALUES (2, 'Alpha Trading', 1)"),
         QStringLiteral("INSERT INTO PARTS (PART_ID, PART_BAR_CODE, DESCRIPTION, PART_GROUP) VALUES (1, '111', 'Bolt', 1)"),
         QStringLiteral("INSERT INTO PA_PAY_PERIODS (PERIOD_ID, START_DATE, BRANCH_ID) VALUES (12, '2024-03-01', 0)"),
         QStringLiteral("INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO) VALUES (1, 'First Bank', '0042')"),
@@ -113,7 +113,7 @@ TEST_F(LookupListsTest, TheFullReloadFillsEveryListAndTheirRulesHold)
     EXPECT_EQ(column(report().cdsBarCodeLu, "BAR_CODE"), (QStringList{QStringLiteral("111"), QStringLiteral("222")}));
 
     // Other time ranges change nothing.
-    book.execute({QStringLiteral("INSERT INTO VENDORS (VENDOR_ID, NAME) VALUES (3, 'Beta')")});
+    book.execute({QStringLiteral("INSERT INTO VENDORS (VENDOR_ID, NAME, CURRENCY_ID) VALUES (3, 'Beta', 1)")});
     report().AdminLoadLookUpData(1);
     EXPECT_EQ(report().cdsVendLu->recordCount(), 2);
 }

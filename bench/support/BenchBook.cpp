@@ -1,0 +1,14 @@
+#include "bench/support/BenchBook.h"
+
+#include <QFile>
+#include <QProcess>
+
+void CopyEmptyBook(const QString& image, const QString& file)
+{
+    if (!QFile::copy(image, file))
+        qFatal("The empty company image could not be copied");
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    if (QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), QStringLiteral("-user"),
+                                                   QStringLiteral("SYSDBA"), file}) != 0)
+        qFatal("gfix -write async failed");
+}

@@ -1,0 +1,708 @@
+#include "general_ledger/JournalEntry.h"
+
+#include "foundation/ApplicData.h"
+#include "foundation/GenUtil.h"
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "ledger/GenShared.h"
+#include "general_ledger/JournalImport.h"
+#include "ledger/MasterDetailSave.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/ScopedHandler.h"
+#include "platform/dataset/SqlDataSet.h"
+#include "platform/ui/DialogSeam.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+#include "startup/RecordUtils.h"
+#include "startup/ReportDm.h"
+
+#include <QDir>
+#include <QScopeGuard>
+#include <QSet>
+
+bool ImportingVouchers = false;
+bool DuplicatingVoucher = false;
+
+namespace {
+ClientDataSet& journals()
+{
+    return *dmMain->cdsJournals;
+}
+
+ClientDataSet& items()
+{
+    return *dmMain->cdsJournalItems;
+}
+
+Field& header(const char* name)
+{
+    return journals().fieldByName(QString::fromLatin1(name));
+}
+
+Field& item(const char* name)
+{
+    return items().fieldByName(QString::fromLatin1(name));
+}
+
+void tell(const char* text)
+{
+    ShowTranslatedMessage(QString::fromLatin1(text));
+}
+
+[[noreturn]] void fail(const char* text)
+{
+    throw AppError(TranslateMessageText(QString::fromLatin1(text)));
+}
+
+bool editingOrInserting(const ClientDataSet& dataSet)
+{
+    return dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert;
+}
+
+bool hasChanges(const ClientDataSet& dataSet)
+{
+    return dataSet.active() && (editingOrInserting(dataSet) || dataSet.changeCount() > 0);
+}
+
+bool headerPosted()
+{
+    return !journals().isEmpty() && header("POSTED").asInteger() == 1;
+}
+
+void cancelChanges(ClientDataSet& dataSet)
+{
+    if (!dataSet.active())
+        return;
+    dataSet.cancel();
+    if (dataSet.changeCount() > 0)
+        dataSet.cancelUpdates();
+}
+
+void rereadItems()
+{
+    ClientDataSet& list = items();
+    try {
+        if (list.active())
+            list.refresh();
+        else
+            list.open();
+    } catch (const AppError&) {
+        cancelChanges(list);
+        list.refresh();
+    }
+}
+
+// A period's balance cell of an account moves by amount.
+void moveBalance(qint64 account, Money amount, const QDate& period, int fiscalYear)
+{
+    if (!amount.isZero())
+        dmMain->UpdateGlAccountBalance(account, amount, period, fiscalYear);
+}
+
+struct StoredItem {
+    int itemNo;
+    qint64 account;
+    Money amount;
+};
+
+// The periods a save moves the voucher's balances between, and its items
+// as they stood before the save.
+struct BalanceMove {
+    QDate oldPeriod, newPeriod;
+    int oldYear = 0, newYear = 0;
+    QList<StoredItem> before;
+};
+
+// Header callback: a voucher moved to another period or year takes the
+// balances of its unchanged items along (changed items move with the item
+// callback).
+void moveHeader(BalanceMove& move)
+{
+    ClientDataSet& delta = *dmMis->cdsParentDelta;
+    for (delta.first(); !delta.eof(); delta.next()) {
+        const Field& period = delta.fieldByName(QStringLiteral("PERIOD"));
+        const Field& year = delta.fieldByName(QStringLiteral("FISCAL_YEAR"));
+        switch (delta.updateStatus()) {
+        case UpdateStatus::Inserted:
+        case UpdateStatus::Deleted:
+            move.oldPeriod = move.newPeriod = period.asDate();
+            move.oldYear = move.newYear = year.asInteger();
+            return;
+        case UpdateStatus::Unmodified:
+            move.oldPeriod = period.asDate();
+            move.oldYear = year.asInteger();
+            break;
+        case UpdateStatus::Modified:
+            if (period.changed())
+                move.newPeriod = period.asDate();
+            if (year.changed())
+                move.newYear = year.asInteger();
+            break;
+        }
+    }
+    if (move.oldPeriod == move.newPeriod && move.oldYear == move.newYear)
+        return;
+    QSet<int> changedItems;
+    ClientDataSet& itemDelta = *dmMis->cdsChildDelta;
+    if (itemDelta.active())
+        for (itemDelta.first(); !itemDelta.eof(); itemDelta.next())
+            changedItems.insert(itemDelta.fieldByName(QStringLiteral("ITEM_NO")).asInteger());
+    for (const StoredItem& stored : move.before) {
+        if (changedItems.contains(stored.itemNo))
+            continue;
+        moveBalance(stored.account, -stored.amount, move.oldPeriod, move.oldYear);
+        moveBalance(stored.account, stored.amount, move.newPeriod, move.newYear);
+    }
+}
+
+// Item callback: each change of an item moves its account's balance.
+void moveItems(const BalanceMove& move)
+{
+    ClientDataSet& delta = *dmMis->cdsChildDelta;
+    const Field& account = delta.fieldByName(QStringLiteral("ACCOUNT_ID"));
+    const Field& amount = delta.fieldByName(QStringLiteral("AMOUNT"));
+    qint64 oldAccount = 0;
+    Money oldAmount;
+    for (delta.first(); !delta.eof(); delta.next()) {
+        switch (delta.updateStatus()) {
+        case UpdateStatus::Unmodified:
+            oldAccount = account.asLargeInt();
+            oldAmount = amount.asMoney();
+            moveBalance(oldAccount, -oldAmount, move.oldPeriod, move.oldYear);
+            break;
+        case UpdateStatus::Modified:
+            moveBalance(account.changed() ? account.asLargeInt() : oldAccount, amount.changed() ? amount.asMoney() : oldAmount,
+                        move.newPeriod, move.newYear);
+            break;
+        case UpdateStatus::Inserted:
+            moveBalance(account.asLargeInt(), amount.asMoney(), move.newPeriod, move.newYear);
+            break;
+        case UpdateStatus::Deleted:
+            moveBalance(account.asLargeInt(), -amount.asMoney(), move.oldPeriod, move.oldYear);
+            break;
+        }
+    }
+}
+
+QList<StoredItem> itemsAsTheyStand()
+{
+    QList<StoredItem> list;
+    ClientDataSet& rows = items();
+    const Field& itemNo = rows.fieldByName(QStringLiteral("ITEM_NO"));
+    const Field& account = rows.fieldByName(QStringLiteral("ACCOUNT_ID"));
+    const Field& amount = rows.fieldByName(QStringLiteral("AMOUNT"));
+    for (int recNo = 1; recNo <= rows.recordCount(); ++recNo) {
+        const QVariant value = rows.valueAt(recNo, amount);
+        list << StoredItem{rows.valueAt(recNo, itemNo).toInt(), rows.valueAt(recNo, account).toLongLong(),
+                           value.isNull() ? Money() : value.value<Money>()};
+    }
+    return list;
+}
+
+// A work dataset read from a data packet file of the temporary folder.
+std::unique_ptr<ClientDataSet> workCopy(const QString& fileName)
+{
+    auto work = std::make_unique<ClientDataSet>();
+    work->loadFromFile(fileName);
+    return work;
+}
+}
+
+bool JournalEditingIsAllowed()
+{
+    ClientDataSet& list = journals();
+    if (!list.active() || (list.isEmpty() && list.state() != DataSetState::Insert))
+        return false;
+    const int level = CurrentSecurityLevel();
+    bool allowed;
+    if (level <= 1)
+        allowed = false;
+    else if (header("POSTED").asInteger() == 1)
+        allowed = level == 4;
+    else
+        allowed = true;
+    if (!allowed || CurUserIsDbAdmin || CurUserIsDepHead || CurUserIsBranchManager)
+        return allowed;
+    ClientDataSet& branches = *dmMis->cdsBranches;
+    if (branches.active() && !branches.isEmpty() && branches.fieldByName(QStringLiteral("RESTRECT_VIEW_TO_DEPARTMENT")).asInteger() != 0)
+        return header("BR_DEP_ID").asInteger() == dmMis->cdsCurEmp->fieldByName(QStringLiteral("DEPARTMENT_ID")).asInteger();
+    return true;
+}
+
+bool StartNewJournalVoucher()
+{
+    if (CurUserIsDbAdmin) {
+        tell("an actual employee is required to do this operation");
+        return false;
+    }
+    if (CurrentSecurityLevel() <= 1) {
+        tell("You are not allowed to change journal vouchers");
+        return false;
+    }
+    journals().setReadOnly(false);
+    items().setReadOnly(false);
+    items().cancel();
+    journals().cancel();
+    if (journals().changeCount() > 0 || items().changeCount() > 0) {
+        tell("Changes were made but not saved, Changes will be canceled You may need to go back to the last edited record and"
+             " correct any error");
+        cancelChanges(items());
+        cancelChanges(journals());
+    }
+    journals().insert();
+    return true;
+}
+
+struct TJournalEntry::Private {
+    explicit Private(TJournalEntry& entry)
+        : itemsAfterPost(items().afterPost, [&entry](ClientDataSet&) { entry.itemPosted(); }),
+          itemsAfterDelete(items().afterDelete,
+                           [&entry](ClientDataSet&) {
+                               if (!dmMis->Deleting)
+                                   entry.RecalcTotals();
+                           }),
+          journalsAfterScroll(journals().afterScroll, [&entry](ClientDataSet&) { entry.MasterAfterScroll(); })
+    {
+    }
+    ScopedHandler<ClientDataSet::Notify> itemsAfterPost;
+    ScopedHandler<ClientDataSet::Notify> itemsAfterDelete;
+    ScopedHandler<ClientDataSet::Notify> journalsAfterScroll;
+};
+
+TJournalEntry::TJournalEntry() : d(std::make_unique<Private>(*this)) {}
+
+TJournalEntry::~TJournalEntry()
+{
+    d.reset();
+    const bool writable = CurrentSecurityLevel() > 1;
+    journals().setReadOnly(!writable);
+    items().setReadOnly(!writable);
+}
+
+void TJournalEntry::setAccess(bool headerWritable, bool itemsWritable)
+{
+    journals().setReadOnly(!headerWritable);
+    items().setReadOnly(!itemsWritable);
+    m_itemsEditable = itemsWritable;
+}
+
+void TJournalEntry::buttonsChanged()
+{
+    if (ButtonsChanged && !SkipDataChngEvent)
+        ButtonsChanged();
+}
+
+void TJournalEntry::MasterAfterScroll()
+{
+    if (SkipDataChngEvent)
+        return;
+    m_editingIsAllowed = JournalEditingIsAllowed();
+    if (dmMis->Deleting) {
+        dmMis->PrevRecordHasBeenDeleted = true;
+        return;
+    }
+    {
+        SkipDataChngEvent = true;
+        const auto restore = qScopeGuard([this] { SkipDataChngEvent = false; });
+        ClientDataSet& list = journals();
+        TdmMain& dm = *dmMain;
+        if (list.state() == DataSetState::Insert || list.isEmpty()) {
+            if (list.state() == DataSetState::Insert) {
+                rereadItems();
+                dmMis->Inserting = true;
+            }
+            items().cancel();
+            setAccess(m_editingIsAllowed, m_editingIsAllowed);
+        } else if (dm.RefreshButCancelAllChangesIfNeccessay(list)) {
+            rereadItems();
+            if (header("CREDIT_AMOUNT").isNull() && header("DEBIT_AMOUNT").isNull() && m_editingIsAllowed) {
+                list.setReadOnly(false);
+                RecalcTotals();
+                list.applyUpdates(0);
+            }
+            dmMis->editing = true;
+            if (!headerPosted() && dm.CheckBranchesUsedByJorVoch(items()) && dm.JorItemsBranches[1] == -1)
+                dm.CheckAccDepCount(items());
+            setAccess(m_editingIsAllowed, m_editingIsAllowed);
+        }
+    }
+    buttonsChanged();
+}
+
+bool TJournalEntry::changed() const
+{
+    return hasChanges(journals()) || hasChanges(items());
+}
+
+TJournalEntry::TButtons TJournalEntry::Buttons() const
+{
+    TButtons buttons;
+    if (!journals().active())
+        return buttons;
+    const bool posted = headerPosted();
+    const bool isChanged = (!posted || m_editingIsAllowed) && changed();
+    buttons.update = buttons.cancel = isChanged;
+    buttons.del = !posted && m_editingIsAllowed;
+    buttons.post = !isChanged && !posted && m_editingIsAllowed && !journals().isEmpty() && items().active() && !items().isEmpty();
+    buttons.back = !isChanged;
+    buttons.autoReverse = !posted;
+    buttons.status = !buttons.post && !buttons.update;
+    return buttons;
+}
+
+void TJournalEntry::itemPosted()
+{
+    if (ImportingVouchers || DuplicatingVoucher)
+        return;
+    TdmMain& dm = *dmMain;
+    ClientDataSet& list = items();
+    if (!list.isEmpty()) {
+        const bool branchesFit = dm.CheckBranchesUsedByJorVoch(list);
+        if (!branchesFit || (dm.JorItemsBranches[1] == -1 && !dm.CheckAccDepCount(list))) {
+            tell("You can add entries for two different branches only but one of them must be head office branch, This record"
+                 " will be deleted");
+            list.deleteRecord();
+            return;
+        }
+    }
+    RecalcTotals();
+}
+
+void TJournalEntry::RecalcTotals()
+{
+    if (dmMis->updating || dmMis->Deleting || journals().isEmpty())
+        return;
+    TdmMain& dm = *dmMain;
+    Money debit, credit;
+    for (const StoredItem& stored : itemsAsTheyStand())
+        (stored.amount > Money() ? debit : credit) += stored.amount;
+    dm.JournalItemsTotalDebit = debit;
+    dm.JournalItemsTotalCredit = credit;
+    if (header("DEBIT_AMOUNT").asMoney() == debit && header("CREDIT_AMOUNT").asMoney() == credit
+        && !header("DEBIT_AMOUNT").isNull())
+        return;
+    if (!editingOrInserting(journals()))
+        journals().edit();
+    header("DEBIT_AMOUNT").setAsMoney(debit);
+    header("CREDIT_AMOUNT").setAsMoney(credit);
+}
+
+bool TJournalEntry::saveWithBalances(const QDate& period, int fiscalYear, bool interactive)
+{
+    BalanceMove move;
+    move.oldPeriod = move.newPeriod = period;
+    move.oldYear = move.newYear = fiscalYear;
+    move.before = itemsAsTheyStand();
+    const TDeltaCallback header = [&move] { moveHeader(move); };
+    const TDeltaCallback lines = [&move] { moveItems(move); };
+    if (interactive)
+        return SaveMasterDetail(journals(), items(), header, lines);
+    SaveMasterDetailOrRaise(journals(), items(), header, lines);
+    return true;
+}
+
+// A posted voucher keeps its items and its period: only the other header
+// fields change.
+bool TJournalEntry::savePostedHeader()
+{
+    if (hasChanges(items())) {
+        const bool headerOnly = Dialogs::instance().askYesNo(
+            {}, TranslateMessageText(QStringLiteral("Only changes to main record will be saved. (not items). Continue?")));
+        cancelChanges(items());
+        if (!headerOnly) {
+            cancelChanges(journals());
+            return false;
+        }
+    }
+    ClientDataSet& list = journals();
+    list.checkBrowseMode();
+    if (list.changeCount() == 0)
+        return true;
+    for (const char* moved : {"PERIOD", "FISCAL_YEAR", "POSTED"}) {
+        const Field& field = header(moved);
+        if (list.updateStatus() == UpdateStatus::Modified && field.oldValue() != field.value()) {
+            tell("The period of a posted voucher can not be changed");
+            return false;
+        }
+    }
+    if (ApplyMasterAndDetail(list, items()))
+        return true;
+    ShowTranslatedMessage(LastErrorText);
+    return false;
+}
+
+bool TJournalEntry::Save()
+{
+    return save(true);
+}
+
+void TJournalEntry::SaveOrRaise()
+{
+    save(false);
+}
+
+bool TJournalEntry::save(bool interactive)
+{
+    const auto refresh = qScopeGuard([this] { buttonsChanged(); });
+    const auto refuse = [interactive](const char* text) {
+        if (!interactive)
+            fail(text);
+        tell(text);
+        return false;
+    };
+    const auto applied = [interactive] {
+        if (ApplyMasterAndDetail(journals(), items()))
+            return true;
+        if (!interactive)
+            throw AppError(LastErrorText);
+        ShowTranslatedMessage(LastErrorText);
+        return false;
+    };
+    journals().checkBrowseMode();
+    items().checkBrowseMode();
+    if (headerPosted())
+        return interactive ? savePostedHeader() : refuse("The record is already posted");
+    const QDate period = header("PERIOD").asDate();
+    if (header("PERIOD").isNull())
+        fail("Period should be selected before saving");
+    if (header("FISCAL_YEAR").isNull())
+        fail("Fiscal year should be selected before saving");
+    if (!dmMain->PeriodIsNotClosed(period))
+        return refuse("Can not save to a closed period");
+    // A document's voucher reaches the balances when it is posted.
+    if (header("SOURCE_KEY").asLargeInt() != 0 && !posting)
+        return applied();
+    return saveWithBalances(period, header("FISCAL_YEAR").asInteger(), interactive);
+}
+
+void TJournalEntry::Cancel()
+{
+    SkipDataChngEvent = true;
+    {
+        const auto restore = qScopeGuard([this] { SkipDataChngEvent = false; });
+        cancelChanges(items());
+        cancelChanges(journals());
+    }
+    buttonsChanged();
+}
+
+TPostOutcome TJournalEntry::Post()
+{
+    posting = true;
+    const auto done = qScopeGuard([this] {
+        posting = false;
+        buttonsChanged();
+    });
+    const TPostOutcome outcome = PostJournalVoucher();
+    if (outcome == TPostOutcome::Posted)
+        MasterAfterScroll();
+    return outcome;
+}
+
+TUnpostOutcome TJournalEntry::Unpost()
+{
+    const TUnpostOutcome outcome = UnpostJournalVoucher();
+    if (outcome != TUnpostOutcome::Nothing)
+        MasterAfterScroll();
+    return outcome;
+}
+
+bool TJournalEntry::Delete(bool itemOnly)
+{
+    if (!m_editingIsAllowed)
+        fail("Deletion is not allowed....");
+    const auto refresh = qScopeGuard([this] { buttonsChanged(); });
+    const qint64 source = header("SOURCE_KEY").asLargeInt();
+    const QString fromAnotherSystem =
+        TranslateMessageText(QStringLiteral("This record was generated from another system"))
+        + TranslateMessageText(QStringLiteral(" it is not recommended to delete the record. but if deleted, you need"))
+        + TranslateMessageText(QStringLiteral(" to go to the source system and make sure to treate this deletion effect Are you sure"
+                                              " you want to continue deleting this record? "));
+    DialogSeam& dialogs = Dialogs::instance();
+    if (itemOnly) {
+        if (items().isEmpty())
+            return false;
+        if (!dialogs.askYesNo({}, source > 0 ? fromAnotherSystem
+                                             : TranslateMessageText(QStringLiteral("Record will be deleted, Ok to delete?"))))
+            return false;
+        items().deleteRecord();
+        if (source != 0) {
+            tell("Make sure the system which generated the record is updated");
+            if (!ApplyMasterAndDetail(journals(), items()))
+                ShowTranslatedMessage(LastErrorText);
+        }
+        return false;
+    }
+    const bool withItems = !items().isEmpty();
+    if (dialogs.askYesNoCancel({}, TranslateMessageText(withItems ? QStringLiteral("All items records will be deleted, Ok to delete them?")
+                                                                   : QStringLiteral("Record will be deleted, Ok to delete them?")))
+        != DialogAnswer::Yes)
+        return false;
+    const qint64 id = header("VOUCHER_ID").asLargeInt();
+    if (source != 0) {
+        if (!dialogs.askYesNo({}, fromAnotherSystem))
+            return false;
+        DeleteDocumentJournalVoucher(id);
+        journals().refresh();
+        rereadItems();
+        return true;
+    }
+    if (journals().state() == DataSetState::Insert || journals().updateStatus() == UpdateStatus::Inserted) {
+        Cancel();
+        return true;
+    }
+    const QDate period = header("PERIOD").asDate();
+    const int fiscalYear = header("FISCAL_YEAR").asInteger();
+    if (!dmMain->PeriodIsNotClosed(period)) {
+        tell("Can not save to a closed period");
+        return false;
+    }
+    dmMis->Deleting = true;
+    const auto clear = qScopeGuard([] { dmMis->Deleting = false; });
+    cancelChanges(items());
+    while (!items().isEmpty()) {
+        items().first();
+        items().deleteRecord();
+    }
+    journals().cancel();
+    journals().deleteRecord();
+    return saveWithBalances(period, fiscalYear, true);
+}
+
+void TJournalEntry::Duplicate()
+{
+    if (CurrentSecurityLevel() <= 1)
+        fail("You are not allowed to change journal vouchers");
+    TdmMain& dm = *dmMain;
+    const qint64 id = header("VOUCHER_ID").asLargeInt();
+    const QString folder = ApplicData::TempFolder();
+    QDir().mkpath(folder);
+    const QString headerFile = QDir(folder).filePath(QStringLiteral("JOURNAL_VOUCHER.xml"));
+    const QString itemsFile = QDir(folder).filePath(QStringLiteral("JOURNAL_VOUCHER_ITEMS.xml"));
+    ClientDataSet& general = *dmMis->cdsGen;
+    general.close();
+    dmMis->qGen->setSql(QStringLiteral("SELECT * FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :ID"));
+    general.setParam(QStringLiteral("ID"), id);
+    general.open();
+    general.saveToFile(headerFile, DataFormat::Xml);
+    general.close();
+
+    SkipDataChngEvent = true;
+    DuplicatingVoucher = true;
+    const auto restore = qScopeGuard([this] {
+        SkipDataChngEvent = false;
+        DuplicatingVoucher = false;
+    });
+    setAccess(true, true);
+    if (changed()) {
+        if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were made, Do you want to save?"))))
+            Save();
+        else
+            Cancel();
+    }
+    const std::unique_ptr<ClientDataSet> workHeader = workCopy(headerFile);
+    items().saveToFile(itemsFile, DataFormat::Xml);
+    const std::unique_ptr<ClientDataSet> workItems = workCopy(itemsFile);
+
+    workHeader->first();
+    const QDate period = TdmMain::GetPeriodDateNextToThisPeriod(workHeader->fieldByName(QStringLiteral("PERIOD")).asDate(), 1);
+    int fiscalYear = dm.GetFiscalYearFromPeriod(period);
+    if (fiscalYear == 0) {
+        GetNextFiscalYearFirstPeriod();
+        fiscalYear = dm.GetFiscalYearFromPeriod(period);
+    }
+    workHeader->edit();
+    workHeader->fieldByName(QStringLiteral("POSTED")).setAsInteger(0);
+    workHeader->fieldByName(QStringLiteral("IMPORTED")).setAsInteger(0);
+    workHeader->fieldByName(QStringLiteral("PERIOD")).setAsDate(period);
+    workHeader->fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(fiscalYear);
+    workHeader->post();
+
+    InsertRecordCopy(*workHeader, journals(), 1);
+    journals().post();
+    const qint64 copy = header("VOUCHER_ID").asLargeInt();
+    rereadItems();
+    for (workItems->first(); !workItems->eof(); workItems->next()) {
+        InsertRecordCopy(*workItems, items(), 0);
+        item("VOUCHER_ID").setAsLargeInt(copy);
+        items().post();
+    }
+    SkipDataChngEvent = false;
+    RecalcTotals();
+    Save();
+    rereadItems();
+}
+
+void TJournalEntry::ChangeSign()
+{
+    ClientDataSet& list = items();
+    for (list.first(); !list.eof(); list.next()) {
+        list.edit();
+        item("AMOUNT").setAsMoney(-item("AMOUNT").asMoney());
+        list.post();
+    }
+    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Applay updates?"))))
+        Save();
+    buttonsChanged();
+}
+
+void TJournalEntry::SetTypedAmount(Money typed, bool credit)
+{
+    const Money stored = item("AMOUNT").asMoney();
+    const Money wanted = credit ? -typed : typed;
+    if (wanted == stored && !item("AMOUNT").isNull())
+        return;
+    if (!editingOrInserting(items()))
+        items().edit();
+    item("AMOUNT").setAsMoney(wanted);
+}
+
+void TJournalEntry::SetAccount(qint64 account)
+{
+    if (items().isEmpty())
+        items().append();
+    else if (!editingOrInserting(items()))
+        items().edit();
+    item("ACCOUNT_ID").setAsLargeInt(account);
+}
+
+void TJournalEntry::ImportClipboard()
+{
+    if (journals().isEmpty() || !items().isEmpty()) {
+        dmMis->ImportFromClip(journals(), QStringLiteral("JOURNAL_VOUCHERS"), true);
+        ResetImportedHeaders(journals(), false);
+        return;
+    }
+    if (headerPosted())
+        fail("The record is already posted");
+    dmMis->ImportFromClip(items(), QStringLiteral("JOURNAL_VOUCHER_ITEMS"), true);
+}
+
+bool TJournalEntry::OkToClose()
+{
+    try {
+        journals().checkBrowseMode();
+        items().checkBrowseMode();
+    } catch (const AppError& error) {
+        ShowTranslatedMessage(error.message());
+        if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want cancel modifications?"))))
+            return false;
+        items().cancel();
+        journals().cancel();
+    }
+    if (!changed())
+        return true;
+    switch (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")))) {
+    case DialogAnswer::Yes:
+        // A save that fails keeps the frame, and the changes, for another try.
+        return Save();
+    case DialogAnswer::No:
+        Cancel();
+        return true;
+    default:
+        buttonsChanged();
+        return false;
+    }
+}

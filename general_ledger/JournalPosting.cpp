@@ -1,0 +1,842 @@
+#include "general_ledger/JournalPosting.h"
+
+#include "foundation/AcceptDefault.h"
+#include "foundation/GenUtil.h"
+#include "foundation/Translate.h"
+#include "general_ledger/JournalEntry.h"
+#include "ledger/GenShared.h"
+#include "ledger/MainDm.h"
+#include "ledger/Shared.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/WallClock.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbMetadata.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
+#include "platform/ui/DialogSeam.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace {
+const QString VoucherIdField = QStringLiteral("VOUCHER_ID");
+const QString UserConfig = QStringLiteral("USER_CONFIG");
+
+DbConnection& connection()
+{
+    return dmMis->sqlConn;
+}
+
+[[noreturn]] void fail(const char* text)
+{
+    throw AppError(TranslateMessageText(QString::fromLatin1(text)));
+}
+
+void tell(const char* text)
+{
+    ShowTranslatedMessage(QString::fromLatin1(text));
+}
+
+QVariant selectValue(const QString& sql, const QVariantMap& params, std::optional<int> transaction)
+{
+    DbQuery query(connection(), sql);
+    query.setTransaction(transaction);
+    query.setParams(params);
+    query.open();
+    const QVariant value = query.eof() ? QVariant() : query.value(0);
+    query.close();
+    return value;
+}
+
+bool tableExists(const QString& table)
+{
+    return DbMetadata::tables(connection()).contains(table);
+}
+
+int employeeBranch()
+{
+    return dmMis->cdsCurEmp->fieldByName(QStringLiteral("BRANCH_ID")).asInteger();
+}
+
+QVariant employeeId()
+{
+    return dmMis->cdsCurEmp->fieldByName(QStringLiteral("EMPLOYEE_ID")).value();
+}
+
+qint64 currentVoucherId()
+{
+    ClientDataSet& journals = *dmMain->cdsJournals;
+    if (!journals.active() || journals.isEmpty())
+        fail("Journal voucher was not found");
+    return journals.fieldByName(VoucherIdField).asLargeInt();
+}
+
+// ---- The rows a posting writes ----
+
+void insertItem(qint64 voucher, int itemNo, qint64 account, Money amount, std::optional<int> transaction)
+{
+    DbQuery insert(connection(), QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
+                                                " VALUES (:VOUCHER_ID, :ITEM_NO, :ACCOUNT_ID, :AMOUNT)"));
+    insert.setTransaction(transaction);
+    insert.setParams({{QStringLiteral("VOUCHER_ID"), voucher},
+                      {QStringLiteral("ITEM_NO"), itemNo},
+                      {QStringLiteral("ACCOUNT_ID"), account},
+                      {QStringLiteral("AMOUNT"), QVariant::fromValue(amount)}});
+    ExecuteChangingARow(insert);
+}
+
+void insertBankRows(qint64 voucher, int bank, const QString& checkNo, const QVariant& checkDate, Money amount,
+                    std::optional<int> transaction)
+{
+    const QVariantMap common{{QStringLiteral("VOUCHER_ID"), voucher},
+                             {QStringLiteral("BANK_ID"), bank},
+                             {QStringLiteral("CHECK_NO"), checkNo},
+                             {QStringLiteral("AMOUNT"), QVariant::fromValue(amount)}};
+    QVariantMap reconcile = common;
+    reconcile.insert(QStringLiteral("ENTRY_ID"), dmMis->GetNextTableKey(QStringLiteral("BANK_RECONCILE")));
+    connection().execute(QStringLiteral("INSERT INTO BANK_RECONCILE (ENTRY_ID, VOUCHER_ID, BANK_ID, CHECK_NO, AMOUNT, SELECTED,"
+                                        " RECONCILED) VALUES (:ENTRY_ID, :VOUCHER_ID, :BANK_ID, :CHECK_NO, :AMOUNT, 0, 0)"),
+                         reconcile, transaction);
+    QVariantMap book = common;
+    book.insert(QStringLiteral("ENTRY_ID"), dmMis->GetNextTableKey(QStringLiteral("BANK_BOOK")));
+    book.insert(QStringLiteral("CHECK_DATE"), checkDate);
+    connection().execute(QStringLiteral("INSERT INTO BANK_BOOK (ENTRY_ID, BANK_ID, CHECK_DATE, CHECK_NO, VOUCHER_ID, AMOUNT)"
+                                        " VALUES (:ENTRY_ID, :BANK_ID, :CHECK_DATE, :CHECK_NO, :VOUCHER_ID, :AMOUNT)"),
+                         book, transaction);
+}
+
+// The bank whose GL account is the account; 0 for none.
+int bankOfAccount(qint64 account)
+{
+    ClientDataSet& banks = *dmMain->cdsBanks;
+    if (!banks.active())
+        banks.open();
+    return banks.lookup(QStringLiteral("GLACCOUNT_ID"), account, QStringLiteral("BANK_ID")).toInt();
+}
+
+// ---- The plan of a posting: what it writes, with every question asked
+// and every account found before its transaction starts ----
+
+struct TInterBranch {
+    qint64 headOfficeAccount = 0; // the head office's account of the branch's transaction category
+    qint64 branchAccount = 0;     // the branch's account of the head office's transaction category
+};
+
+struct TCardRow {
+    int card = 0;
+    int item = 0; // index into the voucher's items
+    std::optional<Money> fee;
+};
+
+struct TPostingPlan {
+    TStoredVoucher voucher;
+    std::optional<TInterBranch> interBranch;
+    QList<TCardRow> cards;
+};
+
+// The other branch than the head office among the items (-1 when the items
+// lie in one branch) and the head office items' total.
+std::pair<int, Money> branchSplit(const TStoredVoucher& voucher)
+{
+    int branch = -1;
+    bool several = false;
+    Money headOffice;
+    for (const TStoredVoucher::Item& item : voucher.items) {
+        const int itemBranch = dmMain->GetAccBranchId(item.account);
+        if (branch < 0)
+            branch = itemBranch;
+        if (!several && itemBranch != branch) {
+            several = true;
+            if (itemBranch != 0)
+                branch = itemBranch;
+        }
+        if (itemBranch == 0)
+            headOffice += item.amount;
+    }
+    return {several ? branch : -1, headOffice};
+}
+
+// The account of a branch's transaction category in another branch; the
+// user may pick the category when the branch has none.
+qint64 transactionAccount(int categoryBranch, int accountBranch, const char* missing, const char* refusal)
+{
+    const QVariant row = dmMis->cdsBranches->lookup(QStringLiteral("BRANCH_ID"), categoryBranch,
+                                                    QStringLiteral("BRANCH_ID;BRANCH_TRANSACTIION_ACC"));
+    if (row.isNull())
+        fail("The branch was not found");
+    int category = row.toList().value(1).toInt();
+    if (category < 1 && GenUtil::ConfirmYesNoCancel(TranslateMessageText(QString::fromLatin1(missing))))
+        category = dmMain->SelectFinancialCategory(QString());
+    if (category < 1)
+        fail(refusal);
+    return dmMain->ConvertFinancialToAnAccount(category, 0, accountBranch, -1, -1, -1, -1, -1);
+}
+
+std::optional<TInterBranch> planInterBranch(const TStoredVoucher& voucher)
+{
+    const auto [branch, headOffice] = branchSplit(voucher);
+    if (branch < 0 || headOffice.isZero())
+        return std::nullopt;
+    TInterBranch plan;
+    plan.headOfficeAccount =
+        transactionAccount(branch, 0, "BRANCH TRANSACTION ACCOUNT is missing From the branch data. Do you want to select one?",
+                           "BRANCH TRANSACTION ACCOUNT was not found, Order can not be posted");
+    plan.branchAccount = transactionAccount(
+        0, branch, "HEAD OFFICE TRANSACTION ACCOUNT is missing From the branch data. Do you want to select one?",
+        "HEAD OFFICE TRANSACTION ACCOUNT was not found, Order can not be posted");
+    return plan;
+}
+
+bool skipsBankAndCards(const TStoredVoucher& voucher)
+{
+    return voucher.isCurrencyConversion() && (voucher.autoReverse == 1 || voucher.sourceKey != 0);
+}
+
+// The card rows: an item on the category of a company card gets a row; the
+// fee of a card service goes to the item on its bank's category.
+QList<TCardRow> planCards(const TStoredVoucher& voucher)
+{
+    QList<TCardRow> rows;
+    if (skipsBankAndCards(voucher) || (voucher.ledger == 1 && voucher.subLedger == 113))
+        return rows;
+    ClientDataSet& cards = *dmMain->cdsCreditCards;
+    if (!cards.active())
+        cards.open();
+    const Field& cardId = cards.fieldByName(QStringLiteral("CARD_ID"));
+    const Field& cardType = cards.fieldByName(QStringLiteral("CARD_TYPE"));
+    const Field& cardAccount = cards.fieldByName(QStringLiteral("ACCOUNT_ID"));
+    const Field& cardBank = cards.fieldByName(QStringLiteral("BANK_ID"));
+    int feeCard = 0, feeBank = 0;
+    Money fee;
+    for (int i = 0; i < voucher.items.size(); ++i) {
+        const int category = dmMain->GetAccFinanComp(voucher.items[i].account);
+        for (int recNo = 1; recNo <= cards.recordCount(); ++recNo) {
+            const qint64 account = cards.valueAt(recNo, cardAccount).toLongLong();
+            if (account == 0 || dmMain->GetAccFinanComp(account) != category)
+                continue;
+            if (cards.valueAt(recNo, cardType).toInt() != 0) {
+                rows << TCardRow{cards.valueAt(recNo, cardId).toInt(), i, std::nullopt};
+                break;
+            }
+            feeCard = cards.valueAt(recNo, cardId).toInt();
+            feeBank = cards.valueAt(recNo, cardBank).toInt();
+            fee = voucher.items[i].amount;
+        }
+    }
+    if (feeCard == 0)
+        return rows;
+    ClientDataSet& banks = *dmMain->cdsBanks;
+    if (!banks.active())
+        banks.open();
+    const qint64 bankAccount = banks.lookup(QStringLiteral("BANK_ID"), feeBank, QStringLiteral("GLACCOUNT_ID")).toLongLong();
+    if (bankAccount == 0) {
+        if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral(
+                                                 "This card bank account is not set, Do you want to continue without updating credit"
+                                                 " card reconciling book. or abort \"Yes\" to abort"))))
+            fail("Update credit card with bank account");
+        return rows;
+    }
+    const int bankCategory = dmMain->GetAccFinanComp(bankAccount);
+    for (int i = 0; i < voucher.items.size(); ++i) {
+        if (dmMain->GetAccFinanComp(voucher.items[i].account) == bankCategory) {
+            rows << TCardRow{feeCard, i, fee};
+            break;
+        }
+    }
+    return rows;
+}
+
+void insertCardRow(const TStoredVoucher& voucher, const TCardRow& row, int transaction)
+{
+    const TStoredVoucher::Item& item = voucher.items[row.item];
+    const qint64 cost = dmMain->GetAccCostComp(item.account);
+    connection().execute(
+        QStringLiteral("INSERT INTO CARD_BOOK (ENTRY_ID, CARD_ID, VOUCHER_ID, DESCRIPTION, TRANS_DATE, AMOUNT, ACCOUNT_ID,"
+                       " ISO_CURR_ID, CARD_FEE) VALUES (:ENTRY_ID, :CARD_ID, :VOUCHER_ID, :DESCRIPTION, :TRANS_DATE, :AMOUNT,"
+                       " :ACCOUNT_ID, :ISO_CURR_ID, :CARD_FEE)"),
+        {{QStringLiteral("ENTRY_ID"), dmMis->GetNextTableKey(QStringLiteral("CARD_BOOK"))},
+         {QStringLiteral("CARD_ID"), row.card},
+         {QStringLiteral("VOUCHER_ID"), voucher.id},
+         {QStringLiteral("DESCRIPTION"), voucher.description.left(50)},
+         {QStringLiteral("TRANS_DATE"), voucher.enteredOn},
+         {QStringLiteral("AMOUNT"), QVariant::fromValue(item.amount)},
+         {QStringLiteral("ACCOUNT_ID"), item.account},
+         {QStringLiteral("ISO_CURR_ID"), cost != 0 ? QVariant(cost) : QVariant()},
+         {QStringLiteral("CARD_FEE"), row.fee ? QVariant::fromValue(*row.fee) : QVariant()}},
+        transaction);
+}
+
+// Every item's branch period is open; the first that is not is shown.
+bool branchPeriodsOpen(const TStoredVoucher& voucher)
+{
+    if (dmMis->cdsBranches->recordCount() == 1)
+        return true;
+    for (const TStoredVoucher::Item& item : voucher.items) {
+        const QVariant branch = dmMain->cdsAccounts->lookup(QStringLiteral("ACCOUNT_ID"), item.account, QStringLiteral("BRANCH_ID"));
+        if (branch.isNull())
+            fail("the account id was not found");
+        const QVariant shut = selectValue(QStringLiteral("SELECT COALESCE(SHUT_DOWN, 0) FROM BRANCH_PERIODS WHERE END_DATE = :E"
+                                                         " AND BRANCH_ID = :B"),
+                                          {{QStringLiteral("E"), voucher.period}, {QStringLiteral("B"), branch}}, std::nullopt);
+        if (shut.isNull()) {
+            tell("The period was not found in the branch period table");
+            return false;
+        }
+        if (shut.toInt() == 1) {
+            tell("You can not post to this period. because it is closed");
+            return false;
+        }
+    }
+    return true;
+}
+
+// The period after the voucher's and its fiscal year: the next period of
+// its year, else the first period of the year after (made when it is
+// missing and the voucher's year is the working year).
+std::pair<QDate, int> reversalTarget(const TStoredVoucher& voucher)
+{
+    TdmMain& dm = *dmMain;
+    const int number = dm.GetPeriodNumber(voucher.period, voucher.fiscalYear);
+    if (number < 12) {
+        const QDate next = dm.GetPeriodDate(number + 1, voucher.fiscalYear);
+        if (next.isValid())
+            return {next, voucher.fiscalYear};
+    }
+    const int nextYear = toDayNumber(fromDayNumber(voucher.fiscalYear).addMonths(12));
+    if (!dm.cdsFiscalYears->lookup(QStringLiteral("FISCAL_YEAR_START"), nextYear, QStringLiteral("FISCAL_YEAR_START")).isNull())
+        return {dm.GetPeriodDate(1, nextYear), nextYear};
+    if (voucher.fiscalYear != dm.GetCurFiscalYear())
+        fail("Period was not found");
+    return {GetNextFiscalYearFirstPeriod(), nextYear};
+}
+
+TPostingPlan makePlan(const TStoredVoucher& voucher)
+{
+    if (!branchPeriodsOpen(voucher))
+        fail("Account period is not open");
+    TPostingPlan plan;
+    plan.voucher = voucher;
+    plan.interBranch = planInterBranch(voucher);
+    plan.cards = planCards(voucher);
+    if (voucher.autoReverse == 1)
+        reversalTarget(voucher); // the next year is made now, never inside the posting
+    return plan;
+}
+
+// ---- The posting transaction ----
+
+void markPosted(qint64 voucher, int transaction)
+{
+    try {
+        if (connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = :ID AND POSTED = 0"),
+                                 {{QStringLiteral("ID"), voucher}}, transaction)
+            == 1)
+            return;
+    } catch (const DbError& error) {
+        // Another workstation changed the row meanwhile: posted, or still busy.
+        if (error.kind() != DbError::Kind::LockConflict
+            || selectValue(QStringLiteral("SELECT POSTED FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :ID"),
+                           {{QStringLiteral("ID"), voucher}}, transaction)
+                       .toInt()
+                   != 1)
+            throw;
+    }
+    fail("Already posted");
+}
+
+void postInterBranchItems(const TStoredVoucher& voucher, const TInterBranch& plan, int transaction)
+{
+    const Money headOffice = branchSplit(voucher).second;
+    const int last = selectValue(QStringLiteral("SELECT MAX(ITEM_NO) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :ID"),
+                                 {{QStringLiteral("ID"), voucher.id}}, transaction)
+                         .toInt();
+    insertItem(voucher.id, last + 1, plan.headOfficeAccount, -headOffice, transaction);
+    dmMain->UpdateGlAccountBalance(plan.headOfficeAccount, -headOffice, voucher.period, voucher.fiscalYear);
+    insertItem(voucher.id, last + 2, plan.branchAccount, headOffice, transaction);
+    dmMain->UpdateGlAccountBalance(plan.branchAccount, headOffice, voucher.period, voucher.fiscalYear);
+}
+
+void writeBankBookRows(const TStoredVoucher& voucher, int transaction)
+{
+    if (skipsBankAndCards(voucher))
+        return;
+    const QString text = GetBankEntryText(voucher);
+    for (const TStoredVoucher::Item& item : voucher.items)
+        if (const int bank = bankOfAccount(item.account))
+            insertBankRows(voucher.id, bank, text, voucher.enteredOn, item.amount, transaction);
+}
+
+void flagPeriodUsed(const TStoredVoucher& voucher, int transaction)
+{
+    const int number = dmMain->GetPeriodNumber(voucher.period, voucher.fiscalYear);
+    connection().execute(QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET PERIOD%1_CONTAINS_TRANSACTIONS = 1"
+                                        " WHERE FISCAL_YEAR_START = :FY")
+                             .arg(number),
+                         {{QStringLiteral("FY"), voucher.fiscalYear}}, transaction);
+}
+
+// The first posted voucher of a branch shuts the branch's earlier periods
+// of its year.
+void shutEarlierPeriodsOfFirstVoucher(const TStoredVoucher& voucher, int transaction)
+{
+    const QVariantMap branch{{QStringLiteral("B"), voucher.branch}};
+    if (selectValue(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE BRANCH_ID = :B AND POSTED = 1"), branch, transaction)
+            .toInt()
+        != 1)
+        return;
+    connection().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE BRANCH_ID = :B AND FISCAL_YEAR_START = :FY"
+                                        " AND END_DATE < :P AND SHUT_DOWN = 0"),
+                         {{QStringLiteral("B"), voucher.branch},
+                          {QStringLiteral("FY"), voucher.fiscalYear},
+                          {QStringLiteral("P"), voucher.period}},
+                         transaction);
+}
+
+void executePlan(const TPostingPlan& plan, int transaction)
+{
+    const TStoredVoucher& planned = plan.voucher;
+    markPosted(planned.id, transaction);
+    const TStoredVoucher voucher = ReadStoredVoucher(planned.id, transaction);
+    if (voucher.items != planned.items || voucher.period != planned.period || voucher.fiscalYear != planned.fiscalYear)
+        fail("The voucher was changed by another user while it was posted");
+    if (!voucher.balance().isZero())
+        fail("The balance of all the items should be zero");
+    if (voucher.sourceKey > 0)
+        for (const TStoredVoucher::Item& item : voucher.items)
+            dmMain->UpdateGlAccountBalance(item.account, item.amount, voucher.period, voucher.fiscalYear);
+    if (plan.interBranch)
+        postInterBranchItems(voucher, *plan.interBranch, transaction);
+    writeBankBookRows(voucher, transaction);
+    for (const TCardRow& row : plan.cards)
+        insertCardRow(voucher, row, transaction);
+    flagPeriodUsed(voucher, transaction);
+    shutEarlierPeriodsOfFirstVoucher(voucher, transaction);
+    dmMain->SetJornaleCreditAndDebitTotalFields(voucher.id);
+    if (voucher.autoReverse == 1)
+        CreateReversalVoucher(ReadStoredVoucher(voucher.id, transaction));
+}
+
+// Runs work in a transaction of its own, committed when it returns; a
+// failure rolls it back, keeps its message in LastErrorText and goes on.
+template <typename Work>
+auto inTransaction(Work&& work)
+{
+    try {
+        DbTransactionScope scope(connection());
+        if constexpr (std::is_void_v<decltype(work(scope.id()))>) {
+            work(scope.id());
+            scope.commit();
+        } else {
+            auto result = work(scope.id());
+            scope.commit();
+            return result;
+        }
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        throw;
+    }
+}
+
+// The shown voucher and its items as the database now holds them.
+void rereadCurrentVoucher()
+{
+    ClientDataSet& journals = *dmMain->cdsJournals;
+    if (journals.active() && !journals.isEmpty() && journals.changeCount() == 0)
+        refreshRecord(journals);
+    ClientDataSet& items = *dmMain->cdsJournalItems;
+    if (items.active() && items.changeCount() == 0)
+        items.refresh();
+    for (ClientDataSet* list : {dmMain->cdsBranchPeriodsByYear, dmMain->cdsPeriods})
+        if (list->active() && list->changeCount() == 0 && list->provider())
+            list->refresh();
+}
+
+// ---- Department mixing ----
+
+// Appends the transfer items between the admin department and the other
+// department of the items (the amount of the items outside the admin
+// department moves between their transfer accounts, with the branch's
+// commission between their gain/loss accounts).
+void addDepartmentTransferItems(Money outside)
+{
+    TdmMain& dm = *dmMain;
+    const int admin = CurBranchAdminClass;
+    const int other = dm.JorItemsDepClassId[0] == admin ? dm.JorItemsDepClassId[1] : dm.JorItemsDepClassId[0];
+    const Money commission = TdmMain::DepTransferCommission(outside);
+    const QList<std::pair<qint64, Money>> lines = [&] {
+        QList<std::pair<qint64, Money>> list{{dm.GetDepTransferAccount(admin), outside + commission},
+                                             {dm.GetDepTransferAccount(other), -outside - commission}};
+        if (!commission.isZero())
+            list << std::pair(dm.GetDepTransferGainLossAccount(admin), -commission)
+                 << std::pair(dm.GetDepTransferGainLossAccount(other), commission);
+        return list;
+    }();
+    ClientDataSet& items = *dm.cdsJournalItems;
+    for (const auto& [account, amount] : lines) {
+        items.append();
+        items.fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(account);
+        items.fieldByName(QStringLiteral("AMOUNT")).setAsMoney(amount);
+        items.post();
+    }
+}
+
+// The items mix departments: with the user's consent transfer items are
+// added (true); false when the voucher carries transfer items already or
+// the user keeps it as it is.
+bool checkDepartmentMixing(const TStoredVoucher& voucher)
+{
+    TdmMain& dm = *dmMain;
+    if (CurBranchAdministeredBy == 0) {
+        if (!dmMis->DepDivOrgChart.isEmpty())
+            fail("Admin department was not set");
+        return false;
+    }
+    if (dm.InterDepTransferAccountsExist(0, dm.cdsJournalItems))
+        return false;
+    Money outside;
+    for (const TStoredVoucher::Item& item : voucher.items)
+        if (dm.GetAccDepComp(item.account) != CurBranchAdminClass)
+            outside += item.amount;
+    TfmAcceptDefault().ShowHelpInformationAgain(
+        TranslateMessageText(QStringLiteral("you are not supposed to mix between departments, such as entering the expense of "))
+            + TranslateMessageText(QStringLiteral("phone calls of department 1 and phone calls of department 2 on the same journal"
+                                                  " voucher...."))
+            + TranslateMessageText(QStringLiteral("If entered by mistake, you need to change it...")),
+        QStringLiteral("ReConfirmJorAccDepMixing"), UserConfig);
+    if (!Dialogs::instance().askYesNo(
+            {}, TranslateMessageText(QStringLiteral("If you want to insert department transfer voucher items select \"yes\". if you"
+                                                    " want to change the account select \"No\"... ?"))))
+        return false;
+    addDepartmentTransferItems(outside);
+    return true;
+}
+
+// The item dataset shows the voucher's items as saved; false when it holds
+// changes not saved.
+bool itemsShowSavedVoucher(qint64 voucher)
+{
+    ClientDataSet& journals = *dmMain->cdsJournals;
+    ClientDataSet& items = *dmMain->cdsJournalItems;
+    if (journals.changeCount() > 0 || items.changeCount() > 0 || journals.state() != DataSetState::Browse
+        || (items.active() && items.state() != DataSetState::Browse))
+        return false;
+    if (!items.active() || items.param(VoucherIdField).toLongLong() != voucher)
+        items.refresh();
+    return true;
+}
+
+TStoredVoucher negated(TStoredVoucher voucher)
+{
+    for (TStoredVoucher::Item& item : voucher.items)
+        item.amount = -item.amount;
+    voucher.posted = 0;
+    return voucher;
+}
+}
+
+Money TStoredVoucher::balance() const
+{
+    Money sum;
+    for (const Item& item : items)
+        sum += item.amount;
+    return sum;
+}
+
+TStoredVoucher ReadStoredVoucher(qint64 voucherId, std::optional<int> transaction)
+{
+    DbQuery header(connection(), QStringLiteral("SELECT VOUCHER_ID, PERIOD, FISCAL_YEAR, ENTERED_ON, DESCRIPTION, LEDGER_ID,"
+                                                " SUB_LEDGER, CLASS_ID, SOURCE_KEY, AUTO_REVERSE, POSTED, IMPORTED, BRANCH_ID"
+                                                " FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :ID"));
+    header.setTransaction(transaction);
+    header.setParam(QStringLiteral("ID"), voucherId);
+    header.open();
+    if (header.eof())
+        fail("Journal voucher was not found");
+    TStoredVoucher voucher;
+    voucher.id = voucherId;
+    voucher.period = header.value(1).toDate();
+    voucher.fiscalYear = header.value(2).toInt();
+    const QVariant entered = header.value(3);
+    voucher.enteredOn = entered.isNull() ? QVariant() : QVariant(entered.value<Timestamp>().date());
+    voucher.description = header.value(4).toString();
+    voucher.ledger = header.value(5).toInt();
+    voucher.subLedger = header.value(6).toInt();
+    voucher.classId = header.value(7).toInt();
+    voucher.sourceKey = header.value(8).toLongLong();
+    voucher.autoReverse = header.value(9).toInt();
+    voucher.posted = header.value(10).toInt();
+    voucher.imported = header.value(11).toInt();
+    voucher.branch = header.value(12).toInt();
+    header.close();
+    DbQuery items(connection(), QStringLiteral("SELECT ITEM_NO, ACCOUNT_ID, AMOUNT FROM JOURNAL_VOUCHER_ITEMS"
+                                               " WHERE VOUCHER_ID = :ID ORDER BY ITEM_NO"));
+    items.setTransaction(transaction);
+    items.setParam(QStringLiteral("ID"), voucherId);
+    for (items.open(); !items.eof(); items.next()) {
+        const QVariant amount = items.value(2);
+        voucher.items << TStoredVoucher::Item{items.value(0).toInt(), items.value(1).toLongLong(),
+                                              amount.isNull() ? Money() : amount.value<Money>()};
+    }
+    return voucher;
+}
+
+int CurrentSecurityLevel()
+{
+    if (CurUserIsDbAdmin)
+        return 4;
+    return dmMis->cdsCurEmp->fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger();
+}
+
+QString GetBankEntryText(const TStoredVoucher& voucher)
+{
+    if (voucher.ledger == 1)
+        return QStringLiteral("deposit");
+    const QVariant described =
+        dmMain->cdsTransClasses->lookup(QStringLiteral("CLASS_ID"), voucher.subLedger, QStringLiteral("DESCRIPTION"));
+    QString text = described.isNull() ? QStringLiteral("unknown") : described.toString().left(30);
+    const struct {
+        int ledger, subLedger;
+        const char* table;
+        const char* number;
+        const char* key;
+        const char* prefix;
+    } documents[] = {{2, 206, "CHECKS", "CHECK_NO", "CHECK_ID", "C#: "},
+                     {2, 207, "BANK_TRANSFERS", "TRANSFER_NO", "TRANSFER_ID", "T#: "},
+                     {3, 306, "BANK_TRANSFERS", "TRANSFER_NO", "TRANSFER_ID", "C. C#: "},
+                     {3, 309, "BANK_TRANSFERS", "TRANSFER_NO", "TRANSFER_ID", "Card#: "}};
+    for (const auto& document : documents) {
+        if (document.ledger != voucher.ledger || document.subLedger != voucher.subLedger
+            || !tableExists(QString::fromLatin1(document.table)))
+            continue;
+        const QVariant number = selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :K")
+                                                .arg(QString::fromLatin1(document.number), QString::fromLatin1(document.table),
+                                                     QString::fromLatin1(document.key)),
+                                            {{QStringLiteral("K"), voucher.sourceKey}}, std::nullopt);
+        if (!number.isNull())
+            text = QString::fromLatin1(document.prefix) + number.toString();
+    }
+    return text;
+}
+
+TPostOutcome PostJournalVoucher()
+{
+    TdmMain& dm = *dmMain;
+    const qint64 id = currentVoucherId();
+    if (!JournalEditingIsAllowed()) {
+        tell("You are not allowed to post this voucher");
+        return TPostOutcome::Refused;
+    }
+    if (dm.cdsJournals->fieldByName(QStringLiteral("POSTED")).asInteger() == 1) {
+        tell("Already posted");
+        dm.cdsJournals->cancel();
+        dm.cdsJournals->revertRecord();
+        return TPostOutcome::Refused;
+    }
+    if (!itemsShowSavedVoucher(id)) {
+        tell("Save the changes before posting");
+        return TPostOutcome::Refused;
+    }
+    const TStoredVoucher voucher = ReadStoredVoucher(id);
+    if (voucher.posted == 1) {
+        tell("Already posted");
+        return TPostOutcome::Refused;
+    }
+    if (!dm.PeriodIsNotClosed(voucher.period)) {
+        tell("Can not post to a closed period");
+        return TPostOutcome::Refused;
+    }
+    if (!voucher.balance().isZero())
+        fail("The balance of all the items should be zero");
+    if (voucher.fiscalYear != dm.cdsCurFiscalYear->fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger()
+        && !GenUtil::ConfirmYesNoCancel(TranslateMessageText(
+            QStringLiteral("The Fiscal year chosen is not equal to current fiscal year, Do you want to continue?"))))
+        return TPostOutcome::Refused;
+    // The departments of the items, as the entry screen's item check finds them.
+    if (dm.CheckBranchesUsedByJorVoch(*dm.cdsJournalItems) && dm.JorItemsBranches[1] == -1)
+        dm.CheckAccDepCount(*dm.cdsJournalItems);
+    else
+        dm.JorItemsDepClassId = {-1, -1};
+    if (voucher.imported == 0 && dm.JorItemsDepClassId[1] != -1 && checkDepartmentMixing(voucher)) {
+        dm.JorItemsDepClassId = {-1, -1};
+        TfmAcceptDefault().ShowHelpInformationAgain(
+            TranslateMessageText(QStringLiteral("Inter Department transfer entries were added... "))
+                + TranslateMessageText(QStringLiteral("Make sure amounts are correct before posting!")),
+            QStringLiteral("ReConfirmJorAccDepMixingWasDone"), UserConfig);
+        return TPostOutcome::TransferItemsAdded;
+    }
+    const TPostingPlan plan = makePlan(voucher);
+    inTransaction([&](int transaction) { executePlan(plan, transaction); });
+    rereadCurrentVoucher();
+    return TPostOutcome::Posted;
+}
+
+qint64 CreateReversalVoucher(const TStoredVoucher& voucher)
+{
+    TdmMain& dm = *dmMain;
+    const std::optional<int> transaction = dm.CallerTransaction();
+    const auto [period, fiscalYear] = reversalTarget(voucher);
+    const int branch = employeeBranch();
+    if (selectValue(QStringLiteral("SELECT SHUT_DOWN FROM BRANCH_PERIODS WHERE END_DATE = :E AND BRANCH_ID = :B"),
+                    {{QStringLiteral("E"), period}, {QStringLiteral("B"), branch}}, transaction)
+            .toInt()
+        == 1)
+        fail("The period of the reversing voucher is closed");
+    const bool conversion = voucher.isCurrencyConversion();
+    const qint64 key = dmMis->GetNextTableKey(QStringLiteral("JOURNAL_VOUCHERS"));
+    const QString description =
+        (TranslateMessageText(QStringLiteral("Reverse:(")) + voucher.description + u')').left(49).trimmed();
+    DbQuery header(connection(),
+                   QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, ENTERED_ON, DESCRIPTION, SOURCE_KEY,"
+                                  " LEDGER_ID, SUB_LEDGER, CLASS_ID, POSTED, BRANCH_ID, EMPLOYEE_ID, ORIGINATOR, AUTO_REVERSE,"
+                                  " REVERSAL_GL_TRANS_ID, IMPORTED) VALUES (:VOUCHER_ID, :PERIOD, :FISCAL_YEAR, :ENTERED_ON,"
+                                  " :DESCRIPTION, :SOURCE_KEY, :LEDGER_ID, :SUB_LEDGER, 25, :POSTED, :BRANCH_ID, :EMPLOYEE_ID,"
+                                  " :EMPLOYEE_ID, 0, :REVERSED, 0)"));
+    header.setTransaction(transaction);
+    header.setParams({{QStringLiteral("VOUCHER_ID"), key},
+                      {QStringLiteral("PERIOD"), period},
+                      {QStringLiteral("FISCAL_YEAR"), fiscalYear},
+                      {QStringLiteral("ENTERED_ON"), voucher.enteredOn},
+                      {QStringLiteral("DESCRIPTION"), description},
+                      {QStringLiteral("SOURCE_KEY"), voucher.id},
+                      {QStringLiteral("LEDGER_ID"), voucher.ledger},
+                      {QStringLiteral("SUB_LEDGER"), voucher.subLedger},
+                      {QStringLiteral("POSTED"), conversion ? 0 : 1},
+                      {QStringLiteral("BRANCH_ID"), branch},
+                      {QStringLiteral("EMPLOYEE_ID"), employeeId()},
+                      {QStringLiteral("REVERSED"), voucher.id}});
+    ExecuteChangingARow(header);
+    const QString text = GetBankEntryText(voucher);
+    int itemNo = 0;
+    for (const TStoredVoucher::Item& item : voucher.items) {
+        insertItem(key, ++itemNo, item.account, -item.amount, transaction);
+        if (conversion)
+            continue;
+        dm.UpdateGlAccountBalance(item.account, -item.amount, period, fiscalYear);
+        if (const int bank = bankOfAccount(item.account))
+            insertBankRows(voucher.id, bank, text, voucher.enteredOn, -item.amount, transaction);
+    }
+    dm.SetJornaleCreditAndDebitTotalFields(key);
+    return key;
+}
+
+qint64 ReverseJournalVoucher(qint64 voucherId)
+{
+    const TStoredVoucher voucher = ReadStoredVoucher(voucherId);
+    if (voucher.posted != 1)
+        fail("Record is not posted");
+    reversalTarget(voucher); // the next year is made before the transaction
+    return inTransaction([&](int) { return CreateReversalVoucher(voucher); });
+}
+
+void NegateAndRepostJournalVoucher(qint64 voucherId)
+{
+    TdmMain& dm = *dmMain;
+    const TStoredVoucher voucher = ReadStoredVoucher(voucherId);
+    if (voucher.posted != 1)
+        fail("Record is not posted");
+    if (!dm.PeriodIsNotClosed(voucher.period))
+        fail("Can not post to a closed period");
+    TPostingPlan plan = makePlan(negated(voucher));
+    plan.voucher.description = (QStringLiteral("UNPOST OF: ") + voucher.description).left(400);
+    inTransaction([&](int transaction) {
+        connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = -AMOUNT WHERE VOUCHER_ID = :ID"),
+                             {{QStringLiteral("ID"), voucherId}}, transaction);
+        // A voucher of the entry screen has its balances from its save: they
+        // move by the negated amounts, as a save of them would.
+        if (voucher.sourceKey == 0)
+            for (const TStoredVoucher::Item& item : voucher.items)
+                dm.UpdateGlAccountBalance(item.account, -item.amount, voucher.period, voucher.fiscalYear);
+        connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0, DESCRIPTION = :D WHERE VOUCHER_ID = :ID"),
+                             {{QStringLiteral("ID"), voucherId}, {QStringLiteral("D"), plan.voucher.description}}, transaction);
+        executePlan(plan, transaction);
+    });
+    rereadCurrentVoucher();
+}
+
+TUnpostOutcome UnpostJournalVoucher()
+{
+    ClientDataSet& journals = *dmMain->cdsJournals;
+    const qint64 id = currentVoucherId();
+    if (journals.fieldByName(QStringLiteral("POSTED")).asInteger() != 1) {
+        tell("Record is not posted");
+        return TUnpostOutcome::Nothing;
+    }
+    if (CurrentSecurityLevel() < 2) {
+        tell("Unposting or reversing a voucher needs a manager");
+        return TUnpostOutcome::Nothing;
+    }
+    switch (Dialogs::instance().askYesNoCancel(
+        {}, TranslateMessageText(QStringLiteral("Changing same record or creating a reversal record. Reversal?")))) {
+    case DialogAnswer::Yes:
+        ReverseJournalVoucher(id);
+        rereadCurrentVoucher();
+        return TUnpostOutcome::Reversed;
+    case DialogAnswer::No:
+        if (CurrentSecurityLevel() < 4) {
+            tell("Only a user of security level 4 can change a posted voucher");
+            return TUnpostOutcome::Nothing;
+        }
+        NegateAndRepostJournalVoucher(id);
+        return TUnpostOutcome::Negated;
+    default:
+        return TUnpostOutcome::Nothing;
+    }
+}
+
+void DeleteDocumentJournalVoucher(qint64 voucherId)
+{
+    const TStoredVoucher voucher = ReadStoredVoucher(voucherId);
+    if (voucher.posted == 1)
+        fail("The record is posted, It can not be deleted, a correcting record should be created");
+    const struct {
+        int kind;
+        const char* table;
+        const char* history;
+        const char* historyFailure;
+    } sources[] = {{20, "VENDOR_INVOICES", "VEND_TRANS_HISTORY", "Failed to delete vendor history record"},
+                   {23, "CUST_INVOICES", "CUST_TRANS_HISTORY", "Failed to delete customer history record"}};
+    const auto source = std::find_if(std::begin(sources), std::end(sources),
+                                     [&](const auto& s) { return s.kind == voucher.classId; });
+    if (source == std::end(sources)) {
+        const bool known = dmReport && dmReport->cdsTblNames->active()
+                           && !dmReport->cdsTblNames->lookup(QStringLiteral("CODE"), voucher.classId, QStringLiteral("CODE")).isNull();
+        fail(known ? "Failed to unpost the source record" : "Failed to complete the deletion process");
+    }
+    const QString table = QString::fromLatin1(source->table);
+    if (!tableExists(table))
+        fail("Failed to unpost the source record");
+    const auto described = [](ClientDataSet* list, const char* key, int value) {
+        return list->lookup(QString::fromLatin1(key), value, QStringLiteral("DESCRIPTION")).toString();
+    };
+    ShowTranslatedMessage(TranslateMessageText(QStringLiteral("Record the following information in case you need to do any fixes."))
+                          + TranslateMessageText(QStringLiteral(" Source application or ledger: "))
+                          + described(dmMain->cdsTransLedgers, "LEDGER_ID", voucher.ledger) + u'\n'
+                          + TranslateMessageText(QStringLiteral(" Database key: ")) + QString::number(voucher.sourceKey) + u'\n'
+                          + TranslateMessageText(QStringLiteral(" Database table related to: "))
+                          + described(dmMain->cdsTransClasses, "CLASS_ID", voucher.subLedger));
+    const QString history = QString::fromLatin1(source->history);
+    const bool hasHistory = tableExists(history);
+    inTransaction([&](int transaction) {
+        const QVariantMap key{{QStringLiteral("K"), voucher.sourceKey}};
+        if (connection().execute(QStringLiteral("UPDATE %1 SET RELEATED_REC_REF = NULL, POSTED = 0 WHERE INVOICE_ID = :K").arg(table),
+                                 key, transaction)
+            == 0)
+            fail("Failed to unpost the source record");
+        const QVariantMap id{{QStringLiteral("ID"), voucherId}};
+        if (hasHistory
+            && selectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE JOR_VOUCH_ID = :ID").arg(history), id, transaction).toInt() > 0
+            && connection().execute(QStringLiteral("DELETE FROM %1 WHERE JOR_VOUCH_ID = :ID").arg(history), id, transaction) == 0)
+            fail(source->historyFailure);
+        connection().execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :ID"), id, transaction);
+        if (connection().execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :ID"), id, transaction) != 1)
+            fail("Failed to delete the masteer record");
+    });
+    tell("The link was removed and record is unposted. You can delete or modifiy the source record");
+}

@@ -1,0 +1,311 @@
+#include "reports/SalesPrint.h"
+
+#include "foundation/ArabicLingualAmount.h"
+#include "foundation/Globals.h"
+#include "foundation/NumToWords.h"
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/report/ReportProject.h"
+#include "reports/RptShared.h"
+#include "sales/SalesDm.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+using Globals::PrefRec;
+
+namespace {
+Field& F(ClientDataSet& dataSet, const char* name)
+{
+    return dataSet.fieldByName(QString::fromLatin1(name));
+}
+
+ReportProject& project()
+{
+    return *dmReport->RvProject;
+}
+
+void setParam(const char* name, const QString& value)
+{
+    project().setParam(QString::fromLatin1(name), value);
+}
+
+// The families' numbers in OpenReportFamily, after the ledger's 0 and 1, so
+// that the ledger's prints name their own file again.
+int familyNumber(const char* family)
+{
+    const QStringList families{QString::fromLatin1(ReceivableFamily), QString::fromLatin1(PayableFamily),
+                               QString::fromLatin1(SalesFamily), QString::fromLatin1(PurchasingFamily)};
+    return 2 + int(families.indexOf(QString::fromLatin1(family)));
+}
+
+void requireRow(ClientDataSet& dataSet)
+{
+    if (!dataSet.active() || dataSet.isEmpty())
+        throw AppError(TranslateMessageText(QStringLiteral("There is no document to print")));
+}
+
+// A date field as the documents show it; empty when it has none.
+QString dateText(const Field& date)
+{
+    return date.isNull() ? QString() : date.asDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The lines of an address, the empty ones left out, joined by ", ".
+QString addressText(const QStringList& lines)
+{
+    QStringList kept;
+    for (const QString& line : lines)
+        if (!line.trimmed().isEmpty())
+            kept << line.trimmed();
+    return kept.join(QStringLiteral(", "));
+}
+
+bool arabicFamily()
+{
+    return QFileInfo(project().fileName()).fileName().startsWith(QStringLiteral("ARB_"));
+}
+
+// A text of the program in the language of the open family.
+QString reportText(const QString& text)
+{
+    return arabicFamily() ? LookupMessageTranslation(text) : text;
+}
+
+// The country of the amount in Arabic words for an ISO 4217 currency.
+TCountry countryOfCurrency(int iso)
+{
+    const struct {
+        int iso;
+        TCountry country;
+    } countries[] = {
+        {682, TCountry::SaudiaArabia}, {784, TCountry::UAE},     {414, TCountry::Kuwait},  {634, TCountry::Qatar},
+        {48, TCountry::Bahrain},       {818, TCountry::Egypt},   {760, TCountry::Syria},   {422, TCountry::Lebanon},
+        {400, TCountry::Jordan},       {368, TCountry::Iraq},    {434, TCountry::Libya},   {12, TCountry::Algeria},
+        {504, TCountry::Morroco},      {478, TCountry::Moritania}, {938, TCountry::Sudan}, {840, TCountry::USA},
+        {826, TCountry::UK},           {978, TCountry::Europe},  {364, TCountry::Iran},    {949, TCountry::Turky},
+        {586, TCountry::Pakistan},     {356, TCountry::India},   {360, TCountry::Indonisia}, {458, TCountry::Malizia},
+        {566, TCountry::Nigeeria},     {156, TCountry::China},   {392, TCountry::Japan},
+    };
+    for (const auto& c : countries)
+        if (c.iso == iso)
+            return c.country;
+    return TCountry::SaudiaArabia;
+}
+
+QString employeeName(int employeeId)
+{
+    ClientDataSet* employees = dmMis->cdsEmpLu;
+    if (!employees || !employees->active() || employeeId == 0)
+        return {};
+    return employees->lookup(QStringLiteral("EMPLOYEE_ID"), employeeId, QStringLiteral("FirstLast")).toString();
+}
+}
+
+void OpenSalesReportFamily(const char* Family)
+{
+    OpenReportFamily = familyNumber(Family);
+    ReportProject& rv = project();
+    rv.close();
+    NameReportFamilyFile(QString::fromLatin1(Family));
+    if (!QFileInfo(rv.fileName()).isFile())
+        throw AppError(TranslateMessageText(QStringLiteral("Report file was not found")) + QStringLiteral(": ")
+                       + rv.fileName());
+    rv.open();
+}
+
+void FillReportHeaderFooter()
+{
+    ClientDataSet& company = *dmMis->cdsCompany;
+    if (company.active() && !company.isEmpty()) {
+        setParam("CompanyName", F(company, "NAME").asString());
+        setParam("CompanyAddress", addressText({F(company, "ADDRESS1").asString(), F(company, "ADDRESS2").asString(),
+                                                F(company, "CITY").asString(), F(company, "COUNTRY").asString()}));
+        setParam("CompanyPhone", F(company, "PHONE").asString());
+        setParam("CompanyFax", F(company, "FAX").asString());
+        setParam("CompanyTaxNo", F(company, "TAX_NO").asString());
+    }
+    ClientDataSet& branches = *dmMis->cdsBranches;
+    if (branches.active() && !branches.isEmpty())
+        setParam("BranchName", F(branches, "NAME").asString());
+    setParam("Footer", addressText({F(company, "PHONE").asString(), F(company, "FAX").asString()}));
+}
+
+void SetCustomerReportParams(int CustomerId, int SiteId)
+{
+    ClientDataSet& customers = *dmSales->cdsCustomers;
+    if (!customers.active())
+        customers.open();
+    if (!customers.locate(QStringLiteral("CUSTOMER_ID"), CustomerId)) {
+        for (const char* name : {"CustomerName", "CustomerAddress", "CustomerPhone", "ContactName", "ShipToName",
+                                 "ShipToAddress"})
+            setParam(name, QString());
+        return;
+    }
+    const QString address = addressText(dmSales->CustomerAddressLines());
+    setParam("CustomerName", F(customers, "NAME").asString());
+    setParam("CustomerAddress", address);
+    setParam("CustomerPhone", F(customers, "PHONE").asString());
+    setParam("ContactName", F(customers, "MAIN_CONTACT").asString());
+    dmSales->cdsSitesByCust->refresh();
+    if (SiteId != 0 && dmSales->cdsSitesByCust->locate(QStringLiteral("SITE_ID"), SiteId)) {
+        QStringList site = dmSales->SiteAddressLines(SiteId);
+        setParam("ShipToName", site.takeFirst());
+        setParam("ShipToAddress", addressText(site));
+        return;
+    }
+    setParam("ShipToName", F(customers, "NAME").asString());
+    setParam("ShipToAddress", address);
+}
+
+void SetReportCreatorParams(int EmployeeId)
+{
+    setParam("Creator", employeeName(EmployeeId));
+}
+
+void SetReportSigneeParams()
+{
+    ClientDataSet& branches = *dmMis->cdsBranches;
+    const int manager = branches.active() && !branches.isEmpty() ? F(branches, "BRANCH_MANAGER").asInteger() : 0;
+    setParam("Signee", employeeName(manager));
+}
+
+void SetAmountInWordsParams(Money Amount, int CurrencyId)
+{
+    ClientDataSet* currencies = dmMain->cdsCurrency;
+    QVariantList currency;
+    if (currencies->active())
+        currency = currencies->lookup(QStringLiteral("CURRENCY_ID"), CurrencyId,
+                                      QStringLiteral("DESCRIPTION;UNIT_IDENT;FRAC_IDENT;CONT_CODE"))
+                       .toList();
+    setParam("Currency", currency.value(0).toString());
+    if (arabicFamily()) {
+        TArabicLingualAmount words;
+        words.Currency().SetCountry(countryOfCurrency(currency.value(3).toInt()));
+        words.SetNumber(Amount.abs());
+        setParam("AmountInWords", words.LingualNumber());
+        return;
+    }
+    const QString unit = currency.value(1).toString();
+    const QString names = unit.isEmpty() ? QString() : unit + u';' + currency.value(2).toString();
+    setParam("AmountInWords", NumberToEnglishWords(!names.isEmpty(), names, Amount.abs()));
+}
+
+void PrintCustomerInvoice(const QString& FileName)
+{
+    ClientDataSet& invoice = *dmSales->cdsCustInvoices;
+    requireRow(invoice);
+    dmSales->cdsCustInvItems->refresh();
+    OpenSalesReportFamily(ReceivableFamily);
+    FillReportHeaderFooter();
+    SetCustomerReportParams(F(invoice, "CUSTOMER_ID").asInteger(), F(invoice, "SHIP_TO_CONTACT").asInteger());
+    SetReportCreatorParams(F(invoice, "ORIGINATOR").asInteger());
+    SetReportSigneeParams();
+    SetAmountInWordsParams(F(invoice, "Net").asMoney(), F(invoice, "CURRENCY_ID").asInteger());
+    ClientDataSet& company = *dmMis->cdsCompany;
+    setParam("FormNo", company.active() && !company.isEmpty() ? F(company, "INV_FORM_NO").asString() : QString());
+    setParam("ReportTitle", reportText(F(invoice, "CASH").asInteger() == 1 ? QStringLiteral("Cash Invoice")
+                                                                          : QStringLiteral("Invoice")));
+    setParam("EntryDate", dateText(F(invoice, "ENTRY_DATE")));
+    setParam("DueDate", dateText(F(invoice, "DUE_DATE")));
+    const QString report = PrefRec.AccRec.InvoiceHardCopy.isEmpty() ? QStringLiteral("INVOICE") : PrefRec.AccRec.InvoiceHardCopy;
+    RunReportWithEnglishResources(report, FileName);
+}
+
+void PrintSaleOrder(const QString& FileName)
+{
+    ClientDataSet& order = *dmSales->cdsSaleOrders;
+    requireRow(order);
+    dmSales->cdsSaleOrdItems->refresh();
+    OpenSalesReportFamily(SalesFamily);
+    FillReportHeaderFooter();
+    SetCustomerReportParams(F(order, "CUSTOMER_ID").asInteger(), F(order, "SHIP_TO_SITE").asInteger());
+    SetReportCreatorParams(F(order, "ORIGINATOR").asInteger());
+    SetReportSigneeParams();
+    SetAmountInWordsParams(F(order, "GrandTotal").asMoney(), F(order, "CURRENCY_ID").asInteger());
+    ClientDataSet& company = *dmMis->cdsCompany;
+    const int status = F(order, "STATUS").asInteger();
+    const char* formColumn = status == 0 ? "RFQ_FORM_NO" : status == 1 ? "OFFER_FORM_NO" : "DEL_NOTE_FORM_NO";
+    setParam("FormNo", company.active() && !company.isEmpty() ? F(company, formColumn).asString() : QString());
+    setParam("OrderDate", dateText(F(order, "ORDER_DATE")));
+    setParam("Validity", F(order, "VALIDITY").asString());
+    const QString report = status == 0   ? QStringLiteral("Request for Quotation")
+                           : status == 1 ? QStringLiteral("Quotation")
+                                         : QStringLiteral("Sale Order");
+    RunReportWithEnglishResources(report, FileName);
+}
+
+void PrintPurchaseOrder(const QString& FileName)
+{
+    ClientDataSet& order = *dmSales->cdsPurOrders;
+    requireRow(order);
+    dmSales->cdsPurOrdItems->refresh();
+    OpenSalesReportFamily(PurchasingFamily);
+    FillReportHeaderFooter();
+    SetReportCreatorParams(F(order, "ORIGINATOR").asInteger());
+    SetReportSigneeParams();
+    ClientDataSet& vendors = *dmSales->cdsVendors;
+    if (!vendors.active())
+        vendors.open();
+    if (vendors.locate(QStringLiteral("VENDOR_ID"), F(order, "VENDOR_ID").value())) {
+        setParam("VendorName", F(vendors, "NAME").asString());
+        setParam("VendorAddress", addressText(dmSales->VendorAddressLines()));
+        setParam("VendorPhone", F(vendors, "PHONE").asString());
+    } else {
+        ShowTranslatedMessage(QStringLiteral("Report will not show vendor info... Could not find the vendor"));
+        for (const char* name : {"VendorName", "VendorAddress", "VendorPhone"})
+            setParam(name, QString());
+    }
+    ClientDataSet* stores = dmMain->cdsStores;
+    const QVariant store = stores->active() ? stores->lookup(QStringLiteral("STORE_ID"), F(order, "STORE_ID").value(),
+                                                             QStringLiteral("NAME;ADDRESS1;CITY"))
+                                            : QVariant();
+    const QVariantList storeRow = store.toList();
+    setParam("ShipToName", storeRow.value(0).toString());
+    setParam("ShipToAddress", addressText({storeRow.value(1).toString(), storeRow.value(2).toString()}));
+    SetAmountInWordsParams(F(order, "OrderTotal").asMoney(), F(order, "CURRENCY_ID").asInteger());
+    setParam("OrderDate", dateText(F(order, "ORDER_DATE")));
+    setParam("Terms", PrefRec.PrintJob.EnglishTerms);
+    const int status = F(order, "STATUS").asInteger();
+    ClientDataSet& company = *dmMis->cdsCompany;
+    const char* formColumn = status == 0 ? "RFQ_FORM_NO" : "PUR_ORD_FORM_NO";
+    setParam("FormNo", company.active() && !company.isEmpty() ? F(company, formColumn).asString() : QString());
+    setParam("ReportTitle", reportText(status == 0 ? QStringLiteral("Request for Quotation")
+                                                   : QStringLiteral("Purchase Order")));
+    RunReportWithEnglishResources(status == 1 ? QStringLiteral("Quotation") : QStringLiteral("purchase order"), FileName);
+}
+
+QString PrintDocumentToPdfFile(const QString& ReportName, int Kind)
+{
+    const QString folder = PrefRec.PrintJob.EmailPathForPdfDoc;
+    const QString name = PrefRec.PrintJob.EmailFileForPdfDoc;
+    if (folder.isEmpty() || name.isEmpty())
+        throw AppError(TranslateMessageText(QStringLiteral("Go to settings\\Print Job pref and set file path and file name")));
+    const QString file = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+    switch (Kind) {
+    case 1:
+        PrintCustomerInvoice(file);
+        break;
+    case 2:
+        PrintSaleOrder(file);
+        break;
+    case 3:
+        PrintPurchaseOrder(file);
+        break;
+    default:
+        RunReportWithEnglishResources(ReportName, file);
+        break;
+    }
+    return file;
+}
+
+void PrintSalesList(const char* Family, const QString& ReportName, const QString& FileName)
+{
+    OpenSalesReportFamily(Family);
+    FillReportHeaderFooter();
+    RunReportWithEnglishResources(ReportName, FileName);
+}

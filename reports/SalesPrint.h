@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+class Money;
+
+// The prints of the sales, receivable, purchasing and payable screens, over
+// the report families "ACC_RECEIVABLE", "ACC_PAYABLE", "SALES" and
+// "PURCHASING" (each an "ENG_" and an "ARB_" definition in the reports
+// folder, picked by the printing language as RptShared.h says). Every print
+// runs under the run protocol of RptShared.h: with an empty FileName
+// through the engine's current settings, else to that PDF file. A family
+// whose file is missing stops with "Report file was not found".
+
+inline constexpr char ReceivableFamily[] = "ACC_RECEIVABLE";
+inline constexpr char PayableFamily[] = "ACC_PAYABLE";
+inline constexpr char SalesFamily[] = "SALES";
+inline constexpr char PurchasingFamily[] = "PURCHASING";
+
+// Names the family's file in dmReport->RvProject and opens it.
+void OpenSalesReportFamily(const char* Family);
+
+// The document report parameters. FillReportHeaderFooter: the company and
+// the current branch ("CompanyName", "CompanyAddress", "CompanyPhone",
+// "CompanyFax", "CompanyTaxNo", "BranchName", "Footer"). SetCustomerReportParams:
+// the current customer of dmSales->cdsCustomers, located by CustomerId
+// ("CustomerName", "CustomerAddress", "CustomerPhone", "ContactName"), and
+// the delivery site ("ShipToName", "ShipToAddress": the site's block when
+// SiteId is one of the customer's, else the customer's address).
+// SetReportCreatorParams: "Creator", the name of the employee EmployeeId.
+// SetReportSigneeParams: "Signee", the manager of the current branch.
+void FillReportHeaderFooter();
+void SetCustomerReportParams(int CustomerId, int SiteId = 0);
+void SetReportCreatorParams(int EmployeeId);
+void SetReportSigneeParams();
+// "AmountInWords" and "Currency" of an amount in the currency: English
+// words with the currency's unit and fraction names, or Arabic words for
+// the currency's country in the Arabic family.
+void SetAmountInWordsParams(Money Amount, int CurrencyId);
+
+// The current customer invoice of dmSales->cdsCustInvoices (its items read
+// again) with the receivables report of the preferences (InvoiceHardCopy,
+// "INVOICE" by default).
+void PrintCustomerInvoice(const QString& FileName = {});
+// The current sale order of dmSales->cdsSaleOrders in the form of its state:
+// "Request for Quotation" (0), "Quotation" (1), else "Sale Order".
+void PrintSaleOrder(const QString& FileName = {});
+// The current purchase document of dmSales->cdsPurOrders (its lines read
+// again): status 1 as "Quotation", any other as "purchase order" with
+// "FormNo" and "ReportTitle". A missing vendor is told ("Report will not
+// show vendor info... Could not find the vendor") and the print goes on.
+void PrintPurchaseOrder(const QString& FileName = {});
+// Prints the current document of the kind (1 customer invoice, 2 quotation
+// or sale order, 3 purchase order or request for quotation; any other kind:
+// ReportName of the open project) to the PDF file of the print-job
+// preferences (their e-mail folder and file name) and returns its path;
+// "Go to settings\Print Job pref and set file path and file name" when
+// either is empty.
+QString PrintDocumentToPdfFile(const QString& ReportName, int Kind);
+// A list report of a family by name ("Customer List", "Vendor List", ...).
+void PrintSalesList(const char* Family, const QString& ReportName, const QString& FileName = {});

@@ -1,0 +1,550 @@
+// The dataset events of the sales data module: details opened and closed
+// with their masters, orders and filters, checks before posting, and the
+// keys, references and defaults of new records.
+
+#include "sales/SalesDm.h"
+
+#include "foundation/Globals.h"
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FilterBuilder.h"
+#include "sales/SalesDmShared.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QDateTime>
+
+using Globals::PrefRec;
+
+namespace {
+// Opens details after master opens (those not open yet) and closes the
+// ones given in closing before it closes.
+void openWith(ClientDataSet* master, QList<ClientDataSet*> opening, QList<ClientDataSet*> closing)
+{
+    master->afterOpen = [previous = master->afterOpen, opening](ClientDataSet& ds) {
+        if (previous)
+            previous(ds);
+        for (ClientDataSet* detail : opening)
+            if (!detail->active())
+                detail->open();
+    };
+    master->beforeClose = [closing](ClientDataSet&) {
+        for (ClientDataSet* detail : closing)
+            detail->close();
+    };
+}
+
+void addIndexOnOpen(ClientDataSet* dataSet, const QString& name, const QString& fields, const QString& descending = {},
+                    bool use = false)
+{
+    dataSet->afterOpen = [previous = dataSet->afterOpen, name, fields, descending, use](ClientDataSet& ds) {
+        if (!ds.indexNames().contains(name))
+            ds.addIndex(name, fields, {}, descending);
+        if (use)
+            ds.setIndexName(name);
+        if (previous)
+            previous(ds);
+    };
+}
+
+void setZero(ClientDataSet& ds, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        F(ds, name).setAsInteger(0);
+}
+
+void setZeroMoney(ClientDataSet& ds, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        F(ds, name).setAsMoney(Money());
+}
+
+QDate today(int addDays = 0)
+{
+    return QDate::currentDate().addDays(addDays);
+}
+
+// EMPLOYEE_ID and, where the table has it, ORIGINATOR: the current employee.
+void creator(ClientDataSet& ds)
+{
+    F(ds, "EMPLOYEE_ID").setValue(CurEmpValue("EMPLOYEE_ID"));
+    if (Field* originator = ds.findField(QStringLiteral("ORIGINATOR")))
+        originator->setValue(CurEmpValue("EMPLOYEE_ID"));
+}
+
+// BRANCH_ID, and BR_DEP_ID and BR_DIV_ID (where the table has them, when
+// not 0): the current employee's.
+void organisation(ClientDataSet& ds)
+{
+    F(ds, "BRANCH_ID").setValue(CurEmpValue("BRANCH_ID"));
+    const struct {
+        const char* column;
+        const char* employee;
+    } units[] = {{"BR_DEP_ID", "DEPARTMENT_ID"}, {"BR_DIV_ID", "DIVISION_ID"}};
+    for (const auto& unit : units)
+        if (Field* field = ds.findField(QString::fromLatin1(unit.column)); field && CurEmpInt(unit.employee) != 0)
+            field->setValue(CurEmpValue(unit.employee));
+}
+
+// The working period: the preferences' active posting period when set,
+// else the period that holds today (in the fiscal year that holds today,
+// else in the working year).
+QDate workingPeriod()
+{
+    const QDate preferred = dmMain->GetCurFiscalPeriod();
+    if (PrefRec.Acc.ActivePostingPeriod != 0 && preferred == fromDayNumber(PrefRec.Acc.ActivePostingPeriod))
+        return preferred;
+    const QDate today = QDate::currentDate();
+    const int todaysYear = dmMain->GetFiscalYearFromPeriod(today);
+    return todaysYear != 0 ? dmMain->GetPeriodOfAdate(today, todaysYear) : preferred;
+}
+
+// FISCAL_YEAR and PERIOD: the working year and period; both cleared when
+// the period lies outside the year.
+void postingPeriod(ClientDataSet& ds)
+{
+    Field& year = F(ds, "FISCAL_YEAR");
+    Field& period = F(ds, "PERIOD");
+    try {
+        const int start = dmMain->GetCurFiscalYear();
+        const QDate end = workingPeriod();
+        year.setAsInteger(start);
+        period.setAsDate(end);
+        const QDate first = fromDayNumber(start);
+        if (!end.isValid() || end < first || end >= first.addMonths(12)) {
+            year.clear();
+            period.clear();
+        }
+    } catch (const AppError&) {
+        // No working year or period: the user chooses them.
+        year.clear();
+        period.clear();
+    }
+}
+
+QVariant codeAt(ClientDataSet& list, const QString& column, int recNo)
+{
+    return list.valueAt(recNo, list.fieldByName(column));
+}
+
+// The preferred code rule: nothing when the list is empty; a preference
+// below 1 takes the code of the list's current row; a higher one is capped
+// at the code of its last row. The field then takes the preference, which
+// changes in memory only.
+void preferredCode(Field& field, int& preference, ClientDataSet* list, const QString& column = QStringLiteral("CODE"))
+{
+    if (!list || !list->active() || list->isEmpty())
+        return;
+    if (preference < 1) {
+        preference = list->fieldByName(column).asInteger();
+    } else {
+        const int last = codeAt(*list, column, list->recordCount()).toInt();
+        if (last < preference)
+            preference = last;
+    }
+    field.setAsInteger(preference);
+}
+
+// The preferred code of a list whose preference below 1 first looks for a
+// row (the employee's branch store, the company currency).
+void preferredCodeFrom(Field& field, int& preference, ClientDataSet* list, const QString& column,
+                       const QString& findColumn, const QVariant& findValue)
+{
+    if (list && list->active() && preference < 1 && !findValue.isNull())
+        list->locate(findColumn, findValue);
+    preferredCode(field, preference, list, column);
+}
+
+void preferredStore(ClientDataSet& ds)
+{
+    preferredCodeFrom(F(ds, "STORE_ID"), PrefRec.Inventory.WareHouse, dmMain->cdsStores, QStringLiteral("STORE_ID"),
+                      QStringLiteral("BRANCH_ID"), CurEmpValue("BRANCH_ID"));
+}
+
+QVariant companyCurrency()
+{
+    ClientDataSet& company = *dmMis->cdsCompany;
+    return company.active() && !company.isEmpty() ? F(company, "CURRENCY_ID").value() : QVariant();
+}
+
+void preferredCurrency(ClientDataSet& ds, int& preference)
+{
+    preferredCodeFrom(F(ds, "CURRENCY_ID"), preference, dmMain->cdsCurrency, QStringLiteral("CURRENCY_ID"),
+                      QStringLiteral("CURRENCY_ID"), companyCurrency());
+}
+
+bool hasRows(ClientDataSet* list)
+{
+    return list && list->active() && !list->isEmpty();
+}
+
+ClientDataSet* reportList(ClientDataSet* TdmReport::*list)
+{
+    return dmReport ? dmReport->*list : nullptr;
+}
+
+// The country code of a country name of the country list (null when the
+// name is not there).
+QVariant countryCode(const QString& name)
+{
+    ClientDataSet* countries = dmMis->cdsCountryNames;
+    if (!countries || !countries->active() || name.isEmpty())
+        return {};
+    return countries->lookup(QStringLiteral("NAME"), name, QStringLiteral("CONT_ID"));
+}
+
+// The party's town, job title and country preferences.
+void placeDefaults(ClientDataSet& ds, const QString& city, const QString& state, const QString& jobTitle,
+                   const QString& country)
+{
+    F(ds, "CITY").setAsString(city.left(F(ds, "CITY").size()));
+    F(ds, "STATE").setAsString(state.left(F(ds, "STATE").size()));
+    F(ds, "CONTACT_JOB_TITLE").setAsString(jobTitle.left(F(ds, "CONTACT_JOB_TITLE").size()));
+    F(ds, "COUNTRY_CODE").setValue(countryCode(country));
+}
+
+// The document reference of a new sale order or invoice: the branch's
+// common reference, "-" and the last three digits of its key.
+QString documentReference(const char* defaultPrefix, const char* prefixField, qint64 key)
+{
+    return dmMain->GetCommonRefKey(TranslateMessageText(QString::fromLatin1(defaultPrefix)),
+                                   QString::fromLatin1(prefixField))
+           + u'-' + TdmMain::GetTheKeyLast3Digit(key);
+}
+}
+
+qint64 TdmSales::NextKey(const QString& TableName)
+{
+    return dmMis->GetNextTableKey(TableName);
+}
+
+void TdmSales::SetUpEvents()
+{
+    for (const SalesDocument& document : SalesDocuments(*this)) {
+        ClientDataSet* header = document.Header();
+        ClientDataSet* items = document.Items();
+        if (items && header != cdsCashVendInv)
+            openWith(header, {items}, {items});
+        addIndexOnOpen(header, QStringLiteral("ndxId"), document.headerKey);
+        addIndexOnOpen(header, QStringLiteral("ndxDate"), document.dateField, document.dateField, document.dateOrder);
+        if (!items)
+            continue;
+        // An item being inserted when the items are read again is dropped
+        // with the other pending changes.
+        items->beforeRefresh = [previous = items->beforeRefresh](ClientDataSet& ds) {
+            if (ds.changeCount() > 0 && ds.updateStatus() == UpdateStatus::Inserted)
+                ds.cancelUpdates();
+            if (previous)
+                previous(ds);
+        };
+    }
+    cdsPurOrders->afterClose = [this](ClientDataSet&) { cdsPurOrdItems->close(); };
+    addIndexOnOpen(cdsPayItems, QStringLiteral("ndxPayItem"), QStringLiteral("PAYMENT_ID;ITEM_NO"), {}, true);
+    addIndexOnOpen(cdsNonInvoicedSaleOrd, QStringLiteral("ndxCustomer"), QStringLiteral("CUSTOMER_ID"), {}, true);
+
+    addIndexOnOpen(cdsCustomers, QStringLiteral("ndxName"), QStringLiteral("NAME"));
+    openWith(cdsCustomers, {cdsCustHistory, cdsSitesByCust, cdsContByCust, cdsCustAccTotals},
+             {cdsCustHistory, cdsSitesByCust, cdsContByCust});
+    addIndexOnOpen(cdsVendors, QStringLiteral("ndxName"), QStringLiteral("NAME"));
+    openWith(cdsVendors, {cdsVendHistory, cdsVendPartsByVend, cdsContByVend, cdsVendAccTotals, cdsVendPartLu},
+             {cdsVendHistory, cdsVendPartsByVend, cdsContByVend, cdsVendPartLu});
+    openWith(cdsShipers, {cdsContByShiper}, {cdsContByShiper});
+    // Contacts of other branches stay hidden.
+    for (ClientDataSet* contacts : {cdsContByCust, cdsContByVend, cdsContByShiper})
+        contacts->afterOpen = [](ClientDataSet& ds) {
+            ds.setFilter((FilterBuilder::equals(QStringLiteral("BRANCH_ID"), CurEmpValue("BRANCH_ID").toInt())
+                          || FilterBuilder::isNull(QStringLiteral("BRANCH_ID")))
+                             .text());
+            ds.setFiltered(true);
+        };
+    for (ClientDataSet* party : {cdsCustomers, cdsVendors})
+        party->beforePost = [](ClientDataSet& ds) {
+            if (F(ds, "MAIN_CONTACT").asString().trimmed().isEmpty())
+                F(ds, "MAIN_CONTACT").setValue(F(ds, "NAME").value());
+        };
+    for (ClientDataSet* dataSet : {cdsCustAccTotals, cdsVendAccTotals, cdsCustInvoices})
+        dataSet->onFilterRecord = [](ClientDataSet&) { return true; };
+    for (ClientDataSet* dataSet : {cdsCustomers, cdsVendors, cdsShipers, cdsContByCust, cdsContByVend, cdsContByShiper,
+                                   cdsVendParts, cdsVendPartsByVend, cdsPickupReq})
+        dataSet->onReconcileError = [this](ClientDataSet& ds, const ReconcileError& e, UpdateKind kind,
+                                           ReconcileAction& action) { GeneralReconcileError(ds, e, kind, action); };
+    SetUpNewRecordEvents();
+}
+
+void TdmSales::SetUpNewRecordEvents()
+{
+    const auto keyed = [this](ClientDataSet* dataSet, const char* keyField, const char* table,
+                              std::function<void(ClientDataSet&)> more = {}) {
+        dataSet->onNewRecord = [this, keyField, table, more](ClientDataSet& ds) {
+            F(ds, keyField).setAsLargeInt(NextKey(QString::fromLatin1(table)));
+            if (more)
+                more(ds);
+        };
+    };
+    // Parties.
+    keyed(cdsCustomers, "CUSTOMER_ID", "CUSTOMERS", [](ClientDataSet& ds) {
+        F(ds, "DISCOUNT_DAYS").setAsInteger(10);
+        F(ds, "NET_DAYS").setAsInteger(30);
+        setZero(ds, {"COD", "PRINT_STAT", "FEMALE"});
+        F(ds, "BACK_ORDER").setAsInteger(1);
+        setZeroMoney(ds, {"CREDIT_LIMIT", "DISCOUNT"});
+        ClientDataSet& branches = *dmMis->cdsBranches;
+        if (branches.active() && !branches.isEmpty())
+            F(ds, "BRANCH_ID").setValue(F(branches, "BRANCH_ID").value());
+        if (hasRows(dmMain->cdsCurrency))
+            preferredCurrency(ds, PrefRec.AccRec.DefaultCustCurrency);
+        preferredCode(F(ds, "CONTACT_METHOD"), PrefRec.AccRec.ContactMethod, reportList(&TdmReport::cdsContMethods));
+        preferredCode(F(ds, "CUSTOMER_FIELD"), PrefRec.AccRec.DefaultCustfield, reportList(&TdmReport::cdsCustFields));
+        placeDefaults(ds, PrefRec.AccRec.DefCity, PrefRec.AccRec.DefState, PrefRec.AccRec.DefJobTitle,
+                      PrefRec.AccRec.DefCountry);
+    });
+    keyed(cdsVendors, "VENDOR_ID", "VENDORS", [](ClientDataSet& ds) {
+        setZero(ds, {"SUSPENDED"});
+        F(ds, "CREDIT_LIMIT").setAsMoney(Money());
+        int& currency = PrefRec.AccPay.DefaultVendCurrency;
+        if (!hasRows(dmMain->cdsCurrency)) {
+            currency = companyCurrency().toInt();
+            F(ds, "CURRENCY_ID").setValue(companyCurrency());
+        } else if (currency > 0) {
+            preferredCode(F(ds, "CURRENCY_ID"), currency, dmMain->cdsCurrency, QStringLiteral("CURRENCY_ID"));
+        }
+        placeDefaults(ds, PrefRec.AccPay.DefCity, PrefRec.AccPay.DefState, PrefRec.AccPay.DefJobTitle,
+                      PrefRec.AccPay.DefCountry);
+        if (ClientDataSet* kinds = reportList(&TdmReport::cdsVendTypes); hasRows(kinds)) {
+            preferredCode(F(ds, "VENDOR_KIND"), PrefRec.AccPay.DefaultVendType, kinds);
+            ClientDataSet* fields = reportList(&TdmReport::cdsVendFields);
+            if (!hasRows(fields))
+                F(ds, "VENDOR_FIELD").setAsInteger(0);
+            else if (PrefRec.AccPay.DefaultVendfield > 0)
+                preferredCode(F(ds, "VENDOR_FIELD"), PrefRec.AccPay.DefaultVendfield, fields);
+        }
+        F(ds, "DISCOUNT").setAsMoney(Money());
+        F(ds, "NET_DAYS").setAsInteger(30);
+        F(ds, "DISCOUNT_DAYS").setAsInteger(10);
+        F(ds, "CONTACT_METHOD").setAsInteger(1);
+        setZero(ds, {"FEMALE"});
+        organisation(ds);
+    });
+    keyed(cdsShipers, "SHIPER_ID", "SHIPERS", [](ClientDataSet& ds) { setZero(ds, {"FEMALE"}); });
+    const struct {
+        ClientDataSet* contacts;
+        ClientDataSet* party;
+        const char* partyKey;
+        int type;
+    } contactLists[] = {{cdsContByCust, cdsCustomers, "CUSTOMER_ID", 1},
+                        {cdsContByVend, cdsVendors, "VENDOR_ID", 2},
+                        {cdsContByShiper, cdsShipers, "SHIPER_ID", 3}};
+    for (const auto& list : contactLists)
+        keyed(list.contacts, "CONTACT_ID", "CONTACTS", [party = list.party, key = list.partyKey, type = list.type](ClientDataSet& ds) {
+            F(ds, "CONTACT_TYPE").setAsInteger(type);
+            F(ds, "FEMALE").setAsInteger(0);
+            if (!party->active() || party->isEmpty())
+                return;
+            F(ds, "COMPANY_ID").setValue(F(*party, key).value());
+            for (const char* column : {"PHONE", "ADDRESS1", "ADDRESS2", "CITY", "STATE", "ZIP", "FAX", "COUNTRY_CODE"})
+                F(ds, column).setValue(F(*party, column).value());
+        });
+    keyed(cdsSitesByCust, "SITE_ID", "SHIPPING_SITES", [this](ClientDataSet& ds) {
+        if (cdsCustomers->active() && !cdsCustomers->isEmpty())
+            F(ds, "CUSTOMER_ID").setValue(F(*cdsCustomers, "CUSTOMER_ID").value());
+    });
+    for (ClientDataSet* parts : {cdsVendParts, cdsVendPartsByVend})
+        parts->onNewRecord = [this, parts](ClientDataSet& ds) {
+            setZero(ds, {"SUSPENDED"});
+            F(ds, "COST_DATE").setAsDate(today());
+            F(ds, "COST").setAsMoney(Money::fromInt(10));
+            F(ds, "QUANTITY_PER_VEND_UNIT").setAsMoney(Money::fromInt(1));
+            if (parts == cdsVendPartsByVend && cdsVendors->active() && !cdsVendors->isEmpty())
+                F(ds, "VENDOR_ID").setValue(F(*cdsVendors, "VENDOR_ID").value());
+        };
+    for (ClientDataSet* totals : {cdsCustAccTotals, cdsVendAccTotals})
+        totals->onNewRecord = [](ClientDataSet& ds) {
+            ClientDataSet& year = *dmMain->cdsCurFiscalYear;
+            if (year.active() && !year.isEmpty())
+                F(ds, "FISCAL_YEAR_START").setValue(F(year, "FISCAL_YEAR_START").value());
+        };
+
+    // Document headers.
+    keyed(cdsSaleOrders, "ORDER_ID", "SALE_ORDERS", [](ClientDataSet& ds) {
+        F(ds, "ORDER_DATE").setAsDate(today());
+        F(ds, "CLOSING_DATE").setAsDate(today(10));
+        F(ds, "DELIVERY_ON").setAsDate(today(30));
+        setZero(ds, {"STATUS", "PRINTED", "INVOICED"});
+        setZeroMoney(ds, {"ITEMS_TOTAL", "TAX1", "TAX2", "FREIGHT"});
+        if (PrefRec.Inventory.WareHouse != 0)
+            F(ds, "STORE_ID").setAsInteger(PrefRec.Inventory.WareHouse);
+        else if (dmMain->cdsStores->active())
+            F(ds, "STORE_ID").setValue(dmMain->cdsStores->lookup(QStringLiteral("BRANCH_ID"), CurEmpValue("BRANCH_ID"),
+                                                                 QStringLiteral("STORE_ID")));
+        creator(ds);
+        const qint64 key = F(ds, "ORDER_ID").asLargeInt();
+        F(ds, "TITLE").setAsString(!PrefRec.Sales.ProjectTitle.isEmpty()
+                                       ? PrefRec.Sales.ProjectTitle
+                                       : TranslateMessageText(QStringLiteral("Sale order no: ")) + QString::number(key));
+        F(ds, "INTERNAL_REF").setAsString(documentReference("SALE", "OFFER_PREFIX", key));
+        organisation(ds);
+    });
+    keyed(cdsShipments, "SHIPMENT_ID", "SHIPMENTS", [](ClientDataSet& ds) {
+        F(ds, "ORDER_ID").setAsLargeInt(0);
+        setZero(ds, {"POSTED"});
+        F(ds, "SHIPED_ON").setAsDate(today());
+        postingPeriod(ds);
+        creator(ds);
+        organisation(ds);
+    });
+    keyed(cdsCustInvoices, "INVOICE_ID", "CUST_INVOICES", [](ClientDataSet& ds) {
+        F(ds, "ENTRY_DATE").setAsDate(today());
+        F(ds, "ONTIME_PAY_DIS_DATE").setAsDate(today(20));
+        setZero(ds, {"VOID", "CASH", "POSTED", "PRINTED"});
+        postingPeriod(ds);
+        F(ds, "INTERNAL_REF").setAsString(documentReference("SALE", "INV_PREFIX", F(ds, "INVOICE_ID").asLargeInt()));
+        if (!PrefRec.AccRec.InvDescription.isEmpty())
+            F(ds, "DESCRIPTION").setAsString(PrefRec.AccRec.InvDescription);
+        if (hasRows(dmMain->cdsStores))
+            preferredStore(ds);
+        if (hasRows(dmMain->cdsCurrency))
+            preferredCurrency(ds, PrefRec.AccRec.InvoiceCurrency);
+        setZeroMoney(ds, {"AMOUNT", "PAYMENT", "DISCOUNT", "EXTRA_DISCOUNT_RATE", "TAX1", "TAX2", "WRITE_OFF",
+                          "ONTIME_PAY_DISCOUNT"});
+        creator(ds);
+        organisation(ds);
+    });
+    keyed(cdsPayments, "PAYMENT_ID", "PAYMENTS", [](ClientDataSet& ds) {
+        postingPeriod(ds);
+        F(ds, "ENTRY_DATE").setAsDate(today());
+        setZeroMoney(ds, {"AMOUNT", "DISCOUNT_AMOUNT", "WRITE_OFF_AMOUNT"});
+        setZero(ds, {"PRINTED", "POSTED", "RECONCILED", "PAYMENT_METHOD"});
+        creator(ds);
+        organisation(ds);
+    });
+    keyed(cdsCashPayments, "PAYMENT_ID", "CASH_PAYMENTS", [](ClientDataSet& ds) {
+        postingPeriod(ds);
+        F(ds, "ENTRY_DATE").setAsDate(today());
+        setZeroMoney(ds, {"AMOUNT", "DISCOUNT_AMOUNT", "WRITE_OFF_AMOUNT"});
+        setZero(ds, {"PRINTED", "POSTED"});
+    });
+    keyed(cdsCreditNotes, "CREDIT_NOTE_ID", "CREDIT_NOTES", [](ClientDataSet& ds) {
+        F(ds, "ENTRY_DATE").setAsDate(today());
+        postingPeriod(ds);
+        setZero(ds, {"POSTED", "PRINTED"});
+        setZeroMoney(ds, {"AMOUNT", "DISCOUNT", "TAX1", "TAX2"});
+        creator(ds);
+        organisation(ds);
+    });
+    keyed(cdsPurOrders, "ORDER_ID", "PURCHASE_ORDERS", [this](ClientDataSet& ds) {
+        F(ds, "REQUEST_ID").setAsLargeInt(0);
+        preferredCode(F(ds, "SHIPING_METHOD"), PrefRec.Purchase.PurOrdShpMethod, reportList(&TdmReport::cdsShipingMethods));
+        preferredCode(F(ds, "PAYMENT_METHOD"), PrefRec.Purchase.PurOrdPayMethod, reportList(&TdmReport::cdsPaymentMethods));
+        preferredStore(ds);
+        preferredCurrency(ds, PrefRec.Purchase.PurOrdCurrency);
+        setZero(ds, {"STATUS", "PRINTED", "INVOICED"});
+        F(ds, "ORDER_DATE").setAsDate(today());
+        F(ds, "SHIP_DATE").setAsDate(today(30));
+        F(ds, "CLOSED_ON").clear();
+        const qint64 key = F(ds, "ORDER_ID").asLargeInt();
+        F(ds, "TITLE").setAsString(!PrefRec.Purchase.ProjectTitle.isEmpty()
+                                       ? PrefRec.Purchase.ProjectTitle
+                                       : TranslateMessageText(QStringLiteral("Purchase order no: ")) + QString::number(key));
+        F(ds, "REMARKS").setAsString(PrefRec.Purchase.DeliveryRemarks);
+        if (!RfqReferenceIsSupplied)
+            F(ds, "INTERNAL_REF").setAsString(dmMain->GetCommonRefKey(TranslateMessageText(QStringLiteral("PURC")),
+                                                                      QStringLiteral("PUR_ORD_PREFIX")));
+        setZeroMoney(ds, {"ITEMS_TOTAL", "TAX_TOTAL", "FREIGHT", "AMOUNT_PAID", "DISCOUNT_TOTAL"});
+        creator(ds);
+        organisation(ds);
+    });
+    keyed(cdsReceipts, "RECEIPT_ID", "RECEIPTS", [](ClientDataSet& ds) {
+        F(ds, "RECEIVED_ON").setAsDate(today());
+        setZero(ds, {"POSTED"});
+        postingPeriod(ds);
+        creator(ds);
+        organisation(ds);
+    });
+    keyed(cdsVendInvoice, "INVOICE_ID", "VENDOR_INVOICES", [](ClientDataSet& ds) {
+        F(ds, "ENTRY_DATE").setAsDate(today());
+        F(ds, "DUE_DATE").setAsDate(today(20));
+        postingPeriod(ds);
+        if (hasRows(dmMain->cdsCurrency))
+            preferredCurrency(ds, PrefRec.AccPay.InvoiceCurrency);
+        setZero(ds, {"CASH", "POSTED", "PRINTED", "PAYMENT_METHOD"});
+        setZeroMoney(ds, {"DISCOUNT", "AMOUNT", "PAYMENT", "TOTAL_TAX", "MIS_TOTAL", "PUR_RET_AMOUNT"});
+        creator(ds);
+        organisation(ds);
+    });
+    keyed(cdsCashVendInv, "INVOICE_ID", "CASH_VENDOR_INVOICES", [](ClientDataSet& ds) {
+        F(ds, "EMPLOYEE_ID").setValue(CurEmpValue("EMPLOYEE_ID"));
+        organisation(ds);
+    });
+    keyed(cdsChecks, "CHECK_ID", "CHECKS", [](ClientDataSet& ds) {
+        postingPeriod(ds);
+        F(ds, "CHECK_DATE").setAsDate(today());
+        setZeroMoney(ds, {"DISCOUNT_AMOUNT", "NET_PAY_AMOUNT"});
+        setZero(ds, {"PRINTED", "POSTED", "RECONCILED", "VOID"});
+        organisation(ds);
+    });
+    keyed(cdsBankTrans, "TRANSFER_ID", "BANK_TRANSFERS", [](ClientDataSet& ds) {
+        postingPeriod(ds);
+        setZero(ds, {"CARD_PAID", "PRINTED", "POSTED", "RECONCILED"});
+        F(ds, "ENTRY_DATE").setAsDate(today());
+        setZeroMoney(ds, {"DISCOUNT_AMOUNT", "NET_PAY_AMOUNT"});
+        F(ds, "TRANSFER_NO").setAsString(QString());
+        creator(ds);
+        organisation(ds);
+    });
+    keyed(cdsDebitMemos, "MEMO_ID", "DEBIT_MEMOS", [](ClientDataSet& ds) {
+        F(ds, "ENTRY_DATE").setAsDate(today());
+        postingPeriod(ds);
+        setZero(ds, {"POSTED"});
+        setZeroMoney(ds, {"AMOUNT", "DISCOUNT"});
+        creator(ds);
+        organisation(ds);
+    });
+    keyed(cdsPickupReq, "PICK_UP_ID", "PICKUP_REQUESTS", [](ClientDataSet& ds) {
+        F(ds, "ENTRY_DATE").setAsDate(today());
+        F(ds, "EMPLOYEE_ID").setValue(CurEmpValue("EMPLOYEE_ID"));
+        organisation(ds);
+    });
+
+    // Items: the header's key, the next item number, zero amounts.
+    const struct {
+        ClientDataSet* items;
+        std::initializer_list<const char*> zeros;
+        bool completed;
+    } itemLists[] = {
+        {cdsSaleOrdItems, {"QUANTITY", "PRICE", "DELIVERED"}, true},
+        {cdsShipmentItems, {}, false},
+        {cdsCustInvItems, {"QUANTITY", "PRICE", "DISCOUNT"}, false},
+        {cdsPayItems, {"PAYMENT", "DISCOUNT", "WRITE_OFF_AMOUNT"}, false},
+        {cdsCashPayItems, {"OWING_AMOUNT", "PAYMENT", "DISCOUNT", "WRITE_OFF_AMOUNT"}, false},
+        {cdsCreditNoteItems, {}, false},
+        {cdsPurOrdItems, {"QUANTITY", "COST", "RECIEVED"}, true},
+        {cdsReceiptItems, {"QUANTITY", "COST"}, false},
+        {cdsVendInvItems, {"AMOUNT"}, false},
+        {cdsCheckItems, {"CASH_DISCOUNT", "PAYMENT_AMOUNT"}, false},
+        {cdsBankTransItems, {"CASH_DISCOUNT", "PAYMENT_AMOUNT"}, false},
+        {cdsDebitMemoItems, {}, false},
+    };
+    for (const SalesDocument& document : SalesDocuments(*this))
+        for (const auto& list : itemLists) {
+            if (list.items != document.Items())
+                continue;
+            const QList<const char*> zeros(list.zeros);
+            list.items->onNewRecord = [document, zeros, completed = list.completed](ClientDataSet& ds) {
+                ClientDataSet& header = *document.Header();
+                ds.fieldByName(document.itemsKey).setValue(header.fieldByName(document.headerKey).value());
+                const Field* last = nullptr;
+                for (Field* aggregate : ds.aggregateFields())
+                    if (aggregate->fieldName() == QLatin1String("LastItem"))
+                        last = aggregate;
+                const QVariant highest = last ? last->value() : QVariant();
+                F(ds, "ITEM_NO").setAsInteger(highest.isNull() ? 1 : highest.toInt() + 1);
+                for (const char* zero : zeros)
+                    F(ds, zero).setAsMoney(Money());
+                if (completed)
+                    F(ds, "COMPLETED").setAsInteger(0);
+            };
+        }
+}

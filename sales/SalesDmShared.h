@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class ClientDataSet;
+class Field;
+class QObject;
+class TdmSales;
+
+// What the sales data module's units share: the table of its documents,
+// the master links of its details and short field helpers.
+
+// One document kind: its header dataset and table, and its items (none for
+// a pickup request). Header lists hold the current branch's documents; new
+// headers take their key from the KEYS row named as their table.
+struct SalesDocument {
+    ClientDataSet** header;
+    ClientDataSet** items; // null: the document has no items
+    QString headerName;    // the names of q<Name>, dsp<Name>, cds<Name>
+    QString headerTable;
+    QString headerKey;
+    QString dateField;     // ndxDate: this field, newest first
+    bool dateOrder;        // ndxDate is the order in use
+    QString itemsName;
+    QString itemsTable;
+    QString itemsKey;      // the items' column holding the header's key
+    QString itemsOrder;    // " ORDER BY ..." of the items' statement, or empty
+
+    ClientDataSet* Header() const { return *header; }
+    ClientDataSet* Items() const { return items ? *items : nullptr; }
+};
+QList<SalesDocument> SalesDocuments(TdmSales& module);
+
+// detail's parameters from master's current row (a field of the same
+// name; null while master is closed or empty), taken each time detail
+// opens or is refreshed; USER_BRANCH_ID is the logged-in employee's branch.
+// Without master only that one is taken.
+void TakeParamsFrom(QObject& module, ClientDataSet* detail, ClientDataSet* master);
+
+// The dataset's field of that name ("Field 'X' not found" when it has
+// none). The place of the field found is remembered for the dataset and
+// the name, so that a calculation reading fields row after row does not
+// search the field list each time; the field at that place is checked to
+// be the one named before it is given.
+Field& F(const ClientDataSet& dataSet, const char* name);
+// A field of the logged-in employee's row (null when nobody is logged in).
+QVariant CurEmpValue(const char* name);
+int CurEmpInt(const char* name);

@@ -1,0 +1,3 @@
+#include "sales/SaveContext.h"
+
+TDocumentSaveContext DocumentSaveContext;

@@ -1,0 +1,528 @@
+#include "sales/ui/DocumentFrame.h"
+
+#include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
+#include "inventory/ui/PartSearchForm.h"
+#include "ledger/MainDm.h"
+#include "ledger/MasterDetailSave.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/ScopedHandler.h"
+#include "platform/ui/BusyScope.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/DialogSeam.h"
+#include "platform/ui/GridColumns.h"
+#include "sales/SaveContext.h"
+#include "sales/ui/SalesUi.h"
+#include "sales/ui/ShowRefrencedInfoForm.h"
+#include "shell/ui/MainAccForm.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton* button(QWidget* parent, const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+bool editing(const ClientDataSet& dataSet)
+{
+    return dataSet.active() && (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert);
+}
+
+int intField(const ClientDataSet& dataSet, const char* name)
+{
+    const Field* field = dataSet.active() && !dataSet.isEmpty() ? dataSet.findField(QString::fromLatin1(name)) : nullptr;
+    return field ? field->asInteger() : 0;
+}
+
+// The pending changes dropped, else the pending edit cancelled.
+void cancelOne(ClientDataSet& dataSet)
+{
+    if (!dataSet.active())
+        return;
+    if (dataSet.changeCount() > 0) {
+        if (editing(dataSet))
+            dataSet.cancel();
+        dataSet.cancelUpdates();
+    } else if (editing(dataSet)) {
+        dataSet.cancel();
+    }
+}
+
+void clearEditFlags()
+{
+    dmMis->Inserting = dmMis->updating = dmMis->Deleting = false;
+}
+
+template <class Flag>
+struct Raised {
+    Flag& flag;
+    explicit Raised(Flag& f) : flag(f) { flag = true; }
+    ~Raised() { flag = false; }
+};
+}
+
+// The datasets' events the frame holds while it lives.
+struct TDocumentFrame::Hooks {
+    Hooks(ClientDataSet& header, ClientDataSet& items, ClientDataSet::Notify scroll, ClientDataSet::Notify totals)
+        : afterScroll(header.afterScroll, std::move(scroll)), afterPost(items.afterPost, totals),
+          afterDelete(items.afterDelete, totals), beforeScroll(items.beforeScroll, ClientDataSet::Notify([](ClientDataSet&) {}))
+    {
+    }
+    ScopedHandler<ClientDataSet::Notify> afterScroll;
+    ScopedHandler<ClientDataSet::Notify> afterPost;
+    ScopedHandler<ClientDataSet::Notify> afterDelete;
+    ScopedHandler<ClientDataSet::Notify> beforeScroll;
+};
+
+TDocumentFrame::TDocumentFrame(ClientDataSet& header, ClientDataSet& items, int listCommand, int recordKind,
+                               QWidget* owner)
+    : QWidget(owner), m_listCommand(listCommand), m_recordKind(recordKind)
+{
+    MasterDs = new DataSource(&header, this);
+    ChildeDs = new DataSource(&items, this);
+    pnlMain = new QWidget(this);
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    itemsGrid = new DBGrid(this);
+    itemsGrid->setObjectName(QStringLiteral("itemsGrid"));
+    itemsGrid->setDataSource(ChildeDs);
+    itemsGrid->setOptions(DBGrid::Option::Editing);
+    lblDep = new QLabel(QStringLiteral("Department"), pnlMain);
+    lblDiv = new QLabel(QStringLiteral("Division"), pnlMain);
+    dbluDep = new DBLookupComboBox(pnlMain);
+    dbluDep->setObjectName(QStringLiteral("dbluDep"));
+    dbluDiv = new DBLookupComboBox(pnlMain);
+    dbluDiv->setObjectName(QStringLiteral("dbluDiv"));
+    btnBack = button(this, "btnBack", "");
+    btnBack->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    btnUpdate = button(this, "btnUpdate", "&Update");
+    btnPost = button(this, "btnPost", "&Post");
+    btnCancel = button(this, "btnCancel", "&Cancel");
+    btnDelete = button(this, "btnDelete", "Delete");
+    BtnPrint = button(this, "BtnPrint", "Print");
+    btnDevelop = button(this, "btnDevelop", "Develop");
+    btnDevelop->setVisible(false);
+    btnLongInfo = button(pnlMain, "btnLongInfo", "...");
+    btnLongInfo->setVisible(false);
+    lblStatus = new QLabel(QStringLiteral("POSTED"), this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblStatus->setVisible(false);
+    imgStatus = new QLabel(QStringLiteral("POSTED"), this);
+    imgStatus->setObjectName(QStringLiteral("imgStatus"));
+    imgStatus->setStyleSheet(QStringLiteral("color: darkgreen; font-weight: bold; border: 2px solid darkgreen"));
+    imgStatus->setVisible(false);
+    imgVoid = new QLabel(QStringLiteral("VOID"), this);
+    imgVoid->setObjectName(QStringLiteral("imgVoid"));
+    imgVoid->setStyleSheet(QStringLiteral("color: red; font-weight: bold; border: 2px solid red"));
+    imgVoid->setVisible(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnBack);
+    buttons->addWidget(imgStatus);
+    buttons->addWidget(imgVoid);
+    buttons->addWidget(lblStatus);
+    buttons->addStretch();
+    for (QPushButton* b : {btnUpdate, btnPost, btnCancel, btnDelete, BtnPrint, btnDevelop})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pnlMain);
+    layout->addWidget(itemsGrid, 1);
+    layout->addLayout(buttons);
+
+    connect(btnBack, &QPushButton::clicked, this, [this] { runFormAction([this] { btnBackClick(); }); });
+    connect(btnUpdate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnUpdateClick(); }); });
+    connect(btnPost, &QPushButton::clicked, this, [this] { runFormAction([this] { btnPostClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCancelClick(); }); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDeleteClick(); }); });
+    connect(BtnPrint, &QPushButton::clicked, this, [this] { runFormAction([this] { BtnPrintClick(); }); });
+    connect(btnLongInfo, &QPushButton::clicked, this, [this] {
+        pnlMain->setMinimumHeight(pnlMain->minimumHeight() <= 200 ? 250 : 175);
+    });
+    MasterDs->onStateChange = [this](DataSource&) { SetBtns(); };
+    ChildeDs->onStateChange = [this](DataSource&) { SetBtns(); };
+    ChildeDs->onDataChange = [this](DataSource&, const Field* field) {
+        if (!DetailFrameWasCreated || !field || SkipDataChngEvent || dmReport->Reporting || dmMis->Deleting
+            || !field->isDataField())
+            return;
+        runFormAction([this, field] { ItemDataChange(*field); });
+    };
+    itemsGrid->onColExit = [this](DBGrid& grid) {
+        if (Field* field = grid.selectedField())
+            runFormAction([this, field] { ItemColumnExit(field->fieldName()); });
+    };
+    itemsGrid->onDblClick = [this](DBGrid&) { runFormAction([this] { itemsGridDblClick(); }); };
+    itemsGrid->installEventFilter(this);
+    pnlMain->installEventFilter(this);
+
+    FrameWi = 760;
+    FrameHi = 520;
+    setProperty("FrameWi", FrameWi);
+    setProperty("FrameHi", FrameHi);
+    if (fmMainAcc)
+        fmMainAcc->CurChildeDataSet = &items;
+    m_hooks = std::make_unique<Hooks>(
+        header, items, [this](ClientDataSet&) { runFormAction([this] { MasterAfterScroll(); }); },
+        [this](ClientDataSet&) { itemsPostedOrDeleted(); });
+}
+
+TDocumentFrame::~TDocumentFrame()
+{
+    m_hooks.reset();
+    if (fmMainAcc && fmMainAcc->CurChildeDataSet == &Items())
+        fmMainAcc->CurChildeDataSet = nullptr;
+    if (dmReport && dmReport->cdsStoreLu->active())
+        dmReport->cdsStoreLu->setFiltered(false);
+    Header().setReadOnly(false);
+    Items().setReadOnly(false);
+}
+
+ClientDataSet& TDocumentFrame::Header() const
+{
+    return *MasterDs->dataSet();
+}
+
+ClientDataSet& TDocumentFrame::Items() const
+{
+    return *ChildeDs->dataSet();
+}
+
+void TDocumentFrame::FinishConstruction()
+{
+    DetailFrameWasCreated = true;
+    runFormAction([this] { MasterAfterScroll(); });
+    if (ArabicMode) {
+        FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
+        btnBack->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+        btnBack->setLayoutDirection(Qt::RightToLeft);
+    }
+    AfterLanguageSwitch(this);
+    placeOrganisationBoxes();
+}
+
+// Departments and divisions as the company's organisation uses them.
+void TDocumentFrame::placeOrganisationBoxes()
+{
+    const QString chart = dmMis->DepDivOrgChart;
+    const bool departments = chart.contains(u'1');
+    const bool divisions = chart.contains(u'2');
+    lblDep->setVisible(departments);
+    dbluDep->setVisible(departments);
+    lblDiv->setVisible(divisions);
+    dbluDiv->setVisible(divisions);
+}
+
+void TDocumentFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    onShow(this, event);
+}
+
+void TDocumentFrame::customEvent(QEvent* event)
+{
+    if (!handleEvent(this, event))
+        QWidget::customEvent(event);
+}
+
+bool TDocumentFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == itemsGrid && event->type() == QEvent::FocusIn)
+        runFormAction([this] { itemsGridEnter(); });
+    else if (watched == itemsGrid && event->type() == QEvent::FocusOut)
+        runFormAction([this] { itemsGridExit(); });
+    else if (watched == pnlMain && event->type() == QEvent::FocusIn)
+        ChildeIsActive = false;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TDocumentFrame::DecideEditingIsAllowed()
+{
+    return intField(Header(), "POSTED") != 1;
+}
+
+void TDocumentFrame::NewDocumentMode()
+{
+    EditingIsAllowed = true;
+    dmMis->Inserting = true;
+    Header().setReadOnly(false);
+    Items().setReadOnly(false);
+}
+
+void TDocumentFrame::BrowseMode()
+{
+    Header().setReadOnly(!EditingIsAllowed);
+    Items().setReadOnly(!EditingIsAllowed);
+}
+
+void TDocumentFrame::refreshItems()
+{
+    try {
+        Items().refresh();
+    } catch (const AppError&) {
+        cancelOne(Items());
+        Items().refresh();
+    }
+}
+
+void TDocumentFrame::MasterAfterScroll()
+{
+    if (dmReport->Reporting)
+        return;
+    if (dmMis->Deleting) {
+        dmMis->PrevRecordHasBeenDeleted = true;
+        return;
+    }
+    clearEditFlags();
+    Raised<bool> skip(SkipDataChngEvent);
+    ClientDataSet& header = Header();
+    EditingIsAllowed = DecideEditingIsAllowed();
+    if (header.active() && (!header.isEmpty() || header.state() == DataSetState::Insert)) {
+        if (header.state() == DataSetState::Insert) {
+            refreshItems();
+            NewDocumentMode();
+        } else {
+            if (!dmMain->RefreshButCancelAllChangesIfNeccessay(header))
+                return;
+            refreshItems();
+            BrowseMode();
+        }
+    } else {
+        NewDocumentMode();
+        if (editing(Items()))
+            Items().cancel();
+    }
+    SkipDataChngEvent = false;
+    SetBtns();
+}
+
+void TDocumentFrame::SetBtns()
+{
+    if (!DetailFrameWasCreated)
+        return;
+    const ClientDataSet& header = Header();
+    const bool posted = intField(header, "POSTED") == 1;
+    const bool dirty = !posted && (SalesUi::Pending(header) || SalesUi::Pending(Items()));
+    btnUpdate->setEnabled(dirty);
+    btnCancel->setEnabled(dirty);
+    btnBack->setEnabled(!dirty);
+    btnDelete->setEnabled(!posted);
+    btnPost->setEnabled(!dirty && !posted && Items().active() && !Items().isEmpty());
+    BtnPrint->setEnabled(intField(header, "PRINTED") == 0);
+    imgStatus->setVisible(!btnPost->isEnabled() && !btnUpdate->isEnabled());
+    imgVoid->setVisible(imgStatus->isVisibleTo(this) && intField(header, "VOID") == 1);
+    ExtraSetBtns();
+}
+
+bool TDocumentFrame::OkToClose()
+{
+    for (ClientDataSet* dataSet : {&Items(), &Header()}) {
+        if (!dataSet->active())
+            continue;
+        try {
+            dataSet->checkBrowseMode();
+        } catch (const AppError& error) {
+            Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+            if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Do you want cancel modifications?")))
+                != DialogAnswer::Yes)
+                return false;
+            if (editing(Items()))
+                Items().cancel();
+            if (editing(Header()))
+                Header().cancel();
+        }
+    }
+    if (Items().changeCount() == 0 && Header().changeCount() == 0)
+        return true;
+    const DialogAnswer answer =
+        Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")));
+    if (answer == DialogAnswer::Cancel) {
+        SetBtns();
+        return false;
+    }
+    if (answer == DialogAnswer::No) {
+        btnCancelClick(false);
+        return true;
+    }
+    return btnUpdateClick(false);
+}
+
+bool TDocumentFrame::btnUpdateClick(bool FromButton)
+{
+    BusyScope busy;
+    ClientDataSet& header = Header();
+    const Field* periodField = header.active() ? header.findField(QStringLiteral("PERIOD")) : nullptr;
+    if (periodField && !periodField->isNull() && !dmMain->PeriodIsNotClosed(periodField->asDate())
+        && !Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral(
+                                                 "You ar saving to a closed period. Are you sure you want to save?"))))
+        return false;
+    if (!EditingIsAllowed) {
+        ShowTranslatedMessage(QStringLiteral("This order can not be modifed"));
+        btnCancelClick(false);
+        return false;
+    }
+    if (Items().active())
+        dmMis->cdsTemp->setData(Items().data());
+    const Field* yearField = header.findField(QStringLiteral("FISCAL_YEAR"));
+    const Field* storeField = header.findField(QStringLiteral("STORE_ID"));
+    DocumentSaveContext.OldPeriod = DocumentSaveContext.NewPeriod = periodField ? periodField->asDate() : QDate();
+    DocumentSaveContext.OldFiscalYear = DocumentSaveContext.NewFiscalYear = yearField ? yearField->asInteger() : 0;
+    DocumentSaveContext.OldStore = DocumentSaveContext.NewStore = storeField ? storeField->value() : QVariant();
+    CompleteDocumentFields();
+    const bool saved = SaveMasterDetail(header, Items(), [this] { HeaderDeltaCallback(); }, [this] { ItemDeltaCallback(); });
+    if (!saved) {
+        SetBtns();
+        return false;
+    }
+    if (FromButton) {
+        btnBackClick(false);
+    } else {
+        SetBtns();
+        clearEditFlags();
+    }
+    return !SalesUi::Pending(header) && !SalesUi::Pending(Items());
+}
+
+void TDocumentFrame::btnCancelClick(bool FromButton)
+{
+    {
+        Raised<bool> skip(SkipDataChngEvent);
+        cancelOne(Items());
+        cancelOne(Header());
+    }
+    SetBtns();
+    if (FromButton)
+        btnBackClick(false);
+}
+
+void TDocumentFrame::btnDeleteClick()
+{
+    if (!EditingIsAllowed)
+        throw AppError(TranslateMessageText(QStringLiteral("Deletion is not allowed....")));
+    ClientDataSet& header = Header();
+    const Field* payment = header.active() && !header.isEmpty() ? header.findField(QStringLiteral("PAYMENT")) : nullptr;
+    if (!ChildeIsActive && payment && !payment->asMoney().isZero() && intField(header, "CASH") != 1)
+        throw AppError(TranslateMessageText(QStringLiteral("Deletion is not allowed due to payments....")));
+    if (ChildeIsActive) {
+        if (Items().isEmpty()
+            || !Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Record will be deleted, Ok to delete?"))))
+            return;
+        Items().deleteRecord();
+        SetBtns();
+        return;
+    }
+    deleteWholeDocument();
+}
+
+// Items first, then the header, written together in one transaction; a
+// failure leaves the deletions pending (Cancel brings the rows back).
+void TDocumentFrame::deleteWholeDocument()
+{
+    ClientDataSet& header = Header();
+    ClientDataSet& items = Items();
+    if (header.isEmpty())
+        return;
+    const QString question = items.isEmpty() ? QStringLiteral("Record will be deleted, Ok to delete them?")
+                                             : QStringLiteral("All items records will be deleted, Ok to delete them?");
+    if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(question)) != DialogAnswer::Yes)
+        return;
+    {
+        Raised<bool> deleting(dmMis->Deleting);
+        Raised<bool> skip(SkipDataChngEvent);
+        items.first();
+        while (!items.isEmpty())
+            items.deleteRecord();
+        header.deleteRecord();
+        if (!ApplyMasterAndDetail(header, items))
+            throw AppError(TranslateMessageText(QStringLiteral("Could not complete deleting")));
+    }
+    btnUpdate->setEnabled(false);
+    btnBackClick(false);
+}
+
+void TDocumentFrame::btnBackClick(bool FromButton)
+{
+    if (dmMis->Inserting)
+        LeaveNewDocument();
+    if (!FromButton)
+        clearEditFlags();
+    ChildeIsActive = false;
+    SetBtns();
+    if (fmMainAcc) {
+        for (const auto& [top, sub] : {std::pair(2, 0), std::pair(2, 1), std::pair(0, 4), std::pair(0, 5)})
+            if (QAction* entry = fmMainAcc->menuItem(top, sub))
+                entry->setVisible(true);
+    }
+    SalesUi::SendFrameCommand(this, m_listCommand);
+}
+
+void TDocumentFrame::btnOrdInvClick()
+{
+    const qint64 related = Header().fieldByName(QStringLiteral("RELEATED_REC_REF")).asLargeInt();
+    if (related == 0)
+        throw AppError(TranslateMessageText(QStringLiteral("No releated records")));
+    TfmShowRefrencedInfo viewer(this);
+    // The document's key is its header's first column.
+    viewer.ShowRecords(related, m_recordKind, Header().field(0).asLargeInt());
+    SalesUi::ExecModal(viewer);
+}
+
+void TDocumentFrame::itemsGridEnter()
+{
+    if (!HeaderCompleteForItems()) {
+        pnlMain->setFocus();
+        return;
+    }
+    ChildeIsActive = true;
+}
+
+// An item left with no part is dropped, one with a part posted.
+void TDocumentFrame::itemsGridExit()
+{
+    ClientDataSet& items = Items();
+    if (!editing(items))
+        return;
+    const Field* part = items.findField(QStringLiteral("PART_ID"));
+    if (part && part->asLargeInt() != 0)
+        items.post();
+    else
+        items.cancel();
+}
+
+void TDocumentFrame::itemsGridDblClick()
+{
+    const Field* field = itemsGrid->selectedField();
+    if (!field || field->fieldName() != QLatin1String("PART_ID") || !EditingIsAllowed)
+        return;
+    TfmPartSearch search(this);
+    search.HostCds = dmMain->cdsInvParts;
+    search.Tag = PartFrameClass();
+    const int result = search.Select(0);
+    search.Tag.clear();
+    if (result != 1)
+        return;
+    ClientDataSet& items = Items();
+    if (!editing(items))
+        items.edit();
+    items.fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(search.PartId);
+}
+
+void TDocumentFrame::itemsPostedOrDeleted()
+{
+    if (SkipDataChngEvent || dmReport->Reporting || dmMis->Deleting)
+        return;
+    runFormAction([this] { RecalculateTotals(); });
+    SetBtns();
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "foundation/ui/TranslateUi.h"
+
+#include <QWidget>
+#include <memory>
+
+class ClientDataSet;
+class DataSource;
+class DBGrid;
+class DBLookupComboBox;
+class Field;
+class QLabel;
+class QPushButton;
+
+// The detail frame of a business document (a header with its items): the
+// one scheme of the customer invoice, sale order, shipment, credit note,
+// vendor invoice, purchase order, material receipt, purchase return and
+// quick sale frames, each a subclass that adds its header controls to
+// pnlMain and its own rules through the virtual members.
+//
+// The header dataset's after-scroll event and the items' after-post and
+// after-delete events are the frame's while it lives. A header scroll
+// decides whether this user may change the document (EditingIsAllowed),
+// reads the items again and puts the frame in new-document or browse mode.
+// "&Update" saves header and items together in one transaction (the
+// master/detail save, with the document's callbacks for its side effects)
+// and goes back to the list; "&Cancel" drops the changes and goes back;
+// "Delete" deletes the current item, or the whole document (items and
+// header in one transaction); Back sends the workbook the list's frame
+// command. Before the frame goes, OkToClose asks about pending changes.
+class TDocumentFrame : public QWidget, public FormLanguage {
+    Q_OBJECT
+public:
+    // listCommand: the frame command of the document's list; recordKind:
+    // the document's record kind (the related-records viewer).
+    TDocumentFrame(ClientDataSet& header, ClientDataSet& items, int listCommand, int recordKind, QWidget* owner);
+    ~TDocumentFrame() override;
+
+    DataSource* MasterDs;
+    DataSource* ChildeDs;
+    QWidget* pnlMain;
+    DBGrid* itemsGrid;
+    QPushButton* btnBack;
+    QPushButton* btnUpdate;
+    QPushButton* btnPost;
+    QPushButton* btnCancel;
+    QPushButton* btnDelete;
+    QPushButton* BtnPrint;
+    QPushButton* btnDevelop;
+    QPushButton* btnLongInfo;
+    QLabel* lblStatus;
+    QLabel* imgStatus;
+    QLabel* imgVoid;
+    QLabel* lblDep;
+    QLabel* lblDiv;
+    DBLookupComboBox* dbluDep;
+    DBLookupComboBox* dbluDiv;
+
+    bool EditingIsAllowed = false;
+    bool DetailFrameWasCreated = false;
+    bool ChildeIsActive = false;
+    bool SkipDataChngEvent = false;
+    QString StatusMesg;
+    int FrameHi = 0;
+    int FrameWi = 0;
+
+    ClientDataSet& Header() const;
+    ClientDataSet& Items() const;
+
+    // True when the frame may go: nothing pending, or the changes saved
+    // (a save that fails keeps the frame) or dropped.
+    Q_INVOKABLE bool OkToClose();
+    void SetBtns();
+    void MasterAfterScroll();
+    // FromButton false: the frame's own call (OkToClose), which stays.
+    // True when the document was saved (or there was nothing to save).
+    bool btnUpdateClick(bool FromButton = true);
+    void btnCancelClick(bool FromButton = true);
+    void btnDeleteClick();
+    void btnBackClick(bool FromButton = true);
+    virtual void btnPostClick() {}
+    virtual void BtnPrintClick() {}
+    // The related-records viewer on the document's RELEATED_REC_REF.
+    void btnOrdInvClick();
+
+protected:
+    // The end of the member's construction: its scroll handled once, the
+    // language and the organisation boxes set.
+    void FinishConstruction();
+
+    // The member's own rules (the default is said):
+    // POSTED = 1 makes the document read-only.
+    virtual bool DecideEditingIsAllowed();
+    // A new document: editable, Inserting set, both datasets writable.
+    virtual void NewDocumentMode();
+    // An existing one: both datasets read-only exactly when not editable.
+    virtual void BrowseMode();
+    // Fields completed before a save.
+    virtual void CompleteDocumentFields() {}
+    // The side effects of a save, inside its transaction, with the header's
+    // and the items' change logs in dmMis->cdsParentDelta / cdsChildDelta.
+    virtual void HeaderDeltaCallback() {}
+    virtual void ItemDeltaCallback() {}
+    // The header's totals after an item was posted or deleted.
+    virtual void RecalculateTotals() {}
+    virtual void ExtraSetBtns() {}
+    // The header holds what items need (checked when the grid is entered).
+    virtual bool HeaderCompleteForItems() { return true; }
+    // An item's field changed (the user's change, not the frame's own).
+    virtual void ItemDataChange(const Field& field) { Q_UNUSED(field); }
+    // The user left a column of the items grid.
+    virtual void ItemColumnExit(const QString& fieldName) { Q_UNUSED(fieldName); }
+    // A new document is left unsaved (Back).
+    virtual void LeaveNewDocument() {}
+    // The part detail frame class the part search offers; empty: none.
+    virtual QString PartFrameClass() const { return {}; }
+
+    void showEvent(QShowEvent* event) override;
+    void customEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void itemsGridEnter();
+    void itemsGridExit();
+    void itemsGridDblClick();
+    void itemsPostedOrDeleted();
+    void placeOrganisationBoxes();
+    void deleteWholeDocument();
+    void refreshItems();
+    struct Hooks;
+    std::unique_ptr<Hooks> m_hooks;
+    int m_listCommand;
+    int m_recordKind;
+};

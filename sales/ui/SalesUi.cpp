@@ -1,0 +1,132 @@
+#include "sales/ui/SalesUi.h"
+
+#include "foundation/Translate.h"
+#include "foundation/ui/SearchForm.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/DialogSeam.h"
+#include "platform/ui/FrameMessages.h"
+#include "sales/SalesDm.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
+
+namespace SalesUi {
+
+QString RecordInfo[3];
+
+bool Pending(const ClientDataSet& dataSet)
+{
+    return dataSet.active()
+           && (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert || dataSet.changeCount() > 0);
+}
+
+bool PostAndApply(ClientDataSet& dataSet)
+{
+    if (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert)
+        dataSet.post();
+    if (dataSet.changeCount() > 0)
+        dataSet.applyUpdates(0);
+    return dataSet.changeCount() == 0;
+}
+
+void DropChanges(ClientDataSet& dataSet)
+{
+    if (!dataSet.active())
+        return;
+    if (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert)
+        dataSet.cancel();
+    if (dataSet.changeCount() > 0)
+        dataSet.cancelUpdates();
+}
+
+void ShowNotSaved()
+{
+    ShowTranslatedMessage(QStringLiteral(
+        "The changes you made was not saved... make sure you entered all required data. Text field longer than the "
+        "databae field length will not be truncated... they will generate an error so make sure all text length is ok"));
+}
+
+bool BrowseOrCancel(ClientDataSet& dataSet, const QString& Question)
+{
+    try {
+        dataSet.checkBrowseMode();
+        return true;
+    } catch (const AppError& error) {
+        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+    }
+    if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(Question)) != DialogAnswer::Yes)
+        return false;
+    dataSet.cancel();
+    return true;
+}
+
+std::function<int(QDialog&)> ModalRunner;
+
+int ExecModal(QDialog& dialog)
+{
+    return ModalRunner ? ModalRunner(dialog) : dialog.exec();
+}
+
+void SendFrameCommand(QWidget* frame, int code)
+{
+    QWidget* host = QApplication::activeWindow();
+    if (!host || host == frame->window())
+        host = frame->window();
+    if (host != frame)
+        sendFrameMessage(host, HANDLE_FRAME_COMMAND, code, 0);
+}
+
+void SetRecordInfo(const QString& first, const QString& second, const QString& third)
+{
+    RecordInfo[0] = first;
+    RecordInfo[1] = second;
+    RecordInfo[2] = third;
+    if (QWidget* active = QApplication::activeWindow())
+        sendFrameMessage(active, UPDATE_REC_INFO_BAR, 1, 1);
+}
+
+namespace {
+void writeMemo(QPlainTextEdit* memo, const QStringList& lines)
+{
+    memo->clear();
+    memo->setPlainText(lines.join(u'\n'));
+}
+}
+
+void AddCustomerInfoToMemoBox(QPlainTextEdit* CustInfoMemo)
+{
+    writeMemo(CustInfoMemo, dmSales->CustomerAddressLines());
+}
+
+void AddVendorInfoToMemoBox(QPlainTextEdit* VendInfoMemo)
+{
+    writeMemo(VendInfoMemo, dmSales->VendorAddressLines());
+}
+
+void AddSiteInfoToMemoBox(QPlainTextEdit* SiteInfoMemo, int SiteId)
+{
+    writeMemo(SiteInfoMemo, dmSales->SiteAddressLines(SiteId));
+}
+
+void SearchForAccount(DBLookupComboBox* Combo)
+{
+    TfmSearch search(dmMis->sqlConn, Combo->window());
+    DataSource classes(dmReport->cdsAccClasses);
+    if (search.Select(*dmReport->cdsFinanLu, QStringLiteral("FINANCIAL;DESCRIPTION;CLASS"), &classes) != 1)
+        return;
+    Field* field = Combo->field();
+    if (!field)
+        return;
+    ClientDataSet& dataSet = field->dataSet();
+    if (dataSet.state() == DataSetState::Browse)
+        dataSet.edit();
+    field->setValue(search.KeyNo);
+}
+
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class ClientDataSet;
+class DataSource;
+class DBLookupComboBox;
+class QDialog;
+class QFormLayout;
+class QPlainTextEdit;
+class QWidget;
+
+// What the sales screens share: the change state of a dataset, saving and
+// dropping its changes, the questions of leaving a record, the frame
+// commands they send, the record-information texts, and the address memos.
+namespace SalesUi {
+
+// The dataset is being edited or inserted, or holds changes not applied.
+bool Pending(const ClientDataSet& dataSet);
+// Posts a pending edit and applies the change log, no refused row
+// tolerated (a refused row goes to the dataset's reconcile handling); true
+// when nothing stayed pending.
+bool PostAndApply(ClientDataSet& dataSet);
+// Cancels the edit and drops the changes.
+void DropChanges(ClientDataSet& dataSet);
+// "The changes you made was not saved... make sure you entered all
+// required data. ...": a save that left changes pending.
+void ShowNotSaved();
+// Brings the dataset to browse mode (a pending edit posted). When the post
+// is refused the reason is shown and Question asked: only Yes cancels the
+// edit and answers true.
+bool BrowseOrCancel(ClientDataSet& dataSet, const QString& Question);
+
+// Shows a dialog modally and returns its result. Tests put in a runner of
+// their own that works the dialog as a user would and closes it.
+int ExecModal(QDialog& dialog);
+extern std::function<int(QDialog&)> ModalRunner;
+
+// HANDLE_FRAME_COMMAND with code to the window that hosts frame (the
+// active window while there is one), at once.
+void SendFrameCommand(QWidget* frame, int code);
+
+// The three record-information texts of the workbook's information bar;
+// SetRecordInfo sets them and tells the active window (UPDATE_REC_INFO_BAR).
+extern QString RecordInfo[3];
+void SetRecordInfo(const QString& first, const QString& second = {}, const QString& third = {});
+
+// The address blocks of the current customer or vendor and of a customer's
+// delivery site, written into a memo (dmSales's address services).
+void AddCustomerInfoToMemoBox(QPlainTextEdit* CustInfoMemo);
+void AddVendorInfoToMemoBox(QPlainTextEdit* VendInfoMemo);
+void AddSiteInfoToMemoBox(QPlainTextEdit* SiteInfoMemo, int SiteId);
+
+// The financial-category search of a lookup box on a category: the search
+// window over dmReport->cdsFinanLu by the account classes; the choice is
+// written into the box's field (its dataset put in edit first).
+void SearchForAccount(DBLookupComboBox* Combo);
+
+}

@@ -1,0 +1,228 @@
+// Journal voucher entry without a window: the period balances a save moves,
+// the editing rights, the item check, amounts typed in the Debit and Credit
+// columns, change of sign, duplicates and deletion.
+
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "tests/general_ledger/JournalBook.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class JournalEntry : public ::testing::Test {
+protected:
+    ClientDataSet& journals() { return *j.book.dm().cdsJournals; }
+    ClientDataSet& items() { return *j.book.dm().cdsJournalItems; }
+
+    void setItem(int recNo, const char* field, const QVariant& value)
+    {
+        items().setRecNo(recNo);
+        items().edit();
+        items().fieldByName(QString::fromLatin1(field)).setValue(value);
+        items().post();
+    }
+
+    JournalBook j;
+};
+}
+
+TEST_F(JournalEntry, SavingMovesThePeriodBalancesOfItsAccounts)
+{
+    const qint64 voucher = j.enter({{j.cash, "100"}, {j.revenue, "-100"}});
+    EXPECT_EQ(j.cell(j.cash, 3), money("100"));
+    EXPECT_EQ(j.cell(j.revenue, 3), money("-100"));
+    EXPECT_EQ(j.value(QStringLiteral("SELECT DEBIT_AMOUNT FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(voucher)).value<Money>(),
+              money("100"));
+
+    // Moved to period 4 (March shut meanwhile), the amounts move along.
+    j.book.shutPeriods(1, JournalBook::March);
+    j.show(voucher);
+    journals().edit();
+    journals().fieldByName(QStringLiteral("PERIOD")).setAsDate(QDate(2019, 4, 30));
+    journals().post();
+    ASSERT_TRUE(j.entry->Save());
+    EXPECT_EQ(j.cell(j.cash, 3), Money());
+    EXPECT_EQ(j.cell(j.cash, 4), money("100"));
+    EXPECT_EQ(j.cell(j.revenue, 4), money("-100"));
+
+    // One item changed to 150 adds the difference only.
+    setItem(1, "AMOUNT", QVariant::fromValue(money("150")));
+    ASSERT_TRUE(j.entry->Save());
+    EXPECT_EQ(j.cell(j.cash, 4), money("150"));
+    EXPECT_EQ(j.cell(j.revenue, 4), money("-100"));
+
+    // Period and item changed in one save: every amount lands in the new period.
+    j.book.shutPeriods(1, QDate(2019, 4, 30));
+    journals().edit();
+    journals().fieldByName(QStringLiteral("PERIOD")).setAsDate(QDate(2019, 5, 31));
+    journals().post();
+    setItem(2, "AMOUNT", QVariant::fromValue(money("-150")));
+    ASSERT_TRUE(j.entry->Save());
+    EXPECT_EQ(j.cell(j.cash, 4), Money());
+    EXPECT_EQ(j.cell(j.revenue, 4), Money());
+    EXPECT_EQ(j.cell(j.cash, 5), money("150"));
+    EXPECT_EQ(j.cell(j.revenue, 5), money("-150"));
+}
+
+TEST_F(JournalEntry, ADocumentsVoucherSavedHereMovesNothing)
+{
+    const qint64 voucher = j.enter({{j.cash, "10"}, {j.revenue, "-10"}});
+    j.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET SOURCE_KEY = 55 WHERE VOUCHER_ID = %1").arg(voucher));
+    j.show(voucher);
+    setItem(1, "AMOUNT", QVariant::fromValue(money("30")));
+    setItem(2, "AMOUNT", QVariant::fromValue(money("-30")));
+    ASSERT_TRUE(j.entry->Save());
+    EXPECT_EQ(j.value(QStringLiteral("SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS WHERE AMOUNT > 0")).value<Money>(), money("30"));
+    EXPECT_EQ(j.cell(j.cash, 3), money("10"));
+}
+
+TEST_F(JournalEntry, SavesOutsideTheActivePeriodOrWithoutPeriodAreRefused)
+{
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Can not save to a closed period")}});
+        ASSERT_TRUE(StartNewJournalVoucher());
+        journals().fieldByName(QStringLiteral("PERIOD")).setAsDate(QDate(2019, 2, 28));
+        journals().fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(JournalBook::Year2019);
+        EXPECT_FALSE(j.entry->Save());
+        script->verifyFinished();
+    }
+    journals().edit();
+    journals().fieldByName(QStringLiteral("PERIOD")).clear();
+    EXPECT_EQ(thrownMessage([&] { j.entry->Save(); }), QStringLiteral("Period should be selected before saving"));
+    EXPECT_EQ(journals().changeCount(), 1) << "the edits are kept";
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+}
+
+TEST_F(JournalEntry, EditingFollowsTheSecurityLevelAndThePostedFlag)
+{
+    const qint64 voucher = j.enter({{j.cash, "5"}, {j.revenue, "-5"}});
+    struct Case {
+        int level;
+        int posted;
+        bool editing;
+        bool itemsEditable;
+    };
+    for (const Case c : {Case{1, 0, false, false}, Case{2, 0, true, true}, Case{3, 1, false, false}, Case{4, 1, true, true}}) {
+        j.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = %1").arg(c.posted));
+        j.setLevel(c.level);
+        j.show(voucher);
+        EXPECT_EQ(j.entry->EditingIsAllowed(), c.editing) << c.level;
+        EXPECT_EQ(j.entry->ItemsEditable(), c.itemsEditable) << c.level;
+        EXPECT_EQ(journals().readOnly(), !c.editing) << c.level;
+        EXPECT_EQ(j.entry->Buttons().post, !c.posted && c.editing) << c.level;
+    }
+    // A document's unposted voucher: level 2 changes its header, not its items.
+    j.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0, LEDGER_ID = 3, SOURCE_KEY = 9"));
+    j.setLevel(2);
+    j.show(voucher);
+    EXPECT_TRUE(j.entry->EditingIsAllowed());
+    // The branch restricts views to departments: another department's voucher is not the user's to change.
+    j.book.conn().execute(QStringLiteral("UPDATE BRANCHES SET RESTRECT_VIEW_TO_DEPARTMENT = 1"));
+    j.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET BR_DEP_ID = 2"));
+    j.book.mis().cdsBranches->refresh();
+    j.book.mis().LocateCurUserBranch();
+    CurUserIsDepHead = CurUserIsBranchManager = false;
+    j.show(voucher);
+    EXPECT_FALSE(j.entry->EditingIsAllowed());
+    EXPECT_TRUE(journals().readOnly());
+    EXPECT_EQ(thrownMessage([&] { j.entry->Delete(false); }), QStringLiteral("Deletion is not allowed...."));
+}
+
+TEST_F(JournalEntry, AnItemOfAThirdBranchIsTakenOut)
+{
+    const qint64 otherBranch = j.book.addAccount(1100, 2);
+    j.book.reloadLedger();
+    j.enter({{j.cash, "5"}, {j.headOfficeCash, "-5"}});
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("two different branches only")}});
+    items().append();
+    items().fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(otherBranch);
+    items().fieldByName(QStringLiteral("AMOUNT")).setAsMoney(money("1"));
+    items().post();
+    script->verifyFinished();
+    EXPECT_EQ(items().recordCount(), 2);
+    EXPECT_EQ(journals().fieldByName(QStringLiteral("DEBIT_AMOUNT")).asMoney(), money("5"));
+}
+
+TEST_F(JournalEntry, CreditAmountsAreStoredNegativeAndChangeSignSavesOnYes)
+{
+    const qint64 voucher = j.enter({{j.cash, "1"}, {j.revenue, "-1"}});
+    items().first();
+    j.entry->SetTypedAmount(money("50"), false);
+    items().post();
+    items().next();
+    j.entry->SetTypedAmount(money("50"), true);
+    EXPECT_EQ(items().fieldByName(QStringLiteral("AMOUNT")).asMoney(), money("-50"));
+    items().post();
+    // The same value again changes nothing.
+    j.entry->SetTypedAmount(money("50"), true);
+    EXPECT_EQ(items().state(), DataSetState::Browse);
+    ASSERT_TRUE(j.entry->Save());
+    EXPECT_EQ(j.cell(j.revenue, 3), money("-50"));
+
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Applay updates?"), DialogAnswer::No}});
+        j.entry->ChangeSign();
+        script->verifyFinished();
+    }
+    EXPECT_EQ(items().changeCount(), 2);
+    j.entry->Cancel();
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Applay updates?"), DialogAnswer::Yes}});
+        j.entry->ChangeSign();
+        script->verifyFinished();
+    }
+    // The balances move once, through the save.
+    EXPECT_EQ(j.cell(j.cash, 3), money("-50"));
+    EXPECT_EQ(j.cell(j.revenue, 3), money("50"));
+    EXPECT_EQ(j.value(QStringLiteral("SELECT CREDIT_AMOUNT FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(voucher)).value<Money>(),
+              money("-50"));
+}
+
+TEST_F(JournalEntry, ADuplicateOfTheLastPeriodGoesIntoTheNextYear)
+{
+    j.book.addCalendarYear(2020);
+    j.book.reloadLedger();
+    j.book.shutPeriods(1, QDate(2019, 11, 30));
+    const qint64 voucher = j.enter({{j.cash, "7"}, {j.revenue, "-7"}}, QDate(2019, 12, 31));
+    j.book.shutPeriods(1, QDate(2019, 12, 31));
+    j.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1, IMPORTED = 1"));
+    j.show(voucher);
+    j.entry->Duplicate();
+    const qint64 copy = journals().fieldByName(QStringLiteral("VOUCHER_ID")).asLargeInt();
+    ASSERT_NE(copy, voucher);
+    EXPECT_EQ(j.value(QStringLiteral("SELECT PERIOD FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(copy)).toDate(), QDate(2020, 1, 31));
+    EXPECT_EQ(j.value(QStringLiteral("SELECT FISCAL_YEAR FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(copy)).toInt(),
+              toDayNumber(QDate(2020, 1, 1)));
+    EXPECT_EQ(j.value(QStringLiteral("SELECT POSTED + IMPORTED FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(copy)).toInt(), 0);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1").arg(copy)), 2);
+    EXPECT_EQ(j.book.cell(j.cash, toDayNumber(QDate(2020, 1, 1)), 1), money("7"));
+}
+
+TEST_F(JournalEntry, DeletingAVoucherTakesItsAmountsOutOfTheBalances)
+{
+    const qint64 voucher = j.enter({{j.cash, "20"}, {j.expense, "5"}, {j.revenue, "-25"}});
+    {
+        // One item: pending until the save.
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Record will be deleted, Ok to delete?"), DialogAnswer::Yes}});
+        items().setRecNo(2);
+        EXPECT_FALSE(j.entry->Delete(true));
+        script->verifyFinished();
+    }
+    EXPECT_EQ(j.cell(j.expense, 3), money("5"));
+    ASSERT_TRUE(j.entry->Save());
+    EXPECT_EQ(j.cell(j.expense, 3), Money());
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("All items records will be deleted"), DialogAnswer::Yes}});
+        EXPECT_TRUE(j.entry->Delete(false));
+        script->verifyFinished();
+    }
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(voucher)), 0);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS")), 0);
+    EXPECT_EQ(j.cell(j.cash, 3), Money());
+    EXPECT_EQ(j.cell(j.revenue, 3), Money());
+}

@@ -1,0 +1,342 @@
+// Posting a journal voucher, its reversal, Unpost and the deletion of a
+// document's voucher: what each writes, all in one transaction or nothing.
+
+#include "general_ledger/JournalPosting.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "tests/general_ledger/JournalBook.h"
+
+#include <gtest/gtest.h>
+#include <QScopeGuard>
+#include <thread>
+
+namespace {
+class JournalPosting : public ::testing::Test {
+protected:
+    QVariant header(qint64 voucher, const char* column)
+    {
+        return j.value(QStringLiteral("SELECT %1 FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %2").arg(QString::fromLatin1(column)).arg(voucher));
+    }
+
+    // Balances of the book's accounts over all periods.
+    QList<Money> totals() { return {j.total(j.cash), j.total(j.bank), j.total(j.revenue), j.total(j.expense)}; }
+
+    TPostOutcome post() { return j.entry->Post(); }
+
+    JournalBook j;
+};
+}
+
+TEST_F(JournalPosting, APostedVoucherHasItsBankRowsAndItsPeriodFlag)
+{
+    const qint64 voucher = j.enter({{j.bank, "250"}, {j.revenue, "-250"}});
+    const QList<Money> saved = totals();
+    ASSERT_EQ(post(), TPostOutcome::Posted);
+    EXPECT_EQ(header(voucher, "POSTED").toInt(), 1);
+    EXPECT_EQ(j.book.dm().cdsJournals->fieldByName(QStringLiteral("POSTED")).asInteger(), 1);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT PERIOD3_CONTAINS_TRANSACTIONS FROM FISCAL_YEAR_PERIODS")), 1);
+    EXPECT_EQ(j.value(QStringLiteral("SELECT BANK_ID || '|' || CHECK_NO || '|' || AMOUNT || '|' || SELECTED || '|' || RECONCILED"
+                                     " || '|' || VOUCHER_ID FROM BANK_RECONCILE"))
+                  .toString(),
+              QStringLiteral("7|deposit|250.0000|0|0|%1").arg(voucher));
+    EXPECT_EQ(j.value(QStringLiteral("SELECT BANK_ID || '|' || CHECK_NO || '|' || AMOUNT || '|' || (CHECK_DATE - CAST(JV.ENTERED_ON"
+                                     " AS DATE)) FROM BANK_BOOK BB JOIN JOURNAL_VOUCHERS JV ON JV.VOUCHER_ID = BB.VOUCHER_ID"))
+                  .toString(),
+              QStringLiteral("7|deposit|250.0000|0"));
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM BANK_BOOK")), 1);
+    EXPECT_EQ(totals(), saved) << "a voucher of the entry screen has its balances from its save";
+
+    // Posting it again is refused.
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Already posted")}});
+    EXPECT_EQ(post(), TPostOutcome::Refused);
+    script->verifyFinished();
+}
+
+TEST_F(JournalPosting, TheItemsMustSumToExactlyZero)
+{
+    for (const char* off : {"0.05", "-0.0001"}) {
+        j.enter({{j.cash, "100"}, {j.revenue, off}, {j.revenue, "-100"}});
+        EXPECT_EQ(thrownMessage([&] { post(); }), QStringLiteral("The balance of all the items should be zero")) << off;
+        EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE POSTED = 1")), 0);
+    }
+}
+
+TEST_F(JournalPosting, PostingIsRefusedOutsideTheActivePeriodAndWithoutTheRight)
+{
+    j.enter({{j.cash, "1"}, {j.revenue, "-1"}});
+    j.book.shutPeriods(1, JournalBook::March);
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Can not post to a closed period")}});
+        EXPECT_EQ(post(), TPostOutcome::Refused);
+        script->verifyFinished();
+    }
+    j.setLevel(1);
+    j.entry->MasterAfterScroll();
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("You are not allowed to post this voucher")}});
+    EXPECT_EQ(post(), TPostOutcome::Refused);
+    script->verifyFinished();
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE POSTED = 1")), 0);
+}
+
+TEST_F(JournalPosting, AnAutoReverseVoucherGetsItsReversalInTheNextPeriod)
+{
+    const qint64 voucher = j.enter({{j.bank, "100"}, {j.revenue, "-100"}}, JournalBook::March,
+                                   QStringLiteral("Accrued rent of March, to be reversed at the start of April please"));
+    j.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET AUTO_REVERSE = 1"));
+    j.show(voucher);
+    ASSERT_EQ(post(), TPostOutcome::Posted);
+    const qint64 reversal =
+        j.value(QStringLiteral("SELECT VOUCHER_ID FROM JOURNAL_VOUCHERS WHERE REVERSAL_GL_TRANS_ID = %1").arg(voucher)).toLongLong();
+    ASSERT_NE(reversal, 0);
+    EXPECT_EQ(header(reversal, "PERIOD").toDate(), QDate(2019, 4, 30));
+    EXPECT_EQ(header(reversal, "SOURCE_KEY").toLongLong(), voucher);
+    EXPECT_EQ(header(reversal, "POSTED").toInt(), 1);
+    EXPECT_EQ(header(reversal, "AUTO_REVERSE").toInt(), 0);
+    const QString description = header(reversal, "DESCRIPTION").toString();
+    EXPECT_TRUE(description.startsWith(QStringLiteral("Reverse:(Accrued rent"))) << description.toStdString();
+    EXPECT_EQ(description.size(), 49);
+    // Totals from its items: a debit total stays positive.
+    EXPECT_EQ(header(reversal, "DEBIT_AMOUNT").value<Money>(), money("100"));
+    EXPECT_EQ(header(reversal, "CREDIT_AMOUNT").value<Money>(), money("-100"));
+    EXPECT_EQ(j.cell(j.bank, 4), money("-100"));
+    EXPECT_EQ(j.cell(j.revenue, 4), money("100"));
+    EXPECT_EQ(j.value(QStringLiteral("SELECT SUM(AMOUNT) FROM BANK_BOOK")).value<Money>(), Money());
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM BANK_BOOK")), 2);
+}
+
+TEST_F(JournalPosting, AFailureAtTheLastStatementLeavesNothing)
+{
+    const qint64 voucher = j.enter({{j.bank, "100"}, {j.revenue, "-100"}});
+    j.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET AUTO_REVERSE = 1"));
+    // The reversal's totals are the posting's last statement.
+    j.book.conn().execute(QStringLiteral("CREATE EXCEPTION LAST_STATEMENT 'The last statement failed'"));
+    j.book.conn().execute(QStringLiteral("CREATE TRIGGER FAIL_LAST FOR JOURNAL_VOUCHERS BEFORE UPDATE AS BEGIN"
+                                         " IF (NEW.REVERSAL_GL_TRANS_ID <> 0 AND NEW.DEBIT_AMOUNT IS DISTINCT FROM OLD.DEBIT_AMOUNT)"
+                                         " THEN EXCEPTION LAST_STATEMENT; END"));
+    j.show(voucher);
+    const QList<Money> saved = totals();
+    EXPECT_TRUE(thrownMessage([&] { post(); }).contains(QStringLiteral("The last statement failed")));
+    EXPECT_TRUE(LastErrorText.contains(QStringLiteral("The last statement failed")));
+    EXPECT_EQ(header(voucher, "POSTED").toInt(), 0);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 1);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM BANK_BOOK")) + j.count(QStringLiteral("SELECT COUNT(*) FROM BANK_RECONCILE")), 0);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT PERIOD3_CONTAINS_TRANSACTIONS FROM FISCAL_YEAR_PERIODS")), 0);
+    EXPECT_EQ(totals(), saved);
+}
+
+TEST_F(JournalPosting, AVoucherOfTwoBranchesGetsItsInterBranchItems)
+{
+    j.book.addCategory(1500, QStringLiteral("Branch current accounts"), 1);
+    const qint64 headOfficeOfBranch = j.book.addAccount(1500, 0);
+    const qint64 branchOfHeadOffice = j.book.addAccount(1500, 1);
+    j.book.conn().execute(QStringLiteral("UPDATE BRANCHES SET BRANCH_TRANSACTIION_ACC = 1500"));
+    j.book.mis().cdsBranches->refresh();
+    j.book.mis().LocateCurUserBranch();
+    j.book.reloadLedger();
+    const qint64 voucher = j.enter({{j.headOfficeCash, "300"}, {j.cash, "-300"}});
+    // Item numbers follow the highest in use.
+    j.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET ITEM_NO = ITEM_NO + 5"));
+    j.show(voucher);
+    ASSERT_EQ(post(), TPostOutcome::Posted);
+    DbQuery items(j.book.conn(), QStringLiteral("SELECT ITEM_NO, ACCOUNT_ID, AMOUNT FROM JOURNAL_VOUCHER_ITEMS ORDER BY ITEM_NO"));
+    QStringList found;
+    for (items.open(); !items.eof(); items.next())
+        found << QStringLiteral("%1 %2 %3").arg(items.value(0).toInt()).arg(items.value(1).toLongLong()).arg(items.value(2).value<Money>().toString(0));
+    EXPECT_EQ(found, (QStringList{QStringLiteral("6 %1 300").arg(j.headOfficeCash), QStringLiteral("7 %1 -300").arg(j.cash),
+                                  QStringLiteral("8 %1 -300").arg(headOfficeOfBranch),
+                                  QStringLiteral("9 %1 300").arg(branchOfHeadOffice)}));
+    EXPECT_EQ(j.cell(headOfficeOfBranch, 3), money("-300"));
+    EXPECT_EQ(j.cell(branchOfHeadOffice, 3), money("300"));
+    EXPECT_EQ(header(voucher, "DEBIT_AMOUNT").value<Money>(), money("600"));
+}
+
+TEST_F(JournalPosting, TheFirstPostedVoucherShutsEarlierPeriodsOfItsBranchOnly)
+{
+    j.book.shutPeriods(1, QDate(2019, 3, 31));
+    const qint64 voucher = j.enter({{j.cash, "1"}, {j.revenue, "-1"}}, QDate(2019, 4, 30));
+    j.show(voucher);
+    ASSERT_EQ(post(), TPostOutcome::Posted);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE BRANCH_ID = 1 AND SHUT_DOWN = 1")), 3);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE BRANCH_ID <> 1 AND SHUT_DOWN = 1")), 0)
+        << "other branches keep their periods";
+}
+
+TEST_F(JournalPosting, ReversalAndNegationTakeTheVoucherOutOfTheBalances)
+{
+    for (const bool reverse : {true, false}) {
+        const QList<Money> before = totals();
+        const qint64 voucher = j.enter({{j.bank, "80"}, {j.expense, "20"}, {j.revenue, "-100"}});
+        ASSERT_EQ(post(), TPostOutcome::Posted);
+        j.show(voucher);
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Reversal?"), reverse ? DialogAnswer::Yes : DialogAnswer::No}});
+        EXPECT_EQ(j.entry->Unpost(), reverse ? TUnpostOutcome::Reversed : TUnpostOutcome::Negated);
+        script->verifyFinished();
+        EXPECT_EQ(totals(), before) << reverse;
+        EXPECT_EQ(header(voucher, "POSTED").toInt(), 1);
+        EXPECT_EQ(j.value(QStringLiteral("SELECT SUM(AMOUNT) FROM BANK_BOOK")).value<Money>(), Money()) << reverse;
+        if (!reverse) {
+            EXPECT_EQ(header(voucher, "DESCRIPTION").toString(), QStringLiteral("UNPOST OF: Test voucher"));
+            EXPECT_EQ(j.value(QStringLiteral("SELECT AMOUNT FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1 AND ITEM_NO = 1").arg(voucher))
+                          .value<Money>(),
+                      money("-80"));
+            EXPECT_EQ(header(voucher, "DEBIT_AMOUNT").value<Money>(), money("100"));
+        }
+    }
+}
+
+TEST_F(JournalPosting, AFailedNegationLeavesTheVoucherAndTheBalances)
+{
+    const qint64 voucher = j.enter({{j.bank, "80"}, {j.revenue, "-80"}});
+    ASSERT_EQ(post(), TPostOutcome::Posted);
+    j.book.conn().execute(QStringLiteral("CREATE EXCEPTION NO_BANK_ROW 'No bank row today'"));
+    j.book.conn().execute(QStringLiteral("CREATE TRIGGER FAIL_BANK FOR BANK_BOOK BEFORE INSERT AS BEGIN EXCEPTION NO_BANK_ROW; END"));
+    j.show(voucher);
+    const QList<Money> before = totals();
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Reversal?"), DialogAnswer::No}});
+    EXPECT_TRUE(thrownMessage([&] { j.entry->Unpost(); }).contains(QStringLiteral("No bank row today")));
+    EXPECT_EQ(totals(), before);
+    EXPECT_EQ(header(voucher, "POSTED").toInt(), 1);
+    EXPECT_EQ(header(voucher, "DESCRIPTION").toString(), QStringLiteral("Test voucher"));
+    EXPECT_EQ(j.value(QStringLiteral("SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS WHERE AMOUNT > 0")).value<Money>(), money("80"));
+}
+
+TEST_F(JournalPosting, UnpostNeedsAManagerAndChangingTheVoucherLevelFour)
+{
+    const qint64 voucher = j.enter({{j.cash, "3"}, {j.revenue, "-3"}});
+    ASSERT_EQ(post(), TPostOutcome::Posted);
+    j.setLevel(1);
+    j.show(voucher);
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("needs a manager")}});
+        EXPECT_EQ(j.entry->Unpost(), TUnpostOutcome::Nothing);
+        script->verifyFinished();
+    }
+    j.setLevel(3);
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Reversal?"), DialogAnswer::No},
+                               {DialogKind::Message, QStringLiteral("security level 4")},
+                               {DialogKind::YesNoCancel, QStringLiteral("Reversal?"), DialogAnswer::Cancel}});
+    EXPECT_EQ(j.entry->Unpost(), TUnpostOutcome::Nothing);
+    EXPECT_EQ(j.entry->Unpost(), TUnpostOutcome::Nothing);
+    script->verifyFinished();
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 1);
+}
+
+TEST_F(JournalPosting, AReversalIntoAShutPeriodIsRefused)
+{
+    const qint64 voucher = j.enter({{j.cash, "3"}, {j.revenue, "-3"}});
+    ASSERT_EQ(post(), TPostOutcome::Posted);
+    j.book.conn().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE BRANCH_ID = 1 AND END_DATE = '2019-04-30'"));
+    EXPECT_EQ(thrownMessage([&] { ReverseJournalVoucher(voucher); }), QStringLiteral("The period of the reversing voucher is closed"));
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 1);
+}
+
+TEST_F(JournalPosting, DeletingADocumentsVoucherReleasesTheInvoiceInOneTransaction)
+{
+    const qint64 voucher = j.enter({{j.cash, "9"}, {j.revenue, "-9"}});
+    j.book.conn().execute(QStringLiteral("INSERT INTO VENDOR_INVOICES (INVOICE_ID, VENDOR_ID, POSTED, RELEATED_REC_REF, PERIOD, FISCAL_YEAR,"
+                                         " CURRENCY_ID) VALUES (31, 4, 1, 2, '2019-01-31', 43466, 1)"));
+    j.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET SOURCE_KEY = 31, CLASS_ID = 20"));
+    j.show(voucher);
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("All items records will be deleted"), DialogAnswer::Yes},
+                                   {DialogKind::YesNo, QStringLiteral("generated from another system"), DialogAnswer::Yes},
+                                   {DialogKind::Message, QStringLiteral("Record the following information")},
+                                   {DialogKind::Message, QStringLiteral("The link was removed")}});
+        EXPECT_TRUE(j.entry->Delete(false));
+        script->verifyFinished();
+    }
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+    EXPECT_EQ(j.value(QStringLiteral("SELECT POSTED || '/' || COALESCE(RELEATED_REC_REF, 0) FROM VENDOR_INVOICES")).toString(),
+              QStringLiteral("0/0"));
+
+    // Another record kind is refused before anything is deleted.
+    const qint64 other = j.enter({{j.cash, "9"}, {j.revenue, "-9"}});
+    j.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET SOURCE_KEY = 12, CLASS_ID = 26"));
+    EXPECT_FALSE(thrownMessage([&] { DeleteDocumentJournalVoucher(other); }).isEmpty());
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1").arg(other)), 2);
+    // A source that is gone: nothing is deleted either.
+    j.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET SOURCE_KEY = 999, CLASS_ID = 20"));
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Record the following information")}});
+    EXPECT_EQ(thrownMessage([&] { DeleteDocumentJournalVoucher(other); }), QStringLiteral("Failed to unpost the source record"));
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 1);
+}
+
+// Another workstation marks the voucher posted while this one posts it:
+// this posting waits for the other's commit and is refused; the bank book
+// holds the other's rows once.
+TEST(JournalPostingRace, TwoWorkstationsPostingOneVoucher)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    JournalBook j(TestDatabase::Where::Server);
+    const qint64 voucher = j.enter({{j.bank, "40"}, {j.revenue, "-40"}});
+    std::atomic<bool> holding{false};
+    std::thread other([&] {
+        std::unique_ptr<DbConnection> connection = j.book.fixture.db().connect();
+        DbTransactionScope scope(*connection);
+        connection->execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = %1 AND POSTED = 0").arg(voucher), {},
+                            scope.id());
+        connection->execute(QStringLiteral("INSERT INTO BANK_BOOK (ENTRY_ID, BANK_ID, CHECK_NO, VOUCHER_ID, AMOUNT)"
+                                           " VALUES (900, 7, 'deposit', %1, 40)").arg(voucher), {}, scope.id());
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        scope.commit();
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(thrownMessage([&] { j.entry->Post(); }), QStringLiteral("Already posted"));
+    other.join();
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM BANK_BOOK")), 1);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM BANK_RECONCILE")), 0);
+}
+
+TEST_F(JournalPosting, MixedDepartmentsGetTransferItemsOnTheFirstPostAndPostOnTheSecond)
+{
+    LedgerBook& book = j.book;
+    book.addCategory(1995, QStringLiteral("Transfers"), 1);
+    book.addCategory(3995, QStringLiteral("Transfer gain or loss"), 3);
+    const qint64 cash3 = book.addAccount(1100, 1, 3, 1);
+    const qint64 revenue5 = book.addAccount(4100, 1, 5, 1);
+    const qint64 transfer3 = book.addAccount(1995, 1, 3, 1);
+    const qint64 transfer5 = book.addAccount(1995, 1, 5, 1);
+    book.addAccount(3995, 1, 3, 1);
+    book.addAccount(3995, 1, 5, 1);
+    book.conn().execute(QStringLiteral("UPDATE COMPANY SET TRANSFER_FINAN_ID = 1995, TRANSFER_GAIN_LOSE_FINAN_ID = 3995,"
+                                       " COMPONENT_LOCATION = '12000'"));
+    book.mis().cdsCompany->refresh();
+    {
+        ScopedDialogScript quiet;
+        book.mis().AdjustActualOrgStructureToDepDiv(false);
+        quiet->verifyFinished();
+    }
+    book.reloadLedger();
+    CurBranchAdministeredBy = 1;
+    CurBranchAdminClass = 3;
+    const auto reset = qScopeGuard([] { CurBranchAdministeredBy = CurBranchAdminClass = 0; });
+
+    {
+        ScopedDialogScript quiet;
+        j.enter({{cash3, "100"}, {revenue5, "-100"}});
+        quiet->verifyFinished();
+    }
+    {
+        ScopedDialogScript script({{DialogKind::Information, {}},
+                                   {DialogKind::YesNo, QStringLiteral("department transfer voucher items"), DialogAnswer::Yes},
+                                   {DialogKind::Information, {}}});
+        EXPECT_EQ(post(), TPostOutcome::TransferItemsAdded);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(j.book.dm().cdsJournalItems->changeCount(), 2);
+    ASSERT_TRUE(j.entry->Save());
+    EXPECT_EQ(post(), TPostOutcome::Posted) << "the transfer items now present end the question";
+    EXPECT_EQ(j.cell(transfer3, 3), money("-100"));
+    EXPECT_EQ(j.cell(transfer5, 3), money("100"));
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS")), 4);
+}

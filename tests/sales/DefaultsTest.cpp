@@ -1,0 +1,156 @@
+// The defaults of new records: the working year and period, preferred
+// stores, currencies and codes, titles, and what each kind of record
+// carries of its creator and organisation unit.
+
+#include "foundation/Globals.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "sales/SalesDm.h"
+#include "startup/ReportDm.h"
+#include "tests/sales/SalesBook.h"
+
+#include <QDate>
+#include <functional>
+#include <gtest/gtest.h>
+
+using Globals::PrefRec;
+
+namespace {
+Field& F(ClientDataSet* ds, const char* name)
+{
+    return ds->fieldByName(QString::fromLatin1(name));
+}
+
+void openIfClosed(ClientDataSet* ds)
+{
+    if (!ds->active())
+        ds->open();
+}
+}
+
+TEST(SalesDefaults, NewRecordsTakeTheirDefaults)
+{
+    const int thisYear = QDate::currentDate().year();
+    const struct {
+        const char* name;
+        std::function<void(SalesBook&)> prepare;
+        std::function<ClientDataSet*(TdmSales&)> dataSet;
+        std::function<void(ClientDataSet*, SalesBook&)> check;
+    } cases[] = {
+        {"a working year of last year, today's period after it: no year, no period",
+         [thisYear](SalesBook& book) {
+             book.addCalendarYear(thisYear - 1);
+             PrefRec.Acc.ActivePostingyear = toDayNumber(QDate(thisYear - 1, 1, 1));
+         },
+         [](TdmSales& s) { return s.cdsCustInvoices; },
+         [](ClientDataSet* ds, SalesBook&) {
+             EXPECT_TRUE(F(ds, "FISCAL_YEAR").isNull());
+             EXPECT_TRUE(F(ds, "PERIOD").isNull());
+         }},
+        {"no working year: this year and today's period",
+         [](SalesBook&) {},
+         [](TdmSales& s) { return s.cdsCustInvoices; },
+         [](ClientDataSet* ds, SalesBook& book) {
+             const QDate today = QDate::currentDate();
+             EXPECT_EQ(F(ds, "FISCAL_YEAR").asInteger(), book.yearStart());
+             EXPECT_EQ(F(ds, "PERIOD").asDate(), QDate(today.year(), today.month(), today.daysInMonth()));
+             EXPECT_EQ(F(ds, "ONTIME_PAY_DIS_DATE").asDate(), today.addDays(20));
+         }},
+        {"a preferred store above the last store: the last store, and the preference follows",
+         [](SalesBook& book) {
+             for (int store : {3, 4})
+                 book.conn().execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (%1, 'S', 1)").arg(store));
+             PrefRec.Inventory.WareHouse = 9;
+         },
+         [](TdmSales& s) { return s.cdsCustInvoices; },
+         [](ClientDataSet* ds, SalesBook&) {
+             EXPECT_EQ(F(ds, "STORE_ID").asInteger(), 4);
+             EXPECT_EQ(PrefRec.Inventory.WareHouse, 4);
+         }},
+        {"no preferred invoice currency: the company's, kept as the preference",
+         [](SalesBook&) { PrefRec.AccRec.InvoiceCurrency = 0; },
+         [](TdmSales& s) { return s.cdsCustInvoices; },
+         [](ClientDataSet* ds, SalesBook&) {
+             EXPECT_EQ(F(ds, "CURRENCY_ID").asInteger(), 1);
+             EXPECT_EQ(PrefRec.AccRec.InvoiceCurrency, 1);
+         }},
+        {"a sale order without a title preference is titled with its own number",
+         [](SalesBook&) { PrefRec.Sales.ProjectTitle.clear(); },
+         [](TdmSales& s) { return s.cdsSaleOrders; },
+         [](ClientDataSet* ds, SalesBook&) {
+             EXPECT_EQ(F(ds, "TITLE").asString(), QStringLiteral("Sale order no: ") + F(ds, "ORDER_ID").asString());
+             EXPECT_EQ(F(ds, "STATUS").asInteger(), 0);
+             EXPECT_EQ(F(ds, "DELIVERY_ON").asDate(), QDate::currentDate().addDays(30));
+         }},
+        {"a vendor's contact method is 1 whatever the preference",
+         [](SalesBook&) { PrefRec.AccPay.ContactMethod = 3; },
+         [](TdmSales& s) { return s.cdsVendors; },
+         [](ClientDataSet* ds, SalesBook&) {
+             EXPECT_EQ(F(ds, "CONTACT_METHOD").asInteger(), 1);
+             EXPECT_EQ(F(ds, "NET_DAYS").asInteger(), 30);
+             EXPECT_EQ(F(ds, "BRANCH_ID").asInteger(), 1);
+         }},
+        {"a cash payment carries no branch and no creator",
+         [](SalesBook&) {},
+         [](TdmSales& s) { return s.cdsCashPayments; },
+         [](ClientDataSet* ds, SalesBook&) {
+             EXPECT_TRUE(F(ds, "BRANCH_ID").isNull());
+             EXPECT_TRUE(F(ds, "EMPLOYEE_ID").isNull());
+             EXPECT_EQ(F(ds, "AMOUNT").asMoney(), Money());
+         }},
+        {"a customer: terms, the branch, the company currency, the town and country preferences",
+         [](SalesBook&) {
+             PrefRec.AccRec.DefaultCustCurrency = 0;
+             PrefRec.AccRec.DefCity = QStringLiteral("Riyadh");
+         },
+         [](TdmSales& s) { return s.cdsCustomers; },
+         [](ClientDataSet* ds, SalesBook&) {
+             EXPECT_EQ(F(ds, "NET_DAYS").asInteger(), 30);
+             EXPECT_EQ(F(ds, "DISCOUNT_DAYS").asInteger(), 10);
+             EXPECT_EQ(F(ds, "BACK_ORDER").asInteger(), 1);
+             EXPECT_EQ(F(ds, "BRANCH_ID").asInteger(), 1);
+             EXPECT_EQ(F(ds, "CURRENCY_ID").asInteger(), 1);
+             EXPECT_EQ(F(ds, "CITY").asString(), QStringLiteral("Riyadh"));
+             EXPECT_EQ(F(ds, "Country").asString(), QStringLiteral("Saudi Arabia"));
+         }},
+        {"a purchase order: the preferred store, currency and the branch's reference",
+         [](SalesBook&) { PrefRec.Purchase.PurOrdCurrency = 2; },
+         [](TdmSales& s) { return s.cdsPurOrders; },
+         [](ClientDataSet* ds, SalesBook&) {
+             EXPECT_EQ(F(ds, "CURRENCY_ID").asInteger(), 2);
+             EXPECT_EQ(F(ds, "STORE_ID").asInteger(), 1);
+             EXPECT_TRUE(F(ds, "INTERNAL_REF").asString().startsWith(QStringLiteral("PO")));
+             EXPECT_EQ(F(ds, "ORIGINATOR").asInteger(), 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SalesBook book;
+        c.prepare(book);
+        book.createSales();
+        ClientDataSet* ds = c.dataSet(book.sales());
+        openIfClosed(ds);
+        ds->append();
+        SCOPED_TRACE(c.name);
+        c.check(ds, book);
+        ds->cancel();
+        PrefRec.Acc.ActivePostingyear = 0;
+    }
+}
+
+// A new contact takes the party's key, kind, address and country.
+TEST(SalesDefaults, AContactStartsFromItsParty)
+{
+    SalesBook book;
+    book.addCustomer(5, QStringLiteral("Acme"));
+    book.conn().execute(QStringLiteral("UPDATE CUSTOMERS SET CITY = 'Dammam', PHONE = '013', COUNTRY_CODE = 682"));
+    book.createSales();
+    TdmSales& sales = book.sales();
+    ASSERT_TRUE(sales.cdsCustomers->locate(QStringLiteral("CUSTOMER_ID"), 5));
+    sales.cdsContByCust->append();
+    EXPECT_EQ(F(sales.cdsContByCust, "COMPANY_ID").asInteger(), 5);
+    EXPECT_EQ(F(sales.cdsContByCust, "CONTACT_TYPE").asInteger(), 1);
+    EXPECT_EQ(F(sales.cdsContByCust, "CITY").asString(), QStringLiteral("Dammam"));
+    EXPECT_EQ(F(sales.cdsContByCust, "PHONE").asString(), QStringLiteral("013"));
+    EXPECT_EQ(F(sales.cdsContByCust, "COUNTRY_CODE").asInteger(), 682);
+    EXPECT_GT(F(sales.cdsContByCust, "CONTACT_ID").asLargeInt(), 0);
+}

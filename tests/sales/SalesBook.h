@@ -1,0 +1,42 @@
+#pragma once
+
+#include "tests/ledger/LedgerBook.h"
+
+#include <QDate>
+#include <memory>
+
+class TdmReport;
+class TdmSales;
+
+// A company book with the first four data modules over it, as after an
+// employee's login (LedgerBook: branches 0 to 2, employees 1 Sara, level 4,
+// and 2 Omar, level 1, both of branch 1; Sara logged in), this calendar
+// year's fiscal year, the company currency 1 ("Riyal") and currency 2
+// ("Dollar"), the stores 1 and 2 of branch 1, the document prefixes "INV",
+// "OFR" and "PO" of branch 1, and the second data module's
+// set-up tables and lookup lists in English. dmReport and dmSales point at
+// the modules while they live; createSales() makes the sales module after
+// the rows a test needs.
+class SalesBook : public LedgerBook {
+public:
+    explicit SalesBook(TestDatabase::Where where = TestDatabase::Where::Embedded);
+    ~SalesBook();
+
+    TdmReport& report() { return *m_report; }
+    TdmSales& sales() { return *m_sales; }
+    // Makes the ledger's module (when not made yet), loads the second
+    // module's lists, and makes and creates the sales module.
+    void createSales();
+
+    void addCustomer(int id, const QString& name, int branch = 1, int currency = 1);
+    void addVendor(int id, const QString& name, int currency = 1);
+    void addPart(qint64 id, const QString& description, const QString& taxCode = {}, int group = 1);
+    // A customer invoice of branch 1 in this year's period of entryDate.
+    void addCustomerInvoice(qint64 id, int customer, const QDate& entryDate, const QVariantMap& amounts = {});
+
+    int yearStart() const;
+
+private:
+    std::unique_ptr<TdmReport> m_report;
+    std::unique_ptr<TdmSales> m_sales;
+};

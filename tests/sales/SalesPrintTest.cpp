@@ -1,0 +1,119 @@
+// The sales documents and lists printed to PDF and read back, in English
+// and in Arabic.
+
+#include "foundation/ApplicData.h"
+#include "foundation/Globals.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/report/ReportSystem.h"
+#include "reports/RptShared.h"
+#include "reports/SalesPrint.h"
+#include "sales/SalesDm.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "tests/platform/report/ReportTestSupport.h"
+#include "tests/sales/SalesBook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+// Runs without windows: no setup window, no status lines.
+struct Quiet : ReportInteraction {
+    bool showStatus(const QString&, const ReportSystem&) override { return true; }
+};
+
+class SalesPrint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReportSystem::setInteraction(std::make_unique<Quiet>());
+        OpenReportFamily = -1;
+        const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
+        for (const char* language : {"ENG_", "ARB_"})
+            for (const char* family : {ReceivableFamily, PayableFamily, SalesFamily, PurchasingFamily}) {
+                const QString name = QString::fromLatin1(language) + QString::fromLatin1(family) + QStringLiteral(".orpt");
+                QFile::copy(sources.filePath(name), ApplicData::ReportsFolder() + name);
+            }
+        book.conn().execute(QStringLiteral("UPDATE CURRENCY SET UNIT_IDENT = 'Riyals', FRAC_IDENT = 'Halala', CONT_CODE = 682"
+                                           " WHERE CURRENCY_ID = 1"));
+        book.conn().execute(QStringLiteral("UPDATE COMPANY SET NAME = 'Orbit Trading', INV_FORM_NO = 'F-101'"));
+        book.addCustomer(1, QStringLiteral("Acme Stores"));
+        book.conn().execute(QStringLiteral("UPDATE CUSTOMERS SET ADDRESS1 = 'King Fahd Road', CITY = 'Riyadh'"));
+        book.addPart(7, QStringLiteral("Steel bolt"));
+        book.addCustomerInvoice(501, 1, QDate::currentDate(),
+                                {{QStringLiteral("AMOUNT"), QVariant::fromValue(money("1000"))},
+                                 {QStringLiteral("TAX1"), QVariant::fromValue(money("50"))},
+                                 {QStringLiteral("CURRENCY_ID"), 1},
+                                 {QStringLiteral("INTERNAL_REF"), QStringLiteral("INV2401001-501")}});
+        book.conn().execute(QStringLiteral("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT)"
+                                           " VALUES (501, 1, 7, 2, 500, 0)"));
+        book.mis().cdsCompany->refresh();
+        book.createSales();
+        book.report().SetPartLookup();
+        book.sales().cdsCustInvoices->refresh();
+        ASSERT_TRUE(book.sales().cdsCustInvoices->locate(QStringLiteral("INVOICE_ID"), 501));
+    }
+    void TearDown() override { ReportSystem::setInteraction(nullptr); }
+
+    QString file(const QString& name) { return book.fixture.home().home.path(name); }
+
+    SalesBook book;
+};
+}
+
+// The invoice in both languages: number, reference, customer, lines, total
+// and the amount in words of its currency.
+TEST_F(SalesPrint, ACustomerInvoicePrintsInBothLanguages)
+{
+    const struct {
+        int language;
+        const char* file;
+        std::initializer_list<const char*> texts;
+    } cases[] = {
+        {2, "invoice-en.pdf",
+         {"501", "INV2401001-501", "Acme Stores", "King Fahd Road", "Steel bolt", "1,000.00", "1,050.00", "F-101",
+          "One Thousand, Fifty Riyals", "Orbit Trading", "Invoice"}},
+        {1, "invoice-ar.pdf",
+         {"501", "INV2401001-501", "Acme Stores", "Steel bolt", "1,050.00", "ألف و خمسون", "رقم الفاتورة", "الصافي"}},
+    };
+    for (const auto& c : cases) {
+        Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
+        const QString pdf = file(QString::fromLatin1(c.file));
+        PrintCustomerInvoice(pdf);
+        const QString text = plainText(pdfText(pdf)).simplified();
+        for (const char* expected : c.texts)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << c.file << ": " << expected << "\n" << text.toStdString();
+    }
+}
+
+// A document goes to the print-job preferences' PDF file; without a folder
+// or a file name nothing is printed.
+TEST_F(SalesPrint, ADocumentForMailGoesToThePrintJobsFile)
+{
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    Globals::PrefRec.PrintJob.EmailPathForPdfDoc = file(QStringLiteral("mail"));
+    Globals::PrefRec.PrintJob.EmailFileForPdfDoc = QStringLiteral("invoice.pdf");
+    QDir().mkpath(Globals::PrefRec.PrintJob.EmailPathForPdfDoc);
+    const QString pdf = PrintDocumentToPdfFile(QString(), 1);
+    EXPECT_EQ(pdf, file(QStringLiteral("mail/invoice.pdf")));
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Acme Stores")));
+    Globals::PrefRec.PrintJob.EmailFileForPdfDoc.clear();
+    EXPECT_THROW(PrintDocumentToPdfFile(QString(), 1), AppError);
+}
+
+// A list report prints the list's rows as they stand.
+TEST_F(SalesPrint, TheCustomerListPrintsTheListsRows)
+{
+    book.addCustomer(2, QStringLiteral("Beta Markets"));
+    book.sales().cdsCustomers->refresh();
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    const QString pdf = file(QStringLiteral("customers.pdf"));
+    PrintSalesList(SalesFamily, QStringLiteral("Customer List"), pdf);
+    const QString text = pdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Acme Stores")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Beta Markets")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Customers 2"))) << text.toStdString();
+}
