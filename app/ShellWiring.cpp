@@ -8,6 +8,7 @@
 #include "job_costing/ExtraSaleDm.h"
 #include "ledger/MainDm.h"
 #include "sales/SalesDm.h"
+#include "sales/ui/CustInvoiceDetailFrame.h"
 #include "sales/ui/CustomerDetailFrame.h"
 #include "shell/ShellModules.h"
 #include "shell/ui/FrameRegistry.h"
@@ -27,4 +28,5 @@ void WireShell()
     FrameRegistry::Register<TfrBankDetail>();
     FrameRegistry::Register<TfrCurrencyDetail>();
     FrameRegistry::Register<TfrCustomerDetail>();
+    FrameRegistry::Register<TfrCustInvoiceDetail>();
 }
