@@ -7,6 +7,7 @@
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "ledger/MainDm.h"
+#include "ledger/ui/AccTotalsFrames.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/CustInvoiceDetailFrame.h"
 #include "sales/ui/CustomerDetailFrame.h"
@@ -29,4 +30,13 @@ void WireShell()
     FrameRegistry::Register<TfrCurrencyDetail>();
     FrameRegistry::Register<TfrCustomerDetail>();
     FrameRegistry::Register<TfrCustInvoiceDetail>();
+    FrameRegistry::Register<TfrGlAccTotals>();
+    FrameRegistry::Register<TfrArAccTotals>();
+    FrameRegistry::Register<TfrApAccTotals>();
+    FrameRegistry::Register<TfrGlAccTotalsDetail>();
+    FrameRegistry::Register<TfrGlAccBudjetDetail>();
+    FrameRegistry::Register<TfrArAccTotalsDetail>();
+    FrameRegistry::Register<TfrArAccBudjetDetail>();
+    FrameRegistry::Register<TfrApAccTotalsDetail>();
+    FrameRegistry::Register<TfrApAccBudjetDetail>();
 }

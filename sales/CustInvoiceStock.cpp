@@ -5,7 +5,7 @@
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbQuery.h"
-#include "sales/CounterUpdate.h"
+#include "ledger/CounterUpdate.h"
 #include "sales/SaveContext.h"
 #include "startup/MisDm.h"
 

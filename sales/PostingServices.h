@@ -10,8 +10,9 @@ class ClientDataSet;
 // The ledger's part services that the document postings call: the sale
 // account of a part, the draw of sold quantities from the cost layers, the
 // taxes of a line and the registration of an amount that crosses into the
-// administrative department. The program's wiring (and a test) sets them;
-// a posting that needs one that is not set fails with a message naming it.
+// administrative department. They are dmMain's unless a test replaces
+// them; a posting that needs one that is not set fails with a message
+// naming it.
 
 // The taxes of one document line: Kind 1 a sale line (the customer's taxes
 // and their payable categories), any other a purchase line.
@@ -42,6 +43,8 @@ struct TPostingLedgerServices {
     std::function<bool(qint64 AccId, qint64 ContAccId, Money Amount)> AddQualifiedAdminTranAmount;
 };
 
+// The ledger's own services (dmMain's), the process-wide set's start.
+TPostingLedgerServices LedgerPostingServices();
 // The process-wide set.
 TPostingLedgerServices& PostingLedgerServices();
 

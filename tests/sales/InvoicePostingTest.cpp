@@ -111,7 +111,7 @@ protected:
         };
         services.AddQualifiedAdminTranAmount = [](qint64, qint64, Money) { return false; };
     }
-    void TearDown() override { PostingLedgerServices() = {}; }
+    void TearDown() override { PostingLedgerServices() = LedgerPostingServices(); }
 
     void exec(const char* sql, const QVariantMap& params = {}) { book.conn().execute(QString::fromLatin1(sql), params); }
     qint64 account(int category) const { return accounts.value(category); }
