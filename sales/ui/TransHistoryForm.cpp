@@ -128,24 +128,25 @@ void TfmTransHistory::Close()
     DataSource1->setDataSet(nullptr);
 }
 
-void TfmTransHistory::ShowCustomerHistory()
+void TfmTransHistory::showModally(bool customers)
 {
+    // Closed again however the opening ends.
     struct Closing {
         TfmTransHistory* form;
         ~Closing() { form->Close(); }
     } closing{this};
-    OpenForCustomer();
+    open(customers);
     exec();
+}
+
+void TfmTransHistory::ShowCustomerHistory()
+{
+    showModally(true);
 }
 
 void TfmTransHistory::ShowVendorHistory()
 {
-    struct Closing {
-        TfmTransHistory* form;
-        ~Closing() { form->Close(); }
-    } closing{this};
-    OpenForVendor();
-    exec();
+    showModally(false);
 }
 
 void TfmTransHistory::showEvent(QShowEvent* event)

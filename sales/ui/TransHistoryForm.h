@@ -67,6 +67,7 @@ protected:
 
 private:
     void open(bool customers);
+    void showModally(bool customers);
     void applyYear();
 };
 

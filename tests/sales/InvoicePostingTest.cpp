@@ -21,7 +21,9 @@
 #include "sales/PartyHistory.h"
 #include "sales/PostingServices.h"
 #include "sales/SalesDm.h"
+#include "sales/ui/CustInvoiceDetailFrame.h"
 #include "sales/ui/TransHistoryForm.h"
+#include <QPushButton>
 #include "startup/MisDm.h"
 #include "tests/sales/SalesBook.h"
 #include "tests/support/TestDatabase.h"
@@ -772,4 +774,53 @@ TEST_F(InvoicePosting, PaymentTakesThePostedInvoiceOffTheOutstandingList)
     }
     EXPECT_EQ(PartyHistoryBalance(true, 1), QStringLiteral("0.0000"));
     EXPECT_EQ(periodBalance(1), historySum(1));
+}
+
+// The same posting on the ledger's own services: the parts' company
+// categories give the sale, inventory and cost-of-sale accounts, the
+// first-in-first-out layers at 30 and 60 give the cost of sale.
+TEST_F(InvoicePosting, PostsWithTheLedgersOwnServices)
+{
+    PostingLedgerServices() = LedgerPostingServices();
+    exec("UPDATE COMPANY SET COST_CALC_METHOD = 2, VEND_PART_INVENTORY_ACC = 1300, VEND_PART_SALE_ACC = 4000,"
+         " VEND_PART_SALE_COST_ACC = 5000");
+    book.mis().cdsCompany->refresh();
+    TdmMain& dm = book.dm();
+    dm.AddPartToCostLayers(money("30"), money("5"), 1, account(Inventory));
+    dm.AddPartToCostLayers(money("60"), money("5"), 2, account(Inventory));
+    addInvoice(580, 1, {}, {{1, "2", "50", "0"}, {2, "1", "100", "0"}});
+    ASSERT_EQ(post(580), TInvoicePostOutcome::Posted);
+    const qint64 voucher = voucherOf(580);
+    EXPECT_EQ(onAccount(voucher, account(Sales)), money("-200"));
+    EXPECT_EQ(onAccount(voucher, account(Receivable)), money("200"));
+    EXPECT_EQ(onAccount(voucher, account(CostOfSale)), money("120"));
+    EXPECT_EQ(onAccount(voucher, account(Inventory)), money("-120"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT DEBIT_AMOUNT FROM JOURNAL_VOUCHERS")).value<Money>(), money("320"));
+    EXPECT_GT(book.value(QStringLiteral("SELECT COST_ID FROM CUST_INVOICES WHERE INVOICE_ID = 580")).toLongLong(), 0);
+}
+
+// The invoice frame: Post posts the invoice shown, which then is
+// read-only; the item's part and quantity price and discount the line.
+TEST_F(InvoicePosting, InvoiceFramePostsTheShownInvoice)
+{
+    exec("UPDATE PARTS SET LIST_PRICE = 40, DISCOUNT = 10 WHERE PART_ID = 2");
+    book.dm().cdsInvParts->refresh();
+    addInvoice(590, 1, {{QStringLiteral("STORE_ID"), 1}}, {{1, "1", "100", "0"}});
+    select(590);
+    TfrCustInvoiceDetail frame;
+    EXPECT_TRUE(frame.EditingIsAllowed);
+    ClientDataSet& items = *book.sales().cdsCustInvItems;
+    items.append();
+    items.fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(2);
+    items.fieldByName(QStringLiteral("QUANTITY")).setAsMoney(money("2"));
+    items.post();
+    EXPECT_EQ(items.fieldByName(QStringLiteral("PRICE")).asMoney(), money("40"));
+    EXPECT_EQ(items.fieldByName(QStringLiteral("DISCOUNT")).asMoney(), money("8"));
+    frame.btnCancelClick(false);
+    ASSERT_TRUE(frame.btnPost->isEnabled());
+    frame.btnPostClick();
+    EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM CUST_INVOICES WHERE INVOICE_ID = 590")), 1);
+    ASSERT_TRUE(book.sales().cdsCustInvoices->locate(QStringLiteral("INVOICE_ID"), 590));
+    EXPECT_FALSE(frame.EditingIsAllowed);
+    EXPECT_FALSE(frame.btnPost->isEnabled());
 }
