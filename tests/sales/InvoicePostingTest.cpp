@@ -824,3 +824,39 @@ TEST_F(InvoicePosting, InvoiceFramePostsTheShownInvoice)
     EXPECT_FALSE(frame.EditingIsAllowed);
     EXPECT_FALSE(frame.btnPost->isEnabled());
 }
+
+// The customer choice saves a customer's missing currency, and the phone
+// search adds a customer, only for an employee who may change customers.
+TEST_F(InvoicePosting, CustomerChoiceAndPhoneSearchFollowTheCustomerRights)
+{
+    exec("UPDATE CUSTOMERS SET CURRENCY_ID = 0 WHERE CUSTOMER_ID = 1");
+    exec("UPDATE BRANCHES SET CURRENCY_ID = 1 WHERE BRANCH_ID = 1");
+    book.mis().cdsBranches->refresh();
+    book.mis().LocateCurUserBranch();
+    ClientDataSet& customers = *book.sales().cdsCustomers;
+    ClientDataSet& invoices = *book.sales().cdsCustInvoices;
+    customers.refresh();
+    const int before = count(QStringLiteral("SELECT COUNT(*) FROM CUSTOMERS"));
+
+    book.logIn(2); // level 1, heads nothing
+    invoices.append();
+    invoices.fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(1);
+    EXPECT_THROW(CustInvCustomerChosen(), AppError);
+    EXPECT_THROW(InsertCustomerByPhone(QStringLiteral("0555 123")), AppError);
+    invoices.cancel();
+    EXPECT_EQ(count(QStringLiteral("SELECT CURRENCY_ID FROM CUSTOMERS WHERE CUSTOMER_ID = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUSTOMERS")), before);
+
+    book.logIn(1);
+    invoices.append();
+    invoices.fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(1);
+    CustInvCustomerChosen();
+    EXPECT_EQ(invoices.fieldByName(QStringLiteral("CURRENCY_ID")).asInteger(), 1);
+    EXPECT_EQ(invoices.fieldByName(QStringLiteral("CC_CURRENCY")).asInteger(), 682);
+    EXPECT_EQ(count(QStringLiteral("SELECT CURRENCY_ID FROM CUSTOMERS WHERE CUSTOMER_ID = 1")), 1);
+    invoices.cancel();
+    const int added = InsertCustomerByPhone(QStringLiteral(" 0555 123 "));
+    EXPECT_GT(added, 0);
+    EXPECT_EQ(FindCustomerByPhone(QStringLiteral("0555 123")), added);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUSTOMERS")), before + 1);
+}
