@@ -9,6 +9,7 @@
 #include "ledger/MainDm.h"
 #include "ledger/ui/AccTotalsFrames.h"
 #include "sales/SalesDm.h"
+#include "sales/ui/CustInvoiceDetailFrame.h"
 #include "sales/ui/CustomerDetailFrame.h"
 #include "shell/ShellModules.h"
 #include "shell/ui/FrameRegistry.h"
@@ -28,6 +29,7 @@ void WireShell()
     FrameRegistry::Register<TfrBankDetail>();
     FrameRegistry::Register<TfrCurrencyDetail>();
     FrameRegistry::Register<TfrCustomerDetail>();
+    FrameRegistry::Register<TfrCustInvoiceDetail>();
     FrameRegistry::Register<TfrGlAccTotals>();
     FrameRegistry::Register<TfrArAccTotals>();
     FrameRegistry::Register<TfrApAccTotals>();
