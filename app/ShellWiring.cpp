@@ -7,6 +7,7 @@
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "ledger/MainDm.h"
+#include "ledger/ui/AccTotalsFrames.h"
 #include "ledger/ui/AccDesignForm.h"
 #include "ledger/ui/ChartFrames.h"
 #include "sales/SalesDm.h"
@@ -30,6 +31,15 @@ void WireShell()
     FrameRegistry::Register<TfrBankDetail>();
     FrameRegistry::Register<TfrCurrencyDetail>();
     FrameRegistry::Register<TfrCustomerDetail>();
+    FrameRegistry::Register<TfrGlAccTotals>();
+    FrameRegistry::Register<TfrArAccTotals>();
+    FrameRegistry::Register<TfrApAccTotals>();
+    FrameRegistry::Register<TfrGlAccTotalsDetail>();
+    FrameRegistry::Register<TfrGlAccBudjetDetail>();
+    FrameRegistry::Register<TfrArAccTotalsDetail>();
+    FrameRegistry::Register<TfrArAccBudjetDetail>();
+    FrameRegistry::Register<TfrApAccTotalsDetail>();
+    FrameRegistry::Register<TfrApAccBudjetDetail>();
     // The chart of accounts: the workbook's lists and records, and the
     // design window of the main window's "Accounts".
     FrameRegistry::Register<TfrGlAccount>();
