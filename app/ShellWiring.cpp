@@ -8,10 +8,13 @@
 #include "job_costing/ExtraSaleDm.h"
 #include "ledger/MainDm.h"
 #include "ledger/ui/AccTotalsFrames.h"
+#include "ledger/ui/AccDesignForm.h"
+#include "ledger/ui/ChartFrames.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/CustInvoiceDetailFrame.h"
 #include "sales/ui/CustomerDetailFrame.h"
 #include "shell/ShellModules.h"
+#include "shell/ui/ModuleWindows.h"
 #include "shell/ui/FrameRegistry.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -39,4 +42,11 @@ void WireShell()
     FrameRegistry::Register<TfrArAccBudjetDetail>();
     FrameRegistry::Register<TfrApAccTotalsDetail>();
     FrameRegistry::Register<TfrApAccBudjetDetail>();
+    // The chart of accounts: the workbook's lists and records, and the
+    // design window of the main window's "Accounts".
+    FrameRegistry::Register<TfrGlAccount>();
+    FrameRegistry::Register<TfrGlAccountDetail>();
+    FrameRegistry::Register<TfrFinanCategoy>();
+    FrameRegistry::Register<TfrFinanCatDetail>();
+    ModuleWindows::Register(QStringLiteral("TfmAccDesign"), [](QWidget* parent) { TfmAccDesign(parent).Enter(0); });
 }

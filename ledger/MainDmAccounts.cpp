@@ -6,6 +6,7 @@
 #include "ledger/MainDm.h"
 
 #include "foundation/Translate.h"
+#include "ledger/AccountChart.h"
 #include "ledger/AccountNumber.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -20,30 +21,6 @@ QString companyText(const QString& field)
 {
     ClientDataSet& company = *dmMis->cdsCompany;
     return company.active() && !company.isEmpty() ? company.fieldByName(field).asString() : QString();
-}
-
-const char* componentName(int code)
-{
-    switch (code) {
-    case AccountNumber::Department:
-        return "Department";
-    case AccountNumber::Division:
-        return "Division";
-    case AccountNumber::Fund:
-        return "Fund";
-    case AccountNumber::Job:
-        return "Job";
-    case AccountNumber::Cost:
-        return "Cost";
-    default:
-        return nullptr;
-    }
-}
-
-const char* componentColumn(int code)
-{
-    static const char* const columns[] = {nullptr, "DEPARTMENT_ID", "DIVISION_ID", "FUND_ID", "JOB_ID", "COST_ID"};
-    return code >= 1 && code <= 5 ? columns[code] : nullptr;
 }
 
 // The description of a component value: the list and its key column.
@@ -99,25 +76,12 @@ QString TdmMain::GetAccNameFormat()
         if (company.applyUpdates(0) > 0)
             throw AppError(TranslateMessageText(QStringLiteral("The account structure could not be saved")));
     }
-    const QString separators = AccountNumber::Separators(companyText(Separators));
-    QString format = TranslateMessageText(QStringLiteral("Financial"));
-    for (int position = 1; position <= 5; ++position) {
-        if (const char* name = componentName(structure.at(position - 1).digitValue()))
-            format += separators.at(position - 1) + TranslateMessageText(QString::fromLatin1(name));
-    }
-    return format;
+    return AccountChart::FormatText(structure, companyText(Separators));
 }
 
 QString TdmMain::SetAccountSymbolicName()
 {
-    ClientDataSet& account = *cdsAccounts;
-    AccountNumber::ComponentValues values;
-    for (int code = 1; code <= 5; ++code)
-        values[size_t(code)] = account.fieldByName(QString::fromLatin1(componentColumn(code))).value();
-    return AccountNumber::Build(account.fieldByName(QStringLiteral("FINANCIAL_ID")).asInteger(),
-                                account.fieldByName(QStringLiteral("BRANCH_ID")).asInteger(),
-                                account.fieldByName(QStringLiteral("ACCOUNT_SIGNATURE")).asString(),
-                                companyText(Separators), values);
+    return AccountChart::NumberOf(*cdsAccounts);
 }
 
 QString TdmMain::GetAccountFullName(qint64 AccId)

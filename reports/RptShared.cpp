@@ -19,8 +19,13 @@ bool PrintingAborted = false;
 
 QString ReportFamilyFile(const QString& Family)
 {
+    return ReportFamilyFileIn(Family, Globals::PrefRec.PrintJob.PrintingLanguage);
+}
+
+QString ReportFamilyFileIn(const QString& Family, int PrintingLanguage)
+{
     QString prefix;
-    switch (Globals::PrefRec.PrintJob.PrintingLanguage) {
+    switch (PrintingLanguage) {
     case 0:
         prefix = ArabicMode ? QStringLiteral("ARB_") : QStringLiteral("ENG_");
         break;

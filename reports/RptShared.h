@@ -36,6 +36,8 @@ inline constexpr char OutstandingVendInvoiceFilter[] =
 // without extension: 0 the interface language ("ARB_" in Arabic mode, else
 // "ENG_"), 1 "ARB_", 2 "ENG_"; empty for any other value.
 QString ReportFamilyFile(const QString& Family);
+// The same for a printing language given (the codes of PrintingLanguage).
+QString ReportFamilyFileIn(const QString& Family, int PrintingLanguage);
 // Names that file in dmReport->RvProject (closing it first); any other
 // PrintingLanguage leaves the project's file as it was. Returns whether a
 // file was named.

@@ -18,3 +18,11 @@
 -- Statements run as written. A table made in a section is filled from the
 -- next section on. Rights on new tables and procedures are granted to the
 -- employees' database users after their section is committed.
+
+10180:
+-- No two accounts share a number: where several do, the first keeps it and
+-- the others get "#" and their key after its first ten characters.
+UPDATE ACCOUNTS A SET A.ACCOUNT_NAME = SUBSTRING(A.ACCOUNT_NAME FROM 1 FOR 10) || '#' || A.ACCOUNT_ID
+    WHERE EXISTS (SELECT 1 FROM ACCOUNTS B WHERE B.ACCOUNT_NAME = A.ACCOUNT_NAME AND B.ACCOUNT_ID < A.ACCOUNT_ID);
+DROP INDEX ACCOUNTS_NAME;
+CREATE UNIQUE INDEX ACCOUNTS_NAME ON ACCOUNTS (ACCOUNT_NAME);

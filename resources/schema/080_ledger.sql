@@ -18,13 +18,13 @@ ALTER TABLE FUNDS
 -- The general-ledger accounts: a financial category taken for a branch and
 -- its components. ACCOUNT_NAME is the account number, laid out as the
 -- account's own ACCOUNT_SIGNATURE (the company's COMPONENT_LOCATION when
--- the account was made) says.
+-- the account was made) says. No two accounts share a number.
 ALTER TABLE ACCOUNTS
     ALTER COLUMN ACCOUNT_NAME SET NOT NULL,
     ALTER COLUMN ACCOUNT_SIGNATURE SET NOT NULL,
     ADD SUSPENDED SMALLINT,
     ADD CONSTRAINT FK_ACCOUNTS_FINANCIAL FOREIGN KEY (FINANCIAL_ID) REFERENCES FINANCIAL (FINANCIAL_ID) ON UPDATE CASCADE;
-CREATE INDEX ACCOUNTS_NAME ON ACCOUNTS (ACCOUNT_NAME);
+CREATE UNIQUE INDEX ACCOUNTS_NAME ON ACCOUNTS (ACCOUNT_NAME);
 
 -- The ledgers (LEDGER_ID: 1 general ledger, 2 payables, 3 receivables, 4
 -- inventory, 8 payroll, 9 job costing, 10 point of sale) and their

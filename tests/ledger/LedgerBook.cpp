@@ -87,6 +87,10 @@ qint64 LedgerBook::addAccount(int financialId, int branch, QVariant department, 
     for (const QVariant& part : {department, division})
         if (!part.isNull())
             number += QStringLiteral("-%1").arg(part.toInt(), 2, 10, QLatin1Char('0'));
+    // Account numbers are unique: a second account of the same components
+    // (or of a fund, job or cost the number leaves out) gets its key added.
+    if (value(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE ACCOUNT_NAME = '%1'").arg(number)).toInt() > 0)
+        number += QStringLiteral("#%1").arg(key);
     conn().execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, DEPARTMENT_ID, DIVISION_ID,"
                                   " FUND_ID, JOB_ID, COST_ID, ACCOUNT_SIGNATURE, SUSPENDED) VALUES (:ID, :NAME, :FIN, :BRANCH, :DEP,"
                                   " :DIV, :FUND, :JOB, :COST, '12000', 0)"),

@@ -7,9 +7,11 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbTransactionScope.h"
 #include "platform/report/ReportSystem.h"
+#include "reports/ChartPrint.h"
 #include "reports/LedgerPrint.h"
 #include "reports/RptShared.h"
 #include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/ledger/LedgerBook.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
@@ -103,4 +105,28 @@ TEST_F(LedgerPrint, AnAccountsTransactionsOverARangeOfPeriods)
     // No items in the period: nothing runs.
     EXPECT_FALSE(PrintAccountTransactionList(QDate(2019, 6, 30), {}, rent, file + QStringLiteral(".none")));
     EXPECT_FALSE(QFile::exists(file + QStringLiteral(".none")));
+}
+
+TEST_F(LedgerPrint, TheChartsListsInEitherLanguageAndNoneWithoutADefinition)
+{
+    const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
+    QFile::copy(sources.filePath(QStringLiteral("ARB_ACCOUNTS.orpt")), ApplicData::ReportsFolder() + QStringLiteral("ARB_ACCOUNTS.orpt"));
+    const QString accounts = book.fixture.home().home.path(QStringLiteral("accounts.pdf"));
+    ASSERT_TRUE(ChartPrintingAvailable(2));
+    PrintAccountList(2, accounts);
+    QString text = pdfText(accounts).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Account List"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1100-01")));
+    EXPECT_TRUE(text.contains(QStringLiteral("4100-01")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Accounts 2"))) << text.toStdString();
+    const QString categories = book.fixture.home().home.path(QStringLiteral("categories.pdf"));
+    PrintFinancialList(1, categories);
+    text = pdfText(categories).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Rent"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1100")));
+    // Without the Arabic definition there is no Arabic printing.
+    QFile::remove(ApplicData::ReportsFolder() + QStringLiteral("ARB_ACCOUNTS.orpt"));
+    EXPECT_FALSE(ChartPrintingAvailable(1));
+    EXPECT_TRUE(ChartPrintingAvailable(2));
+    EXPECT_EQ(thrownMessage([] { PrintFinancialList(1, QStringLiteral("none.pdf")); }), QStringLiteral("Report file was not found"));
 }

@@ -55,7 +55,7 @@ protected:
     {
         for (int id = first; id < first + count; ++id)
             book.execute({QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID,"
-                                         " ACCOUNT_SIGNATURE) VALUES (%1, '1110-00', 1110, 0, '%2')")
+                                         " ACCOUNT_SIGNATURE) VALUES (%1, '1110-00-%1', 1110, 0, '%2')")
                               .arg(id)
                               .arg(QLatin1String(signature))});
     }

@@ -1,0 +1,741 @@
+#include "ledger/AccountChart.h"
+
+#include "foundation/Translate.h"
+#include "ledger/AccountNumber.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbIdentifier.h"
+#include "platform/db/DbQuery.h"
+#include "platform/ui/DialogSeam.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QSet>
+
+namespace AccountChart {
+
+namespace {
+const char* const ComponentColumns[] = {nullptr, "DEPARTMENT_ID", "DIVISION_ID", "FUND_ID", "JOB_ID", "COST_ID"};
+const char* const ComponentNames[] = {nullptr, "Department", "Division", "Fund", "Job", "Cost"};
+
+QString tr(const char* text)
+{
+    return TranslateMessageText(QString::fromLatin1(text));
+}
+
+Field& F(const ClientDataSet& rows, const char* name)
+{
+    return rows.fieldByName(QString::fromLatin1(name));
+}
+
+QString companyText(const char* field)
+{
+    ClientDataSet& company = *dmMis->cdsCompany;
+    return company.active() && !company.isEmpty() ? F(company, field).asString() : QString();
+}
+
+int componentAt(const QString& structure, int position)
+{
+    if (position > structure.size())
+        return 0;
+    const int code = structure.at(position - 1).digitValue();
+    return code >= 1 && code <= 5 ? code : 0;
+}
+
+QString tupleKey(const Tuple& tuple)
+{
+    QString key = QString::number(tuple.category) + u'|' + QString::number(tuple.branch);
+    for (int code = 1; code <= 5; ++code)
+        key += u'|' + QString::number(tuple.components[size_t(code)]);
+    return key;
+}
+
+int securityLevel()
+{
+    ClientDataSet& employee = *dmMis->cdsCurEmp;
+    return employee.active() && !employee.isEmpty() ? F(employee, "SECURITY_LEVEL").asInteger() : 0;
+}
+
+ClientDataSet& accounts()
+{
+    ClientDataSet& rows = *dmMain->cdsAccounts;
+    if (!rows.active())
+        rows.open();
+    return rows;
+}
+
+// The category's own columns that the accounts list shows beside an
+// account (read only there), taken into a new or changed row.
+void fillCategoryColumns(ClientDataSet& rows, qint64 category)
+{
+    ClientDataSet& categories = *dmMain->cdsFinancial;
+    if (!categories.active())
+        categories.open();
+    const QVariant values = categories.lookup(QStringLiteral("FINANCIAL_ID"), category, QStringLiteral("DESCRIPTION;CLASS;NORMAL;GROUP"));
+    if (values.isNull())
+        return;
+    const QVariantList list = values.toList();
+    const char* const columns[] = {"DESCRIPTION", "CLASS", "NORMAL", "GROUP"};
+    for (int i = 0; i < 4 && i < list.size(); ++i)
+        if (Field* field = rows.findField(QString::fromLatin1(columns[i])))
+            field->setValue(list.at(i));
+}
+
+// A new row of cdsAccounts (its key from the new-record event) with the
+// given values, posted; the check and the run's count follow it.
+void appendAccount(ClientDataSet& rows, const Tuple& tuple, const QString& name, const QString& signature, int suspended,
+                   DuplicateCheck& duplicates, RunResult& result)
+{
+    rows.append();
+    try {
+        F(rows, "FINANCIAL_ID").setAsLargeInt(tuple.category);
+        F(rows, "BRANCH_ID").setAsLargeInt(tuple.branch);
+        for (int code = 1; code <= 5; ++code) {
+            Field& column = F(rows, ComponentColumns[code]);
+            if (tuple.components[size_t(code)] != 0)
+                column.setAsLargeInt(tuple.components[size_t(code)]);
+            else
+                column.clear();
+        }
+        F(rows, "ACCOUNT_NAME").setAsString(name);
+        F(rows, "ACCOUNT_SIGNATURE").setAsString(signature);
+        F(rows, "SUSPENDED").setAsInteger(suspended);
+        fillCategoryColumns(rows, tuple.category);
+        rows.post();
+    } catch (const AppError&) {
+        rows.cancel();
+        throw;
+    }
+    duplicates.add(tuple, name, F(rows, "ACCOUNT_ID").asLargeInt());
+    ++result.built;
+}
+
+struct Master {
+    const char* table;
+    const char* key;
+};
+
+Master masterOf(ChartTable table)
+{
+    switch (table) {
+    case ChartTable::Account:
+        return {"ACCOUNTS", "ACCOUNT_ID"};
+    case ChartTable::Category:
+        return {"FINANCIAL", "FINANCIAL_ID"};
+    case ChartTable::Department:
+        return {"DEPARTMENTS", "DEPARTMENT_ID"};
+    case ChartTable::Division:
+        return {"DIVISIONS", "DIVISION_ID"};
+    case ChartTable::Fund:
+        return {"FUNDS", "FUND_ID"};
+    }
+    return {"", ""};
+}
+
+// Columns that hold the record's key under another name.
+QList<std::pair<QString, QString>> knownReferences(ChartTable table)
+{
+    QList<std::pair<const char*, const char*>> columns;
+    switch (table) {
+    case ChartTable::Account:
+        columns = {{"BANKS", "GLACCOUNT_ID"},           {"BRANCHES", "STOCK_MOVEMENT_ACC"},
+                   {"BRANCHES", "BRANCH_TRANSACTIION_ACC"}, {"PART_ADJUSMENTS", "INVENTORY_ACC"},
+                   {"PART_ADJUSMENTS", "INVENT_COUNTER_ACC"}, {"ASSETS", "EXPENSE_ACC_ID"}};
+        break;
+    case ChartTable::Category:
+        columns = {{"CURRENCY", "ACC_REC_ACCOUNT_ID"},     {"CURRENCY", "ACC_REC_DIS_ACC_ID"},
+                   {"CURRENCY", "ACC_PAY_ACCOUNT_ID"},     {"CURRENCY", "ACC_PAY_DIS_ACC_ID"},
+                   {"CURRENCY", "CASH_ACCOUNT_ID"},        {"COMPANY", "VEND_PART_INVENTORY_ACC"},
+                   {"COMPANY", "VEND_PART_SALE_ACC"},      {"COMPANY", "VEND_PART_SALE_COST_ACC"},
+                   {"COMPANY", "PROD_PART_INVENTORY_ACC"}, {"COMPANY", "PROD_PART_SALE_ACC"},
+                   {"COMPANY", "PROD_PART_SALE_COST_ACC"}, {"COMPANY", "SERVICE_SALE_ACC"},
+                   {"COMPANY", "SERVICE_SALE_COST_ACC"},   {"COMPANY", "ACCRUED_INCOME_TAX_ACC"},
+                   {"COMPANY", "INCOME_TAX_ACC"},          {"COMPANY", "INCOME_SUMMARY"},
+                   {"COMPANY", "RETAINED_EARNINGS"},       {"COMPANY", "DIVIDEND"},
+                   {"COMPANY", "SALARIES_AND_WAGES_ACC"}};
+        break;
+    case ChartTable::Department:
+        columns = {{"BRANCH_DEPARTMENTS", "CLASS"}};
+        break;
+    case ChartTable::Division:
+        columns = {{"BRANCH_DIVISIONS", "CLASS"}};
+        break;
+    case ChartTable::Fund:
+        break;
+    }
+    QList<std::pair<QString, QString>> result;
+    for (const auto& [t, c] : columns)
+        result.append({QString::fromLatin1(t), QString::fromLatin1(c)});
+    return result;
+}
+
+// Columns named like a key that hold something else: the employees'
+// department and division are the branch's units, not the chart's.
+bool notAReference(const QString& table, const QString& column)
+{
+    return table == QLatin1String("EMPLOYEES") && (column == QLatin1String("DEPARTMENT_ID") || column == QLatin1String("DIVISION_ID"));
+}
+
+void reloadLookups(ChartTable table, qint64 key)
+{
+    if (!dmReport)
+        return;
+    switch (table) {
+    case ChartTable::Account:
+        if (dmReport->cdsAccNameLu->active() && dmReport->cdsAccNmbrLu->active())
+            dmReport->UpdateGlAccountLookup(-key);
+        break;
+    case ChartTable::Category:
+        dmReport->UpdateFinancialLookup();
+        break;
+    case ChartTable::Department:
+        dmReport->UpdateDepLookup();
+        break;
+    case ChartTable::Division:
+        dmReport->UpdateDivLookup();
+        break;
+    case ChartTable::Fund:
+        dmReport->UpdatefUNDLookup();
+        break;
+    }
+}
+}
+
+// ---- The account structure ----
+
+QString FormatText(const QString& structure, const QString& separators)
+{
+    const QString seps = AccountNumber::Separators(separators);
+    QString format = tr("Financial");
+    for (int position = 1; position <= 5; ++position) {
+        if (const int code = componentAt(structure, position))
+            format += seps.at(position - 1) + tr(ComponentNames[code]);
+    }
+    return format;
+}
+
+std::pair<QString, QString> BuildStructure(const std::array<int, 5>& lists, const std::array<QString, 5>& separatorBoxes)
+{
+    QString separators = QStringLiteral("00000");
+    for (int i = 0; i < 5; ++i) {
+        if (!separatorBoxes[size_t(i)].isEmpty())
+            separators[i] = separatorBoxes[size_t(i)].at(0);
+    }
+    QString structure = QStringLiteral("00000");
+    for (int i = 0; i < 5; ++i) {
+        const int item = lists[size_t(i)];
+        if (item < 0 || item > 5)
+            throw AppError(tr("You have to select account components or \"not defined\" because blanks are not accepted"));
+        if (item == 0)
+            break;
+        structure[i] = QChar(u'0' + item);
+    }
+    return {structure, separators};
+}
+
+void SaveStructure(const QString& structure, const QString& separators)
+{
+    DbQuery any(dmMis->sqlConn, QStringLiteral("SELECT FIRST 1 ACCOUNT_ID FROM ACCOUNTS"));
+    any.open();
+    const bool accountsExist = !any.eof();
+    any.close();
+    if (accountsExist)
+        throw AppError(tr("Account name structure will be shown. To change the structures all existing accounts have to be deleted"));
+    ClientDataSet& company = *dmMis->cdsCompany;
+    if (!company.active() || company.isEmpty())
+        throw AppError(tr("The company record was not found"));
+    company.edit();
+    F(company, "COMPONENT_SEPERATOR").setAsString(separators);
+    F(company, "COMPONENT_LOCATION").setAsString(structure);
+    company.post();
+    if (company.applyUpdates(0) > 0) {
+        company.cancelUpdates();
+        throw AppError(tr("The account structure could not be saved"));
+    }
+}
+
+QString CompanyStructure()
+{
+    const QString structure = companyText("COMPONENT_LOCATION");
+    return structure.isEmpty() ? QStringLiteral("00000") : structure;
+}
+
+// ---- Financial categories ----
+
+bool IsReservedCategory(int financialId)
+{
+    const int cls = financialId / 1000;
+    return cls >= 1 && cls <= 5 && financialId % 1000 >= 990;
+}
+
+void CheckNewCategory(int financialId, int accountClass)
+{
+    static const char* const reserved[] = {
+        nullptr,
+        "Financial categories from 1900 to 1999 are reserved. Select another number",
+        "Financial categories from 2900 to 2999 are reserved. Select another number",
+        "Financial categories from 3900 to 3999 are reserved. Select another number",
+        "Financial categories from 4900 to 4999 are reserved. Select another number",
+        "Financial categories from 5900 to 5999 are reserved. Select another number",
+    };
+    if (accountClass < 1 || accountClass > 5)
+        throw AppError(tr("Invalid account type"));
+    if (financialId >= accountClass * 1000 + 990)
+        throw AppError(tr(reserved[accountClass]));
+}
+
+// ---- Editing rights ----
+
+bool EditingIsAllowed()
+{
+    return CurUserIsDepHead || CurUserIsBranchManager || securityLevel() > 1;
+}
+
+bool CategoryFrameEditingIsAllowed()
+{
+    if (securityLevel() > 1)
+        return true;
+    ClientDataSet& employee = *dmMis->cdsCurEmp;
+    const qint64 access = employee.active() && !employee.isEmpty() ? F(employee, "APPLIC_ACCESS").asLargeInt() : 0;
+    if (access == 0)
+        return false;
+    return CurUserIsDepHead || CurUserIsBranchManager || (access & (1 << 1)) != 0;
+}
+
+bool CurUserMayDelete()
+{
+    return CurUserIsDbAdmin || securityLevel() > 1;
+}
+
+// ---- Duplicates ----
+
+Tuple TupleOf(const ClientDataSet& rows)
+{
+    Tuple tuple;
+    tuple.category = F(rows, "FINANCIAL_ID").asLargeInt();
+    tuple.branch = F(rows, "BRANCH_ID").asLargeInt();
+    for (int code = 1; code <= 5; ++code)
+        tuple.components[size_t(code)] = F(rows, ComponentColumns[code]).asLargeInt();
+    return tuple;
+}
+
+DuplicateCheck::DuplicateCheck()
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, DEPARTMENT_ID,"
+                                                 " DIVISION_ID, FUND_ID, JOB_ID, COST_ID FROM ACCOUNTS"));
+    for (query.open(); !query.eof(); query.next()) {
+        Tuple tuple;
+        tuple.category = query.value(2).toLongLong();
+        tuple.branch = query.value(3).toLongLong();
+        for (int code = 1; code <= 5; ++code)
+            tuple.components[size_t(code)] = query.value(3 + code).toLongLong();
+        add(tuple, query.value(1).toString(), query.value(0).toLongLong());
+    }
+}
+
+qint64 DuplicateCheck::duplicateOf(const Tuple& tuple, const QString& name, qint64 exceptId) const
+{
+    for (const qint64 id : m_tuples.values(tupleKey(tuple)))
+        if (id != exceptId)
+            return id;
+    for (const qint64 id : m_names.values(name.trimmed().toUpper()))
+        if (id != exceptId)
+            return id;
+    return 0;
+}
+
+void DuplicateCheck::add(const Tuple& tuple, const QString& name, qint64 id)
+{
+    m_tuples.insert(tupleKey(tuple), id);
+    m_names.insert(name.trimmed().toUpper(), id);
+}
+
+QString NumberOf(const ClientDataSet& rows)
+{
+    AccountNumber::ComponentValues values;
+    for (int code = 1; code <= 5; ++code)
+        values[size_t(code)] = F(rows, ComponentColumns[code]).value();
+    return AccountNumber::Build(F(rows, "FINANCIAL_ID").asInteger(), F(rows, "BRANCH_ID").asInteger(),
+                                F(rows, "ACCOUNT_SIGNATURE").asString(), companyText("COMPONENT_SEPERATOR"), values);
+}
+
+void PrepareAccountForSave(ClientDataSet& rows)
+{
+    if (rows.state() == DataSetState::Browse)
+        rows.edit();
+    const QString number = NumberOf(rows);
+    F(rows, "ACCOUNT_NAME").setAsString(number);
+    if (rows.findField(QStringLiteral("DESCRIPTION")))
+        fillCategoryColumns(rows, F(rows, "FINANCIAL_ID").asLargeInt());
+    if (DuplicateCheck().duplicateOf(TupleOf(rows), number, F(rows, "ACCOUNT_ID").asLargeInt()) != 0)
+        throw AppError(tr("this record is duplicate"));
+}
+
+// ---- Generation ----
+
+namespace {
+QList<qint64> ticked(ClientDataSet* list)
+{
+    QList<qint64> keys;
+    if (!list || !list->active())
+        return keys;
+    const Bookmark at = list->bookmark();
+    for (list->first(); !list->eof(); list->next())
+        if (F(*list, "SelectedAsInt").asInteger() == 1)
+            keys.append(list->field(1).asLargeInt());
+    if (list->bookmarkValid(at))
+        list->gotoBookmark(at);
+    return keys;
+}
+}
+
+GenerationRequest RequestFromSelections()
+{
+    GenerationRequest request;
+    for (const qint64 category : ticked(dmMain->cdsFinanSelect))
+        request.categories.append(int(category));
+    request.components[AccountNumber::Department] = ticked(dmMain->cdsDepSelect);
+    request.components[AccountNumber::Division] = ticked(dmMain->cdsDivSelect);
+    request.components[AccountNumber::Fund] = ticked(dmMain->cdsFundSelect);
+    return request;
+}
+
+void CheckComponentSelection(const GenerationRequest& request)
+{
+    if (request.categories.isEmpty())
+        throw AppError(tr("Select the financial component"));
+    const QString structure = CompanyStructure();
+    int components = 0;
+    int leading = 0;
+    bool gap = false;
+    for (int position = 1; position <= 5; ++position) {
+        const int code = componentAt(structure, position);
+        if (code == 0)
+            break;
+        ++components;
+        if (request.components[size_t(code)].isEmpty()) {
+            gap = true;
+        } else if (gap) {
+            throw AppError(tr("One of the account components has not been selected"));
+        } else {
+            ++leading;
+        }
+    }
+    if (leading < components
+        && !Dialogs::instance().askYesNo({}, tr("Selected components are less then design components. proceed with less components?")))
+        throw AppError(tr("Operation was aborted"));
+}
+
+RunResult GenerateAccounts(const GenerationRequest& request, const std::function<void(int)>& progress)
+{
+    if (request.categories.isEmpty())
+        throw AppError(tr("Financial components has to be selected first"));
+    const QString structure = CompanyStructure();
+    const QString separators = companyText("COMPONENT_SEPERATOR");
+    // The components that take part, in structure order.
+    QList<int> taken;
+    for (int position = 1; position <= 5; ++position) {
+        const int code = componentAt(structure, position);
+        if (code != 0 && !request.components[size_t(code)].isEmpty())
+            taken.append(code);
+    }
+    QList<qint64> branches;
+    DbQuery branchQuery(dmMis->sqlConn, QStringLiteral("SELECT BRANCH_ID FROM BRANCHES ORDER BY BRANCH_ID"));
+    for (branchQuery.open(); !branchQuery.eof(); branchQuery.next()) {
+        const qint64 branch = branchQuery.value(0).toLongLong();
+        if (request.branchChoiceEnabled) {
+            if (request.branches == BranchChoice::AllBranches && branch == 0)
+                continue;
+            if (request.branches == BranchChoice::HeadOfficeOnly && branch != 0)
+                continue;
+        }
+        branches.append(branch);
+    }
+
+    ClientDataSet& rows = accounts();
+    DuplicateCheck duplicates;
+    RunResult result;
+    for (const qint64 branch : branches) {
+        for (const int category : request.categories) {
+            // An odometer over the values of the components taken, the last
+            // turning fastest.
+            QList<int> at(taken.size(), 0);
+            for (;;) {
+                Tuple tuple;
+                tuple.category = category;
+                tuple.branch = branch;
+                AccountNumber::ComponentValues values;
+                for (int slot = 0; slot < taken.size(); ++slot) {
+                    const qint64 value = request.components[size_t(taken[slot])][at[slot]];
+                    tuple.components[size_t(taken[slot])] = value;
+                    values[size_t(taken[slot])] = value;
+                }
+                const QString name = AccountNumber::Build(category, int(branch), structure, separators, values);
+                if (duplicates.duplicateOf(tuple, name) != 0) {
+                    ++result.skipped;
+                } else {
+                    appendAccount(rows, tuple, name, structure, 0, duplicates, result);
+                    if (progress && result.built % 10 == 0)
+                        progress(result.built);
+                }
+                int slot = int(taken.size()) - 1;
+                while (slot >= 0 && ++at[slot] == request.components[size_t(taken[slot])].size())
+                    at[slot--] = 0;
+                if (slot < 0)
+                    break;
+            }
+        }
+    }
+    return result;
+}
+
+int SaveAccounts()
+{
+    ClientDataSet& rows = accounts();
+    int refused = 0;
+    if (rows.state() == DataSetState::Insert || rows.state() == DataSetState::Edit)
+        rows.post();
+    if (rows.changeCount() > 0)
+        refused = rows.applyUpdates(-1);
+    if (dmMain->cdsGlAccounts->active())
+        dmMain->cdsGlAccounts->refresh();
+    if (dmReport)
+        dmReport->UpdateGlAccountLookup(0);
+    return refused;
+}
+
+void DropAccounts()
+{
+    ClientDataSet& rows = accounts();
+    if (rows.state() == DataSetState::Insert || rows.state() == DataSetState::Edit)
+        rows.cancel();
+    rows.cancelUpdates();
+}
+
+// ---- Copies ----
+
+namespace {
+// The saved accounts a copy starts from.
+struct SourceAccount {
+    Tuple tuple;
+    QString name;
+    QString signature;
+    int suspended = 0;
+};
+
+QList<SourceAccount> savedAccounts(const QString& condition, const QVariantMap& params)
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT FINANCIAL_ID, BRANCH_ID, DEPARTMENT_ID, DIVISION_ID, FUND_ID, JOB_ID,"
+                                                 " COST_ID, ACCOUNT_NAME, ACCOUNT_SIGNATURE, SUSPENDED FROM ACCOUNTS WHERE ")
+                                      + condition + QStringLiteral(" ORDER BY ACCOUNT_ID"));
+    query.setParams(params);
+    QList<SourceAccount> sources;
+    for (query.open(); !query.eof(); query.next()) {
+        SourceAccount source;
+        source.tuple.category = query.value(0).toLongLong();
+        source.tuple.branch = query.value(1).toLongLong();
+        for (int code = 1; code <= 5; ++code)
+            source.tuple.components[size_t(code)] = query.value(1 + code).toLongLong();
+        source.name = query.value(7).toString();
+        source.signature = query.value(8).toString();
+        source.suspended = query.value(9).toInt();
+        sources.append(source);
+    }
+    return sources;
+}
+
+AccountNumber::ComponentValues valuesOf(const Tuple& tuple)
+{
+    AccountNumber::ComponentValues values;
+    for (int code = 1; code <= 5; ++code) {
+        if (tuple.components[size_t(code)] != 0)
+            values[size_t(code)] = tuple.components[size_t(code)];
+    }
+    return values;
+}
+}
+
+RunResult CopyBranchAccounts(const CopyRequest& request)
+{
+    if (request.sourceBranch < 0 || request.destinationBranch < 0)
+        throw AppError(tr("Branch was not selected"));
+    QString condition = QStringLiteral("(JOB_ID IS NULL OR JOB_ID = 0) AND (COST_ID IS NULL OR COST_ID = 0) AND BRANCH_ID = :SOURCE");
+    QVariantMap params{{QStringLiteral("SOURCE"), request.sourceBranch}};
+    if (request.departments) {
+        condition += QStringLiteral(" AND DEPARTMENT_ID = :DEPARTMENT");
+        params.insert(QStringLiteral("DEPARTMENT"), request.departments->first);
+    }
+    if (request.divisions) {
+        condition += QStringLiteral(" AND DIVISION_ID = :DIVISION");
+        params.insert(QStringLiteral("DIVISION"), request.divisions->first);
+    }
+    const QList<SourceAccount> sources = savedAccounts(condition, params);
+    const QString separators = companyText("COMPONENT_SEPERATOR");
+    ClientDataSet& rows = accounts();
+    DuplicateCheck duplicates;
+    RunResult result;
+    for (SourceAccount source : sources) {
+        source.tuple.branch = request.destinationBranch;
+        if (request.departments)
+            source.tuple.components[AccountNumber::Department] = request.departments->second;
+        if (request.divisions)
+            source.tuple.components[AccountNumber::Division] = request.divisions->second;
+        const QString name = AccountNumber::Build(int(source.tuple.category), request.destinationBranch, source.signature,
+                                                  separators, valuesOf(source.tuple));
+        if (duplicates.duplicateOf(source.tuple, name) != 0) {
+            ++result.skipped;
+            continue;
+        }
+        appendAccount(rows, source.tuple, name, source.signature, source.suspended, duplicates, result);
+    }
+    return result;
+}
+
+RunResult DuplicateCategoryAccounts(int source, int target)
+{
+    RunResult result;
+    if (source <= 0 || target <= 0)
+        return result;
+    const QList<SourceAccount> sources =
+        savedAccounts(QStringLiteral("FINANCIAL_ID = :SOURCE"), {{QStringLiteral("SOURCE"), source}});
+    ClientDataSet& rows = accounts();
+    DuplicateCheck duplicates;
+    for (SourceAccount account : sources) {
+        AccountNumber::Parts parts = AccountNumber::Parse(account.name, account.signature);
+        parts.category = QStringLiteral("%1").arg(target, 4, 10, QLatin1Char('0'));
+        const QString name = AccountNumber::Join(parts);
+        account.tuple.category = target;
+        if (duplicates.duplicateOf(account.tuple, name) != 0) {
+            ++result.skipped;
+            continue;
+        }
+        appendAccount(rows, account.tuple, name, account.signature, account.suspended, duplicates, result);
+    }
+    return result;
+}
+
+// ---- Where used and deletion ----
+
+QList<Usage> WhereUsed(ChartTable table, const QVariant& key)
+{
+    DbConnection& connection = dmMis->sqlConn;
+    const Master master = masterOf(table);
+    const QString masterTable = QString::fromLatin1(master.table);
+    const QString keyColumn = QString::fromLatin1(master.key);
+    QList<std::pair<QString, QString>> references;
+    QSet<QString> seen;
+    const auto take = [&](const QString& t, const QString& c) {
+        if (t == masterTable || notAReference(t, c) || seen.contains(t + u'.' + c))
+            return;
+        seen.insert(t + u'.' + c);
+        references.append({t, c});
+    };
+    // The foreign keys that refer to the key.
+    DbQuery foreign(connection, QStringLiteral("SELECT TRIM(d.RDB$RELATION_NAME), TRIM(ds.RDB$FIELD_NAME)"
+                                               " FROM RDB$RELATION_CONSTRAINTS d"
+                                               " JOIN RDB$REF_CONSTRAINTS rc ON rc.RDB$CONSTRAINT_NAME = d.RDB$CONSTRAINT_NAME"
+                                               " JOIN RDB$RELATION_CONSTRAINTS m ON m.RDB$CONSTRAINT_NAME = rc.RDB$CONST_NAME_UQ"
+                                               " JOIN RDB$INDEX_SEGMENTS ms ON ms.RDB$INDEX_NAME = m.RDB$INDEX_NAME"
+                                               " JOIN RDB$INDEX_SEGMENTS ds ON ds.RDB$INDEX_NAME = d.RDB$INDEX_NAME"
+                                               " AND ds.RDB$FIELD_POSITION = ms.RDB$FIELD_POSITION"
+                                               " WHERE m.RDB$RELATION_NAME = :MASTER AND ms.RDB$FIELD_NAME = :KEY_COLUMN"));
+    foreign.setParam(QStringLiteral("MASTER"), masterTable);
+    foreign.setParam(QStringLiteral("KEY_COLUMN"), keyColumn);
+    for (foreign.open(); !foreign.eof(); foreign.next())
+        take(foreign.value(0).toString(), foreign.value(1).toString());
+    // The columns of tables (not views) named like the key.
+    DbQuery named(connection, QStringLiteral("SELECT TRIM(f.RDB$RELATION_NAME) FROM RDB$RELATION_FIELDS f"
+                                             " JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = f.RDB$RELATION_NAME"
+                                             " WHERE f.RDB$FIELD_NAME = :KEY_COLUMN AND r.RDB$VIEW_BLR IS NULL"
+                                             " AND COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+    named.setParam(QStringLiteral("KEY_COLUMN"), keyColumn);
+    for (named.open(); !named.eof(); named.next())
+        take(named.value(0).toString(), keyColumn);
+    // The known columns under other names, when the book has them.
+    DbQuery exists(connection, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T AND RDB$FIELD_NAME = :C"));
+    for (const auto& [t, c] : knownReferences(table)) {
+        exists.setParam(QStringLiteral("T"), t);
+        exists.setParam(QStringLiteral("C"), c);
+        exists.open();
+        const bool found = !exists.eof();
+        exists.close();
+        if (found)
+            take(t, c);
+    }
+
+    QList<Usage> uses;
+    for (const auto& [t, c] : references) {
+        DbQuery count(connection, QStringLiteral("SELECT COUNT(*) FROM ") + quoteTableName(connection, t) + QStringLiteral(" WHERE ")
+                                      + quoteColumnName(connection, t, c) + QStringLiteral(" = :KEY_VALUE"));
+        count.setParam(QStringLiteral("KEY_VALUE"), key);
+        count.open();
+        const qint64 rows = count.value(0).toLongLong();
+        count.close();
+        if (rows > 0)
+            uses.append({t, c, rows});
+    }
+    return uses;
+}
+
+QString UsageText(const QList<Usage>& uses)
+{
+    QStringList lines;
+    for (const Usage& use : uses)
+        lines.append(use.table + u'.' + use.column + QStringLiteral(": ") + QString::number(use.rows));
+    return lines.join(u'\n');
+}
+
+void SuspendAccount(ClientDataSet& rows)
+{
+    if (rows.state() == DataSetState::Browse)
+        rows.edit();
+    F(rows, "SUSPENDED").setAsInteger(1);
+    rows.post();
+    if (rows.applyUpdates(0) > 0) {
+        rows.cancelUpdates();
+        throw AppError(tr("The account was not suspended"));
+    }
+}
+
+DeleteOutcome DeleteChartRecord(ChartTable table, ClientDataSet& rows)
+{
+    if (!CurUserMayDelete())
+        throw AppError(tr("Only a manager can delete records of the chart of accounts"));
+    if (!rows.active() || rows.isEmpty())
+        return DeleteOutcome::Cancelled;
+    if (rows.state() == DataSetState::Insert) {
+        rows.cancel();
+        return DeleteOutcome::Cancelled;
+    }
+    rows.checkBrowseMode();
+    const QVariant key = F(rows, masterOf(table).key).value();
+    DialogSeam& dialogs = Dialogs::instance();
+    const QList<Usage> uses = WhereUsed(table, key);
+    if (!uses.isEmpty()) {
+        dialogs.showMessage(DialogKind::Information, {}, tr("This record is used and cannot be deleted:") + u'\n' + UsageText(uses));
+        if (table == ChartTable::Account && F(rows, "SUSPENDED").asInteger() != 1
+            && dialogs.askYesNo({}, tr("Suspend the account instead?"))) {
+            SuspendAccount(rows);
+            return DeleteOutcome::Suspended;
+        }
+        return DeleteOutcome::InUse;
+    }
+    if (dialogs.askYesNoCancel({}, tr("Sure you want to delete?")) != DialogAnswer::Yes)
+        return DeleteOutcome::Cancelled;
+    rows.deleteRecord();
+    if (rows.changeCount() > 0 && rows.applyUpdates(0) > 0) {
+        rows.cancelUpdates();
+        throw AppError(tr("The record was not deleted"));
+    }
+    reloadLookups(table, key.toLongLong());
+    if (table == ChartTable::Account) {
+        for (ClientDataSet* other : {dmMain->cdsAccounts, dmMain->cdsGlAccounts})
+            if (other != &rows && other->active() && other->changeCount() == 0)
+                other->refresh();
+    }
+    return DeleteOutcome::Deleted;
+}
+
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "foundation/ui/LanguageDialog.h"
+
+class ClientDataSet;
+class DBGrid;
+class QAction;
+class QMenuBar;
+class QPushButton;
+class QTabWidget;
+class TfmDepSelect;
+class TfmDivSelect;
+class TfmFinancSelect;
+class TfmFundSelect;
+
+// "ACCOUNT STRUCTURE DESIGN": the chart of accounts as a whole, one page
+// each for the accounts, the financial categories, the departments, the
+// divisions and the funds. Accounts and categories are edited in their
+// dialogs; departments, divisions and funds in their grids. The rules
+// (structure, generation, copies, guarded deletion) are AccountChart's; the
+// window only forwards to them and shows their failures.
+class TfmAccDesign : public LanguageDialog {
+    Q_OBJECT
+public:
+    explicit TfmAccDesign(QWidget* parent = nullptr);
+    ~TfmAccDesign() override;
+
+    // 0 full design, 1 Department page, 2 Division page, 3 Fund page, 4
+    // Financial page; shows the window modally.
+    int fldOpCode = 0;
+    void Enter(int OpCode);
+
+    QMenuBar* MainMenu;
+    QTabWidget* PageControl1;
+    QWidget* tsAccount;
+    QWidget* tsFinancial;
+    QWidget* tsDepartment;
+    QWidget* tsDivision;
+    QWidget* tsFund;
+    DBGrid* dbgAccount;
+    DBGrid* dbgFinance;
+    DBGrid* dbgDep;
+    DBGrid* dbgDiv;
+    DBGrid* dbgFund;
+    QPushButton* btnNew;
+    QPushButton* btnEdit;
+    QPushButton* btnDelete;
+    QPushButton* BtnPrint;
+    QPushButton* btnAllAcc;
+    QPushButton* btnClearFilter;
+    QAction* actPrintAccounts;
+    QAction* actPrintFinancial;
+    bool AccountStructureReminderWasShown = false;
+
+    void btnNewClick();
+    void btnEditClick();
+    void btnDeleteClick();
+    void BtnPrintClick();
+    void btnAllAccClick();
+    void btnClearFilterClick();
+    void Button3Click();     // "Account Structure"
+    void Generate1Click();   // "Generate"
+    void Button1Click();     // "Duplicate all accounts": the branch copy
+    void Button6Click();     // "Duplicate current financial accounts"
+    void PrintAccountList();
+    void PrintFinancialList();
+    void PageControl1Change();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    // The page's dataset and table of the chart.
+    ClientDataSet* pageDataSet() const;
+    void selectPage(QWidget* page);
+    void FormClose();
+    int pickCategory(const QString& prompt);
+
+    TfmFinancSelect* fmSelectFinanc = nullptr;
+    TfmDepSelect* fmSelectDep = nullptr;
+    TfmDivSelect* fmSelectDiv = nullptr;
+    TfmFundSelect* fmSelectFund = nullptr;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ledger/ui/ChartRecordPanel.h"
+
+// "Account name": one general-ledger account of dmMain->cdsAccounts (the
+// caller positions the row or inserts one). The number is never typed: it
+// is built from the category, branch and components when the account is
+// saved, and an account that another already has is refused. Space in the
+// category box searches the categories, in the department box the
+// departments.
+class TfmAccountDetail : public TChartRecordDialog {
+    Q_OBJECT
+public:
+    explicit TfmAccountDetail(QWidget* parent = nullptr);
+};
+
+// The account's boxes on a record panel over dmMain->cdsAccounts, with
+// its check before saving and the lookups after; shared by the dialog and
+// the workbook's account frame.
+void BuildAccountPanel(TChartRecordPanel& panel);

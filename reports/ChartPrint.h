@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The prints of the chart of accounts: "Account List" (dmMain->cdsAccounts
+// as it stands, filter and order included) and "Financial List"
+// (dmMain->cdsFinancial) of the accounts family, in the printing language
+// given: 0 the interface language, 1 Arabic, 2 English (the codes of the
+// "PRINT_JOB" preference PrintingLanguage). Each runs under the run
+// protocol of RptShared.h: with an empty FileName through the engine's
+// current settings, else to that PDF file.
+
+// The accounts family's definition file of the language exists in the
+// reports folder; without it the screens offer no printing.
+bool ChartPrintingAvailable(int PrintingLanguage);
+// "Report file was not found" when the definition is missing.
+void PrintAccountList(int PrintingLanguage, const QString& FileName = {});
+void PrintFinancialList(int PrintingLanguage, const QString& FileName = {});

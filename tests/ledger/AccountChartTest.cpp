@@ -1,0 +1,345 @@
+// The rules of the chart of accounts on a company book: the structure, the
+// reserved category numbers, the one duplicate check, generation, the
+// copies of a branch's and a category's accounts, and deletion that never
+// removes a record any row refers to.
+
+#include "ledger/AccountChart.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbQuery.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "startup/MisDm.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/ledger/LedgerBook.h"
+
+#include <gtest/gtest.h>
+
+using namespace AccountChart;
+
+namespace {
+class Chart : public ::testing::Test {
+protected:
+    Chart() : book(TestDatabase::Where::Embedded, QStringLiteral("12000")) {}
+
+    void SetUp() override
+    {
+        // Branches 0 and 1 only.
+        book.conn().execute(QStringLiteral("DELETE FROM BRANCHES WHERE BRANCH_ID = 2"));
+        book.addCategory(1100, QStringLiteral("Cash"), 1);
+        book.addCategory(1200, QStringLiteral("Stock"), 1);
+        book.addCategory(4210, QStringLiteral("Travel"), 4);
+    }
+
+    QStringList names(const QString& where = QStringLiteral("1 = 1"))
+    {
+        QStringList list;
+        DbQuery query(book.conn(), QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ") + where + QStringLiteral(" ORDER BY ACCOUNT_NAME"));
+        for (query.open(); !query.eof(); query.next())
+            list << query.value(0).toString().trimmed();
+        return list;
+    }
+    int count(const QString& where) { return book.value(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE ") + where).toInt(); }
+
+    GenerationRequest eightAccounts(BranchChoice branches)
+    {
+        GenerationRequest request;
+        request.categories = {1100, 1200};
+        request.components[1] = {1, 2};
+        request.components[2] = {5};
+        request.branches = branches;
+        return request;
+    }
+
+    LedgerBook book;
+};
+}
+
+TEST_F(Chart, GenerationBuildsEveryCombinationOnceAndNeverAgain)
+{
+    book.createLedger();
+    RunResult run = GenerateAccounts(eightAccounts(BranchChoice::AllAndHeadOffice));
+    EXPECT_EQ(run.built, 8);
+    EXPECT_EQ(SaveAccounts(), 0);
+    EXPECT_EQ(names(), (QStringList{"1100-00-01-05", "1100-00-02-05", "1100-01-01-05", "1100-01-02-05", "1200-00-01-05",
+                                    "1200-00-02-05", "1200-01-01-05", "1200-01-02-05"}));
+    EXPECT_EQ(count(QStringLiteral("ACCOUNT_SIGNATURE = '12000' AND DIVISION_ID = 5 AND SUSPENDED = 0")), 8);
+    // Running it again adds none.
+    run = GenerateAccounts(eightAccounts(BranchChoice::AllAndHeadOffice));
+    EXPECT_EQ(run.built, 0);
+    EXPECT_EQ(run.skipped, 8);
+    EXPECT_EQ(book.dm().cdsAccounts->changeCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("1 = 1")), 8);
+}
+
+TEST_F(Chart, BranchChoicesOfTheGeneration)
+{
+    book.createLedger();
+    struct Case {
+        BranchChoice choice;
+        bool enabled;
+        int built;
+        const char* where;
+    };
+    const Case cases[] = {
+        {BranchChoice::AllBranches, true, 4, "BRANCH_ID = 1"},
+        {BranchChoice::HeadOfficeOnly, true, 4, "BRANCH_ID = 0"},
+        {BranchChoice::AllBranches, false, 8, "1 = 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        book.conn().execute(QStringLiteral("DELETE FROM ACCOUNTS"));
+        GenerationRequest request = eightAccounts(c.choice);
+        request.branchChoiceEnabled = c.enabled;
+        EXPECT_EQ(GenerateAccounts(request).built, c.built);
+        EXPECT_EQ(SaveAccounts(), 0);
+        EXPECT_EQ(count(QString::fromLatin1(c.where)), c.built);
+        EXPECT_EQ(count(QStringLiteral("1 = 1")), c.built);
+    }
+}
+
+TEST_F(Chart, ANullComponentCountsAsZeroAndCategoriesAreRequired)
+{
+    // Department 1 of branch 1 with no division, and with division 0.
+    book.addAccount(1100, 1, 1);
+    book.conn().execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, DEPARTMENT_ID,"
+                                       " DIVISION_ID, ACCOUNT_SIGNATURE, SUSPENDED) VALUES (77, '1200-01-01-00', 1200, 1, 1, 0, '12000', 0)"));
+    book.createLedger();
+    GenerationRequest request;
+    request.categories = {1100, 1200};
+    request.components[1] = {1, 2};
+    const RunResult run = GenerateAccounts(request);
+    EXPECT_EQ(run.built, 2);
+    EXPECT_EQ(run.skipped, 2);
+    SaveAccounts();
+    EXPECT_EQ(names(QStringLiteral("BRANCH_ID = 1")), (QStringList{"1100-01-01", "1100-01-02", "1200-01-01-00", "1200-01-02"}));
+    EXPECT_EQ(thrownMessage([] { GenerateAccounts({}); }), QStringLiteral("Financial components has to be selected first"));
+}
+
+TEST_F(Chart, TheAccountDetailBuildsTheNumberAndRefusesDuplicates)
+{
+    const qint64 other = book.addAccount(4210, 1, 5);
+    book.createLedger();
+    ClientDataSet& accounts = *book.dm().cdsAccounts;
+    accounts.append();
+    accounts.fieldByName(QStringLiteral("FINANCIAL_ID")).setAsInteger(4210);
+    accounts.fieldByName(QStringLiteral("BRANCH_ID")).setAsInteger(1);
+    accounts.fieldByName(QStringLiteral("DEPARTMENT_ID")).setAsInteger(3);
+    accounts.fieldByName(QStringLiteral("DIVISION_ID")).setAsInteger(12);
+    PrepareAccountForSave(accounts);
+    EXPECT_EQ(accounts.fieldByName(QStringLiteral("ACCOUNT_NAME")).asString(), QStringLiteral("4210-01-03-12"));
+    accounts.post();
+    ASSERT_EQ(accounts.applyUpdates(0), 0);
+    // Saved again unchanged: accepted.
+    PrepareAccountForSave(accounts);
+    accounts.post();
+    EXPECT_EQ(accounts.applyUpdates(0), 0);
+    // Given the components of another account: refused.
+    accounts.edit();
+    accounts.fieldByName(QStringLiteral("DEPARTMENT_ID")).setAsInteger(5);
+    accounts.fieldByName(QStringLiteral("DIVISION_ID")).clear();
+    EXPECT_EQ(thrownMessage([&] { PrepareAccountForSave(accounts); }), QStringLiteral("this record is duplicate"));
+    accounts.cancel();
+    EXPECT_EQ(count(QStringLiteral("ACCOUNT_ID = %1 AND DEPARTMENT_ID = 5").arg(other)), 1);
+}
+
+TEST_F(Chart, BranchCopyCopiesPlainAccountsOnceIntoTheOtherBranch)
+{
+    book.addAccount(4210, 1, 3);
+    book.addAccount(4210, 1, 5);
+    book.addAccount(1100, 1, 3, {}, {}, 7); // with a job: never copied
+    book.conn().execute(QStringLiteral("UPDATE ACCOUNTS SET SUSPENDED = 1 WHERE DEPARTMENT_ID = 5"));
+    book.createLedger();
+    EXPECT_EQ(thrownMessage([] { CopyBranchAccounts({}); }), QStringLiteral("Branch was not selected"));
+
+    CopyRequest request;
+    request.sourceBranch = 1;
+    request.destinationBranch = 0;
+    EXPECT_EQ(CopyBranchAccounts(request).built, 2);
+    SaveAccounts();
+    EXPECT_EQ(names(QStringLiteral("BRANCH_ID = 0")), (QStringList{"4210-00-03", "4210-00-05"}));
+    EXPECT_EQ(count(QStringLiteral("BRANCH_ID = 0 AND DEPARTMENT_ID = 5 AND SUSPENDED = 1 AND ACCOUNT_SIGNATURE = '12000'")), 1);
+    // Again: nothing new.
+    EXPECT_EQ(CopyBranchAccounts(request).skipped, 2);
+    EXPECT_EQ(book.dm().cdsAccounts->changeCount(), 0);
+
+    // Department 3 of branch 1 into department 4 of branch 0.
+    request.departments = std::pair(3, 4);
+    EXPECT_EQ(CopyBranchAccounts(request).built, 1);
+    SaveAccounts();
+    EXPECT_EQ(names(QStringLiteral("BRANCH_ID = 0")), (QStringList{"4210-00-03", "4210-00-04", "4210-00-05"}));
+}
+
+TEST_F(Chart, ACategorysAccountsAreDuplicatedIntoAnother)
+{
+    book.addAccount(1100, 1);
+    book.addAccount(1100, 0, 3);
+    book.createLedger();
+    EXPECT_EQ(DuplicateCategoryAccounts(1100, 1200).built, 2);
+    SaveAccounts();
+    EXPECT_EQ(names(QStringLiteral("FINANCIAL_ID = 1200")), (QStringList{"1200-00-03", "1200-01"}));
+    EXPECT_EQ(DuplicateCategoryAccounts(1100, 1200).skipped, 2);
+    EXPECT_EQ(DuplicateCategoryAccounts(0, 1200).built, 0);
+}
+
+TEST_F(Chart, AnAccountVouchersUseIsNeverDeleted)
+{
+    const qint64 used = book.addAccount(1100, 1);
+    const qint64 other = book.addAccount(1200, 1);
+    const qint64 unused = book.addAccount(4210, 1);
+    book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, DESCRIPTION, POSTED) VALUES (1, 'Stock bought', 1)"));
+    book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (1, 1, %1, -50)").arg(used));
+    book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (1, 2, %1, 50)").arg(other));
+    book.createLedger();
+    ClientDataSet& accounts = *book.dm().cdsGlAccounts;
+    ASSERT_TRUE(accounts.locate(QStringLiteral("ACCOUNT_ID"), used));
+    {
+        ScopedDialogScript script({{DialogKind::Information, QStringLiteral("JOURNAL_VOUCHER_ITEMS.ACCOUNT_ID: 1")},
+                                   {DialogKind::YesNo, QStringLiteral("Suspend the account instead?"), DialogAnswer::No}});
+        EXPECT_EQ(DeleteChartRecord(ChartTable::Account, accounts), DeleteOutcome::InUse);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(count(QStringLiteral("ACCOUNT_ID = %1 AND SUSPENDED = 0").arg(used)), 1);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = 1")).toInt(), 0);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS")).toInt(), 2);
+    {
+        ScopedDialogScript script({{DialogKind::Information, QStringLiteral("cannot be deleted")},
+                                   {DialogKind::YesNo, QStringLiteral("Suspend the account instead?"), DialogAnswer::Yes}});
+        EXPECT_EQ(DeleteChartRecord(ChartTable::Account, accounts), DeleteOutcome::Suspended);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(count(QStringLiteral("ACCOUNT_ID = %1 AND SUSPENDED = 1").arg(used)), 1);
+    // An account nothing refers to goes after Yes.
+    ASSERT_TRUE(accounts.locate(QStringLiteral("ACCOUNT_ID"), unused));
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Sure you want to delete?"), DialogAnswer::Yes}});
+        EXPECT_EQ(DeleteChartRecord(ChartTable::Account, accounts), DeleteOutcome::Deleted);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(count(QStringLiteral("ACCOUNT_ID = %1").arg(unused)), 0);
+}
+
+TEST_F(Chart, CategoriesAndComponentsInUseStayAndOnlyAManagerDeletes)
+{
+    book.addAccount(1100, 1, 3);
+    book.conn().execute(QStringLiteral("INSERT INTO FUNDS (FUND_ID, DESCRIPTION) VALUES (9, 'Spare')"));
+    book.createLedger();
+    struct Case {
+        ChartTable table;
+        ClientDataSet* rows;
+        const char* keyField;
+        int key;
+        const char* usedBy;
+    };
+    const Case cases[] = {
+        {ChartTable::Category, book.dm().cdsFinancial, "FINANCIAL_ID", 1100, "ACCOUNTS.FINANCIAL_ID: 1"},
+        {ChartTable::Department, book.mis().cdsDepartments, "DEPARTMENT_ID", 3, "ACCOUNTS.DEPARTMENT_ID: 1"},
+        {ChartTable::Department, book.mis().cdsDepartments, "DEPARTMENT_ID", 5, "BRANCH_DEPARTMENTS.CLASS: 1"},
+        {ChartTable::Division, book.mis().cdsDivisions, "DIVISION_ID", 1, "BRANCH_DIVISIONS.CLASS: 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.usedBy);
+        if (!c.rows->active())
+            c.rows->open();
+        ASSERT_TRUE(c.rows->locate(QString::fromLatin1(c.keyField), c.key));
+        ScopedDialogScript script({{DialogKind::Information, QString::fromLatin1(c.usedBy)}});
+        EXPECT_EQ(DeleteChartRecord(c.table, *c.rows), DeleteOutcome::InUse);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM FINANCIAL WHERE FINANCIAL_ID = 1100")).toInt(), 1);
+    // A category and a fund nothing uses go.
+    ClientDataSet& funds = *book.dm().cdsFunds;
+    if (!funds.active())
+        funds.open();
+    ASSERT_TRUE(funds.locate(QStringLiteral("FUND_ID"), 9));
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Sure you want to delete?"), DialogAnswer::Yes}});
+        EXPECT_EQ(DeleteChartRecord(ChartTable::Fund, funds), DeleteOutcome::Deleted);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM FUNDS")).toInt(), 0);
+    // Omar (level 1) may not delete.
+    book.logIn(2);
+    ASSERT_TRUE(book.dm().cdsFinancial->locate(QStringLiteral("FINANCIAL_ID"), 4210));
+    EXPECT_EQ(thrownMessage([&] { DeleteChartRecord(ChartTable::Category, *book.dm().cdsFinancial); }),
+              QStringLiteral("Only a manager can delete records of the chart of accounts"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM FINANCIAL WHERE FINANCIAL_ID = 4210")).toInt(), 1);
+}
+
+TEST(ChartRules, ReservedCategoryNumbers)
+{
+    struct Case {
+        int id;
+        int cls;
+        const char* error;
+    };
+    const Case cases[] = {
+        {1995, 1, "Financial categories from 1900 to 1999 are reserved. Select another number"},
+        {1950, 1, ""},
+        {1100, 3, ""},
+        {3990, 3, "Financial categories from 3900 to 3999 are reserved. Select another number"},
+        {0, 5, ""},
+        {2100, 7, "Invalid account type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(thrownMessage([&] { CheckNewCategory(c.id, c.cls); }), QString::fromLatin1(c.error));
+    }
+    EXPECT_TRUE(IsReservedCategory(2995));
+    EXPECT_FALSE(IsReservedCategory(2500));
+    EXPECT_FALSE(IsReservedCategory(8995));
+}
+
+TEST(ChartRules, TheStructureDialogsStrings)
+{
+    const auto built = BuildStructure({1, 2, 0, 0, 0}, {QStringLiteral("-"), QStringLiteral("/"), QStringLiteral("-"),
+                                                        QStringLiteral("-"), QStringLiteral("-")});
+    EXPECT_EQ(built.first, QStringLiteral("12000"));
+    EXPECT_EQ(built.second, QStringLiteral("-/---"));
+    EXPECT_EQ(BuildStructure({3, 0, 2, 0, 0}, {}).first, QStringLiteral("30000"));
+    EXPECT_EQ(BuildStructure({0, 0, 0, 0, 0}, {}).second, QStringLiteral("00000"));
+    EXPECT_EQ(thrownMessage([] { BuildStructure({1, -1, 0, 0, 0}, {}); }),
+              QStringLiteral("You have to select account components or \"not defined\" because blanks are not accepted"));
+    EXPECT_EQ(FormatText(QStringLiteral("12000"), QStringLiteral("-/---")), QStringLiteral("Financial-Department/Division"));
+    EXPECT_EQ(FormatText(QStringLiteral("00000"), {}), QStringLiteral("Financial"));
+}
+
+TEST_F(Chart, TheStructureChangesOnlyWithoutAccounts)
+{
+    book.createLedger();
+    SaveStructure(QStringLiteral("13000"), QStringLiteral("-.---"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COMPONENT_LOCATION || COMPONENT_SEPERATOR FROM COMPANY")).toString(),
+              QStringLiteral("13000-.---"));
+    book.addAccount(1100, 1);
+    EXPECT_TRUE(thrownMessage([] { SaveStructure(QStringLiteral("12000"), QStringLiteral("-----")); })
+                    .contains(QStringLiteral("all existing accounts have to be deleted")));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COMPONENT_LOCATION FROM COMPANY")).toString(), QStringLiteral("13000"));
+}
+
+TEST_F(Chart, TheComponentsChosenFollowTheStructure)
+{
+    book.conn().execute(QStringLiteral("UPDATE COMPANY SET COMPONENT_LOCATION = '12300'"));
+    book.createLedger();
+    book.mis().cdsCompany->refresh();
+    GenerationRequest request;
+    EXPECT_EQ(thrownMessage([&] { CheckComponentSelection(request); }), QStringLiteral("Select the financial component"));
+    request.categories = {1100};
+    request.components[1] = {3};
+    request.components[3] = {9};
+    // A fund without a division: its parent is missing.
+    EXPECT_EQ(thrownMessage([&] { CheckComponentSelection(request); }),
+              QStringLiteral("One of the account components has not been selected"));
+    request.components[3].clear();
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("proceed with less components?"), DialogAnswer::No}});
+        EXPECT_EQ(thrownMessage([&] { CheckComponentSelection(request); }), QStringLiteral("Operation was aborted"));
+    }
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("proceed with less components?"), DialogAnswer::Yes}});
+        CheckComponentSelection(request);
+        script->verifyFinished();
+    }
+    request.components[2] = {1};
+    request.components[3] = {9};
+    CheckComponentSelection(request);
+}
