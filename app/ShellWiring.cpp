@@ -9,6 +9,7 @@
 #include "ledger/MainDm.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/CustomerDetailFrame.h"
+#include "shell/JcMainBooks.h"
 #include "shell/ShellModules.h"
 #include "shell/ui/FrameRegistry.h"
 #include "startup/MisDm.h"
@@ -27,4 +28,22 @@ void WireShell()
     FrameRegistry::Register<TfrBankDetail>();
     FrameRegistry::Register<TfrCurrencyDetail>();
     FrameRegistry::Register<TfrCustomerDetail>();
+    // A switch of company book closes and reopens the tables of the modules
+    // after the ledger.
+    JcMainBooks::TModuleTables tables;
+    tables.closeAll = [] {
+        if (dmSales)
+            dmSales->CloseAllTbls();
+        if (dmExtra)
+            dmExtra->CloseAllTbls();
+    };
+    tables.openForUser = [] {
+        if (dmSales)
+            dmSales->OpenCurUserTbls();
+        if (dmExtra)
+            dmExtra->OpenCurUserTbls();
+        if (dmExtraSale)
+            dmExtraSale->OpenCurUserTbls();
+    };
+    JcMainBooks::SetModuleTables(tables);
 }
