@@ -11,6 +11,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/settings/SettingsText.h"
 #include "platform/ui/DialogSeam.h"
 #include "shell/ShellRights.h"
 #include "startup/AccessControl.h"
@@ -99,39 +100,6 @@ const QStringList SnapshotApplicationKeys = {
     QStringLiteral("ApplicArabicFont"),  QStringLiteral("ApplicEnglishFont"), QStringLiteral("SecondLanguage"),
     QStringLiteral("CompanyEmail"),      QStringLiteral("BranchEmail"),
 };
-
-QString escaped(const QString& value)
-{
-    QString text;
-    text.reserve(value.size());
-    for (const QChar c : value) {
-        if (c == u'\\')
-            text += QStringLiteral("\\\\");
-        else if (c == u'\n')
-            text += QStringLiteral("\\n");
-        else if (c == u'\r')
-            text += QStringLiteral("\\r");
-        else
-            text += c;
-    }
-    return text;
-}
-
-QString unescaped(const QString& text)
-{
-    QString value;
-    value.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\\' || i + 1 == text.size()) {
-            value += c;
-            continue;
-        }
-        const QChar next = text[++i];
-        value += next == u'n' ? QChar(u'\n') : next == u'r' ? QChar(u'\r') : next;
-    }
-    return value;
-}
 
 // ---- The list ----
 
@@ -486,10 +454,13 @@ void nameCompany(ClientDataSet& list, const QString& book, bool askName)
     writeCompany(book, name.isEmpty() ? book : name);
 }
 
-QString createBasicCompany(ClientDataSet& list, const QString& book)
+// Makes the book from the image, lists it, enters it as the database
+// administrator with CompanySetupPending set and runs the set-up; a set-up
+// that fails or is given up goes back to the previous company. The book's
+// name when the set-up finished.
+QString createCompanyBook(ClientDataSet& list, const QString& book, int image, const std::function<bool()>& setUp)
 {
-    FlagSet basic(CreatingBasicCompany, true);
-    const QString database = CreateDatabase(*dmMis, {}, book, 1);
+    const QString database = CreateDatabase(*dmMis, {}, book, image);
     if (database.isEmpty())
         return {};
     addNewBookToList(list, book);
@@ -497,15 +468,15 @@ QString createBasicCompany(ClientDataSet& list, const QString& book)
     FlagSet setup(CompanySetupPending, true);
     clearInitialInventory();
     try {
-        FlagSet switching(ChangingCompanyBook, true);
-        if (!ReconnectCompanyBook())
-            throw AbortError();
-        nameCompany(list, book, true);
-        createFirstUser();
-        createCalendarYear();
-        dmMis->sqlConn.disconnect();
-        if (!dmReport->ReConnectUserToDatabaseAndSetHisInfo(dmMis->CurUserDbUserId, dmMis->CurUserDbPasWrd))
-            throw AbortError();
+        {
+            FlagSet switching(ChangingCompanyBook, true);
+            if (!ReconnectCompanyBook())
+                throw AbortError();
+        }
+        if (!setUp()) {
+            switchBackToPrevious(list, previous);
+            return {};
+        }
         CompanySetupPending = false;
         openUserTables();
     } catch (const AbortError&) {
@@ -519,42 +490,37 @@ QString createBasicCompany(ClientDataSet& list, const QString& book)
     return book;
 }
 
+// A basic company: the sample image, named, its first user and the
+// calendar year's periods; then the program logs in as that user.
+QString createBasicCompany(ClientDataSet& list, const QString& book)
+{
+    FlagSet basic(CreatingBasicCompany, true);
+    return createCompanyBook(list, book, 1, [&list, &book] {
+        nameCompany(list, book, true);
+        createFirstUser();
+        createCalendarYear();
+        dmMis->sqlConn.disconnect();
+        if (!dmReport->ReConnectUserToDatabaseAndSetHisInfo(dmMis->CurUserDbUserId, dmMis->CurUserDbPasWrd))
+            throw AbortError();
+        return true;
+    });
+}
+
+// An empty company: the empty image, finished by the new-company wizard;
+// below level 3 the program goes back to the previous company.
 QString createEmptyCompany(ClientDataSet& list, const QString& book)
 {
-    const QString database = CreateDatabase(*dmMis, {}, book, 0);
-    if (database.isEmpty())
-        return {};
-    addNewBookToList(list, book);
-    const TPreviousCompany previous = rememberPreviousCompany(list, book, database);
-    FlagSet setup(CompanySetupPending, true);
-    clearInitialInventory();
-    try {
-        {
-            FlagSet switching(ChangingCompanyBook, true);
-            if (!ReconnectCompanyBook())
-                throw AbortError();
-        }
+    return createCompanyBook(list, book, 0, [&list, &book] {
         const int level = NewCompanyWizard ? NewCompanyWizard() : 0;
         if (!NewCompanyWizard)
             say("The new company wizard is not available yet");
-        if (level < 3) {
-            switchBackToPrevious(list, previous);
-            return {};
-        }
+        if (level < 3)
+            return false;
         if (!reconnectAsChosenEmployee() && !dmReport->ProvidePasWrdAndLogInAsUser())
             throw AbortError();
         nameCompany(list, book, false);
-        CompanySetupPending = false;
-        openUserTables();
-    } catch (const AbortError&) {
-        switchBackToPrevious(list, previous);
-        return {};
-    } catch (const AppError& error) {
-        ShowApplicationError(error);
-        switchBackToPrevious(list, previous);
-        return {};
-    }
-    return book;
+        return true;
+    });
 }
 }
 
@@ -613,7 +579,7 @@ QString TakeSettingsSnapshot()
         QString lines;
         for (const QString& key : store.keys(section)) {
             if (IsSnapshotKey(section, key))
-                lines += key + u'=' + escaped(store.readString(section, key)) + u'\n';
+                lines += key + u'=' + SettingsText::escape(store.readString(section, key)) + u'\n';
         }
         if (!lines.isEmpty())
             text += u'[' + section + QStringLiteral("]\n") + lines;
@@ -636,7 +602,7 @@ void EnterSettingsSnapshot(const QString& snapshot)
             continue;
         const QString key = line.left(equals);
         if (IsSnapshotKey(section, key))
-            WriteSetting(section, key, unescaped(line.mid(equals + 1)));
+            WriteSetting(section, key, SettingsText::unescape(QStringView(line).mid(equals + 1)));
     }
     Globals::ReadAllPrefs();
     Globals::ReadOperatingConfig();
