@@ -13,6 +13,7 @@
 #include "sales/SalesDm.h"
 #include "sales/ui/CustInvoiceDetailFrame.h"
 #include "sales/ui/CustomerDetailFrame.h"
+#include "shell/JcMainBooks.h"
 #include "shell/ShellModules.h"
 #include "shell/ui/ModuleWindows.h"
 #include "shell/ui/FrameRegistry.h"
@@ -49,4 +50,22 @@ void WireShell()
     FrameRegistry::Register<TfrFinanCategoy>();
     FrameRegistry::Register<TfrFinanCatDetail>();
     ModuleWindows::Register(QStringLiteral("TfmAccDesign"), [](QWidget* parent) { TfmAccDesign(parent).Enter(0); });
+    // A switch of company book closes and reopens the tables of the modules
+    // after the ledger.
+    JcMainBooks::TModuleTables tables;
+    tables.closeAll = [] {
+        if (dmSales)
+            dmSales->CloseAllTbls();
+        if (dmExtra)
+            dmExtra->CloseAllTbls();
+    };
+    tables.openForUser = [] {
+        if (dmSales)
+            dmSales->OpenCurUserTbls();
+        if (dmExtra)
+            dmExtra->OpenCurUserTbls();
+        if (dmExtraSale)
+            dmExtraSale->OpenCurUserTbls();
+    };
+    JcMainBooks::SetModuleTables(tables);
 }

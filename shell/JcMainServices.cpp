@@ -27,7 +27,6 @@ int MailSenderKind = 1;
 
 namespace ShellHooks {
 std::function<void()> UpdateExchangeRates;
-std::function<void(const QString& databaseName)> ResumeCompanySetup;
 }
 
 namespace {

@@ -120,7 +120,4 @@ bool HasDatabaseUser();
 namespace ShellHooks {
 // The unattended exchange-rate update (TfmShortCurrency.enter).
 extern std::function<void()> UpdateExchangeRates;
-// Continues an unfinished company set-up on the new book's database path
-// (the company books' switch and the new-company wizard).
-extern std::function<void(const QString& databaseName)> ResumeCompanySetup;
 }

@@ -526,7 +526,19 @@ bool TdmMis::GetAndSaveConnectionData(bool LoggedUser)
         address.chop(1);
         port.chop(1);
     }
-    const auto connectWith = [this, LoggedUser](const ConnectionData& entry) {
+    // The stored administrator login goes only to a server used before on
+    // this computer, or to a new one the user agrees to.
+    const QStringList knownServers =
+        ApplicData::SettingsStore().readString(App, QStringLiteral("KnownDbServers")).split(u';', Qt::SkipEmptyParts);
+    const QString serverBefore = ConfigRec.App.DatabaseServer;
+    const auto connectWith = [this, LoggedUser, knownServers, serverBefore](const ConnectionData& entry) {
+        if (LoggedUser && !entry.DatabaseServer.isEmpty()
+            && entry.DatabaseServer.compare(serverBefore, Qt::CaseInsensitive) != 0
+            && !knownServers.contains(entry.DatabaseServer, Qt::CaseInsensitive)
+            && !dialogs().askYesNo({}, translated("The database server was not used before on this computer. Send the "
+                                                  "database administrator's login to it?")
+                                           + QStringLiteral("\n") + entry.DatabaseServer))
+            throw AbortError();
         CurUserDbUserId = LoggedUser ? DbAdminLoginId : entry.DbAdminLoginId;
         CurUserDbPasWrd = LoggedUser ? DbAdminPasWrd : entry.AdminPasWrd;
         ConfigRec.App.DatabaseServer = entry.DatabaseServer;
@@ -542,6 +554,13 @@ bool TdmMis::GetAndSaveConnectionData(bool LoggedUser)
         return false;
     WriteSetting(App, QStringLiteral("DatabaseServer"), ConfigRec.App.DatabaseServer);
     WriteSetting(App, QStringLiteral("DatabaseName"), ConfigRec.App.DatabaseName);
+    QStringList known = knownServers;
+    for (const QString& server : {serverBefore, ConfigRec.App.DatabaseServer}) {
+        if (!server.isEmpty() && !known.contains(server, Qt::CaseInsensitive))
+            known.append(server);
+    }
+    if (known != knownServers)
+        ApplicData::SettingsStore().writeString(App, QStringLiteral("KnownDbServers"), known.join(u';'));
     if (!LoggedUser)
         storeAdminLogin(entry->DbAdminLoginId, entry->AdminPasWrd);
     if (!ConfigRec.App.DatabaseServer.isEmpty())

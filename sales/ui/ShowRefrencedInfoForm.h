@@ -5,10 +5,12 @@
 class DBGrid;
 class DataSource;
 
-// The records related to a document ("Related records"): the rows of its
-// link entry in dmMain->cdsRelEntryRecords (the linked record kinds and
-// keys), read-only. The least of the shell's related-records viewer that
-// the document frames open.
+// The records related to a document ("Releated Record"): the rows of its
+// link entry in dmMain->cdsRelEntryRecords (the link group, the kind of the
+// related record and its key). A double click opens the related record of
+// kinds 20 to 31 (documents of sales, purchasing and payments, and journal
+// vouchers) read-only in the modal host, or says it was not found; the list
+// is read again afterwards.
 class TfmShowRefrencedInfo : public LanguageDialog {
     Q_OBJECT
 public:
@@ -20,4 +22,6 @@ public:
     // Opens the links of entry RelatedRecRef for the record MainTblRecNo of
     // kind MainTblNo.
     void ShowRecords(qint64 RelatedRecRef, int MainTblNo, qint64 MainTblRecNo);
+    // Opens the related record of the current row.
+    void DBGridDblClick();
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/StatusPanels.h"
 #include "shell/HelpPages.h"
+#include "shell/JcMainBooks.h"
 #include "shell/JcMainServices.h"
 #include "shell/MainWindowRights.h"
 #include "shell/ShellModules.h"
@@ -54,14 +55,6 @@ TfmJcMain* fmJcMain = nullptr;
 
 namespace {
 const QString UserConfig = QStringLiteral("USER_CONFIG");
-
-// The company-book actions of the File menu: they come with the company
-// books and stay disabled until then.
-const QStringList BookActions = {
-    QStringLiteral("actSelectCompany"), QStringLiteral("actCreateCompany"), QStringLiteral("actUseDemo"),
-    QStringLiteral("actSelectDemo"),    QStringLiteral("actConnect"),       QStringLiteral("actAddCompToList"),
-    QStringLiteral("actChangeUser"),
-};
 
 // The actions without a handler, shown disabled: the backup, the point of
 // sale, the employee payroll set-up and the initial inventory set-up
@@ -186,13 +179,13 @@ void TfmJcMain::showModule(const QString& window, const QString& caption)
 void TfmJcMain::buildActions()
 {
     // The File menu.
-    addAction("actSelectCompany", "&Select company");
-    addAction("actCreateCompany", "&Create new company database");
-    addAction("actUseDemo", "&Use sample company database");
-    addAction("actSelectDemo", "S&elect sample company database");
-    addAction("actConnect", "C&onnect to different path");
-    addAction("actAddCompToList", "&Add an existing company to company list");
-    addAction("actChangeUser", "C&hange user");
+    addAction("actSelectCompany", "&Select company", &TfmJcMain::actSelectCompanyExecute);
+    addAction("actCreateCompany", "&Create new company database", &TfmJcMain::actCreateCompanyExecute);
+    addAction("actUseDemo", "&Use sample company database", &TfmJcMain::actUseDemoExecute);
+    addAction("actSelectDemo", "S&elect sample company database", &TfmJcMain::actSelectDemoExecute);
+    addAction("actConnect", "C&onnect to different path", &TfmJcMain::actConnectExecute);
+    addAction("actAddCompToList", "&Add an existing company to company list", &TfmJcMain::actAddCompToListExecute);
+    addAction("actChangeUser", "C&hange user", &TfmJcMain::actChangeUserExecute);
     addAction("FilePrintSetup1", "&Print Setup...", &TfmJcMain::FilePrintSetup1Execute);
     connect(addAction("FileExit1", "E&xit"), &QAction::triggered, this, &QWidget::close);
     // The three buttons.
@@ -285,8 +278,9 @@ void TfmJcMain::buildActions()
             [] { HelpBrowser::ShowPage(HelpPages::PageFor(ArabicMode, 0, QStringLiteral("index"))); });
     connect(addAction("actHelpAbout", "&About"), &QAction::triggered, this,
             [] { HelpBrowser::ShowPage(HelpPages::PageFor(ArabicMode, 0, QStringLiteral("about"))); });
-    for (const QString& name : BookActions + DisabledActions)
+    for (const QString& name : DisabledActions)
         action(name)->setEnabled(false);
+    action(QStringLiteral("actSelectDemo"))->setEnabled(false);
     action(QStringLiteral("actEnglish"))->setEnabled(false);
 }
 
@@ -543,11 +537,8 @@ void TfmJcMain::unfinishedCompanySetup()
                                                 "Select another company, Or continue the process from the last point. Do you want "
                                                 "to continue from the last step?")));
     if (resume) {
-        // The switch to the new book and the wizard come with the company
-        // books; until then the current book stays.
-        const QString newBook = GetCompBookNameFromDbFilePath(Globals::ConfigRec.Initialize.NewCompanyDbName);
-        if (ShellHooks::ResumeCompanySetup && !newBook.isEmpty())
-            ShellHooks::ResumeCompanySetup(JcMain::ReplaceBookFolder(Globals::ConfigRec.App.DatabaseName, newBook));
+        CompanySetupPending = false;
+        JcMainBooks::ResumeCompanySetup();
     } else if (Dialogs::instance().askYesNo(
                    {}, TranslateMessageText(QStringLiteral("A company under construction...Next time you log to the system,you "
                                                            "will be asked to continue/stop the building process unless you want "
@@ -559,6 +550,7 @@ void TfmJcMain::unfinishedCompanySetup()
 
 void TfmJcMain::demoCompanyAndPrinter()
 {
+    SetDemoActions();
     if (JcMain::UsingDemoBook()) {
         if (dmMis->cdsCompList->active() && dmMis->cdsCompList->recordCount() < 2) {
             // Asked until the demo company is accepted (the first-run set-up
@@ -568,11 +560,13 @@ void TfmJcMain::demoCompanyAndPrinter()
             if (Dialogs::instance().askYesNo(
                     {}, TranslateMessageText(QStringLiteral("Do you want to start using the demo company data?")))) {
                 JcMain::AcceptDemoCompany();
+            } else if (Dialogs::instance().askYesNo(
+                           {}, TranslateMessageText(QStringLiteral("Do you want to create a new company data?")))) {
+                runChecked(QStringLiteral("actCreateCompany"), [this] { actCreateCompanyExecute(); });
             } else {
-                // Creating or selecting another book comes with the company
-                // books: the question is asked, the demo book stays.
-                Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to create a new company data?")));
+                runChecked(QStringLiteral("actSelectCompany"), [this] { actSelectCompanyExecute(); });
             }
+            SetDemoActions();
             return;
         }
         showText(QStringLiteral("You are using a DEMO company. You can select another company from the \"Main Menu/File Menu\" later"));
@@ -608,10 +602,8 @@ void TfmJcMain::RefreshMainWindow()
     if (!Globals::PrefRec.App.PrinterName.isEmpty())
         PrintUtil::SetDefaultPrinter(Globals::PrefRec.App.PrinterName);
     const bool administrator = MainWindowRights::AdministratorActionsEnabled(CurrentUserRights());
-    for (const QString& name : MainWindowRights::AdministratorActions()) {
-        if (!BookActions.contains(name))
-            action(name)->setEnabled(administrator);
-    }
+    for (const QString& name : MainWindowRights::AdministratorActions())
+        action(name)->setEnabled(administrator);
     JcMain::ChooseMailSender();
 }
 

@@ -23,9 +23,8 @@ struct TWorkBookCheckScreens;
 // the fiscal year. Options > English / Arabic turns the interface around.
 //
 // The company-book actions of the File menu (select, create, sample
-// books, connect, add to the list, change user) come with the company book
-// work; until then they stay disabled and the start-up questions that would
-// call them keep the current book.
+// books, connect, add to the list, change user) run the company-book work
+// of shell/JcMainBooks.h and refresh the window after it.
 class TfmJcMain : public QMainWindow, public FormLanguage {
     Q_OBJECT
 public:
@@ -115,6 +114,16 @@ private:
     void actDBfixesExecute();
     void actKeyboardExecute();
     void actChngPasWrdExecute();
+    // The company books (JcMainBooksActions.cpp).
+    void actSelectCompanyExecute();
+    void actCreateCompanyExecute();
+    void actUseDemoExecute();
+    void actSelectDemoExecute();
+    void actConnectExecute();
+    void actAddCompToListExecute();
+    void actChangeUserExecute();
+    // actUseDemo enabled on another book, actSelectDemo on the demo book.
+    void SetDemoActions();
 
     QList<QAction*> m_actions;
     QToolBar* ActionToolBar1 = nullptr;

@@ -23,11 +23,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace {
-// The book actions stay disabled until the company books come.
-const QStringList BookActions = {QStringLiteral("actCreateCompany"), QStringLiteral("actAddCompToList")};
-}
-
 class JcMainFormTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -57,7 +52,7 @@ TEST_F(JcMainFormTest, TheAdministratorActionsAreEnabledFromLevelThree)
         book.logInWith(1, {1, 2, 3, 4, 5, 6, 8, 9}, level);
         fmJcMain->RefreshMainWindow();
         for (const QString& name : MainWindowRights::AdministratorActions()) {
-            const bool expected = level == 3 && !BookActions.contains(name);
+            const bool expected = level == 3;
             EXPECT_EQ(fmJcMain->action(name)->isEnabled(), expected) << qPrintable(name) << " at level " << level;
         }
     }
