@@ -57,6 +57,18 @@ struct TPlanning {
     QSet<qint64> converted; // receivable and payable accounts already converted
 };
 
+// The period and branch being closed and the writing employee.
+TPlanning startPlanning()
+{
+    TPlanning p;
+    const TClosingPeriod& state = ClosingPeriodState();
+    p.branch = state.ClosingPeriodBranch;
+    p.period = state.ClosingPeriod;
+    p.fiscalYear = dmMain->GetFiscalYearFromPeriod(p.period);
+    p.employee = dmMis->cdsCurEmp->fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger();
+    return p;
+}
+
 // A category of the currency row; a missing one may be picked by the user,
 // else the side's error is raised.
 int category(TPlanning& p, const QVariantMap& currency, const char* column, const QString& question, const QString& error)
@@ -164,12 +176,7 @@ QVariantMap rowValues(ClientDataSet& dataSet, int recNo)
 
 TConversionPlan PlanCurrencyConversion()
 {
-    TPlanning p;
-    const TClosingPeriod& state = ClosingPeriodState();
-    p.branch = state.ClosingPeriodBranch;
-    p.period = state.ClosingPeriod;
-    p.fiscalYear = dmMain->GetFiscalYearFromPeriod(p.period);
-    p.employee = dmMis->cdsCurEmp->fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger();
+    TPlanning p = startPlanning();
     const int companyCurrency = dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).asInteger();
     ClientDataSet& currencies = opened(dmMain->cdsCurrency);
     ClientDataSet& rates = opened(dmMain->cdsXchngRates);
@@ -315,12 +322,7 @@ TCardConversionAccounts CollectCardConversionAccounts()
 
 TConversionPlan PlanCardCurrencyConversion(const QList<qint64>& Accounts)
 {
-    TPlanning p;
-    const TClosingPeriod& state = ClosingPeriodState();
-    p.branch = state.ClosingPeriodBranch;
-    p.period = state.ClosingPeriod;
-    p.fiscalYear = dmMain->GetFiscalYearFromPeriod(p.period);
-    p.employee = dmMis->cdsCurEmp->fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger();
+    TPlanning p = startPlanning();
     const QVariantMap company = companyCurrency("Company currency was not found");
     const qint64 companyCode = company.value(QStringLiteral("CONT_CODE")).toLongLong();
     const int gainLoss = company.value(QString::fromLatin1(GainLoss)).toInt();
