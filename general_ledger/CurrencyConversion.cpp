@@ -16,6 +16,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 namespace {
 
 QString tr(const char* text)
@@ -54,6 +56,18 @@ struct TPlanning {
     int employee = 0;
     QSet<qint64> converted; // receivable and payable accounts already converted
 };
+
+// The period and branch being closed and the writing employee.
+TPlanning startPlanning()
+{
+    TPlanning p;
+    const TClosingPeriod& state = ClosingPeriodState();
+    p.branch = state.ClosingPeriodBranch;
+    p.period = state.ClosingPeriod;
+    p.fiscalYear = dmMain->GetFiscalYearFromPeriod(p.period);
+    p.employee = dmMis->cdsCurEmp->fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger();
+    return p;
+}
 
 // A category of the currency row; a missing one may be picked by the user,
 // else the side's error is raised.
@@ -162,12 +176,7 @@ QVariantMap rowValues(ClientDataSet& dataSet, int recNo)
 
 TConversionPlan PlanCurrencyConversion()
 {
-    TPlanning p;
-    const TClosingPeriod& state = ClosingPeriodState();
-    p.branch = state.ClosingPeriodBranch;
-    p.period = state.ClosingPeriod;
-    p.fiscalYear = dmMain->GetFiscalYearFromPeriod(p.period);
-    p.employee = dmMis->cdsCurEmp->fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger();
+    TPlanning p = startPlanning();
     const int companyCurrency = dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).asInteger();
     ClientDataSet& currencies = opened(dmMain->cdsCurrency);
     ClientDataSet& rates = opened(dmMain->cdsXchngRates);
@@ -212,15 +221,21 @@ bool ConversionVoucherExists()
     return exists;
 }
 
-TConversionStatus CreateCurrencyConversion(qint64* Key)
+namespace {
+
+// The question, the refusal of a second voucher, the plan and the voucher
+// with its lines, balances, totals and picked categories in one
+// transaction; no lines, no header.
+TConversionStatus createConversion(const std::function<bool()>& exists, const std::function<TConversionPlan()>& planned,
+                                   qint64* Key)
 {
     if (!GenUtil::ConfirmYesNoCancel(
             tr("You should not post anymore journal voucher records to this period that affects currency related accounts. Posting"
                " such records will jeopardize the accuracy of the currency adjusting journal voucher. Sure to continue?")))
         return TConversionStatus::Nothing;
-    if (ConversionVoucherExists())
+    if (exists())
         throw AppError(tr("The currency conversion voucher of this period was already created"));
-    const TConversionPlan plan = PlanCurrencyConversion();
+    const TConversionPlan plan = planned();
     if (plan.lines.isEmpty())
         return TConversionStatus::NothingToConvert;
     const TClosingPeriod& state = ClosingPeriodState();
@@ -251,4 +266,113 @@ TConversionStatus CreateCurrencyConversion(qint64* Key)
     if (!plan.pickedCategories.isEmpty() && dmMain->cdsCurrency->changeCount() == 0)
         dmMain->cdsCurrency->refresh();
     return TConversionStatus::Written;
+}
+
+// The company currency's row of cdsCurrency; Missing raised without one.
+QVariantMap companyCurrency(const char* Missing)
+{
+    ClientDataSet& currencies = opened(dmMain->cdsCurrency);
+    const Field& id = currencies.fieldByName(QStringLiteral("CURRENCY_ID"));
+    const int company = dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).asInteger();
+    for (int n = 1; n <= currencies.recordCount(); ++n)
+        if (currencies.valueAt(n, id).toInt() == company)
+            return rowValues(currencies, n);
+    throw AppError(tr(Missing));
+}
+
+} // namespace
+
+TConversionStatus CreateCurrencyConversion(qint64* Key)
+{
+    return createConversion(ConversionVoucherExists, PlanCurrencyConversion, Key);
+}
+
+TCardConversionAccounts CollectCardConversionAccounts()
+{
+    const TClosingPeriod& state = ClosingPeriodState();
+    const int fiscalYear = dmMain->GetFiscalYearFromPeriod(state.ClosingPeriod);
+    // The accounts of every card's category that carry a currency: the
+    // card's own account, or for a customers' card service its bank's.
+    DbQuery query(dmMis->sqlConn,
+                  QStringLiteral("SELECT A.ACCOUNT_ID, A.COST_ID FROM ACCOUNTS A WHERE COALESCE(A.COST_ID, 0) <> 0 AND A.FINANCIAL_ID IN"
+                                 " (SELECT X.FINANCIAL_ID FROM CREDIT_CARDS C JOIN ACCOUNTS X ON X.ACCOUNT_ID ="
+                                 " CASE WHEN COALESCE(C.CARD_TYPE, 0) <> 0 THEN C.ACCOUNT_ID"
+                                 " ELSE (SELECT B.GLACCOUNT_ID FROM BANKS B WHERE B.BANK_ID = C.BANK_ID) END)"
+                                 " ORDER BY A.ACCOUNT_ID"));
+    QList<std::pair<qint64, qint64>> candidates;
+    for (query.open(); !query.eof(); query.next())
+        candidates.append({query.value(0).toLongLong(), query.value(1).toLongLong()});
+    query.close();
+    TCardConversionAccounts found;
+    if (candidates.isEmpty())
+        return found;
+    const qint64 companyCode = companyCurrency("company currency was not found").value(QStringLiteral("CONT_CODE")).toLongLong();
+    const Money threshold = Money::fromRaw(500); // 0.05
+    for (const auto& [account, cost] : candidates) {
+        Money periodTotal;
+        const Money balance = dmMain->GetGlAccountBalanceSum(periodTotal, account, state.ClosingPeriod, fiscalYear);
+        if (balance > threshold || balance < -threshold) {
+            found.Accounts << account;
+            if (cost != companyCode && !found.Currencies.contains(cost))
+                found.Currencies << cost;
+        }
+    }
+    return found;
+}
+
+TConversionPlan PlanCardCurrencyConversion(const QList<qint64>& Accounts)
+{
+    TPlanning p = startPlanning();
+    const QVariantMap company = companyCurrency("Company currency was not found");
+    const qint64 companyCode = company.value(QStringLiteral("CONT_CODE")).toLongLong();
+    const int gainLoss = company.value(QString::fromLatin1(GainLoss)).toInt();
+    ClientDataSet& rates = opened(dmMain->cdsXchngRates);
+    DbQuery accountRow(dmMis->sqlConn, QStringLiteral("SELECT COST_ID, DEPARTMENT_ID FROM ACCOUNTS WHERE ACCOUNT_ID = :A"));
+    for (qint64 account : Accounts) {
+        accountRow.setParams({{QStringLiteral("A"), account}});
+        accountRow.open();
+        if (accountRow.eof())
+            throw AppError(tr("Account was not found"));
+        const QVariant cost = accountRow.value(0);
+        const int department = accountRow.value(1).toInt();
+        accountRow.close();
+        if (cost.toLongLong() == companyCode)
+            continue;
+        const QVariant rateValue = rates.lookup(QStringLiteral("ISO_CURR_ID"), cost, QStringLiteral("XCHNG_RATE"));
+        if (rateValue.isNull())
+            continue;
+        Money periodTotal;
+        const Money balance = dmMain->GetGlAccountBalanceSum(periodTotal, account, p.period, p.fiscalYear);
+        if (balance.isZero())
+            continue;
+        // No gain or loss category: the lines would go to no account.
+        if (gainLoss < 1)
+            throw AppError(company.value(QStringLiteral("DESCRIPTION")).toString()
+                           + tr(": exchange gain/lose account category was not found, Order can not be posted"));
+        const qint64 gainLossAccount = resolve(p, gainLoss, department);
+        const Money delta = difference(rateValue.value<Money>(), balance);
+        p.plan.lines << TConversionLine{account, delta} << TConversionLine{gainLossAccount, -delta};
+    }
+    return p.plan;
+}
+
+bool CardConversionVoucherExists(const QList<qint64>& Accounts)
+{
+    const TClosingPeriod& state = ClosingPeriodState();
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT DISTINCT I.ACCOUNT_ID FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I"
+                                                 " ON I.VOUCHER_ID = V.VOUCHER_ID WHERE V.PERIOD = :P AND V.BRANCH_ID = :B"
+                                                 " AND V.LEDGER_ID = 1 AND V.SUB_LEDGER = 106"
+                                                 " AND COALESCE(V.REVERSAL_GL_TRANS_ID, 0) = 0"));
+    query.setParams({{QStringLiteral("P"), state.ClosingPeriod}, {QStringLiteral("B"), state.ClosingPeriodBranch}});
+    bool exists = false;
+    for (query.open(); !query.eof() && !exists; query.next())
+        exists = Accounts.contains(query.value(0).toLongLong());
+    query.close();
+    return exists;
+}
+
+TConversionStatus CreateCardCurrencyConversion(const QList<qint64>& Accounts, qint64* Key)
+{
+    return createConversion([&Accounts] { return CardConversionVoucherExists(Accounts); },
+                            [&Accounts] { return PlanCardCurrencyConversion(Accounts); }, Key);
 }

@@ -9,7 +9,8 @@
 // The currency conversion voucher of the period being closed
 // (ClosingPeriodState), without a window: the receivable, payable and
 // (for the whole company, branch 0) bank accounts of every foreign
-// currency revalued at the current rates of dmMain->cdsXchngRates. The
+// currency revalued at the current rates of dmMain->cdsXchngRates; its
+// twin over the credit cards' accounts that carry a currency. The
 // voucher (ledger 1, sub-ledger 106, class 25, auto-reverse, unposted) is
 // written with its lines, the balances they move and its totals in one
 // transaction, or not at all: a period and branch get one conversion
@@ -44,3 +45,29 @@ enum class TConversionStatus { Nothing = 0, Written = 1, NothingToConvert = 2 };
 // voucher ("The currency conversion voucher of this period was already
 // created"), plans and writes. Key: the written voucher.
 TConversionStatus CreateCurrencyConversion(qint64* Key = nullptr);
+
+// The credit cards' accounts to revalue: the accounts of each card's
+// category (the card's own account, or its bank's for a customers' card
+// service) that carry a currency (cost component), each once, with a
+// balance beyond +-0.05 at the end of the period being closed. Currencies:
+// the ISO codes of those not in the company currency, for the rate list.
+// Raises "company currency was not found".
+struct TCardConversionAccounts {
+    QList<qint64> Accounts;
+    QList<qint64> Currencies;
+};
+TCardConversionAccounts CollectCardConversionAccounts();
+
+// The lines of the card conversion: per account (account, +d) then the
+// company currency's exchange gain/loss account (-d), d = (rate - 1) x
+// balance. Raises "Company currency was not found", "Account was not
+// found".
+TConversionPlan PlanCardCurrencyConversion(const QList<qint64>& Accounts);
+
+// Whether a conversion voucher of the period and branch being closed
+// already revalues one of the accounts.
+bool CardConversionVoucherExists(const QList<qint64>& Accounts);
+
+// "Create" of the card wizard: the same question, refusal of a second
+// voucher and writing as CreateCurrencyConversion.
+TConversionStatus CreateCardCurrencyConversion(const QList<qint64>& Accounts, qint64* Key = nullptr);

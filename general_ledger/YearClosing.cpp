@@ -411,9 +411,7 @@ bool GenerateClosingVouchers(TYearClosing& State, int Branch)
                              scope.id());
         // The period-13 cells of the branch's accounts start again from 0.
         State.Log << tr("Resetting period 13 balance for branch Accounts");
-        connection().execute(QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD13_BALANCE = 0 WHERE FISCAL_YEAR_START = :Y AND"
-                                            " ACCOUNT_ID IN (SELECT ACCOUNT_ID FROM ACCOUNTS WHERE BRANCH_ID = :B)"),
-                             yearBranch, scope.id());
+        dmMain->ResetBranchAccPeriod13Balance(State.Year, Branch);
         if (Branch == 0 && State.DividentExpenseFinan > 0)
             run.closeDrawings();
         const QList<int> departments = firstColumn(dmMis->cdsAccountingDep);

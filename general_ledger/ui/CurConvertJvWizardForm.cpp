@@ -85,13 +85,27 @@ void TfmCurConvertJvWizard::showEvent(QShowEvent* event)
     const TClosingPeriod& state = ClosingPeriodState();
     lblBranchName->setText(dmMis->cdsBranches->lookup(QStringLiteral("BRANCH_ID"), state.ClosingPeriodBranch, QStringLiteral("NAME")).toString());
     lblPeriod->setText(DateText::formatDate(state.ClosingPeriod));
+    m_nothing = false;
+    runFormAction([this] { m_nothing = !prepareRates(); });
+    if (m_nothing)
+        status = int(TConversionStatus::NothingToConvert);
+    dataChanged();
+}
+
+bool TfmCurConvertJvWizard::prepareRates()
+{
     ClientDataSet& rates = *dmMain->cdsXchngRates;
     if (!rates.active())
         rates.open();
     rates.setFilter(QStringLiteral("CURRENCY_ID IS NOT NULL AND CURRENCY_ID <> %1")
                         .arg(dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).asInteger()));
     rates.setFiltered(true);
-    dataChanged();
+    return true;
+}
+
+int TfmCurConvertJvWizard::createVoucher()
+{
+    return int(CreateCurrencyConversion());
 }
 
 void TfmCurConvertJvWizard::dataChanged()
@@ -100,18 +114,50 @@ void TfmCurConvertJvWizard::dataChanged()
     const bool pending = rates.state() != DataSetState::Browse || rates.changeCount() > 0;
     btnUpdate->setEnabled(pending);
     btnCancel->setEnabled(pending);
-    btnCreate->setEnabled(!pending && !m_written && !rates.isEmpty());
+    btnCreate->setEnabled(!pending && !m_written && !m_nothing && !rates.isEmpty());
 }
 
 void TfmCurConvertJvWizard::create()
 {
-    const TConversionStatus outcome = CreateCurrencyConversion();
-    if (outcome == TConversionStatus::Nothing)
+    const int outcome = createVoucher();
+    if (outcome == int(TConversionStatus::Nothing))
         return;
-    status = int(outcome);
+    status = outcome;
     m_written = true; // one voucher per period: Create stays off
     btnCreate->setEnabled(false);
-    if (outcome == TConversionStatus::Written)
+    if (outcome == int(TConversionStatus::Written))
         ShowTranslatedMessage(QStringLiteral("The currency conversion was created successfully."));
     ShowTranslatedMessage(QStringLiteral("Continue closing the period after posting the currency conversion record"));
+}
+
+TfmCardCurConvertJvWizard::TfmCardCurConvertJvWizard(QWidget* parent) : TfmCurConvertJvWizard(parent)
+{
+    setObjectName(QStringLiteral("fmCardCurConvertJvWizard"));
+}
+
+bool TfmCardCurConvertJvWizard::prepareRates()
+{
+    ClientDataSet& rates = *dmMain->cdsXchngRates;
+    if (!rates.active())
+        rates.open();
+    Accounts.clear();
+    // Nothing shown until the accounts are known; a failure leaves it so.
+    rates.setFilter(QStringLiteral("ISO_CURR_ID = 0"));
+    rates.setFiltered(true);
+    const TCardConversionAccounts found = CollectCardConversionAccounts();
+    Accounts = found.Accounts;
+    QStringList currencies;
+    for (qint64 code : found.Currencies)
+        currencies << QStringLiteral("ISO_CURR_ID = %1").arg(code);
+    if (currencies.isEmpty()) {
+        ShowTranslatedMessage(QStringLiteral("There are no entries"));
+        return false;
+    }
+    rates.setFilter(currencies.join(QStringLiteral(" OR ")));
+    return true;
+}
+
+int TfmCardCurConvertJvWizard::createVoucher()
+{
+    return int(CreateCardCurrencyConversion(Accounts));
 }

@@ -2,6 +2,8 @@
 
 #include "foundation/ui/LanguageDialog.h"
 
+#include <QList>
+
 class DBGrid;
 class DataSource;
 class QLabel;
@@ -30,9 +32,30 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The rate rows the show offers (sets the rate list's filter); false:
+    // nothing to convert, Create stays off.
+    virtual bool prepareRates();
+    // Writes the voucher of this wizard.
+    virtual int createVoucher();
+    void dataChanged();
 
 private:
-    void dataChanged();
     void create();
     bool m_written = false;
+    bool m_nothing = false;
+};
+
+// The same wizard over the credit cards' accounts that carry a currency:
+// Accounts (collected at each show) are revalued at the rates of their
+// currencies, which alone the rate list shows.
+class TfmCardCurConvertJvWizard : public TfmCurConvertJvWizard {
+    Q_OBJECT
+public:
+    explicit TfmCardCurConvertJvWizard(QWidget* parent = nullptr);
+
+    QList<qint64> Accounts;
+
+protected:
+    bool prepareRates() override;
+    int createVoucher() override;
 };

@@ -8,7 +8,6 @@
 #include "ledger/MainDm.h"
 #include "platform/core/DateText.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "shell/ui/ModuleWindows.h"
 #include "startup/MisDm.h"
 
 #include <QHBoxLayout>
@@ -222,8 +221,9 @@ void TfmPerCloseCheckList::runWizard(const QString& name)
     } else if (m_list->step >= 3) {
         ShowTranslatedMessage(QStringLiteral("Currency journal voucher have already been created"));
     } else {
-        // The card wizard is not built yet: its placeholder changes nothing.
-        ModuleWindows::Show(name, TranslateMessageText(QStringLiteral("Currency Convert JV Wizard")), this);
+        TfmCardCurConvertJvWizard wizard(this);
+        wizard.exec();
+        runFormAction([this, &wizard] { m_list->CardWizardDone(wizard.status); });
     }
     setPageButtons();
 }

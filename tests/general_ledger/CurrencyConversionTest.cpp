@@ -4,6 +4,7 @@
 
 #include "general_ledger/CurrencyConversion.h"
 #include "general_ledger/PeriodClosing.h"
+#include "general_ledger/ui/CurConvertJvWizardForm.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/db/DbConnection.h"
@@ -11,6 +12,7 @@
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/general_ledger/ClosingBook.h"
 
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,6 +98,123 @@ TEST_F(CurrencyConversion, DecliningTheQuestionWritesNothing)
     ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Sure to continue?"), DialogAnswer::No}});
     EXPECT_EQ(CreateCurrencyConversion(), TConversionStatus::Nothing);
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+}
+
+// The credit cards' accounts: a card paid in dollars, its category's other
+// accounts with and without a currency, and a customers' card service
+// through the dollar bank.
+class CardConversion : public CurrencyConversion {
+protected:
+    void SetUp() override
+    {
+        CurrencyConversion::SetUp();
+        c.book.addCategory(2400, QStringLiteral("Cards"), 2);
+        DbConnection& db = c.book.conn();
+        db.execute(QStringLiteral("UPDATE CURRENCY SET EXCHANGE_GAIN_LOSE_ACC_ID = 3900 WHERE CURRENCY_ID = 1"));
+        card = c.book.addAccount(2400, 0, {}, {}, {}, {}, 840);
+        atThreshold = c.book.addAccount(2400, 0, {}, {}, {}, {}, 840);
+        inCompanyCurrency = c.book.addAccount(2400, 0, {}, {}, {}, {}, 682);
+        withoutCurrency = c.book.addAccount(2400, 0);
+        serviceAccount = c.book.addAccount(1120, 0, {}, {}, {}, {}, 840);
+        db.execute(QStringLiteral("INSERT INTO CREDIT_CARDS (CARD_ID, DESCRIPTION, CARD_TYPE, ACCOUNT_ID) VALUES (1, 'Visa', 1, :A)"),
+                   {{QStringLiteral("A"), card}});
+        db.execute(QStringLiteral("INSERT INTO CREDIT_CARDS (CARD_ID, DESCRIPTION, CARD_TYPE, BANK_ID) VALUES (2, 'Service', 0, 8)"));
+        c.setCell(card, 2, "-200");
+        c.setCell(atThreshold, 2, "0.05");
+        c.setCell(inCompanyCurrency, 2, "50");
+        c.setCell(withoutCurrency, 2, "10");
+        c.setCell(serviceAccount, 1, "-0.0501");
+    }
+
+    TConversionStatus createCards(const QList<qint64>& accounts)
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Sure to continue?"), DialogAnswer::Yes}});
+        const TConversionStatus status = CreateCardCurrencyConversion(accounts);
+        script->verifyFinished();
+        return status;
+    }
+
+    qint64 card = 0, atThreshold = 0, inCompanyCurrency = 0, withoutCurrency = 0, serviceAccount = 0;
+};
+
+TEST_F(CardConversion, CollectsTheCardAccountsWithACurrencyAndABalance)
+{
+    c.create();
+    const TCardConversionAccounts found = CollectCardConversionAccounts();
+    EXPECT_EQ(found.Accounts, (QList<qint64>{card, inCompanyCurrency, serviceAccount}))
+        << "a balance of exactly 0.05 and an account without a currency are left out";
+    EXPECT_EQ(found.Currencies, QList<qint64>{840});
+}
+
+TEST_F(CardConversion, CreateTwiceWritesOneBalancedVoucherBesideThePlainOne)
+{
+    c.setCell(receivable, 2, "100");
+    c.create();
+    ASSERT_EQ(create(), TConversionStatus::Written) << "the plain voucher does not stand in the cards' way";
+    const QList<qint64> accounts = CollectCardConversionAccounts().Accounts;
+    qint64 key = 0;
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Sure to continue?"), DialogAnswer::Yes}});
+        ASSERT_EQ(CreateCardCurrencyConversion(accounts, &key), TConversionStatus::Written);
+    }
+    const QString of = QStringLiteral(" WHERE VOUCHER_ID = %1").arg(key);
+    EXPECT_EQ(c.value(QStringLiteral("SELECT LIST(ACCOUNT_ID || '=' || AMOUNT, ' ') FROM (SELECT * FROM JOURNAL_VOUCHER_ITEMS%1"
+                                     " ORDER BY ITEM_NO)")
+                          .arg(of))
+                  .toString(),
+              QStringLiteral("%1=-550.0000 %2=550.0000 %3=-0.1378 %2=0.1378").arg(card).arg(gainLoss).arg(serviceAccount));
+    EXPECT_EQ(c.value(QStringLiteral("SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS") + of).value<Money>(), Money());
+    EXPECT_EQ(c.value(QStringLiteral("SELECT SUB_LEDGER || '|' || AUTO_REVERSE || '|' || DEBIT_AMOUNT || '|' || CREDIT_AMOUNT"
+                                     " FROM JOURNAL_VOUCHERS")
+                      + of)
+                  .toString(),
+              QStringLiteral("106|1|550.1378|-550.1378"));
+    EXPECT_EQ(c.cell(card, 3), money("-550"));
+
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Sure to continue?"), DialogAnswer::Yes}});
+    EXPECT_EQ(thrownMessage([&] { CreateCardCurrencyConversion(accounts); }),
+              QStringLiteral("The currency conversion voucher of this period was already created"));
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 2);
+    EXPECT_EQ(c.cell(card, 3), money("-550")) << "no second revaluation";
+}
+
+TEST_F(CardConversion, WithoutAGainLossCategoryNothingIsWritten)
+{
+    c.book.conn().execute(QStringLiteral("UPDATE CURRENCY SET EXCHANGE_GAIN_LOSE_ACC_ID = NULL WHERE CURRENCY_ID = 1"));
+    c.create();
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Sure to continue?"), DialogAnswer::Yes}});
+    EXPECT_EQ(thrownMessage([&] { CreateCardCurrencyConversion({card}); }),
+              QStringLiteral("Riyal: exchange gain/lose account category was not found, Order can not be posted"));
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+    EXPECT_EQ(c.cell(card, 3), Money());
+}
+
+TEST_F(CardConversion, TheWizardWritesOnceAndNothingToConvertLetsTheCheckListGoOn)
+{
+    c.create();
+    TfmCardCurConvertJvWizard wizard;
+    wizard.show();
+    EXPECT_EQ(wizard.status, 0);
+    EXPECT_EQ(wizard.Accounts, (QList<qint64>{card, inCompanyCurrency, serviceAccount}));
+    ASSERT_TRUE(wizard.btnCreate->isEnabled());
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Sure to continue?"), DialogAnswer::Yes},
+                                   {DialogKind::Message, QStringLiteral("created successfully")},
+                                   {DialogKind::Message, QStringLiteral("Continue closing the period")}});
+        wizard.btnCreate->click();
+        script->verifyFinished();
+    }
+    EXPECT_EQ(wizard.status, 1);
+    EXPECT_FALSE(wizard.btnCreate->isEnabled());
+    wizard.hide();
+
+    c.book.conn().execute(QStringLiteral("DELETE FROM CREDIT_CARDS"));
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("There are no entries")}});
+    wizard.show();
+    script->verifyFinished();
+    EXPECT_EQ(wizard.status, 2);
+    EXPECT_TRUE(wizard.Accounts.isEmpty());
+    EXPECT_FALSE(wizard.btnCreate->isEnabled());
 }
 
 } // namespace
