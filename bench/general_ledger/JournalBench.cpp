@@ -59,16 +59,7 @@ void makeBook(const QString& file)
     DbConnection connection;
     connection.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
     connection.connect();
-    connection.execute(QStringLiteral("INSERT INTO COMPANY (BOOK_LOCATION, NAME, BRANCH_TYPE, COMPONENT_LOCATION,"
-                                      " COMPONENT_SEPERATOR, MAIN_ACTIVITY, CURRENCY_ID, COST_CALC_METHOD)"
-                                      " VALUES ('BENCH', 'Bench Co', 1, '00000', '-----', 0, 1, 1)"));
-    for (int branch : {0, 1})
-        connection.execute(QStringLiteral("INSERT INTO BRANCHES (BRANCH_ID, NAME, WEEKLY_HOURS, WEEKLY_WORK_DAYS_COUNT)"
-                                          " VALUES (:ID, :NAME, 40, 5)"),
-                           {{QStringLiteral("ID"), branch}, {QStringLiteral("NAME"), QStringLiteral("Branch %1").arg(branch)}});
-    connection.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, BRANCH_ID,"
-                                      " STATUS, TERMINATED) VALUES (1, 'Rana', 'Kamal', 'RANA', 2, 1, 1, 0)"));
-    connection.execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION) VALUES (1, 'Riyal')"));
+    AddBenchCompany(connection);
     for (const auto& [id, text, cls] : {std::tuple(1100, "Cash", 1), std::tuple(4100, "Revenue", 3)})
         connection.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (:ID, :D, :C, 1)"),
                            {{QStringLiteral("ID"), id}, {QStringLiteral("D"), QString::fromLatin1(text)}, {QStringLiteral("C"), cls}});
@@ -86,12 +77,14 @@ void makeBook(const QString& file)
         columns += QStringLiteral(", PERIOD%1_END_DATE").arg(n);
         values += QStringLiteral(", :E%1").arg(n);
         params.insert(QStringLiteral("E%1").arg(n), end);
+    }
+    connection.execute(QStringLiteral("INSERT INTO FISCAL_YEAR_PERIODS (%1) VALUES (%2)").arg(columns, values), params);
+    for (int n = 1; n <= 12; ++n)
         for (int branch : {0, 1})
             connection.execute(QStringLiteral("INSERT INTO BRANCH_PERIODS (END_DATE, BRANCH_ID, FISCAL_YEAR_START, SHUT_DOWN)"
                                               " VALUES (:END, :B, :START, 0)"),
-                               {{QStringLiteral("END"), end}, {QStringLiteral("B"), branch}, {QStringLiteral("START"), yearStart()}});
-    }
-    connection.execute(QStringLiteral("INSERT INTO FISCAL_YEAR_PERIODS (%1) VALUES (%2)").arg(columns, values), params);
+                               {{QStringLiteral("END"), start.addMonths(n).addDays(-1)}, {QStringLiteral("B"), branch},
+                                {QStringLiteral("START"), yearStart()}});
 }
 
 void openModules(const QString& file)

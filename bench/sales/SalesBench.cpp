@@ -302,16 +302,7 @@ void makeBook(const QString& file, bool withInvoices)
     DbConnection connection;
     connection.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
     connection.connect();
-    connection.execute(QStringLiteral("INSERT INTO COMPANY (BOOK_LOCATION, NAME, BRANCH_TYPE, COMPONENT_LOCATION,"
-                                      " COMPONENT_SEPERATOR, MAIN_ACTIVITY, CURRENCY_ID, COST_CALC_METHOD)"
-                                      " VALUES ('BENCH', 'Bench Co', 1, '00000', '-----', 0, 1, 1)"));
-    for (int branch : {0, 1})
-        connection.execute(QStringLiteral("INSERT INTO BRANCHES (BRANCH_ID, NAME, WEEKLY_HOURS, WEEKLY_WORK_DAYS_COUNT)"
-                                          " VALUES (:ID, :NAME, 40, 5)"),
-                           {{QStringLiteral("ID"), branch}, {QStringLiteral("NAME"), QStringLiteral("Branch %1").arg(branch)}});
-    connection.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, BRANCH_ID,"
-                                      " STATUS, TERMINATED) VALUES (1, 'Rana', 'Kamal', 'RANA', 2, 1, 1, 0)"));
-    connection.execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION) VALUES (1, 'Riyal')"));
+    AddBenchCompany(connection);
     connection.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
     const QDate start(QDate::currentDate().year(), 1, 1);
     QString columns = QStringLiteral("FISCAL_YEAR_START, ACTIVE_PERIOD, PERIOD_COUNT, YEAR_IS_CLOSED");
