@@ -9,6 +9,7 @@
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "ledger/MainDm.h"
+#include "ledger/ui/AccTotalsFrames.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/CustomerDetailFrame.h"
 #include "shell/ShellModules.h"
@@ -29,6 +30,15 @@ void WireShell()
     FrameRegistry::Register<TfrBankDetail>();
     FrameRegistry::Register<TfrCurrencyDetail>();
     FrameRegistry::Register<TfrCustomerDetail>();
+    FrameRegistry::Register<TfrGlAccTotals>();
+    FrameRegistry::Register<TfrArAccTotals>();
+    FrameRegistry::Register<TfrApAccTotals>();
+    FrameRegistry::Register<TfrGlAccTotalsDetail>();
+    FrameRegistry::Register<TfrGlAccBudjetDetail>();
+    FrameRegistry::Register<TfrArAccTotalsDetail>();
+    FrameRegistry::Register<TfrArAccBudjetDetail>();
+    FrameRegistry::Register<TfrApAccTotalsDetail>();
+    FrameRegistry::Register<TfrApAccBudjetDetail>();
     FrameRegistry::Register<TfrJornales>();
     FrameRegistry::Register<TfrJornaleDetail>();
 }

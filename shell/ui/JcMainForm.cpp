@@ -64,11 +64,11 @@ const QStringList BookActions = {
 };
 
 // The actions without a handler, shown disabled: the backup, the point of
-// sale, the employee payroll set-up, the VAT return (until it has its
-// voucher) and the initial inventory set-up (until its check is built).
+// sale, the employee payroll set-up and the initial inventory set-up
+// (until its check is built).
 const QStringList DisabledActions = {
     QStringLiteral("Action2"), QStringLiteral("Action6"), QStringLiteral("actEmpPayrollSetup"),
-    QStringLiteral("actVatReturn"), QStringLiteral("InitialSetup"),
+    QStringLiteral("InitialSetup"),
 };
 
 // The memo texts of the language, when the program has a memo file for it.
@@ -260,7 +260,10 @@ void TfmJcMain::buildActions()
     addAction("actEmpPayrollSetup", "&Employee Config");
     addAction("actEmployerContrib", "E&mployer contribution");
     addAction("Action2", "&POS");
-    addAction("actVatReturn", "&VAT return");
+    // The due-VAT voucher on its schedule, run by the general ledger.
+    connect(addAction("actVatReturn", "&VAT return"), &QAction::triggered, this, [this] {
+        runChecked(QStringLiteral("actVatReturn"), [this] { showModule(QStringLiteral("VatReturn"), QStringLiteral("VAT return")); });
+    });
     addAction("actCompWideConfig", "&Company wide accounts", &TfmJcMain::actCompWideConfigExecute);
     addAction("actBranchWideConfig", "&Branch wide accounts", &TfmJcMain::actBranchWideConfigExecute);
     addAction("InitialSetup", "&Initial setup");

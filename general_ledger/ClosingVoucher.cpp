@@ -1,0 +1,73 @@
+#include "general_ledger/ClosingVoucher.h"
+
+#include "ledger/MainDm.h"
+#include "ledger/Shared.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbQuery.h"
+#include "startup/MisDm.h"
+
+#include <QStringList>
+
+TClosingVoucher::TClosingVoucher(QVariantMap Header, std::optional<int> Transaction)
+    : m_header(std::move(Header)), m_transaction(Transaction)
+{
+    m_key = m_header.value(QStringLiteral("VOUCHER_ID")).toLongLong();
+    if (m_key == 0) {
+        m_key = dmMis->GetNextTableKey(QStringLiteral("JOURNAL_VOUCHERS"));
+        m_header.insert(QStringLiteral("VOUCHER_ID"), m_key);
+    }
+    m_period = m_header.value(QStringLiteral("PERIOD")).toDate();
+    m_fiscalYear = m_header.value(QStringLiteral("FISCAL_YEAR")).toInt();
+    // The columns are the program's own names, never outside input.
+    const QStringList columns = m_header.keys();
+    DbQuery insert(dmMis->sqlConn, QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (%1) VALUES (:%2)")
+                                       .arg(columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", :"))));
+    insert.setTransaction(m_transaction);
+    insert.setParams(m_header);
+    ExecuteChangingARow(insert);
+}
+
+void TClosingVoucher::line(qint64 Account, Money Amount, bool MoveBalance)
+{
+    DbQuery insert(dmMis->sqlConn, QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
+                                                  " VALUES (:VOUCHER_ID, :ITEM_NO, :ACCOUNT_ID, :AMOUNT)"));
+    insert.setTransaction(m_transaction);
+    insert.setParams({{QStringLiteral("VOUCHER_ID"), m_key},
+                      {QStringLiteral("ITEM_NO"), ++m_items},
+                      {QStringLiteral("ACCOUNT_ID"), Account},
+                      {QStringLiteral("AMOUNT"), QVariant::fromValue(Amount)}});
+    ExecuteChangingARow(insert);
+    if (MoveBalance)
+        dmMain->UpdateGlAccountBalance(Account, Amount, m_period, m_fiscalYear);
+}
+
+void TClosingVoucher::writeTotals()
+{
+    dmMain->SetJornaleCreditAndDebitTotalFields(m_key);
+}
+
+QVariantMap ClosingVoucherHeader(const QDate& Period, int FiscalYear, int Branch, int SubLedger, const QString& Description)
+{
+    const QVariant employee = dmMis->cdsCurEmp->fieldByName(QStringLiteral("EMPLOYEE_ID")).value();
+    return {{QStringLiteral("PERIOD"), Period},
+            {QStringLiteral("FISCAL_YEAR"), FiscalYear},
+            {QStringLiteral("DESCRIPTION"), Description},
+            {QStringLiteral("LEDGER_ID"), 1},
+            {QStringLiteral("SUB_LEDGER"), SubLedger},
+            {QStringLiteral("CLASS_ID"), 25},
+            {QStringLiteral("EMPLOYEE_ID"), employee},
+            {QStringLiteral("ORIGINATOR"), employee},
+            {QStringLiteral("BRANCH_ID"), Branch},
+            {QStringLiteral("AUTO_REVERSE"), 0}};
+}
+
+QVariant SelectClosingValue(const QString& Sql, const QVariantMap& Params, std::optional<int> Transaction)
+{
+    DbQuery query(dmMis->sqlConn, Sql);
+    query.setTransaction(Transaction);
+    query.setParams(Params);
+    query.open();
+    const QVariant value = query.eof() ? QVariant() : query.value(0);
+    query.close();
+    return value;
+}

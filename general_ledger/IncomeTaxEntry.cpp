@@ -1,0 +1,230 @@
+#include "general_ledger/IncomeTaxEntry.h"
+
+#include "foundation/Translate.h"
+#include "general_ledger/ClosingVoucher.h"
+#include "general_ledger/PeriodClosing.h"
+#include "ledger/MainDm.h"
+#include "ledger/Shared.h"
+#include "ledger/TaxVouchers.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
+#include "platform/ui/DialogSeam.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+
+#include <QSet>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return TranslateMessageText(QString::fromLatin1(text));
+}
+
+[[noreturn]] void fail(const char* text)
+{
+    throw AppError(tr(text));
+}
+
+int companyInt(const char* column)
+{
+    return dmMis->cdsCompany->fieldByName(QString::fromLatin1(column)).asInteger();
+}
+
+QVariant branchValue(int branch, const char* column)
+{
+    return dmMis->cdsBranches->lookup(QStringLiteral("BRANCH_ID"), branch, QString::fromLatin1(column));
+}
+
+QString unitName(ClientDataSet* list, const char* key, int id)
+{
+    if (id <= 0 || !list)
+        return {};
+    if (!list->active())
+        list->open();
+    return list->lookup(QString::fromLatin1(key), id, QStringLiteral("DESCRIPTION")).toString();
+}
+
+qint64 unitAccount(int category, const TAccountingUnit& unit)
+{
+    return dmMain->ConvertFinancialToAnAccount(category, 0, unit.branch, unit.department, unit.division, -1, -1, -1);
+}
+
+} // namespace
+
+TTaxEntries PrepareIncomeTaxEntries()
+{
+    TTaxEntries result;
+    const TClosingPeriod& state = ClosingPeriodState();
+    const int branch = state.ClosingPeriodBranch;
+    const QDate period = state.ClosingPeriod;
+    const int fiscalYear = dmMain->GetFiscalYearFromPeriod(period);
+    const int taxCategory = companyInt("INCOME_TAX_ACC");
+    const int accruedCategory = companyInt("ACCRUED_INCOME_TAX_ACC");
+    const int deferredCategory = companyInt("DEFFERED_TAX_ASSET_FINAN");
+    if (taxCategory < 1 || accruedCategory < 1)
+        result.Problem = tr("Income tax financial catagories are not set");
+    if (companyInt("TAX_DUE_METHOD") != 1)
+        result.Problem = tr("Income tax is not an income function");
+    if (!result.Problem.isEmpty())
+        return result;
+    CreateIncomeTaxAccruals(branch, fiscalYear, period);
+    // r: the rate as a fraction, to four decimals; 0 shows no income.
+    const Money rate = Money::fromRaw(qRound64(branchValue(branch, "INCOME_TAX_RATE").toDouble() * 100.0));
+    Money totalIncome;
+    for (const TAccountingUnit& unit : AccountingUnitsOf(branch)) {
+        TTaxUnitEntry entry;
+        entry.TaxAcc = unitAccount(taxCategory, unit);
+        const qint64 accrued = unitAccount(accruedCategory, unit);
+        const qint64 deferred = unitAccount(deferredCategory, unit);
+        entry.YearTax = dmMain->GetGlAccountBalanceSum(entry.PeriodTax, entry.TaxAcc, period, fiscalYear);
+        entry.HasIncome = !rate.isZero();
+        if (entry.HasIncome)
+            entry.PeriodIncome = entry.PeriodTax.dividedBy(rate);
+        totalIncome += entry.PeriodIncome;
+        entry.TotalIncome = totalIncome;
+        entry.AcrTaxAcc = entry.Loss() ? deferred : accrued;
+        entry.Amount = entry.PeriodTax;
+        entry.DepId = unit.department;
+        entry.DivId = unit.division;
+        entry.DepName = unitName(dmMis->cdsDepartments, "DEPARTMENT_ID", unit.department);
+        entry.DivName = unitName(dmMis->cdsDivisions, "DIVISION_ID", unit.division);
+        entry.Caption = deferred > 0 ? dmMain->GetAccName(deferred) : QString();
+        result.PeriodTaxSum += entry.PeriodTax;
+        result.TotalTaxSum += entry.YearTax;
+        result.Units.append(entry);
+    }
+    return result;
+}
+
+TTaxEntrySplit SplitTaxEntries(const QList<TTaxUnitEntry>& Entries)
+{
+    TTaxEntrySplit split;
+    for (const TTaxUnitEntry& entry : Entries) {
+        if (!split.Kept.isEmpty() && split.Kept.last().TaxAcc == entry.TaxAcc)
+            split.Separated.append(entry);
+        else
+            split.Kept.append(entry);
+    }
+    return split;
+}
+
+namespace {
+
+struct TTaxVoucherRun {
+    int branch = 0;
+    QDate period;
+    int fiscalYear = 0;
+    int transaction = 0;
+    QString branchName;
+    QSet<qint64> setAccounts; // tax accounts whose cell this run has set
+};
+
+QString voucherDescription(const TTaxVoucherRun& run, int department, int division)
+{
+    QString text = tr("TAX INCOME FOR BRANCH: ") + run.branchName;
+    if (department > 0)
+        text += QStringLiteral("; ") + tr("Department: ") + unitName(dmMis->cdsDepartments, "DEPARTMENT_ID", department);
+    if (division > 0)
+        text += QStringLiteral("; ") + tr("Division: ") + unitName(dmMis->cdsDivisions, "DIVISION_ID", division);
+    return text;
+}
+
+// The lines of one entry: the tax account's cell set to the amount (added
+// to it when an earlier entry of the run set it), the counter account
+// moved by as much as the tax account moved.
+void writeEntryLines(TTaxVoucherRun& run, TClosingVoucher& voucher, const TTaxUnitEntry& entry)
+{
+    if (entry.TaxAcc <= 0)
+        fail("A tax account was not found");
+    const Money amount = entry.Amount;
+    Money moved = amount;
+    if (!run.setAccounts.contains(entry.TaxAcc)) {
+        run.setAccounts.insert(entry.TaxAcc);
+        Money period;
+        dmMain->GetGlAccountBalanceSum(period, entry.TaxAcc, run.period, run.fiscalYear);
+        dmMain->ResetGlAccountBalance(entry.TaxAcc, run.period, run.fiscalYear, amount);
+        moved = amount - period;
+    } else {
+        dmMain->UpdateGlAccountBalance(entry.TaxAcc, amount, run.period, run.fiscalYear);
+    }
+    voucher.line(entry.TaxAcc, amount, false);
+    if (entry.AcrTaxAcc <= 0)
+        fail("A tax account was found but no accrue tax account");
+    if (!moved.isZero())
+        dmMain->UpdateGlAccountBalance(entry.AcrTaxAcc, -moved, run.period, run.fiscalYear);
+    voucher.line(entry.AcrTaxAcc, -amount, false);
+    const int taxDep = dmMain->GetAccDepComp(entry.TaxAcc);
+    const int counterDep = dmMain->GetAccDepComp(entry.AcrTaxAcc);
+    if (taxDep != counterDep) {
+        const qint64 taxTransfer = dmMain->GetInterDepTransferAccount(run.branch, taxDep);
+        const qint64 counterTransfer = dmMain->GetInterDepTransferAccount(run.branch, counterDep);
+        if (taxTransfer != counterTransfer) {
+            voucher.line(counterTransfer, amount);
+            voucher.line(taxTransfer, -amount);
+        }
+    }
+}
+
+qint64 writeVoucher(TTaxVoucherRun& run, const QList<TTaxUnitEntry>& entries, int department, int division)
+{
+    QVariantMap header = ClosingVoucherHeader(run.period, run.fiscalYear, run.branch, 110,
+                                              voucherDescription(run, department, division));
+    header.insert(QStringLiteral("ENTERED_ON"), run.period);
+    header.insert(QStringLiteral("POSTED"), 1);
+    TClosingVoucher voucher(header, run.transaction);
+    for (const TTaxUnitEntry& entry : entries)
+        writeEntryLines(run, voucher, entry);
+    voucher.writeTotals();
+    return voucher.key();
+}
+
+} // namespace
+
+qint64 WriteIncomeTaxVouchers(const TTaxEntrySplit& Entries)
+{
+    const TClosingPeriod& state = ClosingPeriodState();
+    TTaxVoucherRun run;
+    run.branch = state.ClosingPeriodBranch;
+    run.period = state.ClosingPeriod;
+    run.fiscalYear = dmMain->GetFiscalYearFromPeriod(run.period);
+    run.branchName = branchValue(run.branch, "NAME").toString();
+    qint64 key = 0;
+    try {
+        DbTransactionScope scope(dmMis->sqlConn);
+        run.transaction = scope.id();
+        if (CountUnpostedVouchers(run.branch, run.period, scope.id()) > 0)
+            fail("There are journal voucher unposted records. Have them posted first");
+        key = writeVoucher(run, Entries.Kept, -1, -1);
+        for (const TTaxUnitEntry& entry : Entries.Separated)
+            writeVoucher(run, {entry}, entry.DepId, entry.DivId);
+        if (!Entries.Separated.isEmpty()) {
+            DbQuery shut(dmMis->sqlConn, QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE END_DATE = :E AND BRANCH_ID = :B"));
+            shut.setTransaction(scope.id());
+            shut.setParams({{QStringLiteral("E"), run.period}, {QStringLiteral("B"), run.branch}});
+            ExecuteChangingARow(shut);
+        }
+        scope.commit();
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        throw;
+    }
+    SaveClosingStep(6);
+    return key;
+}
+
+qint64 CreateIncomeTaxVoucher(const std::function<bool(TTaxEntries&)>& Confirm)
+{
+    const TClosingPeriod& state = ClosingPeriodState();
+    if (CountUnpostedVouchers(state.ClosingPeriodBranch, state.ClosingPeriod) > 0)
+        fail("There are journal voucher unposted records. Have them posted first");
+    if (!Dialogs::instance().askYesNo({}, tr("You will not be able to post anymore records to this period, Sure to continue?")))
+        return 0;
+    TTaxEntries entries = PrepareIncomeTaxEntries();
+    if (!Confirm(entries) || !entries.Problem.isEmpty())
+        fail("Changes were aborted");
+    return WriteIncomeTaxVouchers(SplitTaxEntries(entries.Units));
+}

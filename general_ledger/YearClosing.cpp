@@ -1,0 +1,548 @@
+#include "general_ledger/YearClosing.h"
+
+#include "foundation/GenUtil.h"
+#include "foundation/Translate.h"
+#include "general_ledger/ClosingVoucher.h"
+#include "ledger/GenShared.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/Money.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
+#include "platform/ui/DialogSeam.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+
+#include <QSet>
+#include <tuple>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return TranslateMessageText(QString::fromLatin1(text));
+}
+
+[[noreturn]] void fail(const char* text)
+{
+    throw AppError(tr(text));
+}
+
+void tell(const char* text)
+{
+    Dialogs::instance().showMessage(DialogKind::Message, {}, tr(text));
+}
+
+DbConnection& connection()
+{
+    return dmMis->sqlConn;
+}
+
+int companyInt(const char* column)
+{
+    ClientDataSet& company = *dmMis->cdsCompany;
+    return company.fieldByName(QString::fromLatin1(column)).asInteger();
+}
+
+QString sumOfPeriods(const QString& alias, int last)
+{
+    QString sum = QStringLiteral("COALESCE(%1.OPEN_BALANCE, 0)").arg(alias);
+    for (int n = 1; n <= last; ++n)
+        sum += QStringLiteral(" + COALESCE(%1.PERIOD%2_BALANCE, 0)").arg(alias).arg(n);
+    return sum;
+}
+
+void refreshYears()
+{
+    for (ClientDataSet* list : {dmMain->cdsFiscalYears, dmMain->cdsBranchPeriodsByYear})
+        if (list->active() && list->changeCount() == 0 && list->provider())
+            list->refresh();
+}
+
+// ---- The generation ----
+
+struct TGeneration {
+    explicit TGeneration(TYearClosing& State) : state(State) {}
+
+    TYearClosing& state;
+    int branch = 0;
+    int transaction = 0;
+    int adminDep = 0;
+    QList<qint64> reusedIds;   // ids of the vouchers a regeneration deleted, taken back last first
+    bool branchAccountsWithoutDepartment = true;
+    bool companyAccounts = true;
+    QString yearText;
+
+    Money yearBalance(qint64 account)
+    {
+        const QVariant value = SelectClosingValue(QStringLiteral("SELECT %1 FROM GL_ACC_BALANCES B WHERE B.FISCAL_YEAR_START = :Y"
+                                                          " AND B.ACCOUNT_ID = :A")
+                                               .arg(sumOfPeriods(QStringLiteral("B"), 12)),
+                                           {{QStringLiteral("Y"), state.Year}, {QStringLiteral("A"), account}}, transaction);
+        return value.isNull() ? Money() : value.value<Money>();
+    }
+
+    qint64 account(int category, int department, int division)
+    {
+        return dmMain->ConvertFinancialToAnAccount(category, 0, branch, department, division, -1, -1, -1);
+    }
+
+    TClosingVoucher header(int voucherBranch, const QString& description)
+    {
+        QVariantMap values = ClosingVoucherHeader(state.Period13Date, state.Year, voucherBranch, 107, description);
+        values.insert(QStringLiteral("ENTERED_ON"), state.Period13Date.addDays(-1));
+        values.insert(QStringLiteral("POSTED"), 1);
+        values.insert(QStringLiteral("PERIOD_NO"), 13);
+        if (!reusedIds.isEmpty())
+            values.insert(QStringLiteral("VOUCHER_ID"), reusedIds.takeLast());
+        return TClosingVoucher(values, transaction);
+    }
+
+    QString unitLabel(int department, int division)
+    {
+        QString label = tr("Branch: ") + dmMis->cdsBranches->lookup(QStringLiteral("BRANCH_ID"), branch, QStringLiteral("NAME")).toString();
+        if (department > 0)
+            label += tr(";DEP: ") + dmMis->cdsDepartments->lookup(QStringLiteral("DEPARTMENT_ID"), department, QStringLiteral("DESCRIPTION")).toString();
+        if (division > 0)
+            label += QStringLiteral(";DIV: ")
+                     + dmMis->cdsDivisions->lookup(QStringLiteral("DIVISION_ID"), division, QStringLiteral("DESCRIPTION")).toString();
+        return label;
+    }
+
+    // Transfer lines between the unit's department and the administration
+    // department's, when the company's accounts carry departments.
+    void transferLines(TClosingVoucher& voucher, int fromDep, Money amount, int counterDep)
+    {
+        if (dmMis->DepDivOrgChart.isEmpty() || fromDep == counterDep)
+            return;
+        const qint64 unitTransfer = dmMain->GetInterDepTransferAccount(branch, fromDep);
+        const qint64 adminTransfer = dmMain->GetInterDepTransferAccount(branch, adminDep);
+        if (counterDep != dmMain->GetAccDepComp(adminTransfer))
+            fail("Not the same department");
+        voucher.line(unitTransfer, amount);
+        voucher.line(adminTransfer, -amount);
+    }
+
+    // The accounts of a class to close for the unit, with the branch's
+    // accounts without department and the company-level ones the first time.
+    QList<qint64> classAccounts(int cls, int department, int division)
+    {
+        QList<qint64> accounts;
+        const auto read = [&](const QString& where, const QVariantMap& params) {
+            DbQuery query(connection(), QStringLiteral("SELECT A.ACCOUNT_ID FROM ACCOUNTS A JOIN FINANCIAL F ON F.FINANCIAL_ID ="
+                                                       " A.FINANCIAL_ID WHERE F.CLASS = :CLS AND %1 ORDER BY F.FINANCIAL_ID, A.ACCOUNT_ID")
+                                            .arg(where));
+            query.setTransaction(transaction);
+            QVariantMap all = params;
+            all.insert(QStringLiteral("CLS"), cls);
+            query.setParams(all);
+            for (query.open(); !query.eof(); query.next())
+                accounts << query.value(0).toLongLong();
+        };
+        QString where = QStringLiteral("A.BRANCH_ID = :B");
+        QVariantMap params{{QStringLiteral("B"), branch}};
+        if (department != 0 || division != 0) {
+            where += QStringLiteral(" AND A.DEPARTMENT_ID = :DEP");
+            params.insert(QStringLiteral("DEP"), department);
+        }
+        if (division != 0) {
+            where += QStringLiteral(" AND A.DIVISION_ID = :DIV");
+            params.insert(QStringLiteral("DIV"), division);
+        }
+        read(where, params);
+        if (department != 0 && branchAccountsWithoutDepartment)
+            read(QStringLiteral("A.BRANCH_ID = :B AND (A.DEPARTMENT_ID IS NULL OR A.DEPARTMENT_ID = 0)"), {{QStringLiteral("B"), branch}});
+        if (companyAccounts)
+            read(QStringLiteral("A.BRANCH_ID IS NULL"), {});
+        if (cls == 4) {
+            if (department != 0)
+                branchAccountsWithoutDepartment = false;
+            companyAccounts = false;
+        }
+        return accounts;
+    }
+
+    // Revenue (3) or expense (4) accounts to the income summary (or
+    // retained earnings): the sum of their year balances.
+    Money closeClass(int cls, int department, int division)
+    {
+        const char* text = cls == 3 ? "Year end closing: resetting revenue accounts to retained earning. Year: "
+                                    : "Year end closing: resetting expense accounts to retained earning. Year: ";
+        TClosingVoucher voucher = header(branch, tr(text) + yearText + QStringLiteral(" ") + tr("and branch:") + QStringLiteral(" ") + QString::number(branch));
+        Money total;
+        for (qint64 account : classAccounts(cls, department, division)) {
+            const Money balance = yearBalance(account);
+            if (balance.isZero())
+                continue;
+            voucher.line(account, -balance, false);
+            dmMain->ResetGlAccountBalance(account, state.Period13Date, state.Year, -balance);
+            total += balance;
+            state.Log << tr("Moving balance of account: ") + QString::number(account);
+        }
+        if (voucher.lineCount() == 0) {
+            connection().execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :K"),
+                                 {{QStringLiteral("K"), voucher.key()}}, transaction);
+            return {};
+        }
+        if (!total.isZero()) {
+            const qint64 counter = account(state.IncomeSummaryFinan > 0 ? state.IncomeSummaryFinan : state.RetainedEarningsFinan,
+                                           department, division);
+            voucher.line(counter, total);
+            transferLines(voucher, department, total, dmMain->GetAccDepComp(counter));
+        }
+        voucher.writeTotals();
+        return total;
+    }
+
+    void closeIncomeSummary(Money amount, int department, int division)
+    {
+        const qint64 summary = account(state.IncomeSummaryFinan, department, division);
+        const qint64 retained = account(state.RetainedEarningsFinan, department, division);
+        TClosingVoucher voucher = header(branch, tr("Year End Closing: Resetting income summary account to retained earning. Year: ")
+                                                     + yearText + QStringLiteral(" ") + tr("and") + QStringLiteral(" ") + unitLabel(department, division));
+        voucher.line(summary, -amount);
+        voucher.line(retained, amount);
+        const int summaryDep = dmMain->GetAccDepComp(summary), retainedDep = dmMain->GetAccDepComp(retained);
+        if (!dmMis->DepDivOrgChart.isEmpty() && summaryDep != retainedDep) {
+            const qint64 adminTransfer = dmMain->GetInterDepTransferAccount(branch, adminDep);
+            const int adminTransferDep = dmMain->GetAccDepComp(adminTransfer);
+            const qint64 other = dmMain->GetInterDepTransferAccount(branch, summaryDep == adminTransferDep ? retainedDep : summaryDep);
+            voucher.line(other, amount);
+            voucher.line(adminTransfer, -amount);
+        }
+        voucher.writeTotals();
+    }
+
+    void consolidateTax(int department, int division)
+    {
+        int accruedCategory = 0, taxCategory = 0;
+        const int deferredCategory = dmMain->SetTaxFinancialCatagories(accruedCategory, taxCategory);
+        const qint64 p = account(accruedCategory, department, division), q = account(deferredCategory, department, division);
+        const qint64 p0 = account(accruedCategory, adminDep, 0), q0 = account(deferredCategory, adminDep, 0);
+        const Money x = yearBalance(p), z = yearBalance(q);
+        if (x.isZero() && z.isZero())
+            return;
+        TClosingVoucher voucher = header(branch, tr("Year End Closing: Resetting income summary account to retained earning. Year: ")
+                                                     + yearText + QStringLiteral(" ") + tr("and") + QStringLiteral(" ") + unitLabel(department, division));
+        for (const auto& [from, to, amount] : {std::tuple(p, p0, x), std::tuple(q, q0, z)}) {
+            if (amount.isZero())
+                continue;
+            voucher.line(from, -amount);
+            voucher.line(to, amount);
+            transferLines(voucher, department, amount, dmMain->GetAccDepComp(to));
+        }
+        voucher.writeTotals();
+    }
+
+    void closeDrawings()
+    {
+        const int adminOrg = dmMain->GetBranchFinanAdminDep(0);
+        const qint64 drawings = dmMain->ConvertFinancialToAnAccount(state.DividentExpenseFinan, 0, 0, adminOrg, 0, -1, -1, -1);
+        const qint64 retained = dmMain->ConvertFinancialToAnAccount(state.RetainedEarningsFinan, 0, 0, adminOrg, 0, -1, -1, -1);
+        const Money balance = yearBalance(drawings);
+        if (balance.isZero())
+            return;
+        TClosingVoucher voucher =
+            header(0, tr("Year End Closing: Resesting Dividend (Drawings) to retained earning. Year: ")
+                          + QString::number(TdmMain::ConvertToCalanderFiscalYear(fromDayNumber(state.Year))));
+        voucher.line(retained, balance);
+        voucher.line(drawings, -balance);
+        voucher.writeTotals();
+    }
+
+    void processUnit(int department, int division, bool consolidate)
+    {
+        if (consolidate && department != adminDep)
+            consolidateTax(department, division);
+        state.Log << tr("Creating voucher to move revenue to equity") << tr("Creating voucher to move account balances to next year");
+        const Money revenue = closeClass(3, department, division);
+        const Money expense = closeClass(4, department, division);
+        if (state.IncomeSummaryFinan > 0)
+            closeIncomeSummary(revenue + expense, department, division);
+    }
+};
+
+QList<int> firstColumn(ClientDataSet* list)
+{
+    QList<int> values;
+    if (!list || !list->active())
+        return values;
+    for (int n = 1; n <= list->recordCount(); ++n)
+        values << list->valueAt(n, list->field(0)).toInt();
+    return values;
+}
+
+void markBranch(int year, int branch, std::optional<int> transaction)
+{
+    connection().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET CLOSING_FLAG = -1 WHERE FISCAL_YEAR_START = :Y AND BRANCH_ID = :B"),
+                         {{QStringLiteral("Y"), year}, {QStringLiteral("B"), branch}}, transaction);
+}
+
+} // namespace
+
+void TYearClosing::Load(int FiscalYear)
+{
+    Year = FiscalYear;
+    YearStatus = SelectClosingValue(QStringLiteral("SELECT YEAR_IS_CLOSED FROM FISCAL_YEAR_PERIODS WHERE FISCAL_YEAR_START = :Y"),
+                             {{QStringLiteral("Y"), Year}})
+                     .toInt();
+    QDate last;
+    for (int n = 13; n >= 1 && !last.isValid(); --n)
+        last = dmMain->GetPeriodDate(n, Year);
+    if (!last.isValid())
+        fail("Fiscal year was not found");
+    Period13Date = last.addDays(1);
+}
+
+void TYearClosing::LoadCategories()
+{
+    IncomeSummaryFinan = companyInt("INCOME_SUMMARY");
+    RetainedEarningsFinan = companyInt("RETAINED_EARNINGS");
+    DividentExpenseFinan = companyInt("DIVIDEND");
+}
+
+TYearClosing PrepareYearClosing()
+{
+    QList<int> open;
+    DbQuery years(connection(), QStringLiteral("SELECT FISCAL_YEAR_START FROM FISCAL_YEAR_PERIODS WHERE COALESCE(YEAR_IS_CLOSED, 0)"
+                                               " <> 1 ORDER BY FISCAL_YEAR_START DESC"));
+    for (years.open(); !years.eof(); years.next())
+        open << years.value(0).toInt();
+    years.close();
+    if (open.isEmpty())
+        fail("All years are close");
+    TYearClosing state;
+    state.Load(open.size() >= 2 ? open.at(1) : open.at(0));
+    state.LoadCategories();
+    state.BalanceMovingYear = open.size() >= 2 ? open.at(0) : 0;
+    if (state.YearStatus != -1
+        && SelectClosingValue(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = :Y AND COALESCE(SHUT_DOWN, 0) <> 1"),
+                       {{QStringLiteral("Y"), state.Year}})
+                   .toInt()
+               > 0)
+        fail("All branches periods have to be closed first");
+    return state;
+}
+
+int ComputeBalanceMovingYear(TYearClosing& State)
+{
+    const int current = dmMain->GetCurFiscalYear();
+    if (State.Year < current) {
+        if (fromDayNumber(State.Year) < fromDayNumber(current).addMonths(-12)) {
+            tell("This year can not be reclosed");
+            return State.BalanceMovingYear = -1;
+        }
+        return State.BalanceMovingYear = current;
+    }
+    const auto next = [current] {
+        return SelectClosingValue(QStringLiteral("SELECT MIN(FISCAL_YEAR_START) FROM FISCAL_YEAR_PERIODS WHERE FISCAL_YEAR_START > :C"),
+                           {{QStringLiteral("C"), current}})
+            .toInt();
+    };
+    int year = next();
+    if (year == 0) {
+        tell("new year fiscal periods will be created with the same arrangement as the past year unless you want to change");
+        if (GenUtil::ConfirmYesNoCancel(tr("Do you want to keep the same arrangements?")))
+            GetNextFiscalYearFirstPeriod();
+        else if (dmMain->ShowPeriodConfig)
+            dmMain->ShowPeriodConfig();
+        refreshYears();
+        year = next();
+        if (year == 0)
+            fail("Fiscal year was not found");
+    }
+    return State.BalanceMovingYear = year;
+}
+
+bool GenerateClosingVouchers(TYearClosing& State, int Branch)
+{
+    State.Load(State.Year);
+    const std::pair<const char*, const char*> categories[] = {
+        {"INCOME_SUMMARY", "Income summary financial catagory is not set"},
+        {"RETAINED_EARNINGS", "Retained earning financial catagory is not set"},
+        {"DIVIDEND", "Owner withdrawls financial catagory is not set"}};
+    for (const auto& [column, message] : categories)
+        if (companyInt(column) < 1) {
+            tell(message);
+            return false;
+        }
+    if (State.BalanceMovingYear == 0 && ComputeBalanceMovingYear(State) < 0)
+        return false;
+    State.Log << tr("General preparation");
+    if (State.YearStatus == 1)
+        return false;
+    if (State.YearStatus == -1
+        && !Dialogs::instance().askYesNo({}, tr("The year is already closed. Do you want to reclose the year?")))
+        return false;
+    try {
+        DbTransactionScope scope(connection());
+        TGeneration run(State);
+        run.branch = Branch;
+        run.transaction = scope.id();
+        run.adminDep = dmMain->GetBranchFinanAdminDep(Branch);
+        run.yearText = QString::number(TdmMain::ConvertToCalanderFiscalYear(fromDayNumber(State.Year)));
+        const QVariantMap yearBranch{{QStringLiteral("Y"), State.Year}, {QStringLiteral("B"), Branch}};
+        if (SelectClosingValue(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = :Y AND BRANCH_ID = :B"
+                                       " AND COALESCE(SHUT_DOWN, 0) <> 1"),
+                        yearBranch, scope.id())
+                .toInt()
+            > 0) {
+            tell("The selected branch periods are not completely closed");
+            return false;
+        }
+        // A regeneration: the branch's earlier closing vouchers go, their
+        // ids to be taken again; any other voucher of period 13 stays.
+        const QVariantMap earlier{{QStringLiteral("P"), State.Period13Date}, {QStringLiteral("B"), Branch}};
+        DbQuery ids(connection(), QStringLiteral("SELECT VOUCHER_ID FROM JOURNAL_VOUCHERS WHERE PERIOD = :P AND BRANCH_ID = :B"
+                                                 " AND LEDGER_ID = 1 AND SUB_LEDGER = 107 ORDER BY VOUCHER_ID DESC"));
+        ids.setTransaction(scope.id());
+        ids.setParams(earlier);
+        for (ids.open(); !ids.eof(); ids.next())
+            run.reusedIds << ids.value(0).toLongLong();
+        ids.close();
+        const QString closingVouchers = QStringLiteral("SELECT VOUCHER_ID FROM JOURNAL_VOUCHERS WHERE PERIOD = :P AND BRANCH_ID = :B"
+                                                       " AND LEDGER_ID = 1 AND SUB_LEDGER = 107");
+        connection().execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID IN (%1)").arg(closingVouchers), earlier,
+                             scope.id());
+        connection().execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID IN (%1)").arg(closingVouchers), earlier,
+                             scope.id());
+        // The period-13 cells of the branch's accounts start again from 0.
+        State.Log << tr("Resetting period 13 balance for branch Accounts");
+        connection().execute(QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD13_BALANCE = 0 WHERE FISCAL_YEAR_START = :Y AND"
+                                            " ACCOUNT_ID IN (SELECT ACCOUNT_ID FROM ACCOUNTS WHERE BRANCH_ID = :B)"),
+                             yearBranch, scope.id());
+        if (Branch == 0 && State.DividentExpenseFinan > 0)
+            run.closeDrawings();
+        const QList<int> departments = firstColumn(dmMis->cdsAccountingDep);
+        const QList<int> divisions = firstColumn(dmMis->cdsAccountingDiv);
+        const bool withDepartments = dmMis->cdsAccountingDep && dmMis->cdsAccountingDep->active();
+        if (!withDepartments)
+            run.processUnit(0, 0, false);
+        for (int department : departments) {
+            if (divisions.isEmpty())
+                run.processUnit(department, 0, true);
+            for (int division : divisions)
+                run.processUnit(department, division, true);
+        }
+        connection().execute(QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET YEAR_IS_CLOSED = -1, PERIOD13_END_DATE = :P"
+                                            " WHERE FISCAL_YEAR_START = :Y"),
+                             {{QStringLiteral("Y"), State.Year}, {QStringLiteral("P"), State.Period13Date}}, scope.id());
+        scope.commit();
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        throw;
+    }
+    State.YearStatus = -1;
+    refreshYears();
+    dmMain->SetCurFiscalYearCds();
+    return true;
+}
+
+void SetOpeningBalances(TYearClosing& State, int Branch)
+{
+    State.Load(State.Year);
+    if (SelectClosingValue(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE PERIOD = :P AND COALESCE(POSTED, 0) = 0"),
+                    {{QStringLiteral("P"), State.Period13Date.addDays(-1)}})
+            .toInt()
+        > 0)
+        fail("Some journal vouchers are not posted");
+    if (State.BalanceMovingYear <= 0 && ComputeBalanceMovingYear(State) < 0)
+        fail("Fiscal year was not found");
+    const int newYear = State.BalanceMovingYear;
+    const QSet<int> withPeriod13{State.RetainedEarningsFinan, companyInt("ACCRUED_INCOME_TAX_ACC"),
+                                 companyInt("DEFFERED_TAX_ASSET_FINAN"), companyInt("TRANSFER_FINAN_ID")};
+    const QSet<int> zero{State.IncomeSummaryFinan, State.DividentExpenseFinan};
+    try {
+        DbTransactionScope scope(connection());
+        // The branch's accounts (branch 0: with the company-level ones).
+        const QString accounts = Branch == 0 ? QStringLiteral("(A.BRANCH_ID = :B OR A.BRANCH_ID IS NULL)") : QStringLiteral("A.BRANCH_ID = :B");
+        connection().execute(QStringLiteral("UPDATE GL_ACC_BALANCES SET OPEN_BALANCE = 0 WHERE FISCAL_YEAR_START = :N AND ACCOUNT_ID IN"
+                                            " (SELECT A.ACCOUNT_ID FROM ACCOUNTS A WHERE %1)")
+                                 .arg(accounts),
+                             {{QStringLiteral("N"), newYear}, {QStringLiteral("B"), Branch}}, scope.id());
+        DbQuery rows(connection(), QStringLiteral("SELECT A.ACCOUNT_ID, A.FINANCIAL_ID, F.CLASS, %1, %2 FROM GL_ACC_BALANCES G"
+                                                  " JOIN ACCOUNTS A ON A.ACCOUNT_ID = G.ACCOUNT_ID JOIN FINANCIAL F ON F.FINANCIAL_ID ="
+                                                  " A.FINANCIAL_ID WHERE G.FISCAL_YEAR_START = :Y AND %3")
+                                       .arg(sumOfPeriods(QStringLiteral("G"), 12), sumOfPeriods(QStringLiteral("G"), 13), accounts));
+        rows.setTransaction(scope.id());
+        rows.setParams({{QStringLiteral("Y"), State.Year}, {QStringLiteral("B"), Branch}});
+        QList<std::pair<qint64, Money>> carried;
+        for (rows.open(); !rows.eof(); rows.next()) {
+            const int category = rows.value(1).toInt();
+            const int cls = rows.value(2).toInt();
+            Money amount = rows.value(3).value<Money>();
+            if (cls == 3 || cls == 4 || zero.contains(category))
+                amount = Money();
+            else if (withPeriod13.contains(category))
+                amount = rows.value(4).value<Money>();
+            carried.append({rows.value(0).toLongLong(), amount});
+        }
+        rows.close();
+        DbQuery write(connection(), QStringLiteral("UPDATE OR INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, OPEN_BALANCE)"
+                                                   " VALUES (:A, :N, :V) MATCHING (ACCOUNT_ID, FISCAL_YEAR_START)"));
+        write.setTransaction(scope.id());
+        for (const auto& [account, amount] : carried) {
+            write.setParams({{QStringLiteral("A"), account}, {QStringLiteral("N"), newYear}, {QStringLiteral("V"), QVariant::fromValue(amount)}});
+            write.execute();
+        }
+        if (Branch == 0) {
+            for (const auto& [table, key, text] : {std::tuple("CUST_ACC_TOTALS", "CUSTOMER_ID", "Moving account balance of customer: "),
+                                                   std::tuple("VEND_ACC_TOTALS", "VENDOR_ID", "Moving account balance of vendor: ")}) {
+                // The tables and columns are the program's own names.
+                connection().execute(QStringLiteral("MERGE INTO %1 D USING (SELECT T.%2 AS OWNER_ID, %3 AS CLOSING FROM %1 T WHERE"
+                                                    " T.FISCAL_YEAR_START = :Y) S ON D.%2 = S.OWNER_ID AND D.FISCAL_YEAR_START = :N1"
+                                                    " WHEN MATCHED THEN UPDATE SET OPEN_BALANCE = S.CLOSING"
+                                                    " WHEN NOT MATCHED THEN INSERT (%2, FISCAL_YEAR_START, OPEN_BALANCE)"
+                                                    " VALUES (S.OWNER_ID, :N2, S.CLOSING)")
+                                         .arg(QString::fromLatin1(table), QString::fromLatin1(key), sumOfPeriods(QStringLiteral("T"), 13)),
+                                     {{QStringLiteral("N1"), newYear}, {QStringLiteral("N2"), newYear}, {QStringLiteral("Y"), State.Year}},
+                                     scope.id());
+                State.Log << tr(text);
+            }
+        }
+        markBranch(State.Year, Branch, scope.id());
+        scope.commit();
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        throw;
+    }
+    refreshYears();
+}
+
+bool CloseYear(TYearClosing& State, int Branch)
+{
+    const QVariantMap yearBranch{{QStringLiteral("Y"), State.Year}, {QStringLiteral("B"), Branch}};
+    if (SelectClosingValue(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = :Y AND BRANCH_ID = :B"
+                                   " AND COALESCE(CLOSING_FLAG, 0) <> -1"),
+                    yearBranch)
+            .toInt()
+        > 0)
+        fail("Set the accounts opening balances of this branch first");
+    bool closed = false;
+    try {
+        DbTransactionScope scope(connection());
+        if (SelectClosingValue(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = :Y AND COALESCE(CLOSING_FLAG, 0) <> -1"),
+                        {{QStringLiteral("Y"), State.Year}}, scope.id())
+                .toInt()
+            == 0) {
+            connection().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET CLOSING_FLAG = 0 WHERE FISCAL_YEAR_START = :Y"),
+                                 {{QStringLiteral("Y"), State.Year}}, scope.id());
+            connection().execute(QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET YEAR_IS_CLOSED = 1 WHERE FISCAL_YEAR_START = :Y"),
+                                 {{QStringLiteral("Y"), State.Year}}, scope.id());
+            closed = true;
+        }
+        scope.commit();
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        throw;
+    }
+    if (closed)
+        State.YearStatus = 1;
+    refreshYears();
+    dmMain->SetCurFiscalYearCds();
+    tell("The active working year was set to the new year, You may want to go to the preferences and change the default period");
+    return closed;
+}

@@ -1,0 +1,117 @@
+#include "general_ledger/ui/CurConvertJvWizardForm.h"
+
+#include "foundation/Translate.h"
+#include "general_ledger/CurrencyConversion.h"
+#include "general_ledger/PeriodClosing.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DateText.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/GridColumns.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfmCurConvertJvWizard::TfmCurConvertJvWizard(QWidget* parent) : LanguageDialog(parent)
+{
+    setObjectName(QStringLiteral("fmCurConvertJvWizard"));
+    setWindowTitle(QStringLiteral("Currency Convert JV Wizard"));
+    lblBranchName = new QLabel(this);
+    lblPeriod = new QLabel(this);
+    DataSource1 = new DataSource(dmMain->cdsXchngRates, this);
+    DBGrid1 = new DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(DataSource1);
+    for (const char* field : {"ISO_CURR_ID", "XCHNG_RATE"})
+        DBGrid1->columns().add(QString::fromLatin1(field));
+    btnCreate = new QPushButton(QStringLiteral("Create"), this);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnUpdate = new QPushButton(QStringLiteral("&Update"), this);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    auto* header = new QHBoxLayout;
+    header->addWidget(lblBranchName);
+    header->addWidget(new QLabel(QStringLiteral("Period:"), this));
+    header->addWidget(lblPeriod);
+    header->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnUpdate);
+    buttons->addWidget(btnCancel);
+    buttons->addStretch();
+    buttons->addWidget(btnCreate);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(header);
+    layout->addWidget(new QLabel(QStringLiteral("Make sure the conversion rate is the latest before creating the voucher"), this));
+    layout->addWidget(DBGrid1);
+    layout->addLayout(buttons);
+    DataSource1->onDataChange = [this](DataSource&, const Field*) { dataChanged(); };
+    DataSource1->onStateChange = [this](DataSource&) { dataChanged(); };
+    connect(btnUpdate, &QPushButton::clicked, this, [this] {
+        runFormAction([] {
+            ClientDataSet& rates = *dmMain->cdsXchngRates;
+            if (rates.state() != DataSetState::Browse)
+                rates.post();
+            if (rates.applyUpdates(0) > 0)
+                throw AppError(LastErrorText);
+        });
+        dataChanged();
+    });
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        dmMain->cdsXchngRates->cancelUpdates();
+        dataChanged();
+    });
+    connect(btnCreate, &QPushButton::clicked, this, [this] { runFormAction([this] { create(); }); });
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TfmCurConvertJvWizard::~TfmCurConvertJvWizard()
+{
+    ClientDataSet& rates = *dmMain->cdsXchngRates;
+    rates.setFiltered(false);
+    rates.setFilter(QString());
+}
+
+void TfmCurConvertJvWizard::showEvent(QShowEvent* event)
+{
+    LanguageDialog::showEvent(event);
+    status = 0;
+    m_written = false;
+    const TClosingPeriod& state = ClosingPeriodState();
+    lblBranchName->setText(dmMis->cdsBranches->lookup(QStringLiteral("BRANCH_ID"), state.ClosingPeriodBranch, QStringLiteral("NAME")).toString());
+    lblPeriod->setText(DateText::formatDate(state.ClosingPeriod));
+    ClientDataSet& rates = *dmMain->cdsXchngRates;
+    if (!rates.active())
+        rates.open();
+    rates.setFilter(QStringLiteral("CURRENCY_ID IS NOT NULL AND CURRENCY_ID <> %1")
+                        .arg(dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).asInteger()));
+    rates.setFiltered(true);
+    dataChanged();
+}
+
+void TfmCurConvertJvWizard::dataChanged()
+{
+    ClientDataSet& rates = *dmMain->cdsXchngRates;
+    const bool pending = rates.state() != DataSetState::Browse || rates.changeCount() > 0;
+    btnUpdate->setEnabled(pending);
+    btnCancel->setEnabled(pending);
+    btnCreate->setEnabled(!pending && !m_written && !rates.isEmpty());
+}
+
+void TfmCurConvertJvWizard::create()
+{
+    const TConversionStatus outcome = CreateCurrencyConversion();
+    if (outcome == TConversionStatus::Nothing)
+        return;
+    status = int(outcome);
+    m_written = true; // one voucher per period: Create stays off
+    btnCreate->setEnabled(false);
+    if (outcome == TConversionStatus::Written)
+        ShowTranslatedMessage(QStringLiteral("The currency conversion was created successfully."));
+    ShowTranslatedMessage(QStringLiteral("Continue closing the period after posting the currency conversion record"));
+}

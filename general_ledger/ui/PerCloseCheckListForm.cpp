@@ -1,0 +1,229 @@
+#include "general_ledger/ui/PerCloseCheckListForm.h"
+
+#include "foundation/Translate.h"
+#include "general_ledger/IncomeTaxEntry.h"
+#include "general_ledger/PeriodClosing.h"
+#include "general_ledger/ui/CurConvertJvWizardForm.h"
+#include "general_ledger/ui/TaxAccAmountEntrryForm.h"
+#include "ledger/MainDm.h"
+#include "platform/core/DateText.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "shell/ui/ModuleWindows.h"
+#include "startup/MisDm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* button(const char* caption, const char* name, QWidget* parent)
+{
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+bool hasRows(ClientDataSet* dataSet)
+{
+    if (!dataSet->active())
+        dataSet->open();
+    return !dataSet->isEmpty();
+}
+
+bool taxIsIncomeFunction()
+{
+    return dmMis->cdsCompany->fieldByName(QStringLiteral("TAX_DUE_METHOD")).asInteger() == 1;
+}
+
+} // namespace
+
+TfmPerCloseCheckList::TfmPerCloseCheckList(QWidget* parent) : LanguageDialog(parent), m_list(std::make_unique<TPerCloseCheckList>())
+{
+    setObjectName(QStringLiteral("fmPerCloseCheckList"));
+    setWindowTitle(QStringLiteral("Period Closing Check List"));
+    pages = new QStackedWidget(this);
+
+    lblBranchName = new QLabel(this);
+    lblLastPayment = new QLabel(this);
+    lblNextPayment = new QLabel(this);
+    btnStart = button("Start", "btnStart", this);
+    btnNext0 = button("&Next", "btnNext0", this);
+    btnCheckUnposted = button("Check for unposted vouchers", "btnCheckUnposted", this);
+    btnVat = button("Create VAT journal voucher", "btnVat", this);
+    btnCurrencyWizard = button("Currency Conversion Wizard", "btnCurrencyWizard", this);
+    btnCardWizard = button("Credit card Conversion Wizard", "btnCardWizard", this);
+    btnNext1 = button("&Next", "btnNext1", this);
+    btnContinue = button("continue", "btnContinue", this);
+    btnNext2 = button("&Next", "btnNext2", this);
+    btnIncomeTax = button("Create income tax journal voucher", "btnIncomeTax", this);
+    btnFinish = button("&Finish", "btnFinish", this);
+
+    // General.
+    QWidget* general = makePage({QStringLiteral("Check items to be perfored before closing the period for :"),
+                                 QStringLiteral("Before closing, enter JV records for depreciation, bank charges, •accrue wages earned by employees but not yet paid"),
+                                 QStringLiteral("accrue employer social-security contributions due, adjust for bad debts, adjust inventory on hand and others ...."),
+                                 QStringLiteral("Make sure all journal vouchers have been posted. ")},
+                                {btnStart, btnCheckUnposted, btnNext0}, false);
+    static_cast<QVBoxLayout*>(general->layout())->insertWidget(1, lblBranchName);
+    auto* vat = new QHBoxLayout;
+    vat->addWidget(new QLabel(QStringLiteral("If needed, payment for VAT collecter can be made "), general));
+    vat->addWidget(btnVat);
+    vat->addWidget(new QLabel(QStringLiteral("Last payment on"), general));
+    vat->addWidget(lblLastPayment);
+    vat->addWidget(new QLabel(QStringLiteral("Next payment date"), general));
+    vat->addWidget(lblNextPayment);
+    static_cast<QVBoxLayout*>(general->layout())->addLayout(vat);
+    pages->addWidget(general);
+    // Currency.
+    pages->addWidget(makePage({QStringLiteral("If you deal in more than one currency, a Reversal JV needs to be entered  to account for currency exchange before"),
+                               QStringLiteral("closing the period. This JV can be created manually or automatically  through the wizard")},
+                              {btnCurrencyWizard, btnCardWizard, btnNext1}, true));
+    // Job costing.
+    pages->addWidget(makePage({QStringLiteral("If you have job costing installed, The Factory Overhead account balance has to be zero. If it is not a general ledger"),
+                               QStringLiteral("journal voucher has to be entered. The counter balance account can be the service cost account")},
+                              {btnContinue, btnNext2}, true));
+    // Income tax.
+    pages->addWidget(makePage({QStringLiteral("Prepare income tax amount (if branches, department and divisions ..."),
+                               QStringLiteral("are configured, you will be prompted to enter the amount for each one"),
+                               QStringLiteral("(in this such situation, the branch can not be close without all entries)"),
+                               QStringLiteral("Generate financial balance statement to calculate income "),
+                               QStringLiteral("The calculated income has to be entered through a JV")},
+                              {btnIncomeTax, btnFinish}, true));
+    (new QVBoxLayout(this))->addWidget(pages);
+
+    auto next = [this] { pages->setCurrentIndex(pages->currentIndex() + 1); };
+    connect(pages, &QStackedWidget::currentChanged, this, [this] { setPageButtons(); });
+    connect(btnStart, &QPushButton::clicked, this, [this] {
+        runFormAction([this] { btnNext0->setEnabled(m_list->Start()); });
+    });
+    connect(btnCheckUnposted, &QPushButton::clicked, this, [this] {
+        runFormAction([this] { btnNext0->setEnabled(m_list->CheckForUnpostedVouchers()); });
+    });
+    connect(btnNext0, &QPushButton::clicked, this, [this, next] {
+        if (m_list->MayLeaveGeneralPage())
+            next();
+    });
+    connect(btnNext1, &QPushButton::clicked, this, next);
+    connect(btnNext2, &QPushButton::clicked, this, next);
+    connect(btnVat, &QPushButton::clicked, this, [this] {
+        runFormAction([this] { m_list->CreateVatVoucher(QDate::currentDate()); });
+        showVatDates();
+    });
+    connect(btnContinue, &QPushButton::clicked, this, [this] {
+        runFormAction([this] { m_list->ContinueJobCosting(); });
+        setPageButtons();
+    });
+    connect(btnCurrencyWizard, &QPushButton::clicked, this, [this] { runWizard(QStringLiteral("TfmCurConvertJvWizard")); });
+    connect(btnCardWizard, &QPushButton::clicked, this, [this] { runWizard(QStringLiteral("TfmCardCurConvertJvWizard")); });
+    connect(btnIncomeTax, &QPushButton::clicked, this, [this] {
+        runFormAction([this] {
+            CreateIncomeTaxVoucher([this](TTaxEntries& entries) {
+                TfmTaxAccAmountEntrry dialog(this);
+                return dialog.Confirm(entries);
+            });
+            m_list->step = LoadClosingStep();
+        });
+        setPageButtons();
+    });
+    connect(btnFinish, &QPushButton::clicked, this, [this] {
+        if (runFormAction([this] { m_list->Finish(); }))
+            accept();
+    });
+}
+
+TfmPerCloseCheckList::~TfmPerCloseCheckList() = default;
+
+QWidget* TfmPerCloseCheckList::makePage(const QStringList& texts, QList<QPushButton*> buttons, bool withPrevious)
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    for (const QString& text : texts) {
+        auto* label = new QLabel(text, page);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    layout->addStretch();
+    auto* row = new QHBoxLayout;
+    if (withPrevious) {
+        QPushButton* previous = button("&Previous", "btnPrevious", page);
+        connect(previous, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(pages->currentIndex() - 1); });
+        row->addWidget(previous);
+    }
+    row->addStretch();
+    for (QPushButton* b : buttons) {
+        b->setParent(page);
+        row->addWidget(b);
+    }
+    layout->addLayout(row);
+    return page;
+}
+
+void TfmPerCloseCheckList::Prepare(const QString& BranchName, bool UnpostedRecordsExists)
+{
+    lblBranchName->setText(BranchName);
+    m_list->UnpostedRecordsExists = UnpostedRecordsExists;
+}
+
+void TfmPerCloseCheckList::showEvent(QShowEvent* event)
+{
+    LanguageDialog::showEvent(event);
+    pages->setCurrentIndex(0);
+    btnNext0->setEnabled(false);
+    runFormAction([this] {
+        m_list->Show();
+        showVatDates();
+    });
+}
+
+void TfmPerCloseCheckList::showVatDates()
+{
+    const bool taxes = hasRows(dmMain->cdsVatTaxes);
+    btnVat->setEnabled(taxes);
+    const auto [last, next] = taxes ? VatSubmissionDates() : std::pair<QDate, QDate>{};
+    lblLastPayment->setText(last.isValid() ? DateText::formatDate(last) : QString());
+    lblNextPayment->setText(next.isValid() ? DateText::formatDate(next) : QString());
+}
+
+void TfmPerCloseCheckList::setPageButtons()
+{
+    const TPerCloseCheckList::TPageButtons buttons =
+        m_list->PageButtons(pages->currentIndex(), hasRows(dmMain->cdsCreditCards), taxIsIncomeFunction());
+    switch (pages->currentIndex()) {
+    case 1:
+        btnNext1->setEnabled(buttons.next);
+        btnCurrencyWizard->setEnabled(buttons.currencyWizard);
+        btnCardWizard->setEnabled(buttons.cardWizard);
+        break;
+    case 2:
+        btnNext2->setEnabled(buttons.next);
+        break;
+    case 3:
+        btnIncomeTax->setEnabled(buttons.incomeTax);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmPerCloseCheckList::runWizard(const QString& name)
+{
+    const bool cards = hasRows(dmMain->cdsCreditCards);
+    if (name == QStringLiteral("TfmCurConvertJvWizard")) {
+        if (m_list->step >= 2) {
+            ShowTranslatedMessage(QStringLiteral("Currency journal voucher have already been created"));
+        } else {
+            TfmCurConvertJvWizard wizard(this);
+            wizard.exec();
+            runFormAction([this, &wizard, cards] { m_list->CurrencyWizardDone(wizard.status, cards); });
+        }
+    } else if (m_list->step >= 3) {
+        ShowTranslatedMessage(QStringLiteral("Currency journal voucher have already been created"));
+    } else {
+        // The card wizard is not built yet: its placeholder changes nothing.
+        ModuleWindows::Show(name, TranslateMessageText(QStringLiteral("Currency Convert JV Wizard")), this);
+    }
+    setPageButtons();
+}

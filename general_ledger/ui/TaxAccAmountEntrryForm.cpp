@@ -1,0 +1,96 @@
+#include "general_ledger/ui/TaxAccAmountEntrryForm.h"
+
+#include "general_ledger/IncomeTaxEntry.h"
+#include "platform/core/Money.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+QLineEdit* readOnly(const Money& value, QWidget* parent)
+{
+    auto* edit = new QLineEdit(value.toString(2), parent);
+    edit->setReadOnly(true);
+    return edit;
+}
+}
+
+TfrTaxInput::TfrTaxInput(const TTaxUnitEntry& Entry, QWidget* parent) : QWidget(parent)
+{
+    Edit1 = Entry.HasIncome ? readOnly(Entry.PeriodIncome, this) : new QLineEdit(this);
+    Edit1->setReadOnly(true);
+    if (Entry.Loss())
+        Edit1->setStyleSheet(QStringLiteral("color: red"));
+    Edit3 = readOnly(Entry.TotalIncome, this);
+    Edit2 = readOnly(Entry.PeriodTax, this);
+    edTaxAmount = new QLineEdit(Entry.PeriodTax.toString(), this);
+    edTaxAmount->setObjectName(QStringLiteral("edTaxAmount"));
+    edTaxAmount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*(\\.[0-9]{0,4})?")), this));
+    lblDep = new QLabel(Entry.DepName, this);
+    lblDiv = new QLabel(Entry.DivName, this);
+    auto* form = new QFormLayout(this);
+    form->addRow(lblDep, lblDiv);
+    form->addRow(QStringLiteral("Account period income"), Edit1);
+    form->addRow(QStringLiteral("Account total income"), Edit3);
+    form->addRow(QStringLiteral("Calculated tax"), Edit2);
+    form->addRow(QStringLiteral("Enter the final tax amount"), edTaxAmount);
+}
+
+TfmTaxAccAmountEntrry::TfmTaxAccAmountEntrry(QWidget* parent) : LanguageDialog(parent)
+{
+    setObjectName(QStringLiteral("fmTaxAccAmountEntrry"));
+    setWindowTitle(QStringLiteral("Company Income Taxes"));
+    pages = new QTabWidget(this);
+    lblProblem = new QLabel(this);
+    lblProblem->setStyleSheet(QStringLiteral("color: red"));
+    edPeriodTaxSum = new QLineEdit(this);
+    edPeriodTaxSum->setReadOnly(true);
+    edYearTaxSum = new QLineEdit(this);
+    edYearTaxSum->setReadOnly(true);
+    btnAccept = new QPushButton(QStringLiteral("&Accept"), this);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* sums = new QFormLayout;
+    sums->addRow(QStringLiteral("Period tax sum"), edPeriodTaxSum);
+    sums->addRow(QStringLiteral("Year tax sum"), edYearTaxSum);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnAccept);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblProblem);
+    layout->addWidget(pages);
+    layout->addLayout(sums);
+    layout->addLayout(buttons);
+    connect(btnAccept, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TfmTaxAccAmountEntrry::Confirm(TTaxEntries& Entries)
+{
+    lblProblem->setText(Entries.Problem);
+    lblProblem->setVisible(!Entries.Problem.isEmpty());
+    btnAccept->setEnabled(Entries.Problem.isEmpty());
+    for (const TTaxUnitEntry& entry : Entries.Units) {
+        auto* frame = new TfrTaxInput(entry, pages);
+        frame->setObjectName(QStringLiteral("fr%1").arg(arFrames.size()));
+        arFrames.append(frame);
+        pages->addTab(frame, entry.Caption);
+    }
+    edPeriodTaxSum->setText(Entries.PeriodTaxSum.toString(2));
+    edYearTaxSum->setText(Entries.TotalTaxSum.toString(2));
+    if (exec() != QDialog::Accepted)
+        return false;
+    for (int n = 0; n < arFrames.size(); ++n) {
+        Money amount;
+        if (!Money::tryParse(arFrames.at(n)->edTaxAmount->text().trimmed(), amount))
+            return false;
+        Entries.Units[n].Amount = amount;
+    }
+    return true;
+}

@@ -1,0 +1,149 @@
+// Closing a fiscal year: the closing vouchers of period 13, a regeneration
+// that fails leaving the earlier ones, the new year's opening balances and
+// the year closed once every branch is marked.
+
+#include "general_ledger/YearClosing.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/db/DbConnection.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/general_ledger/ClosingBook.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class YearClosing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        revenue = c.book.addAccount(3100, 0);
+        expense = c.book.addAccount(4100, 0);
+        summary = c.book.addAccount(5100, 0);
+        retained = c.book.addAccount(5200, 0);
+        drawings = c.book.addAccount(5300, 0);
+        cash = c.book.addAccount(1100, 0);
+        c.setCell(revenue, 5, "-1000");
+        c.setCell(expense, 7, "600");
+        c.setCell(cash, 2, "250");
+        c.setCell(drawings, 3, "0");
+        c.book.addCalendarYear(2020);
+        for (int branch = 0; branch <= 2; ++branch)
+            c.book.shutPeriods(branch, QDate(2019, 12, 31));
+        c.create();
+    }
+
+    QString vouchers()
+    {
+        return c.value(QStringLiteral("SELECT LIST(V, ' ') FROM (SELECT J.VOUCHER_ID || ':' || I.ITEM_NO || '/' || I.ACCOUNT_ID || '='"
+                                      " || I.AMOUNT AS V FROM JOURNAL_VOUCHERS J JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID ="
+                                      " J.VOUCHER_ID WHERE J.SUB_LEDGER = 107 ORDER BY J.VOUCHER_ID, I.ITEM_NO)"))
+            .toString();
+    }
+
+    qint64 revenue = 0, expense = 0, summary = 0, retained = 0, drawings = 0, cash = 0;
+    ClosingBook c;
+};
+
+TEST_F(YearClosing, GenerateWritesTheThreeClosingVouchersIntoPeriod13)
+{
+    TYearClosing state = PrepareYearClosing();
+    EXPECT_EQ(state.Year, ClosingBook::Year2019);
+    EXPECT_EQ(state.BalanceMovingYear, 43831);
+    ASSERT_TRUE(GenerateClosingVouchers(state, 0));
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE PERIOD = '2020-01-01' AND CAST(ENTERED_ON AS DATE) ="
+                                     " '2019-12-31' AND FISCAL_YEAR = 43466 AND PERIOD_NO = 13 AND LEDGER_ID = 1 AND SUB_LEDGER = 107"
+                                     " AND CLASS_ID = 25 AND POSTED = 1 AND BRANCH_ID = 0")),
+              3);
+    const QString first = vouchers();
+    const QStringList lines = first.split(u' ');
+    ASSERT_EQ(lines.size(), 6) << first.toStdString();
+    const auto line = [&](int n) { return lines.at(n).section(u':', 1); };
+    EXPECT_EQ(line(0), QStringLiteral("1/%1=1000.0000").arg(revenue));
+    EXPECT_EQ(line(1), QStringLiteral("2/%1=-1000.0000").arg(summary));
+    EXPECT_EQ(line(2), QStringLiteral("1/%1=-600.0000").arg(expense));
+    EXPECT_EQ(line(3), QStringLiteral("2/%1=600.0000").arg(summary));
+    EXPECT_EQ(line(4), QStringLiteral("1/%1=400.0000").arg(summary));
+    EXPECT_EQ(line(5), QStringLiteral("2/%1=-400.0000").arg(retained));
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 107 AND DEBIT_AMOUNT > 0")), 3)
+        << "every closing voucher has its totals";
+    EXPECT_EQ(c.cell(revenue, 13), money("1000"));
+    EXPECT_EQ(c.cell(expense, 13), money("-600"));
+    EXPECT_EQ(c.cell(summary, 13), Money());
+    EXPECT_EQ(c.cell(retained, 13), money("-400"));
+    EXPECT_EQ(c.value(QStringLiteral("SELECT YEAR_IS_CLOSED || '|' || PERIOD13_END_DATE FROM FISCAL_YEAR_PERIODS WHERE"
+                                     " FISCAL_YEAR_START = 43466"))
+                  .toString(),
+              QStringLiteral("-1|2020-01-01"));
+
+    // A regeneration that fails midway leaves the earlier vouchers and a
+    // manual period-13 voucher as they were.
+    const qint64 manual = c.addVoucher(0, QDate(2020, 1, 1), 1);
+    c.book.conn().execute(QStringLiteral("CREATE EXCEPTION TEST_STOP 'stopped by the test'"));
+    c.book.conn().execute(QStringLiteral("CREATE TRIGGER TEST_STOP_RETAINED FOR JOURNAL_VOUCHER_ITEMS BEFORE INSERT AS BEGIN"
+                                         " IF (NEW.ACCOUNT_ID = %1) THEN EXCEPTION TEST_STOP; END")
+                              .arg(retained));
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("reclose the year?"), DialogAnswer::Yes}});
+        EXPECT_THROW(GenerateClosingVouchers(state, 0), AppError);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(vouchers(), first);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(manual)), 1);
+    EXPECT_EQ(c.cell(retained, 13), money("-400"));
+
+    // Regenerated, the vouchers take their ids again.
+    c.book.conn().execute(QStringLiteral("DROP TRIGGER TEST_STOP_RETAINED"));
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("reclose the year?"), DialogAnswer::Yes}});
+        ASSERT_TRUE(GenerateClosingVouchers(state, 0));
+        script->verifyFinished();
+    }
+    EXPECT_EQ(vouchers(), first);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(manual)), 1);
+}
+
+TEST_F(YearClosing, OpeningBalancesMarkTheBranchAndTheLastBranchClosesTheYear)
+{
+    TYearClosing state = PrepareYearClosing();
+    ASSERT_TRUE(GenerateClosingVouchers(state, 0));
+    EXPECT_EQ(thrownMessage([&] { CloseYear(state, 0); }), QStringLiteral("Set the accounts opening balances of this branch first"));
+
+    SetOpeningBalances(state, 0);
+    SetOpeningBalances(state, 0); // a second run gives the same balances
+    const auto opening = [&](qint64 account) {
+        return c.value(QStringLiteral("SELECT OPEN_BALANCE FROM GL_ACC_BALANCES WHERE ACCOUNT_ID = %1 AND FISCAL_YEAR_START = 43831")
+                           .arg(account))
+            .value<Money>();
+    };
+    EXPECT_EQ(opening(revenue), money("0"));
+    EXPECT_EQ(opening(expense), money("0"));
+    EXPECT_EQ(opening(summary), money("0"));
+    EXPECT_EQ(opening(drawings), money("0"));
+    EXPECT_EQ(opening(retained), money("-400"));
+    EXPECT_EQ(opening(cash), money("250"));
+
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("The active working year was set to the new year")}});
+        EXPECT_FALSE(CloseYear(state, 0)) << "branches 1 and 2 are not marked";
+        script->verifyFinished();
+    }
+    SetOpeningBalances(state, 1);
+    SetOpeningBalances(state, 2);
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("The active working year was set to the new year")}});
+    EXPECT_TRUE(CloseYear(state, 2));
+    script->verifyFinished();
+    EXPECT_EQ(c.count(QStringLiteral("SELECT YEAR_IS_CLOSED FROM FISCAL_YEAR_PERIODS WHERE FISCAL_YEAR_START = 43466")), 1);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = 43466 AND CLOSING_FLAG <> 0")), 0);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 107 AND PERIOD = '2020-01-01'")), 3)
+        << "the closing vouchers stay in period 13";
+}
+
+TEST_F(YearClosing, ABranchWithOpenPeriodsIsRefused)
+{
+    c.book.conn().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 0 WHERE BRANCH_ID = 1 AND END_DATE = '2019-12-31'"));
+    EXPECT_EQ(thrownMessage([] { PrepareYearClosing(); }), QStringLiteral("All branches periods have to be closed first"));
+}
+
+} // namespace
