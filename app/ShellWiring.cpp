@@ -4,6 +4,8 @@
 #include "banking/ui/CurrencyDetailFrame.h"
 #include "configuration/ui/AccPeriodConfigFrame.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
+#include "general_ledger/ui/JornaleDetailFrame.h"
+#include "general_ledger/ui/JornalesFrame.h"
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "ledger/MainDm.h"
@@ -68,4 +70,6 @@ void WireShell()
             dmExtraSale->OpenCurUserTbls();
     };
     JcMainBooks::SetModuleTables(tables);
+    FrameRegistry::Register<TfrJornales>();
+    FrameRegistry::Register<TfrJornaleDetail>();
 }

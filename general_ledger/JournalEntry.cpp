@@ -460,8 +460,10 @@ bool TJournalEntry::save(bool interactive)
         ShowTranslatedMessage(LastErrorText);
         return false;
     };
-    journals().checkBrowseMode();
+    // The item first: its post puts the totals into a new header, which is
+    // then posted too, not dropped as a record nobody typed in.
     items().checkBrowseMode();
+    journals().checkBrowseMode();
     if (headerPosted())
         return interactive ? savePostedHeader() : refuse("The record is already posted");
     const QDate period = header("PERIOD").asDate();
@@ -683,8 +685,8 @@ void TJournalEntry::ImportClipboard()
 bool TJournalEntry::OkToClose()
 {
     try {
-        journals().checkBrowseMode();
         items().checkBrowseMode();
+        journals().checkBrowseMode();
     } catch (const AppError& error) {
         ShowTranslatedMessage(error.message());
         if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want cancel modifications?"))))

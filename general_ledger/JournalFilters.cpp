@@ -61,3 +61,17 @@ QString JorVouchListFilter(const QString& condition, bool keepExisting, const QS
         return condition;
     return u'(' + condition + QStringLiteral(") AND (") + saved + u')';
 }
+
+QString AddViewFilterTerm(const QString& filter, const QString& term)
+{
+    return filter.trimmed().isEmpty() ? term : term + QStringLiteral(" AND ") + filter;
+}
+
+QString RemoveViewFilterTerm(const QString& filter, const QString& term)
+{
+    for (const QString& joined : {term + QStringLiteral(" AND "), QStringLiteral(" AND ") + term}) {
+        if (filter.contains(joined))
+            return QString(filter).remove(filter.indexOf(joined), joined.size()).trimmed();
+    }
+    return filter.trimmed() == term ? QString() : filter;
+}

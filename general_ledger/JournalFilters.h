@@ -24,3 +24,10 @@ QString JorVouchMisCondition(std::optional<std::pair<Money, Money>> amount, bool
 // The filter of the list: the condition alone, or kept with the filter the
 // list had when it was opened.
 QString JorVouchListFilter(const QString& condition, bool keepExisting, const QString& saved);
+
+// The View menu's filters ("(POSTED = 0)", "(AUTO_REVERSE = 1)") over the
+// list's filter: a term added in front of what the list holds, joined by
+// " AND "; and taken out again, with the " AND " that joined it. An empty
+// result means no filter.
+QString AddViewFilterTerm(const QString& filter, const QString& term);
+QString RemoveViewFilterTerm(const QString& filter, const QString& term);

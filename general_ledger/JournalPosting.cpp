@@ -386,10 +386,14 @@ void flagPeriodUsed(const TStoredVoucher& voucher, int transaction)
 // of its year.
 void shutEarlierPeriodsOfFirstVoucher(const TStoredVoucher& voucher, int transaction)
 {
-    const QVariantMap branch{{QStringLiteral("B"), voucher.branch}};
-    if (selectValue(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE BRANCH_ID = :B AND POSTED = 1"), branch, transaction)
+    // Another posted voucher of the branch, found at the first one met
+    // rather than counted over the whole book.
+    const QVariantMap other{{QStringLiteral("B"), voucher.branch}, {QStringLiteral("ID"), voucher.id}};
+    if (selectValue(QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM JOURNAL_VOUCHERS"
+                                   " WHERE BRANCH_ID = :B AND POSTED = 1 AND VOUCHER_ID <> :ID)"),
+                    other, transaction)
             .toInt()
-        != 1)
+        != 0)
         return;
     connection().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE BRANCH_ID = :B AND FISCAL_YEAR_START = :FY"
                                         " AND END_DATE < :P AND SHUT_DOWN = 0"),

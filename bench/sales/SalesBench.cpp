@@ -24,6 +24,7 @@
 //                          async), for both paths alike.
 
 #include "bench/support/BenchBook.h"
+#include "bench/support/BenchLogin.h"
 #include "bench/support/RawFirebird.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -301,16 +302,7 @@ void makeBook(const QString& file, bool withInvoices)
     DbConnection connection;
     connection.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
     connection.connect();
-    connection.execute(QStringLiteral("INSERT INTO COMPANY (BOOK_LOCATION, NAME, BRANCH_TYPE, COMPONENT_LOCATION,"
-                                      " COMPONENT_SEPERATOR, MAIN_ACTIVITY, CURRENCY_ID, COST_CALC_METHOD)"
-                                      " VALUES ('BENCH', 'Bench Co', 1, '00000', '-----', 0, 1, 1)"));
-    for (int branch : {0, 1})
-        connection.execute(QStringLiteral("INSERT INTO BRANCHES (BRANCH_ID, NAME, WEEKLY_HOURS, WEEKLY_WORK_DAYS_COUNT)"
-                                          " VALUES (:ID, :NAME, 40, 5)"),
-                           {{QStringLiteral("ID"), branch}, {QStringLiteral("NAME"), QStringLiteral("Branch %1").arg(branch)}});
-    connection.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, BRANCH_ID,"
-                                      " STATUS, TERMINATED) VALUES (1, 'Rana', 'Kamal', 'RANA', 2, 1, 1, 0)"));
-    connection.execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION) VALUES (1, 'Riyal')"));
+    AddBenchCompany(connection);
     connection.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
     const QDate start(QDate::currentDate().year(), 1, 1);
     QString columns = QStringLiteral("FISCAL_YEAR_START, ACTIVE_PERIOD, PERIOD_COUNT, YEAR_IS_CLOSED");
@@ -365,27 +357,7 @@ void makeBook(const QString& file, bool withInvoices)
 // modules over the book.
 void openModules(const QString& file)
 {
-    dmMis = new TdmMis;
-    dmMis->sqlConn.setLoginHook({});
-    dmMis->sqlConn.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
-    dmMis->sqlConn.connect();
-    dmMis->OpenAdminTbls();
-    dmMis->OpenBasicTbls();
-    Globals::ConfigRec.Initialize.FirstTimeToRun = false;
-    ApplicData::StartingUp = false;
-    CurUserIsDbAdmin = false;
-    ClientDataSet& employees = *dmMis->cdsEmployees;
-    ClientDataSet& current = *dmMis->cdsCurEmp;
-    if (!employees.locate(QStringLiteral("EMPLOYEE_ID"), 1))
-        qFatal("No employee 1");
-    current.emptyDataSet();
-    current.append();
-    for (int i = 0; i < current.fieldCount(); ++i)
-        if (const Field* source = employees.findField(current.field(i).fieldName()))
-            current.field(i).setValue(source->value());
-    current.post();
-    CurBranchId = 1;
-    dmMis->LocateCurUserBranch();
+    OpenBenchLogin(file);
     ClientDataSet& applications = *dmMis->cdsApplic;
     if (!applications.active())
         applications.createDataSet();

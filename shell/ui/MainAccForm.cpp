@@ -123,7 +123,13 @@ TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
     resize(900, 600);
 }
 
-TfmMainAcc::~TfmMainAcc() = default;
+TfmMainAcc::~TfmMainAcc()
+{
+    // Frames go before the workbook's own parts: they give back the actions
+    // and boxes they took, also frames released but not yet freed.
+    for (QWidget* panel : {pnlDetail, pnlMain})
+        qDeleteAll(panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 void TfmMainAcc::buildMenus()
 {

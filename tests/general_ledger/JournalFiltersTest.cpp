@@ -64,3 +64,24 @@ TEST_F(JournalFilters, TheListsOwnFilterIsKeptWhenAsked)
     EXPECT_EQ(shown(JorVouchListFilter(local, true, saved)), (QList<qint64>{first, second}));
     EXPECT_EQ(JorVouchListFilter(local, true, {}), local);
 }
+
+// The View menu's terms come and go without touching the rest of the filter.
+TEST(JournalViewFilters, TermsAreAddedInFrontAndTakenOutWithTheirJoin)
+{
+    const QString notPosted = QStringLiteral("(POSTED = 0)");
+    const struct {
+        const char* filter;
+        const char* added;
+    } cases[] = {
+        {"", "(POSTED = 0)"},
+        {"SOURCE_KEY = 0", "(POSTED = 0) AND SOURCE_KEY = 0"},
+        {"(AUTO_REVERSE = 1)", "(POSTED = 0) AND (AUTO_REVERSE = 1)"},
+    };
+    for (const auto& c : cases) {
+        const QString added = AddViewFilterTerm(QString::fromLatin1(c.filter), notPosted);
+        EXPECT_EQ(added, QString::fromLatin1(c.added));
+        EXPECT_EQ(RemoveViewFilterTerm(added, notPosted), QString::fromLatin1(c.filter));
+    }
+    EXPECT_EQ(RemoveViewFilterTerm(QStringLiteral("SOURCE_KEY = 0 AND (POSTED = 0)"), notPosted), QStringLiteral("SOURCE_KEY = 0"));
+    EXPECT_EQ(RemoveViewFilterTerm(QStringLiteral("SOURCE_KEY = 0"), notPosted), QStringLiteral("SOURCE_KEY = 0"));
+}

@@ -1,0 +1,259 @@
+// Save and post of journal vouchers as the entry screen does them, against
+// the rows they leave written at the raw Firebird client API.
+//
+// Ours: N new 2-line vouchers, each entered into the voucher datasets of
+// the ledger's data module (its new-record defaults and item numbers),
+// saved through the entry rules (the master/detail save with the balance
+// moves of its two accounts, one commit) and posted through the posting
+// routine (its checks, the posted flag, the period flag, one commit).
+// Raw: the header and its two items inserted with statements prepared
+// once, one commit per voucher, into a second book.
+//
+//   bench_general_ledger [vouchers]    default 5000; embedded books copied
+//                                      from the empty company image, written
+//                                      without forced writes.
+
+#include "bench/support/BenchBook.h"
+#include "bench/support/BenchLogin.h"
+#include "bench/support/RawFirebird.h"
+#include "foundation/ApplicData.h"
+#include "foundation/Globals.h"
+#include "general_ledger/JournalEntry.h"
+#include "ledger/MainDm.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/Money.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstring>
+#include <tuple>
+#include <memory>
+#include <vector>
+
+using namespace Firebird;
+
+namespace {
+constexpr qint64 Cash = 1001;
+constexpr qint64 Revenue = 1002;
+
+int yearStart()
+{
+    return toDayNumber(QDate(QDate::currentDate().year(), 1, 1));
+}
+
+QDate firstPeriod()
+{
+    return QDate(QDate::currentDate().year(), 1, 31);
+}
+
+void makeBook(const QString& file)
+{
+    CopyEmptyBook(QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
+    DbConnection connection;
+    connection.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
+    connection.connect();
+    AddBenchCompany(connection);
+    for (const auto& [id, text, cls] : {std::tuple(1100, "Cash", 1), std::tuple(4100, "Revenue", 3)})
+        connection.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (:ID, :D, :C, 1)"),
+                           {{QStringLiteral("ID"), id}, {QStringLiteral("D"), QString::fromLatin1(text)}, {QStringLiteral("C"), cls}});
+    for (const auto& [id, financial] : {std::pair(Cash, 1100), std::pair(Revenue, 4100)})
+        connection.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE)"
+                                          " VALUES (:A, :N, :F, 1, '00000')"),
+                           {{QStringLiteral("A"), id}, {QStringLiteral("N"), QStringLiteral("%1-01").arg(financial)},
+                            {QStringLiteral("F"), financial}});
+    const QDate start(QDate::currentDate().year(), 1, 1);
+    QString columns = QStringLiteral("FISCAL_YEAR_START, ACTIVE_PERIOD, PERIOD_COUNT, YEAR_IS_CLOSED");
+    QString values = QStringLiteral(":START, :FIRST, 12, 0");
+    QVariantMap params{{QStringLiteral("START"), yearStart()}, {QStringLiteral("FIRST"), firstPeriod()}};
+    for (int n = 1; n <= 12; ++n) {
+        const QDate end = start.addMonths(n).addDays(-1);
+        columns += QStringLiteral(", PERIOD%1_END_DATE").arg(n);
+        values += QStringLiteral(", :E%1").arg(n);
+        params.insert(QStringLiteral("E%1").arg(n), end);
+    }
+    connection.execute(QStringLiteral("INSERT INTO FISCAL_YEAR_PERIODS (%1) VALUES (%2)").arg(columns, values), params);
+    for (int n = 1; n <= 12; ++n)
+        for (int branch : {0, 1})
+            connection.execute(QStringLiteral("INSERT INTO BRANCH_PERIODS (END_DATE, BRANCH_ID, FISCAL_YEAR_START, SHUT_DOWN)"
+                                              " VALUES (:END, :B, :START, 0)"),
+                               {{QStringLiteral("END"), start.addMonths(n).addDays(-1)}, {QStringLiteral("B"), branch},
+                                {QStringLiteral("START"), yearStart()}});
+}
+
+void openModules(const QString& file)
+{
+    OpenBenchLogin(file);
+    dmReport = new TdmReport;
+    dmReport->LoadEngSetUpData();
+    dmReport->AdminLoadLookUpData(-1);
+    dmMain = new TdmMain;
+    dmMain->DataModuleCreate();
+    Globals::PrefRec.Acc.ActivePostingyear = yearStart();
+    Globals::PrefRec.Acc.ActivePostingPeriod = toDayNumber(firstPeriod());
+    Globals::PrefRec.Acc.JorVochLedger = 1;
+    dmMain->cdsJournals->open();
+}
+
+void closeModules()
+{
+    delete dmMain;
+    dmMain = nullptr;
+    delete dmReport;
+    dmReport = nullptr;
+    delete dmMis;
+    dmMis = nullptr;
+}
+
+void saveAndPost(TJournalEntry& entry, int n)
+{
+    ClientDataSet& journals = *dmMain->cdsJournals;
+    ClientDataSet& items = *dmMain->cdsJournalItems;
+    if (!StartNewJournalVoucher())
+        qFatal("The voucher was not started");
+    journals.fieldByName(QStringLiteral("DESCRIPTION")).setAsString(QStringLiteral("Bench voucher %1").arg(n));
+    journals.post();
+    const Money amount = Money::fromRaw(10000 + n);
+    for (const auto& [account, value] : {std::pair(Cash, amount), std::pair(Revenue, -amount)}) {
+        items.append();
+        items.fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(account);
+        items.fieldByName(QStringLiteral("AMOUNT")).setAsMoney(value);
+        items.post();
+    }
+    entry.SaveOrRaise();
+    if (entry.Post() != TPostOutcome::Posted)
+        qFatal("Voucher %d was not posted", n);
+}
+
+// One prepared statement with its input message, values set by position.
+class RawInsert {
+public:
+    RawInsert(RawFirebird& fb, const QByteArray& sql) : m_fb(fb)
+    {
+        ITransaction* transaction = fb.startTransaction();
+        m_statement = fb.prepare(transaction, sql);
+        transaction->commit(fb.status());
+        fb.check();
+        m_input = m_statement->getInputMetadata(fb.status());
+        m_buffer.assign(m_input->getMessageLength(fb.status()), 0);
+    }
+    ~RawInsert()
+    {
+        m_input->release();
+        m_statement->free(m_fb.status());
+    }
+    // Integers, NUMERIC as ten-thousandths, DATE as a day count, VARCHAR as UTF-8.
+    RawInsert& set(unsigned index, qint64 value)
+    {
+        unsigned char* p = m_buffer.data() + m_input->getOffset(m_fb.status(), index);
+        std::memset(m_buffer.data() + m_input->getNullOffset(m_fb.status(), index), 0, sizeof(short));
+        switch (m_input->getType(m_fb.status(), index) & ~1u) {
+        case SQL_INT64: RawFirebird::put<ISC_INT64>(p, value); break;
+        case SQL_LONG: RawFirebird::put<ISC_LONG>(p, ISC_LONG(value)); break;
+        case SQL_SHORT: RawFirebird::put<ISC_SHORT>(p, ISC_SHORT(value)); break;
+        case SQL_TYPE_DATE: RawFirebird::put<ISC_DATE>(p, ISC_DATE(value)); break;
+        default: qFatal("Unexpected parameter type");
+        }
+        return *this;
+    }
+    RawInsert& setText(unsigned index, const QByteArray& text)
+    {
+        unsigned char* p = m_buffer.data() + m_input->getOffset(m_fb.status(), index);
+        std::memset(m_buffer.data() + m_input->getNullOffset(m_fb.status(), index), 0, sizeof(short));
+        RawFirebird::put<ISC_USHORT>(p, ISC_USHORT(text.size()));
+        std::memcpy(p + sizeof(ISC_USHORT), text.constData(), size_t(text.size()));
+        return *this;
+    }
+    void execute(ITransaction* transaction)
+    {
+        m_statement->execute(m_fb.status(), transaction, m_input, m_buffer.data(), nullptr, nullptr);
+        m_fb.check();
+    }
+
+private:
+    RawFirebird& m_fb;
+    IStatement* m_statement;
+    IMessageMetadata* m_input;
+    std::vector<unsigned char> m_buffer;
+};
+
+QString perSecond(int count, qint64 nanoseconds)
+{
+    return QString::number(count / (double(nanoseconds) / 1e9), 'f', 0);
+}
+}
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir folder;
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, folder.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    int count = 5000;
+    for (const QString& arg : app.arguments().mid(1))
+        if (arg.toInt() > 0)
+            count = arg.toInt();
+    const QString oursFile = folder.filePath(QStringLiteral("OURS.FDB"));
+    const QString rawFile = folder.filePath(QStringLiteral("RAW.FDB"));
+    makeBook(oursFile);
+    makeBook(rawFile);
+
+    openModules(oursFile);
+    qint64 ours = 0;
+    {
+        TJournalEntry entry;
+        entry.MasterAfterScroll();
+        QElapsedTimer timer;
+        timer.start();
+        for (int n = 1; n <= count; ++n)
+            saveAndPost(entry, n);
+        ours = timer.nsecsElapsed();
+    }
+    DbQuery check(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE POSTED = 1"));
+    check.open();
+    const qint64 posted = check.value(0).toLongLong();
+    closeModules();
+    if (posted != count)
+        qFatal("%lld vouchers posted of %d", posted, count);
+
+    qint64 raw = 0;
+    {
+        RawFirebird fb(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
+        RawInsert header(fb, "INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, BRANCH_ID, FISCAL_YEAR, PERIOD, DESCRIPTION, DEBIT_AMOUNT,"
+                             " CREDIT_AMOUNT, LEDGER_ID, SUB_LEDGER, ORIGINATOR, EMPLOYEE_ID, POSTED, AUTO_REVERSE, SOURCE_KEY,"
+                             " REVERSAL_GL_TRANS_ID, IMPORTED, CLASS_ID) VALUES (?, 1, ?, ?, ?, ?, ?, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0)");
+        RawInsert item(fb, "INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (?, ?, ?, ?)");
+        const qint64 period = firstPeriod().toJulianDay() - 2400001;
+        QElapsedTimer timer;
+        timer.start();
+        for (int n = 1; n <= count; ++n) {
+            const qint64 amount = 10000 + n;
+            ITransaction* transaction = fb.startTransaction();
+            header.set(0, n)
+                .set(1, yearStart())
+                .set(2, period)
+                .setText(3, QStringLiteral("Bench voucher %1").arg(n).toUtf8())
+                .set(4, amount)
+                .set(5, -amount)
+                .execute(transaction);
+            item.set(0, n).set(1, 1).set(2, Cash).set(3, amount).execute(transaction);
+            item.set(0, n).set(1, 2).set(2, Revenue).set(3, -amount).execute(transaction);
+            transaction->commit(fb.status());
+            fb.check();
+        }
+        raw = timer.nsecsElapsed();
+    }
+    out << QStringLiteral("voucher save and post, 2 lines, %1 vouchers, embedded: %2/s, raw %3/s, ratio %4x (goal 3x)\n")
+               .arg(count)
+               .arg(perSecond(count, ours), perSecond(count, raw))
+               .arg(double(ours) / double(raw), 0, 'f', 2);
+    return 0;
+}

@@ -1,0 +1,375 @@
+// The voucher screens offscreen in the accounting workbook: the road of one
+// voucher from the list through entry, save and posting back to the list,
+// in Arabic; the amount editor; the filter frames over the list.
+
+#include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
+#include "general_ledger/JournalEntry.h"
+#include "general_ledger/ui/JorVouchFilterFrames.h"
+#include "general_ledger/ui/JornaleDetailFrame.h"
+#include "general_ledger/ui/JornalesFrame.h"
+#include "foundation/Globals.h"
+#include "ledger/MainDm.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSetTableModel.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/GridColumns.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/HostForm.h"
+#include "shell/ui/MainAccForm.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "tests/shell/ShellBook.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int Year2019 = 43466;
+
+// A book with the accounts of branch 1 (cash, bank 7's account, revenue),
+// calendar 2019 with January and February shut for branch 1, the workbook
+// shown with the voucher screens registered; new vouchers go to March.
+class JournalFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        book.addCategory(1100, QStringLiteral("Cash"), 1);
+        book.addCategory(1150, QStringLiteral("Banks"), 1);
+        book.addCategory(4100, QStringLiteral("Revenue"), 3);
+        cash = book.addAccount(1100, 1);
+        bank = book.addAccount(1150, 1);
+        revenue = book.addAccount(4100, 1);
+        book.conn().execute(QStringLiteral("INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO, GLACCOUNT_ID) VALUES (7, 'City Bank',"
+                                           " '7-7', :ACC)"),
+                            {{QStringLiteral("ACC"), bank}});
+        book.addCalendarYear(2019);
+        book.shutPeriods(1, QDate(2019, 2, 28));
+        book.createLedger();
+        savedPeriod = Globals::PrefRec.Acc.ActivePostingPeriod;
+        savedYear = Globals::PrefRec.Acc.ActivePostingyear;
+        Globals::PrefRec.Acc.ActivePostingPeriod = toDayNumber(QDate(2019, 3, 31));
+        Globals::PrefRec.Acc.ActivePostingyear = Year2019;
+        FrameRegistry::Register<TfrJornales>();
+        FrameRegistry::Register<TfrJornaleDetail>();
+    }
+    void TearDown() override
+    {
+        if (workbook) {
+            // Anything left unsaved by a failed case is refused, not asked.
+            ScopedDialogScript refuse;
+            workbook->CloseFrames();
+        }
+        workbook.reset();
+        fmMainAcc = nullptr;
+        FrameRegistry::Unregister(QStringLiteral("TfrJornales"));
+        FrameRegistry::Unregister(QStringLiteral("TfrJornaleDetail"));
+        Globals::PrefRec.Acc.ActivePostingPeriod = savedPeriod;
+        Globals::PrefRec.Acc.ActivePostingyear = savedYear;
+    }
+    void openWorkbook()
+    {
+        workbook = std::make_unique<TfmMainAcc>();
+        fmMainAcc = workbook.get();
+        workbook->show();
+        workbook->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(workbook.get()));
+        workbook->moduleAction(QStringLiteral("actGenVouch"))->trigger();
+    }
+    // A saved voucher of March: cash debited, revenue credited.
+    void enter(const QString& description, int amount)
+    {
+        TJournalEntry entry;
+        ASSERT_TRUE(StartNewJournalVoucher());
+        journals().fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(Year2019);
+        journals().fieldByName(QStringLiteral("DESCRIPTION")).setAsString(description);
+        journals().post();
+        for (const auto& [account, value] : {std::pair(cash, amount), std::pair(revenue, -amount)}) {
+            items().append();
+            items().fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(account);
+            items().fieldByName(QStringLiteral("AMOUNT")).setAsMoney(Money::fromInt(value));
+            items().post();
+        }
+        ASSERT_TRUE(entry.Save());
+    }
+    // The interface in Arabic until the returned guard goes.
+    auto arabic()
+    {
+        FoundationTestHome& home = book.fixture.home().home;
+        home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        return qScopeGuard([&home] { home.endTranslation(); });
+    }
+    TfrJornales* list() { return qobject_cast<TfrJornales*>(workbook->MainFrame); }
+    TfrJornaleDetail* detail() { return qobject_cast<TfrJornaleDetail*>(workbook->DetailFrame); }
+    ClientDataSet& journals() { return *book.dm().cdsJournals; }
+    ClientDataSet& items() { return *book.dm().cdsJournalItems; }
+
+    // A click on a button once the window has laid itself out.
+    static void click(QPushButton* button)
+    {
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(button->isVisible());
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Types text as a user does: the first key into the widget, the rest
+    // into whatever took the focus from it.
+    static void type(QWidget* start, const QString& text)
+    {
+        for (qsizetype n = 0; n < text.size(); ++n) {
+            QWidget* target = n == 0 ? start : QApplication::focusWidget();
+            QTest::keyClick(target, text.at(n).toLatin1());
+        }
+    }
+    // Types an item's account and, into the amount column, its amount.
+    void typeItem(DBGrid* grid, qint64 account, int amountColumn, const QString& amount)
+    {
+        grid->setSelectedIndex(0);
+        type(grid, QString::number(account));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        grid->setSelectedIndex(amountColumn);
+        type(grid, amount);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
+    // Every question asked is a failure unless a case expects it.
+    std::string asked() const
+    {
+        QStringList texts;
+        for (const DialogQuestion& question : static_cast<ScriptedDialogs&>(Dialogs::instance()).asked())
+            texts << question.text;
+        return texts.join(QStringLiteral(" | ")).toStdString();
+    }
+
+    ShellBook book;
+    std::unique_ptr<ScopedDialogScript> dialogs = std::make_unique<ScopedDialogScript>();
+    std::unique_ptr<TfmMainAcc> workbook;
+    qint64 cash = 0, bank = 0, revenue = 0;
+    int savedPeriod = 0, savedYear = 0;
+};
+
+QString cellText(DBGrid* grid, int row, const QString& field)
+{
+    GridColumn* column = grid->columns().find(field);
+    return column ? grid->model()->index(row, column->index()).data().toString() : QString();
+}
+}
+
+// New, two items typed (50 under Credit is stored as -50), Update, then
+// Post from the voucher opened again: the list shows it posted, and the
+// balances moved with the save.
+TEST_F(JournalFrames, AVoucherTypedSavedAndPostedInArabic)
+{
+    const auto back = arabic();
+    book.report().LoadArbSetUpData();
+    openWorkbook();
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(list()->layoutDirection(), Qt::RightToLeft);
+    EXPECT_NE(list()->btnNew->text(), QStringLiteral("&New"));
+
+    click(list()->btnNew);
+    ASSERT_NE(detail(), nullptr);
+    TfrJornaleDetail& frame = *detail();
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(journals().state(), DataSetState::Insert);
+    const qint64 voucher = journals().fieldByName(QStringLiteral("VOUCHER_ID")).asLargeInt();
+    DBGrid* grid = frame.itemsGrid;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->layoutDirection(), Qt::RightToLeft);
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    typeItem(grid, bank, 3, QStringLiteral("50"));
+    EXPECT_EQ(items().fieldByName(QStringLiteral("AMOUNT")).asMoney(), Money::fromInt(50));
+    QTest::keyClick(grid, Qt::Key_Down);
+    typeItem(grid, revenue, 4, QStringLiteral("50"));
+    EXPECT_EQ(items().fieldByName(QStringLiteral("AMOUNT")).asMoney(), Money::fromInt(-50)) << "a credit is stored negative";
+    EXPECT_TRUE(frame.btnUpdate->isEnabled());
+    EXPECT_FALSE(frame.btnPost->isEnabled()) << "an unsaved voucher is not posted";
+
+    click(frame.btnUpdate);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1").arg(voucher)).toInt(), 2);
+    EXPECT_EQ(book.cell(bank, Year2019, 3), Money::fromInt(50));
+    EXPECT_EQ(book.cell(revenue, Year2019, 3), Money::fromInt(-50));
+    EXPECT_TRUE(list()->isVisible()) << "Update goes back to the list; asked: " << asked();
+
+    ASSERT_TRUE(journals().locate(QStringLiteral("VOUCHER_ID"), voucher));
+    click(list()->btnEdit);
+    ASSERT_EQ(detail(), &frame);
+    EXPECT_TRUE(frame.btnPost->isEnabled());
+    EXPECT_FALSE(frame.btnUpdate->isEnabled());
+    click(frame.btnPost);
+
+    EXPECT_EQ(book.value(QStringLiteral("SELECT POSTED FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(voucher)).toInt(), 1);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BANK_BOOK WHERE VOUCHER_ID = %1").arg(voucher)).toInt(), 1);
+    EXPECT_EQ(book.cell(bank, Year2019, 3), Money::fromInt(50)) << "the post moves no balance of a voucher of this screen";
+    ASSERT_TRUE(list()->isVisible()) << "Post goes back to the list";
+    EXPECT_FALSE(frame.isVisible());
+    ASSERT_TRUE(journals().locate(QStringLiteral("VOUCHER_ID"), voucher));
+    const int row = journals().recNo() - 1;
+    EXPECT_EQ(cellText(list()->DBGrid1, row, QStringLiteral("VOUCHER_ID")), QString::number(voucher));
+    EXPECT_EQ(journals().fieldByName(QStringLiteral("POSTED")).asInteger(), 1);
+    EXPECT_EQ(cellText(list()->DBGrid1, row, QStringLiteral("Status")), journals().fieldByName(QStringLiteral("Status")).asString());
+    EXPECT_FALSE(cellText(list()->DBGrid1, row, QStringLiteral("Status")).isEmpty());
+    EXPECT_TRUE(workbook->dbcb1->isChecked()) << "the workbook's Posted box follows the list";
+}
+
+// The amount editor lies over the cell it edits, mirrored with the grid in
+// Arabic; keys other than digits and editing keys go back to the grid;
+// typing the stored value again changes nothing.
+TEST_F(JournalFrames, TheAmountEditorLiesOverItsCell)
+{
+    const auto back = arabic();
+    openWorkbook();
+    click(list()->btnNew);
+    TfrJornaleDetail& frame = *detail();
+    DBGrid* grid = frame.itemsGrid;
+    QCoreApplication::processEvents();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    grid->setSelectedIndex(0);
+    type(grid, QString::number(cash));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+
+    grid->setSelectedIndex(4);
+    QTest::keyClick(grid, '7');
+    ASSERT_TRUE(frame.Edit1->isVisible());
+    EXPECT_EQ(frame.Edit1->geometry(), grid->visualRect(grid->currentIndex()));
+    const QRect credit = frame.Edit1->geometry();
+    EXPECT_EQ(frame.Edit1->text(), QStringLiteral("7"));
+    QTest::keyClick(frame.Edit1, 'x');
+    EXPECT_FALSE(frame.Edit1->isVisible()) << "a letter ends the typing";
+    EXPECT_EQ(items().fieldByName(QStringLiteral("AMOUNT")).asMoney(), Money::fromInt(-7));
+
+    grid->setSelectedIndex(3);
+    QTest::keyClick(grid, '1');
+    const QRect debit = frame.Edit1->geometry();
+    EXPECT_LT(credit.x(), debit.x()) << "right to left, Credit lies left of Debit";
+    QTest::keyClick(frame.Edit1, Qt::Key_Escape);
+    EXPECT_EQ(items().fieldByName(QStringLiteral("AMOUNT")).asMoney(), Money::fromInt(-7)) << "Escape keeps the amount";
+
+    grid->setSelectedIndex(4);
+    type(grid, QStringLiteral("7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(items().fieldByName(QStringLiteral("AMOUNT")).asMoney(), Money::fromInt(-7));
+
+    ScopedDialogScript script({{DialogKind::YesNoCancel, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")),
+                                DialogAnswer::No}});
+    // A new voucher whose header is still as it came, with one item typed:
+    // leaving asks about the item.
+    EXPECT_TRUE(workbook->CloseFrames());
+    script->verifyFinished();
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")).toInt(), 0);
+}
+
+// The filter frames: one shown at a time in the workbook's panel; Apply
+// filters the list, Clear gives back its own filter, and the list's own
+// filter is back when the list closes.
+TEST_F(JournalFrames, FilterFramesFilterTheListAndGiveItsFilterBack)
+{
+    enter(QStringLiteral("Rent 'March'"), 100);
+    enter(QStringLiteral("Sales"), 30);
+    journals().setFilter(QStringLiteral("SOURCE_KEY = 0"));
+    journals().setFiltered(true);
+    openWorkbook();
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(journals().recordCount(), 2);
+
+    workbook->actFilter1->trigger();
+    EXPECT_EQ(workbook->CurFilterFrame, list()->PersonFilter);
+    EXPECT_TRUE(workbook->pnlSearchFilter->isVisible());
+    TfrJorVouchPersonFilter& persons = *list()->PersonFilter;
+    persons.cbDescrip->setChecked(true);
+    persons.edDescrip->setText(QStringLiteral("'march'"));
+    click(persons.btnGo);
+    EXPECT_TRUE(persons.btnGoDown);
+    EXPECT_EQ(journals().recordCount(), 1) << "a quote in the text is only text";
+    EXPECT_EQ(journals().fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("Rent 'March'"));
+    click(persons.btnGo);
+    EXPECT_FALSE(persons.btnGoDown);
+    EXPECT_EQ(journals().recordCount(), 2);
+    EXPECT_EQ(journals().filter(), QStringLiteral("SOURCE_KEY = 0"));
+
+    workbook->actFilter3->trigger();
+    EXPECT_EQ(workbook->CurFilterFrame, list()->MisFilter);
+    EXPECT_FALSE(persons.isVisible());
+    TfrJorVouchMisFilter& misc = *list()->MisFilter;
+    misc.cbAmount->setChecked(true);
+    misc.edFrom->setText(QStringLiteral("50"));
+    misc.cbKeepExisting->setChecked(true);
+    click(misc.btnGo);
+    EXPECT_EQ(journals().recordCount(), 1);
+    EXPECT_TRUE(journals().filter().contains(QStringLiteral("SOURCE_KEY = 0")));
+    misc.cbAmount->setChecked(false);
+    EXPECT_EQ(journals().recordCount(), 2) << "unticked while applied: nothing left to filter on";
+
+    workbook->actFilter3->trigger();
+    EXPECT_FALSE(workbook->pnlSearchFilter->isVisible()) << "a second click hides the panel";
+
+    // View > Not Posted and Auto reverse add their terms to the list's filter.
+    workbook->actView1->trigger();
+    EXPECT_EQ(journals().filter(), QStringLiteral("(POSTED = 0) AND SOURCE_KEY = 0"));
+    EXPECT_EQ(journals().recordCount(), 2);
+    workbook->actShowPostedRecords->trigger();
+    EXPECT_EQ(journals().recordCount(), 0) << "no voucher reverses itself";
+    workbook->actShowPostedRecords->trigger();
+    workbook->actView1->trigger();
+    EXPECT_EQ(journals().filter(), QStringLiteral("SOURCE_KEY = 0"));
+
+    ASSERT_TRUE(workbook->CloseFrames());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(journals().filter(), QStringLiteral("SOURCE_KEY = 0"));
+    EXPECT_TRUE(journals().filtered());
+    EXPECT_FALSE(workbook->actFilter1->isVisible());
+}
+
+// In the modal host the entry frame takes no workbook action; Post posts
+// the voucher and closes the host.
+TEST_F(JournalFrames, InTheModalHostPostClosesTheHost)
+{
+    enter(QStringLiteral("Deposit"), 80);
+    const qint64 voucher = journals().fieldByName(QStringLiteral("VOUCHER_ID")).asLargeInt();
+    fmHost = new TfmHost;
+    struct Free {
+        ~Free()
+        {
+            delete fmHost;
+            fmHost = nullptr;
+        }
+    } free;
+    bool postable = false;
+    QTimer::singleShot(0, [&] {
+        auto* frame = qobject_cast<TfrJornaleDetail*>(fmHost->Frame());
+        ASSERT_NE(frame, nullptr);
+        postable = frame->btnPost->isEnabled();
+        click(frame->btnPost);
+    });
+    // Should the frame not close its host, the test does, and fails.
+    bool closedByTest = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (fmHost->isVisible()) {
+            closedByTest = true;
+            fmHost->close();
+        }
+    });
+    guard.start(5000);
+    fmHost->Enter(QStringLiteral("TfrJornaleDetail"), -1, QStringLiteral("Voucher"));
+    EXPECT_TRUE(postable);
+    EXPECT_FALSE(closedByTest);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT POSTED FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(voucher)).toInt(), 1);
+}
