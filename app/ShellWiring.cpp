@@ -6,6 +6,9 @@
 #include "configuration/ui/CompanyWideConfigFrame.h"
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
+#include "purchasing/ui/AccPayInvDetailFrame.h"
+#include "purchasing/ui/PayableListFrames.h"
+#include "purchasing/ui/VendorDetailFrame.h"
 #include "ledger/MainDm.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/CustomerDetailFrame.h"
@@ -27,4 +30,12 @@ void WireShell()
     FrameRegistry::Register<TfrBankDetail>();
     FrameRegistry::Register<TfrCurrencyDetail>();
     FrameRegistry::Register<TfrCustomerDetail>();
+    FrameRegistry::Register<TfrVendorDetail>();
+    FrameRegistry::Register<TfrVendors>();
+    FrameRegistry::Register<TfrAccPayInvDetail>();
+    FrameRegistry::Register<TfrPurOrders>();
+    FrameRegistry::Register<TfrVendInvoices>();
+    FrameRegistry::Register<TfrPurReceipts>();
+    FrameRegistry::Register<TfrPurReturns>();
+    FrameRegistry::Register<TfrSupplies>();
 }
