@@ -10,7 +10,9 @@
 #include "purchasing/ui/PayableListFrames.h"
 #include "purchasing/ui/VendorDetailFrame.h"
 #include "ledger/MainDm.h"
+#include "ledger/ui/AccTotalsFrames.h"
 #include "sales/SalesDm.h"
+#include "sales/ui/CustInvoiceDetailFrame.h"
 #include "sales/ui/CustomerDetailFrame.h"
 #include "shell/ShellModules.h"
 #include "shell/ui/FrameRegistry.h"
@@ -38,4 +40,14 @@ void WireShell()
     FrameRegistry::Register<TfrPurReceipts>();
     FrameRegistry::Register<TfrPurReturns>();
     FrameRegistry::Register<TfrSupplies>();
+    FrameRegistry::Register<TfrCustInvoiceDetail>();
+    FrameRegistry::Register<TfrGlAccTotals>();
+    FrameRegistry::Register<TfrArAccTotals>();
+    FrameRegistry::Register<TfrApAccTotals>();
+    FrameRegistry::Register<TfrGlAccTotalsDetail>();
+    FrameRegistry::Register<TfrGlAccBudjetDetail>();
+    FrameRegistry::Register<TfrArAccTotalsDetail>();
+    FrameRegistry::Register<TfrArAccBudjetDetail>();
+    FrameRegistry::Register<TfrApAccTotalsDetail>();
+    FrameRegistry::Register<TfrApAccBudjetDetail>();
 }

@@ -39,6 +39,8 @@ TdmExtraSale::TdmExtraSale(QObject* parent) : DataModule(QStringLiteral("dmExtra
     cdsJobsByProject->beforeRefresh = cdsJobsByProject->beforeOpen;
     cdsJobSelect = selectionList(this, "cdsJobSelect", "JobId");
     cdsCostSelect = selectionList(this, "cdsCostSelect", "CostId");
+    cdsTellerShifts =
+        makeTable(connection, QStringLiteral("TellerShifts"), QStringLiteral("SELECT * FROM TELLER_SHIFTS ORDER BY SHIFT_ID"));
     RegisterJobCostingDataSets(cdsProjects, cdsJobs, cdsCosts);
 }
 

@@ -30,6 +30,8 @@ public:
     // Selection lists (Selected, JobId / CostId, Description, SelectedAsInt).
     ClientDataSet* cdsJobSelect;
     ClientDataSet* cdsCostSelect;
+    // The point of sale's teller shifts (TELLER_SHIFTS).
+    ClientDataSet* cdsTellerShifts;
 };
 
 extern TdmExtraSale* dmExtraSale;

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <array>
 #include <functional>
@@ -260,6 +261,174 @@ public:
     bool CreateNoneExistingAccountTotals(qint64 AccountNo, int FiscalYearStart);
     Money GetGlAccountBalanceSum(Money& PeriodTotal, qint64 AccountNo, const QDate& Period, int FiscalYearStart);
 
+    // ---- Part accounts (MainDmPartAccounts.cpp) ----
+
+    // Puts cdsInvParts on the part (opened when closed, read again once
+    // when the part is not in it); false when there is no such part.
+    bool LocateInvPart(qint64 PartId);
+    // The same; "Part was not found, Order can not be posted" when missing.
+    void LocatePartOrFail(qint64 PartId);
+    // The general-ledger account of a part for a purpose: the company's
+    // category of the part's group (the part's own MONEY_TRANS_FINANCIAL for
+    // sale and return of other groups; no inventory or sale-cost account,
+    // 0, for groups other than 1 and 2) resolved for the branch, by the
+    // part's department and division when it has one, else by the
+    // originator's (OrgDepId, OrgDivId: branch-level units). A category of 0
+    // is asked for through the category picker for this call only.
+    qint64 GetPartInventoryAccount(qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId);
+    qint64 GetPartSaleCostAccount(qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId);
+    qint64 GetPartSaleAccount(qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId);
+    qint64 GetPartSaleReturnAccount(qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId);
+    // The account of category Fid in the branch with the department and
+    // division of the part on which cdsInvParts stands, as the company's
+    // organisation chart orders them.
+    qint64 GetPartAccountOfFinanCat(int Fid, int BranchId);
+
+    // ---- Document account amounts (MainDmDocAccounts.cpp) ----
+
+    // Adds Amount to the account's row of cdsJvAccData (made when missing).
+    void SaveDocAccountInfo(qint64 AccId, Money Amount);
+    // The same on any dataset with the fields AccId and Amount.
+    void SaveDocAccountInfoToTempCds(qint64 AccId, Money Amount, ClientDataSet& Cds);
+    // Adds Amount to the account's row of cdsJvAccDataForInsert and sets its
+    // section.
+    void SaveExtraAccountInfo(qint64 AccId, Money Amount, const QString& DetailSection);
+    // The account's number without its category: branch and components.
+    QString GetDetailSectionFromAccount(qint64 AccId);
+    // Stages Amount of AccId when ContAccId lies in another accounting
+    // department, which must then be the branch's administrative one
+    // ("Expecting admin department but another was found"); false when both
+    // lie in one department (nothing staged).
+    bool AddQualifiedAdminTranAmount(qint64 AccId, qint64 ContAccId, Money Amount);
+    // Fills cdsJvAccDataForInsert with the counter entries in category
+    // FinanId of the rows of cdsJvAccData (their accounts mapped to the
+    // category, consecutive rows of one mapped account summed); when they
+    // make one account, returns it and adds the transfer rows between its
+    // section and every other section of cdsJvAccData (with the branch's
+    // commission); else 0.
+    qint64 CheckForTransferAccountRequiremnt(int FinanId);
+
+    // ---- Store part quantities (MainDmStoreParts.cpp) ----
+    // One quantity of a part in a store, changed in the caller's
+    // transaction by a guarded update (three tries). A service part (group
+    // 3) and, but for the back-ordered quantity, a part neither sold nor
+    // purchased are left alone; a part of 0 or a quantity of 0 changes
+    // nothing.
+
+    // ON_HAND - Quantity (a negative quantity gives back).
+    void DeductStorePartOnHand(int Store, Money Quantity, qint64 Part);
+    // ON_HAND + Quantity.
+    void AddStorePartOnHand(qint64 Part, int Store, Money Quantity);
+    void AddStorePartAllocated(int Store, Money Quantity, qint64 Part);
+    void AddStorePartOnOrder(int Store, Money Quantity, qint64 Part);
+    // BACK_ORDERED + Quantity, never below 0.
+    void AddStorePartBackOrdered(int Store, Money Quantity, qint64 Part);
+    // The four quantities of the store's row (0 without a row); returns on
+    // hand less allocated and back-ordered, 0 when negative.
+    Money GetStorePartQuantities(int Store, qint64 Part, Money& OnHandQty, Money& OnOrderQty, Money& AllocatedQty,
+                                 Money& BackOrderedQty);
+    // The same summed over the branch's stores; returns the sum of their
+    // available quantities.
+    Money GetBranchPartQuantities(int Branch, qint64 Part, Money& OnHandQty, Money& OnOrderQty, Money& AllocatedQty,
+                                  Money& BackOrderedQty);
+    // PART_GROUP of the part ("Part was not found, Order can not be posted");
+    // for a part of 0 or below, of the part on which cdsInvParts stands.
+    int GetPartGroup(qint64 Part);
+
+    // ---- Line taxes (MainDmLineTaxes.cpp) ----
+
+    // The result of CalcPartLineTaxes; the caller sets Kind: 1 a sale line,
+    // any other value a purchase line.
+    struct TPartLineTaxes {
+        int Kind = 0;
+        int Tax1FinanId = 0;
+        int Tax2FinanId = 0;
+        int Tax3FinanId = 0;
+        Money Tax1Amount;
+        Money Tax2Amount;
+        Money Tax3Amount;
+    };
+    // The taxes of a line of LineAmount of the part (0: the part on which
+    // cdsInvParts stands): a sale takes the customer's taxes 1 and 2 (the
+    // current row of Customer, else of the customers list the sales module
+    // registered) unless exempted, with their payable categories; a
+    // purchase the branch's taxes 1 to 3 with their receivable categories.
+    // A tax applies when its code occurs in the part's TAX_CODE. A missing
+    // category is asked for; refused, the posting fails. Always true.
+    bool CalcPartLineTaxes(TPartLineTaxes& Result, qint64 PartId, Money LineAmount, ClientDataSet* Customer = nullptr);
+
+    // ---- Account totals and budgets (MainDmTotals.cpp) ----
+
+    // An account's year-to-date balance at the period (date) of the fiscal
+    // year, and in PeriodTotal the period's own balance; 0 and 0 without a
+    // balance row. "Fiscal year was not found".
+    Money GetAccountTotals(qint64 AccountId, int FiscalYear, const QDate& Period, Money& PeriodTotal);
+    // The same over the budgets: periods 1 to n.
+    Money GetAccountTotalBudget(qint64 AccountId, int FiscalYear, const QDate& Period, Money& PeriodBudget);
+    // The figures of the row on which cdsGlAccTotalsByYear stands (AccountId
+    // is not read).
+    Money GetAccountTotalsZZZ(const QDate& Period, Money& PeriodTotal, qint64 AccountId, int FiscalYear);
+    // Stores the current employee's accounts of a category or class, by
+    // the branch, department and division of
+    // dmReport->SaveAccOnServerStoreProcParams16 (-1 all); the count stored.
+    qint64 StoreOneFinancialCategoryAccounts(int FinanCatag);
+    qint64 StoreOneFinancialClassAccounts(int FinanClass);
+    // The year-to-date total of a category's or class's stored accounts at
+    // the period aPeriod of the working year, read in FiscalYear; its
+    // period total in PeriodTotal.
+    Money GetFinancialCatagGrandTotal(Money& PeriodTotal, int FinancialId, int FiscalYear, const QDate& aPeriod);
+    Money GetFinancialClassGrandTotal(Money& PeriodTotal, int ClassId, int FiscalYear, const QDate& aPeriod);
+    // Income before tax of a branch (of the company) up to period number
+    // Period; PeriodIncome: that period's.
+    Money GetBranchIncome(Money& PeriodIncome, int Branch, int Period, int FiscalYear);
+    Money GetCompanyIncome(Money& PeriodIncome, int Period, int FY);
+    // The year-end steps: the new year's balance rows; a branch's closing
+    // period balances cleared.
+    void CreateResetNewYearGlAccBalance(int FiscalYear, int NewFiscalYear);
+    void ResetBranchAccPeriod13Balance(int FiscalYear, int BranchId);
+    // Opens aQry on the BRANCHES row of Branch ("record was not found").
+    void SetActiveBranchCds(int Branch, SqlDataSet& aQry);
+
+    // ---- Cost layers (MainDmCostLayers.cpp) ----
+    // Stock valued per part and inventory account by the company's
+    // COST_CALC_METHOD (1 average, 2 first in first out, 3 last in first
+    // out), in the caller's transaction.
+
+    // Adds Quantity at UnitCost; the layer that took it (0: average).
+    qint64 AddPartToCostLayers(Money UnitCost, Money Quantity, qint64 Part, qint64 InventAcc);
+    // Draws Quantity under drawing number DrawingId; its total cost. Drawing
+    // more than there is fails before anything is drawn.
+    Money DrawPartFromCostLayers(Money Quantity, qint64 Part, qint64 InventAcc, qint64 DrawingId);
+    // Draws every part of the document (qDrawnParts, from its current row)
+    // on InventAcc; appends "part=unit cost;" entries to PartList; the
+    // total cost.
+    Money DrawInventoryAccountPartsCost(ClientDataSet& Header, QString& PartList, qint64 DrawingId, qint64 InventAcc);
+    // Costs every stock part of the document on Header's current row: its
+    // items of ItemTable (quantity column QtyField) drawn from the layers,
+    // their COST written, one cdsSoldPartCostInfo row per inventory
+    // account, the drawing number in the header's COST_ID. Tables and
+    // columns: only the documents' own (CostedDocuments), checked against
+    // the catalogue. False when nothing was drawn.
+    bool DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QString& ItemTable, ClientDataSet& Header,
+                                     const QString& QtyField);
+    // The unit cost a drawing would take first (0 when none).
+    Money GetPartLayerCost(qint64 Part, qint64 InventAcc);
+    bool UpdateAverageCostLayer(Money Quantity, Money UnitCost, qint64 Part, qint64 InventAcc);
+    void SetItemCostId(const QString& TableName, const QString& KeyField, const QString& KeyValue, qint64 CostId);
+    qint64 GetMaxCostDrawingEntryId();
+    qint64 GetMaxAverageCostDrawingEntryId();
+    // A new drawing number (a generator: unique and rising).
+    qint64 NewCostDrawingId();
+    // The documents whose items are costed: header table, key column, item
+    // table, the item quantity columns.
+    struct TCostedDocument {
+        QString header;
+        QString key;
+        QString items;
+        QStringList quantityColumns;
+    };
+    static const QList<TCostedDocument>& CostedDocuments();
+
     // ---- Currency (MainDmCurrency.cpp) ----
 
     static Money ToCompanyCurrency(Money Amount, Money XChngRate);
@@ -474,6 +643,18 @@ private:
     std::unique_ptr<TJournalWriter> m_journal;
     std::unique_ptr<TGlBalanceWriter> m_balances;
     std::unique_ptr<DbQuery> m_accInfo;
+
+    // Store quantities (MainDmStoreParts.cpp).
+    struct TStoreCounters;
+    std::shared_ptr<TStoreCounters> m_storeCounters;
+    void ChangeStorePartQuantity(const QString& Column, int Store, qint64 Part, Money Quantity, bool Deduct);
+    // Account totals (MainDmTotals.cpp): the year-to-date figure of the
+    // row on which cdsGlAccTotalsByYear stands, balances or budgets.
+    Money RowTotals(int PeriodNo, bool Budget, Money& PeriodFigure);
+    int TotalsPeriodNumber(const QDate& Period, int FiscalYear);
+    Money AccountFigures(qint64 AccountId, int FiscalYear, const QDate& Period, bool Budget, Money& PeriodFigure);
+    qint64 StoreAccounts(const char* Procedure, int Value);
+    Money StoredAccountsTotal(Money& PeriodTotal, qint64 Count, int FiscalYear, const QDate& aPeriod);
 };
 
 extern TdmMain* dmMain;
@@ -488,4 +669,7 @@ ClientDataSet* JobCostingProjects();
 ClientDataSet* JobCostingJobs();
 ClientDataSet* JobCostingCosts();
 void RegisterFiscalYearTotals(ClientDataSet* Totals);
+// The customers list (current row: the customer of a sale line) whose
+// taxes CalcPartLineTaxes reads when its caller names none.
+void RegisterCustomers(ClientDataSet* Customers);
 QList<ClientDataSet*> FiscalYearTotals();

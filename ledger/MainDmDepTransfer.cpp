@@ -6,6 +6,7 @@
 #include "ledger/MainDm.h"
 
 #include "foundation/Translate.h"
+#include "ledger/Shared.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DialogSeam.h"
@@ -111,15 +112,7 @@ Money TdmMain::DepTransferCommission(Money Amount)
                             : 0.0;
     if (rate == 0.0)
         return {};
-    // |rate x amount / 100| in one step, rounded half to even to four decimals.
-    const __int128 product = __int128(Amount.raw()) * Money::fromDouble(rate).raw();
-    const __int128 divisor = 1000000;
-    __int128 quotient = product / divisor;
-    const __int128 rest = product % divisor;
-    const __int128 twice = (rest < 0 ? -rest : rest) * 2;
-    if (twice > divisor || (twice == divisor && quotient % 2 != 0))
-        quotient += product < 0 ? -1 : 1;
-    return Money::fromRaw(std::int64_t(quotient)).abs();
+    return PercentOf(Amount, rate).abs();
 }
 
 qint64 TdmMain::GetDepTransferAccount(int Department)

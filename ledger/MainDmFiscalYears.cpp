@@ -103,8 +103,13 @@ void TdmMain::cdsFiscalYearsAfterScroll()
         cdsBranchPeriodsByYear->refresh();
     else
         cdsBranchPeriodsByYear->open();
-    if (cdsGlAccTotalsByYear->active())
-        cdsGlAccTotalsByYear->refresh();
+    // Every totals list of the year (accounts, customers, vendors) shows
+    // the year the user moved to.
+    QList<ClientDataSet*> totals{cdsGlAccTotalsByYear};
+    totals << FiscalYearTotals();
+    for (ClientDataSet* dataSet : totals)
+        if (dataSet->active())
+            dataSet->refresh();
 }
 
 void TdmMain::cdsFiscalYearsAfterRefresh()

@@ -113,3 +113,17 @@ Money GetRateAndGainLossAccount(int Value, int& GainLossAcc)
     GainLossAcc = gainLoss.asInteger();
     return *rate;
 }
+
+Money PercentOf(Money Amount, double Rate)
+{
+    if (Rate == 0.0)
+        return {};
+    const __int128 product = __int128(Amount.raw()) * Money::fromDouble(Rate).raw();
+    const __int128 divisor = 1000000;
+    __int128 quotient = product / divisor;
+    const __int128 rest = product % divisor;
+    const __int128 twice = (rest < 0 ? -rest : rest) * 2;
+    if (twice > divisor || (twice == divisor && quotient % 2 != 0))
+        quotient += product < 0 ? -1 : 1;
+    return Money::fromRaw(std::int64_t(quotient));
+}

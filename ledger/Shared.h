@@ -20,6 +20,10 @@ void ExecuteChangingARow(DbQuery& Query);
 // The same message for a statement given as text.
 [[noreturn]] void RaiseThreeTriesFailed(const QString& Statement);
 
+// Rate percent of Amount (Amount x Rate / 100) in one step, rounded half
+// to even to four decimals.
+Money PercentOf(Money Amount, double Rate);
+
 // Inserts one item (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT of Params) into
 // JOURNAL_VOUCHER_ITEMS on dmMis->sqlConn in the caller's transaction, by
 // the three-try rule.

@@ -2,7 +2,7 @@
 
 #include "ledger/MainDm.h"
 #include "platform/db/DbQuery.h"
-#include "sales/CounterUpdate.h"
+#include "ledger/CounterUpdate.h"
 
 #include <QScopeGuard>
 

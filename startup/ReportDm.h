@@ -255,7 +255,7 @@ public:
     std::array<QString, 4> BlobFieldNames;
     std::array<bool, 4> BlobWasChanged{};
     // Values the account services keep between their calls.
-    std::array<qint16, 5> SaveAccOnServerStoreProcParams16{};
+    std::array<qint16, 5> SaveAccOnServerStoreProcParams16{-1, -1, -1, -1, -1};
     std::array<qint64, 3> SaveAccOnServerStoreProcParams64{};
 
     void OpenBasicTbls();

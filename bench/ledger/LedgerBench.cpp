@@ -10,6 +10,12 @@
 // and a guarded update each). Raw: the same statements, each prepared once
 // at the client API, into a second database.
 //
+// Class totals at period 12: the chart's accounts spread over the five
+// classes; ours asks GetFinancialClassGrandTotal for each class (the
+// storing procedure and the summing procedure on the server); raw runs one
+// query summing the same balance cells joined to ACCOUNTS and FINANCIAL,
+// grouped by class. Printed with the classes whose totals differ.
+//
 // Trial balance at period 12: ours reads each account's balance through
 // GetGlAccountBalanceSum (GL_ACC_BALANCES and its procedure); raw sums the
 // N * 4 voucher lines (SELECT ACCOUNT_ID, SUM(AMOUNT) ... GROUP BY
@@ -450,6 +456,47 @@ int main(int argc, char** argv)
                .arg(double(fromBalances) / double(fromLines), 0, 'f', 3)
                .arg(differing)
                .arg(grandTotal.toString(4));
+    out.flush();
+
+    // Class totals at period 12: the accounts spread over five classes.
+    for (int c = 2; c <= 5; ++c)
+        dmMis->sqlConn.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (:F, 'Bench', :C, 1)"),
+                               {{QStringLiteral("F"), c * 1000 + 100}, {QStringLiteral("C"), c}});
+    dmMis->sqlConn.execute(QStringLiteral("UPDATE ACCOUNTS SET FINANCIAL_ID = 1000 * (1 + MOD(ACCOUNT_ID, 5)) + 100"));
+    timer.start();
+    std::array<Money, 6> classTotals{};
+    for (int c = 1; c <= 5; ++c) {
+        Money periodTotal;
+        classTotals[size_t(c)] = dm.GetFinancialClassGrandTotal(periodTotal, c, Year2019, QDate(2019, 12, 31));
+    }
+    const qint64 classesOurs = timer.nsecsElapsed();
+    int classesDiffering = 0;
+    qint64 classesRaw = 0;
+    {
+        QString cells = QStringLiteral("COALESCE(B.OPEN_BALANCE, 0)");
+        for (int n = 1; n <= 12; ++n)
+            cells += QStringLiteral(" + COALESCE(B.PERIOD%1_BALANCE, 0)").arg(n);
+        RawClient raw(oursFile);
+        ITransaction* transaction = raw.start();
+        timer.start();
+        const auto rows = raw.statement(QStringLiteral("SELECT F.CLASS, SUM(%1) FROM GL_ACC_BALANCES B JOIN ACCOUNTS A ON"
+                                                       " A.ACCOUNT_ID = B.ACCOUNT_ID JOIN FINANCIAL F ON F.FINANCIAL_ID ="
+                                                       " A.FINANCIAL_ID WHERE B.FISCAL_YEAR_START = 43466 GROUP BY F.CLASS")
+                                            .arg(cells))
+                              .rows(transaction);
+        classesRaw = timer.nsecsElapsed();
+        raw.commit(transaction);
+        for (const auto& row : rows)
+            if (*row[0] >= 1 && *row[0] <= 5 && Money::fromRaw(row[1].value_or(0)) != classTotals[size_t(*row[0])])
+                ++classesDiffering;
+    }
+    out << QStringLiteral("class totals at period 12, 5 classes over %1 accounts, embedded: ours %2 ms, raw query %3 ms,"
+                          " ratio %4x (goal 1.5x); classes that differ %5\n")
+               .arg(Accounts)
+               .arg(double(classesOurs) / 1e6, 0, 'f', 1)
+               .arg(double(classesRaw) / 1e6, 0, 'f', 1)
+               .arg(double(classesOurs) / double(classesRaw), 0, 'f', 2)
+               .arg(classesDiffering);
     out.flush();
     delete dmMain;
     dmMain = nullptr;

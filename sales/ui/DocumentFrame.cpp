@@ -441,15 +441,21 @@ void TDocumentFrame::deleteWholeDocument()
     {
         Raised<bool> deleting(dmMis->Deleting);
         Raised<bool> skip(SkipDataChngEvent);
+        BeforeWholeDocumentDeleted();
         items.first();
         while (!items.isEmpty())
             items.deleteRecord();
         header.deleteRecord();
-        if (!ApplyMasterAndDetail(header, items))
+        if (!ApplyWholeDocumentDeletion())
             throw AppError(TranslateMessageText(QStringLiteral("Could not complete deleting")));
     }
     btnUpdate->setEnabled(false);
     btnBackClick(false);
+}
+
+bool TDocumentFrame::ApplyWholeDocumentDeletion()
+{
+    return ApplyMasterAndDetail(Header(), Items());
 }
 
 void TDocumentFrame::btnBackClick(bool FromButton)

@@ -113,6 +113,11 @@ protected:
     virtual void ItemColumnExit(const QString& fieldName) { Q_UNUSED(fieldName); }
     // A new document is left unsaved (Back).
     virtual void LeaveNewDocument() {}
+    // The whole saved document is about to be deleted (its rows are still
+    // there), and the deletion's write: by default header and items
+    // applied together without the save's callbacks.
+    virtual void BeforeWholeDocumentDeleted() {}
+    virtual bool ApplyWholeDocumentDeletion();
     // The part detail frame class the part search offers; empty: none.
     virtual QString PartFrameClass() const { return {}; }
 

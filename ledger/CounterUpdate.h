@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,6 +49,9 @@ public:
     // Adds amount to the counter of the row whose key columns hold keys;
     // returns the value read before the addition.
     Money add(std::optional<int> transaction, const QVariantList& keys, Money amount);
+    // Writes newValue(value read) into the counter by the same rule;
+    // returns the value read before the change.
+    Money change(std::optional<int> transaction, const QVariantList& keys, const std::function<Money(Money)>& newValue);
     // The counter of the row; nullopt when the row is missing.
     std::optional<Money> read(std::optional<int> transaction, const QVariantList& keys);
 

@@ -1,4 +1,4 @@
-#include "sales/CounterUpdate.h"
+#include "ledger/CounterUpdate.h"
 
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
@@ -23,6 +23,8 @@ Money moneyOf(const QVariant& value)
 [[noreturn]] void raise(const QString& message, const QString& statement)
 {
     const QString text = TranslateMessageText(message);
+    if (message.endsWith(u'('))
+        LastFailedSql = statement;
     throw AppError(message.endsWith(u'(') ? text + statement + u')' : text);
 }
 }
@@ -122,6 +124,12 @@ std::optional<Money> TCounterUpdate::read(std::optional<int> transaction, const 
 
 Money TCounterUpdate::add(std::optional<int> transaction, const QVariantList& keys, Money amount)
 {
+    return change(transaction, keys, [amount](Money old) { return old + amount; });
+}
+
+Money TCounterUpdate::change(std::optional<int> transaction, const QVariantList& keys,
+                             const std::function<Money(Money)>& newValue)
+{
     constexpr int Tries = 3;
     for (int tries = 0; tries < Tries; ++tries) {
         std::optional<QVariant> old = d->readCell(transaction, keys);
@@ -133,12 +141,11 @@ Money TCounterUpdate::add(std::optional<int> transaction, const QVariantList& ke
         const QVariant oldValue = old.value_or(QVariant());
         d->bind(*d->update, transaction, keys);
         d->update->setParam(QStringLiteral("OLD_VALUE"), oldValue);
-        d->update->setParam(QStringLiteral("NEW_VALUE"), QVariant::fromValue(moneyOf(oldValue) + amount));
+        d->update->setParam(QStringLiteral("NEW_VALUE"), QVariant::fromValue(newValue(moneyOf(oldValue))));
         d->update->execute();
         if (d->update->rowsAffected() > 0)
             return moneyOf(oldValue);
     }
-    LastFailedSql = d->update->sql();
     raise(d->messages.threeTries, d->update->sql());
 }
 

@@ -1,0 +1,502 @@
+// Cost layers: the value of stock per part and inventory account by the
+// company's method (COST_CALC_METHOD 1 average cost, 2 first in first out,
+// 3 last in first out), quantities added at a unit cost and drawn with
+// their cost, the drawings that tie a document to the layers it used, and
+// the costing of a whole document. Everything runs in the caller's
+// transaction; a failure leaves its rollback to the caller.
+
+#include "ledger/MainDm.h"
+
+#include "foundation/Translate.h"
+#include "ledger/CounterUpdate.h"
+#include "ledger/Shared.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/SqlDataSet.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbIdentifier.h"
+#include "platform/db/DbQuery.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+
+#include <QScopeGuard>
+#include <QSet>
+#include <vector>
+
+namespace {
+enum Method { Average = 1, FirstInFirstOut = 2, LastInFirstOut = 3 };
+
+int costMethod()
+{
+    const int method = dmMis->cdsCompany->fieldByName(QStringLiteral("COST_CALC_METHOD")).asInteger();
+    return method == FirstInFirstOut || method == LastInFirstOut ? method : Average;
+}
+
+Money moneyOf(const QVariant& value)
+{
+    return value.isNull() ? Money() : value.value<Money>();
+}
+
+[[noreturn]] void raiseWithStatement(const char* message, const QString& statement)
+{
+    LastFailedSql = statement;
+    throw AppError(TranslateMessageText(QString::fromLatin1(message)) + statement + u')');
+}
+
+DbQuery& prepared(DbQuery& query)
+{
+    query.setTransaction(dmMain->CallerTransaction());
+    return query;
+}
+
+struct Layer {
+    qint64 entry = 0;
+    Money cost;
+    Money quantity;
+};
+
+const QString AverageRowSql = QStringLiteral("SELECT COST, QUANTITY FROM INVENTORY_PART_AVRG_COSTS"
+                                             " WHERE PART_ID = :PART_ID AND INVENTORY_ID = :INVENTORY_ID");
+
+// The average row of the part and account.
+std::optional<Layer> averageRow(qint64 part, qint64 account)
+{
+    DbQuery read(dmMis->sqlConn, AverageRowSql);
+    prepared(read);
+    read.setParam(QStringLiteral("PART_ID"), part);
+    read.setParam(QStringLiteral("INVENTORY_ID"), account);
+    read.open();
+    if (read.eof())
+        return std::nullopt;
+    return Layer{0, moneyOf(read.value(0)), moneyOf(read.value(1))};
+}
+
+// The layers of the part and account that hold stock, oldest first (or
+// newest first).
+std::vector<Layer> stockLayers(qint64 part, qint64 account, bool newestFirst)
+{
+    DbQuery read(dmMis->sqlConn, QStringLiteral("SELECT ENTRY_ID, COST, QUANTITY FROM INVENTORY_PART_COSTS WHERE PART_ID = :PART_ID"
+                                                " AND INVENTORY_ID = :INVENTORY_ID AND QUANTITY > 0 ORDER BY ENTRY_ID %1")
+                                     .arg(newestFirst ? QStringLiteral("DESC") : QStringLiteral("ASC")));
+    prepared(read);
+    read.setParam(QStringLiteral("PART_ID"), part);
+    read.setParam(QStringLiteral("INVENTORY_ID"), account);
+    std::vector<Layer> layers;
+    for (read.open(); !read.eof(); read.next())
+        layers.push_back({read.value(0).toLongLong(), moneyOf(read.value(1)), moneyOf(read.value(2))});
+    return layers;
+}
+
+qint64 highestEntry(const char* table)
+{
+    DbQuery highest(dmMis->sqlConn, QStringLiteral("SELECT MAX(ENTRY_ID) FROM %1").arg(QString::fromLatin1(table)));
+    prepared(highest).open();
+    return highest.value(0).toLongLong();
+}
+
+// A number from the generator, above every number the table holds (rows
+// written before the generator was used): unique and rising.
+qint64 nextNumber(const char* generator, const char* table)
+{
+    DbConnection& connection = dmMis->sqlConn;
+    const std::optional<int> transaction = dmMain->CallerTransaction();
+    const QString next = QStringLiteral("SELECT GEN_ID(%1, CAST(:STEP AS BIGINT)) FROM RDB$DATABASE").arg(QString::fromLatin1(generator));
+    DbQuery take(connection, next);
+    take.setTransaction(transaction);
+    take.setParam(QStringLiteral("STEP"), 1);
+    take.open();
+    const qint64 number = take.value(0).toLongLong();
+    take.close();
+    const qint64 max = highestEntry(table);
+    if (number > max)
+        return number;
+    take.setParam(QStringLiteral("STEP"), max - number + 1);
+    take.open();
+    return take.value(0).toLongLong();
+}
+
+// "1042=12.5;": the part and its unit cost with up to four decimals.
+QString partEntry(qint64 part, Money unitCost)
+{
+    QString cost = unitCost.toString(4);
+    if (cost.contains(u'.')) {
+        while (cost.endsWith(u'0'))
+            cost.chop(1);
+        if (cost.endsWith(u'.'))
+            cost.chop(1);
+    }
+    return QString::number(part) + u'=' + cost + u';';
+}
+
+void insertRow(const QString& sql, const QVariantMap& params, const char* failure)
+{
+    DbQuery insert(dmMis->sqlConn, sql);
+    prepared(insert);
+    insert.setParams(params);
+    insert.execute();
+    if (insert.rowsAffected() == 0)
+        throw AppError(TranslateMessageText(QString::fromLatin1(failure)));
+}
+
+void insertCostDrawing(qint64 drawing, qint64 part, qint64 layer, Money quantity)
+{
+    insertRow(QStringLiteral("INSERT INTO INVENTORY_PART_COST_DRAWINGS (ENTRY_ID, PART_ID, COST_ENTRY_ID, QUANTITY)"
+                             " VALUES (:ENTRY_ID, :PART_ID, :COST_ENTRY_ID, :QUANTITY)"),
+              {{QStringLiteral("ENTRY_ID"), drawing}, {QStringLiteral("PART_ID"), part},
+               {QStringLiteral("COST_ENTRY_ID"), layer}, {QStringLiteral("QUANTITY"), QVariant::fromValue(quantity)}},
+              "Was not able tro remove part count from inventory cost table");
+}
+
+void insertAverageDrawing(qint64 drawing, qint64 part, qint64 account, Money unitCost)
+{
+    insertRow(QStringLiteral("INSERT INTO INVENT_AVRG_PART_COST_DRAWINGS (ENTRY_ID, PART_ID, INVENTORY_ID, UNIT_COST)"
+                             " VALUES (:ENTRY_ID, :PART_ID, :INVENTORY_ID, :UNIT_COST)"),
+              {{QStringLiteral("ENTRY_ID"), drawing}, {QStringLiteral("PART_ID"), part},
+               {QStringLiteral("INVENTORY_ID"), account}, {QStringLiteral("UNIT_COST"), QVariant::fromValue(unitCost)}},
+              "Was not able tro remove part count from inventory cost table");
+}
+
+qint64 insertCostLayer(Money unitCost, Money quantity, qint64 part, qint64 account)
+{
+    const qint64 entry = nextNumber("INVENTORY_PART_COST_ENTRY", "INVENTORY_PART_COSTS");
+    insertRow(QStringLiteral("INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY)"
+                             " VALUES (:ENTRY_ID, :INVENTORY_ID, :PART_ID, :COST, :QUANTITY)"),
+              {{QStringLiteral("ENTRY_ID"), entry}, {QStringLiteral("INVENTORY_ID"), account}, {QStringLiteral("PART_ID"), part},
+               {QStringLiteral("COST"), QVariant::fromValue(unitCost)}, {QStringLiteral("QUANTITY"), QVariant::fromValue(quantity)}},
+              "Was not able to remove parts from part cost table");
+    return entry;
+}
+
+// Adds change to the quantity of a layer by the guarded update.
+void addToLayerQuantity(Money change, qint64 layer)
+{
+    TCounterUpdate quantity(dmMis->sqlConn, QStringLiteral("INVENTORY_PART_COSTS"), {QStringLiteral("ENTRY_ID")},
+                            QStringLiteral("QUANTITY"),
+                            {QStringLiteral("Part inventory record was not found, ("),
+                             QStringLiteral("Tried 3 times to apply this SQL Statement with no success, (")});
+    const std::optional<int> transaction = dmMain->CallerTransaction();
+    if (!quantity.read(transaction, {layer}))
+        raiseWithStatement("Part inventory record was not found, (",
+                           QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_COSTS WHERE ENTRY_ID = %1").arg(layer));
+    quantity.add(transaction, {layer}, change);
+}
+
+// Sets the average row's quantity (and cost) while its quantity is still
+// the one read; the same statement three times at most.
+void writeAverageRow(qint64 part, qint64 account, Money oldQuantity, Money quantity, std::optional<Money> cost)
+{
+    DbQuery update(dmMis->sqlConn,
+                   QStringLiteral("UPDATE INVENTORY_PART_AVRG_COSTS SET QUANTITY = :QUANTITY%1 WHERE PART_ID = :PART_ID"
+                                  " AND INVENTORY_ID = :INVENTORY_ID AND QUANTITY IS NOT DISTINCT FROM :OLD_QUANTITY")
+                       .arg(cost ? QStringLiteral(", COST = :COST") : QString()));
+    prepared(update);
+    update.setParam(QStringLiteral("QUANTITY"), QVariant::fromValue(quantity));
+    if (cost)
+        update.setParam(QStringLiteral("COST"), QVariant::fromValue(*cost));
+    update.setParam(QStringLiteral("PART_ID"), part);
+    update.setParam(QStringLiteral("INVENTORY_ID"), account);
+    update.setParam(QStringLiteral("OLD_QUANTITY"), QVariant::fromValue(oldQuantity));
+    ExecuteChangingARow(update);
+}
+
+// A document of the list, its tables and columns as the catalogue spells
+// them.
+struct CostedTables {
+    QString header;
+    QString key;
+    QString items;
+    QString itemKey;
+    QString quantity;
+};
+
+CostedTables costedTables(const QString& headerTable, const QString& itemTable, const QString& keyField,
+                          const QString& quantityField)
+{
+    DbConnection& connection = dmMis->sqlConn;
+    for (const TdmMain::TCostedDocument& document : TdmMain::CostedDocuments()) {
+        if (document.header.compare(headerTable, Qt::CaseInsensitive) != 0 ||
+            document.items.compare(itemTable, Qt::CaseInsensitive) != 0 ||
+            document.key.compare(keyField, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QString& column : document.quantityColumns)
+            if (column.compare(quantityField, Qt::CaseInsensitive) == 0)
+                return {quoteTableName(connection, document.header), quoteColumnName(connection, document.header, document.key),
+                        quoteTableName(connection, document.items), quoteColumnName(connection, document.items, document.key),
+                        quoteColumnName(connection, document.items, column)};
+    }
+    throw AppError(TranslateMessageText(QStringLiteral("Not a document table: ")) + headerTable + u'.' + keyField);
+}
+
+struct DrawnPart {
+    qint64 part = 0;
+    Money quantity;
+};
+
+int drawnPartGroup(TdmMain& dm, qint64 part)
+{
+    const int group = dm.GetPartGroup(part);
+    return group >= 1 && group <= 4 ? group : 0;
+}
+
+struct PartAccounts {
+    qint64 inventory = 0;
+    qint64 sale = 0;
+    qint64 saleCost = 0;
+};
+
+PartAccounts drawnPartAccounts(TdmMain& dm, ClientDataSet& header, qint64 part, bool all)
+{
+    const auto value = [&](const char* field) { return header.fieldByName(QString::fromLatin1(field)).asInteger(); };
+    const int originator = value("ORIGINATOR");
+    const int branch = value("BRANCH_ID");
+    const int department = value("BR_DEP_ID");
+    const int division = value("BR_DIV_ID");
+    PartAccounts accounts;
+    accounts.inventory = dm.GetPartInventoryAccount(part, originator, branch, department, division);
+    if (all) {
+        accounts.sale = dm.GetPartSaleAccount(part, originator, branch, department, division);
+        accounts.saleCost = dm.GetPartSaleCostAccount(part, originator, branch, department, division);
+    }
+    return accounts;
+}
+
+// Draws parts[from] and every following stock part of the same inventory
+// account; their entries appended to list, the parts drawn to costed.
+Money drawAccountParts(TdmMain& dm, ClientDataSet& header, const std::vector<DrawnPart>& parts, size_t from,
+                       QString& list, qint64 drawing, qint64 account, QList<std::pair<qint64, Money>>* unitCosts)
+{
+    Money total;
+    for (size_t i = from; i < parts.size(); ++i) {
+        const DrawnPart& drawn = parts[i];
+        if (i > from) {
+            const int group = drawnPartGroup(dm, drawn.part);
+            if (group == 3 || group == 4 || drawnPartAccounts(dm, header, drawn.part, false).inventory != account)
+                continue;
+        }
+        const Money cost = dm.DrawPartFromCostLayers(drawn.quantity, drawn.part, account, drawing);
+        const Money unitCost = drawn.quantity.isZero() ? Money() : cost.dividedBy(drawn.quantity);
+        list += partEntry(drawn.part, unitCost);
+        if (unitCosts)
+            unitCosts->append({drawn.part, unitCost});
+        total += cost;
+    }
+    return total;
+}
+}
+
+const QList<TdmMain::TCostedDocument>& TdmMain::CostedDocuments()
+{
+    static const QList<TCostedDocument> documents = {
+        {QStringLiteral("CUST_INVOICES"), QStringLiteral("INVOICE_ID"), QStringLiteral("CUST_INV_ITEMS"), {QStringLiteral("QUANTITY")}},
+        {QStringLiteral("SHIPMENTS"), QStringLiteral("SHIPMENT_ID"), QStringLiteral("SHIPMENT_ITEMS"), {QStringLiteral("QUANTITY")}},
+    };
+    return documents;
+}
+
+qint64 TdmMain::GetMaxCostDrawingEntryId()
+{
+    return highestEntry("INVENTORY_PART_COST_DRAWINGS");
+}
+
+qint64 TdmMain::GetMaxAverageCostDrawingEntryId()
+{
+    return highestEntry("INVENT_AVRG_PART_COST_DRAWINGS");
+}
+
+qint64 TdmMain::NewCostDrawingId()
+{
+    return costMethod() == Average ? nextNumber("INVENTORY_COST_DRAWING_ENTRY", "INVENT_AVRG_PART_COST_DRAWINGS")
+                                   : nextNumber("INVENTORY_COST_DRAWING_ENTRY", "INVENTORY_PART_COST_DRAWINGS");
+}
+
+Money TdmMain::GetPartLayerCost(qint64 Part, qint64 InventAcc)
+{
+    const int method = costMethod();
+    if (method == Average) {
+        const std::optional<Layer> row = averageRow(Part, InventAcc);
+        return row ? row->cost : Money();
+    }
+    const std::vector<Layer> layers = stockLayers(Part, InventAcc, method == LastInFirstOut);
+    return layers.empty() ? Money() : layers.front().cost;
+}
+
+bool TdmMain::UpdateAverageCostLayer(Money Quantity, Money UnitCost, qint64 Part, qint64 InventAcc)
+{
+    const std::optional<Layer> row = averageRow(Part, InventAcc);
+    if (!row)
+        return false;
+    writeAverageRow(Part, InventAcc, row->quantity, Quantity, UnitCost);
+    return true;
+}
+
+qint64 TdmMain::AddPartToCostLayers(Money UnitCost, Money Quantity, qint64 Part, qint64 InventAcc)
+{
+    if (costMethod() == Average) {
+        const std::optional<Layer> row = averageRow(Part, InventAcc);
+        if (!row) {
+            insertRow(QStringLiteral("INSERT INTO INVENTORY_PART_AVRG_COSTS (PART_ID, INVENTORY_ID, COST, QUANTITY)"
+                                     " VALUES (:PART_ID, :INVENTORY_ID, :COST, :QUANTITY)"),
+                      {{QStringLiteral("PART_ID"), Part}, {QStringLiteral("INVENTORY_ID"), InventAcc},
+                       {QStringLiteral("COST"), QVariant::fromValue(UnitCost)},
+                       {QStringLiteral("QUANTITY"), QVariant::fromValue(Quantity)}},
+                      "Was not able to remove parts from part cost table");
+            return 0;
+        }
+        const Money value = row->quantity.multipliedBy(row->cost);
+        const Money total = Quantity.multipliedBy(UnitCost) + value;
+        const Money quantity = Quantity + row->quantity;
+        // An addition that empties the row keeps the cost it had.
+        const Money cost = quantity.isZero() ? row->cost : total.dividedBy(quantity);
+        writeAverageRow(Part, InventAcc, row->quantity, quantity, cost);
+        return 0;
+    }
+    const std::vector<Layer> layers = stockLayers(Part, InventAcc, true);
+    if (!layers.empty() && layers.front().cost == UnitCost) {
+        addToLayerQuantity(Quantity, layers.front().entry);
+        return layers.front().entry;
+    }
+    return insertCostLayer(UnitCost, Quantity, Part, InventAcc);
+}
+
+Money TdmMain::DrawPartFromCostLayers(Money Quantity, qint64 Part, qint64 InventAcc, qint64 DrawingId)
+{
+    const int method = costMethod();
+    if (method == Average) {
+        const std::optional<Layer> row = averageRow(Part, InventAcc);
+        if (!row)
+            raiseWithStatement("Part inventory record was not found, (", AverageRowSql);
+        if (row->quantity < Quantity)
+            raiseWithStatement("Part inventory qunatity is less then the drawn quantity, (", AverageRowSql);
+        writeAverageRow(Part, InventAcc, row->quantity, row->quantity - Quantity, std::nullopt);
+        insertAverageDrawing(DrawingId, Part, InventAcc, row->cost);
+        return row->cost.multipliedBy(Quantity);
+    }
+    const std::vector<Layer> layers = stockLayers(Part, InventAcc, method == LastInFirstOut);
+    if (layers.empty())
+        throw AppError(TranslateMessageText(QStringLiteral("Inventory Part cost table problem for")) +
+                       TranslateMessageText(QStringLiteral(" Part No: ")) + QString::number(Part) +
+                       TranslateMessageText(QStringLiteral(" and inventroy account no: ")) + QString::number(InventAcc));
+    // Nothing is drawn unless all of it can be.
+    Money available;
+    for (const Layer& layer : layers)
+        available += layer.quantity;
+    if (available < Quantity)
+        raiseWithStatement("Part inventory qunatity is less then the drawn quantity, (",
+                           QStringLiteral("SELECT SUM(QUANTITY) FROM INVENTORY_PART_COSTS WHERE PART_ID = %1"
+                                          " AND INVENTORY_ID = %2 AND QUANTITY > 0")
+                               .arg(Part)
+                               .arg(InventAcc));
+    Money rest = Quantity;
+    Money total;
+    for (const Layer& layer : layers) {
+        if (rest <= Money())
+            break;
+        const Money taken = rest < layer.quantity ? rest : layer.quantity;
+        addToLayerQuantity(-taken, layer.entry);
+        insertCostDrawing(DrawingId, Part, layer.entry, taken);
+        total += layer.cost.multipliedBy(taken);
+        rest -= taken;
+    }
+    return total;
+}
+
+Money TdmMain::DrawInventoryAccountPartsCost(ClientDataSet& Header, QString& PartList, qint64 DrawingId, qint64 InventAcc)
+{
+    std::vector<DrawnPart> parts;
+    if (qDrawnParts->isOpen()) {
+        for (; !qDrawnParts->eof(); qDrawnParts->next())
+            parts.push_back({qDrawnParts->value(0).toLongLong(), moneyOf(qDrawnParts->value(1))});
+        qDrawnParts->close();
+    }
+    if (parts.empty())
+        return Money();
+    return drawAccountParts(*this, Header, parts, 0, PartList, DrawingId, InventAcc, nullptr);
+}
+
+void TdmMain::SetItemCostId(const QString& TableName, const QString& KeyField, const QString& KeyValue, qint64 CostId)
+{
+    QString table, key;
+    for (const TCostedDocument& document : CostedDocuments())
+        if (document.header.compare(TableName, Qt::CaseInsensitive) == 0 && document.key.compare(KeyField, Qt::CaseInsensitive) == 0) {
+            table = quoteTableName(dmMis->sqlConn, document.header);
+            key = quoteColumnName(dmMis->sqlConn, document.header, document.key);
+        }
+    if (table.isEmpty())
+        throw AppError(TranslateMessageText(QStringLiteral("Not a document table: ")) + TableName + u'.' + KeyField);
+    DbQuery read(dmMis->sqlConn, QStringLiteral("SELECT COST_ID FROM %1 WHERE %2 = :KEY").arg(table, key));
+    DbQuery update(dmMis->sqlConn, QStringLiteral("UPDATE %1 SET COST_ID = :COST_ID WHERE %2 = :KEY"
+                                                  " AND COST_ID IS NOT DISTINCT FROM :OLD_COST_ID").arg(table, key));
+    for (int tries = 0; tries < 3; ++tries) {
+        prepared(read).setParam(QStringLiteral("KEY"), KeyValue);
+        read.open();
+        if (read.eof())
+            raiseWithStatement("Could not find the record in Sale ORD ITEMS TABLE, (", read.sql());
+        const QVariant old = read.value(0);
+        read.close();
+        prepared(update).setParam(QStringLiteral("KEY"), KeyValue);
+        update.setParam(QStringLiteral("COST_ID"), CostId);
+        update.setParam(QStringLiteral("OLD_COST_ID"), old);
+        update.execute();
+        if (update.rowsAffected() > 0)
+            return;
+    }
+    RaiseThreeTriesFailed(update.sql());
+}
+
+bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QString& ItemTable, ClientDataSet& Header,
+                                          const QString& QtyField)
+{
+    const Field& keyField = Header.field(0);
+    const CostedTables tables = costedTables(HeaderTable, ItemTable, keyField.fieldName(), QtyField);
+    const QVariant keyValue = keyField.value();
+
+    qDrawnParts->close();
+    qDrawnParts->setTransaction(CallerTransaction());
+    qDrawnParts->setSql(QStringLiteral("SELECT PART_ID, SUM(%1) FROM %2 WHERE %3 = :KEY GROUP BY PART_ID ORDER BY PART_ID")
+                            .arg(tables.quantity, tables.items, tables.itemKey));
+    qDrawnParts->setParam(QStringLiteral("KEY"), keyValue);
+    std::vector<DrawnPart> parts;
+    for (qDrawnParts->open(); !qDrawnParts->eof(); qDrawnParts->next())
+        parts.push_back({qDrawnParts->value(0).toLongLong(), moneyOf(qDrawnParts->value(1))});
+    qDrawnParts->close();
+
+    ClientDataSet& info = *cdsSoldPartCostInfo;
+    if (!info.active())
+        info.createDataSet();
+    const qint64 drawing = NewCostDrawingId();
+    DbQuery itemCost(dmMis->sqlConn, QStringLiteral("UPDATE %1 SET COST = :COST WHERE %2 = :KEY AND PART_ID = :PART_ID")
+                                         .arg(tables.items, tables.itemKey));
+    QSet<qint64> costed;
+    bool drewAny = false;
+    for (bool found = true; found;) {
+        found = false;
+        for (size_t i = 0; i < parts.size() && !found; ++i) {
+            const qint64 part = parts[i].part;
+            const int group = drawnPartGroup(*this, part);
+            if (costed.contains(part) || !(group == 1 || group == 2 || group == 0))
+                continue;
+            const PartAccounts accounts = drawnPartAccounts(*this, Header, part, true);
+            costed.insert(part);
+            if (accounts.inventory == 0 || info.locate(QStringLiteral("InventAcc"), accounts.inventory))
+                continue;
+            QString list;
+            QList<std::pair<qint64, Money>> unitCosts;
+            const Money total = drawAccountParts(*this, Header, parts, i, list, drawing, accounts.inventory, &unitCosts);
+            for (const auto& [drawnPart, unitCost] : unitCosts) {
+                prepared(itemCost).setParam(QStringLiteral("KEY"), keyValue);
+                itemCost.setParam(QStringLiteral("PART_ID"), drawnPart);
+                itemCost.setParam(QStringLiteral("COST"), QVariant::fromValue(unitCost));
+                ExecuteChangingARow(itemCost);
+                costed.insert(drawnPart);
+            }
+            info.appendRecord({QVariant::fromValue(total), accounts.inventory, accounts.saleCost, accounts.sale});
+            drewAny = true;
+            found = true;
+        }
+    }
+    if (!drewAny)
+        return false;
+    SetItemCostId(HeaderTable, keyField.fieldName(), keyValue.toString(), drawing);
+    return true;
+}

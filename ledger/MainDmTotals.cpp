@@ -1,0 +1,226 @@
+// Account totals and budgets from the period balances (GL_ACC_BALANCES):
+// one account's period and year-to-date figures, the totals of a
+// category's or class's accounts summed by the server, a branch's and the
+// company's income before tax, and the year-end steps on the balance rows.
+
+#include "ledger/MainDm.h"
+
+#include "foundation/Translate.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/SqlDataSet.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QScopeGuard>
+#include <array>
+#include <functional>
+
+namespace {
+Money moneyOf(const QVariant& value)
+{
+    return value.isNull() ? Money() : value.value<Money>();
+}
+
+// The year-to-date figure up to period n of a balance row (read by column
+// name): balances from OPEN_BALANCE, budgets from 0; the period's own in
+// PeriodFigure.
+Money rowFigures(const std::function<QVariant(const QString&)>& column, int n, bool budget, Money& PeriodFigure)
+{
+    const QString suffix = budget ? QStringLiteral("_BUDGET") : QStringLiteral("_BALANCE");
+    Money total = budget ? Money() : moneyOf(column(QStringLiteral("OPEN_BALANCE")));
+    PeriodFigure = Money();
+    for (int period = 1; period <= n; ++period) {
+        PeriodFigure = moneyOf(column(QStringLiteral("PERIOD%1").arg(period) + suffix));
+        total += PeriodFigure;
+    }
+    return total;
+}
+
+// Runs a statement of the account-total procedures in the caller's
+// transaction, or in one of its own committed at once.
+template <class Work>
+auto inTransaction(std::optional<int> caller, Work work)
+{
+    if (caller)
+        return work(caller);
+    DbTransactionScope scope(dmMis->sqlConn);
+    auto result = work(std::optional<int>(scope.id()));
+    scope.commit();
+    return result;
+}
+
+// The logged-in employee; 0 without one (a tool without a login).
+int currentEmployee()
+{
+    ClientDataSet& employee = *dmMis->cdsCurEmp;
+    if (!employee.active() || employee.isEmpty())
+        return 0;
+    return employee.fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger();
+}
+}
+
+int TdmMain::TotalsPeriodNumber(const QDate& Period, int FiscalYear)
+{
+    // The period's own number in its year, the closing date 13, by the one
+    // period mapping the balances are written with.
+    return GetPeriodNumber(Period, FiscalYear);
+}
+
+Money TdmMain::AccountFigures(qint64 AccountId, int FiscalYear, const QDate& Period, bool Budget, Money& PeriodFigure)
+{
+    PeriodFigure = Money();
+    const int n = TotalsPeriodNumber(Period, FiscalYear);
+    DbQuery row(dmMis->sqlConn, QStringLiteral("SELECT * FROM GL_ACC_BALANCES WHERE ACCOUNT_ID = :ACCOUNT_ID"
+                                               " AND FISCAL_YEAR_START = :FISCAL_YEAR_START"));
+    row.setTransaction(CallerTransaction());
+    row.setParam(QStringLiteral("ACCOUNT_ID"), AccountId);
+    row.setParam(QStringLiteral("FISCAL_YEAR_START"), FiscalYear);
+    row.open();
+    const auto close = qScopeGuard([&] { row.close(); });
+    if (row.eof())
+        return Money();
+    return rowFigures([&](const QString& name) { return row.value(name); }, n, Budget, PeriodFigure);
+}
+
+Money TdmMain::GetAccountTotals(qint64 AccountId, int FiscalYear, const QDate& Period, Money& PeriodTotal)
+{
+    return AccountFigures(AccountId, FiscalYear, Period, false, PeriodTotal);
+}
+
+Money TdmMain::GetAccountTotalBudget(qint64 AccountId, int FiscalYear, const QDate& Period, Money& PeriodBudget)
+{
+    return AccountFigures(AccountId, FiscalYear, Period, true, PeriodBudget);
+}
+
+Money TdmMain::RowTotals(int PeriodNo, bool Budget, Money& PeriodFigure)
+{
+    ClientDataSet& totals = *cdsGlAccTotalsByYear;
+    PeriodFigure = Money();
+    if (!totals.active() || totals.isEmpty())
+        return Money();
+    return rowFigures([&](const QString& name) { return totals.fieldByName(name).value(); }, PeriodNo, Budget,
+                      PeriodFigure);
+}
+
+Money TdmMain::GetAccountTotalsZZZ(const QDate& Period, Money& PeriodTotal, qint64 AccountId, int FiscalYear)
+{
+    Q_UNUSED(AccountId);
+    return RowTotals(TotalsPeriodNumber(Period, FiscalYear), false, PeriodTotal);
+}
+
+qint64 TdmMain::StoreAccounts(const char* Procedure, int Value)
+{
+    // The report screen's choice of branch, department and division (all
+    // without one).
+    std::array<qint16, 5> filter{-1, -1, -1, -1, -1};
+    if (dmReport)
+        filter = dmReport->SaveAccOnServerStoreProcParams16;
+    return inTransaction(CallerTransaction(), [&](std::optional<int> transaction) {
+        DbQuery store(dmMis->sqlConn, QStringLiteral("SELECT STORED_ACC_COUNT FROM %1(:EMPLOYEE, :VALUE, :BRANCH, :DEP, :DIV)")
+                                          .arg(QString::fromLatin1(Procedure)));
+        store.setTransaction(transaction);
+        store.setParam(QStringLiteral("EMPLOYEE"), currentEmployee());
+        store.setParam(QStringLiteral("VALUE"), Value);
+        store.setParam(QStringLiteral("BRANCH"), filter[0]);
+        store.setParam(QStringLiteral("DEP"), filter[1]);
+        store.setParam(QStringLiteral("DIV"), filter[2]);
+        store.open();
+        const qint64 count = store.eof() ? 0 : store.value(0).toLongLong();
+        store.close();
+        return count;
+    });
+}
+
+qint64 TdmMain::StoreOneFinancialCategoryAccounts(int FinanCatag)
+{
+    return StoreAccounts("STORE_FINAN_TYPE_ACCOUNTS", FinanCatag);
+}
+
+qint64 TdmMain::StoreOneFinancialClassAccounts(int FinanClass)
+{
+    return StoreAccounts("STORE_FINAN_CLASS_ACCOUNTS", FinanClass);
+}
+
+Money TdmMain::StoredAccountsTotal(Money& PeriodTotal, qint64 Count, int FiscalYear, const QDate& aPeriod)
+{
+    PeriodTotal = Money();
+    if (Count <= 0)
+        return Money();
+    DbQuery sum(dmMis->sqlConn, QStringLiteral("SELECT PERIOD_TOTAL, PERIOD_TOTAL_SUM FROM GET_ACC_LIST_TOTAL_SUM(:EMPLOYEE,"
+                                               " :PERIOD, :YEAR_START)"));
+    sum.setTransaction(CallerTransaction());
+    sum.setParam(QStringLiteral("EMPLOYEE"), currentEmployee());
+    sum.setParam(QStringLiteral("PERIOD"), GetPeriodNumber(aPeriod, FiscalYear));
+    sum.setParam(QStringLiteral("YEAR_START"), FiscalYear);
+    sum.open();
+    const auto close = qScopeGuard([&] { sum.close(); });
+    PeriodTotal = moneyOf(sum.value(0));
+    return moneyOf(sum.value(1));
+}
+
+Money TdmMain::GetFinancialCatagGrandTotal(Money& PeriodTotal, int FinancialId, int FiscalYear, const QDate& aPeriod)
+{
+    PeriodTotal = Money();
+    return StoredAccountsTotal(PeriodTotal, StoreOneFinancialCategoryAccounts(FinancialId), FiscalYear, aPeriod);
+}
+
+Money TdmMain::GetFinancialClassGrandTotal(Money& PeriodTotal, int ClassId, int FiscalYear, const QDate& aPeriod)
+{
+    PeriodTotal = Money();
+    return StoredAccountsTotal(PeriodTotal, StoreOneFinancialClassAccounts(ClassId), FiscalYear, aPeriod);
+}
+
+namespace {
+Money income(const QString& sql, const QVariantMap& params, std::optional<int> transaction, Money& PeriodIncome)
+{
+    DbQuery query(dmMis->sqlConn, sql);
+    query.setTransaction(transaction);
+    query.setParams(params);
+    query.open();
+    const auto close = qScopeGuard([&] { query.close(); });
+    PeriodIncome = moneyOf(query.value(0));
+    return moneyOf(query.value(1));
+}
+}
+
+Money TdmMain::GetBranchIncome(Money& PeriodIncome, int Branch, int Period, int FiscalYear)
+{
+    return income(QStringLiteral("SELECT INCOME, INCOME_SUM FROM GET_BRANCH_INCOME(:BRANCH, :PERIOD, :YEAR_START)"),
+                  {{QStringLiteral("BRANCH"), Branch}, {QStringLiteral("PERIOD"), Period}, {QStringLiteral("YEAR_START"), FiscalYear}},
+                  CallerTransaction(), PeriodIncome);
+}
+
+Money TdmMain::GetCompanyIncome(Money& PeriodIncome, int Period, int FY)
+{
+    return income(QStringLiteral("SELECT INCOME, INCOME_SUM FROM GET_COMP_INCOME(:PERIOD, :YEAR_START)"),
+                  {{QStringLiteral("PERIOD"), Period}, {QStringLiteral("YEAR_START"), FY}}, CallerTransaction(), PeriodIncome);
+}
+
+void TdmMain::CreateResetNewYearGlAccBalance(int FiscalYear, int NewFiscalYear)
+{
+    dmMis->sqlConn.execute(QStringLiteral("EXECUTE PROCEDURE CREATE_NEW_YEAR_BALANCES(:OLD_YEAR, :NEW_YEAR)"),
+                           {{QStringLiteral("OLD_YEAR"), FiscalYear}, {QStringLiteral("NEW_YEAR"), NewFiscalYear}},
+                           CallerTransaction());
+}
+
+void TdmMain::ResetBranchAccPeriod13Balance(int FiscalYear, int BranchId)
+{
+    dmMis->sqlConn.execute(QStringLiteral("EXECUTE PROCEDURE RESET_PERIOD13_BALANCE(:FSC_YEAR, :BRANCHID)"),
+                           {{QStringLiteral("FSC_YEAR"), FiscalYear}, {QStringLiteral("BRANCHID"), BranchId}},
+                           CallerTransaction());
+}
+
+void TdmMain::SetActiveBranchCds(int Branch, SqlDataSet& aQry)
+{
+    aQry.close();
+    aQry.setSql(QStringLiteral("SELECT * FROM BRANCHES WHERE BRANCH_ID = :BRANCH_ID"));
+    aQry.setParam(QStringLiteral("BRANCH_ID"), Branch);
+    aQry.open();
+    if (aQry.eof()) {
+        aQry.close();
+        throw AppError(TranslateMessageText(QStringLiteral("record was not found")));
+    }
+}

@@ -1,0 +1,394 @@
+#include "ledger/ui/AccTotalsFrames.h"
+
+#include "foundation/Translate.h"
+#include "ledger/AccTotalsView.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/DialogSeam.h"
+#include "platform/ui/FrameMessages.h"
+#include "platform/ui/GridColumns.h"
+#include "startup/MisDm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+// The frame command to the window that hosts the frame: sent at once, or
+// posted (code 1 frees the frame that sends it).
+void frameCommand(QWidget* frame, int code, bool post = false)
+{
+    QWidget* host = QApplication::activeWindow();
+    if (!host)
+        host = frame->window();
+    if (host == frame)
+        return;
+    if (post)
+        postFrameMessage(host, HANDLE_FRAME_COMMAND, code, 0);
+    else
+        sendFrameMessage(host, HANDLE_FRAME_COMMAND, code, 0);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QString moneyText(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.value<Money>().toString(2);
+}
+
+// The customers' or vendors' totals of the year the sales module
+// registered, and the owner list beside them in its module.
+ClientDataSet* yearTotals(const char* name)
+{
+    for (ClientDataSet* totals : FiscalYearTotals())
+        if (totals->objectName() == QLatin1String(name))
+            return totals;
+    return nullptr;
+}
+
+ClientDataSet* sibling(ClientDataSet* totals, const char* name)
+{
+    return totals && totals->parent() ? totals->parent()->findChild<ClientDataSet*>(QString::fromLatin1(name)) : nullptr;
+}
+
+bool pending(const ClientDataSet* dataSet)
+{
+    return dataSet && dataSet->active() &&
+           (dataSet->state() == DataSetState::Edit || dataSet->state() == DataSetState::Insert || dataSet->changeCount() > 0);
+}
+}
+
+// ---- The lists ----
+
+TAccTotalsListFrame::TAccTotalsListFrame(const Setup& setup, QWidget* owner) : QWidget(owner), m_setup(setup)
+{
+    grdOwners = new DBGrid(this);
+    grdOwners->setObjectName(QStringLiteral("grdOwners"));
+    grdPeriods = new DBGrid(this);
+    grdPeriods->setObjectName(QStringLiteral("grdPeriods"));
+    cbFiscalYear = new QComboBox(this);
+    cbFiscalYear->setObjectName(QStringLiteral("dbluFiscalYear"));
+    edOpeningBalance = new QLineEdit(this);
+    edOpeningBalance->setObjectName(QStringLiteral("edOpeningBalance"));
+    edClosingBalance = new QLineEdit(this);
+    edClosingBalance->setObjectName(QStringLiteral("edClosingBalance"));
+    for (QLineEdit* box : {edOpeningBalance, edClosingBalance})
+        box->setReadOnly(true);
+    btnDetails = button(this, "btnDetails", "&Totals Details");
+    btnBudget = button(this, "btnBudget", "&Edit Budget");
+    btnClose = button(this, "btnClose", "&Close");
+    btnBudget->setVisible(setup.budgetShown);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Fiscal year"), this));
+    top->addWidget(cbFiscalYear);
+    top->addStretch();
+    auto* balances = new QHBoxLayout;
+    balances->addWidget(new QLabel(QStringLiteral("Opening balance"), this));
+    balances->addWidget(edOpeningBalance);
+    balances->addWidget(new QLabel(QStringLiteral("Closing balance"), this));
+    balances->addWidget(edClosingBalance);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {btnDetails, btnBudget, btnClose})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(grdOwners, 1);
+    layout->addWidget(grdPeriods, 1);
+    layout->addLayout(balances);
+    layout->addLayout(buttons);
+    setProperty("FrameWi", 760);
+    setProperty("FrameHi", 560);
+
+    if (!setup.totals || !setup.owners)
+        return;
+    m_view = std::make_unique<TAccTotalsView>(*setup.totals, setup.ownerKey);
+    grdOwners->setReadOnly(true);
+    grdOwners->setDataSource(new DataSource(setup.owners, this));
+    for (const QString& column : setup.ownerColumns)
+        grdOwners->columns().add(column);
+    ClientDataSet* table = dmMain->cdsAccTotalByPeriod;
+    if (!table->active())
+        table->createDataSet();
+    grdPeriods->setReadOnly(true);
+    grdPeriods->setDataSource(new DataSource(table, this));
+    QStringList periodColumns{QStringLiteral("PeriodEnd"), QStringLiteral("Description")};
+    if (setup.budgetShown)
+        periodColumns << QStringLiteral("Budjet");
+    periodColumns << QStringLiteral("Credit") << QStringLiteral("Debit");
+    for (const QString& column : periodColumns)
+        grdPeriods->columns().add(column);
+
+    try {
+        if (!setup.owners->active())
+            setup.owners->open();
+        ClientDataSet& years = *dmMain->cdsFiscalYears;
+        if (!years.active())
+            years.open();
+        for (years.first(); !years.eof(); years.next()) {
+            const int start = years.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger();
+            cbFiscalYear->addItem(QString::number(fromDayNumber(start).year()), start);
+        }
+    } catch (const AppError& error) {
+        ShowApplicationError(error);
+    }
+    m_previousAfterScroll = setup.owners->afterScroll;
+    setup.owners->afterScroll = [this](ClientDataSet& ds) {
+        if (m_previousAfterScroll)
+            m_previousAfterScroll(ds);
+        ShowCurrentOwner();
+    };
+    const int working = dmMain->cdsCurFiscalYear->active() && !dmMain->cdsCurFiscalYear->isEmpty()
+                            ? dmMain->cdsCurFiscalYear->fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger()
+                            : 0;
+    const int index = cbFiscalYear->findData(working);
+    cbFiscalYear->setCurrentIndex(index >= 0 ? index : 0);
+    connect(cbFiscalYear, &QComboBox::activated, this, [this](int i) { SelectYear(cbFiscalYear->itemData(i).toInt()); });
+    if (cbFiscalYear->count() > 0)
+        SelectYear(cbFiscalYear->currentData().toInt());
+    connect(btnDetails, &QPushButton::clicked, this, [this] { frameCommand(this, m_setup.detailsCode); });
+    connect(btnBudget, &QPushButton::clicked, this, [this] { frameCommand(this, m_setup.budgetCode); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { frameCommand(this, 1, true); });
+}
+
+TAccTotalsListFrame::~TAccTotalsListFrame()
+{
+    if (m_setup.owners)
+        m_setup.owners->afterScroll = m_previousAfterScroll;
+    if (m_view)
+        m_view->Release();
+}
+
+void TAccTotalsListFrame::SelectYear(int fiscalYearStart)
+{
+    if (!m_view)
+        return;
+    try {
+        m_view->ChangeYear(fiscalYearStart, m_setup.owners->isEmpty() ? QVariant()
+                                                                      : m_setup.owners->fieldByName(m_setup.ownerKey).value());
+    } catch (const AppError& error) {
+        ShowApplicationError(error);
+    }
+    ShowCurrentOwner();
+}
+
+void TAccTotalsListFrame::ShowCurrentOwner()
+{
+    if (!m_view)
+        return;
+    try {
+        m_view->ShowOwner(m_setup.owners->isEmpty() ? QVariant() : m_setup.owners->fieldByName(m_setup.ownerKey).value());
+    } catch (const AppError& error) {
+        ShowApplicationError(error);
+    }
+    edOpeningBalance->setText(moneyText(m_view->OpeningBalance()));
+    edClosingBalance->setText(moneyText(m_view->ClosingBalance()));
+}
+
+TfrGlAccTotals::TfrGlAccTotals(QWidget* owner)
+    : TAccTotalsListFrame({dmMain->cdsGlAccTotalsByYear, dmMain->cdsGlAccounts, QStringLiteral("ACCOUNT_ID"),
+                           {QStringLiteral("ACCOUNT_ID"), QStringLiteral("ACCOUNT_NAME"), QStringLiteral("SUSPENDED")}, 12, 30, true},
+                          owner)
+{
+    setObjectName(QStringLiteral("frGlAccTotals"));
+}
+
+TfrArAccTotals::TfrArAccTotals(QWidget* owner)
+    : TAccTotalsListFrame({yearTotals("cdsCustAccTotals"), sibling(yearTotals("cdsCustAccTotals"), "cdsCustomers"),
+                           QStringLiteral("CUSTOMER_ID"), {QStringLiteral("CUSTOMER_ID"), QStringLiteral("NAME")}, 118, 119, false},
+                          owner)
+{
+    setObjectName(QStringLiteral("frArAccTotals"));
+}
+
+TfrApAccTotals::TfrApAccTotals(QWidget* owner)
+    : TAccTotalsListFrame({yearTotals("cdsVendAccTotals"), sibling(yearTotals("cdsVendAccTotals"), "cdsVendors"),
+                           QStringLiteral("VENDOR_ID"), {QStringLiteral("VENDOR_ID"), QStringLiteral("NAME")}, 115, 116, false},
+                          owner)
+{
+    setObjectName(QStringLiteral("frApAccTotals"));
+}
+
+// ---- The detail frames ----
+
+TAccTotalsDetailFrame::TAccTotalsDetailFrame(ClientDataSet* totals, bool budget, int backCode, QWidget* owner)
+    : QWidget(owner), m_totals(totals), m_backCode(backCode)
+{
+    m_source = new DataSource(totals, this);
+    auto* heading = new QLabel(budget ? QStringLiteral("BUDGET DATA FOR") : QStringLiteral("TOTAL DATA FOR"), this);
+    heading->setObjectName(QStringLiteral("lblHeading"));
+    lblAccNmbr = new QLabel(this);
+    lblAccNmbr->setObjectName(QStringLiteral("lblAccNmbr"));
+    lblAccName = new QLabel(this);
+    lblAccName->setObjectName(QStringLiteral("lblAccName"));
+    EditingIsAllowed = budget && TAccTotalsView::EditingIsAllowed();
+    auto* form = new QGridLayout;
+    int row = 0;
+    if (!budget) {
+        auto* opening = new DBEdit(this);
+        opening->setObjectName(QStringLiteral("edOpenBalance"));
+        opening->setDataSource(m_source);
+        opening->setDataField(QStringLiteral("OPEN_BALANCE"));
+        opening->setReadOnly(true);
+        form->addWidget(new QLabel(QStringLiteral("Opening balance"), this), row, 0);
+        form->addWidget(opening, row++, 1);
+    }
+    for (int k = 1; k <= 13; ++k) {
+        auto* label = new QLabel(QStringLiteral("Period %1").arg(k), this);
+        label->setObjectName(QStringLiteral("lblPeriod%1").arg(k));
+        auto* edit = new DBEdit(this);
+        edit->setObjectName(QStringLiteral("edit%1").arg(k));
+        edit->setDataSource(m_source);
+        edit->setDataField(QStringLiteral("PERIOD%1_%2").arg(k).arg(budget ? QStringLiteral("BUDGET") : QStringLiteral("BALANCE")));
+        edit->setReadOnly(!EditingIsAllowed);
+        form->addWidget(label, row, 0);
+        form->addWidget(edit, row++, 1);
+    }
+    btnUpdate = button(this, "btnUpdate", "&Update");
+    btnCancel = button(this, "btnCancel", "&Cancel");
+    btnBack = button(this, "btnBack", "&Back");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {btnUpdate, btnCancel, btnBack})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    auto* owners = new QHBoxLayout;
+    owners->addWidget(heading);
+    owners->addWidget(lblAccNmbr);
+    owners->addWidget(lblAccName);
+    owners->addStretch();
+    layout->addLayout(owners);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    setProperty("FrameWi", 520);
+    setProperty("FrameHi", 520);
+
+    m_source->setAutoEdit(EditingIsAllowed);
+    connect(btnUpdate, &QPushButton::clicked, this, [this] {
+        if (btnUpdateClick())
+            btnBackClick();
+    });
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        btnCancelClick();
+        btnBackClick();
+    });
+    connect(btnBack, &QPushButton::clicked, this, &TAccTotalsDetailFrame::btnBackClick);
+    m_source->onStateChange = [this](DataSource&) { setButtons(); };
+    m_source->onDataChange = [this](DataSource&, const Field*) { setButtons(); };
+    setButtons();
+}
+
+void TAccTotalsDetailFrame::setButtons()
+{
+    const bool changes = pending(m_totals);
+    btnUpdate->setEnabled(changes);
+    btnCancel->setEnabled(changes);
+    btnBack->setEnabled(!changes);
+}
+
+bool TAccTotalsDetailFrame::btnUpdateClick()
+{
+    if (!m_totals)
+        return true;
+    try {
+        if (m_totals->state() == DataSetState::Edit || m_totals->state() == DataSetState::Insert)
+            m_totals->post();
+        if (m_totals->changeCount() == 0 || m_totals->applyUpdates(0) == 0) {
+            setButtons();
+            return true;
+        }
+    } catch (const AbortError&) {
+    } catch (const AppError& error) {
+        ShowApplicationError(error);
+    }
+    Dialogs::instance().showMessage(
+        DialogKind::Message, {},
+        TranslateMessageText(QStringLiteral(
+            "The changes you made was not saved... make sure you entered all required data. Text field longer than the databae "
+            "field length will not be truncated... they will generate an error so make sure all text length is ok")));
+    setButtons();
+    return false;
+}
+
+void TAccTotalsDetailFrame::btnCancelClick()
+{
+    if (!m_totals)
+        return;
+    if (m_totals->state() == DataSetState::Edit || m_totals->state() == DataSetState::Insert)
+        m_totals->cancel();
+    m_totals->cancelUpdates();
+    setButtons();
+}
+
+void TAccTotalsDetailFrame::btnBackClick()
+{
+    setButtons();
+    frameCommand(this, m_backCode);
+}
+
+bool TAccTotalsDetailFrame::OkToClose()
+{
+    if (!pending(m_totals))
+        return true;
+    const DialogAnswer answer =
+        Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")));
+    if (answer == DialogAnswer::Cancel) {
+        setButtons();
+        return false;
+    }
+    if (answer == DialogAnswer::Yes)
+        return btnUpdateClick();
+    btnCancelClick();
+    return true;
+}
+
+TfrGlAccTotalsDetail::TfrGlAccTotalsDetail(QWidget* owner) : TAccTotalsDetailFrame(dmMain->cdsGlAccTotalsByYear, false, 13, owner)
+{
+    setObjectName(QStringLiteral("frGlAccTotalsDetail"));
+}
+
+TfrGlAccBudjetDetail::TfrGlAccBudjetDetail(QWidget* owner) : TAccTotalsDetailFrame(dmMain->cdsGlAccTotalsByYear, true, 13, owner)
+{
+    setObjectName(QStringLiteral("frGlAccBudjetDetail"));
+}
+
+TfrArAccTotalsDetail::TfrArAccTotalsDetail(QWidget* owner)
+    : TAccTotalsDetailFrame(yearTotals("cdsCustAccTotals"), false, 120, owner)
+{
+    setObjectName(QStringLiteral("frArAccTotalsDetail"));
+}
+
+TfrArAccBudjetDetail::TfrArAccBudjetDetail(QWidget* owner)
+    : TAccTotalsDetailFrame(yearTotals("cdsCustAccTotals"), true, 120, owner)
+{
+    setObjectName(QStringLiteral("frArAccBudjetDetail"));
+}
+
+TfrApAccTotalsDetail::TfrApAccTotalsDetail(QWidget* owner)
+    : TAccTotalsDetailFrame(yearTotals("cdsVendAccTotals"), false, 117, owner)
+{
+    setObjectName(QStringLiteral("frApAccTotalsDetail"));
+}
+
+TfrApAccBudjetDetail::TfrApAccBudjetDetail(QWidget* owner)
+    : TAccTotalsDetailFrame(yearTotals("cdsVendAccTotals"), true, 117, owner)
+{
+    setObjectName(QStringLiteral("frApAccBudjetDetail"));
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class ClientDataSet;
+class DataSource;
+class DBGrid;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TAccTotalsView;
+
+// The totals lists of the workbook: the owners (accounts, customers or
+// vendors) in one grid and, for the current owner, the periods of the
+// chosen fiscal year with their budgets and balances, the year's opening
+// and closing balances. Choosing a year moves the ledger's years list,
+// which reloads every totals list for that year. "&Totals Details" and
+// "&Edit Budget" send the detail codes of the list, "&Close" posts code 1.
+class TAccTotalsListFrame : public QWidget {
+    Q_OBJECT
+public:
+    struct Setup {
+        ClientDataSet* totals;
+        ClientDataSet* owners;
+        QString ownerKey;
+        QStringList ownerColumns;
+        int detailsCode;
+        int budgetCode;
+        bool budgetShown;
+    };
+    TAccTotalsListFrame(const Setup& setup, QWidget* owner);
+    ~TAccTotalsListFrame() override;
+
+    DBGrid* grdOwners;
+    DBGrid* grdPeriods;
+    QComboBox* cbFiscalYear;
+    QLineEdit* edOpeningBalance;
+    QLineEdit* edClosingBalance;
+    QPushButton* btnDetails;
+    QPushButton* btnBudget;
+    QPushButton* btnClose;
+
+    // The year box's pick: the ledger moves to the year, the lists reload.
+    void SelectYear(int fiscalYearStart);
+    // The period table of the current owner.
+    void ShowCurrentOwner();
+
+private:
+    Setup m_setup;
+    std::unique_ptr<TAccTotalsView> m_view;
+    std::function<void(ClientDataSet&)> m_previousAfterScroll;
+};
+
+class TfrGlAccTotals : public TAccTotalsListFrame {
+    Q_OBJECT
+public:
+    explicit TfrGlAccTotals(QWidget* owner);
+};
+
+class TfrArAccTotals : public TAccTotalsListFrame {
+    Q_OBJECT
+public:
+    explicit TfrArAccTotals(QWidget* owner);
+};
+
+class TfrApAccTotals : public TAccTotalsListFrame {
+    Q_OBJECT
+public:
+    explicit TfrApAccTotals(QWidget* owner);
+};
+
+// The totals detail (opening balance and the thirteen period balances,
+// read-only) and the budget detail (the thirteen budgets, editable by a
+// user the editing rule allows) of the current totals row. "&Update" saves,
+// "&Cancel" drops the changes, "&Back" returns to the list; OkToClose asks
+// about changes not saved.
+class TAccTotalsDetailFrame : public QWidget {
+    Q_OBJECT
+public:
+    TAccTotalsDetailFrame(ClientDataSet* totals, bool budget, int backCode, QWidget* owner);
+
+    QLabel* lblAccNmbr;
+    QLabel* lblAccName;
+    QPushButton* btnUpdate;
+    QPushButton* btnCancel;
+    QPushButton* btnBack;
+    bool EditingIsAllowed = false;
+
+    Q_INVOKABLE bool OkToClose();
+    bool btnUpdateClick();
+    void btnCancelClick();
+    void btnBackClick();
+
+private:
+    void setButtons();
+    ClientDataSet* m_totals;
+    DataSource* m_source;
+    int m_backCode;
+};
+
+class TfrGlAccTotalsDetail : public TAccTotalsDetailFrame {
+    Q_OBJECT
+public:
+    explicit TfrGlAccTotalsDetail(QWidget* owner);
+};
+
+class TfrGlAccBudjetDetail : public TAccTotalsDetailFrame {
+    Q_OBJECT
+public:
+    explicit TfrGlAccBudjetDetail(QWidget* owner);
+};
+
+class TfrArAccTotalsDetail : public TAccTotalsDetailFrame {
+    Q_OBJECT
+public:
+    explicit TfrArAccTotalsDetail(QWidget* owner);
+};
+
+class TfrArAccBudjetDetail : public TAccTotalsDetailFrame {
+    Q_OBJECT
+public:
+    explicit TfrArAccBudjetDetail(QWidget* owner);
+};
+
+class TfrApAccTotalsDetail : public TAccTotalsDetailFrame {
+    Q_OBJECT
+public:
+    explicit TfrApAccTotalsDetail(QWidget* owner);
+};
+
+class TfrApAccBudjetDetail : public TAccTotalsDetailFrame {
+    Q_OBJECT
+public:
+    explicit TfrApAccBudjetDetail(QWidget* owner);
+};

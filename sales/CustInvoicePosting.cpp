@@ -1,0 +1,705 @@
+#include "sales/CustInvoicePosting.h"
+
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "ledger/Shared.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataPacketFormats.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbQuery.h"
+#include "platform/ui/DialogSeam.h"
+#include "sales/DocumentVoucher.h"
+#include "sales/PostingServices.h"
+#include "sales/SalesDm.h"
+#include "sales/SalesDmShared.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QBuffer>
+#include <QList>
+#include <algorithm>
+#include <optional>
+
+namespace {
+constexpr qint16 InvoiceKind = 23;
+constexpr qint16 VoucherKind = 25;
+constexpr qint16 SaleOrderKind = 22;
+constexpr qint16 ProjectKind = 17;
+
+QString tr(const char* text)
+{
+    return TranslateMessageText(QString::fromUtf8(text));
+}
+
+[[noreturn]] void fail(const char* text)
+{
+    throw AppError(tr(text));
+}
+
+Money moneyValue(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.canConvert<Money>() && value.userType() == qMetaTypeId<Money>())
+        return value.value<Money>();
+    return Money::fromDouble(value.toDouble()).rounded(4);
+}
+
+bool isCard(int method)
+{
+    return method >= 4 && method <= 8;
+}
+
+// The invoice as the posting reads it, with the values worked out by the
+// checks.
+struct TInvoice {
+    qint64 Id = 0;
+    int Customer = 0;
+    int Currency = 0;
+    int CompanyCurrency = 0;
+    qint64 OrderId = 0;
+    qint64 ProjectId = 0;
+    qint64 RelatedRef = 0;
+    qint64 OrderRelatedRef = 0;
+    qint64 ProjectRelatedRef = 0;
+    QDate Period;
+    int FiscalYear = 0;
+    int Originator = 0;
+    int Branch = 0;
+    int BrDep = 0;
+    int BrDiv = 0;
+    bool Cash = false;
+    int PaymentMethod = 0;
+    qint64 PayAccount = 0;
+    int PaymentIso = 0;
+    QString CardText;
+    QVariant CardId;
+    int Employee = 0;
+    // Rates and gain/loss categories of the invoice and the payment side.
+    Money Ri = Money::fromInt(1);
+    Money Rp = Money::fromInt(1);
+    int Gi = 0;
+    int Gp = 0;
+    bool PaysInInvoiceCurrency = true;
+    // The receivable category the user chose for a cash invoice paid in an
+    // unknown way (0: none asked).
+    int ChosenCategory = 0;
+};
+
+struct TItem {
+    qint64 Part = 0;
+    Money Quantity;
+    Money Price;
+    Money Discount;
+};
+
+struct TGroup {
+    int AccDep = 0;
+    QList<qint64> Parts;
+};
+
+// A refusal before the transaction: shown, nothing written.
+struct TRefused {
+    QString text;
+};
+
+[[noreturn]] void refuse(const char* text)
+{
+    throw TRefused{tr(text)};
+}
+
+QVariant queryValue(const QString& sql, const QVariantMap& params, std::optional<int> transaction = std::nullopt)
+{
+    DbQuery query(dmMis->sqlConn, sql);
+    query.setTransaction(transaction);
+    query.setParams(params);
+    query.open();
+    return query.eof() ? QVariant() : query.value(0);
+}
+
+// ---- Checks and currency set-up ----
+
+TInvoice readInvoice()
+{
+    ClientDataSet& header = *dmSales->cdsCustInvoices;
+    TInvoice inv;
+    inv.Id = F(header, "INVOICE_ID").asLargeInt();
+    inv.Customer = F(header, "CUSTOMER_ID").asInteger();
+    inv.Currency = F(header, "CURRENCY_ID").asInteger();
+    inv.CompanyCurrency = dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).asInteger();
+    inv.OrderId = F(header, "ORDER_ID").asLargeInt();
+    inv.ProjectId = F(header, "PROJECT_ID").asLargeInt();
+    inv.RelatedRef = F(header, "RELEATED_REC_REF").asLargeInt();
+    inv.Period = F(header, "PERIOD").asDate();
+    inv.FiscalYear = F(header, "FISCAL_YEAR").asInteger();
+    inv.Originator = F(header, "ORIGINATOR").asInteger();
+    inv.Branch = F(header, "BRANCH_ID").asInteger();
+    inv.BrDep = F(header, "BR_DEP_ID").asInteger();
+    inv.BrDiv = F(header, "BR_DIV_ID").asInteger();
+    inv.Cash = F(header, "CASH").asInteger() != 0;
+    inv.PaymentMethod = F(header, "PAYMENT_METHOD").asInteger();
+    inv.PayAccount = F(header, "PAY_ACC_ID").asLargeInt();
+    inv.PaymentIso = F(header, "CC_CURRENCY").asInteger();
+    inv.CardText = F(header, "PAYMENT_CARD_NO").asString();
+    if (const Field* card = header.findField(QStringLiteral("CARD_ID")))
+        inv.CardId = card->value();
+    inv.Employee = CurEmpInt("EMPLOYEE_ID");
+    return inv;
+}
+
+void checkInvoice(TInvoice& inv)
+{
+    ClientDataSet& header = *dmSales->cdsCustInvoices;
+    if (!dmMain->PeriodIsNotClosed(inv.Period))
+        refuse("The period is closed");
+    const bool postedHere = F(header, "POSTED").asInteger() == 1;
+    if (postedHere || queryValue(QStringLiteral("SELECT POSTED FROM CUST_INVOICES WHERE INVOICE_ID = :ID"),
+                                 {{QStringLiteral("ID"), inv.Id}})
+                              .toInt()
+                          == 1) {
+        if (header.state() != DataSetState::Browse)
+            header.cancel();
+        refuse("Already posted");
+    }
+    ClientDataSet& curYear = *dmMain->cdsCurFiscalYear;
+    if (curYear.active() && !curYear.isEmpty()
+        && curYear.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger() != inv.FiscalYear
+        && !Dialogs::instance().askYesNo(
+            {}, tr("The Fiscal year chosen is not equal to current fiscal year, Do you want to continue?")))
+        throw TRefused{};
+    ClientDataSet& years = *dmMain->cdsFiscalYears;
+    if (years.active() && years.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger() != inv.FiscalYear)
+        years.locate(QStringLiteral("FISCAL_YEAR_START"), inv.FiscalYear);
+    ClientDataSet& customers = *dmSales->cdsCustomers;
+    if (!customers.active() || !customers.locate(QStringLiteral("CUSTOMER_ID"), inv.Customer))
+        refuse("Customer was not found");
+    if (inv.Currency == 0)
+        refuse("The invoice has not currency");
+    if (F(customers, "CURRENCY_ID").asInteger() != inv.Currency)
+        refuse("The invoice currency is no the same as the customer currency");
+    if (!dmMain->cdsCurrency->locate(QStringLiteral("CURRENCY_ID"), inv.Currency))
+        refuse("The or currency is not specified, You have to reedit the or information");
+    // The sale order or project marked by the posting must be there before
+    // anything is written.
+    if (inv.OrderId != 0) {
+        const QVariant ref = queryValue(QStringLiteral("SELECT COALESCE(RELEATED_REC_REF, 0) FROM SALE_ORDERS WHERE ORDER_ID = :ID"),
+                                        {{QStringLiteral("ID"), inv.OrderId}});
+        if (ref.isNull())
+            refuse("Failed to locate sale order to insert releated invoice id");
+        inv.OrderRelatedRef = ref.toLongLong();
+    } else if (inv.ProjectId != 0) {
+        const QVariant ref = queryValue(QStringLiteral("SELECT COALESCE(RELEATED_REC_REF, 0) FROM PROJECTS WHERE PROJECT_ID = :ID"),
+                                        {{QStringLiteral("ID"), inv.ProjectId}});
+        if (ref.isNull())
+            refuse("Failed to locate project to insert releated invoice id");
+        inv.ProjectRelatedRef = ref.toLongLong();
+    }
+}
+
+void setUpCurrency(TInvoice& inv)
+{
+    if (inv.Currency == inv.CompanyCurrency) {
+        inv.Ri = Money::fromInt(1);
+        inv.Gi = 0;
+    } else {
+        inv.Ri = GetRateAndGainLossAccount(0, inv.Gi).rounded(4);
+        if (inv.Gi == 0 || inv.Ri.isZero())
+            refuse("The invoice currency gain/lose account is not set");
+    }
+    inv.Gp = inv.Gi;
+    inv.Rp = inv.Ri;
+    const int invoiceIso = GetCurrencyIsoId(inv.Currency);
+    // An invoice with no payment currency is paid in its own.
+    inv.PaysInInvoiceCurrency = inv.PaymentIso == 0 || inv.PaymentIso == invoiceIso;
+    if (inv.PaysInInvoiceCurrency)
+        return;
+    ClientDataSet& rates = *dmMain->cdsXchngRates;
+    const QVariant row = rates.lookup(QStringLiteral("ISO_CURR_ID"), inv.PaymentIso, QStringLiteral("CURRENCY_ID;XCHNG_RATE"));
+    if (row.isNull())
+        refuse("Payment Currency was not found");
+    const QVariantList values = row.toList();
+    const int rowCurrency = values.value(0).toInt();
+    const QVariant gainLoss = dmMain->cdsCurrency->lookup(QStringLiteral("CURRENCY_ID"),
+                                                          rowCurrency != 0 ? rowCurrency : inv.CompanyCurrency,
+                                                          QStringLiteral("EXCHANGE_GAIN_LOSE_ACC_ID"));
+    if (gainLoss.isNull() || gainLoss.toInt() == 0)
+        refuse("The company currency gain/lose account is not set which is needed for credit card payment");
+    inv.Gp = gainLoss.toInt();
+    inv.Rp = moneyValue(values.value(1)).rounded(4);
+    if (inv.Rp.isZero())
+        refuse("Payment Currency was not found");
+}
+
+// A cash invoice paid in a way the posting does not know needs a
+// receivable category: asked before the transaction starts.
+void askCounterCategory(TInvoice& inv)
+{
+    if (!inv.Cash || (inv.PaymentMethod >= 1 && inv.PaymentMethod <= 8))
+        return;
+    if (!Dialogs::instance().askYesNo(
+            {}, tr("customer account receivable Account is missing. Do you want to select one?")))
+        refuse("customer account receivable Account was not found, Order can not be posted");
+    inv.ChosenCategory = dmMain->SelectFinancialCategory(tr("Select customer account receivable category"));
+    if (inv.ChosenCategory <= 0)
+        refuse("customer account receivable Account was not found, Order can not be posted");
+}
+
+// ---- Journal rows ----
+
+class TComposer {
+public:
+    TComposer(const TInvoice& inv, const QList<TItem>& items) : m_inv(inv), m_items(items) {}
+
+    // Stages the rows of one group; answers its amount in the company
+    // currency.
+    Money compose(const TGroup& group, bool firstGroup);
+
+private:
+    qint64 counterAccount(int accDep);
+    qint64 customerCurrencyAccount(qint64 account);
+    // Stages amount (invoice currency) on account as the sales and taxes
+    // are staged; answers the amount in the company currency.
+    Money stageRevenue(qint64 account, Money amount);
+    void cardFee(int& category, Money& rate);
+
+    const TInvoice& m_inv;
+    const QList<TItem>& m_items;
+    qint64 m_counter = 0;
+    qint64 m_exchange = 0;
+};
+
+qint64 resolved(qint64 account)
+{
+    return account > 0 ? account : 0;
+}
+
+qint64 TComposer::customerCurrencyAccount(qint64 account)
+{
+    if (m_inv.Currency == m_inv.CompanyCurrency)
+        return account;
+    const int category = dmMain->GetAccFinanComp(account);
+    const QVariant found = dmMain->cdsAccounts->lookup(QStringLiteral("FINANCIAL_ID;COST_ID"),
+                                                       QVariantList{category, m_inv.PaymentIso},
+                                                       QStringLiteral("ACCOUNT_ID"));
+    if (found.isNull() || found.toLongLong() == 0)
+        fail("Customer Account payable or Cash Account was not found");
+    return found.toLongLong();
+}
+
+qint64 TComposer::counterAccount(int accDep)
+{
+    if (m_inv.ChosenCategory > 0)
+        return resolved(dmMain->ConvertFinancialToAnAccount(m_inv.ChosenCategory, m_inv.Employee, m_inv.Branch, accDep, -1, -1,
+                                                            -1, -1));
+    if (m_inv.Cash)
+        return isCard(m_inv.PaymentMethod) ? customerCurrencyAccount(m_inv.PayAccount) : m_inv.PayAccount;
+    const int category = dmMain->cdsCurrency
+                             ->lookup(QStringLiteral("CURRENCY_ID"), m_inv.Currency, QStringLiteral("ACC_REC_ACCOUNT_ID"))
+                             .toInt();
+    if (category <= 0)
+        return 0;
+    return resolved(dmMain->ConvertFinancialToAnAccount(category, m_inv.Employee, m_inv.Branch, accDep, -1, -1, -1, -1));
+}
+
+Money TComposer::stageRevenue(qint64 account, Money amount)
+{
+    TPostingLedgerServices& services = PostingLedgerServices();
+    const auto qualify = [&](qint64 acc, Money value) {
+        RequiredService(services.AddQualifiedAdminTranAmount, "AddQualifiedAdminTranAmount")(acc, m_counter, value);
+    };
+    if (m_exchange == 0) {
+        dmMain->InsertIntDepJorRow(account, -amount, false);
+        qualify(account, -amount.abs());
+        return amount;
+    }
+    Money difference;
+    if (m_inv.PaysInInvoiceCurrency) {
+        difference = (m_inv.Ri - Money::fromInt(1)).multipliedBy(amount);
+    } else {
+        const Money paid = m_inv.Ri.dividedBy(m_inv.Rp).multipliedBy(amount);
+        difference = (m_inv.Rp - Money::fromInt(1)).multipliedBy(paid);
+    }
+    const Money company = TdmMain::ToCompanyCurrency(amount, m_inv.Ri);
+    dmMain->InsertIntDepJorRow(account, -company, false);
+    qualify(account, -company.abs());
+    dmMain->InsertIntDepJorRow(m_exchange, difference, false);
+    qualify(m_exchange, -difference.abs());
+    return company;
+}
+
+// The card's financial category and fee rate: from the card row the
+// invoice names; an older invoice without one keeps them in the text after
+// the first "/" of its card number (category.fee, read locale-independently).
+void TComposer::cardFee(int& category, Money& rate)
+{
+    category = 0;
+    rate = {};
+    if (!m_inv.CardId.isNull() && m_inv.CardId.toInt() != 0) {
+        const QVariant card = dmMain->cdsCreditCards->lookup(QStringLiteral("CARD_ID"), m_inv.CardId,
+                                                             QStringLiteral("ACCOUNT_ID;FEE_RATE"));
+        if (card.isNull())
+            fail("The card of the invoice was not found");
+        const QVariantList values = card.toList();
+        category = values.value(0).toLongLong() != 0 ? dmMain->GetAccFinanComp(values.value(0).toLongLong()) : 0;
+        rate = Money::fromDouble(values.value(1).toDouble() / 1000000.0).rounded(4);
+        return;
+    }
+    const int slash = m_inv.CardText.indexOf(u'/');
+    if (slash < 0)
+        return;
+    Money tail;
+    if (!Money::tryParse(m_inv.CardText.mid(slash + 1).trimmed(), tail))
+        return;
+    const Money whole = tail.rounded(0, Rounding::TowardZero);
+    category = int(whole.raw() / Money::fromInt(1).raw());
+    rate = tail - whole;
+}
+
+Money TComposer::compose(const TGroup& group, bool firstGroup)
+{
+    TPostingLedgerServices& services = PostingLedgerServices();
+    ClientDataSet& parts = *dmMain->cdsInvParts;
+    m_counter = counterAccount(group.AccDep);
+    const int exchangeCategory = m_inv.PaysInInvoiceCurrency ? m_inv.Gi : m_inv.Gp;
+    m_exchange = 0;
+    if (exchangeCategory != 0) {
+        const int counterDep = m_counter != 0 ? dmMain->GetAccDepComp(m_counter) : group.AccDep;
+        m_exchange = resolved(dmMain->ConvertFinancialToAnAccount(exchangeCategory, 0, m_inv.Branch, counterDep, -1, -1, -1, -1));
+        if (m_exchange == 0)
+            fail("The invoice currency gain/lose account is not set");
+    }
+    if (m_counter == 0)
+        fail("Sales counter account was not found");
+
+    Money total;
+    Money taxes[2];
+    int taxCategories[2] = {0, 0};
+    qint64 revenueSale = 0;
+    qint64 otherSale = 0;
+    for (qint64 part : group.Parts) {
+        if (!parts.active() || !parts.locate(QStringLiteral("PART_ID"), part))
+            fail("Part was not found");
+        const qint64 sale = RequiredService(services.PartSaleAccount, "GetPartSaleAccount")(part, m_inv.Originator, m_inv.Branch,
+                                                                                              m_inv.BrDep, m_inv.BrDiv);
+        Money gross;
+        Money discount;
+        for (const TItem& item : m_items) {
+            if (item.Part != part)
+                continue;
+            gross += item.Price.multipliedBy(item.Quantity);
+            discount += item.Discount;
+        }
+        const Money net = gross - discount;
+        TLineTaxes lineTaxes;
+        lineTaxes.Kind = 1;
+        parts.locate(QStringLiteral("PART_ID"), part);
+        if (!RequiredService(services.CalcPartLineTaxes, "CalcPartLineTaxes")(lineTaxes, part, net))
+            fail("Tax 1 financial catagory id was found");
+        taxes[0] += lineTaxes.Tax1Amount;
+        taxes[1] += lineTaxes.Tax2Amount;
+        if (lineTaxes.Tax1FinanId > 0)
+            taxCategories[0] = lineTaxes.Tax1FinanId;
+        if (lineTaxes.Tax2FinanId > 0)
+            taxCategories[1] = lineTaxes.Tax2FinanId;
+        total += stageRevenue(sale, net);
+        if (dmMain->GetAccountClass(sale) == 3) {
+            revenueSale = sale;
+        } else {
+            otherSale = sale;
+            revenueSale = 0;
+        }
+    }
+    for (int t = 0; t < 2; ++t) {
+        if (taxes[t].isZero())
+            continue;
+        if (taxCategories[t] <= 0)
+            fail(t == 0 ? "Tax 1 financial catagory id was found" : "Tax 2 financial catagory id was found");
+        const qint64 account = resolved(
+            dmMain->ConvertFinancialToAnAccount(taxCategories[t], m_inv.Employee, m_inv.Branch, group.AccDep, -1, -1, -1, -1));
+        if (account == 0)
+            fail(t == 0 ? "Tax 1 financial catagory id was found" : "Tax 2 financial catagory id was found");
+        total += stageRevenue(account, taxes[t]);
+    }
+
+    const Money counterRate = m_inv.PaysInInvoiceCurrency ? m_inv.Ri : m_inv.Rp;
+    if (m_inv.Cash && isCard(m_inv.PaymentMethod)) {
+        int category = 0;
+        Money rate;
+        cardFee(category, rate);
+        if (category != 0 && !rate.isZero()) {
+            const Money fee = rate.multipliedBy(total);
+            const qint64 saleAccount = revenueSale != 0 ? revenueSale : otherSale;
+            const qint64 feeAccount = dmMain->GetSimillarAccount(saleAccount, category);
+            if (m_exchange != 0)
+                dmMain->InsertIntDepJorRow(m_exchange, -(fee - TdmMain::ToClientCurrency(fee, counterRate)), false);
+            dmMain->InsertIntDepJorRow(feeAccount, fee, false);
+            RequiredService(services.AddQualifiedAdminTranAmount, "AddQualifiedAdminTranAmount")(saleAccount, m_counter,
+                                                                                                 fee.abs());
+            total -= fee;
+        }
+    }
+    dmMain->InsertIntDepJorRow(m_counter, TdmMain::ToClientCurrency(total, counterRate), true);
+
+    // Cost of sale of the group's sale accounts (a hand-over row without a
+    // sale account goes with the first group).
+    ClientDataSet& costs = *dmMain->cdsSoldPartCostInfo;
+    if (costs.active()) {
+        for (costs.first(); !costs.eof(); costs.next()) {
+            const qint64 saleAcc = costs.fieldByName(QStringLiteral("SaleAcc")).asLargeInt();
+            const qint64 costAcc = costs.fieldByName(QStringLiteral("InventCostAcc")).asLargeInt();
+            if (costAcc == 0)
+                continue;
+            if (saleAcc != 0 ? dmMain->GetAccDepComp(saleAcc) != group.AccDep : !firstGroup)
+                continue;
+            const Money cost = costs.fieldByName(QStringLiteral("Cost")).asMoney();
+            dmMain->InsertIntDepJorRow(costAcc, cost, false);
+            dmMain->InsertIntDepJorRow(costs.fieldByName(QStringLiteral("InventAcc")).asLargeInt(), -cost, true);
+        }
+    }
+
+    ClientDataSet& crossing = *dmMain->cdsJvAccData;
+    if (crossing.active() && !crossing.isEmpty()) {
+        if (dmMain->GetAccDepComp(m_counter) != CurBranchAdminClass)
+            fail("Two departments and none of them is the admin department");
+        for (crossing.first(); !crossing.eof(); crossing.next()) {
+            const Money amount = crossing.fieldByName(QStringLiteral("Amount")).asMoney();
+            if (!amount.isZero())
+                dmMain->GetDepTransferEntries(amount, dmMain->GetAccDepComp(crossing.fieldByName(QStringLiteral("AccId")).asLargeInt()),
+                                              CurBranchAdminClass, m_inv.Ri);
+        }
+        crossing.emptyDataSet();
+    }
+    return total;
+}
+
+// ---- The transaction ----
+
+QList<TItem> readItems(qint64 invoiceId, int transaction)
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT PART_ID, QUANTITY, PRICE, DISCOUNT FROM CUST_INV_ITEMS"
+                                                 " WHERE INVOICE_ID = :ID ORDER BY ITEM_NO"));
+    query.setTransaction(transaction);
+    query.setParam(QStringLiteral("ID"), invoiceId);
+    QList<TItem> items;
+    for (query.open(); !query.eof(); query.next())
+        items.append({query.value(0).toLongLong(), moneyValue(query.value(1)), moneyValue(query.value(2)),
+                      moneyValue(query.value(3))});
+    return items;
+}
+
+// The items grouped by the account department of their parts' sale
+// accounts, in the order first met; each part once.
+QList<TGroup> groupItems(const TInvoice& inv, const QList<TItem>& items)
+{
+    TPostingLedgerServices& services = PostingLedgerServices();
+    QList<TGroup> groups;
+    QList<qint64> seen;
+    for (const TItem& item : items) {
+        if (seen.contains(item.Part))
+            continue;
+        seen.append(item.Part);
+        const qint64 sale = RequiredService(services.PartSaleAccount, "GetPartSaleAccount")(item.Part, inv.Originator, inv.Branch,
+                                                                                              inv.BrDep, inv.BrDiv);
+        const int dep = sale != 0 ? dmMain->GetAccDepComp(sale) : 0;
+        auto group = std::find_if(groups.begin(), groups.end(), [dep](const TGroup& g) { return g.AccDep == dep; });
+        if (group == groups.end()) {
+            groups.append(TGroup{dep, {}});
+            group = groups.end() - 1;
+        }
+        group->Parts.append(item.Part);
+    }
+    return groups;
+}
+
+QString voucherDescription(const TInvoice& inv)
+{
+    const QString start = tr("AR INVOICE ( ") + QString::number(inv.Id);
+    const QString customer = tr("; for customer id: ") + QString::number(inv.Customer);
+    if (inv.ProjectId != 0)
+        return start + tr("); WO project: ") + QString::number(inv.ProjectId) + customer;
+    if (inv.OrderId != 0)
+        return start + tr("); Order: ") + QString::number(inv.OrderId) + customer;
+    return start + customer;
+}
+
+void post(const TInvoice& inv, int transaction)
+{
+    // The invoice row is taken for this posting: another workstation's
+    // posting of it waits or fails, and one posted meanwhile is refused.
+    if (dmMis->sqlConn.execute(QStringLiteral("UPDATE CUST_INVOICES SET POSTED = 0 WHERE INVOICE_ID = :ID"
+                                              " AND COALESCE(POSTED, 0) = 0"),
+                               {{QStringLiteral("ID"), inv.Id}}, transaction)
+        == 0)
+        fail("Already posted");
+    ClearPostingStaging();
+    ClientDataSet& costs = *dmMain->cdsSoldPartCostInfo;
+    if (!costs.active())
+        costs.createDataSet();
+    costs.emptyDataSet();
+    if (inv.OrderId != 0) {
+        if (!LoadShipmentCostOfSale(inv.OrderId, transaction))
+            fail("Error updating inventory quantity tables");
+    } else {
+        RequiredService(PostingLedgerServices().DrawSoldPartsFromCostLayers, "DrawSoldPartsFromCostLayers")(
+            QStringLiteral("CUST_INVOICES"), QStringLiteral("CUST_INV_ITEMS"), *dmSales->cdsCustInvoices,
+            QStringLiteral("QUANTITY"));
+    }
+
+    const QList<TItem> items = readItems(inv.Id, transaction);
+    TComposer composer(inv, items);
+    Money total;
+    bool first = true;
+    int firstDep = 0;
+    for (const TGroup& group : groupItems(inv, items)) {
+        if (first)
+            firstDep = group.AccDep;
+        total += composer.compose(group, first);
+        first = false;
+    }
+
+    TDocumentVoucherHeader header;
+    header.SourceKey = inv.Id;
+    header.LedgerId = 3;
+    header.SubLedger = 301;
+    header.ClassId = InvoiceKind;
+    header.Description = voucherDescription(inv);
+    header.Period = inv.Period;
+    header.FiscalYear = inv.FiscalYear;
+    header.Originator = inv.Originator;
+    header.AccDep = 0;
+    header.CurrencyId = inv.Currency;
+    header.DifferenceBranch = inv.Branch;
+    header.DifferenceAccDep = firstDep;
+    const qint64 voucher = WriteDocumentVoucher(header, transaction);
+    costs.emptyDataSet();
+
+    const qint64 entry = dmMain->InsertRecordRelatedRecords(inv.RelatedRef, VoucherKind, voucher, inv.Id, InvoiceKind);
+    const Money amount = TdmMain::ToClientCurrency(total, inv.Ri);
+    dmSales->InsertCustHistoryEntry(amount, inv.Customer, InvoiceKind, inv.Id, voucher, inv.FiscalYear, inv.Period);
+    dmSales->UpdateArAccountBalance(inv.Customer, inv.FiscalYear, inv.Period, amount);
+    if (inv.Cash) {
+        // Paid at once: the payment's line and its effect on the balance,
+        // so that the balance stays the sum of the history.
+        dmSales->InsertCustHistoryEntry(-amount, inv.Customer, InvoiceKind, inv.Id, voucher, inv.FiscalYear, inv.Period);
+        dmSales->UpdateArAccountBalance(inv.Customer, inv.FiscalYear, inv.Period, -amount);
+    }
+    dmMain->SetRecordAsPosted(QStringLiteral("CUST_INVOICES"), QStringLiteral("INVOICE_ID"), entry, inv.Id, inv.Employee);
+    dmMis->sqlConn.execute(QStringLiteral("UPDATE CUST_INVOICES SET XCHNG_RATE = :RATE WHERE INVOICE_ID = :ID"),
+                           {{QStringLiteral("RATE"), QVariant::fromValue(inv.Ri)}, {QStringLiteral("ID"), inv.Id}}, transaction);
+
+    // The order or project learns of its invoice in the same transaction,
+    // through procedures that may change only that.
+    if (inv.OrderId != 0) {
+        dmMain->InsertRecordRelatedRecords(inv.OrderRelatedRef, InvoiceKind, inv.Id, inv.OrderId, SaleOrderKind);
+        dmMis->sqlConn.execute(QStringLiteral("EXECUTE PROCEDURE MARK_SALE_ORDER_INVOICED(:ID)"), {{QStringLiteral("ID"), inv.Id}},
+                               transaction);
+    } else if (inv.ProjectId != 0) {
+        dmMain->InsertRecordRelatedRecords(inv.ProjectRelatedRef, InvoiceKind, inv.Id, inv.ProjectId, ProjectKind);
+        dmMis->sqlConn.execute(QStringLiteral("EXECUTE PROCEDURE MARK_PROJECT_INVOICED(:ID)"), {{QStringLiteral("ID"), inv.Id}},
+                               transaction);
+    }
+}
+
+void rereadInvoice(qint64 invoiceId)
+{
+    ClientDataSet& header = *dmSales->cdsCustInvoices;
+    if (!header.active())
+        return;
+    if (header.filtered()) {
+        header.setFiltered(false);
+        header.setFilter({});
+    }
+    if (header.locate(QStringLiteral("INVOICE_ID"), invoiceId) && header.changeCount() == 0)
+        refreshRecord(header);
+}
+}
+
+TInvoicePostOutcome PostCustomerInvoice()
+{
+    TInvoice inv;
+    try {
+        inv = readInvoice();
+        checkInvoice(inv);
+        setUpCurrency(inv);
+        askCounterCategory(inv);
+    } catch (const TRefused& refusal) {
+        if (!refusal.text.isEmpty())
+            Dialogs::instance().showMessage(DialogKind::Message, {}, refusal.text);
+        return TInvoicePostOutcome::Refused;
+    }
+    try {
+        TPostingTransaction transaction;
+        post(inv, transaction.id());
+        transaction.commit();
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        ClearPostingStaging();
+        if (dmMain->cdsSoldPartCostInfo->active())
+            dmMain->cdsSoldPartCostInfo->emptyDataSet();
+        throw;
+    }
+    rereadInvoice(inv.Id);
+    return TInvoicePostOutcome::Posted;
+}
+
+bool LoadShipmentCostOfSale(qint64 OrderId, int Transaction)
+{
+    ClientDataSet& costs = *dmMain->cdsSoldPartCostInfo;
+    if (!costs.active())
+        costs.createDataSet();
+    DbQuery shipments(dmMis->sqlConn, QStringLiteral("SELECT SALE_COST_INVOICE_DATA FROM SHIPMENTS WHERE ORDER_ID = :ID"
+                                                     " ORDER BY SHIPMENT_ID"));
+    shipments.setTransaction(Transaction);
+    shipments.setParam(QStringLiteral("ID"), OrderId);
+    for (shipments.open(); !shipments.eof(); shipments.next()) {
+        const QByteArray handOver = shipments.value(0).toByteArray();
+        if (!handOver.isEmpty())
+            AddShipmentCostOfSale(costs, handOver);
+    }
+    return true;
+}
+
+void AddShipmentCostOfSale(ClientDataSet& CostInfo, const QByteArray& HandOver)
+{
+    QByteArray bytes = HandOver;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    DataPacket packet;
+    try {
+        packet = DataPacketXml::read(buffer);
+    } catch (const PacketFormatError& error) {
+        throw AppError(tr("The cost of sale of a shipment is damaged: ") + error.reason);
+    }
+    ClientDataSet rows;
+    rows.setData(std::move(packet));
+    const Field* cost = rows.findField(QStringLiteral("Cost"));
+    const Field* invent = rows.findField(QStringLiteral("InventAcc"));
+    const Field* inventCost = rows.findField(QStringLiteral("InventCostAcc"));
+    const Field* sale = rows.findField(QStringLiteral("SaleAcc"));
+    if (!cost || !invent || !inventCost)
+        throw AppError(tr("The cost of sale of a shipment is damaged: ") + QStringLiteral("Cost, InventAcc, InventCostAcc"));
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const QVariantList triple{invent->asLargeInt(), inventCost->asLargeInt(), sale ? sale->asLargeInt() : 0};
+        const Money amount = moneyValue(cost->value());
+        if (CostInfo.locate(QStringLiteral("InventAcc;InventCostAcc;SaleAcc"), triple)) {
+            CostInfo.edit();
+            Field& field = CostInfo.fieldByName(QStringLiteral("Cost"));
+            field.setAsMoney(field.asMoney() + amount);
+            CostInfo.post();
+        } else {
+            CostInfo.appendRecord({QVariant::fromValue(amount), triple[0], triple[1], triple[2]});
+        }
+    }
+}
+
+QByteArray ShipmentCostOfSaleHandOver(const ClientDataSet& CostInfo)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    DataPacketXml::write(CostInfo.data(), buffer);
+    return bytes;
+}

@@ -1,0 +1,166 @@
+#include "sales/DocumentVoucher.h"
+
+#include "foundation/Globals.h"
+#include "foundation/Translate.h"
+#include "ledger/JournalWriter.h"
+#include "ledger/MainDm.h"
+#include "ledger/Shared.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
+#include "platform/ui/DialogSeam.h"
+#include "sales/SalesDmShared.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+
+#include <optional>
+
+struct TPostingTransaction::Private {
+    // LastTrans is raised before the scope takes its number and lowered
+    // after the scope has ended.
+    struct Number {
+        Number() { ++dmMis->LastTrans; }
+        ~Number() { --dmMis->LastTrans; }
+    } number;
+    DbTransactionScope scope{dmMis->sqlConn, dmMis->LastTrans};
+};
+
+TPostingTransaction::TPostingTransaction() : d(std::make_unique<Private>()) {}
+TPostingTransaction::~TPostingTransaction() = default;
+
+int TPostingTransaction::id() const
+{
+    return d->scope.id();
+}
+
+void TPostingTransaction::commit()
+{
+    d->scope.commit();
+}
+
+TVoucherPeriod DocumentVoucherPeriod(const QDate& DocumentPeriod, int DocumentFiscalYear)
+{
+    const TVoucherPeriod own{DocumentPeriod, DocumentFiscalYear};
+    if (Globals::ConfigRec.Operating.UseCreaterRecordPeriod)
+        return own;
+    TVoucherPeriod current{dmMain->GetCurFiscalPeriod(), dmMain->GetCurFiscalYear()};
+    if (dmMain->GetFiscalYearFromPeriod(current.Period) != current.FiscalYear) {
+        Dialogs::instance().showMessage(
+            DialogKind::Message, {},
+            TranslateMessageText(QStringLiteral("Trying to set period and fiscal year of the record. Due to conflicts other values"
+                                                " were selected. Make sure the generated journal voucher has correct info")));
+        return own;
+    }
+    return current;
+}
+
+void ClearPostingStaging()
+{
+    for (ClientDataSet* set : {dmMain->cdsJvAccData, dmMain->cdsDepTransJoVoItems, dmMain->cdsContJoVoItems,
+                               dmMain->cdsJvAccDataForInsert}) {
+        if (!set->active())
+            set->createDataSet();
+        set->emptyDataSet();
+    }
+}
+
+Money VoucherItemsSum(qint64 VoucherId, int Transaction)
+{
+    DbQuery sum(dmMis->sqlConn, QStringLiteral("SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :V"));
+    sum.setTransaction(Transaction);
+    sum.setParam(QStringLiteral("V"), VoucherId);
+    sum.open();
+    const QVariant value = sum.value(0);
+    return value.isNull() ? Money() : value.value<Money>();
+}
+
+namespace {
+const QString HeaderStatement = QStringLiteral(
+    "INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, ENTERED_ON, DESCRIPTION, SOURCE_KEY, LEDGER_ID,"
+    " SUB_LEDGER, CLASS_ID, EMPLOYEE_ID, ORIGINATOR, BRANCH_ID, BR_DEP_ID, AUTO_REVERSE)");
+
+qint64 insertHeader(TJournalWriter& writer, const TDocumentVoucherHeader& Header, int Transaction)
+{
+    const TVoucherPeriod period = DocumentVoucherPeriod(Header.Period, Header.FiscalYear);
+    const int branch = CurEmpInt("BRANCH_ID");
+    const int brDep = Header.AccDep != 0 ? dmMain->ConvertAccountDepToBranchDep(Header.AccDep, branch) : 0;
+    QVariantMap columns{{QStringLiteral("PERIOD"), period.Period},
+                        {QStringLiteral("FISCAL_YEAR"), period.FiscalYear},
+                        {QStringLiteral("ENTERED_ON"), QDate::currentDate()},
+                        {QStringLiteral("DESCRIPTION"), Header.Description},
+                        {QStringLiteral("SOURCE_KEY"), Header.SourceKey},
+                        {QStringLiteral("LEDGER_ID"), Header.LedgerId},
+                        {QStringLiteral("SUB_LEDGER"), Header.SubLedger},
+                        {QStringLiteral("CLASS_ID"), Header.ClassId},
+                        {QStringLiteral("EMPLOYEE_ID"), CurEmpValue("EMPLOYEE_ID")},
+                        {QStringLiteral("ORIGINATOR"), Header.Originator},
+                        {QStringLiteral("BRANCH_ID"), branch},
+                        {QStringLiteral("BR_DEP_ID"), brDep != 0 ? QVariant(brDep) : QVariant()},
+                        {QStringLiteral("AUTO_REVERSE"), 0}};
+    for (int attempt = 1;; ++attempt) {
+        const qint64 key = dmMis->GetNextTableKey(QStringLiteral("JOURNAL_VOUCHERS"));
+        columns.insert(QStringLiteral("VOUCHER_ID"), key);
+        try {
+            writer.insertHeader(Transaction, columns);
+            return key;
+        } catch (const DbError&) {
+            // A key taken meanwhile by another writer: the next try takes a
+            // new one. The third failure is reported.
+            if (attempt == 3)
+                RaiseThreeTriesFailed(HeaderStatement);
+        }
+    }
+}
+
+// The gain/loss account that takes the difference, 0 when none resolves.
+qint64 differenceAccount(const TDocumentVoucherHeader& Header)
+{
+    const int category = dmMain->cdsCurrency
+                             ->lookup(QStringLiteral("CURRENCY_ID"), Header.CurrencyId,
+                                      QStringLiteral("EXCHANGE_GAIN_LOSE_ACC_ID"))
+                             .toInt();
+    if (category <= 0)
+        return 0;
+    try {
+        const qint64 account =
+            dmMain->ConvertFinancialToAnAccount(category, 0, Header.DifferenceBranch, Header.DifferenceAccDep, -1, -1, -1, -1);
+        return account > 0 ? account : 0;
+    } catch (const AppError&) {
+        return 0;
+    }
+}
+}
+
+qint64 WriteDocumentVoucher(const TDocumentVoucherHeader& Header, int Transaction)
+{
+    TJournalWriter writer(dmMis->sqlConn);
+    const qint64 voucher = insertHeader(writer, Header, Transaction);
+    int last = dmMain->CreateJournalVochr(voucher, false, 0);
+    if (dmMain->cdsDepTransJoVoItems->active() && !dmMain->cdsDepTransJoVoItems->isEmpty())
+        last = dmMain->CreateJournalVochr(voucher, true, last);
+    dmMis->sqlConn.execute(
+        QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :V AND AMOUNT > -0.01 AND AMOUNT < 0.01"),
+        {{QStringLiteral("V"), voucher}}, Transaction);
+    // The rows dropped and the rounding of converted amounts may leave a
+    // difference: it is kept on the gain/loss account, never lost.
+    const Money difference = VoucherItemsSum(voucher, Transaction);
+    if (!difference.isZero()) {
+        const qint64 account = differenceAccount(Header);
+        if (account == 0)
+            throw AppError(TranslateMessageText(QStringLiteral(
+                               "The journal voucher does not balance and no exchange gain/loss account takes the difference of "))
+                           + difference.toString());
+        const QVariant highest = [&] {
+            DbQuery top(dmMis->sqlConn, QStringLiteral("SELECT MAX(ITEM_NO) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :V"));
+            top.setTransaction(Transaction);
+            top.setParam(QStringLiteral("V"), voucher);
+            top.open();
+            return top.value(0);
+        }();
+        writer.insertItem(Transaction, voucher, qMax(highest.toInt(), last) + 1, account, -difference);
+    }
+    writer.writeTotals(Transaction, voucher);
+    return voucher;
+}

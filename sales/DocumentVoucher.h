@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/core/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+
+// What the postings of business documents (customer and vendor invoices,
+// credit notes, debit memos) share: their transaction, the period of their
+// voucher, the staging sets emptied before and the writing of the one
+// voucher of a document, checked to balance before the commit.
+
+// The posting's transaction on dmMis->sqlConn, numbered with the next
+// dmMis->LastTrans (restored when it ends): the ledger services find it as
+// the caller's transaction. Rolled back unless committed; a failure's text
+// is kept in LastErrorText by RunPosting.
+class TPostingTransaction {
+public:
+    TPostingTransaction();
+    ~TPostingTransaction();
+    TPostingTransaction(const TPostingTransaction&) = delete;
+    TPostingTransaction& operator=(const TPostingTransaction&) = delete;
+    int id() const;
+    void commit();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The period and fiscal year of a document's voucher: the document's own
+// with the operating option UseCreaterRecordPeriod (the default); else the
+// current period and year, and when those disagree the user is told
+// ("Trying to set period and fiscal year of the record. ...") and the
+// document's own are taken.
+struct TVoucherPeriod {
+    QDate Period;
+    int FiscalYear = 0;
+};
+TVoucherPeriod DocumentVoucherPeriod(const QDate& DocumentPeriod, int DocumentFiscalYear);
+
+// Empties dmMain's staging sets of a posting: cdsJvAccData,
+// cdsDepTransJoVoItems, cdsContJoVoItems, cdsJvAccDataForInsert.
+void ClearPostingStaging();
+
+// The header of a document's voucher.
+struct TDocumentVoucherHeader {
+    qint64 SourceKey = 0;
+    qint16 LedgerId = 0;
+    qint16 SubLedger = 0;
+    qint16 ClassId = 0;
+    QString Description;
+    // The document's period and fiscal year (DocumentVoucherPeriod decides).
+    QDate Period;
+    int FiscalYear = 0;
+    int Originator = 0;
+    // The voucher's account department: BR_DEP_ID is its branch department
+    // in the posting employee's branch (none for 0).
+    int AccDep = 0;
+    // Where a difference left by rounding goes: the exchange gain/loss
+    // category of this currency (the company currency's own for it),
+    // resolved for this branch and account department.
+    int CurrencyId = 0;
+    int DifferenceBranch = 0;
+    int DifferenceAccDep = 0;
+};
+
+// In the posting transaction: inserts the JOURNAL_VOUCHERS row (a new key
+// from KEYS for each of up to three tries, "Tried 3 times to apply this SQL
+// Statement with no success, (" after the third), writes the staged rows of
+// cdsContJoVoItems and then of cdsDepTransJoVoItems, removes the rows under
+// one cent, and checks that the items sum to zero: a difference is written
+// as one more item on the gain/loss account (see above); when none
+// resolves the posting fails with "The journal voucher does not balance and
+// no exchange gain/loss account takes the difference of ". Last the
+// header's debit and credit totals. Answers the voucher key.
+qint64 WriteDocumentVoucher(const TDocumentVoucherHeader& Header, int Transaction);
+
+// The sum of the voucher's items in the transaction.
+Money VoucherItemsSum(qint64 VoucherId, int Transaction);

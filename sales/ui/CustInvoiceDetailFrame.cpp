@@ -1,0 +1,331 @@
+#include "sales/ui/CustInvoiceDetailFrame.h"
+
+#include "foundation/Translate.h"
+#include "foundation/ui/SelectRecordForm.h"
+#include "ledger/MainDm.h"
+#include "ledger/MasterDetailSave.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/DialogSeam.h"
+#include "reports/SalesPrint.h"
+#include "sales/CustInvoiceEntry.h"
+#include "sales/CustInvoicePosting.h"
+#include "sales/CustInvoiceStock.h"
+#include "sales/SalesDm.h"
+#include "sales/ui/SalesUi.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+constexpr int InvoiceListCommand = 41;
+constexpr int InvoiceKind = 23;
+
+template <class Box>
+Box* bound(QWidget* parent, DataSource* source, const char* name, const char* field)
+{
+    auto* box = new Box(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setDataSource(source);
+    box->setDataField(QString::fromLatin1(field));
+    return box;
+}
+
+DBLookupComboBox* lookup(QWidget* parent, DataSource* source, const char* name, const char* field, ClientDataSet* list,
+                         const char* key, const char* shown)
+{
+    auto* box = bound<DBLookupComboBox>(parent, source, name, field);
+    if (list)
+        box->setListSource(new DataSource(list, box));
+    box->setKeyField(QString::fromLatin1(key));
+    box->setListField(QString::fromLatin1(shown));
+    return box;
+}
+
+int field(const ClientDataSet& dataSet, const char* name)
+{
+    const Field* f = dataSet.active() && !dataSet.isEmpty() ? dataSet.findField(QString::fromLatin1(name)) : nullptr;
+    return f ? f->asInteger() : 0;
+}
+}
+
+TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
+    : TDocumentFrame(*dmSales->cdsCustInvoices, *dmSales->cdsCustInvItems, InvoiceListCommand, InvoiceKind, owner)
+{
+    setObjectName(QStringLiteral("frCustInvoiceDetail"));
+    auto* grid = new QGridLayout(pnlMain);
+    const auto add = [&](int row, int column, const char* caption, QWidget* box) {
+        grid->addWidget(new QLabel(QString::fromLatin1(caption), pnlMain), row, column * 2);
+        grid->addWidget(box, row, column * 2 + 1);
+    };
+    edInvoiceId = bound<DBEdit>(pnlMain, MasterDs, "edInvoiceId", "INVOICE_ID");
+    edInvoiceId->setReadOnly(true);
+    dbluCustomer = lookup(pnlMain, MasterDs, "dbluCustomer", "CUSTOMER_ID", dmReport->cdsCustLu, "CUSTOMER_ID", "NAME");
+    BitBtn2 = new QPushButton(QStringLiteral("Phone"), pnlMain);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    auto* customerRow = new QWidget(pnlMain);
+    auto* customerLayout = new QHBoxLayout(customerRow);
+    customerLayout->setContentsMargins(0, 0, 0, 0);
+    customerLayout->addWidget(dbluCustomer, 1);
+    customerLayout->addWidget(BitBtn2);
+    edOrderNo = bound<DBEdit>(pnlMain, MasterDs, "dblOrderNo", "ORDER_ID");
+    edOrderNo->setReadOnly(true);
+    dbluStore = lookup(pnlMain, MasterDs, "dbluStore", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
+    edReference = bound<DBEdit>(pnlMain, MasterDs, "edReference", "INTERNAL_REF");
+    edDate = bound<DBEdit>(pnlMain, MasterDs, "edDate", "ENTRY_DATE");
+    dbluFiscalYear = lookup(pnlMain, MasterDs, "dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu, "FISCAL_YEAR_START",
+                            "YearNo");
+    dbluPeriod = lookup(pnlMain, MasterDs, "dbluPeriod", "PERIOD", dmMain->cdsPeriodLu, "END_DATE", "DESCRIPTION");
+    dbluCurrexxx = lookup(pnlMain, MasterDs, "dbluCurrexxx", "CURRENCY_ID", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
+    dbluCurrexxx->setEnabled(false);
+    edDescription = bound<DBEdit>(pnlMain, MasterDs, "edDescription", "DESCRIPTION");
+    cbCash = bound<DBCheckBox>(pnlMain, MasterDs, "cbCash", "CASH");
+    cbCash->setText(QStringLiteral("cash"));
+    pnlCash = new QWidget(pnlMain);
+    pnlCash->setObjectName(QStringLiteral("pnlCash"));
+    auto* cash = new QHBoxLayout(pnlCash);
+    cash->setContentsMargins(0, 0, 0, 0);
+    dbluCashPaymentMethod = lookup(pnlCash, MasterDs, "dbluCashPaymentMethod", "PAYMENT_METHOD", dmReport->cdsPaymentMethods,
+                                   "CODE", "DESCRIPTION");
+    edCardNo = bound<DBEdit>(pnlCash, MasterDs, "edCardNo", "PAYMENT_CARD_NO");
+    edCardNo->setReadOnly(true);
+    edCardNo->setEchoMode(QLineEdit::Password);
+    cash->addWidget(new QLabel(QStringLiteral("Payment Method"), pnlCash));
+    cash->addWidget(dbluCashPaymentMethod, 1);
+    cash->addWidget(new QLabel(QStringLiteral("Card Number"), pnlCash));
+    cash->addWidget(edCardNo, 1);
+    CustInfoMemo = new QPlainTextEdit(pnlMain);
+    CustInfoMemo->setObjectName(QStringLiteral("CustInfoMemo"));
+    CustInfoMemo->setReadOnly(true);
+    CustInfoMemo->setMaximumHeight(60);
+    txtAmount = bound<DBText>(pnlMain, MasterDs, "txtAmount", "AMOUNT");
+    txtTaxTotal = bound<DBText>(pnlMain, MasterDs, "txtTaxTotal", "TaxTotal");
+    txtDiscount = bound<DBText>(pnlMain, MasterDs, "txtDiscount", "DiscountTotal");
+    txtPayment = bound<DBText>(pnlMain, MasterDs, "txtPayment", "PAYMENT");
+    txtBalance = bound<DBText>(pnlMain, MasterDs, "txtBalance", "Balance");
+
+    add(0, 0, "Invoice id", edInvoiceId);
+    add(0, 1, "Customer", customerRow);
+    add(0, 2, "Sale order", edOrderNo);
+    add(1, 0, "Warehouse", dbluStore);
+    add(1, 1, "Reference", edReference);
+    add(1, 2, "Date", edDate);
+    add(2, 0, "Year", dbluFiscalYear);
+    add(2, 1, "Period", dbluPeriod);
+    add(2, 2, "Invoice Currency", dbluCurrexxx);
+    add(3, 0, "Description", edDescription);
+    grid->addWidget(cbCash, 3, 2);
+    grid->addWidget(pnlCash, 3, 3, 1, 3);
+    grid->addWidget(CustInfoMemo, 4, 0, 1, 4);
+    add(5, 0, "Items Total", txtAmount);
+    add(5, 1, "Tax total", txtTaxTotal);
+    add(5, 2, "Discount", txtDiscount);
+    add(6, 1, "Payment", txtPayment);
+    add(6, 2, "Balance", txtBalance);
+    grid->addWidget(lblDep, 7, 0);
+    grid->addWidget(dbluDep, 7, 1);
+    grid->addWidget(lblDiv, 7, 2);
+    grid->addWidget(dbluDiv, 7, 3);
+    dbluDep->setDataSource(MasterDs);
+    dbluDep->setDataField(QStringLiteral("BR_DEP_ID"));
+    dbluDiv->setDataSource(MasterDs);
+    dbluDiv->setDataField(QStringLiteral("BR_DIV_ID"));
+
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn2Click(); }); });
+    connect(cbCash, &QCheckBox::clicked, this, [this] { runFormAction([this] { showCashPanel(); }); });
+    connect(dbluCashPaymentMethod, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { runFormAction([this] { dbluCashPaymentMethodClick(); }); });
+    MasterDs->onDataChange = [this](DataSource&, const Field* changed) {
+        if (!changed) {
+            SalesUi::AddCustomerInfoToMemoBox(CustInfoMemo);
+            showCashPanel();
+            return;
+        }
+        if (SkipDataChngEvent || changed->fieldName() != QStringLiteral("CUSTOMER_ID"))
+            return;
+        runFormAction([this] { customerChanged(); });
+    };
+    FinishConstruction();
+}
+
+TfrCustInvoiceDetail::~TfrCustInvoiceDetail()
+{
+    MasterDs->onDataChange = nullptr;
+}
+
+void TfrCustInvoiceDetail::customerChanged()
+{
+    SkipDataChngEvent = true;
+    try {
+        CustInvCustomerChosen();
+    } catch (const AppError&) {
+        SkipDataChngEvent = false;
+        throw;
+    }
+    SkipDataChngEvent = false;
+    SalesUi::AddCustomerInfoToMemoBox(CustInfoMemo);
+}
+
+void TfrCustInvoiceDetail::showCashPanel()
+{
+    pnlCash->setVisible(field(Header(), "CASH") == 1);
+    edCardNo->setVisible(field(Header(), "PAYMENT_METHOD") > 2);
+}
+
+void TfrCustInvoiceDetail::BitBtn2Click()
+{
+    if (!EditingIsAllowed)
+        throw AppError(TranslateMessageText(QStringLiteral("Posted records, changes are not allowed")));
+    const QString phone = Dialogs::instance()
+                              .inputText(TranslateMessageText(QStringLiteral("Input customer phone")),
+                                         TranslateMessageText(QStringLiteral("Enter customer phone: ")), {})
+                              .trimmed();
+    if (phone.isEmpty())
+        return;
+    int customer = FindCustomerByPhone(phone);
+    if (customer == 0) {
+        customer = InsertCustomerByPhone(phone);
+        dmReport->cdsCustLu->refresh();
+    }
+    ClientDataSet& header = Header();
+    if (header.state() == DataSetState::Browse)
+        header.edit();
+    header.fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(customer);
+}
+
+void TfrCustInvoiceDetail::dbluCashPaymentMethodClick()
+{
+    const int method = field(Header(), "PAYMENT_METHOD");
+    if (method == 1) {
+        CustInvCashAccountChosen();
+    } else if (method == 2 || method == 3) {
+        TfmSelectRecord select(this);
+        select.setWindowTitle(TranslateMessageText(QStringLiteral("Select bank")));
+        select.showColumn(QStringLiteral("NAME"), TranslateMessageText(QStringLiteral("Bank Name")));
+        ClientDataSet& banks = *dmMain->cdsBanks;
+        if (!banks.active())
+            banks.open();
+        if (!select.Selected(banks, banks.fieldByName(QStringLiteral("NAME")).index())) {
+            CustInvBankChosen(0, {});
+        } else {
+            const QString check = Dialogs::instance().inputText(TranslateMessageText(QStringLiteral("Check no")),
+                                                                TranslateMessageText(QStringLiteral("Énter customer check no: ")),
+                                                                QStringLiteral("00"));
+            CustInvBankChosen(banks.fieldByName(QStringLiteral("BANK_ID")).asInteger(), check);
+        }
+    } else if (method >= 4 && method <= 8) {
+        TfmSelectRecord select(this);
+        select.setWindowTitle(TranslateMessageText(QStringLiteral("Select card")));
+        select.showColumn(QStringLiteral("DESCRIPTION"), TranslateMessageText(QStringLiteral("Card Description")));
+        ClientDataSet& cards = *dmMain->cdsCreditCards;
+        if (!cards.active())
+            cards.open();
+        cards.setFilter(QStringLiteral("CARD_TYPE = 0"));
+        cards.setFiltered(true);
+        const bool chosen = select.Selected(cards, cards.fieldByName(QStringLiteral("DESCRIPTION")).index());
+        const int card = chosen ? cards.fieldByName(QStringLiteral("CARD_ID")).asInteger() : 0;
+        cards.setFiltered(false);
+        if (!chosen) {
+            CustInvBankChosen(0, {});
+        } else {
+            const QString number = Dialogs::instance().inputText(TranslateMessageText(QStringLiteral("card no")),
+                                                                 TranslateMessageText(QStringLiteral("Énter customer card no: ")),
+                                                                 QStringLiteral("00"));
+            CustInvCardChosen(card, number);
+        }
+    } else {
+        ClientDataSet& header = Header();
+        if (header.state() == DataSetState::Browse)
+            header.edit();
+        header.fieldByName(QStringLiteral("PAY_ACC_ID")).clear();
+    }
+    showCashPanel();
+}
+
+void TfrCustInvoiceDetail::btnPostClick()
+{
+    TInvoicePostOutcome outcome = TInvoicePostOutcome::Refused;
+    try {
+        outcome = PostCustomerInvoice();
+    } catch (const AppError& error) {
+        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+        SetBtns();
+        return;
+    }
+    SetBtns();
+    if (outcome == TInvoicePostOutcome::Posted)
+        btnBackClick(false);
+}
+
+void TfrCustInvoiceDetail::BtnPrintClick()
+{
+    PrintCustomerInvoice();
+}
+
+void TfrCustInvoiceDetail::RecalculateTotals()
+{
+    dmSales->SetCustInvCalculateTotals();
+}
+
+void TfrCustInvoiceDetail::CompleteDocumentFields()
+{
+    PrepareInvoiceStockSave(Header());
+}
+
+void TfrCustInvoiceDetail::HeaderDeltaCallback()
+{
+    InvoiceStockHeaderCallback();
+}
+
+void TfrCustInvoiceDetail::ItemDeltaCallback()
+{
+    InvoiceStockItemCallback();
+}
+
+void TfrCustInvoiceDetail::ItemDataChange(const Field& changed)
+{
+    SkipDataChngEvent = true;
+    try {
+        if (changed.fieldName() == QStringLiteral("PART_ID"))
+            CustInvItemPartChanged();
+        else if (changed.fieldName() == QStringLiteral("QUANTITY"))
+            CustInvItemQuantityChanged();
+    } catch (const AppError&) {
+        SkipDataChngEvent = false;
+        throw;
+    }
+    SkipDataChngEvent = false;
+}
+
+void TfrCustInvoiceDetail::ExtraSetBtns()
+{
+    const bool posted = field(Header(), "POSTED") == 1;
+    dbluCustomer->setEnabled(!posted && (Header().state() == DataSetState::Insert || dmMis->Inserting));
+    BitBtn2->setEnabled(!posted);
+}
+
+void TfrCustInvoiceDetail::BeforeWholeDocumentDeleted()
+{
+    PrepareInvoiceStockSave(Header());
+}
+
+bool TfrCustInvoiceDetail::ApplyWholeDocumentDeletion()
+{
+    try {
+        SaveMasterDetailOrRaise(Header(), Items(), InvoiceStockHeaderCallback, InvoiceStockItemCallback);
+        return true;
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        return false;
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "sales/ui/DocumentFrame.h"
+
+class DBCheckBox;
+class DBEdit;
+class DBLookupComboBox;
+class DBText;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+// The customer invoice frame: the document frame scheme over
+// dmSales->cdsCustInvoices and cdsCustInvItems with the invoice's header
+// (customer, warehouse, reference, date, year and period, currencies, the
+// cash panel and the totals), the customer's address, the item rules of
+// the entry (price and discount), the stock of a stand-alone invoice on
+// save and delete, and Post through the posting service. Frame command 40
+// (the list is 41).
+class TfrCustInvoiceDetail : public TDocumentFrame {
+    Q_OBJECT
+public:
+    explicit TfrCustInvoiceDetail(QWidget* owner = nullptr);
+    ~TfrCustInvoiceDetail() override;
+
+    DBEdit* edInvoiceId;
+    DBLookupComboBox* dbluCustomer;
+    QPushButton* BitBtn2;
+    DBEdit* edOrderNo;
+    DBLookupComboBox* dbluStore;
+    DBEdit* edReference;
+    DBEdit* edDate;
+    DBLookupComboBox* dbluFiscalYear;
+    DBLookupComboBox* dbluPeriod;
+    DBLookupComboBox* dbluCurrexxx;
+    DBEdit* edDescription;
+    DBCheckBox* cbCash;
+    QWidget* pnlCash;
+    DBLookupComboBox* dbluCashPaymentMethod;
+    DBEdit* edCardNo;
+    QPlainTextEdit* CustInfoMemo;
+    DBText* txtAmount;
+    DBText* txtTaxTotal;
+    DBText* txtDiscount;
+    DBText* txtPayment;
+    DBText* txtBalance;
+
+    void btnPostClick() override;
+    void BtnPrintClick() override;
+    // Find a customer by phone, or add one.
+    void BitBtn2Click();
+    void dbluCashPaymentMethodClick();
+
+protected:
+    void RecalculateTotals() override;
+    void CompleteDocumentFields() override;
+    void HeaderDeltaCallback() override;
+    void ItemDeltaCallback() override;
+    void ItemDataChange(const Field& field) override;
+    void ExtraSetBtns() override;
+    void BeforeWholeDocumentDeleted() override;
+    bool ApplyWholeDocumentDeletion() override;
+
+private:
+    void customerChanged();
+    void showCashPanel();
+};

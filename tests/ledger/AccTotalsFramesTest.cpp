@@ -1,0 +1,79 @@
+// The account totals list and its budget detail on a ledger book: the
+// periods of the chosen year for the current account, and the budget boxes
+// that only a user the editing rule allows may change.
+
+#include "ledger/MainDm.h"
+#include "ledger/ui/AccTotalsFrames.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbConnection.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "tests/ledger/LedgerBook.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+class AccTotalsFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        book.addCategory(1100, QStringLiteral("Cash"), 1);
+        first = book.addAccount(1100, 1);
+        second = book.addAccount(1100, 2);
+        book.addCalendarYear(2019);
+        book.addCalendarYear(2020);
+        book.conn().execute(QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, OPEN_BALANCE, PERIOD1_BALANCE,"
+                                           " PERIOD1_BUDGET) VALUES (%1, 43466, 50, 7, 3)").arg(first));
+        book.conn().execute(QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, OPEN_BALANCE)"
+                                           " VALUES (%1, 43831, 80)").arg(first));
+        book.createLedger();
+        book.reloadLedger();
+        book.dm().cdsGlAccounts->first();
+    }
+    LedgerBook book;
+    qint64 first = 0;
+    qint64 second = 0;
+};
+}
+
+TEST_F(AccTotalsFrames, TheListShowsTheChosenYearOfTheCurrentAccount)
+{
+    ScopedDialogScript script;
+    TfrGlAccTotals list(nullptr);
+    const int index2019 = list.cbFiscalYear->findData(43466);
+    ASSERT_GE(index2019, 0);
+    list.SelectYear(43466);
+    EXPECT_EQ(book.dm().cdsAccTotalByPeriod->recordCount(), 12);
+    EXPECT_EQ(list.edOpeningBalance->text(), QStringLiteral("50.00"));
+    EXPECT_EQ(list.edClosingBalance->text(), QStringLiteral("57.00"));
+    list.SelectYear(43831);
+    EXPECT_EQ(list.edOpeningBalance->text(), QStringLiteral("80.00"));
+    // Another account without a row: nothing shown.
+    book.dm().cdsGlAccounts->locate(QStringLiteral("ACCOUNT_ID"), second);
+    EXPECT_EQ(book.dm().cdsAccTotalByPeriod->recordCount(), 0);
+    EXPECT_TRUE(list.edOpeningBalance->text().isEmpty());
+}
+
+TEST_F(AccTotalsFrames, BudgetBoxesFollowTheEditingRule)
+{
+    ScopedDialogScript script;
+    TfrGlAccTotals list(nullptr);
+    list.SelectYear(43466);
+    {
+        TfrGlAccBudjetDetail budget(nullptr);
+        EXPECT_TRUE(budget.EditingIsAllowed);
+        EXPECT_FALSE(budget.findChild<QLineEdit*>(QStringLiteral("edit1"))->isReadOnly());
+        EXPECT_TRUE(budget.OkToClose());
+    }
+    // Omar: security level 1, heads nothing, manages nothing.
+    book.logIn(2);
+    CurUserIsDepHead = CurUserIsBranchManager = false;
+    TfrGlAccBudjetDetail budget(nullptr);
+    EXPECT_FALSE(budget.EditingIsAllowed);
+    EXPECT_TRUE(budget.findChild<QLineEdit*>(QStringLiteral("edit1"))->isReadOnly());
+    TfrGlAccTotalsDetail totals(nullptr);
+    EXPECT_TRUE(totals.findChild<QLineEdit*>(QStringLiteral("edit1"))->isReadOnly());
+}

@@ -1,0 +1,193 @@
+// Cost layers: average cost, first in first out and last in first out;
+// drawings, the refusal to draw more than there is, and the costing of a
+// whole document.
+
+#include "ledger/MainDm.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
+#include "startup/MisDm.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/ledger/LedgerBook.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr qint64 Part = 7;
+constexpr qint64 Account = 555;
+
+class CostLayers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        book.conn().execute(QStringLiteral("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP) VALUES (7, 'Bolt', 1)"));
+        book.createLedger();
+    }
+    void useMethod(int method)
+    {
+        book.conn().execute(QStringLiteral("UPDATE COMPANY SET COST_CALC_METHOD = %1").arg(method));
+        ClientDataSet& company = *book.mis().cdsCompany;
+        if (company.active())
+            company.refresh();
+        else
+            company.open();
+    }
+    QString layers()
+    {
+        QStringList rows;
+        DbQuery query(book.conn(), QStringLiteral("SELECT ENTRY_ID, COST, QUANTITY FROM INVENTORY_PART_COSTS ORDER BY ENTRY_ID"));
+        for (query.open(); !query.eof(); query.next())
+            rows << query.value(0).toString() + u'@' + query.value(1).value<Money>().toString(2) + u'x' +
+                        query.value(2).value<Money>().toString(0);
+        return rows.join(u' ');
+    }
+    QString average()
+    {
+        DbQuery query(book.conn(), QStringLiteral("SELECT COST, QUANTITY FROM INVENTORY_PART_AVRG_COSTS"));
+        query.open();
+        return query.eof() ? QString()
+                           : query.value(0).value<Money>().toString(2) + u'x' + query.value(1).value<Money>().toString(0);
+    }
+    int drawings(const char* table = "INVENTORY_PART_COST_DRAWINGS")
+    {
+        return book.value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))).toInt();
+    }
+    LedgerBook book;
+};
+}
+
+TEST_F(CostLayers, AverageCost)
+{
+    TdmMain& dm = book.dm();
+    useMethod(1);
+    EXPECT_EQ(dm.AddPartToCostLayers(money("5"), money("10"), Part, Account), 0);
+    dm.AddPartToCostLayers(money("7"), money("30"), Part, Account);
+    EXPECT_EQ(average(), QStringLiteral("6.50x40"));
+    EXPECT_EQ(dm.GetPartLayerCost(Part, Account), money("6.5"));
+    // More than there is: refused, nothing drawn.
+    EXPECT_TRUE(thrownMessage([&] { dm.DrawPartFromCostLayers(money("41"), Part, Account, 1); })
+                    .startsWith(QStringLiteral("Part inventory qunatity is less then the drawn quantity, (")));
+    EXPECT_EQ(dm.DrawPartFromCostLayers(money("4"), Part, Account, 1), money("26"));
+    EXPECT_EQ(average(), QStringLiteral("6.50x36"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT UNIT_COST FROM INVENT_AVRG_PART_COST_DRAWINGS")).value<Money>(), money("6.5"));
+    // A negative addition that empties the row keeps its cost.
+    dm.AddPartToCostLayers(money("9"), money("-36"), Part, Account);
+    EXPECT_EQ(average(), QStringLiteral("6.50x0"));
+    EXPECT_TRUE(dm.UpdateAverageCostLayer(money("3"), money("2"), Part, Account));
+    EXPECT_EQ(average(), QStringLiteral("2.00x3"));
+    EXPECT_FALSE(dm.UpdateAverageCostLayer(money("3"), money("2"), Part, Account + 1));
+}
+
+TEST_F(CostLayers, FirstInFirstOutAndLastInFirstOut)
+{
+    TdmMain& dm = book.dm();
+    struct Case {
+        int method;
+        const char* cost;
+        const char* layersAfter;
+        int drawingRows;
+    } cases[] = {
+        {2, "19", "1@2.00x0 2@3.00x7", 2},
+        {3, "24", "1@2.00x5 2@3.00x2", 1},
+    };
+    for (const Case& c : cases) {
+        book.conn().execute(QStringLiteral("DELETE FROM INVENTORY_PART_COSTS"));
+        book.conn().execute(QStringLiteral("DELETE FROM INVENTORY_PART_COST_DRAWINGS"));
+        book.conn().execute(QStringLiteral("ALTER SEQUENCE INVENTORY_PART_COST_ENTRY RESTART WITH 0"));
+        useMethod(c.method);
+        const qint64 oldest = dm.AddPartToCostLayers(money("2"), money("5"), Part, Account);
+        const qint64 newer = dm.AddPartToCostLayers(money("3"), money("10"), Part, Account);
+        EXPECT_EQ(newer, oldest + 1);
+        const qint64 drawing = dm.NewCostDrawingId();
+        EXPECT_EQ(dm.DrawPartFromCostLayers(money("8"), Part, Account, drawing), money(c.cost)) << c.method;
+        EXPECT_EQ(layers(), QString::fromLatin1(c.layersAfter));
+        EXPECT_EQ(drawings(), c.drawingRows);
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(DISTINCT ENTRY_ID) FROM INVENTORY_PART_COST_DRAWINGS")).toInt(), 1);
+    }
+    // A receipt at the newest layer's cost adds to it; another cost makes a
+    // layer above the highest.
+    EXPECT_EQ(dm.AddPartToCostLayers(money("3"), money("1"), Part, Account), 2);
+    EXPECT_EQ(dm.AddPartToCostLayers(money("4"), money("1"), Part, Account), 3);
+    EXPECT_EQ(layers(), QStringLiteral("1@2.00x5 2@3.00x3 3@4.00x1"));
+}
+
+TEST_F(CostLayers, DrawingBeyondTheStockChangesNothing)
+{
+    TdmMain& dm = book.dm();
+    useMethod(2);
+    dm.AddPartToCostLayers(money("2"), money("5"), Part, Account);
+    dm.AddPartToCostLayers(money("3"), money("10"), Part, Account);
+    EXPECT_TRUE(thrownMessage([&] { dm.DrawPartFromCostLayers(money("16"), Part, Account, 1); })
+                    .startsWith(QStringLiteral("Part inventory qunatity is less then the drawn quantity, (")));
+    EXPECT_EQ(layers(), QStringLiteral("1@2.00x5 2@3.00x10"));
+    EXPECT_EQ(drawings(), 0);
+    EXPECT_TRUE(thrownMessage([&] { dm.DrawPartFromCostLayers(money("1"), Part, Account + 1, 1); })
+                    .startsWith(QStringLiteral("Inventory Part cost table problem for Part No: 7")));
+}
+
+TEST_F(CostLayers, LayersAddedInOpenTransactionsGetDifferentNumbers)
+{
+    TdmMain& dm = book.dm();
+    useMethod(2);
+    book.conn().execute(QStringLiteral("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP) VALUES (8, 'Nut', 1)"));
+    DbTransactionScope first(book.conn());
+    const qint64 a = dm.AddPartToCostLayers(money("2"), money("5"), Part, Account);
+    qint64 b = 0;
+    {
+        // A second workstation's transaction, which does not see the first's
+        // uncommitted layer.
+        DbTransactionScope second(book.conn());
+        b = dm.AddPartToCostLayers(money("2"), money("5"), 8, Account);
+        second.commit();
+    }
+    first.commit();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM INVENTORY_PART_COSTS")).toInt(), 2);
+}
+
+TEST_F(CostLayers, ADocumentIsCostedPerInventoryAccount)
+{
+    TdmMain& dm = book.dm();
+    useMethod(2);
+    book.addCategory(1300, QStringLiteral("Inventory"), 1);
+    const qint64 inventory = book.addAccount(1300, 1);
+    book.conn().execute(QStringLiteral("UPDATE COMPANY SET VEND_PART_INVENTORY_ACC = 1300, VEND_PART_SALE_ACC = 1300,"
+                                       " VEND_PART_SALE_COST_ACC = 1300, SERVICE_SALE_ACC = 1300"));
+    useMethod(2);
+    book.conn().execute(QStringLiteral("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP) VALUES (8, 'Nut', 1)"));
+    book.conn().execute(QStringLiteral("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP) VALUES (9, 'Fitting', 3)"));
+    book.reloadLedger();
+    dm.AddPartToCostLayers(money("2"), money("5"), Part, inventory);
+    dm.AddPartToCostLayers(money("3"), money("10"), Part, inventory);
+    dm.AddPartToCostLayers(money("1.5"), money("10"), 8, inventory);
+    book.conn().execute(QStringLiteral("INSERT INTO SHIPMENTS (SHIPMENT_ID, ORDER_ID, PERIOD, FISCAL_YEAR, ORIGINATOR, BRANCH_ID) VALUES (41, 1, '2019-01-31', 43466, 1, 1)"));
+    for (const auto& [item, part, quantity] : {std::tuple(1, 7, 6), std::tuple(2, 8, 4), std::tuple(3, 9, 1), std::tuple(4, 7, 2)})
+        book.conn().execute(QStringLiteral("INSERT INTO SHIPMENT_ITEMS (SHIPMENT_ID, ITEM_NO, PART_ID, QUANTITY) VALUES (41, %1, %2, %3)")
+                                .arg(item)
+                                .arg(part)
+                                .arg(quantity));
+    ClientDataSet header;
+    header.fieldDefs().add(QStringLiteral("SHIPMENT_ID"), FieldType::LargeInt);
+    for (const char* name : {"ORIGINATOR", "BRANCH_ID", "BR_DEP_ID", "BR_DIV_ID"})
+        header.fieldDefs().add(QString::fromLatin1(name), FieldType::Integer);
+    header.createDataSet();
+    header.appendRecord({41, 1, 1, 0, 0});
+    dm.cdsSoldPartCostInfo->createDataSet();
+
+    EXPECT_TRUE(dm.DrawSoldPartsFromCostLayers(QStringLiteral("SHIPMENTS"), QStringLiteral("SHIPMENT_ITEMS"), header,
+                                               QStringLiteral("QUANTITY")));
+    // Part 7: 5 at 2 and 3 at 3 = 19 (unit 2.375); part 8: 4 at 1.5 = 6.
+    ASSERT_EQ(dm.cdsSoldPartCostInfo->recordCount(), 1);
+    EXPECT_EQ(dm.cdsSoldPartCostInfo->fieldByName(QStringLiteral("Cost")).asMoney(), money("25"));
+    EXPECT_EQ(dm.cdsSoldPartCostInfo->fieldByName(QStringLiteral("InventAcc")).asLargeInt(), inventory);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COST FROM SHIPMENT_ITEMS WHERE ITEM_NO = 4")).value<Money>(), money("2.375"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COST FROM SHIPMENT_ITEMS WHERE ITEM_NO = 2")).value<Money>(), money("1.5"));
+    EXPECT_TRUE(book.value(QStringLiteral("SELECT COST FROM SHIPMENT_ITEMS WHERE ITEM_NO = 3")).isNull());
+    EXPECT_GT(book.value(QStringLiteral("SELECT COST_ID FROM SHIPMENTS")).toLongLong(), 0);
+    // A table outside the list of costed documents is refused.
+    EXPECT_TRUE(thrownMessage([&] {
+                    dm.DrawSoldPartsFromCostLayers(QStringLiteral("SHIPMENTS"), QStringLiteral("SHIPMENT_ITEMS"), header,
+                                                   QStringLiteral("QUANTITY; DELETE FROM PARTS"));
+                }).startsWith(QStringLiteral("Not a document table: ")));
+}

@@ -1,0 +1,826 @@
+// The posting of customer invoices: one balanced voucher per invoice with
+// its sales, taxes, receivable or cash, exchange difference and cost of
+// sale; the customer's history and period balance; the links and marks of
+// the invoice, its sale order or project; refusals that write nothing and
+// failures that leave nothing behind.
+
+#include "ledger/MainDm.h"
+#include "ledger/MasterDetailSave.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbSecurity.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "sales/CustInvoiceEntry.h"
+#include "sales/CustInvoicePosting.h"
+#include "sales/CustInvoiceStock.h"
+#include "sales/DocumentVoucher.h"
+#include "sales/PartyHistory.h"
+#include "sales/PostingServices.h"
+#include "sales/SalesDm.h"
+#include "sales/ui/CustInvoiceDetailFrame.h"
+#include "sales/ui/TransHistoryForm.h"
+#include <QPushButton>
+#include "startup/MisDm.h"
+#include "tests/sales/SalesBook.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QHash>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+// Categories and their accounts of branch 1.
+enum Category {
+    Cash = 1010,
+    Receivable = 1100,
+    ReceivableUsd = 1101,
+    Inventory = 1300,
+    TaxPayable = 2200,
+    Sales = 4000,
+    OtherSales = 4100,
+    CostOfSale = 5000,
+    GainLoss = 4800,
+    GainLossUsd = 4810,
+    CardFees = 5100,
+};
+
+struct CostRow {
+    const char* cost;
+    qint64 inventAcc;
+    qint64 inventCostAcc;
+    qint64 saleAcc;
+};
+
+class InvoicePosting : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        year = QDate::currentDate().year();
+        january = QDate(year, 1, 31);
+        const struct {
+            int id;
+            const char* name;
+            int cls;
+        } categories[] = {{Cash, "Cash", 1},          {Receivable, "Receivable", 1}, {ReceivableUsd, "Receivable USD", 1},
+                          {Inventory, "Inventory", 1}, {TaxPayable, "Tax", 2},         {Sales, "Sales", 3},
+                          {OtherSales, "Other", 3},    {CostOfSale, "COS", 4},        {GainLoss, "Gain/loss", 4},
+                          {GainLossUsd, "Gain/loss USD", 4}, {CardFees, "Card fees", 4}};
+        for (const auto& c : categories) {
+            book.addCategory(c.id, QString::fromLatin1(c.name), c.cls);
+            accounts.insert(c.id, book.addAccount(c.id, 1));
+        }
+        exec("UPDATE CURRENCY SET ACC_REC_ACCOUNT_ID = 1100, CASH_ACCOUNT_ID = 1010, EXCHANGE_GAIN_LOSE_ACC_ID = 4800"
+             " WHERE CURRENCY_ID = 1");
+        exec("UPDATE CURRENCY SET ACC_REC_ACCOUNT_ID = 1101, CASH_ACCOUNT_ID = 1010, EXCHANGE_GAIN_LOSE_ACC_ID = 4810"
+             " WHERE CURRENCY_ID = 2");
+        exec("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, CURRENCY_ID, XCHNG_RATE) VALUES (682, 1, 1)");
+        exec("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, CURRENCY_ID, XCHNG_RATE) VALUES (840, 2, 1.5)");
+        book.addCustomer(1, QStringLiteral("Local customer"));
+        book.addCustomer(2, QStringLiteral("Dollar customer"), 1, 2);
+        book.addPart(1, QStringLiteral("P1"));
+        book.addPart(2, QStringLiteral("P2"));
+        // An invoice so described fails at the posting's last step.
+        book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_LAST_STEP 'refused at the last step'"));
+        book.conn().executeDirect(QStringLiteral(
+            "CREATE TRIGGER TEST_LAST_STEP FOR CUST_INVOICES BEFORE UPDATE AS BEGIN"
+            " IF (NEW.XCHNG_RATE IS NOT NULL AND NEW.DESCRIPTION = 'fail at the last step') THEN EXCEPTION TEST_LAST_STEP; END"));
+        book.createSales();
+        book.dm().cdsXchngRates->refresh();
+        book.dm().cdsCurrency->refresh();
+        saleAccount = {{1, account(Sales)}, {2, account(Sales)}};
+        TPostingLedgerServices& services = PostingLedgerServices();
+        services.PartSaleAccount = [this](qint64 part, int, int, int, int) { return saleAccount.value(part); };
+        services.DrawSoldPartsFromCostLayers = [this](const QString&, const QString&, ClientDataSet&, const QString&) {
+            ClientDataSet& info = *dmMain->cdsSoldPartCostInfo;
+            for (const CostRow& row : drawn)
+                info.appendRecord({QVariant::fromValue(money(row.cost)), row.inventAcc, row.inventCostAcc, row.saleAcc});
+            ++draws;
+            return !drawn.isEmpty();
+        };
+        services.CalcPartLineTaxes = [this](TLineTaxes& taxes, qint64, Money amount) {
+            taxes.Tax1Amount = amount.multipliedBy(taxRate);
+            taxes.Tax1FinanId = taxRate.isZero() ? 0 : int(TaxPayable);
+            return true;
+        };
+        services.AddQualifiedAdminTranAmount = [](qint64, qint64, Money) { return false; };
+    }
+    void TearDown() override { PostingLedgerServices() = LedgerPostingServices(); }
+
+    void exec(const char* sql, const QVariantMap& params = {}) { book.conn().execute(QString::fromLatin1(sql), params); }
+    qint64 account(int category) const { return accounts.value(category); }
+
+    // A saved, unposted invoice of branch 1 in January with its items
+    // (part, quantity, price, discount).
+    void addInvoice(qint64 id, int customer, const QVariantMap& columns,
+                    const QList<std::tuple<qint64, const char*, const char*, const char*>>& items)
+    {
+        QVariantMap values{{QStringLiteral("ENTRY_DATE"), QDate(year, 1, 10)},
+                           {QStringLiteral("CURRENCY_ID"), customer == 2 ? 2 : 1},
+                           {QStringLiteral("ORIGINATOR"), 1},
+                           {QStringLiteral("CASH"), 0}};
+        for (auto it = columns.begin(); it != columns.end(); ++it)
+            values.insert(it.key(), it.value());
+        QString names = QStringLiteral("INVOICE_ID, CUSTOMER_ID, PERIOD, FISCAL_YEAR, BRANCH_ID, POSTED, VOID");
+        QString params = QStringLiteral(":ID, :CUSTOMER, :PERIOD, :YEAR, 1, 0, 0");
+        QVariantMap bound{{QStringLiteral("ID"), id},
+                          {QStringLiteral("CUSTOMER"), customer},
+                          {QStringLiteral("PERIOD"), january},
+                          {QStringLiteral("YEAR"), book.yearStart()}};
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            names += QStringLiteral(", ") + it.key();
+            params += QStringLiteral(", :") + it.key();
+            bound.insert(it.key(), it.value());
+        }
+        book.conn().execute(QStringLiteral("INSERT INTO CUST_INVOICES (%1) VALUES (%2)").arg(names, params), bound);
+        int itemNo = 0;
+        for (const auto& [part, quantity, price, discount] : items)
+            book.conn().execute(QStringLiteral("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT)"
+                                               " VALUES (:ID, :NO, :PART, :Q, :P, :D)"),
+                                {{QStringLiteral("ID"), id},
+                                 {QStringLiteral("NO"), ++itemNo},
+                                 {QStringLiteral("PART"), part},
+                                 {QStringLiteral("Q"), QVariant::fromValue(money(quantity))},
+                                 {QStringLiteral("P"), QVariant::fromValue(money(price))},
+                                 {QStringLiteral("D"), QVariant::fromValue(money(discount))}});
+    }
+
+    // The invoice current in the sales module, as a frame leaves it.
+    void select(qint64 id)
+    {
+        for (ClientDataSet* set : {book.sales().cdsCustomers, book.sales().cdsCustInvoices})
+            set->active() ? set->refresh() : set->open();
+        ASSERT_TRUE(book.sales().cdsCustInvoices->locate(QStringLiteral("INVOICE_ID"), id));
+    }
+
+    TInvoicePostOutcome post(qint64 id)
+    {
+        select(id);
+        return PostCustomerInvoice();
+    }
+
+    qint64 voucherOf(qint64 invoice)
+    {
+        return book.value(QStringLiteral("SELECT VOUCHER_ID FROM JOURNAL_VOUCHERS WHERE SOURCE_KEY = %1").arg(invoice)).toLongLong();
+    }
+    // The voucher's amount on an account (summed over its rows).
+    Money onAccount(qint64 voucher, qint64 acc)
+    {
+        const QVariant v = book.value(
+            QStringLiteral("SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1 AND ACCOUNT_ID = %2").arg(voucher).arg(acc));
+        return v.isNull() ? Money() : v.value<Money>();
+    }
+    Money voucherSum(qint64 voucher)
+    {
+        const QVariant v = book.value(QStringLiteral("SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1").arg(voucher));
+        return v.isNull() ? Money() : v.value<Money>();
+    }
+    Money historySum(int customer)
+    {
+        const QVariant v = book.value(QStringLiteral("SELECT SUM(AMOUNT) FROM CUST_TRANS_HISTORY WHERE CUSTOMER_ID = %1").arg(customer));
+        return v.isNull() ? Money() : v.value<Money>();
+    }
+    Money periodBalance(int customer)
+    {
+        const QVariant v = book.value(QStringLiteral("SELECT PERIOD1_BALANCE FROM CUST_ACC_TOTALS WHERE CUSTOMER_ID = %1").arg(customer));
+        return v.isNull() ? Money() : v.value<Money>();
+    }
+    int count(const QString& sql) { return book.value(sql).toInt(); }
+    // Nothing of a posting in the book.
+    void expectNothingWritten(qint64 invoice)
+    {
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUST_TRANS_HISTORY")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUST_ACC_TOTALS")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RECORDS_RELEATED_TO_ME")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM CUST_INVOICES WHERE INVOICE_ID = %1").arg(invoice)), 0);
+    }
+
+    ScopedDialogScript dialogs;
+    SalesBook book;
+    int year = 0;
+    QDate january;
+    QHash<int, qint64> accounts;
+    QHash<qint64, qint64> saleAccount;
+    QList<CostRow> drawn;
+    int draws = 0;
+    Money taxRate;
+};
+}
+
+// Company currency, first in first out: P1 2 x 50 and P2 1 x 100 of one
+// sale account, drawn from layers at 30 and 60 of one inventory account.
+TEST_F(InvoicePosting, CreditInvoiceWritesOneBalancedVoucherWithHistoryAndBalance)
+{
+    drawn = {{"120", account(Inventory), account(CostOfSale), account(Sales)}};
+    addInvoice(501, 1, {}, {{1, "2", "50", "0"}, {2, "1", "100", "0"}});
+    ASSERT_EQ(post(501), TInvoicePostOutcome::Posted);
+
+    EXPECT_EQ(draws, 1);
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 1);
+    const qint64 voucher = voucherOf(501);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT LEDGER_ID || '/' || SUB_LEDGER || '/' || CLASS_ID FROM JOURNAL_VOUCHERS")).toString(),
+              QStringLiteral("3/301/23"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT DEBIT_AMOUNT FROM JOURNAL_VOUCHERS")).value<Money>(), money("320"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT CREDIT_AMOUNT FROM JOURNAL_VOUCHERS")).value<Money>(), money("-320"));
+    EXPECT_TRUE(book.value(QStringLiteral("SELECT DESCRIPTION FROM JOURNAL_VOUCHERS")).toString().startsWith(
+        QStringLiteral("AR INVOICE ( 501; for customer id: 1")));
+    EXPECT_EQ(onAccount(voucher, account(Sales)), money("-200"));
+    EXPECT_EQ(onAccount(voucher, account(Receivable)), money("200"));
+    EXPECT_EQ(onAccount(voucher, account(CostOfSale)), money("120"));
+    EXPECT_EQ(onAccount(voucher, account(Inventory)), money("-120"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS")), 4);
+
+    EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM CUST_INVOICES WHERE INVOICE_ID = 501")), 1);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT XCHNG_RATE FROM CUST_INVOICES WHERE INVOICE_ID = 501")).value<Money>(), money("1"));
+    const qint64 entry = book.value(QStringLiteral("SELECT RELEATED_REC_REF FROM CUST_INVOICES WHERE INVOICE_ID = 501")).toLongLong();
+    EXPECT_GT(entry, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RECORDS_RELEATED_TO_ME WHERE ENTRY_ID = %1 AND I_AM_TBL = 23"
+                                   " AND MY_REC_ID = 501 AND RELEATED_TBL = 25 AND RELEATED_REC = %2")
+                      .arg(entry)
+                      .arg(voucher)),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUST_TRANS_HISTORY WHERE CUSTOMER_ID = 1 AND SOURCE_TYPE = 23"
+                                   " AND SOURCE_ID = 501 AND AMOUNT = 200 AND JOR_VOUCH_ID = %1")
+                      .arg(voucher)),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUST_TRANS_HISTORY")), 1);
+    EXPECT_EQ(periodBalance(1), money("200"));
+    // The frame's row shows the posting.
+    EXPECT_EQ(book.sales().cdsCustInvoices->fieldByName(QStringLiteral("POSTED")).asInteger(), 1);
+}
+
+// Rate 1.5, a net line of 100: the sales at the company's value, the
+// difference on the gain/loss account, the receivable in dollars.
+TEST_F(InvoicePosting, ForeignInvoiceBooksTheExchangeDifference)
+{
+    addInvoice(502, 2, {}, {{1, "1", "100", "0"}});
+    ASSERT_EQ(post(502), TInvoicePostOutcome::Posted);
+    const qint64 voucher = voucherOf(502);
+    EXPECT_EQ(onAccount(voucher, account(Sales)), money("-150"));
+    EXPECT_EQ(onAccount(voucher, account(GainLossUsd)), money("50"));
+    EXPECT_EQ(onAccount(voucher, account(ReceivableUsd)), money("100"));
+    EXPECT_EQ(voucherSum(voucher), Money());
+    EXPECT_EQ(book.value(QStringLiteral("SELECT XCHNG_RATE FROM CUST_INVOICES WHERE INVOICE_ID = 502")).value<Money>(), money("1.5"));
+    EXPECT_EQ(historySum(2), money("100"));
+}
+
+// Awkward rates and sub-cent lines: every voucher sums to zero, whatever
+// rounding and the removal of rows under one cent leave.
+TEST_F(InvoicePosting, ForeignVouchersAlwaysBalance)
+{
+    const struct {
+        const char* rate;
+        const char* quantity;
+        const char* price;
+        const char* discount;
+        const char* tax;
+    } cases[] = {{"3.7512", "3", "33.3333", "0", "0"},     {"0.0037", "7", "1.1111", "0.0001", "0.05"},
+                 {"1.0001", "1", "0.0049", "0", "0.15"},   {"12.3456", "0.3333", "0.0301", "0", "0"},
+                 {"0.3333", "1000", "9.9999", "12.5", "0.05"}, {"2", "1", "0.0001", "0", "0"}};
+    qint64 id = 600;
+    for (const auto& c : cases) {
+        exec("UPDATE CURRENCY_RATES SET XCHNG_RATE = :R WHERE CURRENCY_ID = 2", {{QStringLiteral("R"), QVariant::fromValue(money(c.rate))}});
+        book.dm().cdsXchngRates->refresh();
+        taxRate = money(c.tax);
+        ++id;
+        addInvoice(id, 2, {}, {{1, c.quantity, c.price, c.discount}, {2, "1", "0.0049", "0"}});
+        ASSERT_EQ(post(id), TInvoicePostOutcome::Posted) << c.rate;
+        EXPECT_EQ(voucherSum(voucherOf(id)), Money()) << c.rate << " " << c.price;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1 AND AMOUNT = 0").arg(voucherOf(id))),
+                  0);
+    }
+}
+
+// Taxes go to the payable account of their category.
+TEST_F(InvoicePosting, TaxesAreCreditedToTheTaxAccount)
+{
+    taxRate = money("0.05");
+    addInvoice(503, 1, {}, {{1, "2", "50", "20"}});
+    ASSERT_EQ(post(503), TInvoicePostOutcome::Posted);
+    const qint64 voucher = voucherOf(503);
+    EXPECT_EQ(onAccount(voucher, account(Sales)), money("-80"));
+    EXPECT_EQ(onAccount(voucher, account(TaxPayable)), money("-4"));
+    EXPECT_EQ(onAccount(voucher, account(Receivable)), money("84"));
+    EXPECT_EQ(historySum(1), money("84"));
+}
+
+// A cash invoice is paid at once: two history lines, and the period
+// balance moved by both, so that it equals the history's sum.
+TEST_F(InvoicePosting, CashInvoiceLeavesTheBalanceEqualToTheHistory)
+{
+    addInvoice(504, 1, {{QStringLiteral("CASH"), 1}, {QStringLiteral("PAYMENT_METHOD"), 1},
+                        {QStringLiteral("PAY_ACC_ID"), account(Cash)}},
+               {{1, "1", "100", "0"}});
+    ASSERT_EQ(post(504), TInvoicePostOutcome::Posted);
+    const qint64 voucher = voucherOf(504);
+    EXPECT_EQ(onAccount(voucher, account(Cash)), money("100"));
+    EXPECT_EQ(onAccount(voucher, account(Receivable)), Money());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUST_TRANS_HISTORY WHERE SOURCE_ID = 504")), 2);
+    EXPECT_EQ(historySum(1), Money());
+    EXPECT_EQ(periodBalance(1), historySum(1));
+}
+
+// A card payment: the fee of the card row the invoice names goes to the
+// fee category's account like the sale account; the cash account gets the
+// rest. An older invoice keeps category and fee in its card text.
+TEST_F(InvoicePosting, CardFeeComesFromTheCardRow)
+{
+    exec("INSERT INTO CREDIT_CARDS (CARD_ID, DESCRIPTION, CARD_TYPE, ACCOUNT_ID, FEE_RATE) VALUES (1, 'Visa', 0, :A, 25000)",
+         {{QStringLiteral("A"), account(CardFees)}});
+    book.dm().cdsCreditCards->active() ? book.dm().cdsCreditCards->refresh() : book.dm().cdsCreditCards->open();
+    const struct {
+        qint64 id;
+        QVariant cardId;
+        const char* text;
+        const char* fee;
+    } cases[] = {{511, 1, "1234/", "2.5"}, {512, QVariant(), "1234/5100.0300", "3"}, {513, QVariant(), "1234/5100.0000", "0"}};
+    for (const auto& c : cases) {
+        addInvoice(c.id, 1,
+                   {{QStringLiteral("CASH"), 1}, {QStringLiteral("PAYMENT_METHOD"), 4}, {QStringLiteral("PAY_ACC_ID"), account(Cash)},
+                    {QStringLiteral("PAYMENT_CARD_NO"), QString::fromLatin1(c.text)}, {QStringLiteral("CARD_ID"), c.cardId}},
+                   {{1, "1", "100", "0"}});
+        ASSERT_EQ(post(c.id), TInvoicePostOutcome::Posted) << c.id;
+        const qint64 voucher = voucherOf(c.id);
+        EXPECT_EQ(onAccount(voucher, account(CardFees)), money(c.fee)) << c.id;
+        EXPECT_EQ(onAccount(voucher, account(Cash)), money("100") - money(c.fee)) << c.id;
+        EXPECT_EQ(voucherSum(voucher), Money()) << c.id;
+    }
+}
+
+// Refusals before the transaction write nothing.
+TEST_F(InvoicePosting, RefusalsWriteNothing)
+{
+    addInvoice(520, 1, {}, {{1, "1", "100", "0"}});
+    addInvoice(521, 1, {{QStringLiteral("CURRENCY_ID"), 2}}, {{1, "1", "100", "0"}});
+    {
+        ScopedDialogScript dialogs({{DialogKind::Message, QStringLiteral("The invoice currency is no the same as the customer currency")}});
+        EXPECT_EQ(post(521), TInvoicePostOutcome::Refused);
+    }
+    exec("UPDATE CUST_INVOICES SET POSTED = 1 WHERE INVOICE_ID = 520");
+    {
+        ScopedDialogScript dialogs({{DialogKind::Message, QStringLiteral("Already posted")}});
+        EXPECT_EQ(post(520), TInvoicePostOutcome::Refused);
+    }
+    exec("UPDATE CUST_INVOICES SET POSTED = 0 WHERE INVOICE_ID = 520");
+    book.shutPeriods(1, january);
+    {
+        ScopedDialogScript dialogs({{DialogKind::Message, QStringLiteral("The period is closed")}});
+        EXPECT_EQ(post(520), TInvoicePostOutcome::Refused);
+    }
+    EXPECT_EQ(draws, 0);
+    expectNothingWritten(520);
+}
+
+// A failure at the posting's last step rolls back everything.
+TEST_F(InvoicePosting, FailureAtTheLastStepLeavesNothing)
+{
+    drawn = {{"120", account(Inventory), account(CostOfSale), account(Sales)}};
+    addInvoice(530, 1, {{QStringLiteral("CASH"), 1}, {QStringLiteral("PAYMENT_METHOD"), 1}, {QStringLiteral("PAY_ACC_ID"), account(Cash)},
+                        {QStringLiteral("DESCRIPTION"), QStringLiteral("fail at the last step")}},
+               {{1, "2", "50", "0"}});
+    select(530);
+    EXPECT_THROW(PostCustomerInvoice(), AppError);
+    expectNothingWritten(530);
+    EXPECT_TRUE(dmMain->cdsSoldPartCostInfo->isEmpty());
+    // The posting is possible again once the cause is gone.
+    exec("UPDATE CUST_INVOICES SET DESCRIPTION = 'Tower' WHERE INVOICE_ID = 530");
+    drawn.clear();
+    EXPECT_EQ(post(530), TInvoicePostOutcome::Posted);
+}
+
+// An order's invoice books the cost of sale its shipments handed over,
+// summed by account triple, and marks the order invoiced in the posting's
+// transaction.
+TEST_F(InvoicePosting, OrderInvoiceTakesTheShipmentsCostAndMarksTheOrder)
+{
+    exec("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, BRANCH_ID, CURRENCY_ID, INVOICED, RELEATED_REC_REF) VALUES (70, 1, 1, 1, 0, 0)");
+    ClientDataSet handOver;
+    handOver.addField(QStringLiteral("Cost"), FieldType::Money);
+    handOver.addField(QStringLiteral("InventAcc"), FieldType::LargeInt);
+    handOver.addField(QStringLiteral("InventCostAcc"), FieldType::LargeInt);
+    handOver.addField(QStringLiteral("SaleAcc"), FieldType::LargeInt);
+    handOver.createDataSet();
+    const qint64 inv = account(Inventory), cos = account(CostOfSale), sale = account(Sales);
+    const QList<QList<CostRow>> shipments = {{{"10", inv, cos, sale}},
+                                             {{"20.5", inv, cos, sale}, {"7", account(Cash), cos, sale}},
+                                             {{"0.25", inv, cos, sale}}};
+    int shipment = 80;
+    for (const QList<CostRow>& rows : shipments) {
+        handOver.emptyDataSet();
+        for (const CostRow& row : rows)
+            handOver.appendRecord({QVariant::fromValue(money(row.cost)), row.inventAcc, row.inventCostAcc, row.saleAcc});
+        book.conn().execute(QStringLiteral("INSERT INTO SHIPMENTS (SHIPMENT_ID, ORDER_ID, PERIOD, FISCAL_YEAR, POSTED,"
+                                           " SALE_COST_INVOICE_DATA) VALUES (:S, 70, :P, :Y, 1, :DATA)"),
+                            {{QStringLiteral("S"), ++shipment},
+                             {QStringLiteral("P"), january},
+                             {QStringLiteral("Y"), book.yearStart()},
+                             {QStringLiteral("DATA"), ShipmentCostOfSaleHandOver(handOver)}});
+    }
+    addInvoice(540, 1, {{QStringLiteral("ORDER_ID"), 70}}, {{1, "1", "100", "0"}});
+    ASSERT_EQ(post(540), TInvoicePostOutcome::Posted);
+    EXPECT_EQ(draws, 0);
+    const qint64 voucher = voucherOf(540);
+    EXPECT_EQ(onAccount(voucher, cos), money("37.75"));
+    EXPECT_EQ(onAccount(voucher, inv), money("-30.75"));
+    EXPECT_EQ(onAccount(voucher, account(Cash)), money("-7"));
+    EXPECT_EQ(voucherSum(voucher), Money());
+    EXPECT_EQ(count(QStringLiteral("SELECT INVOICED FROM SALE_ORDERS WHERE ORDER_ID = 70")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RECORDS_RELEATED_TO_ME WHERE I_AM_TBL = 22 AND MY_REC_ID = 70"
+                                   " AND RELEATED_TBL = 23 AND RELEATED_REC = 540")),
+              1);
+    EXPECT_TRUE(book.value(QStringLiteral("SELECT DESCRIPTION FROM JOURNAL_VOUCHERS")).toString().contains(QStringLiteral("Order: 70")));
+}
+
+// An invoice naming an order that is not there is refused before anything
+// is written; the mark procedure refuses an invoice that is not posted.
+TEST_F(InvoicePosting, MissingOrderIsRefusedAndTheMarkNeedsAPostedInvoice)
+{
+    addInvoice(541, 1, {{QStringLiteral("ORDER_ID"), 71}}, {{1, "1", "100", "0"}});
+    {
+        ScopedDialogScript dialogs({{DialogKind::Message, QStringLiteral("Failed to locate sale order to insert releated invoice id")}});
+        EXPECT_EQ(post(541), TInvoicePostOutcome::Refused);
+    }
+    expectNothingWritten(541);
+    exec("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, BRANCH_ID, CURRENCY_ID, INVOICED) VALUES (71, 1, 1, 1, 0)");
+    EXPECT_ANY_THROW(exec("EXECUTE PROCEDURE MARK_SALE_ORDER_INVOICED(541)"));
+    EXPECT_EQ(count(QStringLiteral("SELECT INVOICED FROM SALE_ORDERS WHERE ORDER_ID = 71")), 0);
+}
+
+// A project's invoice sets the project's INVOICE_ID and links the two.
+TEST_F(InvoicePosting, ProjectInvoiceMarksTheProject)
+{
+    exec("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION, RELEATED_REC_REF) VALUES (90, 'Tower', 0)");
+    addInvoice(550, 1, {{QStringLiteral("PROJECT_ID"), 90}}, {{1, "1", "100", "0"}});
+    ASSERT_EQ(post(550), TInvoicePostOutcome::Posted);
+    EXPECT_EQ(count(QStringLiteral("SELECT INVOICE_ID FROM PROJECTS WHERE PROJECT_ID = 90")), 550);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RECORDS_RELEATED_TO_ME WHERE I_AM_TBL = 17 AND MY_REC_ID = 90"
+                                   " AND RELEATED_TBL = 23 AND RELEATED_REC = 550")),
+              1);
+    EXPECT_TRUE(book.value(QStringLiteral("SELECT DESCRIPTION FROM JOURNAL_VOUCHERS")).toString().contains(QStringLiteral("WO project: 90")));
+}
+
+// The voucher writer keeps a difference as one row on the gain/loss
+// account; with none to take it the posting fails.
+TEST_F(InvoicePosting, UnbalancedVoucherIsSettledOnTheGainLossAccountOrRefused)
+{
+    const auto write = [&](int currency) {
+        ClearPostingStaging();
+        dmMain->InsertIntDepJorRow(account(Sales), money("-99.995"), false);
+        dmMain->InsertIntDepJorRow(account(Receivable), money("100"), true);
+        TDocumentVoucherHeader header;
+        header.SourceKey = 1;
+        header.LedgerId = 3;
+        header.SubLedger = 301;
+        header.ClassId = 23;
+        header.Period = january;
+        header.FiscalYear = book.yearStart();
+        header.CurrencyId = currency;
+        header.DifferenceBranch = 1;
+        TPostingTransaction transaction;
+        const qint64 voucher = WriteDocumentVoucher(header, transaction.id());
+        transaction.commit();
+        return voucher;
+    };
+    const qint64 voucher = write(1);
+    EXPECT_EQ(onAccount(voucher, account(GainLoss)), money("-0.005"));
+    EXPECT_EQ(voucherSum(voucher), Money());
+    exec("UPDATE CURRENCY SET EXCHANGE_GAIN_LOSE_ACC_ID = NULL WHERE CURRENCY_ID = 1");
+    book.dm().cdsCurrency->refresh();
+    EXPECT_THROW(write(1), AppError);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 1);
+}
+
+// The stock of a stand-alone invoice follows its saves: an item taken from
+// the warehouse, a changed quantity, a change of warehouse, a new item with
+// a change of warehouse back, and the deletion of the whole invoice, which
+// gives everything back in its own transaction. Quantities on hand of
+// parts 1 and 2 in stores 1 and 2, each starting at 10.
+TEST_F(InvoicePosting, StandAloneInvoiceStockFollowsItsSaves)
+{
+    for (int store : {1, 2})
+        for (int part : {1, 2})
+            book.conn().execute(QStringLiteral("INSERT INTO STORE_PARTS (STORE_ID, PART_ID, ON_HAND) VALUES (:S, :P, 10)"),
+                                {{QStringLiteral("S"), store}, {QStringLiteral("P"), part}});
+    addInvoice(700, 1, {{QStringLiteral("STORE_ID"), 1}}, {});
+    select(700);
+    ClientDataSet& header = *book.sales().cdsCustInvoices;
+    ClientDataSet& items = *book.sales().cdsCustInvItems;
+    items.active() ? items.refresh() : items.open();
+    const auto setItem = [&](bool append, qint64 part, const char* quantity) {
+        append ? items.append() : items.edit();
+        if (append)
+            items.fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(part);
+        items.fieldByName(QStringLiteral("QUANTITY")).setAsMoney(money(quantity));
+        items.post();
+    };
+    const auto setStore = [&](int store) {
+        header.edit();
+        header.fieldByName(QStringLiteral("STORE_ID")).setAsInteger(store);
+        header.post();
+    };
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        int onHand[4]; // part 1 store 1, part 2 store 1, part 1 store 2, part 2 store 2
+    } steps[] = {
+        {"take 3 of part 1", [&] { setItem(true, 1, "3"); }, {7, 10, 10, 10}},
+        {"quantity 3 to 5", [&] { items.first(); setItem(false, 1, "5"); }, {5, 10, 10, 10}},
+        {"warehouse 1 to 2", [&] { setStore(2); }, {10, 10, 5, 10}},
+        {"part 2 added, warehouse back to 1", [&] { setItem(true, 2, "1"); setStore(1); }, {5, 9, 10, 10}},
+        {"the whole invoice deleted", [&] {
+             items.first();
+             while (!items.isEmpty())
+                 items.deleteRecord();
+             header.deleteRecord();
+         }, {10, 10, 10, 10}},
+    };
+    for (const auto& step : steps) {
+        PrepareInvoiceStockSave(header);
+        step.change();
+        SaveMasterDetailOrRaise(header, items, InvoiceStockHeaderCallback, InvoiceStockItemCallback);
+        int i = 0;
+        for (int store : {1, 2})
+            for (int part : {1, 2})
+                EXPECT_EQ(book.value(QStringLiteral("SELECT ON_HAND FROM STORE_PARTS WHERE STORE_ID = %1 AND PART_ID = %2")
+                                         .arg(store)
+                                         .arg(part))
+                              .value<Money>(),
+                          Money::fromInt(step.onHand[i++]))
+                    << step.step << ", store " << store << ", part " << part;
+    }
+}
+
+// An order's invoice leaves the stock alone: it left with the shipments.
+TEST_F(InvoicePosting, OrderInvoiceSaveMovesNoStock)
+{
+    exec("INSERT INTO STORE_PARTS (STORE_ID, PART_ID, ON_HAND) VALUES (1, 1, 10)");
+    exec("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, BRANCH_ID, CURRENCY_ID, INVOICED) VALUES (72, 1, 1, 1, 0)");
+    addInvoice(701, 1, {{QStringLiteral("STORE_ID"), 1}, {QStringLiteral("ORDER_ID"), 72}}, {});
+    select(701);
+    ClientDataSet& header = *book.sales().cdsCustInvoices;
+    ClientDataSet& items = *book.sales().cdsCustInvItems;
+    items.active() ? items.refresh() : items.open();
+    PrepareInvoiceStockSave(header);
+    items.append();
+    items.fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(1);
+    items.fieldByName(QStringLiteral("QUANTITY")).setAsMoney(money("4"));
+    items.post();
+    SaveMasterDetailOrRaise(header, items, InvoiceStockHeaderCallback, InvoiceStockItemCallback);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT ON_HAND FROM STORE_PARTS WHERE STORE_ID = 1 AND PART_ID = 1")).value<Money>(),
+              money("10"));
+}
+
+// Item entry: a part's list price and discount rate with the invoice's
+// extra rate, then the invoice's totals and taxes on the net lines.
+TEST_F(InvoicePosting, ItemEntryPricesAndDiscountsTheLine)
+{
+    exec("INSERT INTO TAXES (ID, DESCRIPTION, RATE, CODE, BRANCH_ID, TAX_PAYABLE_CATAG_ID) VALUES (1, 'VAT', 5, 'G ', 1, 2200)");
+    exec("UPDATE CUSTOMERS SET TAX1_ID = 1 WHERE CUSTOMER_ID = 1");
+    const struct {
+        const char* name;
+        const char* extraRate;
+        double partDiscount;
+        const char* quantity;
+        const char* listPrice;
+        const char* exemption;
+        const char* price;
+        const char* discount;
+        const char* itemTotal;
+        const char* itemNet;
+        const char* tax1;
+    } cases[] = {
+        {"extra rate 2, part rate 5", "2", 5, "3", "100", "", "100", "21", "300", "279", "13.95"},
+        {"part rate 20, taxed", "0", 20, "2", "50", "", "50", "20", "100", "80", "4"},
+        {"part rate 20, exempt", "0", 20, "2", "50", "X", "50", "20", "100", "80", "0"},
+        {"quantity 0", "2", 5, "0", "100", "", "100", "0", "0", "0", "0"},
+        {"sub-cent discount rounds half to even", "0", 0.5, "1", "0.01", "", "0.01", "0.0000", "0.01", "0.01", "0.0005"},
+    };
+    book.dm().cdsVatTaxes->close();
+    book.dm().cdsVatTaxes->open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        book.conn().execute(QStringLiteral("UPDATE PARTS SET LIST_PRICE = :P, DISCOUNT = :D, TAX_CODE = 'GS' WHERE PART_ID = 1"),
+                            {{QStringLiteral("P"), QVariant::fromValue(money(c.listPrice))}, {QStringLiteral("D"), c.partDiscount}});
+        book.conn().execute(QStringLiteral("UPDATE CUSTOMERS SET EXEMPTION1 = :E WHERE CUSTOMER_ID = 1"),
+                            {{QStringLiteral("E"), QString::fromLatin1(c.exemption)}});
+        book.dm().cdsInvParts->refresh();
+        book.sales().cdsCustomers->refresh();
+        ClientDataSet& invoices = *book.sales().cdsCustInvoices;
+        ClientDataSet& items = *book.sales().cdsCustInvItems;
+        invoices.append();
+        invoices.fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(1);
+        invoices.fieldByName(QStringLiteral("CURRENCY_ID")).setAsInteger(1);
+        invoices.fieldByName(QStringLiteral("EXTRA_DISCOUNT_RATE")).setAsMoney(money(c.extraRate));
+        items.append();
+        items.fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(1);
+        items.fieldByName(QStringLiteral("QUANTITY")).setAsMoney(money(c.quantity));
+        CustInvItemPartChanged();
+        CustInvItemQuantityChanged();
+        items.post();
+        EXPECT_EQ(items.fieldByName(QStringLiteral("PRICE")).asMoney(), money(c.price));
+        EXPECT_EQ(items.fieldByName(QStringLiteral("DISCOUNT")).asMoney(), money(c.discount));
+        EXPECT_EQ(items.fieldByName(QStringLiteral("ItemTotal")).asMoney(), money(c.itemTotal));
+        EXPECT_EQ(items.fieldByName(QStringLiteral("ItemNetTotal")).asMoney(), money(c.itemNet));
+        book.sales().SetCustInvCalculateTotals();
+        EXPECT_EQ(invoices.fieldByName(QStringLiteral("TAX1")).asMoney(), money(c.tax1));
+        EXPECT_EQ(invoices.fieldByName(QStringLiteral("PAYMENT")).asMoney(), Money());
+        items.cancelUpdates();
+        invoices.cancel();
+        invoices.cancelUpdates();
+    }
+}
+
+// The card text keeps the card number's last four digits only, and its
+// category and fee read back whatever the locale.
+TEST(InvoiceCardText, KeepsTheLastFourDigitsAndAPointDecimal)
+{
+    const struct {
+        const char* number;
+        int category;
+        double fee;
+        const char* text;
+    } cases[] = {{"4111 1111 1111 1234", 5100, 25000, "1234/5100.0250"},
+                 {"12", 0, 0, "12/0.0000"},
+                 {"5500-0000-0000-0004", 1010, 1234567, "0004/1011.2346"},
+                 {"", 7, 99, "/7.0001"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CardPaymentText(QString::fromLatin1(c.number), c.category, c.fee), QString::fromLatin1(c.text)) << c.number;
+}
+
+// On the server: a clerk who may post invoices marks the order invoiced
+// only through the procedure, in his posting's transaction, only for an
+// invoice being posted; his own update of the orders is refused.
+TEST(InvoiceOrderMark, AClerkMarksTheOrderOnlyThroughThePosting)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    TestDatabase db(TestDatabase::Where::Server, TestDatabase::Content::Schema);
+    DbConnection& admin = db.connection();
+    const QDate period(QDate::currentDate().year(), 1, 31);
+    admin.execute(QStringLiteral("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, CURRENCY_ID, INVOICED) VALUES (70, 1, 1, 0)"));
+    admin.execute(QStringLiteral("INSERT INTO CUST_INVOICES (INVOICE_ID, CUSTOMER_ID, PERIOD, FISCAL_YEAR, ORDER_ID, POSTED)"
+                                 " VALUES (540, 1, :P, 1, 70, 0)"),
+                  {{QStringLiteral("P"), period}});
+    const QString clerkLogin = QStringLiteral("MARK%1").arg(QCoreApplication::applicationPid() % 1000000);
+    db.addUser(clerkLogin, QStringLiteral("Secret-1"));
+    DbSecurity::grantOnTable(admin, DbSecurity::Select | DbSecurity::Update, QStringLiteral("CUST_INVOICES"), clerkLogin);
+    DbSecurity::grantOnTable(admin, DbSecurity::Select, QStringLiteral("SALE_ORDERS"), clerkLogin);
+    DbSecurity::grantExecute(admin, QStringLiteral("MARK_SALE_ORDER_INVOICED"), clerkLogin);
+    const std::unique_ptr<DbConnection> clerk = db.connect(clerkLogin, QStringLiteral("Secret-1"));
+    const auto invoiced = [&] { return readValue(admin, QStringLiteral("SELECT INVOICED FROM SALE_ORDERS WHERE ORDER_ID = 70")).toInt(); };
+
+    EXPECT_THROW(clerk->execute(QStringLiteral("UPDATE SALE_ORDERS SET INVOICED = 1 WHERE ORDER_ID = 70")), DbError);
+    EXPECT_THROW(clerk->execute(QStringLiteral("EXECUTE PROCEDURE MARK_SALE_ORDER_INVOICED(540)")), DbError);
+    EXPECT_EQ(invoiced(), 0);
+    for (const bool commit : {false, true}) {
+        clerk->startTransaction(7);
+        clerk->execute(QStringLiteral("UPDATE CUST_INVOICES SET POSTED = 1, RELEATED_REC_REF = 9 WHERE INVOICE_ID = 540"), {}, 7);
+        clerk->execute(QStringLiteral("EXECUTE PROCEDURE MARK_SALE_ORDER_INVOICED(540)"), {}, 7);
+        commit ? clerk->commit(7) : clerk->rollback(7);
+        EXPECT_EQ(invoiced(), commit ? 1 : 0);
+    }
+}
+
+// The history window: the customer's lines with his balance; a year or
+// "All"; the voucher cell and the source cell open their frames.
+TEST_F(InvoicePosting, HistoryWindowShowsTheLinesAndOpensWhatIsBehindThem)
+{
+    addInvoice(560, 1, {}, {{1, "1", "100", "0"}});
+    ASSERT_EQ(post(560), TInvoicePostOutcome::Posted);
+    // A line of last year (an opening payment).
+    exec("INSERT INTO CUST_TRANS_HISTORY (ENTRY_DATE, CUSTOMER_ID, FISCAL_YEAR_START, PERIOD, AMOUNT, SOURCE_TYPE, SOURCE_ID)"
+         " VALUES ('2001-01-01 10:00:00', 1, 1, '2001-01-31', -30, 30, 9)");
+    book.addCustomer(3, QStringLiteral("Quiet customer"));
+    ClientDataSet& customers = *book.sales().cdsCustomers;
+    customers.refresh();
+    ClientDataSet& journals = *book.dm().cdsJournals;
+    journals.active() ? journals.refresh() : journals.open();
+    ASSERT_TRUE(customers.locate(QStringLiteral("CUSTOMER_ID"), 1));
+
+    TfmTransHistory form;
+    QStringList shown;
+    form.ShowFrame = [&shown](const QString& frame) { shown << frame; };
+    form.OpenForCustomer();
+    ClientDataSet& history = *form.History();
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("70.0000"));
+    EXPECT_TRUE(form.Label1->text().endsWith(QStringLiteral("Local customer")));
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(history.recordCount(), 2);
+    form.dbluFiscalYear->setEnabled(true);
+    form.SetYear(book.yearStart());
+    form.dbluFiscalYearClick();
+    EXPECT_EQ(history.recordCount(), 1);
+    form.CheckBox1->setChecked(true);
+    form.CheckBox1Click();
+    EXPECT_EQ(history.recordCount(), 2);
+    EXPECT_FALSE(form.dbluFiscalYear->isEnabled());
+
+    ASSERT_TRUE(history.locate(QStringLiteral("SOURCE_ID"), 560));
+    form.Button1Click();
+    ASSERT_TRUE(history.locate(QStringLiteral("SOURCE_ID"), 560));
+    form.Button2Click();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("TfrJornaleDetail"), QStringLiteral("TfrCustInvoiceDetail")}));
+    EXPECT_EQ(journals.fieldByName(QStringLiteral("VOUCHER_ID")).asLargeInt(), voucherOf(560));
+    // The payment line's document is not loaded: its message, nothing shown.
+    ASSERT_TRUE(history.locate(QStringLiteral("SOURCE_ID"), 9));
+    EXPECT_THROW(form.Button2Click(), AppError);
+    EXPECT_EQ(shown.size(), 2);
+    form.Close();
+
+    ASSERT_TRUE(customers.locate(QStringLiteral("CUSTOMER_ID"), 3));
+    form.OpenForCustomer();
+    EXPECT_EQ(form.Edit1->text(), QString());
+    EXPECT_EQ(form.History()->recordCount(), 0);
+    form.Close();
+}
+
+// A payment written as the payments subsystem posts it (the invoice's
+// PAYMENT raised, a history line of kind 30, the balance moved) takes the
+// invoice off the outstanding list and lowers the history's balance; a
+// part payment leaves it on, less than a cent owed counts as settled.
+TEST_F(InvoicePosting, PaymentTakesThePostedInvoiceOffTheOutstandingList)
+{
+    addInvoice(570, 1, {{QStringLiteral("AMOUNT"), QVariant::fromValue(money("100"))}}, {{1, "2", "50", "0"}});
+    ASSERT_EQ(post(570), TInvoicePostOutcome::Posted);
+    const auto outstanding = [&] {
+        book.sales().GetOutStandingCustInv(1);
+        return book.sales().cdsOutStandingInvoices->recordCount();
+    };
+    EXPECT_EQ(outstanding(), 1);
+    const struct {
+        const char* paid;
+        int outstanding;
+    } steps[] = {{"60", 1}, {"99.90", 1}, {"99.995", 0}, {"100", 0}};
+    Money before;
+    for (const auto& step : steps) {
+        const Money paid = money(step.paid) - before;
+        before = money(step.paid);
+        TPostingTransaction transaction;
+        book.conn().execute(QStringLiteral("UPDATE CUST_INVOICES SET PAYMENT = COALESCE(PAYMENT, 0) + :P WHERE INVOICE_ID = 570"),
+                            {{QStringLiteral("P"), QVariant::fromValue(paid)}}, transaction.id());
+        book.sales().InsertCustHistoryEntry(-paid, 1, 30, 9, 0, book.yearStart(), january);
+        book.sales().UpdateArAccountBalance(1, book.yearStart(), january, -paid);
+        transaction.commit();
+        EXPECT_EQ(outstanding(), step.outstanding) << step.paid;
+    }
+    EXPECT_EQ(PartyHistoryBalance(true, 1), QStringLiteral("0.0000"));
+    EXPECT_EQ(periodBalance(1), historySum(1));
+}
+
+// The same posting on the ledger's own services: the parts' company
+// categories give the sale, inventory and cost-of-sale accounts, the
+// first-in-first-out layers at 30 and 60 give the cost of sale.
+TEST_F(InvoicePosting, PostsWithTheLedgersOwnServices)
+{
+    PostingLedgerServices() = LedgerPostingServices();
+    exec("UPDATE COMPANY SET COST_CALC_METHOD = 2, VEND_PART_INVENTORY_ACC = 1300, VEND_PART_SALE_ACC = 4000,"
+         " VEND_PART_SALE_COST_ACC = 5000");
+    book.mis().cdsCompany->refresh();
+    TdmMain& dm = book.dm();
+    dm.AddPartToCostLayers(money("30"), money("5"), 1, account(Inventory));
+    dm.AddPartToCostLayers(money("60"), money("5"), 2, account(Inventory));
+    addInvoice(580, 1, {}, {{1, "2", "50", "0"}, {2, "1", "100", "0"}});
+    ASSERT_EQ(post(580), TInvoicePostOutcome::Posted);
+    const qint64 voucher = voucherOf(580);
+    EXPECT_EQ(onAccount(voucher, account(Sales)), money("-200"));
+    EXPECT_EQ(onAccount(voucher, account(Receivable)), money("200"));
+    EXPECT_EQ(onAccount(voucher, account(CostOfSale)), money("120"));
+    EXPECT_EQ(onAccount(voucher, account(Inventory)), money("-120"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT DEBIT_AMOUNT FROM JOURNAL_VOUCHERS")).value<Money>(), money("320"));
+    EXPECT_GT(book.value(QStringLiteral("SELECT COST_ID FROM CUST_INVOICES WHERE INVOICE_ID = 580")).toLongLong(), 0);
+}
+
+// The invoice frame: Post posts the invoice shown, which then is
+// read-only; the item's part and quantity price and discount the line.
+TEST_F(InvoicePosting, InvoiceFramePostsTheShownInvoice)
+{
+    exec("UPDATE PARTS SET LIST_PRICE = 40, DISCOUNT = 10 WHERE PART_ID = 2");
+    book.dm().cdsInvParts->refresh();
+    addInvoice(590, 1, {{QStringLiteral("STORE_ID"), 1}}, {{1, "1", "100", "0"}});
+    select(590);
+    TfrCustInvoiceDetail frame;
+    EXPECT_TRUE(frame.EditingIsAllowed);
+    ClientDataSet& items = *book.sales().cdsCustInvItems;
+    items.append();
+    items.fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(2);
+    items.fieldByName(QStringLiteral("QUANTITY")).setAsMoney(money("2"));
+    items.post();
+    EXPECT_EQ(items.fieldByName(QStringLiteral("PRICE")).asMoney(), money("40"));
+    EXPECT_EQ(items.fieldByName(QStringLiteral("DISCOUNT")).asMoney(), money("8"));
+    frame.btnCancelClick(false);
+    ASSERT_TRUE(frame.btnPost->isEnabled());
+    frame.btnPostClick();
+    EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM CUST_INVOICES WHERE INVOICE_ID = 590")), 1);
+    ASSERT_TRUE(book.sales().cdsCustInvoices->locate(QStringLiteral("INVOICE_ID"), 590));
+    EXPECT_FALSE(frame.EditingIsAllowed);
+    EXPECT_FALSE(frame.btnPost->isEnabled());
+}
