@@ -10,7 +10,9 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "purchasing/VendInvoicePosting.h"
 #include "purchasing/VendInvoiceRules.h"
+#include "sales/CustInvoicePosting.h"
 #include "purchasing/ui/ShortVendForm.h"
 #include "sales/PartyRules.h"
 #include "sales/SalesDm.h"
@@ -150,11 +152,17 @@ bool TfrAccPayInvDetail::HeaderCompleteForItems()
 
 void TfrAccPayInvDetail::btnPostClick()
 {
-    if (SalesUi::Pending(Header()) || SalesUi::Pending(Items())) {
-        ShowTranslatedMessage(QStringLiteral("Press update button first"));
+    TInvoicePostOutcome outcome = TInvoicePostOutcome::Refused;
+    try {
+        outcome = PostVendorInvoice();
+    } catch (const AppError& error) {
+        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+        SetBtns();
         return;
     }
-    ShowTranslatedMessage(QStringLiteral("This module is not available yet"));
+    SetBtns();
+    if (outcome == TInvoicePostOutcome::Posted)
+        btnBackClick(false);
 }
 
 void TfrAccPayInvDetail::dbluVendorClick(bool withCurrency)

@@ -29,8 +29,9 @@ public:
     DBEdit* edDescrip;
     DBEdit* dbedDiscount;
 
-    // Post: changes not yet saved are refused ("Press update button
-    // first"); the posting itself comes with the payables posting service.
+    // Post: the payables posting of the invoice shown (changes not yet
+    // saved are refused, "Press update button first"); a failure is shown,
+    // a posted invoice takes the frame back to the list.
     void btnPostClick() override;
     // The vendor chosen: due and discount dates from the vendor's days;
     // withCurrency (a user's choice): the vendor's currency.
