@@ -8,6 +8,9 @@
 #include "general_ledger/ui/JornalesFrame.h"
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
+#include "purchasing/ui/AccPayInvDetailFrame.h"
+#include "purchasing/ui/PayableListFrames.h"
+#include "purchasing/ui/VendorDetailFrame.h"
 #include "ledger/MainDm.h"
 #include "ledger/ui/AccTotalsFrames.h"
 #include "ledger/ui/AccDesignForm.h"
@@ -35,6 +38,14 @@ void WireShell()
     FrameRegistry::Register<TfrBankDetail>();
     FrameRegistry::Register<TfrCurrencyDetail>();
     FrameRegistry::Register<TfrCustomerDetail>();
+    FrameRegistry::Register<TfrVendorDetail>();
+    FrameRegistry::Register<TfrVendors>();
+    FrameRegistry::Register<TfrAccPayInvDetail>();
+    FrameRegistry::Register<TfrPurOrders>();
+    FrameRegistry::Register<TfrVendInvoices>();
+    FrameRegistry::Register<TfrPurReceipts>();
+    FrameRegistry::Register<TfrPurReturns>();
+    FrameRegistry::Register<TfrSupplies>();
     FrameRegistry::Register<TfrCustInvoiceDetail>();
     FrameRegistry::Register<TfrGlAccTotals>();
     FrameRegistry::Register<TfrArAccTotals>();

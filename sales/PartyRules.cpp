@@ -14,6 +14,11 @@ bool PartyEditingIsAllowed(int partyBranch)
     return CurEmpInt("BRANCH_ID") == 0 && partyBranch == 0 && (CurUserIsDepHead || CurUserIsBranchManager);
 }
 
+bool PartyCreationIsAllowed()
+{
+    return PartyEditingIsAllowed(CurEmpInt("BRANCH_ID"));
+}
+
 bool SiteEditingIsAllowed()
 {
     return CurUserIsDbAdmin || CurEmpInt("SECURITY_LEVEL") > 1 || CurUserIsDepHead || CurUserIsBranchManager;

@@ -11,6 +11,9 @@ namespace PartyRules {
 // branch 0 when the employee too belongs to branch 0 and heads his
 // department or his branch.
 bool PartyEditingIsAllowed(int partyBranch);
+// A new customer (vendor) takes the employee's branch: the rule above for
+// that branch.
+bool PartyCreationIsAllowed();
 // Above level 1, or a head of his department or his branch.
 bool SiteEditingIsAllowed();
 // A dataset whose current row carries no change while others do: the user

@@ -166,8 +166,7 @@ void preferredStore(ClientDataSet& ds)
 
 QVariant companyCurrency()
 {
-    ClientDataSet& company = *dmMis->cdsCompany;
-    return company.active() && !company.isEmpty() ? F(company, "CURRENCY_ID").value() : QVariant();
+    return CompanyCurrencyId();
 }
 
 void preferredCurrency(ClientDataSet& ds, int& preference)

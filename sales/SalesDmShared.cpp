@@ -98,3 +98,9 @@ int CurEmpInt(const char* name)
 {
     return CurEmpValue(name).toInt();
 }
+
+QVariant CompanyCurrencyId()
+{
+    ClientDataSet& company = *dmMis->cdsCompany;
+    return company.active() && !company.isEmpty() ? F(company, "CURRENCY_ID").value() : QVariant();
+}

@@ -48,3 +48,5 @@ Field& F(const ClientDataSet& dataSet, const char* name);
 // A field of the logged-in employee's row (null when nobody is logged in).
 QVariant CurEmpValue(const char* name);
 int CurEmpInt(const char* name);
+// The company currency (CURRENCY_ID of dmMis->cdsCompany; null without it).
+QVariant CompanyCurrencyId();

@@ -1,0 +1,477 @@
+#include "purchasing/VendInvoicePosting.h"
+
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "ledger/Shared.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbQuery.h"
+#include "platform/ui/DialogSeam.h"
+#include "sales/CustInvoicePosting.h"
+#include "sales/DocumentVoucher.h"
+#include "sales/PostingServices.h"
+#include "sales/SalesDm.h"
+#include "sales/SalesDmShared.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QList>
+#include <algorithm>
+#include <optional>
+
+namespace {
+constexpr qint16 InvoiceKind = 20;
+constexpr qint16 PurchaseOrderKind = 21;
+constexpr qint16 VoucherKind = 25;
+
+QString tr(const char* text)
+{
+    return TranslateMessageText(QString::fromUtf8(text));
+}
+
+[[noreturn]] void fail(const char* text)
+{
+    throw AppError(tr(text));
+}
+
+// A refusal before the transaction: shown, nothing written.
+struct TRefused {
+    QString text;
+};
+
+[[noreturn]] void refuse(const char* text)
+{
+    throw TRefused{tr(text)};
+}
+
+bool isCard(int method)
+{
+    return method >= 4 && method <= 8;
+}
+
+bool pending(const ClientDataSet& set)
+{
+    return set.active()
+           && (set.state() == DataSetState::Edit || set.state() == DataSetState::Insert || set.changeCount() > 0);
+}
+
+QVariant queryValue(const QString& sql, const QVariantMap& params, std::optional<int> transaction = std::nullopt)
+{
+    DbQuery query(dmMis->sqlConn, sql);
+    query.setTransaction(transaction);
+    query.setParams(params);
+    query.open();
+    return query.eof() ? QVariant() : query.value(0);
+}
+
+// The invoice as the posting reads it, with the values the checks work
+// out.
+struct TInvoice {
+    qint64 Id = 0;
+    int Vendor = 0;
+    QString VendorName;
+    int Currency = 0;
+    int CompanyCurrency = 0;
+    qint64 OrderId = 0;
+    qint64 OrderRelatedRef = 0;
+    qint64 RelatedRef = 0;
+    QDate Period;
+    int FiscalYear = 0;
+    int Originator = 0;
+    int Branch = 0;
+    bool Cash = false;
+    int PaymentMethod = 0;
+    qint64 PayAccount = 0;
+    int PaymentIso = 0;
+    int Employee = 0;
+    Money Rate = Money::fromInt(1);
+    int GainLossCategory = 0;
+    // The payable category of a credit invoice (of its currency, or chosen
+    // by the user); the category chosen for a cash invoice paid in a way
+    // the posting does not know.
+    int PayableCategory = 0;
+    int ChosenCategory = 0;
+};
+
+struct TItem {
+    qint64 Account = 0;
+    Money Amount;
+};
+
+TInvoice readInvoice()
+{
+    ClientDataSet& header = *dmSales->cdsVendInvoice;
+    TInvoice inv;
+    inv.Id = F(header, "INVOICE_ID").asLargeInt();
+    inv.Vendor = F(header, "VENDOR_ID").asInteger();
+    inv.Currency = F(header, "CURRENCY_ID").asInteger();
+    inv.CompanyCurrency = dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).asInteger();
+    inv.OrderId = F(header, "ORDER_ID").asLargeInt();
+    inv.RelatedRef = F(header, "RELEATED_REC_REF").asLargeInt();
+    inv.Period = F(header, "PERIOD").asDate();
+    inv.FiscalYear = F(header, "FISCAL_YEAR").asInteger();
+    inv.Originator = F(header, "ORIGINATOR").asInteger();
+    inv.Branch = F(header, "BRANCH_ID").asInteger();
+    inv.Cash = F(header, "CASH").asInteger() != 0;
+    inv.PaymentMethod = F(header, "PAYMENT_METHOD").asInteger();
+    inv.PayAccount = F(header, "PAY_ACC_ID").asLargeInt();
+    inv.PaymentIso = F(header, "CC_CURRENCY").asInteger();
+    inv.Employee = CurEmpInt("EMPLOYEE_ID");
+    return inv;
+}
+
+void checkInvoice(TInvoice& inv)
+{
+    ClientDataSet& header = *dmSales->cdsVendInvoice;
+    const bool postedHere = F(header, "POSTED").asInteger() == 1;
+    if (postedHere || queryValue(QStringLiteral("SELECT POSTED FROM VENDOR_INVOICES WHERE INVOICE_ID = :ID"),
+                                 {{QStringLiteral("ID"), inv.Id}})
+                              .toInt()
+                          == 1) {
+        if (header.state() != DataSetState::Browse)
+            header.cancel();
+        refuse("Already posted");
+    }
+    // The posting reads the invoice as saved: what the user still edits
+    // is saved first, or not at all.
+    if (pending(header) || pending(*dmSales->cdsVendInvItems))
+        refuse("Press update button first");
+    if (!dmMain->PeriodIsNotClosed(inv.Period))
+        refuse("The period is closed");
+    ClientDataSet& curYear = *dmMain->cdsCurFiscalYear;
+    if (curYear.active() && !curYear.isEmpty()
+        && curYear.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger() != inv.FiscalYear
+        && !Dialogs::instance().askYesNo(
+            {}, tr("The Fiscal year chosen is not equal to current fiscal year, Do you want to continue?")))
+        throw TRefused{};
+    ClientDataSet& years = *dmMain->cdsFiscalYears;
+    if (years.active() && years.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger() != inv.FiscalYear)
+        years.locate(QStringLiteral("FISCAL_YEAR_START"), inv.FiscalYear);
+    ClientDataSet& vendors = *dmSales->cdsVendors;
+    if (vendors.active())
+        inv.VendorName = vendors.lookup(QStringLiteral("VENDOR_ID"), inv.Vendor, QStringLiteral("NAME")).toString();
+    if (inv.OrderId != 0) {
+        DbQuery order(dmMis->sqlConn, QStringLiteral("SELECT COALESCE(RELEATED_REC_REF, 0), STORE_ID FROM PURCHASE_ORDERS"
+                                                     " WHERE ORDER_ID = :ID"));
+        order.setParam(QStringLiteral("ID"), inv.OrderId);
+        order.open();
+        if (order.eof())
+            refuse("The purchase order was not find");
+        inv.OrderRelatedRef = qAbs(order.value(0).toLongLong());
+        const QVariant store = order.value(1);
+        ClientDataSet& stores = *dmMain->cdsStores;
+        if (store.isNull() || !stores.active() || !stores.locate(QStringLiteral("STORE_ID"), store))
+            refuse("The Store was not found");
+    }
+}
+
+// The currency row of the invoice (or of the company when it has none),
+// its rate and gain/loss category; a cash invoice takes those of the
+// currency it was paid in.
+void setUpCurrency(TInvoice& inv)
+{
+    if (inv.Currency == 0) {
+        if (inv.CompanyCurrency == 0)
+            refuse("Currency of the company has to be selecte");
+        inv.Currency = inv.CompanyCurrency;
+    }
+    ClientDataSet& currencies = *dmMain->cdsCurrency;
+    if (!currencies.locate(QStringLiteral("CURRENCY_ID"), inv.Currency))
+        refuse("Currency financial accounts are not set");
+    inv.PayableCategory = F(currencies, "ACC_PAY_ACCOUNT_ID").asInteger();
+    // A cash invoice without a payment currency was paid in its own.
+    if (inv.Cash && inv.PaymentIso == 0)
+        inv.PaymentIso = GetCurrencyIsoId(inv.Currency);
+    const int paid = inv.Cash ? GetCurrencyIdOfIso(inv.PaymentIso) : inv.Currency;
+    if (inv.Cash && paid <= 0) {
+        inv.Rate = GetRateAndGainLossAccountByIso(inv.PaymentIso, inv.GainLossCategory).rounded(4);
+        if (inv.Rate.isZero())
+            refuse("Currency financial accounts are not set");
+        return;
+    }
+    if (paid == inv.CompanyCurrency) {
+        inv.Rate = Money::fromInt(1);
+        inv.GainLossCategory = 0;
+        return;
+    }
+    if (!currencies.locate(QStringLiteral("CURRENCY_ID"), paid))
+        refuse("Currency financial accounts are not set");
+    inv.Rate = GetRateAndGainLossAccount(0, inv.GainLossCategory).rounded(4);
+    if (inv.GainLossCategory == 0 || inv.Rate.isZero())
+        refuse("Account was not found, Have the accounts set for this currency");
+    currencies.locate(QStringLiteral("CURRENCY_ID"), inv.Currency);
+}
+
+// A credit invoice whose currency has no payable category, or a cash
+// invoice paid in a way the posting does not know, needs a category the
+// user picks: asked before the transaction starts.
+void askPayableCategory(TInvoice& inv)
+{
+    const bool known = inv.Cash ? inv.PaymentMethod >= 1 && inv.PaymentMethod <= 8 : inv.PayableCategory > 0;
+    if (known)
+        return;
+    if (!Dialogs::instance().askYesNo(
+            {}, tr("Vendor Account payable or Cash Account catagory for this currency is missing. Do you want to select one?")))
+        refuse("Vendor Account payable or Cash Account catagory  was not found, Order can not be posted");
+    inv.ChosenCategory = dmMain->SelectFinancialCategory(tr("Vendor Account payable or Cash Account catagory"));
+    if (inv.ChosenCategory <= 0)
+        refuse("Vendor Account payable or Cash Account catagory  was not found, Order can not be posted");
+}
+
+// ---- Journal rows ----
+
+class TComposer {
+public:
+    explicit TComposer(const TInvoice& inv, int transaction) : m_inv(inv), m_transaction(transaction) {}
+
+    // Stages the rows of the lines of one account department; answers
+    // their sum in the invoice currency.
+    Money compose(int accDep, const QList<TItem>& items);
+
+private:
+    qint64 payingAccount(int accDep);
+    qint64 cardAccount();
+
+    const TInvoice& m_inv;
+    int m_transaction = 0;
+    qint64 m_card = 0;
+};
+
+qint64 resolved(qint64 account)
+{
+    return account > 0 ? account : 0;
+}
+
+// The card account's twin in the payment currency: found, or made once
+// with its components, the currency as its cost and the currency's
+// number after its name.
+qint64 TComposer::cardAccount()
+{
+    if (m_card != 0)
+        return m_card;
+    if (m_inv.GainLossCategory == 0 || m_inv.PaymentIso == 0) {
+        m_card = m_inv.PayAccount;
+        return m_card;
+    }
+    ClientDataSet& accounts = *dmMain->cdsAccounts;
+    const int category = dmMain->GetAccFinanComp(m_inv.PayAccount);
+    const QVariant found =
+        accounts.lookup(QStringLiteral("FINANCIAL_ID;COST_ID"), QVariantList{category, m_inv.PaymentIso}, QStringLiteral("ACCOUNT_ID"));
+    if (!found.isNull() && found.toLongLong() != 0) {
+        m_card = found.toLongLong();
+        return m_card;
+    }
+    ClientDataSet& costs = *dmMain->cdsCardCosts;
+    if (!costs.active())
+        costs.open();
+    if (!costs.locate(QStringLiteral("COST_ID"), m_inv.PaymentIso)) {
+        dmMis->sqlConn.execute(QStringLiteral("INSERT INTO COSTS (COST_ID, DESCRIPTION) VALUES (:ID, :NAME)"),
+                               {{QStringLiteral("ID"), m_inv.PaymentIso}, {QStringLiteral("NAME"), QString::number(m_inv.PaymentIso)}},
+                               m_transaction);
+    }
+    const qint64 made = dmMain->CreateExactAccount(m_inv.PayAccount);
+    if (made == 0 || !accounts.locate(QStringLiteral("ACCOUNT_ID"), made))
+        fail("I was not able to create a new account to handle this currency balance");
+    accounts.edit();
+    F(accounts, "COST_ID").setValue(m_inv.PaymentIso);
+    F(accounts, "ACCOUNT_NAME").setAsString(F(accounts, "ACCOUNT_NAME").asString() + QString::number(m_inv.PaymentIso));
+    accounts.post();
+    if (accounts.applyUpdates(0) > 0)
+        fail("I was not able to create a new account to handle this currency balance");
+    m_card = made;
+    return m_card;
+}
+
+qint64 TComposer::payingAccount(int accDep)
+{
+    qint64 account = 0;
+    if (m_inv.ChosenCategory > 0)
+        account = dmMain->ConvertFinancialToAnAccount(m_inv.ChosenCategory, m_inv.Employee, m_inv.Branch, accDep, -1, -1, -1, -1);
+    else if (!m_inv.Cash)
+        account = dmMain->ConvertFinancialToAnAccount(m_inv.PayableCategory, m_inv.Employee, m_inv.Branch, accDep, -1, -1, -1, -1);
+    else if (isCard(m_inv.PaymentMethod))
+        account = cardAccount();
+    else
+        account = m_inv.PayAccount;
+    if (resolved(account) == 0)
+        fail("Vendor Account payable or Cash Account was not found");
+    return account;
+}
+
+Money TComposer::compose(int accDep, const QList<TItem>& items)
+{
+    TPostingLedgerServices& services = PostingLedgerServices();
+    const auto& qualify = RequiredService(services.AddQualifiedAdminTranAmount, "AddQualifiedAdminTranAmount");
+    const qint64 paying = payingAccount(accDep);
+    qint64 exchange = 0;
+    if (m_inv.GainLossCategory != 0) {
+        exchange = resolved(dmMain->ConvertFinancialToAnAccount(m_inv.GainLossCategory, 0, m_inv.Branch,
+                                                                dmMain->GetAccDepComp(paying), -1, -1, -1, -1));
+        if (exchange == 0)
+            fail("Account was not found, Have the accounts set for this currency");
+    }
+    Money total;
+    for (const TItem& item : items) {
+        total += item.Amount;
+        if (exchange == 0) {
+            dmMain->InsertIntDepJorRow(item.Account, item.Amount, false);
+            qualify(item.Account, paying, item.Amount);
+            continue;
+        }
+        const Money difference = (m_inv.Rate - Money::fromInt(1)).multipliedBy(item.Amount);
+        const Money line = TdmMain::ToCompanyCurrency(item.Amount, m_inv.Rate);
+        dmMain->InsertIntDepJorRow(item.Account, line, false);
+        qualify(item.Account, paying, line);
+        dmMain->InsertIntDepJorRow(exchange, -difference, false);
+        qualify(exchange, paying, -difference);
+    }
+    dmMain->InsertIntDepJorRow(paying, -total, true);
+
+    ClientDataSet& crossing = *dmMain->cdsJvAccData;
+    if (crossing.active() && !crossing.isEmpty()) {
+        for (crossing.first(); !crossing.eof(); crossing.next()) {
+            const Money amount = crossing.fieldByName(QStringLiteral("Amount")).asMoney();
+            if (!amount.isZero())
+                dmMain->GetDepTransferEntries(amount, dmMain->GetAccDepComp(crossing.fieldByName(QStringLiteral("AccId")).asLargeInt()),
+                                              CurBranchAdminClass, m_inv.Rate);
+        }
+        crossing.emptyDataSet();
+    }
+    return total;
+}
+
+// ---- The transaction ----
+
+QList<TItem> readItems(qint64 invoiceId, int transaction)
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT ACCOUNT_ID, AMOUNT FROM VENDOR_INVOICE_ITEMS"
+                                                 " WHERE INVOICE_ID = :ID ORDER BY ITEM_NO"));
+    query.setTransaction(transaction);
+    query.setParam(QStringLiteral("ID"), invoiceId);
+    QList<TItem> items;
+    for (query.open(); !query.eof(); query.next()) {
+        const QVariant amount = query.value(1);
+        items.append({query.value(0).toLongLong(), amount.isNull() ? Money() : amount.value<Money>()});
+    }
+    return items;
+}
+
+QString voucherDescription(const TInvoice& inv)
+{
+    return tr("AP INVOICE FOR: ") + inv.VendorName + tr("for vendor (") + QString::number(inv.Vendor) + QStringLiteral(")")
+           + tr("Invoice (") + QString::number(inv.Id) + QStringLiteral(")");
+}
+
+void post(const TInvoice& inv, int transaction)
+{
+    // The invoice row is taken for this posting: another workstation's
+    // posting of it waits or fails, and one posted meanwhile is refused.
+    if (dmMis->sqlConn.execute(QStringLiteral("UPDATE VENDOR_INVOICES SET POSTED = 0 WHERE INVOICE_ID = :ID"
+                                              " AND COALESCE(POSTED, 0) = 0"),
+                               {{QStringLiteral("ID"), inv.Id}}, transaction)
+        == 0)
+        fail("Already posted");
+    ClearPostingStaging();
+    const QList<TItem> items = readItems(inv.Id, transaction);
+    if (items.isEmpty())
+        fail("Error: getting accounts");
+
+    // The lines grouped by the account department of their accounts, in
+    // the order first met; the voucher's department is the last line's.
+    QList<int> departments;
+    QList<QList<TItem>> groups;
+    int voucherDep = 0;
+    for (const TItem& item : items) {
+        voucherDep = dmMain->GetAccDepComp(item.Account);
+        const qsizetype at = departments.indexOf(voucherDep);
+        if (at < 0) {
+            departments.append(voucherDep);
+            groups.append({item});
+        } else {
+            groups[at].append(item);
+        }
+    }
+    TComposer composer(inv, transaction);
+    Money total;
+    for (qsizetype g = 0; g < groups.size(); ++g)
+        total += composer.compose(departments.at(g), groups.at(g));
+
+    TDocumentVoucherHeader header;
+    header.SourceKey = inv.Id;
+    header.LedgerId = 2;
+    header.SubLedger = 201;
+    header.ClassId = InvoiceKind;
+    header.Description = voucherDescription(inv);
+    header.Period = inv.Period;
+    header.FiscalYear = inv.FiscalYear;
+    header.Originator = inv.Originator;
+    header.AccDep = voucherDep;
+    header.CurrencyId = inv.Currency;
+    header.DifferenceBranch = inv.Branch;
+    header.DifferenceAccDep = voucherDep;
+    const qint64 voucher = WriteDocumentVoucher(header, transaction);
+
+    const qint64 entry = dmMain->InsertRecordRelatedRecords(inv.RelatedRef, VoucherKind, voucher, inv.Id, InvoiceKind);
+    dmSales->InsertVendHistoryEntry(inv.Vendor, -total, InvoiceKind, inv.Id, voucher, inv.FiscalYear, inv.Period);
+    dmSales->UpdateApAccountBalance(inv.Vendor, inv.FiscalYear, inv.Period, -total);
+    if (inv.Cash) {
+        // Paid at once: the payment's line and its effect on the balance,
+        // so that the balance stays the sum of the history.
+        dmSales->InsertVendHistoryEntry(inv.Vendor, total, InvoiceKind, inv.Id, voucher, inv.FiscalYear, inv.Period);
+        dmSales->UpdateApAccountBalance(inv.Vendor, inv.FiscalYear, inv.Period, total);
+    }
+    dmMain->SetRecordAsPosted(QStringLiteral("VENDOR_INVOICES"), QStringLiteral("INVOICE_ID"), entry, inv.Id, inv.Employee);
+    dmMis->sqlConn.execute(
+        inv.Cash ? QStringLiteral("UPDATE VENDOR_INVOICES SET XCHNG_RATE = :RATE, PAYMENT = COALESCE(AMOUNT, 0)"
+                                  " + COALESCE(TOTAL_TAX, 0) - COALESCE(DISCOUNT, 0) WHERE INVOICE_ID = :ID")
+                 : QStringLiteral("UPDATE VENDOR_INVOICES SET XCHNG_RATE = :RATE WHERE INVOICE_ID = :ID"),
+        {{QStringLiteral("RATE"), QVariant::fromValue(inv.Rate)}, {QStringLiteral("ID"), inv.Id}}, transaction);
+
+    // The purchase order learns of its invoice in the same transaction,
+    // through a procedure that may change only that.
+    if (inv.OrderId != 0) {
+        const qint64 orderEntry =
+            dmMain->InsertRecordRelatedRecords(inv.OrderRelatedRef, InvoiceKind, inv.Id, inv.OrderId, PurchaseOrderKind);
+        dmMis->sqlConn.execute(QStringLiteral("EXECUTE PROCEDURE MARK_PURCHASE_ORDER_INVOICED(:ID, :ENTRY)"),
+                               {{QStringLiteral("ID"), inv.Id}, {QStringLiteral("ENTRY"), orderEntry}}, transaction);
+    }
+}
+
+void rereadInvoice(qint64 invoiceId)
+{
+    ClientDataSet& header = *dmSales->cdsVendInvoice;
+    if (!header.active())
+        return;
+    if (header.locate(QStringLiteral("INVOICE_ID"), invoiceId) && header.changeCount() == 0)
+        refreshRecord(header);
+}
+}
+
+TInvoicePostOutcome PostVendorInvoice()
+{
+    TInvoice inv;
+    try {
+        inv = readInvoice();
+        checkInvoice(inv);
+        setUpCurrency(inv);
+        askPayableCategory(inv);
+    } catch (const TRefused& refusal) {
+        if (!refusal.text.isEmpty())
+            Dialogs::instance().showMessage(DialogKind::Message, {}, refusal.text);
+        return TInvoicePostOutcome::Refused;
+    }
+    try {
+        TPostingTransaction transaction;
+        post(inv, transaction.id());
+        transaction.commit();
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        ClearPostingStaging();
+        throw;
+    }
+    rereadInvoice(inv.Id);
+    return TInvoicePostOutcome::Posted;
+}

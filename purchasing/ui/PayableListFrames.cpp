@@ -1,0 +1,372 @@
+#include "purchasing/ui/PayableListFrames.h"
+
+#include "foundation/Globals.h"
+#include "foundation/InetUtl.h"
+#include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/ui/DialogSeam.h"
+#include "purchasing/PayableLists.h"
+#include "reports/SalesPrint.h"
+#include "sales/ListViews.h"
+#include "sales/SalesDm.h"
+#include "sales/ui/SalesUi.h"
+#include "shell/ui/MainAccForm.h"
+#include "startup/MisDm.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPushButton>
+
+namespace {
+constexpr int CloseFramesCommand = 1;
+
+QAction* fileEntry(int n)
+{
+    if (!fmMainAcc)
+        return nullptr;
+    return n == 4 ? fmMainAcc->Print1 : n == 5 ? fmMainAcc->Prin2 : fmMainAcc->Print3;
+}
+
+QAction* viewEntry(int n)
+{
+    if (!fmMainAcc)
+        return nullptr;
+    return n == 1 ? fmMainAcc->actView1 : fmMainAcc->actShowPostedRecords;
+}
+
+// A list's print: errors are the print's own messages.
+std::function<void()> printList(const char* family, const char* report)
+{
+    return [family, report] { PrintSalesList(family, QString::fromLatin1(report)); };
+}
+
+// The cancel question after a failed New or Edit of the party lists.
+void askToCancel(ClientDataSet& dataSet, const AppError& error)
+{
+    Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel the updates?"))))
+        SalesUi::DropChanges(dataSet);
+}
+
+}
+
+// ---- Vendors ----
+
+std::function<void()> TfrVendors::HistoryWindow;
+
+TfrVendors::TfrVendors(QWidget* owner) : TDocListFrame(*dmSales->cdsVendors, 16, owner)
+{
+    setObjectName(QStringLiteral("frVendors"));
+    for (const char* field : {"VENDOR_ID", "NAME", "MAIN_CONTACT", "PHONE", "MOBILE", "EMAIL", "BUSINUSS_ID", "SUSPENDED",
+                              "CREDIT_LIMIT", "VENDOR_KIND", "VENDOR_FIELD", "DISCOUNT", "DISCOUNT_DAYS", "NET_DAYS",
+                              "CONTACT_METHOD", "LAST_INVOICE_DATE"})
+        addColumn(field);
+    btnHistory = addButton("btnHistory", "History");
+    connect(btnHistory, &QPushButton::clicked, this, [this] { runFormAction([this] { btnHistoryClick(); }); });
+    bindEntry(fileEntry(4), QStringLiteral("Print Vendor List"), printList(PurchasingFamily, "Vendor List"));
+    showEntries({fileEntry(5), fileEntry(6)}, false);
+    if (ArabicMode)
+        FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
+}
+
+TfrVendors::~TfrVendors() = default;
+
+void TfrVendors::openVendor(bool newVendor)
+{
+    if (RefuseDbAdmin())
+        return;
+    try {
+        if (QAction* entry = fileEntry(4)) {
+            entry->setText(captionText(QStringLiteral("Print Contact List")));
+            entry->setVisible(false);
+        }
+        if (newVendor) {
+            DataSet().setReadOnly(false);
+            DataSet().append();
+        } else if (DataSet().changeCount() == 0 && !DataSet().isEmpty()) {
+            refreshRecord(DataSet());
+        }
+        SendCommand(DetailCommand());
+    } catch (const AppError& error) {
+        askToCancel(DataSet(), error);
+    }
+}
+
+void TfrVendors::btnNewClick()
+{
+    openVendor(true);
+}
+
+void TfrVendors::btnEditClick()
+{
+    openVendor(false);
+}
+
+void TfrVendors::btnHistoryClick()
+{
+    if (DataSet().isEmpty())
+        return;
+    if (!HistoryWindow) {
+        ShowTranslatedMessage(QStringLiteral("This module is not available yet"));
+        return;
+    }
+    HistoryWindow();
+}
+
+// ---- Purchase orders ----
+
+TfrPurOrders::TfrPurOrders(QWidget* owner) : TDocListFrame(*dmSales->cdsPurOrders, 20, owner)
+{
+    setObjectName(QStringLiteral("frPurOrders"));
+    addColumn("ORDER_ID");
+    addColumn("Vendor");
+    addColumn("Store");
+    addColumn("ORDER_DATE", "DATE");
+    addColumn("OrderStatus");
+    addColumn("ITEMS_TOTAL", "IT. TOTAL");
+    addColumn("TAX_TOTAL", "TAX TOTAL");
+    SortBy = {{QStringLiteral("ORDER_ID"), QStringLiteral("ndxId")},
+              {QStringLiteral("ORDER_DATE"), QStringLiteral("ndxDate")},
+              {QStringLiteral("Vendor"), QStringLiteral("@Vendor")}};
+    ItemsDataSet = dmSales->cdsPurOrdItems;
+    ClearFilterWhenFreed = true;
+    btnEmail = addButton("btnEmail", "Email");
+    connect(btnEmail, &QPushButton::clicked, this, [this] { runFormAction([this] { btnEmailClick(); }); });
+    bindEntry(fileEntry(4), QStringLiteral("Print purchase order"), [] { PrintPurchaseOrder(); });
+    bindEntry(fileEntry(5), QStringLiteral("Print purchase receipt list"), printList(PurchasingFamily, "Purchase Receipt List"));
+    bindEntry(fileEntry(6), QStringLiteral("Print purchase order list"), printList(PurchasingFamily, "Purchase Orders List"));
+    if (ArabicMode)
+        FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
+}
+
+// The order printed to PDF and sent to the vendor; EMAILED set once the
+// user confirms the send. The PDF is deleted afterwards.
+void TfrPurOrders::btnEmailClick()
+{
+    ClientDataSet& orders = DataSet();
+    if (orders.isEmpty())
+        return;
+    const PayableLists::PurOrderMail mail = PayableLists::PlanPurOrderMail();
+    const bool emailed = orders.fieldByName(QStringLiteral("EMAILED")).asInteger() == 1;
+    if (emailed
+        && !Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Email already been sent, Do you want to resend it?"))))
+        return;
+    if (CurMailServer.SenderPasWrd.isEmpty())
+        throw AppError(TranslateMessageText(QStringLiteral("the user password is not set")));
+    if (CurMailServer.SenderMail.isEmpty())
+        throw AppError(TranslateMessageText(QStringLiteral("the user email is not set")));
+    const QString pdf = PrintDocumentToPdfFile(QString(), 3);
+    if (pdf.isEmpty())
+        throw AppError(TranslateMessageText(QStringLiteral("Pdf document was not generated, No email will be sent")));
+    struct Remove {
+        QString file;
+        ~Remove() { QFile::remove(file); }
+    } remove{pdf};
+    if (!SendDocumentMail(mail.body, mail.subject, mail.recipient, QString(), QString(), true, {pdf})) {
+        Dialogs::instance().showMessage(DialogKind::Message, {},
+                                        TranslateMessageText(QStringLiteral("Failed to send, error: ")) + LastMailError);
+        return;
+    }
+    if (emailed || !Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Was email sending successful?"))))
+        return;
+    const bool readOnly = orders.readOnly();
+    struct Back {
+        ClientDataSet& ds;
+        bool readOnly;
+        ~Back() { ds.setReadOnly(readOnly); }
+    } back{orders, readOnly};
+    orders.setReadOnly(false);
+    orders.edit();
+    orders.fieldByName(QStringLiteral("EMAILED")).setAsInteger(1);
+    if (!SalesUi::PostAndApply(orders))
+        throw AppError(TranslateMessageText(QStringLiteral("The changes you made was not saved")));
+}
+
+// ---- Vendor invoices ----
+
+TfrVendInvoices::TfrVendInvoices(QWidget* owner) : TDocListFrame(*dmSales->cdsVendInvoice, 26, owner)
+{
+    setObjectName(QStringLiteral("frVendInvoices"));
+    addColumn("INVOICE_ID", "INVOICE");
+    addColumn("Vendor");
+    addColumn("ENTRY_DATE", "DATE", true);
+    addColumn("AMOUNT");
+    addColumn("PAYMENT");
+    addColumn("Balance");
+    addColumn("Status", "Posted");
+    addColumn("ORDER_ID", "Order");
+    addColumn("DUE_DATE", "DUE DATE", true);
+    addColumn("PaidUsing", "Paid With");
+    SortBy = {{QStringLiteral("INVOICE_ID"), QStringLiteral("ndxId")},
+              {QStringLiteral("ENTRY_DATE"), QStringLiteral("ndxDate")},
+              {QStringLiteral("ORDER_ID"), QStringLiteral("@ORDER_ID")}};
+    ItemsDataSet = dmSales->cdsVendInvItems;
+    ClearFilterWhenFreed = true;
+    ListOnlyEntries = {fileEntry(5), fileEntry(6), viewEntry(1), viewEntry(2)};
+    btnDuplicate = addButton("btnDuplicate", "Duplicate");
+    connect(btnDuplicate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDuplicateClick(); }); });
+    bindEntry(fileEntry(5), QStringLiteral("Print vendor invoices"), printList(PayableFamily, "Vendor Invoices"));
+    bindEntry(fileEntry(6), QStringLiteral("Print Invoice List"), printList(PayableFamily, "Vendor Invoice List"));
+    if (fmMainAcc) {
+        fmMainAcc->actView1->setCheckable(true);
+        fmMainAcc->actShowPostedRecords->setCheckable(true);
+        bindEntry(viewEntry(1), QStringLiteral("Outstanding"), [this] {
+            m_outstanding = actShowOutStandingVendInvoice(!m_outstanding);
+            fmMainAcc->actView1->setChecked(m_outstanding);
+        }, false);
+        bindEntry(viewEntry(2), QStringLiteral("Not Posted"), [this] {
+            m_notPosted = !m_notPosted;
+            actViewNonePostedVendInv(m_notPosted);
+            fmMainAcc->actShowPostedRecords->setChecked(m_notPosted);
+        });
+    }
+    if (dmMain && dmMain->cdsImported && dmMain->cdsImported->active())
+        dmMain->cdsImported->emptyDataSet();
+    if (ArabicMode)
+        FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
+}
+
+bool TfrVendInvoices::actShowOutStandingVendInvoice(bool checked)
+{
+    if (checked && !PayableLists::MayViewOutstandingVendInvoices()) {
+        ShowTranslatedMessage(QStringLiteral("Access is only allowed for users with AP/Purchasing authorization or a manager"));
+        if (fmMainAcc)
+            SendCommand(CloseFramesCommand);
+        return false;
+    }
+    ListViews::SetView(DataSet(), PayableLists::OutstandingVendInvFilter(), checked);
+    return checked;
+}
+
+void TfrVendInvoices::actViewNonePostedVendInv(bool checked)
+{
+    ListViews::SetView(DataSet(), PayableLists::NotPostedFilter(), checked);
+}
+
+void TfrVendInvoices::btnDuplicateClick()
+{
+    PayableLists::DuplicateVendInvoice();
+    btnEditClick();
+}
+
+// ---- Material receipts ----
+
+TfrPurReceipts::TfrPurReceipts(QWidget* owner) : TDocListFrame(*dmSales->cdsReceipts, 24, owner)
+{
+    setObjectName(QStringLiteral("frPurReceipts"));
+    addColumn("RECEIPT_ID");
+    addColumn("ORDER_ID");
+    addColumn("RECEIVED_ON");
+    addColumn("PERIOD");
+    addColumn("Status", "Posted");
+    addColumn("REMARKS");
+    ItemsDataSet = dmSales->cdsReceiptItems;
+    ClearFilterWhenFreed = true;
+    ListOnlyEntries = {fileEntry(5)};
+    bindEntry(fileEntry(5), QStringLiteral("Print purchase receipt list"), printList(PurchasingFamily, "Purchase Receipt List"));
+    btnNew->setEnabled(PayableLists::AnyOrderOnOrder());
+    if (ArabicMode)
+        FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
+}
+
+// ---- Purchase returns ----
+
+TfrPurReturns::TfrPurReturns(QWidget* owner) : TDocListFrame(*dmSales->cdsDebitMemos, 123, owner)
+{
+    setObjectName(QStringLiteral("frPurReturns"));
+    addColumn("MEMO_ID");
+    addColumn("ENTRY_DATE");
+    addColumn("DESCRIPTION");
+    addColumn("AMOUNT");
+    addColumn("PERIOD");
+    addColumn("FISCAL_YEAR", "Year");
+    addColumn("POSTED");
+    addColumn("INTERNAL_REF");
+    ItemsDataSet = dmSales->cdsDebitMemoItems;
+    ClearFilterWhenFreed = true;
+    ListOnlyEntries = {fileEntry(5), viewEntry(1)};
+    bindEntry(fileEntry(5), QStringLiteral("Print Debit Memo List"), printList(PayableFamily, "Debit Memo List"));
+    showEntries({fileEntry(6)}, false);
+    if (ArabicMode)
+        FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
+}
+
+// ---- Supply purchases ----
+
+TfrSupplies::TfrSupplies(QWidget* owner) : TDocListFrame(*dmMain->cdsSupplyInvoices, 160, owner)
+{
+    setObjectName(QStringLiteral("frSupplies"));
+    if (fmMainAcc && fmMainAcc->CurMasterDataSet == &DataSet())
+        fmMainAcc->CurMasterDataSet = nullptr;
+    addColumn("INVOICE_ID");
+    addColumn("DESCRIPTION");
+    addColumn("ENTRY_DATE");
+    addColumn("Posted");
+    Button1 = addButton("Button1", "Add new type");
+    Button2 = addButton("Button2", "Movement details");
+    connect(Button1, &QPushButton::clicked, this, [this] { runFormAction([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { runFormAction([this] { Button2Click(); }); });
+    for (ClientDataSet* ds : {dmMain->cdsSupplyInvoices, dmMain->cdsSupplies})
+        if (!ds->active())
+            ds->open();
+    if (ArabicMode)
+        FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
+}
+
+TfrSupplies::~TfrSupplies()
+{
+    if (dmMain) {
+        dmMain->cdsSupplyInvoices->close();
+        dmMain->cdsSupplies->close();
+    }
+}
+
+void TfrSupplies::openSupplies()
+{
+    SendCommand(DetailCommand());
+}
+
+void TfrSupplies::btnNewClick()
+{
+    ClientDataSet& supplies = *dmMain->cdsSupplies;
+    try {
+        supplies.setReadOnly(false);
+        dmMain->cdsSupplyInvoices->close();
+        if (supplies.active())
+            supplies.refresh();
+        else
+            supplies.open();
+        supplies.append();
+        openSupplies();
+    } catch (const AppError& error) {
+        askToCancel(supplies, error);
+    }
+}
+
+void TfrSupplies::btnEditClick()
+{
+    ClientDataSet& supplies = *dmMain->cdsSupplies;
+    try {
+        if (supplies.changeCount() == 0)
+            supplies.refresh();
+        openSupplies();
+    } catch (const AppError& error) {
+        askToCancel(supplies, error);
+    }
+}
+
+void TfrSupplies::Button1Click()
+{
+    ShowTranslatedMessage(QStringLiteral("This module is not available yet"));
+}
+
+void TfrSupplies::Button2Click()
+{
+    if (dmMain->cdsAssMovements->active())
+        dmMain->cdsAssMovements->refresh();
+    ShowTranslatedMessage(QStringLiteral("This module is not available yet"));
+}

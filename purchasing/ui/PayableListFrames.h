@@ -1,0 +1,97 @@
+#pragma once
+
+#include "sales/ui/DocListFrame.h"
+
+#include <functional>
+
+class QPushButton;
+
+// The list frames of the payables and purchasing areas of the workbook,
+// each a TDocListFrame over a dataset of dmSales (dmMain for supplies) that
+// opens its area's detail frame.
+
+// Vendors (list command 17, detail 16): History opens the vendor's
+// transaction history.
+class TfrVendors : public TDocListFrame {
+    Q_OBJECT
+public:
+    explicit TfrVendors(QWidget* owner);
+    ~TfrVendors() override;
+
+    QPushButton* btnHistory;
+    void btnNewClick() override;
+    void btnEditClick() override;
+    void btnHistoryClick();
+    // The transaction history window of the current vendor, given by the
+    // program's wiring; while none is given History says the module is
+    // not available yet.
+    static std::function<void()> HistoryWindow;
+
+private:
+    void openVendor(bool newVendor);
+};
+
+// Purchase orders and requests for quotation (21, detail 20): Email sends
+// a request or an order on order as PDF to the vendor.
+class TfrPurOrders : public TDocListFrame {
+    Q_OBJECT
+public:
+    explicit TfrPurOrders(QWidget* owner);
+
+    QPushButton* btnEmail;
+    void btnEmailClick();
+};
+
+// Vendor invoices (27, detail 26): the views Outstanding and Not Posted,
+// Duplicate.
+class TfrVendInvoices : public TDocListFrame {
+    Q_OBJECT
+public:
+    explicit TfrVendInvoices(QWidget* owner);
+
+    QPushButton* btnDuplicate;
+    void btnDuplicateClick();
+    // The views: checked puts the view's expression into the list's filter,
+    // unchecked takes it out. Outstanding first checks the user's rights
+    // ("Access is only allowed for users with AP/Purchasing authorization
+    // or a manager"; false then, and the workbook closes its frames).
+    bool actShowOutStandingVendInvoice(bool checked);
+    void actViewNonePostedVendInv(bool checked);
+
+private:
+    bool m_outstanding = false;
+    bool m_notPosted = false;
+};
+
+// Material receipts (25, detail 24): New only while an order is on order.
+class TfrPurReceipts : public TDocListFrame {
+    Q_OBJECT
+public:
+    explicit TfrPurReceipts(QWidget* owner);
+};
+
+// Purchase returns, the debit memos (124, detail 123).
+class TfrPurReturns : public TDocListFrame {
+    Q_OBJECT
+public:
+    explicit TfrPurReturns(QWidget* owner);
+};
+
+// Supply purchases (159, detail 160) over dmMain->cdsSupplyInvoices; New
+// and Edit work on the supply rows dmMain->cdsSupplies. It may live in the
+// workbook or in the modal host.
+class TfrSupplies : public TDocListFrame {
+    Q_OBJECT
+public:
+    explicit TfrSupplies(QWidget* owner);
+    ~TfrSupplies() override;
+    QPushButton* Button1; // "Add new type"
+    QPushButton* Button2; // "Movement details"
+    void btnNewClick() override;
+    void btnEditClick() override;
+    void Button1Click();
+    void Button2Click();
+
+private:
+    void openSupplies();
+};

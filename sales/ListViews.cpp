@@ -1,0 +1,37 @@
+#include "sales/ListViews.h"
+
+#include "platform/dataset/ClientDataSet.h"
+
+namespace ListViews {
+
+QString AddView(const QString& filter, const QString& expression)
+{
+    if (filter.trimmed().isEmpty())
+        return expression;
+    return expression + QStringLiteral(" AND ") + filter;
+}
+
+QString RemoveView(const QString& filter, const QString& expression)
+{
+    QString rest = filter;
+    const qsizetype at = rest.indexOf(expression);
+    if (at >= 0)
+        rest.remove(at, expression.size());
+    rest = rest.trimmed();
+    const QLatin1String join("and");
+    if (rest.startsWith(join, Qt::CaseInsensitive))
+        rest = rest.mid(join.size()).trimmed();
+    const qsizetype last = rest.lastIndexOf(join, -1, Qt::CaseInsensitive);
+    if (last >= 0 && last >= rest.size() - 5)
+        rest = rest.left(last).trimmed();
+    return rest;
+}
+
+void SetView(ClientDataSet& dataSet, const QString& expression, bool checked)
+{
+    const QString filter = checked ? AddView(dataSet.filter(), expression) : RemoveView(dataSet.filter(), expression);
+    dataSet.setFilter(filter);
+    dataSet.setFiltered(!filter.isEmpty());
+}
+
+}

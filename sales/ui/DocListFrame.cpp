@@ -1,0 +1,208 @@
+#include "sales/ui/DocListFrame.h"
+
+#include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/GridColumns.h"
+#include "sales/PartyRules.h"
+#include "sales/SalesDmShared.h"
+#include "sales/ui/SalesUi.h"
+#include "shell/ui/MainAccForm.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TDocListFrame::TDocListFrame(ClientDataSet& dataSet, int detailCommand, QWidget* owner)
+    : QWidget(owner), m_dataSet(&dataSet), m_detailCommand(detailCommand)
+{
+    DataSource1 = new DataSource(&dataSet, this);
+    DBGrid1 = new DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(DataSource1);
+    DBGrid1->setReadOnly(true);
+    DBGrid1->setOptions(DBGrid::Option::RowSelect);
+    DBGrid1->onDblClick = [this](DBGrid&) { runFormAction([this] { btnEditClick(); }); };
+    DBGrid1->onTitleClick = [this](DBGrid&, GridColumn& column) {
+        runFormAction([this, &column] { DBGrid1TitleClick(column.fieldName()); });
+    };
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* buttons = new QHBoxLayout(Panel1);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    btnNew = addButton("btnNew", "&New");
+    btnEdit = addButton("btnEdit", "&Edit");
+    btnClose = addButton("btnClose", "Close");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(Panel1);
+    connect(btnNew, &QPushButton::clicked, this, [this] { runFormAction([this] { btnNewClick(); }); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { runFormAction([this] { btnEditClick(); }); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCloseClick(); }); });
+    FrameWi = 760;
+    FrameHi = 420;
+    setProperty("FrameWi", FrameWi);
+    setProperty("FrameHi", FrameHi);
+    if (fmMainAcc)
+        fmMainAcc->CurMasterDataSet = &dataSet;
+}
+
+TDocListFrame::~TDocListFrame()
+{
+    releaseEntries();
+    if (ClearFilterWhenFreed && m_dataSet->active()) {
+        m_dataSet->setFilter(QString());
+        m_dataSet->setFiltered(false);
+    }
+    if (fmMainAcc) {
+        if (fmMainAcc->CurMasterDataSet == m_dataSet)
+            fmMainAcc->CurMasterDataSet = nullptr;
+        fmMainAcc->CurChildeDataSet = nullptr;
+    }
+}
+
+void TDocListFrame::addColumn(const char* field, const char* title, bool rightAligned)
+{
+    GridColumn& column = DBGrid1->columns().add(QString::fromLatin1(field));
+    if (title)
+        column.setTitle(QString::fromLatin1(title));
+    if (rightAligned)
+        column.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QPushButton* TDocListFrame::addButton(const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromLatin1(caption), Panel1);
+    b->setObjectName(QString::fromLatin1(name));
+    static_cast<QHBoxLayout*>(Panel1->layout())->addWidget(b);
+    return b;
+}
+
+bool TDocListFrame::RefuseDbAdmin()
+{
+    if (!CurUserIsDbAdmin)
+        return false;
+    ShowTranslatedMessage(QStringLiteral("an actual employee is required to do this operation"));
+    return true;
+}
+
+void TDocListFrame::RereadAfterDelete(ClientDataSet* items)
+{
+    if (!dmMis->PrevRecordHasBeenDeleted)
+        return;
+    dmMis->PrevRecordHasBeenDeleted = false;
+    if (DataSet().isEmpty())
+        return;
+    refreshRecord(DataSet());
+    if (items && items->active())
+        items->refresh();
+}
+
+void TDocListFrame::InsertDocument()
+{
+    for (ClientDataSet* ds : {ItemsDataSet, m_dataSet}) {
+        if (!ds)
+            continue;
+        ds->setReadOnly(false);
+        if (ds->active() && ds->state() != DataSetState::Browse)
+            ds->cancel();
+    }
+    const bool itemChanges = ItemsDataSet && ItemsDataSet->active() && ItemsDataSet->changeCount() > 0;
+    if (m_dataSet->changeCount() > 0 || itemChanges) {
+        ShowTranslatedMessage(QStringLiteral("Changes were made but not saved, Changes will be canceled You may need to go "
+                                             "back to the last edited record and correct any error"));
+        if (itemChanges)
+            ItemsDataSet->cancelUpdates();
+        m_dataSet->cancelUpdates();
+    }
+    m_dataSet->append();
+}
+
+void TDocListFrame::SendCommand(int code)
+{
+    SalesUi::SendFrameCommand(this, code);
+}
+
+void TDocListFrame::btnNewClick()
+{
+    if (RefuseDbAdmin())
+        return;
+    InsertDocument();
+    showEntries(ListOnlyEntries, false);
+    SendCommand(m_detailCommand);
+}
+
+void TDocListFrame::btnEditClick()
+{
+    if (RefuseDbAdmin())
+        return;
+    RereadAfterDelete(ItemsDataSet);
+    showEntries(ListOnlyEntries, false);
+    SendCommand(m_detailCommand);
+}
+
+void TDocListFrame::btnCloseClick()
+{
+    SendCommand(1);
+}
+
+void TDocListFrame::DBGrid1TitleClick(const QString& fieldName)
+{
+    const auto order = SortBy.constFind(fieldName);
+    if (order == SortBy.constEnd())
+        return;
+    if (order->startsWith(u'@'))
+        DataSet().setIndexFieldNames(order->mid(1));
+    else
+        DataSet().setIndexName(*order);
+}
+
+void TDocListFrame::bindEntry(QAction* entry, const QString& caption, std::function<void()> handler, bool translate)
+{
+    if (!entry)
+        return;
+    entry->setText(translate ? captionText(caption) : caption);
+    connect(entry, &QAction::triggered, this, [this, handler = std::move(handler)] { runFormAction(handler); });
+    entry->setVisible(true);
+    entry->setEnabled(true);
+    m_bound.append(entry);
+}
+
+void TDocListFrame::releaseEntries()
+{
+    for (QAction* entry : std::as_const(m_bound)) {
+        entry->disconnect(this);
+        if (fmMainAcc && entry == fmMainAcc->actView1) {
+            entry->setText(captionText(QStringLiteral("&All records")));
+            entry->setChecked(false);
+        } else {
+            entry->setVisible(false);
+        }
+    }
+    m_bound.clear();
+}
+
+void TDocListFrame::showEntries(const QList<QAction*>& entries, bool visible)
+{
+    for (QAction* entry : entries)
+        if (entry)
+            entry->setVisible(visible);
+}
+
+void TDocListFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    onShow(this, event);
+}
+
+void TDocListFrame::customEvent(QEvent* event)
+{
+    if (!handleEvent(this, event))
+        QWidget::customEvent(event);
+}

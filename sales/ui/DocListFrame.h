@@ -1,0 +1,95 @@
+#pragma once
+
+#include "foundation/ui/TranslateUi.h"
+
+#include <QMap>
+#include <QWidget>
+#include <functional>
+
+class ClientDataSet;
+class DataSource;
+class DBGrid;
+class QAction;
+class QPushButton;
+
+// A list frame of the accounting workbook: a read-only grid (DBGrid1) over
+// one client dataset of a data module, with "&New", "&Edit" (also the
+// grid's double click) and "Close" and the member's own buttons on Panel1.
+// New and Edit open the area's detail frame with its frame command; Close
+// sends frame command 1. While the list lives it fills the workbook's menu
+// entries it names (print entries, views) and empties them when it goes.
+// The members of the sales and purchasing lists derive from it and say
+// what differs.
+class TDocListFrame : public QWidget, public FormLanguage {
+    Q_OBJECT
+public:
+    // detailCommand: the frame command of the area's detail frame.
+    TDocListFrame(ClientDataSet& dataSet, int detailCommand, QWidget* owner);
+    ~TDocListFrame() override;
+
+    DataSource* DataSource1;
+    DBGrid* DBGrid1;
+    QWidget* Panel1;
+    QPushButton* btnNew;
+    QPushButton* btnEdit;
+    QPushButton* btnClose;
+    int FrameHi = 0;
+    int FrameWi = 0;
+
+    ClientDataSet& DataSet() const { return *m_dataSet; }
+
+    // New: the database administrator's login is refused ("an actual
+    // employee is required to do this operation"); header and items made
+    // writable, their edits cancelled and pending changes dropped (told),
+    // a header row inserted, the list-only entries hidden, the detail
+    // frame's command sent. Edit: the same refusal; after a detail frame
+    // deleted a document the current row read again with its items; the
+    // list-only entries hidden; the command sent.
+    virtual void btnNewClick();
+    virtual void btnEditClick();
+    void btnCloseClick();
+    // Orders the rows by the column's entry of the sort table (an index
+    // name, or field names with a leading "-" for descending); a column
+    // without one leaves the order.
+    void DBGrid1TitleClick(const QString& fieldName);
+
+protected:
+    // The document's items (null for a list of single records) and the
+    // menu entries New and Edit hide.
+    ClientDataSet* ItemsDataSet = nullptr;
+    QList<QAction*> ListOnlyEntries;
+    // The dataset's filter cleared and unset when the list goes.
+    bool ClearFilterWhenFreed = false;
+    void addColumn(const char* field, const char* title = nullptr, bool rightAligned = false);
+    QPushButton* addButton(const char* name, const char* caption);
+    // Sort entries of the title clicks: field -> index name ("ndxId") or
+    // "@FIELD" for an order by that field.
+    QMap<QString, QString> SortBy;
+    // The database administrator's login is refused (the message shown).
+    static bool RefuseDbAdmin();
+    // After a detail frame deleted a document: the current row read again
+    // and the items refreshed (once; the flag cleared).
+    void RereadAfterDelete(ClientDataSet* items);
+    // New's start: header and items writable, edits cancelled, pending
+    // changes dropped with the message, a header row inserted.
+    void InsertDocument();
+    // The frame command to the workbook (or the window that hosts the list).
+    void SendCommand(int code);
+    int DetailCommand() const { return m_detailCommand; }
+    // A workbook menu entry (File 4 to 6, View 1 and 2) bound to a handler
+    // for the list's life, captioned (translated) and shown; the entry's
+    // previous binding is dropped when the list goes.
+    void bindEntry(QAction* entry, const QString& caption, std::function<void()> handler, bool translate = true);
+    // The entries bound by this list, hidden (or given back their caption)
+    // when the list goes.
+    void releaseEntries();
+    void showEntries(const QList<QAction*>& entries, bool visible);
+
+    void showEvent(QShowEvent* event) override;
+    void customEvent(QEvent* event) override;
+
+private:
+    ClientDataSet* m_dataSet;
+    int m_detailCommand;
+    QList<QAction*> m_bound;
+};

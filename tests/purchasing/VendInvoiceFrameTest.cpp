@@ -1,0 +1,182 @@
+// The vendor invoice frame: the amount follows the lines, a cash invoice's
+// payment, saves that move no ledger balance, a posted invoice read-only
+// for everyone, Post refused while changes are pending, and the vendor
+// found or made by mobile number.
+
+#include "platform/core/Money.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "purchasing/VendInvoiceRules.h"
+#include "purchasing/ui/AccPayInvDetailFrame.h"
+#include "sales/ui/RecordDialog.h"
+#include "sales/SalesDm.h"
+#include "sales/ui/SalesUi.h"
+#include "startup/MisDm.h"
+#include "tests/sales/SalesBook.h"
+
+#include <QDialog>
+#include <gtest/gtest.h>
+
+namespace {
+Field& F(ClientDataSet& ds, const char* name)
+{
+    return ds.fieldByName(QString::fromLatin1(name));
+}
+
+class VendInvoiceFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        book.addVendor(1, QStringLiteral("Gulf Supplies"));
+        book.conn().execute(QStringLiteral("UPDATE VENDORS SET MOBILE = '0551112222', DUE_DAYS = 30 WHERE VENDOR_ID = 1"));
+        book.addCategory(5100, QStringLiteral("Supplies"), 5);
+        account = book.addAccount(5100, 1);
+        book.conn().execute(QStringLiteral("UPDATE COMPANY SET CURRENCY_ID = 1"));
+        book.mis().cdsCompany->refresh();
+    }
+    void TearDown() override { SalesUi::ModalRunner = nullptr; }
+    ClientDataSet& invoices() { return *book.sales().cdsVendInvoice; }
+    // A new invoice of vendor 1 in the year's first period.
+    void newInvoice()
+    {
+        invoices().append();
+        F(invoices(), "VENDOR_ID").setAsInteger(1);
+        F(invoices(), "PERIOD").setAsDate(QDate(QDate::currentDate().year(), 1, 31));
+        F(invoices(), "FISCAL_YEAR").setAsInteger(book.yearStart());
+    }
+    ClientDataSet& items() { return *book.sales().cdsVendInvItems; }
+    void addLine(const char* amount)
+    {
+        items().append();
+        F(items(), "ACCOUNT_ID").setValue(account);
+        F(items(), "AMOUNT").setAsMoney(money(amount));
+        items().post();
+    }
+    // Every period balance of the ledger, summed.
+    QString balances()
+    {
+        QString sql = QStringLiteral("SELECT COUNT(*)");
+        for (int period = 1; period <= 13; ++period)
+            sql += QStringLiteral(" || '/' || COALESCE(SUM(PERIOD%1_BALANCE), 0)").arg(period);
+        return book.value(sql + QStringLiteral(" FROM GL_ACC_BALANCES")).toString();
+    }
+
+    SalesBook book;
+    qint64 account = 0;
+};
+}
+
+// AMOUNT is the lines less the tax; a cash invoice pays amount plus tax
+// less discount, any other nothing.
+TEST_F(VendInvoiceFrame, TheAmountAndTheCashPayment)
+{
+    const struct {
+        int cash;
+        const char* lines;
+        const char* tax;
+        const char* discount;
+        const char* amount;
+        const char* payment;
+    } cases[] = {
+        {1, "1050", "50", "20", "1000", "1030"},
+        {0, "1050", "50", "20", "1000", "0"},
+        {1, "0.0001", "0", "0", "0.0001", "0.0001"},
+        {1, "100", "0", "150", "100", "-50"},
+    };
+    book.createSales();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        invoices().append();
+        F(invoices(), "VENDOR_ID").setAsInteger(1);
+        F(invoices(), "CASH").setAsInteger(c.cash);
+        F(invoices(), "TOTAL_TAX").setAsMoney(money(c.tax));
+        F(invoices(), "DISCOUNT").setAsMoney(money(c.discount));
+        items().refresh();
+        addLine(c.lines);
+        VendInvoiceRules::RecalculateAmount(invoices(), items());
+        VendInvoiceRules::CompletePayment(invoices());
+        EXPECT_EQ(F(invoices(), "AMOUNT").asMoney(), money(c.amount));
+        EXPECT_EQ(F(invoices(), "PAYMENT").asMoney(), money(c.payment));
+        items().cancelUpdates();
+        invoices().cancel();
+        invoices().cancelUpdates();
+    }
+}
+
+// A cash invoice saved from the frame: PAYMENT 1030; unticked and saved
+// again: 0. Neither save moves a ledger balance.
+TEST_F(VendInvoiceFrame, SavingMovesNoBalanceAndCompletesThePayment)
+{
+    book.createSales();
+    const QString before = balances();
+    newInvoice();
+    TfrAccPayInvDetail frame(nullptr);
+    EXPECT_TRUE(frame.EditingIsAllowed);
+    F(invoices(), "CASH").setAsInteger(1);
+    F(invoices(), "TOTAL_TAX").setAsMoney(money("50"));
+    F(invoices(), "DISCOUNT").setAsMoney(money("20"));
+    addLine("600");
+    addLine("450");
+    EXPECT_EQ(F(invoices(), "AMOUNT").asMoney(), money("1000"));
+    ASSERT_TRUE(frame.btnUpdateClick(false));
+    const qint64 key = F(invoices(), "INVOICE_ID").asLargeInt();
+    const QString payment = QStringLiteral("SELECT PAYMENT FROM VENDOR_INVOICES WHERE INVOICE_ID = %1").arg(key);
+    EXPECT_EQ(book.value(payment).value<Money>(), money("1030"));
+    invoices().edit();
+    F(invoices(), "CASH").setAsInteger(0);
+    ASSERT_TRUE(frame.btnUpdateClick(false));
+    EXPECT_EQ(book.value(payment).value<Money>(), Money());
+    EXPECT_EQ(balances(), before);
+}
+
+// A posted invoice is read-only even for a manager; Post with changes not
+// yet saved is refused.
+TEST_F(VendInvoiceFrame, APostedInvoiceIsReadOnlyAndPostNeedsASavedInvoice)
+{
+    book.createSales();
+    newInvoice();
+    TfrAccPayInvDetail frame(nullptr);
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Press update button first")}});
+        frame.btnPostClick();
+        script->verifyFinished();
+    }
+    ASSERT_TRUE(frame.btnUpdateClick(false));
+    const qint64 key = F(invoices(), "INVOICE_ID").asLargeInt();
+    book.conn().execute(QStringLiteral("UPDATE VENDOR_INVOICES SET POSTED = 1 WHERE INVOICE_ID = %1").arg(key));
+    invoices().refresh();
+    ASSERT_TRUE(invoices().locate(QStringLiteral("INVOICE_ID"), key));
+    EXPECT_FALSE(frame.EditingIsAllowed);
+    EXPECT_TRUE(invoices().readOnly());
+    EXPECT_TRUE(items().readOnly());
+}
+
+// "New" beside the vendor: a known mobile number picks its vendor; an
+// unknown one makes the vendor in the quick form; a user the vendor rule
+// refuses is told and nothing is made.
+TEST_F(VendInvoiceFrame, AVendorByMobileNumber)
+{
+    book.createSales();
+    invoices().append();
+    TfrAccPayInvDetail frame(nullptr);
+    frame.BitBtn2Click(QStringLiteral("0551112222"));
+    EXPECT_EQ(F(invoices(), "VENDOR_ID").asInteger(), 1);
+    EXPECT_EQ(F(invoices(), "DUE_DATE").asDate(), F(invoices(), "ENTRY_DATE").asDate().addDays(30));
+
+    SalesUi::ModalRunner = [](QDialog& dialog) {
+        ClientDataSet& vendors = *dmSales->cdsVendors;
+        F(vendors, "NAME").setAsString(QStringLiteral("Corner shop"));
+        static_cast<TRecordDialog&>(dialog).btnUpdateClick();
+        return dialog.result();
+    };
+    frame.BitBtn2Click(QStringLiteral("0559990000"));
+    const int made = book.value(QStringLiteral("SELECT VENDOR_ID FROM VENDORS WHERE MOBILE = '0559990000'")).toInt();
+    EXPECT_GT(made, 1);
+    EXPECT_EQ(F(invoices(), "VENDOR_ID").asInteger(), made);
+
+    book.logIn(2);
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("You are not allowed to add vendors")}});
+    frame.BitBtn2Click(QStringLiteral("0550000000"));
+    script->verifyFinished();
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM VENDORS WHERE MOBILE = '0550000000'")).toInt(), 0);
+}
