@@ -13,6 +13,7 @@
 #include "reports/SalesPrint.h"
 #include "sales/ListViews.h"
 #include "sales/SalesDm.h"
+#include "sales/ui/TransHistoryForm.h"
 #include "sales/ui/SalesUi.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
@@ -56,7 +57,6 @@ void askToCancel(ClientDataSet& dataSet, const AppError& error)
 
 // ---- Vendors ----
 
-std::function<void()> TfrVendors::HistoryWindow;
 
 TfrVendors::TfrVendors(QWidget* owner) : TDocListFrame(*dmSales->cdsVendors, 16, owner)
 {
@@ -110,11 +110,7 @@ void TfrVendors::btnHistoryClick()
 {
     if (DataSet().isEmpty())
         return;
-    if (!HistoryWindow) {
-        ShowTranslatedMessage(QStringLiteral("This module is not available yet"));
-        return;
-    }
-    HistoryWindow();
+    TransHistoryForm().ShowVendorHistory();
 }
 
 // ---- Purchase orders ----

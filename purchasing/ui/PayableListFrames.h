@@ -2,7 +2,6 @@
 
 #include "sales/ui/DocListFrame.h"
 
-#include <functional>
 
 class QPushButton;
 
@@ -21,11 +20,8 @@ public:
     QPushButton* btnHistory;
     void btnNewClick() override;
     void btnEditClick() override;
+    // Opens the transaction history window of the current vendor.
     void btnHistoryClick();
-    // The transaction history window of the current vendor, given by the
-    // program's wiring; while none is given History says the module is
-    // not available yet.
-    static std::function<void()> HistoryWindow;
 
 private:
     void openVendor(bool newVendor);
