@@ -111,7 +111,7 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
         createObjects(arguments);
     } catch (const AbortError&) {
     } catch (const AppError& error) {
-        // Shown twice, as it always was.
+        // A failed start shows its reason twice.
         ShowTranslatedMessage(error.message());
         ShowTranslatedMessage(error.message());
     }

@@ -17,7 +17,7 @@
 -- * Pictures and other binary data are BLOB SUB_TYPE 0; free text longer
 --   than a VARCHAR is BLOB SUB_TYPE 1.
 -- * Record keys are whole numbers: BIGINT for keys and account numbers of
---   64 bits, otherwise the width the table has always had.
+--   64 bits, SMALLINT or INTEGER for small code keys (currencies, kinds).
 -- * Primary keys and NOT NULL only where the program relies on them.
 -- * Statements end with ";"; a PSQL body goes between SET TERM ^ ; and
 --   SET TERM ; ^.

@@ -126,7 +126,7 @@ TEST_F(DataPacketFiles, RoundTripsAreExact)
         EXPECT_EQ(contents(loaded), before);
         EXPECT_EQ(loaded.changeCount(), 3);
         EXPECT_EQ(loaded.fieldByName(QStringLiteral("CODE")).providerFlags(), ProviderFlag::InKey | ProviderFlag::InWhere);
-        loaded.cancelUpdates(); // the saved change log undoes as the original would
+        loaded.cancelUpdates(); // the reloaded change log undoes the same changes as the live one
         ds->cancelUpdates();
         EXPECT_EQ(contents(loaded), contents(*ds));
     }
