@@ -37,14 +37,9 @@ QString tr(const char* text)
     throw AppError(tr(text));
 }
 
-// A refusal before the transaction: shown, nothing written.
-struct TRefused {
-    QString text;
-};
-
 [[noreturn]] void refuse(const char* text)
 {
-    throw TRefused{tr(text)};
+    throw TPostingRefused{tr(text)};
 }
 
 bool isCard(int method)
@@ -146,7 +141,7 @@ void checkInvoice(TInvoice& inv)
         && curYear.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger() != inv.FiscalYear
         && !Dialogs::instance().askYesNo(
             {}, tr("The Fiscal year chosen is not equal to current fiscal year, Do you want to continue?")))
-        throw TRefused{};
+        throw TPostingRefused{};
     ClientDataSet& years = *dmMain->cdsFiscalYears;
     if (years.active() && years.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger() != inv.FiscalYear)
         years.locate(QStringLiteral("FISCAL_YEAR_START"), inv.FiscalYear);
@@ -453,25 +448,15 @@ void rereadInvoice(qint64 invoiceId)
 TInvoicePostOutcome PostVendorInvoice()
 {
     TInvoice inv;
-    try {
-        inv = readInvoice();
-        checkInvoice(inv);
-        setUpCurrency(inv);
-        askPayableCategory(inv);
-    } catch (const TRefused& refusal) {
-        if (!refusal.text.isEmpty())
-            Dialogs::instance().showMessage(DialogKind::Message, {}, refusal.text);
-        return TInvoicePostOutcome::Refused;
-    }
-    try {
-        TPostingTransaction transaction;
-        post(inv, transaction.id());
-        transaction.commit();
-    } catch (const AppError& error) {
-        LastErrorText = error.message();
-        ClearPostingStaging();
-        throw;
-    }
-    rereadInvoice(inv.Id);
-    return TInvoicePostOutcome::Posted;
+    const TInvoicePostOutcome outcome = RunDocumentPosting(
+        [&] {
+            inv = readInvoice();
+            checkInvoice(inv);
+            setUpCurrency(inv);
+            askPayableCategory(inv);
+        },
+        [&](int transaction) { post(inv, transaction); });
+    if (outcome == TInvoicePostOutcome::Posted)
+        rereadInvoice(inv.Id);
+    return outcome;
 }

@@ -101,14 +101,9 @@ struct TGroup {
     QList<qint64> Parts;
 };
 
-// A refusal before the transaction: shown, nothing written.
-struct TRefused {
-    QString text;
-};
-
 [[noreturn]] void refuse(const char* text)
 {
-    throw TRefused{tr(text)};
+    throw TPostingRefused{tr(text)};
 }
 
 QVariant queryValue(const QString& sql, const QVariantMap& params, std::optional<int> transaction = std::nullopt)
@@ -169,7 +164,7 @@ void checkInvoice(TInvoice& inv)
         && curYear.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger() != inv.FiscalYear
         && !Dialogs::instance().askYesNo(
             {}, tr("The Fiscal year chosen is not equal to current fiscal year, Do you want to continue?")))
-        throw TRefused{};
+        throw TPostingRefused{};
     ClientDataSet& years = *dmMain->cdsFiscalYears;
     if (years.active() && years.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger() != inv.FiscalYear)
         years.locate(QStringLiteral("FISCAL_YEAR_START"), inv.FiscalYear);
@@ -620,29 +615,21 @@ void rereadInvoice(qint64 invoiceId)
 TInvoicePostOutcome PostCustomerInvoice()
 {
     TInvoice inv;
-    try {
-        inv = readInvoice();
-        checkInvoice(inv);
-        setUpCurrency(inv);
-        askCounterCategory(inv);
-    } catch (const TRefused& refusal) {
-        if (!refusal.text.isEmpty())
-            Dialogs::instance().showMessage(DialogKind::Message, {}, refusal.text);
-        return TInvoicePostOutcome::Refused;
-    }
-    try {
-        TPostingTransaction transaction;
-        post(inv, transaction.id());
-        transaction.commit();
-    } catch (const AppError& error) {
-        LastErrorText = error.message();
-        ClearPostingStaging();
-        if (dmMain->cdsSoldPartCostInfo->active())
-            dmMain->cdsSoldPartCostInfo->emptyDataSet();
-        throw;
-    }
-    rereadInvoice(inv.Id);
-    return TInvoicePostOutcome::Posted;
+    const TInvoicePostOutcome outcome = RunDocumentPosting(
+        [&] {
+            inv = readInvoice();
+            checkInvoice(inv);
+            setUpCurrency(inv);
+            askCounterCategory(inv);
+        },
+        [&](int transaction) { post(inv, transaction); },
+        [] {
+            if (dmMain->cdsSoldPartCostInfo->active())
+                dmMain->cdsSoldPartCostInfo->emptyDataSet();
+        });
+    if (outcome == TInvoicePostOutcome::Posted)
+        rereadInvoice(inv.Id);
+    return outcome;
 }
 
 bool LoadShipmentCostOfSale(qint64 OrderId, int Transaction)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sales/DocumentVoucher.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -28,11 +30,6 @@ class ClientDataSet;
 // receivable or cash account (debit, in the currency the customer pays
 // in) as the group's control row, the cost of sale (debit) against the
 // inventory (credit), and the department transfers.
-
-enum class TInvoicePostOutcome {
-    Posted,
-    Refused, // refused or declined before anything was written (the user was told)
-};
 
 TInvoicePostOutcome PostCustomerInvoice();
 

@@ -164,3 +164,27 @@ qint64 WriteDocumentVoucher(const TDocumentVoucherHeader& Header, int Transactio
     writer.writeTotals(Transaction, voucher);
     return voucher;
 }
+
+TInvoicePostOutcome RunDocumentPosting(const std::function<void()>& prepare, const std::function<void(int Transaction)>& write,
+                                       const std::function<void()>& cleanUp)
+{
+    try {
+        prepare();
+    } catch (const TPostingRefused& refusal) {
+        if (!refusal.text.isEmpty())
+            Dialogs::instance().showMessage(DialogKind::Message, {}, refusal.text);
+        return TInvoicePostOutcome::Refused;
+    }
+    try {
+        TPostingTransaction transaction;
+        write(transaction.id());
+        transaction.commit();
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        ClearPostingStaging();
+        if (cleanUp)
+            cleanUp();
+        throw;
+    }
+    return TInvoicePostOutcome::Posted;
+}

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // What the postings of business documents (customer and vendor invoices,
@@ -28,6 +29,24 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+enum class TInvoicePostOutcome {
+    Posted,
+    Refused, // refused or declined before anything was written (the user was told)
+};
+
+// A refusal before the posting's transaction: its text (empty when the user
+// was told already) is shown and nothing is written.
+struct TPostingRefused {
+    QString text;
+};
+
+// Runs a document's posting: prepare() reads, checks and asks before anything
+// is written (a TPostingRefused answers Refused); write() gets one posting
+// transaction, committed after it. On a failure the staging is cleared,
+// cleanUp() runs, LastErrorText takes the message and the failure goes on.
+TInvoicePostOutcome RunDocumentPosting(const std::function<void()>& prepare, const std::function<void(int Transaction)>& write,
+                                       const std::function<void()>& cleanUp = {});
 
 // The period and fiscal year of a document's voucher: the document's own
 // with the operating option UseCreaterRecordPeriod (the default); else the
