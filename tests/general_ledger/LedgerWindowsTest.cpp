@@ -17,11 +17,14 @@
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "tests/shell/ShellBook.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -164,6 +167,13 @@ protected:
         workbook->moduleAction(QStringLiteral("actAssets"))->trigger();
         QCoreApplication::processEvents();
     }
+    // The interface in Arabic until the returned guard goes.
+    auto arabic()
+    {
+        FoundationTestHome& home = book.fixture.home().home;
+        home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        return qScopeGuard([&home] { home.endTranslation(); });
+    }
     TfrAssets* list() { return qobject_cast<TfrAssets*>(workbook->MainFrame); }
     TfrAssetDetail* detail() { return qobject_cast<TfrAssetDetail*>(workbook->DetailFrame); }
     ClientDataSet& assets() { return *book.dm().cdsAssets; }
@@ -276,4 +286,30 @@ TEST_F(AssetScreens, AToolsMovementGivesItsHolder)
     EXPECT_EQ(book.value(QStringLiteral("SELECT EMPLOYEE_ID FROM ASSETS WHERE ASSET_ID = 2")).toInt(), 2);
     EXPECT_EQ(book.value(QStringLiteral("SELECT QUANTITY_LEFT FROM ASSETS WHERE ASSET_ID = 2")).value<Money>(), money("1"));
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM ASSET_MOVEMENTS WHERE ASSET_ID = 2")).toInt(), 1);
+}
+
+// In Arabic the list, the record and the drawing window read right to left
+// with their own captions translated.
+TEST_F(AssetScreens, InArabicTheScreensReadRightToLeft)
+{
+    const auto back = arabic();
+    book.report().LoadArbSetUpData();
+    openWorkbook();
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(list()->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(list()->Button1->text(), QStringLiteral("إضافة نوع جديد"));
+    EXPECT_EQ(list()->Button2->text(), QStringLiteral("تفاصيل الحركة"));
+    ASSERT_TRUE(assets().locate(QStringLiteral("ASSET_ID"), 1));
+    click(list()->btnEdit);
+    QCoreApplication::processEvents();
+    ASSERT_NE(detail(), nullptr);
+    EXPECT_EQ(detail()->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(detail()->btnCreate->text(), QStringLiteral("إنشاء فاتورة"));
+    EXPECT_EQ(detail()->cbDelivered->text(), QStringLiteral("تم تسليم الكمية كاملة"));
+
+    TfmMoneyDraw window;
+    window.show();
+    EXPECT_EQ(window.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(window.btnNew->text(), QStringLiteral("قيد جديد"));
+    window.close();
 }
