@@ -5,6 +5,7 @@
 #include "general_ledger/AssetRegister.h"
 #include "general_ledger/ui/AssetsFrame.h"
 #include "ledger/MainDm.h"
+#include "ledger/ui/ChartUi.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBDateTimePicker.h"
@@ -34,8 +35,7 @@ ClientDataSet& assets()
 
 bool pending()
 {
-    const ClientDataSet& ds = assets();
-    return ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert || ds.changeCount() > 0;
+    return ChartUi::Pending(assets());
 }
 }
 
@@ -59,33 +59,19 @@ TfrAssetDetail::TfrAssetDetail(QWidget* owner) : QWidget(owner)
         p->setDataField(QString::fromLatin1(field));
         return p;
     };
-    const auto lookup = [this](const char* name, const char* field, ClientDataSet* list, const char* key, const char* shown,
-                               QWidget* parent) {
-        auto* box = new DBLookupComboBox(parent);
-        box->setObjectName(QString::fromLatin1(name));
-        if (list)
-            box->setListSource(new DataSource(list, box));
-        box->setKeyField(QString::fromLatin1(key));
-        box->setListField(QString::fromLatin1(shown));
-        box->setDataSource(DataSource1);
-        box->setDataField(QString::fromLatin1(field));
-        return box;
-    };
     ClientDataSet* departments = dmReport ? dmReport->cdsBrDepLu : nullptr;
 
-    auto* general = new QFormLayout;
+    auto* generalPage = new QWidget(this);
+    auto* general = new QFormLayout(generalPage);
     general->addRow(QStringLiteral("Asset id"), edit("ASSET_ID", this));
     findChild<DBEdit*>(QStringLiteral("edASSET_ID"))->setReadOnly(true);
     general->addRow(QStringLiteral("Name"), edit("NAME", this));
     general->addRow(QStringLiteral("Description"), edit("DESCRIPTION", this));
-    DBLookupComboBox1 = lookup("DBLookupComboBox1", "CLASS", m_classes, "ID", "Description", this);
-    general->addRow(QStringLiteral("Class"), DBLookupComboBox1);
-    DBLookupComboBox2 = lookup("DBLookupComboBox2", "CATAGORY", dmMain->cdsAssetTypes, "TYPE_ID", "DESCRIPTION", this);
-    general->addRow(QStringLiteral("Type"), DBLookupComboBox2);
-    dbluOwnerDep = lookup("dbluOwnerDep", "OWNER_DEP", departments, "DEP_ID", "NAME", this);
-    general->addRow(QStringLiteral("Owner department"), dbluOwnerDep);
-    dbluUserDep = lookup("dbluUserDep", "USER_DEP", departments, "DEP_ID", "NAME", this);
-    general->addRow(QStringLiteral("User department"), dbluUserDep);
+    DBLookupComboBox1 = ChartUi::addLookup(general, DataSource1, "Class", "CLASS", m_classes, "ID", "Description");
+    DBLookupComboBox2 =
+        ChartUi::addLookup(general, DataSource1, "Type", "CATAGORY", dmMain->cdsAssetTypes, "TYPE_ID", "DESCRIPTION");
+    dbluOwnerDep = ChartUi::addLookup(general, DataSource1, "Owner department", "OWNER_DEP", departments, "DEP_ID", "NAME");
+    dbluUserDep = ChartUi::addLookup(general, DataSource1, "User department", "USER_DEP", departments, "DEP_ID", "NAME");
     general->addRow(QStringLiteral("Branch"), edit("BRANCH_ID", this));
     general->addRow(QStringLiteral("Location"), edit("LOCATION", this));
     general->addRow(QStringLiteral("Maker"), edit("MAKER", this));
@@ -155,7 +141,7 @@ TfrAssetDetail::TfrAssetDetail(QWidget* owner) : QWidget(owner)
     btnBack = button("btnBack", "Back");
 
     auto* columns = new QHBoxLayout;
-    columns->addLayout(general, 1);
+    columns->addWidget(generalPage, 1);
     auto* right = new QVBoxLayout;
     right->addLayout(cost);
     right->addWidget(pnlDep);
@@ -278,11 +264,7 @@ void TfrAssetDetail::btnUpdateClick(bool FromButton)
 
 void TfrAssetDetail::btnCancelClick(bool FromButton)
 {
-    ClientDataSet& ds = assets();
-    if (ds.state() != DataSetState::Browse)
-        ds.cancel();
-    if (ds.changeCount() > 0)
-        ds.cancelUpdates();
+    ChartUi::Drop(assets());
     SetBtns();
     if (FromButton)
         btnBackClick(true);

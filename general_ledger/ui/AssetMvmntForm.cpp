@@ -3,6 +3,7 @@
 #include "general_ledger/AssetMovements.h"
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
+#include "ledger/ui/ChartUi.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
@@ -32,8 +33,7 @@ ClientDataSet& movements()
 
 bool pending()
 {
-    const ClientDataSet& ds = movements();
-    return ds.active() && (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert || ds.changeCount() > 0);
+    return movements().active() && ChartUi::Pending(movements());
 }
 }
 
@@ -79,17 +79,6 @@ TfmAssetMvmnt::TfmAssetMvmnt(QWidget* parent) : LanguageDialog(parent)
         e->setEnabled(enabled);
         return e;
     };
-    const auto lookup = [this, record](const char* field, ClientDataSet* list, const char* key, const char* shown) {
-        auto* box = new DBLookupComboBox(record);
-        box->setObjectName(QStringLiteral("dblu") + QString::fromLatin1(field));
-        if (list)
-            box->setListSource(new DataSource(list, box));
-        box->setKeyField(QString::fromLatin1(key));
-        box->setListField(QString::fromLatin1(shown));
-        box->setDataSource(DataSource1);
-        box->setDataField(QString::fromLatin1(field));
-        return box;
-    };
     form->addRow(QStringLiteral("Movement no"), edit("MOVEMENT_ID", false));
     form->addRow(QStringLiteral("Asset no"), edit("ASSET_ID", false));
     auto* assetName = new DBEdit(record);
@@ -107,10 +96,10 @@ TfmAssetMvmnt::TfmAssetMvmnt(QWidget* parent) : LanguageDialog(parent)
         picker->setDataField(QString::fromLatin1(field));
         form->addRow(QString::fromLatin1(caption), picker);
     }
-    form->addRow(QStringLiteral("Department"), lookup("DEP_ID", dmReport ? dmReport->cdsBrDepLu : nullptr, "DEP_ID", "NAME"));
-    form->addRow(QStringLiteral("Project"),
-                 lookup("PROJECT_ID", dmReport ? dmReport->cdsProjectLu : nullptr, "PROJECT_ID", "DESCRIPTION"));
-    form->addRow(QStringLiteral("Employee"), lookup("EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "NAME"));
+    ChartUi::addLookup(form, DataSource1, "Department", "DEP_ID", dmReport ? dmReport->cdsBrDepLu : nullptr, "DEP_ID", "NAME");
+    ChartUi::addLookup(form, DataSource1, "Project", "PROJECT_ID", dmReport ? dmReport->cdsProjectLu : nullptr, "PROJECT_ID",
+                       "DESCRIPTION");
+    ChartUi::addLookup(form, DataSource1, "Employee", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "NAME");
     PageControl1->addTab(record, QStringLiteral("Record"));
 
     auto* top = new QHBoxLayout;
@@ -182,14 +171,7 @@ void TfmAssetMvmnt::btnUpdateClick()
 
 void TfmAssetMvmnt::btnCancelClick()
 {
-    ClientDataSet& ds = movements();
-    if (ds.changeCount() > 0) {
-        if (ds.state() != DataSetState::Browse)
-            ds.cancel();
-        ds.cancelUpdates();
-    } else if (ds.state() != DataSetState::Browse) {
-        ds.cancel();
-    }
+    ChartUi::Drop(movements());
     PageControl1->setCurrentIndex(0);
     SetBtns();
 }

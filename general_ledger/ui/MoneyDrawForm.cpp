@@ -5,6 +5,7 @@
 #include "foundation/ui/SelectRecordForm.h"
 #include "general_ledger/MoneyDraw.h"
 #include "ledger/MainDm.h"
+#include "ledger/ui/ChartUi.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -166,8 +167,7 @@ void TfmMoneyDraw::done(int result)
 
 bool TfmMoneyDraw::changed() const
 {
-    const ClientDataSet& ds = *dmMain->cdsMoneyDraws;
-    return ds.active() && (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert || ds.changeCount() > 0);
+    return dmMain->cdsMoneyDraws->active() && ChartUi::Pending(*dmMain->cdsMoneyDraws);
 }
 
 void TfmMoneyDraw::AfterScroll()
@@ -232,14 +232,7 @@ void TfmMoneyDraw::btnUpdateClick()
 
 void TfmMoneyDraw::btnCancelClick()
 {
-    ClientDataSet& ds = draws();
-    if (ds.changeCount() > 0) {
-        if (ds.state() != DataSetState::Browse)
-            ds.cancel();
-        ds.cancelUpdates();
-    } else if (ds.state() != DataSetState::Browse) {
-        ds.cancel();
-    }
+    ChartUi::Drop(draws());
     dmMis->Inserting = false;
     SetBtns();
 }
