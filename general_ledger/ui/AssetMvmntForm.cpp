@@ -133,6 +133,15 @@ void TfmAssetMvmnt::showEvent(QShowEvent* event)
     SetBtns();
 }
 
+int TfmAssetMvmnt::ShowForCurrentAsset()
+{
+    if (movements().active())
+        movements().refresh();
+    else
+        movements().open();
+    return exec();
+}
+
 void TfmAssetMvmnt::SetBtns()
 {
     const bool editing = pending();

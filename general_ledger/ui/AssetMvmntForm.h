@@ -29,6 +29,9 @@ public:
     QTabWidget* PageControl1;
     DBGrid* DBGrid1;
 
+    // The movements of the register's current asset read again, then the
+    // window shown modally.
+    int ShowForCurrentAsset();
     void btnNewClick();
     void btnEditClick();
     void btnUpdateClick();

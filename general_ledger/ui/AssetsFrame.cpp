@@ -184,11 +184,7 @@ void TfrAssets::Button2Click()
         ShowTranslatedMessage(QStringLiteral("Select an asset first"));
         return;
     }
-    if (dmMain->cdsAssMovements->active())
-        dmMain->cdsAssMovements->refresh();
-    else
-        dmMain->cdsAssMovements->open();
-    fmAssetMvmnt->exec();
+    fmAssetMvmnt->ShowForCurrentAsset();
 }
 
 void TfrAssets::DBGrid1TitleClick(const QString& fieldName)

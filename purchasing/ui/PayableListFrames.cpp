@@ -378,9 +378,5 @@ void TfrSupplies::Button2Click()
         ShowTranslatedMessage(QStringLiteral("Select an asset first"));
         return;
     }
-    if (dmMain->cdsAssMovements->active())
-        dmMain->cdsAssMovements->refresh();
-    else
-        dmMain->cdsAssMovements->open();
-    TfmAssetMvmnt(this).exec();
+    TfmAssetMvmnt(this).ShowForCurrentAsset();
 }
