@@ -16,6 +16,7 @@
 #include "startup/RecordUtils.h"
 #include "startup/ReportDm.h"
 
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,6 +38,30 @@ bool pending()
 {
     return ChartUi::Pending(assets());
 }
+
+// While the type box has the focus it offers only the types of the asset's
+// class; the list is whole again when the focus leaves (not for its own
+// drop-down list).
+class TypesOfTheClass : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        ClientDataSet& types = *dmMain->cdsAssetTypes;
+        if (event->type() == QEvent::FocusIn && types.active() && !assets().isEmpty()) {
+            types.setFiltered(false);
+            types.setFilter(QStringLiteral("CATAGORY_ID = %1").arg(assets().fieldByName(QStringLiteral("CLASS")).asInteger()));
+            types.setFiltered(true);
+        } else if (event->type() == QEvent::FocusOut
+                   && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && types.active()) {
+            types.setFiltered(false);
+            types.setFilter(QString());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 }
 
 TfrAssetDetail::TfrAssetDetail(QWidget* owner) : QWidget(owner)
@@ -70,6 +95,7 @@ TfrAssetDetail::TfrAssetDetail(QWidget* owner) : QWidget(owner)
     DBLookupComboBox1 = ChartUi::addLookup(general, DataSource1, "Class", "CLASS", m_classes, "ID", "Description");
     DBLookupComboBox2 =
         ChartUi::addLookup(general, DataSource1, "Type", "CATAGORY", dmMain->cdsAssetTypes, "TYPE_ID", "DESCRIPTION");
+    DBLookupComboBox2->installEventFilter(new TypesOfTheClass(DBLookupComboBox2));
     dbluOwnerDep = ChartUi::addLookup(general, DataSource1, "Owner department", "OWNER_DEP", departments, "DEP_ID", "NAME");
     dbluUserDep = ChartUi::addLookup(general, DataSource1, "User department", "USER_DEP", departments, "DEP_ID", "NAME");
     general->addRow(QStringLiteral("Branch"), edit("BRANCH_ID", this));

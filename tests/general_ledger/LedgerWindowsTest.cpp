@@ -22,6 +22,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -220,6 +221,18 @@ TEST_F(AssetScreens, AnAssetEnteredSavedAndDeletedFromTheWorkbook)
     }
     EXPECT_EQ(assets().state(), DataSetState::Insert) << "the entry is kept for the class";
     F(assets(), "CLASS").setAsInteger(AssetRegister::Tools);
+    // The type box offers the types of the asset's class only.
+    book.dm().cdsAssetTypes->append();
+    F(*book.dm().cdsAssetTypes, "TYPE_ID").setAsInteger(2);
+    F(*book.dm().cdsAssetTypes, "CATAGORY_ID").setAsInteger(AssetRegister::Consumable);
+    F(*book.dm().cdsAssetTypes, "DESCRIPTION").setAsString(QStringLiteral("Paper"));
+    book.dm().cdsAssetTypes->post();
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(detail()->DBLookupComboBox2, &in);
+    EXPECT_EQ(book.dm().cdsAssetTypes->recordCount(), 1);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(detail()->DBLookupComboBox2, &out);
+    EXPECT_EQ(book.dm().cdsAssetTypes->recordCount(), 2);
     const qint64 id = F(assets(), "ASSET_ID").asLargeInt();
     click(detail()->btnUpdate);
     QCoreApplication::processEvents();
