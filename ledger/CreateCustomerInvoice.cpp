@@ -78,23 +78,64 @@ struct Line {
     QVariant price;
 };
 
+struct Billing {
+    std::vector<Line> lines;
+    // Some line bills other than its QUANTITY.
+    bool otherThanOrdered = false;
+};
+
 // The visible item rows with what they bill: a sale order's delivered
 // quantity (where its lines have one), else the quantity; lines billing 0
 // are left out.
-std::vector<Line> billedLines(ClientDataSet& items, int kind)
+Billing billedLines(ClientDataSet& items, int kind)
 {
     const Field& part = items.fieldByName(QStringLiteral("PART_ID"));
     const Field* delivered = kind == InvoiceFromSaleOrder ? items.findField(QStringLiteral("DELIVERED")) : nullptr;
     const Field& quantity = delivered ? *delivered : items.fieldByName(QStringLiteral("QUANTITY"));
+    const Field& ordered = items.fieldByName(QStringLiteral("QUANTITY"));
     const Field& price = items.fieldByName(QStringLiteral("PRICE"));
-    std::vector<Line> lines;
+    Billing billing;
     for (int recNo = 1; recNo <= items.recordCount(); ++recNo) {
         const Money billed = moneyOf(items.valueAt(recNo, quantity));
-        if (billed.isZero())
-            continue;
-        lines.push_back({items.valueAt(recNo, part), billed, items.valueAt(recNo, price)});
+        if (billed != moneyOf(items.valueAt(recNo, ordered)))
+            billing.otherThanOrdered = true;
+        if (!billed.isZero())
+            billing.lines.push_back({items.valueAt(recNo, part), billed, items.valueAt(recNo, price)});
     }
-    return lines;
+    return billing;
+}
+
+// The order's tax rule over the billed lines: a part with a TAX_CODE pays
+// the customer's tax 1 and tax 2 (TAX1_ID, TAX2_ID, unless EXEMPTION1 or
+// EXEMPTION2 is given) whose code occurs in it, RATE percent of the line.
+std::pair<Money, Money> billedTaxes(const QVariant& customer, const std::vector<Line>& lines)
+{
+    DbQuery taxes(dmMis->sqlConn,
+                  QStringLiteral("SELECT T1.CODE, T1.RATE, T2.CODE, T2.RATE FROM CUSTOMERS C"
+                                 " LEFT JOIN TAXES T1 ON T1.ID = C.TAX1_ID AND COALESCE(C.EXEMPTION1, '') = ''"
+                                 " LEFT JOIN TAXES T2 ON T2.ID = C.TAX2_ID AND COALESCE(C.EXEMPTION2, '') = ''"
+                                 " WHERE C.CUSTOMER_ID = :CUSTOMER"));
+    taxes.setParam(QStringLiteral("CUSTOMER"), customer);
+    taxes.open();
+    if (taxes.eof())
+        throw AppError(tr("Customer was not found"));
+    struct Tax {
+        QString code;
+        double rate;
+    } const rule[] = {{taxes.value(0).toString().trimmed(), taxes.value(1).toDouble()},
+                      {taxes.value(2).toString().trimmed(), taxes.value(3).toDouble()}};
+    Money sums[2];
+    for (const Line& line : lines) {
+        const QVariant code = single(QStringLiteral("SELECT COALESCE(TAX_CODE, '') FROM PARTS WHERE PART_ID = :KEY"), line.part);
+        if (code.isNull())
+            throw AppError(tr("Part was not found, Order can not be posted"));
+        const Money amount = line.quantity.multipliedBy(moneyOf(line.price));
+        for (int t = 0; t < 2; ++t) {
+            if (!rule[t].code.isEmpty() && code.toString().contains(rule[t].code))
+                sums[t] += PercentOf(amount, rule[t].rate);
+        }
+    }
+    return {sums[0], sums[1]};
 }
 
 QString referenceOf(const ClientDataSet& header, int branch, qint64 key)
@@ -119,7 +160,8 @@ qint64 CreateCustomerInvoice(ClientDataSet& header, ClientDataSet& items, int ki
 {
     TdmMain& dm = *dmMain;
     try {
-        const std::vector<Line> lines = billedLines(items, kind);
+        const Billing billing = billedLines(items, kind);
+        const std::vector<Line>& lines = billing.lines;
         if (lines.empty())
             throw AppError(tr("There are no items to invoice"));
         const int currency = currencyOf(header, kind);
@@ -132,16 +174,24 @@ qint64 CreateCustomerInvoice(ClientDataSet& header, ClientDataSet& items, int ki
         QVariant description;
         QVariant order;
         QVariant project;
+        QVariant tax1 = valueOf(header, "TAX1");
+        QVariant tax2 = valueOf(header, "TAX2");
         switch (kind) {
-        case InvoiceFromSaleOrder: {
-            Money total;
-            for (const Line& line : lines)
-                total += line.quantity.multipliedBy(moneyOf(line.price));
-            amount = QVariant::fromValue(total);
+        case InvoiceFromSaleOrder:
+            amount = valueOf(header, "ITEMS_TOTAL");
             order = valueOf(header, "ORDER_ID");
             description = valueOf(header, "TITLE");
+            // Billed otherwise than ordered: the totals of what is billed.
+            if (billing.otherThanOrdered) {
+                Money total;
+                for (const Line& line : lines)
+                    total += line.quantity.multipliedBy(moneyOf(line.price));
+                const auto [first, second] = billedTaxes(valueOf(header, "CUSTOMER_ID"), lines);
+                amount = QVariant::fromValue(total);
+                tax1 = QVariant::fromValue(first);
+                tax2 = QVariant::fromValue(second);
+            }
             break;
-        }
         case InvoiceFromDirectSale:
             amount = valueOf(header, "ITEMS_TOTAL");
             description = valueOf(header, "DESCRIPTION");
@@ -152,9 +202,9 @@ qint64 CreateCustomerInvoice(ClientDataSet& header, ClientDataSet& items, int ki
             project = valueOf(header, "PROJECT_ID");
             break;
         default:
+            tax1 = tax2 = QVariant::fromValue(Money());
             break;
         }
-        const bool taxed = kind >= InvoiceFromSaleOrder && kind <= InvoiceFromProject;
         const int store = valueOf(header, "STORE_ID").toInt();
 
         const qint64 key = dmMis->GetNextTableKey(QStringLiteral("CUST_INVOICES"));
@@ -177,8 +227,8 @@ qint64 CreateCustomerInvoice(ClientDataSet& header, ClientDataSet& items, int ki
                 {QStringLiteral("AMOUNT"), amount.isNull() ? QVariant::fromValue(Money()) : amount},
                 {QStringLiteral("PROJECT_ID"), project},
                 {QStringLiteral("PAYMENT_METHOD"), valueOf(header, "PAYMENT_METHOD")},
-                {QStringLiteral("TAX1"), taxed ? valueOf(header, "TAX1") : QVariant::fromValue(Money())},
-                {QStringLiteral("TAX2"), taxed ? valueOf(header, "TAX2") : QVariant::fromValue(Money())},
+                {QStringLiteral("TAX1"), tax1},
+                {QStringLiteral("TAX2"), tax2},
                 {QStringLiteral("BRANCH_ID"), branch},
                 {QStringLiteral("DESCRIPTION"), description},
                 {QStringLiteral("BR_DEP_ID"), branchDep != 0 ? QVariant(int(branchDep)) : QVariant()}});

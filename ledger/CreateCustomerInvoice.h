@@ -30,8 +30,11 @@ enum TCustInvoiceSource : int {
 // 2), else of the customer, of the header's branch ("Branch was not found"),
 // of the company; INTERNAL_REF = the header's INTERNAL_REF up to and with
 // its first "/" + the branch's INV_PREFIX + the key's last digits; TAX1 and
-// TAX2 of the header; AMOUNT = the billed lines' quantity x price (sale
-// order), ITEMS_TOTAL (direct sale) or AMOUNT (project). Lines billing 0 are
+// TAX2 of the header; AMOUNT = ITEMS_TOTAL (sale order, direct sale) or
+// AMOUNT (project). A sale order billed otherwise than ordered takes the
+// totals of what it bills: AMOUNT the lines' quantity x price, TAX1 and
+// TAX2 by the order's tax rule (the customer's taxes on parts whose
+// TAX_CODE holds their code). Lines billing 0 are
 // left out ("There are no items to invoice" when none is left). Then
 // "Invoice was created successfully". A failure rolls back, is kept in
 // LastErrorText and raised.

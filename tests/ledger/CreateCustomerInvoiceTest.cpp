@@ -19,9 +19,10 @@ protected:
     void SetUp() override
     {
         execute("UPDATE BRANCHES SET INV_PREFIX = 'INV', CURRENCY_ID = 3 WHERE BRANCH_ID = 1");
-        execute("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID) VALUES (5, 'Nour', 0, 1)");
+        execute("INSERT INTO TAXES (ID, DESCRIPTION, RATE, CODE, BRANCH_ID) VALUES (1, 'VAT', 5, 'VAT', 1)");
+        execute("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID, TAX1_ID) VALUES (5, 'Nour', 0, 1, 1)");
         execute("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID) VALUES (6, 'Karim', 4, 1)");
-        execute("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP, SOLD, PURCHASED) VALUES (10, 'Cable', 1, 1, 1)");
+        execute("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP, SOLD, PURCHASED, TAX_CODE) VALUES (10, 'Cable', 1, 1, 1, 'VAT')");
         execute("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP, SOLD, PURCHASED) VALUES (11, 'Plug', 1, 1, 1)");
         execute("INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND, ALLOCATED) VALUES (10, 2, 20, 0)");
         execute("INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND, ALLOCATED) VALUES (11, 2, 20, 0)");
@@ -96,11 +97,13 @@ TEST_F(CreateInvoice, AClosedOrderBillsWhatWasDeliveredUnderTheBranchsReference)
     EXPECT_EQ(key, 1234);
     EXPECT_EQ(invoice(key, "INTERNAL_REF").toString(), QStringLiteral("AB/INV1234"));
     EXPECT_EQ(invoiceItems(key), (QStringList{QStringLiteral("1 10 4 x 20.00"), QStringLiteral("2 10 2 x 15.00")}));
+    // The totals of what is billed: 80 + 30, the customer's 5% on the cable.
     EXPECT_EQ(invoice(key, "AMOUNT").value<Money>(), money("110"));
+    EXPECT_EQ(invoice(key, "TAX1").value<Money>(), money("5.5"));
+    EXPECT_EQ(invoice(key, "TAX2").value<Money>(), Money());
     EXPECT_EQ(invoice(key, "ORDER_ID").toLongLong(), 900);
     EXPECT_EQ(invoice(key, "DESCRIPTION").toString(), QStringLiteral("Cables for the tower"));
     EXPECT_EQ(invoice(key, "CURRENCY_ID").toInt(), 2);
-    EXPECT_EQ(invoice(key, "TAX1").value<Money>(), money("12.5"));
     EXPECT_EQ(invoice(key, "BRANCH_ID").toInt(), 1);
     EXPECT_EQ(invoice(key, "ORIGINATOR").toInt(), 1);
     EXPECT_TRUE(invoice(key, "EMPLOYEE_ID").isNull());
@@ -135,6 +138,10 @@ TEST_F(CreateInvoice, ReferencesAndCurrencies)
         EXPECT_EQ(invoice(key, "INTERNAL_REF").toString(), QString::fromLatin1(c.expectedReference) + TdmMain::GetTheKeyLast3Digit(key))
             << c.reference;
         EXPECT_EQ(invoice(key, "CURRENCY_ID").toInt(), c.expectedCurrency) << c.reference;
+        // Billed as ordered: the header's totals.
+        EXPECT_EQ(invoice(key, "TAX1").value<Money>(), money("12.5")) << c.reference;
+        if (c.kind != InvoiceFromProject)
+            EXPECT_EQ(invoice(key, "AMOUNT").value<Money>(), money("250")) << c.reference;
     }
 }
 
