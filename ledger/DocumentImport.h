@@ -18,7 +18,8 @@ class ClientDataSet;
 // dataset has it, IMPORTED 1; the detail rows whose column of the master's
 // first field holds the file row's key follow from their third field on;
 // OnRecord (the screen's save checks) runs; then both are applied in one
-// transaction. The files are names in the program's temporary folder
+// transaction. A record that fails leaves no change pending in either
+// dataset. The files are names in the program's temporary folder
 // (ApplicData::TempFolder; a name holding a folder is refused). Afterwards
 // the files keep exactly the rows not imported: deleted when all were,
 // otherwise written back and "Error occured while importing. None saved
