@@ -5,6 +5,7 @@
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FilterBuilder.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbIdentifier.h"
 #include "platform/db/DbQuery.h"
@@ -12,6 +13,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QPointer>
 #include <QSet>
 
 namespace AccountChart {
@@ -373,10 +375,63 @@ void PrepareAccountForSave(ClientDataSet& rows)
         throw AppError(tr("this record is duplicate"));
 }
 
-// ---- Generation ----
+// ---- Job-costing selections ----
 
 namespace {
-QList<qint64> ticked(ClientDataSet* list)
+QPointer<ClientDataSet> jobSelectList;
+QPointer<ClientDataSet> costSelectList;
+QPointer<ClientDataSet> jobsByProjectSource;
+}
+
+void RegisterJobCostingSelections(ClientDataSet* JobSelect, ClientDataSet* CostSelect, ClientDataSet* JobsByProject)
+{
+    jobSelectList = JobSelect;
+    costSelectList = CostSelect;
+    jobsByProjectSource = JobsByProject;
+}
+
+ClientDataSet* JobCostingJobSelect()
+{
+    return jobSelectList;
+}
+
+ClientDataSet* JobCostingCostSelect()
+{
+    return costSelectList;
+}
+
+ClientDataSet* JobCostingJobsByProject()
+{
+    return jobsByProjectSource;
+}
+
+// ---- Account list filter ----
+
+QString AccountListFilter(const AccountFilterBoxes& boxes)
+{
+    const std::pair<const char*, QVariant> parts[] = {{"BRANCH_ID", boxes.branch},     {"FINANCIAL_ID", boxes.category},
+                                                     {"DIVISION_ID", boxes.division}, {"DEPARTMENT_ID", boxes.department},
+                                                     {"FUND_ID", boxes.fund}};
+    QStringList filter;
+    for (const auto& [field, value] : parts)
+        if (!value.isNull() && !value.toString().isEmpty())
+            filter << FilterBuilder::equals(QString::fromLatin1(field), value.toLongLong()).text();
+    return filter.join(QStringLiteral(" AND "));
+}
+
+QString CategoryListFilter(const QVariant& accountClass, const QVariant& group)
+{
+    QStringList filter;
+    if (!accountClass.isNull() && !accountClass.toString().isEmpty())
+        filter << FilterBuilder::equals(QStringLiteral("CLASS"), accountClass.toLongLong()).text();
+    if (!group.isNull() && !group.toString().isEmpty())
+        filter << FilterBuilder::equals(QStringLiteral("GROUP"), group.toLongLong()).text();
+    return filter.join(QStringLiteral(" and "));
+}
+
+// ---- Generation ----
+
+QList<qint64> TickedKeys(ClientDataSet* list)
 {
     QList<qint64> keys;
     if (!list || !list->active())
@@ -389,16 +444,17 @@ QList<qint64> ticked(ClientDataSet* list)
         list->gotoBookmark(at);
     return keys;
 }
-}
 
 GenerationRequest RequestFromSelections()
 {
     GenerationRequest request;
-    for (const qint64 category : ticked(dmMain->cdsFinanSelect))
+    for (const qint64 category : TickedKeys(dmMain->cdsFinanSelect))
         request.categories.append(int(category));
-    request.components[AccountNumber::Department] = ticked(dmMain->cdsDepSelect);
-    request.components[AccountNumber::Division] = ticked(dmMain->cdsDivSelect);
-    request.components[AccountNumber::Fund] = ticked(dmMain->cdsFundSelect);
+    request.components[AccountNumber::Department] = TickedKeys(dmMain->cdsDepSelect);
+    request.components[AccountNumber::Division] = TickedKeys(dmMain->cdsDivSelect);
+    request.components[AccountNumber::Fund] = TickedKeys(dmMain->cdsFundSelect);
+    request.components[AccountNumber::Job] = TickedKeys(JobCostingJobSelect());
+    request.components[AccountNumber::Cost] = TickedKeys(JobCostingCostSelect());
     return request;
 }
 

@@ -6,6 +6,8 @@
 #include "ledger/ui/AccTotalsFrames.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -76,4 +78,27 @@ TEST_F(AccTotalsFrames, BudgetBoxesFollowTheEditingRule)
     EXPECT_TRUE(budget.findChild<QLineEdit*>(QStringLiteral("edit1"))->isReadOnly());
     TfrGlAccTotalsDetail totals(nullptr);
     EXPECT_TRUE(totals.findChild<QLineEdit*>(QStringLiteral("edit1"))->isReadOnly());
+}
+
+TEST_F(AccTotalsFrames, TheNumberBoxAndTheTitlesOfTheAccountList)
+{
+    ScopedDialogScript script;
+    TfrGlAccTotals list(nullptr);
+    ClientDataSet& accounts = *book.dm().cdsGlAccounts;
+    list.edAccNumber->setText(QString::number(second) + QStringLiteral("q"));
+    EXPECT_EQ(list.edAccNumber->text(), QString::number(second));
+    EXPECT_EQ(accounts.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt(), second);
+    list.edAccNumber->setText(QStringLiteral("abc"));
+    EXPECT_TRUE(list.edAccNumber->text().isEmpty());
+    // The name title orders the list and is bold; the next title takes the bold.
+    GridColumns& columns = list.grdOwners->columns();
+    list.TitleClick(columns.at(1));
+    EXPECT_EQ(accounts.indexFieldNames(), QStringLiteral("ACCOUNT_NAME"));
+    EXPECT_TRUE(columns.at(1).titleBold());
+    list.TitleClick(columns.at(2));
+    EXPECT_FALSE(columns.at(1).titleBold());
+    EXPECT_TRUE(columns.at(2).titleBold());
+    EXPECT_EQ(accounts.indexFieldNames(), QStringLiteral("ACCOUNT_NAME"));
+    list.TitleClick(columns.at(0));
+    EXPECT_EQ(accounts.indexFieldNames(), QStringLiteral("ACCOUNT_ID"));
 }

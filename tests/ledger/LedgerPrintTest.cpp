@@ -130,3 +130,40 @@ TEST_F(LedgerPrint, TheChartsListsInEitherLanguageAndNoneWithoutADefinition)
     EXPECT_TRUE(ChartPrintingAvailable(2));
     EXPECT_EQ(thrownMessage([] { PrintFinancialList(1, QStringLiteral("none.pdf")); }), QStringLiteral("Report file was not found"));
 }
+
+TEST_F(LedgerPrint, AccountTotalsFollowTheListInEitherLanguage)
+{
+    const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
+    QFile::copy(sources.filePath(QStringLiteral("ARB_ACCOUNTS.orpt")), ApplicData::ReportsFolder() + QStringLiteral("ARB_ACCOUNTS.orpt"));
+    book.conn().execute(QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, OPEN_BALANCE, PERIOD1_BALANCE,"
+                                       " PERIOD2_BALANCE, PERIOD13_BALANCE, PERIOD1_BUDGET, PERIOD12_BUDGET)"
+                                       " VALUES (%1, 43466, 100, 10.25, -20.5, 5, 30, 12)").arg(rent));
+    // Another year's row counts for nothing.
+    book.conn().execute(QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, OPEN_BALANCE)"
+                                       " VALUES (%1, 43831, 999)").arg(cash));
+    ClientDataSet& list = *book.dm().cdsGlAccounts;
+    list.refresh();
+    const QString english = book.fixture.home().home.path(QStringLiteral("totals.pdf"));
+    PrintAccountTotals(2, 43466, english);
+    QString text = pdfText(english).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Account Totals"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("01/01/2019")));
+    // Rent: opening 100, movement -5.25, closing 94.75, budget 42.
+    EXPECT_TRUE(text.contains(QStringLiteral("4100-01 Rent 100.00 -5.25 94.75 42.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1100-01 Cash 0.00 0.00 0.00 0.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Accounts 2")));
+
+    // The list filtered on the cash category: only that account, in Arabic.
+    list.setFilter(QStringLiteral("FINANCIAL_ID = 1100"));
+    list.setFiltered(true);
+    const QString arabic = book.fixture.home().home.path(QStringLiteral("totals-ar.pdf"));
+    PrintAccountTotals(1, 43466, arabic);
+    list.setFiltered(false);
+    text = pdfText(arabic).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("1100-01"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("4100-01")));
+    // The Arabic shapes read back as their letters.
+    text = text.normalized(QString::NormalizationForm_KC);
+    EXPECT_TRUE(text.contains(QStringLiteral("مجاميع الحسابات"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("عدد الحسابات")));
+}
