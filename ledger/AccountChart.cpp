@@ -8,12 +8,15 @@
 #include "platform/dataset/FilterBuilder.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbIdentifier.h"
+#include "platform/dataset/ScopedHandler.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
+#include "startup/KeyBlocks.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <QSet>
 
 namespace AccountChart {
@@ -513,6 +516,22 @@ RunResult GenerateAccounts(const GenerationRequest& request, const std::function
     ClientDataSet& rows = accounts();
     DuplicateCheck duplicates;
     RunResult result;
+    // The keys come from the next-key service in blocks, not one request
+    // per account; a block holds at most the combinations still to come
+    // (the keys of skipped ones stay unused).
+    qint64 remaining = qint64(branches.size()) * request.categories.size();
+    for (const int code : taken)
+        remaining *= request.components[size_t(code)].size();
+    qint64 nextKey = 0;
+    qint64 blockEnd = 0;
+    ScopedHandler keys(rows.onNewRecord, [&](ClientDataSet& row) {
+        if (nextKey == blockEnd) {
+            const qint64 size = std::clamp<qint64>(remaining + 1, 1, 1000);
+            nextKey = GetNextTableKeyBlock(dmMis->sqlConn, QStringLiteral("ACCOUNTS"), size, dmMis->LastTrans);
+            blockEnd = nextKey + size;
+        }
+        F(row, "ACCOUNT_ID").setAsLargeInt(nextKey++);
+    });
     for (const qint64 branch : branches) {
         for (const int category : request.categories) {
             // An odometer over the values of the components taken, the last
@@ -529,6 +548,7 @@ RunResult GenerateAccounts(const GenerationRequest& request, const std::function
                     values[size_t(taken[slot])] = value;
                 }
                 const QString name = AccountNumber::Build(category, int(branch), structure, separators, values);
+                --remaining;
                 if (duplicates.duplicateOf(tuple, name) != 0) {
                     ++result.skipped;
                 } else {
