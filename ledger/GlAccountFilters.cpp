@@ -63,24 +63,25 @@ void TGlAccountFilters::apply(const QString& filter)
     rows.setFiltered(true);
 }
 
-void TGlAccountFilters::PickCategory(const QVariant& financialId)
+void TGlAccountFilters::applyParts(const QString& first, const QString& second)
 {
-    Combo1Filter = part("FINANCIAL_ID", financialId);
     QStringList parts;
-    for (const QString& p : {Combo1Filter, Combo2Filter})
+    for (const QString& p : {first, second})
         if (!p.isEmpty())
             parts << p;
     apply(parts.join(QStringLiteral(" and ")));
 }
 
+void TGlAccountFilters::PickCategory(const QVariant& financialId)
+{
+    Combo1Filter = part("FINANCIAL_ID", financialId);
+    applyParts(Combo1Filter, Combo2Filter);
+}
+
 void TGlAccountFilters::PickBranch(const QVariant& branchId)
 {
     Combo2Filter = part("BRANCH_ID", branchId);
-    QStringList parts;
-    for (const QString& p : {Combo2Filter, Combo1Filter})
-        if (!p.isEmpty())
-            parts << p;
-    apply(parts.join(QStringLiteral(" and ")));
+    applyParts(Combo2Filter, Combo1Filter);
 }
 
 bool TGlAccountFilters::PickClass(int accountClass)

@@ -69,4 +69,6 @@ public:
 
 private:
     void apply(const QString& filter);
+    // The two parts that hold text, joined by " and ".
+    void applyParts(const QString& first, const QString& second);
 };

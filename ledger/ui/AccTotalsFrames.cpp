@@ -77,6 +77,15 @@ ClientDataSet* sibling(ClientDataSet* totals, const char* name)
     return totals && totals->parent() ? totals->parent()->findChild<ClientDataSet*>(QString::fromLatin1(name)) : nullptr;
 }
 
+void showNotSaved()
+{
+    Dialogs::instance().showMessage(
+        DialogKind::Message, {},
+        TranslateMessageText(QStringLiteral(
+            "The changes you made was not saved... make sure you entered all required data. Text field longer than the databae "
+            "field length will not be truncated... they will generate an error so make sure all text length is ok")));
+}
+
 bool pending(const ClientDataSet* dataSet)
 {
     return dataSet && dataSet->active() &&
@@ -460,31 +469,38 @@ void TfrGlAccTotals::TitleClick(GridColumn& column)
     runFormAction([&column] { TGlAccountFilters::SortBy(column.fieldName()); });
 }
 
-bool TfrGlAccTotals::btnPeriodTotalsClick(const QString& FileName)
+namespace {
+// The current account's transactions from the period ending first (to the
+// one ending last, when given); says so when there are none.
+bool printTransactions(const QDate& first, const QDate& last, const QString& FileName)
 {
-    ClientDataSet& periods = *dmMain->cdsAccTotalByPeriod;
-    ClientDataSet& accounts = *dmMain->cdsGlAccounts;
-    if (!periods.active() || periods.isEmpty() || accounts.isEmpty())
-        return false;
-    const bool ran = PrintAccountTransactionList(periods.fieldByName(QStringLiteral("PeriodEnd")).asDate(), {}, 0, FileName);
+    const bool ran = PrintAccountTransactionList(first, last, 0, FileName);
     if (!ran)
         Dialogs::instance().showMessage(DialogKind::Information, {}, tr("The account has no transactions in the chosen periods"));
     return ran;
 }
 
+bool hasRows(const ClientDataSet& rows)
+{
+    return rows.active() && !rows.isEmpty();
+}
+}
+
+bool TfrGlAccTotals::btnPeriodTotalsClick(const QString& FileName)
+{
+    ClientDataSet& periods = *dmMain->cdsAccTotalByPeriod;
+    if (!hasRows(periods) || !hasRows(*dmMain->cdsGlAccounts))
+        return false;
+    return printTransactions(periods.fieldByName(QStringLiteral("PeriodEnd")).asDate(), {}, FileName);
+}
+
 bool TfrGlAccTotals::btnYearTotalsClick(const QString& FileName)
 {
     ClientDataSet& periods = *dmMain->cdsPeriods;
-    ClientDataSet& accounts = *dmMain->cdsGlAccounts;
-    if (!periods.active() || periods.isEmpty() || accounts.isEmpty())
+    if (!hasRows(periods) || !hasRows(*dmMain->cdsGlAccounts))
         return false;
     const Field& end = periods.fieldByName(QStringLiteral("END_DATE"));
-    const QDate first = periods.valueAt(1, end).toDate();
-    const QDate last = periods.valueAt(periods.recordCount(), end).toDate();
-    const bool ran = PrintAccountTransactionList(first, last, 0, FileName);
-    if (!ran)
-        Dialogs::instance().showMessage(DialogKind::Information, {}, tr("The account has no transactions in the chosen periods"));
-    return ran;
+    return printTransactions(periods.valueAt(1, end).toDate(), periods.valueAt(periods.recordCount(), end).toDate(), FileName);
 }
 
 void TfrGlAccTotals::btnPrintClick(const QString& FileName)
@@ -546,9 +562,10 @@ TAccTotalsDetailFrame::TAccTotalsDetailFrame(ClientDataSet* totals, bool budget,
     btnUpdate = button(this, "btnUpdate", "&Update");
     btnCancel = button(this, "btnCancel", "&Cancel");
     btnBack = button(this, "btnBack", "&Back");
+    btnDelete = button(this, "btnDelete", "&Delete");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* b : {btnUpdate, btnCancel, btnBack})
+    for (QPushButton* b : {btnUpdate, btnCancel, btnBack, btnDelete})
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     auto* owners = new QHBoxLayout;
@@ -572,6 +589,7 @@ TAccTotalsDetailFrame::TAccTotalsDetailFrame(ClientDataSet* totals, bool budget,
         btnBackClick();
     });
     connect(btnBack, &QPushButton::clicked, this, &TAccTotalsDetailFrame::btnBackClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TAccTotalsDetailFrame::btnDeleteClick);
     m_source->onStateChange = [this](DataSource&) { setButtons(); };
     m_source->onDataChange = [this](DataSource&, const Field*) { setButtons(); };
     setButtons();
@@ -583,6 +601,32 @@ void TAccTotalsDetailFrame::setButtons()
     btnUpdate->setEnabled(changes);
     btnCancel->setEnabled(changes);
     btnBack->setEnabled(!changes);
+    btnDelete->setEnabled(!changes && TAccTotalsView::EditingIsAllowed());
+}
+
+bool TAccTotalsDetailFrame::btnDeleteClick()
+{
+    if (!m_totals || !TAccTotalsView::EditingIsAllowed() || pending(m_totals) || !m_totals->active() || m_totals->isEmpty())
+        return false;
+    if (!TAccTotalsView::RowMayBeDeleted(*m_totals)) {
+        Dialogs::instance().showMessage(
+            DialogKind::Information, {},
+            TranslateMessageText(QStringLiteral("The totals row holds balances of the ledger and cannot be deleted")));
+        return false;
+    }
+    try {
+        m_totals->deleteRecord();
+        if (m_totals->applyUpdates(0) == 0) {
+            btnBackClick();
+            return true;
+        }
+    } catch (const AbortError&) {
+    } catch (const AppError& error) {
+        ShowApplicationError(error);
+    }
+    showNotSaved();
+    setButtons();
+    return false;
 }
 
 bool TAccTotalsDetailFrame::btnUpdateClick()
@@ -600,11 +644,7 @@ bool TAccTotalsDetailFrame::btnUpdateClick()
     } catch (const AppError& error) {
         ShowApplicationError(error);
     }
-    Dialogs::instance().showMessage(
-        DialogKind::Message, {},
-        TranslateMessageText(QStringLiteral(
-            "The changes you made was not saved... make sure you entered all required data. Text field longer than the databae "
-            "field length will not be truncated... they will generate an error so make sure all text length is ok")));
+    showNotSaved();
     setButtons();
     return false;
 }

@@ -123,8 +123,9 @@ public:
 // The totals detail (opening balance and the thirteen period balances,
 // read-only) and the budget detail (the thirteen budgets, editable by a
 // user the editing rule allows) of the current totals row. "&Update" saves,
-// "&Cancel" drops the changes, "&Back" returns to the list; OkToClose asks
-// about changes not saved.
+// "&Cancel" drops the changes, "&Back" returns to the list, "&Delete"
+// removes a row that holds only budgets; OkToClose asks about changes not
+// saved.
 class TAccTotalsDetailFrame : public QWidget {
     Q_OBJECT
 public:
@@ -135,9 +136,14 @@ public:
     QPushButton* btnUpdate;
     QPushButton* btnCancel;
     QPushButton* btnBack;
+    QPushButton* btnDelete;
     bool EditingIsAllowed = false;
 
     Q_INVOKABLE bool OkToClose();
+    // Only a user the editing rule allows, and only a row without balances
+    // (TAccTotalsView::RowMayBeDeleted): deletes the totals row and goes
+    // back; returns whether it was deleted.
+    bool btnDeleteClick();
     bool btnUpdateClick();
     void btnCancelClick();
     void btnBackClick();
