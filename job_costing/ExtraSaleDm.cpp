@@ -2,6 +2,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/SelectionList.h"
+#include "ledger/AccountChart.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
@@ -42,11 +43,13 @@ TdmExtraSale::TdmExtraSale(QObject* parent) : DataModule(QStringLiteral("dmExtra
     cdsTellerShifts =
         makeTable(connection, QStringLiteral("TellerShifts"), QStringLiteral("SELECT * FROM TELLER_SHIFTS ORDER BY SHIFT_ID"));
     RegisterJobCostingDataSets(cdsProjects, cdsJobs, cdsCosts);
+    AccountChart::RegisterJobCostingSelections(cdsJobSelect, cdsCostSelect, cdsJobsByProject);
 }
 
 TdmExtraSale::~TdmExtraSale()
 {
     RegisterJobCostingDataSets(nullptr, nullptr, nullptr);
+    AccountChart::RegisterJobCostingSelections(nullptr, nullptr, nullptr);
 }
 
 void TdmExtraSale::DataModuleCreate()

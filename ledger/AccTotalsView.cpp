@@ -74,6 +74,18 @@ bool TAccTotalsView::EditingIsAllowed()
     return dmMis->cdsCurEmp->active() && dmMis->cdsCurEmp->fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger() > 1;
 }
 
+bool TAccTotalsView::RowMayBeDeleted(const ClientDataSet& totals)
+{
+    if (!totals.active() || totals.isEmpty())
+        return false;
+    if (!totals.fieldByName(QStringLiteral("OPEN_BALANCE")).asMoney().isZero())
+        return false;
+    for (int n = 1; n <= 13; ++n)
+        if (!totals.fieldByName(QStringLiteral("PERIOD%1_BALANCE").arg(n)).asMoney().isZero())
+            return false;
+    return true;
+}
+
 void TAccTotalsView::Release()
 {
     m_totals.setFiltered(false);

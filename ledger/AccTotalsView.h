@@ -34,6 +34,11 @@ public:
     // The budgets may be edited: the employee heads his department,
     // manages the current branch or has a security level above 1.
     static bool EditingIsAllowed();
+    // A totals row may be deleted only while it holds no balance (its
+    // opening balance and every period balance zero or empty): the
+    // balances are the ledger's own, kept with the postings; budgets alone
+    // may go.
+    static bool RowMayBeDeleted(const ClientDataSet& totals);
     // Removes the owner filter (when the list goes).
     void Release();
 

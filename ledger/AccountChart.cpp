@@ -5,13 +5,18 @@
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FilterBuilder.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbIdentifier.h"
+#include "platform/dataset/ScopedHandler.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
+#include "startup/KeyBlocks.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QPointer>
+#include <algorithm>
 #include <QSet>
 
 namespace AccountChart {
@@ -373,10 +378,63 @@ void PrepareAccountForSave(ClientDataSet& rows)
         throw AppError(tr("this record is duplicate"));
 }
 
-// ---- Generation ----
+// ---- Job-costing selections ----
 
 namespace {
-QList<qint64> ticked(ClientDataSet* list)
+QPointer<ClientDataSet> jobSelectList;
+QPointer<ClientDataSet> costSelectList;
+QPointer<ClientDataSet> jobsByProjectSource;
+}
+
+void RegisterJobCostingSelections(ClientDataSet* JobSelect, ClientDataSet* CostSelect, ClientDataSet* JobsByProject)
+{
+    jobSelectList = JobSelect;
+    costSelectList = CostSelect;
+    jobsByProjectSource = JobsByProject;
+}
+
+ClientDataSet* JobCostingJobSelect()
+{
+    return jobSelectList;
+}
+
+ClientDataSet* JobCostingCostSelect()
+{
+    return costSelectList;
+}
+
+ClientDataSet* JobCostingJobsByProject()
+{
+    return jobsByProjectSource;
+}
+
+// ---- Account list filter ----
+
+QString AccountListFilter(const AccountFilterBoxes& boxes)
+{
+    const std::pair<const char*, QVariant> parts[] = {{"BRANCH_ID", boxes.branch},     {"FINANCIAL_ID", boxes.category},
+                                                     {"DIVISION_ID", boxes.division}, {"DEPARTMENT_ID", boxes.department},
+                                                     {"FUND_ID", boxes.fund}};
+    QStringList filter;
+    for (const auto& [field, value] : parts)
+        if (!value.isNull() && !value.toString().isEmpty())
+            filter << FilterBuilder::equals(QString::fromLatin1(field), value.toLongLong()).text();
+    return filter.join(QStringLiteral(" AND "));
+}
+
+QString CategoryListFilter(const QVariant& accountClass, const QVariant& group)
+{
+    QStringList filter;
+    if (!accountClass.isNull() && !accountClass.toString().isEmpty())
+        filter << FilterBuilder::equals(QStringLiteral("CLASS"), accountClass.toLongLong()).text();
+    if (!group.isNull() && !group.toString().isEmpty())
+        filter << FilterBuilder::equals(QStringLiteral("GROUP"), group.toLongLong()).text();
+    return filter.join(QStringLiteral(" and "));
+}
+
+// ---- Generation ----
+
+QList<qint64> TickedKeys(ClientDataSet* list)
 {
     QList<qint64> keys;
     if (!list || !list->active())
@@ -389,16 +447,17 @@ QList<qint64> ticked(ClientDataSet* list)
         list->gotoBookmark(at);
     return keys;
 }
-}
 
 GenerationRequest RequestFromSelections()
 {
     GenerationRequest request;
-    for (const qint64 category : ticked(dmMain->cdsFinanSelect))
+    for (const qint64 category : TickedKeys(dmMain->cdsFinanSelect))
         request.categories.append(int(category));
-    request.components[AccountNumber::Department] = ticked(dmMain->cdsDepSelect);
-    request.components[AccountNumber::Division] = ticked(dmMain->cdsDivSelect);
-    request.components[AccountNumber::Fund] = ticked(dmMain->cdsFundSelect);
+    request.components[AccountNumber::Department] = TickedKeys(dmMain->cdsDepSelect);
+    request.components[AccountNumber::Division] = TickedKeys(dmMain->cdsDivSelect);
+    request.components[AccountNumber::Fund] = TickedKeys(dmMain->cdsFundSelect);
+    request.components[AccountNumber::Job] = TickedKeys(JobCostingJobSelect());
+    request.components[AccountNumber::Cost] = TickedKeys(JobCostingCostSelect());
     return request;
 }
 
@@ -457,6 +516,22 @@ RunResult GenerateAccounts(const GenerationRequest& request, const std::function
     ClientDataSet& rows = accounts();
     DuplicateCheck duplicates;
     RunResult result;
+    // The keys come from the next-key service in blocks, not one request
+    // per account; a block holds at most the combinations still to come
+    // (the keys of skipped ones stay unused).
+    qint64 remaining = qint64(branches.size()) * request.categories.size();
+    for (const int code : taken)
+        remaining *= request.components[size_t(code)].size();
+    qint64 nextKey = 0;
+    qint64 blockEnd = 0;
+    ScopedHandler keys(rows.onNewRecord, [&](ClientDataSet& row) {
+        if (nextKey == blockEnd) {
+            const qint64 size = std::clamp<qint64>(remaining + 1, 1, 1000);
+            nextKey = GetNextTableKeyBlock(dmMis->sqlConn, QStringLiteral("ACCOUNTS"), size, dmMis->LastTrans);
+            blockEnd = nextKey + size;
+        }
+        F(row, "ACCOUNT_ID").setAsLargeInt(nextKey++);
+    });
     for (const qint64 branch : branches) {
         for (const int category : request.categories) {
             // An odometer over the values of the components taken, the last
@@ -473,6 +548,7 @@ RunResult GenerateAccounts(const GenerationRequest& request, const std::function
                     values[size_t(taken[slot])] = value;
                 }
                 const QString name = AccountNumber::Build(category, int(branch), structure, separators, values);
+                --remaining;
                 if (duplicates.duplicateOf(tuple, name) != 0) {
                     ++result.skipped;
                 } else {

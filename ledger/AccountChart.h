@@ -99,6 +99,34 @@ private:
 // duplicate" when another account has its components or its number.
 void PrepareAccountForSave(ClientDataSet& accounts);
 
+// ---- Job-costing selections ----
+
+// The job-costing module's selection lists of jobs and cost centres
+// (JobId / CostId), which the generation reads, and the jobs of the current
+// project from which the job list is filled; registered by that module
+// when it is made (it is built on the ledger), null until then.
+void RegisterJobCostingSelections(ClientDataSet* JobSelect, ClientDataSet* CostSelect, ClientDataSet* JobsByProject);
+ClientDataSet* JobCostingJobSelect();
+ClientDataSet* JobCostingCostSelect();
+ClientDataSet* JobCostingJobsByProject();
+
+// ---- The design window's list filters ----
+
+// The values of the account page's filter boxes; null or empty: not used.
+struct AccountFilterBoxes {
+    QVariant branch;
+    QVariant category;
+    QVariant division;
+    QVariant department;
+    QVariant fund;
+};
+// The filter of dmMain->cdsAccounts: the boxes holding a value, in the
+// order branch, category, division, department, fund, joined by " AND ";
+// empty when none holds one.
+QString AccountListFilter(const AccountFilterBoxes& boxes);
+// The filter of dmMain->cdsFinancial from the class and group boxes.
+QString CategoryListFilter(const QVariant& accountClass, const QVariant& group);
+
 // ---- Generation ----
 
 enum class BranchChoice { AllBranches, AllAndHeadOffice, HeadOfficeOnly };
@@ -118,9 +146,15 @@ struct RunResult {
     int skipped = 0;  // combinations an account already had
 };
 
+// The keys (a list's second field) of the rows of a selection list whose
+// SelectedAsInt is 1, in list order; none for a closed list. The list's
+// current row stays.
+QList<qint64> TickedKeys(ClientDataSet* list);
 // The request made from what is ticked in the selection lists of dmMain
-// (cdsFinanSelect, cdsDepSelect, cdsDivSelect, cdsFundSelect: the rows whose
-// SelectedAsInt is 1, their key the list's second field).
+// (cdsFinanSelect, cdsDepSelect, cdsDivSelect, cdsFundSelect) and in the
+// job-costing lists of jobs and cost centres when that module registered
+// them (RegisterJobCostingSelections): the rows whose SelectedAsInt is 1,
+// their key the list's second field.
 GenerationRequest RequestFromSelections();
 // The checks before a generation: "Select the financial component" without
 // categories; following the structure, a component chosen after one left

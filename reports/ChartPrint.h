@@ -16,3 +16,11 @@ bool ChartPrintingAvailable(int PrintingLanguage);
 // "Report file was not found" when the definition is missing.
 void PrintAccountList(int PrintingLanguage, const QString& FileName = {});
 void PrintFinancialList(int PrintingLanguage, const QString& FileName = {});
+
+// "Account Totals" of the accounts family: the accounts of
+// dmMain->cdsGlAccounts as the totals list shows them (its filter and
+// order), each with its category, the opening balance, the movement of
+// the year (periods 1 to 13), the closing balance and the year's budget
+// from GL_ACC_BALANCES for the fiscal year FiscalYearStart (zero where the
+// account has no row); "FiscalYear" is the year's first day.
+void PrintAccountTotals(int PrintingLanguage, int FiscalYearStart, const QString& FileName = {});

@@ -1,4 +1,5 @@
 #include "startup/GenDBUtil.h"
+#include "startup/KeyBlocks.h"
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
@@ -127,14 +128,21 @@ qint64 aboveHighest(qint64 highest)
 // sequence) and the first key above the table's highest one. Null when
 // the table has no KEYS row.
 QVariant takeKeysRow(NextKeyStatements& statements, const QString& tableName, const QString& highestSql,
-                     const QVariant& sequence, int transaction)
+                     const QVariant& sequence, int transaction, qint64 count)
 {
-    DbQuery& take = statements.statement(QStringLiteral("UPDATE KEYS SET NEW_KEY = MAXVALUE(COALESCE(CAST(:SEQUENCE AS BIGINT),"
-                                                        " NEW_KEY, 0), %1 + 1) + 1 WHERE TABLE_NAME = :TABLE_NAME"
-                                                        " RETURNING NEW_KEY - 1")
-                                             .arg(highestSql));
+    // One key, or a block of count keys: the first is returned.
+    const QString sql = count == 1 ? QStringLiteral("UPDATE KEYS SET NEW_KEY = MAXVALUE(COALESCE(CAST(:SEQUENCE AS BIGINT),"
+                                                    " NEW_KEY, 0), %1 + 1) + 1 WHERE TABLE_NAME = :TABLE_NAME"
+                                                    " RETURNING NEW_KEY - 1")
+                                   : QStringLiteral("UPDATE KEYS SET NEW_KEY = MAXVALUE(COALESCE(CAST(:SEQUENCE AS BIGINT),"
+                                                    " NEW_KEY, 0), %1 + 1) + CAST(:KEY_COUNT AS BIGINT)"
+                                                    " WHERE TABLE_NAME = :TABLE_NAME RETURNING NEW_KEY - CAST(:KEY_COUNT AS BIGINT)");
+    DbQuery& take = statements.statement(sql.arg(highestSql));
     take.setTransaction(transaction);
-    take.setParams({{QStringLiteral("TABLE_NAME"), tableName}, {QStringLiteral("SEQUENCE"), sequence}});
+    QVariantMap params{{QStringLiteral("TABLE_NAME"), tableName}, {QStringLiteral("SEQUENCE"), sequence}};
+    if (count != 1)
+        params.insert(QStringLiteral("KEY_COUNT"), count);
+    take.setParams(params);
     take.execute();
     return take.value(0);
 }
@@ -142,7 +150,8 @@ QVariant takeKeysRow(NextKeyStatements& statements, const QString& tableName, co
 // One request in one transaction. A negative start value sets the sequence:
 // the candidate is |startValue| - 1. Without a KEYS row the row is made,
 // with |startValue| as candidate.
-qint64 takeNextKey(NextKeyStatements& statements, const QString& tableName, int& transCounter, qint64 startValue)
+qint64 takeNextKey(NextKeyStatements& statements, const QString& tableName, int& transCounter, qint64 startValue,
+                   qint64 count = 1)
 {
     if (startValue == std::numeric_limits<qint64>::min())
         throw AppError(TranslateMessageText(QStringLiteral("The start value of the key is out of range")));
@@ -154,18 +163,18 @@ qint64 takeNextKey(NextKeyStatements& statements, const QString& tableName, int&
         keyColumnOf(statements.statement(QString::fromLatin1(KeyColumnSql)), tableName, transaction.id());
     QVariant taken;
     try {
-        taken = takeKeysRow(statements, tableName, highestKeySql(keyColumn, tableName), sequence, transaction.id());
+        taken = takeKeysRow(statements, tableName, highestKeySql(keyColumn, tableName), sequence, transaction.id(), count);
     } catch (const DbError& error) {
         if (keyColumn.isEmpty() || !maxUnreadable(error))
             throw;
-        taken = takeKeysRow(statements, tableName, QStringLiteral("0"), sequence, transaction.id());
+        taken = takeKeysRow(statements, tableName, QStringLiteral("0"), sequence, transaction.id(), count);
     }
     qint64 key = taken.toLongLong();
     if (taken.isNull()) {
         key = std::max(sequence.isNull() ? startKey : startKey - 1,
                        aboveHighest(highestKey(connection, tableName, keyColumn, transaction.id())));
         connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES (:TABLE_NAME, :NEW_KEY)"),
-                           {{QStringLiteral("TABLE_NAME"), tableName}, {QStringLiteral("NEW_KEY"), aboveHighest(key)}},
+                           {{QStringLiteral("TABLE_NAME"), tableName}, {QStringLiteral("NEW_KEY"), aboveHighest(key + count - 1)}},
                            transaction.id());
     }
     transaction.commit();
@@ -273,6 +282,22 @@ qint64 GetNextTableKey(NextKeyStatements& statements, const QString& tableName, 
     for (int tries = 1;; ++tries) {
         try {
             return takeNextKey(statements, name, transCounter, startValue);
+        } catch (const DbError& error) {
+            if (tries >= MaxKeyLockTries || !worthRetrying(error))
+                throw;
+        }
+    }
+}
+
+qint64 GetNextTableKeyBlock(DbConnection& connection, const QString& tableName, qint64 count, int& transCounter)
+{
+    if (count < 1)
+        throw AppError(QStringLiteral("A block of keys holds at least one key"));
+    NextKeyStatements statements(connection);
+    const QString name = statements.tableName(tableName);
+    for (int tries = 1;; ++tries) {
+        try {
+            return takeNextKey(statements, name, transCounter, 1, count);
         } catch (const DbError& error) {
             if (tries >= MaxKeyLockTries || !worthRetrying(error))
                 throw;

@@ -1,6 +1,8 @@
 #include "ledger/ui/AccDesignForm.h"
 
+#include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
+#include "foundation/GlobalsRoutines.h"
 #include "foundation/SelectionList.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/CheckListSelectForm.h"
@@ -24,7 +26,15 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTextEdit>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -57,6 +67,42 @@ void openRows(ClientDataSet* rows)
 {
     if (rows && !rows->active())
         rows->open();
+}
+
+// A filter box over a lookup list: an empty first entry, then the list's
+// rows (key as data, description as text).
+QComboBox* filterBox(QWidget* parent, const char* name, ClientDataSet* rows, const char* key, const char* text)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->addItem(QString(), QVariant());
+    // The lookup lists are loaded by the report module; one not loaded
+    // leaves the box empty.
+    if (!rows || !rows->active())
+        return box;
+    const Field* keyField = rows->findField(QString::fromLatin1(key));
+    const Field* textField = rows->findField(QString::fromLatin1(text));
+    if (!keyField || !textField)
+        return box;
+    for (int row = 1; row <= rows->recordCount(); ++row)
+        box->addItem(rows->valueAt(row, *textField).toString(), rows->valueAt(row, *keyField));
+    return box;
+}
+
+// The plain text of the account-building help: the English file is rich
+// text, read here for its words and paragraphs only.
+QString plainHelpText(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (!text.startsWith(QLatin1String("{\\rtf")))
+        return text;
+    text.remove(QRegularExpression(QStringLiteral("\\{\\\\(fonttbl|colortbl|stylesheet|\\*)[^{}]*(\\{[^{}]*\\}[^{}]*)*\\}")));
+    text.replace(QRegularExpression(QStringLiteral("\\\\(par|line)\\b ?")), QStringLiteral("\n"));
+    text.replace(QRegularExpression(QStringLiteral("\\\\tab\\b ?")), QStringLiteral("\t"));
+    text.remove(QRegularExpression(QStringLiteral("\\\\[a-z]+-?\\d* ?")));
+    text.remove(QRegularExpression(QStringLiteral("[{}]")));
+    text.replace(QRegularExpression(QStringLiteral("\n[ \t]+")), QStringLiteral("\n"));
+    return text.trimmed();
 }
 
 // Posts a pending edit of a grid's dataset and applies its changes.
@@ -99,14 +145,70 @@ TfmAccDesign::TfmAccDesign(QWidget* parent) : LanguageDialog(parent)
                       {{"DIVISION_ID", "Division"}, {"DESCRIPTION", "Description"}}, true);
     tsFund = page(PageControl1, "tsFund", "Fund", dbgFund, dmMain->cdsFunds, {{"FUND_ID", "Fund"}, {"DESCRIPTION", "Description"}}, true);
 
+    // The account page's filter panel.
+    pnlAccFilter = new QWidget(tsAccount);
+    pnlAccFilter->setObjectName(QStringLiteral("pnlAccFilter"));
+    dbluBranch = filterBox(pnlAccFilter, "dbluBranch", dmReport->cdsBranchLu, "BRANCH_ID", "NAME");
+    dbluFinancial = filterBox(pnlAccFilter, "dbluFinancial", dmReport->cdsFinanLu, "FINANCIAL_ID", "DESCRIPTION");
+    dbluDepartment = filterBox(pnlAccFilter, "dbluDepartment", dmReport->cdsDepLu, "DEPARTMENT_ID", "DESCRIPTION");
+    dbluDivision = filterBox(pnlAccFilter, "dbluDivision", dmReport->cdsDivLu, "DIVISION_ID", "DESCRIPTION");
+    dbluFund = filterBox(pnlAccFilter, "dbluFund", dmReport->cdsFundLu, "FUND_ID", "DESCRIPTION");
+    auto* accFilter = new QGridLayout(pnlAccFilter);
+    accFilter->setContentsMargins(0, 0, 0, 0);
+    {
+        int column = 0;
+        // The department, division and fund boxes only where most accounts
+        // carry that component.
+        const QString carried = dmMis->CalculatedCompAccComponents;
+        const std::tuple<const char*, QComboBox*, QChar> boxes[] = {{"Branch", dbluBranch, QChar()},
+                                                                    {"Financial", dbluFinancial, QChar()},
+                                                                    {"Department", dbluDepartment, u'1'},
+                                                                    {"Division", dbluDivision, u'2'},
+                                                                    {"Fund", dbluFund, u'3'}};
+        for (const auto& [caption, box, digit] : boxes) {
+            auto* label = new QLabel(QString::fromLatin1(caption), pnlAccFilter);
+            accFilter->addWidget(label, 0, column);
+            accFilter->addWidget(box, 1, column++);
+            const bool shown = digit.isNull() || carried.contains(digit);
+            label->setVisible(shown);
+            box->setVisible(shown);
+            box->installEventFilter(this);
+            connect(box, &QComboBox::activated, this, [this] { runFormAction([this] { dbluBranchClick(); }); });
+        }
+    }
+    pnlAccFilter->setVisible(false);
+    static_cast<QVBoxLayout*>(tsAccount->layout())->insertWidget(0, pnlAccFilter);
+    // The category page's filter panel.
+    pnlFinFilter = new QWidget(tsFinancial);
+    pnlFinFilter->setObjectName(QStringLiteral("pnlFinFilter"));
+    dbluFinanClass = filterBox(pnlFinFilter, "dbluFinanClass", dmReport->cdsAccClasses, "CODE", "DESCRIPTION");
+    dbluFinanGroup = filterBox(pnlFinFilter, "dbluFinanGroup", dmReport->cdsFinanCatGroups, "CODE", "DESCRIPTION");
+    btnFinClearFilter = ChartUi::button(pnlFinFilter, "btnFinClearFilter", "Clear filter");
+    auto* finFilter = new QHBoxLayout(pnlFinFilter);
+    finFilter->setContentsMargins(0, 0, 0, 0);
+    finFilter->addWidget(new QLabel(QStringLiteral("Class"), pnlFinFilter));
+    finFilter->addWidget(dbluFinanClass);
+    finFilter->addWidget(new QLabel(QStringLiteral("Group"), pnlFinFilter));
+    finFilter->addWidget(dbluFinanGroup);
+    finFilter->addWidget(btnFinClearFilter);
+    finFilter->addStretch();
+    for (QComboBox* box : {dbluFinanClass, dbluFinanGroup}) {
+        box->installEventFilter(this);
+        connect(box, &QComboBox::activated, this, [this] { runFormAction([this] { dbluFinanFilterClick(); }); });
+    }
+    connect(btnFinClearFilter, &QPushButton::clicked, this, &TfmAccDesign::btnFinFiltCloseClick);
+    pnlFinFilter->setVisible(false);
+    static_cast<QVBoxLayout*>(tsFinancial->layout())->insertWidget(0, pnlFinFilter);
+
     btnNew = ChartUi::button(this, "btnNew", "New");
     btnEdit = ChartUi::button(this, "btnEdit", "Edit");
     btnDelete = ChartUi::button(this, "btnDelete", "Delete");
     BtnPrint = ChartUi::button(this, "BtnPrint", "Print");
     btnAllAcc = ChartUi::button(this, "btnAllAcc", "Display all accounts of the selected financial ");
     btnClearFilter = ChartUi::button(this, "btnClearFilter", "Clear filter");
+    btnShowFilter = ChartUi::button(this, "btnShowFilter", "Filter");
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {btnAllAcc, btnClearFilter})
+    for (QPushButton* b : {btnShowFilter, btnAllAcc, btnClearFilter})
         buttons->addWidget(b);
     buttons->addStretch();
     for (QPushButton* b : {btnNew, btnEdit, btnDelete, BtnPrint})
@@ -146,6 +248,7 @@ TfmAccDesign::TfmAccDesign(QWidget* parent) : LanguageDialog(parent)
     connect(BtnPrint, &QPushButton::clicked, this, [this] { runFormAction([this] { BtnPrintClick(); }); });
     connect(btnAllAcc, &QPushButton::clicked, this, [this] { runFormAction([this] { btnAllAccClick(); }); });
     connect(btnClearFilter, &QPushButton::clicked, this, &TfmAccDesign::btnClearFilterClick);
+    connect(btnShowFilter, &QPushButton::clicked, this, &TfmAccDesign::btnShowFilterClick);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfmAccDesign::PageControl1Change);
     dbgAccount->onDblClick = [this](DBGrid&) { runFormAction([this] { btnEditClick(); }); };
     dbgFinance->onDblClick = [this](DBGrid&) { runFormAction([this] { btnEditClick(); }); };
@@ -166,6 +269,11 @@ TfmAccDesign::TfmAccDesign(QWidget* parent) : LanguageDialog(parent)
     fmSelectDep = new TfmDepSelect(*dmMain->cdsDepSelect, *dmMis->cdsDepartments, this);
     fmSelectDiv = new TfmDivSelect(*dmMain->cdsDivSelect, *dmMis->cdsDivisions, this);
     fmSelectFund = new TfmFundSelect(*dmMain->cdsFundSelect, *dmMain->cdsFunds, this);
+    // Jobs and cost centres where the job-costing module is there.
+    if (AccountChart::JobCostingJobSelect() && AccountChart::JobCostingJobsByProject())
+        fmSelectJob = new TfmJobSelect(*AccountChart::JobCostingJobSelect(), *AccountChart::JobCostingJobsByProject(), this);
+    if (AccountChart::JobCostingCostSelect() && JobCostingCosts())
+        fmSelectCost = new TfmCostSelect(*AccountChart::JobCostingCostSelect(), *JobCostingCosts(), this);
     resize(900, 560);
 }
 
@@ -177,10 +285,57 @@ void TfmAccDesign::Enter(int OpCode)
     exec();
 }
 
+void TfmAccDesign::AddHelpTabSheetAndShowForm()
+{
+    AddHelpTabSheet();
+    exec();
+}
+
+void TfmAccDesign::AddHelpTabSheet()
+{
+    if (!tsHelp) {
+        tsHelp = new QWidget(PageControl1);
+        tsHelp->setObjectName(QStringLiteral("tsHelp"));
+        memHelp = new QTextEdit(tsHelp);
+        memHelp->setObjectName(QStringLiteral("memHelp"));
+        memHelp->setReadOnly(true);
+        QFont font = memHelp->font();
+        font.setPointSize(10);
+        memHelp->setFont(font);
+        (new QVBoxLayout(tsHelp))->addWidget(memHelp);
+        PageControl1->addTab(tsHelp, tr("Help"));
+    }
+    PageControl1->setCurrentWidget(tsHelp);
+    const bool arabic = ArabicMode;
+    QFile file(ApplicData::DocFolder() + QString::fromLatin1(Globals::AccHelpFiles[arabic ? 1 : 0]));
+    if (file.open(QIODevice::ReadOnly)) {
+        memHelp->setPlainText(plainHelpText(file.readAll()));
+        memHelp->setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    } else {
+        Dialogs::instance().showMessage(DialogKind::Information, {}, tr("Account building help file was not found"));
+    }
+    const auto hideWhenEmpty = [this](QWidget* page, ClientDataSet* rows) {
+        if (!rows || !rows->active() || rows->isEmpty())
+            PageControl1->setTabVisible(PageControl1->indexOf(page), false);
+    };
+    hideWhenEmpty(tsDepartment, dmMis->cdsDepartments);
+    hideWhenEmpty(tsDivision, dmMis->cdsDivisions);
+    hideWhenEmpty(tsFund, dmMain->cdsFunds);
+}
+
 void TfmAccDesign::showEvent(QShowEvent* event)
 {
     LanguageDialog::showEvent(event);
     if (event->spontaneous())
+        return;
+    // The job and cost selections start empty in every showing.
+    for (ClientDataSet* list : {AccountChart::JobCostingJobSelect(), AccountChart::JobCostingCostSelect()})
+        if (list && list->active())
+            runFormAction([list] {
+                list->setFiltered(false);
+                list->emptyDataSet();
+            });
+    if (tsHelp && PageControl1->currentWidget() == tsHelp)
         return;
     const QString structure = AccountChart::CompanyStructure();
     PageControl1->setTabVisible(PageControl1->indexOf(tsDepartment), structure.contains(u'1'));
@@ -212,6 +367,64 @@ void TfmAccDesign::PageControl1Change()
     BtnPrint->setEnabled(lists && actPrintAccounts->isEnabled());
     btnAllAcc->setVisible(current == tsFinancial);
     btnClearFilter->setVisible(current == tsAccount);
+    btnShowFilter->setEnabled(lists);
+    pnlAccFilter->setVisible(false);
+    pnlFinFilter->setVisible(false);
+}
+
+void TfmAccDesign::btnShowFilterClick()
+{
+    QWidget* current = PageControl1->currentWidget();
+    pnlAccFilter->setVisible(current == tsAccount);
+    pnlFinFilter->setVisible(current == tsFinancial);
+}
+
+void TfmAccDesign::dbluBranchClick()
+{
+    ClientDataSet& accounts = *dmMain->cdsAccounts;
+    accounts.setFiltered(false);
+    accounts.setFilter(AccountChart::AccountListFilter({dbluBranch->currentData(), dbluFinancial->currentData(),
+                                                        dbluDivision->currentData(), dbluDepartment->currentData(),
+                                                        dbluFund->currentData()}));
+    accounts.setFiltered(true);
+}
+
+void TfmAccDesign::dbluFinanFilterClick()
+{
+    ClientDataSet& categories = *dmMain->cdsFinancial;
+    categories.setFiltered(false);
+    categories.setFilter(AccountChart::CategoryListFilter(dbluFinanClass->currentData(), dbluFinanGroup->currentData()));
+    categories.setFiltered(true);
+}
+
+void TfmAccDesign::btnFinFiltCloseClick()
+{
+    pnlFinFilter->setVisible(false);
+    dmMain->cdsFinancial->setFiltered(false);
+}
+
+bool TfmAccDesign::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QComboBox*>(watched);
+    if (box && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            // The box emptied; the filter follows at once.
+            box->setCurrentIndex(0);
+            runFormAction([this, box] {
+                if (box == dbluFinanClass || box == dbluFinanGroup)
+                    dbluFinanFilterClick();
+                else
+                    dbluBranchClick();
+            });
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            box->hidePopup();
+            return true;
+        }
+    }
+    return LanguageDialog::eventFilter(watched, event);
 }
 
 ClientDataSet* TfmAccDesign::pageDataSet() const
@@ -301,15 +514,20 @@ void TfmAccDesign::btnAllAccClick()
     ClientDataSet& categories = *dmMain->cdsFinancial;
     if (categories.isEmpty())
         return;
-    ClientDataSet& accounts = *dmMain->cdsAccounts;
-    accounts.setFiltered(false);
-    accounts.setFilter(QStringLiteral("FINANCIAL_ID = %1").arg(categories.fieldByName(QStringLiteral("FINANCIAL_ID")).asInteger()));
-    accounts.setFiltered(true);
+    const int category = categories.fieldByName(QStringLiteral("FINANCIAL_ID")).asInteger();
+    int index = dbluFinancial->findData(category);
+    if (index < 0) {
+        dbluFinancial->addItem(categories.fieldByName(QStringLiteral("DESCRIPTION")).asString(), category);
+        index = dbluFinancial->count() - 1;
+    }
+    dbluFinancial->setCurrentIndex(index);
+    dbluBranchClick();
     selectPage(tsAccount);
 }
 
 void TfmAccDesign::btnClearFilterClick()
 {
+    pnlAccFilter->setVisible(false);
     dmMain->cdsAccounts->setFiltered(false);
     dmMain->cdsAccounts->setFilter(QString());
 }

@@ -5,6 +5,9 @@
 class ClientDataSet;
 class DBGrid;
 class QAction;
+class QComboBox;
+class QLabel;
+class QTextEdit;
 class QMenuBar;
 class QPushButton;
 class QTabWidget;
@@ -12,6 +15,8 @@ class TfmDepSelect;
 class TfmDivSelect;
 class TfmFinancSelect;
 class TfmFundSelect;
+class TfmJobSelect;
+class TfmCostSelect;
 
 // "ACCOUNT STRUCTURE DESIGN": the chart of accounts as a whole, one page
 // each for the accounts, the financial categories, the departments, the
@@ -29,6 +34,14 @@ public:
     // Financial page; shows the window modally.
     int fldOpCode = 0;
     void Enter(int OpCode);
+    // The new-company wizard's last call: the help page, then the window
+    // shown modally.
+    void AddHelpTabSheetAndShowForm();
+    // Adds the "Help" page with the account-building help of the interface
+    // language from the documentation folder ("Account building help file
+    // was not found" when it cannot be read) and makes it current; hides
+    // the department, division and fund pages whose lists are empty.
+    void AddHelpTabSheet();
 
     QMenuBar* MainMenu;
     QTabWidget* PageControl1;
@@ -48,6 +61,23 @@ public:
     QPushButton* BtnPrint;
     QPushButton* btnAllAcc;
     QPushButton* btnClearFilter;
+    QPushButton* btnShowFilter;
+    // The account page's filter panel: branch, category, department,
+    // division and fund boxes.
+    QWidget* pnlAccFilter;
+    QComboBox* dbluBranch;
+    QComboBox* dbluFinancial;
+    QComboBox* dbluDepartment;
+    QComboBox* dbluDivision;
+    QComboBox* dbluFund;
+    // The category page's filter panel: class and group boxes.
+    QWidget* pnlFinFilter;
+    QComboBox* dbluFinanClass;
+    QComboBox* dbluFinanGroup;
+    QPushButton* btnFinClearFilter;
+    // The help page (AddHelpTabSheet).
+    QWidget* tsHelp = nullptr;
+    QTextEdit* memHelp = nullptr;
     QAction* actPrintAccounts;
     QAction* actPrintFinancial;
     bool AccountStructureReminderWasShown = false;
@@ -58,6 +88,12 @@ public:
     void BtnPrintClick();
     void btnAllAccClick();
     void btnClearFilterClick();
+    void btnShowFilterClick();
+    // Any box of the account page's panel picked: the account filter made
+    // again from the boxes holding a value.
+    void dbluBranchClick();
+    void dbluFinanFilterClick();
+    void btnFinFiltCloseClick();
     void Button3Click();     // "Account Structure"
     void Generate1Click();   // "Generate"
     void Button1Click();     // "Duplicate all accounts": the branch copy
@@ -81,4 +117,9 @@ private:
     TfmDepSelect* fmSelectDep = nullptr;
     TfmDivSelect* fmSelectDiv = nullptr;
     TfmFundSelect* fmSelectFund = nullptr;
+    TfmJobSelect* fmSelectJob = nullptr;
+    TfmCostSelect* fmSelectCost = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

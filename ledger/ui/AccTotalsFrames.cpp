@@ -1,7 +1,15 @@
 #include "ledger/ui/AccTotalsFrames.h"
 
 #include "foundation/Translate.h"
+#include "foundation/Globals.h"
+#include "foundation/ui/CheckListSelectForm.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "ledger/AccTotalsView.h"
+#include "ledger/GlAccountFilters.h"
+#include "ledger/ui/AccSearchForm.h"
+#include "reports/ChartPrint.h"
+#include "reports/LedgerPrint.h"
+#include "startup/ReportDm.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
@@ -16,6 +24,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -65,6 +75,15 @@ ClientDataSet* yearTotals(const char* name)
 ClientDataSet* sibling(ClientDataSet* totals, const char* name)
 {
     return totals && totals->parent() ? totals->parent()->findChild<ClientDataSet*>(QString::fromLatin1(name)) : nullptr;
+}
+
+void showNotSaved()
+{
+    Dialogs::instance().showMessage(
+        DialogKind::Message, {},
+        TranslateMessageText(QStringLiteral(
+            "The changes you made was not saved... make sure you entered all required data. Text field longer than the databae "
+            "field length will not be truncated... they will generate an error so make sure all text length is ok")));
 }
 
 bool pending(const ClientDataSet* dataSet)
@@ -202,12 +221,291 @@ void TAccTotalsListFrame::ShowCurrentOwner()
     edClosingBalance->setText(moneyText(m_view->ClosingBalance()));
 }
 
+namespace {
+// The account-grid column whose title is bold, one for every list.
+int boldTitle = -1;
+
+QString tr(const char* text)
+{
+    return TranslateMessageText(QString::fromLatin1(text));
+}
+
+void fillBox(QComboBox* box, ClientDataSet* rows, const char* key, const char* text)
+{
+    box->clear();
+    box->addItem(QString(), QVariant());
+    if (!rows || !rows->active())
+        return;
+    const Field& keyField = rows->fieldByName(QString::fromLatin1(key));
+    const Field& textField = rows->fieldByName(QString::fromLatin1(text));
+    for (int row = 1; row <= rows->recordCount(); ++row)
+        box->addItem(rows->valueAt(row, textField).toString(), rows->valueAt(row, keyField));
+    box->setCurrentIndex(0);
+}
+
+// What cdsAccSelect holds (its Tag): 0 nothing, 1 accounts, 2 vouchers.
+int selectTag()
+{
+    return dmMain->cdsAccSelect->property("Tag").toInt();
+}
+
+void setSelectTag(int tag)
+{
+    dmMain->cdsAccSelect->setProperty("Tag", tag);
+}
+
+void emptySelection()
+{
+    ClientDataSet& list = *dmMain->cdsAccSelect;
+    if (list.active())
+        list.emptyDataSet();
+}
+}
+
 TfrGlAccTotals::TfrGlAccTotals(QWidget* owner)
     : TAccTotalsListFrame({dmMain->cdsGlAccTotalsByYear, dmMain->cdsGlAccounts, QStringLiteral("ACCOUNT_ID"),
                            {QStringLiteral("ACCOUNT_ID"), QStringLiteral("ACCOUNT_NAME"), QStringLiteral("SUSPENDED")}, 12, 30, true},
-                          owner)
+                          owner),
+      m_filters(std::make_unique<TGlAccountFilters>())
 {
     setObjectName(QStringLiteral("frGlAccTotals"));
+    edAccNumber = new QLineEdit(this);
+    edAccNumber->setObjectName(QStringLiteral("edAccNumber"));
+    combCatagory = new QComboBox(this);
+    combCatagory->setObjectName(QStringLiteral("combCatagory"));
+    CombBranch = new QComboBox(this);
+    CombBranch->setObjectName(QStringLiteral("CombBranch"));
+    CombBranch->setVisible(false);
+    combClass = new QComboBox(this);
+    combClass->setObjectName(QStringLiteral("combClass"));
+    btnAdvanceSearch = button(this, "btnAdvanceSearch", "Advance search");
+    btnSelectedAccounts = button(this, "btnSelectedAccounts", "Selected Accounts");
+    btnAccountsOfJv = button(this, "btnAccountsOfJv", "Accounts of JV");
+    btnRemoveFilter = button(this, "btnRemoveFilter", "Remove filter");
+    btnPeriodTotals = button(this, "btnPeriodTotals", "Period totals");
+    btnYearTotals = button(this, "btnYearTotals", "Year totals");
+    btnPrint = button(this, "btnPrint", "Print");
+    m_choices = new ClientDataSet(this);
+    m_choices->setObjectName(QStringLiteral("cdsAccChoices"));
+    fmAccSelect = new TfmAccSelect(*dmMain->cdsAccSelect, this);
+
+    auto* find = new QGridLayout;
+    find->addWidget(new QLabel(QStringLiteral("Navigate to account by number"), this), 0, 0);
+    find->addWidget(edAccNumber, 0, 1);
+    find->addWidget(new QLabel(QStringLiteral("Financial"), this), 0, 2);
+    find->addWidget(combCatagory, 0, 3);
+    find->addWidget(new QLabel(QStringLiteral("Class"), this), 0, 4);
+    find->addWidget(combClass, 0, 5);
+    find->addWidget(CombBranch, 0, 6);
+    auto* filterButtons = new QHBoxLayout;
+    for (QPushButton* b : {btnAdvanceSearch, btnSelectedAccounts, btnAccountsOfJv, btnRemoveFilter})
+        filterButtons->addWidget(b);
+    filterButtons->addStretch();
+    for (QPushButton* b : {btnPeriodTotals, btnYearTotals, btnPrint})
+        filterButtons->addWidget(b);
+    if (auto* box = qobject_cast<QVBoxLayout*>(layout())) {
+        box->insertLayout(1, find);
+        box->insertLayout(2, filterButtons);
+    }
+    setProperty("FrameWi", 860);
+
+    runFormAction([] {
+        if (!dmMain->cdsFinancial->active())
+            dmMain->cdsFinancial->open();
+    });
+    fillCategories();
+    fillBox(CombBranch, dmReport ? dmReport->cdsBranchLu : nullptr, "BRANCH_ID", "NAME");
+    if (dmReport && dmReport->cdsAccClasses && dmReport->cdsAccClasses->active()) {
+        fillBox(combClass, dmReport->cdsAccClasses, "CODE", "DESCRIPTION");
+    } else {
+        combClass->addItem(QString(), QVariant());
+        for (int c = 1; c <= 5; ++c)
+            combClass->addItem(QString::number(c), c);
+    }
+    for (QComboBox* box : {combCatagory, CombBranch, combClass})
+        box->installEventFilter(this);
+
+    // The accounts family: without its definition nothing prints.
+    const bool printing = ChartPrintingAvailable(Globals::PrefRec.PrintJob.PrintingLanguage);
+    for (QPushButton* b : {btnPeriodTotals, btnYearTotals, btnPrint})
+        b->setEnabled(printing);
+    btnPrint->setVisible(true);
+
+    grdOwners->horizontalHeader()->setCursor(Qt::PointingHandCursor);
+    grdOwners->onTitleClick = [this](DBGrid&, GridColumn& column) { TitleClick(column); };
+    connect(edAccNumber, &QLineEdit::textChanged, this, [this] { edAccNumberChange(); });
+    connect(combCatagory, &QComboBox::activated, this, [this] { runFormAction([this] { combCatagoryClick(); }); });
+    connect(CombBranch, &QComboBox::activated, this, [this] { runFormAction([this] { CombBranchClick(); }); });
+    connect(combClass, &QComboBox::activated, this, [this] { runFormAction([this] { combClassClick(); }); });
+    connect(btnAdvanceSearch, &QPushButton::clicked, this, [this] { runFormAction([this] { btnAdvanceSearchClick(); }); });
+    connect(btnSelectedAccounts, &QPushButton::clicked, this, [this] { runFormAction([this] { btnSelectedAccountsClick(); }); });
+    connect(btnAccountsOfJv, &QPushButton::clicked, this, [this] { runFormAction([this] { btnAccountsOfJvClick(); }); });
+    connect(btnRemoveFilter, &QPushButton::clicked, this, [this] { btnRemoveFilterClick(); });
+    connect(btnPeriodTotals, &QPushButton::clicked, this, [this] { runFormAction([this] { btnPeriodTotalsClick(); }); });
+    connect(btnYearTotals, &QPushButton::clicked, this, [this] { runFormAction([this] { btnYearTotalsClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { runFormAction([this] { btnPrintClick(); }); });
+}
+
+TfrGlAccTotals::~TfrGlAccTotals()
+{
+    emptySelection();
+    setSelectTag(0);
+}
+
+void TfrGlAccTotals::fillCategories()
+{
+    fillBox(combCatagory, dmMain->cdsFinancial, "FINANCIAL_ID", "DESCRIPTION");
+}
+
+bool TfrGlAccTotals::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        auto* box = static_cast<QComboBox*>(watched);
+        box->setCurrentIndex(0);
+        runFormAction([this, box] {
+            if (box == combCatagory)
+                combCatagoryClick();
+            else if (box == CombBranch)
+                CombBranchClick();
+            else
+                combClassClear();
+        });
+        return true;
+    }
+    return TAccTotalsListFrame::eventFilter(watched, event);
+}
+
+void TfrGlAccTotals::edAccNumberChange()
+{
+    const QString text = edAccNumber->text();
+    const QString number = TGlAccountFilters::NumberText(text);
+    if (number != text) {
+        // Cut back: the change runs again with the shorter text.
+        edAccNumber->setText(number);
+        return;
+    }
+    runFormAction([this, number] { m_filters->GoToAccount(number); });
+}
+
+void TfrGlAccTotals::combCatagoryClick()
+{
+    m_filters->PickCategory(combCatagory->currentData());
+}
+
+void TfrGlAccTotals::CombBranchClick()
+{
+    m_filters->PickBranch(CombBranch->currentData());
+}
+
+void TfrGlAccTotals::combClassClick()
+{
+    const QVariant accountClass = combClass->currentData();
+    if (accountClass.isNull()) {
+        combClassClear();
+        return;
+    }
+    m_filters->PickClass(accountClass.toInt());
+    fillCategories();
+}
+
+void TfrGlAccTotals::combClassClear()
+{
+    combClass->setCurrentIndex(0);
+    m_filters->ClearClass();
+    fillCategories();
+}
+
+void TfrGlAccTotals::btnAdvanceSearchClick()
+{
+    TfmAccSearch picker(this);
+    if (picker.Select(*dmReport->cdsFinanLu, QStringLiteral("FINANCIAL;DESCRIPTION")) != 1)
+        return;
+    m_filters->ClearClass();
+    combClass->setCurrentIndex(0);
+    fillCategories();
+    combCatagory->setCurrentIndex(std::max(0, combCatagory->findData(picker.key32)));
+    combCatagoryClick();
+}
+
+void TfrGlAccTotals::btnSelectedAccountsClick()
+{
+    if (selectTag() != 1) {
+        TGlAccountFilters::FillAccountChoices(*m_choices);
+        emptySelection();
+        fmAccSelect->cdsAnyTbl = m_choices;
+        setSelectTag(1);
+    }
+    fmAccSelect->exec();
+    m_filters->ShowAccounts(TGlAccountFilters::Ticked(*dmMain->cdsAccSelect));
+}
+
+void TfrGlAccTotals::btnAccountsOfJvClick()
+{
+    m_filters->RemoveFilter();
+    if (selectTag() != 2) {
+        TGlAccountFilters::FillVoucherChoices(*m_choices);
+        emptySelection();
+        fmAccSelect->cdsAnyTbl = m_choices;
+        setSelectTag(2);
+    }
+    fmAccSelect->exec();
+    const QList<qint64> vouchers = TGlAccountFilters::Ticked(*dmMain->cdsAccSelect);
+    m_filters->ShowAccounts(TGlAccountFilters::AccountsOfVouchers(vouchers));
+}
+
+void TfrGlAccTotals::btnRemoveFilterClick()
+{
+    m_filters->RemoveFilter();
+}
+
+void TfrGlAccTotals::TitleClick(GridColumn& column)
+{
+    GridColumns& columns = grdOwners->columns();
+    const int index = columns.indexOf(&column);
+    if (boldTitle >= 0 && boldTitle < columns.count())
+        columns.at(boldTitle).setTitleBold(false);
+    column.setTitleBold(true);
+    boldTitle = index;
+    runFormAction([&column] { TGlAccountFilters::SortBy(column.fieldName()); });
+}
+
+namespace {
+// The current account's transactions from the period ending first (to the
+// one ending last, when given); says so when there are none.
+bool printTransactions(const QDate& first, const QDate& last, const QString& FileName)
+{
+    const bool ran = PrintAccountTransactionList(first, last, 0, FileName);
+    if (!ran)
+        Dialogs::instance().showMessage(DialogKind::Information, {}, tr("The account has no transactions in the chosen periods"));
+    return ran;
+}
+
+bool hasRows(const ClientDataSet& rows)
+{
+    return rows.active() && !rows.isEmpty();
+}
+}
+
+bool TfrGlAccTotals::btnPeriodTotalsClick(const QString& FileName)
+{
+    ClientDataSet& periods = *dmMain->cdsAccTotalByPeriod;
+    if (!hasRows(periods) || !hasRows(*dmMain->cdsGlAccounts))
+        return false;
+    return printTransactions(periods.fieldByName(QStringLiteral("PeriodEnd")).asDate(), {}, FileName);
+}
+
+bool TfrGlAccTotals::btnYearTotalsClick(const QString& FileName)
+{
+    ClientDataSet& periods = *dmMain->cdsPeriods;
+    if (!hasRows(periods) || !hasRows(*dmMain->cdsGlAccounts))
+        return false;
+    const Field& end = periods.fieldByName(QStringLiteral("END_DATE"));
+    return printTransactions(periods.valueAt(1, end).toDate(), periods.valueAt(periods.recordCount(), end).toDate(), FileName);
+}
+
+void TfrGlAccTotals::btnPrintClick(const QString& FileName)
+{
+    PrintAccountTotals(Globals::PrefRec.PrintJob.PrintingLanguage, cbFiscalYear->currentData().toInt(), FileName);
 }
 
 TfrArAccTotals::TfrArAccTotals(QWidget* owner)
@@ -264,9 +562,10 @@ TAccTotalsDetailFrame::TAccTotalsDetailFrame(ClientDataSet* totals, bool budget,
     btnUpdate = button(this, "btnUpdate", "&Update");
     btnCancel = button(this, "btnCancel", "&Cancel");
     btnBack = button(this, "btnBack", "&Back");
+    btnDelete = button(this, "btnDelete", "&Delete");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* b : {btnUpdate, btnCancel, btnBack})
+    for (QPushButton* b : {btnUpdate, btnCancel, btnBack, btnDelete})
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     auto* owners = new QHBoxLayout;
@@ -290,6 +589,7 @@ TAccTotalsDetailFrame::TAccTotalsDetailFrame(ClientDataSet* totals, bool budget,
         btnBackClick();
     });
     connect(btnBack, &QPushButton::clicked, this, &TAccTotalsDetailFrame::btnBackClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TAccTotalsDetailFrame::btnDeleteClick);
     m_source->onStateChange = [this](DataSource&) { setButtons(); };
     m_source->onDataChange = [this](DataSource&, const Field*) { setButtons(); };
     setButtons();
@@ -301,6 +601,32 @@ void TAccTotalsDetailFrame::setButtons()
     btnUpdate->setEnabled(changes);
     btnCancel->setEnabled(changes);
     btnBack->setEnabled(!changes);
+    btnDelete->setEnabled(!changes && TAccTotalsView::EditingIsAllowed());
+}
+
+bool TAccTotalsDetailFrame::btnDeleteClick()
+{
+    if (!m_totals || !TAccTotalsView::EditingIsAllowed() || pending(m_totals) || !m_totals->active() || m_totals->isEmpty())
+        return false;
+    if (!TAccTotalsView::RowMayBeDeleted(*m_totals)) {
+        Dialogs::instance().showMessage(
+            DialogKind::Information, {},
+            TranslateMessageText(QStringLiteral("The totals row holds balances of the ledger and cannot be deleted")));
+        return false;
+    }
+    try {
+        m_totals->deleteRecord();
+        if (m_totals->applyUpdates(0) == 0) {
+            btnBackClick();
+            return true;
+        }
+    } catch (const AbortError&) {
+    } catch (const AppError& error) {
+        ShowApplicationError(error);
+    }
+    showNotSaved();
+    setButtons();
+    return false;
 }
 
 bool TAccTotalsDetailFrame::btnUpdateClick()
@@ -318,11 +644,7 @@ bool TAccTotalsDetailFrame::btnUpdateClick()
     } catch (const AppError& error) {
         ShowApplicationError(error);
     }
-    Dialogs::instance().showMessage(
-        DialogKind::Message, {},
-        TranslateMessageText(QStringLiteral(
-            "The changes you made was not saved... make sure you entered all required data. Text field longer than the databae "
-            "field length will not be truncated... they will generate an error so make sure all text length is ok")));
+    showNotSaved();
     setButtons();
     return false;
 }

@@ -14,6 +14,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TAccTotalsView;
+class TGlAccountFilters;
+class TfmAccSelect;
+class GridColumn;
 
 // The totals lists of the workbook: the owners (accounts, customers or
 // vendors) in one grid and, for the current owner, the periods of the
@@ -56,10 +59,53 @@ private:
     std::function<void(ClientDataSet&)> m_previousAfterScroll;
 };
 
+// The account totals list also finds and filters the accounts (number,
+// category, class, "Advance search", "Selected Accounts", "Accounts of
+// JV", "Remove filter"; the rules are TGlAccountFilters'), orders them by
+// a click on the number or name title, and prints the current account's
+// transactions of the chosen period ("Period totals") or of the whole year
+// ("Year totals") and the list's "Account Totals".
 class TfrGlAccTotals : public TAccTotalsListFrame {
     Q_OBJECT
 public:
     explicit TfrGlAccTotals(QWidget* owner);
+    ~TfrGlAccTotals() override;
+
+    QLineEdit* edAccNumber;
+    QComboBox* combCatagory;
+    QComboBox* CombBranch;
+    QComboBox* combClass;
+    QPushButton* btnAdvanceSearch;
+    QPushButton* btnSelectedAccounts;
+    QPushButton* btnAccountsOfJv;
+    QPushButton* btnRemoveFilter;
+    QPushButton* btnPeriodTotals;
+    QPushButton* btnYearTotals;
+    QPushButton* btnPrint;
+    TfmAccSelect* fmAccSelect;
+
+    void edAccNumberChange();
+    void combCatagoryClick();
+    void CombBranchClick();
+    void combClassClick();
+    void combClassClear();
+    void btnAdvanceSearchClick();
+    void btnSelectedAccountsClick();
+    void btnAccountsOfJvClick();
+    void btnRemoveFilterClick();
+    void TitleClick(GridColumn& column);
+    // Return whether a report ran.
+    bool btnPeriodTotalsClick(const QString& FileName = {});
+    bool btnYearTotalsClick(const QString& FileName = {});
+    void btnPrintClick(const QString& FileName = {});
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillCategories();
+    std::unique_ptr<TGlAccountFilters> m_filters;
+    ClientDataSet* m_choices;
 };
 
 class TfrArAccTotals : public TAccTotalsListFrame {
@@ -77,8 +123,9 @@ public:
 // The totals detail (opening balance and the thirteen period balances,
 // read-only) and the budget detail (the thirteen budgets, editable by a
 // user the editing rule allows) of the current totals row. "&Update" saves,
-// "&Cancel" drops the changes, "&Back" returns to the list; OkToClose asks
-// about changes not saved.
+// "&Cancel" drops the changes, "&Back" returns to the list, "&Delete"
+// removes a row that holds only budgets; OkToClose asks about changes not
+// saved.
 class TAccTotalsDetailFrame : public QWidget {
     Q_OBJECT
 public:
@@ -89,9 +136,14 @@ public:
     QPushButton* btnUpdate;
     QPushButton* btnCancel;
     QPushButton* btnBack;
+    QPushButton* btnDelete;
     bool EditingIsAllowed = false;
 
     Q_INVOKABLE bool OkToClose();
+    // Only a user the editing rule allows, and only a row without balances
+    // (TAccTotalsView::RowMayBeDeleted): deletes the totals row and goes
+    // back; returns whether it was deleted.
+    bool btnDeleteClick();
     bool btnUpdateClick();
     void btnCancelClick();
     void btnBackClick();

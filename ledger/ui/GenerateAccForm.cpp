@@ -41,9 +41,14 @@ TfmGenerateAcc::TfmGenerateAcc(QWidget* parent) : LanguageDialog(parent)
     std::tie(edDepTot, edDepSel) = counts(2, "Department", "edDepTot", "edDepSel");
     std::tie(edDivTot, edDivSel) = counts(3, "Division", "edDivTot", "edDivSel");
     std::tie(edFundtot, edFundSel) = counts(4, "Fund", "edFundtot", "edFundSel");
+    std::tie(edJobTot, edJobSel) = counts(5, "Job", "edJobTot", "edJobSel");
+    std::tie(edCostTot, edCostSel) = counts(6, "Cost", "edCostTot", "edCostSel");
+    for (int row : {5, 6})
+        for (int column = 0; column < 3; ++column)
+            layout->itemAtPosition(row, column)->widget()->setVisible(false);
     lblStructure = new QLabel(this);
-    layout->addWidget(new QLabel(QStringLiteral("Structure:"), this), 5, 0);
-    layout->addWidget(lblStructure, 5, 1, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Structure:"), this), 7, 0);
+    layout->addWidget(lblStructure, 7, 1, 1, 2);
     auto* options = new QGroupBox(QStringLiteral("Branche Opetions"), this);
     rbAllBranches = new QRadioButton(QStringLiteral("All Branches"), options);
     rbAllAndHeadOffice = new QRadioButton(QStringLiteral("All + head office"), options);
@@ -51,12 +56,12 @@ TfmGenerateAcc::TfmGenerateAcc(QWidget* parent) : LanguageDialog(parent)
     auto* optionsLayout = new QVBoxLayout(options);
     for (QRadioButton* option : {rbAllBranches, rbAllAndHeadOffice, rbHeadOfficeOnly})
         optionsLayout->addWidget(option);
-    layout->addWidget(options, 6, 0, 1, 3);
+    layout->addWidget(options, 8, 0, 1, 3);
     btnGenerate = ChartUi::button(this, "btnGenerate", "Generate");
-    layout->addWidget(btnGenerate, 7, 2);
+    layout->addWidget(btnGenerate, 9, 2);
     StatusBar1 = new QLabel(QStringLiteral("Status: "), this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    layout->addWidget(StatusBar1, 8, 0, 1, 3);
+    layout->addWidget(StatusBar1, 10, 0, 1, 3);
     connect(btnGenerate, &QPushButton::clicked, this, [this] {
         if (!runFormAction([this] { btnGenerateClick(); }))
             AccountChart::DropAccounts();

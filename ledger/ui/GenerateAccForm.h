@@ -25,6 +25,11 @@ public:
     QLineEdit* edDivSel;
     QLineEdit* edFundtot;
     QLineEdit* edFundSel;
+    // Hidden: jobs and cost centres are never ticked in the design window.
+    QLineEdit* edJobTot;
+    QLineEdit* edJobSel;
+    QLineEdit* edCostTot;
+    QLineEdit* edCostSel;
     QLabel* lblStructure;
     QRadioButton* rbAllBranches;
     QRadioButton* rbAllAndHeadOffice;

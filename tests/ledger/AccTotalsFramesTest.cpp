@@ -6,6 +6,8 @@
 #include "ledger/ui/AccTotalsFrames.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -13,6 +15,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,4 +79,60 @@ TEST_F(AccTotalsFrames, BudgetBoxesFollowTheEditingRule)
     EXPECT_TRUE(budget.findChild<QLineEdit*>(QStringLiteral("edit1"))->isReadOnly());
     TfrGlAccTotalsDetail totals(nullptr);
     EXPECT_TRUE(totals.findChild<QLineEdit*>(QStringLiteral("edit1"))->isReadOnly());
+}
+
+TEST_F(AccTotalsFrames, TheNumberBoxAndTheTitlesOfTheAccountList)
+{
+    ScopedDialogScript script;
+    TfrGlAccTotals list(nullptr);
+    ClientDataSet& accounts = *book.dm().cdsGlAccounts;
+    list.edAccNumber->setText(QString::number(second) + QStringLiteral("q"));
+    EXPECT_EQ(list.edAccNumber->text(), QString::number(second));
+    EXPECT_EQ(accounts.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt(), second);
+    list.edAccNumber->setText(QStringLiteral("abc"));
+    EXPECT_TRUE(list.edAccNumber->text().isEmpty());
+    // The name title orders the list and is bold; the next title takes the bold.
+    GridColumns& columns = list.grdOwners->columns();
+    list.TitleClick(columns.at(1));
+    EXPECT_EQ(accounts.indexFieldNames(), QStringLiteral("ACCOUNT_NAME"));
+    EXPECT_TRUE(columns.at(1).titleBold());
+    list.TitleClick(columns.at(2));
+    EXPECT_FALSE(columns.at(1).titleBold());
+    EXPECT_TRUE(columns.at(2).titleBold());
+    EXPECT_EQ(accounts.indexFieldNames(), QStringLiteral("ACCOUNT_NAME"));
+    list.TitleClick(columns.at(0));
+    EXPECT_EQ(accounts.indexFieldNames(), QStringLiteral("ACCOUNT_ID"));
+}
+
+TEST_F(AccTotalsFrames, OnlyARowOfBudgetsIsDeleted)
+{
+    // The second account: budgets only, in 2019.
+    book.conn().execute(QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, PERIOD2_BUDGET)"
+                                       " VALUES (%1, 43466, 40)").arg(second));
+    book.reloadLedger();
+    ScopedDialogScript script;
+    TfrGlAccTotals list(nullptr);
+    list.SelectYear(43466);
+    ClientDataSet& accounts = *book.dm().cdsGlAccounts;
+    ASSERT_TRUE(accounts.locate(QStringLiteral("ACCOUNT_ID"), first));
+    {
+        TfrGlAccBudjetDetail budget(nullptr);
+        EXPECT_TRUE(budget.btnDelete->isEnabled());
+        script->expect({DialogKind::Information, QStringLiteral("cannot be deleted")});
+        EXPECT_FALSE(budget.btnDeleteClick());
+        script->verifyFinished();
+    }
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM GL_ACC_BALANCES WHERE ACCOUNT_ID = %1").arg(first)).toInt(), 2);
+    ASSERT_TRUE(accounts.locate(QStringLiteral("ACCOUNT_ID"), second));
+    {
+        TfrGlAccBudjetDetail budget(nullptr);
+        EXPECT_TRUE(budget.btnDeleteClick());
+    }
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM GL_ACC_BALANCES WHERE ACCOUNT_ID = %1").arg(second)).toInt(), 0);
+    // A user the editing rule refuses deletes nothing.
+    book.logIn(2);
+    CurUserIsDepHead = CurUserIsBranchManager = false;
+    TfrGlAccTotalsDetail totals(nullptr);
+    EXPECT_FALSE(totals.btnDelete->isEnabled());
+    EXPECT_FALSE(totals.btnDeleteClick());
 }

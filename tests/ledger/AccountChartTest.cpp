@@ -3,6 +3,7 @@
 // copies of a branch's and a category's accounts, and deletion that never
 // removes a record any row refers to.
 
+#include "foundation/SelectionList.h"
 #include "ledger/AccountChart.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
@@ -342,4 +343,75 @@ TEST_F(Chart, TheComponentsChosenFollowTheStructure)
     request.components[2] = {1};
     request.components[3] = {9};
     CheckComponentSelection(request);
+}
+
+TEST(ChartRules, TheDesignWindowsListFilters)
+{
+    const struct {
+        AccountFilterBoxes boxes;
+        const char* filter;
+    } cases[] = {
+        {{}, ""},
+        {{1, {}, {}, {}, {}}, "[BRANCH_ID] = 1"},
+        {{1, {}, {}, {}, 7}, "[BRANCH_ID] = 1 AND [FUND_ID] = 7"},
+        {{0, 1100, 2, 3, {}}, "[BRANCH_ID] = 0 AND [FINANCIAL_ID] = 1100 AND [DIVISION_ID] = 2 AND [DEPARTMENT_ID] = 3"},
+        {{QString(), QString(), {}, {}, {}}, ""},
+        // Whatever the box holds becomes a number, never filter text.
+        {{QStringLiteral("1 OR 1=1"), {}, {}, {}, {}}, "[BRANCH_ID] = 0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AccountListFilter(c.boxes), QString::fromLatin1(c.filter)) << c.filter;
+    EXPECT_EQ(CategoryListFilter(2, {}), QStringLiteral("[CLASS] = 2"));
+    EXPECT_EQ(CategoryListFilter(2, 3), QStringLiteral("[CLASS] = 2 and [GROUP] = 3"));
+    EXPECT_EQ(CategoryListFilter({}, {}), QString());
+}
+
+TEST_F(Chart, FilteringOnBranchAndFundTogether)
+{
+    book.addAccount(1100, 1, 1, {}, 7);
+    book.addAccount(1100, 1, 2, {}, 8);
+    book.addAccount(1200, 0, 1, {}, 7);
+    book.createLedger();
+    ClientDataSet& rows = *book.dm().cdsAccounts;
+    rows.open();
+    rows.setFilter(AccountListFilter({1, {}, {}, {}, 7}));
+    rows.setFiltered(true);
+    ASSERT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("FUND_ID")).asLargeInt(), 7);
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("BRANCH_ID")).asInteger(), 1);
+}
+
+TEST_F(Chart, TheJobAndCostSelectionsTakePartWhereTheStructureHasThem)
+{
+    book.conn().execute(QStringLiteral("UPDATE COMPANY SET COMPONENT_LOCATION = '14000'"));
+    book.createLedger();
+    book.mis().cdsCompany->refresh();
+    ClientDataSet jobs;
+    FieldDef key;
+    key.name = QStringLiteral("JobId");
+    key.type = FieldType::LargeInt;
+    SelectionList::CreateSelectionList(jobs, key);
+    SelectionList::LinkSelectedAsInt(jobs);
+    for (const qint64 job : {7, 8}) {
+        jobs.append();
+        jobs.fieldByName(QStringLiteral("Selected")).setValue(job == 7);
+        jobs.fieldByName(QStringLiteral("JobId")).setAsLargeInt(job);
+        jobs.post();
+    }
+    RegisterJobCostingSelections(&jobs, nullptr, nullptr);
+    GenerationRequest request = RequestFromSelections();
+    RegisterJobCostingSelections(nullptr, nullptr, nullptr);
+    EXPECT_EQ(request.components[4], (QList<qint64>{7}));
+    EXPECT_TRUE(request.components[5].isEmpty());
+    // A job without its department is refused; with it, the job is the last part of the number.
+    request.categories = {1100};
+    EXPECT_EQ(thrownMessage([&] { CheckComponentSelection(request); }),
+              QStringLiteral("One of the account components has not been selected"));
+    request.components[1] = {1};
+    request.branches = BranchChoice::AllBranches;
+    CheckComponentSelection(request);
+    EXPECT_EQ(GenerateAccounts(request).built, 1);
+    EXPECT_EQ(SaveAccounts(), 0);
+    EXPECT_EQ(names(), (QStringList{"1100-01-01-07"}));
+    EXPECT_EQ(count(QStringLiteral("JOB_ID = 7 AND DEPARTMENT_ID = 1")), 1);
 }

@@ -3,6 +3,8 @@
 // numbers, duplicates, reserved numbers and read-only users) and the
 // structure dialog's lists.
 
+#include "foundation/ApplicData.h"
+#include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "ledger/ui/AccDesignForm.h"
 #include "ledger/ui/AccNameFormatForm.h"
@@ -14,10 +16,16 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/shell/ShellBook.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -59,7 +67,8 @@ TEST_F(ChartScreens, TheDesignWindowShowsThePagesOfTheStructure)
     EXPECT_TRUE(design.btnAllAcc->isVisible());
     design.btnAllAccClick();
     EXPECT_EQ(design.PageControl1->currentWidget(), design.tsAccount);
-    EXPECT_EQ(book.dm().cdsAccounts->filter(), QStringLiteral("FINANCIAL_ID = 1100"));
+    EXPECT_EQ(book.dm().cdsAccounts->filter(), QStringLiteral("[FINANCIAL_ID] = 1100"));
+    EXPECT_EQ(design.dbluFinancial->currentData().toInt(), 1100);
     design.reject();
     EXPECT_FALSE(book.dm().cdsAccounts->filtered());
 }
@@ -148,4 +157,75 @@ TEST_F(ChartScreens, TheStructureListsStayConsistent)
     dialog.cComp[1]->setCurrentIndex(1);
     dialog.edDepSep->setText(QStringLiteral("/"));
     EXPECT_EQ(dialog.NewStructure(), std::pair(QStringLiteral("21000"), QStringLiteral("-/---")));
+}
+
+TEST_F(ChartScreens, TheAccountPagesFilterBoxes)
+{
+    book.addAccount(4210, 2);
+    book.dm().cdsAccounts->refresh();
+    TfmAccDesign design;
+    design.show();
+    design.btnShowFilterClick();
+    EXPECT_TRUE(design.pnlAccFilter->isVisible());
+    ClientDataSet& rows = *book.dm().cdsAccounts;
+    const auto pick = [](QComboBox* box, const QVariant& key) {
+        int index = box->findData(key);
+        if (index < 0) {
+            box->addItem(key.toString(), key);
+            index = box->count() - 1;
+        }
+        box->setCurrentIndex(index);
+    };
+    pick(design.dbluBranch, 2);
+    design.dbluBranchClick();
+    ASSERT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("FINANCIAL_ID")).asInteger(), 4210);
+    pick(design.dbluFinancial, 1100);
+    design.dbluBranchClick();
+    EXPECT_EQ(rows.recordCount(), 0);
+    // Delete empties the box, and the filter follows.
+    design.dbluBranch->setFocus();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(design.dbluBranch, &del);
+    EXPECT_TRUE(design.dbluBranch->currentData().isNull());
+    EXPECT_EQ(rows.recordCount(), 1);
+    design.btnClearFilterClick();
+    EXPECT_FALSE(design.pnlAccFilter->isVisible());
+    EXPECT_FALSE(rows.filtered());
+    // Structure 00000: no department, division or fund box.
+    EXPECT_FALSE(design.dbluDepartment->isVisibleTo(design.pnlAccFilter));
+    EXPECT_TRUE(design.dbluBranch->isVisibleTo(design.pnlAccFilter));
+    design.reject();
+}
+
+TEST_F(ChartScreens, TheHelpPageOfTheNewCompanyWizard)
+{
+    TfmAccDesign design;
+    // No help files: the page says so.
+    {
+        ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Account building help file was not found")}});
+        design.AddHelpTabSheet();
+        script->verifyFinished();
+    }
+    QDir().mkpath(ApplicData::DocFolder());
+    for (const char* file : {"ENG_ACC_HELP.RTF", "ARB_ACC_HELP.TXT"})
+        ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_DOC_DIR) + u'/' + QString::fromLatin1(file),
+                                ApplicData::DocFolder() + QString::fromLatin1(file)));
+    design.AddHelpTabSheet();
+    EXPECT_EQ(design.PageControl1->currentWidget(), design.tsHelp);
+    EXPECT_EQ(design.PageControl1->count(), 6);
+    QString text = design.memHelp->toPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Building the chart of accounts"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1100-01-02-05")));
+    EXPECT_FALSE(text.contains(u'\\') || text.contains(u'{'));
+    EXPECT_TRUE(design.memHelp->isReadOnly());
+    // Pages whose lists are empty are hidden.
+    EXPECT_EQ(design.PageControl1->isTabVisible(design.PageControl1->indexOf(design.tsDepartment)),
+              !book.mis().cdsDepartments->isEmpty());
+    EXPECT_FALSE(design.PageControl1->isTabVisible(design.PageControl1->indexOf(design.tsFund)));
+    ArabicMode = true;
+    design.AddHelpTabSheet();
+    ArabicMode = false;
+    text = design.memHelp->toPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("بناء دليل الحسابات"))) << text.toStdString();
 }

@@ -7,6 +7,8 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbTransactionScope.h"
 #include "platform/report/ReportSystem.h"
+#include "ledger/ui/AccTotalsFrames.h"
+#include "platform/ui/ScriptedDialogs.h"
 #include "reports/ChartPrint.h"
 #include "reports/LedgerPrint.h"
 #include "reports/RptShared.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -170,4 +173,78 @@ TEST_F(LedgerPrint, TheChartsListsInEitherLanguageAndNoneWithoutADefinition)
     EXPECT_FALSE(ChartPrintingAvailable(1));
     EXPECT_TRUE(ChartPrintingAvailable(2));
     EXPECT_EQ(thrownMessage([] { PrintFinancialList(1, QStringLiteral("none.pdf")); }), QStringLiteral("Report file was not found"));
+}
+
+TEST_F(LedgerPrint, AccountTotalsFollowTheListInEitherLanguage)
+{
+    const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
+    QFile::copy(sources.filePath(QStringLiteral("ARB_ACCOUNTS.orpt")), ApplicData::ReportsFolder() + QStringLiteral("ARB_ACCOUNTS.orpt"));
+    book.conn().execute(QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, OPEN_BALANCE, PERIOD1_BALANCE,"
+                                       " PERIOD2_BALANCE, PERIOD13_BALANCE, PERIOD1_BUDGET, PERIOD12_BUDGET)"
+                                       " VALUES (%1, 43466, 100, 10.25, -20.5, 5, 30, 12)").arg(rent));
+    // Another year's row counts for nothing.
+    book.conn().execute(QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, OPEN_BALANCE)"
+                                       " VALUES (%1, 43831, 999)").arg(cash));
+    ClientDataSet& list = *book.dm().cdsGlAccounts;
+    list.refresh();
+    const QString english = book.fixture.home().home.path(QStringLiteral("totals.pdf"));
+    PrintAccountTotals(2, 43466, english);
+    QString text = pdfText(english).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Account Totals"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("01/01/2019")));
+    // Rent: opening 100, movement -5.25, closing 94.75, budget 42.
+    EXPECT_TRUE(text.contains(QStringLiteral("4100-01 Rent 100.00 -5.25 94.75 42.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1100-01 Cash 0.00 0.00 0.00 0.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Accounts 2")));
+
+    // The list filtered on the cash category: only that account, in Arabic.
+    list.setFilter(QStringLiteral("FINANCIAL_ID = 1100"));
+    list.setFiltered(true);
+    const QString arabic = book.fixture.home().home.path(QStringLiteral("totals-ar.pdf"));
+    PrintAccountTotals(1, 43466, arabic);
+    list.setFiltered(false);
+    text = pdfText(arabic).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("1100-01"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("4100-01")));
+    // The Arabic shapes read back as their letters.
+    text = text.normalized(QString::NormalizationForm_KC);
+    EXPECT_TRUE(text.contains(QStringLiteral("مجاميع الحسابات"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("عدد الحسابات")));
+}
+
+TEST_F(LedgerPrint, TheTotalsListPrintsTheChosenPeriodOrTheWholeYear)
+{
+    post("January rent", QDate(2019, 1, 31), "100");
+    post("February rent", QDate(2019, 2, 28), "200");
+    book.conn().execute(QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, PERIOD1_BALANCE, PERIOD2_BALANCE)"
+                                       " VALUES (%1, 43466, 100, 200)").arg(rent));
+    book.reloadLedger();
+    ScopedDialogScript script;
+    TfrGlAccTotals list(nullptr);
+    ASSERT_TRUE(list.btnPeriodTotals->isEnabled());
+    list.SelectYear(43466);
+    ASSERT_TRUE(book.dm().cdsGlAccounts->locate(QStringLiteral("ACCOUNT_ID"), rent));
+    ClientDataSet& periods = *book.dm().cdsAccTotalByPeriod;
+    ASSERT_EQ(periods.recordCount(), 12);
+    periods.setRecNo(2);
+    const QString february = book.fixture.home().home.path(QStringLiteral("february.pdf"));
+    ASSERT_TRUE(list.btnPeriodTotalsClick(february));
+    QString text = pdfText(february).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("February rent"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("January rent")));
+    const QString year = book.fixture.home().home.path(QStringLiteral("year.pdf"));
+    ASSERT_TRUE(list.btnYearTotalsClick(year));
+    text = pdfText(year).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("January rent")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Net movement 300.00"))) << text.toStdString();
+    // A period without transactions says so and prints nothing.
+    periods.setRecNo(5);
+    script->expect({DialogKind::Information, QStringLiteral("no transactions")});
+    EXPECT_FALSE(list.btnPeriodTotalsClick(book.fixture.home().home.path(QStringLiteral("may.pdf"))));
+    script->verifyFinished();
+    // The list's totals for the year.
+    const QString totals = book.fixture.home().home.path(QStringLiteral("list.pdf"));
+    list.btnPrintClick(totals);
+    text = pdfText(totals).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("4100-01 Rent 0.00 300.00 300.00 0.00"))) << text.toStdString();
 }

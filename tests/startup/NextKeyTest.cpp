@@ -1,7 +1,9 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
+#include "platform/core/AppError.h"
 #include "startup/GenDBUtil.h"
+#include "startup/KeyBlocks.h"
 #include "startup/MisDm.h"
 #include "tests/startup/MisDmOnDatabase.h"
 
@@ -87,6 +89,40 @@ TEST_F(NextKeyTest, WorkedCases)
         // The next ordinary request follows on.
         EXPECT_EQ(GetNextTableKey(conn(), table, counter), c.newKey);
     }
+}
+
+TEST_F(NextKeyTest, ABlockOfKeys)
+{
+    const struct {
+        const char* name;
+        std::optional<std::optional<qint64>> keysRow;
+        qint64 highest;
+        qint64 count;
+        qint64 first;
+        qint64 newKey;
+    } cases[] = {
+        {"no KEYS row, empty table", std::nullopt, 0, 10, 1, 11},
+        {"no KEYS row, rows up to 40", std::nullopt, 40, 5, 41, 46},
+        {"counter as it stands", std::optional<qint64>(7), 0, 3, 7, 10},
+        {"counter behind the table", std::optional<qint64>(7), 40, 1000, 41, 1041},
+        {"null counter", std::optional<qint64>(), 0, 2, 1, 3},
+        {"one key", std::optional<qint64>(9), 0, 1, 9, 10},
+    };
+    for (const auto& c : cases) {
+        conn().execute(QStringLiteral("DELETE FROM KEYS WHERE TABLE_NAME = 'ERROR_LOG'"));
+        conn().execute(QStringLiteral("DELETE FROM ERROR_LOG"));
+        if (c.keysRow)
+            setKeysRow(Log, *c.keysRow);
+        if (c.highest > 0)
+            addLogRows(c.highest);
+        int counter = 0;
+        EXPECT_EQ(GetNextTableKeyBlock(conn(), QStringLiteral("error_log"), c.count, counter), c.first) << c.name;
+        EXPECT_EQ(newKey(Log).toLongLong(), c.newKey) << c.name;
+        // The next single key follows the block.
+        EXPECT_EQ(fixture.dm().GetNextTableKey(Log), c.newKey) << c.name;
+    }
+    int counter = 0;
+    EXPECT_THROW(GetNextTableKeyBlock(conn(), Log, 0, counter), AppError);
 }
 
 TEST_F(NextKeyTest, KeyColumnIsTheFirstColumn)
