@@ -18,6 +18,7 @@
 #include "sales/SalesDm.h"
 #include "sales/ui/CustInvoiceDetailFrame.h"
 #include "sales/ui/CustomerDetailFrame.h"
+#include "sales/ui/ReceivableListFrames.h"
 #include "shell/JcMainBooks.h"
 #include "shell/ShellModules.h"
 #include "shell/ui/ModuleWindows.h"
@@ -47,6 +48,10 @@ void WireShell()
     FrameRegistry::Register<TfrPurReturns>();
     FrameRegistry::Register<TfrSupplies>();
     FrameRegistry::Register<TfrCustInvoiceDetail>();
+    FrameRegistry::Register<TfrCustomers>();
+    FrameRegistry::Register<TfrSaleOrders>();
+    FrameRegistry::Register<TfrCustInvoices>();
+    FrameRegistry::Register<TfrShipments>();
     FrameRegistry::Register<TfrGlAccTotals>();
     FrameRegistry::Register<TfrArAccTotals>();
     FrameRegistry::Register<TfrApAccTotals>();
