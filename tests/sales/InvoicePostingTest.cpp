@@ -28,6 +28,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
 #include "tests/support/TestDatabase.h"
 
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QHash>
+#include <QScopeGuard>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -980,4 +982,70 @@ TEST_F(InvoicePosting, ThePeriodBoxListsTheInvoicesYear)
     EXPECT_EQ(periods.recordCount(), 0);
     periods.setFiltered(false);
     periods.setFilter(QString());
+}
+
+// Sale accounts of two account departments: the items are staged group by
+// group, and the cash account of the administering department takes the
+// other department's amount through the transfer accounts, so that each
+// department balances on its own; a cash account outside the
+// administering department is refused and nothing is written.
+TEST_F(InvoicePosting, TwoSaleDepartmentsCrossThroughTheAdminDepartment)
+{
+    constexpr int Transfers = 1995;
+    constexpr int TransferGainLoss = 3995;
+    book.addCategory(Transfers, QStringLiteral("Transfers"), 1);
+    book.addCategory(TransferGainLoss, QStringLiteral("Transfer gain or loss"), 3);
+    const qint64 cash3 = book.addAccount(Cash, 1, 3, 1);
+    const qint64 cash5 = book.addAccount(Cash, 1, 5, 1);
+    const qint64 sale3 = book.addAccount(Sales, 1, 3, 1);
+    const qint64 sale5 = book.addAccount(Sales, 1, 5, 1);
+    for (int department : {3, 5}) {
+        book.addAccount(Transfers, 1, department, 1);
+        book.addAccount(TransferGainLoss, 1, department, 1);
+        book.addAccount(Receivable, 1, department, 1);
+    }
+    exec("UPDATE COMPANY SET TRANSFER_FINAN_ID = 1995, TRANSFER_GAIN_LOSE_FINAN_ID = 3995, COMPONENT_LOCATION = '12000'");
+    book.mis().cdsCompany->refresh();
+    {
+        ScopedDialogScript quiet;
+        book.mis().AdjustActualOrgStructureToDepDiv(false);
+    }
+    book.reloadLedger();
+    book.dm().cdsXchngRates->refresh();
+    book.dm().cdsCurrency->refresh();
+    CurBranchAdministeredBy = 1;
+    CurBranchAdminClass = 3;
+    const auto reset = qScopeGuard([] { CurBranchAdministeredBy = CurBranchAdminClass = 0; });
+    saleAccount = {{1, sale3}, {2, sale5}};
+    PostingLedgerServices().AddQualifiedAdminTranAmount = LedgerPostingServices().AddQualifiedAdminTranAmount;
+
+    const QVariantMap cash{{QStringLiteral("CASH"), 1}, {QStringLiteral("PAYMENT_METHOD"), 1}};
+    QVariantMap outside = cash;
+    outside.insert(QStringLiteral("PAY_ACC_ID"), cash5);
+    addInvoice(720, 1, outside, {{1, "1", "100", "0"}, {2, "2", "100", "0"}});
+    select(720);
+    EXPECT_THROW(PostCustomerInvoice(), AppError);
+    expectNothingWritten(720);
+
+    QVariantMap inside = cash;
+    inside.insert(QStringLiteral("PAY_ACC_ID"), cash3);
+    addInvoice(721, 1, inside, {{1, "1", "100", "0"}, {2, "2", "100", "0"}});
+    ASSERT_EQ(post(721), TInvoicePostOutcome::Posted);
+    const qint64 voucher = voucherOf(721);
+    EXPECT_EQ(onAccount(voucher, sale3), money("-100"));
+    EXPECT_EQ(onAccount(voucher, sale5), money("-200"));
+    EXPECT_EQ(onAccount(voucher, cash3), money("300"));
+    EXPECT_EQ(voucherSum(voucher), Money());
+    for (int department : {3, 5})
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COALESCE(SUM(I.AMOUNT), 0) FROM JOURNAL_VOUCHER_ITEMS I JOIN ACCOUNTS A"
+                                            " ON A.ACCOUNT_ID = I.ACCOUNT_ID WHERE I.VOUCHER_ID = %1 AND A.DEPARTMENT_ID = %2")
+                                 .arg(voucher)
+                                 .arg(department))
+                      .value<Money>(),
+                  Money())
+            << department;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS I JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+                                   " WHERE I.VOUCHER_ID = %1 AND A.FINANCIAL_ID = 1995")
+                        .arg(voucher)),
+              2);
 }
