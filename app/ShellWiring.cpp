@@ -22,6 +22,7 @@
 #include "sales/SalesDm.h"
 #include "sales/ui/CustInvoiceDetailFrame.h"
 #include "sales/ui/CustomerDetailFrame.h"
+#include "sales/ui/ReceivableListFrames.h"
 #include "shell/JcMainBooks.h"
 #include "shell/ShellModules.h"
 #include "shell/ui/ModuleWindows.h"
@@ -51,6 +52,10 @@ void WireShell()
     FrameRegistry::Register<TfrPurReturns>();
     FrameRegistry::Register<TfrSupplies>();
     FrameRegistry::Register<TfrCustInvoiceDetail>();
+    FrameRegistry::Register<TfrCustomers>();
+    FrameRegistry::Register<TfrSaleOrders>();
+    FrameRegistry::Register<TfrCustInvoices>();
+    FrameRegistry::Register<TfrShipments>();
     FrameRegistry::Register<TfrGlAccTotals>();
     FrameRegistry::Register<TfrArAccTotals>();
     FrameRegistry::Register<TfrApAccTotals>();

@@ -6,6 +6,7 @@
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "sales/ListViews.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
 #include "shell/ShellRights.h"
@@ -127,22 +128,7 @@ PurOrderMail PlanPurOrderMail()
 
 bool AnyOrderOnOrder()
 {
-    ClientDataSet& orders = *dmSales->cdsPurOrders;
-    const QString filter = orders.filter();
-    const bool filtered = orders.filtered();
-    struct Restore {
-        ClientDataSet& ds;
-        QString filter;
-        bool filtered;
-        ~Restore()
-        {
-            ds.setFilter(filter);
-            ds.setFiltered(filtered);
-        }
-    } restore{orders, filter, filtered};
-    orders.setFilter(QStringLiteral("STATUS = 2"));
-    orders.setFiltered(true);
-    return orders.recordCount() > 0;
+    return ListViews::AnyRowMeets(*dmSales->cdsPurOrders, QStringLiteral("STATUS = 2"));
 }
 
 }

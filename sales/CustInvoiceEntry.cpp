@@ -4,7 +4,11 @@
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Money.h"
+#include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/FilterBuilder.h"
+#include "platform/db/DbQuery.h"
 #include "platform/dataset/Field.h"
 #include "platform/ui/DialogSeam.h"
 #include "sales/SalesDm.h"
@@ -100,19 +104,26 @@ int FindCustomerByPhone(const QString& Mobile)
     return id.toInt();
 }
 
-int InsertCustomerByPhone(const QString& Mobile)
+int StartCustomerByPhone(const QString& Mobile)
 {
     const int branch = CurEmpInt("BRANCH_ID");
     if (!PartyRules::PartyEditingIsAllowed(branch))
         throw AppError(TranslateMessageText(QStringLiteral("You are not allowed to add customers")));
     ClientDataSet& customers = *dmSales->cdsCustomers;
+    customers.setReadOnly(false);
     customers.append();
     F(customers, "MOBILE").setAsString(Mobile.trimmed());
     F(customers, "CURRENCY_ID").setValue(dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).value());
     if (F(customers, "NAME").isNull())
         F(customers, "NAME").setAsString(Mobile.trimmed());
+    return F(customers, "CUSTOMER_ID").asInteger();
+}
+
+int InsertCustomerByPhone(const QString& Mobile)
+{
+    const int id = StartCustomerByPhone(Mobile);
+    ClientDataSet& customers = *dmSales->cdsCustomers;
     customers.post();
-    const int id = F(customers, "CUSTOMER_ID").asInteger();
     if (customers.applyUpdates(0) > 0) {
         customers.cancelUpdates();
         throw AppError(LastErrorText);
@@ -179,4 +190,120 @@ void CustInvCardChosen(int CardId, const QString& CardNumber)
     F(invoice, "PAYMENT_CARD_NO")
         .setAsString(CardPaymentText(CardNumber, cardAccount != 0 ? dmMain->GetAccFinanComp(cardAccount) : 0,
                                      values.value(2).toDouble()));
+}
+
+int CustInvOrderChosen(qint64 OrderId)
+{
+    ClientDataSet& invoice = *dmSales->cdsCustInvoices;
+    ClientDataSet& items = *dmSales->cdsCustInvItems;
+    ClientDataSet& orders = *dmSales->cdsSaleOrders;
+    if (!orders.active() || !orders.locate(QStringLiteral("ORDER_ID"), OrderId))
+        throw AppError(TranslateMessageText(QStringLiteral("Sale order was not found")));
+    refreshRecord(orders);
+    struct OrderItem {
+        qint64 part;
+        Money quantity;
+        Money price;
+    };
+    QList<OrderItem> delivered;
+    int found = 0;
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT PART_ID, QUANTITY, PRICE, DELIVERED, COMPLETED FROM SALE_ORDER_ITEMS"
+                                                 " WHERE ORDER_ID = :ID ORDER BY ITEM_NO"));
+    query.setParam(QStringLiteral("ID"), OrderId);
+    const auto money = [&query](int column) {
+        const QVariant v = query.value(column);
+        return v.isNull() ? Money() : v.value<Money>();
+    };
+    for (query.open(); !query.eof(); query.next()) {
+        ++found;
+        if (money(3) == money(1) || query.value(4).toInt() == 1)
+            delivered.append({query.value(0).toLongLong(), money(3), money(2)});
+    }
+    query.close();
+    if (found == 0)
+        throw AppError(TranslateMessageText(QStringLiteral("No items were found for sale order: ")) + QString::number(OrderId));
+    if (delivered.isEmpty())
+        return 0;
+    inEdit(invoice);
+    const QVariant previousOrder = F(invoice, "ORDER_ID").value();
+    F(invoice, "ORDER_ID").setAsLargeInt(OrderId);
+    for (const char* copied : {"BR_DEP_ID", "BR_DIV_ID", "ORIGINATOR"})
+        F(invoice, copied).setValue(F(orders, copied).value());
+    if (F(invoice, "DESCRIPTION").asString().trimmed().isEmpty())
+        F(invoice, "DESCRIPTION").setAsString(F(orders, "TITLE").asString());
+    F(invoice, "CURRENCY_ID").setValue(F(orders, "CURRENCY_ID").value());
+    F(invoice, "STORE_ID").setValue(F(orders, "STORE_ID").value());
+    invoice.post();
+    try {
+        items.setReadOnly(false);
+        if (!items.active())
+            items.open();
+        for (const OrderItem& item : std::as_const(delivered)) {
+            items.append();
+            F(items, "PART_ID").setAsLargeInt(item.part);
+            F(items, "QUANTITY").setAsMoney(item.quantity);
+            F(items, "PRICE").setAsMoney(item.price);
+            F(items, "DISCOUNT").setAsMoney(Money());
+            items.post();
+        }
+    } catch (const AppError&) {
+        items.cancelUpdates();
+        inEdit(invoice);
+        F(invoice, "ORDER_ID").setValue(previousOrder);
+        throw;
+    }
+    dmSales->SetCustInvCalculateTotals();
+    return int(delivered.size());
+}
+
+void DeleteCustInvItems()
+{
+    ClientDataSet& items = *dmSales->cdsCustInvItems;
+    if (!items.active())
+        return;
+    items.setReadOnly(false);
+    items.checkBrowseMode();
+    while (!items.isEmpty()) {
+        items.first();
+        items.deleteRecord();
+    }
+}
+
+QString OutstandingSaleOrderCustomers()
+{
+    ClientDataSet& customers = *dmSales->cdsCustomers;
+    QString text;
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT CUSTOMER_ID FROM SALE_ORDERS WHERE STATUS IN (3, 4)"
+                                                 " AND COALESCE(INVOICED, 0) = 0 AND BRANCH_ID = :BRANCH ORDER BY ORDER_ID"));
+    query.setParam(QStringLiteral("BRANCH"), CurEmpValue("BRANCH_ID"));
+    for (query.open(); !query.eof(); query.next()) {
+        const QVariant customer = query.value(0);
+        const QVariant name = customers.active() ? customers.lookup(QStringLiteral("CUSTOMER_ID"), customer, QStringLiteral("NAME"))
+                                                 : QVariant();
+        text += customer.toString() + QStringLiteral("    ") + name.toString() + u'\n';
+    }
+    return text.isEmpty() ? QString() : QStringLiteral(" ID      NAME \n") + text;
+}
+
+void CustInvFiscalYearChosen()
+{
+    ClientDataSet& invoice = *dmSales->cdsCustInvoices;
+    ClientDataSet& years = *dmMain->cdsFiscalYears;
+    const QVariant chosen = F(invoice, "FISCAL_YEAR").value();
+    if (chosen.isNull() || !years.active())
+        return;
+    if (F(years, "FISCAL_YEAR_START").value() == chosen)
+        return;
+    years.locate(QStringLiteral("FISCAL_YEAR_START"), chosen);
+    inEdit(invoice);
+    F(invoice, "PERIOD").clear();
+}
+
+QString FiscalYearPeriodsFilter(const QVariant& FiscalYearStart)
+{
+    if (FiscalYearStart.isNull() || FiscalYearStart.toInt() == 0)
+        return {};
+    const QDate start = fromDayNumber(FiscalYearStart.toInt());
+    return QStringLiteral("END_DATE > ") + filterLiteral(start) + QStringLiteral(" AND END_DATE < ")
+           + filterLiteral(start.addMonths(12));
 }

@@ -39,6 +39,9 @@ void CustInvCustomerChosen();
 // (refused otherwise with "You are not allowed to add customers"); answers
 // its key.
 int InsertCustomerByPhone(const QString& Mobile);
+// The same row appended to dmSales->cdsCustomers but not posted, for the
+// quick customer form to complete and save; answers its key.
+int StartCustomerByPhone(const QString& Mobile);
 // The customer whose MOBILE is the number; 0 when none.
 int FindCustomerByPhone(const QString& Mobile);
 
@@ -56,3 +59,30 @@ void CustInvBankChosen(int BankId, const QString& CheckNo);
 // A card (codes 4 to 8): the card's bank account, CARD_ID, and the card
 // text (CardPaymentText). "Bank was not found".
 void CustInvCardChosen(int CardId, const QString& CardNumber);
+
+// The invoice's sale order chosen (the current invoice of
+// dmSales->cdsCustInvoices; its items are expected empty): the order is
+// located ("Sale order was not found") and read again; the invoice takes
+// its ORDER_ID, department, division and originator, and its TITLE as
+// description when that is empty. The order's items
+// ("No items were found for sale order: " and the number when it has
+// none) that are fully delivered or completed become invoice items (the
+// delivered quantity at the order's price, no discount); then the invoice
+// takes the order's currency and warehouse and its totals are worked out.
+// Answers the number of items copied; none: the invoice's order and item
+// changes are given back.
+int CustInvOrderChosen(qint64 OrderId);
+// Every item of the current invoice deleted (in the change log).
+void DeleteCustInvItems();
+// The customers with sale orders completed or closed and not yet invoiced:
+// " ID      NAME ", a line break, then per order the customer's key, four
+// blanks and name, one a line; empty when there are none.
+QString OutstandingSaleOrderCustomers();
+
+// The invoice's fiscal year chosen: dmMain->cdsFiscalYears moved to it and
+// PERIOD cleared, when it is not that list's current year already.
+void CustInvFiscalYearChosen();
+// The filter of dmMain->cdsPeriodLu to the periods of a fiscal year (its
+// first day's number): the end dates after the first day and before the
+// day twelve months later; empty for no year.
+QString FiscalYearPeriodsFilter(const QVariant& FiscalYearStart);

@@ -34,4 +34,21 @@ void SetView(ClientDataSet& dataSet, const QString& expression, bool checked)
     dataSet.setFiltered(!filter.isEmpty());
 }
 
+bool AnyRowMeets(ClientDataSet& dataSet, const QString& expression)
+{
+    struct Restore {
+        ClientDataSet& ds;
+        QString filter;
+        bool filtered;
+        ~Restore()
+        {
+            ds.setFilter(filter);
+            ds.setFiltered(filtered);
+        }
+    } restore{dataSet, dataSet.filter(), dataSet.filtered()};
+    dataSet.setFilter(expression);
+    dataSet.setFiltered(true);
+    return dataSet.recordCount() > 0;
+}
+
 }

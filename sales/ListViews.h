@@ -19,5 +19,8 @@ QString RemoveView(const QString& filter, const QString& expression);
 // Checks or unchecks a view on the dataset: the filter text changed as
 // above, the dataset filtered while its filter holds anything.
 void SetView(ClientDataSet& dataSet, const QString& expression, bool checked);
+// Whether a row of the dataset meets the filter expression; the dataset's
+// own filter and switch are given back afterwards, also on failure.
+bool AnyRowMeets(ClientDataSet& dataSet, const QString& expression);
 
 }

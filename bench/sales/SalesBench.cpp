@@ -38,6 +38,8 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 #include "sales/OwedAmounts.h"
+#include "sales/ListViews.h"
+#include "sales/ReceivableLists.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -329,9 +331,9 @@ void makeBook(const QString& file, bool withInvoices)
     }
     if (withInvoices) {
         DbQuery invoice(connection, QStringLiteral("INSERT INTO CUST_INVOICES (INVOICE_ID, CUSTOMER_ID, ENTRY_DATE, PERIOD,"
-                                                   " FISCAL_YEAR, BRANCH_ID, CURRENCY_ID, POSTED, VOID, AMOUNT, TAX1, PAYMENT,"
-                                                   " DISCOUNT, INTERNAL_REF) VALUES (:ID, :C, :D, :P, :Y, 1, 1, 1, 0, :A, :T,"
-                                                   " :PAID, 0, :REF)"));
+                                                   " FISCAL_YEAR, BRANCH_ID, CURRENCY_ID, POSTED, VOID, AMOUNT, TAX1, TAX2, PAYMENT,"
+                                                   " DISCOUNT, ONTIME_PAY_DISCOUNT, WRITE_OFF, INTERNAL_REF) VALUES (:ID, :C, :D,"
+                                                   " :P, :Y, 1, 1, 1, 0, :A, :T, 0, :PAID, 0, 0, 0, :REF)"));
         invoice.setTransaction(1);
         QRandomGenerator random(2121);
         const QDate today = QDate::currentDate();
@@ -345,7 +347,10 @@ void makeBook(const QString& file, bool withInvoices)
             invoice.setParam(QStringLiteral("Y"), toDayNumber(QDate(day.year(), 1, 1)));
             invoice.setParam(QStringLiteral("A"), QVariant::fromValue(amount));
             invoice.setParam(QStringLiteral("T"), QVariant::fromValue(Money::fromRaw(amount.raw() / 20)));
-            invoice.setParam(QStringLiteral("PAID"), QVariant::fromValue(Money::fromRaw(amount.raw() / 2)));
+            // Every third invoice is paid in full (taxes included): the
+            // outstanding view leaves it out.
+            const qint64 paid = i % 3 == 0 ? amount.raw() + amount.raw() / 20 : amount.raw() / 2;
+            invoice.setParam(QStringLiteral("PAID"), QVariant::fromValue(Money::fromRaw(paid)));
             invoice.setParam(QStringLiteral("REF"), QStringLiteral("INV-%1").arg(i));
             invoice.execute();
         }
@@ -532,7 +537,56 @@ int main(int argc, char** argv)
                                                                  : QStringLiteral("THE RAW TOTALS DIFFER"));
     out.flush();
 
-    // (3) History lines with their balances, one transaction each run.
+    // (3) The outstanding view of the invoice list over the loaded invoices:
+    // the filter put on and every row shown read, against the raw SELECT with
+    // the same condition.
+    {
+        ClientDataSet& invoices = *dmSales->cdsCustInvoices;
+        const QString view = ReceivableLists::OutstandingCustInvFilter();
+        const qint64 loaded = invoices.recordCount();
+        qint64 shown = 0;
+        qint64 oursSum = 0;
+        ours = INT64_MAX;
+        for (int run = 0; run < Runs; ++run) {
+            timer.start();
+            ListViews::SetView(invoices, view, true);
+            const Field& key = invoices.fieldByName(QStringLiteral("INVOICE_ID"));
+            shown = 0;
+            oursSum = 0;
+            for (invoices.first(); !invoices.eof(); invoices.next()) {
+                oursSum += key.asLargeInt();
+                ++shown;
+            }
+            ours = std::min(ours, timer.nsecsElapsed());
+            ListViews::SetView(invoices, view, false);
+        }
+        const QString viewSql = QStringLiteral("SELECT INVOICE_ID FROM CUST_INVOICES WHERE BRANCH_ID = 1 AND %1")
+                                    .arg(view);
+        qint64 rawSum = 0;
+        raw = INT64_MAX;
+        for (int run = 0; run < Runs; ++run) {
+            timer.start();
+            ITransaction* transaction = fb.startTransaction();
+            RawStatement query(fb, transaction, viewSql);
+            RawStatement::Columns columns;
+            rawRows = query.fetch(transaction, columns);
+            transaction->commit(fb.status());
+            fb.check();
+            rawSum = 0;
+            for (qint64 key : columns.numbers[0])
+                rawSum += key;
+            raw = std::min(raw, timer.nsecsElapsed());
+        }
+        out << QStringLiteral("outstanding view of the invoice list, %1 of %2 loaded invoices shown and read, embedded:"
+                              " ours %3 ms, raw SELECT with the same condition %4 ms, ratio %5x (goal 1.5x); %6\n")
+                   .arg(shown).arg(loaded).arg(double(ours) / 1e6, 0, 'f', 1).arg(double(raw) / 1e6, 0, 'f', 1)
+                   .arg(ratio(ours, raw))
+                   .arg(shown == rawRows && oursSum == rawSum ? QStringLiteral("the same invoices")
+                                                              : QStringLiteral("THE INVOICES DIFFER"));
+        out.flush();
+    }
+
+    // (4) History lines with their balances, one transaction each run.
     const int year = yearStart();
     const QDate period = monthEnd(QDate::currentDate());
     const int periodNo = dmMain->GetPeriodNumber(period, year);

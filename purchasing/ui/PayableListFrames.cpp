@@ -27,26 +27,6 @@
 namespace {
 constexpr int CloseFramesCommand = 1;
 
-QAction* fileEntry(int n)
-{
-    if (!fmMainAcc)
-        return nullptr;
-    return n == 4 ? fmMainAcc->Print1 : n == 5 ? fmMainAcc->Prin2 : fmMainAcc->Print3;
-}
-
-QAction* viewEntry(int n)
-{
-    if (!fmMainAcc)
-        return nullptr;
-    return n == 1 ? fmMainAcc->actView1 : fmMainAcc->actShowPostedRecords;
-}
-
-// A list's print: errors are the print's own messages.
-std::function<void()> printList(const char* family, const char* report)
-{
-    return [family, report] { PrintSalesList(family, QString::fromLatin1(report)); };
-}
-
 // The cancel question after a failed New or Edit of the party lists.
 void askToCancel(ClientDataSet& dataSet, const AppError& error)
 {
@@ -69,43 +49,22 @@ TfrVendors::TfrVendors(QWidget* owner) : TDocListFrame(*dmSales->cdsVendors, 16,
         addColumn(field);
     btnHistory = addButton("btnHistory", "History");
     connect(btnHistory, &QPushButton::clicked, this, [this] { runFormAction([this] { btnHistoryClick(); }); });
-    bindEntry(fileEntry(4), QStringLiteral("Print Vendor List"), printList(PurchasingFamily, "Vendor List"));
-    showEntries({fileEntry(5), fileEntry(6)}, false);
+    bindEntry(FileEntry(4), QStringLiteral("Print Vendor List"), PrintList(PurchasingFamily, "Vendor List"));
+    showEntries({FileEntry(5), FileEntry(6)}, false);
     if (ArabicMode)
         FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
 }
 
 TfrVendors::~TfrVendors() = default;
 
-void TfrVendors::openVendor(bool newVendor)
-{
-    if (RefuseDbAdmin())
-        return;
-    try {
-        if (QAction* entry = fileEntry(4)) {
-            entry->setText(captionText(QStringLiteral("Print Contact List")));
-            entry->setVisible(false);
-        }
-        if (newVendor) {
-            DataSet().setReadOnly(false);
-            DataSet().append();
-        } else if (DataSet().changeCount() == 0 && !DataSet().isEmpty()) {
-            refreshRecord(DataSet());
-        }
-        SendCommand(DetailCommand());
-    } catch (const AppError& error) {
-        askToCancel(DataSet(), error);
-    }
-}
-
 void TfrVendors::btnNewClick()
 {
-    openVendor(true);
+    OpenPartyRecord(true, QStringLiteral("Print Contact List"));
 }
 
 void TfrVendors::btnEditClick()
 {
-    openVendor(false);
+    OpenPartyRecord(false, QStringLiteral("Print Contact List"));
 }
 
 void TfrVendors::btnHistoryClick()
@@ -134,9 +93,9 @@ TfrPurOrders::TfrPurOrders(QWidget* owner) : TDocListFrame(*dmSales->cdsPurOrder
     ClearFilterWhenFreed = true;
     btnEmail = addButton("btnEmail", "Email");
     connect(btnEmail, &QPushButton::clicked, this, [this] { runFormAction([this] { btnEmailClick(); }); });
-    bindEntry(fileEntry(4), QStringLiteral("Print purchase order"), [] { PrintPurchaseOrder(); });
-    bindEntry(fileEntry(5), QStringLiteral("Print purchase receipt list"), printList(PurchasingFamily, "Purchase Receipt List"));
-    bindEntry(fileEntry(6), QStringLiteral("Print purchase order list"), printList(PurchasingFamily, "Purchase Orders List"));
+    bindEntry(FileEntry(4), QStringLiteral("Print purchase order"), [] { PrintPurchaseOrder(); });
+    bindEntry(FileEntry(5), QStringLiteral("Print purchase receipt list"), PrintList(PurchasingFamily, "Purchase Receipt List"));
+    bindEntry(FileEntry(6), QStringLiteral("Print purchase order list"), PrintList(PurchasingFamily, "Purchase Orders List"));
     if (ArabicMode)
         FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
 }
@@ -204,19 +163,19 @@ TfrVendInvoices::TfrVendInvoices(QWidget* owner) : TDocListFrame(*dmSales->cdsVe
               {QStringLiteral("ORDER_ID"), QStringLiteral("@ORDER_ID")}};
     ItemsDataSet = dmSales->cdsVendInvItems;
     ClearFilterWhenFreed = true;
-    ListOnlyEntries = {fileEntry(5), fileEntry(6), viewEntry(1), viewEntry(2)};
+    ListOnlyEntries = {FileEntry(5), FileEntry(6), ViewEntry(1), ViewEntry(2)};
     btnDuplicate = addButton("btnDuplicate", "Duplicate");
     connect(btnDuplicate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDuplicateClick(); }); });
-    bindEntry(fileEntry(5), QStringLiteral("Print vendor invoices"), printList(PayableFamily, "Vendor Invoices"));
-    bindEntry(fileEntry(6), QStringLiteral("Print Invoice List"), printList(PayableFamily, "Vendor Invoice List"));
+    bindEntry(FileEntry(5), QStringLiteral("Print vendor invoices"), PrintList(PayableFamily, "Vendor Invoices"));
+    bindEntry(FileEntry(6), QStringLiteral("Print Invoice List"), PrintList(PayableFamily, "Vendor Invoice List"));
     if (fmMainAcc) {
         fmMainAcc->actView1->setCheckable(true);
         fmMainAcc->actShowPostedRecords->setCheckable(true);
-        bindEntry(viewEntry(1), QStringLiteral("Outstanding"), [this] {
+        bindEntry(ViewEntry(1), QStringLiteral("Outstanding"), [this] {
             m_outstanding = actShowOutStandingVendInvoice(!m_outstanding);
             fmMainAcc->actView1->setChecked(m_outstanding);
         }, false);
-        bindEntry(viewEntry(2), QStringLiteral("Not Posted"), [this] {
+        bindEntry(ViewEntry(2), QStringLiteral("Not Posted"), [this] {
             m_notPosted = !m_notPosted;
             actViewNonePostedVendInv(m_notPosted);
             fmMainAcc->actShowPostedRecords->setChecked(m_notPosted);
@@ -264,8 +223,8 @@ TfrPurReceipts::TfrPurReceipts(QWidget* owner) : TDocListFrame(*dmSales->cdsRece
     addColumn("REMARKS");
     ItemsDataSet = dmSales->cdsReceiptItems;
     ClearFilterWhenFreed = true;
-    ListOnlyEntries = {fileEntry(5)};
-    bindEntry(fileEntry(5), QStringLiteral("Print purchase receipt list"), printList(PurchasingFamily, "Purchase Receipt List"));
+    ListOnlyEntries = {FileEntry(5)};
+    bindEntry(FileEntry(5), QStringLiteral("Print purchase receipt list"), PrintList(PurchasingFamily, "Purchase Receipt List"));
     btnNew->setEnabled(PayableLists::AnyOrderOnOrder());
     if (ArabicMode)
         FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
@@ -286,9 +245,9 @@ TfrPurReturns::TfrPurReturns(QWidget* owner) : TDocListFrame(*dmSales->cdsDebitM
     addColumn("INTERNAL_REF");
     ItemsDataSet = dmSales->cdsDebitMemoItems;
     ClearFilterWhenFreed = true;
-    ListOnlyEntries = {fileEntry(5), viewEntry(1)};
-    bindEntry(fileEntry(5), QStringLiteral("Print Debit Memo List"), printList(PayableFamily, "Debit Memo List"));
-    showEntries({fileEntry(6)}, false);
+    ListOnlyEntries = {FileEntry(5), ViewEntry(1)};
+    bindEntry(FileEntry(5), QStringLiteral("Print Debit Memo List"), PrintList(PayableFamily, "Debit Memo List"));
+    showEntries({FileEntry(6)}, false);
     if (ArabicMode)
         FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
 }

@@ -22,9 +22,6 @@ public:
     void btnEditClick() override;
     // Opens the transaction history window of the current vendor.
     void btnHistoryClick();
-
-private:
-    void openVendor(bool newVendor);
 };
 
 // Purchase orders and requests for quotation (21, detail 20): Email sends

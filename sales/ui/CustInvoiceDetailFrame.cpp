@@ -17,10 +17,12 @@
 #include "sales/CustInvoiceStock.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
+#include "sales/ui/ShortCustForm.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,8 +80,9 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
     customerLayout->setContentsMargins(0, 0, 0, 0);
     customerLayout->addWidget(dbluCustomer, 1);
     customerLayout->addWidget(BitBtn2);
-    edOrderNo = bound<DBEdit>(pnlMain, MasterDs, "dblOrderNo", "ORDER_ID");
-    edOrderNo->setReadOnly(true);
+    dblOrderNo = lookup(pnlMain, MasterDs, "dblOrderNo", "ORDER_ID", dmReport->cdsSalOrdLu, "ORDER_ID", "ORDER_ID");
+    m_allOrders = dblOrderNo->listSource();
+    m_openOrders = new DataSource(dmSales->cdsNonInvoicedSaleOrd, this);
     dbluStore = lookup(pnlMain, MasterDs, "dbluStore", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
     edReference = bound<DBEdit>(pnlMain, MasterDs, "edReference", "INTERNAL_REF");
     edDate = bound<DBEdit>(pnlMain, MasterDs, "edDate", "ENTRY_DATE");
@@ -116,7 +119,7 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
 
     add(0, 0, "Invoice id", edInvoiceId);
     add(0, 1, "Customer", customerRow);
-    add(0, 2, "Sale order", edOrderNo);
+    add(0, 2, "Sale order", dblOrderNo);
     add(1, 0, "Warehouse", dbluStore);
     add(1, 1, "Reference", edReference);
     add(1, 2, "Date", edDate);
@@ -142,6 +145,11 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
     dbluDiv->setDataField(QStringLiteral("BR_DIV_ID"));
 
     connect(BitBtn2, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn2Click(); }); });
+    connect(dblOrderNo, qOverload<int>(&QComboBox::activated), this, [this](int) { runFormAction([this] { dblOrderNoClick(); }); });
+    connect(dbluFiscalYear, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { runFormAction([this] { dbluFiscalYearClick(); }); });
+    for (QWidget* box : {static_cast<QWidget*>(dblOrderNo), static_cast<QWidget*>(dbluPeriod)})
+        box->installEventFilter(this);
     connect(cbCash, &QCheckBox::clicked, this, [this] { runFormAction([this] { showCashPanel(); }); });
     connect(dbluCashPaymentMethod, qOverload<int>(&QComboBox::activated), this,
             [this](int) { runFormAction([this] { dbluCashPaymentMethodClick(); }); });
@@ -182,25 +190,165 @@ void TfrCustInvoiceDetail::showCashPanel()
     edCardNo->setVisible(field(Header(), "PAYMENT_METHOD") > 2);
 }
 
-void TfrCustInvoiceDetail::BitBtn2Click()
+void TfrCustInvoiceDetail::BitBtn2Click(const QString& mobile)
 {
     if (!EditingIsAllowed)
         throw AppError(TranslateMessageText(QStringLiteral("Posted records, changes are not allowed")));
-    const QString phone = Dialogs::instance()
-                              .inputText(TranslateMessageText(QStringLiteral("Input customer phone")),
-                                         TranslateMessageText(QStringLiteral("Enter customer phone: ")), {})
-                              .trimmed();
+    QString phone = mobile.trimmed();
+    if (phone.isEmpty())
+        phone = Dialogs::instance()
+                    .inputText(TranslateMessageText(QStringLiteral("Input customer phone")),
+                               TranslateMessageText(QStringLiteral("Enter customer phone: ")), {})
+                    .trimmed();
     if (phone.isEmpty())
         return;
     int customer = FindCustomerByPhone(phone);
     if (customer == 0) {
-        customer = InsertCustomerByPhone(phone);
-        dmReport->cdsCustLu->refresh();
+        customer = StartCustomerByPhone(phone);
+        ClientDataSet& customers = *dmSales->cdsCustomers;
+        TfmShortCust form(this);
+        SalesUi::ExecModal(form);
+        // Cancelled, or not saved: the invoice keeps its customer.
+        if (SalesUi::Pending(customers)) {
+            SalesUi::DropChanges(customers);
+            return;
+        }
+        if (!customers.locate(QStringLiteral("CUSTOMER_ID"), customer))
+            return;
     }
     ClientDataSet& header = Header();
     if (header.state() == DataSetState::Browse)
         header.edit();
     header.fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(customer);
+}
+
+void TfrCustInvoiceDetail::dblOrderNoEnter()
+{
+    if (!EditingIsAllowed) {
+        ShowTranslatedMessage(QStringLiteral("Posted records, changes are not allowed"));
+        edDescription->setFocus();
+        return;
+    }
+    ClientDataSet& header = Header();
+    const qint64 order = header.fieldByName(QStringLiteral("ORDER_ID")).asLargeInt();
+    const qint64 project = header.fieldByName(QStringLiteral("PROJECT_ID")).asLargeInt();
+    LastOrderId = order > 0 ? order : project > 0 ? project : 0;
+    ClientDataSet& customers = *dmSales->cdsCustomers;
+    const QVariant customer = header.fieldByName(QStringLiteral("CUSTOMER_ID")).value();
+    if (!customer.isNull() && customers.active())
+        customers.locate(QStringLiteral("CUSTOMER_ID"), customer);
+    ClientDataSet& open = *dmSales->cdsNonInvoicedSaleOrd;
+    open.active() ? open.refresh() : open.open();
+    dblOrderNo->setListSource(m_openOrders);
+    if (!open.isEmpty() || m_orderQuestionAsked)
+        return;
+    // Asked once while the box has the focus: the message boxes take it away.
+    m_orderQuestionAsked = true;
+    if (!Dialogs::instance().askYesNo(
+            {}, TranslateMessageText(QStringLiteral("None of the existing purchase orders belongs to this customer. Do you want a "
+                                                    "list of outstanding sale order customers?"))))
+        return;
+    const QString list = OutstandingSaleOrderCustomers();
+    Dialogs::instance().showMessage(DialogKind::Message, {},
+                                    list.isEmpty() ? TranslateMessageText(QStringLiteral("There are no more outstanding sale orders"))
+                                                   : list);
+}
+
+void TfrCustInvoiceDetail::dblOrderNoExit()
+{
+    dblOrderNo->setListSource(m_allOrders);
+    dmSales->cdsNonInvoicedSaleOrd->setFiltered(false);
+    LastOrderId = 0;
+    m_orderQuestionAsked = false;
+}
+
+void TfrCustInvoiceDetail::dblOrderNoClick()
+{
+    ClientDataSet& header = Header();
+    const QVariant chosen = dblOrderNo->keyValue();
+    const auto putBack = [&] {
+        if (header.state() == DataSetState::Browse)
+            header.edit();
+        Field& order = header.fieldByName(QStringLiteral("ORDER_ID"));
+        LastOrderId > 0 ? order.setAsLargeInt(LastOrderId) : order.clear();
+    };
+    if (header.fieldByName(QStringLiteral("CUSTOMER_ID")).asInteger() == 0) {
+        putBack();
+        dblOrderNo->setEnabled(false);
+        ShowTranslatedMessage(QStringLiteral("Customer has to be selected first"));
+        dbluCustomer->setFocus();
+        return;
+    }
+    if (chosen.isNull())
+        return;
+    if (chosen.toLongLong() == LastOrderId) {
+        edDescription->setFocus();
+        return;
+    }
+    const bool hasItems = Items().active() && !Items().isEmpty();
+    if (LastOrderId > 0 || hasItems) {
+        if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Old order items will be deleted. Continue?")))) {
+            putBack();
+            return;
+        }
+        DeleteCustInvItems();
+    }
+    int copied = 0;
+    SkipDataChngEvent = true;
+    try {
+        copied = CustInvOrderChosen(chosen.toLongLong());
+    } catch (const AppError&) {
+        SkipDataChngEvent = false;
+        putBack();
+        throw;
+    }
+    SkipDataChngEvent = false;
+    if (copied == 0) {
+        putBack();
+        ShowTranslatedMessage(QStringLiteral("This Order items is fully covered, Select another order"));
+        ChildeIsActive = false;
+        dblOrderNo->setFocus();
+        return;
+    }
+    LastOrderId = chosen.toLongLong();
+    dbluStore->setEnabled(false);
+}
+
+void TfrCustInvoiceDetail::dbluFiscalYearClick()
+{
+    CustInvFiscalYearChosen();
+}
+
+void TfrCustInvoiceDetail::dbluPeriodEnter()
+{
+    ClientDataSet& periods = *dmMain->cdsPeriodLu;
+    const QString filter = FiscalYearPeriodsFilter(Header().fieldByName(QStringLiteral("FISCAL_YEAR")).value());
+    periods.setFilter(filter);
+    periods.setFiltered(!filter.isEmpty());
+}
+
+void TfrCustInvoiceDetail::dbluPeriodExit()
+{
+    dmMain->cdsPeriodLu->setFiltered(false);
+    dmMain->cdsPeriodLu->setFilter(QString());
+}
+
+bool TfrCustInvoiceDetail::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == dblOrderNo || watched == dbluPeriod)
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A popup or another window taking the focus for a moment is no
+        // entering or leaving.
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            const bool in = event->type() == QEvent::FocusIn;
+            if (watched == dblOrderNo)
+                runFormAction([this, in] { in ? dblOrderNoEnter() : dblOrderNoExit(); });
+            else
+                runFormAction([this, in] { in ? dbluPeriodEnter() : dbluPeriodExit(); });
+        }
+    }
+    return TDocumentFrame::eventFilter(watched, event);
 }
 
 void TfrCustInvoiceDetail::dbluCashPaymentMethodClick()
@@ -312,6 +460,7 @@ void TfrCustInvoiceDetail::ExtraSetBtns()
     const bool posted = field(Header(), "POSTED") == 1;
     dbluCustomer->setEnabled(!posted && (Header().state() == DataSetState::Insert || dmMis->Inserting));
     BitBtn2->setEnabled(!posted);
+    dblOrderNo->setEnabled(!posted);
 }
 
 void TfrCustInvoiceDetail::BeforeWholeDocumentDeleted()

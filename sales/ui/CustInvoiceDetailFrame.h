@@ -2,6 +2,7 @@
 
 #include "sales/ui/DocumentFrame.h"
 
+class DataSource;
 class DBCheckBox;
 class DBEdit;
 class DBLookupComboBox;
@@ -26,7 +27,7 @@ public:
     DBEdit* edInvoiceId;
     DBLookupComboBox* dbluCustomer;
     QPushButton* BitBtn2;
-    DBEdit* edOrderNo;
+    DBLookupComboBox* dblOrderNo;
     DBLookupComboBox* dbluStore;
     DBEdit* edReference;
     DBEdit* edDate;
@@ -47,8 +48,19 @@ public:
 
     void btnPostClick() override;
     void BtnPrintClick() override;
-    // Find a customer by phone, or add one.
-    void BitBtn2Click();
+    // Find a customer by phone, or add one in the quick customer form (the
+    // number asked when none is given).
+    void BitBtn2Click(const QString& mobile = {});
+    // The sale order box: entering it lists the customer's orders not yet
+    // invoiced; choosing one fills the invoice from it; leaving it lists
+    // every order again.
+    void dblOrderNoEnter();
+    void dblOrderNoClick();
+    void dblOrderNoExit();
+    // The year box chosen; the period box entered and left.
+    void dbluFiscalYearClick();
+    void dbluPeriodEnter();
+    void dbluPeriodExit();
     void dbluCashPaymentMethodClick();
 
 protected:
@@ -60,8 +72,14 @@ protected:
     void ExtraSetBtns() override;
     void BeforeWholeDocumentDeleted() override;
     bool ApplyWholeDocumentDeletion() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The order (or else the project) when the order box got the focus.
+    qint64 LastOrderId = 0;
+    DataSource* m_allOrders = nullptr;
+    DataSource* m_openOrders = nullptr;
+    bool m_orderQuestionAsked = false;
     void customerChanged();
     void showCashPanel();
 };

@@ -2,11 +2,14 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
+#include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "reports/SalesPrint.h"
 #include "sales/PartyRules.h"
 #include "sales/SalesDmShared.h"
 #include "sales/ui/SalesUi.h"
@@ -129,6 +132,57 @@ void TDocListFrame::SendCommand(int code)
     SalesUi::SendFrameCommand(this, code);
 }
 
+QAction* TDocListFrame::FileEntry(int n)
+{
+    if (!fmMainAcc)
+        return nullptr;
+    return n == 4 ? fmMainAcc->Print1 : n == 5 ? fmMainAcc->Prin2 : fmMainAcc->Print3;
+}
+
+QAction* TDocListFrame::ViewEntry(int n)
+{
+    if (!fmMainAcc)
+        return nullptr;
+    switch (n) {
+    case 1:
+        return fmMainAcc->actView1;
+    case 2:
+        return fmMainAcc->actShowPostedRecords;
+    case 3:
+        return fmMainAcc->actView3;
+    default:
+        return fmMainAcc->actView4;
+    }
+}
+
+std::function<void()> TDocListFrame::PrintList(const char* family, const char* report)
+{
+    return [family, report] { PrintSalesList(family, QString::fromLatin1(report)); };
+}
+
+void TDocListFrame::OpenPartyRecord(bool newRecord, const QString& ContactCaption)
+{
+    if (RefuseDbAdmin())
+        return;
+    try {
+        if (QAction* entry = FileEntry(4)) {
+            entry->setText(captionText(ContactCaption));
+            entry->setVisible(false);
+        }
+        if (newRecord) {
+            DataSet().setReadOnly(false);
+            DataSet().append();
+        } else if (DataSet().changeCount() == 0 && !DataSet().isEmpty()) {
+            refreshRecord(DataSet());
+        }
+        SendCommand(DetailCommand());
+    } catch (const AppError& error) {
+        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+        if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel the updates?"))))
+            SalesUi::DropChanges(DataSet());
+    }
+}
+
 void TDocListFrame::btnNewClick()
 {
     if (RefuseDbAdmin())
@@ -154,6 +208,15 @@ void TDocListFrame::btnCloseClick()
 
 void TDocListFrame::DBGrid1TitleClick(const QString& fieldName)
 {
+    GridColumns& columns = DBGrid1->columns();
+    if (m_boldColumn >= 0 && m_boldColumn < columns.count())
+        columns[m_boldColumn].setTitleBold(false);
+    m_boldColumn = -1;
+    for (int n = 0; n < columns.count(); ++n)
+        if (columns[n].fieldName() == fieldName) {
+            columns[n].setTitleBold(true);
+            m_boldColumn = n;
+        }
     const auto order = SortBy.constFind(fieldName);
     if (order == SortBy.constEnd())
         return;

@@ -75,6 +75,18 @@ protected:
     void InsertDocument();
     // The frame command to the workbook (or the window that hosts the list).
     void SendCommand(int code);
+    // The workbook's File entries 4 to 6 and View entries 1 to 4; null
+    // without a workbook.
+    static QAction* FileEntry(int n);
+    static QAction* ViewEntry(int n);
+    // A print entry's handler: the family's list report by name.
+    static std::function<void()> PrintList(const char* family, const char* report);
+    // New or Edit of a list of parties (customers, vendors): the print
+    // entry 4 becomes ContactCaption, hidden; New appends a row, Edit reads
+    // the current row again when it holds no change; then the detail frame
+    // is opened. A failure is shown and "Do you want to cancel the
+    // updates?" asked (Yes drops the pending changes).
+    void OpenPartyRecord(bool newRecord, const QString& ContactCaption);
     int DetailCommand() const { return m_detailCommand; }
     // A workbook menu entry (File 4 to 6, View 1 and 2) bound to a handler
     // for the list's life, captioned (translated) and shown; the entry's
@@ -90,6 +102,7 @@ protected:
 
 private:
     ClientDataSet* m_dataSet;
+    int m_boldColumn = -1;
     int m_detailCommand;
     QList<QAction*> m_bound;
 };

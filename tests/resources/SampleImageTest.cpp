@@ -89,3 +89,24 @@ TEST_F(SampleImageTest, EveryKeyCounterIsPastTheHighestKey)
         EXPECT_GT(next, highest) << table.toStdString();
     }
 }
+
+// The procedures that postings call are listed with the applications whose
+// users post, and every procedure an application lists exists.
+TEST_F(SampleImageTest, ThePostingProceduresBelongToThePostingApplications)
+{
+    const struct {
+        const char* procedure;
+        const char* applications;
+    } procedures[] = {{"MARK_SALE_ORDER_INVOICED", "3,6"}, {"MARK_PROJECT_INVOICED", "3,9"}, {"MARK_PURCHASE_ORDER_INVOICED", "2,5"}};
+    for (const auto& p : procedures) {
+        DbQuery query(book, QStringLiteral("SELECT APPLICATION_ID FROM APPLIC_STORED_PROC WHERE STORED_PROC_NAME = :P"
+                                           " ORDER BY APPLICATION_ID"));
+        query.setParam(QStringLiteral("P"), QString::fromLatin1(p.procedure));
+        QStringList applications;
+        for (query.open(); !query.eof(); query.next())
+            applications.append(query.value(0).toString());
+        EXPECT_EQ(applications.join(u','), QString::fromLatin1(p.applications)) << p.procedure;
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM APPLIC_STORED_PROC A WHERE NOT EXISTS (SELECT 1 FROM RDB$PROCEDURES P"
+                                   " WHERE P.RDB$PROCEDURE_NAME = A.STORED_PROC_NAME)")).toInt(), 0);
+}

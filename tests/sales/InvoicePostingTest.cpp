@@ -22,9 +22,13 @@
 #include "sales/PostingServices.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/CustInvoiceDetailFrame.h"
+#include "sales/ui/RecordDialog.h"
+#include "sales/ui/SalesUi.h"
 #include "sales/ui/TransHistoryForm.h"
+#include <QDialog>
 #include <QPushButton>
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
 #include "tests/support/TestDatabase.h"
 
@@ -34,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QHash>
+#include <QScopeGuard>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -859,4 +864,188 @@ TEST_F(InvoicePosting, CustomerChoiceAndPhoneSearchFollowTheCustomerRights)
     EXPECT_GT(added, 0);
     EXPECT_EQ(FindCustomerByPhone(QStringLiteral("0555 123")), added);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUSTOMERS")), before + 1);
+}
+
+// The sale order chosen for an invoice: only its fully delivered or
+// completed items come over, at the delivered quantity and the order's
+// price, with the order's warehouse, department and title; an order with
+// nothing delivered leaves the invoice as it was; an order without items
+// is refused.
+TEST_F(InvoicePosting, TheSaleOrderChoiceCopiesTheDeliveredItems)
+{
+    exec("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, BRANCH_ID, CURRENCY_ID, STATUS, INVOICED, STORE_ID, TITLE, BR_DEP_ID,"
+         " ORIGINATOR) VALUES (80, 1, 1, 1, 3, 0, 2, 'Pipes', 1, 2)");
+    exec("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, BRANCH_ID, CURRENCY_ID, STATUS, INVOICED) VALUES (81, 1, 1, 1, 3, 0)");
+    exec("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, BRANCH_ID, CURRENCY_ID, STATUS, INVOICED) VALUES (82, 1, 1, 1, 4, 0)");
+    const struct {
+        qint64 order;
+        int item;
+        qint64 part;
+        const char* quantity;
+        const char* delivered;
+        int completed;
+        const char* price;
+    } lines[] = {{80, 1, 1, "5", "5", 0, "20"}, {80, 2, 2, "4", "2", 0, "30"}, {80, 3, 2, "3", "1", 1, "35"},
+                 {81, 1, 1, "5", "0", 0, "20"}};
+    for (const auto& l : lines)
+        exec("INSERT INTO SALE_ORDER_ITEMS (ORDER_ID, ITEM_NO, PART_ID, QUANTITY, DELIVERED, COMPLETED, PRICE)"
+             " VALUES (:O, :N, :P, :Q, :D, :C, :PR)",
+             {{QStringLiteral("O"), l.order}, {QStringLiteral("N"), l.item}, {QStringLiteral("P"), l.part},
+              {QStringLiteral("Q"), QVariant::fromValue(money(l.quantity))}, {QStringLiteral("D"), QVariant::fromValue(money(l.delivered))},
+              {QStringLiteral("C"), l.completed}, {QStringLiteral("PR"), QVariant::fromValue(money(l.price))}});
+    book.sales().cdsSaleOrders->refresh();
+    addInvoice(710, 1, {{QStringLiteral("STORE_ID"), 1}}, {});
+    select(710);
+    ClientDataSet& header = *book.sales().cdsCustInvoices;
+    ClientDataSet& items = *book.sales().cdsCustInvItems;
+    items.active() ? items.refresh() : items.open();
+
+    EXPECT_EQ(CustInvOrderChosen(81), 0);
+    EXPECT_EQ(header.fieldByName(QStringLiteral("ORDER_ID")).asLargeInt(), 0);
+    EXPECT_TRUE(items.isEmpty());
+    try {
+        CustInvOrderChosen(82);
+        ADD_FAILURE() << "an order without items was taken";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("No items were found for sale order: 82"));
+    }
+    ASSERT_EQ(CustInvOrderChosen(80), 2);
+    EXPECT_EQ(header.fieldByName(QStringLiteral("ORDER_ID")).asLargeInt(), 80);
+    EXPECT_EQ(header.fieldByName(QStringLiteral("STORE_ID")).asInteger(), 2);
+    EXPECT_EQ(header.fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("Pipes"));
+    EXPECT_EQ(header.fieldByName(QStringLiteral("ORIGINATOR")).asInteger(), 2);
+    EXPECT_EQ(header.fieldByName(QStringLiteral("AMOUNT")).asMoney(), money("135"));
+    QList<std::tuple<qint64, Money, Money>> copied;
+    for (items.first(); !items.eof(); items.next())
+        copied.append({items.fieldByName(QStringLiteral("PART_ID")).asLargeInt(), items.fieldByName(QStringLiteral("QUANTITY")).asMoney(),
+                       items.fieldByName(QStringLiteral("PRICE")).asMoney()});
+    EXPECT_EQ(copied, (QList<std::tuple<qint64, Money, Money>>{{1, money("5"), money("20")}, {2, money("1"), money("35")}}));
+    // Another order replaces them once the old items are deleted.
+    DeleteCustInvItems();
+    EXPECT_TRUE(items.isEmpty());
+    items.cancelUpdates();
+    header.cancel();
+}
+
+// The phone search: a new number makes the customer in the quick form,
+// which the invoice then takes; the form cancelled makes nothing.
+TEST_F(InvoicePosting, APhoneNumberMakesTheCustomerInTheQuickForm)
+{
+    ClientDataSet& invoices = *book.sales().cdsCustInvoices;
+    invoices.append();
+    TfrCustInvoiceDetail frame(nullptr);
+    const int before = count(QStringLiteral("SELECT COUNT(*) FROM CUSTOMERS"));
+    SalesUi::ModalRunner = [](QDialog& dialog) {
+        static_cast<TRecordDialog&>(dialog).btnCancelClick();
+        return dialog.result();
+    };
+    {
+        ScopedDialogScript none;
+        frame.BitBtn2Click(QStringLiteral("0551234567"));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUSTOMERS")), before);
+    EXPECT_TRUE(invoices.fieldByName(QStringLiteral("CUSTOMER_ID")).isNull());
+    SalesUi::ModalRunner = [](QDialog& dialog) {
+        dmSales->cdsCustomers->fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Corner shop"));
+        static_cast<TRecordDialog&>(dialog).btnUpdateClick();
+        return dialog.result();
+    };
+    frame.BitBtn2Click(QStringLiteral("0551234567"));
+    SalesUi::ModalRunner = nullptr;
+    const int made = book.value(QStringLiteral("SELECT CUSTOMER_ID FROM CUSTOMERS WHERE MOBILE = '0551234567'")).toInt();
+    EXPECT_GT(made, 2);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT NAME FROM CUSTOMERS WHERE CUSTOMER_ID = %1").arg(made)).toString(),
+              QStringLiteral("Corner shop"));
+    EXPECT_EQ(invoices.fieldByName(QStringLiteral("CUSTOMER_ID")).asInteger(), made);
+    // A known number picks its customer.
+    frame.BitBtn2Click(QStringLiteral("0551234567"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUSTOMERS")), before + 1);
+    invoices.cancel();
+}
+
+// The period box lists the periods of the invoice's fiscal year only.
+TEST_F(InvoicePosting, ThePeriodBoxListsTheInvoicesYear)
+{
+    EXPECT_EQ(FiscalYearPeriodsFilter(QVariant()), QString());
+    ClientDataSet& periods = *book.dm().cdsPeriodLu;
+    ASSERT_GT(periods.recordCount(), 0);
+    const int all = periods.recordCount();
+    const QDate start(year, 1, 1);
+    periods.setFilter(FiscalYearPeriodsFilter(book.yearStart()));
+    periods.setFiltered(true);
+    EXPECT_EQ(periods.recordCount(), all);
+    for (periods.first(); !periods.eof(); periods.next()) {
+        const QDate end = periods.fieldByName(QStringLiteral("END_DATE")).asDate();
+        EXPECT_TRUE(end > start && end < start.addMonths(12)) << end.toString(Qt::ISODate).toStdString();
+    }
+    periods.setFilter(FiscalYearPeriodsFilter(book.yearStart() - 366));
+    EXPECT_EQ(periods.recordCount(), 0);
+    periods.setFiltered(false);
+    periods.setFilter(QString());
+}
+
+// Sale accounts of two account departments: the items are staged group by
+// group, and the cash account of the administering department takes the
+// other department's amount through the transfer accounts, so that each
+// department balances on its own; a cash account outside the
+// administering department is refused and nothing is written.
+TEST_F(InvoicePosting, TwoSaleDepartmentsCrossThroughTheAdminDepartment)
+{
+    constexpr int Transfers = 1995;
+    constexpr int TransferGainLoss = 3995;
+    book.addCategory(Transfers, QStringLiteral("Transfers"), 1);
+    book.addCategory(TransferGainLoss, QStringLiteral("Transfer gain or loss"), 3);
+    const qint64 cash3 = book.addAccount(Cash, 1, 3, 1);
+    const qint64 cash5 = book.addAccount(Cash, 1, 5, 1);
+    const qint64 sale3 = book.addAccount(Sales, 1, 3, 1);
+    const qint64 sale5 = book.addAccount(Sales, 1, 5, 1);
+    for (int department : {3, 5}) {
+        book.addAccount(Transfers, 1, department, 1);
+        book.addAccount(TransferGainLoss, 1, department, 1);
+        book.addAccount(Receivable, 1, department, 1);
+    }
+    exec("UPDATE COMPANY SET TRANSFER_FINAN_ID = 1995, TRANSFER_GAIN_LOSE_FINAN_ID = 3995, COMPONENT_LOCATION = '12000'");
+    book.mis().cdsCompany->refresh();
+    {
+        ScopedDialogScript quiet;
+        book.mis().AdjustActualOrgStructureToDepDiv(false);
+    }
+    book.reloadLedger();
+    book.dm().cdsXchngRates->refresh();
+    book.dm().cdsCurrency->refresh();
+    CurBranchAdministeredBy = 1;
+    CurBranchAdminClass = 3;
+    const auto reset = qScopeGuard([] { CurBranchAdministeredBy = CurBranchAdminClass = 0; });
+    saleAccount = {{1, sale3}, {2, sale5}};
+    PostingLedgerServices().AddQualifiedAdminTranAmount = LedgerPostingServices().AddQualifiedAdminTranAmount;
+
+    const QVariantMap cash{{QStringLiteral("CASH"), 1}, {QStringLiteral("PAYMENT_METHOD"), 1}};
+    QVariantMap outside = cash;
+    outside.insert(QStringLiteral("PAY_ACC_ID"), cash5);
+    addInvoice(720, 1, outside, {{1, "1", "100", "0"}, {2, "2", "100", "0"}});
+    select(720);
+    EXPECT_THROW(PostCustomerInvoice(), AppError);
+    expectNothingWritten(720);
+
+    QVariantMap inside = cash;
+    inside.insert(QStringLiteral("PAY_ACC_ID"), cash3);
+    addInvoice(721, 1, inside, {{1, "1", "100", "0"}, {2, "2", "100", "0"}});
+    ASSERT_EQ(post(721), TInvoicePostOutcome::Posted);
+    const qint64 voucher = voucherOf(721);
+    EXPECT_EQ(onAccount(voucher, sale3), money("-100"));
+    EXPECT_EQ(onAccount(voucher, sale5), money("-200"));
+    EXPECT_EQ(onAccount(voucher, cash3), money("300"));
+    EXPECT_EQ(voucherSum(voucher), Money());
+    for (int department : {3, 5})
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COALESCE(SUM(I.AMOUNT), 0) FROM JOURNAL_VOUCHER_ITEMS I JOIN ACCOUNTS A"
+                                            " ON A.ACCOUNT_ID = I.ACCOUNT_ID WHERE I.VOUCHER_ID = %1 AND A.DEPARTMENT_ID = %2")
+                                 .arg(voucher)
+                                 .arg(department))
+                      .value<Money>(),
+                  Money())
+            << department;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS I JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+                                   " WHERE I.VOUCHER_ID = %1 AND A.FINANCIAL_ID = 1995")
+                        .arg(voucher)),
+              2);
 }
