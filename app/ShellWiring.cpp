@@ -10,6 +10,7 @@
 #include "job_costing/ExtraSaleDm.h"
 #include "purchasing/ui/AccPayInvDetailFrame.h"
 #include "purchasing/ui/PayableListFrames.h"
+#include "purchasing/ui/SupplyDetailFrame.h"
 #include "purchasing/ui/VendorDetailFrame.h"
 #include "ledger/MainDm.h"
 #include "ledger/ui/AccTotalsFrames.h"
@@ -46,6 +47,7 @@ void WireShell()
     FrameRegistry::Register<TfrPurReceipts>();
     FrameRegistry::Register<TfrPurReturns>();
     FrameRegistry::Register<TfrSupplies>();
+    FrameRegistry::Register<TfrSupplyDetail>();
     FrameRegistry::Register<TfrCustInvoiceDetail>();
     FrameRegistry::Register<TfrGlAccTotals>();
     FrameRegistry::Register<TfrArAccTotals>();

@@ -10,6 +10,9 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "foundation/ui/SelectRecordForm.h"
+#include "ledger/Shared.h"
+#include "purchasing/VendInvoiceOrderLines.h"
 #include "purchasing/VendInvoicePosting.h"
 #include "purchasing/VendInvoiceRules.h"
 #include "sales/CustInvoicePosting.h"
@@ -21,10 +24,12 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 constexpr int VendorInvoiceListCommand = 27;
@@ -67,8 +72,14 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
     dbluVendor = lookup("dbluVendor", "VENDOR_ID", dmSales->cdsVendors, "VENDOR_ID", "NAME");
     BitBtn2 = new QPushButton(QStringLiteral("New"), pnlMain);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    dblOrderNo = lookup("dblOrderNo", "ORDER_ID", dmReport->cdsPurOrdLu, "ORDER_ID", "ORDER_ID");
+    dblOrderNo = lookup("dblOrderNo", "ORDER_ID", nullptr, "ORDER_ID", "ORDER_ID");
+    m_allOrders = new DataSource(dmReport->cdsPurOrdLu, dblOrderNo);
+    m_openOrders = new DataSource(dmSales->cdsNonInvoicedPurOrd, dblOrderNo);
+    dblOrderNo->setListSource(m_allOrders);
     dblOrderNo->setEnabled(false);
+    dblOrderNo->installEventFilter(this);
+    dbluCountCurr = lookup("dbluCountCurr", "CC_CURRENCY", dmMain->cdsContCurrData, "CURR_ID", "CURR_NAME");
+    dbluCountCurr->setEnabled(false);
     edDescrip = edit("edDescrip", "DESCRIPTION");
     dbedDiscount = edit("dbedDiscount", "DISCOUNT");
 
@@ -83,6 +94,7 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
     left->addRow(label("Purchase order"), dblOrderNo);
     left->addRow(QString(), cbCash);
     left->addRow(label("Cash method"), dbluCashPaymentMethod);
+    left->addRow(label("Currency"), dbluCountCurr);
     middle->addRow(label("Date"), edit("DBDateTimePicker1", "ENTRY_DATE"));
     middle->addRow(label("Year"),
                    lookup("dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu, "FISCAL_YEAR_START", "YearNo"));
@@ -111,6 +123,11 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
     connect(BitBtn2, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn2Click(); }); });
     connect(dbluVendor, QOverload<int>::of(&QComboBox::activated), this,
             [this] { runFormAction([this] { dbluVendorClick(); }); });
+    connect(cbCash, &QCheckBox::clicked, this, [this] { runFormAction([this] { cbCashClick(true); }); });
+    connect(dbluCashPaymentMethod, QOverload<int>::of(&QComboBox::activated), this,
+            [this] { runFormAction([this] { dbluCashPaymentMethodClick(); }); });
+    connect(dblOrderNo, QOverload<int>::of(&QComboBox::activated), this,
+            [this] { runFormAction([this] { dblOrderNoClick(dblOrderNo->keyValue().toLongLong()); }); });
     FinishConstruction();
 }
 
@@ -123,12 +140,165 @@ void TfrAccPayInvDetail::BrowseMode()
 {
     TDocumentFrame::BrowseMode();
     const bool hasItems = Items().active() && !Items().isEmpty();
+    const bool hasVendor = Header().active() && !Header().isEmpty() && !F(Header(), "VENDOR_ID").isNull();
     dbluVendor->setEnabled(!hasItems);
     BitBtn2->setEnabled(!hasItems && EditingIsAllowed);
-    const bool cash = Header().active() && !Header().isEmpty() && F(Header(), "CASH").asInteger() == 1;
+    dblOrderNo->setEnabled(!hasItems && hasVendor && EditingIsAllowed);
+    cbCashClick(false);
+    cbCash->setEnabled(!hasItems);
+    if (hasItems)
+        dbluCountCurr->setEnabled(false);
+}
+
+void TfrAccPayInvDetail::NewDocumentMode()
+{
+    TDocumentFrame::NewDocumentMode();
+    dbluVendor->setEnabled(true);
+    dblOrderNo->setEnabled(!F(Header(), "VENDOR_ID").isNull() && (!Items().active() || Items().isEmpty()));
+    cbCash->setEnabled(true);
+    cbCashClick(false);
+}
+
+void TfrAccPayInvDetail::cbCashClick(bool byUser)
+{
+    ClientDataSet& header = Header();
+    if (!header.active() || header.isEmpty())
+        return;
+    const bool cash = F(header, "CASH").asInteger() == 1;
+    const bool hasOrder = F(header, "ORDER_ID").asLargeInt() != 0;
     dbluCashPaymentMethod->setVisible(cash);
     dbedDiscount->setReadOnly(!cash);
-    cbCash->setEnabled(!hasItems);
+    dbluCountCurr->setEnabled(cash && !hasOrder && (!Items().active() || Items().isEmpty()));
+    if (!byUser)
+        return;
+    if (header.state() == DataSetState::Browse)
+        header.edit();
+    if (!F(header, "VENDOR_ID").isNull())
+        F(header, "CC_CURRENCY").setAsInteger(GetCurrencyIsoId(F(header, "CURRENCY_ID").asInteger()));
+    else
+        F(header, "CC_CURRENCY").clear();
+}
+
+void TfrAccPayInvDetail::dbluCashPaymentMethodClick()
+{
+    ClientDataSet& header = Header();
+    const int method = F(header, "PAYMENT_METHOD").asInteger();
+    // A pick list over a company list: the chosen row's key, 0 when none.
+    const auto pick = [this](ClientDataSet& rows, const char* title, const char* field, const char* caption,
+                             const char* key) {
+        TfmSelectRecord select(this);
+        select.setWindowTitle(TranslateMessageText(QString::fromLatin1(title)));
+        select.showColumn(QString::fromLatin1(field), TranslateMessageText(QString::fromLatin1(caption)));
+        if (!rows.active())
+            rows.open();
+        if (!select.Selected(rows, rows.fieldByName(QString::fromLatin1(field)).index()))
+            return 0;
+        return rows.fieldByName(QString::fromLatin1(key)).asInteger();
+    };
+    if (method == 1) {
+        VendInvoiceRules::CashAccountChosen(header);
+    } else if (method == 2 || method == 3) {
+        VendInvoiceRules::BankChosen(header, pick(*dmMain->cdsBanks, "Select bank", "NAME", "Bank Name", "BANK_ID"));
+    } else if (method >= 4 && method <= 8) {
+        ClientDataSet& cards = *dmMain->cdsCreditCards;
+        if (!cards.active())
+            cards.open();
+        int card = 0;
+        {
+            const QString filter = cards.filter();
+            const bool filtered = cards.filtered();
+            const auto restore = qScopeGuard([&] {
+                cards.setFilter(filter);
+                cards.setFiltered(filtered);
+            });
+            cards.setFilter(QStringLiteral("CARD_TYPE = 1"));
+            cards.setFiltered(true);
+            card = pick(cards, "Select card", "DESCRIPTION", "Card Description", "CARD_ID");
+        }
+        VendInvoiceRules::CardChosen(header, card);
+    } else {
+        VendInvoiceRules::PaymentMethodCleared(header);
+    }
+}
+
+void TfrAccPayInvDetail::dblOrderNoEnter()
+{
+    ClientDataSet& header = Header();
+    if (F(header, "POSTED").asInteger() == 1) {
+        ShowTranslatedMessage(QStringLiteral("Posted records, changes are not allowed"));
+        edDescrip->setFocus();
+        return;
+    }
+    LastOrderId = F(header, "ORDER_ID").asLargeInt();
+    ClientDataSet& vendors = *dmSales->cdsVendors;
+    if (!vendors.locate(QStringLiteral("VENDOR_ID"), F(header, "VENDOR_ID").value()))
+        throw AppError(TranslateMessageText(QStringLiteral("Vendor was not found")));
+    ClientDataSet& orders = *dmSales->cdsNonInvoicedPurOrd;
+    orders.active() ? orders.refresh() : orders.open();
+    dblOrderNo->setListSource(m_openOrders);
+    if (!orders.isEmpty())
+        return;
+    if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral(
+                                              "None of the existing purchase orders belongs to this vendor. Do you want a list"
+                                              " of outstanding purchase order vendors?"))))
+        return;
+    ShowTranslatedMessage(VendInvoiceOrderLines::OutstandingOrderVendors());
+}
+
+void TfrAccPayInvDetail::dblOrderNoExit()
+{
+    dblOrderNo->setListSource(m_allOrders);
+    LastOrderId = 0;
+}
+
+void TfrAccPayInvDetail::dblOrderNoClick(qint64 orderId)
+{
+    ClientDataSet& header = Header();
+    const qint64 previous = LastOrderId;
+    const auto putBack = [&] {
+        if (header.state() == DataSetState::Browse)
+            header.edit();
+        if (previous != 0)
+            F(header, "ORDER_ID").setAsLargeInt(previous);
+        else
+            F(header, "ORDER_ID").clear();
+    };
+    if (F(header, "VENDOR_ID").isNull()) {
+        dblOrderNo->setEnabled(false);
+        putBack();
+        ShowTranslatedMessage(QStringLiteral("Vendor has to be selected first"));
+        dbluVendor->setFocus();
+        return;
+    }
+    if (orderId == 0 || orderId == previous) {
+        edDescrip->setFocus();
+        return;
+    }
+    if (previous != 0 && !Items().isEmpty()
+        && !Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Old order items will be deleted. Continue?")))) {
+        putBack();
+        edDescrip->setFocus();
+        return;
+    }
+    try {
+        VendInvoiceOrderLines::FillFromPurchaseOrder(header, Items(), orderId);
+    } catch (const AppError&) {
+        putBack();
+        throw;
+    }
+    LastOrderId = orderId;
+    dblOrderNo->setEnabled(false);
+    dbluCountCurr->setEnabled(false);
+    dbluVendor->setEnabled(false);
+}
+
+bool TfrAccPayInvDetail::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == dblOrderNo && event->type() == QEvent::FocusIn)
+        runFormAction([this] { dblOrderNoEnter(); });
+    else if (watched == dblOrderNo && event->type() == QEvent::FocusOut)
+        runFormAction([this] { dblOrderNoExit(); });
+    return TDocumentFrame::eventFilter(watched, event);
 }
 
 void TfrAccPayInvDetail::CompleteDocumentFields()
@@ -139,6 +309,10 @@ void TfrAccPayInvDetail::CompleteDocumentFields()
 void TfrAccPayInvDetail::RecalculateTotals()
 {
     VendInvoiceRules::RecalculateAmount(Header(), Items());
+    if (Items().active() && !Items().isEmpty()) {
+        dbluCountCurr->setEnabled(false);
+        cbCash->setEnabled(false);
+    }
 }
 
 bool TfrAccPayInvDetail::HeaderCompleteForItems()
