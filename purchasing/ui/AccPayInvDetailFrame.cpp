@@ -78,6 +78,7 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
     dblOrderNo->setListSource(m_allOrders);
     dblOrderNo->setEnabled(false);
     dblOrderNo->installEventFilter(this);
+    dbluVendor->installEventFilter(this);
     dbluCountCurr = lookup("dbluCountCurr", "CC_CURRENCY", dmMain->cdsContCurrData, "CURR_ID", "CURR_NAME");
     dbluCountCurr->setEnabled(false);
     edDescrip = edit("edDescrip", "DESCRIPTION");
@@ -294,7 +295,11 @@ void TfrAccPayInvDetail::dblOrderNoClick(qint64 orderId)
 
 bool TfrAccPayInvDetail::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == dblOrderNo && event->type() == QEvent::FocusIn)
+    if (watched == dbluVendor && event->type() == QEvent::FocusIn)
+        LastVendorId = F(Header(), "VENDOR_ID").asInteger();
+    else if (watched == dbluVendor && event->type() == QEvent::FocusOut)
+        LastVendorId = 0;
+    else if (watched == dblOrderNo && event->type() == QEvent::FocusIn)
         runFormAction([this] { dblOrderNoEnter(); });
     else if (watched == dblOrderNo && event->type() == QEvent::FocusOut)
         runFormAction([this] { dblOrderNoExit(); });
@@ -345,6 +350,27 @@ void TfrAccPayInvDetail::dbluVendorClick(bool withCurrency)
     ClientDataSet& vendors = *dmSales->cdsVendors;
     if (F(header, "VENDOR_ID").isNull())
         return;
+    // Another vendor than the one shown before: the lines of the former go,
+    // when the user agrees.
+    const int previous = LastVendorId;
+    if (previous != 0 && F(header, "VENDOR_ID").asInteger() == previous) {
+        edDescrip->setFocus();
+        return;
+    }
+    if (previous != 0 && Items().active() && !Items().isEmpty()) {
+        if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Old order items will be deleted. Continue?")))) {
+            ShowTranslatedMessage(QStringLiteral("changes aborted"));
+            if (header.state() == DataSetState::Browse)
+                header.edit();
+            F(header, "VENDOR_ID").setAsInteger(previous);
+            edDescrip->setFocus();
+            return;
+        }
+        Items().checkBrowseMode();
+        for (Items().first(); !Items().isEmpty();)
+            Items().deleteRecord();
+    }
+    LastVendorId = F(header, "VENDOR_ID").asInteger();
     if (!vendors.locate(QStringLiteral("VENDOR_ID"), F(header, "VENDOR_ID").value()))
         throw AppError(TranslateMessageText(QStringLiteral("Vendor was not found")));
     if (header.state() == DataSetState::Browse)
@@ -355,8 +381,10 @@ void TfrAccPayInvDetail::dbluVendorClick(bool withCurrency)
         F(header, "DISCOUNT_D").setAsDate(entry.addDays(F(vendors, "DISCOUNT_DAYS").asInteger()));
     }
     const QVariant currency = F(vendors, "CURRENCY_ID").value();
-    if (withCurrency && currency.toInt() > 0 && dmMain->cdsCurrency->locate(QStringLiteral("CURRENCY_ID"), currency))
+    if (withCurrency && currency.toInt() > 0 && dmMain->cdsCurrency->locate(QStringLiteral("CURRENCY_ID"), currency)) {
         F(header, "CURRENCY_ID").setValue(currency);
+        F(header, "CC_CURRENCY").setAsInteger(GetCurrencyIsoId(currency.toInt()));
+    }
     dblOrderNo->setEnabled(Items().isEmpty());
 }
 
@@ -388,6 +416,7 @@ void TfrAccPayInvDetail::BitBtn2Click(const QString& mobile)
             return;
     }
     ClientDataSet& header = Header();
+    LastVendorId = F(header, "VENDOR_ID").asInteger();
     if (header.state() == DataSetState::Browse)
         header.edit();
     F(header, "VENDOR_ID").setValue(F(vendors, "VENDOR_ID").value());

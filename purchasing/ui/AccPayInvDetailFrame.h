@@ -37,6 +37,8 @@ public:
 
     // The cash box has the focus: its change is the user's.
     bool CheckBoxIsClicked = false;
+    // The vendor shown when the vendor box got the focus; 0 outside it.
+    int LastVendorId = 0;
     // The order shown when the order box got the focus; 0 outside it.
     qint64 LastOrderId = 0;
 
@@ -45,7 +47,9 @@ public:
     // a posted invoice takes the frame back to the list.
     void btnPostClick() override;
     // The vendor chosen: due and discount dates from the vendor's days;
-    // withCurrency (a user's choice): the vendor's currency.
+    // withCurrency (a user's choice): the vendor's currency. Another vendor
+    // than LastVendorId drops the lines when the user agrees ("Old order
+    // items will be deleted. Continue?"), else keeps the previous vendor.
     void dbluVendorClick(bool withCurrency = true);
     // A vendor found by mobile number, or made in the quick vendor form
     // (mobile given stands for the user's answer).

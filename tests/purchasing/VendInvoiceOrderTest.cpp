@@ -324,3 +324,29 @@ TEST(VendInvoiceOrderMark, AClerkMarksTheOrderOnlyThroughSaveAndPosting)
         EXPECT_EQ(order(), commit ? QStringLiteral("1/640/12") : QStringLiteral("1/0/0"));
     }
 }
+
+// Another vendor for an invoice with lines: No keeps the lines and the
+// vendor; Yes drops the former vendor's lines.
+TEST_F(VendInvoiceOrder, AnotherVendorDropsTheLinesOnlyWhenTheUserAgrees)
+{
+    addOrder(930, 1, {{11, "2", "5", "2"}});
+    newInvoice(1);
+    TfrAccPayInvDetail frame(nullptr);
+    frame.dblOrderNoClick(930);
+    ASSERT_EQ(items().recordCount(), 1);
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree);
+        frame.LastVendorId = 1;
+        F(invoices(), "VENDOR_ID").setAsInteger(3);
+        QList<DialogStep> steps{{DialogKind::YesNo, QStringLiteral("Old order items will be deleted"),
+                                 agree ? DialogAnswer::Yes : DialogAnswer::No}};
+        if (!agree)
+            steps.append({DialogKind::Message, QStringLiteral("changes aborted")});
+        ScopedDialogScript script(steps);
+        frame.dbluVendorClick(true);
+        script->verifyFinished();
+        EXPECT_EQ(F(invoices(), "VENDOR_ID").asInteger(), agree ? 3 : 1);
+        EXPECT_EQ(items().recordCount(), agree ? 0 : 1);
+    }
+    dropInvoice();
+}
