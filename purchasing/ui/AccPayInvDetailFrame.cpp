@@ -97,8 +97,8 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
     left->addRow(label("Cash method"), dbluCashPaymentMethod);
     left->addRow(label("Currency"), dbluCountCurr);
     middle->addRow(label("Date"), edit("DBDateTimePicker1", "ENTRY_DATE"));
-    middle->addRow(label("Year"),
-                   lookup("dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu, "FISCAL_YEAR_START", "YearNo"));
+    dbluFiscalYear = lookup("dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu, "FISCAL_YEAR_START", "YearNo");
+    middle->addRow(label("Year"), dbluFiscalYear);
     middle->addRow(label("Period"), lookup("dbluPeriod", "PERIOD", dmMain->cdsPeriodLu, "END_DATE", "END_DATE"));
     middle->addRow(label("Reference"), edit("DBEdit1", "INTERNAL_REF"));
     middle->addRow(label("Due date"), edit("DBDateTimePicker2", "DUE_DATE"));
@@ -109,6 +109,9 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
     right->addRow(label("Tax total"), edit("DBEdit5", "TOTAL_TAX", true));
     right->addRow(label("Payment"), edit("DBEdit2", "PAYMENT", true));
     right->addRow(label("Discount"), dbedDiscount);
+    lblReturns = label("Returns");
+    edReturns = edit("edReturns", "PUR_RET_AMOUNT", true);
+    right->addRow(lblReturns, edReturns);
     right->addRow(label("Amount due"), edit("edDue", "Balance", true));
     auto* layout = new QHBoxLayout(pnlMain);
     layout->addLayout(left);
@@ -124,6 +127,8 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
     connect(BitBtn2, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn2Click(); }); });
     connect(dbluVendor, QOverload<int>::of(&QComboBox::activated), this,
             [this] { runFormAction([this] { dbluVendorClick(); }); });
+    connect(dbluFiscalYear, QOverload<int>::of(&QComboBox::activated), this,
+            [this] { runFormAction([this] { dbluFiscalYearClick(); }); });
     connect(cbCash, &QCheckBox::clicked, this, [this] { runFormAction([this] { cbCashClick(true); }); });
     connect(dbluCashPaymentMethod, QOverload<int>::of(&QComboBox::activated), this,
             [this] { runFormAction([this] { dbluCashPaymentMethodClick(); }); });
@@ -149,6 +154,23 @@ void TfrAccPayInvDetail::BrowseMode()
     cbCash->setEnabled(!hasItems);
     if (hasItems)
         dbluCountCurr->setEnabled(false);
+    const bool returns = Header().active() && !Header().isEmpty() && F(Header(), "DEBIT_MEMO_ID").asLargeInt() != 0;
+    lblReturns->setVisible(returns);
+    edReturns->setVisible(returns);
+}
+
+void TfrAccPayInvDetail::dbluFiscalYearClick()
+{
+    ClientDataSet& header = Header();
+    ClientDataSet& years = *dmMain->cdsFiscalYears;
+    const QVariant year = F(header, "FISCAL_YEAR").value();
+    if (year.isNull() || !years.active() || years.isEmpty() || F(years, "FISCAL_YEAR_START").value() == year)
+        return;
+    if (!years.locate(QStringLiteral("FISCAL_YEAR_START"), year))
+        return;
+    if (header.state() == DataSetState::Browse)
+        header.edit();
+    F(header, "PERIOD").clear();
 }
 
 void TfrAccPayInvDetail::NewDocumentMode()
@@ -158,6 +180,8 @@ void TfrAccPayInvDetail::NewDocumentMode()
     dblOrderNo->setEnabled(!F(Header(), "VENDOR_ID").isNull() && (!Items().active() || Items().isEmpty()));
     cbCash->setEnabled(true);
     cbCashClick(false);
+    lblReturns->setVisible(false);
+    edReturns->setVisible(false);
 }
 
 void TfrAccPayInvDetail::cbCashClick(bool byUser)

@@ -6,6 +6,7 @@ class DBCheckBox;
 class DBEdit;
 class DBLookupComboBox;
 class DataSource;
+class QLabel;
 class QPushButton;
 
 // The vendor invoice frame (frame command 26; back to the list with 27)
@@ -34,6 +35,10 @@ public:
     DBEdit* edDescrip;
     DBEdit* dbedDiscount;
     DBLookupComboBox* dbluCountCurr;
+    DBLookupComboBox* dbluFiscalYear;
+    // The debit memos' returns, shown only for an invoice a memo adjusted.
+    QLabel* lblReturns;
+    DBEdit* edReturns;
 
     // The cash box has the focus: its change is the user's.
     bool CheckBoxIsClicked = false;
@@ -60,6 +65,9 @@ public:
     // The paying account of the method chosen; banks and cards are picked
     // from lists.
     void dbluCashPaymentMethodClick();
+    // Another fiscal year chosen: it becomes the current year of the
+    // ledger's list and the invoice's period is cleared.
+    void dbluFiscalYearClick();
     // The order box lists the vendor's orders not yet invoiced while it
     // has the focus (a posted invoice is refused).
     void dblOrderNoEnter();

@@ -9,6 +9,7 @@
 #include "foundation/ApplicData.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
@@ -292,7 +293,7 @@ TEST(VendInvoiceOrderMark, AClerkMarksTheOrderOnlyThroughSaveAndPosting)
     TestDatabase db(TestDatabase::Where::Server, TestDatabase::Content::Schema);
     DbConnection& admin = db.connection();
     const QDate period(QDate::currentDate().year(), 1, 31);
-    admin.execute(QStringLiteral("INSERT INTO VENDORS (VENDOR_ID, NAME) VALUES (1, 'Gulf Supplies')"));
+    admin.execute(QStringLiteral("INSERT INTO VENDORS (VENDOR_ID, NAME, CURRENCY_ID) VALUES (1, 'Gulf Supplies', 1)"));
     admin.execute(QStringLiteral("INSERT INTO PURCHASE_ORDERS (ORDER_ID, VENDOR_ID, CURRENCY_ID, STATUS, INVOICED) VALUES (70, 1, 1, 3, 0)"));
     const QString clerkLogin = QStringLiteral("VINV%1").arg(QCoreApplication::applicationPid() % 1000000);
     db.addUser(clerkLogin, QStringLiteral("Secret-1"));
@@ -348,5 +349,24 @@ TEST_F(VendInvoiceOrder, AnotherVendorDropsTheLinesOnlyWhenTheUserAgrees)
         EXPECT_EQ(F(invoices(), "VENDOR_ID").asInteger(), agree ? 3 : 1);
         EXPECT_EQ(items().recordCount(), agree ? 0 : 1);
     }
+    dropInvoice();
+}
+
+// Another fiscal year chosen clears the period; the same year keeps it. A
+// new invoice shows no returns.
+TEST_F(VendInvoiceOrder, AnotherYearClearsThePeriod)
+{
+    book.addYear(QDate(QDate::currentDate().year() - 1, 1, 1));
+    newInvoice(1);
+    TfrAccPayInvDetail frame(nullptr);
+    EXPECT_TRUE(frame.lblReturns->isHidden());
+    ClientDataSet& years = *book.dm().cdsFiscalYears;
+    years.active() ? years.refresh() : years.open();
+    ASSERT_TRUE(years.locate(QStringLiteral("FISCAL_YEAR_START"), book.yearStart()));
+    frame.dbluFiscalYearClick();
+    EXPECT_FALSE(F(invoices(), "PERIOD").isNull());
+    F(invoices(), "FISCAL_YEAR").setAsInteger(toDayNumber(QDate(QDate::currentDate().year() - 1, 1, 1)));
+    frame.dbluFiscalYearClick();
+    EXPECT_TRUE(F(invoices(), "PERIOD").isNull());
     dropInvoice();
 }
