@@ -14,6 +14,7 @@
 #include "purchasing/ui/AccPayInvDetailFrame.h"
 #include "purchasing/ui/AssetInvoiceChoice.h"
 #include "purchasing/ui/PayableListFrames.h"
+#include "purchasing/ui/SupplyDetailFrame.h"
 #include "purchasing/ui/VendorDetailFrame.h"
 #include "ledger/MainDm.h"
 #include "ledger/ui/AccTotalsFrames.h"
@@ -51,6 +52,7 @@ void WireShell()
     FrameRegistry::Register<TfrPurReceipts>();
     FrameRegistry::Register<TfrPurReturns>();
     FrameRegistry::Register<TfrSupplies>();
+    FrameRegistry::Register<TfrSupplyDetail>();
     FrameRegistry::Register<TfrCustInvoiceDetail>();
     FrameRegistry::Register<TfrCustomers>();
     FrameRegistry::Register<TfrSaleOrders>();

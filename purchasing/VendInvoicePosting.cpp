@@ -1,5 +1,6 @@
 #include "purchasing/VendInvoicePosting.h"
 
+#include "foundation/AcceptDefault.h"
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
@@ -454,6 +455,8 @@ TInvoicePostOutcome PostVendorInvoice()
             checkInvoice(inv);
             setUpCurrency(inv);
             askPayableCategory(inv);
+            fmWarning->ShowConfirmationAgain(tr("(only posted invoices will be listed for payment)"),
+                                             QStringLiteral("wPostedInvWarningWasShown"), QStringLiteral("USER_CONFIG"));
         },
         [&](int transaction) { post(inv, transaction); });
     if (outcome == TInvoicePostOutcome::Posted)

@@ -16,7 +16,9 @@ enum class TInvoicePostOutcome;
 // already posted, changes not saved ("Press update button first"), a
 // closed period, another fiscal year (asked), the currency's accounts and
 // rate, a missing purchase order or its store, and a payable category the
-// user declines to choose.
+// user declines to choose. Before the transaction the notice "(only
+// posted invoices will be listed for payment)" is shown until the user
+// ticks it away (USER_CONFIG/wPostedInvWarningWasShown).
 //
 // The journal rows, per group of lines whose accounts share an account
 // department: the lines (debit, at the company's value), the exchange

@@ -1,10 +1,14 @@
 #include "purchasing/VendInvoiceRules.h"
 
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "platform/ui/DialogSeam.h"
 
 namespace VendInvoiceRules {
 
@@ -58,6 +62,84 @@ bool EditingIsAllowed(ClientDataSet& header)
         && F(header, "BR_DEP_ID").asInteger() != CurEmpInt("DEPARTMENT_ID"))
         return false;
     return true;
+}
+
+void CashAccountChosen(ClientDataSet& header)
+{
+    const QVariant currency = F(header, "CURRENCY_ID").value();
+    ClientDataSet& currencies = *dmMain->cdsCurrency;
+    int category = currencies.active()
+                       ? currencies.lookup(QStringLiteral("CURRENCY_ID"), currency, QStringLiteral("CASH_ACCOUNT_ID")).toInt()
+                       : 0;
+    if (category <= 0) {
+        if (!Dialogs::instance().askYesNo(
+                {}, TranslateMessageText(QStringLiteral(
+                        "The invoice currency Cash Account catagory for this currency is missing. Do you want to select one?"))))
+            throw AppError(TranslateMessageText(QStringLiteral("The invoice currency Cash Account catagory for invoice not found")));
+        category = dmMain->SelectFinancialCategory(TranslateMessageText(QStringLiteral("Cash Account")));
+        if (category <= 0)
+            throw AppError(TranslateMessageText(QStringLiteral("The invoice currency Cash Account catagory for invoice not found")));
+    }
+    const qint64 account = dmMain->ConvertFinancialToAnAccount(
+        category, CurEmpInt("EMPLOYEE_ID"), F(header, "BRANCH_ID").asInteger(),
+        dmMain->ConvertBranchDepToAccountDep(F(header, "BR_DEP_ID").asInteger()),
+        dmMain->ConvertBranchDivToAccountDiv(F(header, "BR_DIV_ID").asInteger()), -1, -1, -1);
+    editHeader(header);
+    if (account > 0)
+        F(header, "PAY_ACC_ID").setAsLargeInt(account);
+    else
+        F(header, "PAY_ACC_ID").clear();
+}
+
+namespace {
+// No bank or card chosen: said, and the cash account instead.
+void noSelection(ClientDataSet& header)
+{
+    Dialogs::instance().showMessage(DialogKind::Message, {},
+                                    TranslateMessageText(QStringLiteral("No selection, cash account will be used")));
+    CashAccountChosen(header);
+}
+
+void payFrom(ClientDataSet& header, const QVariant& account)
+{
+    if (account.isNull() || account.toLongLong() <= 0)
+        throw AppError(TranslateMessageText(QStringLiteral("Bank was not found")));
+    editHeader(header);
+    F(header, "PAY_ACC_ID").setAsLargeInt(account.toLongLong());
+}
+
+ClientDataSet& opened(ClientDataSet* set)
+{
+    if (!set->active())
+        set->open();
+    return *set;
+}
+}
+
+void BankChosen(ClientDataSet& header, int BankId)
+{
+    if (BankId == 0) {
+        noSelection(header);
+        return;
+    }
+    payFrom(header, opened(dmMain->cdsBanks).lookup(QStringLiteral("BANK_ID"), BankId, QStringLiteral("GLACCOUNT_ID")));
+}
+
+void CardChosen(ClientDataSet& header, int CardId)
+{
+    if (CardId == 0) {
+        noSelection(header);
+        return;
+    }
+    payFrom(header, opened(dmMain->cdsCreditCards).lookup(QStringLiteral("CARD_ID"), CardId, QStringLiteral("ACCOUNT_ID")));
+}
+
+void PaymentMethodCleared(ClientDataSet& header)
+{
+    if (F(header, "PAY_ACC_ID").isNull())
+        return;
+    editHeader(header);
+    F(header, "PAY_ACC_ID").clear();
 }
 
 }

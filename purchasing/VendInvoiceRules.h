@@ -18,4 +18,20 @@ void CompletePayment(ClientDataSet& header);
 // the invoices of his own department.
 bool EditingIsAllowed(ClientDataSet& header);
 
+// The account a cash invoice is paid from (PAY_ACC_ID), by its method.
+// Cash (1): the account of the invoice currency's cash category for the
+// invoice's branch, department and division; a currency without one asks
+// "The invoice currency Cash Account catagory for this currency is
+// missing. Do you want to select one?" (No: "The invoice currency Cash
+// Account catagory for invoice not found").
+void CashAccountChosen(ClientDataSet& header);
+// Cheque or transfer (2, 3): the bank's ledger account ("Bank was not
+// found"). Bank 0, none chosen: "No selection, cash account will be used"
+// and the cash account as for method 1.
+void BankChosen(ClientDataSet& header, int BankId);
+// A card (4 to 8): the company card's account; card 0 as bank 0.
+void CardChosen(ClientDataSet& header, int CardId);
+// Any other method: no paying account.
+void PaymentMethodCleared(ClientDataSet& header);
+
 }

@@ -25,7 +25,9 @@
 
 #include "bench/support/BenchBook.h"
 #include "bench/support/BenchLogin.h"
+#include "bench/support/BenchModules.h"
 #include "bench/support/RawFirebird.h"
+#include "bench/support/RawStatement.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "ledger/MainDm.h"
@@ -62,239 +64,6 @@ constexpr int Invoices = 100000;
 constexpr int HistoryLines = 2000;
 constexpr int Runs = 3;
 
-// A statement at the raw client API: named parameters turned into "?"
-// (in their order), values put into the input message by its types, every
-// row fetched into plain column vectors.
-class RawStatement {
-public:
-    RawStatement(RawFirebird& fb, ITransaction* transaction, const QString& sql) : m_fb(fb)
-    {
-        static const QRegularExpression named(QStringLiteral(":([A-Za-z_][A-Za-z0-9_$]*)"));
-        QString positional;
-        qsizetype from = 0;
-        bool quoted = false;
-        for (qsizetype i = 0; i < sql.size(); ++i) {
-            if (sql[i] == u'\'')
-                quoted = !quoted;
-            if (quoted || sql[i] != u':')
-                continue;
-            const QRegularExpressionMatch match = named.match(sql, i, QRegularExpression::NormalMatch,
-                                                              QRegularExpression::AnchorAtOffsetMatchOption);
-            if (!match.hasMatch())
-                continue;
-            positional += sql.mid(from, i - from) + u'?';
-            m_names << match.captured(1).toUpper();
-            from = i + match.capturedLength();
-            i = from - 1;
-        }
-        positional += sql.mid(from);
-        m_statement = fb.prepare(transaction, positional.toUtf8());
-        CheckStatusWrapper* s = fb.status();
-        m_input = m_statement->getInputMetadata(s);
-        m_output = m_statement->getOutputMetadata(s);
-        m_in.assign(m_input->getMessageLength(s), 0);
-        m_out.assign(m_output->getMessageLength(s), 0);
-        fb.check();
-    }
-    ~RawStatement()
-    {
-        CheckStatusWrapper* s = m_fb.status();
-        m_input->release();
-        m_output->release();
-        m_statement->free(s);
-    }
-    RawStatement(const RawStatement&) = delete;
-    RawStatement& operator=(const RawStatement&) = delete;
-
-    // The parameters by name (upper case); a missing one is null.
-    void bind(const QVariantMap& values)
-    {
-        for (unsigned i = 0; i < unsigned(m_names.size()); ++i)
-            set(i, values.value(m_names[int(i)]));
-    }
-    void set(unsigned index, const QVariant& value)
-    {
-        CheckStatusWrapper* s = m_fb.status();
-        unsigned char* p = m_in.data() + m_input->getOffset(s, index);
-        const short null = value.isNull() ? -1 : 0;
-        RawFirebird::put<short>(m_in.data() + m_input->getNullOffset(s, index), null);
-        if (null)
-            return;
-        const int scale = -m_input->getScale(s, index);
-        switch (m_input->getType(s, index) & ~1u) {
-        case SQL_SHORT: RawFirebird::put<ISC_SHORT>(p, ISC_SHORT(scaled(value, scale))); break;
-        case SQL_LONG: RawFirebird::put<ISC_LONG>(p, ISC_LONG(scaled(value, scale))); break;
-        case SQL_INT64: RawFirebird::put<ISC_INT64>(p, scaled(value, scale)); break;
-        case SQL_TYPE_DATE: RawFirebird::put<ISC_DATE>(p, ISC_DATE(value.toDate().toJulianDay() - 2400001)); break;
-        case SQL_TIMESTAMP: {
-            const QDateTime at = value.toDateTime();
-            RawFirebird::put<ISC_DATE>(p, ISC_DATE(at.date().toJulianDay() - 2400001));
-            RawFirebird::put<ISC_TIME>(p + sizeof(ISC_DATE), ISC_TIME(at.time().msecsSinceStartOfDay() * 10));
-            break;
-        }
-        case SQL_VARYING: {
-            const QByteArray text = value.toString().toUtf8().left(int(m_input->getLength(s, index)));
-            RawFirebird::put<ISC_USHORT>(p, ISC_USHORT(text.size()));
-            std::memcpy(p + 2, text.constData(), size_t(text.size()));
-            break;
-        }
-        default: qFatal("Unexpected parameter type %u", m_input->getType(s, index));
-        }
-    }
-
-    void execute(ITransaction* transaction)
-    {
-        m_statement->execute(m_fb.status(), transaction, m_input, m_in.data(), m_output, m_out.data());
-        m_fb.check();
-    }
-    qint64 changed() { return qint64(m_statement->getAffectedRecords(m_fb.status())); }
-
-    // The first output column of the last execution as a 64-bit value
-    // (unscaled); nullopt when null.
-    std::optional<qint64> out(unsigned index) const
-    {
-        CheckStatusWrapper* s = m_fb.status();
-        if (RawFirebird::get<short>(m_out.data() + m_output->getNullOffset(s, index)))
-            return std::nullopt;
-        const unsigned char* p = m_out.data() + m_output->getOffset(s, index);
-        switch (m_output->getType(s, index) & ~1u) {
-        case SQL_SHORT: return RawFirebird::get<ISC_SHORT>(p);
-        case SQL_LONG: return RawFirebird::get<ISC_LONG>(p);
-        default: return RawFirebird::get<ISC_INT64>(p);
-        }
-    }
-
-    // Every row into column vectors: numbers (integers, dates, timestamps,
-    // scaled numbers) as 64-bit values, texts and blobs as byte strings,
-    // floating point as doubles. Returns the rows read.
-    struct Columns {
-        std::vector<std::vector<qint64>> numbers;
-        std::vector<std::vector<char>> numberNulls;
-        std::vector<std::vector<std::string>> texts;
-        std::vector<std::vector<double>> reals;
-    };
-    qint64 fetch(ITransaction* transaction, Columns& into)
-    {
-        CheckStatusWrapper* s = m_fb.status();
-        const unsigned count = m_output->getCount(s);
-        struct Column {
-            unsigned offset, nullOffset, type, slot;
-        };
-        std::vector<Column> columns;
-        unsigned numbers = 0, texts = 0, reals = 0;
-        for (unsigned c = 0; c < count; ++c) {
-            const unsigned type = m_output->getType(s, c) & ~1u;
-            unsigned slot = 0;
-            if (type == SQL_VARYING || type == SQL_TEXT || type == SQL_BLOB)
-                slot = texts++;
-            else if (type == SQL_FLOAT || type == SQL_DOUBLE || type == SQL_D_FLOAT)
-                slot = reals++;
-            else
-                slot = numbers++;
-            columns.push_back({m_output->getOffset(s, c), m_output->getNullOffset(s, c), type, slot});
-        }
-        into.numbers.assign(numbers, {});
-        into.numberNulls.assign(numbers, {});
-        into.texts.assign(texts, {});
-        into.reals.assign(reals, {});
-        IResultSet* cursor = m_statement->openCursor(s, transaction, m_input, m_in.data(), m_output, 0);
-        m_fb.check();
-        qint64 rows = 0;
-        const unsigned char* b = m_out.data();
-        while (cursor->fetchNext(s, m_out.data()) == IStatus::RESULT_OK) {
-            ++rows;
-            for (const Column& c : columns) {
-                const bool null = RawFirebird::get<short>(b + c.nullOffset) != 0;
-                const unsigned char* p = b + c.offset;
-                if (c.type != SQL_VARYING && c.type != SQL_TEXT && c.type != SQL_BLOB && c.type != SQL_FLOAT
-                    && c.type != SQL_DOUBLE && c.type != SQL_D_FLOAT)
-                    into.numberNulls[c.slot].push_back(null);
-                switch (c.type) {
-                case SQL_VARYING:
-                    into.texts[c.slot].emplace_back(null ? std::string()
-                                                         : std::string(reinterpret_cast<const char*>(p + 2),
-                                                                       RawFirebird::get<ISC_USHORT>(p)));
-                    break;
-                case SQL_TEXT: into.texts[c.slot].emplace_back(null ? std::string() : std::string(reinterpret_cast<const char*>(p))); break;
-                case SQL_BLOB: into.texts[c.slot].push_back(null ? std::string() : readBlob(transaction, p)); break;
-                case SQL_FLOAT: into.reals[c.slot].push_back(null ? 0 : RawFirebird::get<float>(p)); break;
-                case SQL_DOUBLE:
-                case SQL_D_FLOAT: into.reals[c.slot].push_back(null ? 0 : RawFirebird::get<double>(p)); break;
-                case SQL_SHORT: into.numbers[c.slot].push_back(null ? 0 : RawFirebird::get<ISC_SHORT>(p)); break;
-                case SQL_LONG:
-                case SQL_TYPE_DATE:
-                case SQL_TYPE_TIME: into.numbers[c.slot].push_back(null ? 0 : RawFirebird::get<ISC_LONG>(p)); break;
-                case SQL_TIMESTAMP:
-                    into.numbers[c.slot].push_back(null ? 0
-                                                        : qint64(RawFirebird::get<ISC_DATE>(p)) * 864000000
-                                                              + RawFirebird::get<ISC_TIME>(p + sizeof(ISC_DATE)));
-                    break;
-                default: into.numbers[c.slot].push_back(null ? 0 : RawFirebird::get<ISC_INT64>(p)); break;
-                }
-            }
-        }
-        m_fb.check();
-        cursor->close(s);
-        m_fb.check();
-        return rows;
-    }
-
-private:
-    static qint64 scaled(const QVariant& value, int scale)
-    {
-        qint64 factor = 1;
-        for (int i = 0; i < scale; ++i)
-            factor *= 10;
-        if (value.metaType() == QMetaType::fromType<Money>()) {
-            qint64 raw = value.value<Money>().raw();
-            for (int i = scale; i < 4; ++i)
-                raw /= 10;
-            for (int i = 4; i < scale; ++i)
-                raw *= 10;
-            return raw;
-        }
-        return value.toLongLong() * factor;
-    }
-    std::string readBlob(ITransaction* transaction, const unsigned char* id)
-    {
-        CheckStatusWrapper* s = m_fb.status();
-        ISC_QUAD blobId;
-        std::memcpy(&blobId, id, sizeof blobId);
-        IBlob* blob = m_fb.attachment()->openBlob(s, transaction, &blobId, 0, nullptr);
-        m_fb.check();
-        std::string content;
-        char buffer[16384];
-        unsigned got = 0;
-        for (;;) {
-            const int result = blob->getSegment(s, sizeof buffer, buffer, &got);
-            if (result != IStatus::RESULT_OK && result != IStatus::RESULT_SEGMENT)
-                break;
-            content.append(buffer, got);
-        }
-        blob->close(s);
-        m_fb.check();
-        return content;
-    }
-
-    RawFirebird& m_fb;
-    IStatement* m_statement = nullptr;
-    IMessageMetadata* m_input = nullptr;
-    IMessageMetadata* m_output = nullptr;
-    std::vector<unsigned char> m_in;
-    std::vector<unsigned char> m_out;
-    QStringList m_names;
-};
-
-int yearStart()
-{
-    return toDayNumber(QDate(QDate::currentDate().year(), 1, 1));
-}
-
-QDate monthEnd(const QDate& day)
-{
-    return QDate(day.year(), day.month(), day.daysInMonth());
-}
-
 // A copy of the empty company image with branch 1, its level-2 employee,
 // the company currency, this calendar year with its branch periods and the
 // customers; with invoices, the 100,000 invoices too.
@@ -306,20 +75,7 @@ void makeBook(const QString& file, bool withInvoices)
     connection.connect();
     AddBenchCompany(connection);
     connection.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
-    const QDate start(QDate::currentDate().year(), 1, 1);
-    QString columns = QStringLiteral("FISCAL_YEAR_START, ACTIVE_PERIOD, PERIOD_COUNT, YEAR_IS_CLOSED");
-    QString values = QStringLiteral(":START, :FIRST, 12, 0");
-    QVariantMap params{{QStringLiteral("START"), yearStart()}, {QStringLiteral("FIRST"), monthEnd(start)}};
-    for (int n = 1; n <= 12; ++n) {
-        columns += QStringLiteral(", PERIOD%1_END_DATE").arg(n);
-        values += QStringLiteral(", :E%1").arg(n);
-        params.insert(QStringLiteral("E%1").arg(n), monthEnd(start.addMonths(n - 1)));
-    }
-    connection.execute(QStringLiteral("INSERT INTO FISCAL_YEAR_PERIODS (%1) VALUES (%2)").arg(columns, values), params);
-    for (int n = 1; n <= 12; ++n)
-        connection.execute(QStringLiteral("INSERT INTO BRANCH_PERIODS (END_DATE, BRANCH_ID, FISCAL_YEAR_START, SHUT_DOWN)"
-                                          " VALUES (:END, 1, :START, 0)"),
-                           {{QStringLiteral("END"), monthEnd(start.addMonths(n - 1))}, {QStringLiteral("START"), yearStart()}});
+    AddBenchYear(connection);
     connection.startTransaction(1);
     DbQuery customer(connection, QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CITY, PHONE, CURRENCY_ID, BRANCH_ID)"
                                                 " VALUES (:ID, :NAME, 'Riyadh', '011 400 0000', 1, 1)"));
@@ -343,7 +99,7 @@ void makeBook(const QString& file, bool withInvoices)
             invoice.setParam(QStringLiteral("ID"), i);
             invoice.setParam(QStringLiteral("C"), 1 + i % Customers);
             invoice.setParam(QStringLiteral("D"), day);
-            invoice.setParam(QStringLiteral("P"), monthEnd(day));
+            invoice.setParam(QStringLiteral("P"), BenchMonthEnd(day));
             invoice.setParam(QStringLiteral("Y"), toDayNumber(QDate(day.year(), 1, 1)));
             invoice.setParam(QStringLiteral("A"), QVariant::fromValue(amount));
             invoice.setParam(QStringLiteral("T"), QVariant::fromValue(Money::fromRaw(amount.raw() / 20)));
@@ -356,38 +112,6 @@ void makeBook(const QString& file, bool withInvoices)
         }
     }
     connection.commit(1);
-}
-
-// The login of employee 1 as the program makes it, and the four data
-// modules over the book.
-void openModules(const QString& file)
-{
-    OpenBenchLogin(file);
-    ClientDataSet& applications = *dmMis->cdsApplic;
-    if (!applications.active())
-        applications.createDataSet();
-    applications.emptyDataSet();
-    for (int code = 0; code <= 11; ++code)
-        applications.appendRecord({code, QStringLiteral("Application %1").arg(code)});
-    dmMain = new TdmMain;
-    dmMain->DataModuleCreate();
-    dmReport = new TdmReport;
-    dmReport->LoadEngSetUpData();
-    dmReport->AdminLoadLookUpData(-1);
-    dmSales = new TdmSales;
-    dmSales->DataModuleCreate();
-}
-
-void closeModules()
-{
-    delete dmSales;
-    dmSales = nullptr;
-    delete dmReport;
-    dmReport = nullptr;
-    delete dmMain;
-    dmMain = nullptr;
-    delete dmMis;
-    dmMis = nullptr;
 }
 
 QList<ClientDataSet*> moduleDataSets()
@@ -428,7 +152,7 @@ int main(int argc, char** argv)
     const QString rawFile = folder.filePath(QStringLiteral("RAW.FDB"));
     makeBook(oursFile, true);
     makeBook(rawFile, false);
-    openModules(oursFile);
+    OpenBenchModules(oursFile);
     RawFirebird fb(DbLogin{oursFile, QStringLiteral("SYSDBA"), {}, {}});
     QElapsedTimer timer;
 
@@ -587,8 +311,8 @@ int main(int argc, char** argv)
     }
 
     // (4) History lines with their balances, one transaction each run.
-    const int year = yearStart();
-    const QDate period = monthEnd(QDate::currentDate());
+    const int year = BenchYearStart();
+    const QDate period = BenchMonthEnd(QDate::currentDate());
     const int periodNo = dmMain->GetPeriodNumber(period, year);
     ours = INT64_MAX;
     for (int run = 0; run < Runs; ++run) {
@@ -652,7 +376,7 @@ int main(int argc, char** argv)
                           " ratio %4x (goal 2x)\n")
                .arg(HistoryLines).arg(double(ours) / 1e6, 0, 'f', 1).arg(double(raw) / 1e6, 0, 'f', 1).arg(ratio(ours, raw));
     out.flush();
-    closeModules();
+    CloseBenchModules();
     ApplicData::FinalizeApplicData();
     return 0;
 }

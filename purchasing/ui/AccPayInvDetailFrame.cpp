@@ -10,6 +10,9 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "foundation/ui/SelectRecordForm.h"
+#include "ledger/Shared.h"
+#include "purchasing/VendInvoiceOrderLines.h"
 #include "purchasing/VendInvoicePosting.h"
 #include "purchasing/VendInvoiceRules.h"
 #include "sales/CustInvoicePosting.h"
@@ -21,10 +24,12 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 constexpr int VendorInvoiceListCommand = 27;
@@ -67,8 +72,15 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
     dbluVendor = lookup("dbluVendor", "VENDOR_ID", dmSales->cdsVendors, "VENDOR_ID", "NAME");
     BitBtn2 = new QPushButton(QStringLiteral("New"), pnlMain);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    dblOrderNo = lookup("dblOrderNo", "ORDER_ID", dmReport->cdsPurOrdLu, "ORDER_ID", "ORDER_ID");
+    dblOrderNo = lookup("dblOrderNo", "ORDER_ID", nullptr, "ORDER_ID", "ORDER_ID");
+    m_allOrders = new DataSource(dmReport->cdsPurOrdLu, dblOrderNo);
+    m_openOrders = new DataSource(dmSales->cdsNonInvoicedPurOrd, dblOrderNo);
+    dblOrderNo->setListSource(m_allOrders);
     dblOrderNo->setEnabled(false);
+    dblOrderNo->installEventFilter(this);
+    dbluVendor->installEventFilter(this);
+    dbluCountCurr = lookup("dbluCountCurr", "CC_CURRENCY", dmMain->cdsContCurrData, "CURR_ID", "CURR_NAME");
+    dbluCountCurr->setEnabled(false);
     edDescrip = edit("edDescrip", "DESCRIPTION");
     dbedDiscount = edit("dbedDiscount", "DISCOUNT");
 
@@ -83,9 +95,10 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
     left->addRow(label("Purchase order"), dblOrderNo);
     left->addRow(QString(), cbCash);
     left->addRow(label("Cash method"), dbluCashPaymentMethod);
+    left->addRow(label("Currency"), dbluCountCurr);
     middle->addRow(label("Date"), edit("DBDateTimePicker1", "ENTRY_DATE"));
-    middle->addRow(label("Year"),
-                   lookup("dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu, "FISCAL_YEAR_START", "YearNo"));
+    dbluFiscalYear = lookup("dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu, "FISCAL_YEAR_START", "YearNo");
+    middle->addRow(label("Year"), dbluFiscalYear);
     middle->addRow(label("Period"), lookup("dbluPeriod", "PERIOD", dmMain->cdsPeriodLu, "END_DATE", "END_DATE"));
     middle->addRow(label("Reference"), edit("DBEdit1", "INTERNAL_REF"));
     middle->addRow(label("Due date"), edit("DBDateTimePicker2", "DUE_DATE"));
@@ -96,6 +109,9 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
     right->addRow(label("Tax total"), edit("DBEdit5", "TOTAL_TAX", true));
     right->addRow(label("Payment"), edit("DBEdit2", "PAYMENT", true));
     right->addRow(label("Discount"), dbedDiscount);
+    lblReturns = label("Returns");
+    edReturns = edit("edReturns", "PUR_RET_AMOUNT", true);
+    right->addRow(lblReturns, edReturns);
     right->addRow(label("Amount due"), edit("edDue", "Balance", true));
     auto* layout = new QHBoxLayout(pnlMain);
     layout->addLayout(left);
@@ -111,6 +127,13 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
     connect(BitBtn2, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn2Click(); }); });
     connect(dbluVendor, QOverload<int>::of(&QComboBox::activated), this,
             [this] { runFormAction([this] { dbluVendorClick(); }); });
+    connect(dbluFiscalYear, QOverload<int>::of(&QComboBox::activated), this,
+            [this] { runFormAction([this] { dbluFiscalYearClick(); }); });
+    connect(cbCash, &QCheckBox::clicked, this, [this] { runFormAction([this] { cbCashClick(true); }); });
+    connect(dbluCashPaymentMethod, QOverload<int>::of(&QComboBox::activated), this,
+            [this] { runFormAction([this] { dbluCashPaymentMethodClick(); }); });
+    connect(dblOrderNo, QOverload<int>::of(&QComboBox::activated), this,
+            [this] { runFormAction([this] { dblOrderNoClick(dblOrderNo->keyValue().toLongLong()); }); });
     FinishConstruction();
 }
 
@@ -123,12 +146,188 @@ void TfrAccPayInvDetail::BrowseMode()
 {
     TDocumentFrame::BrowseMode();
     const bool hasItems = Items().active() && !Items().isEmpty();
+    const bool hasVendor = Header().active() && !Header().isEmpty() && !F(Header(), "VENDOR_ID").isNull();
     dbluVendor->setEnabled(!hasItems);
     BitBtn2->setEnabled(!hasItems && EditingIsAllowed);
-    const bool cash = Header().active() && !Header().isEmpty() && F(Header(), "CASH").asInteger() == 1;
+    dblOrderNo->setEnabled(!hasItems && hasVendor && EditingIsAllowed);
+    cbCashClick(false);
+    cbCash->setEnabled(!hasItems);
+    if (hasItems)
+        dbluCountCurr->setEnabled(false);
+    const bool returns = Header().active() && !Header().isEmpty() && F(Header(), "DEBIT_MEMO_ID").asLargeInt() != 0;
+    lblReturns->setVisible(returns);
+    edReturns->setVisible(returns);
+}
+
+void TfrAccPayInvDetail::dbluFiscalYearClick()
+{
+    ClientDataSet& header = Header();
+    ClientDataSet& years = *dmMain->cdsFiscalYears;
+    const QVariant year = F(header, "FISCAL_YEAR").value();
+    if (year.isNull() || !years.active() || years.isEmpty() || F(years, "FISCAL_YEAR_START").value() == year)
+        return;
+    if (!years.locate(QStringLiteral("FISCAL_YEAR_START"), year))
+        return;
+    if (header.state() == DataSetState::Browse)
+        header.edit();
+    F(header, "PERIOD").clear();
+}
+
+void TfrAccPayInvDetail::NewDocumentMode()
+{
+    TDocumentFrame::NewDocumentMode();
+    dbluVendor->setEnabled(true);
+    dblOrderNo->setEnabled(!F(Header(), "VENDOR_ID").isNull() && (!Items().active() || Items().isEmpty()));
+    cbCash->setEnabled(true);
+    cbCashClick(false);
+    lblReturns->setVisible(false);
+    edReturns->setVisible(false);
+}
+
+void TfrAccPayInvDetail::cbCashClick(bool byUser)
+{
+    ClientDataSet& header = Header();
+    if (!header.active() || header.isEmpty())
+        return;
+    const bool cash = F(header, "CASH").asInteger() == 1;
+    const bool hasOrder = F(header, "ORDER_ID").asLargeInt() != 0;
     dbluCashPaymentMethod->setVisible(cash);
     dbedDiscount->setReadOnly(!cash);
-    cbCash->setEnabled(!hasItems);
+    dbluCountCurr->setEnabled(cash && !hasOrder && (!Items().active() || Items().isEmpty()));
+    if (!byUser)
+        return;
+    if (header.state() == DataSetState::Browse)
+        header.edit();
+    if (!F(header, "VENDOR_ID").isNull())
+        F(header, "CC_CURRENCY").setAsInteger(GetCurrencyIsoId(F(header, "CURRENCY_ID").asInteger()));
+    else
+        F(header, "CC_CURRENCY").clear();
+}
+
+void TfrAccPayInvDetail::dbluCashPaymentMethodClick()
+{
+    ClientDataSet& header = Header();
+    const int method = F(header, "PAYMENT_METHOD").asInteger();
+    // A pick list over a company list: the chosen row's key, 0 when none.
+    const auto pick = [this](ClientDataSet& rows, const char* title, const char* field, const char* caption,
+                             const char* key) {
+        TfmSelectRecord select(this);
+        select.setWindowTitle(TranslateMessageText(QString::fromLatin1(title)));
+        select.showColumn(QString::fromLatin1(field), TranslateMessageText(QString::fromLatin1(caption)));
+        if (!rows.active())
+            rows.open();
+        if (!select.Selected(rows, rows.fieldByName(QString::fromLatin1(field)).index()))
+            return 0;
+        return rows.fieldByName(QString::fromLatin1(key)).asInteger();
+    };
+    if (method == 1) {
+        VendInvoiceRules::CashAccountChosen(header);
+    } else if (method == 2 || method == 3) {
+        VendInvoiceRules::BankChosen(header, pick(*dmMain->cdsBanks, "Select bank", "NAME", "Bank Name", "BANK_ID"));
+    } else if (method >= 4 && method <= 8) {
+        ClientDataSet& cards = *dmMain->cdsCreditCards;
+        if (!cards.active())
+            cards.open();
+        int card = 0;
+        {
+            const QString filter = cards.filter();
+            const bool filtered = cards.filtered();
+            const auto restore = qScopeGuard([&] {
+                cards.setFilter(filter);
+                cards.setFiltered(filtered);
+            });
+            cards.setFilter(QStringLiteral("CARD_TYPE = 1"));
+            cards.setFiltered(true);
+            card = pick(cards, "Select card", "DESCRIPTION", "Card Description", "CARD_ID");
+        }
+        VendInvoiceRules::CardChosen(header, card);
+    } else {
+        VendInvoiceRules::PaymentMethodCleared(header);
+    }
+}
+
+void TfrAccPayInvDetail::dblOrderNoEnter()
+{
+    ClientDataSet& header = Header();
+    if (F(header, "POSTED").asInteger() == 1) {
+        ShowTranslatedMessage(QStringLiteral("Posted records, changes are not allowed"));
+        edDescrip->setFocus();
+        return;
+    }
+    LastOrderId = F(header, "ORDER_ID").asLargeInt();
+    ClientDataSet& vendors = *dmSales->cdsVendors;
+    if (!vendors.locate(QStringLiteral("VENDOR_ID"), F(header, "VENDOR_ID").value()))
+        throw AppError(TranslateMessageText(QStringLiteral("Vendor was not found")));
+    ClientDataSet& orders = *dmSales->cdsNonInvoicedPurOrd;
+    orders.active() ? orders.refresh() : orders.open();
+    dblOrderNo->setListSource(m_openOrders);
+    if (!orders.isEmpty())
+        return;
+    if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral(
+                                              "None of the existing purchase orders belongs to this vendor. Do you want a list"
+                                              " of outstanding purchase order vendors?"))))
+        return;
+    ShowTranslatedMessage(VendInvoiceOrderLines::OutstandingOrderVendors());
+}
+
+void TfrAccPayInvDetail::dblOrderNoExit()
+{
+    dblOrderNo->setListSource(m_allOrders);
+    LastOrderId = 0;
+}
+
+void TfrAccPayInvDetail::dblOrderNoClick(qint64 orderId)
+{
+    ClientDataSet& header = Header();
+    const qint64 previous = LastOrderId;
+    const auto putBack = [&] {
+        if (header.state() == DataSetState::Browse)
+            header.edit();
+        if (previous != 0)
+            F(header, "ORDER_ID").setAsLargeInt(previous);
+        else
+            F(header, "ORDER_ID").clear();
+    };
+    if (F(header, "VENDOR_ID").isNull()) {
+        dblOrderNo->setEnabled(false);
+        putBack();
+        ShowTranslatedMessage(QStringLiteral("Vendor has to be selected first"));
+        dbluVendor->setFocus();
+        return;
+    }
+    if (orderId == 0 || orderId == previous) {
+        edDescrip->setFocus();
+        return;
+    }
+    if (previous != 0 && !Items().isEmpty()
+        && !Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Old order items will be deleted. Continue?")))) {
+        putBack();
+        edDescrip->setFocus();
+        return;
+    }
+    try {
+        VendInvoiceOrderLines::FillFromPurchaseOrder(header, Items(), orderId);
+    } catch (const AppError&) {
+        putBack();
+        throw;
+    }
+    LastOrderId = orderId;
+    dblOrderNo->setEnabled(false);
+    dbluCountCurr->setEnabled(false);
+    dbluVendor->setEnabled(false);
+}
+
+bool TfrAccPayInvDetail::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == dbluVendor && event->type() == QEvent::FocusIn)
+        LastVendorId = F(Header(), "VENDOR_ID").asInteger();
+    else if (watched == dbluVendor && event->type() == QEvent::FocusOut)
+        LastVendorId = 0;
+    else if (watched == dblOrderNo && event->type() == QEvent::FocusIn)
+        runFormAction([this] { dblOrderNoEnter(); });
+    else if (watched == dblOrderNo && event->type() == QEvent::FocusOut)
+        runFormAction([this] { dblOrderNoExit(); });
+    return TDocumentFrame::eventFilter(watched, event);
 }
 
 void TfrAccPayInvDetail::CompleteDocumentFields()
@@ -139,6 +338,10 @@ void TfrAccPayInvDetail::CompleteDocumentFields()
 void TfrAccPayInvDetail::RecalculateTotals()
 {
     VendInvoiceRules::RecalculateAmount(Header(), Items());
+    if (Items().active() && !Items().isEmpty()) {
+        dbluCountCurr->setEnabled(false);
+        cbCash->setEnabled(false);
+    }
 }
 
 bool TfrAccPayInvDetail::HeaderCompleteForItems()
@@ -171,6 +374,27 @@ void TfrAccPayInvDetail::dbluVendorClick(bool withCurrency)
     ClientDataSet& vendors = *dmSales->cdsVendors;
     if (F(header, "VENDOR_ID").isNull())
         return;
+    // Another vendor than the one shown before: the lines of the former go,
+    // when the user agrees.
+    const int previous = LastVendorId;
+    if (previous != 0 && F(header, "VENDOR_ID").asInteger() == previous) {
+        edDescrip->setFocus();
+        return;
+    }
+    if (previous != 0 && Items().active() && !Items().isEmpty()) {
+        if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Old order items will be deleted. Continue?")))) {
+            ShowTranslatedMessage(QStringLiteral("changes aborted"));
+            if (header.state() == DataSetState::Browse)
+                header.edit();
+            F(header, "VENDOR_ID").setAsInteger(previous);
+            edDescrip->setFocus();
+            return;
+        }
+        Items().checkBrowseMode();
+        for (Items().first(); !Items().isEmpty();)
+            Items().deleteRecord();
+    }
+    LastVendorId = F(header, "VENDOR_ID").asInteger();
     if (!vendors.locate(QStringLiteral("VENDOR_ID"), F(header, "VENDOR_ID").value()))
         throw AppError(TranslateMessageText(QStringLiteral("Vendor was not found")));
     if (header.state() == DataSetState::Browse)
@@ -181,8 +405,10 @@ void TfrAccPayInvDetail::dbluVendorClick(bool withCurrency)
         F(header, "DISCOUNT_D").setAsDate(entry.addDays(F(vendors, "DISCOUNT_DAYS").asInteger()));
     }
     const QVariant currency = F(vendors, "CURRENCY_ID").value();
-    if (withCurrency && currency.toInt() > 0 && dmMain->cdsCurrency->locate(QStringLiteral("CURRENCY_ID"), currency))
+    if (withCurrency && currency.toInt() > 0 && dmMain->cdsCurrency->locate(QStringLiteral("CURRENCY_ID"), currency)) {
         F(header, "CURRENCY_ID").setValue(currency);
+        F(header, "CC_CURRENCY").setAsInteger(GetCurrencyIsoId(currency.toInt()));
+    }
     dblOrderNo->setEnabled(Items().isEmpty());
 }
 
@@ -214,6 +440,7 @@ void TfrAccPayInvDetail::BitBtn2Click(const QString& mobile)
             return;
     }
     ClientDataSet& header = Header();
+    LastVendorId = F(header, "VENDOR_ID").asInteger();
     if (header.state() == DataSetState::Browse)
         header.edit();
     F(header, "VENDOR_ID").setValue(F(vendors, "VENDOR_ID").value());

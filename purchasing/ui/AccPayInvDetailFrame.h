@@ -5,6 +5,8 @@
 class DBCheckBox;
 class DBEdit;
 class DBLookupComboBox;
+class DataSource;
+class QLabel;
 class QPushButton;
 
 // The vendor invoice frame (frame command 26; back to the list with 27)
@@ -15,6 +17,10 @@ class QPushButton;
 // once, when the invoice's voucher is posted. A posted invoice is read-only
 // for everyone. "New" beside the vendor finds a vendor by mobile number or
 // makes one in the quick vendor form, under the vendor frame's rule.
+// A cash invoice's method chooses the account it is paid from (cash, a
+// bank's for a cheque or transfer, a company card's). Choosing one of the
+// vendor's received, not yet invoiced purchase orders replaces the lines
+// with the order's received stock and taxes.
 class TfrAccPayInvDetail : public TDocumentFrame {
     Q_OBJECT
 public:
@@ -28,17 +34,47 @@ public:
     DBLookupComboBox* dblOrderNo;
     DBEdit* edDescrip;
     DBEdit* dbedDiscount;
+    DBLookupComboBox* dbluCountCurr;
+    DBLookupComboBox* dbluFiscalYear;
+    // The debit memos' returns, shown only for an invoice a memo adjusted.
+    QLabel* lblReturns;
+    DBEdit* edReturns;
+
+    // The cash box has the focus: its change is the user's.
+    bool CheckBoxIsClicked = false;
+    // The vendor shown when the vendor box got the focus; 0 outside it.
+    int LastVendorId = 0;
+    // The order shown when the order box got the focus; 0 outside it.
+    qint64 LastOrderId = 0;
 
     // Post: the payables posting of the invoice shown (changes not yet
     // saved are refused, "Press update button first"); a failure is shown,
     // a posted invoice takes the frame back to the list.
     void btnPostClick() override;
     // The vendor chosen: due and discount dates from the vendor's days;
-    // withCurrency (a user's choice): the vendor's currency.
+    // withCurrency (a user's choice): the vendor's currency. Another vendor
+    // than LastVendorId drops the lines when the user agrees ("Old order
+    // items will be deleted. Continue?"), else keeps the previous vendor.
     void dbluVendorClick(bool withCurrency = true);
     // A vendor found by mobile number, or made in the quick vendor form
     // (mobile given stands for the user's answer).
     void BitBtn2Click(const QString& mobile = {});
+    // The cash display; byUser (the user ticked or unticked Cash): the
+    // currency paid becomes the invoice currency's (none without a vendor).
+    void cbCashClick(bool byUser = false);
+    // The paying account of the method chosen; banks and cards are picked
+    // from lists.
+    void dbluCashPaymentMethodClick();
+    // Another fiscal year chosen: it becomes the current year of the
+    // ledger's list and the invoice's period is cleared.
+    void dbluFiscalYearClick();
+    // The order box lists the vendor's orders not yet invoiced while it
+    // has the focus (a posted invoice is refused).
+    void dblOrderNoEnter();
+    void dblOrderNoExit();
+    // An order chosen: its lines replace the invoice's (asked when another
+    // order's lines are there); the box is then closed.
+    void dblOrderNoClick(qint64 orderId);
 
 protected:
     bool DecideEditingIsAllowed() override;
@@ -46,4 +82,10 @@ protected:
     void CompleteDocumentFields() override;
     void RecalculateTotals() override;
     bool HeaderCompleteForItems() override;
+    void NewDocumentMode() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    DataSource* m_allOrders = nullptr;
+    DataSource* m_openOrders = nullptr;
 };

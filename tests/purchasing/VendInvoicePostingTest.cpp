@@ -4,7 +4,9 @@
 // through the administrative department; the purchase order's link; and
 // refusals and failures that leave nothing behind.
 
+#include "foundation/ApplicData.h"
 #include "ledger/MainDm.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -14,6 +16,8 @@
 #include "purchasing/ui/AccPayInvDetailFrame.h"
 #include "sales/CustInvoicePosting.h"
 #include "sales/PostingServices.h"
+#include "platform/db/DbTransactionScope.h"
+#include "sales/OwedAmounts.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -80,6 +84,8 @@ protected:
         book.dm().cdsXchngRates->refresh();
         book.dm().cdsCurrency->refresh();
         PostingLedgerServices() = LedgerPostingServices();
+        // The one-time notice has been seen (its own test shows it).
+        ApplicData::SettingsStore().writeBool(QStringLiteral("USER_CONFIG"), QStringLiteral("wPostedInvWarningWasShown"), true);
     }
     void TearDown() override { PostingLedgerServices() = LedgerPostingServices(); }
 
@@ -424,4 +430,94 @@ TEST_F(VendInvoicePosting, FramePostsTheShownInvoice)
     frame.btnPostClick();
     EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM VENDOR_INVOICES WHERE INVOICE_ID = 770")), 1);
     EXPECT_EQ(historySum(1), money("-100"));
+}
+
+// The notice "(only posted invoices will be listed for payment)" comes
+// before the posting until the user ticks it away; a refusal comes before
+// it.
+TEST_F(VendInvoicePosting, TheNoticeIsShownUntilTheUserTicksItAway)
+{
+    SettingsStore& store = ApplicData::SettingsStore();
+    store.writeBool(QStringLiteral("USER_CONFIG"), QStringLiteral("wPostedInvWarningWasShown"), false);
+    const QString notice = QStringLiteral("(only posted invoices will be listed for payment)");
+    addInvoice(780, 1, {}, {{account(Supplies), "10"}});
+    addInvoice(781, 1, {}, {{account(Supplies), "20"}});
+    addInvoice(782, 1, {}, {{account(Supplies), "30"}});
+    exec("UPDATE VENDOR_INVOICES SET POSTED = 1 WHERE INVOICE_ID = 782");
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Already posted")}});
+        EXPECT_EQ(post(782), TInvoicePostOutcome::Refused);
+        script->verifyFinished();
+    }
+    {
+        ScopedDialogScript script({{DialogKind::Warning, notice, DialogAnswer::Ok}});
+        EXPECT_EQ(post(780), TInvoicePostOutcome::Posted);
+        script->verifyFinished();
+    }
+    {
+        ScopedDialogScript script({{DialogKind::Warning, notice, DialogAnswer::Ok, {}, true}});
+        EXPECT_EQ(post(781), TInvoicePostOutcome::Posted);
+        script->verifyFinished();
+    }
+    EXPECT_TRUE(store.readBool(QStringLiteral("USER_CONFIG"), QStringLiteral("wPostedInvWarningWasShown"), false));
+    addInvoice(783, 1, {}, {{account(Supplies), "40"}});
+    ScopedDialogScript silent;
+    EXPECT_EQ(post(783), TInvoicePostOutcome::Posted);
+    silent->verifyFinished();
+}
+
+// A cheque paying a posted invoice in full, written as the payments post it
+// (the invoice's PAYMENT raised, a history line of kind 26 and the balance
+// moved): the invoice leaves the Outstanding view and the payable aged set,
+// and the vendor's history sums to 0.
+TEST_F(VendInvoicePosting, AChequePayingInFullClearsTheInvoice)
+{
+    const QDate today = QDate::currentDate();
+    const QDate period = january;
+    addInvoice(790, 1,
+               {{QStringLiteral("AMOUNT"), 100}, {QStringLiteral("PAYMENT"), 0}, {QStringLiteral("DISCOUNT"), 0},
+                {QStringLiteral("TOTAL_TAX"), 0}, {QStringLiteral("PUR_RET_AMOUNT"), 0}, {QStringLiteral("ENTRY_DATE"), today},
+                {QStringLiteral("DUE_DATE"), today}},
+               {{account(Supplies), "100"}});
+    ASSERT_EQ(post(790), TInvoicePostOutcome::Posted);
+    EXPECT_EQ(historySum(1), money("-100"));
+
+    ClientDataSet& invoices = *book.sales().cdsVendInvoice;
+    ClientDataSet& aged = *book.sales().cdsVendInvSelectedSet;
+    const auto outstanding = [&] {
+        invoices.refresh();
+        invoices.setFilter(QStringLiteral("((AMOUNT + TOTAL_TAX - PAYMENT - DISCOUNT - PUR_RET_AMOUNT) > 0.09)"));
+        invoices.setFiltered(true);
+        const bool shown = invoices.locate(QStringLiteral("INVOICE_ID"), 790);
+        invoices.setFiltered(false);
+        return shown;
+    };
+    const auto agedOwing = [&] {
+        book.sales().ReportPage = 3;
+        book.sales().OpenReportSet(aged, *book.sales().qVendInvSelectedSet,
+                                   TdmSales::VendInvoiceSetStatement(OwedAmount::VendorInvoiceSql() + QStringLiteral(" > 0")));
+        Money owing;
+        for (aged.first(); !aged.eof(); aged.next())
+            if (aged.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt() == 790)
+                owing += aged.fieldByName(QStringLiteral("Current")).asMoney() + aged.fieldByName(QStringLiteral("Over30")).asMoney()
+                         + aged.fieldByName(QStringLiteral("Over60")).asMoney() + aged.fieldByName(QStringLiteral("Over90")).asMoney();
+        return owing;
+    };
+    EXPECT_TRUE(outstanding());
+    EXPECT_EQ(agedOwing(), money("100"));
+
+    // The cheque's posting, as the payments write it: in one transaction.
+    {
+        DbTransactionScope scope(book.mis().sqlConn);
+        book.mis().sqlConn.execute(QStringLiteral("UPDATE VENDOR_INVOICES SET PAYMENT = PAYMENT + 100 WHERE INVOICE_ID = 790"), {},
+                                   scope.id());
+        book.sales().InsertVendHistoryEntry(1, money("100"), 26, 55, 0, book.yearStart(), period);
+        book.sales().UpdateApAccountBalance(1, book.yearStart(), period, money("100"));
+        scope.commit();
+    }
+    EXPECT_FALSE(outstanding());
+    EXPECT_EQ(agedOwing(), Money());
+    EXPECT_EQ(historySum(1), Money());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VEND_TRANS_HISTORY WHERE SOURCE_TYPE = 26 AND VENDOR_ID = 1")), 1);
+    EXPECT_EQ(periodBalance(1), Money());
 }

@@ -1,0 +1,71 @@
+#include "bench/support/BenchModules.h"
+
+#include "bench/support/BenchLogin.h"
+#include "ledger/MainDm.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbConnection.h"
+#include "sales/SalesDm.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QVariantMap>
+
+int BenchYearStart()
+{
+    return toDayNumber(QDate(QDate::currentDate().year(), 1, 1));
+}
+
+QDate BenchMonthEnd(const QDate& day)
+{
+    return QDate(day.year(), day.month(), day.daysInMonth());
+}
+
+void AddBenchYear(DbConnection& connection)
+{
+    const QDate start(QDate::currentDate().year(), 1, 1);
+    QString columns = QStringLiteral("FISCAL_YEAR_START, ACTIVE_PERIOD, PERIOD_COUNT, YEAR_IS_CLOSED");
+    QString values = QStringLiteral(":START, :FIRST, 12, 0");
+    QVariantMap params{{QStringLiteral("START"), BenchYearStart()}, {QStringLiteral("FIRST"), BenchMonthEnd(start)}};
+    for (int n = 1; n <= 12; ++n) {
+        columns += QStringLiteral(", PERIOD%1_END_DATE").arg(n);
+        values += QStringLiteral(", :E%1").arg(n);
+        params.insert(QStringLiteral("E%1").arg(n), BenchMonthEnd(start.addMonths(n - 1)));
+    }
+    connection.execute(QStringLiteral("INSERT INTO FISCAL_YEAR_PERIODS (%1) VALUES (%2)").arg(columns, values), params);
+    for (int n = 1; n <= 12; ++n)
+        connection.execute(QStringLiteral("INSERT INTO BRANCH_PERIODS (END_DATE, BRANCH_ID, FISCAL_YEAR_START, SHUT_DOWN)"
+                                          " VALUES (:END, 1, :START, 0)"),
+                           {{QStringLiteral("END"), BenchMonthEnd(start.addMonths(n - 1))},
+                            {QStringLiteral("START"), BenchYearStart()}});
+}
+
+void OpenBenchModules(const QString& file)
+{
+    OpenBenchLogin(file);
+    ClientDataSet& applications = *dmMis->cdsApplic;
+    if (!applications.active())
+        applications.createDataSet();
+    applications.emptyDataSet();
+    for (int code = 0; code <= 11; ++code)
+        applications.appendRecord({code, QStringLiteral("Application %1").arg(code)});
+    dmMain = new TdmMain;
+    dmMain->DataModuleCreate();
+    dmReport = new TdmReport;
+    dmReport->LoadEngSetUpData();
+    dmReport->AdminLoadLookUpData(-1);
+    dmSales = new TdmSales;
+    dmSales->DataModuleCreate();
+}
+
+void CloseBenchModules()
+{
+    delete dmSales;
+    dmSales = nullptr;
+    delete dmReport;
+    dmReport = nullptr;
+    delete dmMain;
+    dmMain = nullptr;
+    delete dmMis;
+    dmMis = nullptr;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class DbConnection;
+
+// What the benchmarks of the sales and payables modules share: the year
+// their books work in and the four data modules over a book.
+
+// The first day of this calendar year as a day number, and a month's end.
+int BenchYearStart();
+QDate BenchMonthEnd(const QDate& day);
+
+// This calendar year with its twelve periods, open for branch 1.
+void AddBenchYear(DbConnection& connection);
+
+// The login of employee 1 as the program makes it (OpenBenchLogin, every
+// application listed) and the ledger, second and sales data modules over
+// the book; CloseBenchModules frees all four.
+void OpenBenchModules(const QString& file);
+void CloseBenchModules();

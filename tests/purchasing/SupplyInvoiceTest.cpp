@@ -1,0 +1,207 @@
+// Supplies and tools bought: the rows' vendor invoice written in one
+// transaction (one line per row, the sum as its amount), rewritten and not
+// duplicated, the rows delivered by Post; rows without cost, account or
+// category, delivered rows and a posted invoice refused with nothing
+// written; who may change supplies; the frame's Update and Post.
+
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "purchasing/SupplyInvoice.h"
+#include "purchasing/ui/SupplyDetailFrame.h"
+#include "sales/SalesDm.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "tests/sales/SalesBook.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+Field& F(ClientDataSet& ds, const char* name)
+{
+    return ds.fieldByName(QString::fromLatin1(name));
+}
+
+struct Row {
+    const char* description;
+    QVariant cls;
+    bool withAccount;
+    const char* cost;
+};
+
+class SupplyInvoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        book.addVendor(1, QStringLiteral("Office Supplies"));
+        book.conn().execute(QStringLiteral("UPDATE VENDORS SET DUE_DAYS = 30 WHERE VENDOR_ID = 1"));
+        book.addCategory(5300, QStringLiteral("Office expenses"), 5);
+        account = book.addAccount(5300, 1);
+        book.conn().execute(QStringLiteral("UPDATE COMPANY SET CURRENCY_ID = 1"));
+        book.conn().execute(QStringLiteral("INSERT INTO ASSET_TYPES (TYPE_ID, CATAGORY_ID, DESCRIPTION) VALUES (3, 1, 'Stationery')"));
+        book.createSales();
+        book.mis().cdsCompany->refresh();
+        for (ClientDataSet* set : {book.sales().cdsVendors, book.sales().cdsVendInvoice})
+            set->active() ? set->refresh() : set->open();
+    }
+
+    ClientDataSet& supplies() { return *book.dm().cdsSupplies; }
+    // New supply rows, as after the list's New.
+    void newRows(const QList<Row>& rows)
+    {
+        book.dm().cdsSupplyInvoices->close();
+        supplies().active() ? supplies().refresh() : supplies().open();
+        for (const Row& row : rows) {
+            supplies().append();
+            F(supplies(), "DESCRIPTION").setAsString(QString::fromLatin1(row.description));
+            F(supplies(), "NAME").setAsString(QString::fromLatin1(row.description));
+            F(supplies(), "CLASS").setValue(row.cls);
+            if (row.withAccount)
+                F(supplies(), "EXPENSE_ACC_ID").setAsLargeInt(account);
+            F(supplies(), "PURCHASE_COST").setAsMoney(money(row.cost));
+            F(supplies(), "QUANTITY_LEFT").setAsMoney(money("1"));
+            supplies().post();
+        }
+    }
+    int count(const QString& sql) { return book.value(sql).toInt(); }
+    Money amount(const QString& sql)
+    {
+        const QVariant v = book.value(sql);
+        return v.isNull() ? Money() : v.value<Money>();
+    }
+    int invoices() { return count(QStringLiteral("SELECT COUNT(*) FROM VENDOR_INVOICES")); }
+
+    ScopedDialogScript dialogs;
+    SalesBook book;
+    qint64 account = 0;
+};
+}
+
+// Update makes one invoice with a line per row and their sum; Post
+// rewrites its lines, not adds to them, and delivers the rows, which may
+// then not be written again.
+TEST_F(SupplyInvoiceTest, UpdateMakesTheInvoiceAndPostRewritesItAndDelivers)
+{
+    newRows({{"Paper", 1, true, "40"}, {"Toner", 1, true, "60.5"}, {"Stapler", 2, true, "9.5"}});
+    const qint64 invoice = SupplyInvoice::UpdateSupplies(1, false, 3);
+    ASSERT_GT(invoice, 0);
+    EXPECT_EQ(invoices(), 1);
+    const QString lines = QStringLiteral("SELECT COUNT(*) FROM VENDOR_INVOICE_ITEMS WHERE INVOICE_ID = %1").arg(invoice);
+    EXPECT_EQ(count(lines), 3);
+    EXPECT_EQ(amount(QStringLiteral("SELECT SUM(AMOUNT) FROM VENDOR_INVOICE_ITEMS WHERE INVOICE_ID = %1").arg(invoice)), money("110"));
+    EXPECT_EQ(amount(QStringLiteral("SELECT AMOUNT FROM VENDOR_INVOICES WHERE INVOICE_ID = %1").arg(invoice)), money("110"));
+    EXPECT_TRUE(book.value(QStringLiteral("SELECT DESCRIPTION FROM VENDOR_INVOICES WHERE INVOICE_ID = %1").arg(invoice))
+                    .toString()
+                    .startsWith(QStringLiteral("CONSUMABLE PURCHASE: ")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(CASH, 0) + COALESCE(POSTED, 0) FROM VENDOR_INVOICES")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT VENDOR_ID FROM VENDOR_INVOICES")), 1);
+    const QString billed = QStringLiteral("SELECT COUNT(*) FROM ASSETS WHERE INVOICE_ID = %1 AND COALESCE(DELIVERED, 0) = %2"
+                                          " AND EMPLOYEE_ID = 1 AND CATAGORY = 3");
+    EXPECT_EQ(count(billed.arg(invoice).arg(0)), 3);
+
+    // A row changed, then Post: the lines rewritten and the rows delivered.
+    supplies().first();
+    supplies().edit();
+    F(supplies(), "PURCHASE_COST").setAsMoney(money("50"));
+    supplies().post();
+    EXPECT_EQ(SupplyInvoice::UpdateSupplies(1, true), invoice);
+    EXPECT_EQ(invoices(), 1);
+    EXPECT_EQ(count(lines), 3);
+    EXPECT_EQ(amount(QStringLiteral("SELECT AMOUNT FROM VENDOR_INVOICES WHERE INVOICE_ID = %1").arg(invoice)), money("120"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ASSETS WHERE INVOICE_ID = %1 AND DELIVERED = 1").arg(invoice)), 3);
+    try {
+        SupplyInvoice::UpdateSupplies(1, false);
+        ADD_FAILURE() << "delivered supplies written again";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Record already been posted"));
+    }
+}
+
+// Refused with nothing written: a row without cost or account, a row
+// without a category, no vendor for a new invoice, a posted invoice.
+TEST_F(SupplyInvoiceTest, RefusalsWriteNothing)
+{
+    const struct {
+        const char* name;
+        QList<Row> rows;
+        int vendor;
+        const char* message;
+    } cases[] = {
+        {"no cost", {{"Paper", 1, true, "10"}, {"Pens", 1, true, "0"}}, 1, "The cost or account is missing"},
+        {"no account", {{"Paper", 1, false, "10"}}, 1, "The cost or account is missing"},
+        {"no category", {{"Paper", QVariant(), true, "10"}}, 1, "You must enter the currency and the General Ledger Bank Account"},
+        {"no vendor", {{"Paper", 1, true, "10"}}, 0, "vendor has to be selected"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        newRows(c.rows);
+        try {
+            SupplyInvoice::UpdateSupplies(c.vendor, false);
+            ADD_FAILURE() << "written";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.message(), QString::fromLatin1(c.message));
+        }
+        EXPECT_EQ(invoices(), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ASSETS")), 0);
+        EXPECT_EQ(supplies().changeCount(), int(c.rows.size()));
+        supplies().cancelUpdates();
+    }
+
+    // A posted invoice's supplies stay as they are.
+    newRows({{"Paper", 1, true, "10"}});
+    const qint64 invoice = SupplyInvoice::UpdateSupplies(1, false);
+    book.conn().execute(QStringLiteral("UPDATE VENDOR_INVOICES SET POSTED = 1 WHERE INVOICE_ID = %1").arg(invoice));
+    supplies().edit();
+    F(supplies(), "PURCHASE_COST").setAsMoney(money("99"));
+    supplies().post();
+    EXPECT_THROW(SupplyInvoice::UpdateSupplies(1, true), AppError);
+    EXPECT_EQ(amount(QStringLiteral("SELECT AMOUNT FROM VENDOR_INVOICE_ITEMS WHERE INVOICE_ID = %1").arg(invoice)), money("10"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ASSETS WHERE DELIVERED = 1")), 0);
+}
+
+// Above level 1 anyone; at level 1 only a head of department or branch
+// manager of branch 0.
+TEST_F(SupplyInvoiceTest, WhoMayChangeSupplies)
+{
+    EXPECT_TRUE(SupplyInvoice::EditingIsAllowed());
+    book.logIn(2);
+    EXPECT_FALSE(SupplyInvoice::EditingIsAllowed());
+    newRows({{"Paper", 1, true, "10"}});
+    EXPECT_THROW(SupplyInvoice::UpdateSupplies(1, false), AppError);
+    EXPECT_EQ(invoices(), 0);
+    supplies().cancelUpdates();
+}
+
+// The frame: a new row takes over the row before it; Update writes the
+// invoice and goes back to the list; Post delivers and makes the rows
+// read-only.
+TEST_F(SupplyInvoiceTest, TheFrameUpdatesAndPosts)
+{
+    book.dm().cdsSupplyInvoices->close();
+    supplies().active() ? supplies().refresh() : supplies().open();
+    supplies().append();
+    TfrSupplyDetail frame(nullptr);
+    EXPECT_TRUE(frame.EditingIsAllowed);
+    EXPECT_TRUE(frame.dbluVendor->isEnabled());
+    frame.SetVendorId(1);
+    F(supplies(), "DESCRIPTION").setAsString(QStringLiteral("Paper"));
+    F(supplies(), "CLASS").setAsInteger(1);
+    F(supplies(), "EXPENSE_ACC_ID").setAsLargeInt(account);
+    F(supplies(), "PURCHASE_COST").setAsMoney(money("25"));
+    supplies().post();
+    frame.Button1Click();
+    EXPECT_EQ(F(supplies(), "DESCRIPTION").asString(), QStringLiteral("Paper"));
+    EXPECT_EQ(F(supplies(), "EXPENSE_ACC_ID").asLargeInt(), account);
+    F(supplies(), "PURCHASE_COST").setAsMoney(money("15"));
+    supplies().post();
+    EXPECT_TRUE(frame.btnUpdate->isEnabled());
+    EXPECT_TRUE(frame.btnUpdateClick(false));
+    EXPECT_EQ(invoices(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ASSETS WHERE DELIVERED = 1")), 2);
+    EXPECT_TRUE(supplies().readOnly());
+    EXPECT_FALSE(frame.btnPost->isEnabled());
+}
