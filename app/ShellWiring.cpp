@@ -17,6 +17,8 @@
 #include "ledger/ui/ChartFrames.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/CustInvoiceDetailFrame.h"
+#include "sales/ui/SaleOrderDetailFrame.h"
+#include "sales/ui/ShipmentDetailFrame.h"
 #include "sales/ui/CustomerDetailFrame.h"
 #include "shell/JcMainBooks.h"
 #include "shell/ShellModules.h"
@@ -47,6 +49,8 @@ void WireShell()
     FrameRegistry::Register<TfrPurReturns>();
     FrameRegistry::Register<TfrSupplies>();
     FrameRegistry::Register<TfrCustInvoiceDetail>();
+    FrameRegistry::Register<TfrSaleOrderDetail>();
+    FrameRegistry::Register<TfrShipmentDetail>();
     FrameRegistry::Register<TfrGlAccTotals>();
     FrameRegistry::Register<TfrArAccTotals>();
     FrameRegistry::Register<TfrApAccTotals>();

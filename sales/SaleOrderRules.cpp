@@ -467,6 +467,14 @@ void ReleaseOrderShortfall(qint64 OrderId, int Store)
                                {{QStringLiteral("ID"), OrderId}}, dmMain->CallerTransaction());
 }
 
+void MarkPrinted()
+{
+    dmMis->sqlConn.execute(QStringLiteral("UPDATE SALE_ORDERS SET PRINTED = 1 WHERE ORDER_ID = :ID"),
+                           {{QStringLiteral("ID"), F(header(), "ORDER_ID").asLargeInt()}});
+    if (header().changeCount() == 0)
+        refreshRecord(header());
+}
+
 QString CreateCaption(int Status)
 {
     return TranslateMessageText(Status == Completed || Status == Closed ? QStringLiteral("Create Invoice")

@@ -89,6 +89,10 @@ std::optional<int> StateFromItems(ClientDataSet& Items, bool RequireDelivery);
 // order is closed).
 void ReleaseOrderShortfall(qint64 OrderId, int Store);
 
+// PRINTED := 1 for the current order, written at once, and the row read
+// again.
+void MarkPrinted();
+
 // The status box's caption of the Create button, by state.
 QString CreateCaption(int Status);
 

@@ -16,12 +16,15 @@
 #include "sales/SaleOrderRules.h"
 #include "sales/SalesDm.h"
 #include "sales/ShipmentRules.h"
+#include "sales/ui/SaleOrderDetailFrame.h"
+#include "sales/ui/ShipmentDetailFrame.h"
 #include "startup/MisDm.h"
 #include "tests/sales/SalesBook.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
 #include <QHash>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -522,4 +525,50 @@ TEST_F(SaleOrders, ShortPartsArePurchasedFromTheirBestVendorInOneOrder)
     ScopedDialogScript script({{DialogKind::Message, QStringLiteral("all parts are in stock")}});
     EXPECT_EQ(CreatePurOrdersForShortParts(false), 0);
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PURCHASE_ORDERS")).toInt(), 1);
+}
+
+// The frames forward to the rules: the status box places the order (its
+// lines become read-only), and the shipment frame fills a new shipment
+// from the order chosen, saves it with its stock and posts it.
+TEST_F(SaleOrders, FramesPlaceShipAndPostAnOrder)
+{
+    stock(1, "20");
+    addOrder(75, SaleOrderRules::Quote, {{1, "10", "100"}});
+    select(75);
+    {
+        TfrSaleOrderDetail frame;
+        EXPECT_TRUE(frame.EditingIsAllowed);
+        EXPECT_EQ(frame.PreStatus, 1);
+        EXPECT_EQ(frame.btnCreate->text(), QStringLiteral("Create RFQ"));
+        ClientDataSet& orders = *book.sales().cdsSaleOrders;
+        orders.edit();
+        orders.fieldByName(QStringLiteral("STATUS")).setAsInteger(SaleOrderRules::OnOrder);
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("OFFER"), DialogAnswer::Yes}});
+        frame.dbluStatusClick();
+        script->verifyFinished();
+        EXPECT_EQ(frame.PreStatus, 2);
+        EXPECT_TRUE(book.sales().cdsSaleOrdItems->readOnly());
+        EXPECT_FALSE(frame.btnUpdate->isEnabled());
+    }
+    EXPECT_EQ(counter("ALLOCATED", 1), money("10"));
+    EXPECT_FALSE(book.sales().cdsSaleOrdItems->readOnly());
+
+    ClientDataSet& shipments = *book.sales().cdsShipments;
+    shipments.active() ? shipments.refresh() : shipments.open();
+    book.sales().cdsShipmentItems->active() ? book.sales().cdsShipmentItems->refresh() : book.sales().cdsShipmentItems->open();
+    shipments.append();
+    TfrShipmentDetail frame;
+    shipments.fieldByName(QStringLiteral("ORDER_ID")).setAsLargeInt(75);
+    shipments.fieldByName(QStringLiteral("PERIOD")).setAsDate(QDate(QDate::currentDate().year(), 1, 31));
+    frame.dblOrderNoClick();
+    EXPECT_EQ(book.sales().cdsShipmentItems->recordCount(), 1);
+    EXPECT_TRUE(frame.btnUpdate->isEnabled());
+    ASSERT_TRUE(frame.btnUpdateClick(false));
+    EXPECT_EQ(counter("ON_HAND", 1), money("10"));
+    EXPECT_EQ(line("DELIVERED", 75), money("10"));
+    EXPECT_TRUE(frame.btnPost->isEnabled());
+    frame.btnPostClick();
+    EXPECT_EQ(book.value(QStringLiteral("SELECT POSTED FROM SHIPMENTS WHERE ORDER_ID = 75")).toInt(), 1);
+    EXPECT_EQ(status(75), 3);
+    EXPECT_FALSE(frame.btnPost->isEnabled());
 }
