@@ -12,6 +12,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "sales/CustInvoicePosting.h"
 #include "sales/PostingServices.h"
+#include "sales/QuickSale.h"
 #include "sales/SaleOrderCreate.h"
 #include "sales/SaleOrderRules.h"
 #include "sales/SalesDm.h"
@@ -571,4 +572,53 @@ TEST_F(SaleOrders, FramesPlaceShipAndPostAnOrder)
     EXPECT_EQ(book.value(QStringLiteral("SELECT POSTED FROM SHIPMENTS WHERE ORDER_ID = 75")).toInt(), 1);
     EXPECT_EQ(status(75), 3);
     EXPECT_FALSE(frame.btnPost->isEnabled());
+}
+
+// A counter sale becomes a direct invoice (no order, the store's stock
+// lowered, cash when the terms say so); the next sale numbers its lines
+// from 1 again under the frame's next number.
+TEST_F(SaleOrders, QuickSalePostsADirectInvoiceAndStartsAgain)
+{
+    stock(1, "20");
+    stock(2, "5");
+    TQuickSale sale;
+    sale.NewSale();
+    EXPECT_EQ(sale.cdsInvSaleOrd->fieldByName(QStringLiteral("ORDER_ID")).asLargeInt(), 1);
+    EXPECT_EQ(sale.cdsInvSaleOrd->fieldByName(QStringLiteral("STORE_ID")).asInteger(), 1);
+    sale.cdsInvSaleOrd->edit();
+    sale.cdsInvSaleOrd->fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(1);
+    sale.cdsInvSaleOrd->fieldByName(QStringLiteral("CURRENCY_ID")).setAsInteger(1);
+    sale.cdsInvSaleOrd->fieldByName(QStringLiteral("DESCRIPTION")).setAsString(QStringLiteral("Counter sale"));
+    sale.cdsInvSaleOrd->post();
+    sale.SetCash(true);
+    for (const auto& [part, quantity, price] : {std::tuple<qint64, const char*, const char*>{1, "3", "12.5"}, {2, "1", "40"}}) {
+        sale.cdsInvSaleOrdItems->append();
+        sale.cdsInvSaleOrdItems->fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(part);
+        sale.cdsInvSaleOrdItems->fieldByName(QStringLiteral("QUANTITY")).setAsMoney(money(quantity));
+        sale.cdsInvSaleOrdItems->fieldByName(QStringLiteral("PRICE")).setAsMoney(money(price));
+        sale.cdsInvSaleOrdItems->post();
+    }
+    EXPECT_EQ(sale.cdsInvSaleOrdItems->fieldByName(QStringLiteral("ITEM_NO")).asInteger(), 2);
+    qint64 invoice = 0;
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Invoice was created successfully")}});
+        invoice = sale.Post();
+    }
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COALESCE(ORDER_ID, 0) || '/' || PAYMENT_METHOD || '/' || AMOUNT || '/' || POSTED"
+                                        " || '/' || DESCRIPTION || '/' || CUSTOMER_ID || '/' || STORE_ID FROM CUST_INVOICES"
+                                        " WHERE INVOICE_ID = %1")
+                      .arg(invoice))
+                  .toString(),
+              QStringLiteral("0/1/77.5000/0/Counter sale/1/1"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM CUST_INV_ITEMS WHERE INVOICE_ID = %1").arg(invoice)).toInt(), 2);
+    EXPECT_EQ(counter("ON_HAND", 1), money("17"));
+    EXPECT_EQ(counter("ON_HAND", 2), money("4"));
+    EXPECT_TRUE(sale.cdsInvSaleOrd->isEmpty());
+    EXPECT_TRUE(sale.cdsInvSaleOrdItems->isEmpty());
+
+    sale.NewSale();
+    EXPECT_EQ(sale.cdsInvSaleOrd->fieldByName(QStringLiteral("ORDER_ID")).asLargeInt(), 2);
+    sale.cdsInvSaleOrdItems->append();
+    EXPECT_EQ(sale.cdsInvSaleOrdItems->fieldByName(QStringLiteral("ITEM_NO")).asInteger(), 1);
+    sale.cdsInvSaleOrdItems->cancel();
 }
