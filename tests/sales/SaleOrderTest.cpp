@@ -6,6 +6,7 @@
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataModule.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
@@ -13,6 +14,7 @@
 #include "sales/CustInvoicePosting.h"
 #include "sales/PostingServices.h"
 #include "sales/QuickSale.h"
+#include "sales/TellerShift.h"
 #include "sales/SaleOrderCreate.h"
 #include "sales/SaleOrderRules.h"
 #include "sales/SalesDm.h"
@@ -29,7 +31,16 @@
 #include <gtest/gtest.h>
 
 namespace {
-enum Category { Cash = 1010, Receivable = 1100, Inventory = 1300, Sales = 4000, CostOfSale = 5000, GainLoss = 4800 };
+enum Category {
+    Cash = 1010,
+    Receivable = 1100,
+    CashTransfers = 1170,
+    Tills = 1180,
+    Inventory = 1300,
+    Sales = 4000,
+    CostOfSale = 5000,
+    GainLoss = 4800
+};
 
 class SaleOrders : public ::testing::Test {
 protected:
@@ -40,7 +51,8 @@ protected:
             const char* name;
             int cls;
         } categories[] = {{Cash, "Cash", 1},      {Receivable, "Receivable", 1}, {Inventory, "Inventory", 1},
-                          {Sales, "Sales", 3},    {CostOfSale, "COS", 4},        {GainLoss, "Gain/loss", 4}};
+                          {Sales, "Sales", 3},    {CostOfSale, "COS", 4},        {GainLoss, "Gain/loss", 4},
+                          {CashTransfers, "Cash transfers", 1}, {Tills, "Tills", 1}};
         for (const auto& c : categories) {
             book.addCategory(c.id, QString::fromLatin1(c.name), c.cls);
             accounts.insert(c.id, book.addAccount(c.id, 1));
@@ -621,4 +633,64 @@ TEST_F(SaleOrders, QuickSalePostsADirectInvoiceAndStartsAgain)
     sale.cdsInvSaleOrdItems->append();
     EXPECT_EQ(sale.cdsInvSaleOrdItems->fieldByName(QStringLiteral("ITEM_NO")).asInteger(), 1);
     sale.cdsInvSaleOrdItems->cancel();
+}
+
+namespace {
+// The point of sale's shifts as the opener of the teller dialog holds them.
+class ShiftModule : public DataModule {
+public:
+    ShiftModule() : DataModule(QStringLiteral("dmShifts"))
+    {
+        cdsTellerShifts = makeTable(dmMis->sqlConn, QStringLiteral("TellerShifts"), QStringLiteral("SELECT * FROM TELLER_SHIFTS"));
+    }
+    ClientDataSet* cdsTellerShifts;
+};
+}
+
+// A shift closed with a returned float writes its row and the float's
+// voucher together; when the voucher cannot be written neither is; a
+// shift without a returned float writes no voucher.
+TEST_F(SaleOrders, ClosingATellerShiftWritesItsRowAndFloatVoucherTogether)
+{
+    const qint64 transfer = account(CashTransfers);
+    const qint64 till = account(Tills);
+    exec("UPDATE COMPANY SET POS_CASH_TRANSFER_ACC = 1170, POS_CASH_TILL_ACC = NULL");
+    book.mis().cdsCompany->refresh();
+    exec("INSERT INTO TELLER_SHIFTS (SHIFT_ID, EMPLOYEE_ID, RECEIVED_FLOAT, RETURNED_FLOAT, CASH_AMOUNT) VALUES (9, 1, 100, 0, 0)");
+    ShiftModule module;
+    ClientDataSet& shifts = *module.cdsTellerShifts;
+    shifts.open();
+    const auto close = [&](const char* returned) {
+        shifts.first();
+        shifts.edit();
+        shifts.fieldByName(QStringLiteral("RETURNED_FLOAT")).setAsMoney(money(returned));
+        shifts.fieldByName(QStringLiteral("CASH_AMOUNT")).setAsMoney(money("500"));
+        shifts.post();
+        SaveTellerShift(shifts);
+    };
+    {
+        // No till category and none picked: nothing written, the change kept.
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("POS CASH TELLER ACCOUNT is missing"), DialogAnswer::No},
+                                   {DialogKind::Error, QStringLiteral("POS CASH TELLER ACCOUNT was not found")}});
+        EXPECT_THROW(close("40"), AppError);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(number(QStringLiteral("SELECT CASH_AMOUNT FROM TELLER_SHIFTS WHERE SHIFT_ID = 9")), Money());
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")).toInt(), 0);
+    EXPECT_GT(shifts.changeCount(), 0);
+
+    exec("UPDATE COMPANY SET POS_CASH_TILL_ACC = 1180");
+    book.mis().cdsCompany->refresh();
+    SaveTellerShift(shifts);
+    EXPECT_EQ(shifts.changeCount(), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT CASH_AMOUNT FROM TELLER_SHIFTS WHERE SHIFT_ID = 9")), money("500"));
+    EXPECT_EQ(number(QStringLiteral("SELECT RETURNED_FLOAT FROM TELLER_SHIFTS WHERE SHIFT_ID = 9")), money("40"));
+    ASSERT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")).toInt(), 1);
+    EXPECT_TRUE(book.value(QStringLiteral("SELECT DESCRIPTION FROM JOURNAL_VOUCHERS")).toString().startsWith(
+        QStringLiteral("POS FLOAT RETURNED, Shift No: 9")));
+    EXPECT_EQ(number(QStringLiteral("SELECT AMOUNT FROM JOURNAL_VOUCHER_ITEMS WHERE ACCOUNT_ID = %1").arg(transfer)), money("-40"));
+    EXPECT_EQ(number(QStringLiteral("SELECT AMOUNT FROM JOURNAL_VOUCHER_ITEMS WHERE ACCOUNT_ID = %1").arg(till)), money("40"));
+
+    close("0");
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")).toInt(), 1);
 }
