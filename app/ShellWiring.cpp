@@ -19,6 +19,7 @@
 #include "sales/ui/CustInvoiceDetailFrame.h"
 #include "sales/ui/SaleOrderDetailFrame.h"
 #include "sales/ui/ShipmentDetailFrame.h"
+#include "sales/ui/ShiperFrames.h"
 #include "sales/ui/CustomerDetailFrame.h"
 #include "shell/JcMainBooks.h"
 #include "shell/ShellModules.h"
@@ -51,6 +52,8 @@ void WireShell()
     FrameRegistry::Register<TfrCustInvoiceDetail>();
     FrameRegistry::Register<TfrSaleOrderDetail>();
     FrameRegistry::Register<TfrShipmentDetail>();
+    FrameRegistry::Register<TfrShipers>();
+    FrameRegistry::Register<TfrShiperDetail>();
     FrameRegistry::Register<TfrGlAccTotals>();
     FrameRegistry::Register<TfrArAccTotals>();
     FrameRegistry::Register<TfrApAccTotals>();
