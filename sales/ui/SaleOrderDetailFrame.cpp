@@ -27,27 +27,6 @@ namespace {
 constexpr int SaleOrderListCommand = 37;
 constexpr int SaleOrderKind = 22;
 
-template <class Box>
-Box* bound(QWidget* parent, DataSource* source, const char* name, const char* field)
-{
-    auto* box = new Box(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setDataSource(source);
-    box->setDataField(QString::fromLatin1(field));
-    return box;
-}
-
-DBLookupComboBox* lookup(QWidget* parent, DataSource* source, const char* name, const char* field, ClientDataSet* list,
-                         const char* key, const char* shown)
-{
-    auto* box = bound<DBLookupComboBox>(parent, source, name, field);
-    if (list)
-        box->setListSource(new DataSource(list, box));
-    box->setKeyField(QString::fromLatin1(key));
-    box->setListField(QString::fromLatin1(shown));
-    return box;
-}
-
 int value(const ClientDataSet& dataSet, const char* name)
 {
     const Field* f = dataSet.active() && !dataSet.isEmpty() ? dataSet.findField(QString::fromLatin1(name)) : nullptr;
@@ -72,20 +51,20 @@ TfrSaleOrderDetail::TfrSaleOrderDetail(QWidget* owner)
         grid->addWidget(new QLabel(QString::fromLatin1(caption), pnlMain), row, column * 2);
         grid->addWidget(box, row, column * 2 + 1);
     };
-    edOrderId = bound<DBEdit>(pnlMain, MasterDs, "edOrderId", "ORDER_ID");
+    edOrderId = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edOrderId", "ORDER_ID");
     edOrderId->setReadOnly(true);
-    dbluCustomer = lookup(pnlMain, MasterDs, "dbluCustomer", "CUSTOMER_ID", dmReport->cdsCustLu, "CUSTOMER_ID", "NAME");
-    dbluStore = lookup(pnlMain, MasterDs, "dbluStore", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
-    dbluStatus = lookup(pnlMain, MasterDs, "dbluStatus", "STATUS", dmReport->cdsSaleOrdStatus, "CODE", "DESCRIPTION");
-    dbluCurrency = lookup(pnlMain, MasterDs, "dbluCurrency", "CURRENCY_ID", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
-    edOrderDate = bound<DBEdit>(pnlMain, MasterDs, "edOrderDate", "ORDER_DATE");
-    edDeliveryOn = bound<DBEdit>(pnlMain, MasterDs, "edDeliveryOn", "DELIVERY_ON");
-    edTitle = bound<DBEdit>(pnlMain, MasterDs, "edTitle", "TITLE");
-    edInternalRef = bound<DBEdit>(pnlMain, MasterDs, "edInternalRef", "INTERNAL_REF");
-    edReference = bound<DBEdit>(pnlMain, MasterDs, "edReference", "REFERENCE");
-    txtItemsTotal = bound<DBText>(pnlMain, MasterDs, "txtItemsTotal", "ITEMS_TOTAL");
-    txtTax1 = bound<DBText>(pnlMain, MasterDs, "txtTax1", "TAX1");
-    txtTax2 = bound<DBText>(pnlMain, MasterDs, "txtTax2", "TAX2");
+    dbluCustomer = SalesUi::Lookup(pnlMain, MasterDs, "dbluCustomer", "CUSTOMER_ID", dmReport->cdsCustLu, "CUSTOMER_ID", "NAME");
+    dbluStore = SalesUi::Lookup(pnlMain, MasterDs, "dbluStore", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
+    dbluStatus = SalesUi::Lookup(pnlMain, MasterDs, "dbluStatus", "STATUS", dmReport->cdsSaleOrdStatus, "CODE", "DESCRIPTION");
+    dbluCurrency = SalesUi::Lookup(pnlMain, MasterDs, "dbluCurrency", "CURRENCY_ID", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
+    edOrderDate = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edOrderDate", "ORDER_DATE");
+    edDeliveryOn = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edDeliveryOn", "DELIVERY_ON");
+    edTitle = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edTitle", "TITLE");
+    edInternalRef = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edInternalRef", "INTERNAL_REF");
+    edReference = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edReference", "REFERENCE");
+    txtItemsTotal = SalesUi::Bound<DBText>(pnlMain, MasterDs, "txtItemsTotal", "ITEMS_TOTAL");
+    txtTax1 = SalesUi::Bound<DBText>(pnlMain, MasterDs, "txtTax1", "TAX1");
+    txtTax2 = SalesUi::Bound<DBText>(pnlMain, MasterDs, "txtTax2", "TAX2");
     Memo1 = new QPlainTextEdit(pnlMain);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);

@@ -27,16 +27,6 @@ namespace {
 constexpr int ShiperDetailCommand = 44;
 constexpr int ShiperListCommand = 45;
 
-template <class Box>
-Box* bound(QWidget* parent, DataSource* source, const char* name, const char* field)
-{
-    auto* box = new Box(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setDataSource(source);
-    box->setDataField(QString::fromLatin1(field));
-    return box;
-}
-
 ClientDataSet& shipers()
 {
     return *dmSales->cdsShipers;
@@ -111,17 +101,17 @@ TfrShiperDetail::TfrShiperDetail(QWidget* owner) : QWidget(owner)
         grid->addWidget(box, row / 2, (row % 2) * 2 + 1);
         ++row;
     };
-    edShiperId = bound<DBEdit>(panel, DataSource1, "edShiperId", "SHIPER_ID");
+    edShiperId = SalesUi::Bound<DBEdit>(panel, DataSource1, "edShiperId", "SHIPER_ID");
     edShiperId->setEnabled(false);
     add("Shipper id", edShiperId);
     const auto edit = [&](const char* name, const char* field, const char* caption) {
-        DBEdit* box = bound<DBEdit>(panel, DataSource1, name, field);
+        DBEdit* box = SalesUi::Bound<DBEdit>(panel, DataSource1, name, field);
         add(caption, box);
         return box;
     };
     edCompany = edit("edCompany", "COMPANY", "Company");
     edContact = edit("edContact", "CONTACT", "Contact");
-    dbluTitle = bound<DBLookupComboBox>(panel, DataSource1, "dbluTitle", "TITLE");
+    dbluTitle = SalesUi::Bound<DBLookupComboBox>(panel, DataSource1, "dbluTitle", "TITLE");
     if (dmReport->cdsTitles)
         dbluTitle->setListSource(new DataSource(dmReport->cdsTitles, dbluTitle));
     dbluTitle->setKeyField(QStringLiteral("CODE"));
@@ -132,7 +122,7 @@ TfrShiperDetail::TfrShiperDetail(QWidget* owner) : QWidget(owner)
     edCity = edit("edCity", "CITY", "City");
     edState = edit("edState", "STATE", "State");
     edZip = edit("edZip", "ZIP", "ZIP");
-    dbluCountry = bound<DBLookupComboBox>(panel, DataSource1, "dbluCountry", "COUNTRY_CODE");
+    dbluCountry = SalesUi::Bound<DBLookupComboBox>(panel, DataSource1, "dbluCountry", "COUNTRY_CODE");
     if (dmMis->cdsCountryNames)
         dbluCountry->setListSource(new DataSource(dmMis->cdsCountryNames, dbluCountry));
     dbluCountry->setKeyField(QStringLiteral("CONT_ID"));
@@ -143,7 +133,7 @@ TfrShiperDetail::TfrShiperDetail(QWidget* owner) : QWidget(owner)
     edMobile = edit("edMobile", "MOBILE", "MOBILE");
     edFax = edit("edFax", "FAX", "FAX");
     edCreditLimit = edit("edCreditLimit", "CREDIT_LIMIT", "Credit limit");
-    cbFemale = bound<DBCheckBox>(panel, DataSource1, "cbFemale", "FEMALE");
+    cbFemale = SalesUi::Bound<DBCheckBox>(panel, DataSource1, "cbFemale", "FEMALE");
     cbFemale->setText(QStringLiteral("Female"));
     grid->addWidget(cbFemale, row / 2 + 1, 1);
 

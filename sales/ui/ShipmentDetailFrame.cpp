@@ -28,27 +28,6 @@ namespace {
 constexpr int ShipmentListCommand = 43;
 constexpr int ShipmentKind = 24;
 
-template <class Box>
-Box* bound(QWidget* parent, DataSource* source, const char* name, const char* field)
-{
-    auto* box = new Box(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setDataSource(source);
-    box->setDataField(QString::fromLatin1(field));
-    return box;
-}
-
-DBLookupComboBox* lookup(QWidget* parent, DataSource* source, const char* name, const char* field, ClientDataSet* list,
-                         const char* key, const char* shown)
-{
-    auto* box = bound<DBLookupComboBox>(parent, source, name, field);
-    if (list)
-        box->setListSource(new DataSource(list, box));
-    box->setKeyField(QString::fromLatin1(key));
-    box->setListField(QString::fromLatin1(shown));
-    return box;
-}
-
 qint64 value(const ClientDataSet& dataSet, const char* name)
 {
     const Field* f = dataSet.active() && !dataSet.isEmpty() ? dataSet.findField(QString::fromLatin1(name)) : nullptr;
@@ -69,17 +48,17 @@ TfrShipmentDetail::TfrShipmentDetail(QWidget* owner)
         grid->addWidget(new QLabel(QString::fromLatin1(caption), pnlMain), row, column * 2);
         grid->addWidget(box, row, column * 2 + 1);
     };
-    edShipmentId = bound<DBEdit>(pnlMain, MasterDs, "edShipmentId", "SHIPMENT_ID");
+    edShipmentId = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edShipmentId", "SHIPMENT_ID");
     edShipmentId->setReadOnly(true);
-    dblOrderNo = lookup(pnlMain, MasterDs, "dblOrderNo", "ORDER_ID", dmSales->cdsSaleOrders, "ORDER_ID", "ORDER_ID");
-    dbluStore = lookup(pnlMain, MasterDs, "dbluStore", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
+    dblOrderNo = SalesUi::Lookup(pnlMain, MasterDs, "dblOrderNo", "ORDER_ID", dmSales->cdsSaleOrders, "ORDER_ID", "ORDER_ID");
+    dbluStore = SalesUi::Lookup(pnlMain, MasterDs, "dbluStore", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
     dbluStore->setEnabled(false);
-    edShipedOn = bound<DBEdit>(pnlMain, MasterDs, "edShipedOn", "SHIPED_ON");
-    dbluFiscalYear = lookup(pnlMain, MasterDs, "dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu, "FISCAL_YEAR_START",
+    edShipedOn = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edShipedOn", "SHIPED_ON");
+    dbluFiscalYear = SalesUi::Lookup(pnlMain, MasterDs, "dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu, "FISCAL_YEAR_START",
                             "YearNo");
-    dbluPeriod = lookup(pnlMain, MasterDs, "dbluPeriod", "PERIOD", dmMain->cdsPeriodLu, "END_DATE", "DESCRIPTION");
-    edInternalRef = bound<DBEdit>(pnlMain, MasterDs, "edInternalRef", "INTERNAL_REF");
-    edRemarks = bound<DBEdit>(pnlMain, MasterDs, "edRemarks", "REMARKS");
+    dbluPeriod = SalesUi::Lookup(pnlMain, MasterDs, "dbluPeriod", "PERIOD", dmMain->cdsPeriodLu, "END_DATE", "DESCRIPTION");
+    edInternalRef = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edInternalRef", "INTERNAL_REF");
+    edRemarks = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edRemarks", "REMARKS");
     Memo1 = new QPlainTextEdit(pnlMain);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
