@@ -68,8 +68,16 @@ void putStatusBack(int old)
     editRow(order);
     F(order, "STATUS").setAsInteger(old);
     order.post();
-    if (order.changeCount() > 0 && order.updateStatus() == UpdateStatus::Modified)
-        order.revertRecord();
+    // A row left as it was read holds no change; the user's other edits of
+    // the row stay.
+    if (order.updateStatus() != UpdateStatus::Modified)
+        return;
+    for (int i = 0; i < order.fieldCount(); ++i) {
+        const Field& field = order.field(i);
+        if (field.fieldKind() == FieldKind::Data && field.value() != field.oldValue())
+            return;
+    }
+    order.revertRecord();
 }
 
 // One counter move of a line, run in the save's transaction.

@@ -404,8 +404,22 @@ TEST_F(SaleOrders, StatusRefusalsKeepTheState)
         script->verifyFinished();
         EXPECT_EQ(book.sales().cdsSaleOrders->fieldByName(QStringLiteral("STATUS")).asInteger(), c.from);
         EXPECT_EQ(status(order), c.from);
+        EXPECT_EQ(book.sales().cdsSaleOrders->changeCount(), 0);
     }
     EXPECT_EQ(counter("ALLOCATED", 1), Money());
+
+    // A refused change keeps what the user typed elsewhere in the order.
+    select(order);
+    ClientDataSet& orders = *book.sales().cdsSaleOrders;
+    orders.edit();
+    orders.fieldByName(QStringLiteral("TITLE")).setAsString(QStringLiteral("Typed"));
+    orders.fieldByName(QStringLiteral("STATUS")).setAsInteger(SaleOrderRules::Closed);
+    orders.post();
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("except from the complete button")}});
+    EXPECT_FALSE(SaleOrderRules::ChangeStatus(SaleOrderRules::Closed, SaleOrderRules::OnOrder));
+    EXPECT_EQ(orders.fieldByName(QStringLiteral("STATUS")).asInteger(), SaleOrderRules::OnOrder);
+    EXPECT_EQ(orders.fieldByName(QStringLiteral("TITLE")).asString(), QStringLiteral("Typed"));
+    EXPECT_GT(orders.changeCount(), 0);
 }
 
 // A shipment line above what the order owes is cut; a line the order no
