@@ -22,6 +22,9 @@
 #include "ledger/ui/ChartFrames.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/CustInvoiceDetailFrame.h"
+#include "sales/ui/SaleOrderDetailFrame.h"
+#include "sales/ui/ShipmentDetailFrame.h"
+#include "sales/ui/ShiperFrames.h"
 #include "sales/ui/CustomerDetailFrame.h"
 #include "sales/ui/ReceivableListFrames.h"
 #include "shell/JcMainBooks.h"
@@ -58,6 +61,10 @@ void WireShell()
     FrameRegistry::Register<TfrSaleOrders>();
     FrameRegistry::Register<TfrCustInvoices>();
     FrameRegistry::Register<TfrShipments>();
+    FrameRegistry::Register<TfrSaleOrderDetail>();
+    FrameRegistry::Register<TfrShipmentDetail>();
+    FrameRegistry::Register<TfrShipers>();
+    FrameRegistry::Register<TfrShiperDetail>();
     FrameRegistry::Register<TfrGlAccTotals>();
     FrameRegistry::Register<TfrArAccTotals>();
     FrameRegistry::Register<TfrApAccTotals>();

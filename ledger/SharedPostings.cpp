@@ -77,7 +77,11 @@ qint64 CreatePosShiftJournalVoucher(Money amount, const TTellerShift& shift)
             if (staged->active())
                 staged->emptyDataSet();
         }
-        DbTransactionScope scope(dmMis->sqlConn);
+        // In the caller's transaction when one is open (the shift's row is
+        // written with its voucher), else in one of its own.
+        std::optional<DbTransactionScope> own;
+        if (!dmMis->sqlConn.scopeTransaction())
+            own.emplace(dmMis->sqlConn);
         const qint64 voucher = dm.WriteStagedJournalVoucher({
             {QStringLiteral("PERIOD"), period},
             {QStringLiteral("FISCAL_YEAR"), fiscalYear},
@@ -101,7 +105,8 @@ qint64 CreatePosShiftJournalVoucher(Money amount, const TTellerShift& shift)
         item(1, transfer, amount);
         item(2, till, -amount);
         dm.SetJornaleCreditAndDebitTotalFields(voucher);
-        scope.commit();
+        if (own)
+            own->commit();
         return voucher;
     } catch (const AbortError&) {
         throw;

@@ -23,8 +23,8 @@ struct TTellerShift {
     int invoiceFiscalYear = 0;
 };
 
-// Writes the voucher of a teller shift's float in a transaction of its
-// own: "POS FLOAT RECEIVED, Shift No: " (amount above 0) or "POS FLOAT
+// Writes the voucher of a teller shift's float in the caller's transaction
+// (the connection's scope) when one is open, else in one of its own: "POS FLOAT RECEIVED, Shift No: " (amount above 0) or "POS FLOAT
 // RETURNED, Shift No: " with the shift and the current employee; source the
 // shift, ledger 10, sub-ledger 1003, class 16; item 1 the cash transfer
 // account (POS_CASH_TRANSFER_ACC) with the amount, item 2 the till account

@@ -20,6 +20,24 @@ namespace SalesUi {
 
 QString RecordInfo[3];
 
+void BindControl(QWidget& box, DataAwareControl& control, DataSource* source, const char* name, const char* field)
+{
+    box.setObjectName(QString::fromLatin1(name));
+    control.setDataSource(source);
+    control.setDataField(QString::fromLatin1(field));
+}
+
+DBLookupComboBox* Lookup(QWidget* parent, DataSource* source, const char* name, const char* field, ClientDataSet* list,
+                         const char* key, const char* shown)
+{
+    auto* box = Bound<DBLookupComboBox>(parent, source, name, field);
+    if (list)
+        box->setListSource(new DataSource(list, box));
+    box->setKeyField(QString::fromLatin1(key));
+    box->setListField(QString::fromLatin1(shown));
+    return box;
+}
+
 bool Pending(const ClientDataSet& dataSet)
 {
     return dataSet.active()

@@ -4,6 +4,7 @@
 #include <functional>
 
 class ClientDataSet;
+class DataAwareControl;
 class DataSource;
 class DBLookupComboBox;
 class QDialog;
@@ -15,6 +16,20 @@ class QWidget;
 // dropping its changes, the questions of leaving a record, the frame
 // commands they send, the record-information texts, and the address memos.
 namespace SalesUi {
+
+// A data-aware box named name, on the field of source.
+void BindControl(QWidget& box, DataAwareControl& control, DataSource* source, const char* name, const char* field);
+template <class Box>
+Box* Bound(QWidget* parent, DataSource* source, const char* name, const char* field)
+{
+    auto* box = new Box(parent);
+    BindControl(*box, *box, source, name, field);
+    return box;
+}
+// A lookup box on the field of source whose list is list's key and shown
+// columns (no list: none set).
+DBLookupComboBox* Lookup(QWidget* parent, DataSource* source, const char* name, const char* field, ClientDataSet* list,
+                         const char* key, const char* shown);
 
 // The dataset is being edited or inserted, or holds changes not applied.
 bool Pending(const ClientDataSet& dataSet);

@@ -117,3 +117,40 @@ TEST_F(SalesPrint, TheCustomerListPrintsTheListsRows)
     EXPECT_TRUE(text.contains(QStringLiteral("Beta Markets")));
     EXPECT_TRUE(text.contains(QStringLiteral("Customers 2"))) << text.toStdString();
 }
+
+// A sale document prints in the form of its state: the request for
+// quotation, the quotation and the order, in English and in Arabic.
+TEST_F(SalesPrint, ASaleOrderPrintsInTheFormOfItsState)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, ORDER_DATE, BRANCH_ID, STORE_ID, STATUS,"
+                                       " CURRENCY_ID, INTERNAL_REF, ITEMS_TOTAL, TAX1, TAX2) VALUES (77, 1, CURRENT_DATE, 1, 1, 0, 1,"
+                                       " 'OFR2401-077', 1000, 0, 0)"));
+    book.conn().execute(QStringLiteral("INSERT INTO SALE_ORDER_ITEMS (ORDER_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DELIVERED,"
+                                       " COMPLETED) VALUES (77, 1, 7, 2, 500, 0, 0)"));
+    const struct {
+        int status;
+        int language;
+        const char* title;
+        const char* notTitle;
+    } cases[] = {
+        {0, 2, "Request for Quotation", "Sale Order"}, {1, 2, "Quotation", "Request"},
+        {2, 2, "Sale Order", "Quotation"},             {0, 1, "طلب عرض سعر", "أمر بيع"},
+        {1, 1, "عرض سعر", "طلب عرض سعر"},               {2, 1, "أمر بيع", "عرض سعر"},
+    };
+    ClientDataSet& orders = *book.sales().cdsSaleOrders;
+    for (const auto& c : cases) {
+        book.conn().execute(QStringLiteral("UPDATE SALE_ORDERS SET STATUS = %1 WHERE ORDER_ID = 77").arg(c.status));
+        orders.active() ? orders.refresh() : orders.open();
+        ASSERT_TRUE(orders.locate(QStringLiteral("ORDER_ID"), 77));
+        Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
+        const QString pdf = file(QStringLiteral("order-%1-%2.pdf").arg(c.status).arg(c.language));
+        PrintSaleOrder(pdf);
+        const QString text = plainText(pdfText(pdf)).simplified();
+        // Arabic words may come back from the PDF with blanks inside them.
+        const auto bare = [](QString t) { return t.remove(u' '); };
+        EXPECT_TRUE(bare(text).contains(bare(QString::fromUtf8(c.title)))) << pdf.toStdString() << "\n" << text.toStdString();
+        EXPECT_FALSE(bare(text).contains(bare(QString::fromUtf8(c.notTitle)))) << pdf.toStdString();
+        for (const char* expected : {"77", "OFR2401-077", "Acme Stores", "Steel bolt", "1,000.00"})
+            EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << pdf.toStdString() << ": " << expected;
+    }
+}

@@ -1,0 +1,275 @@
+#include "sales/ui/SaleOrderDetailFrame.h"
+
+#include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
+#include "ledger/MainDm.h"
+#include "ledger/MasterDetailSave.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+#include "reports/SalesPrint.h"
+#include "sales/SaleOrderCreate.h"
+#include "sales/SaleOrderRules.h"
+#include "sales/SalesDm.h"
+#include "sales/ui/SalesUi.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+constexpr int SaleOrderListCommand = 37;
+constexpr int SaleOrderKind = 22;
+
+int value(const ClientDataSet& dataSet, const char* name)
+{
+    const Field* f = dataSet.active() && !dataSet.isEmpty() ? dataSet.findField(QString::fromLatin1(name)) : nullptr;
+    return f ? f->asInteger() : 0;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+}
+
+TfrSaleOrderDetail::TfrSaleOrderDetail(QWidget* owner)
+    : TDocumentFrame(*dmSales->cdsSaleOrders, *dmSales->cdsSaleOrdItems, SaleOrderListCommand, SaleOrderKind, owner)
+{
+    setObjectName(QStringLiteral("frSaleOrderDetail"));
+    btnPost->setVisible(false);
+    auto* grid = new QGridLayout(pnlMain);
+    const auto add = [&](int row, int column, const char* caption, QWidget* box) {
+        grid->addWidget(new QLabel(QString::fromLatin1(caption), pnlMain), row, column * 2);
+        grid->addWidget(box, row, column * 2 + 1);
+    };
+    edOrderId = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edOrderId", "ORDER_ID");
+    edOrderId->setReadOnly(true);
+    dbluCustomer = SalesUi::Lookup(pnlMain, MasterDs, "dbluCustomer", "CUSTOMER_ID", dmReport->cdsCustLu, "CUSTOMER_ID", "NAME");
+    dbluStore = SalesUi::Lookup(pnlMain, MasterDs, "dbluStore", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
+    dbluStatus = SalesUi::Lookup(pnlMain, MasterDs, "dbluStatus", "STATUS", dmReport->cdsSaleOrdStatus, "CODE", "DESCRIPTION");
+    dbluCurrency = SalesUi::Lookup(pnlMain, MasterDs, "dbluCurrency", "CURRENCY_ID", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
+    edOrderDate = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edOrderDate", "ORDER_DATE");
+    edDeliveryOn = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edDeliveryOn", "DELIVERY_ON");
+    edTitle = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edTitle", "TITLE");
+    edInternalRef = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edInternalRef", "INTERNAL_REF");
+    edReference = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edReference", "REFERENCE");
+    txtItemsTotal = SalesUi::Bound<DBText>(pnlMain, MasterDs, "txtItemsTotal", "ITEMS_TOTAL");
+    txtTax1 = SalesUi::Bound<DBText>(pnlMain, MasterDs, "txtTax1", "TAX1");
+    txtTax2 = SalesUi::Bound<DBText>(pnlMain, MasterDs, "txtTax2", "TAX2");
+    Memo1 = new QPlainTextEdit(pnlMain);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setMaximumHeight(60);
+    btnSetToDone = button(pnlMain, "btnSetToDone", "Complete");
+    btnCreate = button(pnlMain, "btnCreate", "Create RFQ");
+    btnOrdInv = button(pnlMain, "btnOrdInv", "Show");
+
+    add(0, 0, "Qoute No", edOrderId);
+    add(0, 1, "Customer", dbluCustomer);
+    add(0, 2, "Status", dbluStatus);
+    add(1, 0, "Store", dbluStore);
+    add(1, 1, "Order date", edOrderDate);
+    add(1, 2, "Delivery on", edDeliveryOn);
+    add(2, 0, "Currency", dbluCurrency);
+    add(2, 1, "Title", edTitle);
+    add(2, 2, "Reference", edReference);
+    add(3, 0, "Internal reference", edInternalRef);
+    grid->addWidget(Memo1, 3, 2, 1, 4);
+    add(4, 0, "Items Total", txtItemsTotal);
+    add(4, 1, "Tax 1", txtTax1);
+    add(4, 2, "Tax 2", txtTax2);
+    grid->addWidget(btnSetToDone, 5, 0);
+    grid->addWidget(btnCreate, 5, 1);
+    grid->addWidget(btnOrdInv, 5, 2);
+    grid->addWidget(lblDep, 6, 0);
+    grid->addWidget(dbluDep, 6, 1);
+    grid->addWidget(lblDiv, 6, 2);
+    grid->addWidget(dbluDiv, 6, 3);
+    dbluDep->setDataSource(MasterDs);
+    dbluDep->setDataField(QStringLiteral("BR_DEP_ID"));
+    dbluDiv->setDataSource(MasterDs);
+    dbluDiv->setDataField(QStringLiteral("BR_DIV_ID"));
+
+    connect(dbluStatus, qOverload<int>(&QComboBox::activated), this, [this](int) { runFormAction([this] { dbluStatusClick(); }); });
+    connect(btnSetToDone, &QPushButton::clicked, this, [this] { runFormAction([this] { btnSetToDoneClick(); }); });
+    connect(btnCreate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCreateClick(); }); });
+    connect(btnOrdInv, &QPushButton::clicked, this, [this] { runFormAction([this] { btnOrdInvClick(); }); });
+    MasterDs->onDataChange = [this](DataSource&, const Field* changed) {
+        if (!changed || changed->fieldName() == QStringLiteral("CUSTOMER_ID"))
+            SalesUi::AddCustomerInfoToMemoBox(Memo1);
+    };
+    FinishConstruction();
+}
+
+TfrSaleOrderDetail::~TfrSaleOrderDetail()
+{
+    MasterDs->onDataChange = nullptr;
+}
+
+bool TfrSaleOrderDetail::DecideEditingIsAllowed()
+{
+    return SaleOrderRules::EditingIsAllowed(value(Header(), "STATUS"), value(Header(), "BR_DEP_ID"));
+}
+
+void TfrSaleOrderDetail::NewDocumentMode()
+{
+    TDocumentFrame::NewDocumentMode();
+    PreStatus = 0;
+}
+
+void TfrSaleOrderDetail::BrowseMode()
+{
+    TDocumentFrame::BrowseMode();
+    PreStatus = value(Header(), "STATUS");
+    // From the order on, the lines are the order's.
+    if (PreStatus >= SaleOrderRules::OnOrder)
+        Items().setReadOnly(true);
+}
+
+void TfrSaleOrderDetail::dbluStatusClick()
+{
+    const int chosen = value(Header(), "STATUS");
+    SkipDataChngEvent = true;
+    try {
+        if (SaleOrderRules::ChangeStatus(chosen, PreStatus))
+            PreStatus = chosen;
+    } catch (const AppError&) {
+        SkipDataChngEvent = false;
+        SetBtns();
+        throw;
+    }
+    SkipDataChngEvent = false;
+    BrowseMode();
+    SetBtns();
+}
+
+void TfrSaleOrderDetail::btnSetToDoneClick()
+{
+    SkipDataChngEvent = true;
+    try {
+        SaleOrderRules::CompleteCurrentItem();
+    } catch (const AppError&) {
+        SkipDataChngEvent = false;
+        throw;
+    }
+    SkipDataChngEvent = false;
+    PreStatus = value(Header(), "STATUS");
+    SetBtns();
+}
+
+void TfrSaleOrderDetail::btnCreateClick()
+{
+    if (btnUpdate->isEnabled()) {
+        ShowTranslatedMessage(QStringLiteral("Apply updates first"));
+        return;
+    }
+    const int status = value(Header(), "STATUS");
+    if (status == SaleOrderRules::Completed || status == SaleOrderRules::Closed) {
+        CreateInvoicesFromOrder();
+        return;
+    }
+    ClientDataSet& customers = *dmSales->cdsCustomers;
+    if (!customers.locate(QStringLiteral("CUSTOMER_ID"), Header().fieldByName(QStringLiteral("CUSTOMER_ID")).value()))
+        throw AppError(TranslateMessageText(QStringLiteral("The customer was not found")));
+    if (customers.fieldByName(QStringLiteral("BACK_ORDER")).asInteger() == 0) {
+        ShowTranslatedMessage(QStringLiteral("Customer does not allow back orders"));
+        return;
+    }
+    CreatePurOrdersForShortParts(false);
+}
+
+void TfrSaleOrderDetail::BtnPrintClick()
+{
+    PrintSaleOrder();
+    SaleOrderRules::MarkPrinted();
+}
+
+void TfrSaleOrderDetail::ItemDeltaCallback()
+{
+    SaleOrderRules::ReleaseDeletedItems(PreStatus, value(Header(), "STORE_ID"));
+}
+
+void TfrSaleOrderDetail::RecalculateTotals()
+{
+    SaleOrderRules::RecalculateTotals();
+}
+
+void TfrSaleOrderDetail::ExtraSetBtns()
+{
+    const int status = value(Header(), "STATUS");
+    const bool locked = value(Header(), "RELEATED_REC_REF") > 0 && status > SaleOrderRules::OnOrder;
+    const bool dirty = SalesUi::Pending(Header()) || SalesUi::Pending(Items());
+    btnPost->setVisible(false);
+    imgStatus->setVisible(false);
+    btnDelete->setEnabled(EditingIsAllowed && !locked && status <= SaleOrderRules::OnOrder);
+    BtnPrint->setEnabled(!dirty);
+    btnOrdInv->setEnabled(status > SaleOrderRules::OnOrder);
+    btnCreate->setText(SaleOrderRules::CreateCaption(status));
+    btnCreate->setEnabled(!dirty && value(Header(), "INVOICED") != 1);
+    const ClientDataSet& items = Items();
+    btnSetToDone->setEnabled(ChildeIsActive && items.active() && !items.isEmpty() && status == SaleOrderRules::OnOrder
+                             && value(items, "COMPLETED") != 1);
+    dbluCustomer->setEnabled(status < SaleOrderRules::OnOrder);
+}
+
+bool TfrSaleOrderDetail::HeaderCompleteForItems()
+{
+    if (Header().fieldByName(QStringLiteral("CUSTOMER_ID")).isNull()) {
+        ShowTranslatedMessage(QStringLiteral("The Customer has to be selected before adding items"));
+        dbluCustomer->setFocus();
+        return false;
+    }
+    if (Header().fieldByName(QStringLiteral("STORE_ID")).isNull()) {
+        ShowTranslatedMessage(QStringLiteral("The store  has to be selected before adding items"));
+        dbluStore->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TfrSaleOrderDetail::ItemDataChange(const Field& changed)
+{
+    if (changed.fieldName() != QStringLiteral("PART_ID"))
+        return;
+    ClientDataSet& items = Items();
+    ClientDataSet& parts = *dmMain->cdsInvParts;
+    SkipDataChngEvent = true;
+    const Money price = parts.active() && parts.locate(QStringLiteral("PART_ID"), changed.value())
+                            ? dmMain->GetPriceNormalizedToCustTypeAndCurrency(
+                                  parts.fieldByName(QStringLiteral("LIST_PRICE")).asMoney(), value(Header(), "CURRENCY_ID"))
+                            : Money();
+    items.fieldByName(QStringLiteral("PRICE")).setAsMoney(price);
+    SkipDataChngEvent = false;
+}
+
+void TfrSaleOrderDetail::BeforeWholeDocumentDeleted()
+{
+    m_deletedStore = value(Header(), "STORE_ID");
+    if (value(Header(), "STATUS") == SaleOrderRules::OnOrder)
+        for (Items().first(); !Items().eof(); Items().next())
+            if (!Items().fieldByName(QStringLiteral("DELIVERED")).asMoney().isZero())
+                throw AppError(TranslateMessageText(
+                    QStringLiteral("At least one order item shows received materials, Go to Receipts and edit before deleting")));
+}
+
+bool TfrSaleOrderDetail::ApplyWholeDocumentDeletion()
+{
+    const int status = PreStatus;
+    const int store = m_deletedStore;
+    try {
+        SaveMasterDetailOrRaise(Header(), Items(), {}, [status, store] { SaleOrderRules::ReleaseDeletedItems(status, store); });
+        return true;
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        return false;
+    }
+}
