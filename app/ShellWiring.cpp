@@ -10,6 +10,8 @@
 #include "job_costing/ExtraSaleDm.h"
 #include "purchasing/ui/AccPayInvDetailFrame.h"
 #include "purchasing/ui/PayableListFrames.h"
+#include "purchasing/ui/PurOrderDetailFrame.h"
+#include "purchasing/ui/PurReceiptDetailFrame.h"
 #include "purchasing/ui/VendorDetailFrame.h"
 #include "ledger/MainDm.h"
 #include "ledger/ui/AccTotalsFrames.h"
@@ -42,6 +44,8 @@ void WireShell()
     FrameRegistry::Register<TfrVendors>();
     FrameRegistry::Register<TfrAccPayInvDetail>();
     FrameRegistry::Register<TfrPurOrders>();
+    FrameRegistry::Register<TfrPurOrderDetail>();
+    FrameRegistry::Register<TfrPurReceiptDetail>();
     FrameRegistry::Register<TfrVendInvoices>();
     FrameRegistry::Register<TfrPurReceipts>();
     FrameRegistry::Register<TfrPurReturns>();

@@ -1,0 +1,119 @@
+// The purchase order and material receipt frames: the columns of each stage
+// of a purchase document, placing it from the status box, and a receipt
+// made from its order, saved and deleted through the frame.
+
+#include "ledger/MainDm.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbConnection.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/GridColumns.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "purchasing/PurOrderRules.h"
+#include "purchasing/ui/PurOrderDetailFrame.h"
+#include "purchasing/ui/PurReceiptDetailFrame.h"
+#include "sales/SalesDm.h"
+#include "sales/ui/SalesUi.h"
+#include "startup/MisDm.h"
+#include "tests/sales/SalesBook.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+class PurDocumentFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        book.addVendor(1, QStringLiteral("Gulf Supplies"));
+        book.addPart(10, QStringLiteral("Bolt"));
+        book.createSales();
+    }
+    void exec(const QString& sql) { book.conn().execute(sql); }
+    Money money(const QString& sql) { return book.value(sql).value<Money>(); }
+    void addOrder(qint64 id, int status, const char* received = "0")
+    {
+        exec(QStringLiteral("INSERT INTO PURCHASE_ORDERS (ORDER_ID, VENDOR_ID, STATUS, BRANCH_ID, STORE_ID, ORDER_DATE,"
+                            " CURRENCY_ID, INTERNAL_REF, TITLE, PRINTED) VALUES (%1, 1, %2, 1, 1, CURRENT_DATE, 1, 'PO/1',"
+                            " 'Order %1', 1)")
+                 .arg(id)
+                 .arg(status));
+        exec(QStringLiteral("INSERT INTO PURCHASE_ORDER_ITEMS (ORDER_ID, ITEM_NO, PART_ID, QUANTITY, COST, RECIEVED)"
+                            " VALUES (%1, 1, 10, 10, 2, %2)")
+                 .arg(id)
+                 .arg(QString::fromLatin1(received)));
+    }
+    bool columnShown(TDocumentFrame& frame, const char* field)
+    {
+        GridColumn* column = frame.itemsGrid->columns().find(QString::fromLatin1(field));
+        return column && column->visible();
+    }
+    ClientDataSet& orders() { return *book.sales().cdsPurOrders; }
+
+    ScopedDialogScript dialogs;
+    SalesBook book;
+};
+}
+
+// An RFQ hides costs and receipt columns, a quotation shows costs, an order
+// all; from the status box a quotation is placed and its quantity goes on
+// order; a placed order is locked for its lines.
+TEST_F(PurDocumentFrames, TheOrderFrameShowsEachStageAndPlacesFromTheStatusBox)
+{
+    addOrder(1, PurOrderRules::Rfq);
+    addOrder(2, PurOrderRules::Quotation);
+    orders().refresh();
+    const struct {
+        qint64 order;
+        bool cost;
+        bool received;
+    } stages[] = {{1, false, false}, {2, true, false}};
+    for (const auto& stage : stages) {
+        ASSERT_TRUE(orders().locate(QStringLiteral("ORDER_ID"), stage.order));
+        TfrPurOrderDetail frame(nullptr);
+        frame.SetBtns();
+        EXPECT_EQ(columnShown(frame, "COST"), stage.cost);
+        EXPECT_EQ(columnShown(frame, "RECIEVED"), stage.received);
+        EXPECT_EQ(frame.btnDuplicate->isEnabled(), true);
+    }
+    TfrPurOrderDetail frame(nullptr);
+    ASSERT_TRUE(orders().locate(QStringLiteral("ORDER_ID"), 2));
+    frame.PreStatus = PurOrderRules::Quotation;
+    orders().edit();
+    orders().fieldByName(QStringLiteral("STATUS")).setAsInteger(PurOrderRules::OnOrder);
+    frame.dbluStatusClick();
+    EXPECT_EQ(book.value(QStringLiteral("SELECT STATUS FROM PURCHASE_ORDERS WHERE ORDER_ID = 2")).toInt(), PurOrderRules::OnOrder);
+    EXPECT_EQ(money(QStringLiteral("SELECT ON_ORDER FROM STORE_PARTS WHERE PART_ID = 10 AND STORE_ID = 1")), Money::fromInt(10));
+    frame.MasterAfterScroll();
+    EXPECT_TRUE(book.sales().cdsPurOrdItems->readOnly());
+    EXPECT_TRUE(columnShown(frame, "RECIEVED"));
+    EXPECT_FALSE(frame.btnDuplicate->isEnabled());
+}
+
+// A receipt chosen for its order takes the open lines; Update moves the
+// stock; deleting the receipt gives it back.
+TEST_F(PurDocumentFrames, AReceiptFromItsOrderSavedAndDeletedThroughTheFrame)
+{
+    addOrder(3, PurOrderRules::OnOrder, "4");
+    exec(QStringLiteral("INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND, ON_ORDER) VALUES (10, 1, 0, 6)"));
+    orders().refresh();
+    ClientDataSet& receipts = *book.sales().cdsReceipts;
+    receipts.append();
+    TfrPurReceiptDetail frame(nullptr);
+    receipts.fieldByName(QStringLiteral("ORDER_ID")).setAsLargeInt(3);
+    frame.dblOrderNoClick();
+    EXPECT_EQ(book.sales().cdsReceiptItems->fieldByName(QStringLiteral("QUANTITY")).asMoney(), Money::fromInt(6));
+    // The test book's periods are not opened: the save asks.
+    dialogs->expect({DialogKind::YesNo, QStringLiteral("closed period"), DialogAnswer::Yes});
+    ASSERT_TRUE(frame.btnUpdateClick(false));
+    EXPECT_EQ(money(QStringLiteral("SELECT ON_HAND FROM STORE_PARTS WHERE PART_ID = 10 AND STORE_ID = 1")), Money::fromInt(6));
+    EXPECT_EQ(money(QStringLiteral("SELECT RECIEVED FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = 3")), Money::fromInt(10));
+
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("All items records will be deleted"), DialogAnswer::Yes}});
+    frame.btnDeleteClick();
+    script->verifyFinished();
+    EXPECT_EQ(money(QStringLiteral("SELECT ON_HAND FROM STORE_PARTS WHERE PART_ID = 10 AND STORE_ID = 1")), Money());
+    EXPECT_EQ(money(QStringLiteral("SELECT ON_ORDER FROM STORE_PARTS WHERE PART_ID = 10 AND STORE_ID = 1")), Money::fromInt(6));
+    EXPECT_EQ(money(QStringLiteral("SELECT RECIEVED FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = 3")), Money::fromInt(4));
+}
