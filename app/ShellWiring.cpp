@@ -12,6 +12,7 @@
 #include "purchasing/ui/PayableListFrames.h"
 #include "purchasing/ui/PurOrderDetailFrame.h"
 #include "purchasing/ui/PurReceiptDetailFrame.h"
+#include "purchasing/ui/VendPartFrames.h"
 #include "purchasing/ui/VendorDetailFrame.h"
 #include "ledger/MainDm.h"
 #include "ledger/ui/AccTotalsFrames.h"
@@ -46,6 +47,10 @@ void WireShell()
     FrameRegistry::Register<TfrPurOrders>();
     FrameRegistry::Register<TfrPurOrderDetail>();
     FrameRegistry::Register<TfrPurReceiptDetail>();
+    FrameRegistry::Register<TfrVendParts>();
+    FrameRegistry::Register<TfrVendPartDetail>();
+    FrameRegistry::Register<TfrPickupReq>();
+    FrameRegistry::Register<TfrPicupReqDetail>();
     FrameRegistry::Register<TfrVendInvoices>();
     FrameRegistry::Register<TfrPurReceipts>();
     FrameRegistry::Register<TfrPurReturns>();

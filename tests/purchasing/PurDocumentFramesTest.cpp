@@ -13,9 +13,11 @@
 #include "purchasing/PurOrderRules.h"
 #include "purchasing/ui/PurOrderDetailFrame.h"
 #include "purchasing/ui/PurReceiptDetailFrame.h"
+#include "purchasing/ui/VendPartFrames.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
 
 #include <QPushButton>
@@ -116,4 +118,70 @@ TEST_F(PurDocumentFrames, AReceiptFromItsOrderSavedAndDeletedThroughTheFrame)
     EXPECT_EQ(money(QStringLiteral("SELECT ON_HAND FROM STORE_PARTS WHERE PART_ID = 10 AND STORE_ID = 1")), Money());
     EXPECT_EQ(money(QStringLiteral("SELECT ON_ORDER FROM STORE_PARTS WHERE PART_ID = 10 AND STORE_ID = 1")), Money::fromInt(6));
     EXPECT_EQ(money(QStringLiteral("SELECT RECIEVED FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = 3")), Money::fromInt(4));
+}
+
+// The vendor-part record: 120 per vendor unit of 12 units costs 10; a row
+// the database refuses keeps the record open with its changes. The list's
+// filter panel filters by vendor, and Clear without keeping leaves no
+// filter.
+TEST_F(PurDocumentFrames, TheVendorPartRecordAndList)
+{
+    exec(QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'refused by the test'"));
+    exec(QStringLiteral("CREATE TRIGGER TEST_REFUSED FOR PART_VENDORS BEFORE INSERT AS BEGIN"
+                        " IF (NEW.VENDOR_PART_ID = 'bad') THEN EXCEPTION TEST_REFUSED; END"));
+    ClientDataSet& parts = *book.sales().cdsVendParts;
+    parts.active() ? parts.refresh() : parts.open();
+    parts.append();
+    TfrVendPartDetail frame(nullptr);
+    EXPECT_TRUE(frame.EditingIsAllowed);
+    parts.fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(10);
+    parts.fieldByName(QStringLiteral("VENDOR_ID")).setAsInteger(1);
+    parts.fieldByName(QStringLiteral("QUANTITY_PER_VEND_UNIT")).setAsMoney(Money::fromInt(12));
+    frame.Edit1->setText(QStringLiteral("120"));
+    frame.Edit1Exit();
+    EXPECT_EQ(parts.fieldByName(QStringLiteral("COST")).asMoney(), Money::fromInt(10));
+    parts.fieldByName(QStringLiteral("VENDOR_PART_ID")).setAsString(QStringLiteral("bad"));
+    dialogs->expect({DialogKind::Message, {}});
+    dialogs->expect({DialogKind::Message, QStringLiteral("The changes you made was not saved")});
+    EXPECT_FALSE(frame.btnUpdateClick());
+    EXPECT_TRUE(frame.btnUpdate->isEnabled());
+    EXPECT_EQ(parts.changeCount(), 1);
+    parts.edit();
+    parts.fieldByName(QStringLiteral("VENDOR_PART_ID")).setAsString(QStringLiteral("B-10"));
+    EXPECT_TRUE(frame.btnUpdateClick(false));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COST FROM PART_VENDORS WHERE PART_ID = 10 AND VENDOR_ID = 1")).value<Money>(),
+              Money::fromInt(10));
+
+    exec(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, SUSPENDED) VALUES (10, 2, 0)"));
+    parts.refresh();
+    TfrVendParts list(nullptr);
+    book.report().cdsVendLu->refresh();
+    list.Filter->dbluVendor->setCurrentIndex(list.Filter->dbluVendor->findText(QStringLiteral("Gulf Supplies")));
+    ASSERT_EQ(list.Filter->dbluVendor->keyValue().toInt(), 1);
+    list.Filter->btnGoClick();
+    EXPECT_EQ(parts.filter(), QStringLiteral("VENDOR_ID = 1"));
+    EXPECT_EQ(parts.recordCount(), 1);
+    list.Filter->btnGoClick();
+    EXPECT_FALSE(parts.filtered());
+}
+
+// A new pickup request for order "PO7/12" with the prefix "PK" takes
+// "PO7/PK" and the last three digits of its key.
+TEST_F(PurDocumentFrames, APickupRequestTakesItsReferenceFromTheOrder)
+{
+    exec(QStringLiteral("UPDATE BRANCHES SET PICKUP_PREFIX = 'PK' WHERE BRANCH_ID = 1"));
+    book.mis().cdsBranches->refresh();
+    addOrder(7, PurOrderRules::OnOrder);
+    exec(QStringLiteral("UPDATE PURCHASE_ORDERS SET INTERNAL_REF = 'PO7/12' WHERE ORDER_ID = 7"));
+    orders().refresh();
+    ClientDataSet& requests = *book.sales().cdsPickupReq;
+    requests.active() ? requests.refresh() : requests.open();
+    requests.append();
+    TfrPicupReqDetail frame(nullptr);
+    requests.fieldByName(QStringLiteral("ORDER_ID")).setAsLargeInt(7);
+    frame.DBLookupComboBox2Click();
+    const qint64 key = requests.fieldByName(QStringLiteral("PICK_UP_ID")).asLargeInt();
+    EXPECT_EQ(requests.fieldByName(QStringLiteral("INTERNAL_REF")).asString(),
+              QStringLiteral("PO7/PK") + PurOrderRules::KeyLast3Digits(key));
+    EXPECT_TRUE(frame.lblShipFrom->text().startsWith(QStringLiteral("Gulf Supplies")));
 }
