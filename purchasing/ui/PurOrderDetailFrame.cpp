@@ -13,6 +13,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
 #include "purchasing/PurOrderRules.h"
+#include "purchasing/ui/DuplicateRfqVendSelectForm.h"
 #include "reports/SalesPrint.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
@@ -76,7 +77,6 @@ TfrPurOrderDetail::TfrPurOrderDetail(QWidget* owner)
     btnSetToDone->setObjectName(QStringLiteral("btnSetToDone"));
     btnDuplicate = new QPushButton(QStringLiteral("Duplicate RFQ"), this);
     btnDuplicate->setObjectName(QStringLiteral("btnDuplicate"));
-    btnDuplicate->setVisible(false);
     btnPost->setVisible(false);
 
     auto* left = new QFormLayout;
@@ -124,6 +124,13 @@ TfrPurOrderDetail::TfrPurOrderDetail(QWidget* owner)
     // Delete is replaced.
     btnDelete->disconnect(this);
     connect(btnDelete, &QPushButton::clicked, this, [this] { runFormAction([this] { btnOrderDeleteClick(); }); });
+    connect(btnDuplicate, &QPushButton::clicked, this, [this] {
+        runFormAction([this] {
+            TfmDuplicateRfqVendSelect dialog(this);
+            SalesUi::ExecModal(dialog);
+            MasterAfterScroll();
+        });
+    });
     connect(btnSetToDone, &QPushButton::clicked, this, [this] { runFormAction([this] { btnSetToDoneClick(); }); });
     connect(dbluStatus, QOverload<int>::of(&QComboBox::activated), this,
             [this] { runFormAction([this] { dbluStatusClick(); }); });

@@ -14,13 +14,16 @@
 #include "purchasing/ui/PurOrderDetailFrame.h"
 #include "purchasing/ui/PurReceiptDetailFrame.h"
 #include "purchasing/ui/VendPartFrames.h"
+#include "purchasing/ui/DuplicateRfqVendSelectForm.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,4 +187,30 @@ TEST_F(PurDocumentFrames, APickupRequestTakesItsReferenceFromTheOrder)
     EXPECT_EQ(requests.fieldByName(QStringLiteral("INTERNAL_REF")).asString(),
               QStringLiteral("PO7/PK") + PurOrderRules::KeyLast3Digits(key));
     EXPECT_TRUE(frame.lblShipFrom->text().startsWith(QStringLiteral("Gulf Supplies")));
+}
+
+// The duplicate dialog: two vendors picked by double click make two copies
+// of the quotation shown.
+TEST_F(PurDocumentFrames, TheDuplicateDialogCopiesForThePickedVendors)
+{
+    book.addVendor(2, QStringLiteral("Desert Tools"));
+    book.addVendor(3, QStringLiteral("Coast Trading"));
+    addOrder(8, PurOrderRules::Quotation);
+    book.sales().cdsVendors->refresh();
+    orders().refresh();
+    ASSERT_TRUE(orders().locate(QStringLiteral("ORDER_ID"), 8));
+    TfmDuplicateRfqVendSelect dialog(nullptr);
+    dialog.rbSelectedVendors->setChecked(true);
+    EXPECT_TRUE(dialog.DBGrid1->isEnabled());
+    ClientDataSet& vendors = *book.sales().cdsSelectVendForRfq;
+    for (int vendor : {2, 3}) {
+        ASSERT_TRUE(vendors.locate(QStringLiteral("VendorId"), vendor));
+        dialog.DBGrid1DblClick();
+    }
+    EXPECT_EQ(dialog.edTotalSelected->text(), QStringLiteral("2"));
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("change the zero to a valid number")},
+                               {DialogKind::Message, QStringLiteral("2 Purchase orders were created")}});
+    dialog.btnGenerateClick();
+    script->verifyFinished();
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PURCHASE_ORDERS WHERE VENDOR_ID IN (2, 3) AND STATUS = 1")).toInt(), 2);
 }
