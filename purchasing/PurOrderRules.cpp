@@ -193,13 +193,18 @@ bool EditingIsAllowed(const ClientDataSet& header)
         return false;
     if (CurUserIsDepHead || CurUserIsBranchManager)
         return true;
-    ClientDataSet& branches = *dmMis->cdsBranches;
-    const QVariant restricted = branches.active() ? branches.lookup(QStringLiteral("BRANCH_ID"), CurEmpValue("BRANCH_ID"),
-                                                                    QStringLiteral("RESTRECT_VIEW_TO_DEPARTMENT"))
-                                                  : QVariant();
-    if (level > 1 || restricted.toInt() == 0)
+    if (level > 1 || !BranchRestrictsViewsToDepartment())
         return true;
     return !hasRow(header) || F(header, "BR_DEP_ID").asInteger() == CurEmpInt("DEPARTMENT_ID");
+}
+
+bool BranchRestrictsViewsToDepartment()
+{
+    ClientDataSet& branches = *dmMis->cdsBranches;
+    return branches.active()
+           && branches.lookup(QStringLiteral("BRANCH_ID"), CurEmpValue("BRANCH_ID"), QStringLiteral("RESTRECT_VIEW_TO_DEPARTMENT"))
+                      .toInt()
+                  != 0;
 }
 
 bool IsLocked(const ClientDataSet& header)

@@ -32,6 +32,10 @@ enum Status { Rfq = 0, Quotation = 1, OnOrder = 2, Completed = 3, Closed = 4, Ca
 // departments, or for a document of his own department.
 bool EditingIsAllowed(const ClientDataSet& header);
 
+// The logged-in employee's branch restricts what its employees see to their
+// own department (RESTRECT_VIEW_TO_DEPARTMENT).
+bool BranchRestrictsViewsToDepartment();
+
 // The locked document: a receipt followed it (RELEATED_REC_REF above 0) or
 // its status is above 2.
 bool IsLocked(const ClientDataSet& header);

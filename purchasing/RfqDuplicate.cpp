@@ -99,15 +99,24 @@ void dropPending(ClientDataSet& Header, ClientDataSet& Items)
 }
 }
 
-qint64 DuplicateForVendor(ClientDataSet& Header, ClientDataSet& Items, qint64 SourceId, int Vendor)
+namespace {
+bool sells(qint64 Part, int Vendor)
 {
-    const QVariantMap stored = storedHeader(SourceId);
-    const QList<Line> lines = storedLines(SourceId);
-    if (lines.isEmpty())
-        return 0;
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM PART_VENDORS WHERE PART_ID = :PART_ID AND VENDOR_ID = :VENDOR_ID"));
+    query.setParams({{QStringLiteral("PART_ID"), Part}, {QStringLiteral("VENDOR_ID"), Vendor}});
+    query.open();
+    const bool found = query.value(0).toInt() > 0;
+    query.close();
+    return found;
+}
+
+// A new purchase document for Vendor with the header values given (null
+// ones left to the defaults), the reference from SourceRef and the lines
+// at cost 0, header and lines written in one transaction; its key.
+qint64 writeDocument(ClientDataSet& Header, ClientDataSet& Items, const QVariantMap& Fields, const QString& SourceRef,
+                     const QList<Line>& Lines, int Vendor)
+{
     const QVariant vendorCurrency = vendorValue(Vendor, "CURRENCY_ID");
-    for (const Line& line : lines)
-        ensureVendorPart(line.part, Vendor);
     if (dmSales->cdsVendPartLu->active())
         dmSales->cdsVendPartLu->refresh();
     dmMis->LocateCurUserBranch();
@@ -121,18 +130,16 @@ qint64 DuplicateForVendor(ClientDataSet& Header, ClientDataSet& Items, qint64 So
         F(Header, "VENDOR_ID").setAsInteger(Vendor);
         F(Header, "EMPLOYEE_ID").setValue(CurEmpValue("EMPLOYEE_ID"));
         F(Header, "ORIGINATOR").setValue(CurEmpValue("EMPLOYEE_ID"));
-        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-            if (!it.value().isNull() && it.key() != QLatin1String("INTERNAL_REF"))
+        for (auto it = Fields.cbegin(); it != Fields.cend(); ++it)
+            if (!it.value().isNull())
                 Header.fieldByName(it.key()).setValue(it.value());
         if (!vendorCurrency.isNull() && vendorCurrency.toInt() > 0)
             F(Header, "CURRENCY_ID").setValue(vendorCurrency);
         F(Header, "ORDER_DATE").setValue(QDate::currentDate());
-        F(Header, "INTERNAL_REF")
-            .setAsString(PurOrderRules::GeneratedReference(stored.value(QStringLiteral("INTERNAL_REF")).toString(),
-                                                           prefix, key));
+        F(Header, "INTERNAL_REF").setAsString(PurOrderRules::GeneratedReference(SourceRef, prefix, key));
         Header.post();
         Items.refresh();
-        for (const Line& line : lines) {
+        for (const Line& line : Lines) {
             Items.append();
             F(Items, "PART_ID").setAsLargeInt(line.part);
             F(Items, "QUANTITY").setValue(line.quantity);
@@ -147,6 +154,59 @@ qint64 DuplicateForVendor(ClientDataSet& Header, ClientDataSet& Items, qint64 So
         throw AppError(LastErrorText);
     }
     return key;
+}
+}
+
+qint64 DuplicateForVendor(ClientDataSet& Header, ClientDataSet& Items, qint64 SourceId, int Vendor)
+{
+    QVariantMap stored = storedHeader(SourceId);
+    const QList<Line> lines = storedLines(SourceId);
+    if (lines.isEmpty())
+        return 0;
+    vendorValue(Vendor, "VENDOR_ID");
+    for (const Line& line : lines)
+        ensureVendorPart(line.part, Vendor);
+    const QString sourceRef = stored.take(QStringLiteral("INTERNAL_REF")).toString();
+    return writeDocument(Header, Items, stored, sourceRef, lines, Vendor);
+}
+
+qint64 RfqForSaleOrder(ClientDataSet& Header, ClientDataSet& Items, qint64 SaleOrderId, int Vendor, bool AllParts)
+{
+    DbQuery order(dmMis->sqlConn, QStringLiteral("SELECT INTERNAL_REF, STORE_ID FROM SALE_ORDERS WHERE ORDER_ID = :ORDER_ID"));
+    order.setParam(QStringLiteral("ORDER_ID"), SaleOrderId);
+    order.open();
+    if (order.eof()) {
+        order.close();
+        throw AppError(TranslateMessageText(QStringLiteral("Sale order was not found")));
+    }
+    const QString reference = order.value(0).toString();
+    const QVariant store = order.value(1);
+    order.close();
+    vendorValue(Vendor, "VENDOR_ID");
+    DbQuery open(dmMis->sqlConn, QStringLiteral("SELECT I.PART_ID, COALESCE(I.QUANTITY, 0) - COALESCE(I.DELIVERED, 0)"
+                                                " FROM SALE_ORDER_ITEMS I JOIN PARTS P ON P.PART_ID = I.PART_ID"
+                                                " WHERE I.ORDER_ID = :ORDER_ID AND P.BACK_ORDERABLE = 1 ORDER BY I.ITEM_NO"));
+    open.setParam(QStringLiteral("ORDER_ID"), SaleOrderId);
+    QList<Line> lines;
+    for (open.open(); !open.eof(); open.next())
+        if (!open.value(1).value<Money>().isZero())
+            lines.append({open.value(0).toLongLong(), open.value(1)});
+    open.close();
+    QList<Line> taken;
+    for (const Line& line : lines) {
+        if (AllParts)
+            ensureVendorPart(line.part, Vendor);
+        else if (!sells(line.part, Vendor))
+            continue;
+        taken.append(line);
+    }
+    if (taken.isEmpty())
+        return 0;
+    return writeDocument(Header, Items,
+                         {{QStringLiteral("STATUS"), int(PurOrderRules::Rfq)},
+                          {QStringLiteral("REQUEST_ID"), SaleOrderId},
+                          {QStringLiteral("STORE_ID"), store}},
+                         reference, taken, Vendor);
 }
 
 int DuplicateForVendors(ClientDataSet& Header, ClientDataSet& Items, qint64 SourceId, const QList<int>& Vendors)

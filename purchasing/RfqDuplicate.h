@@ -22,6 +22,12 @@ namespace RfqDuplicate {
 // no line with a quantity (nothing kept). Raises AppError ("Vendor was not
 // found", the database's refusal) with nothing of the copy left behind.
 qint64 DuplicateForVendor(ClientDataSet& Header, ClientDataSet& Items, qint64 SourceId, int Vendor);
+// A request for quotation to Vendor for the open quantities (QUANTITY -
+// DELIVERED) of sale order SaleOrderId's back-orderable parts: REQUEST_ID
+// the sale order, its store, the reference from the sale order's. Parts the
+// vendor does not sell are left out, or with AllParts given a vendor-part
+// row and taken. Its key, or 0 when no line was taken (nothing kept).
+qint64 RfqForSaleOrder(ClientDataSet& Header, ClientDataSet& Items, qint64 SaleOrderId, int Vendor, bool AllParts);
 // The copies for each vendor; the count made. Stops at the first failure
 // (copies made before it stay).
 int DuplicateForVendors(ClientDataSet& Header, ClientDataSet& Items, qint64 SourceId, const QList<int>& Vendors);

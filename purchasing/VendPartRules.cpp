@@ -4,6 +4,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "purchasing/PurOrderRules.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -25,11 +26,7 @@ bool PickupEditingIsAllowed(const ClientDataSet& Request)
         return false;
     if (CurUserIsDepHead || CurUserIsBranchManager)
         return true;
-    ClientDataSet& branches = *dmMis->cdsBranches;
-    const QVariant restricted = branches.active() ? branches.lookup(QStringLiteral("BRANCH_ID"), CurEmpValue("BRANCH_ID"),
-                                                                    QStringLiteral("RESTRECT_VIEW_TO_DEPARTMENT"))
-                                                  : QVariant();
-    if (level > 1 || restricted.toInt() == 0)
+    if (level > 1 || !PurOrderRules::BranchRestrictsViewsToDepartment())
         return true;
     return !hasRow || F(Request, "BR_DEP_ID").asInteger() == CurEmpInt("DEPARTMENT_ID");
 }

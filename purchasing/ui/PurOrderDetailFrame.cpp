@@ -12,6 +12,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "purchasing/ui/HeaderControls.h"
 #include "purchasing/PurOrderRules.h"
 #include "purchasing/ui/DuplicateRfqVendSelectForm.h"
 #include "reports/SalesPrint.h"
@@ -48,23 +49,10 @@ TfrPurOrderDetail::TfrPurOrderDetail(QWidget* owner)
 {
     setObjectName(QStringLiteral("frPurOrderDetail"));
     auto edit = [this](const char* name, const char* field, bool readOnly = false) {
-        auto* box = new DBEdit(pnlMain);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setDataSource(MasterDs);
-        box->setDataField(QString::fromLatin1(field));
-        box->setReadOnly(readOnly);
-        return box;
+        return HeaderControls::Edit(pnlMain, MasterDs, name, field, readOnly);
     };
     auto lookup = [this](const char* name, const char* field, ClientDataSet* list, const char* key, const char* shown) {
-        auto* box = new DBLookupComboBox(pnlMain);
-        box->setObjectName(QString::fromLatin1(name));
-        if (list)
-            box->setListSource(new DataSource(list, box));
-        box->setKeyField(QString::fromLatin1(key));
-        box->setListField(QString::fromLatin1(shown));
-        box->setDataSource(MasterDs);
-        box->setDataField(QString::fromLatin1(field));
-        return box;
+        return HeaderControls::Lookup(pnlMain, MasterDs, name, field, list, key, shown);
     };
     auto label = [this](const char* caption) { return new QLabel(QString::fromLatin1(caption), pnlMain); };
     DBEdit1 = edit("DBEdit1", "ORDER_ID", true);

@@ -160,3 +160,36 @@ TEST_F(VendPart, AQuotationDuplicatedForTwoVendors)
               QStringLiteral("MK11/2/1.0000/3.0000"));
     EXPECT_EQ(RfqDuplicate::CreatedMessage(0), QStringLiteral("The on stock quantity is enough to cover the order... no purchase RFQ were created"));
 }
+
+// Requests for quotation for a sale order's open, back-orderable quantities:
+// a vendor that sells none of the parts gets nothing unless every part is
+// to be included, when it gets vendor-part rows and the request.
+TEST_F(VendPart, RequestsForQuotationOfASaleOrder)
+{
+    exec(QStringLiteral("UPDATE BRANCHES SET RFQ_PREFIX = 'RQ ' WHERE BRANCH_ID = 1"));
+    book.addPart(12, QStringLiteral("Washer"));
+    exec(QStringLiteral("UPDATE PARTS SET BACK_ORDERABLE = 0 WHERE PART_ID = 12"));
+    exec(QStringLiteral("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, BRANCH_ID, STORE_ID, INTERNAL_REF, ORDER_DATE)"
+                        " VALUES (70, 1, 1, 2, 'SO12/7', CURRENT_DATE)"));
+    exec(QStringLiteral("INSERT INTO SALE_ORDER_ITEMS (ORDER_ID, ITEM_NO, PART_ID, QUANTITY, DELIVERED) VALUES (70, 1, 10, 5, 2)"));
+    exec(QStringLiteral("INSERT INTO SALE_ORDER_ITEMS (ORDER_ID, ITEM_NO, PART_ID, QUANTITY, DELIVERED) VALUES (70, 2, 11, 4, 4)"));
+    exec(QStringLiteral("INSERT INTO SALE_ORDER_ITEMS (ORDER_ID, ITEM_NO, PART_ID, QUANTITY, DELIVERED) VALUES (70, 3, 12, 6, 0)"));
+    book.createSales();
+    book.mis().cdsBranches->refresh();
+    ClientDataSet& orders = *book.sales().cdsPurOrders;
+    ClientDataSet& items = *book.sales().cdsPurOrdItems;
+    orders.active() ? orders.refresh() : orders.open();
+    if (!items.active())
+        items.open();
+    EXPECT_EQ(RfqDuplicate::RfqForSaleOrder(orders, items, 70, 1, false), 0);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PURCHASE_ORDERS")).toInt(), 0);
+    const qint64 key = RfqDuplicate::RfqForSaleOrder(orders, items, 70, 1, true);
+    ASSERT_NE(key, 0);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT STATUS || '/' || REQUEST_ID || '/' || STORE_ID || '/' || INTERNAL_REF"
+                                        " FROM PURCHASE_ORDERS WHERE ORDER_ID = %1").arg(key)).toString(),
+              QStringLiteral("0/70/2/SO12/RQ") + PurOrderRules::KeyLast3Digits(key));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT LIST(PART_ID || ':' || QUANTITY) FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = %1")
+                             .arg(key)).toString(),
+              QStringLiteral("10:3.0000"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PART_VENDORS WHERE VENDOR_ID = 1 AND PART_ID = 10")).toInt(), 1);
+}
