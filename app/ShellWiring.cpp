@@ -15,6 +15,9 @@
 #include "purchasing/ui/AssetInvoiceChoice.h"
 #include "purchasing/ui/PayableListFrames.h"
 #include "purchasing/ui/SupplyDetailFrame.h"
+#include "purchasing/ui/PurOrderDetailFrame.h"
+#include "purchasing/ui/PurReceiptDetailFrame.h"
+#include "purchasing/ui/VendPartFrames.h"
 #include "purchasing/ui/VendorDetailFrame.h"
 #include "ledger/MainDm.h"
 #include "ledger/ui/AccTotalsFrames.h"
@@ -51,6 +54,12 @@ void WireShell()
     FrameRegistry::Register<TfrVendors>();
     FrameRegistry::Register<TfrAccPayInvDetail>();
     FrameRegistry::Register<TfrPurOrders>();
+    FrameRegistry::Register<TfrPurOrderDetail>();
+    FrameRegistry::Register<TfrPurReceiptDetail>();
+    FrameRegistry::Register<TfrVendParts>();
+    FrameRegistry::Register<TfrVendPartDetail>();
+    FrameRegistry::Register<TfrPickupReq>();
+    FrameRegistry::Register<TfrPicupReqDetail>();
     FrameRegistry::Register<TfrVendInvoices>();
     FrameRegistry::Register<TfrPurReceipts>();
     FrameRegistry::Register<TfrPurReturns>();

@@ -1,0 +1,216 @@
+// The purchase order and material receipt frames: the columns of each stage
+// of a purchase document, placing it from the status box, and a receipt
+// made from its order, saved and deleted through the frame.
+
+#include "ledger/MainDm.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbConnection.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/GridColumns.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "purchasing/PurOrderRules.h"
+#include "purchasing/ui/PurOrderDetailFrame.h"
+#include "purchasing/ui/PurReceiptDetailFrame.h"
+#include "purchasing/ui/VendPartFrames.h"
+#include "purchasing/ui/DuplicateRfqVendSelectForm.h"
+#include "sales/SalesDm.h"
+#include "sales/ui/SalesUi.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "tests/sales/SalesBook.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+class PurDocumentFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        book.addVendor(1, QStringLiteral("Gulf Supplies"));
+        book.addPart(10, QStringLiteral("Bolt"));
+        book.createSales();
+    }
+    void exec(const QString& sql) { book.conn().execute(sql); }
+    Money money(const QString& sql) { return book.value(sql).value<Money>(); }
+    void addOrder(qint64 id, int status, const char* received = "0")
+    {
+        exec(QStringLiteral("INSERT INTO PURCHASE_ORDERS (ORDER_ID, VENDOR_ID, STATUS, BRANCH_ID, STORE_ID, ORDER_DATE,"
+                            " CURRENCY_ID, INTERNAL_REF, TITLE, PRINTED) VALUES (%1, 1, %2, 1, 1, CURRENT_DATE, 1, 'PO/1',"
+                            " 'Order %1', 1)")
+                 .arg(id)
+                 .arg(status));
+        exec(QStringLiteral("INSERT INTO PURCHASE_ORDER_ITEMS (ORDER_ID, ITEM_NO, PART_ID, QUANTITY, COST, RECIEVED)"
+                            " VALUES (%1, 1, 10, 10, 2, %2)")
+                 .arg(id)
+                 .arg(QString::fromLatin1(received)));
+    }
+    bool columnShown(TDocumentFrame& frame, const char* field)
+    {
+        GridColumn* column = frame.itemsGrid->columns().find(QString::fromLatin1(field));
+        return column && column->visible();
+    }
+    ClientDataSet& orders() { return *book.sales().cdsPurOrders; }
+
+    ScopedDialogScript dialogs;
+    SalesBook book;
+};
+}
+
+// An RFQ hides costs and receipt columns, a quotation shows costs, an order
+// all; from the status box a quotation is placed and its quantity goes on
+// order; a placed order is locked for its lines.
+TEST_F(PurDocumentFrames, TheOrderFrameShowsEachStageAndPlacesFromTheStatusBox)
+{
+    addOrder(1, PurOrderRules::Rfq);
+    addOrder(2, PurOrderRules::Quotation);
+    orders().refresh();
+    const struct {
+        qint64 order;
+        bool cost;
+        bool received;
+    } stages[] = {{1, false, false}, {2, true, false}};
+    for (const auto& stage : stages) {
+        ASSERT_TRUE(orders().locate(QStringLiteral("ORDER_ID"), stage.order));
+        TfrPurOrderDetail frame(nullptr);
+        frame.SetBtns();
+        EXPECT_EQ(columnShown(frame, "COST"), stage.cost);
+        EXPECT_EQ(columnShown(frame, "RECIEVED"), stage.received);
+        EXPECT_EQ(frame.btnDuplicate->isEnabled(), true);
+    }
+    TfrPurOrderDetail frame(nullptr);
+    ASSERT_TRUE(orders().locate(QStringLiteral("ORDER_ID"), 2));
+    frame.PreStatus = PurOrderRules::Quotation;
+    orders().edit();
+    orders().fieldByName(QStringLiteral("STATUS")).setAsInteger(PurOrderRules::OnOrder);
+    frame.dbluStatusClick();
+    EXPECT_EQ(book.value(QStringLiteral("SELECT STATUS FROM PURCHASE_ORDERS WHERE ORDER_ID = 2")).toInt(), PurOrderRules::OnOrder);
+    EXPECT_EQ(money(QStringLiteral("SELECT ON_ORDER FROM STORE_PARTS WHERE PART_ID = 10 AND STORE_ID = 1")), Money::fromInt(10));
+    frame.MasterAfterScroll();
+    EXPECT_TRUE(book.sales().cdsPurOrdItems->readOnly());
+    EXPECT_TRUE(columnShown(frame, "RECIEVED"));
+    EXPECT_FALSE(frame.btnDuplicate->isEnabled());
+}
+
+// A receipt chosen for its order takes the open lines; Update moves the
+// stock; deleting the receipt gives it back.
+TEST_F(PurDocumentFrames, AReceiptFromItsOrderSavedAndDeletedThroughTheFrame)
+{
+    addOrder(3, PurOrderRules::OnOrder, "4");
+    exec(QStringLiteral("INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND, ON_ORDER) VALUES (10, 1, 0, 6)"));
+    orders().refresh();
+    ClientDataSet& receipts = *book.sales().cdsReceipts;
+    receipts.append();
+    TfrPurReceiptDetail frame(nullptr);
+    receipts.fieldByName(QStringLiteral("ORDER_ID")).setAsLargeInt(3);
+    frame.dblOrderNoClick();
+    EXPECT_EQ(book.sales().cdsReceiptItems->fieldByName(QStringLiteral("QUANTITY")).asMoney(), Money::fromInt(6));
+    // The test book's periods are not opened: the save asks.
+    dialogs->expect({DialogKind::YesNo, QStringLiteral("closed period"), DialogAnswer::Yes});
+    ASSERT_TRUE(frame.btnUpdateClick(false));
+    EXPECT_EQ(money(QStringLiteral("SELECT ON_HAND FROM STORE_PARTS WHERE PART_ID = 10 AND STORE_ID = 1")), Money::fromInt(6));
+    EXPECT_EQ(money(QStringLiteral("SELECT RECIEVED FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = 3")), Money::fromInt(10));
+
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("All items records will be deleted"), DialogAnswer::Yes}});
+    frame.btnDeleteClick();
+    script->verifyFinished();
+    EXPECT_EQ(money(QStringLiteral("SELECT ON_HAND FROM STORE_PARTS WHERE PART_ID = 10 AND STORE_ID = 1")), Money());
+    EXPECT_EQ(money(QStringLiteral("SELECT ON_ORDER FROM STORE_PARTS WHERE PART_ID = 10 AND STORE_ID = 1")), Money::fromInt(6));
+    EXPECT_EQ(money(QStringLiteral("SELECT RECIEVED FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = 3")), Money::fromInt(4));
+}
+
+// The vendor-part record: 120 per vendor unit of 12 units costs 10; a row
+// the database refuses keeps the record open with its changes. The list's
+// filter panel filters by vendor, and Clear without keeping leaves no
+// filter.
+TEST_F(PurDocumentFrames, TheVendorPartRecordAndList)
+{
+    exec(QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'refused by the test'"));
+    exec(QStringLiteral("CREATE TRIGGER TEST_REFUSED FOR PART_VENDORS BEFORE INSERT AS BEGIN"
+                        " IF (NEW.VENDOR_PART_ID = 'bad') THEN EXCEPTION TEST_REFUSED; END"));
+    ClientDataSet& parts = *book.sales().cdsVendParts;
+    parts.active() ? parts.refresh() : parts.open();
+    parts.append();
+    TfrVendPartDetail frame(nullptr);
+    EXPECT_TRUE(frame.EditingIsAllowed);
+    parts.fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(10);
+    parts.fieldByName(QStringLiteral("VENDOR_ID")).setAsInteger(1);
+    parts.fieldByName(QStringLiteral("QUANTITY_PER_VEND_UNIT")).setAsMoney(Money::fromInt(12));
+    frame.Edit1->setText(QStringLiteral("120"));
+    frame.Edit1Exit();
+    EXPECT_EQ(parts.fieldByName(QStringLiteral("COST")).asMoney(), Money::fromInt(10));
+    parts.fieldByName(QStringLiteral("VENDOR_PART_ID")).setAsString(QStringLiteral("bad"));
+    dialogs->expect({DialogKind::Message, {}});
+    dialogs->expect({DialogKind::Message, QStringLiteral("The changes you made was not saved")});
+    EXPECT_FALSE(frame.btnUpdateClick());
+    EXPECT_TRUE(frame.btnUpdate->isEnabled());
+    EXPECT_EQ(parts.changeCount(), 1);
+    parts.edit();
+    parts.fieldByName(QStringLiteral("VENDOR_PART_ID")).setAsString(QStringLiteral("B-10"));
+    EXPECT_TRUE(frame.btnUpdateClick(false));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COST FROM PART_VENDORS WHERE PART_ID = 10 AND VENDOR_ID = 1")).value<Money>(),
+              Money::fromInt(10));
+
+    exec(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, SUSPENDED) VALUES (10, 2, 0)"));
+    parts.refresh();
+    TfrVendParts list(nullptr);
+    book.report().cdsVendLu->refresh();
+    list.Filter->dbluVendor->setCurrentIndex(list.Filter->dbluVendor->findText(QStringLiteral("Gulf Supplies")));
+    ASSERT_EQ(list.Filter->dbluVendor->keyValue().toInt(), 1);
+    list.Filter->btnGoClick();
+    EXPECT_EQ(parts.filter(), QStringLiteral("VENDOR_ID = 1"));
+    EXPECT_EQ(parts.recordCount(), 1);
+    list.Filter->btnGoClick();
+    EXPECT_FALSE(parts.filtered());
+}
+
+// A new pickup request for order "PO7/12" with the prefix "PK" takes
+// "PO7/PK" and the last three digits of its key.
+TEST_F(PurDocumentFrames, APickupRequestTakesItsReferenceFromTheOrder)
+{
+    exec(QStringLiteral("UPDATE BRANCHES SET PICKUP_PREFIX = 'PK' WHERE BRANCH_ID = 1"));
+    book.mis().cdsBranches->refresh();
+    addOrder(7, PurOrderRules::OnOrder);
+    exec(QStringLiteral("UPDATE PURCHASE_ORDERS SET INTERNAL_REF = 'PO7/12' WHERE ORDER_ID = 7"));
+    orders().refresh();
+    ClientDataSet& requests = *book.sales().cdsPickupReq;
+    requests.active() ? requests.refresh() : requests.open();
+    requests.append();
+    TfrPicupReqDetail frame(nullptr);
+    requests.fieldByName(QStringLiteral("ORDER_ID")).setAsLargeInt(7);
+    frame.DBLookupComboBox2Click();
+    const qint64 key = requests.fieldByName(QStringLiteral("PICK_UP_ID")).asLargeInt();
+    EXPECT_EQ(requests.fieldByName(QStringLiteral("INTERNAL_REF")).asString(),
+              QStringLiteral("PO7/PK") + PurOrderRules::KeyLast3Digits(key));
+    EXPECT_TRUE(frame.lblShipFrom->text().startsWith(QStringLiteral("Gulf Supplies")));
+}
+
+// The duplicate dialog: two vendors picked by double click make two copies
+// of the quotation shown.
+TEST_F(PurDocumentFrames, TheDuplicateDialogCopiesForThePickedVendors)
+{
+    book.addVendor(2, QStringLiteral("Desert Tools"));
+    book.addVendor(3, QStringLiteral("Coast Trading"));
+    addOrder(8, PurOrderRules::Quotation);
+    book.sales().cdsVendors->refresh();
+    orders().refresh();
+    ASSERT_TRUE(orders().locate(QStringLiteral("ORDER_ID"), 8));
+    TfmDuplicateRfqVendSelect dialog(nullptr);
+    dialog.rbSelectedVendors->setChecked(true);
+    EXPECT_TRUE(dialog.DBGrid1->isEnabled());
+    ClientDataSet& vendors = *book.sales().cdsSelectVendForRfq;
+    for (int vendor : {2, 3}) {
+        ASSERT_TRUE(vendors.locate(QStringLiteral("VendorId"), vendor));
+        dialog.DBGrid1DblClick();
+    }
+    EXPECT_EQ(dialog.edTotalSelected->text(), QStringLiteral("2"));
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("change the zero to a valid number")},
+                               {DialogKind::Message, QStringLiteral("2 Purchase orders were created")}});
+    dialog.btnGenerateClick();
+    script->verifyFinished();
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PURCHASE_ORDERS WHERE VENDOR_ID IN (2, 3) AND STATUS = 1")).toInt(), 2);
+}
