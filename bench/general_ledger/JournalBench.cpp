@@ -16,7 +16,6 @@
 #include "bench/support/BenchBook.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/RawFirebird.h"
-#include "bench/support/RawInsert.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "general_ledger/JournalEntry.h"

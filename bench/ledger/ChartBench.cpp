@@ -15,7 +15,6 @@
 #include "bench/support/BenchBook.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/RawFirebird.h"
-#include "bench/support/RawInsert.h"
 #include "foundation/ApplicData.h"
 #include "ledger/AccountChart.h"
 #include "ledger/MainDm.h"
