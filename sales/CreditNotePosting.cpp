@@ -37,26 +37,6 @@ constexpr qint16 SaleOrderKind = 22;
 constexpr qint16 ProjectKind = 17;
 constexpr int Average = 1;
 
-QString tr(const char* text)
-{
-    return TranslateMessageText(QString::fromUtf8(text));
-}
-
-[[noreturn]] void fail(const char* text)
-{
-    throw AppError(tr(text));
-}
-
-[[noreturn]] void refuse(const char* text)
-{
-    throw TPostingRefused{tr(text)};
-}
-
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
-}
-
 // One row of a table by its key, the columns by name; empty when missing.
 QVariantMap readRow(const QString& sql, qint64 key, std::optional<int> transaction = std::nullopt)
 {
@@ -127,10 +107,10 @@ TNote readNote()
     note.FiscalYear = row.value(QStringLiteral("FISCAL_YEAR")).toInt();
     note.Originator = row.value(QStringLiteral("ORIGINATOR")).toInt();
     note.RelatedRef = row.value(QStringLiteral("RELEATED_REC_REF")).toLongLong();
-    note.Amount = moneyOf(row.value(QStringLiteral("AMOUNT")));
-    note.Tax1 = moneyOf(row.value(QStringLiteral("TAX1")));
-    note.Tax2 = moneyOf(row.value(QStringLiteral("TAX2")));
-    note.Discount = moneyOf(row.value(QStringLiteral("DISCOUNT")));
+    note.Amount = moneyValue(row.value(QStringLiteral("AMOUNT")));
+    note.Tax1 = moneyValue(row.value(QStringLiteral("TAX1")));
+    note.Tax2 = moneyValue(row.value(QStringLiteral("TAX2")));
+    note.Discount = moneyValue(row.value(QStringLiteral("DISCOUNT")));
 
     const qint64 invoiceId = row.value(QStringLiteral("INVOICE_ID")).toLongLong();
     note.InvoiceRow = readRow(QStringLiteral("SELECT * FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), invoiceId);
@@ -157,7 +137,7 @@ TNote readNote()
     i.PaymentIso = value("CC_CURRENCY").toInt();
     i.CardText = value("PAYMENT_CARD_NO").toString();
     i.CardId = value("CARD_ID");
-    i.Payment = moneyOf(value("PAYMENT"));
+    i.Payment = moneyValue(value("PAYMENT"));
     i.Employee = CurEmpInt("EMPLOYEE_ID");
     note.CostEntry = value("COST_ID").toLongLong();
     if (note.Originator == 0)
@@ -205,7 +185,7 @@ void askDiscount(TNote& note)
     if (mode == 0) {
         taken = note.Discount;
     } else if (mode == 1) {
-        const Money invoiced = moneyOf(note.InvoiceRow.value(QStringLiteral("AMOUNT")));
+        const Money invoiced = moneyValue(note.InvoiceRow.value(QStringLiteral("AMOUNT")));
         if (!invoiced.isZero())
             taken = note.Amount.multipliedBy(note.Discount).dividedBy(invoiced).rounded(4);
     }
@@ -234,7 +214,7 @@ void readItems(TNote& note)
     items.setParam(QStringLiteral("ID"), note.Id);
     QHash<qint64, Money> returned;
     for (items.open(); !items.eof(); items.next()) {
-        const TItem item{items.value(0).toLongLong(), moneyOf(items.value(1)), moneyOf(items.value(2)), moneyOf(items.value(3))};
+        const TItem item{items.value(0).toLongLong(), moneyValue(items.value(1)), moneyValue(items.value(2)), moneyValue(items.value(3))};
         note.Items.append(item);
         returned[item.Part] += item.Quantity;
     }
@@ -247,7 +227,7 @@ void readItems(TNote& note)
     QHash<qint64, Money> onInvoice;
     for (invoiced.open(); !invoiced.eof(); invoiced.next()) {
         const qint64 part = invoiced.value(0).toLongLong();
-        const Money sold = moneyOf(invoiced.value(1));
+        const Money sold = moneyValue(invoiced.value(1));
         onInvoice.insert(part, sold);
         const Money back = returned.value(part);
         if (back > sold)
@@ -257,8 +237,8 @@ void readItems(TNote& note)
         const Money kept = sold - back;
         TKeptItem item{part, kept, {}, {}, invoiced.value(4)};
         if (!sold.isZero()) {
-            item.Price = moneyOf(invoiced.value(2)).dividedBy(sold).rounded(4);
-            item.Discount = kept.multipliedBy(moneyOf(invoiced.value(3))).dividedBy(sold).rounded(4);
+            item.Price = moneyValue(invoiced.value(2)).dividedBy(sold).rounded(4);
+            item.Discount = kept.multipliedBy(moneyValue(invoiced.value(3))).dividedBy(sold).rounded(4);
         }
         note.Kept.append(item);
     }
@@ -362,7 +342,7 @@ qint64 writeReplacement(const TNote& note, int transaction)
     ExecuteChangingARow(copy);
 
     const QVariantMap& old = note.InvoiceRow;
-    const auto money = [&old](const char* column) { return moneyOf(old.value(QString::fromLatin1(column))); };
+    const auto money = [&old](const char* column) { return moneyValue(old.value(QString::fromLatin1(column))); };
     const Money balance = note.Amount + note.Tax1 + note.Tax2 - note.DiscountBack.Amount;
     const QString suffix = tr(" (Replacement of: ") + QString::number(note.Invoice.Id) + u')';
     // The old description is shortened so that the reference fits.
@@ -529,7 +509,7 @@ Money RestorePartCostLayers(const QList<qint64>& Entries, qint64 Part, Money Qua
                 continue;
             }
             InventAcc = drawing.value(0).toLongLong();
-            const Money unitCost = moneyOf(drawing.value(1));
+            const Money unitCost = moneyValue(drawing.value(1));
             drawing.close();
             dmMain->AddPartToCostLayers(unitCost, rest, Part, InventAcc);
             return unitCost.multipliedBy(rest);
@@ -567,7 +547,7 @@ Money RestorePartCostLayers(const QList<qint64>& Entries, qint64 Part, Money Qua
         drawings.setParam(QStringLiteral("P"), Part);
         drawings.setParam(QStringLiteral("E"), entry);
         for (drawings.open(); !drawings.eof(); drawings.next())
-            list.append({drawings.value(0).toLongLong(), moneyOf(drawings.value(1)), drawings.value(2), drawings.value(3).toLongLong()});
+            list.append({drawings.value(0).toLongLong(), moneyValue(drawings.value(1)), drawings.value(2), drawings.value(3).toLongLong()});
         drawings.close();
         for (const Drawing& d : list) {
             if (rest <= Money())
@@ -591,7 +571,7 @@ Money RestorePartCostLayers(const QList<qint64>& Entries, qint64 Part, Money Qua
                 ExecuteChangingARow(remove);
             }
             layers.add(transaction, {d.layer}, back);
-            cost += moneyOf(d.cost).multipliedBy(back);
+            cost += moneyValue(d.cost).multipliedBy(back);
             rest -= back;
         }
     }
@@ -718,7 +698,7 @@ TInvoicePostOutcome PayCreditNoteRefund(qint64 NoteId, int BankId)
             r.payable = dmMain->ConvertFinancialToAnAccount(category, CurEmpInt("EMPLOYEE_ID"), branch, accDep, -1, -1, -1, -1);
             if (r.payable <= 0)
                 refuse("Currency was not found");
-            const auto money = [&](const char* column) { return moneyOf(r.note.value(QString::fromLatin1(column))); };
+            const auto money = [&](const char* column) { return moneyValue(r.note.value(QString::fromLatin1(column))); };
             r.balance = money("AMOUNT") + money("TAX1") + money("TAX2") - money("DISCOUNT");
         },
         [&](int transaction) {
@@ -751,4 +731,61 @@ TInvoicePostOutcome PayCreditNoteRefund(qint64 NoteId, int BankId)
                 dmMis->sqlConn.execute(QStringLiteral("UPDATE CREDIT_NOTES SET RELEATED_REC_REF = :E WHERE CREDIT_NOTE_ID = :ID"),
                                        {{QStringLiteral("E"), entry}, {QStringLiteral("ID"), NoteId}}, transaction);
         });
+}
+
+bool CreditNoteInvoiceChosen(qint64 InvoiceId)
+{
+    const QVariantMap inv = readRow(QStringLiteral("SELECT * FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), InvoiceId);
+    if (inv.isEmpty() || inv.value(QStringLiteral("POSTED")).toInt() != 1)
+        fail("Sale INVOICE was not found");
+    if (inv.value(QStringLiteral("VOID")).toInt() == 1)
+        fail("The invoice was voided by another credit note");
+    const auto value = [&inv](const char* column) { return inv.value(QString::fromLatin1(column)); };
+    ClientDataSet& header = *dmSales->cdsCreditNotes;
+    if (header.state() == DataSetState::Browse)
+        header.edit();
+    const auto set = [&header](const char* column, const QVariant& v) { header.fieldByName(QString::fromLatin1(column)).setValue(v); };
+    set("INVOICE_ID", InvoiceId);
+    // How the customer is paid back: a cash invoice by coupon (or, paid by
+    // card, already refunded); a credit invoice he paid owes the refund.
+    if (value("CASH").toInt() != 0)
+        set("REFUND_METHOD", value("PAYMENT_METHOD").toInt() > 3 ? 4 : 2);
+    else
+        set("REFUND_METHOD", moneyValue(value("PAYMENT")).isZero() ? 4 : 3);
+    if (value("EMPLOYEE_ID").toInt() != 0)
+        set("ORIGINATOR", value("EMPLOYEE_ID"));
+    if (header.fieldByName(QStringLiteral("DESCRIPTION")).asString().isEmpty())
+        set("DESCRIPTION", tr("Return items from Invoice: ") + QString::number(InvoiceId));
+    set("BRANCH_ID", value("BRANCH_ID"));
+    if (value("BR_DEP_ID").toInt() != 0)
+        set("BR_DEP_ID", value("BR_DEP_ID"));
+    if (value("BR_DIV_ID").toInt() != 0)
+        set("BR_DIV_ID", value("BR_DIV_ID"));
+    set("DISCOUNT", QVariant::fromValue(moneyValue(value("ONTIME_PAY_DISCOUNT"))));
+    header.post();
+
+    // The invoice's stocked items, as sold.
+    ClientDataSet& items = *dmSales->cdsCreditNoteItems;
+    DbQuery sold(dmMis->sqlConn, QStringLiteral("SELECT ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT FROM CUST_INV_ITEMS"
+                                                " WHERE INVOICE_ID = :ID ORDER BY ITEM_NO"));
+    sold.setParam(QStringLiteral("ID"), InvoiceId);
+    int added = 0;
+    for (sold.open(); !sold.eof(); sold.next()) {
+        const QVariant group = dmMain->cdsInvParts->lookup(QStringLiteral("PART_ID"), sold.value(1), QStringLiteral("PART_GROUP"));
+        if (group.isNull() || group.toInt() >= 3)
+            continue;
+        items.append();
+        items.fieldByName(QStringLiteral("ITEM_NO")).setValue(sold.value(0));
+        items.fieldByName(QStringLiteral("PART_ID")).setValue(sold.value(1));
+        items.fieldByName(QStringLiteral("QUANTITY")).setAsMoney(moneyValue(sold.value(2)));
+        items.fieldByName(QStringLiteral("PRICE")).setAsMoney(moneyValue(sold.value(3)));
+        items.fieldByName(QStringLiteral("DISCOUNT")).setAsMoney(moneyValue(sold.value(4)));
+        items.post();
+        ++added;
+    }
+    if (added == 0) {
+        Dialogs::instance().showMessage(DialogKind::Message, {}, tr("This invoice items is fully covered, Select another invoice"));
+        return false;
+    }
+    return true;
 }

@@ -40,6 +40,15 @@ void SaveCreditNote();
 // quantities leave ON_HAND again. Refused for a posted note.
 void DeleteCreditNote();
 
+// The posted invoice InvoiceId chosen for the note being edited on the
+// current row of dmSales->cdsCreditNotes: its refund method, originator,
+// description (when empty), branch, department, division and on-time
+// payment discount, and its stocked items (PART_GROUP below 3) appended as
+// sold. False, with the message "This invoice items is fully covered,
+// Select another invoice", when it has none; "Sale INVOICE was not found"
+// for an invoice not posted, and a voided invoice is refused.
+bool CreditNoteInvoiceChosen(qint64 InvoiceId);
+
 // The master/detail save's item callback (dmMis->cdsChildDelta): the
 // returned quantities on hand in DocumentSaveContext.NewStore.
 void CreditNoteStockItemCallback();

@@ -490,3 +490,80 @@ TEST_F(CreditNotes, RefundVoucherPaysTheOwedRefundFromTheBank)
         EXPECT_EQ(PayCreditNoteRefund(note, 3), TInvoicePostOutcome::Refused);
     }
 }
+
+// Part 1 sold as 2 x 10 and 3 x 20, part 2 as 3 x 5; 1 of part 1 and all
+// of part 2 returned: the replacement keeps 4 of part 1 at the
+// quantity-weighted 16.0000 and nothing of part 2. Returning more than
+// was sold is refused before anything is written.
+TEST_F(CreditNotes, ReplacementKeepsTheRestAtTheWeightedPrice)
+{
+    addInvoice(540, {}, {{1, "2", "10"}, {1, "3", "20"}, {2, "3", "5"}}, false);
+    const qint64 over = addNote(540, {{2, "4", "5"}});
+    {
+        ScopedDialogScript refused({{DialogKind::Message, QStringLiteral("Invoice quantity is less than the returned quantity!!")}});
+        EXPECT_EQ(postNote(over), TInvoicePostOutcome::Refused);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT VOID FROM CUST_INVOICES WHERE INVOICE_ID = 540")), 0);
+    DeleteCreditNote();
+
+    const qint64 note = addNote(540, {{1, "1", "20"}, {2, "3", "5"}});
+    ASSERT_EQ(postNote(note), TInvoicePostOutcome::Posted);
+    const qint64 replacement =
+        book.value(QStringLiteral("SELECT NEW_INVOICE_ID FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = %1").arg(note)).toLongLong();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUST_INV_ITEMS WHERE INVOICE_ID = %1").arg(replacement)), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUST_INV_ITEMS WHERE INVOICE_ID = %1 AND PART_ID = 1 AND QUANTITY = 4"
+                                   " AND PRICE = 16")
+                        .arg(replacement)),
+              1);
+    // The invoice's 95 less the note's 35.
+    EXPECT_EQ(money(QStringLiteral("SELECT AMOUNT FROM CUST_INVOICES WHERE INVOICE_ID = %1").arg(replacement)), ::money("60"));
+}
+
+// Choosing the invoice: its stocked items as sold (a service part left
+// out), its organisation and on-time discount, and the refund method by
+// how it was paid; an invoice of services only offers nothing.
+TEST_F(CreditNotes, ChosenInvoiceFillsTheNote)
+{
+    book.addPart(3, QStringLiteral("Fitting"), {}, 3);
+    book.dm().cdsInvParts->refresh();
+    const struct {
+        qint64 invoice;
+        QVariantMap columns;
+        int method;
+    } cases[] = {
+        {550, {{QStringLiteral("ONTIME_PAY_DISCOUNT"), QVariant::fromValue(::money("2"))}, {QStringLiteral("EMPLOYEE_ID"), 2}}, 4},
+        {551, {{QStringLiteral("PAYMENT"), QVariant::fromValue(::money("10"))}}, 3},
+        {552, {{QStringLiteral("CASH"), 1}, {QStringLiteral("PAYMENT_METHOD"), 1}}, 2},
+        {553, {{QStringLiteral("CASH"), 1}, {QStringLiteral("PAYMENT_METHOD"), 4}}, 4},
+    };
+    open(book.sales().cdsCreditNotes);
+    ClientDataSet& header = *book.sales().cdsCreditNotes;
+    ClientDataSet& items = *book.sales().cdsCreditNoteItems;
+    if (!items.active())
+        items.open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.invoice);
+        addInvoice(c.invoice, c.columns, {{3, "1", "40"}, {1, "5", "10"}}, false);
+        header.append();
+        ASSERT_TRUE(CreditNoteInvoiceChosen(c.invoice));
+        EXPECT_EQ(header.fieldByName(QStringLiteral("REFUND_METHOD")).asInteger(), c.method);
+        EXPECT_EQ(header.fieldByName(QStringLiteral("DESCRIPTION")).asString(),
+                  QStringLiteral("Return items from Invoice: %1").arg(c.invoice));
+        ASSERT_EQ(items.recordCount(), 1);
+        EXPECT_EQ(items.fieldByName(QStringLiteral("PART_ID")).asLargeInt(), 1);
+        EXPECT_EQ(items.fieldByName(QStringLiteral("ITEM_NO")).asInteger(), 2);
+        EXPECT_EQ(items.fieldByName(QStringLiteral("QUANTITY")).asMoney(), ::money("5"));
+        if (c.invoice == 550) {
+            EXPECT_EQ(header.fieldByName(QStringLiteral("ORIGINATOR")).asInteger(), 2);
+            EXPECT_EQ(header.fieldByName(QStringLiteral("DISCOUNT")).asMoney(), ::money("2"));
+        }
+        items.cancelUpdates();
+        header.cancelUpdates();
+    }
+    addInvoice(554, {}, {{3, "1", "40"}}, false);
+    header.append();
+    ScopedDialogScript covered({{DialogKind::Message, QStringLiteral("This invoice items is fully covered, Select another invoice")}});
+    EXPECT_FALSE(CreditNoteInvoiceChosen(554));
+    header.cancelUpdates();
+}
