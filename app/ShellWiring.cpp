@@ -4,11 +4,15 @@
 #include "banking/ui/CurrencyDetailFrame.h"
 #include "configuration/ui/AccPeriodConfigFrame.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
+#include "general_ledger/ui/AssetDetailFrame.h"
+#include "general_ledger/ui/AssetsFrame.h"
 #include "general_ledger/ui/JornaleDetailFrame.h"
+#include "general_ledger/ui/MoneyDrawForm.h"
 #include "general_ledger/ui/JornalesFrame.h"
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "purchasing/ui/AccPayInvDetailFrame.h"
+#include "purchasing/ui/AssetInvoiceChoice.h"
 #include "purchasing/ui/PayableListFrames.h"
 #include "purchasing/ui/VendorDetailFrame.h"
 #include "ledger/MainDm.h"
@@ -83,4 +87,10 @@ void WireShell()
     JcMainBooks::SetModuleTables(tables);
     FrameRegistry::Register<TfrJornales>();
     FrameRegistry::Register<TfrJornaleDetail>();
+    // Owners' drawings and the asset register; an asset's purchase invoice
+    // is the purchasing screens' business.
+    ModuleWindows::Register(QStringLiteral("TfmMoneyDraw"), [](QWidget* parent) { TfmMoneyDraw(parent).exec(); });
+    FrameRegistry::Register<TfrAssets>();
+    FrameRegistry::Register<TfrAssetDetail>();
+    TfrAssetDetail::CreateInvoice = CreateAssetPurchaseInvoice;
 }

@@ -376,3 +376,21 @@ TConversionStatus CreateCardCurrencyConversion(const QList<qint64>& Accounts, qi
     return createConversion([&Accounts] { return CardConversionVoucherExists(Accounts); },
                             [&Accounts] { return PlanCardCurrencyConversion(Accounts); }, Key);
 }
+
+QString OfferConversionVoucherReview(qint64 Key)
+{
+    if (!Dialogs::instance().askYesNo(
+            {}, tr("Do you want to check, correct and post the voucher now in order to continue with period closing?."))) {
+        ShowTranslatedMessage(QStringLiteral("Continue closing the period after posting the currency conversion record"));
+        return {};
+    }
+    // The voucher list holds the vouchers of the current branch row: the
+    // branch being closed.
+    dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), ClosingPeriodState().ClosingPeriodBranch);
+    ClientDataSet& journals = *dmMain->cdsJournals;
+    journals.active() ? journals.refresh() : journals.open();
+    if (!journals.locate(QStringLiteral("VOUCHER_ID"), Key))
+        throw AppError(tr("Journal voucher was not found"));
+    dmMain->cdsJournalItems->refresh();
+    return QStringLiteral("TfrJornaleDetail");
+}

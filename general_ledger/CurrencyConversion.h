@@ -71,3 +71,13 @@ bool CardConversionVoucherExists(const QList<qint64>& Accounts);
 // "Create" of the card wizard: the same question, refusal of a second
 // voucher and writing as CreateCurrencyConversion.
 TConversionStatus CreateCardCurrencyConversion(const QList<qint64>& Accounts, qint64* Key = nullptr);
+
+// After a conversion voucher was written: asks "Do you want to check,
+// correct and post the voucher now in order to continue with period
+// closing?."; Yes makes the voucher Key the current row of
+// dmMain->cdsJournals (the branch list on the branch being closed, the
+// vouchers and items read again; "Journal voucher was not
+// found" when it is not there) and returns the frame that shows it,
+// "TfrJornaleDetail"; No shows "Continue closing the period after posting
+// the currency conversion record" and returns nothing.
+QString OfferConversionVoucherReview(qint64 Key);

@@ -16,6 +16,7 @@
 #include "startup/MisDm.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -98,6 +99,30 @@ TTaxEntries PrepareIncomeTaxEntries()
         result.Units.append(entry);
     }
     return result;
+}
+
+QList<TTaxDepartment> TaxEntryDepartments(const QList<TTaxUnitEntry>& Units)
+{
+    QList<TTaxDepartment> departments;
+    const bool split = std::any_of(Units.begin(), Units.end(),
+                                   [](const TTaxUnitEntry& unit) { return unit.DepId >= 0 && unit.DivId >= 0; });
+    if (!split)
+        return departments;
+    for (const TTaxUnitEntry& unit : Units) {
+        const bool listed = std::any_of(departments.begin(), departments.end(),
+                                        [&](const TTaxDepartment& known) { return known.DepId == unit.DepId; });
+        if (unit.DepId >= 0 && !listed)
+            departments.append({unit.DepId, unit.DepName});
+    }
+    return departments;
+}
+
+QList<bool> TaxPagesShown(const QList<TTaxUnitEntry>& Units, int DepId)
+{
+    QList<bool> shown;
+    for (const TTaxUnitEntry& unit : Units)
+        shown.append(DepId < 0 || unit.DepId == DepId);
+    return shown;
 }
 
 TTaxEntrySplit SplitTaxEntries(const QList<TTaxUnitEntry>& Entries)

@@ -42,6 +42,20 @@ struct TTaxEntries {
 // income.
 TTaxEntries PrepareIncomeTaxEntries();
 
+// The dialog's department picker: the departments of the units, each once
+// in page order, offered only when the units are split by department and
+// division (with departments alone each page is a department already):
+// otherwise none and the picker is hidden.
+struct TTaxDepartment {
+    int DepId = -1;
+    QString DepName;
+    bool operator==(const TTaxDepartment&) const = default;
+};
+QList<TTaxDepartment> TaxEntryDepartments(const QList<TTaxUnitEntry>& Units);
+// The pages shown for the department picked: its units' pages; every page
+// for -1 (no department picked).
+QList<bool> TaxPagesShown(const QList<TTaxUnitEntry>& Units, int DepId);
+
 // The entries as the dialog hands them on: a unit whose tax account is the
 // one of the last kept entry is set aside and gets a voucher of its own.
 struct TTaxEntrySplit {

@@ -22,13 +22,10 @@ QString codeText(ClientDataSet* codes, const char* key, const QVariant& value)
 }
 }
 
-void PrintJournalVoucher(const QString& FileName)
+namespace {
+// The parameters both voucher prints take from the current voucher.
+void SetJournalVoucherParams(const ClientDataSet& voucher)
 {
-    ClientDataSet& voucher = *dmMain->cdsJournals;
-    if (!voucher.active() || voucher.isEmpty())
-        throw AppError(QStringLiteral("There is no journal voucher to print"));
-    dmMain->cdsJournalItems->refresh();
-    SelectReportProject(0);
     ReportProject& project = *dmReport->RvProject;
     project.setParam(QStringLiteral("Ledger"), codeText(dmMain->cdsTransLedgers, "LEDGER_ID",
                                                         voucher.fieldByName(QStringLiteral("LEDGER_ID")).value()));
@@ -40,7 +37,35 @@ void PrintJournalVoucher(const QString& FileName)
     classes->setMasterFields(QStringLiteral("LEDGER_ID"));
     classes->setMasterSource(dmMain->cdsTransLedgers);
     project.setParam(QStringLiteral("Period"), dateText(voucher.fieldByName(QStringLiteral("PERIOD")).asDate()));
+}
+}
+
+void PrintJournalVoucher(const QString& FileName)
+{
+    ClientDataSet& voucher = *dmMain->cdsJournals;
+    if (!voucher.active() || voucher.isEmpty())
+        throw AppError(QStringLiteral("There is no journal voucher to print"));
+    dmMain->cdsJournalItems->refresh();
+    SelectReportProject(0);
+    SetJournalVoucherParams(voucher);
     RunReportWithEnglishResources(QStringLiteral("Journal Voutcher"), FileName);
+}
+
+void PrintJournalVoucherList(const QString& FileName)
+{
+    ClientDataSet& vouchers = *dmMain->cdsJournals;
+    if (!vouchers.active() || vouchers.isEmpty())
+        throw AppError(QStringLiteral("There is no journal voucher to print"));
+    SelectReportProject(0);
+    SetJournalVoucherParams(vouchers);
+    // The list stays on the voucher it was on, whatever the run's outcome.
+    const QVariant current = vouchers.fieldByName(QStringLiteral("VOUCHER_ID")).value();
+    struct Back {
+        ClientDataSet& vouchers;
+        QVariant id;
+        ~Back() { vouchers.locate(QStringLiteral("VOUCHER_ID"), id); }
+    } back{vouchers, current};
+    RunReportWithEnglishResources(QStringLiteral("Journal Voutcher List"), FileName);
 }
 
 bool PrintAccountTransactionList(const QDate& PeriodEnd, const QDate& LastPeriodEnd, qint64 AccountKey, const QString& FileName)

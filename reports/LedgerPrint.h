@@ -12,6 +12,11 @@
 // report parameters Ledger, SubLedger and Period taken from it.
 void PrintJournalVoucher(const QString& FileName = {});
 
+// "Journal Voutcher List" of the general-ledger family: the rows of
+// dmMain->cdsJournals as its filter and views leave them (the list on the
+// screen), with the parameters of PrintJournalVoucher from the current row.
+void PrintJournalVoucherList(const QString& FileName = {});
+
 // "Account transaction list" of the accounts family: the voucher items of
 // the account (AccountKey, or the current row of dmMain->cdsGlAccounts for
 // 0) in the period ending PeriodEnd ("ForPeriod"), or in the periods from

@@ -32,7 +32,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <cstring>
 #include <tuple>
 #include <memory>
 #include <vector>
@@ -130,58 +129,6 @@ void saveAndPost(TJournalEntry& entry, int n)
     if (entry.Post() != TPostOutcome::Posted)
         qFatal("Voucher %d was not posted", n);
 }
-
-// One prepared statement with its input message, values set by position.
-class RawInsert {
-public:
-    RawInsert(RawFirebird& fb, const QByteArray& sql) : m_fb(fb)
-    {
-        ITransaction* transaction = fb.startTransaction();
-        m_statement = fb.prepare(transaction, sql);
-        transaction->commit(fb.status());
-        fb.check();
-        m_input = m_statement->getInputMetadata(fb.status());
-        m_buffer.assign(m_input->getMessageLength(fb.status()), 0);
-    }
-    ~RawInsert()
-    {
-        m_input->release();
-        m_statement->free(m_fb.status());
-    }
-    // Integers, NUMERIC as ten-thousandths, DATE as a day count, VARCHAR as UTF-8.
-    RawInsert& set(unsigned index, qint64 value)
-    {
-        unsigned char* p = m_buffer.data() + m_input->getOffset(m_fb.status(), index);
-        std::memset(m_buffer.data() + m_input->getNullOffset(m_fb.status(), index), 0, sizeof(short));
-        switch (m_input->getType(m_fb.status(), index) & ~1u) {
-        case SQL_INT64: RawFirebird::put<ISC_INT64>(p, value); break;
-        case SQL_LONG: RawFirebird::put<ISC_LONG>(p, ISC_LONG(value)); break;
-        case SQL_SHORT: RawFirebird::put<ISC_SHORT>(p, ISC_SHORT(value)); break;
-        case SQL_TYPE_DATE: RawFirebird::put<ISC_DATE>(p, ISC_DATE(value)); break;
-        default: qFatal("Unexpected parameter type");
-        }
-        return *this;
-    }
-    RawInsert& setText(unsigned index, const QByteArray& text)
-    {
-        unsigned char* p = m_buffer.data() + m_input->getOffset(m_fb.status(), index);
-        std::memset(m_buffer.data() + m_input->getNullOffset(m_fb.status(), index), 0, sizeof(short));
-        RawFirebird::put<ISC_USHORT>(p, ISC_USHORT(text.size()));
-        std::memcpy(p + sizeof(ISC_USHORT), text.constData(), size_t(text.size()));
-        return *this;
-    }
-    void execute(ITransaction* transaction)
-    {
-        m_statement->execute(m_fb.status(), transaction, m_input, m_buffer.data(), nullptr, nullptr);
-        m_fb.check();
-    }
-
-private:
-    RawFirebird& m_fb;
-    IStatement* m_statement;
-    IMessageMetadata* m_input;
-    std::vector<unsigned char> m_buffer;
-};
 
 QString perSecond(int count, qint64 nanoseconds)
 {

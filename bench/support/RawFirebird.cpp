@@ -51,3 +51,49 @@ void RawFirebird::check()
         qFatal("Raw client failed: %s", text);
     }
 }
+
+RawInsert::RawInsert(RawFirebird& fb, const QByteArray& sql) : m_fb(fb)
+{
+    ITransaction* transaction = fb.startTransaction();
+    m_statement = fb.prepare(transaction, sql);
+    transaction->commit(fb.status());
+    fb.check();
+    m_input = m_statement->getInputMetadata(fb.status());
+    m_buffer.assign(m_input->getMessageLength(fb.status()), 0);
+}
+
+RawInsert::~RawInsert()
+{
+    m_input->release();
+    m_statement->free(m_fb.status());
+}
+
+RawInsert& RawInsert::set(unsigned index, qint64 value)
+{
+    unsigned char* p = m_buffer.data() + m_input->getOffset(m_fb.status(), index);
+    std::memset(m_buffer.data() + m_input->getNullOffset(m_fb.status(), index), 0, sizeof(short));
+    switch (m_input->getType(m_fb.status(), index) & ~1u) {
+    case SQL_INT64: RawFirebird::put<ISC_INT64>(p, value); break;
+    case SQL_LONG: RawFirebird::put<ISC_LONG>(p, ISC_LONG(value)); break;
+    case SQL_SHORT: RawFirebird::put<ISC_SHORT>(p, ISC_SHORT(value)); break;
+    case SQL_TYPE_DATE: RawFirebird::put<ISC_DATE>(p, ISC_DATE(value)); break;
+    case SQL_TIMESTAMP: RawFirebird::put<ISC_TIMESTAMP>(p, ISC_TIMESTAMP{ISC_DATE(value), 0}); break;
+    default: qFatal("Unexpected parameter type");
+    }
+    return *this;
+}
+
+RawInsert& RawInsert::setText(unsigned index, const QByteArray& text)
+{
+    unsigned char* p = m_buffer.data() + m_input->getOffset(m_fb.status(), index);
+    std::memset(m_buffer.data() + m_input->getNullOffset(m_fb.status(), index), 0, sizeof(short));
+    RawFirebird::put<ISC_USHORT>(p, ISC_USHORT(text.size()));
+    std::memcpy(p + sizeof(ISC_USHORT), text.constData(), size_t(text.size()));
+    return *this;
+}
+
+void RawInsert::execute(ITransaction* transaction)
+{
+    m_statement->execute(m_fb.status(), transaction, m_input, m_buffer.data(), nullptr, nullptr);
+    m_fb.check();
+}

@@ -7,8 +7,10 @@
 
 #include "platform/db/DbConnection.h"
 
+#include <QByteArray>
 #include <cstring>
 #include <firebird/Interface.h>
+#include <vector>
 #include <ibase.h>
 
 class RawFirebird {
@@ -41,4 +43,25 @@ private:
     Firebird::IStatus* m_status;
     Firebird::CheckStatusWrapper m_wrapper;
     Firebird::IAttachment* m_attachment = nullptr;
+};
+
+// One statement prepared once with its input message, values set by
+// position: integers, NUMERIC as ten-thousandths, DATE as a day count
+// (TIMESTAMP: that day's midnight), VARCHAR as UTF-8.
+class RawInsert {
+public:
+    RawInsert(RawFirebird& fb, const QByteArray& sql);
+    ~RawInsert();
+    RawInsert(const RawInsert&) = delete;
+    RawInsert& operator=(const RawInsert&) = delete;
+
+    RawInsert& set(unsigned index, qint64 value);
+    RawInsert& setText(unsigned index, const QByteArray& text);
+    void execute(Firebird::ITransaction* transaction);
+
+private:
+    RawFirebird& m_fb;
+    Firebird::IStatement* m_statement;
+    Firebird::IMessageMetadata* m_input;
+    std::vector<unsigned char> m_buffer;
 };

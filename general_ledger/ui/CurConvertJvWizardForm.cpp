@@ -10,6 +10,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/GridColumns.h"
+#include "shell/ui/HostForm.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 
@@ -103,9 +104,9 @@ bool TfmCurConvertJvWizard::prepareRates()
     return true;
 }
 
-int TfmCurConvertJvWizard::createVoucher()
+int TfmCurConvertJvWizard::createVoucher(qint64* Key)
 {
-    return int(CreateCurrencyConversion());
+    return int(CreateCurrencyConversion(Key));
 }
 
 void TfmCurConvertJvWizard::dataChanged()
@@ -119,15 +120,23 @@ void TfmCurConvertJvWizard::dataChanged()
 
 void TfmCurConvertJvWizard::create()
 {
-    const int outcome = createVoucher();
+    qint64 key = 0;
+    const int outcome = createVoucher(&key);
     if (outcome == int(TConversionStatus::Nothing))
         return;
     status = outcome;
     m_written = true; // one voucher per period: Create stays off
     btnCreate->setEnabled(false);
-    if (outcome == int(TConversionStatus::Written))
-        ShowTranslatedMessage(QStringLiteral("The currency conversion was created successfully."));
-    ShowTranslatedMessage(QStringLiteral("Continue closing the period after posting the currency conversion record"));
+    if (outcome != int(TConversionStatus::Written)) {
+        ShowTranslatedMessage(QStringLiteral("Continue closing the period after posting the currency conversion record"));
+        return;
+    }
+    ShowTranslatedMessage(QStringLiteral("The currency conversion was created successfully."));
+    const QString frame = OfferConversionVoucherReview(key);
+    if (frame.isEmpty())
+        return;
+    TfmHost host(this);
+    host.Enter(frame, -1, QString());
 }
 
 TfmCardCurConvertJvWizard::TfmCardCurConvertJvWizard(QWidget* parent) : TfmCurConvertJvWizard(parent)
@@ -157,7 +166,7 @@ bool TfmCardCurConvertJvWizard::prepareRates()
     return true;
 }
 
-int TfmCardCurConvertJvWizard::createVoucher()
+int TfmCardCurConvertJvWizard::createVoucher(qint64* Key)
 {
-    return int(CreateCardCurrencyConversion(Accounts));
+    return int(CreateCardCurrencyConversion(Accounts, Key));
 }

@@ -12,8 +12,9 @@ class QPushButton;
 // "Currency Convert JV Wizard": the exchange rates of the foreign
 // currencies for a last correction, then "Create", which writes the
 // currency conversion voucher of the period being closed
-// (general_ledger/CurrencyConversion.h). status: 0 nothing written, 1 a
-// voucher written, 2 nothing to convert.
+// (general_ledger/CurrencyConversion.h) and offers to open it at once in
+// the voucher entry frame of the modal host, to be checked and posted.
+// status: 0 nothing written, 1 a voucher written, 2 nothing to convert.
 class TfmCurConvertJvWizard : public LanguageDialog {
     Q_OBJECT
 public:
@@ -35,8 +36,8 @@ protected:
     // The rate rows the show offers (sets the rate list's filter); false:
     // nothing to convert, Create stays off.
     virtual bool prepareRates();
-    // Writes the voucher of this wizard.
-    virtual int createVoucher();
+    // Writes the voucher of this wizard; Key: the voucher written.
+    virtual int createVoucher(qint64* Key);
     void dataChanged();
 
 private:
@@ -57,5 +58,5 @@ public:
 
 protected:
     bool prepareRates() override;
-    int createVoucher() override;
+    int createVoucher(qint64* Key) override;
 };

@@ -152,6 +152,7 @@ void TfrJornales::buildWorkbook()
         dmMain->cdsJournalItems->refresh();
         PrintJournalVoucher();
     });
+    bind(book.Prin2, "Print List", [] { PrintJournalVoucherList(); });
     bind(book.actView1, "Not Posted", [this] { ToggleView(m_book->actView1, QStringLiteral("(POSTED = 0)")); });
     bind(book.actShowPostedRecords, "Auto reverse",
          [this] { ToggleView(m_book->actShowPostedRecords, QStringLiteral("(AUTO_REVERSE = 1)")); });
@@ -186,7 +187,7 @@ void TfrJornales::releaseWorkbook()
     m_workbook.clear();
     if (m_book) {
         TfmMainAcc& book = *m_book;
-        for (QAction* action : {book.Print1, book.actFilter1, book.actFilter2, book.actFilter3, book.actShowPostedRecords}) {
+        for (QAction* action : {book.Print1, book.Prin2, book.actFilter1, book.actFilter2, book.actFilter3, book.actShowPostedRecords}) {
             action->setVisible(false);
             action->setChecked(false);
             action->setCheckable(false);

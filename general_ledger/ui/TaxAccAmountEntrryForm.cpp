@@ -1,8 +1,11 @@
 #include "general_ledger/ui/TaxAccAmountEntrryForm.h"
 
 #include "general_ledger/IncomeTaxEntry.h"
+#include "ledger/MainDm.h"
 #include "platform/core/Money.h"
+#include "platform/dataset/ClientDataSet.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +50,9 @@ TfmTaxAccAmountEntrry::TfmTaxAccAmountEntrry(QWidget* parent) : LanguageDialog(p
     setObjectName(QStringLiteral("fmTaxAccAmountEntrry"));
     setWindowTitle(QStringLiteral("Company Income Taxes"));
     pages = new QTabWidget(this);
+    lblDepartment = new QLabel(QStringLiteral("Department"), this);
+    dbluDepartment = new QComboBox(this);
+    dbluDepartment->setObjectName(QStringLiteral("dbluDepartment"));
     lblProblem = new QLabel(this);
     lblProblem->setStyleSheet(QStringLiteral("color: red"));
     edPeriodTaxSum = new QLineEdit(this);
@@ -62,11 +68,18 @@ TfmTaxAccAmountEntrry::TfmTaxAccAmountEntrry(QWidget* parent) : LanguageDialog(p
     buttons->addStretch();
     buttons->addWidget(btnAccept);
     buttons->addWidget(btnCancel);
+    auto* picker = new QHBoxLayout;
+    picker->addWidget(lblDepartment);
+    picker->addWidget(dbluDepartment, 1);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(picker);
     layout->addWidget(lblProblem);
     layout->addWidget(pages);
     layout->addLayout(sums);
     layout->addLayout(buttons);
+    connect(dbluDepartment, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { ShowDepartment(dbluDepartment->itemData(index).toInt()); });
+    connect(pages, &QTabWidget::currentChanged, this, &TfmTaxAccAmountEntrry::PageChanged);
     connect(btnAccept, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -82,6 +95,14 @@ bool TfmTaxAccAmountEntrry::Confirm(TTaxEntries& Entries)
         arFrames.append(frame);
         pages->addTab(frame, entry.Caption);
     }
+    m_units = Entries.Units;
+    const QList<TTaxDepartment> departments = TaxEntryDepartments(m_units);
+    dbluDepartment->clear();
+    dbluDepartment->addItem(captionText(QStringLiteral("All")), -1);
+    for (const TTaxDepartment& department : departments)
+        dbluDepartment->addItem(department.DepName, department.DepId);
+    lblDepartment->setVisible(!departments.isEmpty());
+    dbluDepartment->setVisible(!departments.isEmpty());
     edPeriodTaxSum->setText(Entries.PeriodTaxSum.toString(2));
     edYearTaxSum->setText(Entries.TotalTaxSum.toString(2));
     if (exec() != QDialog::Accepted)
@@ -93,4 +114,24 @@ bool TfmTaxAccAmountEntrry::Confirm(TTaxEntries& Entries)
         Entries.Units[n].Amount = amount;
     }
     return true;
+}
+
+void TfmTaxAccAmountEntrry::ShowDepartment(int DepId)
+{
+    const QList<bool> shown = TaxPagesShown(m_units, DepId);
+    int first = -1;
+    for (int n = 0; n < shown.size() && n < pages->count(); ++n) {
+        pages->setTabVisible(n, shown.at(n));
+        if (shown.at(n) && first < 0)
+            first = n;
+    }
+    if (first >= 0 && !pages->isTabVisible(pages->currentIndex()))
+        pages->setCurrentIndex(first);
+}
+
+void TfmTaxAccAmountEntrry::PageChanged(int index)
+{
+    ClientDataSet* accounts = dmMain ? dmMain->cdsAccounts : nullptr;
+    if (index >= 0 && accounts && accounts->active())
+        accounts->locate(QStringLiteral("ACCOUNT_NAME"), pages->tabText(index));
 }

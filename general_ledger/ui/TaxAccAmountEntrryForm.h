@@ -1,15 +1,15 @@
 #pragma once
 
 #include "foundation/ui/LanguageDialog.h"
+#include "general_ledger/IncomeTaxEntry.h"
 
 #include <QList>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-struct TTaxEntries;
-struct TTaxUnitEntry;
 
 // One accounting unit's page of the income tax dialog: its period income,
 // the running total income, the calculated tax and the final amount.
@@ -27,7 +27,10 @@ public:
 };
 
 // "Company Income Taxes": a page per accounting unit of the branch whose
-// period is being closed; "&Accept" hands the final amounts on.
+// period is being closed; "&Accept" hands the final amounts on. With units
+// of departments and divisions, the department picker shows one
+// department's pages (TaxPagesShown); the page shown positions the account
+// list on the page's account.
 class TfmTaxAccAmountEntrry : public LanguageDialog {
     Q_OBJECT
 public:
@@ -38,10 +41,17 @@ public:
     bool Confirm(TTaxEntries& Entries);
 
     QTabWidget* pages;
+    QLabel* lblDepartment;
+    QComboBox* dbluDepartment; // "All" first, then TaxEntryDepartments
     QLabel* lblProblem;
     QLineEdit* edPeriodTaxSum;
     QLineEdit* edYearTaxSum;
     QPushButton* btnAccept;
     QPushButton* btnCancel;
     QList<TfrTaxInput*> arFrames;
+
+private:
+    void ShowDepartment(int DepId);
+    void PageChanged(int index);
+    QList<TTaxUnitEntry> m_units;
 };

@@ -187,6 +187,70 @@ ITransaction* DbOwnTransaction::take()
     return std::exchange(m_transaction, nullptr);
 }
 
+DbPreparedStatement DbStatementCache::take(const QByteArray& text)
+{
+    for (auto it = m_idle.rbegin(); it != m_idle.rend(); ++it) {
+        if (it->first == text) {
+            DbPreparedStatement prepared = std::move(it->second);
+            m_idle.erase(std::next(it).base());
+            return prepared;
+        }
+    }
+    return {};
+}
+
+void DbStatementCache::give(const QByteArray& text, DbPreparedStatement prepared, FbStatus& status)
+{
+    const bool idle = std::any_of(m_idle.begin(), m_idle.end(), [&](const auto& entry) { return entry.first == text; });
+    if (idle || m_capacity == 0) {
+        free(prepared, status);
+        return;
+    }
+    m_idle.emplace_back(text, std::move(prepared));
+    trim(status);
+}
+
+void DbStatementCache::clear(FbStatus& status)
+{
+    while (!m_idle.empty()) {
+        free(m_idle.front().second, status);
+        m_idle.pop_front();
+    }
+}
+
+void DbStatementCache::setCapacity(std::size_t capacity, FbStatus& status)
+{
+    m_capacity = capacity;
+    trim(status);
+}
+
+void DbStatementCache::trim(FbStatus& status)
+{
+    while (m_idle.size() > m_capacity) {
+        free(m_idle.front().second, status);
+        m_idle.pop_front();
+    }
+}
+
+void DbStatementCache::free(DbPreparedStatement& prepared, FbStatus& status)
+{
+    if (prepared.inMetadata)
+        std::exchange(prepared.inMetadata, nullptr)->release();
+    if (prepared.outMetadata)
+        std::exchange(prepared.outMetadata, nullptr)->release();
+    if (IStatement* statement = std::exchange(prepared.statement, nullptr)) {
+        statement->free(status.get());
+        if (status.failed())
+            statement->release();   // the connection is gone: only the handle is left
+    }
+}
+
+void DbConnection::Private::clearStatements()
+{
+    const DbCall call(watch.get());
+    statements.clear(status);
+}
+
 DbConnection::DbConnection() : d(std::make_unique<Private>()) {}
 
 DbConnection::~DbConnection()
@@ -265,6 +329,7 @@ void DbConnection::releaseAll()
     const std::vector<DbStatementUser*> users = d->users;
     for (DbStatementUser* user : users)
         user->dropStatement();
+    d->clearStatements();
     const std::map<int, ITransaction*> transactions = std::exchange(d->transactions, {});
     for (const auto& [id, transaction] : transactions) {
         d->abandon(transaction);
@@ -471,9 +536,25 @@ qint64 DbConnection::execute(const QString& sql, const QVariantMap& params, std:
     return query.rowsAffected();
 }
 
+void DbConnection::setStatementCacheCapacity(int statements)
+{
+    d->statements.setCapacity(std::size_t(std::max(0, statements)), d->status);
+}
+
+int DbConnection::statementCacheCapacity() const
+{
+    return int(d->statements.capacity());
+}
+
+void DbConnection::clearStatementCache()
+{
+    d->clearStatements();
+}
+
 void DbConnection::executeDirect(const QString& sql)
 {
     d->connected();
+    d->clearStatements();
     DbOwnTransaction own(*d);
     d->executeText(own.get(), sql);
     own.commit();
@@ -481,5 +562,6 @@ void DbConnection::executeDirect(const QString& sql)
 
 void DbConnection::executeDirect(const QString& sql, int transactionId)
 {
+    d->clearStatements();
     d->executeText(d->transaction(transactionId), sql);
 }

@@ -105,6 +105,18 @@ public:
     // The highest mark handed out so far (0 before the first).
     int savepointMark() const;
 
+    // Prepared statements are kept across queries: a query destroyed or
+    // given new text leaves its statement with the connection, and the next
+    // query of the same text runs it without preparing again. At most this
+    // many idle statements are kept (the last used; default 128, 0 keeps
+    // none). The connection drops them before it disconnects, at
+    // executeDirect() and before a query of its own changes metadata (DDL);
+    // another connection that is to drop or change a table or procedure
+    // this one has used may need this one to clearStatementCache() first.
+    void setStatementCacheCapacity(int statements);
+    int statementCacheCapacity() const;
+    void clearStatementCache();
+
     // Runs one statement with named parameters (see DbQuery) and returns
     // the number of rows it inserted, updated or deleted.
     qint64 execute(const QString& sql, const QVariantMap& params = {}, std::optional<int> transactionId = std::nullopt);

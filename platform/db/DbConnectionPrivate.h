@@ -5,15 +5,65 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbPeerWatch.h"
 #include "platform/db/FbClient.h"
+#include "platform/db/FbMessage.h"
 
+#include <QByteArray>
+#include <list>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace Firebird {
 class IAttachment;
+class IMessageMetadata;
+class IStatement;
 class ITransaction;
 }
+
+// A statement the engine has prepared, with what a query reads of it once.
+struct DbPreparedStatement {
+    Firebird::IStatement* statement = nullptr;
+    Firebird::IMessageMetadata* inMetadata = nullptr;  // with VARYING text parameters
+    Firebird::IMessageMetadata* outMetadata = nullptr;
+    bool hasCursor = false;
+    std::vector<FbField> inFields;
+    std::vector<FbField> outFields;
+};
+
+// The connection's idle prepared statements, by statement text: a query
+// that is destroyed or given new text hands its statement back here, and
+// the next query of the same text takes it instead of preparing again.
+// Only reads, writes and procedure calls are kept; the last used stay when
+// there are more than the capacity. The cache is emptied before the
+// attachment goes and before a statement changes the database's metadata
+// through this connection (DDL, executeDirect), so that no idle statement
+// holds a table or procedure that is to change.
+class DbStatementCache {
+public:
+    static constexpr std::size_t DefaultCapacity = 128;
+
+    // The idle statement of that text, taken out of the cache; none: a
+    // statement without handle.
+    DbPreparedStatement take(const QByteArray& text);
+    // Keeps the statement for its text; frees it when one of that text is
+    // idle already or the cache holds none (capacity 0).
+    void give(const QByteArray& text, DbPreparedStatement prepared, FbStatus& status);
+    // Frees every idle statement.
+    void clear(FbStatus& status);
+    void setCapacity(std::size_t capacity, FbStatus& status);
+    std::size_t capacity() const { return m_capacity; }
+    std::size_t size() const { return m_idle.size(); }
+
+    // Frees a statement and its metadata; only the handles are released
+    // when the engine no longer answers.
+    static void free(DbPreparedStatement& prepared, FbStatus& status);
+
+private:
+    void trim(FbStatus& status);
+    // The least recently given first.
+    std::list<std::pair<QByteArray, DbPreparedStatement>> m_idle;
+    std::size_t m_capacity = DefaultCapacity;
+};
 
 // A query as its connection sees it: the connection drops the query's
 // statement before it disconnects, and closes the query's cursor before
@@ -51,8 +101,12 @@ public:
     int savepointMark = 0;
     quint64 generation = 0; // counts the connects
     std::vector<DbStatementUser*> users;
+    DbStatementCache statements;
     QString serverVersion;
     FbStatus status;
+
+    // Empties the statement cache (under the peer watch).
+    void clearStatements();
 
     // The attachment; throws when not connected.
     Firebird::IAttachment* connected() const;

@@ -27,8 +27,11 @@ public:
 
     void setSql(const QString& text);
     IAttachment* attachment() const;
-    // Prepares in the given transaction, or in a short one of its own.
+    // Prepares in the given transaction, or in a short one of its own;
+    // takes the connection's idle statement of the same text when it has one.
     void prepare(ITransaction* transaction = nullptr);
+    // Reads the columns and sizes the buffers of the statement at hand.
+    void describe();
     // The numbered transaction, or a new own one in 'own'.
     ITransaction* transactionToRun(std::optional<DbOwnTransaction>& own, bool readOnly);
     std::optional<QList<int>> positionsOf(const QString& name) const;
@@ -39,6 +42,8 @@ public:
     void abandonCursor();
 
     void dropStatement() override;
+    // Hands a statement the connection may keep to its cache, else drops it.
+    void releaseStatement();
     void closeCursorIn(ITransaction* transaction) override;
     void forgetConnection() override { connection = nullptr; }
 
@@ -53,6 +58,7 @@ public:
 
     IStatement* statement = nullptr;
     bool hasCursor = false;
+    bool cacheable = false; // a read, write or procedure call
     IMessageMetadata* inMetadata = nullptr;
     IMessageMetadata* outMetadata = nullptr;
     std::vector<FbField> inFields;
@@ -97,7 +103,7 @@ DbQuery::Private::~Private()
 {
     if (!connection)
         return;
-    dropStatement();
+    releaseStatement();
     auto& users = connection->users;
     users.erase(std::remove(users.begin(), users.end(), this), users.end());
 }
@@ -107,7 +113,7 @@ void DbQuery::Private::setSql(const QString& text)
     SqlWithParams withParams = parseSqlParams(text);
     if (withParams.names.contains(QString()))
         throw DbError(QStringLiteral("Parameters are written :NAME, not ?"));
-    dropStatement();
+    releaseStatement();
     sql = text;
     parsed = std::move(withParams);
     paramPositions.clear();
@@ -137,8 +143,22 @@ void DbQuery::Private::prepare(ITransaction* transaction)
 {
     if (statement)
         return;
-    const DbCall call(watch());
     IAttachment* att = attachment();
+    DbPreparedStatement idle = connection->statements.take(parsed.text);
+    if (idle.statement) {
+        statement = idle.statement;
+        inMetadata = idle.inMetadata;
+        outMetadata = idle.outMetadata;
+        hasCursor = idle.hasCursor;
+        inFields = std::move(idle.inFields);
+        outFields = std::move(idle.outFields);
+        cacheable = true;
+        UndoUnlessDone undo([this] { dropStatement(); });
+        describe();
+        undo.dismiss();
+        return;
+    }
+    const DbCall call(watch());
     std::optional<DbOwnTransaction> own;
     if (!transaction) {
         own.emplace(*connection, true);
@@ -149,18 +169,34 @@ void DbQuery::Private::prepare(ITransaction* transaction)
     status.check();
     UndoUnlessDone undo([this] { dropStatement(); });
     CheckStatusWrapper* s = status.get();
+    const unsigned type = statement->getType(s);
     hasCursor = (statement->getFlags(s) & IStatement::FLAG_HAS_CURSOR) != 0;
     inMetadata = statement->getInputMetadata(s);
     outMetadata = statement->getOutputMetadata(s);
     status.check();
+    cacheable = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update
+                || type == isc_info_sql_stmt_delete || type == isc_info_sql_stmt_exec_procedure
+                || type == isc_info_sql_stmt_select_for_upd;
+    // No idle statement may hold what this one is to change.
+    if (type == isc_info_sql_stmt_ddl)
+        connection->clearStatements();
     inMetadata = withVaryingText(inMetadata, status);
     inFields = fieldsOf(inMetadata, status);
     outFields = fieldsOf(outMetadata, status);
+    describe();
+    if (own)
+        own->commit();
+    undo.dismiss();
+}
+
+void DbQuery::Private::describe()
+{
     if (inFields.size() != size_t(parsed.names.size()))
         throw DbError(QStringLiteral("The statement has %1 parameters where %2 were found in its text")
                           .arg(inFields.size()).arg(parsed.names.size()));
     for (size_t i = 0; i < inFields.size(); ++i)
         inFields[i].name = parsed.names[qsizetype(i)];
+    CheckStatusWrapper* s = status.get();
     inBuffer.assign(inMetadata->getMessageLength(s), 0);
     outBuffer.assign(outMetadata->getMessageLength(s), 0);
     status.check();
@@ -171,9 +207,6 @@ void DbQuery::Private::prepare(ITransaction* transaction)
         if (!columnByName.contains(outFields[i].name))   // the first of equal names wins
             columnByName.insert(outFields[i].name, int(i));
     }
-    if (own)
-        own->commit();
-    undo.dismiss();
 }
 
 std::optional<QList<int>> DbQuery::Private::positionsOf(const QString& name) const
@@ -272,6 +305,29 @@ void DbQuery::Private::dropStatement()
         if (status.failed())
             dropped->release();   // the connection is gone: only the handle is left
     }
+}
+
+void DbQuery::Private::releaseStatement()
+{
+    if (!statement || !cacheable || !connection || !connection->attachment) {
+        dropStatement();
+        return;
+    }
+    const DbCall call(watch());
+    executed = false;
+    if (cursor)
+        abandonCursor();
+    isOpen = hasRow = rowFromExecute = false;
+    DbPreparedStatement prepared;
+    prepared.statement = std::exchange(statement, nullptr);
+    prepared.inMetadata = std::exchange(inMetadata, nullptr);
+    prepared.outMetadata = std::exchange(outMetadata, nullptr);
+    prepared.hasCursor = hasCursor;
+    prepared.inFields = std::move(inFields);
+    prepared.outFields = std::move(outFields);
+    inFields.clear();
+    outFields.clear();
+    connection->statements.give(parsed.text, std::move(prepared), connection->status);
 }
 
 void DbQuery::Private::closeCursorIn(ITransaction* transaction)

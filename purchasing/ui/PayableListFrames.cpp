@@ -4,6 +4,8 @@
 #include "foundation/InetUtl.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
+#include "general_ledger/ui/AssetMvmntForm.h"
+#include "general_ledger/ui/AssetTypesForm.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -357,12 +359,24 @@ void TfrSupplies::btnEditClick()
 
 void TfrSupplies::Button1Click()
 {
-    ShowTranslatedMessage(QStringLiteral("This module is not available yet"));
+    TfmAssetTypes(this).exec();
 }
 
+// The movements are those of the asset register's current row: the
+// register is put on the current supply first.
 void TfrSupplies::Button2Click()
 {
-    if (dmMain->cdsAssMovements->active())
-        dmMain->cdsAssMovements->refresh();
-    ShowTranslatedMessage(QStringLiteral("This module is not available yet"));
+    ClientDataSet& supplies = *dmMain->cdsSupplies;
+    ClientDataSet& assets = *dmMain->cdsAssets;
+    if (!supplies.active() || supplies.isEmpty()) {
+        ShowTranslatedMessage(QStringLiteral("Select an asset first"));
+        return;
+    }
+    if (!assets.active())
+        assets.open();
+    if (!assets.locate(QStringLiteral("ASSET_ID"), supplies.fieldByName(QStringLiteral("ASSET_ID")).value())) {
+        ShowTranslatedMessage(QStringLiteral("Select an asset first"));
+        return;
+    }
+    TfmAssetMvmnt(this).ShowForCurrentAsset();
 }

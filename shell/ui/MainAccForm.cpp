@@ -11,8 +11,10 @@
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/StatusPanels.h"
 #include "shell/ShellRights.h"
+#include "shell/WorkBookTools.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/HelpBrowser.h"
+#include "shell/ui/HostForm.h"
 #include "startup/MisDm.h"
 
 #include <QApplication>
@@ -197,6 +199,17 @@ void TfmMainAcc::buildMenus()
     for (int i = 10; i <= 14; ++i) {
         ActionItems.append(hiddenAction(actions, qPrintable(QStringLiteral("Action%1").arg(i)), ""));
     }
+
+    QMenu* tools = ActionMainMenuBar1->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    actPageSetup = tools->addAction(QStringLiteral("Preferences"));
+    actPageSetup->setObjectName(QStringLiteral("actPageSetup"));
+    connect(actPageSetup, &QAction::triggered, this, [this] {
+        const QString preference =
+            WorkBookTools::PreferenceFrameFor(MainFrame ? FrameRegistry::ClassOf(MainFrame) : QString());
+        if (!preference.isEmpty() && fmHost)
+            fmHost->Enter(preference, -1, QString());
+    });
 
     actFormPref = ActionMainMenuBar1->addAction(QStringLiteral("&Preferences"));
     actFormPref->setObjectName(QStringLiteral("actFormPref"));

@@ -85,6 +85,9 @@ public:
     QAction* actImportXmlData;
     QList<QAction*> ActionItems; // Action10 .. Action14
     QAction* actFormPref;
+    // Tools > Preferences: the preference frame of the list shown, in the
+    // modal host (nothing for a list without one).
+    QAction* actPageSetup;
     QAction* actFormHelp;
     QAction* actCloseMainAcc;
 

@@ -7,6 +7,7 @@
 #include "general_ledger/ui/CurConvertJvWizardForm.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/foundation/FoundationTestHome.h"
@@ -189,6 +190,31 @@ TEST_F(CardConversion, WithoutAGainLossCategoryNothingIsWritten)
     EXPECT_EQ(c.cell(card, 3), Money());
 }
 
+// The offer to review the written voucher: Yes makes it the voucher list's
+// current row with its lines, for the entry frame; No leaves the list be.
+TEST_F(CardConversion, TheWrittenVoucherIsOfferedForReview)
+{
+    c.create();
+    qint64 key = 0;
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Sure to continue?"), DialogAnswer::Yes}});
+        ASSERT_EQ(CreateCardCurrencyConversion(CollectCardConversionAccounts().Accounts, &key), TConversionStatus::Written);
+    }
+    ClientDataSet& journals = *dmMain->cdsJournals;
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("check, correct and post the voucher now"), DialogAnswer::No},
+                                   {DialogKind::Message, QStringLiteral("Continue closing the period")}});
+        EXPECT_TRUE(OfferConversionVoucherReview(key).isEmpty());
+        script->verifyFinished();
+    }
+    ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("check, correct and post the voucher now"), DialogAnswer::Yes}});
+    EXPECT_EQ(OfferConversionVoucherReview(key), QStringLiteral("TfrJornaleDetail"));
+    script->verifyFinished();
+    EXPECT_EQ(journals.fieldByName(QStringLiteral("VOUCHER_ID")).asLargeInt(), key);
+    EXPECT_EQ(journals.fieldByName(QStringLiteral("POSTED")).asInteger(), 0);
+    EXPECT_EQ(dmMain->cdsJournalItems->recordCount(), 4);
+}
+
 TEST_F(CardConversion, TheWizardWritesOnceAndNothingToConvertLetsTheCheckListGoOn)
 {
     c.create();
@@ -200,6 +226,7 @@ TEST_F(CardConversion, TheWizardWritesOnceAndNothingToConvertLetsTheCheckListGoO
     {
         ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Sure to continue?"), DialogAnswer::Yes},
                                    {DialogKind::Message, QStringLiteral("created successfully")},
+                                   {DialogKind::YesNo, QStringLiteral("check, correct and post the voucher now"), DialogAnswer::No},
                                    {DialogKind::Message, QStringLiteral("Continue closing the period")}});
         wizard.btnCreate->click();
         script->verifyFinished();

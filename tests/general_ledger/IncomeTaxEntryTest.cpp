@@ -116,4 +116,30 @@ TEST_F(IncomeTaxEntry, UnpostedVouchersAndACancelledDialogWriteNothing)
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
 }
 
+// The department picker: offered only for units split by department and
+// division, each department once; picking one shows its pages only.
+TEST(IncomeTaxDepartments, ThePickerListsEachDepartmentOnceAndShowsItsPages)
+{
+    const auto unit = [](int dep, int div, const char* name) {
+        TTaxUnitEntry entry;
+        entry.DepId = dep;
+        entry.DivId = div;
+        entry.DepName = QString::fromUtf8(name);
+        return entry;
+    };
+    const QList<TTaxUnitEntry> split{unit(3, 1, "Sales"), unit(3, 2, "Sales"), unit(5, 1, "المبيعات"), unit(5, 2, "المبيعات")};
+    EXPECT_EQ(TaxEntryDepartments(split),
+              (QList<TTaxDepartment>{{3, QStringLiteral("Sales")}, {5, QString::fromUtf8("المبيعات")}}));
+    const struct {
+        int dep;
+        QList<bool> shown;
+    } cases[] = {{-1, {true, true, true, true}}, {3, {true, true, false, false}}, {5, {false, false, true, true}},
+                 {7, {false, false, false, false}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TaxPagesShown(split, c.dep), c.shown) << c.dep;
+    // Departments alone, or the branch alone: no picker.
+    EXPECT_TRUE(TaxEntryDepartments({unit(3, -1, "Sales"), unit(5, -1, "Stores")}).isEmpty());
+    EXPECT_TRUE(TaxEntryDepartments({unit(-1, -1, "")}).isEmpty());
+}
+
 } // namespace

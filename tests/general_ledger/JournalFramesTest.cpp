@@ -373,3 +373,30 @@ TEST_F(JournalFrames, InTheModalHostPostClosesTheHost)
     EXPECT_FALSE(closedByTest);
     EXPECT_EQ(book.value(QStringLiteral("SELECT POSTED FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(voucher)).toInt(), 1);
 }
+
+// View > Not Posted over a list filtered by dates: "(POSTED = 0)" joins the
+// date filter with " AND "; unchecking it gives back the date filter alone.
+TEST_F(JournalFrames, TheNotPostedViewJoinsTheDateFilter)
+{
+    enter(QStringLiteral("Rent"), 100);
+    openWorkbook();
+    ASSERT_NE(list(), nullptr);
+    workbook->actFilter2->trigger();
+    TfrJorVouchDateFilter& dates = *list()->DateFilter;
+    ASSERT_EQ(workbook->CurFilterFrame, &dates);
+    dates.rbPeriod->setChecked(true);
+    dates.tdpFromDate->setDate(QDate(2019, 3, 1));
+    dates.tdpToDate->setDate(QDate(2019, 3, 31));
+    click(dates.btnGo);
+    const QString dateFilter = journals().filter();
+    ASSERT_FALSE(dateFilter.isEmpty());
+    EXPECT_EQ(journals().recordCount(), 1);
+
+    workbook->actView1->trigger();
+    EXPECT_EQ(journals().filter(), QStringLiteral("(POSTED = 0) AND ") + dateFilter);
+    EXPECT_TRUE(journals().filtered());
+    EXPECT_EQ(journals().recordCount(), 1);
+    workbook->actView1->trigger();
+    EXPECT_EQ(journals().filter(), dateFilter);
+    EXPECT_TRUE(journals().filtered());
+}

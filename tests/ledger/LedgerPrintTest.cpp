@@ -89,6 +89,47 @@ TEST_F(LedgerPrint, AJournalVoucherPrintsItsItemsAndTotals)
     EXPECT_TRUE(text.contains(QStringLiteral("Totals 1,250.50 1,250.50"))) << text.toStdString();
 }
 
+// "Print List" prints the rows the list's filter leaves, in either printing
+// language, and the current voucher stays current.
+TEST_F(LedgerPrint, TheVoucherListPrintsTheFilteredRowsInEitherLanguage)
+{
+    const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
+    QFile::copy(sources.filePath(QStringLiteral("ARB_GENERAL_LEDGER.orpt")),
+                ApplicData::ReportsFolder() + QStringLiteral("ARB_GENERAL_LEDGER.orpt"));
+    post("January rent", QDate(2019, 1, 31), "100");
+    const qint64 february = post("February rent", QDate(2019, 2, 28), "250.25");
+    post("Office water", QDate(2019, 3, 31), "40");
+    ClientDataSet& journals = *book.dm().cdsJournals;
+    journals.refresh();
+    journals.setFilter(QStringLiteral("DESCRIPTION LIKE '%rent%'"));
+    journals.setFiltered(true);
+    ASSERT_TRUE(journals.locate(QStringLiteral("VOUCHER_ID"), february));
+    const struct {
+        int language;
+        const char* file;
+        std::initializer_list<const char*> texts;
+    } cases[] = {
+        {2, "list-en.pdf", {"Journal Voucher List", "January rent", "February rent", "Vouchers 2", "350.25"}},
+        {1, "list-ar.pdf", {"January rent", "February rent", "250.25", "350.25", "قائمة قيود اليومية", "البيان"}},
+    };
+    for (const auto& c : cases) {
+        Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
+        OpenReportFamily = -1; // the family is opened again in the printing language
+        const QString file = book.fixture.home().home.path(QString::fromLatin1(c.file));
+        PrintJournalVoucherList(file);
+        const QString text = plainText(pdfText(file)).simplified();
+        for (const char* expected : c.texts)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << c.file << ": " << expected << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Office water"))) << c.file;
+        EXPECT_EQ(journals.fieldByName(QStringLiteral("VOUCHER_ID")).asLargeInt(), february);
+    }
+    // A filter that leaves no voucher prints nothing.
+    journals.setFilter(QStringLiteral("DESCRIPTION = 'none'"));
+    EXPECT_EQ(thrownMessage([] { PrintJournalVoucherList(QStringLiteral("none.pdf")); }),
+              QStringLiteral("There is no journal voucher to print"));
+    journals.setFiltered(false);
+}
+
 TEST_F(LedgerPrint, AnAccountsTransactionsOverARangeOfPeriods)
 {
     post("January rent", QDate(2019, 1, 31), "100");

@@ -4,6 +4,7 @@
 #include "shell/FrameCommands.h"
 #include "shell/MainWindowRights.h"
 #include "shell/WorkBookActions.h"
+#include "shell/WorkBookTools.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -187,4 +188,50 @@ TEST(FrameCommands, EveryCodeNamesAnActionThatExistsAndOtherCodesAreNone)
     EXPECT_EQ(FrameCommands::Find(150)->kind, K::Ignored);
     EXPECT_EQ(FrameCommands::OtherOfTotalsPair(QStringLiteral("TfrApAccTotalsDetail")), QStringLiteral("TfrApAccBudjetDetail"));
     EXPECT_EQ(FrameCommands::OtherOfTotalsPair(QStringLiteral("TfrBankDetail")), QString());
+}
+
+// The outstanding-invoice views: the customer one by the receivables and
+// sales rights with message I, the vendor one by payables and purchasing.
+TEST(WorkBookTools, TheOutstandingViewsCheckTheirRights)
+{
+    using WorkBookTools::TOutstandingView;
+    const QString messageI = QStringLiteral("Access is only allowed for users with AR/Sales authorization or a manager");
+    const QString messageE = QStringLiteral("Access is only allowed for users with AP/Purchasing authorization or a manager");
+    const struct {
+        const char* label;
+        TUserRights rights;
+        TOutstandingView view;
+        bool allowed;
+        QString message;
+    } cases[] = {
+        {"receivables", user({3}, 1), TOutstandingView::CustomerInvoices, true, {}},
+        {"sales", user({6}, 0), TOutstandingView::CustomerInvoices, true, {}},
+        {"payables only", user({2}, 1), TOutstandingView::CustomerInvoices, false, messageI},
+        {"none", user({}, 1), TOutstandingView::CustomerInvoices, false, messageI},
+        {"manager", user({}, 2), TOutstandingView::CustomerInvoices, true, {}},
+        {"administrator", user({}, 0, true), TOutstandingView::CustomerInvoices, true, {}},
+        {"purchasing", user({5}, 1), TOutstandingView::VendorInvoices, true, {}},
+        {"sales only", user({6}, 1), TOutstandingView::VendorInvoices, false, messageE},
+    };
+    for (const auto& c : cases) {
+        const WorkBookActions::TRightsAnswer answer = WorkBookTools::CheckOutstandingView(c.view, c.rights);
+        EXPECT_EQ(answer.allowed, c.allowed) << c.label;
+        EXPECT_EQ(answer.message, c.message) << c.label;
+    }
+}
+
+// The Preferences tool: the preference frame of the list shown; none for a
+// list without one (the account list).
+TEST(WorkBookTools, PreferencesOpenTheFrameOfTheListShown)
+{
+    const struct {
+        const char* list;
+        const char* preference;
+    } cases[] = {
+        {"", "TfrAppPref"},           {"TfrBackGround", "TfrAppPref"},    {"TfrJornales", "TfrAccPref"},
+        {"TfrVendInvoices", "TfrAccPayPref"}, {"TfrPurReceipts", "TfrPurPref"}, {"TfrSaleOrders", "TfrSalePref"},
+        {"TfrPayments", "TfrAccRecPref"}, {"TfrGlAccount", ""},           {"TfrAssets", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WorkBookTools::PreferenceFrameFor(QString::fromLatin1(c.list)), QString::fromLatin1(c.preference)) << c.list;
 }

@@ -261,6 +261,35 @@ TEST_P(DbQueries, MisuseIsReportedAsDbError)
         EXPECT_THROW(run(), DbError) << what;
 }
 
+// Statements stay prepared for the next query of the same text, yet a
+// table they used can be dropped and made again with other columns, by
+// either way of running DDL, and the next query sees the new table.
+TEST_P(DbQueries, KeptStatementsGiveWayToMetadataChanges)
+{
+    insertItems(2);
+    const QString select = QStringLiteral("SELECT * FROM ITEMS WHERE ID = :ID");
+    const auto columnsOfItem = [&](int id) {
+        DbQuery q(conn(), select);
+        q.setParam(QStringLiteral("ID"), id);
+        q.open();
+        return std::pair(q.columns().size(), q.eof());
+    };
+    EXPECT_EQ(columnsOfItem(1), std::pair(qsizetype(4), false));
+    EXPECT_EQ(columnsOfItem(2), std::pair(qsizetype(4), false));   // the kept statement, a new value
+    conn().executeDirect(QStringLiteral("DROP TABLE ITEMS"));
+    conn().executeDirect(QStringLiteral("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10))"));
+    EXPECT_EQ(columnsOfItem(1), std::pair(qsizetype(2), true));
+    DbQuery(conn(), QStringLiteral("INSERT INTO ITEMS (ID, NAME) VALUES (1, 'one')")).execute();
+    EXPECT_EQ(columnsOfItem(1), std::pair(qsizetype(2), false));
+    DbQuery(conn(), QStringLiteral("DROP TABLE ITEMS")).execute();
+    EXPECT_THROW(columnsOfItem(1), DbError);
+    // Keeping none prepares each time, alike.
+    conn().setStatementCacheCapacity(0);
+    conn().executeDirect(QStringLiteral("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY)"));
+    EXPECT_EQ(columnsOfItem(1), std::pair(qsizetype(1), true));
+    EXPECT_EQ(columnsOfItem(1), std::pair(qsizetype(1), true));
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, DbQueries,
                          ::testing::Values(TestDatabase::Where::Embedded, TestDatabase::Where::Server),
                          TestDatabase::paramName);

@@ -1,0 +1,37 @@
+#include "shell/WorkBookTools.h"
+
+namespace WorkBookTools {
+
+TRightsRule OutstandingViewRule(TOutstandingView view)
+{
+    return view == TOutstandingView::CustomerInvoices ? Bits(App(3) | App(6)) : Bits(App(2) | App(5));
+}
+
+WorkBookActions::TRightsAnswer CheckOutstandingView(TOutstandingView view, const TUserRights& user)
+{
+    if (OutstandingViewRule(view).passes(user))
+        return {};
+    return {false, RefusalMessage(view == TOutstandingView::CustomerInvoices ? 'I' : 'E')};
+}
+
+QString PreferenceFrameFor(const QString& mainFrameClass)
+{
+    static const struct {
+        const char* frames[4];
+        const char* preference;
+    } table[] = {
+        {{"", "TfrBackGround"}, "TfrAppPref"},
+        {{"TfrJornales"}, "TfrAccPref"},
+        {{"TfrVendors", "TfrVendInvoices", "TfrChecks", "TfrBankTrans"}, "TfrAccPayPref"},
+        {{"TfrPurOrders", "TfrPurReceipts"}, "TfrPurPref"},
+        {{"TfrCustomers", "TfrSaleOrders", "TfrRepSaleCustOrders"}, "TfrSalePref"},
+        {{"TfrCustInvoices", "TfrShipments", "TfrPayments"}, "TfrAccRecPref"},
+    };
+    for (const auto& row : table)
+        for (const char* frame : row.frames)
+            if (frame && mainFrameClass == QLatin1String(frame))
+                return QString::fromLatin1(row.preference);
+    return {};
+}
+
+}
