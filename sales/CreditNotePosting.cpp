@@ -400,16 +400,8 @@ void post(TNote& note, int transaction)
     buildReturnedCostInfo(note, transaction);
 
     const TInvoice& inv = note.Invoice;
-    TComposer composer(inv, note.Items, true, note.DiscountBack);
-    Money total;
-    bool first = true;
     int firstDep = 0;
-    for (const TGroup& group : groupItems(inv, note.Items)) {
-        if (first)
-            firstDep = group.AccDep;
-        total += composer.compose(group, first);
-        first = false;
-    }
+    const Money total = composeGroups(TComposer(inv, note.Items, true, note.DiscountBack), inv, note.Items, firstDep);
 
     TDocumentVoucherHeader header;
     header.SourceKey = note.Id;

@@ -438,6 +438,19 @@ QList<TItem> readItems(qint64 invoiceId, int transaction)
     return items;
 }
 
+Money composeGroups(TComposer composer, const TInvoice& inv, const QList<TItem>& items, int& firstDep)
+{
+    Money total;
+    bool first = true;
+    for (const TGroup& group : groupItems(inv, items)) {
+        if (first)
+            firstDep = group.AccDep;
+        total += composer.compose(group, first);
+        first = false;
+    }
+    return total;
+}
+
 // The items grouped by the account department of their parts' sale
 // accounts, in the order first met; each part once.
 QList<TGroup> groupItems(const TInvoice& inv, const QList<TItem>& items)
@@ -497,16 +510,8 @@ void post(const TInvoice& inv, int transaction)
     }
 
     const QList<TItem> items = readItems(inv.Id, transaction);
-    TComposer composer(inv, items);
-    Money total;
-    bool first = true;
     int firstDep = 0;
-    for (const TGroup& group : groupItems(inv, items)) {
-        if (first)
-            firstDep = group.AccDep;
-        total += composer.compose(group, first);
-        first = false;
-    }
+    const Money total = composeGroups(TComposer(inv, items), inv, items, firstDep);
 
     TDocumentVoucherHeader header;
     header.SourceKey = inv.Id;

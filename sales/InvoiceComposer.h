@@ -119,4 +119,8 @@ void askCounterCategory(TInvoice& inv);
 // The items grouped by the account department of their parts' sale
 // accounts, in the order first met; each part once.
 QList<TGroup> groupItems(const TInvoice& inv, const QList<TItem>& items);
+// Stages the rows of every group of the items with the composer (the
+// first group first); answers their amount in the company currency and
+// gives the first group's account department.
+Money composeGroups(TComposer composer, const TInvoice& inv, const QList<TItem>& items, int& firstDep);
 }
