@@ -11,6 +11,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "sales/DocumentVoucher.h"
+#include "sales/InvoiceComposer.h"
 #include "sales/PostingServices.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
@@ -23,7 +24,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
+namespace InvoiceVoucher {
 constexpr qint16 InvoiceKind = 23;
 constexpr qint16 VoucherKind = 25;
 constexpr qint16 SaleOrderKind = 22;
@@ -52,54 +53,6 @@ bool isCard(int method)
 {
     return method >= 4 && method <= 8;
 }
-
-// The invoice as the posting reads it, with the values worked out by the
-// checks.
-struct TInvoice {
-    qint64 Id = 0;
-    int Customer = 0;
-    int Currency = 0;
-    int CompanyCurrency = 0;
-    qint64 OrderId = 0;
-    qint64 ProjectId = 0;
-    qint64 RelatedRef = 0;
-    qint64 OrderRelatedRef = 0;
-    qint64 ProjectRelatedRef = 0;
-    QDate Period;
-    int FiscalYear = 0;
-    int Originator = 0;
-    int Branch = 0;
-    int BrDep = 0;
-    int BrDiv = 0;
-    bool Cash = false;
-    int PaymentMethod = 0;
-    qint64 PayAccount = 0;
-    int PaymentIso = 0;
-    QString CardText;
-    QVariant CardId;
-    int Employee = 0;
-    // Rates and gain/loss categories of the invoice and the payment side.
-    Money Ri = Money::fromInt(1);
-    Money Rp = Money::fromInt(1);
-    int Gi = 0;
-    int Gp = 0;
-    bool PaysInInvoiceCurrency = true;
-    // The receivable category the user chose for a cash invoice paid in an
-    // unknown way (0: none asked).
-    int ChosenCategory = 0;
-};
-
-struct TItem {
-    qint64 Part = 0;
-    Money Quantity;
-    Money Price;
-    Money Discount;
-};
-
-struct TGroup {
-    int AccDep = 0;
-    QList<qint64> Parts;
-};
 
 [[noreturn]] void refuse(const char* text)
 {
@@ -244,28 +197,6 @@ void askCounterCategory(TInvoice& inv)
 
 // ---- Journal rows ----
 
-class TComposer {
-public:
-    TComposer(const TInvoice& inv, const QList<TItem>& items) : m_inv(inv), m_items(items) {}
-
-    // Stages the rows of one group; answers its amount in the company
-    // currency.
-    Money compose(const TGroup& group, bool firstGroup);
-
-private:
-    qint64 counterAccount(int accDep);
-    qint64 customerCurrencyAccount(qint64 account);
-    // Stages amount (invoice currency) on account as the sales and taxes
-    // are staged; answers the amount in the company currency.
-    Money stageRevenue(qint64 account, Money amount);
-    void cardFee(int& category, Money& rate);
-
-    const TInvoice& m_inv;
-    const QList<TItem>& m_items;
-    qint64 m_counter = 0;
-    qint64 m_exchange = 0;
-};
-
 qint64 resolved(qint64 account)
 {
     return account > 0 ? account : 0;
@@ -291,8 +222,11 @@ qint64 TComposer::counterAccount(int accDep)
                                                             -1, -1));
     if (m_inv.Cash)
         return isCard(m_inv.PaymentMethod) ? customerCurrencyAccount(m_inv.PayAccount) : m_inv.PayAccount;
+    // A return of a credit invoice the customer paid owes him the refund.
+    const bool refund = m_return && !m_inv.Payment.isZero();
     const int category = dmMain->cdsCurrency
-                             ->lookup(QStringLiteral("CURRENCY_ID"), m_inv.Currency, QStringLiteral("ACC_REC_ACCOUNT_ID"))
+                             ->lookup(QStringLiteral("CURRENCY_ID"), m_inv.Currency,
+                                      refund ? QStringLiteral("ACC_PAY_ACCOUNT_ID") : QStringLiteral("ACC_REC_ACCOUNT_ID"))
                              .toInt();
     if (category <= 0)
         return 0;
@@ -379,6 +313,15 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
             fail("Part was not found");
         const qint64 sale = RequiredService(services.PartSaleAccount, "GetPartSaleAccount")(part, m_inv.Originator, m_inv.Branch,
                                                                                               m_inv.BrDep, m_inv.BrDiv);
+        // A return goes to the account of the part's return category
+        // beside its sale account.
+        qint64 booked = sale;
+        if (m_return) {
+            const qint64 returns = dmMain->GetPartSaleReturnAccount(part, m_inv.Originator, m_inv.Branch, m_inv.BrDep, m_inv.BrDiv);
+            booked = returns > 0 ? resolved(dmMain->GetSimillarAccount(sale, dmMain->GetAccFinanComp(returns))) : 0;
+            if (booked == 0)
+                fail("No account was found. An account   needs to be created!");
+        }
         Money gross;
         Money discount;
         for (const TItem& item : m_items) {
@@ -399,7 +342,7 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
             taxCategories[0] = lineTaxes.Tax1FinanId;
         if (lineTaxes.Tax2FinanId > 0)
             taxCategories[1] = lineTaxes.Tax2FinanId;
-        total += stageRevenue(sale, net);
+        total += stageRevenue(booked, m_return ? -net : net);
         if (dmMain->GetAccountClass(sale) == 3) {
             revenueSale = sale;
         } else {
@@ -416,7 +359,15 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
             dmMain->ConvertFinancialToAnAccount(taxCategories[t], m_inv.Employee, m_inv.Branch, group.AccDep, -1, -1, -1, -1));
         if (account == 0)
             fail(t == 0 ? "Tax 1 financial catagory id was found" : "Tax 2 financial catagory id was found");
-        total += stageRevenue(account, taxes[t]);
+        total += stageRevenue(account, m_return ? -taxes[t] : taxes[t]);
+    }
+    // The on-time payment discount a return takes back, once.
+    if (m_return && firstGroup && !m_discount.Amount.isZero()) {
+        const qint64 saleAccount = revenueSale != 0 ? revenueSale : otherSale;
+        const qint64 account = saleAccount != 0 ? resolved(dmMain->GetSimillarAccount(saleAccount, m_discount.Category)) : 0;
+        if (account == 0)
+            fail("No account was found. An account   needs to be created!");
+        total += stageRevenue(account, m_discount.Amount);
     }
 
     const Money counterRate = m_inv.PaysInInvoiceCurrency ? m_inv.Ri : m_inv.Rp;
@@ -449,7 +400,9 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
                 continue;
             if (saleAcc != 0 ? dmMain->GetAccDepComp(saleAcc) != group.AccDep : !firstGroup)
                 continue;
-            const Money cost = costs.fieldByName(QStringLiteral("Cost")).asMoney();
+            // A return moves the cost back from the cost of sale.
+            const Money cost = m_return ? -costs.fieldByName(QStringLiteral("Cost")).asMoney()
+                                        : costs.fieldByName(QStringLiteral("Cost")).asMoney();
             dmMain->InsertIntDepJorRow(costAcc, cost, false);
             dmMain->InsertIntDepJorRow(costs.fieldByName(QStringLiteral("InventAcc")).asLargeInt(), -cost, true);
         }
@@ -483,6 +436,19 @@ QList<TItem> readItems(qint64 invoiceId, int transaction)
         items.append({query.value(0).toLongLong(), moneyValue(query.value(1)), moneyValue(query.value(2)),
                       moneyValue(query.value(3))});
     return items;
+}
+
+Money composeGroups(TComposer composer, const TInvoice& inv, const QList<TItem>& items, int& firstDep)
+{
+    Money total;
+    bool first = true;
+    for (const TGroup& group : groupItems(inv, items)) {
+        if (first)
+            firstDep = group.AccDep;
+        total += composer.compose(group, first);
+        first = false;
+    }
+    return total;
 }
 
 // The items grouped by the account department of their parts' sale
@@ -544,16 +510,8 @@ void post(const TInvoice& inv, int transaction)
     }
 
     const QList<TItem> items = readItems(inv.Id, transaction);
-    TComposer composer(inv, items);
-    Money total;
-    bool first = true;
     int firstDep = 0;
-    for (const TGroup& group : groupItems(inv, items)) {
-        if (first)
-            firstDep = group.AccDep;
-        total += composer.compose(group, first);
-        first = false;
-    }
+    const Money total = composeGroups(TComposer(inv, items), inv, items, firstDep);
 
     TDocumentVoucherHeader header;
     header.SourceKey = inv.Id;
@@ -611,6 +569,7 @@ void rereadInvoice(qint64 invoiceId)
         refreshRecord(header);
 }
 }
+using namespace InvoiceVoucher;
 
 TInvoicePostOutcome PostCustomerInvoice()
 {

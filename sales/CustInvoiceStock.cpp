@@ -118,11 +118,18 @@ void InvoiceStockItemCallback()
 {
     if (!state().standAlone || deltaNamesOrderOrProject())
         return;
+    MoveItemDeltaStock(false);
+}
+
+void MoveItemDeltaStock(bool Returning)
+{
     ClientDataSet& delta = *dmMis->cdsChildDelta;
     if (!delta.active())
         return;
     const Field& part = delta.fieldByName(QStringLiteral("PART_ID"));
     const Field& quantity = delta.fieldByName(QStringLiteral("QUANTITY"));
+    // A return puts back what a sale takes.
+    const auto sign = [Returning](Money quantity) { return Returning ? -quantity : quantity; };
     qint64 oldPart = 0;
     Money oldQuantity;
     for (delta.first(); !delta.eof(); delta.next()) {
@@ -130,17 +137,17 @@ void InvoiceStockItemCallback()
         case UpdateStatus::Unmodified:
             oldPart = part.asLargeInt();
             oldQuantity = quantity.asMoney();
-            UpdateStorePartOnHand(oldPart, DocumentSaveContext.OldStore, -oldQuantity);
+            UpdateStorePartOnHand(oldPart, DocumentSaveContext.OldStore, sign(-oldQuantity));
             break;
         case UpdateStatus::Modified:
             UpdateStorePartOnHand(part.changed() ? part.asLargeInt() : oldPart,
-                                  DocumentSaveContext.NewStore, quantity.changed() ? quantity.asMoney() : oldQuantity);
+                                  DocumentSaveContext.NewStore, sign(quantity.changed() ? quantity.asMoney() : oldQuantity));
             break;
         case UpdateStatus::Inserted:
-            UpdateStorePartOnHand(part.asLargeInt(), DocumentSaveContext.NewStore, quantity.asMoney());
+            UpdateStorePartOnHand(part.asLargeInt(), DocumentSaveContext.NewStore, sign(quantity.asMoney()));
             break;
         case UpdateStatus::Deleted:
-            UpdateStorePartOnHand(part.asLargeInt(), DocumentSaveContext.OldStore, -quantity.asMoney());
+            UpdateStorePartOnHand(part.asLargeInt(), DocumentSaveContext.OldStore, sign(-quantity.asMoney()));
             break;
         }
     }

@@ -31,3 +31,7 @@ void InvoiceStockHeaderCallback();
 // Item callback (dmMis->cdsChildDelta): an item's old quantity goes back to
 // the old warehouse, its new quantity is taken from the new one.
 void InvoiceStockItemCallback();
+// The stock moves of the item changes (dmMis->cdsChildDelta): a sale takes
+// an item's new quantity from DocumentSaveContext.NewStore and gives its
+// old one back to OldStore; a return (Returning) the other way round.
+void MoveItemDeltaStock(bool Returning);

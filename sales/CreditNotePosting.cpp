@@ -1,0 +1,783 @@
+#include "sales/CreditNotePosting.h"
+
+#include "foundation/Translate.h"
+#include "ledger/CounterUpdate.h"
+#include "ledger/MainDm.h"
+#include "ledger/MasterDetailSave.h"
+#include "ledger/Shared.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/DataSetTypes.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbColumn.h"
+#include "platform/db/DbQuery.h"
+#include "platform/ui/DialogSeam.h"
+#include "sales/CustInvoiceStock.h"
+#include "sales/InvoiceComposer.h"
+#include "sales/PostingServices.h"
+#include "sales/SalesDm.h"
+#include "sales/SalesDmShared.h"
+#include "sales/SaveContext.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+
+#include <QHash>
+#include <QScopeGuard>
+#include <QMap>
+#include <optional>
+
+using namespace InvoiceVoucher;
+
+namespace {
+constexpr qint16 CreditNoteKind = 29;
+constexpr qint16 InvoiceKind = 23;
+constexpr qint16 VoucherKind = 25;
+constexpr qint16 SaleOrderKind = 22;
+constexpr qint16 ProjectKind = 17;
+constexpr int Average = 1;
+
+// One row of a table by its key, the columns by name; empty when missing.
+QVariantMap readRow(const QString& sql, qint64 key, std::optional<int> transaction = std::nullopt)
+{
+    DbQuery query(dmMis->sqlConn, sql);
+    query.setTransaction(transaction);
+    query.setParam(QStringLiteral("ID"), key);
+    query.open();
+    QVariantMap row;
+    if (query.eof())
+        return row;
+    const QList<DbColumn>& columns = query.columns();
+    for (int i = 0; i < columns.size(); ++i)
+        row.insert(columns[i].name, query.value(i));
+    return row;
+}
+
+struct TNoteItem {
+    qint64 Part = 0;
+    Money Quantity;
+};
+
+// An item of the replacement invoice: what is kept of a part.
+struct TKeptItem {
+    qint64 Part = 0;
+    Money Quantity;
+    Money Price;
+    Money Discount;
+    QVariant Remarks;
+};
+
+// The note as the posting reads it, with what the checks worked out.
+struct TNote {
+    qint64 Id = 0;
+    QDate Period;
+    int FiscalYear = 0;
+    int Originator = 0;
+    qint64 RelatedRef = 0;
+    Money Amount;
+    Money Tax1;
+    Money Tax2;
+    Money Discount;
+    TInvoice Invoice;
+    QVariantMap InvoiceRow;
+    qint64 CostEntry = 0;
+    QList<TItem> Items;
+    TDiscountBack DiscountBack;
+    QList<TKeptItem> Kept;
+};
+
+// ---- Checks and questions, before the transaction ----
+
+TNote readNote()
+{
+    ClientDataSet& header = *dmSales->cdsCreditNotes;
+    if (!header.active() || header.isEmpty())
+        refuse("Credit note was not found");
+    if (header.state() != DataSetState::Browse || header.changeCount() != 0
+        || (dmSales->cdsCreditNoteItems->active() && dmSales->cdsCreditNoteItems->changeCount() != 0))
+        refuse("Press update button first");
+    TNote note;
+    note.Id = header.fieldByName(QStringLiteral("CREDIT_NOTE_ID")).asLargeInt();
+    const QVariantMap row = readRow(QStringLiteral("SELECT * FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = :ID"), note.Id);
+    if (row.isEmpty())
+        refuse("Credit note was not found");
+    if (row.value(QStringLiteral("POSTED")).toInt() == 1)
+        refuse("Already posted");
+    note.Period = row.value(QStringLiteral("PERIOD")).toDate();
+    note.FiscalYear = row.value(QStringLiteral("FISCAL_YEAR")).toInt();
+    note.Originator = row.value(QStringLiteral("ORIGINATOR")).toInt();
+    note.RelatedRef = row.value(QStringLiteral("RELEATED_REC_REF")).toLongLong();
+    note.Amount = moneyValue(row.value(QStringLiteral("AMOUNT")));
+    note.Tax1 = moneyValue(row.value(QStringLiteral("TAX1")));
+    note.Tax2 = moneyValue(row.value(QStringLiteral("TAX2")));
+    note.Discount = moneyValue(row.value(QStringLiteral("DISCOUNT")));
+
+    const qint64 invoiceId = row.value(QStringLiteral("INVOICE_ID")).toLongLong();
+    note.InvoiceRow = readRow(QStringLiteral("SELECT * FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), invoiceId);
+    if (invoiceId == 0 || note.InvoiceRow.isEmpty())
+        refuse("Invoice was not found");
+    const QVariantMap& inv = note.InvoiceRow;
+    const auto value = [&inv](const char* column) { return inv.value(QString::fromLatin1(column)); };
+    TInvoice& i = note.Invoice;
+    i.Id = invoiceId;
+    i.Customer = value("CUSTOMER_ID").toInt();
+    i.Currency = value("CURRENCY_ID").toInt();
+    i.CompanyCurrency = dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).asInteger();
+    i.OrderId = value("ORDER_ID").toLongLong();
+    i.ProjectId = value("PROJECT_ID").toLongLong();
+    i.Period = note.Period;
+    i.FiscalYear = note.FiscalYear;
+    i.Originator = value("ORIGINATOR").toInt();
+    i.Branch = value("BRANCH_ID").toInt();
+    i.BrDep = value("BR_DEP_ID").toInt();
+    i.BrDiv = value("BR_DIV_ID").toInt();
+    i.Cash = value("CASH").toInt() != 0;
+    i.PaymentMethod = value("PAYMENT_METHOD").toInt();
+    i.PayAccount = value("PAY_ACC_ID").toLongLong();
+    i.PaymentIso = value("CC_CURRENCY").toInt();
+    i.CardText = value("PAYMENT_CARD_NO").toString();
+    i.CardId = value("CARD_ID");
+    i.Payment = moneyValue(value("PAYMENT"));
+    i.Employee = CurEmpInt("EMPLOYEE_ID");
+    note.CostEntry = value("COST_ID").toLongLong();
+    if (note.Originator == 0)
+        note.Originator = i.Originator;
+    return note;
+}
+
+void checkNote(TNote& note)
+{
+    if (!dmMain->PeriodIsNotClosed(note.Period))
+        refuse("The period is closed");
+    ClientDataSet& curYear = *dmMain->cdsCurFiscalYear;
+    if (curYear.active() && !curYear.isEmpty()
+        && curYear.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger() != note.FiscalYear
+        && !Dialogs::instance().askYesNo(
+            {}, tr("The Fiscal year chosen is not equal to current fiscal year, Do you want to continue?")))
+        throw TPostingRefused{};
+    ClientDataSet& customers = *dmSales->cdsCustomers;
+    if (!customers.active() || !customers.locate(QStringLiteral("CUSTOMER_ID"), note.Invoice.Customer))
+        refuse("Customer was not found");
+    if (!dmMain->cdsCurrency->locate(QStringLiteral("CURRENCY_ID"), note.Invoice.Currency))
+        refuse("Invoice currency was not found");
+    TInvoice& inv = note.Invoice;
+    if (inv.OrderId != 0) {
+        const QVariantMap order = readRow(QStringLiteral("SELECT RELEATED_REC_REF FROM SALE_ORDERS WHERE ORDER_ID = :ID"), inv.OrderId);
+        if (order.isEmpty())
+            refuse("Failed to locate sale order to insert releated invoice id");
+        inv.OrderRelatedRef = order.value(QStringLiteral("RELEATED_REC_REF")).toLongLong();
+    } else if (inv.ProjectId != 0) {
+        const QVariantMap project = readRow(QStringLiteral("SELECT RELEATED_REC_REF FROM PROJECTS WHERE PROJECT_ID = :ID"), inv.ProjectId);
+        if (project.isEmpty())
+            refuse("Failed to locate project to insert releated invoice id");
+        inv.ProjectRelatedRef = project.value(QStringLiteral("RELEATED_REC_REF")).toLongLong();
+    }
+}
+
+// The discount taken back and its category, asked before anything is
+// written.
+void askDiscount(TNote& note)
+{
+    if (note.Discount.isZero())
+        return;
+    const int mode = GetCustOnTimePayDiscountMode();
+    Money taken;
+    if (mode == 0) {
+        taken = note.Discount;
+    } else if (mode == 1) {
+        const Money invoiced = moneyValue(note.InvoiceRow.value(QStringLiteral("AMOUNT")));
+        if (!invoiced.isZero())
+            taken = note.Amount.multipliedBy(note.Discount).dividedBy(invoiced).rounded(4);
+    }
+    if (taken.isZero())
+        return;
+    int category = dmMain->cdsCurrency
+                       ->lookup(QStringLiteral("CURRENCY_ID"), note.Invoice.Currency, QStringLiteral("ACC_REC_DIS_ACC_ID"))
+                       .toInt();
+    if (category < 1) {
+        if (!Dialogs::instance().askYesNo({}, tr("Account receivable discount Account is missing. Do you want to select one?")))
+            refuse("Account receivable discount Account was not found, Order can not be posted");
+        category = dmMain->SelectFinancialCategory(tr("Select account receivable discount category"));
+        if (category < 1)
+            refuse("Account receivable discount Account was not found, Order can not be posted");
+    }
+    note.DiscountBack = {taken, category};
+}
+
+// The returned items, and what the replacement invoice keeps of each part
+// of the invoice: the invoiced quantity less the returned one, at the
+// quantity-weighted price.
+void readItems(TNote& note)
+{
+    DbQuery items(dmMis->sqlConn, QStringLiteral("SELECT PART_ID, QUANTITY, PRICE, DISCOUNT FROM CREDIT_NOTE_ITEMS"
+                                                 " WHERE CREDIT_NOTE_ID = :ID ORDER BY ITEM_NO"));
+    items.setParam(QStringLiteral("ID"), note.Id);
+    QHash<qint64, Money> returned;
+    for (items.open(); !items.eof(); items.next()) {
+        const TItem item{items.value(0).toLongLong(), moneyValue(items.value(1)), moneyValue(items.value(2)), moneyValue(items.value(3))};
+        note.Items.append(item);
+        returned[item.Part] += item.Quantity;
+    }
+    if (note.Items.isEmpty())
+        refuse("The credit note has no items");
+    DbQuery invoiced(dmMis->sqlConn,
+                     QStringLiteral("SELECT PART_ID, SUM(QUANTITY), SUM(QUANTITY * PRICE), SUM(DISCOUNT), MAX(REMARKS)"
+                                    " FROM CUST_INV_ITEMS WHERE INVOICE_ID = :ID GROUP BY PART_ID ORDER BY MIN(ITEM_NO)"));
+    invoiced.setParam(QStringLiteral("ID"), note.Invoice.Id);
+    QHash<qint64, Money> onInvoice;
+    for (invoiced.open(); !invoiced.eof(); invoiced.next()) {
+        const qint64 part = invoiced.value(0).toLongLong();
+        const Money sold = moneyValue(invoiced.value(1));
+        onInvoice.insert(part, sold);
+        const Money back = returned.value(part);
+        if (back > sold)
+            refuse("Invoice quantity is less than the returned quantity!!");
+        if (back == sold)
+            continue;
+        const Money kept = sold - back;
+        TKeptItem item{part, kept, {}, {}, invoiced.value(4)};
+        if (!sold.isZero()) {
+            item.Price = moneyValue(invoiced.value(2)).dividedBy(sold).rounded(4);
+            item.Discount = kept.multipliedBy(moneyValue(invoiced.value(3))).dividedBy(sold).rounded(4);
+        }
+        note.Kept.append(item);
+    }
+    for (auto it = returned.cbegin(); it != returned.cend(); ++it)
+        if (!onInvoice.contains(it.key()))
+            refuse("Part was not found");
+}
+
+// ---- The cost given back ----
+
+int costMethod()
+{
+    const int method = dmMis->cdsCompany->fieldByName(QStringLiteral("COST_CALC_METHOD")).asInteger();
+    return method == 2 || method == 3 ? method : Average;
+}
+
+// The drawing entries of the invoice: its own, or its order's shipments'.
+QList<qint64> drawingEntries(const TNote& note, int transaction)
+{
+    QList<qint64> entries;
+    if (note.Invoice.OrderId == 0) {
+        if (note.CostEntry != 0)
+            entries.append(note.CostEntry);
+        return entries;
+    }
+    DbQuery shipments(dmMis->sqlConn, QStringLiteral("SELECT COST_ID FROM SHIPMENTS WHERE ORDER_ID = :ID AND COST_ID IS NOT NULL"
+                                                     " ORDER BY SHIPMENT_ID"));
+    shipments.setTransaction(transaction);
+    shipments.setParam(QStringLiteral("ID"), note.Invoice.OrderId);
+    for (shipments.open(); !shipments.eof(); shipments.next())
+        if (shipments.value(0).toLongLong() != 0)
+            entries.append(shipments.value(0).toLongLong());
+    return entries;
+}
+
+// Fills dmMain->cdsSoldPartCostInfo with the cost given back per account
+// triple of the returned stock parts.
+void buildReturnedCostInfo(const TNote& note, int transaction)
+{
+    ClientDataSet& info = *dmMain->cdsSoldPartCostInfo;
+    if (!info.active())
+        info.createDataSet();
+    info.emptyDataSet();
+    const QList<qint64> entries = drawingEntries(note, transaction);
+    if (entries.isEmpty())
+        return;
+    const TInvoice& inv = note.Invoice;
+    TPostingLedgerServices& services = PostingLedgerServices();
+    QHash<qint64, Money> returned;
+    QList<qint64> parts;
+    for (const TItem& item : note.Items) {
+        if (!returned.contains(item.Part))
+            parts.append(item.Part);
+        returned[item.Part] += item.Quantity;
+    }
+    for (qint64 part : parts) {
+        const int group = dmMain->GetPartGroup(part);
+        if (group >= 3)
+            continue;
+        qint64 inventAcc = 0;
+        const Money cost = RestorePartCostLayers(entries, part, returned.value(part), inventAcc);
+        const qint64 account = dmMain->GetPartInventoryAccount(part, note.Originator, inv.Branch, inv.BrDep, inv.BrDiv);
+        const qint64 costAcc = dmMain->GetPartSaleCostAccount(part, note.Originator, inv.Branch, inv.BrDep, inv.BrDiv);
+        const qint64 saleAcc = RequiredService(services.PartSaleAccount, "GetPartSaleAccount")(part, inv.Originator, inv.Branch,
+                                                                                                 inv.BrDep, inv.BrDiv);
+        const QVariantList triple{account, costAcc, saleAcc};
+        if (info.locate(QStringLiteral("InventAcc;InventCostAcc;SaleAcc"), triple)) {
+            info.edit();
+            Field& field = info.fieldByName(QStringLiteral("Cost"));
+            field.setAsMoney(field.asMoney() + cost);
+            info.post();
+        } else {
+            info.appendRecord({QVariant::fromValue(cost), account, costAcc, saleAcc});
+        }
+    }
+}
+
+// ---- The replacement invoice ----
+
+qint64 writeReplacement(const TNote& note, int transaction)
+{
+    const qint64 id = dmMis->GetNextTableKey(QStringLiteral("CUST_INVOICES"));
+    // Every column of the returned invoice is copied, as the catalogue
+    // lists them; the key is the new one.
+    DbQuery columns(dmMis->sqlConn, QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF"
+                                                   " JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"
+                                                   " WHERE RF.RDB$RELATION_NAME = 'CUST_INVOICES'"
+                                                   " AND F.RDB$COMPUTED_BLR IS NULL ORDER BY RF.RDB$FIELD_POSITION"));
+    columns.setTransaction(transaction);
+    QStringList names, sources;
+    for (columns.open(); !columns.eof(); columns.next()) {
+        const QString name = columns.value(0).toString();
+        names << QStringLiteral("\"%1\"").arg(name);
+        sources << (name == QStringLiteral("INVOICE_ID") ? QStringLiteral("CAST(:NEW_ID AS BIGINT)") : names.last());
+    }
+    DbQuery copy(dmMis->sqlConn, QStringLiteral("INSERT INTO CUST_INVOICES (%1) SELECT %2 FROM CUST_INVOICES WHERE INVOICE_ID = :ID")
+                                     .arg(names.join(QStringLiteral(", ")), sources.join(QStringLiteral(", "))));
+    copy.setTransaction(transaction);
+    copy.setParam(QStringLiteral("NEW_ID"), id);
+    copy.setParam(QStringLiteral("ID"), note.Invoice.Id);
+    ExecuteChangingARow(copy);
+
+    const QVariantMap& old = note.InvoiceRow;
+    const auto money = [&old](const char* column) { return moneyValue(old.value(QString::fromLatin1(column))); };
+    const Money balance = note.Amount + note.Tax1 + note.Tax2 - note.DiscountBack.Amount;
+    const QString suffix = tr(" (Replacement of: ") + QString::number(note.Invoice.Id) + u')';
+    // The old description is shortened so that the reference fits.
+    const QString description = old.value(QStringLiteral("DESCRIPTION")).toString().left(qMax(0, 100 - int(suffix.size()))) + suffix;
+    QVariantMap values{
+        {QStringLiteral("ID"), id},
+        {QStringLiteral("NOTE"), note.Id},
+        {QStringLiteral("EMP"), note.Invoice.Employee},
+        {QStringLiteral("DESCRIPTION"), description.left(100)},
+        {QStringLiteral("TAX1"), QVariant::fromValue(money("TAX1") - note.Tax1)},
+        {QStringLiteral("TAX2"), QVariant::fromValue(money("TAX2") - note.Tax2)},
+        {QStringLiteral("AMOUNT"), QVariant::fromValue(money("AMOUNT") - note.Amount)},
+        {QStringLiteral("ONTIME"), QVariant::fromValue(note.Invoice.Payment.isZero()
+                                                           ? money("ONTIME_PAY_DISCOUNT")
+                                                           : money("ONTIME_PAY_DISCOUNT") - note.DiscountBack.Amount.abs())},
+        {QStringLiteral("PAYMENT"),
+         QVariant::fromValue(note.Invoice.Cash ? money("PAYMENT") - balance : money("PAYMENT"))}};
+    dmMis->sqlConn.execute(QStringLiteral("UPDATE CUST_INVOICES SET VOID = 0, CREDIT_NOTE_ID = :NOTE, EMPLOYEE_ID = :EMP,"
+                                          " DESCRIPTION = :DESCRIPTION, TAX1 = :TAX1, TAX2 = :TAX2, AMOUNT = :AMOUNT,"
+                                          " ONTIME_PAY_DISCOUNT = :ONTIME, PAYMENT = :PAYMENT WHERE INVOICE_ID = :ID"),
+                           values, transaction);
+    DbQuery item(dmMis->sqlConn, QStringLiteral("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE,"
+                                                " DISCOUNT, REMARKS) VALUES (:ID, :NO, :PART, :Q, :PRICE, :DISCOUNT, :REMARKS)"));
+    item.setTransaction(transaction);
+    int itemNo = 0;
+    for (const TKeptItem& kept : note.Kept) {
+        item.setParam(QStringLiteral("ID"), id);
+        item.setParam(QStringLiteral("NO"), ++itemNo);
+        item.setParam(QStringLiteral("PART"), kept.Part);
+        item.setParam(QStringLiteral("Q"), QVariant::fromValue(kept.Quantity));
+        item.setParam(QStringLiteral("PRICE"), QVariant::fromValue(kept.Price));
+        item.setParam(QStringLiteral("DISCOUNT"), QVariant::fromValue(kept.Discount));
+        item.setParam(QStringLiteral("REMARKS"), kept.Remarks);
+        ExecuteChangingARow(item);
+    }
+    return id;
+}
+
+// ---- The transaction ----
+
+void post(TNote& note, int transaction)
+{
+    // The note is taken for this posting: another workstation's posting
+    // of it waits or fails, and one posted meanwhile is refused.
+    if (dmMis->sqlConn.execute(QStringLiteral("UPDATE CREDIT_NOTES SET POSTED = 0 WHERE CREDIT_NOTE_ID = :ID"
+                                              " AND COALESCE(POSTED, 0) = 0"),
+                               {{QStringLiteral("ID"), note.Id}}, transaction)
+        == 0)
+        fail("Already posted");
+    if (dmMis->sqlConn.execute(QStringLiteral("UPDATE CUST_INVOICES SET VOID = 1 WHERE INVOICE_ID = :ID AND COALESCE(VOID, 0) = 0"),
+                               {{QStringLiteral("ID"), note.Invoice.Id}}, transaction)
+        == 0)
+        fail("The invoice was voided by another credit note");
+    ClearPostingStaging();
+    buildReturnedCostInfo(note, transaction);
+
+    const TInvoice& inv = note.Invoice;
+    int firstDep = 0;
+    const Money total = composeGroups(TComposer(inv, note.Items, true, note.DiscountBack), inv, note.Items, firstDep);
+
+    TDocumentVoucherHeader header;
+    header.SourceKey = note.Id;
+    header.LedgerId = 3;
+    header.SubLedger = 303;
+    header.ClassId = CreditNoteKind;
+    header.Description = tr("AR CREDIT NOTE ( ") + QString::number(note.Id) + tr("); For Invoice: ") + QString::number(inv.Id);
+    header.Period = note.Period;
+    header.FiscalYear = note.FiscalYear;
+    header.Originator = note.Originator;
+    header.AccDep = 0;
+    header.CurrencyId = inv.Currency;
+    header.DifferenceBranch = inv.Branch;
+    header.DifferenceAccDep = firstDep;
+    const qint64 voucher = WriteDocumentVoucher(header, transaction);
+    dmMain->cdsSoldPartCostInfo->emptyDataSet();
+
+    const qint64 entry = dmMain->InsertRecordRelatedRecords(note.RelatedRef, VoucherKind, voucher, note.Id, CreditNoteKind);
+    // The customer's account goes down by what the note credits him; the
+    // money paid back for a cash invoice is a second line that leaves it
+    // as it was.
+    const Money amount = TdmMain::ToClientCurrency(total, inv.Ri);
+    dmSales->InsertCustHistoryEntry(amount, inv.Customer, CreditNoteKind, note.Id, voucher, note.FiscalYear, note.Period);
+    if (inv.Cash)
+        dmSales->InsertCustHistoryEntry(-amount, inv.Customer, CreditNoteKind, note.Id, voucher, note.FiscalYear, note.Period);
+    else
+        dmSales->UpdateArAccountBalance(inv.Customer, note.FiscalYear, note.Period, amount);
+    dmMain->SetRecordAsPosted(QStringLiteral("CREDIT_NOTES"), QStringLiteral("CREDIT_NOTE_ID"), entry, note.Id, inv.Employee);
+
+    const qint64 replacement = writeReplacement(note, transaction);
+    dmMain->InsertRecordRelatedRecords(entry, InvoiceKind, replacement, note.Id, CreditNoteKind);
+    // The order or project of the invoice learns of its replacement, under
+    // its own link entry as the invoice posting links it.
+    if (inv.OrderId != 0)
+        dmMain->InsertRecordRelatedRecords(inv.OrderRelatedRef, InvoiceKind, replacement, inv.OrderId, SaleOrderKind);
+    else if (inv.ProjectId != 0)
+        dmMain->InsertRecordRelatedRecords(inv.ProjectRelatedRef, InvoiceKind, replacement, inv.ProjectId, ProjectKind);
+    dmMis->sqlConn.execute(QStringLiteral("UPDATE CREDIT_NOTES SET DISCOUNT = :D, NEW_INVOICE_ID = :NEW WHERE CREDIT_NOTE_ID = :ID"),
+                           {{QStringLiteral("D"), QVariant::fromValue(note.DiscountBack.Amount)},
+                            {QStringLiteral("NEW"), replacement},
+                            {QStringLiteral("ID"), note.Id}},
+                           transaction);
+}
+
+void reread(ClientDataSet* set, const char* key, qint64 id)
+{
+    if (!set->active() || set->changeCount() != 0)
+        return;
+    if (set->locate(QString::fromLatin1(key), id))
+        refreshRecord(*set);
+}
+}
+
+TInvoicePostOutcome PostCreditNote()
+{
+    TNote note;
+    const TInvoicePostOutcome outcome = RunDocumentPosting(
+        [&] {
+            note = readNote();
+            checkNote(note);
+            setUpCurrency(note.Invoice);
+            askCounterCategory(note.Invoice);
+            askDiscount(note);
+            readItems(note);
+        },
+        [&](int transaction) { post(note, transaction); },
+        [] {
+            if (dmMain->cdsSoldPartCostInfo->active())
+                dmMain->cdsSoldPartCostInfo->emptyDataSet();
+        });
+    if (outcome == TInvoicePostOutcome::Posted) {
+        reread(dmSales->cdsCreditNotes, "CREDIT_NOTE_ID", note.Id);
+        ClientDataSet& invoices = *dmSales->cdsCustInvoices;
+        if (invoices.active() && invoices.changeCount() == 0)
+            invoices.refresh();
+    }
+    return outcome;
+}
+
+Money RestorePartCostLayers(const QList<qint64>& Entries, qint64 Part, Money Quantity, qint64& InventAcc)
+{
+    const std::optional<int> transaction = dmMain->CallerTransaction();
+    Money cost;
+    Money rest = Quantity;
+    if (costMethod() == Average) {
+        // The average drawing keeps the unit cost it took; the quantity
+        // goes back at that cost.
+        DbQuery drawing(dmMis->sqlConn, QStringLiteral("SELECT INVENTORY_ID, UNIT_COST FROM INVENT_AVRG_PART_COST_DRAWINGS"
+                                                       " WHERE ENTRY_ID = :E AND PART_ID = :P"));
+        drawing.setTransaction(transaction);
+        for (qint64 entry : Entries) {
+            drawing.setParam(QStringLiteral("E"), entry);
+            drawing.setParam(QStringLiteral("P"), Part);
+            drawing.open();
+            if (drawing.eof()) {
+                drawing.close();
+                continue;
+            }
+            InventAcc = drawing.value(0).toLongLong();
+            const Money unitCost = moneyValue(drawing.value(1));
+            drawing.close();
+            dmMain->AddPartToCostLayers(unitCost, rest, Part, InventAcc);
+            return unitCost.multipliedBy(rest);
+        }
+        return cost;
+    }
+    DbQuery drawings(dmMis->sqlConn, QStringLiteral("SELECT D.COST_ENTRY_ID, D.QUANTITY, C.COST, C.INVENTORY_ID"
+                                                    " FROM INVENTORY_PART_COST_DRAWINGS D"
+                                                    " LEFT JOIN INVENTORY_PART_COSTS C ON C.ENTRY_ID = D.COST_ENTRY_ID"
+                                                    " WHERE D.PART_ID = :P AND D.ENTRY_ID = :E ORDER BY D.COST_ENTRY_ID DESC"));
+    drawings.setTransaction(transaction);
+    DbQuery lower(dmMis->sqlConn, QStringLiteral("UPDATE INVENTORY_PART_COST_DRAWINGS SET QUANTITY = :Q WHERE ENTRY_ID = :E"
+                                                 " AND COST_ENTRY_ID = :L AND PART_ID = :P AND QUANTITY = :OLD"));
+    lower.setTransaction(transaction);
+    DbQuery remove(dmMis->sqlConn, QStringLiteral("DELETE FROM INVENTORY_PART_COST_DRAWINGS WHERE ENTRY_ID = :E"
+                                                  " AND COST_ENTRY_ID = :L AND PART_ID = :P"));
+    remove.setTransaction(transaction);
+    // The layer's quantity by the guarded update, retried while another
+    // workstation changes it.
+    TCounterUpdate layers(dmMis->sqlConn, QStringLiteral("INVENTORY_PART_COSTS"), {QStringLiteral("ENTRY_ID")},
+                          QStringLiteral("QUANTITY"),
+                          {QStringLiteral("Part inventory record was not found, ("),
+                           QStringLiteral("Tried three times to apply this SQL Statement with no success, (")});
+    bool drawn = false;
+    for (qint64 entry : Entries) {
+        if (rest <= Money())
+            break;
+        struct Drawing {
+            qint64 layer;
+            Money quantity;
+            QVariant cost;
+            qint64 account;
+        };
+        QList<Drawing> list;
+        drawings.setParam(QStringLiteral("P"), Part);
+        drawings.setParam(QStringLiteral("E"), entry);
+        for (drawings.open(); !drawings.eof(); drawings.next())
+            list.append({drawings.value(0).toLongLong(), moneyValue(drawings.value(1)), drawings.value(2), drawings.value(3).toLongLong()});
+        drawings.close();
+        for (const Drawing& d : list) {
+            if (rest <= Money())
+                break;
+            drawn = true;
+            if (d.cost.isNull())
+                throw AppError(tr("The cost layer of a drawing was not found: ") + QString::number(d.layer));
+            InventAcc = d.account;
+            const Money back = rest < d.quantity ? rest : d.quantity;
+            if (back < d.quantity) {
+                lower.setParam(QStringLiteral("Q"), QVariant::fromValue(d.quantity - back));
+                lower.setParam(QStringLiteral("E"), entry);
+                lower.setParam(QStringLiteral("L"), d.layer);
+                lower.setParam(QStringLiteral("P"), Part);
+                lower.setParam(QStringLiteral("OLD"), QVariant::fromValue(d.quantity));
+                ExecuteChangingARow(lower);
+            } else {
+                remove.setParam(QStringLiteral("E"), entry);
+                remove.setParam(QStringLiteral("L"), d.layer);
+                remove.setParam(QStringLiteral("P"), Part);
+                ExecuteChangingARow(remove);
+            }
+            layers.add(transaction, {d.layer}, back);
+            cost += moneyValue(d.cost).multipliedBy(back);
+            rest -= back;
+        }
+    }
+    if (drawn && rest > Money())
+        throw AppError(tr("The sale drew less of the part than is returned, part no: ") + QString::number(Part));
+    return cost;
+}
+
+void CreditNoteStockItemCallback()
+{
+    MoveItemDeltaStock(true);
+}
+
+namespace {
+// The note as saved: not posted; the store of its invoice for the stock.
+void prepareNoteSave(qint64 note, qint64 invoice, const QDate& period, int fiscalYear)
+{
+    const QVariantMap stored = readRow(QStringLiteral("SELECT POSTED FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = :ID"), note);
+    if (stored.value(QStringLiteral("POSTED")).toInt() == 1)
+        fail("Already posted");
+    // The store is the returned invoice's: a note has none of its own.
+    const QVariantMap row = readRow(QStringLiteral("SELECT STORE_ID FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), invoice);
+    if (row.isEmpty())
+        fail("Invoice was not found");
+    DocumentSaveContext.OldStore = row.value(QStringLiteral("STORE_ID"));
+    DocumentSaveContext.NewStore = DocumentSaveContext.OldStore;
+    DocumentSaveContext.OldPeriod = DocumentSaveContext.NewPeriod = period;
+    DocumentSaveContext.OldFiscalYear = DocumentSaveContext.NewFiscalYear = fiscalYear;
+}
+
+void prepareNoteSave(ClientDataSet& header)
+{
+    if (header.fieldByName(QStringLiteral("POSTED")).asInteger() == 1)
+        fail("Already posted");
+    prepareNoteSave(header.fieldByName(QStringLiteral("CREDIT_NOTE_ID")).asLargeInt(),
+                    header.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt(),
+                    header.fieldByName(QStringLiteral("PERIOD")).asDate(),
+                    header.fieldByName(QStringLiteral("FISCAL_YEAR")).asInteger());
+}
+}
+
+void SaveCreditNote()
+{
+    ClientDataSet& header = *dmSales->cdsCreditNotes;
+    prepareNoteSave(header);
+    SaveMasterDetailOrRaise(header, *dmSales->cdsCreditNoteItems, {}, CreditNoteStockItemCallback);
+}
+
+void DeleteCreditNote()
+{
+    ClientDataSet& header = *dmSales->cdsCreditNotes;
+    ClientDataSet& items = *dmSales->cdsCreditNoteItems;
+    prepareNoteSave(header);
+    const bool wasDeleting = dmMis->Deleting;
+    dmMis->Deleting = true;
+    const auto restore = qScopeGuard([&] { dmMis->Deleting = wasDeleting; });
+    items.first();
+    while (!items.isEmpty())
+        items.deleteRecord();
+    header.deleteRecord();
+    SaveMasterDetailOrRaise(header, items, {}, CreditNoteStockItemCallback);
+}
+
+int GetCustOnTimePayDiscountMode()
+{
+    const QString key = QStringLiteral("CustOnTimePayDiscount");
+    ClientDataSet& config = *dmMis->cdsGlobalConfigData;
+    if (config.active() && config.locate(QStringLiteral("DESCRIPTION"), key))
+        return config.fieldByName(QStringLiteral("STATUS")).asInteger();
+    // A row stored after the set was read.
+    DbQuery stored(dmMis->sqlConn, QStringLiteral("SELECT STATUS FROM GLOBAL_CONFIG_DATA WHERE DESCRIPTION = :D"));
+    stored.setParam(QStringLiteral("D"), key);
+    stored.open();
+    if (!stored.eof() && !stored.value(0).isNull())
+        return stored.value(0).toInt();
+    stored.close();
+    int mode = 2;
+    if (Dialogs::instance().askYesNo({}, tr("Do you want to leave customer given discount as it is. Press \"Yes\" to change it")))
+        mode = Dialogs::instance().askYesNo(
+                   {}, tr("Do you want to take out the full given discount? Press \"yes\" to take only the correct ratio"))
+                   ? 1
+                   : 0;
+    dmMis->sqlConn.execute(QStringLiteral("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES (:D, :S, 0)"),
+                           {{QStringLiteral("D"), key}, {QStringLiteral("S"), mode}});
+    if (config.active() && config.changeCount() == 0 && config.provider())
+        config.refresh();
+    return mode;
+}
+
+TInvoicePostOutcome PayCreditNoteRefund(qint64 NoteId, int BankId)
+{
+    struct {
+        QVariantMap note;
+        QVariantMap invoice;
+        qint64 bankAccount = 0;
+        qint64 payable = 0;
+        Money balance;
+    } r;
+    return RunDocumentPosting(
+        [&] {
+            r.note = readRow(QStringLiteral("SELECT * FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = :ID"), NoteId);
+            if (r.note.isEmpty())
+                refuse("Credit note was not found");
+            if (r.note.value(QStringLiteral("REFUND_METHOD")).toInt() != 3)
+                refuse("Refund was given");
+            if (BankId == 0)
+                refuse("No selection, cash account will be used");
+            const QVariantMap bank = readRow(QStringLiteral("SELECT GLACCOUNT_ID FROM BANKS WHERE BANK_ID = :ID"), BankId);
+            r.bankAccount = bank.value(QStringLiteral("GLACCOUNT_ID")).toLongLong();
+            if (r.bankAccount <= 0)
+                refuse("The bank has no account");
+            r.invoice = readRow(QStringLiteral("SELECT CURRENCY_ID, BR_DEP_ID, BRANCH_ID FROM CUST_INVOICES WHERE INVOICE_ID = :ID"),
+                                r.note.value(QStringLiteral("INVOICE_ID")).toLongLong());
+            if (r.invoice.isEmpty())
+                refuse("Invoice was not found");
+            const int category = dmMain->cdsCurrency
+                                     ->lookup(QStringLiteral("CURRENCY_ID"), r.invoice.value(QStringLiteral("CURRENCY_ID")),
+                                              QStringLiteral("ACC_PAY_ACCOUNT_ID"))
+                                     .toInt();
+            if (category <= 0)
+                refuse("Currency was not found");
+            const int branch = r.note.value(QStringLiteral("BRANCH_ID")).toInt();
+            const int accDep = dmMain->ConvertBranchDepToAccountDep(r.note.value(QStringLiteral("BR_DEP_ID")).toInt());
+            r.payable = dmMain->ConvertFinancialToAnAccount(category, CurEmpInt("EMPLOYEE_ID"), branch, accDep, -1, -1, -1, -1);
+            if (r.payable <= 0)
+                refuse("Currency was not found");
+            const auto money = [&](const char* column) { return moneyValue(r.note.value(QString::fromLatin1(column))); };
+            r.balance = money("AMOUNT") + money("TAX1") + money("TAX2") - money("DISCOUNT");
+        },
+        [&](int transaction) {
+            // Paid once: a refund paid meanwhile elsewhere is refused.
+            if (dmMis->sqlConn.execute(QStringLiteral("UPDATE CREDIT_NOTES SET REFUND_METHOD = 4 WHERE CREDIT_NOTE_ID = :ID"
+                                                      " AND REFUND_METHOD = 3"),
+                                       {{QStringLiteral("ID"), NoteId}}, transaction)
+                == 0)
+                fail("Refund was given");
+            ClearPostingStaging();
+            dmMain->InsertIntDepJorRow(r.payable, r.balance, false);
+            dmMain->InsertIntDepJorRow(r.bankAccount, -r.balance, true);
+            TDocumentVoucherHeader header;
+            header.SourceKey = NoteId;
+            header.LedgerId = 3;
+            header.SubLedger = 303;
+            header.ClassId = CreditNoteKind;
+            header.Description = tr("AR CREDIT NOTE PAYMENT ADJUSTMENT ( ") + QString::number(NoteId) + tr("); For Invoice: ")
+                                 + r.note.value(QStringLiteral("INVOICE_ID")).toString();
+            header.Period = r.note.value(QStringLiteral("PERIOD")).toDate();
+            header.FiscalYear = r.note.value(QStringLiteral("FISCAL_YEAR")).toInt();
+            header.Originator = r.note.value(QStringLiteral("ORIGINATOR")).toInt();
+            header.AccDep = dmMain->ConvertBranchDepToAccountDep(r.invoice.value(QStringLiteral("BR_DEP_ID")).toInt());
+            header.CurrencyId = r.invoice.value(QStringLiteral("CURRENCY_ID")).toInt();
+            header.DifferenceBranch = r.note.value(QStringLiteral("BRANCH_ID")).toInt();
+            const qint64 voucher = WriteDocumentVoucher(header, transaction);
+            const qint64 ref = r.note.value(QStringLiteral("RELEATED_REC_REF")).toLongLong();
+            const qint64 entry = dmMain->InsertRecordRelatedRecords(ref, VoucherKind, voucher, NoteId, CreditNoteKind);
+            if (entry != ref)
+                dmMis->sqlConn.execute(QStringLiteral("UPDATE CREDIT_NOTES SET RELEATED_REC_REF = :E WHERE CREDIT_NOTE_ID = :ID"),
+                                       {{QStringLiteral("E"), entry}, {QStringLiteral("ID"), NoteId}}, transaction);
+        });
+}
+
+bool CreditNoteInvoiceChosen(qint64 InvoiceId)
+{
+    const QVariantMap inv = readRow(QStringLiteral("SELECT * FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), InvoiceId);
+    if (inv.isEmpty() || inv.value(QStringLiteral("POSTED")).toInt() != 1)
+        fail("Sale INVOICE was not found");
+    if (inv.value(QStringLiteral("VOID")).toInt() == 1)
+        fail("The invoice was voided by another credit note");
+    const auto value = [&inv](const char* column) { return inv.value(QString::fromLatin1(column)); };
+    ClientDataSet& header = *dmSales->cdsCreditNotes;
+    if (header.state() == DataSetState::Browse)
+        header.edit();
+    const auto set = [&header](const char* column, const QVariant& v) { header.fieldByName(QString::fromLatin1(column)).setValue(v); };
+    set("INVOICE_ID", InvoiceId);
+    // How the customer is paid back: a cash invoice by coupon (or, paid by
+    // card, already refunded); a credit invoice he paid owes the refund.
+    if (value("CASH").toInt() != 0)
+        set("REFUND_METHOD", value("PAYMENT_METHOD").toInt() > 3 ? 4 : 2);
+    else
+        set("REFUND_METHOD", moneyValue(value("PAYMENT")).isZero() ? 4 : 3);
+    if (value("EMPLOYEE_ID").toInt() != 0)
+        set("ORIGINATOR", value("EMPLOYEE_ID"));
+    if (header.fieldByName(QStringLiteral("DESCRIPTION")).asString().isEmpty())
+        set("DESCRIPTION", tr("Return items from Invoice: ") + QString::number(InvoiceId));
+    set("BRANCH_ID", value("BRANCH_ID"));
+    if (value("BR_DEP_ID").toInt() != 0)
+        set("BR_DEP_ID", value("BR_DEP_ID"));
+    if (value("BR_DIV_ID").toInt() != 0)
+        set("BR_DIV_ID", value("BR_DIV_ID"));
+    set("DISCOUNT", QVariant::fromValue(moneyValue(value("ONTIME_PAY_DISCOUNT"))));
+    header.post();
+
+    // The invoice's stocked items, as sold.
+    ClientDataSet& items = *dmSales->cdsCreditNoteItems;
+    DbQuery sold(dmMis->sqlConn, QStringLiteral("SELECT ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT FROM CUST_INV_ITEMS"
+                                                " WHERE INVOICE_ID = :ID ORDER BY ITEM_NO"));
+    sold.setParam(QStringLiteral("ID"), InvoiceId);
+    int added = 0;
+    for (sold.open(); !sold.eof(); sold.next()) {
+        const QVariant group = dmMain->cdsInvParts->lookup(QStringLiteral("PART_ID"), sold.value(1), QStringLiteral("PART_GROUP"));
+        if (group.isNull() || group.toInt() >= 3)
+            continue;
+        items.append();
+        items.fieldByName(QStringLiteral("ITEM_NO")).setValue(sold.value(0));
+        items.fieldByName(QStringLiteral("PART_ID")).setValue(sold.value(1));
+        items.fieldByName(QStringLiteral("QUANTITY")).setAsMoney(moneyValue(sold.value(2)));
+        items.fieldByName(QStringLiteral("PRICE")).setAsMoney(moneyValue(sold.value(3)));
+        items.fieldByName(QStringLiteral("DISCOUNT")).setAsMoney(moneyValue(sold.value(4)));
+        items.post();
+        ++added;
+    }
+    if (added == 0) {
+        Dialogs::instance().showMessage(DialogKind::Message, {}, tr("This invoice items is fully covered, Select another invoice"));
+        return false;
+    }
+    return true;
+}
