@@ -1,5 +1,6 @@
 #include "general_ledger/ui/AssetDetailFrame.h"
 
+#include "startup/ui/AdminFormUtil.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "general_ledger/AssetRegister.h"
@@ -350,15 +351,12 @@ bool TfrAssetDetail::OkToClose()
     }
     if (ds.changeCount() == 0)
         return true;
-    const DialogAnswer answer =
-        Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")));
-    if (answer == DialogAnswer::Cancel)
-        return false;
-    if (answer == DialogAnswer::Yes)
+    // A save that fails keeps the frame with its changes.
+    const auto save = [this, &ds] {
         btnUpdateClick(false);
-    else
-        btnCancelClick(false);
-    return true;
+        return ds.changeCount() == 0;
+    };
+    return SaveOrDropChanges(save, [this] { btnCancelClick(false); });
 }
 
 void TfrAssetDetail::showEvent(QShowEvent* event)

@@ -1,5 +1,6 @@
 #include "purchasing/ui/RecordDetailFrame.h"
 
+#include "startup/ui/AdminFormUtil.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "ledger/MainDm.h"
@@ -191,17 +192,10 @@ bool TRecordDetailFrame::OkToClose()
     }
     if (dataSet.changeCount() == 0)
         return true;
-    const DialogAnswer answer =
-        Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")));
-    if (answer == DialogAnswer::Cancel) {
-        SetBtns();
-        return false;
-    }
-    if (answer == DialogAnswer::No) {
-        btnCancelClick(false);
+    if (SaveOrDropChanges([this] { return btnUpdateClick(false); }, [this] { btnCancelClick(false); }))
         return true;
-    }
-    return btnUpdateClick(false);
+    SetBtns();
+    return false;
 }
 
 bool TRecordDetailFrame::btnUpdateClick(bool FromButton)

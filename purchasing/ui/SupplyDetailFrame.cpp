@@ -1,5 +1,6 @@
 #include "purchasing/ui/SupplyDetailFrame.h"
 
+#include "startup/ui/AdminFormUtil.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "inventory/ui/PartSearchForm.h"
@@ -403,21 +404,16 @@ bool TfrSupplyDetail::OkToClose()
     }
     if (!rows.active() || rows.changeCount() == 0)
         return true;
-    const DialogAnswer answer =
-        Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")));
-    if (answer == DialogAnswer::Cancel)
-        return false;
-    if (answer == DialogAnswer::No) {
-        btnCancelClick(false);
-        return true;
-    }
     // A save that fails keeps the frame, its rows as they were.
-    try {
-        return btnUpdateClick(false);
-    } catch (const AppError& error) {
-        ShowTranslatedMessage(error.message());
-        return false;
-    }
+    const auto save = [this] {
+        try {
+            return btnUpdateClick(false);
+        } catch (const AppError& error) {
+            ShowTranslatedMessage(error.message());
+            return false;
+        }
+    };
+    return SaveOrDropChanges(save, [this] { btnCancelClick(false); });
 }
 
 void TfrSupplyDetail::btnBackClick(bool FromButton)

@@ -1,5 +1,6 @@
 #include "sales/ui/PartyDetailFrame.h"
 
+#include "startup/ui/AdminFormUtil.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "ledger/MainDm.h"
@@ -409,18 +410,14 @@ bool TPartyDetailFrame::OkToClose()
     }
     if (ds.changeCount() == 0)
         return true;
-    const DialogAnswer answer =
-        Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")));
-    if (answer == DialogAnswer::Cancel) {
-        SetBtns();
-        return false;
-    }
-    if (answer == DialogAnswer::No) {
-        btnCancelClick(false);
+    const auto save = [this, &ds] {
+        btnUpdateClick(false);
+        return ds.changeCount() == 0;
+    };
+    if (SaveOrDropChanges(save, [this] { btnCancelClick(false); }))
         return true;
-    }
-    btnUpdateClick(false);
-    return ds.changeCount() == 0;
+    SetBtns();
+    return false;
 }
 
 void TPartyDetailFrame::btnUpdateClick(bool FromButton)

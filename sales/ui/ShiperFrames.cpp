@@ -1,5 +1,6 @@
 #include "sales/ui/ShiperFrames.h"
 
+#include "startup/ui/AdminFormUtil.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "platform/core/AppError.h"
@@ -328,14 +329,8 @@ bool TfrShiperDetail::OkToClose()
     }
     if (agents.changeCount() == 0)
         return true;
-    const DialogAnswer answer =
-        Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")));
-    if (answer == DialogAnswer::Cancel) {
-        SetBtns();
-        return false;
-    }
-    if (answer == DialogAnswer::Yes)
-        return btnUpdateClick(false);
-    btnCancelClick(false);
-    return true;
+    if (SaveOrDropChanges([this] { return btnUpdateClick(false); }, [this] { btnCancelClick(false); }))
+        return true;
+    SetBtns();
+    return false;
 }
