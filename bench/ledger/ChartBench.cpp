@@ -70,8 +70,7 @@ QString milliseconds(qint64 nanoseconds)
 int main(int argc, char** argv)
 {
     QTemporaryDir folder;
-    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, folder.path().toLocal8Bit());
+    UsePrivateHome(folder.path());
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     ApplicData::InitApplicData(QCoreApplication::applicationFilePath());

@@ -143,8 +143,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     // The settings and data folders of this run only; the shipped lists
     // from the build's Bin folder (the developer layout).
-    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, folder.path().toLocal8Bit());
+    UsePrivateHome(folder.path());
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     ApplicData::InitApplicData(QCoreApplication::applicationFilePath());

@@ -12,3 +12,9 @@ void CopyEmptyBook(const QString& image, const QString& file)
                                                    QStringLiteral("SYSDBA"), file}) != 0)
         qFatal("gfix -write async failed");
 }
+
+void UsePrivateHome(const QString& folder)
+{
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, folder.toLocal8Bit());
+}

@@ -8,3 +8,8 @@
 // not wait for the disk, for the paths compared alike. Stops the benchmark
 // when it cannot be made.
 void CopyEmptyBook(const QString& image, const QString& file);
+
+// Points HOME and the XDG settings, data and cache folders of this run at
+// folder, so that a benchmark reads and writes nothing of the user's. Call
+// before the application object is made.
+void UsePrivateHome(const QString& folder);
