@@ -8,6 +8,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/DbQuery.h"
 #include "purchasing/PurOrderRules.h"
+#include "purchasing/VendPartRules.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
 #include "startup/GenDBUtil.h"
@@ -67,9 +68,12 @@ QVariant vendorValue(int Vendor, const char* column)
     return value;
 }
 
-// A vendor-part row for a part the vendor does not sell yet.
+// A vendor-part row for a part the vendor does not sell yet, when the
+// user may change vendor parts (the database refuses the others).
 void ensureVendorPart(qint64 Part, int Vendor)
 {
+    if (!VendPartRules::EditingIsAllowed())
+        return;
     DbQuery sells(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM PART_VENDORS WHERE PART_ID = :PART_ID AND VENDOR_ID = :VENDOR_ID"));
     sells.setParams({{QStringLiteral("PART_ID"), Part}, {QStringLiteral("VENDOR_ID"), Vendor}});
     sells.open();

@@ -1,9 +1,11 @@
 #include "purchasing/VendPartRules.h"
 
 #include "foundation/Translate.h"
+#include "ledger/RecordServices.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/ui/DialogSeam.h"
 #include "purchasing/PurOrderRules.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
@@ -48,6 +50,48 @@ QString FilterExpression(const QVariant& Vendor, const QVariant& Part)
     if (!Part.isNull() && Part.toLongLong() != 0)
         return QStringLiteral("PART_ID = %1").arg(Part.toLongLong());
     return {};
+}
+
+int ChooseVendorForPart(int BoxVendor, const QString& BoxVendorName, const QString& BoxText, bool AskFirst)
+{
+    DialogSeam& dialogs = Dialogs::instance();
+    if (AskFirst
+        && dialogs.askYesNoCancel({}, TranslateMessageText(QStringLiteral("do you want to add the selected part to ")) + BoxText)
+               != DialogAnswer::Yes)
+        return 0;
+    for (;;) {
+        int target = 0;
+        if (dialogs.askYesNo({}, TranslateMessageText(QStringLiteral("You are adding the part to ")) + BoxVendorName
+                                     + TranslateMessageText(QStringLiteral(". Yes to continue!")))) {
+            target = BoxVendor;
+        } else {
+            DialogRequest request;
+            request.kind = DialogKind::Input;
+            request.caption = TranslateMessageText(QStringLiteral("Vendor No"));
+            request.text = TranslateMessageText(QStringLiteral("Enter another vendor number or blank to quit: "));
+            request.value = QString::number(BoxVendor);
+            const DialogReply reply = dialogs.ask(request);
+            // Cancel ends it as a blank answer does: nothing is copied.
+            if (reply.answer == DialogAnswer::Cancel || reply.value.trimmed().isEmpty())
+                return 0;
+            bool isNumber = false;
+            target = reply.value.trimmed().toInt(&isNumber);
+            if (!isNumber) {
+                ShowTranslatedMessage(QStringLiteral("You have to enter an integer only"));
+                continue;
+            }
+        }
+        if (target > 0)
+            return target;
+    }
+}
+
+void GivePartToVendor(ClientDataSet& VendParts, int Vendor)
+{
+    if (VendParts.isEmpty())
+        return;
+    CopyVendorPartToVendor(VendParts, F(VendParts, "PART_ID").asString(), QString::number(Vendor));
+    ShowTranslatedMessage(QStringLiteral("Edit the inserted record and change the zero to a valid number"));
 }
 
 bool ApplyRecord(ClientDataSet& DataSet)

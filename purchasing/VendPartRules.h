@@ -29,6 +29,19 @@ Money CostPerCompanyUnit(const QString& VendorUnitCost, Money QtyPerVendUnit);
 // else none (empty).
 QString FilterExpression(const QVariant& Vendor, const QVariant& Part);
 
+// The vendor the selected part is given to (the vendor-part list's vendor
+// box): with AskFirst "do you want to add the selected part to " BoxText
+// must be answered Yes; then, until a vendor above 0 is had, "You are
+// adding the part to " BoxVendorName ". Yes to continue!": Yes takes
+// BoxVendor, anything else asks for a vendor number ("You have to enter an
+// integer only" for a text that is none). 0 when the user ends it: a blank
+// number or Cancel.
+int ChooseVendorForPart(int BoxVendor, const QString& BoxVendorName, const QString& BoxText, bool AskFirst);
+// The current row of the vendor-part list copied to Vendor and applied;
+// then "Edit the inserted record and change the zero to a valid number". A
+// refused copy drops the list's pending changes and raises.
+void GivePartToVendor(ClientDataSet& VendParts, int Vendor);
+
 // The Update of a single-row record: the pending edit posted and the
 // changes applied. False, with "The changes you made was not saved..."
 // shown and the changes kept, when the database refused any: the record

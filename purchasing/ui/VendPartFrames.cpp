@@ -2,6 +2,9 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
+#include "foundation/ui/SearchForm.h"
+#include "inventory/ui/AssociatePartToVendForm.h"
+#include "inventory/ui/PartSearchForm.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -15,16 +18,22 @@
 #include "purchasing/VendPartRules.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/HostForm.h"
+#include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 constexpr int VendPartDetailCommand = 14;
@@ -45,8 +54,12 @@ QString joined(const QVariant& first, const QVariant& second)
 TfrVendPartDetail::TfrVendPartDetail(QWidget* owner) : TRecordDetailFrame(*dmSales->cdsVendParts, VendPartListCommand, owner)
 {
     setObjectName(QStringLiteral("frVendPartDetail"));
-    addLookup("Part No", "PART_ID", dmReport->cdsPartLu, "PART_ID", "DESCRIPTION");
-    addLookup("Vendor No", "VENDOR_ID", dmReport->cdsVendLu, "VENDOR_ID", "NAME");
+    QWidget* part = addLookup("Part No", "PART_ID", dmReport->cdsPartLu, "PART_ID", "DESCRIPTION");
+    BitBtn2 = besideBox(part, "BitBtn2", "...");
+    BitBtn3 = besideBox(part, "BitBtn3", "New part");
+    QWidget* vendor = addLookup("Vendor No", "VENDOR_ID", dmReport->cdsVendLu, "VENDOR_ID", "NAME");
+    BitBtn1 = besideBox(vendor, "BitBtn1", "...");
+    BitBtn5 = besideBox(vendor, "BitBtn5", "New vendor");
     addEdit("Vendor Part #", "VENDOR_PART_ID");
     addEdit("Cost", "COST");
     Edit1 = new QLineEdit(QStringLiteral("0"), this);
@@ -58,10 +71,116 @@ TfrVendPartDetail::TfrVendPartDetail(QWidget* owner) : TRecordDetailFrame(*dmSal
     addEdit("Cost Date", "COST_DATE");
     addCheck("Discontinued", "SUSPENDED");
     addEdit("Notes Page", "REMARKS");
+    // The part record comes with the inventory screens.
+    BitBtn3->setVisible(FrameRegistry::IsRegistered(QStringLiteral("TfrInvPartDetail")));
+    const std::pair<QPushButton*, void (TfrVendPartDetail::*)()> buttons[] = {
+        {BitBtn1, &TfrVendPartDetail::BitBtn1Click},
+        {BitBtn2, &TfrVendPartDetail::BitBtn2Click},
+        {BitBtn3, &TfrVendPartDetail::BitBtn3Click},
+        {BitBtn5, &TfrVendPartDetail::BitBtn5Click}};
+    for (const auto& [button, handler] : buttons)
+        connect(button, &QPushButton::clicked, this, [this, handler] { runFormAction([this, handler] { (this->*handler)(); }); });
     connect(Edit1, &QLineEdit::editingFinished, this, [this] { runFormAction([this] { Edit1Exit(); }); });
     if (auto* box = qobject_cast<QLineEdit*>(units))
         connect(box, &QLineEdit::editingFinished, this, [this] { runFormAction([this] { Edit1Exit(); }); });
     FinishConstruction();
+}
+
+QPushButton* TfrVendPartDetail::besideBox(QWidget* box, const char* name, const char* caption)
+{
+    int row = -1;
+    QFormLayout::ItemRole role{};
+    Form->getWidgetPosition(box, &row, &role);
+    QWidget* holder = box->parentWidget() != this ? box->parentWidget() : nullptr;
+    if (!holder) {
+        // The box and its buttons share the row.
+        holder = new QWidget(this);
+        auto* line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        Form->removeWidget(box);
+        line->addWidget(box, 1);
+        Form->setWidget(row, QFormLayout::FieldRole, holder);
+    }
+    auto* button = new QPushButton(QString::fromLatin1(caption), holder);
+    button->setObjectName(QString::fromLatin1(name));
+    holder->layout()->addWidget(button);
+    return button;
+}
+
+bool TfrVendPartDetail::mayChangeRow()
+{
+    ClientDataSet& parts = DataSet();
+    return EditingIsAllowed && parts.active() && !parts.readOnly() && (!parts.isEmpty() || parts.state() == DataSetState::Insert);
+}
+
+void TfrVendPartDetail::setRowField(const char* field, const QVariant& value)
+{
+    ClientDataSet& parts = DataSet();
+    if (parts.state() == DataSetState::Browse)
+        parts.edit();
+    F(parts, field).setValue(value);
+}
+
+void TfrVendPartDetail::BitBtn1Click()
+{
+    if (!mayChangeRow())
+        return;
+    ClientDataSet& vendors = *dmSales->cdsVendors;
+    if (!vendors.active())
+        vendors.open();
+    TfmSearch search(dmMis->sqlConn, window());
+    DataSource types(dmReport->cdsVendTypes);
+    if (search.Select(vendors, QStringLiteral("VENDORS;NAME;VENDOR_KIND"), &types) == 1)
+        setRowField("VENDOR_ID", search.KeyNo);
+}
+
+void TfrVendPartDetail::BitBtn2Click()
+{
+    if (!mayChangeRow())
+        return;
+    TfmPartSearch search(window());
+    if (search.Select(0) == 1)
+        setRowField("PART_ID", search.PartId);
+}
+
+void TfrVendPartDetail::BitBtn3Click()
+{
+    const QString partFrame = QStringLiteral("TfrInvPartDetail");
+    if (!mayChangeRow() || !fmHost || !FrameRegistry::IsRegistered(partFrame))
+        return;
+    ClientDataSet& parts = *dmMain->cdsInvParts;
+    if (!parts.active())
+        parts.open();
+    const bool wasInserting = dmMis->Inserting;
+    dmMis->Inserting = true;
+    const auto restore = qScopeGuard([wasInserting] { dmMis->Inserting = wasInserting; });
+    parts.append();
+    fmHost->Enter(partFrame, -1, QString());
+    chooseNew(parts, "PART_ID", *dmReport->cdsPartLu);
+}
+
+void TfrVendPartDetail::BitBtn5Click()
+{
+    if (!mayChangeRow() || !fmHost)
+        return;
+    ClientDataSet& vendors = *dmSales->cdsVendors;
+    if (!vendors.active())
+        vendors.open();
+    vendors.append();
+    fmHost->Enter(QStringLiteral("TfrVendorDetail"), -1, QString());
+    chooseNew(vendors, "VENDOR_ID", *dmReport->cdsVendLu);
+}
+
+void TfrVendPartDetail::chooseNew(ClientDataSet& list, const char* key, ClientDataSet& lookup)
+{
+    // A record saved in the host is the list's current, unchanged row; the
+    // lookup learns it and the box shows it.
+    const bool saved = list.state() == DataSetState::Browse && list.changeCount() == 0 && !list.isEmpty();
+    const QVariant chosen = saved ? F(list, key).value() : QVariant();
+    const bool known = saved && lookup.active() && lookup.locate(QString::fromLatin1(key), chosen);
+    lookup.active() ? lookup.refresh() : lookup.open();
+    if (saved && !known && lookup.locate(QString::fromLatin1(key), chosen))
+        setRowField(key, chosen);
 }
 
 bool TfrVendPartDetail::DecideEditingIsAllowed()
@@ -120,8 +239,10 @@ TfrVendPartFilter::TfrVendPartFilter(ClientDataSet& list, QWidget* owner)
     layout->addWidget(cbKeepExisting);
     layout->addWidget(btnGo);
     connect(btnGo, &QPushButton::clicked, this, [this] { runFormAction([this] { btnGoClick(); }); });
+    // A choice, or the Delete key emptying a box, applies again at once
+    // while the panel is applied.
     for (DBLookupComboBox* box : {dbluVendor, dbluPart})
-        connect(box, QOverload<int>::of(&QComboBox::activated), this, [this] {
+        connect(box, &QComboBox::currentIndexChanged, this, [this] {
             if (btnGoDown)
                 runFormAction([this] { Apply(); });
         });
@@ -171,16 +292,152 @@ TfrVendParts::TfrVendParts(QWidget* owner) : TDocListFrame(*dmSales->cdsVendPart
     addColumn("COST", "Cost", true);
     addColumn("QUANTITY_PER_VEND_UNIT", "Quantity Per Vendor Unit", true);
     addColumn("SUSPENDED", "Discontinued");
-    Filter = new TfrVendPartFilter(parts, this);
-    if (auto* layout = qobject_cast<QBoxLayout*>(this->layout()))
-        layout->insertWidget(0, Filter);
+    dbluVendor = new DBLookupComboBox(Panel1);
+    dbluVendor->setObjectName(QStringLiteral("dbluVendor"));
+    if (!dmReport->cdsVendLu->active())
+        dmReport->cdsVendLu->open();
+    dbluVendor->setListSource(new DataSource(dmReport->cdsVendLu, dbluVendor));
+    dbluVendor->setKeyField(QStringLiteral("VENDOR_ID"));
+    dbluVendor->setListField(QStringLiteral("NAME"));
+    dbluVendor->setCurrentIndex(-1);
+    static_cast<QBoxLayout*>(Panel1->layout())->insertWidget(0, dbluVendor, 1);
+    BitBtn1 = addButton("BitBtn1", "creating advance options");
+    c = addButton("c", "Asscociate part to");
+    BitBtn1->hide();
+    c->hide();
+    connect(dbluVendor, QOverload<int>::of(&QComboBox::activated), this, [this] { runFormAction([this] { dbluVendorClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { runFormAction([] { AssociatePartsWithVendors(); }); });
+    connect(c, &QPushButton::clicked, this, [this] { runFormAction([this] { cClick(); }); });
+    if (!fmMainAcc) {
+        // Outside the workbook (the modal host) the panel stays in the list.
+        Filter = new TfrVendPartFilter(parts, this);
+        if (auto* layout = qobject_cast<QBoxLayout*>(this->layout()))
+            layout->insertWidget(0, Filter);
+        return;
+    }
+    TfmMainAcc& book = *fmMainAcc;
+    m_sortByPart = ViewEntry(1);
+    m_sortByVendor = ViewEntry(2);
+    for (const auto& [entry, caption, order] : {std::tuple(m_sortByPart, "Sort by part", PartSort),
+                                                std::tuple(m_sortByVendor, "Sort by vendor", VendorSort)}) {
+        entry->setCheckable(true);
+        entry->setChecked(false);
+        const TSortedBy sortOrder = order;
+        bindEntry(entry, QString::fromLatin1(caption), [this, sortOrder] { SortBy(sortOrder); });
+    }
+    ViewEntry(3)->setVisible(false);
+    // The inventory preference page comes with the inventory screens.
+    book.actFormPref->setEnabled(false);
+    book.CurFilterFrame = nullptr;
+    Filter = new TfrVendPartFilter(parts, book.pnlSearchFilter);
+    Filter->hide();
+    book.actFilter1->setCheckable(true);
+    book.actFilter1->setChecked(false);
+    bindEntry(book.actFilter1, QStringLiteral("Part/Vendor.."), [this] { ToggleFilter(); });
+    for (QAction* entry : {book.actFilter2, book.actFilter3}) {
+        entry->setText(QString());
+        entry->setVisible(false);
+    }
+    const char* actions[] = {"creating advance options", "Duplicate Part data", "Set Part Maker", "Admin Part Financials"};
+    for (int n = 1; n < 4; ++n) {
+        book.ActionItems[n]->setText(captionText(QString::fromLatin1(actions[n])));
+        book.ActionItems[n]->setVisible(false);
+    }
+    book.ActionItems[4]->setVisible(false);
+    bindEntry(book.ActionItems[0], QString::fromLatin1(actions[0]), [] { AssociatePartsWithVendors(); });
 }
 
 TfrVendParts::~TfrVendParts()
 {
+    if (fmMainAcc) {
+        TfmMainAcc& book = *fmMainAcc;
+        for (QAction* entry : {m_sortByPart, m_sortByVendor, book.actFilter1}) {
+            if (!entry)
+                continue;
+            entry->setChecked(false);
+            entry->setCheckable(false);
+        }
+        if (book.CurFilterFrame == Filter) {
+            book.CurFilterFrame = nullptr;
+            book.pnlSearchFilter->hide();
+        }
+        if (QLayout* layout = book.pnlSearchFilter->layout())
+            layout->removeWidget(Filter);
+        delete Filter;
+        Filter = nullptr;
+    }
     ClientDataSet& parts = DataSet();
     parts.setFilter(m_savedFilter);
     parts.setFiltered(m_savedFiltered);
+}
+
+void TfrVendParts::SortBy(TSortedBy order)
+{
+    QAction* chosen = order == PartSort ? m_sortByPart : m_sortByVendor;
+    QAction* other = order == PartSort ? m_sortByVendor : m_sortByPart;
+    // A marked entry chosen again stays as it is.
+    if (SortedBy == order && chosen && chosen->property("marked").toBool()) {
+        chosen->setChecked(true);
+        return;
+    }
+    SortedBy = order;
+    DataSet().setIndexFieldNames(order == PartSort ? QStringLiteral("PART_ID;VENDOR_ID") : QStringLiteral("VENDOR_ID;PART_ID"));
+    if (chosen) {
+        chosen->setProperty("marked", true);
+        chosen->setChecked(true);
+    }
+    if (other) {
+        other->setProperty("marked", false);
+        other->setChecked(false);
+    }
+}
+
+void TfrVendParts::ToggleFilter()
+{
+    if (!fmMainAcc)
+        return;
+    TfmMainAcc& book = *fmMainAcc;
+    QWidget* place = book.pnlSearchFilter;
+    if (book.CurFilterFrame == Filter && place->isVisible()) {
+        book.actFilter1->setChecked(false);
+        place->hide();
+        book.CurFilterFrame = nullptr;
+        return;
+    }
+    if (place->layout()->indexOf(Filter) < 0)
+        place->layout()->addWidget(Filter);
+    Filter->show();
+    book.CurFilterFrame = Filter;
+    book.actFilter1->setChecked(true);
+    book.actFilter2->setChecked(false);
+    book.actFilter3->setChecked(false);
+    place->show();
+}
+
+void TfrVendParts::dbluVendorClick()
+{
+    givePart(true);
+}
+
+void TfrVendParts::cClick()
+{
+    givePart(false);
+}
+
+void TfrVendParts::givePart(bool askFirst)
+{
+    ClientDataSet& parts = DataSet();
+    if (parts.isEmpty() || dbluVendor->currentIndex() < 0)
+        return;
+    if (!VendPartRules::EditingIsAllowed()) {
+        ShowTranslatedMessage(QStringLiteral("Not allowed"));
+        return;
+    }
+    const int vendor = dbluVendor->keyValue().toInt();
+    const QString name = dmReport->cdsVendLu->lookup(QStringLiteral("VENDOR_ID"), vendor, QStringLiteral("NAME")).toString();
+    const int target = VendPartRules::ChooseVendorForPart(vendor, name, dbluVendor->currentText(), askFirst);
+    if (target > 0)
+        VendPartRules::GivePartToVendor(parts, target);
 }
 
 void TfrVendParts::btnNewClick()
