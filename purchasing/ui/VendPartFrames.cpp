@@ -398,7 +398,7 @@ void TfrVendParts::ToggleFilter()
         return;
     TfmMainAcc& book = *fmMainAcc;
     QWidget* place = book.pnlSearchFilter;
-    if (book.CurFilterFrame == Filter && place->isVisible()) {
+    if (book.CurFilterFrame == Filter && !place->isHidden()) {
         book.actFilter1->setChecked(false);
         place->hide();
         book.CurFilterFrame = nullptr;

@@ -17,13 +17,16 @@
 #include "purchasing/ui/DuplicateRfqVendSelectForm.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
+#include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,6 +169,75 @@ TEST_F(PurDocumentFrames, TheVendorPartRecordAndList)
     EXPECT_EQ(parts.recordCount(), 1);
     list.Filter->btnGoClick();
     EXPECT_FALSE(parts.filtered());
+}
+
+// In the workbook the vendor-part list sorts from the View menu (one of
+// the two entries marked), shows its filter panel in the filter area from
+// the Filter menu and offers the parts' association in the Action menu;
+// when it goes, the entries are hidden, the area emptied and the list's
+// filter given back.
+TEST_F(PurDocumentFrames, TheVendorPartListInTheWorkbook)
+{
+    exec(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, SUSPENDED) VALUES (10, 2, 0)"));
+    exec(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, SUSPENDED) VALUES (11, 1, 0)"));
+    ClientDataSet& parts = *book.sales().cdsVendParts;
+    parts.active() ? parts.refresh() : parts.open();
+    parts.setFilter(QStringLiteral("PART_ID = 10"));
+    TfmMainAcc workbook;
+    fmMainAcc = &workbook;
+    const auto done = qScopeGuard([] { fmMainAcc = nullptr; });
+    auto* list = new TfrVendParts(workbook.pnlMain);
+    QAction* byPart = workbook.actView1;
+    QAction* byVendor = workbook.actShowPostedRecords;
+    EXPECT_EQ(byPart->text(), QStringLiteral("Sort by part"));
+    EXPECT_EQ(byVendor->text(), QStringLiteral("Sort by vendor"));
+    const struct {
+        QAction* entry;
+        const char* order;
+    } sorts[] = {{byPart, "PART_ID;VENDOR_ID"}, {byVendor, "VENDOR_ID;PART_ID"}, {byVendor, "VENDOR_ID;PART_ID"}};
+    for (const auto& sort : sorts) {
+        sort.entry->trigger();
+        EXPECT_EQ(parts.indexFieldNames(), QString::fromLatin1(sort.order));
+        EXPECT_EQ(byPart->isChecked(), sort.entry == byPart);
+        EXPECT_EQ(byVendor->isChecked(), sort.entry == byVendor);
+    }
+    parts.first();
+    EXPECT_EQ(parts.fieldByName(QStringLiteral("VENDOR_ID")).asInteger(), 1);
+
+    EXPECT_EQ(workbook.actFilter1->text(), QStringLiteral("Part/Vendor.."));
+    EXPECT_TRUE(workbook.actFilter1->isVisible());
+    EXPECT_FALSE(workbook.actFilter2->isVisible());
+    workbook.actFilter1->trigger();
+    EXPECT_EQ(workbook.CurFilterFrame, list->Filter);
+    EXPECT_EQ(list->Filter->parentWidget(), workbook.pnlSearchFilter);
+    EXPECT_FALSE(workbook.pnlSearchFilter->isHidden());
+    EXPECT_FALSE(list->Filter->isHidden());
+    EXPECT_TRUE(workbook.actFilter1->isChecked());
+    workbook.actFilter1->trigger();
+    EXPECT_EQ(workbook.CurFilterFrame, nullptr);
+    EXPECT_TRUE(workbook.pnlSearchFilter->isHidden());
+    EXPECT_FALSE(workbook.actFilter1->isChecked());
+
+    EXPECT_EQ(workbook.ActionItems[0]->text(), QStringLiteral("creating advance options"));
+    EXPECT_TRUE(workbook.ActionItems[0]->isVisible());
+    for (int n = 1; n < 5; ++n)
+        EXPECT_FALSE(workbook.ActionItems[n]->isVisible()) << n;
+
+    // The panel's vendor filter replaces the list's own while applied.
+    workbook.actFilter1->trigger();
+    book.report().cdsVendLu->refresh();
+    list->Filter->dbluVendor->setCurrentIndex(list->Filter->dbluVendor->findText(QStringLiteral("Gulf Supplies")));
+    list->Filter->btnGoClick();
+    EXPECT_EQ(parts.filter(), QStringLiteral("VENDOR_ID = 1"));
+    delete list;
+    EXPECT_EQ(workbook.CurFilterFrame, nullptr);
+    EXPECT_TRUE(workbook.pnlSearchFilter->isHidden());
+    EXPECT_TRUE(workbook.pnlSearchFilter->findChildren<TfrVendPartFilter*>().isEmpty());
+    for (QAction* entry : {byVendor, workbook.actFilter1, workbook.ActionItems[0]})
+        EXPECT_FALSE(entry->isVisible());
+    EXPECT_EQ(parts.filter(), QStringLiteral("PART_ID = 10"));
+    parts.setFilter(QString());
+    parts.setFiltered(false);
 }
 
 // A new pickup request for order "PO7/12" with the prefix "PK" takes

@@ -193,3 +193,60 @@ TEST_F(VendPart, RequestsForQuotationOfASaleOrder)
               QStringLiteral("10:3.0000"));
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PART_VENDORS WHERE VENDOR_ID = 1 AND PART_ID = 10")).toInt(), 1);
 }
+
+// The vendor a part is given to: the box's vendor on Yes, else a typed
+// number; a text that is no integer is told and asked again, 0 or below
+// asks again, a blank number or Cancel ends it with nothing chosen.
+TEST_F(VendPart, TheVendorAPartIsGivenTo)
+{
+    const QString sure = QStringLiteral("You are adding the part to Gulf Supplies. Yes to continue!");
+    const QString number = QStringLiteral("Enter another vendor number or blank to quit");
+    const struct {
+        const char* name;
+        bool askFirst;
+        QList<DialogStep> steps;
+        int chosen;
+    } cases[] = {
+        {"first question refused", true, {{DialogKind::YesNoCancel, QStringLiteral("do you want to add the selected part to Gulf"),
+                                           DialogAnswer::No}}, 0},
+        {"the box's vendor", true, {{DialogKind::YesNoCancel, {}, DialogAnswer::Yes}, {DialogKind::YesNo, sure, DialogAnswer::Yes}}, 1},
+        {"a typed vendor", false, {{DialogKind::YesNo, sure, DialogAnswer::No}, {DialogKind::Input, number, DialogAnswer::Ok, "3"}}, 3},
+        {"no integer, then zero, then one", false,
+         {{DialogKind::YesNo, sure, DialogAnswer::No}, {DialogKind::Input, number, DialogAnswer::Ok, "x7"},
+          {DialogKind::Message, QStringLiteral("You have to enter an integer only")},
+          {DialogKind::YesNo, sure, DialogAnswer::No}, {DialogKind::Input, number, DialogAnswer::Ok, "0"},
+          {DialogKind::YesNo, sure, DialogAnswer::No}, {DialogKind::Input, number, DialogAnswer::Ok, " 2 "}}, 2},
+        {"blank", false, {{DialogKind::YesNo, sure, DialogAnswer::No}, {DialogKind::Input, number, DialogAnswer::Ok, ""}}, 0},
+        {"cancelled", false, {{DialogKind::YesNo, sure, DialogAnswer::No}, {DialogKind::Input, number, DialogAnswer::Cancel, "1"}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDialogScript script(c.steps);
+        EXPECT_EQ(VendPartRules::ChooseVendorForPart(1, QStringLiteral("Gulf Supplies"), QStringLiteral("Gulf Supplies"), c.askFirst),
+                  c.chosen);
+        script->verifyFinished();
+    }
+}
+
+// The selected row copied to another vendor is written at once; a copy the
+// database refuses (the vendor sells the part already) leaves nothing.
+TEST_F(VendPart, APartGivenToAnotherVendor)
+{
+    book.createSales();
+    exec(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, VENDOR_PART_ID, COST, SUSPENDED) VALUES (10, 1, 'B-10', 4, 0)"));
+    ClientDataSet& parts = *book.sales().cdsVendParts;
+    parts.active() ? parts.refresh() : parts.open();
+    ASSERT_TRUE(parts.locate(QStringLiteral("VENDOR_ID"), 1));
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Edit the inserted record")}});
+        VendPartRules::GivePartToVendor(parts, 3);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(book.value(QStringLiteral("SELECT VENDOR_PART_ID || '/' || COST FROM PART_VENDORS WHERE PART_ID = 10 AND VENDOR_ID = 3"))
+                  .toString(),
+              QStringLiteral("B-10/4.0000"));
+    ASSERT_TRUE(parts.locate(QStringLiteral("VENDOR_ID"), 1));
+    EXPECT_THROW(VendPartRules::GivePartToVendor(parts, 3), AppError);
+    EXPECT_EQ(parts.changeCount(), 0);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PART_VENDORS")).toInt(), 2);
+}
