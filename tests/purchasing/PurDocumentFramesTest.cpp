@@ -238,6 +238,17 @@ TEST_F(PurDocumentFrames, TheVendorPartListInTheWorkbook)
     EXPECT_EQ(parts.filter(), QStringLiteral("PART_ID = 10"));
     parts.setFilter(QString());
     parts.setFiltered(false);
+
+    // The pickup request list fills the File menu's print entries.
+    auto* pickups = new TfrPickupReq(workbook.pnlMain);
+    for (const auto& [entry, caption] : {std::pair(workbook.Print1, "Print pickup request"),
+                                         std::pair(workbook.Prin2, "Print pickup request List")}) {
+        EXPECT_EQ(entry->text(), QString::fromLatin1(caption));
+        EXPECT_TRUE(entry->isVisible());
+    }
+    delete pickups;
+    EXPECT_FALSE(workbook.Print1->isVisible());
+    EXPECT_FALSE(workbook.Prin2->isVisible());
 }
 
 // A new pickup request for order "PO7/12" with the prefix "PK" takes

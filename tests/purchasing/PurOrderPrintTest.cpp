@@ -7,6 +7,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/report/ReportSystem.h"
 #include "reports/RptShared.h"
+#include "purchasing/ui/VendPartFrames.h"
 #include "reports/SalesPrint.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
@@ -91,6 +92,42 @@ TEST_F(PurOrderPrint, EachStagePrintsItsFormInBothLanguages)
         Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
         const QString pdf = file(QStringLiteral("order-%1-%2.pdf").arg(c.status).arg(c.language));
         PrintPurchaseOrder(pdf);
+        const QString text = plainText(pdfText(pdf)).simplified();
+        for (const char* expected : c.texts)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    }
+}
+
+// The pickup request's print (the request, its agent, where the goods come
+// from and go) and the request list, in English and Arabic.
+TEST_F(PurOrderPrint, APickupRequestAndTheRequestListInBothLanguages)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO SHIPERS (SHIPER_ID, COMPANY) VALUES (4, 'Falcon Freight')"));
+    book.conn().execute(QStringLiteral("INSERT INTO PICKUP_REQUESTS (PICK_UP_ID, ORDER_ID, SHIPER_ID, ENTRY_DATE, WEIGHT,"
+                                       " INTERNAL_REF, BRANCH_ID, REMARKS) VALUES (71, 601, 4, '2024-12-03', '40 kg',"
+                                       " 'PUR/PK071', 1, 'Fragile')"));
+    book.report().cdsShiperLu->active() ? book.report().cdsShiperLu->refresh() : book.report().cdsShiperLu->open();
+    ClientDataSet& requests = *book.sales().cdsPickupReq;
+    requests.active() ? requests.refresh() : requests.open();
+    ASSERT_TRUE(requests.locate(QStringLiteral("PICK_UP_ID"), 71));
+    const struct {
+        int language;
+        bool list;
+        std::initializer_list<const char*> texts;
+    } cases[] = {
+        {2, false, {"Pickup Request", "71", "03/12/2024", "PUR/PK071", "601", "Falcon Freight", "Gulf Supplies", "40 kg", "Fragile"}},
+        {2, true, {"Pickup Request List", "71", "601", "Falcon Freight", "PUR/PK071"}},
+        {1, false, {"طلب استلام", "وكيل الشحن", "71", "PUR/PK071", "Falcon Freight", "Gulf Supplies"}},
+        {1, true, {"قائمة طلبات الاستلام", "71", "Falcon Freight"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language * 10 + c.list);
+        Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
+        const QString pdf = file(QStringLiteral("pickup-%1-%2.pdf").arg(c.language).arg(c.list));
+        if (c.list)
+            PrintSalesList(PurchasingFamily, QStringLiteral("Pickup Request List"), pdf);
+        else
+            PrintPickupRequest(pdf);
         const QString text = plainText(pdfText(pdf)).simplified();
         for (const char* expected : c.texts)
             EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
