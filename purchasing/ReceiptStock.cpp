@@ -400,3 +400,15 @@ bool FillReceiptFromOrder(ClientDataSet& Header, ClientDataSet& Items, qint64 Or
     F(Header, "INTERNAL_REF").setAsString(ReceiptReference(values[4].toString(), F(Header, "RECEIPT_ID").asLargeInt()));
     return true;
 }
+
+void ReceiptFiscalYearChosen(ClientDataSet& Receipt)
+{
+    ClientDataSet& years = *dmMain->cdsFiscalYears;
+    const QVariant chosen = F(Receipt, "FISCAL_YEAR").value();
+    if (chosen.isNull() || !years.active() || F(years, "FISCAL_YEAR_START").value() == chosen)
+        return;
+    years.locate(QStringLiteral("FISCAL_YEAR_START"), chosen);
+    if (Receipt.state() == DataSetState::Browse)
+        Receipt.edit();
+    F(Receipt, "PERIOD").clear();
+}

@@ -68,6 +68,10 @@ bool FillReceiptFromOrder(ClientDataSet& Header, ClientDataSet& Items, qint64 Or
 // The receipt's reference: the order's, "-", the last three digits of the
 // receipt's key ("PUR2403001-017").
 QString ReceiptReference(const QString& OrderRef, qint64 ReceiptId);
+// The receipt's year chosen: when it is not the current row of
+// dmMain->cdsFiscalYears, that list moves to it and the receipt's PERIOD is
+// cleared (a period of another year).
+void ReceiptFiscalYearChosen(ClientDataSet& Receipt);
 
 // The list price and last cost of a sold part on its order line's first
 // receipt: price = the pricing method's factor x the unit cost, both in the

@@ -15,11 +15,13 @@
 #include "purchasing/ui/HeaderControls.h"
 #include "purchasing/ReceiptPosting.h"
 #include "purchasing/ReceiptStock.h"
+#include "sales/CustInvoiceEntry.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,9 +75,10 @@ TfrPurReceiptDetail::TfrPurReceiptDetail(QWidget* owner)
     left->addRow(label("Receipt No"), edit("DBEdit1", "RECEIPT_ID", true));
     left->addRow(label("Date"), edit("DBDateTimePicker1", "RECEIVED_ON"));
     left->addRow(label("Store Name"), lblStore);
-    right->addRow(label("Year"),
-                  lookup("dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu, "FISCAL_YEAR_START", "YearNo"));
-    right->addRow(label("Period"), lookup("dbluPeriod", "PERIOD", dmMain->cdsPeriodLu, "END_DATE", "DESCRIPTION"));
+    dbluFiscalYear = lookup("dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu, "FISCAL_YEAR_START", "YearNo");
+    dbluPeriod = lookup("dbluPeriod", "PERIOD", dmMain->cdsPeriodLu, "END_DATE", "DESCRIPTION");
+    right->addRow(label("Year"), dbluFiscalYear);
+    right->addRow(label("Period"), dbluPeriod);
     right->addRow(label("Logging Reference"), edit("DBEdit2", "INTERNAL_REF"));
     right->addRow(label("Remarks"), edit("DBEdit3", "REMARKS"));
     right->addRow(lblDep, dbluDep);
@@ -95,6 +98,9 @@ TfrPurReceiptDetail::TfrPurReceiptDetail(QWidget* owner)
 
     connect(dblOrderNo, QOverload<int>::of(&QComboBox::activated), this,
             [this] { runFormAction([this] { dblOrderNoClick(); }); });
+    connect(dbluFiscalYear, QOverload<int>::of(&QComboBox::activated), this,
+            [this] { runFormAction([this] { dbluFiscalYearClick(); }); });
+    dbluPeriod->installEventFilter(this);
     FinishConstruction();
 }
 
@@ -102,8 +108,43 @@ TfrPurReceiptDetail::~TfrPurReceiptDetail()
 {
     m_receiptHooks.reset();
     dmSales->OwedLinesShown &= ~TdmSales::ReceiptLines;
+    dbluPeriodExit();
     if (dmSales->cdsPurOrders->active())
         dmSales->cdsPurOrders->setFiltered(false);
+}
+
+void TfrPurReceiptDetail::dbluFiscalYearClick()
+{
+    ReceiptFiscalYearChosen(Header());
+}
+
+void TfrPurReceiptDetail::dbluPeriodEnter()
+{
+    ClientDataSet& periods = *dmMain->cdsPeriodLu;
+    const QString filter = FiscalYearPeriodsFilter(F(Header(), "FISCAL_YEAR").value());
+    periods.setFilter(filter);
+    periods.setFiltered(!filter.isEmpty());
+}
+
+void TfrPurReceiptDetail::dbluPeriodExit()
+{
+    ClientDataSet& periods = *dmMain->cdsPeriodLu;
+    periods.setFiltered(false);
+    periods.setFilter(QString());
+}
+
+bool TfrPurReceiptDetail::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == dbluPeriod && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A popup or another window taking the focus for a moment is no
+        // entering or leaving.
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            const bool in = event->type() == QEvent::FocusIn;
+            runFormAction([this, in] { in ? dbluPeriodEnter() : dbluPeriodExit(); });
+        }
+    }
+    return TDocumentFrame::eventFilter(watched, event);
 }
 
 void TfrPurReceiptDetail::showOrderInfo()

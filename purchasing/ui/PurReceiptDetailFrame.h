@@ -22,11 +22,19 @@ public:
     ~TfrPurReceiptDetail() override;
 
     DBLookupComboBox* dblOrderNo;
+    DBLookupComboBox* dbluFiscalYear;
+    DBLookupComboBox* dbluPeriod;
     QLabel* lblStore;
     // The order of the receipt as it was loaded (0 for a new one).
     qint64 LastOrderId = 0;
 
     void dblOrderNoClick();
+    // The year chosen: another year clears the period.
+    void dbluFiscalYearClick();
+    // Entering the period box offers the periods of the receipt's year
+    // only; leaving it offers all again.
+    void dbluPeriodEnter();
+    void dbluPeriodExit();
     void btnPostClick() override;
 
 protected:
@@ -38,6 +46,7 @@ protected:
     bool HeaderCompleteForItems() override;
     bool ApplyWholeDocumentDeletion() override;
     void ExtraSetBtns() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showOrderInfo();

@@ -5,6 +5,7 @@
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/core/DayNumber.h"
 #include "platform/db/DbConnection.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DbControls.h"
@@ -23,6 +24,7 @@
 #include "tests/sales/SalesBook.h"
 
 #include <QAction>
+#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -124,6 +126,45 @@ TEST_F(PurDocumentFrames, AReceiptFromItsOrderSavedAndDeletedThroughTheFrame)
     EXPECT_EQ(money(QStringLiteral("SELECT ON_HAND FROM STORE_PARTS WHERE PART_ID = 10 AND STORE_ID = 1")), Money());
     EXPECT_EQ(money(QStringLiteral("SELECT ON_ORDER FROM STORE_PARTS WHERE PART_ID = 10 AND STORE_ID = 1")), Money::fromInt(6));
     EXPECT_EQ(money(QStringLiteral("SELECT RECIEVED FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = 3")), Money::fromInt(4));
+}
+
+// The receipt's period box offers the periods of its year only while the
+// box is entered; choosing another year clears the period and moves the
+// year list to it.
+TEST_F(PurDocumentFrames, TheReceiptsPeriodBoxFollowsItsYear)
+{
+    const int thisYear = QDate::currentDate().year();
+    book.addCalendarYear(thisYear - 1);
+    book.dm().cdsFiscalYears->refresh();
+    book.dm().SetCurFiscalYearCds();
+    ClientDataSet& periods = *book.dm().cdsPeriodLu;
+    ASSERT_EQ(periods.recordCount(), 24);
+    const int all = periods.recordCount();
+    ClientDataSet& receipts = *book.sales().cdsReceipts;
+    receipts.append();
+    TfrPurReceiptDetail frame(nullptr);
+    receipts.fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(book.yearStart());
+    frame.dbluFiscalYearClick();
+    receipts.fieldByName(QStringLiteral("PERIOD")).setAsDate(QDate(thisYear, 3, 31));
+    const struct {
+        int year;
+        bool periodKept;
+    } years[] = {{thisYear, true}, {thisYear - 1, false}};
+    for (const auto& y : years) {
+        SCOPED_TRACE(y.year);
+        receipts.fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(toDayNumber(QDate(y.year, 1, 1)));
+        frame.dbluFiscalYearClick();
+        EXPECT_EQ(book.dm().cdsFiscalYears->fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger(),
+                  toDayNumber(QDate(y.year, 1, 1)));
+        EXPECT_EQ(receipts.fieldByName(QStringLiteral("PERIOD")).isNull(), !y.periodKept);
+        frame.dbluPeriodEnter();
+        EXPECT_EQ(periods.recordCount(), 12);
+        for (periods.first(); !periods.eof(); periods.next())
+            EXPECT_EQ(periods.fieldByName(QStringLiteral("END_DATE")).asDate().year(), y.year);
+        frame.dbluPeriodExit();
+        EXPECT_EQ(periods.recordCount(), all);
+    }
+    receipts.cancel();
 }
 
 // The vendor-part record: 120 per vendor unit of 12 units costs 10; a row
