@@ -49,7 +49,7 @@ using namespace Firebird;
 
 namespace {
 constexpr int Lines = 20;
-constexpr int Receipts = 30;
+constexpr int Receipts = 60;
 constexpr int Vendor = 1;
 constexpr int Store = 1;
 constexpr qint64 InventoryAccount = 13001;
