@@ -16,12 +16,16 @@
 #include "purchasing/ui/PurReceiptDetailFrame.h"
 #include "purchasing/ui/VendPartFrames.h"
 #include "purchasing/ui/DuplicateRfqVendSelectForm.h"
+#include "foundation/ui/SearchForm.h"
+#include "inventory/ui/PartSearchForm.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "tests/foundation/ui/ModalAnswer.h"
 #include "tests/sales/SalesBook.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QAction>
 #include <QDate>
@@ -290,6 +294,60 @@ TEST_F(PurDocumentFrames, TheVendorPartListInTheWorkbook)
     delete pickups;
     EXPECT_FALSE(workbook.Print1->isVisible());
     EXPECT_FALSE(workbook.Prin2->isVisible());
+}
+
+// The record's search buttons choose the part and the vendor; the new-part
+// button waits for the part record.
+TEST_F(PurDocumentFrames, TheVendorPartRecordSearchesItsPartAndVendor)
+{
+    ClientDataSet& parts = *book.sales().cdsVendParts;
+    parts.active() ? parts.refresh() : parts.open();
+    book.sales().cdsVendors->active() ? book.sales().cdsVendors->refresh() : book.sales().cdsVendors->open();
+    parts.append();
+    TfrVendPartDetail frame(nullptr);
+    EXPECT_FALSE(frame.BitBtn3->isVisibleTo(&frame));
+    EXPECT_TRUE(frame.BitBtn5->isVisibleTo(&frame));
+    whenModal<TfmPartSearch>([](TfmPartSearch& search) { search.SelectCurrent(); });
+    frame.BitBtn2Click();
+    EXPECT_EQ(parts.fieldByName(QStringLiteral("PART_ID")).asLargeInt(), 10);
+    whenModal<TfmSearch>([](TfmSearch& search) { childOf<QPushButton>(search, QStringLiteral("btnOk"))->click(); });
+    frame.BitBtn1Click();
+    EXPECT_EQ(parts.fieldByName(QStringLiteral("VENDOR_ID")).asInteger(), 1);
+    parts.cancel();
+}
+
+// In Arabic the list's workbook entries, its filter panel, the record and
+// the pickup list's print entries are translated and laid out right to left.
+TEST_F(PurDocumentFrames, TheVendorPartWindowsInArabic)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto back = qScopeGuard([&home] { home.endTranslation(); });
+    ClientDataSet& parts = *book.sales().cdsVendParts;
+    parts.active() ? parts.refresh() : parts.open();
+    TfmMainAcc workbook;
+    fmMainAcc = &workbook;
+    const auto done = qScopeGuard([] { fmMainAcc = nullptr; });
+    {
+        TfrVendParts list(workbook.pnlMain);
+        EXPECT_EQ(workbook.actView1->text(), QStringLiteral("ترتيب حسب الصنف"));
+        EXPECT_EQ(workbook.actShowPostedRecords->text(), QStringLiteral("ترتيب حسب المورد"));
+        EXPECT_EQ(workbook.actFilter1->text(), QStringLiteral("الصنف/المورد.."));
+        EXPECT_EQ(workbook.ActionItems[0]->text(), QStringLiteral("إنشاء خيارات متقدمة"));
+        EXPECT_EQ(list.Filter->layoutDirection(), Qt::RightToLeft);
+        EXPECT_EQ(list.Filter->cbKeepExisting->text(), QStringLiteral("الإبقاء على التصفية الحالية"));
+    }
+    {
+        TfrPickupReq pickups(workbook.pnlMain);
+        EXPECT_EQ(workbook.Print1->text(), QStringLiteral("طباعة طلب الاستلام"));
+        EXPECT_EQ(workbook.Prin2->text(), QStringLiteral("طباعة قائمة طلبات الاستلام"));
+    }
+    parts.append();
+    TfrVendPartDetail frame(nullptr);
+    EXPECT_TRUE(frame.FormLanguageIsArabic);
+    EXPECT_EQ(frame.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(frame.BitBtn5->text(), QStringLiteral("مورد جديد"));
+    parts.cancel();
 }
 
 // A new pickup request for order "PO7/12" with the prefix "PK" takes
