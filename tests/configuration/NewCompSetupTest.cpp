@@ -5,6 +5,7 @@
 
 #include "configuration/AccPeriodConfig.h"
 #include "configuration/NewCompSetup.h"
+#include "configuration/ui/NewCompWizardForm.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "ledger/MainDm.h"
@@ -16,10 +17,16 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/startup/MisDmOnDatabase.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDate>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStackedWidget>
 #include <gtest/gtest.h>
 
 using Globals::ConfigRec;
@@ -294,3 +301,113 @@ TEST_F(NewCompSetupTest, SavedEmployeesAreKeptOneByOneWithoutTheirRights)
     EXPECT_EQ(value(QStringLiteral("SELECT SECURITY_LEVEL FROM EMPLOYEES WHERE USER_ID = 'lina'")).toInt(), 4);
     EXPECT_GT(value(QStringLiteral("SELECT EMPLOYEE_ID FROM EMPLOYEES WHERE USER_ID = 'lina'")).toInt(), 9);
 }
+
+namespace {
+// The wizard window on the same fresh book.
+class NewCompWizardWindow : public NewCompSetupTest {
+protected:
+    // A book whose set-up stopped at level 3: company, head office, an
+    // account, the fiscal year, the currency and a bank.
+    void bookAtLevelThree()
+    {
+        DbConnection& db = mis().sqlConn;
+        addBranch(0, "Head Office");
+        db.execute(QStringLiteral("INSERT INTO COMPANY (BOOK_LOCATION, NAME, BRANCH_TYPE, COMPONENT_LOCATION, COMPONENT_SEPERATOR, "
+                                  "MAIN_ACTIVITY) VALUES ('NEWCO', 'New Co', 0, '00000', '-0000', 0)"));
+        db.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (1005, 'Bank', 1, 2)"));
+        db.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE) "
+                                  "VALUES (1, '1005-00', 1005, 0, '00000')"));
+        db.execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION) VALUES (1, 'Riyal')"));
+        db.execute(QStringLiteral("INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO, GLACCOUNT_ID) VALUES (1, 'Bank', '1', 1)"));
+        AccPeriodConfig::AddFiscalYear(QDate(2026, 1, 1));
+    }
+};
+}
+
+// The first run from the window: Start runs every step and, at level 5,
+// closes the wizard; before Start the wizard does not close.
+TEST_F(NewCompWizardWindow, StartRunsTheSetUpToTheEnd)
+{
+    writeTemplates();
+    screens().picks = {QStringLiteral("ENGLISH"), QStringLiteral("One branch, simple accounts"), country};
+    screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
+    TfmNewCompWizard wizard;
+    wizard.Level = 0;
+    {
+        ScopedDialogScript script({{DialogKind::Information, QStringLiteral("select the language of those database tables")},
+                                   {DialogKind::Information, QStringLiteral("Press on start to initialize basic elements")}});
+        wizard.show();
+        EXPECT_TRUE(wizard.btnStart->isEnabled());
+        EXPECT_FALSE(wizard.btnNext->isEnabled());
+        wizard.close();
+        script->verifyFinished();
+    }
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_FALSE(NewCompSetup::SetupChoice().ArabicSetup);
+    ScopedDialogScript script({
+        {DialogKind::Information, QStringLiteral("select a templete for compoany structure")},
+        {DialogKind::Information, QStringLiteral("Edit Head Office branch data")},
+        {DialogKind::Information, QStringLiteral("You can login to the application")},
+        {DialogKind::YesNo, QStringLiteral("Users must be added to access the database"), DialogAnswer::Yes},
+        {DialogKind::Information, QStringLiteral("The added user will be and administrator")},
+        {DialogKind::YesNoCancel, QStringLiteral("Are you sure to give administration authority to"), DialogAnswer::Yes},
+        {DialogKind::YesNo, QStringLiteral("Do you want to continue with basic accounts only?"), DialogAnswer::Yes},
+        {DialogKind::Information, QStringLiteral("The basic account categories will be listed")},
+        {DialogKind::Information, QStringLiteral("Having none used financial categories")},
+        {DialogKind::YesNo, QStringLiteral("Now the beginning of the fiscal year"), DialogAnswer::Yes},
+        {DialogKind::YesNo, QStringLiteral("Local Currency data will be added"), DialogAnswer::Yes},
+        {DialogKind::Information, QStringLiteral("Later, more currencies can be added")},
+        {DialogKind::YesNo, QStringLiteral("Local and foreign bank data will be added"), DialogAnswer::Yes},
+        {DialogKind::YesNo, QStringLiteral("Do you want to add more banks?"), DialogAnswer::No},
+        {DialogKind::YesNo, QStringLiteral("There are additional configuration"), DialogAnswer::No},
+    });
+    wizard.btnStart->click();
+    script->verifyFinished();
+    EXPECT_EQ(wizard.Level, 5);
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+}
+
+// A set-up resumed at level 3 walks the pages with Next; the last run asks
+// only about more banks, and Finish ends the set-up at level 5. In Arabic
+// the wizard reads right to left and its questions are Arabic.
+class NewCompWizardLanguages : public NewCompWizardWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NewCompWizardLanguages, AResumedSetUpIsFinishedPageByPage)
+{
+    const bool arabic = GetParam();
+    bookAtLevelThree();
+    FoundationTestHome& home = fixture.home().home;
+    if (arabic)
+        home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto back = qScopeGuard([&home, arabic] {
+        if (arabic)
+            home.endTranslation();
+    });
+    TfmNewCompWizard wizard;
+    wizard.Level = 3;
+    wizard.show();
+    EXPECT_EQ(wizard.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    EXPECT_EQ(wizard.btnFinish->text(), arabic ? QStringLiteral("إنهاء") : QStringLiteral("Finish"));
+    EXPECT_FALSE(wizard.btnStart->isEnabled());
+    wizard.btnNext->click();
+    EXPECT_EQ(wizard.PageControl1->currentIndex(), 1);
+    EXPECT_TRUE(wizard.btnEdAccounts->isEnabled());
+    wizard.btnNext1->click();
+    EXPECT_EQ(wizard.PageControl1->currentIndex(), 2);
+    {
+        ScopedDialogScript script({{DialogKind::Information, {}}, {DialogKind::YesNo, {}, DialogAnswer::No}});
+        wizard.btnNext2->click();
+        script->verifyFinished();
+        EXPECT_EQ(script->asked().at(1).text,
+                  arabic ? QStringLiteral("هل تريد إضافة بنوك أخرى؟") : QStringLiteral("Do you want to add more banks?"));
+    }
+    EXPECT_EQ(wizard.Level, 3);
+    EXPECT_EQ(wizard.PageControl1->currentIndex(), 3);
+    wizard.btnFinish->click();
+    EXPECT_EQ(wizard.Level, 5);
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_EQ(ApplicData::SettingsStore().readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("ApplicIniLevel"), 0), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(EnglishAndArabic, NewCompWizardLanguages, ::testing::Values(false, true));
