@@ -22,7 +22,7 @@
 #include "startup/StartupScreens.h"
 
 #include <QFile>
-#include <QSet>
+#include <algorithm>
 #include <filesystem>
 
 using Globals::ConfigRec;
@@ -133,7 +133,8 @@ int copyRowsTolerant(ClientDataSet& rows, const QString& table, const TRowOverri
         Field* source;
     };
     QList<Column> used;
-    for (const DbColumn& column : DbMetadata::tableColumns(conn(), table)) {
+    const QList<DbColumn> columns = DbMetadata::tableColumns(conn(), table);
+    for (const DbColumn& column : columns) {
         Field* source = rows.findField(column.name);
         if (column.computed || (!source && !overridden.contains(column.name)))
             continue;
@@ -147,8 +148,16 @@ int copyRowsTolerant(ClientDataSet& rows, const QString& table, const TRowOverri
         names << quoteIdentifier(column.name);
         params << u':' + column.param;
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(quoteTableName(conn(), table), names.join(u','), params.join(u','));
+    const QString quotedTable = quoteTableName(conn(), table);
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quotedTable, names.join(u','), params.join(u','));
+    // A table without a key would take a second copy of a row: such a row
+    // is refused here.
+    const bool keyed = std::any_of(columns.begin(), columns.end(), [](const DbColumn& c) { return c.inPrimaryKey; });
+    QStringList same;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        same << names.at(i) + QStringLiteral(" IS NOT DISTINCT FROM ") + params.at(i);
+    const QString existing = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(quotedTable, same.join(QStringLiteral(" AND ")));
     int refused = 0;
     for (rows.first(); !rows.eof(); rows.next()) {
         const QVariantMap rowOverrides = overrides ? overrides(rows) : QVariantMap();
@@ -157,7 +166,10 @@ int copyRowsTolerant(ClientDataSet& rows, const QString& table, const TRowOverri
             bound.insert(column.param,
                          rowOverrides.contains(column.name) ? rowOverrides.value(column.name) : column.source->value());
         try {
-            conn().execute(sql, bound);
+            if (!keyed && count(existing, bound) > 0)
+                ++refused;
+            else
+                conn().execute(sql, bound);
         } catch (const AppError&) {
             ++refused;
         }

@@ -242,6 +242,7 @@ TEST_F(NewCompSetupTest, TemplatesLoadedAgainStoreNoSecondCopy)
     script->verifyFinished();
     EXPECT_EQ(count(QStringLiteral("FINANCIAL")), 6);
     EXPECT_EQ(count(QStringLiteral("MINOR_BAL_SHEET_ITEMS")), 1);
+    EXPECT_EQ(count(QStringLiteral("APPLICATION_TBLS")), 1) << "a table without a key";
 }
 
 // A set-up resumed at level 1 with accounts passes the accounts step
