@@ -245,6 +245,20 @@ TEST_F(NewCompSetupTest, TemplatesLoadedAgainStoreNoSecondCopy)
     EXPECT_EQ(count(QStringLiteral("APPLICATION_TBLS")), 1) << "a table without a key";
 }
 
+// The templates the program ships hold, in both languages, every category
+// the set-up looks up by number.
+TEST_F(NewCompSetupTest, TheShippedTemplatesHoldTheCategoriesTheSetUpLooksUp)
+{
+    const QString setUp = TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/../SetUp/");
+    NewCompSetup::LoadTemplateTables(setUp + QStringLiteral("ENGLISH/S/"));
+    for (int category : {1005, 1110, 1200, 2000, 2225, 2250, 3000, 3020, 3050, 4000, 4500, 4900, 5010, 5030})
+        EXPECT_EQ(count(QStringLiteral("FINANCIAL WHERE FINANCIAL_ID = %1").arg(category)), 1) << category;
+    ClientDataSet arabic;
+    arabic.loadFromFile(setUp + QStringLiteral("ARABIC/B/FINANCIAL.XML"));
+    ASSERT_TRUE(arabic.locate(QStringLiteral("FINANCIAL_ID"), 1005));
+    EXPECT_EQ(arabic.fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("نقد في البنك"));
+}
+
 // A set-up resumed at level 1 with accounts passes the accounts step
 // without a question; declining the fiscal year stops it at level 2, which
 // is kept with the book being built and the template language.
