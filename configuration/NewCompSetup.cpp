@@ -644,6 +644,63 @@ bool CreateSimpleAccounts()
     return true;
 }
 
+void LoadEnglishFinancialCategories()
+{
+    ClientDataSet rows;
+    rows.loadFromFile(ApplicData::SetUpFolder() + QStringLiteral("ENG_FINANCIAL.XML"));
+    copyRowsTolerant(rows, QStringLiteral("FINANCIAL"));
+    reopenIfOpen(dmMain->cdsFinancial);
+}
+
+int ConfigureAccountStructure()
+{
+    say(joined({"You have to add accounts. But since the accounts are made of various components, you need to",
+                "select the account components through the design of the account structure. The default account",
+                "is made of a only the \"FINANCIAL\" component. For no change, just close the",
+                "account structure window"}));
+    run(screens().editAccountNameFormat);
+    const QString structure = companyText("COMPONENT_LOCATION");
+    struct Component {
+        QChar digit;
+        const char* table;
+        int page;
+        const char* message;
+    };
+    static const Component components[] = {
+        {u'1', "DEPARTMENTS", 1, "You have an account structure that includes “DEPARTMENT”. Please, enter your company departments"},
+        {u'2', "DIVISIONS", 2, "You have an account structure that includes “DIVISION”. Please, enter your company divions"},
+        {u'3', "FUNDS", 3, "You have an account structure that includes “FUNDS”. Please, enter your company Funds"},
+    };
+    for (const Component& component : components) {
+        const QString rows = QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(component.table);
+        if (!structure.contains(component.digit) || count(rows) > 0)
+            continue;
+        say(component.message);
+        // Again and again until the company has one.
+        while (screens().enterDesignPage && count(rows) == 0)
+            screens().enterDesignPage(component.page);
+    }
+    if (count(QStringLiteral("SELECT COUNT(*) FROM FINANCIAL WHERE FINANCIAL_ID < 9000")) == 0) {
+        LoadEnglishFinancialCategories();
+        say("Initial Financial categories are added. You need to delete all the none required categories and add any category "
+            "which is not included");
+        run(screens().enterDesignPage, 4);
+    }
+    reopenIfOpen(dmMis->cdsDepartments);
+    reopenIfOpen(dmMis->cdsDivisions);
+    reopenIfOpen(dmMain->cdsFunds);
+    say(tr("You have to add accounts to the system") + QStringLiteral("\n\r")
+        + joined({"Press on the accounts button to complete that task", "Select the help tab to see an example of creating accounts"}));
+    if (Dialogs::instance().askYesNo(
+            {}, tr("Building account is a time consuming process. Even though you can build them now, we advice you to confinue "
+                   "with the setting process and build them when you run the application after the setting process completion.")
+                    + QStringLiteral("\n\r\n\r") + tr("Do you want to build accounts next time you run the application?")))
+        return 1;
+    run(screens().showDesignWithHelp);
+    reopenIfOpen(dmMain->cdsAccounts);
+    return 0;
+}
+
 void SetCompanyDefaultCategories()
 {
     static const std::pair<const char*, int> defaults[] = {
@@ -847,7 +904,7 @@ int ExecuteSetupStep(int L)
             if (dmReport)
                 dmReport->UpdateGlAccountLookup(0);
         } else {
-            later = run(screens().configureAccountStructure) == 1;
+            later = ConfigureAccountStructure() == 1;
         }
         dmMis->AdjustActualOrgStructureToDepDiv(true);
         if (!later && ledgerAccountCount() == 0)

@@ -26,9 +26,13 @@ struct TSetupScreens {
     std::function<void()> editCompany;             // the company record, first page
     std::function<void()> editBranches;            // the branch records (head office first)
     std::function<void()> editFinancialCategories; // the categories list
-    // The account-structure path: 1 when the user builds the accounts at
-    // the next start, 0 when they were built now.
-    std::function<int()> configureAccountStructure;
+    // The account-structure path: the structure of the account numbers,
+    // one page of the design window (1 departments, 2 divisions, 3 funds,
+    // 4 financial categories), and the design window with its help page
+    // where the accounts are built.
+    std::function<void()> editAccountNameFormat;
+    std::function<void(int page)> enterDesignPage;
+    std::function<void()> showDesignWithHelp;
     std::function<void()> editFiscalPeriods;       // the period set-up page
     std::function<void()> editBank;                // the bank record of the current bank
     std::function<void()> editAccountingControlFields; // company-wide and branch accounts
@@ -102,6 +106,14 @@ void AddExistingEmpAndSystemAdministrator(const QString& filesFolder);
 // (category as four digits, "-", branch as two), and the company its
 // default categories.
 bool CreateSimpleAccounts();
+// The accounts through their design: the structure of the account numbers
+// is set; each component it names (1 department, 2 division, 3 fund) is
+// asked for until the company has one; a company without categories gets
+// the English list ("ENG_FINANCIAL.XML" of the SetUp folder) to edit; then
+// the accounts are built now in the design window (0) or at the next start
+// (1), as the user says.
+int ConfigureAccountStructure();
+void LoadEnglishFinancialCategories();
 void SetCompanyDefaultCategories();
 // The company structure in the pick list: "S" one branch, "D" departments,
 // "N" departments and divisions, "B" many branches; "S" when cancelled.

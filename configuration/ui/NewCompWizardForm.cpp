@@ -31,34 +31,6 @@ void say(const QString& text)
     Dialogs::instance().showMessage(DialogKind::Information, {}, text);
 }
 
-// The account-structure path of the accounts step: the structure of the
-// account numbers, then the accounts built now in the design window or at
-// the next start.
-int configureAccountStructure(QWidget* parent)
-{
-    QStringList texts;
-    for (const char* part : {"You have to add accounts. But since the accounts are made of various components, you need to",
-                             "select the account components through the design of the account structure. The default account",
-                             "is made of a only the \"FINANCIAL\" component. For no change, just close the",
-                             "account structure window"})
-        texts << TranslateMessageText(QString::fromUtf8(part));
-    say(texts.join(u' '));
-    {
-        TfmAccNameFormat format(parent);
-        format.exec();
-    }
-    if (Dialogs::instance().askYesNo(
-            {}, TranslateMessageText(QStringLiteral("Building account is a time consuming process. Even though you can build them "
-                                                    "now, we advice you to confinue with the setting process and build them when "
-                                                    "you run the application after the setting process completion."))
-                    + QStringLiteral("\n\r\n\r")
-                    + TranslateMessageText(QStringLiteral("Do you want to build accounts next time you run the application?"))))
-        return 1;
-    TfmAccDesign design(parent);
-    design.AddHelpTabSheetAndShowForm();
-    return 0;
-}
-
 QPushButton* button(const char* caption, QWidget* parent)
 {
     return new QPushButton(QString::fromUtf8(caption), parent);
@@ -149,7 +121,9 @@ TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
 
     NewCompSetup::TSetupScreens screens;
     screens.editFinancialCategories = [] { hostFrame("TfrFinanCategoy", "Financial categories"); };
-    screens.configureAccountStructure = [this] { return configureAccountStructure(this); };
+    screens.editAccountNameFormat = [this] { TfmAccNameFormat(this).exec(); };
+    screens.enterDesignPage = [this](int page) { TfmAccDesign(this).Enter(page); };
+    screens.showDesignWithHelp = [this] { TfmAccDesign(this).AddHelpTabSheetAndShowForm(); };
     screens.editFiscalPeriods = [] { hostFrame("TfrAccPeriodConfig", "Periods"); };
     screens.editBank = [] { hostFrame("TfrBankDetail", "Bank"); };
     screens.editAccountingControlFields = [] { hostFrame("TfrCompanyWideConfig", "Company wide accounts"); };

@@ -23,6 +23,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -257,6 +258,57 @@ TEST_F(NewCompSetupTest, TheShippedTemplatesHoldTheCategoriesTheSetUpLooksUp)
     arabic.loadFromFile(setUp + QStringLiteral("ARABIC/B/FINANCIAL.XML"));
     ASSERT_TRUE(arabic.locate(QStringLiteral("FINANCIAL_ID"), 1005));
     EXPECT_EQ(arabic.fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("نقد في البنك"));
+}
+
+// The design path: a structure with departments and divisions asks for
+// each until the company has one, a company without categories gets the
+// English list to edit, and the accounts are left for the next start or
+// built now in the design window.
+TEST_F(NewCompSetupTest, TheDesignPathAsksForEachComponentOfTheStructure)
+{
+    const QString built = TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/../SetUp/ENG_FINANCIAL.XML");
+    QFile::remove(ApplicData::SetUpFolder() + QStringLiteral("ENG_FINANCIAL.XML"));
+    ASSERT_TRUE(QFile::copy(built, ApplicData::SetUpFolder() + QStringLiteral("ENG_FINANCIAL.XML")));
+    mis().sqlConn.execute(QStringLiteral("INSERT INTO COMPANY (BOOK_LOCATION, NAME, BRANCH_TYPE, COMPONENT_LOCATION, "
+                                         "COMPONENT_SEPERATOR, MAIN_ACTIVITY) VALUES ('NEWCO', 'New Co', 0, '00000', '-0000', 0)"));
+    QList<int> pages;
+    int helpShown = 0;
+    NewCompSetup::TSetupScreens hooks;
+    hooks.editAccountNameFormat = [this] { mis().sqlConn.execute(QStringLiteral("UPDATE COMPANY SET COMPONENT_LOCATION = '12000'")); };
+    hooks.enterDesignPage = [&](int page) {
+        pages << page;
+        // The user enters a department at once, a division the second time.
+        if (page == 1)
+            mis().sqlConn.execute(QStringLiteral("INSERT INTO DEPARTMENTS (DEPARTMENT_ID, DESCRIPTION) VALUES (1, 'Sales')"));
+        if (page == 2 && pages.count(2) == 2)
+            mis().sqlConn.execute(QStringLiteral("INSERT INTO DIVISIONS (DIVISION_ID, DESCRIPTION) VALUES (1, 'North')"));
+    };
+    hooks.showDesignWithHelp = [&helpShown] { ++helpShown; };
+    NewCompSetup::SetSetupScreens(hooks);
+    {
+        ScopedDialogScript script({
+            {DialogKind::Information, QStringLiteral("You have to add accounts. But since")},
+            {DialogKind::Information, QStringLiteral("includes “DEPARTMENT”")},
+            {DialogKind::Information, QStringLiteral("includes “DIVISION”")},
+            {DialogKind::Information, QStringLiteral("Initial Financial categories are added")},
+            {DialogKind::Information, QStringLiteral("Press on the accounts button")},
+            {DialogKind::YesNo, QStringLiteral("Do you want to build accounts next time"), DialogAnswer::Yes},
+        });
+        EXPECT_EQ(NewCompSetup::ConfigureAccountStructure(), 1);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(pages, (QList<int>{1, 2, 2, 4}));
+    EXPECT_EQ(count(QStringLiteral("FINANCIAL WHERE FINANCIAL_ID = 5030")), 1);
+    EXPECT_EQ(helpShown, 0);
+
+    ScopedDialogScript script({
+        {DialogKind::Information, QStringLiteral("You have to add accounts. But since")},
+        {DialogKind::Information, QStringLiteral("Press on the accounts button")},
+        {DialogKind::YesNo, QStringLiteral("Do you want to build accounts next time"), DialogAnswer::No},
+    });
+    EXPECT_EQ(NewCompSetup::ConfigureAccountStructure(), 0);
+    script->verifyFinished();
+    EXPECT_EQ(helpShown, 1);
 }
 
 // A set-up resumed at level 1 with accounts passes the accounts step
