@@ -82,6 +82,30 @@ QString writeTemplates()
     return folder;
 }
 
+// The questions of a first run on a fresh book answered as the road to
+// level 5 goes: one new user made administrator, the basic chart, the year,
+// the currency and one bank, no further configuration.
+QList<DialogStep> firstRunSteps()
+{
+    return {
+        {DialogKind::Information, QStringLiteral("select a templete for compoany structure")},
+        {DialogKind::Information, QStringLiteral("Edit Head Office branch data")},
+        {DialogKind::Information, QStringLiteral("You can login to the application as a database administrator")},
+        {DialogKind::YesNo, QStringLiteral("Users must be added to access the database"), DialogAnswer::Yes},
+        {DialogKind::Information, QStringLiteral("The added user will be and administrator")},
+        {DialogKind::YesNoCancel, QStringLiteral("Are you sure to give administration authority to"), DialogAnswer::Yes},
+        {DialogKind::YesNo, QStringLiteral("Do you want to continue with basic accounts only?"), DialogAnswer::Yes},
+        {DialogKind::Information, QStringLiteral("The basic account categories will be listed")},
+        {DialogKind::Information, QStringLiteral("Having none used financial categories")},
+        {DialogKind::YesNo, QStringLiteral("Now the beginning of the fiscal year"), DialogAnswer::Yes},
+        {DialogKind::YesNo, QStringLiteral("Local Currency data will be added"), DialogAnswer::Yes},
+        {DialogKind::Information, QStringLiteral("Later, more currencies can be added")},
+        {DialogKind::YesNo, QStringLiteral("Local and foreign bank data will be added"), DialogAnswer::Yes},
+        {DialogKind::YesNo, QStringLiteral("Do you want to add more banks?"), DialogAnswer::No},
+        {DialogKind::YesNo, QStringLiteral("There are additional configuration"), DialogAnswer::No},
+    };
+}
+
 class NewCompSetupTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -151,23 +175,7 @@ TEST_F(NewCompSetupTest, TheFirstRunMakesAWorkingCompany)
     NewCompSetup::TSetupScreens hooks;
     hooks.editFiscalPeriods = [] { AccPeriodConfig::AddFiscalYear(QDate(2026, 1, 1)); };
     NewCompSetup::SetSetupScreens(hooks);
-    ScopedDialogScript script({
-        {DialogKind::Information, QStringLiteral("select a templete for compoany structure")},
-        {DialogKind::Information, QStringLiteral("Edit Head Office branch data")},
-        {DialogKind::Information, QStringLiteral("You can login to the application as a database administrator")},
-        {DialogKind::YesNo, QStringLiteral("Users must be added to access the database"), DialogAnswer::Yes},
-        {DialogKind::Information, QStringLiteral("The added user will be and administrator")},
-        {DialogKind::YesNoCancel, QStringLiteral("Are you sure to give administration authority to"), DialogAnswer::Yes},
-        {DialogKind::YesNo, QStringLiteral("Do you want to continue with basic accounts only?"), DialogAnswer::Yes},
-        {DialogKind::Information, QStringLiteral("The basic account categories will be listed")},
-        {DialogKind::Information, QStringLiteral("Having none used financial categories")},
-        {DialogKind::YesNo, QStringLiteral("Now the beginning of the fiscal year"), DialogAnswer::Yes},
-        {DialogKind::YesNo, QStringLiteral("Local Currency data will be added"), DialogAnswer::Yes},
-        {DialogKind::Information, QStringLiteral("Later, more currencies can be added")},
-        {DialogKind::YesNo, QStringLiteral("Local and foreign bank data will be added"), DialogAnswer::Yes},
-        {DialogKind::YesNo, QStringLiteral("Do you want to add more banks?"), DialogAnswer::No},
-        {DialogKind::YesNo, QStringLiteral("There are additional configuration"), DialogAnswer::No},
-    });
+    ScopedDialogScript script(firstRunSteps());
     EXPECT_EQ(NewCompSetup::ContinueSetup(0), 5);
     script->verifyFinished();
 
@@ -411,23 +419,7 @@ TEST_F(NewCompWizardWindow, StartRunsTheSetUpToTheEnd)
     }
     EXPECT_TRUE(wizard.isVisible());
     EXPECT_FALSE(NewCompSetup::SetupChoice().ArabicSetup);
-    ScopedDialogScript script({
-        {DialogKind::Information, QStringLiteral("select a templete for compoany structure")},
-        {DialogKind::Information, QStringLiteral("Edit Head Office branch data")},
-        {DialogKind::Information, QStringLiteral("You can login to the application")},
-        {DialogKind::YesNo, QStringLiteral("Users must be added to access the database"), DialogAnswer::Yes},
-        {DialogKind::Information, QStringLiteral("The added user will be and administrator")},
-        {DialogKind::YesNoCancel, QStringLiteral("Are you sure to give administration authority to"), DialogAnswer::Yes},
-        {DialogKind::YesNo, QStringLiteral("Do you want to continue with basic accounts only?"), DialogAnswer::Yes},
-        {DialogKind::Information, QStringLiteral("The basic account categories will be listed")},
-        {DialogKind::Information, QStringLiteral("Having none used financial categories")},
-        {DialogKind::YesNo, QStringLiteral("Now the beginning of the fiscal year"), DialogAnswer::Yes},
-        {DialogKind::YesNo, QStringLiteral("Local Currency data will be added"), DialogAnswer::Yes},
-        {DialogKind::Information, QStringLiteral("Later, more currencies can be added")},
-        {DialogKind::YesNo, QStringLiteral("Local and foreign bank data will be added"), DialogAnswer::Yes},
-        {DialogKind::YesNo, QStringLiteral("Do you want to add more banks?"), DialogAnswer::No},
-        {DialogKind::YesNo, QStringLiteral("There are additional configuration"), DialogAnswer::No},
-    });
+    ScopedDialogScript script(firstRunSteps());
     wizard.btnStart->click();
     script->verifyFinished();
     EXPECT_EQ(wizard.Level, 5);
