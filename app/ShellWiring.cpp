@@ -4,6 +4,8 @@
 #include "banking/ui/CurrencyDetailFrame.h"
 #include "configuration/ui/AccPeriodConfigFrame.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
+#include "configuration/ui/NewCompWizardForm.h"
+#include "foundation/Globals.h"
 #include "general_ledger/ui/AssetDetailFrame.h"
 #include "general_ledger/ui/AssetsFrame.h"
 #include "general_ledger/ui/JornaleDetailFrame.h"
@@ -36,6 +38,9 @@
 #include "shell/ui/FrameRegistry.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+
+#include <QApplication>
+#include <algorithm>
 
 void WireShell()
 {
@@ -116,4 +121,12 @@ void WireShell()
     FrameRegistry::Register<TfrAssets>();
     FrameRegistry::Register<TfrAssetDetail>();
     TfrAssetDetail::CreateInvoice = CreateAssetPurchaseInvoice;
+    // An empty company's set-up: the wizard goes on from the stored level
+    // (-1 while the company is being made: from the start).
+    JcMainBooks::NewCompanyWizard = [] {
+        TfmNewCompWizard wizard(QApplication::activeWindow());
+        wizard.Level = std::max(0, Globals::ConfigRec.Initialize.ApplicIniLevel);
+        wizard.exec();
+        return wizard.Level;
+    };
 }

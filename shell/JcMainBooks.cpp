@@ -22,6 +22,7 @@
 #include "startup/PasswordHash.h"
 #include "startup/ReportDm.h"
 #include "startup/StartupMessages.h"
+#include "startup/StartupScreens.h"
 
 #include <QDate>
 #include <QDir>
@@ -514,9 +515,13 @@ QString createEmptyCompany(ClientDataSet& list, const QString& book)
         const int level = NewCompanyWizard ? NewCompanyWizard() : 0;
         if (!NewCompanyWizard)
             say("The new company wizard is not available yet");
+        if (level < 1)
+            return false;
+        const bool chosen = ChooseSystemManager();
         if (level < 3)
             return false;
-        if (!reconnectAsChosenEmployee() && !dmReport->ProvidePasWrdAndLogInAsUser())
+        const bool asChosen = chosen && ask(tr("Do you want to relogin using the selected employee?"));
+        if (!(asChosen && reconnectAsChosenEmployee()) && !dmReport->ProvidePasWrdAndLogInAsUser())
             throw AbortError();
         nameCompany(list, book, false);
         return true;
@@ -641,7 +646,10 @@ bool ReconnectCompanyBook()
             return false;
         CurUserIsDbAdmin = true;
     } else if (CompanySetupPending) {
-        return connectAdministrator(false);
+        if (!connectAdministrator(false))
+            return false;
+        CurUserIsDbAdmin = true; // the set-up works as the database administrator
+        return true;
     } else if (!connectAdministrator(true) || !logInUser()) {
         return false;
     }
@@ -1000,6 +1008,51 @@ QString CreateCompany()
         made = basic ? createBasicCompany(list, book) : createEmptyCompany(list, book);
     }
     return made;
+}
+
+void OfferAuthorities()
+{
+    if (!ask(tr("Manager and administration authorities can be given to the same user or to different users. Do you want to "
+                "give the user manager authorities?"))) {
+        say("Later, set application access for this user");
+        return;
+    }
+    AccessControl rights(*dmMis);
+    if (ask(tr("(Manager = all data manipulation). Do you want to add database manager user?")))
+        rights.SetAsManager(false);
+    if (ask(tr("(Administrator = Users and database manipulation). Do you want to add Database administrator user?")))
+        rights.SetAsAdmin();
+    say("Administration account was created on the database");
+}
+
+bool ChooseSystemManager()
+{
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    if (employees.active())
+        employees.close();
+    employees.open();
+    if (employees.isEmpty())
+        return false;
+    const auto pick = [&employees] {
+        return StartupScreens::instance().selectRecord(employees, QStringLiteral("FullName"), tr("NAME"));
+    };
+    const auto level = [&employees] { return employees.fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger(); };
+    say("Select a user account to continue working on the system configuration. You need to select a system manager or any "
+        "user which will be the system manager");
+    if (!pick())
+        return false;
+    while (level() <= 1) {
+        OfferAuthorities();
+        if (level() > 1)
+            break;
+        say("At least you need one user set as system manager. But a system manager can be set any time provided using the "
+            "database administrator credintial when loging in");
+        if (ask(tr("The selected employee is not an admin,  Do you want to continue with out setting a system manager?")))
+            break;
+        if (!pick())
+            return false;
+    }
+    return true;
 }
 
 // ---- Change of user ----

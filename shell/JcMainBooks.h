@@ -137,6 +137,17 @@ void DeleteWizardFiles();
 // reached (0 when it is not installed).
 extern std::function<int()> NewCompanyWizard;
 
+// After an empty company's wizard: the system manager is chosen in the
+// employees' pick list ("NAME"); while the one chosen is below manager
+// level the authorities are offered, and the user may go on without a
+// manager or choose again. False when the pick list was cancelled (or
+// there is no employee); cdsEmployees stays on the one chosen.
+bool ChooseSystemManager();
+// "Do you want to give the user manager authorities?": the manager (level
+// 2) and the administrator (level 4) rights of the current employee of
+// cdsEmployees, each on its own question.
+void OfferAuthorities();
+
 // The user's choices in creating a company, asked through the dialog seam.
 // Returns the new book's name when a book was made and entered, else empty.
 QString CreateCompany();

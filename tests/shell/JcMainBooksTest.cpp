@@ -238,6 +238,51 @@ TEST_F(JcMainBooksTest, TheWizardsEmployeeFileHoldsNoSecretAndGoesWithACancelled
     EXPECT_EQ(ConfigRec.Initialize.InitialInvSetUpData, false);
 }
 
+// After an empty company's wizard reached level 3: the system manager is
+// chosen among the employees, given the manager's rights when he has less,
+// and the program logs in as him with his own password.
+TEST_F(JcMainBooksTest, AfterTheWizardTheChosenManagerLogsIn)
+{
+    startAsAdmin();
+    JcMainBooks::NewCompanyWizard = [] {
+        dmMis->sqlConn.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, PASWRD, SECURITY_LEVEL,"
+                                              " BRANCH_ID, STATUS, TERMINATED) VALUES (1, 'Lina', 'Haddad', 'lina', :P, 1, 0, 1, 0)"),
+                               {{QStringLiteral("P"), HashUserPasWrd(QStringLiteral("Lina-pw-1"))}});
+        dmMis->sqlConn.execute(QStringLiteral("INSERT INTO BRANCHES (BRANCH_ID, NAME, BRANCH_MANAGER) VALUES (0, 'Head Office', 1)"));
+        dmMis->sqlConn.execute(QStringLiteral("INSERT INTO COMPANY (BOOK_LOCATION, NAME, BRANCH_TYPE, COMPONENT_LOCATION,"
+                                              " COMPONENT_SEPERATOR, MAIN_ACTIVITY) VALUES ('shop_4', 'Shop Four', 0, '00000', '-0000', 0)"));
+        // As the wizard leaves them.
+        for (ClientDataSet* table : {dmMis->cdsCompany, dmMis->cdsBranches}) {
+            table->close();
+            table->open();
+        }
+        return 3;
+    };
+    t.screens->picks = {QStringLiteral("Lina Haddad")};
+    ScopedDialogScript script({
+        {DialogKind::Input, QStringLiteral("Enter an identifier for the new company"), DialogAnswer::Ok, QStringLiteral("shop_4")},
+        {DialogKind::Information, QStringLiteral("Basic company is a company")},
+        {DialogKind::YesNo, QStringLiteral("Press \"Yes\" for Basic Company"), DialogAnswer::No},
+        branchNumber(),
+        {DialogKind::Information, QStringLiteral("You need to select a system manager")},
+        {DialogKind::YesNo, QStringLiteral("Do you want to give the user manager authorities?"), DialogAnswer::Yes},
+        {DialogKind::YesNo, QStringLiteral("Do you want to add database manager user?"), DialogAnswer::Yes},
+        {DialogKind::YesNoCancel, QStringLiteral("Are you sure to give administration authority to: Lina"), DialogAnswer::Yes},
+        {DialogKind::YesNo, QStringLiteral("Do you want to add Database administrator user?"), DialogAnswer::No},
+        {DialogKind::Information, QStringLiteral("Administration account was created on the database")},
+        {DialogKind::YesNo, QStringLiteral("Do you want to relogin using the selected employee?"), DialogAnswer::Yes},
+        {DialogKind::MaskedInput, QStringLiteral("lina"), DialogAnswer::Ok, QStringLiteral("Lina-pw-1")},
+    });
+    fmJcMain->action(QStringLiteral("actCreateCompany"))->trigger();
+    script->verifyFinished();
+    EXPECT_EQ(t.screens->pickTitles, QStringList{QStringLiteral("NAME")});
+    EXPECT_EQ(bookOfConnection(), QStringLiteral("shop_4"));
+    EXPECT_EQ(curEmp("USER_ID"), QStringLiteral("lina"));
+    EXPECT_EQ(curEmp("SECURITY_LEVEL"), QStringLiteral("2"));
+    ASSERT_TRUE(dmMis->cdsCompList->locate(QStringLiteral("BOOK_LOCATION"), QStringLiteral("shop_4")));
+    EXPECT_EQ(dmMis->cdsCompList->fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Shop Four"));
+}
+
 TEST_F(JcMainBooksTest, ABasicCompanyIsMadeFromTheSampleImageAndEnteredAsItsFirstUser)
 {
     startAsAdmin();

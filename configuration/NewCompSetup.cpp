@@ -1,0 +1,1004 @@
+#include "configuration/NewCompSetup.h"
+
+#include "foundation/ApplicData.h"
+#include "foundation/Globals.h"
+#include "foundation/QueryDataSet.h"
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbColumn.h"
+#include "platform/db/DbIdentifier.h"
+#include "platform/db/DbMetadata.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/DialogSeam.h"
+#include "startup/AccessControl.h"
+#include "startup/CompanyBooks.h"
+#include "startup/FirstRun.h"
+#include "startup/MisDm.h"
+#include "startup/RecordUtils.h"
+#include "startup/ReportDm.h"
+#include "startup/StartupScreens.h"
+
+#include <QFile>
+#include <algorithm>
+#include <filesystem>
+
+using Globals::ConfigRec;
+
+namespace NewCompSetup {
+
+namespace {
+
+TSetupScreens& screens()
+{
+    static TSetupScreens installed;
+    return installed;
+}
+
+QString tr(const char* english)
+{
+    return TranslateMessageText(QString::fromUtf8(english));
+}
+
+void say(const QString& text)
+{
+    Dialogs::instance().showMessage(DialogKind::Information, {}, text);
+}
+
+void say(const char* english)
+{
+    say(tr(english));
+}
+
+// The sentences of one message, each translated on its own.
+QString joined(std::initializer_list<const char*> parts)
+{
+    QStringList texts;
+    for (const char* part : parts)
+        texts << tr(part);
+    return texts.join(u' ');
+}
+
+bool ask(const char* english)
+{
+    return Dialogs::instance().askYesNo({}, tr(english));
+}
+
+template <typename Hook, typename... Args>
+auto run(const Hook& hook, Args&&... args)
+{
+    using Result = decltype(hook(std::forward<Args>(args)...));
+    if constexpr (std::is_void_v<Result>) {
+        if (hook)
+            hook(std::forward<Args>(args)...);
+    } else {
+        return hook ? hook(std::forward<Args>(args)...) : Result{};
+    }
+}
+
+DbConnection& conn()
+{
+    return dmMis->sqlConn;
+}
+
+QVariant value(const QString& sql, const QVariantMap& params = {})
+{
+    return SelectSingleValue(conn(), sql, params);
+}
+
+int count(const QString& sql, const QVariantMap& params = {})
+{
+    return value(sql, params).toInt();
+}
+
+void reopen(ClientDataSet* ds)
+{
+    if (!ds)
+        return;
+    if (ds->active())
+        ds->close();
+    ds->open();
+}
+
+void reopenIfOpen(ClientDataSet* ds)
+{
+    if (ds && ds->active()) {
+        ds->close();
+        ds->open();
+    }
+}
+
+void writeInitialize(const QString& key, const QString& text)
+{
+    WriteSetting(QStringLiteral("INITIALIZE"), key, text);
+}
+
+// ---- Rows copied from a data packet ----
+
+// Inserts each row of rows into table, every column the table has taken
+// from the row's field of the same name (the values overrides gives for
+// the row win); the names are the catalogue's, the values bound. Each row
+// is its own statement: a row the book refuses (a key it holds already) is
+// skipped. Returns the number refused.
+using TRowOverrides = std::function<QVariantMap(ClientDataSet&)>;
+int copyRowsTolerant(ClientDataSet& rows, const QString& table, const TRowOverrides& overrides = {})
+{
+    rows.first();
+    const QStringList overridden = overrides && !rows.isEmpty() ? overrides(rows).keys() : QStringList();
+    struct Column {
+        QString param;
+        QString name;
+        Field* source;
+    };
+    QList<Column> used;
+    const QList<DbColumn> columns = DbMetadata::tableColumns(conn(), table);
+    for (const DbColumn& column : columns) {
+        Field* source = rows.findField(column.name);
+        if (column.computed || (!source && !overridden.contains(column.name)))
+            continue;
+        used.append({QStringLiteral("P%1").arg(used.size()), column.name, source});
+    }
+    if (used.isEmpty())
+        return rows.recordCount();
+    QStringList names;
+    QStringList params;
+    for (const Column& column : used) {
+        names << quoteIdentifier(column.name);
+        params << u':' + column.param;
+    }
+    const QString quotedTable = quoteTableName(conn(), table);
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quotedTable, names.join(u','), params.join(u','));
+    // A table without a key would take a second copy of a row: such a row
+    // is refused here.
+    const bool keyed = std::any_of(columns.begin(), columns.end(), [](const DbColumn& c) { return c.inPrimaryKey; });
+    QStringList same;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        same << names.at(i) + QStringLiteral(" IS NOT DISTINCT FROM ") + params.at(i);
+    const QString existing = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(quotedTable, same.join(QStringLiteral(" AND ")));
+    int refused = 0;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const QVariantMap rowOverrides = overrides ? overrides(rows) : QVariantMap();
+        QVariantMap bound;
+        for (const Column& column : used)
+            bound.insert(column.param,
+                         rowOverrides.contains(column.name) ? rowOverrides.value(column.name) : column.source->value());
+        try {
+            if (!keyed && count(existing, bound) > 0)
+                ++refused;
+            else
+                conn().execute(sql, bound);
+        } catch (const AppError&) {
+            ++refused;
+        }
+    }
+    return refused;
+}
+
+// The next key of the table past the n rows just loaded.
+void moveNextKeyPast(const QString& table, int n)
+{
+    dmMis->GetNextTableKey(table, -(qint64(n) + 1));
+}
+
+// ---- Company and branches ----
+
+Field& F(ClientDataSet& ds, const char* name)
+{
+    return ds.fieldByName(QString::fromLatin1(name));
+}
+
+QString companyText(const char* column)
+{
+    return value(QStringLiteral("SELECT FIRST 1 %1 FROM COMPANY").arg(QString::fromLatin1(column))).toString().trimmed();
+}
+
+QList<int> branchNumbers()
+{
+    QueryDataSet query(conn(), QStringLiteral("NewCompBranches"));
+    query.open(QStringLiteral("SELECT BRANCH_ID FROM BRANCHES ORDER BY BRANCH_ID"));
+    ClientDataSet& rows = *query.cds();
+    QList<int> numbers;
+    for (rows.first(); !rows.eof(); rows.next())
+        numbers << F(rows, "BRANCH_ID").asInteger();
+    return numbers;
+}
+
+bool categoryExists(int category)
+{
+    return count(QStringLiteral("SELECT COUNT(*) FROM FINANCIAL WHERE FINANCIAL_ID = :ID"), {{QStringLiteral("ID"), category}}) > 0;
+}
+
+void addCategory(int category, const QString& description, int cls, int normal)
+{
+    conn().execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (:ID, :D, :C, :N)"),
+                   {{QStringLiteral("ID"), category},
+                    {QStringLiteral("D"), description.left(150)},
+                    {QStringLiteral("C"), cls},
+                    {QStringLiteral("N"), normal}});
+}
+
+QString accountNumber(int category, int branch)
+{
+    return QStringLiteral("%1-%2").arg(category, 4, 10, QChar(u'0')).arg(branch, 2, 10, QChar(u'0'));
+}
+
+QString signature()
+{
+    const QString location = companyText("COMPONENT_LOCATION");
+    return location.isEmpty() ? QStringLiteral("00000") : location;
+}
+
+qint64 addAccount(int category, int branch)
+{
+    const qint64 id = dmMis->GetNextTableKey(QStringLiteral("ACCOUNTS"));
+    conn().execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE) "
+                                  "VALUES (:ID, :NAME, :F, :B, :S)"),
+                   {{QStringLiteral("ID"), id},
+                    {QStringLiteral("NAME"), accountNumber(category, branch)},
+                    {QStringLiteral("F"), category},
+                    {QStringLiteral("B"), branch},
+                    {QStringLiteral("S"), signature()}});
+    return id;
+}
+
+QVariant branchColumn(int branch, const char* column)
+{
+    return value(QStringLiteral("SELECT %1 FROM BRANCHES WHERE BRANCH_ID = :B").arg(QString::fromLatin1(column)),
+                 {{QStringLiteral("B"), branch}});
+}
+
+void setBranchColumn(int branch, const char* column, const QVariant& v)
+{
+    conn().execute(QStringLiteral("UPDATE BRANCHES SET %1 = :V WHERE BRANCH_ID = :B").arg(QString::fromLatin1(column)),
+                   {{QStringLiteral("V"), v}, {QStringLiteral("B"), branch}});
+}
+
+QString branchName(int branch)
+{
+    return branchColumn(branch, "NAME").toString();
+}
+
+void requireHeadOffice(const QList<int>& branches)
+{
+    if (branches.isEmpty() || branches.first() != 0)
+        throw AppError(tr("First branch should be the head office branch. It must be created"));
+}
+
+// One of the three categories every branch has an account of: the
+// category when the head office has no account yet, the account of each
+// further branch without one, and the head office pointed at the last
+// account made (9200: at the category).
+void branchCategory(const QList<int>& branches, int category, const QString& description, int cls, int normal,
+                    const char* column, bool headOfficeTakesCategory)
+{
+    if (branchColumn(0, column).isNull() && !categoryExists(category))
+        addCategory(category, description, cls, normal);
+    qint64 last = 0;
+    for (int branch : branches) {
+        if (branch == 0 || !branchColumn(branch, column).isNull())
+            continue;
+        if (!categoryExists(category))
+            addCategory(category, description, cls, normal);
+        last = addAccount(category, branch);
+    }
+    if (branches.size() > 1 && last != 0)
+        setBranchColumn(0, column, headOfficeTakesCategory ? QVariant(category) : QVariant(last));
+}
+
+// The head-office account that stands for each further branch.
+void headOfficeAccounts(const QList<int>& branches, int base, const char* column, const char* english, const char* arabic,
+                        bool prefixName)
+{
+    const bool arabicSetup = SetupChoice().ArabicSetup;
+    for (int branch : branches) {
+        if (branch == 0 || !branchColumn(branch, column).isNull())
+            continue;
+        const int category = base + branch;
+        if (!categoryExists(category)) {
+            const QString name = branchName(branch);
+            const QString description = prefixName
+                                            ? (arabicSetup ? QString::fromUtf8("الفرع ") + name + QString::fromUtf8(" الجاري")
+                                                           : QStringLiteral("Branch ") + name + QStringLiteral(" Current"))
+                                            : (arabicSetup ? QString::fromUtf8(arabic) + name : QString::fromUtf8(english) + name);
+            addCategory(category, description, 1, 2);
+        }
+        const QString number = accountNumber(category, 0);
+        QVariant account = value(QStringLiteral("SELECT ACCOUNT_ID FROM ACCOUNTS WHERE ACCOUNT_NAME = :N"), {{QStringLiteral("N"), number}});
+        if (account.isNull())
+            account = addAccount(category, 0);
+        setBranchColumn(branch, column, account);
+    }
+}
+
+// ---- Employees ----
+
+int administratorCount()
+{
+    return count(QStringLiteral("SELECT COUNT(*) FROM EMPLOYEES WHERE SECURITY_LEVEL > 3"));
+}
+
+bool addEmployee()
+{
+    return AddNewEmployeeWithDbUser();
+}
+
+bool makeAdministrator()
+{
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    if (employees.isEmpty())
+        return false;
+    return AccessControl(*dmMis).SetAsAdmin();
+}
+
+// The pick list of the employees until one is chosen.
+void selectExistingEmployee()
+{
+    say("Select a user account for system management configuration.");
+    for (;;) {
+        if (StartupScreens::instance().selectRecord(*dmMis->cdsEmployees, QStringLiteral("FullName"), tr("NAME")))
+            return;
+        say("You have to select an employee");
+    }
+}
+
+int copySavedRows(const QString& file, const QString& table, const TRowOverrides& overrides)
+{
+    ClientDataSet rows;
+    rows.loadFromFile(file);
+    copyRowsTolerant(rows, table, overrides);
+    return rows.recordCount();
+}
+
+} // namespace
+
+void SetSetupScreens(const TSetupScreens& installed)
+{
+    screens() = installed;
+}
+
+TSetupScreens& SetupScreens()
+{
+    return screens();
+}
+
+TSetupChoice& SetupChoice()
+{
+    static TSetupChoice choice;
+    return choice;
+}
+
+void SettleSetupLanguage(int currentLevel)
+{
+    int code = -1;
+    if (currentLevel < 1)
+        say("There are many database tables that will be loaded to help the user while building a new company database. The "
+            "user should select the language of those database tables");
+    else if (currentLevel > 2)
+        code = 99999;
+    else
+        code = int(ApplicData::SettingsStore().readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("DataBaseLanguage"), -1));
+    if (code < 0)
+        code = ShowSelectLanguageForm(*dmMis).value_or(0);
+    SetSetupLanguage(code);
+}
+
+void SetSetupLanguage(int code)
+{
+    SetupChoice().SetupLang = code;
+    SetupChoice().ArabicSetup = code < 100;
+}
+
+// ---- Steps ----
+
+void CreateCompanyRecord()
+{
+    ClientDataSet& list = *dmMis->cdsCompList;
+    QString book = ConfigRec.Comp.CompBookLocation;
+    QString name = ConfigRec.Comp.CompanyName;
+    if (list.active() && !list.isEmpty()) {
+        book = list.fieldByName(QStringLiteral("BOOK_LOCATION")).asString();
+        name = list.fieldByName(QStringLiteral("NAME")).asString();
+    }
+    if (book.isEmpty())
+        book = GetCompBookNameFromDbFilePath(ConfigRec.App.DatabaseName);
+    if (count(QStringLiteral("SELECT COUNT(*) FROM COMPANY")) == 0) {
+        conn().execute(QStringLiteral("INSERT INTO COMPANY (BOOK_LOCATION, NAME, COMPONENT_LOCATION, COMPONENT_SEPERATOR, "
+                                      "BRANCH_TYPE, VACATION_WEEKEND_REQ_1_WORK_DAY, MAIN_ACTIVITY) "
+                                      "VALUES (:BOOK, :NAME, '00000', '-0000', -1, 1, 0)"),
+                       {{QStringLiteral("BOOK"), book.left(30)}, {QStringLiteral("NAME"), name.left(100)}});
+    } else {
+        conn().execute(QStringLiteral("UPDATE COMPANY SET COMPONENT_LOCATION = '00000', COMPONENT_SEPERATOR = '-0000', "
+                                      "BRANCH_TYPE = -1, VACATION_WEEKEND_REQ_1_WORK_DAY = 1"));
+    }
+    reopen(dmMis->cdsCompany);
+    run(screens().editCompany);
+    reopen(dmMis->cdsCompany);
+    if (count(QStringLiteral("SELECT COUNT(*) FROM BRANCHES WHERE BRANCH_ID = 0")) == 0) {
+        conn().execute(QStringLiteral(
+                           "INSERT INTO BRANCHES (BRANCH_ID, NAME, ADDRESS1, ADDRESS2, CITY, STATE, ZIP, COUNTRY_CODE, PHONE, FAX, "
+                           "EMAIL_USER, CURRENCY_ID, INCLUDE_COMMISION, RESTRECT_VIEW_TO_DEPARTMENT, USE_MINIMUM_PRESENT_TIME, "
+                           "REMOVE_COMMISION_FROM_INCOME, REMOVE_INCOME_TAX_FROM_INCOME, CALC_COMMISION_BEF_INC_TAX, "
+                           "EFFECTIVE_WEEKEND_HOLIDAY) "
+                           "SELECT FIRST 1 0, :NAME, ADDRESS1, ADDRESS2, CITY, STATE, ZIP, COUNTRY_CODE, PHONE, FAX, EMAIL_USER, "
+                           "CURRENCY_ID, 0, 0, 0, 1, 1, 1, 0 FROM COMPANY"),
+                       {{QStringLiteral("NAME"), tr("Head Office")}});
+    }
+    reopen(dmMis->cdsBranches);
+}
+
+void CreateInterBranchAccounts()
+{
+    dmMain->cdsAccounts->close();
+    conn().execute(QStringLiteral("DELETE FROM ACCOUNTS"));
+    const QList<int> branches = branchNumbers();
+    const bool arabic = SetupChoice().ArabicSetup;
+    requireHeadOffice(branches);
+    branchCategory(branches, 9000, arabic ? QString::fromUtf8("جاري الفرع الرئيسي") : QStringLiteral("Head office current"), 2, 1,
+                   "BRANCH_TRANSACTIION_ACC", false);
+    branchCategory(branches, 9100,
+                   arabic ? QString::fromUtf8("بضاعة من الفرع الرئيسي") : QStringLiteral("Stock from head office"), 2, 1,
+                   "STOCK_MOVEMENT_ACC", false);
+    requireHeadOffice(branches);
+    branchCategory(branches, 9200, arabic ? QString::fromUtf8("خسائر/أرباح الفرع") : QStringLiteral("Branch Income/Lose"), 3, 2,
+                   "BRANCH_INCOME_ACC", true);
+    headOfficeAccounts(branches, 9900, "BRANCH_TRANSACTIION_ACC", "", "", true);
+    headOfficeAccounts(branches, 9910, "STOCK_MOVEMENT_ACC", "Stock sent to Branch ", "بضاعة مرسلة للفرع ", false);
+    reopen(dmMain->cdsAccounts);
+    reopenIfOpen(dmMain->cdsFinancial);
+    reopenIfOpen(dmMis->cdsBranches);
+}
+
+QString TemplateFolder(const TSetupChoice& choice)
+{
+    namespace fs = std::filesystem;
+    const QString language = TdmMis::GetLangFolder(choice.SetupLang);
+    QString structure = choice.Structure;
+    structure.remove(u'\\').remove(u'/');
+    fs::path folder = fs::path(ApplicData::SetUpFolder().toStdString());
+    if (!language.isEmpty())
+        folder /= language.toStdString();
+    folder /= (structure.isEmpty() ? QStringLiteral("S") : structure).toStdString();
+    return QString::fromStdString(folder.string()) + u'/';
+}
+
+void LoadTemplateTables(const QString& folder)
+{
+    struct Template {
+        const char* table;
+        bool keyed;
+    };
+    static const Template templates[] = {
+        {"FINANCIAL", true},
+        {"MAJOR_BAL_SHEET_ITEMS", true},
+        {"MINOR_BAL_SHEET_ITEMS", true},
+        {"DETAIL_BAL_SHEET_ITEMS", true},
+        {"FINANCIAL_BAL_SHEET_ITEMS", true},
+        {"APPLICATION_TBLS", false},
+        {"APPLIC_STORED_PROC", false},
+    };
+    int refused = 0;
+    for (const Template& each : templates) {
+        const QString table = QString::fromLatin1(each.table);
+        const QString file = folder + table + QStringLiteral(".XML");
+        if (!QFile::exists(file))
+            throw AppError(tr("The file was not found: ") + file);
+        ClientDataSet rows;
+        rows.loadFromFile(file);
+        if (table == QLatin1String("FINANCIAL")) {
+            // Categories from 9000 up are the branches' own.
+            for (rows.first(); !rows.eof();) {
+                if (F(rows, "FINANCIAL_ID").asInteger() >= 9000)
+                    rows.deleteRecord();
+                else
+                    rows.next();
+            }
+        }
+        refused += copyRowsTolerant(rows, table);
+        if (each.keyed)
+            moveNextKeyPast(table, rows.recordCount());
+    }
+    if (refused > 0)
+        throw AppError(tr("Some initialization tables already exist or were not read. If not read, You have to enter and configure "
+                          "data later"));
+}
+
+void LoadTemplateTablesAndRefresh(const QString& folder)
+{
+    try {
+        LoadTemplateTables(folder);
+    } catch (const AppError&) {
+        say("Some initialization tables already exist or were not read. If not read, You have to enter and configure data later");
+    }
+    reopen(dmMain->cdsFinancial);
+    reopenIfOpen(dmMis->cdsApplicTbls);
+    reopenIfOpen(dmMis->cdsApplicStProc);
+}
+
+void AddExistingEmpAndSystemAdministrator(const QString& filesFolder)
+{
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    reopen(&employees);
+    say(joined({
+               "You can login to the application as a database administrator or as a user. As an administrator,",
+               "you can only add users and change user privileges. As a user, the application can be used",
+               "normally according to the user given privileges. You can add a user to enter application data",
+               "and have full administrative authority. There is a difference between employee data",
+               "and user data. Any new company you create will have no employee data. but the database",
+               "server users do exists. You can add employees and tie them to existing users if you want."}));
+    const QString employeeFile = filesFolder + QStringLiteral("EmpTempTbl.XML");
+    const QString accessFile = filesFolder + QStringLiteral("EmpAccessTempTbl.XML");
+    bool copied = false;
+    if (!filesFolder.isEmpty() && QFile::exists(employeeFile)
+        && ask("Do you want to allow the existing employees to access this company tables")) {
+        // The saved employees carry no login: they come without rights,
+        // and the administrator gives each a login later.
+        // USER_ID the text of his number: no login of his own.
+        const int n = copySavedRows(employeeFile, QStringLiteral("EMPLOYEES"), [](ClientDataSet& row) {
+            return QVariantMap{{QStringLiteral("SECURITY_LEVEL"), 0},
+                               {QStringLiteral("USER_ID"), F(row, "EMPLOYEE_ID").asString()}};
+        });
+        moveNextKeyPast(QStringLiteral("EMPLOYEES"), n);
+        reopen(&employees);
+        reopenIfOpen(dmMis->cdsCurEmp);
+        copied = true;
+    }
+    if (copied) {
+        const bool all = ask("Do you want to add all employees?");
+        if (!all) {
+            QList<QVariant> dropped;
+            for (employees.first(); !employees.eof(); employees.next()) {
+                if (!Dialogs::instance().askYesNo({}, tr("Do you want to keep this employee and add him to the database server users")
+                                                          + QStringLiteral(": ") + F(employees, "FullName").asString()))
+                    dropped << F(employees, "EMPLOYEE_ID").value();
+            }
+            for (const QVariant& id : dropped)
+                conn().execute(QStringLiteral("DELETE FROM EMPLOYEES WHERE EMPLOYEE_ID = :ID"), {{QStringLiteral("ID"), id}});
+            reopen(&employees);
+        }
+        if (QFile::exists(accessFile) && !employees.isEmpty()) {
+            copySavedRows(accessFile, QStringLiteral("EMPLOYEE_AUTHORITY"), {});
+            reopenIfOpen(dmMis->cdsEmpAccess);
+            for (employees.first(); !employees.eof(); employees.next())
+                run(screens().status, tr("Adding: ") + F(employees, "FullName").asString());
+        } else {
+            say("Later, Give users access as needed");
+        }
+        say("The copied employees have no database login yet: give each of them a login to let him work");
+    } else if (ask("Users must be added to access the database, Do you want to add a regular user ?")) {
+        addEmployee();
+        reopen(&employees);
+    }
+
+    // Only an employee with a login of his own can administer the book.
+    const auto withLogin = [&employees] {
+        QList<QVariant> ids;
+        for (employees.first(); !employees.eof(); employees.next())
+            if (!AccessControl::DbUserOf(F(employees, "USER_ID").asString()).isEmpty())
+                ids << F(employees, "EMPLOYEE_ID").value();
+        return ids;
+    };
+    const auto onEmployee = [&employees](const QVariant& id) { employees.locate(QStringLiteral("EMPLOYEE_ID"), id); };
+    QList<QVariant> users = withLogin();
+    if (users.isEmpty()) {
+        say("At least one employee/user has to be added");
+        while (users.isEmpty()) {
+            addEmployee();
+            reopen(&employees);
+            users = withLogin();
+        }
+        onEmployee(users.last());
+        makeAdministrator();
+        say("Administration account was created on the database");
+    } else if (administratorCount() == 0 && users.size() == 1) {
+        say("Administrator = Users and database manipulation). The added user will be and administrator. Use it to add users "
+            "and change tasks");
+        onEmployee(users.first());
+        makeAdministrator();
+    } else if (administratorCount() == 0) {
+        say("At least one employee/user has to be an administrator");
+        say("Note: DB Manager = all data manipulation");
+        if (ask("Do you want to make one of the existing user a db manager?")) {
+            selectExistingEmployee();
+        } else {
+            addEmployee();
+            reopen(&employees);
+            employees.last();
+        }
+        if (makeAdministrator())
+            say("manager account was created on the database");
+    }
+    reopen(&employees);
+}
+
+bool CreateSimpleAccounts()
+{
+    conn().execute(QStringLiteral("UPDATE COMPANY SET COMPONENT_LOCATION = '00000'"));
+    reopen(dmMis->cdsCompany);
+    say(joined({
+               "The basic account categories will be listed for editing. You may add more or delete",
+               "some of the existing catagories. If a category is to be used, we recommand that you keep",
+               "the number as its since those numbers are used for settings. If the number is changed, you",
+               "must change those settings using the old number. The description can be changed without a problem as long "
+               "as it is gives the intintioned message"}));
+    say("Having none used financial categories or accounts have no effects on calculations. You may keep or delete none required "
+        "categories...");
+    run(screens().editFinancialCategories);
+    QueryDataSet query(conn(), QStringLiteral("NewCompCategories"));
+    query.open(QStringLiteral("SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID < 8000 ORDER BY FINANCIAL_ID"));
+    ClientDataSet& categories = *query.cds();
+    for (int branch : branchNumbers()) {
+        for (categories.first(); !categories.eof(); categories.next()) {
+            const int category = F(categories, "FINANCIAL_ID").asInteger();
+            if (value(QStringLiteral("SELECT ACCOUNT_ID FROM ACCOUNTS WHERE ACCOUNT_NAME = :N"),
+                      {{QStringLiteral("N"), accountNumber(category, branch)}})
+                    .isNull())
+                addAccount(category, branch);
+        }
+    }
+    SetCompanyDefaultCategories();
+    reopen(dmMain->cdsAccounts);
+    reopenIfOpen(dmMain->cdsGlAccounts);
+    return true;
+}
+
+void LoadEnglishFinancialCategories()
+{
+    ClientDataSet rows;
+    rows.loadFromFile(ApplicData::SetUpFolder() + QStringLiteral("ENG_FINANCIAL.XML"));
+    copyRowsTolerant(rows, QStringLiteral("FINANCIAL"));
+    reopenIfOpen(dmMain->cdsFinancial);
+}
+
+int ConfigureAccountStructure()
+{
+    say(joined({"You have to add accounts. But since the accounts are made of various components, you need to",
+                "select the account components through the design of the account structure. The default account",
+                "is made of a only the \"FINANCIAL\" component. For no change, just close the",
+                "account structure window"}));
+    run(screens().editAccountNameFormat);
+    const QString structure = companyText("COMPONENT_LOCATION");
+    struct Component {
+        QChar digit;
+        const char* table;
+        int page;
+        const char* message;
+    };
+    static const Component components[] = {
+        {u'1', "DEPARTMENTS", 1, "You have an account structure that includes “DEPARTMENT”. Please, enter your company departments"},
+        {u'2', "DIVISIONS", 2, "You have an account structure that includes “DIVISION”. Please, enter your company divions"},
+        {u'3', "FUNDS", 3, "You have an account structure that includes “FUNDS”. Please, enter your company Funds"},
+    };
+    for (const Component& component : components) {
+        const QString rows = QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(component.table);
+        if (!structure.contains(component.digit) || count(rows) > 0)
+            continue;
+        say(component.message);
+        // Again and again until the company has one.
+        while (screens().enterDesignPage && count(rows) == 0)
+            screens().enterDesignPage(component.page);
+    }
+    if (count(QStringLiteral("SELECT COUNT(*) FROM FINANCIAL WHERE FINANCIAL_ID < 9000")) == 0) {
+        LoadEnglishFinancialCategories();
+        say("Initial Financial categories are added. You need to delete all the none required categories and add any category "
+            "which is not included");
+        run(screens().enterDesignPage, 4);
+    }
+    reopenIfOpen(dmMis->cdsDepartments);
+    reopenIfOpen(dmMis->cdsDivisions);
+    reopenIfOpen(dmMain->cdsFunds);
+    say(tr("You have to add accounts to the system") + QStringLiteral("\n\r")
+        + joined({"Press on the accounts button to complete that task", "Select the help tab to see an example of creating accounts"}));
+    if (Dialogs::instance().askYesNo(
+            {}, tr("Building account is a time consuming process. Even though you can build them now, we advice you to confinue "
+                   "with the setting process and build them when you run the application after the setting process completion.")
+                    + QStringLiteral("\n\r\n\r") + tr("Do you want to build accounts next time you run the application?")))
+        return 1;
+    run(screens().showDesignWithHelp);
+    reopenIfOpen(dmMain->cdsAccounts);
+    return 0;
+}
+
+void SetCompanyDefaultCategories()
+{
+    static const std::pair<const char*, int> defaults[] = {
+        {"VEND_PART_INVENTORY_ACC", 1200}, {"VEND_PART_SALE_ACC", 3000}, {"VEND_PART_SALE_COST_ACC", 4000},
+        {"SERVICE_SALE_ACC", 3020},        {"INCOME_TAX_ACC", 4900},     {"ACCRUED_INCOME_TAX_ACC", 2250},
+        {"INCOME_SUMMARY", 5030},          {"RETAINED_EARNINGS", 5010},  {"DIVIDEND", 2225},
+    };
+    for (const auto& [column, category] : defaults) {
+        if (!categoryExists(category))
+            continue; // left as it is: no category to point at
+        conn().execute(QStringLiteral("UPDATE COMPANY SET %1 = :C").arg(QString::fromLatin1(column)), {{QStringLiteral("C"), category}});
+    }
+    reopen(dmMis->cdsCompany);
+}
+
+QString ChooseCompanyStructure()
+{
+    ClientDataSet structures;
+    structures.fieldDefs().add(QStringLiteral("CODE"), FieldType::String, 1);
+    structures.fieldDefs().add(QStringLiteral("DESCRIPTION"), FieldType::String, 100);
+    structures.createDataSet();
+    structures.appendRecord({QStringLiteral("S"), tr("One branch, simple accounts")});
+    structures.appendRecord({QStringLiteral("D"), tr("One branch with departments")});
+    structures.appendRecord({QStringLiteral("N"), tr("One branch with departments and divisions")});
+    structures.appendRecord({QStringLiteral("B"), tr("Many branches")});
+    structures.first();
+    if (!StartupScreens::instance().selectRecord(structures, QStringLiteral("DESCRIPTION"), tr("Company structure")))
+        return QStringLiteral("S");
+    return F(structures, "CODE").asString();
+}
+
+bool AddNewEmployeeWithDbUser()
+{
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    if (!employees.active())
+        employees.open();
+    employees.append();
+    F(employees, "SECURITY_LEVEL").setAsInteger(0);
+    bool added = false;
+    try {
+        added = StartupScreens::instance().shortEmployee(*dmMis, false);
+    } catch (const AppError&) {
+        if (employees.state() != DataSetState::Browse)
+            employees.cancel();
+        throw;
+    }
+    if (!added && employees.state() != DataSetState::Browse)
+        employees.cancel();
+    if (!added)
+        return false;
+    if (F(employees, "USER_ID").asString().trimmed().isEmpty()) {
+        say("Database user credentials were not set");
+        return false;
+    }
+    return true;
+}
+
+int CreateDomesticCurrency()
+{
+    ClientDataSet& countries = *dmMis->cdsCountryNames;
+    if (!countries.active())
+        dmMis->SetCountryNames(ArabicMode);
+    int id = 0;
+    if (StartupScreens::instance().selectRecord(countries, QStringLiteral("NAME"), tr("Country")))
+        id = F(countries, "CONT_ID").asInteger();
+    if (count(QStringLiteral("SELECT COUNT(*) FROM CURRENCY WHERE CURRENCY_ID = :ID"), {{QStringLiteral("ID"), id}}) > 0)
+        throw AppError(tr("This currency exists already"));
+    const bool first = count(QStringLiteral("SELECT COUNT(*) FROM CURRENCY")) == 0;
+    const auto category = [](int number) { return categoryExists(number) ? QVariant(number) : QVariant(); };
+    conn().execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION, ACC_PAY_ACCOUNT_ID, ACC_REC_ACCOUNT_ID, "
+                                  "ACC_PAY_DIS_ACC_ID, ACC_REC_DIS_ACC_ID) VALUES (:ID, :D, :AP, :AR, :APD, :ARD)"),
+                   {{QStringLiteral("ID"), id},
+                    {QStringLiteral("D"), first ? tr("Company Main Currency") : tr("Currency")},
+                    {QStringLiteral("AP"), category(2000)},
+                    {QStringLiteral("AR"), category(1110)},
+                    {QStringLiteral("APD"), category(3050)},
+                    {QStringLiteral("ARD"), category(4500)}});
+    reopenIfOpen(dmMain->cdsCurrency);
+    return id;
+}
+
+qint64 CreateHeadOfficeBank(int currency)
+{
+    const QVariant account =
+        value(QStringLiteral("SELECT FIRST 1 ACCOUNT_ID FROM ACCOUNTS WHERE FINANCIAL_ID = 1005 AND BRANCH_ID = 0 ORDER BY ACCOUNT_ID"));
+    const qint64 id = dmMis->GetNextTableKey(QStringLiteral("BANKS"));
+    conn().execute(QStringLiteral("INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO, EXCHANGE_RATE, GLACCOUNT_ID, CURRENCY_ID) "
+                                  "VALUES (:ID, :NAME, '10000000001', 1, :ACC, :CUR)"),
+                   {{QStringLiteral("ID"), id},
+                    {QStringLiteral("NAME"), tr("Head office bank")},
+                    {QStringLiteral("ACC"), account},
+                    {QStringLiteral("CUR"), currency != 0 ? QVariant(currency) : QVariant()}});
+    ClientDataSet& banks = *dmMain->cdsBanks;
+    reopen(&banks);
+    banks.locate(QStringLiteral("BANK_ID"), id);
+    run(screens().editBank);
+    return id;
+}
+
+// ---- The run ----
+
+namespace {
+
+int bankCount()
+{
+    return count(QStringLiteral("SELECT COUNT(*) FROM BANKS"));
+}
+
+int ledgerAccountCount()
+{
+    return count(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE FINANCIAL_ID < 9000"));
+}
+
+bool askBasicAccountsOnly()
+{
+    if (!SetupChoice().Structure.contains(u'S'))
+        say("An account is made of many parts such as financial, department and divisions but simple accounts are made of "
+            "financial catagories only. You have not selected simple accounts which mean you have to do more work when "
+            "creating the accounts");
+    if (!ask("Basic accounts can be created from the existing financial categories directly. You have selected a company "
+             "structure requires additional work such as adding department and/or division components. Do you want to continue "
+             "with basic accounts only?"))
+        return false;
+    SetupChoice().Structure = QStringLiteral("S");
+    return true;
+}
+
+// The branch type asked for the many-branches structure, the branch
+// records, then the inter-branch accounts.
+void setUpBranches()
+{
+    if (SetupChoice().Structure.contains(u'B')) {
+        const bool branches = ask("If your company has branches, they have to be defined in order to create the required accounts "
+                                  "for each branch. Do you want to add branches?");
+        conn().execute(QStringLiteral("UPDATE COMPANY SET BRANCH_TYPE = :T"), {{QStringLiteral("T"), branches ? 1 : 0}});
+        reopen(dmMis->cdsCompany);
+        say(branches ? "Edit Head Office branch data, then press and add all company branches at least the basic information for "
+                       "each branch"
+                     : "Edit Head Office branch data");
+    } else {
+        say("Edit Head Office branch data");
+    }
+    run(screens().editBranches);
+    reopen(dmMis->cdsBranches);
+}
+
+void editAccountingControlFields()
+{
+    const auto manager = [] {
+        if (CurUserIsDbAdmin)
+            return true;
+        ClientDataSet* current = dmMis->cdsCurEmp;
+        return current && current->active() && !current->isEmpty() && F(*current, "SECURITY_LEVEL").asInteger() > 1;
+    };
+    if (!manager()) {
+        say("A manager is needed to modify this info");
+        return;
+    }
+    run(screens().editAccountingControlFields);
+}
+
+void refreshLookups()
+{
+    if (dmReport)
+        dmReport->AdminLoadLookUpData(-1);
+}
+
+} // namespace
+
+int ExecuteSetupStep(int L)
+{
+    if (!dmMis->cdsCompany->active())
+        dmMis->cdsCompany->open();
+    if (L < 0) {
+        CreateCompanyRecord();
+        say(joined({
+               "To aid with configuring the application, select a templete for compoany structure",
+               "The following are the account possible structures. They are self explanatory"}));
+        SetupChoice().Structure = ChooseCompanyStructure();
+        setUpBranches();
+        CreateInterBranchAccounts();
+        L = 0;
+    }
+    reopen(dmMis->cdsEmployees);
+    if (L < 1) {
+        LoadTemplateTablesAndRefresh(TemplateFolder(SetupChoice()));
+        if (L == 0) {
+            AddExistingEmpAndSystemAdministrator(SetupChoice().FilesFolder);
+            L = 1;
+        }
+    }
+
+    // Accounts.
+    reopen(dmMain->cdsFinancial);
+    if (ledgerAccountCount() > 0) {
+        L = 2;
+    } else {
+        bool later = false;
+        if (askBasicAccountsOnly()) {
+            CreateSimpleAccounts();
+            if (dmReport)
+                dmReport->UpdateGlAccountLookup(0);
+        } else {
+            later = ConfigureAccountStructure() == 1;
+        }
+        dmMis->AdjustActualOrgStructureToDepDiv(true);
+        if (!later && ledgerAccountCount() == 0)
+            return L;
+        L = 2;
+        refreshLookups();
+    }
+
+    // Fiscal years.
+    reopen(dmMain->cdsFiscalYears);
+    if (dmMain->cdsFiscalYears->isEmpty()) {
+        if (!ask("Now the beginning of the fiscal year and the number of fiscal periods has to be set, Continue?"))
+            return L;
+        dmMain->CurFiscalYearIsUsed = false;
+        run(screens().editFiscalPeriods);
+    }
+    L = 3;
+
+    // Currency.
+    int currency = 0;
+    if (count(QStringLiteral("SELECT COUNT(*) FROM CURRENCY")) == 0
+        && ask("Local Currency data will be added. You can modify its info or add more currencies if you do international trading, "
+               "Continue?")) {
+        currency = CreateDomesticCurrency();
+        if (dmReport)
+            dmReport->UpdateCurrencyLookup();
+    }
+    say("Later, more currencies can be added. Also, any currency has to be more configured before it is used");
+
+    // Banks.
+    if (count(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE ACCOUNT_ID < 8000")) == 0) {
+        say(tr("A bank is needed for most uses, but adding a bank requires the existance of a corresponding general ledger account")
+            + QStringLiteral("\n\r")
+            + tr("Your opted not to create accounts at present time, therefore, add banks after creating general ledger accounts "
+                 "later"));
+        return L;
+    }
+    if (bankCount() == 0
+        && ask("Local and foreign bank data will be added. You can modify its info or add more currencies if you do international "
+               "trading, Continue?")) {
+        CreateHeadOfficeBank(currency);
+        if (bankCount() > 0) {
+            L = 4;
+            if (dmReport)
+                dmReport->UpdateBankLookup();
+        }
+    }
+    while (ask("Do you want to add more banks?")) {
+        if (!ask("You can add a bank using the last currency or a new one. Do you want to the last currency?"))
+            currency = CreateDomesticCurrency();
+        CreateHeadOfficeBank(currency);
+    }
+    if (L < 4)
+        return L;
+    if (bankCount() == 0) {
+        if (!ask("Local bank data will be added. Modify its info.... , Continue?"))
+            return L;
+        run(screens().editBank);
+        if (bankCount() == 0)
+            return L;
+    }
+    L = 5;
+
+    // Configuration.
+    if (!ask("There are additional configuration which can be done later. Do you want to continue with configuration?"))
+        return L;
+    if (ask("Accounting control fields should be set for proper operations. Do you want to set them now?"))
+        editAccountingControlFields();
+    if (ask("Do you want to update the application configurations?"))
+        run(screens().editConfiguration);
+    if (ask("Do you want to update the application preferences?"))
+        run(screens().editPreferences);
+    return L;
+}
+
+int ContinueSetup(int currentLevel)
+{
+    const int L = ExecuteSetupStep(currentLevel > 0 ? currentLevel : -1);
+    if (L > 0) {
+        ConfigRec.Initialize.ApplicIniLevel = L;
+        writeInitialize(QStringLiteral("ApplicIniLevel"), QString::number(L));
+        ConfigRec.Initialize.NewCompanyDbName = L > 2 ? QString() : ConfigRec.App.DatabaseName;
+        writeInitialize(QStringLiteral("NewCompanyDbName"), ConfigRec.Initialize.NewCompanyDbName);
+    }
+    writeInitialize(QStringLiteral("DataBaseLanguage"), QString::number(L > 2 ? -1 : SetupChoice().SetupLang));
+    return L;
+}
+
+void FinishSetup()
+{
+    ConfigRec.Initialize.ApplicIniLevel = 5;
+    ConfigRec.Initialize.NewCompanyDbName.clear();
+    writeInitialize(QStringLiteral("ApplicIniLevel"), QStringLiteral("5"));
+    writeInitialize(QStringLiteral("NewCompanyDbName"), {});
+}
+
+}

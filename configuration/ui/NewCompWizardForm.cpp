@@ -1,0 +1,281 @@
+#include "configuration/ui/NewCompWizardForm.h"
+
+#include "configuration/NewCompSetup.h"
+#include "foundation/Translate.h"
+#include "ledger/ui/AccDesignForm.h"
+#include "ledger/ui/AccNameFormatForm.h"
+#include "platform/ui/DialogSeam.h"
+#include "shell/JcMainBooks.h"
+#include "shell/ui/HostForm.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+void hostFrame(const char* frameClass, const char* caption)
+{
+    if (fmHost)
+        fmHost->Enter(QString::fromLatin1(frameClass), -1, TranslateMessageText(QString::fromUtf8(caption)));
+}
+
+void say(const QString& text)
+{
+    Dialogs::instance().showMessage(DialogKind::Information, {}, text);
+}
+
+QPushButton* button(const char* caption, QWidget* parent)
+{
+    return new QPushButton(QString::fromUtf8(caption), parent);
+}
+
+// One page: its rows (a caption and, where the row has one, its Modify
+// button) over the page's navigation buttons.
+QWidget* page(const QList<std::pair<const char*, QPushButton*>>& rows, const QList<QPushButton*>& navigation)
+{
+    auto* sheet = new QWidget;
+    auto* grid = new QGridLayout;
+    int row = 0;
+    for (const auto& [caption, modify] : rows) {
+        grid->addWidget(new QLabel(QString::fromUtf8(caption), sheet), row, 0);
+        if (modify)
+            grid->addWidget(modify, row, 1);
+        ++row;
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* each : navigation)
+        buttons->addWidget(each);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    return sheet;
+}
+
+} // namespace
+
+TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
+{
+    setObjectName(QStringLiteral("fmNewCompWizard"));
+    setWindowTitle(QStringLiteral("New Company Wizard"));
+    PageControl1 = new QStackedWidget(this);
+    btnStart = button("Start", this);
+    btnNext = button("&Next", this);
+    btnEdCompany = button("Modify", this);
+    btnEdBranch = button("Modify", this);
+    btnAddEmp = button("Modify", this);
+    btnPrev1 = button("&Previous", this);
+    btnNext1 = button("&Next", this);
+    btnEdAccounts = button("Modify", this);
+    btnPrev2 = button("&Previous", this);
+    btnNext2 = button("&Next", this);
+    btnPeriods = button("Modify", this);
+    btnCurrency = button("Modify", this);
+    btnPrev = button("&Previous", this);
+    BitBtn4 = button("Configuration", this);
+    BitBtn5 = button("Prefrences", this);
+    btnFinish = button("Finish", this);
+    StatusBar = new QLabel(this);
+
+    PageControl1->addWidget(page({{"Database sever files created", nullptr},
+                                  {"Company data was completed", btnEdCompany},
+                                  {"Branch data was completed", btnEdBranch},
+                                  {"Employees and DB users added", btnAddEmp}},
+                                 {btnStart, btnNext}));
+    PageControl1->addWidget(page({{"Basic financial catagories added", nullptr}, {"Financial catag./accounts added", btnEdAccounts}},
+                                 {btnPrev1, btnNext1}));
+    PageControl1->addWidget(page({{"Fiscal perid setup", btnPeriods}, {"Currency data setup", btnCurrency}, {"Bank data setup", nullptr}},
+                                 {btnPrev2, btnNext2}));
+    PageControl1->addWidget(page({{"Configuration", BitBtn4}, {"Prefrences", BitBtn5}, {"Finish", btnFinish}}, {btnPrev}));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addWidget(StatusBar);
+
+    // The company and branch records and the configuration and preference
+    // pages are not part of the program yet: their buttons stay off.
+    for (QPushButton* missing : {btnEdCompany, btnEdBranch, BitBtn4, BitBtn5})
+        missing->setEnabled(false);
+
+    const auto on = [this](QPushButton* b, void (TfmNewCompWizard::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] { runFormAction([this, handler] { (this->*handler)(); }); });
+    };
+    on(btnStart, &TfmNewCompWizard::btnStartClick);
+    on(btnNext, &TfmNewCompWizard::btnNextClick);
+    on(btnNext1, &TfmNewCompWizard::btnNext1Click);
+    on(btnNext2, &TfmNewCompWizard::btnNext2Click);
+    on(btnFinish, &TfmNewCompWizard::btnFinishClick);
+    on(btnAddEmp, &TfmNewCompWizard::btnAddEmpClick);
+    on(btnEdAccounts, &TfmNewCompWizard::btnEdAccountsClick);
+    on(btnPeriods, &TfmNewCompWizard::btnPeriodsClick);
+    on(btnCurrency, &TfmNewCompWizard::btnCurrencyClick);
+    for (QPushButton* previous : {btnPrev1, btnPrev2, btnPrev})
+        connect(previous, &QPushButton::clicked, this, [this] { goTo(PageControl1->currentIndex() - 1); });
+
+    NewCompSetup::TSetupScreens screens;
+    screens.editFinancialCategories = [] { hostFrame("TfrFinanCategoy", "Financial categories"); };
+    screens.editAccountNameFormat = [this] { TfmAccNameFormat(this).exec(); };
+    screens.enterDesignPage = [this](int page) { TfmAccDesign(this).Enter(page); };
+    screens.showDesignWithHelp = [this] { TfmAccDesign(this).AddHelpTabSheetAndShowForm(); };
+    screens.editFiscalPeriods = [] { hostFrame("TfrAccPeriodConfig", "Periods"); };
+    screens.editBank = [] { hostFrame("TfrBankDetail", "Bank"); };
+    screens.editAccountingControlFields = [] { hostFrame("TfrCompanyWideConfig", "Company wide accounts"); };
+    screens.status = [this](const QString& text) { StatusBar->setText(text); };
+    NewCompSetup::SetSetupScreens(screens);
+}
+
+TfmNewCompWizard::~TfmNewCompWizard()
+{
+    NewCompSetup::SetSetupScreens({});
+}
+
+void TfmNewCompWizard::showEvent(QShowEvent* event)
+{
+    LanguageDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        runFormAction([this] { FormShow(); });
+    }
+}
+
+void TfmNewCompWizard::FormShow()
+{
+    PageControl1->setCurrentIndex(0);
+    PageControl1Change(0);
+    NewCompSetup::SetupChoice().FilesFolder = JcMainBooks::WizardFilesFolder();
+    NewCompSetup::SettleSetupLanguage(Level);
+    if (dmReport)
+        dmReport->AdminLoadLookUpData(-1);
+}
+
+bool TfmNewCompWizard::runSetup()
+{
+    return runFormAction([this] { Level = NewCompSetup::ContinueSetup(Level); });
+}
+
+void TfmNewCompWizard::closeWhenDone(bool done)
+{
+    if (done)
+        accept();
+}
+
+void TfmNewCompWizard::goTo(int page)
+{
+    if (page < 0 || page >= PageControl1->count())
+        return;
+    if (PageControl1->currentIndex() == 0 && page > 0 && Level < 1)
+        return;
+    PageControl1->setCurrentIndex(page);
+    PageControl1Change(page);
+}
+
+void TfmNewCompWizard::btnStartClick()
+{
+    btnStart->setEnabled(false);
+    runSetup();
+    if (Level >= 4)
+        return closeWhenDone(true);
+    for (QPushButton* b : {btnNext, btnAddEmp})
+        b->setEnabled(true);
+}
+
+void TfmNewCompWizard::btnNextClick()
+{
+    if (Level < 2 && runSetup() && Level >= 4)
+        return closeWhenDone(true);
+    goTo(1);
+}
+
+void TfmNewCompWizard::btnNext1Click()
+{
+    if (Level < 3 && runSetup() && Level == 5)
+        return closeWhenDone(true);
+    goTo(2);
+}
+
+void TfmNewCompWizard::btnNext2Click()
+{
+    if (Level < 4 && runSetup() && Level == 5)
+        return closeWhenDone(true);
+    goTo(3);
+}
+
+void TfmNewCompWizard::btnFinishClick()
+{
+    NewCompSetup::FinishSetup();
+    Level = 5;
+    closeWhenDone(true);
+}
+
+void TfmNewCompWizard::btnAddEmpClick()
+{
+    if (NewCompSetup::AddNewEmployeeWithDbUser())
+        JcMainBooks::OfferAuthorities();
+}
+
+void TfmNewCompWizard::btnEdAccountsClick()
+{
+    TfmAccDesign design(this);
+    design.exec();
+}
+
+void TfmNewCompWizard::btnPeriodsClick()
+{
+    hostFrame("TfrAccPeriodConfig", "Periods");
+}
+
+void TfmNewCompWizard::btnCurrencyClick()
+{
+    hostFrame("TfrCurrencyDetail", "Add/Edit Currency data Form");
+}
+
+void TfmNewCompWizard::PageControl1Change(int page)
+{
+    switch (page) {
+    case 0:
+        btnStart->setEnabled(Level < 1);
+        btnNext->setEnabled(Level >= 1);
+        btnAddEmp->setEnabled(Level >= 1);
+        break;
+    case 1:
+        btnNext1->setEnabled(Level >= 2);
+        btnEdAccounts->setEnabled(Level >= 2);
+        break;
+    case 2:
+        for (QPushButton* b : {btnNext2, btnPeriods, btnCurrency})
+            b->setEnabled(Level >= 3);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TfmNewCompWizard::FormCloseQuery()
+{
+    if (!btnStart->isEnabled())
+        return true;
+    say(TranslateMessageText(
+        QStringLiteral("Press on start to initialize basic elements then you can close without continuation if you want")));
+    return false;
+}
+
+void TfmNewCompWizard::reject()
+{
+    if (FormCloseQuery())
+        LanguageDialog::reject();
+}
+
+void TfmNewCompWizard::closeEvent(QCloseEvent* event)
+{
+    if (FormCloseQuery())
+        LanguageDialog::closeEvent(event);
+    else
+        event->ignore();
+}

@@ -1,0 +1,472 @@
+// The set-up of a new company on a fresh, empty book: the whole road from
+// the company record to the banks, the inter-branch accounts, the template
+// tables, the employees of the book left, and the level a stopped set-up
+// resumes from.
+
+#include "configuration/AccPeriodConfig.h"
+#include "configuration/NewCompSetup.h"
+#include "configuration/ui/NewCompWizardForm.h"
+#include "foundation/ApplicData.h"
+#include "foundation/Globals.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/DialogSeam.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/startup/MisDmOnDatabase.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+
+using Globals::ConfigRec;
+
+namespace {
+
+// Writes a data packet whose fields are the columns given.
+void writePacket(const QString& file, const QList<std::pair<QString, FieldType>>& columns, const QList<QVariantList>& rows)
+{
+    ClientDataSet packet;
+    for (const auto& [name, type] : columns)
+        packet.fieldDefs().add(name, type, type == FieldType::String ? 150 : 0);
+    packet.createDataSet();
+    for (const QVariantList& row : rows)
+        packet.appendRecord(row);
+    packet.saveToFile(file, DataFormat::Xml);
+}
+
+// The templates of the English simple structure: a few categories (and
+// one from 9000 up, which is never taken), statement lines and the
+// applications' tables.
+QString writeTemplates()
+{
+    NewCompSetup::SetSetupLanguage(100);
+    NewCompSetup::SetupChoice().Structure = QStringLiteral("S");
+    const QString folder = NewCompSetup::TemplateFolder(NewCompSetup::SetupChoice());
+    QDir().mkpath(folder);
+    const auto S = FieldType::String;
+    const auto I = FieldType::Integer;
+    writePacket(folder + QStringLiteral("FINANCIAL.XML"),
+                {{"FINANCIAL_ID", I}, {"DESCRIPTION", S}, {"CLASS", I}, {"NORMAL", I}},
+                {{1005, "Cash at bank", 1, 2},
+                 {1110, "Receivables", 1, 2},
+                 {1200, "Inventory", 1, 2},
+                 {2000, "Payables", 2, 1},
+                 {3000, "Sales", 3, 1},
+                 {8100, "Statistics", 4, 2},
+                 {9500, "Not a template category", 2, 1}});
+    writePacket(folder + QStringLiteral("MAJOR_BAL_SHEET_ITEMS.XML"), {{"MAJOR_ID", I}, {"TITLE", S}, {"ACCOUNT_T", I}},
+                {{1, "Assets", 1}, {2, "Liabilities", 2}});
+    for (const char* table : {"MINOR_BAL_SHEET_ITEMS", "DETAIL_BAL_SHEET_ITEMS"}) {
+        const QString key = QString::fromLatin1(table).section(u'_', 0, 0) + QStringLiteral("_ID");
+        writePacket(folder + QString::fromLatin1(table) + QStringLiteral(".XML"),
+                    {{key, I}, {"PARENT_ID", I}, {"TITLE", S}, {"FINANCIAL_ID", I}}, {{1, 1, "Cash", 1005}});
+    }
+    writePacket(folder + QStringLiteral("FINANCIAL_BAL_SHEET_ITEMS.XML"), {{"FINANCIAL_ID", I}, {"PARENT_ID", I}, {"NODE_LEVEL", I}},
+                {{1005, 1, 2}});
+    writePacket(folder + QStringLiteral("APPLICATION_TBLS.XML"), {{"APPLICATION_ID", I}, {"TABLE_NAME", S}, {"ACCESS_LEVEL", I}},
+                {{1, "ACCOUNTS", 0}});
+    writePacket(folder + QStringLiteral("APPLIC_STORED_PROC.XML"),
+                {{"APPLICATION_ID", I}, {"STORED_PROC_NAME", S}, {"ACCESS_LEVEL", I}}, {});
+    return folder;
+}
+
+// The questions of a first run on a fresh book answered as the road to
+// level 5 goes: one new user made administrator, the basic chart, the year,
+// the currency and one bank, no further configuration.
+QList<DialogStep> firstRunSteps()
+{
+    return {
+        {DialogKind::Information, QStringLiteral("select a templete for compoany structure")},
+        {DialogKind::Information, QStringLiteral("Edit Head Office branch data")},
+        {DialogKind::Information, QStringLiteral("You can login to the application as a database administrator")},
+        {DialogKind::YesNo, QStringLiteral("Users must be added to access the database"), DialogAnswer::Yes},
+        {DialogKind::Information, QStringLiteral("The added user will be and administrator")},
+        {DialogKind::YesNoCancel, QStringLiteral("Are you sure to give administration authority to"), DialogAnswer::Yes},
+        {DialogKind::YesNo, QStringLiteral("Do you want to continue with basic accounts only?"), DialogAnswer::Yes},
+        {DialogKind::Information, QStringLiteral("The basic account categories will be listed")},
+        {DialogKind::Information, QStringLiteral("Having none used financial categories")},
+        {DialogKind::YesNo, QStringLiteral("Now the beginning of the fiscal year"), DialogAnswer::Yes},
+        {DialogKind::YesNo, QStringLiteral("Local Currency data will be added"), DialogAnswer::Yes},
+        {DialogKind::Information, QStringLiteral("Later, more currencies can be added")},
+        {DialogKind::YesNo, QStringLiteral("Local and foreign bank data will be added"), DialogAnswer::Yes},
+        {DialogKind::YesNo, QStringLiteral("Do you want to add more banks?"), DialogAnswer::No},
+        {DialogKind::YesNo, QStringLiteral("There are additional configuration"), DialogAnswer::No},
+    };
+}
+
+class NewCompSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ScopedDialogScript quietSetUp;
+        try {
+            prepare();
+        } catch (const AppError& error) {
+            ADD_FAILURE() << error.message().toStdString();
+        }
+        for (const DialogQuestion& q : quietSetUp->asked())
+            ADD_FAILURE() << q.text.toStdString();
+    }
+    void prepare()
+    {
+        // As the main window enters a book being set up.
+        CompanySetupPending = true;
+        mis().OpenAdminTbls();
+        CurUserIsDbAdmin = true;
+        ConfigRec.Initialize.ApplicIniLevel = -1;
+        main = std::make_unique<TdmMain>();
+        dmMain = main.get();
+        main->DataModuleCreate();
+        ClientDataSet& countries = *mis().cdsCountryNames;
+        mis().SetCountryNames(false);
+        countries.last();
+        country = countries.fieldByName(QStringLiteral("NAME")).asString();
+        countryId = countries.fieldByName(QStringLiteral("CONT_ID")).asInteger();
+        NewCompSetup::SetupChoice() = {};
+        NewCompSetup::SetSetupScreens({});
+    }
+    void TearDown() override
+    {
+        NewCompSetup::SetSetupScreens({});
+        main.reset();
+        dmMain = nullptr;
+        CurUserIsDbAdmin = false;
+        CompanySetupPending = false;
+    }
+    TdmMis& mis() { return fixture.dm(); }
+    QVariant value(const QString& sql) { return readValue(mis().sqlConn, sql); }
+    int count(const QString& sql) { return value(QStringLiteral("SELECT COUNT(*) FROM ") + sql).toInt(); }
+    ScriptedScreens& screens() { return *fixture.home().screens; }
+    void addBranch(int id, const char* name)
+    {
+        mis().sqlConn.execute(QStringLiteral("INSERT INTO BRANCHES (BRANCH_ID, NAME) VALUES (:ID, :N)"),
+                              {{QStringLiteral("ID"), id}, {QStringLiteral("N"), QString::fromLatin1(name)}});
+    }
+
+    MisDmOnDatabase fixture;
+    std::unique_ptr<TdmMain> main;
+    QString country;
+    int countryId = 0;
+};
+
+} // namespace
+
+// The first run on an empty book goes through every step to level 5: the
+// company and head office, the structure, the templates (without the
+// categories from 9000 up), the first user made administrator, the basic
+// chart, the fiscal year, the company currency and the head office bank.
+TEST_F(NewCompSetupTest, TheFirstRunMakesAWorkingCompany)
+{
+    writeTemplates();
+    screens().picks = {QStringLiteral("One branch, simple accounts"), country};
+    screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
+    NewCompSetup::TSetupScreens hooks;
+    hooks.editFiscalPeriods = [] { AccPeriodConfig::AddFiscalYear(QDate(2026, 1, 1)); };
+    NewCompSetup::SetSetupScreens(hooks);
+    ScopedDialogScript script(firstRunSteps());
+    EXPECT_EQ(NewCompSetup::ContinueSetup(0), 5);
+    script->verifyFinished();
+
+    EXPECT_EQ(value(QStringLiteral("SELECT COMPONENT_LOCATION FROM COMPANY")).toString(), QStringLiteral("00000"));
+    EXPECT_EQ(value(QStringLiteral("SELECT VEND_PART_INVENTORY_ACC FROM COMPANY")).toInt(), 1200);
+    EXPECT_EQ(value(QStringLiteral("SELECT NAME FROM BRANCHES WHERE BRANCH_ID = 0")).toString(), QStringLiteral("Head Office"));
+    EXPECT_EQ(value(QStringLiteral("SELECT REMOVE_COMMISION_FROM_INCOME FROM BRANCHES WHERE BRANCH_ID = 0")).toInt(), 1);
+    // The head office alone: the three categories, no inter-branch account.
+    EXPECT_EQ(count(QStringLiteral("FINANCIAL WHERE FINANCIAL_ID IN (9000, 9100, 9200)")), 3);
+    EXPECT_EQ(count(QStringLiteral("FINANCIAL WHERE FINANCIAL_ID = 9500")), 0);
+    EXPECT_EQ(count(QStringLiteral("ACCOUNTS WHERE FINANCIAL_ID >= 9000")), 0);
+    // One account per category below 8000.
+    EXPECT_EQ(count(QStringLiteral("ACCOUNTS")), 5);
+    EXPECT_EQ(count(QStringLiteral("ACCOUNTS WHERE ACCOUNT_NAME = '1005-00' AND BRANCH_ID = 0")), 1);
+    EXPECT_EQ(count(QStringLiteral("MAJOR_BAL_SHEET_ITEMS")), 2);
+    EXPECT_GT(mis().GetNextTableKey(QStringLiteral("MAJOR_BAL_SHEET_ITEMS")), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT SECURITY_LEVEL FROM EMPLOYEES WHERE USER_ID = 'lina'")).toInt(), 4);
+    EXPECT_EQ(count(QStringLiteral("FISCAL_YEAR_PERIODS")), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT DESCRIPTION FROM CURRENCY WHERE CURRENCY_ID = %1").arg(countryId)).toString(),
+              QStringLiteral("Company Main Currency"));
+    EXPECT_EQ(value(QStringLiteral("SELECT ACC_REC_ACCOUNT_ID FROM CURRENCY")).toInt(), 1110);
+    EXPECT_EQ(value(QStringLiteral("SELECT NAME FROM BANKS")).toString(), QStringLiteral("Head office bank"));
+    EXPECT_EQ(value(QStringLiteral("SELECT CURRENCY_ID FROM BANKS")).toInt(), countryId);
+    EXPECT_EQ(value(QStringLiteral("SELECT GLACCOUNT_ID FROM BANKS")),
+              value(QStringLiteral("SELECT ACCOUNT_ID FROM ACCOUNTS WHERE ACCOUNT_NAME = '1005-00'")));
+
+    EXPECT_EQ(ConfigRec.Initialize.ApplicIniLevel, 5);
+    const auto& store = ApplicData::SettingsStore();
+    EXPECT_EQ(store.readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("ApplicIniLevel"), 0), 5);
+    EXPECT_EQ(store.readString(QStringLiteral("INITIALIZE"), QStringLiteral("NewCompanyDbName")), QString());
+    EXPECT_EQ(store.readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("DataBaseLanguage"), 0), -1);
+}
+
+// Three branches: every further branch gets its accounts of the three
+// categories, the head office one account per branch of 9900 + BB and
+// 9910 + BB; without branch 0 nothing is made.
+TEST_F(NewCompSetupTest, TheInterBranchAccountsTieEveryBranchToTheHeadOffice)
+{
+    for (const auto& [id, name] : {std::pair(0, "Head Office"), std::pair(1, "Riyadh"), std::pair(2, "Jeddah")})
+        addBranch(id, name);
+    NewCompSetup::CreateInterBranchAccounts();
+    for (const char* number : {"9000-01", "9000-02", "9100-01", "9100-02", "9200-01", "9200-02", "9901-00", "9902-00",
+                               "9911-00", "9912-00"})
+        EXPECT_EQ(count(QStringLiteral("ACCOUNTS WHERE ACCOUNT_NAME = '%1'").arg(QString::fromLatin1(number))), 1) << number;
+    EXPECT_EQ(count(QStringLiteral("ACCOUNTS")), 10);
+    EXPECT_EQ(value(QStringLiteral("SELECT A.ACCOUNT_NAME FROM BRANCHES B JOIN ACCOUNTS A ON A.ACCOUNT_ID = B.BRANCH_TRANSACTIION_ACC "
+                                   "WHERE B.BRANCH_ID = 1")).toString(),
+              QStringLiteral("9901-00"));
+    EXPECT_EQ(value(QStringLiteral("SELECT A.ACCOUNT_NAME FROM BRANCHES B JOIN ACCOUNTS A ON A.ACCOUNT_ID = B.STOCK_MOVEMENT_ACC "
+                                   "WHERE B.BRANCH_ID = 1")).toString(),
+              QStringLiteral("9911-00"));
+    EXPECT_EQ(value(QStringLiteral("SELECT BRANCH_INCOME_ACC FROM BRANCHES WHERE BRANCH_ID = 0")).toInt(), 9200);
+    EXPECT_EQ(value(QStringLiteral("SELECT DESCRIPTION FROM FINANCIAL WHERE FINANCIAL_ID = 9902")).toString(),
+              QStringLiteral("Branch Jeddah Current"));
+
+    mis().sqlConn.execute(QStringLiteral("DELETE FROM BRANCHES WHERE BRANCH_ID = 0"));
+    try {
+        NewCompSetup::CreateInterBranchAccounts();
+        FAIL() << "no head office";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("First branch should be the head office branch. It must be created"));
+    }
+}
+
+// Templates loaded twice store each keyed row once and say that some
+// already existed.
+TEST_F(NewCompSetupTest, TemplatesLoadedAgainStoreNoSecondCopy)
+{
+    const QString folder = writeTemplates();
+    NewCompSetup::LoadTemplateTables(folder);
+    ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Some initialization tables already exist")}});
+    NewCompSetup::LoadTemplateTablesAndRefresh(folder);
+    script->verifyFinished();
+    EXPECT_EQ(count(QStringLiteral("FINANCIAL")), 6);
+    EXPECT_EQ(count(QStringLiteral("MINOR_BAL_SHEET_ITEMS")), 1);
+    EXPECT_EQ(count(QStringLiteral("APPLICATION_TBLS")), 1) << "a table without a key";
+}
+
+// The templates the program ships hold, in both languages, every category
+// the set-up looks up by number.
+TEST_F(NewCompSetupTest, TheShippedTemplatesHoldTheCategoriesTheSetUpLooksUp)
+{
+    const QString setUp = TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/../SetUp/");
+    NewCompSetup::LoadTemplateTables(setUp + QStringLiteral("ENGLISH/S/"));
+    for (int category : {1005, 1110, 1200, 2000, 2225, 2250, 3000, 3020, 3050, 4000, 4500, 4900, 5010, 5030})
+        EXPECT_EQ(count(QStringLiteral("FINANCIAL WHERE FINANCIAL_ID = %1").arg(category)), 1) << category;
+    ClientDataSet arabic;
+    arabic.loadFromFile(setUp + QStringLiteral("ARABIC/B/FINANCIAL.XML"));
+    ASSERT_TRUE(arabic.locate(QStringLiteral("FINANCIAL_ID"), 1005));
+    EXPECT_EQ(arabic.fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("نقد في البنك"));
+}
+
+// The design path: a structure with departments and divisions asks for
+// each until the company has one, a company without categories gets the
+// English list to edit, and the accounts are left for the next start or
+// built now in the design window.
+TEST_F(NewCompSetupTest, TheDesignPathAsksForEachComponentOfTheStructure)
+{
+    const QString built = TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/../SetUp/ENG_FINANCIAL.XML");
+    QFile::remove(ApplicData::SetUpFolder() + QStringLiteral("ENG_FINANCIAL.XML"));
+    ASSERT_TRUE(QFile::copy(built, ApplicData::SetUpFolder() + QStringLiteral("ENG_FINANCIAL.XML")));
+    mis().sqlConn.execute(QStringLiteral("INSERT INTO COMPANY (BOOK_LOCATION, NAME, BRANCH_TYPE, COMPONENT_LOCATION, "
+                                         "COMPONENT_SEPERATOR, MAIN_ACTIVITY) VALUES ('NEWCO', 'New Co', 0, '00000', '-0000', 0)"));
+    QList<int> pages;
+    int helpShown = 0;
+    NewCompSetup::TSetupScreens hooks;
+    hooks.editAccountNameFormat = [this] { mis().sqlConn.execute(QStringLiteral("UPDATE COMPANY SET COMPONENT_LOCATION = '12000'")); };
+    hooks.enterDesignPage = [&](int page) {
+        pages << page;
+        // The user enters a department at once, a division the second time.
+        if (page == 1)
+            mis().sqlConn.execute(QStringLiteral("INSERT INTO DEPARTMENTS (DEPARTMENT_ID, DESCRIPTION) VALUES (1, 'Sales')"));
+        if (page == 2 && pages.count(2) == 2)
+            mis().sqlConn.execute(QStringLiteral("INSERT INTO DIVISIONS (DIVISION_ID, DESCRIPTION) VALUES (1, 'North')"));
+    };
+    hooks.showDesignWithHelp = [&helpShown] { ++helpShown; };
+    NewCompSetup::SetSetupScreens(hooks);
+    {
+        ScopedDialogScript script({
+            {DialogKind::Information, QStringLiteral("You have to add accounts. But since")},
+            {DialogKind::Information, QStringLiteral("includes “DEPARTMENT”")},
+            {DialogKind::Information, QStringLiteral("includes “DIVISION”")},
+            {DialogKind::Information, QStringLiteral("Initial Financial categories are added")},
+            {DialogKind::Information, QStringLiteral("Press on the accounts button")},
+            {DialogKind::YesNo, QStringLiteral("Do you want to build accounts next time"), DialogAnswer::Yes},
+        });
+        EXPECT_EQ(NewCompSetup::ConfigureAccountStructure(), 1);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(pages, (QList<int>{1, 2, 2, 4}));
+    EXPECT_EQ(count(QStringLiteral("FINANCIAL WHERE FINANCIAL_ID = 5030")), 1);
+    EXPECT_EQ(helpShown, 0);
+
+    ScopedDialogScript script({
+        {DialogKind::Information, QStringLiteral("You have to add accounts. But since")},
+        {DialogKind::Information, QStringLiteral("Press on the accounts button")},
+        {DialogKind::YesNo, QStringLiteral("Do you want to build accounts next time"), DialogAnswer::No},
+    });
+    EXPECT_EQ(NewCompSetup::ConfigureAccountStructure(), 0);
+    script->verifyFinished();
+    EXPECT_EQ(helpShown, 1);
+}
+
+// A set-up resumed at level 1 with accounts passes the accounts step
+// without a question; declining the fiscal year stops it at level 2, which
+// is kept with the book being built and the template language.
+TEST_F(NewCompSetupTest, ADeclinedFiscalYearStopsAtLevelTwo)
+{
+    addBranch(0, "Head Office");
+    mis().sqlConn.execute(QStringLiteral("INSERT INTO COMPANY (BOOK_LOCATION, NAME, BRANCH_TYPE, COMPONENT_LOCATION, "
+                                         "COMPONENT_SEPERATOR, MAIN_ACTIVITY) VALUES ('NEWCO', 'New Co', 0, '00000', '-0000', 0)"));
+    mis().sqlConn.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (1005, 'Bank', 1, 2)"));
+    mis().sqlConn.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE) "
+                                         "VALUES (1, '1005-00', 1005, 0, '00000')"));
+    NewCompSetup::SetSetupLanguage(1);
+    for (int run = 0; run < 2; ++run) {
+        ScopedDialogScript script(
+            {{DialogKind::YesNo, QStringLiteral("Now the beginning of the fiscal year"), DialogAnswer::No}});
+        EXPECT_EQ(NewCompSetup::ContinueSetup(run == 0 ? 1 : ConfigRec.Initialize.ApplicIniLevel), 2);
+        script->verifyFinished();
+    }
+    EXPECT_TRUE(NewCompSetup::SetupChoice().ArabicSetup);
+    const auto& store = ApplicData::SettingsStore();
+    EXPECT_EQ(store.readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("ApplicIniLevel"), 0), 2);
+    EXPECT_EQ(store.readString(QStringLiteral("INITIALIZE"), QStringLiteral("NewCompanyDbName")), ConfigRec.App.DatabaseName);
+    EXPECT_EQ(store.readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("DataBaseLanguage"), 0), 1);
+}
+
+// The employees saved from the book left come without login and rights;
+// those the user declines are not kept; as none of them can log in, a new
+// user is added and made administrator.
+TEST_F(NewCompSetupTest, SavedEmployeesAreKeptOneByOneWithoutTheirRights)
+{
+    const QString folder = ApplicData::TempFolder() + QStringLiteral("NewCompany/");
+    QDir().mkpath(folder);
+    writePacket(folder + QStringLiteral("EmpTempTbl.XML"),
+                {{"EMPLOYEE_ID", FieldType::Integer}, {"NAME", FieldType::String}, {"LAST_NAME", FieldType::String},
+                 {"SECURITY_LEVEL", FieldType::Integer}},
+                {{7, "Sara", "Haddad", 4}, {9, "Omar", "Saleh", 1}});
+    screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
+    ScopedDialogScript script({
+        {DialogKind::Information, QStringLiteral("You can login to the application")},
+        {DialogKind::YesNo, QStringLiteral("allow the existing employees to access"), DialogAnswer::Yes},
+        {DialogKind::YesNo, QStringLiteral("Do you want to add all employees?"), DialogAnswer::No},
+        {DialogKind::YesNo, QStringLiteral("Do you want to keep this employee"), DialogAnswer::Yes},
+        {DialogKind::YesNo, QStringLiteral("Do you want to keep this employee"), DialogAnswer::No},
+        {DialogKind::Information, QStringLiteral("Later, Give users access as needed")},
+        {DialogKind::Information, QStringLiteral("The copied employees have no database login yet")},
+        {DialogKind::Information, QStringLiteral("At least one employee/user has to be added")},
+        {DialogKind::YesNoCancel, QStringLiteral("Are you sure to give administration authority to: Lina"), DialogAnswer::Yes},
+        {DialogKind::Information, QStringLiteral("Administration account was created on the database")},
+    });
+    NewCompSetup::AddExistingEmpAndSystemAdministrator(folder);
+    script->verifyFinished();
+    EXPECT_EQ(count(QStringLiteral("EMPLOYEES")), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT SECURITY_LEVEL FROM EMPLOYEES WHERE EMPLOYEE_ID = 7")).toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("EMPLOYEES WHERE EMPLOYEE_ID = 9")), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT SECURITY_LEVEL FROM EMPLOYEES WHERE USER_ID = 'lina'")).toInt(), 4);
+    EXPECT_GT(value(QStringLiteral("SELECT EMPLOYEE_ID FROM EMPLOYEES WHERE USER_ID = 'lina'")).toInt(), 9);
+}
+
+namespace {
+// The wizard window on the same fresh book.
+class NewCompWizardWindow : public NewCompSetupTest {
+protected:
+    // A book whose set-up stopped at level 3: company, head office, an
+    // account, the fiscal year, the currency and a bank.
+    void bookAtLevelThree()
+    {
+        DbConnection& db = mis().sqlConn;
+        addBranch(0, "Head Office");
+        db.execute(QStringLiteral("INSERT INTO COMPANY (BOOK_LOCATION, NAME, BRANCH_TYPE, COMPONENT_LOCATION, COMPONENT_SEPERATOR, "
+                                  "MAIN_ACTIVITY) VALUES ('NEWCO', 'New Co', 0, '00000', '-0000', 0)"));
+        db.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (1005, 'Bank', 1, 2)"));
+        db.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE) "
+                                  "VALUES (1, '1005-00', 1005, 0, '00000')"));
+        db.execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION) VALUES (1, 'Riyal')"));
+        db.execute(QStringLiteral("INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO, GLACCOUNT_ID) VALUES (1, 'Bank', '1', 1)"));
+        AccPeriodConfig::AddFiscalYear(QDate(2026, 1, 1));
+    }
+};
+}
+
+// The first run from the window: Start runs every step and, at level 5,
+// closes the wizard; before Start the wizard does not close.
+TEST_F(NewCompWizardWindow, StartRunsTheSetUpToTheEnd)
+{
+    writeTemplates();
+    screens().picks = {QStringLiteral("ENGLISH"), QStringLiteral("One branch, simple accounts"), country};
+    screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
+    TfmNewCompWizard wizard;
+    wizard.Level = 0;
+    {
+        ScopedDialogScript script({{DialogKind::Information, QStringLiteral("select the language of those database tables")},
+                                   {DialogKind::Information, QStringLiteral("Press on start to initialize basic elements")}});
+        wizard.show();
+        EXPECT_TRUE(wizard.btnStart->isEnabled());
+        EXPECT_FALSE(wizard.btnNext->isEnabled());
+        wizard.close();
+        script->verifyFinished();
+    }
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_FALSE(NewCompSetup::SetupChoice().ArabicSetup);
+    ScopedDialogScript script(firstRunSteps());
+    wizard.btnStart->click();
+    script->verifyFinished();
+    EXPECT_EQ(wizard.Level, 5);
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+}
+
+// A set-up resumed at level 3 walks the pages with Next; the last run asks
+// only about more banks, and Finish ends the set-up at level 5. In Arabic
+// the wizard reads right to left and its questions are Arabic.
+class NewCompWizardLanguages : public NewCompWizardWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NewCompWizardLanguages, AResumedSetUpIsFinishedPageByPage)
+{
+    const bool arabic = GetParam();
+    bookAtLevelThree();
+    FoundationTestHome& home = fixture.home().home;
+    if (arabic)
+        home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto back = qScopeGuard([&home, arabic] {
+        if (arabic)
+            home.endTranslation();
+    });
+    TfmNewCompWizard wizard;
+    wizard.Level = 3;
+    wizard.show();
+    EXPECT_EQ(wizard.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    EXPECT_EQ(wizard.btnFinish->text(), arabic ? QStringLiteral("إنهاء") : QStringLiteral("Finish"));
+    EXPECT_FALSE(wizard.btnStart->isEnabled());
+    wizard.btnNext->click();
+    EXPECT_EQ(wizard.PageControl1->currentIndex(), 1);
+    EXPECT_TRUE(wizard.btnEdAccounts->isEnabled());
+    wizard.btnNext1->click();
+    EXPECT_EQ(wizard.PageControl1->currentIndex(), 2);
+    {
+        ScopedDialogScript script({{DialogKind::Information, {}}, {DialogKind::YesNo, {}, DialogAnswer::No}});
+        wizard.btnNext2->click();
+        script->verifyFinished();
+        EXPECT_EQ(script->asked().at(1).text,
+                  arabic ? QStringLiteral("هل تريد إضافة بنوك أخرى؟") : QStringLiteral("Do you want to add more banks?"));
+    }
+    EXPECT_EQ(wizard.Level, 3);
+    EXPECT_EQ(wizard.PageControl1->currentIndex(), 3);
+    wizard.btnFinish->click();
+    EXPECT_EQ(wizard.Level, 5);
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_EQ(ApplicData::SettingsStore().readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("ApplicIniLevel"), 0), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(EnglishAndArabic, NewCompWizardLanguages, ::testing::Values(false, true));
