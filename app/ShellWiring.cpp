@@ -28,6 +28,7 @@
 #include "sales/ui/SaleOrderDetailFrame.h"
 #include "sales/ui/ShipmentDetailFrame.h"
 #include "sales/ui/ShiperFrames.h"
+#include "sales/ui/ShortSaleOrderFrame.h"
 #include "sales/ui/CustomerDetailFrame.h"
 #include "sales/ui/ReceivableListFrames.h"
 #include "shell/JcMainBooks.h"
@@ -74,6 +75,7 @@ void WireShell()
     FrameRegistry::Register<TfrShipmentDetail>();
     FrameRegistry::Register<TfrShipers>();
     FrameRegistry::Register<TfrShiperDetail>();
+    FrameRegistry::Register<TfrShortSaleOrder>();
     FrameRegistry::Register<TfrGlAccTotals>();
     FrameRegistry::Register<TfrArAccTotals>();
     FrameRegistry::Register<TfrApAccTotals>();

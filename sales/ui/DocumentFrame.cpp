@@ -269,6 +269,9 @@ void TDocumentFrame::BrowseMode()
 
 void TDocumentFrame::refreshItems()
 {
+    // A document kept only in memory has nothing to read again.
+    if (!Items().provider())
+        return;
     try {
         Items().refresh();
     } catch (const AppError&) {
@@ -294,7 +297,7 @@ void TDocumentFrame::MasterAfterScroll()
             refreshItems();
             NewDocumentMode();
         } else {
-            if (!dmMain->RefreshButCancelAllChangesIfNeccessay(header))
+            if (header.provider() && !dmMain->RefreshButCancelAllChangesIfNeccessay(header))
                 return;
             refreshItems();
             BrowseMode();
