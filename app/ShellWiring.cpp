@@ -17,6 +17,7 @@
 #include "purchasing/ui/SupplyDetailFrame.h"
 #include "purchasing/ui/PurOrderDetailFrame.h"
 #include "purchasing/ui/PurReceiptDetailFrame.h"
+#include "purchasing/ui/RfqVendSelectForm.h"
 #include "purchasing/ui/VendPartFrames.h"
 #include "purchasing/ui/VendorDetailFrame.h"
 #include "ledger/MainDm.h"
@@ -72,6 +73,7 @@ void WireShell()
     FrameRegistry::Register<TfrCustInvoices>();
     FrameRegistry::Register<TfrShipments>();
     FrameRegistry::Register<TfrSaleOrderDetail>();
+    TfrSaleOrderDetail::RfqVendSelect = &TfmRfqVendSelect::Choose;
     FrameRegistry::Register<TfrShipmentDetail>();
     FrameRegistry::Register<TfrShipers>();
     FrameRegistry::Register<TfrShiperDetail>();

@@ -2,12 +2,12 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "ledger/CreateCustomerInvoice.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
-#include "sales/SaleOrderCreate.h"
 #include "sales/SaleOrderRules.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
@@ -61,7 +61,7 @@ TQuickSale::TQuickSale(QObject* parent) : QObject(parent)
                   {"CONTACT", FieldType::Integer, 0},     {"CARIER", FieldType::Integer, 0},
                   {"SHIPING_METHOD", FieldType::Integer, 0}, {"TERMS", FieldType::String, 200},
                   {"CURRENCY_ID", FieldType::SmallInt, 0}, {"DESCRIPTION", FieldType::String, 200},
-                  {"INTERNAL_REF", FieldType::String, 200}};
+                  {"INTERNAL_REF", FieldType::String, 200}, {"PAYMENT_METHOD", FieldType::SmallInt, 0}};
     for (const auto& f : header)
         cdsInvSaleOrd->fieldDefs().add(QString::fromLatin1(f.name), f.type, f.size);
     // The "Total" box: the lines and their taxes.
@@ -219,25 +219,16 @@ qint64 TQuickSale::Post()
     if (header.isEmpty() || items.isEmpty())
         throw AppError(TranslateMessageText(QStringLiteral("There is nothing to post")));
     RecalculateTotals();
-    TNewInvoice invoice;
-    invoice.Kind = 2;
-    invoice.CustomerId = F(header, "CUSTOMER_ID").asInteger();
-    invoice.CurrencyId = F(header, "CURRENCY_ID").asInteger();
-    invoice.StoreId = F(header, "STORE_ID").asInteger();
-    invoice.PaymentMethod = F(header, "TERMS").asString() == TranslateMessageText(QStringLiteral("Cash")) ? 1 : 0;
-    invoice.SourceRef = F(header, "INTERNAL_REF").asString();
-    invoice.Description = F(header, "DESCRIPTION").asString();
-    invoice.Amount = F(header, "ITEMS_TOTAL").asMoney();
-    invoice.Tax1 = F(header, "TAX1").asMoney();
-    invoice.Tax2 = F(header, "TAX2").asMoney();
-    for (items.first(); !items.eof(); items.next())
-        invoice.Lines.append({F(items, "PART_ID").asLargeInt(), F(items, "QUANTITY").asMoney(), F(items, "PRICE").asMoney()});
+    // Cash terms pay in cash (method 1).
+    header.edit();
+    F(header, "PAYMENT_METHOD").setAsInteger(F(header, "TERMS").asString() == TranslateMessageText(QStringLiteral("Cash")) ? 1 : 0);
+    header.post();
     // The user's own account department; none where the company keeps no
     // departments.
     const int department = dmMis->DepDivOrgChart.contains(u'1') && CurEmpInt("DEPARTMENT_ID") != 0
                                ? dmMain->ConvertBranchDepToAccountDep(CurEmpInt("DEPARTMENT_ID"))
                                : 0;
-    const qint64 key = CreateCustomerInvoice(invoice, department);
+    const qint64 key = CreateCustomerInvoice(header, items, InvoiceFromDirectSale, department);
     Clear();
     return key;
 }

@@ -513,7 +513,13 @@ void TDocumentFrame::itemsGridExit()
 void TDocumentFrame::itemsGridDblClick()
 {
     const Field* field = itemsGrid->selectedField();
-    if (!field || field->fieldName() != QLatin1String("PART_ID") || !EditingIsAllowed)
+    if (field && field->fieldName() == QLatin1String("PART_ID"))
+        SearchPartForItem();
+}
+
+void TDocumentFrame::SearchPartForItem()
+{
+    if (!EditingIsAllowed)
         return;
     TfmPartSearch search(this);
     search.HostCds = dmMain->cdsInvParts;
