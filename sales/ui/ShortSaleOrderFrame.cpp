@@ -263,17 +263,7 @@ void TfrShortSaleOrder::ExtraSetBtns()
 
 bool TfrShortSaleOrder::HeaderCompleteForItems()
 {
-    if (Header().fieldByName(QStringLiteral("CUSTOMER_ID")).isNull()) {
-        ShowTranslatedMessage(QStringLiteral("The Customer has to be selected before adding items"));
-        dbluCustomer->setFocus();
-        return false;
-    }
-    if (Header().fieldByName(QStringLiteral("STORE_ID")).isNull()) {
-        ShowTranslatedMessage(QStringLiteral("The store  has to be selected before adding items"));
-        dbluStore->setFocus();
-        return false;
-    }
-    return true;
+    return SalesUi::CustomerAndStoreChosen(Header(), dbluCustomer, dbluStore);
 }
 
 void TfrShortSaleOrder::ItemDataChange(const Field& changed)

@@ -158,7 +158,7 @@ TEST_F(CounterSale, TheQuickSaleFrameTurnsACounterSaleIntoACashInvoice)
         EXPECT_EQ(items.recordCount(), 2);
         {
             ScopedDialogScript script({{DialogKind::YesNoCancel, TranslateMessageText(HardCopy), DialogAnswer::Yes},
-                                       {DialogKind::Message, TranslateMessageText(QStringLiteral("Invoice was created successfully"))}});
+                                       {DialogKind::Information, TranslateMessageText(QStringLiteral("Invoice was created successfully"))}});
             frame.btnPostClick();
             script->verifyFinished();
         }
