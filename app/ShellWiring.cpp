@@ -19,6 +19,7 @@
 #include "purchasing/ui/SupplyDetailFrame.h"
 #include "purchasing/ui/PurOrderDetailFrame.h"
 #include "purchasing/ui/PurReceiptDetailFrame.h"
+#include "purchasing/ui/RfqVendSelectForm.h"
 #include "purchasing/ui/VendPartFrames.h"
 #include "purchasing/ui/VendorDetailFrame.h"
 #include "ledger/MainDm.h"
@@ -30,6 +31,7 @@
 #include "sales/ui/SaleOrderDetailFrame.h"
 #include "sales/ui/ShipmentDetailFrame.h"
 #include "sales/ui/ShiperFrames.h"
+#include "sales/ui/ShortSaleOrderFrame.h"
 #include "sales/ui/CustomerDetailFrame.h"
 #include "sales/ui/ReceivableListFrames.h"
 #include "shell/JcMainBooks.h"
@@ -76,9 +78,11 @@ void WireShell()
     FrameRegistry::Register<TfrCustInvoices>();
     FrameRegistry::Register<TfrShipments>();
     FrameRegistry::Register<TfrSaleOrderDetail>();
+    TfrSaleOrderDetail::RfqVendSelect = &TfmRfqVendSelect::Choose;
     FrameRegistry::Register<TfrShipmentDetail>();
     FrameRegistry::Register<TfrShipers>();
     FrameRegistry::Register<TfrShiperDetail>();
+    FrameRegistry::Register<TfrShortSaleOrder>();
     FrameRegistry::Register<TfrGlAccTotals>();
     FrameRegistry::Register<TfrArAccTotals>();
     FrameRegistry::Register<TfrApAccTotals>();

@@ -211,9 +211,10 @@ qint64 CreateCustomerInvoice(ClientDataSet& header, ClientDataSet& items, int ki
         DbTransactionScope scope(dmMis->sqlConn);
         insert(QStringLiteral("INSERT INTO CUST_INVOICES (INVOICE_ID, CUSTOMER_ID, ORDER_ID, PERIOD, FISCAL_YEAR, ENTRY_DATE,"
                               " ORIGINATOR, EMPLOYEE_ID, CURRENCY_ID, INTERNAL_REF, STORE_ID, AMOUNT, PROJECT_ID, PAYMENT_METHOD,"
-                              " TAX1, TAX2, BRANCH_ID, DESCRIPTION, BR_DEP_ID) VALUES (:INVOICE_ID, :CUSTOMER_ID, :ORDER_ID,"
-                              " :PERIOD, :FISCAL_YEAR, :ENTRY_DATE, :ORIGINATOR, NULL, :CURRENCY_ID, :INTERNAL_REF, :STORE_ID,"
-                              " :AMOUNT, :PROJECT_ID, :PAYMENT_METHOD, :TAX1, :TAX2, :BRANCH_ID, :DESCRIPTION, :BR_DEP_ID)"),
+                              " TAX1, TAX2, BRANCH_ID, DESCRIPTION, BR_DEP_ID, POSTED, VOID, CASH, PRINTED, PAYMENT, DISCOUNT, WRITE_OFF,"
+                              " ONTIME_PAY_DISCOUNT) VALUES (:INVOICE_ID, :CUSTOMER_ID, :ORDER_ID, :PERIOD, :FISCAL_YEAR,"
+                              " :ENTRY_DATE, :ORIGINATOR, NULL, :CURRENCY_ID, :INTERNAL_REF, :STORE_ID, :AMOUNT, :PROJECT_ID,"
+                              " :PAYMENT_METHOD, :TAX1, :TAX2, :BRANCH_ID, :DESCRIPTION, :BR_DEP_ID, 0, 0, 0, 0, 0, 0, 0, 0)"),
                {{QStringLiteral("INVOICE_ID"), key},
                 {QStringLiteral("CUSTOMER_ID"), valueOf(header, "CUSTOMER_ID")},
                 {QStringLiteral("ORDER_ID"), order},
@@ -234,8 +235,8 @@ qint64 CreateCustomerInvoice(ClientDataSet& header, ClientDataSet& items, int ki
                 {QStringLiteral("BR_DEP_ID"), branchDep != 0 ? QVariant(int(branchDep)) : QVariant()}});
         int itemNo = 0;
         for (const Line& line : lines) {
-            insert(QStringLiteral("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE) VALUES (:INVOICE_ID,"
-                                  " :ITEM_NO, :PART_ID, :QUANTITY, :PRICE)"),
+            insert(QStringLiteral("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT) VALUES"
+                                  " (:INVOICE_ID, :ITEM_NO, :PART_ID, :QUANTITY, :PRICE, 0)"),
                    {{QStringLiteral("INVOICE_ID"), key},
                     {QStringLiteral("ITEM_NO"), ++itemNo},
                     {QStringLiteral("PART_ID"), line.part},

@@ -6,7 +6,7 @@ class ClientDataSet;
 
 // A customer invoice made from an order-like document (a routine of the
 // ledger's Shared unit, called by the sale order's Create, the quick sale
-// and the project invoicing).
+// and the project invoicing): the one routine that writes such invoices.
 
 // What the header is.
 enum TCustInvoiceSource : int {
@@ -23,7 +23,8 @@ enum TCustInvoiceSource : int {
 // Writes a new CUST_INVOICES row and its CUST_INV_ITEMS from the current
 // row of header and the visible rows of items, in a transaction of its own,
 // and returns its key. The invoice: CUSTOMER_ID, STORE_ID, PAYMENT_METHOD
-// of the header (a field the header lacks is left null); the current period
+// of the header (a field the header lacks is left null); not posted, not
+// void, nothing paid or discounted; the current period
 // and fiscal year; today; the current employee as ORIGINATOR and his branch
 // as BRANCH_ID (with BR_DEP_ID the branch department of the account-level
 // department, when one is given); the currency of the header (kinds 1 and

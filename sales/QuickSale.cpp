@@ -2,15 +2,47 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "ledger/CreateCustomerInvoice.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
-#include "sales/SaleOrderCreate.h"
 #include "sales/SaleOrderRules.h"
+#include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+namespace {
+// The part's maker number and description, the line's total and the
+// part's unit text, as the grid and the print show them.
+void addItemLookups(ClientDataSet& items)
+{
+    const auto lookup = [&items](const char* name, int size, ClientDataSet* list, const char* result) {
+        if (!list)
+            return;
+        Field& field = items.addField(QString::fromLatin1(name), FieldType::String, size, FieldKind::Lookup);
+        field.setLookup(QStringLiteral("PART_ID"), list, QStringLiteral("PART_ID"), QString::fromLatin1(result));
+    };
+    lookup("PartNo", 50, dmMain ? dmMain->cdsInvParts : nullptr, "PART_MAKER_ID");
+    lookup("Description", 100, dmReport ? dmReport->cdsPartLu : nullptr, "DESCRIPTION");
+    items.addField(QStringLiteral("ItemTotal"), FieldType::Money, 0, FieldKind::Calculated);
+    items.addField(QStringLiteral("Unit"), FieldType::String, 100, FieldKind::Calculated);
+    items.onCalcFields = [](ClientDataSet& ds) {
+        F(ds, "ItemTotal").setAsMoney(
+            F(ds, "QUANTITY").asMoney().multipliedBy(F(ds, "PRICE").asMoney()));
+        ClientDataSet* parts = dmMain ? dmMain->cdsInvParts : nullptr;
+        ClientDataSet* units = dmReport ? dmReport->cdsPartUnits : nullptr;
+        const QVariant part = F(ds, "PART_ID").value();
+        if (part.isNull() || !parts || !parts->active() || !units || !units->active())
+            return;
+        const QVariant unit = parts->lookup(QStringLiteral("PART_ID"), part, QStringLiteral("PART_UNIT"));
+        if (!unit.isNull())
+            F(ds, "Unit").setValue(units->lookup(QStringLiteral("CODE"), unit, QStringLiteral("DESCRIPTION")));
+    };
+}
+}
 
 TQuickSale::TQuickSale(QObject* parent) : QObject(parent)
 {
@@ -29,9 +61,17 @@ TQuickSale::TQuickSale(QObject* parent) : QObject(parent)
                   {"CONTACT", FieldType::Integer, 0},     {"CARIER", FieldType::Integer, 0},
                   {"SHIPING_METHOD", FieldType::Integer, 0}, {"TERMS", FieldType::String, 200},
                   {"CURRENCY_ID", FieldType::SmallInt, 0}, {"DESCRIPTION", FieldType::String, 200},
-                  {"INTERNAL_REF", FieldType::String, 200}};
+                  {"INTERNAL_REF", FieldType::String, 200}, {"PAYMENT_METHOD", FieldType::SmallInt, 0}};
     for (const auto& f : header)
         cdsInvSaleOrd->fieldDefs().add(QString::fromLatin1(f.name), f.type, f.size);
+    // The "Total" box: the lines and their taxes.
+    cdsInvSaleOrd->addField(QStringLiteral("OrderTotal"), FieldType::Money, 0, FieldKind::Calculated);
+    cdsInvSaleOrd->addField(QStringLiteral("TotalTax"), FieldType::Money, 0, FieldKind::Calculated);
+    cdsInvSaleOrd->onCalcFields = [](ClientDataSet& ds) {
+        const Money taxes = F(ds, "TAX1").asMoney() + F(ds, "TAX2").asMoney();
+        F(ds, "TotalTax").setAsMoney(taxes);
+        F(ds, "OrderTotal").setAsMoney(F(ds, "ITEMS_TOTAL").asMoney() + taxes);
+    };
     cdsInvSaleOrd->createDataSet();
     cdsInvSaleOrd->setLogChanges(false);
 
@@ -45,6 +85,7 @@ TQuickSale::TQuickSale(QObject* parent) : QObject(parent)
                  {"QUANTITY", FieldType::Money, 0},    {"PRICE", FieldType::Money, 0},     {"REMARKS", FieldType::String, 1000}};
     for (const auto& f : items)
         cdsInvSaleOrdItems->fieldDefs().add(QString::fromLatin1(f.name), f.type, f.size);
+    addItemLookups(*cdsInvSaleOrdItems);
     cdsInvSaleOrdItems->createDataSet();
     cdsInvSaleOrdItems->setLogChanges(false);
     cdsInvSaleOrdItems->onNewRecord = [this](ClientDataSet& ds) {
@@ -92,6 +133,61 @@ void TQuickSale::SetCash(bool Cash)
     header.post();
 }
 
+bool TQuickSale::IsCash() const
+{
+    const ClientDataSet& header = *cdsInvSaleOrd;
+    return header.active() && !header.isEmpty()
+           && F(header, "TERMS").asString() == TranslateMessageText(QStringLiteral("Cash"));
+}
+
+namespace {
+void editing(ClientDataSet& dataSet)
+{
+    if (dataSet.state() == DataSetState::Browse)
+        dataSet.edit();
+}
+}
+
+void TQuickSale::CustomerChosen()
+{
+    ClientDataSet& header = *cdsInvSaleOrd;
+    ClientDataSet* customers = dmSales ? dmSales->cdsCustomers : nullptr;
+    const QVariant customer = F(header, "CUSTOMER_ID").value();
+    if (!customers || customer.isNull())
+        return;
+    if (!customers->active())
+        customers->open();
+    if (!customers->locate(QStringLiteral("CUSTOMER_ID"), customer))
+        return;
+    editing(header);
+    F(header, "CURRENCY_ID").setValue(F(*customers, "CURRENCY_ID").value());
+}
+
+void TQuickSale::StoreChosen()
+{
+    ClientDataSet& header = *cdsInvSaleOrd;
+    ClientDataSet& stores = *dmMain->cdsStores;
+    const QVariant store = F(header, "STORE_ID").value();
+    const QVariant branch = stores.active() && !store.isNull()
+                                ? stores.lookup(QStringLiteral("STORE_ID"), store, QStringLiteral("BRANCH_ID"))
+                                : QVariant();
+    editing(header);
+    F(header, "BRANCH_ID").setValue(branch.isNull() ? CurEmpValue("BRANCH_ID") : branch);
+}
+
+void TQuickSale::PriceCurrentLine()
+{
+    ClientDataSet& items = *cdsInvSaleOrdItems;
+    ClientDataSet& parts = *dmMain->cdsInvParts;
+    const QVariant part = F(items, "PART_ID").value();
+    const Money price = parts.active() && !part.isNull() && parts.locate(QStringLiteral("PART_ID"), part)
+                            ? dmMain->GetPriceNormalizedToCustTypeAndCurrency(
+                                  F(parts, "LIST_PRICE").asMoney(), F(*cdsInvSaleOrd, "CURRENCY_ID").asInteger())
+                            : Money();
+    editing(items);
+    F(items, "PRICE").setAsMoney(price);
+}
+
 void TQuickSale::RecalculateTotals()
 {
     ClientDataSet& header = *cdsInvSaleOrd;
@@ -123,25 +219,16 @@ qint64 TQuickSale::Post()
     if (header.isEmpty() || items.isEmpty())
         throw AppError(TranslateMessageText(QStringLiteral("There is nothing to post")));
     RecalculateTotals();
-    TNewInvoice invoice;
-    invoice.Kind = 2;
-    invoice.CustomerId = F(header, "CUSTOMER_ID").asInteger();
-    invoice.CurrencyId = F(header, "CURRENCY_ID").asInteger();
-    invoice.StoreId = F(header, "STORE_ID").asInteger();
-    invoice.PaymentMethod = F(header, "TERMS").asString() == TranslateMessageText(QStringLiteral("Cash")) ? 1 : 0;
-    invoice.SourceRef = F(header, "INTERNAL_REF").asString();
-    invoice.Description = F(header, "DESCRIPTION").asString();
-    invoice.Amount = F(header, "ITEMS_TOTAL").asMoney();
-    invoice.Tax1 = F(header, "TAX1").asMoney();
-    invoice.Tax2 = F(header, "TAX2").asMoney();
-    for (items.first(); !items.eof(); items.next())
-        invoice.Lines.append({F(items, "PART_ID").asLargeInt(), F(items, "QUANTITY").asMoney(), F(items, "PRICE").asMoney()});
+    // Cash terms pay in cash (method 1).
+    header.edit();
+    F(header, "PAYMENT_METHOD").setAsInteger(F(header, "TERMS").asString() == TranslateMessageText(QStringLiteral("Cash")) ? 1 : 0);
+    header.post();
     // The user's own account department; none where the company keeps no
     // departments.
     const int department = dmMis->DepDivOrgChart.contains(u'1') && CurEmpInt("DEPARTMENT_ID") != 0
                                ? dmMain->ConvertBranchDepToAccountDep(CurEmpInt("DEPARTMENT_ID"))
                                : 0;
-    const qint64 key = CreateCustomerInvoice(invoice, department);
+    const qint64 key = CreateCustomerInvoice(header, items, InvoiceFromDirectSale, department);
     Clear();
     return key;
 }

@@ -26,6 +26,15 @@ public:
     void NewSale();
     // The terms box's "Cash" ticked or cleared.
     void SetCash(bool Cash);
+    // Whether the terms are the translated "Cash".
+    bool IsCash() const;
+    // The customer chosen: the sale takes the customer's currency.
+    void CustomerChosen();
+    // The store chosen: the sale takes its branch, else the user's.
+    void StoreChosen();
+    // The line's part chosen: its list price, normalized to the customer's
+    // type and the sale's currency.
+    void PriceCurrentLine();
     // ITEMS_TOTAL, TAX1 and TAX2 from the lines by the order tax rule
     // ("There was an error calculating the taxes" when it fails).
     void RecalculateTotals();

@@ -1,17 +1,15 @@
 #include "sales/SaleOrderCreate.h"
 
 #include "foundation/Translate.h"
+#include "ledger/CreateCustomerInvoice.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
-#include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
-#include "sales/CustInvoiceStock.h"
 #include "sales/PostingServices.h"
 #include "sales/SaleOrderRules.h"
 #include "sales/SalesDm.h"
@@ -23,80 +21,25 @@
 #include <QMap>
 
 namespace {
-// The working period: the one that holds today, in the fiscal year that
-// holds it, else the current period.
-QDate workingPeriod()
-{
-    const QDate today = QDate::currentDate();
-    const int year = dmMain->GetFiscalYearFromPeriod(today);
-    return year != 0 ? dmMain->GetPeriodOfAdate(today, year) : dmMain->GetCurFiscalPeriod();
-}
-
 QVariant branchValue(const char* column)
 {
     return dmMis->cdsBranches->lookup(QStringLiteral("BRANCH_ID"), CurEmpValue("BRANCH_ID"), QString::fromLatin1(column));
 }
 
-QVariant orNull(qint64 value)
+ClientDataSet* scratch(QObject* owner, std::initializer_list<std::pair<const char*, FieldType>> fields)
 {
-    return value != 0 ? QVariant(value) : QVariant();
-}
+    auto* data = new ClientDataSet(owner);
+    for (const auto& [name, type] : fields)
+        data->fieldDefs().add(QString::fromLatin1(name), type, type == FieldType::String ? 400 : 0);
+    data->createDataSet();
+    return data;
 }
 
-qint64 CreateCustomerInvoice(const TNewInvoice& Invoice, int AccDep)
-{
-    const qint64 key = dmMis->GetNextTableKey(QStringLiteral("CUST_INVOICES"));
-    const int branch = CurEmpInt("BRANCH_ID");
-    const int brDep = AccDep != 0 ? dmMain->ConvertAccountDepToBranchDep(AccDep, branch) : 0;
-    try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        DbConnection& conn = dmMis->sqlConn;
-        conn.execute(QStringLiteral("INSERT INTO CUST_INVOICES (INVOICE_ID, CUSTOMER_ID, PERIOD, FISCAL_YEAR, ENTRY_DATE, ORIGINATOR,"
-                                    " CURRENCY_ID, INTERNAL_REF, STORE_ID, PAYMENT_METHOD, BRANCH_ID, BR_DEP_ID, ORDER_ID, PROJECT_ID,"
-                                    " DESCRIPTION, AMOUNT, TAX1, TAX2, POSTED, VOID, CASH, PRINTED, PAYMENT, DISCOUNT, WRITE_OFF,"
-                                    " ONTIME_PAY_DISCOUNT) VALUES (:ID, :CUSTOMER, :PERIOD, :YEAR, CURRENT_DATE, :ORIGINATOR,"
-                                    " :CURRENCY, :REF, :STORE, :METHOD, :BRANCH, :DEP, :ORDER_ID, :PROJECT, :DESCRIPTION, :AMOUNT,"
-                                    " :TAX1, :TAX2, 0, 0, 0, 0, 0, 0, 0, 0)"),
-                     {{QStringLiteral("ID"), key},
-                      {QStringLiteral("CUSTOMER"), Invoice.CustomerId},
-                      {QStringLiteral("PERIOD"), workingPeriod()},
-                      {QStringLiteral("YEAR"), dmMain->GetCurFiscalYear()},
-                      {QStringLiteral("ORIGINATOR"), CurEmpValue("EMPLOYEE_ID")},
-                      {QStringLiteral("CURRENCY"), Invoice.CurrencyId},
-                      {QStringLiteral("REF"), ShipmentRules::GeneratedReference(Invoice.SourceRef,
-                                                                                branchValue("INV_PREFIX").toString(), key)},
-                      {QStringLiteral("STORE"), Invoice.StoreId != 0 ? QVariant(Invoice.StoreId) : QVariant()},
-                      {QStringLiteral("METHOD"), Invoice.PaymentMethod},
-                      {QStringLiteral("BRANCH"), branch},
-                      {QStringLiteral("DEP"), brDep != 0 ? QVariant(brDep) : QVariant()},
-                      {QStringLiteral("ORDER_ID"), Invoice.Kind == 1 ? orNull(Invoice.OrderId) : QVariant()},
-                      {QStringLiteral("PROJECT"), Invoice.Kind == 3 ? orNull(Invoice.ProjectId) : QVariant()},
-                      {QStringLiteral("DESCRIPTION"), Invoice.Description},
-                      {QStringLiteral("AMOUNT"), QVariant::fromValue(Invoice.Amount)},
-                      {QStringLiteral("TAX1"), QVariant::fromValue(Invoice.Tax1)},
-                      {QStringLiteral("TAX2"), QVariant::fromValue(Invoice.Tax2)}},
-                     scope.id());
-        DbQuery line(conn, QStringLiteral("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT)"
-                                          " VALUES (:ID, :NO, :PART, :QUANTITY, :PRICE, 0)"));
-        line.setTransaction(scope.id());
-        int itemNo = 0;
-        for (const TNewInvoice::Line& item : Invoice.Lines) {
-            line.setParams({{QStringLiteral("ID"), key},
-                            {QStringLiteral("NO"), ++itemNo},
-                            {QStringLiteral("PART"), item.PartId},
-                            {QStringLiteral("QUANTITY"), QVariant::fromValue(item.Quantity)},
-                            {QStringLiteral("PRICE"), QVariant::fromValue(item.Price)}});
-            line.execute();
-            if (Invoice.Kind == 2)
-                UpdateStorePartOnHand(item.PartId, Invoice.StoreId, item.Quantity);
-        }
-        scope.commit();
-    } catch (const AppError& error) {
-        LastErrorText = error.message();
-        throw;
-    }
-    ShowTranslatedMessage(QStringLiteral("Invoice was created successfully"));
-    return key;
+struct BilledLine {
+    qint64 part = 0;
+    Money delivered;
+    Money price;
+};
 }
 
 int CreateInvoicesFromOrder()
@@ -112,7 +55,7 @@ int CreateInvoicesFromOrder()
     // The lines that billed something, grouped by the account department of
     // their sale account in the order of their first appearance.
     QList<int> departments;
-    QMap<int, QList<TNewInvoice::Line>> groups;
+    QMap<int, QList<BilledLine>> groups;
     for (lines.first(); !lines.eof(); lines.next()) {
         const Money delivered = F(lines, "DELIVERED").asMoney();
         if (delivered.isZero())
@@ -124,32 +67,34 @@ int CreateInvoicesFromOrder()
             departments.append(accDep);
         groups[accDep].append({part, delivered, F(lines, "PRICE").asMoney()});
     }
+    // Each group is billed through a copy of the order's header that carries
+    // the group's totals, so the order itself keeps its own.
+    QObject owner;
+    ClientDataSet& header = *scratch(&owner, {{"ORDER_ID", FieldType::LargeInt}, {"CUSTOMER_ID", FieldType::Integer},
+                                              {"BRANCH_ID", FieldType::Integer}, {"CURRENCY_ID", FieldType::Integer},
+                                              {"STORE_ID", FieldType::Integer}, {"PAYMENT_METHOD", FieldType::Integer},
+                                              {"INTERNAL_REF", FieldType::String}, {"TITLE", FieldType::String},
+                                              {"ITEMS_TOTAL", FieldType::Money}, {"TAX1", FieldType::Money},
+                                              {"TAX2", FieldType::Money}});
+    ClientDataSet& group = *scratch(&owner, {{"PART_ID", FieldType::LargeInt}, {"QUANTITY", FieldType::Money},
+                                             {"PRICE", FieldType::Money}, {"DELIVERED", FieldType::Money}});
     int written = 0;
     for (int accDep : departments) {
-        TNewInvoice invoice;
-        invoice.Kind = 1;
-        invoice.CustomerId = F(order, "CUSTOMER_ID").asInteger();
-        invoice.CurrencyId = F(order, "CURRENCY_ID").asInteger();
-        invoice.StoreId = F(order, "STORE_ID").asInteger();
-        invoice.PaymentMethod = F(order, "PAYMENT_METHOD").asInteger();
-        invoice.OrderId = F(order, "ORDER_ID").asLargeInt();
-        invoice.SourceRef = F(order, "INTERNAL_REF").asString();
-        invoice.Description = F(order, "TITLE").asString();
-        invoice.Lines = groups.value(accDep);
-        ClientDataSet group;
-        group.addField(QStringLiteral("PART_ID"), FieldType::LargeInt);
-        group.addField(QStringLiteral("QUANTITY"), FieldType::Money);
-        group.addField(QStringLiteral("PRICE"), FieldType::Money);
-        group.createDataSet();
-        for (const TNewInvoice::Line& item : invoice.Lines) {
-            group.appendRecord({item.PartId, QVariant::fromValue(item.Quantity), QVariant::fromValue(item.Price)});
-            invoice.Amount += item.Quantity.multipliedBy(item.Price);
+        group.emptyDataSet();
+        Money amount;
+        for (const BilledLine& line : groups.value(accDep)) {
+            group.appendRecord({line.part, QVariant::fromValue(line.delivered), QVariant::fromValue(line.price),
+                                QVariant::fromValue(line.delivered)});
+            amount += line.delivered.multipliedBy(line.price);
         }
-        if (const std::optional<SaleOrderRules::Taxes> taxes = SaleOrderRules::OrderTaxes(invoice.CustomerId, group)) {
-            invoice.Tax1 = taxes->Tax1;
-            invoice.Tax2 = taxes->Tax2;
-        }
-        CreateCustomerInvoice(invoice, accDep);
+        const int customer = F(order, "CUSTOMER_ID").asInteger();
+        const std::optional<SaleOrderRules::Taxes> taxes = SaleOrderRules::OrderTaxes(customer, group);
+        header.emptyDataSet();
+        header.appendRecord({F(order, "ORDER_ID").value(), customer, F(order, "BRANCH_ID").value(), F(order, "CURRENCY_ID").value(),
+                             F(order, "STORE_ID").value(), F(order, "PAYMENT_METHOD").value(), F(order, "INTERNAL_REF").value(),
+                             F(order, "TITLE").value(), QVariant::fromValue(amount),
+                             QVariant::fromValue(taxes ? taxes->Tax1 : Money()), QVariant::fromValue(taxes ? taxes->Tax2 : Money())});
+        CreateCustomerInvoice(header, group, InvoiceFromSaleOrder, accDep);
         ++written;
     }
     return written;

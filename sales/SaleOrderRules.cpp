@@ -1,6 +1,7 @@
 #include "sales/SaleOrderRules.h"
 
 #include "foundation/AcceptDefault.h"
+#include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
@@ -487,6 +488,117 @@ QString CreateCaption(int Status)
 {
     return TranslateMessageText(Status == Completed || Status == Closed ? QStringLiteral("Create Invoice")
                                                                         : QStringLiteral("Create RFQ"));
+}
+
+bool InvoiceIssued(qint64 OrderId)
+{
+    DbQuery related(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM RECORDS_RELEATED_TO_ME WHERE I_AM_TBL = 22"
+                                                   " AND MY_REC_ID = :ORDER_ID AND RELEATED_TBL = 23"));
+    related.setParam(QStringLiteral("ORDER_ID"), OrderId);
+    related.open();
+    return related.value(0).toInt() > 0;
+}
+
+bool CreateIsEnabled(bool InvIssued, int CustomerBackOrder)
+{
+    return !InvIssued || CustomerBackOrder == 0;
+}
+
+namespace {
+QVariant customerValue(const QVariant& CustomerId, const char* column)
+{
+    ClientDataSet& customers = *dmSales->cdsCustomers;
+    if (CustomerId.isNull() || !customers.active())
+        return {};
+    return customers.lookup(QStringLiteral("CUSTOMER_ID"), CustomerId, QString::fromLatin1(column));
+}
+
+bool customerListed(const QVariant& CustomerId)
+{
+    ClientDataSet& customers = *dmSales->cdsCustomers;
+    return !CustomerId.isNull() && customers.active()
+           && !customers.lookup(QStringLiteral("CUSTOMER_ID"), CustomerId, QStringLiteral("CUSTOMER_ID")).isNull();
+}
+
+QVariant single(const QString& sql, const QVariantMap& params)
+{
+    DbQuery query(dmMis->sqlConn, sql);
+    query.setParams(params);
+    query.open();
+    return query.eof() ? QVariant() : query.value(0);
+}
+}
+
+int CustomerBackOrder(const QVariant& CustomerId)
+{
+    if (!customerListed(CustomerId))
+        return 1;
+    return customerValue(CustomerId, "BACK_ORDER").toInt();
+}
+
+QString OrderTitle(qint64 OrderId, const QVariant& CustomerId)
+{
+    return TranslateMessageText(QStringLiteral("Order no: ")) + QString::number(OrderId)
+           + TranslateMessageText(QStringLiteral(" for vendor: ")) + CustomerId.toString();
+}
+
+QString TermsText(const QVariant& CustomerId)
+{
+    if (!customerListed(CustomerId))
+        return {};
+    const QVariant discount = customerValue(CustomerId, "DISCOUNT");
+    const Money rate = discount.isNull()                                       ? Money()
+                       : discount.metaType() == QMetaType::fromType<Money>() ? discount.value<Money>()
+                                                                             : Money::fromDouble(discount.toDouble());
+    const int discountDays = customerValue(CustomerId, "DISCOUNT_DAYS").toInt();
+    const int netDays = customerValue(CustomerId, "NET_DAYS").toInt();
+    const int language = Globals::PrefRec.PrintJob.PrintingLanguage;
+    const bool arabic = language == 1 || (language == 0 && ArabicMode);
+    QString text;
+    if (!rate.isZero())
+        text = rate.toString(2) + QStringLiteral("% ");
+    if (discountDays != 0 || !text.isEmpty())
+        text += QString::number(discountDays);
+    if (netDays != 0 || !text.isEmpty())
+        text += (arabic ? QStringLiteral(" الصافي ") : QStringLiteral(" Net ")) + QString::number(netDays);
+    return text;
+}
+
+void CustomerChosen()
+{
+    ClientDataSet& order = header();
+    const QVariant customer = F(order, "CUSTOMER_ID").value();
+    if (!customerListed(customer))
+        return;
+    editRow(order);
+    QVariant currency = customerValue(customer, "CURRENCY_ID");
+    if (currency.toInt() == 0) {
+        const QVariant branch = F(order, "BRANCH_ID").isNull() ? CurEmpValue("BRANCH_ID") : F(order, "BRANCH_ID").value();
+        currency = single(QStringLiteral("SELECT CURRENCY_ID FROM BRANCHES WHERE BRANCH_ID = :BRANCH_ID"),
+                          {{QStringLiteral("BRANCH_ID"), branch}});
+    }
+    if (currency.toInt() != 0)
+        F(order, "CURRENCY_ID").setAsInteger(currency.toInt());
+    if (F(order, "TITLE").asString().trimmed().isEmpty())
+        F(order, "TITLE").setAsString(OrderTitle(F(order, "ORDER_ID").asLargeInt(), customer));
+}
+
+void DepartmentChosen()
+{
+    ClientDataSet& order = header();
+    const QVariant department = F(order, "BR_DEP_ID").value();
+    if (dmMis->DepDivOrgChart.isEmpty() || department.isNull() || department.toInt() == CurEmpInt("DEPARTMENT_ID"))
+        return;
+    QVariant originator = single(QStringLiteral("SELECT HEAD_ID FROM BRANCH_DEPARTMENTS WHERE DEP_ID = :DEP_ID"),
+                                 {{QStringLiteral("DEP_ID"), department}});
+    if (originator.isNull() || originator.toInt() == 0)
+        originator = single(QStringLiteral("SELECT FIRST 1 EMPLOYEE_ID FROM EMPLOYEES WHERE BRANCH_ID = :BRANCH_ID"
+                                           " AND DEPARTMENT_ID = :DEPARTMENT_ID AND COALESCE(TERMINATED, 0) = 0"
+                                           " ORDER BY LAST_NAME"),
+                            {{QStringLiteral("BRANCH_ID"), CurEmpValue("BRANCH_ID")},
+                             {QStringLiteral("DEPARTMENT_ID"), CurEmpValue("DEPARTMENT_ID")}});
+    editRow(order);
+    F(order, "ORIGINATOR").setValue(originator.toInt() != 0 ? originator : QVariant());
 }
 
 }

@@ -96,4 +96,36 @@ void MarkPrinted();
 // The status box's caption of the Create button, by state.
 QString CreateCaption(int Status);
 
+// Whether an invoice was made from the order (its related records hold an
+// invoice).
+bool InvoiceIssued(qint64 OrderId);
+// Create is offered unless an invoice was made from the order, and always
+// for a customer who takes no back orders (CustomerBackOrder 0).
+bool CreateIsEnabled(bool InvIssued, int CustomerBackOrder);
+
+// The customer's BACK_ORDER (1 when the customer is not listed).
+int CustomerBackOrder(const QVariant& CustomerId);
+
+// "Order no: " + the order's key + " for vendor: " + the customer's key,
+// both texts translated: the title a new order takes.
+QString OrderTitle(qint64 OrderId, const QVariant& CustomerId);
+
+// The terms box of a customer: DISCOUNT with two decimals and "% " when
+// not zero, then DISCOUNT_DAYS when not zero or after a discount, then
+// " Net " and NET_DAYS when not zero or after text. The word is Arabic
+// (" الصافي ") when documents print in Arabic: printing language 1, or 0
+// (the interface's) with an Arabic interface.
+QString TermsText(const QVariant& CustomerId);
+
+// The user chose the customer of the current order (in edit): CURRENCY_ID
+// the customer's currency, or the order's branch's when the customer has
+// none; an empty TITLE becomes OrderTitle.
+void CustomerChosen();
+
+// The user chose the department of the current order (in edit): where the
+// company keeps departments and it is not the user's own, ORIGINATOR
+// becomes that department's head, or without one the first employee of the
+// user's branch and department, or nobody.
+void DepartmentChosen();
+
 }

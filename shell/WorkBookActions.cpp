@@ -64,8 +64,9 @@ const QList<TWorkBookAction> Actions = {
      Tr, "ACCOUNT RECEIVABLES", Tr, Browsing},
     {"actAccRecInvoice", "&Invoices", K::List, Bits(App(3) | App(6)), 'I', "TfrCustInvoices",
      "ACCOUNT RECEIVABLE/CUSTOMER INVOICES LIST", Tr, "ACCOUNT RECEIVABLE", Tr, Browsing},
-    {"actSaleInvoice", "S&ale invoice", K::List, Bits(App(3) | App(6)), 'I', "TfrCustInvoices",
-     "ACCOUNT RECEIVABLE/CUSTOMER INVOICES LIST", Tr, "ACCOUNT RECEIVABLE", Tr, Browsing},
+    // The counter's quick sale, for those who may not enter invoices.
+    {"actSaleInvoice", "S&ale invoice", K::Detail, Bits(App(3) | App(6)), 'I', "TfrShortSaleOrder", "SALES / QUICK SALE", Tr,
+     "ACCOUNT RECEIVABLE", Tr, Editing},
     {"actCustPayments", "&Payments", K::List, Bits(App(3) | App(6)), 'I', "TfrPayments", "ACCOUNT RECEIVABLE / CUSTOMER PAYMENTS",
      AsIs, "CUSTOMER PAYMENTS", AsIs, Browsing},
     {"actCreditNote", "Cr&edit note", K::List, Bits(App(6)), 'G', "TfrCustReturns", "SALES / DEBIT MEMO LIST", Tr, "SALES", Tr,

@@ -15,6 +15,7 @@ struct TWorkBookAction {
         List,      // a list frame in the main panel
         Chooser,   // a report chooser in the main panel, its reports beside it
         Settings,  // a settings frame in the main panel, no status texts
+        Detail,    // a detail frame of its own in the detail panel
         Nothing,   // an action without a handler (disabled) or one that does nothing
     };
     const char* name;        // "accGlAccounts"

@@ -269,6 +269,9 @@ void TDocumentFrame::BrowseMode()
 
 void TDocumentFrame::refreshItems()
 {
+    // A document kept only in memory has nothing to read again.
+    if (!Items().provider())
+        return;
     try {
         Items().refresh();
     } catch (const AppError&) {
@@ -294,7 +297,7 @@ void TDocumentFrame::MasterAfterScroll()
             refreshItems();
             NewDocumentMode();
         } else {
-            if (!dmMain->RefreshButCancelAllChangesIfNeccessay(header))
+            if (header.provider() && !dmMain->RefreshButCancelAllChangesIfNeccessay(header))
                 return;
             refreshItems();
             BrowseMode();
@@ -510,7 +513,13 @@ void TDocumentFrame::itemsGridExit()
 void TDocumentFrame::itemsGridDblClick()
 {
     const Field* field = itemsGrid->selectedField();
-    if (!field || field->fieldName() != QLatin1String("PART_ID") || !EditingIsAllowed)
+    if (field && field->fieldName() == QLatin1String("PART_ID"))
+        SearchPartForItem();
+}
+
+void TDocumentFrame::SearchPartForItem()
+{
+    if (!EditingIsAllowed)
         return;
     TfmPartSearch search(this);
     search.HostCds = dmMain->cdsInvParts;

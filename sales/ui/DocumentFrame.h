@@ -120,6 +120,10 @@ protected:
     virtual bool ApplyWholeDocumentDeletion();
     // The part detail frame class the part search offers; empty: none.
     virtual QString PartFrameClass() const { return {}; }
+    // A double click on the items grid: on the part, the part search.
+    virtual void itemsGridDblClick();
+    // The part search; the chosen part goes into the current item.
+    void SearchPartForItem();
 
     void showEvent(QShowEvent* event) override;
     void customEvent(QEvent* event) override;
@@ -128,7 +132,6 @@ protected:
 private:
     void itemsGridEnter();
     void itemsGridExit();
-    void itemsGridDblClick();
     void itemsPostedOrDeleted();
     void placeOrganisationBoxes();
     void deleteWholeDocument();

@@ -12,6 +12,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "reports/SalesPrint.h"
+#include "reports/ShipmentPrint.h"
 #include "sales/ListViews.h"
 #include "sales/ReceivableLists.h"
 #include "sales/SalesDm.h"
@@ -136,7 +137,6 @@ TfrSaleOrders::TfrSaleOrders(QWidget* owner) : TDocListFrame(*dmSales->cdsSaleOr
     addColumn("TotalTax", "TAX TOTAL");
     ItemsDataSet = dmSales->cdsSaleOrdItems;
     ClearFilterWhenFreed = true;
-    ListOnlyEntries = {FileEntry(6)};
     btnEmail = addButton("btnEmail", "Email");
     connect(btnEmail, &QPushButton::clicked, this, [this] { runFormAction([this] { btnEmailClick(); }); });
     bindEntry(FileEntry(4), QStringLiteral("Print"), [] { PrintSaleOrder(); });
@@ -161,7 +161,28 @@ void TfrSaleOrders::btnEditClick()
         && DataSet().fieldByName(QStringLiteral("ORDER_ID")).asLargeInt() == fmMainAcc->LastRecord
         && &detail->Header() == &DataSet())
         detail->MasterAfterScroll();
+    turnToBillOfLading();
     TDocListFrame::btnEditClick();
+}
+
+void TfrSaleOrders::btnNewClick()
+{
+    turnToBillOfLading();
+    TDocListFrame::btnNewClick();
+}
+
+// With the order's frame shown, entry 6 prints the bills of lading of the
+// order's shipments.
+void TfrSaleOrders::turnToBillOfLading()
+{
+    QAction* entry = FileEntry(6);
+    if (!entry)
+        return;
+    entry->disconnect(this);
+    bindEntry(entry, QStringLiteral("Print bill of lading"), [this] {
+        if (!DataSet().isEmpty())
+            PrintShipmentsOfOrder(DataSet().fieldByName(QStringLiteral("ORDER_ID")).asLargeInt(), PrintBillOfLading);
+    });
 }
 
 void TfrSaleOrders::btnEmailClick()
@@ -415,8 +436,8 @@ TfrShipments::TfrShipments(QWidget* owner) : TDocListFrame(*dmSales->cdsShipment
     ItemsDataSet = dmSales->cdsShipmentItems;
     ClearFilterWhenFreed = true;
     ListOnlyEntries = {FileEntry(6)};
-    // The shipment's own prints come with its detail frame.
-    showEntries({FileEntry(4), FileEntry(5)}, false);
+    bindEntry(FileEntry(4), QStringLiteral("Print sale shipment Detail"), [] { PrintSaleShipment(); });
+    bindEntry(FileEntry(5), QStringLiteral("Print bill of lading"), [] { PrintBillOfLading(); });
     bindEntry(FileEntry(6), QStringLiteral("Print sale shipment list"), PrintList(SalesFamily, "Sale Shipment List"));
     if (QAction* view = ViewEntry(1)) {
         view->setCheckable(true);

@@ -35,7 +35,11 @@ public:
 
     QPushButton* btnEmail;
     void btnEditClick() override;
+    void btnNewClick() override;
     void btnEmailClick();
+
+private:
+    void turnToBillOfLading();
 };
 
 // Customer invoices (41, detail 40; 151 under job costing): the views

@@ -2,11 +2,14 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
+#include "inventory/ui/PartCostDetailForm.h"
+#include "inventory/ui/PartQuantDetailForm.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "reports/SalesPrint.h"
@@ -20,6 +23,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -40,6 +44,8 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption)
     return b;
 }
 }
+
+std::function<TRfqVendChoice(QWidget*)> TfrSaleOrderDetail::RfqVendSelect;
 
 TfrSaleOrderDetail::TfrSaleOrderDetail(QWidget* owner)
     : TDocumentFrame(*dmSales->cdsSaleOrders, *dmSales->cdsSaleOrdItems, SaleOrderListCommand, SaleOrderKind, owner)
@@ -69,6 +75,10 @@ TfrSaleOrderDetail::TfrSaleOrderDetail(QWidget* owner)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setMaximumHeight(60);
+    Edit1 = new QLineEdit(pnlMain);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    BitBtn2 = button(pnlMain, "BitBtn2", "...");
     btnSetToDone = button(pnlMain, "btnSetToDone", "Complete");
     btnCreate = button(pnlMain, "btnCreate", "Create RFQ");
     btnOrdInv = button(pnlMain, "btnOrdInv", "Show");
@@ -87,9 +97,11 @@ TfrSaleOrderDetail::TfrSaleOrderDetail(QWidget* owner)
     add(4, 0, "Items Total", txtItemsTotal);
     add(4, 1, "Tax 1", txtTax1);
     add(4, 2, "Tax 2", txtTax2);
+    add(3, 1, "Terms", Edit1);
     grid->addWidget(btnSetToDone, 5, 0);
     grid->addWidget(btnCreate, 5, 1);
     grid->addWidget(btnOrdInv, 5, 2);
+    grid->addWidget(BitBtn2, 5, 5);
     grid->addWidget(lblDep, 6, 0);
     grid->addWidget(dbluDep, 6, 1);
     grid->addWidget(lblDiv, 6, 2);
@@ -103,9 +115,12 @@ TfrSaleOrderDetail::TfrSaleOrderDetail(QWidget* owner)
     connect(btnSetToDone, &QPushButton::clicked, this, [this] { runFormAction([this] { btnSetToDoneClick(); }); });
     connect(btnCreate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCreateClick(); }); });
     connect(btnOrdInv, &QPushButton::clicked, this, [this] { runFormAction([this] { btnOrdInvClick(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(dbluCustomer, qOverload<int>(&QComboBox::activated), this, [this](int) { runFormAction([this] { dbluCustomerClick(); }); });
+    connect(dbluDep, qOverload<int>(&QComboBox::activated), this, [this](int) { runFormAction([this] { dbluDepClick(); }); });
     MasterDs->onDataChange = [this](DataSource&, const Field* changed) {
         if (!changed || changed->fieldName() == QStringLiteral("CUSTOMER_ID"))
-            SalesUi::AddCustomerInfoToMemoBox(Memo1);
+            showCustomer();
     };
     FinishConstruction();
 }
@@ -124,12 +139,16 @@ void TfrSaleOrderDetail::NewDocumentMode()
 {
     TDocumentFrame::NewDocumentMode();
     PreStatus = 0;
+    m_invIssued = false;
+    showCustomer();
 }
 
 void TfrSaleOrderDetail::BrowseMode()
 {
     TDocumentFrame::BrowseMode();
     PreStatus = value(Header(), "STATUS");
+    m_invIssued = !Header().isEmpty() && SaleOrderRules::InvoiceIssued(Header().fieldByName(QStringLiteral("ORDER_ID")).asLargeInt());
+    showCustomer();
     // From the order on, the lines are the order's.
     if (PreStatus >= SaleOrderRules::OnOrder)
         Items().setReadOnly(true);
@@ -184,7 +203,63 @@ void TfrSaleOrderDetail::btnCreateClick()
         ShowTranslatedMessage(QStringLiteral("Customer does not allow back orders"));
         return;
     }
-    CreatePurOrdersForShortParts(false);
+    const TRfqVendChoice choice = RfqVendSelect ? RfqVendSelect(this) : TRfqVendChoice{true, false};
+    if (choice.FromPreferredVendors)
+        CreatePurOrdersForShortParts(choice.UserBranchOnly);
+}
+
+void TfrSaleOrderDetail::showCustomer()
+{
+    SalesUi::AddCustomerInfoToMemoBox(Memo1);
+    Edit1->setText(Header().active() && !Header().isEmpty()
+                       ? SaleOrderRules::TermsText(Header().fieldByName(QStringLiteral("CUSTOMER_ID")).value())
+                       : QString());
+}
+
+void TfrSaleOrderDetail::dbluCustomerClick()
+{
+    SaleOrderRules::CustomerChosen();
+    showCustomer();
+    SetBtns();
+}
+
+void TfrSaleOrderDetail::dbluDepClick()
+{
+    SaleOrderRules::DepartmentChosen();
+}
+
+void TfrSaleOrderDetail::BitBtn2Click()
+{
+    pnlMain->setFixedHeight(pnlMain->height() <= 170 ? 325 : 165);
+}
+
+void TfrSaleOrderDetail::itemsGridDblClick()
+{
+    const Field* field = itemsGrid->selectedField();
+    if (!field)
+        return;
+    const QString name = field->fieldName();
+    if (name == QLatin1String("PART_ID") || name == QLatin1String("BarCode") || name == QLatin1String("Description")) {
+        SearchPartForItem();
+        return;
+    }
+    const bool quantity = name == QLatin1String("QUANTITY");
+    if ((!quantity && name != QLatin1String("PRICE")) || Items().isEmpty() || Items().fieldByName(QStringLiteral("PART_ID")).isNull())
+        return;
+    const qint64 part = Items().fieldByName(QStringLiteral("PART_ID")).asLargeInt();
+    if (quantity) {
+        // The part's rows in every store, read for this part.
+        dmMain->LocatePartOrFail(part);
+        ClientDataSet& stores = *dmMain->cdsStorePartQuant;
+        stores.active() ? stores.refresh() : stores.open();
+        TfmPartQuantDetail quantities(this);
+        SalesUi::ExecModal(quantities);
+        stores.close();
+        return;
+    }
+    TfmPartCostDetail costs(this);
+    costs.PartNo = QString::number(part);
+    SalesUi::ExecModal(costs);
 }
 
 void TfrSaleOrderDetail::BtnPrintClick()
@@ -214,7 +289,9 @@ void TfrSaleOrderDetail::ExtraSetBtns()
     BtnPrint->setEnabled(!dirty);
     btnOrdInv->setEnabled(status > SaleOrderRules::OnOrder);
     btnCreate->setText(SaleOrderRules::CreateCaption(status));
-    btnCreate->setEnabled(!dirty && value(Header(), "INVOICED") != 1);
+    btnCreate->setEnabled(!Header().isEmpty()
+                          && SaleOrderRules::CreateIsEnabled(
+                              m_invIssued, SaleOrderRules::CustomerBackOrder(Header().fieldByName(QStringLiteral("CUSTOMER_ID")).value())));
     const ClientDataSet& items = Items();
     btnSetToDone->setEnabled(ChildeIsActive && items.active() && !items.isEmpty() && status == SaleOrderRules::OnOrder
                              && value(items, "COMPLETED") != 1);
@@ -223,17 +300,7 @@ void TfrSaleOrderDetail::ExtraSetBtns()
 
 bool TfrSaleOrderDetail::HeaderCompleteForItems()
 {
-    if (Header().fieldByName(QStringLiteral("CUSTOMER_ID")).isNull()) {
-        ShowTranslatedMessage(QStringLiteral("The Customer has to be selected before adding items"));
-        dbluCustomer->setFocus();
-        return false;
-    }
-    if (Header().fieldByName(QStringLiteral("STORE_ID")).isNull()) {
-        ShowTranslatedMessage(QStringLiteral("The store  has to be selected before adding items"));
-        dbluStore->setFocus();
-        return false;
-    }
-    return true;
+    return SalesUi::CustomerAndStoreChosen(Header(), dbluCustomer, dbluStore);
 }
 
 void TfrSaleOrderDetail::ItemDataChange(const Field& changed)

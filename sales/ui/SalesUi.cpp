@@ -38,6 +38,24 @@ DBLookupComboBox* Lookup(QWidget* parent, DataSource* source, const char* name, 
     return box;
 }
 
+bool CustomerAndStoreChosen(const ClientDataSet& Header, QWidget* CustomerBox, QWidget* StoreBox)
+{
+    const struct {
+        const char* field;
+        const char* message;
+        QWidget* box;
+    } needs[] = {{"CUSTOMER_ID", "The Customer has to be selected before adding items", CustomerBox},
+                 {"STORE_ID", "The store  has to be selected before adding items", StoreBox}};
+    for (const auto& need : needs) {
+        if (Header.fieldByName(QString::fromLatin1(need.field)).isNull()) {
+            ShowTranslatedMessage(QString::fromLatin1(need.message));
+            need.box->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Pending(const ClientDataSet& dataSet)
 {
     return dataSet.active()

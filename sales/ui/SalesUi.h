@@ -31,6 +31,11 @@ Box* Bound(QWidget* parent, DataSource* source, const char* name, const char* fi
 DBLookupComboBox* Lookup(QWidget* parent, DataSource* source, const char* name, const char* field, ClientDataSet* list,
                          const char* key, const char* shown);
 
+// A document's header holds its customer and its store, as items need
+// ("The Customer has to be selected before adding items", "The store  has to
+// be selected before adding items", the focus put on the box missing).
+bool CustomerAndStoreChosen(const ClientDataSet& Header, QWidget* CustomerBox, QWidget* StoreBox);
+
 // The dataset is being edited or inserted, or holds changes not applied.
 bool Pending(const ClientDataSet& dataSet);
 // Posts a pending edit and applies the change log, no refused row

@@ -182,6 +182,12 @@ void TfmMainAcc::RunModuleAction(const QString& name, bool fromCommand)
     case TWorkBookAction::Kind::Settings:
         runSettingsAction(*entry, sender);
         break;
+    case TWorkBookAction::Kind::Detail:
+        if (rightsAllow(*entry) && ShowDetailFrame(QString::fromLatin1(entry->frameClass))) {
+            SetFrameTitle(text(entry->title, entry->titleAsIs));
+            setStatus(text(entry->module, entry->moduleAsIs), WorkBookActions::StatusText(*entry, true));
+        }
+        break;
     case TWorkBookAction::Kind::Nothing:
         break;
     }

@@ -485,8 +485,8 @@ TEST_F(SaleOrders, CreateBillsDeliveredQuantitiesPerSaleDepartment)
 
     select(90);
     {
-        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Invoice was created successfully")},
-                                   {DialogKind::Message, QStringLiteral("Invoice was created successfully")}});
+        ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Invoice was created successfully")},
+                                   {DialogKind::Information, QStringLiteral("Invoice was created successfully")}});
         EXPECT_EQ(CreateInvoicesFromOrder(), 2);
     }
     EXPECT_EQ(book.value(QStringLiteral("SELECT LIST(AMOUNT, ';') FROM (SELECT AMOUNT FROM CUST_INVOICES WHERE ORDER_ID = 90"
@@ -505,7 +505,7 @@ TEST_F(SaleOrders, CreateBillsDeliveredQuantitiesPerSaleDepartment)
 
     select(91);
     {
-        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Invoice was created successfully")}});
+        ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Invoice was created successfully")}});
         EXPECT_EQ(CreateInvoicesFromOrder(), 1);
     }
     EXPECT_EQ(book.value(QStringLiteral("SELECT LIST(PART_ID || ':' || QUANTITY, ';') FROM CUST_INV_ITEMS I JOIN CUST_INVOICES C"
@@ -627,7 +627,7 @@ TEST_F(SaleOrders, QuickSalePostsADirectInvoiceAndStartsAgain)
     EXPECT_EQ(sale.cdsInvSaleOrdItems->fieldByName(QStringLiteral("ITEM_NO")).asInteger(), 2);
     qint64 invoice = 0;
     {
-        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Invoice was created successfully")}});
+        ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Invoice was created successfully")}});
         invoice = sale.Post();
     }
     EXPECT_EQ(book.value(QStringLiteral("SELECT COALESCE(ORDER_ID, 0) || '/' || PAYMENT_METHOD || '/' || AMOUNT || '/' || POSTED"

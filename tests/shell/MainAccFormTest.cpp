@@ -27,7 +27,7 @@
 
 namespace {
 const char* const Frames[] = {"TfrGlAccount", "TfrGlAccountDetail", "TfrJornales", "TfrApAccTotals", "TfrApAccTotalsDetail",
-                              "TfrApAccBudjetDetail"};
+                              "TfrApAccBudjetDetail", "TfrShortSaleOrder"};
 
 QString classOf(QWidget* frame)
 {
@@ -111,6 +111,18 @@ TEST_F(MainAccFormTest, ADetailWithUnsavedWorkKeepsItsFramesAndTheNextActionStay
     EXPECT_EQ(classOf(workbook->MainFrame), QStringLiteral("TfrJornales"));
     EXPECT_EQ(workbook->DetailFrame, nullptr);
     EXPECT_TRUE(action("accGlAccounts")->isEnabled());
+}
+
+// The sales module's "Sale invoice" shows the counter's quick sale in the
+// detail panel, with its own title.
+TEST_F(MainAccFormTest, TheSaleInvoiceActionShowsTheQuickSaleInTheDetailPanel)
+{
+    action("actSaleInvoice")->trigger();
+    EXPECT_EQ(classOf(workbook->DetailFrame), QStringLiteral("TfrShortSaleOrder"));
+    EXPECT_TRUE(workbook->pnlDetail->isVisible());
+    EXPECT_FALSE(workbook->pnlMain->isVisible());
+    EXPECT_EQ(workbook->pnlTitle->text(), QStringLiteral("SALES / QUICK SALE"));
+    EXPECT_EQ(statusPanelText(workbook->StatusBar1, 1), QStringLiteral("Status: Editing Mode"));
 }
 
 TEST_F(MainAccFormTest, AFrameThatAsksForTheBackgroundFromItsOwnButtonIsFreedSafelyAfterwards)

@@ -1,0 +1,104 @@
+#include "reports/ShipmentPrint.h"
+
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbQuery.h"
+#include "platform/report/ReportProject.h"
+#include "reports/RptShared.h"
+#include "reports/SalesPrint.h"
+#include "sales/SalesDm.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QDate>
+#include <QScopeGuard>
+#include <QStringList>
+
+namespace {
+Field& F(ClientDataSet& dataSet, const char* name)
+{
+    return dataSet.fieldByName(QString::fromLatin1(name));
+}
+
+void setParam(const char* name, const QString& value)
+{
+    dmReport->RvProject->setParam(QString::fromLatin1(name), value);
+}
+
+QString joined(const QVariantList& parts)
+{
+    QStringList kept;
+    for (const QVariant& part : parts)
+        if (!part.toString().trimmed().isEmpty())
+            kept << part.toString().trimmed();
+    return kept.join(QStringLiteral(", "));
+}
+
+// The parameters both prints share, for the current shipment.
+void shipmentParams()
+{
+    ClientDataSet& shipment = *dmSales->cdsShipments;
+    if (!shipment.active() || shipment.isEmpty())
+        throw AppError(TranslateMessageText(QStringLiteral("There is no document to print")));
+    dmSales->cdsShipmentItems->refresh();
+    OpenSalesReportFamily(SalesFamily);
+    FillReportHeaderFooter();
+    DbQuery order(dmMis->sqlConn, QStringLiteral("SELECT CUSTOMER_ID FROM SALE_ORDERS WHERE ORDER_ID = :ID"));
+    order.setParam(QStringLiteral("ID"), F(shipment, "ORDER_ID").asLargeInt());
+    order.open();
+    SetCustomerReportParams(order.eof() ? 0 : order.value(0).toInt(), F(shipment, "SHIP_TO").asInteger());
+    SetReportCreatorParams(F(shipment, "ORIGINATOR").asInteger());
+    SetReportSigneeParams();
+    ClientDataSet& company = *dmMis->cdsCompany;
+    setParam("FormNo", company.active() && !company.isEmpty() ? F(company, "DEL_NOTE_FORM_NO").asString().trimmed() : QString());
+    const QDate shipped = F(shipment, "SHIPED_ON").asDate();
+    setParam("ShipDate", shipped.isValid() ? shipped.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    ClientDataSet* stores = dmMain->cdsStores;
+    const QVariantList store =
+        stores->active() ? stores->lookup(QStringLiteral("STORE_ID"), F(shipment, "STORE_ID").value(), QStringLiteral("NAME;ADDRESS1;CITY"))
+                               .toList()
+                         : QVariantList();
+    setParam("StoreName", store.value(0).toString());
+    setParam("StoreAddress", joined(store.mid(1)));
+    DbQuery agent(dmMis->sqlConn, QStringLiteral("SELECT COMPANY, ADDRESS1, ADDRESS2, CITY, PHONE FROM SHIPERS WHERE SHIPER_ID = :ID"));
+    agent.setParam(QStringLiteral("ID"), F(shipment, "CARIER").value());
+    agent.open();
+    const bool found = !agent.eof();
+    setParam("CarrierName", found ? agent.value(0).toString() : QString());
+    setParam("CarrierAddress", found ? joined({agent.value(1), agent.value(2), agent.value(3)}) : QString());
+    setParam("CarrierPhone", found ? agent.value(4).toString() : QString());
+}
+}
+
+void PrintSaleShipment(const QString& FileName)
+{
+    shipmentParams();
+    RunReportWithEnglishResources(QStringLiteral("Sale Shipment Detail"), FileName);
+}
+
+void PrintBillOfLading(const QString& FileName)
+{
+    shipmentParams();
+    RunReportWithEnglishResources(QStringLiteral("Bill of Lading"), FileName);
+}
+
+void PrintShipmentsOfOrder(qint64 OrderId, void (*print)(const QString&))
+{
+    ClientDataSet& shipments = *dmSales->cdsShipments;
+    if (!shipments.active())
+        shipments.open();
+    const QString filter = shipments.filter();
+    const bool filtered = shipments.filtered();
+    const auto restore = qScopeGuard([&] {
+        shipments.setFilter(filter);
+        shipments.setFiltered(filtered);
+    });
+    shipments.setFilter(QStringLiteral("ORDER_ID = ") + QString::number(OrderId));
+    shipments.setFiltered(true);
+    if (shipments.isEmpty())
+        throw AppError(TranslateMessageText(QStringLiteral("No shipments were issued for this order")));
+    for (shipments.first(); !shipments.eof(); shipments.next())
+        print({});
+}

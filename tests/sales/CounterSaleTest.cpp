@@ -1,0 +1,359 @@
+// The counter: the quick sale frame from the first line to its invoice and
+// its print, the point of sale's teller dialogs, and the shipment's own
+// prints; windows offscreen, in English and in Arabic.
+
+#include "foundation/ApplicData.h"
+#include "foundation/Globals.h"
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataModule.h"
+#include "platform/dataset/Field.h"
+#include "platform/report/ReportSystem.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "reports/DirectInvoicePrint.h"
+#include "reports/RptShared.h"
+#include "reports/SalesPrint.h"
+#include "reports/ShipmentPrint.h"
+#include "sales/PostingServices.h"
+#include "sales/QuickSale.h"
+#include "sales/SalesDm.h"
+#include "sales/ui/ShortSaleOrderFrame.h"
+#include "sales/ui/TellerForms.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "tests/platform/report/ReportTestSupport.h"
+#include "tests/sales/SalesBook.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+const QString HardCopy = QStringLiteral(
+    "If you need a hard copy print before this. Creating the invoice will delete this temporary record, Continue?");
+const QString SaveQuestion = QStringLiteral("Data was modifed, Do you want to save");
+
+// Runs without windows: no setup window, no status lines.
+struct Quiet : ReportInteraction {
+    bool showStatus(const QString&, const ReportSystem&) override { return true; }
+};
+
+class CounterSale : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReportSystem::setInteraction(std::make_unique<Quiet>());
+        OpenReportFamily = -1;
+        const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
+        for (const char* language : {"ENG_", "ARB_"}) {
+            const QString name = QString::fromLatin1(language) + QStringLiteral("SALES.orpt");
+            QFile::copy(sources.filePath(name), ApplicData::ReportsFolder() + name);
+        }
+        exec("UPDATE CURRENCY SET UNIT_IDENT = 'Riyals', FRAC_IDENT = 'Halala', CONT_CODE = 682 WHERE CURRENCY_ID = 1");
+        exec("UPDATE COMPANY SET NAME = 'Orbit Trading', INV_FORM_NO = 'F-101', DEL_NOTE_FORM_NO = 'D-7'");
+        book.addCustomer(1, QStringLiteral("Acme Stores"));
+        exec("UPDATE CUSTOMERS SET ADDRESS1 = 'King Fahd Road', CITY = 'Riyadh'");
+        book.addPart(1, QStringLiteral("Steel bolt"));
+        book.addPart(2, QStringLiteral("Copper pipe"));
+        for (int part : {1, 2})
+            exec("INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND, ALLOCATED, BACK_ORDERED, ON_ORDER)"
+                 " VALUES (:P, 1, 20, 0, 0, 0)",
+                 {{QStringLiteral("P"), part}});
+        book.mis().cdsCompany->refresh();
+        book.createSales();
+        book.report().SetPartLookup();
+        book.dm().cdsInvParts->refresh();
+        book.dm().cdsStores->refresh();
+        PostingLedgerServices().CalcPartLineTaxes = [](TLineTaxes&, qint64, Money) { return true; };
+    }
+    void TearDown() override
+    {
+        PostingLedgerServices() = LedgerPostingServices();
+        ReportSystem::setInteraction(nullptr);
+    }
+
+    void exec(const char* sql, const QVariantMap& params = {}) { book.conn().execute(QString::fromLatin1(sql), params); }
+    QString file(const QString& name) { return book.fixture.home().home.path(name); }
+    QString row(const QString& sql) { return book.value(sql).toString(); }
+    // The interface in Arabic for the scope when arabic.
+    struct Language {
+        Language(SalesBook& book, bool arabic) : home(book.fixture.home().home), arabic(arabic)
+        {
+            if (arabic)
+                home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        }
+        ~Language()
+        {
+            if (arabic)
+                home.endTranslation();
+        }
+        FoundationTestHome& home;
+        bool arabic;
+    };
+    static void addLine(ClientDataSet& items, qint64 part, const char* quantity, const char* price)
+    {
+        items.append();
+        items.fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(part);
+        items.fieldByName(QStringLiteral("QUANTITY")).setAsMoney(money(quantity));
+        items.fieldByName(QStringLiteral("PRICE")).setAsMoney(money(price));
+        items.post();
+    }
+
+    SalesBook book;
+};
+}
+
+// A counter sale typed into the frame: the customer brings the currency,
+// "Cash" fills and locks the terms, the totals follow the lines (0 when the
+// last one goes); Post asks first, writes a direct cash invoice that lowers
+// the stock, and the frame starts the next sale. In English and in Arabic.
+TEST_F(CounterSale, TheQuickSaleFrameTurnsACounterSaleIntoACashInvoice)
+{
+    for (const bool arabic : {false, true}) {
+        Language language(book, arabic);
+        TfrShortSaleOrder frame;
+        frame.show();
+        EXPECT_EQ(frame.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        EXPECT_EQ(frame.btnClear->text() == QStringLiteral("Clear data"), !arabic);
+        ClientDataSet& header = frame.Header();
+        ClientDataSet& items = frame.Items();
+        EXPECT_EQ(header.fieldByName(QStringLiteral("ORDER_ID")).asLargeInt(), 1);
+        EXPECT_EQ(header.fieldByName(QStringLiteral("STORE_ID")).asInteger(), 1);
+        header.edit();
+        header.fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(1);
+        header.fieldByName(QStringLiteral("DESCRIPTION")).setAsString(QStringLiteral("Counter sale"));
+        EXPECT_EQ(header.fieldByName(QStringLiteral("CURRENCY_ID")).asInteger(), 1);
+        EXPECT_TRUE(frame.btnUpdate->isEnabled());
+        EXPECT_FALSE(frame.btnPost->isEnabled());
+        frame.btnUpdateClick();
+        frame.dbcbCash->click();
+        EXPECT_EQ(header.fieldByName(QStringLiteral("TERMS")).asString(), TranslateMessageText(QStringLiteral("Cash")));
+        EXPECT_FALSE(frame.edTerms->isEnabled());
+
+        addLine(items, 1, "3", "12.5");
+        EXPECT_EQ(header.fieldByName(QStringLiteral("ITEMS_TOTAL")).asMoney(), money("37.5"));
+        items.deleteRecord();
+        EXPECT_EQ(header.fieldByName(QStringLiteral("ITEMS_TOTAL")).asMoney(), Money());
+        addLine(items, 1, "3", "12.5");
+        addLine(items, 2, "1", "40");
+        EXPECT_EQ(items.fieldByName(QStringLiteral("ITEM_NO")).asInteger(), 2);
+        EXPECT_EQ(header.fieldByName(QStringLiteral("OrderTotal")).asMoney(), money("77.5"));
+        EXPECT_EQ(items.fieldByName(QStringLiteral("ItemTotal")).asMoney(), money("40"));
+        ASSERT_TRUE(frame.btnPost->isEnabled());
+
+        {
+            // Not now: nothing is written and the sale stays.
+            ScopedDialogScript script({{DialogKind::YesNoCancel, TranslateMessageText(HardCopy), DialogAnswer::No}});
+            frame.btnPostClick();
+            script->verifyFinished();
+        }
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM CUST_INVOICES")).toInt(), arabic ? 1 : 0);
+        EXPECT_EQ(items.recordCount(), 2);
+        {
+            ScopedDialogScript script({{DialogKind::YesNoCancel, TranslateMessageText(HardCopy), DialogAnswer::Yes},
+                                       {DialogKind::Information, TranslateMessageText(QStringLiteral("Invoice was created successfully"))}});
+            frame.btnPostClick();
+            script->verifyFinished();
+        }
+        EXPECT_EQ(row(QStringLiteral("SELECT COALESCE(ORDER_ID, 0) || '/' || PAYMENT_METHOD || '/' || AMOUNT || '/' || POSTED"
+                                     " || '/' || DESCRIPTION || '/' || CUSTOMER_ID || '/' || STORE_ID || '/' || CURRENCY_ID"
+                                     " FROM CUST_INVOICES ORDER BY INVOICE_ID DESC ROWS 1")),
+                  QStringLiteral("0/1/77.5000/0/Counter sale/1/1/1"));
+        EXPECT_EQ(row(QStringLiteral("SELECT LIST(CAST(ON_HAND AS VARCHAR(20)), ' ') FROM (SELECT ON_HAND FROM STORE_PARTS"
+                                     " ORDER BY PART_ID)")),
+                  arabic ? QStringLiteral("14.0000 18.0000") : QStringLiteral("17.0000 19.0000"));
+        // The next sale: the frame's next number, no lines, no terms.
+        EXPECT_EQ(header.fieldByName(QStringLiteral("ORDER_ID")).asLargeInt(), 2);
+        EXPECT_TRUE(items.isEmpty());
+        EXPECT_FALSE(frame.dbcbCash->isChecked());
+        EXPECT_FALSE(frame.btnPost->isEnabled());
+    }
+}
+
+// The quick sale's own invoice print, before anything is written: the
+// sale's lines, total with taxes, amount in words, terms and title, in
+// both printing languages.
+TEST_F(CounterSale, TheQuickSalePrintsItsDirectInvoice)
+{
+    TQuickSale sale;
+    sale.NewSale();
+    sale.cdsInvSaleOrd->edit();
+    sale.cdsInvSaleOrd->fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(1);
+    sale.cdsInvSaleOrd->fieldByName(QStringLiteral("CURRENCY_ID")).setAsInteger(1);
+    sale.cdsInvSaleOrd->fieldByName(QStringLiteral("INTERNAL_REF")).setAsString(QStringLiteral("QS-77"));
+    sale.cdsInvSaleOrd->post();
+    sale.SetCash(true);
+    addLine(*sale.cdsInvSaleOrdItems, 1, "2", "500");
+    sale.RecalculateTotals();
+    const struct {
+        int language;
+        const char* file;
+        std::initializer_list<const char*> texts;
+    } cases[] = {
+        {2, "direct-en.pdf",
+         {"SALE INVOICE", "Form # F-101", "QS-77", "Acme Stores", "King Fahd Road", "Steel bolt", "1,000.00", "One Thousand Riyals",
+          "Orbit Trading", "Payment terms", "Cash"}},
+        {1, "direct-ar.pdf", {"QS-77", "Acme Stores", "Steel bolt", "1,000.00", "ألف", "رقم البيع", "الصافي"}},
+    };
+    for (const auto& c : cases) {
+        Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
+        const QString pdf = file(QString::fromLatin1(c.file));
+        PrintDirectCustomerInvoice(sale, pdf);
+        const QString text = plainText(pdfText(pdf)).simplified();
+        for (const char* expected : c.texts)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << c.file << ": " << expected << "\n" << text.toStdString();
+    }
+    // Printing changes nothing of the sale.
+    EXPECT_EQ(sale.cdsInvSaleOrdItems->recordCount(), 1);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM CUST_INVOICES")).toInt(), 0);
+}
+
+// A shipment prints its detail and its bill of lading (carrier, consignee,
+// lines), in both printing languages; an order without shipments says so.
+TEST_F(CounterSale, AShipmentPrintsItsDetailAndItsBillOfLading)
+{
+    exec("INSERT INTO SHIPERS (SHIPER_ID, COMPANY, CITY, PHONE) VALUES (3, 'Desert Cargo', 'Dammam', '0138')");
+    exec("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, STATUS, STORE_ID, CURRENCY_ID) VALUES (12, 1, 2, 1, 1)");
+    exec("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, STATUS, STORE_ID, CURRENCY_ID) VALUES (13, 1, 2, 1, 1)");
+    exec("INSERT INTO SHIPMENTS (SHIPMENT_ID, ORDER_ID, PERIOD, FISCAL_YEAR, SHIPED_ON, STORE_ID, CARIER, INTERNAL_REF, REMARKS,"
+         " BRANCH_ID) VALUES (55, 12, CURRENT_DATE, 1, DATE '2026-03-04', 1, 3, 'SO12/DN055', 'Fragile', 1)");
+    exec("INSERT INTO SHIPMENT_ITEMS (SHIPMENT_ID, ITEM_NO, PART_ID, QUANTITY) VALUES (55, 1, 1, 4)");
+    exec("INSERT INTO SHIPMENT_ITEMS (SHIPMENT_ID, ITEM_NO, PART_ID, QUANTITY) VALUES (55, 2, 2, 6)");
+    ClientDataSet& shipments = *book.sales().cdsShipments;
+    shipments.active() ? shipments.refresh() : shipments.open();
+    ASSERT_TRUE(shipments.locate(QStringLiteral("SHIPMENT_ID"), 55));
+    const struct {
+        int language;
+        void (*print)(const QString&);
+        const char* file;
+        std::initializer_list<const char*> texts;
+    } cases[] = {
+        {2, PrintSaleShipment, "shipment-en.pdf",
+         {"Sale Shipment", "SO12/DN055", "04/03/2026", "D-7", "Acme Stores", "Steel bolt", "Copper pipe", "Fragile"}},
+        {1, PrintSaleShipment, "shipment-ar.pdf", {"شحنة مبيعات", "SO12/DN055", "Acme Stores", "Copper pipe", "رقم الشحنة"}},
+        {2, PrintBillOfLading, "lading-en.pdf",
+         {"Bill of Lading", "SO12/DN055", "Desert Cargo", "Dammam", "0138", "Orbit Trading", "Acme Stores", "Steel bolt"}},
+        {1, PrintBillOfLading, "lading-ar.pdf", {"بوليصة الشحن", "Desert Cargo", "Acme Stores", "Steel bolt", "الناقل"}},
+    };
+    for (const auto& c : cases) {
+        Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
+        const QString pdf = file(QString::fromLatin1(c.file));
+        c.print(pdf);
+        const QString text = plainText(pdfText(pdf)).simplified();
+        for (const char* expected : c.texts)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << c.file << ": " << expected << "\n" << text.toStdString();
+    }
+    // Every shipment of an order; the list's own filter comes back.
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    int printed = 0;
+    static int* counter = nullptr;
+    counter = &printed;
+    PrintShipmentsOfOrder(12, [](const QString&) { ++*counter; });
+    EXPECT_EQ(printed, 1);
+    EXPECT_THROW(PrintShipmentsOfOrder(13, [](const QString&) { ++*counter; }), AppError);
+    EXPECT_FALSE(shipments.filtered());
+    EXPECT_EQ(shipments.recordCount(), 1);
+}
+
+namespace {
+// The point of sale's shifts as the opener of the teller dialog holds them.
+class ShiftModule : public DataModule {
+public:
+    ShiftModule() : DataModule(QStringLiteral("dmShifts"))
+    {
+        cdsTellerShifts = makeTable(dmMis->sqlConn, QStringLiteral("TellerShifts"), QStringLiteral("SELECT * FROM TELLER_SHIFTS"));
+    }
+    ClientDataSet* cdsTellerShifts;
+};
+}
+
+// The cash customer dialog: closed at once without a change; with one,
+// Cancel to the question keeps it open with the edit, Update saves. The
+// teller dialog: a new shift takes only its teller, an open one its
+// takings; Cancel to the question keeps the edit; Update without a
+// returned float writes the row and no voucher. In English and in Arabic.
+TEST_F(CounterSale, TheTellerDialogsKeepOrSaveTheirRecord)
+{
+    exec("INSERT INTO CONTACTS (CONTACT_ID, NAME, LAST_NAME) VALUES (40, 'Huda', 'Saleh')");
+    exec("INSERT INTO TELLER_SHIFTS (SHIFT_ID, EMPLOYEE_ID, RECEIVED_FLOAT, RETURNED_FLOAT, CASH_AMOUNT) VALUES (9, 1, 100, 0, 0)");
+    ClientDataSet& contacts = *book.dm().cdsContacts;
+    contacts.active() ? contacts.refresh() : contacts.open();
+    ShiftModule module;
+    ClientDataSet& shifts = *module.cdsTellerShifts;
+    shifts.open();
+    for (const bool arabic : {false, true}) {
+        Language language(book, arabic);
+        ASSERT_TRUE(contacts.locate(QStringLiteral("CONTACT_ID"), 40));
+        {
+            TfmCashCustDetail dialog;
+            dialog.show();
+            EXPECT_EQ(dialog.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+            EXPECT_TRUE(dialog.btnBack->isEnabled());
+            EXPECT_FALSE(dialog.btnUpdate->isEnabled());
+            ScopedDialogScript none;
+            dialog.reject();
+            EXPECT_FALSE(dialog.isVisible());
+        }
+        {
+            TfmCashCustDetail dialog;
+            dialog.show();
+            contacts.edit();
+            contacts.fieldByName(QStringLiteral("MOBILE")).setAsString(arabic ? QStringLiteral("0502") : QStringLiteral("0501"));
+            EXPECT_TRUE(dialog.DataSetWasModified);
+            EXPECT_FALSE(dialog.btnBack->isEnabled());
+            {
+                ScopedDialogScript script({{DialogKind::YesNoCancel, TranslateMessageText(SaveQuestion), DialogAnswer::Cancel}});
+                dialog.reject();
+                script->verifyFinished();
+            }
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.btnUpdateClick();
+            EXPECT_FALSE(dialog.isVisible());
+        }
+        EXPECT_EQ(row(QStringLiteral("SELECT MOBILE FROM CONTACTS WHERE CONTACT_ID = 40")),
+                  arabic ? QStringLiteral("0502") : QStringLiteral("0501"));
+
+        shifts.first();
+        {
+            TfmCloseTellerShift dialog;
+            dialog.SetShifts(&shifts);
+            dialog.show();
+            EXPECT_EQ(dialog.windowTitle() == QStringLiteral("Closing Teller Shift Form"), !arabic);
+            EXPECT_TRUE(dialog.edCashAmount->isEnabled());
+            EXPECT_FALSE(dialog.dbluEmployee->isEnabled());
+            shifts.edit();
+            shifts.fieldByName(QStringLiteral("CASH_AMOUNT")).setAsMoney(arabic ? money("650") : money("500"));
+            {
+                ScopedDialogScript script({{DialogKind::YesNoCancel, TranslateMessageText(SaveQuestion), DialogAnswer::Cancel}});
+                dialog.reject();
+                script->verifyFinished();
+            }
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(shifts.fieldByName(QStringLiteral("CASH_AMOUNT")).asMoney(), arabic ? money("650") : money("500"));
+            dialog.btnUpdateClick();
+            EXPECT_FALSE(dialog.isVisible());
+        }
+        EXPECT_EQ(book.value(QStringLiteral("SELECT CASH_AMOUNT FROM TELLER_SHIFTS WHERE SHIFT_ID = 9")).value<Money>(),
+                  arabic ? money("650") : money("500"));
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")).toInt(), 0);
+        {
+            shifts.append();
+            TfmCloseTellerShift dialog;
+            dialog.SetShifts(&shifts);
+            dialog.show();
+            EXPECT_FALSE(dialog.edCashAmount->isEnabled());
+            EXPECT_TRUE(dialog.dbluEmployee->isEnabled());
+            ScopedDialogScript script({{DialogKind::YesNoCancel, TranslateMessageText(SaveQuestion), DialogAnswer::No}});
+            dialog.reject();
+            EXPECT_FALSE(dialog.isVisible());
+        }
+        EXPECT_EQ(shifts.recordCount(), 1);
+    }
+}
