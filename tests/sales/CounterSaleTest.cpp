@@ -20,14 +20,17 @@
 #include "sales/PostingServices.h"
 #include "sales/QuickSale.h"
 #include "sales/SalesDm.h"
+#include "sales/ui/ReceivableListFrames.h"
 #include "sales/ui/ShortSaleOrderFrame.h"
 #include "sales/ui/TellerForms.h"
+#include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/sales/SalesBook.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -356,4 +359,31 @@ TEST_F(CounterSale, TheTellerDialogsKeepOrSaveTheirRecord)
         }
         EXPECT_EQ(shifts.recordCount(), 1);
     }
+}
+
+// The lists place the shipment's prints in the workbook's File menu: the
+// shipment list its detail and bill of lading; the sale order list turns
+// its entry 6 into the bill of lading once an order is opened.
+TEST_F(CounterSale, TheListsOfferTheShipmentsOwnPrints)
+{
+    TfmMainAcc workbook;
+    fmMainAcc = &workbook;
+    struct Gone {
+        ~Gone() { fmMainAcc = nullptr; }
+    } gone;
+    {
+        TfrShipments shipments(nullptr);
+        EXPECT_EQ(workbook.Print1->text(), QStringLiteral("Print sale shipment Detail"));
+        EXPECT_EQ(workbook.Prin2->text(), QStringLiteral("Print bill of lading"));
+        EXPECT_TRUE(workbook.Print1->isVisible() && workbook.Prin2->isVisible());
+    }
+    TfrSaleOrders orders(nullptr);
+    EXPECT_EQ(workbook.Print3->text(), QStringLiteral("Print Sale Order List"));
+    orders.btnNewClick();
+    EXPECT_EQ(workbook.Print3->text(), QStringLiteral("Print bill of lading"));
+    EXPECT_TRUE(workbook.Print3->isVisible());
+    // The new order has no shipment to print.
+    ScopedDialogScript script({{DialogKind::Error, QStringLiteral("No shipments were issued for this order")}});
+    workbook.Print3->trigger();
+    script->verifyFinished();
 }
