@@ -462,7 +462,10 @@ void rereadInvoice(qint64 invoiceId)
     ClientDataSet& header = *dmSales->cdsVendInvoice;
     if (!header.active())
         return;
-    if (header.locate(QStringLiteral("INVOICE_ID"), invoiceId) && header.changeCount() == 0)
+    // The invoice posted is the current row (a search of a long list would
+    // make its search index anew after every posting's refreshed row).
+    const bool current = !header.isEmpty() && F(header, "INVOICE_ID").asLargeInt() == invoiceId;
+    if ((current || header.locate(QStringLiteral("INVOICE_ID"), invoiceId)) && header.changeCount() == 0)
         refreshRecord(header);
 }
 }
