@@ -104,6 +104,9 @@ public:
     // DEBIT_AMOUNT and CREDIT_AMOUNT of the voucher from its items, on the
     // administrator connection when one is given.
     void SetJornaleCreditAndDebitTotalFields(qint64 VoucherNo, DbConnection* AdminConnection = nullptr);
+    // The module's voucher writer on dmMis->sqlConn, its statements kept
+    // prepared from one voucher to the next.
+    TJournalWriter& JournalWriter() { return *m_journal; }
     // Writes a voucher from the staged rows in the caller's transaction:
     // the header (its values by column name; a VOUCHER_ID of 0 or none takes
     // a new key), the staged items of both sets, then the header totals.

@@ -154,15 +154,27 @@ qint64 TdmMain::InsertRecordRelatedRecords(qint64 EntryId, qint16 RelTblNo, qint
     DbConnection& connection = dmMis->sqlConn;
     const std::optional<int> transaction = CallerTransaction();
     // Link numbers of a record kind come from KEYS, so that two postings
-    // never share one; the counter starts above the numbers in use.
+    // never share one; the counter starts above the numbers in use (read
+    // only while the kind has no KEYS row: the start is not used after).
     const auto nextEntry = [&] {
-        DbQuery highest(connection, QStringLiteral("SELECT MAX(ENTRY_ID) FROM RECORDS_RELEATED_TO_ME WHERE RELEATED_TBL = :TBL"));
-        highest.setTransaction(transaction);
-        highest.setParam(QStringLiteral("TBL"), RelTblNo);
-        highest.open();
-        const qint64 start = highest.value(0).toLongLong() + 1;
-        highest.close();
-        return dmMis->GetNextTableKey(QStringLiteral("RELATED_KIND_%1").arg(RelTblNo), start);
+        const QString counter = QStringLiteral("RELATED_KIND_%1").arg(RelTblNo);
+        DbQuery known(connection, QStringLiteral("SELECT 1 FROM KEYS WHERE TABLE_NAME = :NAME"));
+        known.setTransaction(transaction);
+        known.setParam(QStringLiteral("NAME"), counter);
+        known.open();
+        const bool counting = !known.eof();
+        known.close();
+        qint64 start = 1;
+        if (!counting) {
+            DbQuery highest(connection,
+                            QStringLiteral("SELECT MAX(ENTRY_ID) FROM RECORDS_RELEATED_TO_ME WHERE RELEATED_TBL = :TBL"));
+            highest.setTransaction(transaction);
+            highest.setParam(QStringLiteral("TBL"), RelTblNo);
+            highest.open();
+            start = highest.value(0).toLongLong() + 1;
+            highest.close();
+        }
+        return dmMis->GetNextTableKey(counter, start);
     };
     DbQuery insert(connection, QStringLiteral("INSERT INTO RECORDS_RELEATED_TO_ME (ENTRY_ID, RELEATED_TBL, RELEATED_REC,"
                                               " I_AM_TBL, MY_REC_ID) VALUES (:ENTRY_ID, :REL_TBL, :REL_REC, :I_AM_TBL, :MY_REC)"));

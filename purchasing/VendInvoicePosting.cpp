@@ -95,6 +95,9 @@ struct TInvoice {
 struct TItem {
     qint64 Account = 0;
     Money Amount;
+    // The account's department (GetAccDepComp: 0 for none, -1 for an
+    // account that does not exist).
+    int AccDep = 0;
 };
 
 TInvoice readInvoice()
@@ -309,20 +312,28 @@ Money TComposer::compose(int accDep, const QList<TItem>& items)
         if (exchange == 0)
             fail("Account was not found, Have the accounts set for this currency");
     }
+    // A line of the paying account's department needs no transfer through
+    // the admin department: the service is asked only for the others.
+    const int payingDep = dmMain->GetAccDepComp(paying);
+    const bool itemsCross = accDep != payingDep;
+    const bool exchangeCrosses = exchange != 0 && dmMain->GetAccDepComp(exchange) != payingDep;
     Money total;
     for (const TItem& item : items) {
         total += item.Amount;
         if (exchange == 0) {
             dmMain->InsertIntDepJorRow(item.Account, item.Amount, false);
-            qualify(item.Account, paying, item.Amount);
+            if (itemsCross)
+                qualify(item.Account, paying, item.Amount);
             continue;
         }
         const Money difference = (m_inv.Rate - Money::fromInt(1)).multipliedBy(item.Amount);
         const Money line = TdmMain::ToCompanyCurrency(item.Amount, m_inv.Rate);
         dmMain->InsertIntDepJorRow(item.Account, line, false);
-        qualify(item.Account, paying, line);
+        if (itemsCross)
+            qualify(item.Account, paying, line);
         dmMain->InsertIntDepJorRow(exchange, -difference, false);
-        qualify(exchange, paying, -difference);
+        if (exchangeCrosses)
+            qualify(exchange, paying, -difference);
     }
     dmMain->InsertIntDepJorRow(paying, -total, true);
 
@@ -341,16 +352,19 @@ Money TComposer::compose(int accDep, const QList<TItem>& items)
 
 // ---- The transaction ----
 
+// The lines with the departments of their accounts, read together.
 QList<TItem> readItems(qint64 invoiceId, int transaction)
 {
-    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT ACCOUNT_ID, AMOUNT FROM VENDOR_INVOICE_ITEMS"
-                                                 " WHERE INVOICE_ID = :ID ORDER BY ITEM_NO"));
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT I.ACCOUNT_ID, I.AMOUNT, A.ACCOUNT_ID, A.DEPARTMENT_ID"
+                                                 " FROM VENDOR_INVOICE_ITEMS I LEFT JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+                                                 " WHERE I.INVOICE_ID = :ID ORDER BY I.ITEM_NO"));
     query.setTransaction(transaction);
     query.setParam(QStringLiteral("ID"), invoiceId);
     QList<TItem> items;
     for (query.open(); !query.eof(); query.next()) {
         const QVariant amount = query.value(1);
-        items.append({query.value(0).toLongLong(), amount.isNull() ? Money() : amount.value<Money>()});
+        const int accDep = query.value(2).isNull() ? -1 : query.value(3).toInt();
+        items.append({query.value(0).toLongLong(), amount.isNull() ? Money() : amount.value<Money>(), accDep});
     }
     return items;
 }
@@ -381,7 +395,7 @@ void post(const TInvoice& inv, int transaction)
     QList<QList<TItem>> groups;
     int voucherDep = 0;
     for (const TItem& item : items) {
-        voucherDep = dmMain->GetAccDepComp(item.Account);
+        voucherDep = item.AccDep;
         const qsizetype at = departments.indexOf(voucherDep);
         if (at < 0) {
             departments.append(voucherDep);
@@ -419,12 +433,19 @@ void post(const TInvoice& inv, int transaction)
         dmSales->InsertVendHistoryEntry(inv.Vendor, total, InvoiceKind, inv.Id, voucher, inv.FiscalYear, inv.Period);
         dmSales->UpdateApAccountBalance(inv.Vendor, inv.FiscalYear, inv.Period, total);
     }
-    dmMain->SetRecordAsPosted(QStringLiteral("VENDOR_INVOICES"), QStringLiteral("INVOICE_ID"), entry, inv.Id, inv.Employee);
-    dmMis->sqlConn.execute(
-        inv.Cash ? QStringLiteral("UPDATE VENDOR_INVOICES SET XCHNG_RATE = :RATE, PAYMENT = COALESCE(AMOUNT, 0)"
-                                  " + COALESCE(TOTAL_TAX, 0) - COALESCE(DISCOUNT, 0) WHERE INVOICE_ID = :ID")
-                 : QStringLiteral("UPDATE VENDOR_INVOICES SET XCHNG_RATE = :RATE WHERE INVOICE_ID = :ID"),
-        {{QStringLiteral("RATE"), QVariant::fromValue(inv.Rate)}, {QStringLiteral("ID"), inv.Id}}, transaction);
+    // The invoice posted, linked to its voucher, with the rate used and a
+    // cash invoice's payment, in one write of the row taken above.
+    QString marked = QStringLiteral("UPDATE VENDOR_INVOICES SET POSTED = 1, RELEATED_REC_REF = :REF, XCHNG_RATE = :RATE");
+    QVariantMap values{{QStringLiteral("REF"), entry}, {QStringLiteral("RATE"), QVariant::fromValue(inv.Rate)},
+                       {QStringLiteral("ID"), inv.Id}};
+    if (inv.Employee > 0) {
+        marked += QStringLiteral(", EMPLOYEE_ID = :EMP");
+        values.insert(QStringLiteral("EMP"), inv.Employee);
+    }
+    if (inv.Cash)
+        marked += QStringLiteral(", PAYMENT = COALESCE(AMOUNT, 0) + COALESCE(TOTAL_TAX, 0) - COALESCE(DISCOUNT, 0)");
+    if (dmMis->sqlConn.execute(marked + QStringLiteral(" WHERE INVOICE_ID = :ID"), values, transaction) != 1)
+        fail("Already posted");
 
     // The purchase order learns of its invoice in the same transaction,
     // through a procedure that may change only that.
@@ -441,7 +462,10 @@ void rereadInvoice(qint64 invoiceId)
     ClientDataSet& header = *dmSales->cdsVendInvoice;
     if (!header.active())
         return;
-    if (header.locate(QStringLiteral("INVOICE_ID"), invoiceId) && header.changeCount() == 0)
+    // The invoice posted is the current row (a search of a long list would
+    // make its search index anew after every posting's refreshed row).
+    const bool current = !header.isEmpty() && F(header, "INVOICE_ID").asLargeInt() == invoiceId;
+    if ((current || header.locate(QStringLiteral("INVOICE_ID"), invoiceId)) && header.changeCount() == 0)
         refreshRecord(header);
 }
 }

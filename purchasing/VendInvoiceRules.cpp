@@ -142,4 +142,32 @@ void PaymentMethodCleared(ClientDataSet& header)
     F(header, "PAY_ACC_ID").clear();
 }
 
+void DepartmentChosen(ClientDataSet& header)
+{
+    const QVariant department = F(header, "BR_DEP_ID").value();
+    if (dmMis->DepDivOrgChart.isEmpty() || department.isNull() || department.toInt() == CurEmpInt("DEPARTMENT_ID"))
+        return;
+    ClientDataSet& departments = *dmMis->cdsBrDepartments;
+    QVariant originator =
+        departments.active() ? departments.lookup(QStringLiteral("DEP_ID"), department, QStringLiteral("HEAD_ID")) : QVariant();
+    if (originator.isNull() || originator.toInt() == 0) {
+        ClientDataSet& employees = *dmMis->cdsEmployees;
+        originator = employees.active()
+                         ? employees.lookup(QStringLiteral("BRANCH_ID;DEPARTMENT_ID"),
+                                            QVariantList{CurEmpValue("BRANCH_ID"), CurEmpValue("DEPARTMENT_ID")},
+                                            QStringLiteral("EMPLOYEE_ID"))
+                         : QVariant();
+    }
+    if (originator.isNull() || originator.toInt() == 0)
+        return;
+    editHeader(header);
+    F(header, "ORIGINATOR").setValue(originator);
+}
+
+void DueDateChosen(ClientDataSet& header)
+{
+    editHeader(header);
+    F(header, "DISCOUNT_D").setValue(F(header, "DUE_DATE").value());
+}
+
 }

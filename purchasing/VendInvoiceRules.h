@@ -34,4 +34,13 @@ void CardChosen(ClientDataSet& header, int CardId);
 // Any other method: no paying account.
 void PaymentMethodCleared(ClientDataSet& header);
 
+// The department chosen (BR_DEP_ID), when the organisation uses
+// departments and it is not the user's own: ORIGINATOR := its head, or,
+// for a department without one, the first employee of the user's branch
+// and department; with neither the originator stays.
+void DepartmentChosen(ClientDataSet& header);
+// The due date chosen: the discount date follows it (DISCOUNT_D :=
+// DUE_DATE).
+void DueDateChosen(ClientDataSet& header);
+
 }

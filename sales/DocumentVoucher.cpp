@@ -135,7 +135,7 @@ qint64 differenceAccount(const TDocumentVoucherHeader& Header)
 
 qint64 WriteDocumentVoucher(const TDocumentVoucherHeader& Header, int Transaction)
 {
-    TJournalWriter writer(dmMis->sqlConn);
+    TJournalWriter& writer = dmMain->JournalWriter();
     const qint64 voucher = insertHeader(writer, Header, Transaction);
     int last = dmMain->CreateJournalVochr(voucher, false, 0);
     if (dmMain->cdsDepTransJoVoItems->active() && !dmMain->cdsDepTransJoVoItems->isEmpty())

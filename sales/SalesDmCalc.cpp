@@ -17,6 +17,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <optional>
 
@@ -381,19 +382,36 @@ Money TdmSales::LineOwing(ClientDataSet& ds, const QString& kind, const char* ke
     return owing;
 }
 
+namespace {
+// Today, asked of the clock at most once a second: the report sets work
+// the ages of every row out, and each asking of the local date looks the
+// time zone up again.
+QDate ReportSetToday()
+{
+    static QElapsedTimer asked;
+    static QDate today;
+    if (!asked.isValid() || asked.elapsed() >= 1000) {
+        today = QDate::currentDate();
+        asked.start();
+    }
+    return today;
+}
+}
+
 // The receivable and payable report sets: the balance (one owed formula
 // per side), late days, and on the aged-accounts page the bucket of the
 // balance; the party lists' balances from the period totals.
 void TdmSales::SetUpReportSetCalcs()
 {
     const auto invoiceSet = [this](ClientDataSet& ds, Money total, Money balance) {
+        const QDate today = ReportSetToday();
         F(ds, "InvTotal").setAsMoney(total);
         F(ds, "Balance").setAsMoney(balance);
         if (!F(ds, "DUE_DATE").isNull())
-            F(ds, "LateDays").setAsInteger(AgeInDays(F(ds, "DUE_DATE").asDate()));
+            F(ds, "LateDays").setAsInteger(AgeInDays(F(ds, "DUE_DATE").asDate(), today));
         if (ReportPage != 3)
             return;
-        const AgeBuckets buckets = AgeAmount(balance, AgeInDays(F(ds, "ENTRY_DATE").asDate()));
+        const AgeBuckets buckets = AgeAmount(balance, AgeInDays(F(ds, "ENTRY_DATE").asDate(), today));
         F(ds, "Current").setAsMoney(buckets.Current);
         F(ds, "Over30").setAsMoney(buckets.Over30);
         F(ds, "Over60").setAsMoney(buckets.Over60);

@@ -313,13 +313,21 @@ int main(int argc, char** argv)
     ApplicData::SettingsStore().writeBool(QStringLiteral("USER_CONFIG"), QStringLiteral("wPostedInvWarningWasShown"), true);
     QElapsedTimer timer;
 
-    // (1) Postings.
+    // (1) Postings. Each invoice is made current by its place in the list,
+    // as a user picks it, not by a search of the 100,000 rows (whose search
+    // index every posting's refreshed row makes anew).
     ClientDataSet& invoices = *dmSales->cdsVendInvoice;
+    QHash<qint64, int> places;
+    const Field& invoiceId = invoices.fieldByName(QStringLiteral("INVOICE_ID"));
+    for (invoices.first(); !invoices.eof(); invoices.next())
+        if (invoiceId.asLargeInt() >= FirstPosted)
+            places.insert(invoiceId.asLargeInt(), invoices.recNo());
     std::vector<qint64> ours;
     for (int run = 0; run < Runs; ++run) {
         qint64 elapsed = 0;
         for (qint64 id = FirstPosted + run * Postings; id < FirstPosted + (run + 1) * Postings; ++id) {
-            if (!invoices.locate(QStringLiteral("INVOICE_ID"), id))
+            invoices.setRecNo(places.value(id));
+            if (invoiceId.asLargeInt() != id)
                 qFatal("Invoice %lld is not listed", id);
             timer.start();
             if (PostVendorInvoice() != TInvoicePostOutcome::Posted)

@@ -12,6 +12,8 @@
 #include "platform/ui/GridColumns.h"
 #include "foundation/ui/SelectRecordForm.h"
 #include "ledger/Shared.h"
+#include "ledger/ui/AccSearchForm.h"
+#include "sales/CustInvoiceEntry.h"
 #include "purchasing/VendInvoiceOrderLines.h"
 #include "purchasing/VendInvoicePosting.h"
 #include "purchasing/VendInvoiceRules.h"
@@ -25,6 +27,8 @@
 #include "startup/ReportDm.h"
 
 #include <QEvent>
+#include <QFocusEvent>
+#include <utility>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,10 +103,22 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
     middle->addRow(label("Date"), edit("DBDateTimePicker1", "ENTRY_DATE"));
     dbluFiscalYear = lookup("dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu, "FISCAL_YEAR_START", "YearNo");
     middle->addRow(label("Year"), dbluFiscalYear);
-    middle->addRow(label("Period"), lookup("dbluPeriod", "PERIOD", dmMain->cdsPeriodLu, "END_DATE", "END_DATE"));
+    dbluPeriod = lookup("dbluPeriod", "PERIOD", dmMain->cdsPeriodLu, "END_DATE", "END_DATE");
+    dbluPeriod->installEventFilter(this);
+    middle->addRow(label("Period"), dbluPeriod);
     middle->addRow(label("Reference"), edit("DBEdit1", "INTERNAL_REF"));
-    middle->addRow(label("Due date"), edit("DBDateTimePicker2", "DUE_DATE"));
+    DBDateTimePicker2 = edit("DBDateTimePicker2", "DUE_DATE");
+    middle->addRow(label("Due date"), DBDateTimePicker2);
     middle->addRow(label("Description"), edDescrip);
+    const auto organisation = [this](DBLookupComboBox* box, ClientDataSet* list, const char* key, const char* field) {
+        box->setListSource(new DataSource(list, box));
+        box->setKeyField(QString::fromLatin1(key));
+        box->setListField(QStringLiteral("NAME"));
+        box->setDataSource(MasterDs);
+        box->setDataField(QString::fromLatin1(field));
+    };
+    organisation(dbluDep, dmReport->cdsBrDepLu, "DEP_ID", "BR_DEP_ID");
+    organisation(dbluDiv, dmReport->cdsBrDivLu, "DIV_ID", "BR_DIV_ID");
     middle->addRow(lblDep, dbluDep);
     middle->addRow(lblDiv, dbluDiv);
     right->addRow(label("Amount"), edit("DBEdit4", "AMOUNT", true));
@@ -113,6 +129,9 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
     edReturns = edit("edReturns", "PUR_RET_AMOUNT", true);
     right->addRow(lblReturns, edReturns);
     right->addRow(label("Amount due"), edit("edDue", "Balance", true));
+    btnFullInfo = new QPushButton(QStringLiteral("..."), pnlMain);
+    btnFullInfo->setObjectName(QStringLiteral("btnFullInfo"));
+    right->addRow(QString(), btnFullInfo);
     auto* layout = new QHBoxLayout(pnlMain);
     layout->addLayout(left);
     layout->addLayout(middle);
@@ -134,6 +153,19 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
             [this] { runFormAction([this] { dbluCashPaymentMethodClick(); }); });
     connect(dblOrderNo, QOverload<int>::of(&QComboBox::activated), this,
             [this] { runFormAction([this] { dblOrderNoClick(dblOrderNo->keyValue().toLongLong()); }); });
+    connect(dbluDep, QOverload<int>::of(&QComboBox::activated), this, [this] { runFormAction([this] { dbluDepClick(); }); });
+    connect(btnFullInfo, &QPushButton::clicked, this, [this] { btnFullInfoClick(); });
+    // A due date the user typed, once the box has written it.
+    connect(DBDateTimePicker2, &QLineEdit::textEdited, this, [this] { m_dueDateTyped = true; });
+    connect(DBDateTimePicker2, &QLineEdit::editingFinished, this, [this] {
+        if (!std::exchange(m_dueDateTyped, false))
+            return;
+        QMetaObject::invokeMethod(this, [this] { runFormAction([this] { DBDateTimePicker2Click(); }); }, Qt::QueuedConnection);
+    });
+    PickAccount = [](qint64& account) {
+        int category = 0;
+        return PickCategoryAccount(category, account) && account != 0;
+    };
     FinishConstruction();
 }
 
@@ -157,6 +189,64 @@ void TfrAccPayInvDetail::BrowseMode()
     const bool returns = Header().active() && !Header().isEmpty() && F(Header(), "DEBIT_MEMO_ID").asLargeInt() != 0;
     lblReturns->setVisible(returns);
     edReturns->setVisible(returns);
+    if (Header().active() && !Header().isEmpty())
+        SalesUi::SetRecordInfo(TranslateMessageText(QStringLiteral("INVOICE IS ")),
+                               TranslateMessageText(F(Header(), "POSTED").asInteger() == 1 ? QStringLiteral("POSTED")
+                                                                                         : QStringLiteral("NOT POSTED")),
+                               {});
+}
+
+void TfrAccPayInvDetail::dbluDepClick()
+{
+    VendInvoiceRules::DepartmentChosen(Header());
+}
+
+void TfrAccPayInvDetail::dbluPeriodEnter()
+{
+    ClientDataSet& periods = *dmMain->cdsPeriodLu;
+    const QString filter = FiscalYearPeriodsFilter(F(Header(), "FISCAL_YEAR").value());
+    periods.setFilter(filter);
+    periods.setFiltered(!filter.isEmpty());
+}
+
+void TfrAccPayInvDetail::dbluPeriodExit()
+{
+    dmMain->cdsPeriodLu->setFiltered(false);
+    dmMain->cdsPeriodLu->setFilter(QString());
+}
+
+void TfrAccPayInvDetail::DBDateTimePicker2Click()
+{
+    if (!EditingIsAllowed || Header().readOnly() || !Header().active() || Header().isEmpty())
+        return;
+    VendInvoiceRules::DueDateChosen(Header());
+}
+
+void TfrAccPayInvDetail::btnFullInfoClick()
+{
+    pnlMain->setFixedHeight(pnlMain->height() <= 200 ? 260 : 185);
+}
+
+QString TfrAccPayInvDetail::ItemKeyField() const
+{
+    return QStringLiteral("ACCOUNT_ID");
+}
+
+bool TfrAccPayInvDetail::ItemDoubleClicked(const Field& field)
+{
+    const QString name = field.fieldName();
+    if (name != QLatin1String("Account") && name != QLatin1String("Description"))
+        return false;
+    ClientDataSet& items = Items();
+    if (!EditingIsAllowed || items.readOnly() || !PickAccount)
+        return true;
+    qint64 account = 0;
+    if (!PickAccount(account))
+        return true;
+    if (items.state() == DataSetState::Browse)
+        items.isEmpty() ? items.append() : items.edit();
+    F(items, "ACCOUNT_ID").setAsLargeInt(account);
+    return true;
 }
 
 void TfrAccPayInvDetail::dbluFiscalYearClick()
@@ -327,6 +417,16 @@ bool TfrAccPayInvDetail::eventFilter(QObject* watched, QEvent* event)
         runFormAction([this] { dblOrderNoEnter(); });
     else if (watched == dblOrderNo && event->type() == QEvent::FocusOut)
         runFormAction([this] { dblOrderNoExit(); });
+    else if (watched == dbluPeriod && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // A popup taking the focus for a moment is no entering or leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (event->type() == QEvent::FocusIn)
+                runFormAction([this] { dbluPeriodEnter(); });
+            else
+                dbluPeriodExit();
+        }
+    }
     return TDocumentFrame::eventFilter(watched, event);
 }
 

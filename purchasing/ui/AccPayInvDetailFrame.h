@@ -2,6 +2,8 @@
 
 #include "sales/ui/DocumentFrame.h"
 
+#include <functional>
+
 class DBCheckBox;
 class DBEdit;
 class DBLookupComboBox;
@@ -36,6 +38,10 @@ public:
     DBEdit* dbedDiscount;
     DBLookupComboBox* dbluCountCurr;
     DBLookupComboBox* dbluFiscalYear;
+    DBLookupComboBox* dbluPeriod;
+    DBEdit* DBDateTimePicker2;
+    // Shows more or less of the header.
+    QPushButton* btnFullInfo;
     // The debit memos' returns, shown only for an invoice a memo adjusted.
     QLabel* lblReturns;
     DBEdit* edReturns;
@@ -75,6 +81,21 @@ public:
     // An order chosen: its lines replace the invoice's (asked when another
     // order's lines are there); the box is then closed.
     void dblOrderNoClick(qint64 orderId);
+    // The department chosen makes its head (or an employee of the user's
+    // own department) the originator.
+    void dbluDepClick();
+    // The period box lists the periods of the invoice's fiscal year while
+    // it has the focus.
+    void dbluPeriodEnter();
+    void dbluPeriodExit();
+    // A due date typed: the discount date follows it.
+    void DBDateTimePicker2Click();
+    // The header panel 260 pixels high when it is 200 or less, else 185.
+    void btnFullInfoClick();
+
+    // The account picker of a line's double click: true with an account
+    // chosen (the categories' picker by default).
+    std::function<bool(qint64& account)> PickAccount;
 
 protected:
     bool DecideEditingIsAllowed() override;
@@ -84,8 +105,11 @@ protected:
     bool HeaderCompleteForItems() override;
     void NewDocumentMode() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    QString ItemKeyField() const override;
+    bool ItemDoubleClicked(const Field& field) override;
 
 private:
     DataSource* m_allOrders = nullptr;
     DataSource* m_openOrders = nullptr;
+    bool m_dueDateTyped = false;
 };

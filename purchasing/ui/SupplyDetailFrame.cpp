@@ -18,10 +18,12 @@
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
 #include "sales/ui/SalesUi.h"
+#include "shell/ui/HostForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QScopeGuard>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -136,12 +138,8 @@ TfrSupplyDetail::TfrSupplyDetail(QWidget* owner) : QWidget(owner)
         dbluVendor->addItem(F(vendors, "NAME").asString(), F(vendors, "VENDOR_ID").asInteger());
     DBLookupComboBox2 = new QComboBox(pnlMain);
     DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
-    ClientDataSet& types = *dmMain->cdsAssetTypes;
-    if (!types.active())
-        types.open();
-    DBLookupComboBox2->addItem(QString(), 0);
-    for (types.first(); !types.eof(); types.next())
-        DBLookupComboBox2->addItem(F(types, "DESCRIPTION").asString(), F(types, "TYPE_ID").asInteger());
+    DBLookupComboBox2->installEventFilter(this);
+    fillAssetTypes({});
 
     auto* form = new QFormLayout(pnlMain);
     form->addRow(new QLabel(QStringLiteral("Vendor"), pnlMain), dbluVendor);
@@ -157,6 +155,9 @@ TfrSupplyDetail::TfrSupplyDetail(QWidget* owner) : QWidget(owner)
     btnPost = button(this, "btnPost", "&Post");
     btnCancel = button(this, "btnCancel", "&Cancel");
     btnDelete = button(this, "btnDelete", "&Delete");
+    BitBtn1 = button(pnlMain, "BitBtn1", "...");
+    BitBtn1->setVisible(false);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn1Click(); }); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnBack);
     buttons->addWidget(Button1);
@@ -246,6 +247,72 @@ void TfrSupplyDetail::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     onShow(this, event);
+    SetHelpContext();
+}
+
+bool TfrSupplyDetail::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBLookupComboBox2 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // A popup taking the focus for a moment is no entering or leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            event->type() == QEvent::FocusIn ? DBLookupComboBox2Enter() : DBLookupComboBox2Exit();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrSupplyDetail::fillAssetTypes(const QVariant& category)
+{
+    const QVariant chosen = DBLookupComboBox2->currentData();
+    ClientDataSet& types = *dmMain->cdsAssetTypes;
+    if (!types.active())
+        types.open();
+    DBLookupComboBox2->clear();
+    DBLookupComboBox2->addItem(QString(), 0);
+    for (types.first(); !types.eof(); types.next())
+        if (category.isNull() || F(types, "CATAGORY_ID").asInteger() == category.toInt())
+            DBLookupComboBox2->addItem(F(types, "DESCRIPTION").asString(), F(types, "TYPE_ID").asInteger());
+    const int at = chosen.isValid() ? DBLookupComboBox2->findData(chosen) : 0;
+    DBLookupComboBox2->setCurrentIndex(at < 0 ? 0 : at);
+}
+
+void TfrSupplyDetail::DBLookupComboBox2Enter()
+{
+    ClientDataSet& rows = supplies();
+    const QVariant category = rows.active() && !rows.isEmpty() ? F(rows, "CLASS").value() : QVariant();
+    fillAssetTypes(category.isNull() ? QVariant(0) : category);
+}
+
+void TfrSupplyDetail::DBLookupComboBox2Exit()
+{
+    fillAssetTypes({});
+}
+
+void TfrSupplyDetail::BitBtn1Click()
+{
+    if (!fmHost)
+        return;
+    ClientDataSet& currencies = *dmMain->cdsCurrency;
+    currencies.append();
+    fmHost->Enter(QStringLiteral("TfrCurrencyDetail"), -1, TranslateMessageText(QStringLiteral("Add/Edit Currecy Information")));
+    fmHost->setWindowTitle(QString());
+    // A currency the frame did not save is dropped.
+    if (currencies.state() == DataSetState::Insert)
+        currencies.cancel();
+    dmReport->UpdateCurrencyLookup();
+}
+
+void TfrSupplyDetail::SetHelpContext()
+{
+    ClientDataSet& index = *dmMis->cdsHelpContext;
+    if (!index.active())
+        return;
+    const QVariant file = index.lookup(QStringLiteral("FormName"), objectName(), QStringLiteral("FILE_ID"));
+    if (file.isNull())
+        return;
+    setProperty("HelpContext", file);
+    if (window() != this)
+        window()->setProperty("HelpContext", file);
 }
 
 int TfrSupplyDetail::VendorId() const

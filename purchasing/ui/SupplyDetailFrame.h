@@ -43,6 +43,8 @@ public:
     QPushButton* btnDelete;
     QPushButton* btnBack;
     QPushButton* btnPost;
+    // Hidden: a new currency in the currency frame of the modal host.
+    QPushButton* BitBtn1;
 
     bool NewInv = false;
     bool SkipDataChngEvent = false;
@@ -69,14 +71,25 @@ public:
     // The rows' vendor: 0 when none is chosen.
     int VendorId() const;
     void SetVendorId(int vendorId);
+    // The type box lists the asset types of the row's category while it
+    // has the focus, every type outside; the type chosen stays.
+    void DBLookupComboBox2Enter();
+    void DBLookupComboBox2Exit();
+    void BitBtn1Click();
+    // The help context of the frame's entry in the help index (FILE_ID),
+    // given to the frame and to the window that shows it.
+    void SetHelpContext();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scrolled();
     void FrameEnter();
     void itemsGridDblClick();
+    // The type box's list: the types of category (every type when null).
+    void fillAssetTypes(const QVariant& category);
     struct Hooks;
     std::unique_ptr<Hooks> m_hooks;
 };

@@ -497,14 +497,14 @@ void TDocumentFrame::itemsGridEnter()
     ChildeIsActive = true;
 }
 
-// An item left with no part is dropped, one with a part posted.
+// An item left without its key field (a part) is dropped, one with it posted.
 void TDocumentFrame::itemsGridExit()
 {
     ClientDataSet& items = Items();
     if (!editing(items))
         return;
-    const Field* part = items.findField(QStringLiteral("PART_ID"));
-    if (part && part->asLargeInt() != 0)
+    const Field* key = items.findField(ItemKeyField());
+    if (key && key->asLargeInt() != 0)
         items.post();
     else
         items.cancel();
@@ -513,6 +513,8 @@ void TDocumentFrame::itemsGridExit()
 void TDocumentFrame::itemsGridDblClick()
 {
     const Field* field = itemsGrid->selectedField();
+    if (field && ItemDoubleClicked(*field))
+        return;
     if (field && field->fieldName() == QLatin1String("PART_ID"))
         SearchPartForItem();
 }

@@ -111,6 +111,12 @@ protected:
     virtual void ItemDataChange(const Field& field) { Q_UNUSED(field); }
     // The user left a column of the items grid.
     virtual void ItemColumnExit(const QString& fieldName) { Q_UNUSED(fieldName); }
+    // The item field that makes an item: leaving the grid posts an item
+    // that has it and drops one without.
+    virtual QString ItemKeyField() const { return QStringLiteral("PART_ID"); }
+    // A double click on an item's field; true when the member handled it
+    // (else the part search of PART_ID).
+    virtual bool ItemDoubleClicked(const Field& field) { Q_UNUSED(field); return false; }
     // A new document is left unsaved (Back).
     virtual void LeaveNewDocument() {}
     // The whole saved document is about to be deleted (its rows are still

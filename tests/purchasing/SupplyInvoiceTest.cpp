@@ -17,6 +17,7 @@
 #include "tests/sales/SalesBook.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -204,4 +205,42 @@ TEST_F(SupplyInvoiceTest, TheFrameUpdatesAndPosts)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ASSETS WHERE DELIVERED = 1")), 2);
     EXPECT_TRUE(supplies().readOnly());
     EXPECT_FALSE(frame.btnPost->isEnabled());
+}
+
+// The type box lists the types of the row's category while it has the
+// focus and every type outside, keeping the type chosen; the frame takes
+// its help context from the help index.
+TEST_F(SupplyInvoiceTest, TheTypeBoxFollowsTheCategoryAndTheHelpContext)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO ASSET_TYPES (TYPE_ID, CATAGORY_ID, DESCRIPTION) VALUES (4, 2, 'Drills')"));
+    book.conn().execute(QStringLiteral("INSERT INTO ASSET_TYPES (TYPE_ID, CATAGORY_ID, DESCRIPTION) VALUES (5, 1, 'Toner')"));
+    book.dm().cdsAssetTypes->active() ? book.dm().cdsAssetTypes->refresh() : book.dm().cdsAssetTypes->open();
+    ClientDataSet& index = *book.mis().cdsHelpContext;
+    if (!index.active())
+        index.createDataSet();
+    index.appendRecord({77, QStringLiteral("supplies.htm"), 12, QStringLiteral("frSupplyDetail")});
+    newRows({{"Paper", 2, true, "10"}});
+    TfrSupplyDetail frame(nullptr);
+    const auto listed = [&] {
+        QList<int> types;
+        for (int i = 1; i < frame.DBLookupComboBox2->count(); ++i)
+            types << frame.DBLookupComboBox2->itemData(i).toInt();
+        std::sort(types.begin(), types.end());
+        return types;
+    };
+    EXPECT_EQ(listed(), (QList<int>{3, 4, 5}));
+    frame.DBLookupComboBox2Enter();
+    EXPECT_EQ(listed(), (QList<int>{4}));
+    frame.DBLookupComboBox2->setCurrentIndex(1);
+    frame.DBLookupComboBox2Exit();
+    EXPECT_EQ(listed(), (QList<int>{3, 4, 5}));
+    EXPECT_EQ(frame.DBLookupComboBox2->currentData().toInt(), 4);
+    supplies().edit();
+    F(supplies(), "CLASS").setAsInteger(1);
+    frame.DBLookupComboBox2Enter();
+    EXPECT_EQ(listed(), (QList<int>{3, 5}));
+    EXPECT_EQ(frame.DBLookupComboBox2->currentData().toInt(), 0);
+
+    frame.SetHelpContext();
+    EXPECT_EQ(frame.property("HelpContext").toInt(), 77);
 }

@@ -5,6 +5,8 @@
 
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "ledger/MainDm.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "purchasing/VendInvoiceRules.h"
 #include "purchasing/ui/AccPayInvDetailFrame.h"
@@ -14,7 +16,9 @@
 #include "startup/MisDm.h"
 #include "tests/sales/SalesBook.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QFocusEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -179,4 +183,114 @@ TEST_F(VendInvoiceFrame, AVendorByMobileNumber)
     frame.BitBtn2Click(QStringLiteral("0550000000"));
     script->verifyFinished();
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM VENDORS WHERE MOBILE = '0550000000'")).toInt(), 0);
+}
+
+// The department chosen makes the originator: its head, else the first
+// employee of the user's branch and department; the user's own department,
+// or an organisation without departments, leaves the originator alone.
+TEST_F(VendInvoiceFrame, TheDepartmentChosenSetsTheOriginator)
+{
+    const struct {
+        const char* chart;
+        int user;
+        int department;
+        QVariant head;
+        int originator;
+    } cases[] = {
+        {"1", 2, 1, 1, 1},          // the head of department 1
+        {"1", 2, 1, QVariant(), 2}, // no head: Omar, of the user's department 2
+        {"1", 2, 2, 1, 7},          // Omar's own department: left alone
+        {"", 2, 1, 1, 7},           // no departments in the organisation
+        {"12", 1, 2, 2, 2},         // Sara (no department) choosing department 2
+    };
+    book.createSales();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(c.chart)).arg(c.user).arg(c.department).toStdString());
+        book.logIn(c.user);
+        book.mis().DepDivOrgChart = QString::fromLatin1(c.chart);
+        book.conn().execute(QStringLiteral("UPDATE BRANCH_DEPARTMENTS SET HEAD_ID = :H WHERE DEP_ID = :D"),
+                            {{QStringLiteral("H"), c.head}, {QStringLiteral("D"), c.department}});
+        book.mis().cdsBrDepartments->refresh();
+        newInvoice();
+        F(invoices(), "ORIGINATOR").setAsInteger(7);
+        F(invoices(), "BR_DEP_ID").setAsInteger(c.department);
+        VendInvoiceRules::DepartmentChosen(invoices());
+        EXPECT_EQ(F(invoices(), "ORIGINATOR").asInteger(), c.originator);
+        invoices().cancel();
+    }
+}
+
+// The frame's small helpers: the period list narrowed to the invoice's
+// year while the box has the focus, the discount date following a due date
+// typed, the header panel's two heights and the status texts.
+TEST_F(VendInvoiceFrame, PeriodListDueDateAndPanel)
+{
+    book.addCalendarYear(QDate::currentDate().year() - 1);
+    book.createSales();
+    newInvoice();
+    TfrAccPayInvDetail frame(nullptr);
+    ClientDataSet& periods = *book.dm().cdsPeriodLu;
+    const int all = periods.recordCount();
+    frame.dbluPeriodEnter();
+    EXPECT_EQ(periods.recordCount(), 12);
+    EXPECT_LT(periods.recordCount(), all);
+    for (periods.first(); !periods.eof(); periods.next())
+        EXPECT_EQ(F(periods, "END_DATE").asDate().year(), QDate::currentDate().year());
+    frame.dbluPeriodExit();
+    EXPECT_EQ(periods.recordCount(), all);
+
+    const QDate due(QDate::currentDate().year(), 3, 15);
+    F(invoices(), "DUE_DATE").setAsDate(due);
+    frame.DBDateTimePicker2Click();
+    EXPECT_EQ(F(invoices(), "DISCOUNT_D").asDate(), due);
+
+    frame.pnlMain->setFixedHeight(190);
+    frame.btnFullInfoClick();
+    EXPECT_EQ(frame.pnlMain->height(), 260);
+    frame.btnFullInfoClick();
+    EXPECT_EQ(frame.pnlMain->height(), 185);
+
+    ASSERT_TRUE(frame.btnUpdateClick(false));
+    frame.MasterAfterScroll();
+    EXPECT_EQ(SalesUi::RecordInfo[0], QStringLiteral("INVOICE IS "));
+    EXPECT_EQ(SalesUi::RecordInfo[1], QStringLiteral("NOT POSTED"));
+}
+
+// A double click on a line's name or description picks its account;
+// leaving the grid posts a line with an account and drops one without.
+TEST_F(VendInvoiceFrame, TheLineAccountPickerAndLeavingTheGrid)
+{
+    book.createSales();
+    newInvoice();
+    TfrAccPayInvDetail frame(nullptr);
+    int asked = 0;
+    frame.PickAccount = [&](qint64& chosen) {
+        ++asked;
+        chosen = account;
+        return true;
+    };
+    const auto leaveGrid = [&] {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(frame.itemsGrid, &out);
+    };
+    items().append();
+    F(items(), "AMOUNT").setAsMoney(money("25"));
+    frame.itemsGrid->setSelectedIndex(3);   // AMOUNT: no picker
+    frame.itemsGrid->onDblClick(*frame.itemsGrid);
+    EXPECT_EQ(asked, 0);
+    leaveGrid();
+    EXPECT_EQ(items().recordCount(), 0);
+
+    items().append();
+    F(items(), "AMOUNT").setAsMoney(money("25"));
+    for (int column : {1, 2}) {
+        frame.itemsGrid->setSelectedIndex(column);
+        frame.itemsGrid->onDblClick(*frame.itemsGrid);
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(F(items(), "ACCOUNT_ID").asLargeInt(), account);
+    leaveGrid();
+    EXPECT_EQ(items().state(), DataSetState::Browse);
+    ASSERT_EQ(items().recordCount(), 1);
+    EXPECT_EQ(F(invoices(), "AMOUNT").asMoney(), money("25"));
 }
