@@ -147,9 +147,12 @@ void TDebitMemoSave::Check()
 
 bool TDebitMemoSave::Save()
 {
-    for (ClientDataSet* set : {&d->items, &d->header})
-        if (pending(*set))
-            set->post();
+    if (pending(d->items))
+        d->items.post();
+    if (!dmMis->Deleting && d->header.active() && !d->header.isEmpty())
+        SetDebitMemoTotals(d->header, d->items);
+    if (pending(d->header))
+        d->header.post();
     Check();
     return SaveMasterDetail(d->header, d->items, [this] { ParentDeltaCallback(); }, [this] { ChildDeltaCallback(); });
 }
@@ -299,4 +302,41 @@ bool FillDebitMemoFromOrder(ClientDataSet& Header, ClientDataSet& Items, qint64 
         return false;
     }
     return true;
+}
+
+void SetDebitMemoTotals(ClientDataSet& Header, ClientDataSet& Items)
+{
+    Money amount;
+    Money discount;
+    if (Items.active()) {
+        const int at = Items.recNo();
+        for (Items.first(); !Items.eof(); Items.next()) {
+            amount += moneyField(Items, "COST").multipliedBy(moneyField(Items, "QUANTITY")).rounded(4);
+            discount += moneyField(Items, "DISCOUNT");
+        }
+        if (at > 0)
+            Items.setRecNo(at);
+    }
+    if (moneyField(Header, "AMOUNT") == amount && moneyField(Header, "DISCOUNT") == discount && !F(Header, "AMOUNT").isNull())
+        return;
+    if (Header.state() == DataSetState::Browse)
+        Header.edit();
+    F(Header, "AMOUNT").setAsMoney(amount);
+    F(Header, "DISCOUNT").setAsMoney(discount);
+}
+
+void DeleteDebitMemo(ClientDataSet& Header, ClientDataSet& Items)
+{
+    const bool wasDeleting = dmMis->Deleting;
+    dmMis->Deleting = true;
+    const auto restore = qScopeGuard([&] { dmMis->Deleting = wasDeleting; });
+    // Made on the memo's row: its key and order, before the rows go.
+    TDebitMemoSave deletion(Header, Items);
+    deletion.Check();
+    Items.first();
+    while (!Items.isEmpty())
+        Items.deleteRecord();
+    Header.deleteRecord();
+    if (!deletion.Save())
+        throw AppError(tr("Could not complete deleting"));
 }

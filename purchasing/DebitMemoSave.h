@@ -72,3 +72,12 @@ bool CapDebitMemoQuantity(ClientDataSet& Items, qint64 OrderId, qint64 MemoId);
 // with "This Order items is fully covered, Select another order", when
 // nothing is left to return.
 bool FillDebitMemoFromOrder(ClientDataSet& Header, ClientDataSet& Items, qint64 OrderId);
+
+// The memo's totals on the header (put in edit): AMOUNT the sum of COST x
+// QUANTITY of the items (each to four decimals), DISCOUNT the sum of their
+// DISCOUNT.
+void SetDebitMemoTotals(ClientDataSet& Header, ClientDataSet& Items);
+
+// Deletes the memo on the current row with its items and saves: their
+// quantities go back to the order's store. Refused for a posted memo.
+void DeleteDebitMemo(ClientDataSet& Header, ClientDataSet& Items);

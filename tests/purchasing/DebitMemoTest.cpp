@@ -302,3 +302,149 @@ TEST_F(DebitMemos, ThreePathsSettleTheReturn)
     }
     dialogs->verifyFinished();
 }
+
+// What is left to return: the order's received quantity less the other
+// memos that did not lower it. The memo proposes it, an item above it is
+// cut back, and a save or posting above it is refused with nothing moved.
+TEST_F(DebitMemos, QuantitiesAboveWhatIsLeftAreRefused)
+{
+    addOrder(100, {10});
+    const qint64 first = saveNew(100, {{10, "4"}});
+    EXPECT_EQ(onHand(10), ::money("6"));
+
+    // The saved memo counts: 6 are proposed, 8 typed become 6.
+    const qint64 second = newMemo(100, {{10, "6"}});
+    items().first();
+    EXPECT_EQ(items().fieldByName(QStringLiteral("QUANTITY")).asMoney(), ::money("6"));
+    {
+        ScopedDialogScript script(
+            {{DialogKind::Message, QStringLiteral("The quantity is more than the order quantity, it will be changed")}});
+        items().edit();
+        items().fieldByName(QStringLiteral("QUANTITY")).setAsMoney(::money("8"));
+        EXPECT_TRUE(CapDebitMemoQuantity(items(), 100, second));
+        items().post();
+        script->verifyFinished();
+    }
+    EXPECT_EQ(items().fieldByName(QStringLiteral("QUANTITY")).asMoney(), ::money("6"));
+
+    // Saved above what is left: refused, nothing moves, the edits stay.
+    items().edit();
+    items().fieldByName(QStringLiteral("QUANTITY")).setAsMoney(::money("7"));
+    items().post();
+    try {
+        save();
+        ADD_FAILURE() << "the save was not refused";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("The returned quantity is more than what is left to return of part no: 10"));
+    }
+    EXPECT_EQ(onHand(10), ::money("6"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DEBIT_MEMOS WHERE MEMO_ID = %1").arg(second)), 0);
+    items().cancelUpdates();
+    header().cancel();
+    header().cancelUpdates();
+
+    // The first memo posted against the order lowers what was received:
+    // it is no longer counted apart, 6 are left.
+    ASSERT_EQ(post(first), TInvoicePostOutcome::Posted);
+    EXPECT_EQ(DebitMemoLeftToReturn(100, 10, 0), ::money("6"));
+    // A memo saved before another one grew past it is refused at posting.
+    const qint64 third = saveNew(100, {{10, "6"}});
+    exec("UPDATE DEBIT_MEMO_ITEMS SET QUANTITY = 7 WHERE DEBIT_MEMO_ID = :M", {{QStringLiteral("M"), third}});
+    dialogs->expect({DialogKind::Message, QStringLiteral("The returned quantity is more than what is left to return of part no: 10")});
+    EXPECT_EQ(post(third), TInvoicePostOutcome::Refused);
+    EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(POSTED, 0) FROM DEBIT_MEMOS WHERE MEMO_ID = %1").arg(third)), 0);
+    EXPECT_EQ(money(QStringLiteral("SELECT RECIEVED FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = 100")), ::money("6"));
+    dialogs->verifyFinished();
+}
+
+// First in first out: the layers near the memo's cost (within 0.5) give
+// the quantity, newest first; when they hold too little the posting fails
+// naming the part and writes nothing.
+TEST_F(DebitMemos, FifoReturnTakesNearLayersNewestFirstOrFailsNamingThePart)
+{
+    addOrder(100, {10});
+    exec("DELETE FROM INVENTORY_PART_COSTS");
+    const struct {
+        qint64 entry;
+        const char* cost;
+        const char* quantity;
+    } layerRows[] = {{1, "8", "5"}, {2, "8.3", "3"}, {3, "12", "4"}};
+    for (const auto& l : layerRows)
+        exec("INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY) VALUES (:E, :A, 10, :C, :Q)",
+             {{QStringLiteral("E"), l.entry}, {QStringLiteral("A"), account(Inventory)},
+              {QStringLiteral("C"), QVariant::fromValue(::money(l.cost))}, {QStringLiteral("Q"), QVariant::fromValue(::money(l.quantity))}});
+    const auto layer = [this](qint64 entry) {
+        return money(QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_COSTS WHERE ENTRY_ID = %1").arg(entry));
+    };
+    const qint64 memo = saveNew(100, {{10, "5"}});
+    ASSERT_EQ(post(memo), TInvoicePostOutcome::Posted);
+    EXPECT_EQ(layer(3), ::money("4")); // far from the cost: untouched
+    EXPECT_EQ(layer(2), Money());
+    EXPECT_EQ(layer(1), ::money("3"));
+
+    // No layer near the cost of 20.0000.
+    exec("UPDATE PURCHASE_ORDER_ITEMS SET COST = 20 WHERE ORDER_ID = 100");
+    const qint64 far = saveNew(100, {{10, "1"}});
+    exec("UPDATE DEBIT_MEMO_ITEMS SET COST = 20 WHERE DEBIT_MEMO_ID = :M", {{QStringLiteral("M"), far}});
+    try {
+        post(far);
+        ADD_FAILURE() << "the posting did not fail";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("The cost layers near the returned cost hold less than is returned of part no: 10"));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(POSTED, 0) FROM DEBIT_MEMOS WHERE MEMO_ID = %1").arg(far)), 0);
+    EXPECT_EQ(layer(1), ::money("3"));
+    EXPECT_EQ(layer(3), ::money("4"));
+    EXPECT_EQ(money(QStringLiteral("SELECT RECIEVED FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = 100")), ::money("5"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT DBT_MEMO_ID FROM PURCHASE_ORDERS WHERE ORDER_ID = 100")).toLongLong(), memo);
+}
+
+// Average cost: what remains is valued at the rest of its value; a row
+// emptied keeps its last cost.
+TEST_F(DebitMemos, AverageCostOfWhatRemains)
+{
+    exec("UPDATE COMPANY SET COST_CALC_METHOD = 1");
+    book.mis().cdsCompany->refresh();
+    const struct {
+        const char* returned;
+        const char* cost;
+        const char* quantity;
+        const char* average;
+    } cases[] = {{"2", "5", "8", "6.25"}, {"10", "5", "0", "6"}, {"0.5", "6", "9.5", "6"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.returned);
+        exec("DELETE FROM INVENTORY_PART_AVRG_COSTS");
+        exec("INSERT INTO INVENTORY_PART_AVRG_COSTS (PART_ID, INVENTORY_ID, COST, QUANTITY) VALUES (10, :A, 6, 10)",
+             {{QStringLiteral("A"), account(Inventory)}});
+        RemovePartFromCostLayers(account(Inventory), 10, ::money(c.returned), ::money(c.cost), 1);
+        EXPECT_EQ(money(QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_AVRG_COSTS WHERE PART_ID = 10")), ::money(c.quantity));
+        EXPECT_EQ(money(QStringLiteral("SELECT COST FROM INVENTORY_PART_AVRG_COSTS WHERE PART_ID = 10")), ::money(c.average));
+    }
+}
+
+// The save: lines of 3 and 2 take 5 out of the order's store; 3 changed to
+// 1 gives 2 back; deleting the memo gives the rest back. A service part
+// keeps no stock.
+TEST_F(DebitMemos, SaveMovesTheReturnedQuantitiesOffHand)
+{
+    addOrder(100, {10, 11, 13});
+    newMemo(100, {{10, "3"}, {11, "2"}, {13, "1"}});
+    ASSERT_TRUE(save());
+    EXPECT_EQ(onHand(10), ::money("7"));
+    EXPECT_EQ(onHand(11), ::money("8"));
+    EXPECT_EQ(onHand(13), ::money("10"));
+    EXPECT_EQ(money(QStringLiteral("SELECT AMOUNT FROM DEBIT_MEMOS")), ::money("48"));
+
+    ASSERT_TRUE(items().locate(QStringLiteral("PART_ID"), 10));
+    items().edit();
+    items().fieldByName(QStringLiteral("QUANTITY")).setAsMoney(::money("1"));
+    items().post();
+    ASSERT_TRUE(save());
+    EXPECT_EQ(onHand(10), ::money("9"));
+    EXPECT_EQ(onHand(11), ::money("8"));
+
+    DeleteDebitMemo(header(), items());
+    EXPECT_EQ(onHand(10), ::money("10"));
+    EXPECT_EQ(onHand(11), ::money("10"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DEBIT_MEMOS")), 0);
+}
