@@ -15,6 +15,12 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "purchasing/DebitMemoPosting.h"
 #include "purchasing/DebitMemoSave.h"
+#include "purchasing/ui/PurReturnDetailFrame.h"
+#include "platform/ui/DbControls.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include "sales/DocumentVoucher.h"
 #include "sales/PostingServices.h"
 #include "sales/SalesDm.h"
@@ -447,4 +453,67 @@ TEST_F(DebitMemos, SaveMovesTheReturnedQuantitiesOffHand)
     EXPECT_EQ(onHand(10), ::money("10"));
     EXPECT_EQ(onHand(11), ::money("10"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DEBIT_MEMOS")), 0);
+}
+
+// Through the frame: only completed and closed orders are offered; the
+// chosen order fills the items with what is left to return; Update takes
+// the stock out, Post settles the return and leaves the memo read-only;
+// deleting a saved memo gives the stock back.
+TEST_F(DebitMemos, AMemoThroughTheFrame)
+{
+    addOrder(100, {10, 11});
+    addOrder(101, {10});
+    exec("UPDATE PURCHASE_ORDERS SET STATUS = 2 WHERE ORDER_ID = 101");
+    exec("UPDATE VENDORS SET ADDRESS1 = 'King Road 4', CITY = 'Jeddah', PHONE = '555' WHERE VENDOR_ID = 1");
+    for (ClientDataSet* set : {book.sales().cdsPurOrders, book.sales().cdsVendors})
+        open(set);
+    open(&header());
+    header().append();
+    header().fieldByName(QStringLiteral("PERIOD")).setAsDate(january);
+    header().fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(book.yearStart());
+    header().fieldByName(QStringLiteral("BRANCH_ID")).setAsInteger(1);
+    {
+        TfrPurReturnDetail frame(nullptr);
+        EXPECT_TRUE(book.sales().cdsPurOrders->filtered());
+        EXPECT_TRUE(book.sales().cdsPurOrders->locate(QStringLiteral("ORDER_ID"), 100));
+        EXPECT_FALSE(book.sales().cdsPurOrders->locate(QStringLiteral("ORDER_ID"), 101));
+        header().fieldByName(QStringLiteral("ORDER_ID")).setAsLargeInt(100);
+        frame.dblOrderNoClick();
+        EXPECT_EQ(items().recordCount(), 2);
+        EXPECT_EQ(header().fieldByName(QStringLiteral("AMOUNT")).asMoney(), ::money("160"));
+        EXPECT_TRUE(frame.memoVendor->toPlainText().startsWith(QStringLiteral("Gulf Supplies\nKing Road 4\nJeddah")));
+        ASSERT_TRUE(items().locate(QStringLiteral("PART_ID"), 11));
+        items().edit();
+        items().fieldByName(QStringLiteral("QUANTITY")).setAsMoney(::money("2"));
+        items().post();
+        EXPECT_EQ(header().fieldByName(QStringLiteral("AMOUNT")).asMoney(), ::money("96"));
+        ASSERT_TRUE(frame.btnUpdateClick(false));
+    }
+    EXPECT_EQ(onHand(10), Money());
+    EXPECT_EQ(onHand(11), ::money("8"));
+    const qint64 memo = header().fieldByName(QStringLiteral("MEMO_ID")).asLargeInt();
+    {
+        // Deleted and made again: the stock comes back, then goes again.
+        TfrPurReturnDetail frame(nullptr);
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("All items records will be deleted"), DialogAnswer::Yes}});
+        frame.btnDeleteClick();
+        script->verifyFinished();
+    }
+    EXPECT_EQ(onHand(10), ::money("10"));
+    EXPECT_EQ(onHand(11), ::money("10"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DEBIT_MEMOS WHERE MEMO_ID = %1").arg(memo)), 0);
+
+    const qint64 again = saveNew(100, {{11, "2"}});
+    open(&header());
+    ASSERT_TRUE(header().locate(QStringLiteral("MEMO_ID"), again));
+    TfrPurReturnDetail frame(nullptr);
+    EXPECT_TRUE(frame.EditingIsAllowed);
+    frame.btnPostClick();
+    EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM DEBIT_MEMOS WHERE MEMO_ID = %1").arg(again)), 1);
+    ASSERT_TRUE(header().locate(QStringLiteral("MEMO_ID"), again));
+    frame.MasterAfterScroll();
+    EXPECT_FALSE(frame.EditingIsAllowed);
+    EXPECT_FALSE(frame.btnPost->isEnabled());
+    EXPECT_TRUE(frame.imgStatus->isVisibleTo(&frame));
+    dialogs->verifyFinished();
 }
