@@ -253,8 +253,9 @@ void readItems(TMemo& memo)
     }
     if (memo.Items.isEmpty())
         refuse("The debit memo has no items");
+    const QHash<qint64, Money> left = DebitMemoLeftToReturnByPart(memo.OrderId, memo.Id);
     for (qint64 part : parts)
-        if (returned.value(part) > DebitMemoLeftToReturn(memo.OrderId, part, memo.Id))
+        if (returned.value(part) > left.value(part))
             throw TPostingRefused{tr("The returned quantity is more than what is left to return of part no: ") + QString::number(part)};
 }
 
@@ -366,6 +367,85 @@ TMemo prepare()
     if (memo.Path == TPath::PostedInvoice)
         askLedgerQuestions(memo);
     return memo;
+}
+
+// Quantities taken out of the cost layers, the statements prepared once
+// for all the items of a posting.
+class TCostLayerReturn {
+public:
+    explicit TCostLayerReturn(std::optional<int> transaction)
+        : transaction(transaction), average(dmMis->sqlConn, averageSql), read(dmMis->sqlConn, layersSql),
+          layers(dmMis->sqlConn, QStringLiteral("INVENTORY_PART_COSTS"), {QStringLiteral("ENTRY_ID")}, QStringLiteral("QUANTITY"),
+                 {QStringLiteral("Part inventory record was not found, ("),
+                  QStringLiteral("Tried 3 times to apply this SQL Statement with no success, (")})
+    {
+        average.setTransaction(transaction);
+        read.setTransaction(transaction);
+    }
+
+    void remove(qint64 InventAcc, qint64 Part, Money Quantity, Money UnitCost, int CurrencyId);
+
+private:
+    static inline const QString averageSql = QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_AVRG_COSTS"
+                                                            " WHERE PART_ID = :P AND INVENTORY_ID = :A");
+    static inline const QString layersSql = QStringLiteral("SELECT ENTRY_ID, COST FROM INVENTORY_PART_COSTS WHERE PART_ID = :P"
+                                                           " AND INVENTORY_ID = :A ORDER BY ENTRY_ID DESC");
+    std::optional<int> transaction;
+    DbQuery average;
+    DbQuery read;
+    TCounterUpdate layers;
+};
+
+void TCostLayerReturn::remove(qint64 InventAcc, qint64 Part, Money Quantity, Money UnitCost, int CurrencyId)
+{
+    // Layers are kept in the company currency.
+    const QVariant company = CompanyCurrencyId();
+    Money rate = Money::fromInt(1);
+    if (CurrencyId > 0 && !(company.isValid() && company.toInt() == CurrencyId)) {
+        rate = GetExchangeRate(CurrencyId);
+        if (rate.isZero())
+            fail("The exchange rate of the currency was not found");
+    }
+    const Money cost = TdmMain::ToCompanyCurrency(UnitCost, rate).rounded(4);
+    const int method = dmMis->cdsCompany->fieldByName(QStringLiteral("COST_CALC_METHOD")).asInteger();
+    if (method != 2 && method != 3) {
+        average.setParams({{QStringLiteral("P"), Part}, {QStringLiteral("A"), InventAcc}});
+        average.open();
+        const bool found = !average.eof();
+        const Money held = found ? moneyValue(average.value(0)) : Money();
+        average.close();
+        if (!found)
+            throw AppError(tr("Part inventory record was not found, (") + averageSql + u')');
+        if (held < Quantity)
+            throw AppError(tr("Part inventory qunatity is less then the drawn quantity, (") + averageSql + u')');
+        // The average of what remains; a row emptied keeps its last cost.
+        dmMain->AddPartToCostLayers(cost, -Quantity, Part, InventAcc);
+        return;
+    }
+    read.setParams({{QStringLiteral("P"), Part}, {QStringLiteral("A"), InventAcc}});
+    QList<qint64> near;
+    bool any = false;
+    for (read.open(); !read.eof(); read.next()) {
+        any = true;
+        if ((moneyValue(read.value(1)) - cost).abs() <= Money::fromRaw(5000))
+            near.append(read.value(0).toLongLong());
+    }
+    read.close();
+    if (!any)
+        throw AppError(tr("Part inventory record was not found, (") + layersSql + u')');
+    Money rest = Quantity;
+    for (qint64 entry : near) {
+        if (rest <= Money())
+            break;
+        Money taken;
+        layers.change(transaction, {entry}, [&](Money held) {
+            taken = held <= Money() ? Money() : held < rest ? held : rest;
+            return held - taken;
+        });
+        rest -= taken;
+    }
+    if (rest > Money())
+        throw AppError(tr("The cost layers near the returned cost hold less than is returned of part no: ") + QString::number(Part));
 }
 
 // ---- In the transaction ----
@@ -524,13 +604,14 @@ void post(const TMemo& memo, int transaction)
                                {{QStringLiteral("ID"), memo.Id}}, transaction)
         == 0)
         fail("Already posted");
+    TCostLayerReturn costLayers(transaction);
     for (const TMemoItem& item : memo.Items) {
         if (dmMain->GetPartGroup(item.Part) > 2)
             continue;
         const qint64 account = dmMain->GetPartInventoryAccount(item.Part, memo.AccEmployee, memo.AccBranch, memo.BrDep, memo.BrDiv);
         if (account <= 0)
             fail("Could not locate an inventory account");
-        RemovePartFromCostLayers(account, item.Part, item.Quantity, item.Cost, memo.OrderCurrency);
+        costLayers.remove(account, item.Part, item.Quantity, item.Cost, memo.OrderCurrency);
     }
     qint64 entry = memo.RelatedRef;
     switch (memo.Path) {
@@ -580,54 +661,5 @@ TInvoicePostOutcome PostDebitMemo()
 
 void RemovePartFromCostLayers(qint64 InventAcc, qint64 Part, Money Quantity, Money UnitCost, int CurrencyId)
 {
-    const std::optional<int> transaction = dmMain->CallerTransaction();
-    const Money cost = ConvertToCompanyCurrency(CurrencyId, UnitCost).rounded(4);
-    const int method = dmMis->cdsCompany->fieldByName(QStringLiteral("COST_CALC_METHOD")).asInteger();
-    if (method != 2 && method != 3) {
-        static const QString averageSql = QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_AVRG_COSTS"
-                                                         " WHERE PART_ID = :P AND INVENTORY_ID = :A");
-        DbQuery row(dmMis->sqlConn, averageSql);
-        row.setTransaction(transaction);
-        row.setParams({{QStringLiteral("P"), Part}, {QStringLiteral("A"), InventAcc}});
-        row.open();
-        if (row.eof())
-            throw AppError(tr("Part inventory record was not found, (") + averageSql + u')');
-        if (moneyValue(row.value(0)) < Quantity)
-            throw AppError(tr("Part inventory qunatity is less then the drawn quantity, (") + averageSql + u')');
-        row.close();
-        // The average of what remains; a row emptied keeps its last cost.
-        dmMain->AddPartToCostLayers(cost, -Quantity, Part, InventAcc);
-        return;
-    }
-    static const QString layersSql = QStringLiteral("SELECT ENTRY_ID, COST FROM INVENTORY_PART_COSTS WHERE PART_ID = :P"
-                                                    " AND INVENTORY_ID = :A ORDER BY ENTRY_ID DESC");
-    DbQuery read(dmMis->sqlConn, layersSql);
-    read.setTransaction(transaction);
-    read.setParams({{QStringLiteral("P"), Part}, {QStringLiteral("A"), InventAcc}});
-    QList<qint64> near;
-    bool any = false;
-    for (read.open(); !read.eof(); read.next()) {
-        any = true;
-        if ((moneyValue(read.value(1)) - cost).abs() <= Money::fromRaw(5000))
-            near.append(read.value(0).toLongLong());
-    }
-    read.close();
-    if (!any)
-        throw AppError(tr("Part inventory record was not found, (") + layersSql + u')');
-    TCounterUpdate layers(dmMis->sqlConn, QStringLiteral("INVENTORY_PART_COSTS"), {QStringLiteral("ENTRY_ID")}, QStringLiteral("QUANTITY"),
-                          {QStringLiteral("Part inventory record was not found, ("),
-                           QStringLiteral("Tried 3 times to apply this SQL Statement with no success, (")});
-    Money rest = Quantity;
-    for (qint64 entry : near) {
-        if (rest <= Money())
-            break;
-        Money taken;
-        layers.change(transaction, {entry}, [&](Money held) {
-            taken = held <= Money() ? Money() : held < rest ? held : rest;
-            return held - taken;
-        });
-        rest -= taken;
-    }
-    if (rest > Money())
-        throw AppError(tr("The cost layers near the returned cost hold less than is returned of part no: ") + QString::number(Part));
+    TCostLayerReturn(dmMain->CallerTransaction()).remove(InventAcc, Part, Quantity, UnitCost, CurrencyId);
 }

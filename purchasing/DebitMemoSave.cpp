@@ -137,10 +137,11 @@ void TDebitMemoSave::Check()
             parts.append(item.part);
         returned[item.part] += item.quantity;
     }
+    const QHash<qint64, Money> left = DebitMemoLeftToReturnByPart(order, d->memo);
     for (qint64 part : parts) {
-        if (!partOnOrder(order, part))
+        if (!left.contains(part))
             throw AppError(tr("The Part number is not included in the order; Re-edit this item"));
-        if (returned.value(part) > DebitMemoLeftToReturn(order, part, d->memo))
+        if (returned.value(part) > left.value(part))
             throw AppError(tr("The returned quantity is more than what is left to return of part no: ") + QString::number(part));
     }
 }
@@ -231,20 +232,27 @@ void TDebitMemoSave::ChildDeltaCallback()
     }
 }
 
-Money DebitMemoLeftToReturn(qint64 OrderId, qint64 PartId, qint64 MemoId)
+QHash<qint64, Money> DebitMemoLeftToReturnByPart(qint64 OrderId, qint64 MemoId)
 {
     DbQuery query(dmMis->sqlConn,
-                  QStringLiteral("SELECT (SELECT COALESCE(SUM(RECIEVED), 0) FROM PURCHASE_ORDER_ITEMS"
-                                 " WHERE ORDER_ID = :O AND PART_ID = :P)"
-                                 " - (SELECT COALESCE(SUM(I.QUANTITY), 0) FROM DEBIT_MEMO_ITEMS I"
-                                 " JOIN DEBIT_MEMOS M ON M.MEMO_ID = I.DEBIT_MEMO_ID"
-                                 " WHERE M.ORDER_ID = :O AND I.PART_ID = :P AND M.MEMO_ID <> :M"
-                                 " AND COALESCE(M.ORDER_REDUCED, 0) = 0) FROM RDB$DATABASE"));
+                  QStringLiteral("SELECT PART_ID, SUM(Q) FROM (SELECT PART_ID, COALESCE(RECIEVED, 0) AS Q FROM PURCHASE_ORDER_ITEMS"
+                                 " WHERE ORDER_ID = :O UNION ALL SELECT I.PART_ID, -COALESCE(I.QUANTITY, 0) FROM DEBIT_MEMO_ITEMS I"
+                                 " JOIN DEBIT_MEMOS M ON M.MEMO_ID = I.DEBIT_MEMO_ID WHERE M.ORDER_ID = :O AND M.MEMO_ID <> :M"
+                                 " AND COALESCE(M.ORDER_REDUCED, 0) = 0 AND I.PART_ID IN (SELECT PART_ID FROM PURCHASE_ORDER_ITEMS"
+                                 " WHERE ORDER_ID = :O)) GROUP BY PART_ID"));
     query.setTransaction(dmMain->CallerTransaction());
-    query.setParams({{QStringLiteral("O"), OrderId}, {QStringLiteral("P"), PartId}, {QStringLiteral("M"), MemoId}});
-    query.open();
-    const Money left = moneyOf(query.value(0));
-    return left > Money() ? left : Money();
+    query.setParams({{QStringLiteral("O"), OrderId}, {QStringLiteral("M"), MemoId}});
+    QHash<qint64, Money> left;
+    for (query.open(); !query.eof(); query.next()) {
+        const Money quantity = moneyOf(query.value(1));
+        left.insert(query.value(0).toLongLong(), quantity > Money() ? quantity : Money());
+    }
+    return left;
+}
+
+Money DebitMemoLeftToReturn(qint64 OrderId, qint64 PartId, qint64 MemoId)
+{
+    return DebitMemoLeftToReturnByPart(OrderId, MemoId).value(PartId);
 }
 
 bool CapDebitMemoQuantity(ClientDataSet& Items, qint64 OrderId, qint64 MemoId)
@@ -282,12 +290,13 @@ bool FillDebitMemoFromOrder(ClientDataSet& Header, ClientDataSet& Items, qint64 
     if (Items.active())
         for (Items.first(); !Items.eof(); Items.next())
             present.insert(F(Items, "PART_ID").asLargeInt());
+    const QHash<qint64, Money> leftByPart = DebitMemoLeftToReturnByPart(OrderId, memo);
     int added = 0;
     for (const Line& line : order) {
         if (present.contains(line.part))
             continue;
         present.insert(line.part);
-        const Money left = DebitMemoLeftToReturn(OrderId, line.part, memo);
+        const Money left = leftByPart.value(line.part);
         if (left <= Money())
             continue;
         Items.append();

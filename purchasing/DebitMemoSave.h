@@ -2,6 +2,7 @@
 
 #include "platform/core/Money.h"
 
+#include <QHash>
 #include <QtGlobal>
 #include <memory>
 
@@ -58,6 +59,8 @@ private:
 // What memo MemoId may still return of the part on the order (see above;
 // 0 for a part the order has no line of).
 Money DebitMemoLeftToReturn(qint64 OrderId, qint64 PartId, qint64 MemoId);
+// The same for every part on the order's lines, read at once.
+QHash<qint64, Money> DebitMemoLeftToReturnByPart(qint64 OrderId, qint64 MemoId);
 
 // The check before a memo item is posted: the part must be on the order
 // ("The Part number is not included in the order; Re-edit this item",
