@@ -100,6 +100,7 @@ struct TMemo {
     int Employee = 0;
     // The order.
     int Vendor = 0;
+    int VendorCurrency = 0;
     int OrderCurrency = 0;
     int OrderEmployee = 0;
     qint64 OrderRelatedRef = 0;
@@ -153,8 +154,10 @@ void checkOrder(TMemo& memo)
 {
     if (!dmMain->PeriodIsNotClosed(memo.Period))
         refuse("The period is closed");
-    const QVariantMap order = readRow(QStringLiteral("SELECT VENDOR_ID, STORE_ID, CURRENCY_ID, EMPLOYEE_ID, INVOICED, INVOICE_ID,"
-                                                     " RELEATED_REC_REF FROM PURCHASE_ORDERS WHERE ORDER_ID = :ID"),
+    const QVariantMap order = readRow(QStringLiteral("SELECT O.VENDOR_ID, O.STORE_ID, O.CURRENCY_ID, O.EMPLOYEE_ID, O.INVOICED,"
+                                                     " O.INVOICE_ID, O.RELEATED_REC_REF, V.VENDOR_ID AS FOUND_VENDOR,"
+                                                     " V.CURRENCY_ID AS VENDOR_CURRENCY FROM PURCHASE_ORDERS O"
+                                                     " LEFT JOIN VENDORS V ON V.VENDOR_ID = O.VENDOR_ID WHERE O.ORDER_ID = :ID"),
                                       memo.OrderId);
     if (memo.OrderId == 0 || order.isEmpty())
         refuse("Purchase order was not found");
@@ -163,7 +166,8 @@ void checkOrder(TMemo& memo)
     memo.OrderCurrency = value("CURRENCY_ID").toInt();
     memo.OrderEmployee = value("EMPLOYEE_ID").toInt();
     memo.OrderRelatedRef = qAbs(value("RELEATED_REC_REF").toLongLong());
-    if (readRow(QStringLiteral("SELECT VENDOR_ID FROM VENDORS WHERE VENDOR_ID = :ID"), memo.Vendor).isEmpty())
+    memo.VendorCurrency = value("VENDOR_CURRENCY").toInt();
+    if (value("FOUND_VENDOR").isNull())
         refuse("Vendor was not found, Order can not be posted");
     // The inventory accounts: of the memo's branch, or, without one, of the
     // branch of the order's store as the order's employee sees them.
@@ -219,8 +223,7 @@ void setUpRate(TMemo& memo)
     ClientDataSet& currencies = *dmMain->cdsCurrency;
     if (memo.OrderCurrency <= 0 || !currencies.locate(QStringLiteral("CURRENCY_ID"), memo.OrderCurrency))
         refuse("The currency is not specified, You have to reedit the or information");
-    const QVariantMap vendor = readRow(QStringLiteral("SELECT CURRENCY_ID FROM VENDORS WHERE VENDOR_ID = :ID"), memo.Vendor);
-    if (vendor.value(QStringLiteral("CURRENCY_ID")).toInt() != memo.OrderCurrency)
+    if (memo.VendorCurrency != memo.OrderCurrency)
         refuse("Vendor currency is not the same as purchase order currency");
     inv.PayableCategory = F(currencies, "ACC_PAY_ACCOUNT_ID").asInteger();
     if (memo.OrderCurrency == inv.CompanyCurrency) {
@@ -648,9 +651,12 @@ TInvoicePostOutcome PostDebitMemo()
         RunDocumentPosting([&] { memo = prepare(); }, [&](int transaction) { post(memo, transaction); });
     if (outcome != TInvoicePostOutcome::Posted)
         return outcome;
+    // The screens' rows of what changed: the memo, and the order lines or
+    // the invoice.
     reread(dmSales->cdsDebitMemos, "MEMO_ID", memo.Id);
-    reread(dmSales->cdsPurOrders, "ORDER_ID", memo.OrderId);
-    if (memo.Path != TPath::Order)
+    if (memo.Path == TPath::Order)
+        reread(dmSales->cdsPurOrders, "ORDER_ID", memo.OrderId);
+    else
         reread(dmSales->cdsVendInvoice, "INVOICE_ID", memo.Invoice.Id);
     if (memo.Path == TPath::UnpostedInvoice)
         Dialogs::instance().showMessage(DialogKind::Message, {},

@@ -234,19 +234,26 @@ void TDebitMemoSave::ChildDeltaCallback()
 
 QHash<qint64, Money> DebitMemoLeftToReturnByPart(qint64 OrderId, qint64 MemoId)
 {
-    DbQuery query(dmMis->sqlConn,
-                  QStringLiteral("SELECT PART_ID, SUM(Q) FROM (SELECT PART_ID, COALESCE(RECIEVED, 0) AS Q FROM PURCHASE_ORDER_ITEMS"
-                                 " WHERE ORDER_ID = :O UNION ALL SELECT I.PART_ID, -COALESCE(I.QUANTITY, 0) FROM DEBIT_MEMO_ITEMS I"
-                                 " JOIN DEBIT_MEMOS M ON M.MEMO_ID = I.DEBIT_MEMO_ID WHERE M.ORDER_ID = :O AND M.MEMO_ID <> :M"
-                                 " AND COALESCE(M.ORDER_REDUCED, 0) = 0 AND I.PART_ID IN (SELECT PART_ID FROM PURCHASE_ORDER_ITEMS"
-                                 " WHERE ORDER_ID = :O)) GROUP BY PART_ID"));
-    query.setTransaction(dmMain->CallerTransaction());
-    query.setParams({{QStringLiteral("O"), OrderId}, {QStringLiteral("M"), MemoId}});
+    const std::optional<int> transaction = dmMain->CallerTransaction();
+    DbQuery received(dmMis->sqlConn, QStringLiteral("SELECT PART_ID, SUM(RECIEVED) FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = :O"
+                                                    " GROUP BY PART_ID"));
+    received.setTransaction(transaction);
+    received.setParam(QStringLiteral("O"), OrderId);
     QHash<qint64, Money> left;
-    for (query.open(); !query.eof(); query.next()) {
-        const Money quantity = moneyOf(query.value(1));
-        left.insert(query.value(0).toLongLong(), quantity > Money() ? quantity : Money());
-    }
+    for (received.open(); !received.eof(); received.next())
+        left.insert(received.value(0).toLongLong(), moneyOf(received.value(1)));
+    received.close();
+    DbQuery returned(dmMis->sqlConn, QStringLiteral("SELECT I.PART_ID, SUM(I.QUANTITY) FROM DEBIT_MEMOS M"
+                                                    " JOIN DEBIT_MEMO_ITEMS I ON I.DEBIT_MEMO_ID = M.MEMO_ID WHERE M.ORDER_ID = :O"
+                                                    " AND M.MEMO_ID <> :M AND COALESCE(M.ORDER_REDUCED, 0) = 0 GROUP BY I.PART_ID"));
+    returned.setTransaction(transaction);
+    returned.setParams({{QStringLiteral("O"), OrderId}, {QStringLiteral("M"), MemoId}});
+    for (returned.open(); !returned.eof(); returned.next())
+        if (const auto line = left.find(returned.value(0).toLongLong()); line != left.end())
+            *line -= moneyOf(returned.value(1));
+    for (Money& quantity : left)
+        if (quantity < Money())
+            quantity = Money();
     return left;
 }
 

@@ -102,12 +102,12 @@ void makeBook(const QString& file)
     }
     DbQuery order(c, QStringLiteral("INSERT INTO PURCHASE_ORDERS (ORDER_ID, VENDOR_ID, BRANCH_ID, STORE_ID, CURRENCY_ID, STATUS,"
                                     " INVOICED, INVOICE_ID, EMPLOYEE_ID, TITLE, ITEMS_TOTAL, RELEATED_REC_REF)"
-                                    " VALUES (:ID, :V, 1, 1, 1, 3, 1, :INV, 1, 'Order', 200, 0)"));
+                                    " VALUES (:ID, :V, 1, 1, 1, 3, 1, :INV, 1, 'Order', 200, :ID)"));
     DbQuery orderLine(c, QStringLiteral("INSERT INTO PURCHASE_ORDER_ITEMS (ORDER_ID, ITEM_NO, PART_ID, QUANTITY, COST, RECIEVED)"
                                         " VALUES (:ID, :NO, :NO, 1, 10, 1)"));
     DbQuery invoice(c, QStringLiteral("INSERT INTO VENDOR_INVOICES (INVOICE_ID, VENDOR_ID, ORDER_ID, PERIOD, FISCAL_YEAR, BRANCH_ID,"
                                       " CURRENCY_ID, POSTED, CASH, AMOUNT, TOTAL_TAX, PAYMENT, DISCOUNT, PUR_RET_AMOUNT, XCHNG_RATE,"
-                                      " RELEATED_REC_REF) VALUES (:ID, :V, :O, :P, :Y, 1, 1, 1, 0, 200, 0, 0, 0, 0, 1, 0)"));
+                                      " RELEATED_REC_REF) VALUES (:ID, :V, :O, :P, :Y, 1, 1, 1, 0, 200, 0, 0, 0, 0, 1, :ID)"));
     DbQuery memo(c, QStringLiteral("INSERT INTO DEBIT_MEMOS (MEMO_ID, ORDER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, POSTED, AMOUNT,"
                                    " DISCOUNT, BRANCH_ID, ORIGINATOR, RELEATED_REC_REF) VALUES (:ID, :O, :P, :P, :Y, 0, 200, 0, 1, 1, 0)"));
     DbQuery memoLine(c, QStringLiteral("INSERT INTO DEBIT_MEMO_ITEMS (DEBIT_MEMO_ID, ITEM_NO, PART_ID, QUANTITY, DISCOUNT, COST)"
