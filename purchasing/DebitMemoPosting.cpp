@@ -2,7 +2,6 @@
 
 #include "foundation/AcceptDefault.h"
 #include "foundation/Translate.h"
-#include "ledger/CounterUpdate.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
@@ -24,6 +23,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <optional>
 
 using namespace VendInvoiceVoucher;
@@ -378,12 +378,11 @@ class TCostLayerReturn {
 public:
     explicit TCostLayerReturn(std::optional<int> transaction)
         : transaction(transaction), average(dmMis->sqlConn, averageSql), read(dmMis->sqlConn, layersSql),
-          layers(dmMis->sqlConn, QStringLiteral("INVENTORY_PART_COSTS"), {QStringLiteral("ENTRY_ID")}, QStringLiteral("QUANTITY"),
-                 {QStringLiteral("Part inventory record was not found, ("),
-                  QStringLiteral("Tried 3 times to apply this SQL Statement with no success, (")})
+          lower(dmMis->sqlConn, QStringLiteral("UPDATE INVENTORY_PART_COSTS SET QUANTITY = :Q WHERE ENTRY_ID = :E AND QUANTITY = :OLD"))
     {
         average.setTransaction(transaction);
         read.setTransaction(transaction);
+        lower.setTransaction(transaction);
     }
 
     void remove(qint64 InventAcc, qint64 Part, Money Quantity, Money UnitCost, int CurrencyId);
@@ -391,12 +390,12 @@ public:
 private:
     static inline const QString averageSql = QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_AVRG_COSTS"
                                                             " WHERE PART_ID = :P AND INVENTORY_ID = :A");
-    static inline const QString layersSql = QStringLiteral("SELECT ENTRY_ID, COST FROM INVENTORY_PART_COSTS WHERE PART_ID = :P"
-                                                           " AND INVENTORY_ID = :A ORDER BY ENTRY_ID DESC");
+    static inline const QString layersSql = QStringLiteral("SELECT ENTRY_ID, COST, QUANTITY FROM INVENTORY_PART_COSTS"
+                                                           " WHERE PART_ID = :P AND INVENTORY_ID = :A ORDER BY ENTRY_ID DESC");
     std::optional<int> transaction;
     DbQuery average;
     DbQuery read;
-    TCounterUpdate layers;
+    DbQuery lower;
 };
 
 void TCostLayerReturn::remove(qint64 InventAcc, qint64 Part, Money Quantity, Money UnitCost, int CurrencyId)
@@ -425,27 +424,49 @@ void TCostLayerReturn::remove(qint64 InventAcc, qint64 Part, Money Quantity, Mon
         dmMain->AddPartToCostLayers(cost, -Quantity, Part, InventAcc);
         return;
     }
-    read.setParams({{QStringLiteral("P"), Part}, {QStringLiteral("A"), InventAcc}});
-    QList<qint64> near;
-    bool any = false;
-    for (read.open(); !read.eof(); read.next()) {
-        any = true;
-        if ((moneyValue(read.value(1)) - cost).abs() <= Money::fromRaw(5000))
-            near.append(read.value(0).toLongLong());
-    }
-    read.close();
-    if (!any)
-        throw AppError(tr("Part inventory record was not found, (") + layersSql + u')');
+    // The layers near the cost, newest first, each lowered with the
+    // quantity read in its condition; a layer changed meanwhile by another
+    // workstation is read again.
     Money rest = Quantity;
-    for (qint64 entry : near) {
-        if (rest <= Money())
+    QSet<qint64> done;
+    for (int attempt = 0; rest > Money(); ++attempt) {
+        if (attempt == 3)
+            throw AppError(tr("Tried 3 times to apply this SQL Statement with no success, (") + lower.sql() + u')');
+        struct Layer {
+            qint64 entry;
+            Money quantity;
+        };
+        QList<Layer> near;
+        bool any = false;
+        read.setParams({{QStringLiteral("P"), Part}, {QStringLiteral("A"), InventAcc}});
+        for (read.open(); !read.eof(); read.next()) {
+            any = true;
+            if ((moneyValue(read.value(1)) - cost).abs() <= Money::fromRaw(5000) && !done.contains(read.value(0).toLongLong()))
+                near.append({read.value(0).toLongLong(), moneyValue(read.value(2))});
+        }
+        read.close();
+        if (!any)
+            throw AppError(tr("Part inventory record was not found, (") + layersSql + u')');
+        bool missed = false;
+        for (const Layer& layer : near) {
+            if (rest <= Money())
+                break;
+            const Money taken = layer.quantity < rest ? layer.quantity : rest;
+            if (taken <= Money())
+                continue;
+            lower.setParams({{QStringLiteral("Q"), QVariant::fromValue(layer.quantity - taken)},
+                             {QStringLiteral("E"), layer.entry},
+                             {QStringLiteral("OLD"), QVariant::fromValue(layer.quantity)}});
+            lower.execute();
+            if (lower.rowsAffected() == 0) {
+                missed = true;
+                break;
+            }
+            done.insert(layer.entry);
+            rest -= taken;
+        }
+        if (!missed)
             break;
-        Money taken;
-        layers.change(transaction, {entry}, [&](Money held) {
-            taken = held <= Money() ? Money() : held < rest ? held : rest;
-            return held - taken;
-        });
-        rest -= taken;
     }
     if (rest > Money())
         throw AppError(tr("The cost layers near the returned cost hold less than is returned of part no: ") + QString::number(Part));
