@@ -14,6 +14,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "purchasing/DebitMemoSave.h"
 #include "purchasing/VendInvoiceComposer.h"
+#include "sales/InvoiceComposer.h"
 #include "sales/DocumentVoucher.h"
 #include "sales/PostingServices.h"
 #include "sales/SalesDm.h"
@@ -27,32 +28,15 @@
 #include <optional>
 
 using namespace VendInvoiceVoucher;
+using InvoiceVoucher::fail;
+using InvoiceVoucher::moneyValue;
+using InvoiceVoucher::refuse;
+using InvoiceVoucher::tr;
 
 namespace {
 constexpr qint16 InvoiceKind = 20;
 constexpr qint16 VoucherKind = 25;
 constexpr qint16 DebitMemoKind = 28;
-constexpr int Average = 1;
-
-QString tr(const char* text)
-{
-    return TranslateMessageText(QString::fromUtf8(text));
-}
-
-[[noreturn]] void fail(const char* text)
-{
-    throw AppError(tr(text));
-}
-
-[[noreturn]] void refuse(const char* text)
-{
-    throw TPostingRefused{tr(text)};
-}
-
-Money moneyValue(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
-}
 
 // One row of a table by its key, the columns by name; empty when missing.
 QVariantMap readRow(const QString& sql, qint64 key, std::optional<int> transaction = std::nullopt)

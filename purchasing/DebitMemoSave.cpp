@@ -9,6 +9,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
+#include "purchasing/ReceiptStock.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
 
@@ -167,28 +168,11 @@ void TDebitMemoSave::UpdateStorePartStock(Money q, qint64 OrderId, qint64 PartId
 
 void TDebitMemoSave::ParentDeltaCallback()
 {
-    ClientDataSet& delta = *dmMis->cdsParentDelta;
-    for (delta.first(); !delta.eof(); delta.next()) {
-        const Field& order = delta.fieldByName(QStringLiteral("ORDER_ID"));
-        const UpdateStatus status = delta.updateStatus();
-        if (status == UpdateStatus::Inserted || status == UpdateStatus::Deleted) {
-            d->oldOrder = d->newOrder = order.asLargeInt();
-            break;
-        }
-        if (status == UpdateStatus::Unmodified)
-            d->oldOrder = order.asLargeInt();
-        else if (order.changed())
-            d->newOrder = order.asLargeInt();
-    }
-    if (d->oldOrder == d->newOrder)
-        return;
     // The items the change log does not name move from the old order's
     // store to the new one's.
-    QSet<int> changed;
-    ClientDataSet& items = *dmMis->cdsChildDelta;
-    if (items.active())
-        for (items.first(); !items.eof(); items.next())
-            changed.insert(items.fieldByName(QStringLiteral("ITEM_NO")).asInteger());
+    const QSet<int> changed = HeaderDeltaOrders(d->oldOrder, d->newOrder);
+    if (d->oldOrder == d->newOrder)
+        return;
     for (const StoredItem& item : d->asTheyStand) {
         if (changed.contains(item.itemNo))
             continue;
