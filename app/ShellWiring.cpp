@@ -20,6 +20,7 @@
 #include "purchasing/ui/PurOrderDetailFrame.h"
 #include "purchasing/ui/PurReceiptDetailFrame.h"
 #include "purchasing/ui/RfqVendSelectForm.h"
+#include "purchasing/ui/PurReturnDetailFrame.h"
 #include "purchasing/ui/VendPartFrames.h"
 #include "purchasing/ui/VendorDetailFrame.h"
 #include "ledger/MainDm.h"
@@ -63,6 +64,7 @@ void WireShell()
     FrameRegistry::Register<TfrPurOrders>();
     FrameRegistry::Register<TfrPurOrderDetail>();
     FrameRegistry::Register<TfrPurReceiptDetail>();
+    FrameRegistry::Register<TfrPurReturnDetail>();
     FrameRegistry::Register<TfrVendParts>();
     FrameRegistry::Register<TfrVendPartDetail>();
     FrameRegistry::Register<TfrPickupReq>();

@@ -163,28 +163,36 @@ void TReceiptSave::UpdatePurOrderItemReceived(Money q, qint64 OrderId, qint64 Ke
         SetPartPriceOnFirstReceipt(d->part, d->unitCost, rateOfCurrency(d->order(OrderId).currency));
 }
 
-void TReceiptSave::ParentDeltaCallback()
+QSet<int> HeaderDeltaOrders(qint64& Old, qint64& New)
 {
     ClientDataSet& delta = *dmMis->cdsParentDelta;
     for (delta.first(); !delta.eof(); delta.next()) {
         const Field& order = delta.fieldByName(QStringLiteral("ORDER_ID"));
         const UpdateStatus status = delta.updateStatus();
         if (status == UpdateStatus::Inserted || status == UpdateStatus::Deleted) {
-            d->oldOrder = d->newOrder = order.asLargeInt();
+            Old = New = order.asLargeInt();
             break;
         }
         if (status == UpdateStatus::Unmodified)
-            d->oldOrder = order.asLargeInt();
+            Old = order.asLargeInt();
         else if (order.changed())
-            d->newOrder = order.asLargeInt();
+            New = order.asLargeInt();
     }
-    if (d->oldOrder == d->newOrder)
-        return;
     QSet<int> changed;
+    if (Old == New)
+        return changed;
     ClientDataSet& items = *dmMis->cdsChildDelta;
     if (items.active())
         for (items.first(); !items.eof(); items.next())
             changed.insert(items.fieldByName(QStringLiteral("ITEM_NO")).asInteger());
+    return changed;
+}
+
+void TReceiptSave::ParentDeltaCallback()
+{
+    const QSet<int> changed = HeaderDeltaOrders(d->oldOrder, d->newOrder);
+    if (d->oldOrder == d->newOrder)
+        return;
     for (const StoredItem& item : d->asTheyStand) {
         if (changed.contains(item.itemNo))
             continue;

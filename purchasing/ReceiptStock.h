@@ -2,6 +2,7 @@
 
 #include "platform/core/Money.h"
 
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -49,6 +50,13 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// The header callback's order change, as the saves of receipts and debit
+// memos take it from dmMis->cdsParentDelta: Old and New keep what they hold
+// unless the change log holds an inserted or deleted row (both its
+// ORDER_ID) or a changed ORDER_ID. When the order changed, answers the
+// item numbers the item change log (dmMis->cdsChildDelta) names.
+QSet<int> HeaderDeltaOrders(qint64& Old, qint64& New);
 
 // The quantity cap before a receipt item is posted: above what the order
 // line still owes (Owing: its open quantity plus what this receipt had

@@ -1,4 +1,5 @@
 #include "purchasing/VendInvoicePosting.h"
+#include "purchasing/VendInvoiceComposer.h"
 
 #include "foundation/AcceptDefault.h"
 #include "foundation/Translate.h"
@@ -22,6 +23,8 @@
 #include <QList>
 #include <algorithm>
 #include <optional>
+
+using namespace VendInvoiceVoucher;
 
 namespace {
 constexpr qint16 InvoiceKind = 20;
@@ -62,43 +65,6 @@ QVariant queryValue(const QString& sql, const QVariantMap& params, std::optional
     query.open();
     return query.eof() ? QVariant() : query.value(0);
 }
-
-// The invoice as the posting reads it, with the values the checks work
-// out.
-struct TInvoice {
-    qint64 Id = 0;
-    int Vendor = 0;
-    QString VendorName;
-    int Currency = 0;
-    int CompanyCurrency = 0;
-    qint64 OrderId = 0;
-    qint64 OrderRelatedRef = 0;
-    qint64 RelatedRef = 0;
-    QDate Period;
-    int FiscalYear = 0;
-    int Originator = 0;
-    int Branch = 0;
-    bool Cash = false;
-    int PaymentMethod = 0;
-    qint64 PayAccount = 0;
-    int PaymentIso = 0;
-    int Employee = 0;
-    Money Rate = Money::fromInt(1);
-    int GainLossCategory = 0;
-    // The payable category of a credit invoice (of its currency, or chosen
-    // by the user); the category chosen for a cash invoice paid in a way
-    // the posting does not know.
-    int PayableCategory = 0;
-    int ChosenCategory = 0;
-};
-
-struct TItem {
-    qint64 Account = 0;
-    Money Amount;
-    // The account's department (GetAccDepComp: 0 for none, -1 for an
-    // account that does not exist).
-    int AccDep = 0;
-};
 
 TInvoice readInvoice()
 {
@@ -204,6 +170,17 @@ void setUpCurrency(TInvoice& inv)
     currencies.locate(QStringLiteral("CURRENCY_ID"), inv.Currency);
 }
 
+// ---- Journal rows ----
+
+qint64 resolved(qint64 account)
+{
+    return account > 0 ? account : 0;
+}
+
+}
+
+namespace VendInvoiceVoucher {
+
 // A credit invoice whose currency has no payable category, or a cash
 // invoice paid in a way the posting does not know, needs a category the
 // user picks: asked before the transaction starts.
@@ -218,30 +195,6 @@ void askPayableCategory(TInvoice& inv)
     inv.ChosenCategory = dmMain->SelectFinancialCategory(tr("Vendor Account payable or Cash Account catagory"));
     if (inv.ChosenCategory <= 0)
         refuse("Vendor Account payable or Cash Account catagory  was not found, Order can not be posted");
-}
-
-// ---- Journal rows ----
-
-class TComposer {
-public:
-    explicit TComposer(const TInvoice& inv, int transaction) : m_inv(inv), m_transaction(transaction) {}
-
-    // Stages the rows of the lines of one account department; answers
-    // their sum in the invoice currency.
-    Money compose(int accDep, const QList<TItem>& items);
-
-private:
-    qint64 payingAccount(int accDep);
-    qint64 cardAccount();
-
-    const TInvoice& m_inv;
-    int m_transaction = 0;
-    qint64 m_card = 0;
-};
-
-qint64 resolved(qint64 account)
-{
-    return account > 0 ? account : 0;
 }
 
 // The card account's twin in the payment currency: found, or made once
@@ -317,25 +270,27 @@ Money TComposer::compose(int accDep, const QList<TItem>& items)
     const int payingDep = dmMain->GetAccDepComp(paying);
     const bool itemsCross = accDep != payingDep;
     const bool exchangeCrosses = exchange != 0 && dmMain->GetAccDepComp(exchange) != payingDep;
+    // Goods sent back turn every row round.
+    const auto sign = [this](Money amount) { return m_returning ? -amount : amount; };
     Money total;
     for (const TItem& item : items) {
         total += item.Amount;
         if (exchange == 0) {
-            dmMain->InsertIntDepJorRow(item.Account, item.Amount, false);
+            dmMain->InsertIntDepJorRow(item.Account, sign(item.Amount), false);
             if (itemsCross)
-                qualify(item.Account, paying, item.Amount);
+                qualify(item.Account, paying, sign(item.Amount));
             continue;
         }
         const Money difference = (m_inv.Rate - Money::fromInt(1)).multipliedBy(item.Amount);
         const Money line = TdmMain::ToCompanyCurrency(item.Amount, m_inv.Rate);
-        dmMain->InsertIntDepJorRow(item.Account, line, false);
+        dmMain->InsertIntDepJorRow(item.Account, sign(line), false);
         if (itemsCross)
-            qualify(item.Account, paying, line);
-        dmMain->InsertIntDepJorRow(exchange, -difference, false);
+            qualify(item.Account, paying, sign(line));
+        dmMain->InsertIntDepJorRow(exchange, sign(-difference), false);
         if (exchangeCrosses)
-            qualify(exchange, paying, -difference);
+            qualify(exchange, paying, sign(-difference));
     }
-    dmMain->InsertIntDepJorRow(paying, -total, true);
+    dmMain->InsertIntDepJorRow(paying, sign(-total), true);
 
     ClientDataSet& crossing = *dmMain->cdsJvAccData;
     if (crossing.active() && !crossing.isEmpty()) {
@@ -349,6 +304,32 @@ Money TComposer::compose(int accDep, const QList<TItem>& items)
     }
     return total;
 }
+
+Money composeGroups(TComposer& composer, const QList<TItem>& items, int& VoucherDep)
+{
+    // The lines grouped by the account department of their accounts, in
+    // the order first met; the voucher's department is the last line's.
+    QList<int> departments;
+    QList<QList<TItem>> groups;
+    for (const TItem& item : items) {
+        VoucherDep = item.AccDep;
+        const qsizetype at = departments.indexOf(VoucherDep);
+        if (at < 0) {
+            departments.append(VoucherDep);
+            groups.append({item});
+        } else {
+            groups[at].append(item);
+        }
+    }
+    Money total;
+    for (qsizetype g = 0; g < groups.size(); ++g)
+        total += composer.compose(departments.at(g), groups.at(g));
+    return total;
+}
+
+}
+
+namespace {
 
 // ---- The transaction ----
 
@@ -389,25 +370,9 @@ void post(const TInvoice& inv, int transaction)
     if (items.isEmpty())
         fail("Error: getting accounts");
 
-    // The lines grouped by the account department of their accounts, in
-    // the order first met; the voucher's department is the last line's.
-    QList<int> departments;
-    QList<QList<TItem>> groups;
-    int voucherDep = 0;
-    for (const TItem& item : items) {
-        voucherDep = item.AccDep;
-        const qsizetype at = departments.indexOf(voucherDep);
-        if (at < 0) {
-            departments.append(voucherDep);
-            groups.append({item});
-        } else {
-            groups[at].append(item);
-        }
-    }
     TComposer composer(inv, transaction);
-    Money total;
-    for (qsizetype g = 0; g < groups.size(); ++g)
-        total += composer.compose(departments.at(g), groups.at(g));
+    int voucherDep = 0;
+    const Money total = composeGroups(composer, items, voucherDep);
 
     TDocumentVoucherHeader header;
     header.SourceKey = inv.Id;
