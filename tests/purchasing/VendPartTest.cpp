@@ -159,6 +159,15 @@ TEST_F(VendPart, AQuotationDuplicatedForTwoVendors)
                                         " WHERE PART_ID = 11 AND VENDOR_ID = 2")).toString(),
               QStringLiteral("MK11/2/1.0000/3.0000"));
     EXPECT_EQ(RfqDuplicate::CreatedMessage(0), QStringLiteral("The on stock quantity is enough to cover the order... no purchase RFQ were created"));
+
+    // A user who may not change vendor parts gets the document without the
+    // vendor-part rows (the database would refuse them).
+    exec(QStringLiteral("DELETE FROM PART_VENDORS WHERE PART_ID = 11 AND VENDOR_ID = 3"));
+    book.logIn(2);
+    ASSERT_FALSE(VendPartRules::EditingIsAllowed());
+    EXPECT_EQ(RfqDuplicate::DuplicateForVendors(orders, items, 900, {3}), 1);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PURCHASE_ORDERS WHERE VENDOR_ID = 3")).toInt(), 2);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PART_VENDORS WHERE VENDOR_ID = 3")).toInt(), 1);
 }
 
 // Requests for quotation for a sale order's open, back-orderable quantities:
