@@ -517,3 +517,29 @@ TEST_F(DebitMemos, AMemoThroughTheFrame)
     EXPECT_TRUE(frame.imgStatus->isVisibleTo(&frame));
     dialogs->verifyFinished();
 }
+
+// A failure at the posting's last step (the memo marked posted) leaves the
+// posted invoice's returned amount and memo, the voucher, the vendor's
+// history and balance and the layers as they were: all of it is one
+// transaction.
+TEST_F(DebitMemos, FailureAtTheLastStepLeavesTheInvoiceAsItWas)
+{
+    book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_LAST_STEP 'refused at the last step'"));
+    book.conn().executeDirect(QStringLiteral(
+        "CREATE TRIGGER TEST_LAST_STEP FOR DEBIT_MEMOS BEFORE UPDATE AS BEGIN"
+        " IF (NEW.POSTED = 1 AND NEW.DESCRIPTION = 'fail at the last step') THEN EXCEPTION TEST_LAST_STEP; END"));
+    addOrder(300, {11});
+    addInvoice(301, 300, 1, 0, {11});
+    const qint64 memo = saveNew(300, {{11, "2"}});
+    exec("UPDATE DEBIT_MEMOS SET DESCRIPTION = 'fail at the last step' WHERE MEMO_ID = :M", {{QStringLiteral("M"), memo}});
+    EXPECT_THROW(post(memo), AppError);
+    EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(POSTED, 0) FROM DEBIT_MEMOS WHERE MEMO_ID = %1").arg(memo)), 0);
+    EXPECT_EQ(money(QStringLiteral("SELECT COALESCE(PUR_RET_AMOUNT, 0) FROM VENDOR_INVOICES WHERE INVOICE_ID = 301")), Money());
+    EXPECT_TRUE(book.value(QStringLiteral("SELECT DEBIT_MEMO_ID FROM VENDOR_INVOICES WHERE INVOICE_ID = 301")).isNull());
+    EXPECT_TRUE(book.value(QStringLiteral("SELECT DBT_MEMO_ID FROM PURCHASE_ORDERS WHERE ORDER_ID = 300")).isNull());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VEND_TRANS_HISTORY")), 0);
+    EXPECT_EQ(money(QStringLiteral("SELECT COALESCE(SUM(PERIOD1_BALANCE), 0) FROM VEND_ACC_TOTALS")), Money());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RECORDS_RELEATED_TO_ME")), 0);
+    EXPECT_EQ(layers(11), ::money("10"));
+}
