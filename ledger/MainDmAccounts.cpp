@@ -10,7 +10,9 @@
 #include "ledger/AccountNumber.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 #include "startup/MisDm.h"
 
 namespace {
@@ -117,10 +119,45 @@ QString TdmMain::GetAccountFullName(qint64 AccId)
     return name;
 }
 
-// The account's row read afresh, or none when no account has that key.
+namespace {
+// The account rows a transaction has read: a posting asks for the parts of
+// the same few accounts again and again. Kept until the transaction ends
+// (or goes back to a savepoint), so that a row is read once a transaction.
+class ReadAccountRows : public DbTransactionWork {
+public:
+    QHash<qint64, QVariantMap> rows;
+
+    void committed() override {}
+    void rolledBackTo(int) override { rows.clear(); }
+};
+
+const char ReadAccountRowsKey = 0;
+
+ReadAccountRows* readAccountRows(std::optional<int> transaction)
+{
+    if (!transaction)
+        return nullptr;
+    DbConnection& connection = dmMis->sqlConn;
+    if (DbTransactionWork* joined = connection.joinedWork(*transaction, &ReadAccountRowsKey))
+        return static_cast<ReadAccountRows*>(joined);
+    auto rows = std::make_shared<ReadAccountRows>();
+    connection.joinWork(*transaction, &ReadAccountRowsKey, rows);
+    return rows.get();
+}
+}
+
+// The account's row as the caller's transaction sees it (read once in it),
+// or none when no account has that key.
 static std::optional<QVariantMap> accountRow(DbQuery& query, qint64 AccId)
 {
-    query.setTransaction(dmMain->CallerTransaction());
+    const std::optional<int> transaction = dmMain->CallerTransaction();
+    ReadAccountRows* read = readAccountRows(transaction);
+    if (read) {
+        const auto found = read->rows.constFind(AccId);
+        if (found != read->rows.constEnd())
+            return *found;
+    }
+    query.setTransaction(transaction);
     query.setParam(QStringLiteral("ACCOUNT_ID"), AccId);
     query.open();
     std::optional<QVariantMap> row;
@@ -132,6 +169,8 @@ static std::optional<QVariantMap> accountRow(DbQuery& query, qint64 AccId)
             row->insert(column, query.value(column));
     }
     query.close();
+    if (read && row)
+        read->rows.insert(AccId, *row);
     return row;
 }
 

@@ -1,18 +1,62 @@
 #include "platform/db/DbIdentifier.h"
 
+#include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
+
+#include <QMutex>
+#include <QSet>
 
 namespace {
 constexpr int MaxIdentifierBytes = 31;
 
+// The names found in the catalogue, per attachment (connection, its
+// generation and database): a statement that names a table, column or
+// procedure again skips the catalogue and the short transaction a look-up
+// takes. Only names found are kept, so a name refused once is looked up
+// again; a name kept whose object was dropped since fails when its
+// statement is prepared, as any statement on a dropped object does.
+class FoundNames {
+public:
+    bool contains(DbConnection& connection, const QString& name)
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_names.contains(key(connection, name));
+    }
+    void insert(DbConnection& connection, const QString& name)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_names.insert(key(connection, name));
+    }
+
+private:
+    static QString key(DbConnection& connection, const QString& name)
+    {
+        return QString::number(quintptr(&connection)) + u'|' + QString::number(connection.generation()) + u'|'
+            + connection.login().database + u'|' + name;
+    }
+
+    QMutex m_mutex;
+    QSet<QString> m_names;
+};
+
+FoundNames& foundNames()
+{
+    static FoundNames names;
+    return names;
+}
+
 void requireInCatalogue(DbConnection& connection, const QString& sql, const QVariantMap& params, const QString& what)
 {
+    const QString name = what + u'|' + sql;
+    if (foundNames().contains(connection, name))
+        return;
     DbQuery query(connection, sql);
     query.setParams(params);
     query.open();
     if (query.eof())
         throw DbError(QStringLiteral("The database has no %1").arg(what));
+    foundNames().insert(connection, name);
 }
 }
 

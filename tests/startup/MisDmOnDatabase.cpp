@@ -26,8 +26,15 @@ void copyErrorCodeTables(const QString& binFolder)
 }
 }
 
-MisDmOnDatabase::MisDmOnDatabase(TestDatabase::Where where) : m_db(where, TestDatabase::Content::Schema)
+MisDmOnDatabase::MisDmOnDatabase(TestDatabase::Where where) : MisDmOnDatabase(where, {})
 {
+}
+
+MisDmOnDatabase::MisDmOnDatabase(TestDatabase::Where where, const std::function<void(DbConnection&)>& build)
+    : m_db(where, build ? TestDatabase::Content::Empty : TestDatabase::Content::Schema)
+{
+    if (build)
+        build(m_db.connection());
     copyErrorCodeTables(m_home.binFolder());
     m_home.home.startProgram(m_home.exe);
     // The database address as the settings hold it: "host/port:" and the

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class TdmMis;
@@ -16,6 +17,9 @@ class TdmMis;
 class MisDmOnDatabase {
 public:
     explicit MisDmOnDatabase(TestDatabase::Where where = TestDatabase::Where::Embedded);
+    // The same on a database that `build` makes from an empty one before the
+    // data module connects (a book as an older program made it, say).
+    MisDmOnDatabase(TestDatabase::Where where, const std::function<void(DbConnection&)>& build);
     ~MisDmOnDatabase();
 
     TdmMis& dm() { return *m_dm; }

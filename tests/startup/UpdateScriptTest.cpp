@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/DbMetadata.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/SqlScript.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/UpdateScript.h"
@@ -14,6 +15,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using Globals::ConfigRec;
@@ -238,4 +242,163 @@ TEST_F(UpdateScriptTest, NewTextsAreNumberedBelowTheTextsInUse)
     EXPECT_EQ(book.dm().AddDetailConfigString(QStringLiteral("new")), -6);
     EXPECT_FALSE(book.dm().ModifyGlobalStrConfig(-99, QStringLiteral("none")));
     EXPECT_EQ(value(QStringLiteral("SELECT LIST(CODE) FROM GLOBAL_CONFIG_STRINGS")).toString().split(u',').size(), 2);
+}
+
+// ---- Books made before later schema scripts ----
+
+namespace {
+// The rows of a catalogue query, each one line of its values.
+QStringList catalogueRows(DbConnection& connection, const QString& sql)
+{
+    DbQuery query(connection, sql);
+    QStringList rows;
+    for (query.open(); !query.eof(); query.next()) {
+        QStringList values;
+        for (int i = 0; i < query.columns().size(); ++i)
+            values.append(query.value(i).toString().trimmed());
+        rows.append(values.join(u'|'));
+    }
+    return rows;
+}
+
+// What a book's catalogue holds of its own objects, one line an item:
+// tables and views, columns with their types, nullability and defaults,
+// indexes with their columns, procedures with their parameters and bodies,
+// triggers, exceptions, generators and the grants. The names the engine
+// makes up (RDB$...) are left out where the object's content says it all.
+QStringList catalogue(DbConnection& connection)
+{
+    const QString type = QStringLiteral(
+        "F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, F.RDB$FIELD_PRECISION,"
+        " F.RDB$CHARACTER_LENGTH, F.RDB$CHARACTER_SET_ID");
+    const QString queries[] = {
+        QStringLiteral("SELECT 'relation', RDB$RELATION_NAME, RDB$RELATION_TYPE, CAST(RDB$VIEW_SOURCE AS VARCHAR(8000))"
+                       " FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
+        QStringLiteral("SELECT 'column', RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, %1,"
+                       " COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0),"
+                       " CAST(COALESCE(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) AS VARCHAR(1000)),"
+                       " CAST(F.RDB$COMPUTED_SOURCE AS VARCHAR(8000)),"
+                       " IIF(RF.RDB$FIELD_SOURCE STARTING WITH 'RDB$', '', RF.RDB$FIELD_SOURCE)"
+                       " FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"
+                       " JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME"
+                       " WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0")
+            .arg(type),
+        QStringLiteral("SELECT 'index', I.RDB$RELATION_NAME,"
+                       " IIF(I.RDB$INDEX_NAME STARTING WITH 'RDB$', '', I.RDB$INDEX_NAME),"
+                       " I.RDB$UNIQUE_FLAG, I.RDB$INDEX_TYPE, I.RDB$INDEX_INACTIVE, I.RDB$FOREIGN_KEY,"
+                       " (SELECT LIST(TRIM(S.RDB$FIELD_NAME), ',') FROM"
+                       "  (SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = I.RDB$INDEX_NAME"
+                       "   ORDER BY RDB$FIELD_POSITION) S)"
+                       " FROM RDB$INDICES I WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0"),
+        QStringLiteral("SELECT 'procedure', RDB$PROCEDURE_NAME, RDB$PROCEDURE_TYPE,"
+                       " CAST(RDB$PROCEDURE_SOURCE AS VARCHAR(8000))"
+                       " FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
+        QStringLiteral("SELECT 'parameter', P.RDB$PROCEDURE_NAME, P.RDB$PARAMETER_NAME, P.RDB$PARAMETER_TYPE,"
+                       " P.RDB$PARAMETER_NUMBER, %1, COALESCE(P.RDB$NULL_FLAG, 0)"
+                       " FROM RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE"
+                       " WHERE COALESCE(P.RDB$SYSTEM_FLAG, 0) = 0")
+            .arg(type),
+        QStringLiteral("SELECT 'trigger', RDB$RELATION_NAME,"
+                       " IIF(RDB$TRIGGER_NAME STARTING WITH 'CHECK_', '', RDB$TRIGGER_NAME),"
+                       " RDB$TRIGGER_TYPE, RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_INACTIVE,"
+                       " CAST(RDB$TRIGGER_SOURCE AS VARCHAR(8000))"
+                       " FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
+        QStringLiteral("SELECT 'exception', RDB$EXCEPTION_NAME, RDB$MESSAGE FROM RDB$EXCEPTIONS"
+                       " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
+        QStringLiteral("SELECT 'generator', RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
+        QStringLiteral("SELECT 'grant', RDB$USER, RDB$USER_TYPE, RDB$PRIVILEGE, RDB$GRANT_OPTION, RDB$RELATION_NAME,"
+                       " RDB$FIELD_NAME, RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES"
+                       " WHERE RDB$RELATION_NAME NOT STARTING WITH 'RDB$' AND RDB$RELATION_NAME NOT STARTING WITH 'MON$'"
+                       "   AND RDB$RELATION_NAME NOT STARTING WITH 'SEC$'"),
+    };
+    QStringList items;
+    for (const QString& sql : queries)
+        items += catalogueRows(connection, sql);
+    items.sort();
+    return items;
+}
+
+// Runs the schema scripts whose number is below `before` and the scripts
+// named in `plus` ("120 130"), in the order of their numbers.
+void buildFromSchemaScripts(DbConnection& connection, int before, const QString& plus)
+{
+    const QStringList more = plus.split(u' ', Qt::SkipEmptyParts);
+    const QDir folder(TestEnvironment::buildPath(ORBLEK_SCHEMA_DIR));
+    for (const QString& name : folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        const QString number = name.section(u'_', 0, 0);
+        if (number.toInt() >= before && !more.contains(number))
+            continue;
+        // One transaction a script: the scripts hold no rows, and the engine
+        // takes a script's definitions in one transaction as it takes them
+        // one by one, only faster.
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        connection.startTransaction(1);
+        for (const SqlStatement& statement : SqlScript::split(QString::fromUtf8(file.readAll())))
+            connection.executeDirect(statement.text, 1);
+        connection.commit(1);
+    }
+}
+
+// A list's lines that the other list lacks, for a failure message.
+QString missingFrom(const QStringList& list, const QStringList& other)
+{
+    QStringList missing;
+    for (const QString& line : list) {
+        if (!other.contains(line))
+            missing.append(line);
+    }
+    return missing.join(u'\n');
+}
+
+// Books as the program made them while the schema grew: the schema scripts
+// of their day, the update section they were stamped with, an object they
+// lack and one they hold (the second holds some of what the sections make).
+const struct {
+    const char* book;
+    int before;         // the schema scripts below this number
+    const char* plus;   // and these
+    int stamped;
+    const char* lacks;  // catalogue lines starting so
+    const char* holds;
+} OlderBooks[] = {
+    {"before the party ledgers", 102, "", 0, "relation|CUST_TRANS_HISTORY|", "relation|CUST_INVOICES|"},
+    {"with the invoice postings and the labour tables, before the receipts", 107, "120", 10180,
+     "procedure|INCREASE_PART_STOCK|", "relation|PA_WORKED_DAY_HOURS|"},
+};
+
+bool holds(const QStringList& catalogue, const char* start)
+{
+    return std::any_of(catalogue.begin(), catalogue.end(),
+                       [&](const QString& line) { return line.startsWith(QString::fromLatin1(start)); });
+}
+}
+
+TEST(UpdateScriptOfOlderBooks, BringsEachToWhatTheSchemaScriptsBuild)
+{
+    TestDatabase fresh(TestDatabase::Where::Embedded, TestDatabase::Content::Schema);
+    const QStringList current = catalogue(fresh.connection());
+    for (const auto& older : OlderBooks) {
+        SCOPED_TRACE(older.book);
+        MisDmOnDatabase book(TestDatabase::Where::Embedded, [&](DbConnection& connection) {
+            buildFromSchemaScripts(connection, older.before, QString::fromLatin1(older.plus));
+            connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('FIREBIRD', :STAMPED)"),
+                               {{QStringLiteral("STAMPED"), older.stamped}});
+        });
+        const QStringList before = catalogue(book.dm().sqlConn);
+        ASSERT_FALSE(holds(before, older.lacks));
+        ASSERT_TRUE(holds(before, older.holds));
+        QFile::remove(DatabaseUpdateScriptFile());
+        ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/FireBirdChngs.Sql"),
+                                DatabaseUpdateScriptFile()));
+        ScopedDialogScript script({{DialogKind::YesNoCancel, BackupQuestion, DialogAnswer::No}});
+        EXPECT_TRUE(RunDatabaseUpdateScript(book.dm()));
+        script->verifyFinished();
+
+        const QStringList updated = catalogue(book.dm().sqlConn);
+        EXPECT_EQ(missingFrom(current, updated), QString()) << "lacking after the update";
+        EXPECT_EQ(missingFrom(updated, current), QString()) << "left over after the update";
+        EXPECT_EQ(readValue(book.dm().sqlConn, QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'FIREBIRD'")).toInt(),
+                  GetScriptLastSectionNumber(ReadUpdateScriptFile(DatabaseUpdateScriptFile())));
+    }
 }
