@@ -25,6 +25,8 @@
 #include "ledger/ui/ChartFrames.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/CustInvoiceDetailFrame.h"
+#include "sales/ui/CustReturnDetailFrame.h"
+#include "sales/ui/CustReturnsFrame.h"
 #include "sales/ui/SaleOrderDetailFrame.h"
 #include "sales/ui/ShipmentDetailFrame.h"
 #include "sales/ui/ShiperFrames.h"
@@ -74,6 +76,8 @@ void WireShell()
     FrameRegistry::Register<TfrShipmentDetail>();
     FrameRegistry::Register<TfrShipers>();
     FrameRegistry::Register<TfrShiperDetail>();
+    FrameRegistry::Register<TfrCustReturnDetail>();
+    FrameRegistry::Register<TfrCustReturns>();
     FrameRegistry::Register<TfrGlAccTotals>();
     FrameRegistry::Register<TfrArAccTotals>();
     FrameRegistry::Register<TfrApAccTotals>();
