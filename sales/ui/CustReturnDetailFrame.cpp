@@ -400,16 +400,12 @@ void TfrCustReturnDetail::dbluRefundExit()
 
 void TfrCustReturnDetail::dbluPeriodEnter()
 {
-    ClientDataSet& periods = *dmMain->cdsPeriodLu;
-    const QString filter = FiscalYearPeriodsFilter(Header().fieldByName(QStringLiteral("FISCAL_YEAR")).value());
-    periods.setFilter(filter);
-    periods.setFiltered(!filter.isEmpty());
+    PeriodBoxEnter();
 }
 
 void TfrCustReturnDetail::dbluPeriodExit()
 {
-    dmMain->cdsPeriodLu->setFiltered(false);
-    dmMain->cdsPeriodLu->setFilter(QString());
+    PeriodBoxExit();
 }
 
 void TfrCustReturnDetail::dbluFiscalYearClick()
@@ -461,28 +457,12 @@ void TfrCustReturnDetail::BeforeWholeDocumentDeleted()
 
 bool TfrCustReturnDetail::ApplyWholeDocumentDeletion()
 {
-    try {
-        SaveMasterDetailOrRaise(Header(), Items(), {}, CreditNoteStockItemCallback);
-        return true;
-    } catch (const AppError& error) {
-        LastErrorText = error.message();
-        return false;
-    }
+    return ApplyDeletionWith({}, CreditNoteStockItemCallback);
 }
 
 void TfrCustReturnDetail::btnPostClick()
 {
-    TInvoicePostOutcome outcome = TInvoicePostOutcome::Refused;
-    try {
-        outcome = PostCreditNote();
-    } catch (const AppError& error) {
-        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
-        SetBtns();
-        return;
-    }
-    SetBtns();
-    if (outcome == TInvoicePostOutcome::Posted)
-        btnBackClick(false);
+    RunPosting([] { return PostCreditNote() == TInvoicePostOutcome::Posted; });
 }
 
 void TfrCustReturnDetail::BtnPrintClick()
