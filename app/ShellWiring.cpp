@@ -29,6 +29,8 @@
 #include "ledger/ui/ChartFrames.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/CustInvoiceDetailFrame.h"
+#include "sales/ui/CustReturnDetailFrame.h"
+#include "sales/ui/CustReturnsFrame.h"
 #include "sales/ui/SaleOrderDetailFrame.h"
 #include "sales/ui/ShipmentDetailFrame.h"
 #include "sales/ui/ShiperFrames.h"
@@ -85,6 +87,8 @@ void WireShell()
     FrameRegistry::Register<TfrShipers>();
     FrameRegistry::Register<TfrShiperDetail>();
     FrameRegistry::Register<TfrShortSaleOrder>();
+    FrameRegistry::Register<TfrCustReturnDetail>();
+    FrameRegistry::Register<TfrCustReturns>();
     FrameRegistry::Register<TfrGlAccTotals>();
     FrameRegistry::Register<TfrArAccTotals>();
     FrameRegistry::Register<TfrApAccTotals>();

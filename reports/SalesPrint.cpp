@@ -216,6 +216,30 @@ void PrintCustomerInvoice(const QString& FileName)
     RunReportWithEnglishResources(report, FileName);
 }
 
+void PrintCustomerCreditNote(const QString& FileName)
+{
+    ClientDataSet& note = *dmSales->cdsCreditNotes;
+    requireRow(note);
+    dmSales->cdsCreditNoteItems->refresh();
+    OpenSalesReportFamily(ReceivableFamily);
+    FillReportHeaderFooter();
+    // The note has no customer or currency of its own: its invoice's.
+    ClientDataSet& invoices = *dmSales->cdsCustInvoices;
+    const QVariant invoice = F(note, "INVOICE_ID").value();
+    const QVariantList sold = invoices.active() ? invoices.lookup(QStringLiteral("INVOICE_ID"), invoice,
+                                                                  QStringLiteral("CUSTOMER_ID;CURRENCY_ID;SHIP_TO_CONTACT"))
+                                                      .toList()
+                                                : QVariantList();
+    SetCustomerReportParams(sold.value(0).toInt(), sold.value(2).toInt());
+    SetReportCreatorParams(F(note, "ORIGINATOR").asInteger());
+    SetReportSigneeParams();
+    SetAmountInWordsParams(F(note, "balance").asMoney(), sold.value(1).toInt());
+    setParam("ReportTitle", reportText(QStringLiteral("Credit Note")));
+    setParam("EntryDate", dateText(F(note, "ENTRY_DATE")));
+    setParam("InvoiceNo", invoice.toString());
+    RunReportWithEnglishResources(QStringLiteral("CREDIT NOTE"), FileName);
+}
+
 void PrintSaleOrder(const QString& FileName)
 {
     ClientDataSet& order = *dmSales->cdsSaleOrders;

@@ -42,6 +42,11 @@ void SetAmountInWordsParams(Money Amount, int CurrencyId);
 // again) with the receivables report of the preferences (InvoiceHardCopy,
 // "INVOICE" by default).
 void PrintCustomerInvoice(const QString& FileName = {});
+// The current credit note of dmSales->cdsCreditNotes (its items read
+// again) as the receivables report "CREDIT NOTE": the customer and currency
+// of the returned invoice, the returned lines, taxes, the discount taken
+// back and the balance owed to the customer in words.
+void PrintCustomerCreditNote(const QString& FileName = {});
 // The current sale order of dmSales->cdsSaleOrders in the form of its state:
 // "Request for Quotation" (0), "Quotation" (1), else "Sale Order".
 void PrintSaleOrder(const QString& FileName = {});

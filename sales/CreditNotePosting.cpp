@@ -18,6 +18,7 @@
 #include "sales/PostingServices.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
+#include "sales/SaleOrderRules.h"
 #include "sales/SaveContext.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
@@ -603,6 +604,33 @@ void prepareNoteSave(ClientDataSet& header)
                     header.fieldByName(QStringLiteral("PERIOD")).asDate(),
                     header.fieldByName(QStringLiteral("FISCAL_YEAR")).asInteger());
 }
+}
+
+void PrepareCreditNoteSave(ClientDataSet& Header)
+{
+    prepareNoteSave(Header);
+}
+
+bool CreditNoteEditingIsAllowed(bool Posted, int Department)
+{
+    // An open order follows the same department rule.
+    return !Posted && SaleOrderRules::EditingIsAllowed(0, Department);
+}
+
+void CalcCreditNoteTotals()
+{
+    ClientDataSet& header = *dmSales->cdsCreditNotes;
+    const qint64 invoice = header.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt();
+    const QVariantMap row = readRow(QStringLiteral("SELECT CUSTOMER_ID FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), invoice);
+    Money amount;
+    Money taxes[2];
+    if (!dmSales->CustomerLineTotals(row.value(QStringLiteral("CUSTOMER_ID")), *dmSales->cdsCreditNoteItems, amount, taxes))
+        return;
+    if (header.state() == DataSetState::Browse)
+        header.edit();
+    header.fieldByName(QStringLiteral("AMOUNT")).setAsMoney(amount);
+    header.fieldByName(QStringLiteral("TAX1")).setAsMoney(taxes[0]);
+    header.fieldByName(QStringLiteral("TAX2")).setAsMoney(taxes[1]);
 }
 
 void SaveCreditNote()

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+class ClientDataSet;
+
 // Customer returns: the credit note's stock on save and its posting,
 // without a window.
 //
@@ -35,6 +37,26 @@ TInvoicePostOutcome PostCreditNote();
 // stock; refused ("Already posted") for a posted note and ("Invoice was
 // not found") without its invoice. Raises the save's failure.
 void SaveCreditNote();
+
+// The save of the note on the header's current row prepared: refused
+// ("Already posted") for a posted note; the store of the returned invoice
+// ("Invoice was not found") and the note's period and fiscal year in
+// DocumentSaveContext for the stock of the items.
+void PrepareCreditNoteSave(ClientDataSet& Header);
+
+// Whether the current user may change a note of the department: never once
+// it is posted (its saves would move stock again); otherwise a user of
+// security level 2 or above, a head of his department or branch, or anyone
+// whose branch does not restrict views to the department or whose
+// department it is.
+bool CreditNoteEditingIsAllowed(bool Posted, int Department);
+
+// AMOUNT, TAX1 and TAX2 of the note on the current row of
+// dmSales->cdsCreditNotes from its items, with the taxes of the customer
+// of the returned invoice ("Customer was not found"); DISCOUNT is left as
+// it is. A part missing from the parts shows "Part was not found, Order
+// can not be posted" and changes nothing.
+void CalcCreditNoteTotals();
 
 // Deletes the note on the current row with its items and saves: their
 // quantities leave ON_HAND again. Refused for a posted note.

@@ -253,6 +253,63 @@ void MarkEmailed(ClientDataSet& Documents)
     }
 }
 
+QString CreditNoteViewFilter(int View)
+{
+    switch (View) {
+    case 1:
+        return QStringLiteral("POSTED = 0");
+    case 2:
+        return QStringLiteral("REFUND_METHOD = 2");
+    default:
+        return QStringLiteral("REFUND_METHOD = 3");
+    }
+}
+
+void ToggleListFilter(ClientDataSet& List, const QString& Condition, bool Checked)
+{
+    const QString old = List.filter().trimmed();
+    const QString join = QStringLiteral(" AND ");
+    QString changed = old;
+    if (!Checked) {
+        changed = old.isEmpty() ? Condition : old + join + Condition;
+    } else if (const qsizetype at = old.indexOf(Condition); at >= 0) {
+        // The join after a leading or middle condition, before the last one:
+        // the views left stay joined however many there were.
+        if (QStringView(old).mid(at + Condition.size()).startsWith(join))
+            changed.remove(at, Condition.size() + join.size());
+        else if (at >= join.size() && QStringView(old).mid(at - join.size(), join.size()) == join)
+            changed.remove(at - join.size(), join.size() + Condition.size());
+        else
+            changed.remove(at, Condition.size());
+        changed = changed.trimmed();
+    }
+    List.setFiltered(false);
+    List.setFilter(changed);
+    List.setFiltered(!changed.isEmpty());
+}
+
+TDocumentMail PlanCreditNoteMail()
+{
+    ClientDataSet& notes = *dmSales->cdsCreditNotes;
+    if (notes.isEmpty())
+        fail("Credit note was not found");
+    ClientDataSet& invoices = *dmSales->cdsCustInvoices;
+    const QVariant customer = invoices.active() ? invoices.lookup(QStringLiteral("INVOICE_ID"), F(notes, "INVOICE_ID").value(),
+                                                                  QStringLiteral("CUSTOMER_ID"))
+                                                : QVariant();
+    if (customer.isNull())
+        fail("Invoice was not found");
+    if (!locateCustomer(customer))
+        fail("the customer contact email is not set");
+    TDocumentMail mail;
+    mail.Recipient = checkedRecipient(F(*dmSales->cdsCustomers, "EMAIL").asString());
+    mail.Subject = oneLine(TranslateMessageText(QStringLiteral("CREDIT NOTE: ")) + F(notes, "CREDIT_NOTE_ID").asString()
+                           + TranslateMessageText(QStringLiteral(", For Invoice: ")) + F(notes, "INVOICE_ID").asString());
+    mail.Body = Globals::PrefRec.AccRec.InvMailBody;
+    checkSender();
+    return mail;
+}
+
 TPrivatePdf::TPrivatePdf(const QString& Stem)
 {
     QTemporaryFile file(ApplicData::TempFolder() + Stem + QStringLiteral("-XXXXXX.pdf"));

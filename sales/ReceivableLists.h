@@ -81,6 +81,22 @@ TDocumentMail PlanQuotationMail();
 // (no refused row); the read-only state is given back, also on failure.
 void MarkEmailed(ClientDataSet& Documents);
 
+// The credit note list's views: "Not posted", "Copouns" (refund by coupon)
+// and "Outstanding" (refund still owed).
+QString CreditNoteViewFilter(int View);
+// A view's condition toggled on the list's filter: an unchecked one is
+// appended after " AND " (alone on an empty filter), so views combine in the
+// order chosen; a checked one is taken out with the " AND " that joined it
+// (the one after it, or before it when it is the last).
+// A filter left empty switches filtering off.
+void ToggleListFilter(ClientDataSet& List, const QString& Condition, bool Checked);
+// The current credit note's mail (dmSales->cdsCreditNotes): to the
+// customer of its invoice ("Invoice was not found"; the address checked as
+// for an invoice); the subject "CREDIT NOTE: " with the note's key and
+// ", For Invoice: " with the invoice's; the body the receivables preference
+// InvMailBody; then the sender checked. Raises AppError.
+TDocumentMail PlanCreditNoteMail();
+
 // A PDF file for a mail: a new file with a unique name in the user's
 // private temporary folder (ApplicData::TempFolder), made only for the
 // owner; removed when the object goes, the name itself unlinked (a link

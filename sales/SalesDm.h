@@ -139,6 +139,12 @@ public:
     // was not found"; a part missing from dmMain->cdsInvParts shows "Part was
     // not found, Order can not be posted" and changes nothing.
     void SetCustInvCalculateTotals();
+    // The items' total and taxes 1 and 2 for the customer CustomerId (its
+    // taxes and exemptions): the lines of quantity x price, the taxes of
+    // each part's tax code on the line less its discount. "Customer was not
+    // found"; false, with "Part was not found, Order can not be posted"
+    // shown, for a part missing from dmMain->cdsInvParts.
+    bool CustomerLineTotals(const QVariant& CustomerId, ClientDataSet& Items, Money& Amount, Money (&Taxes)[2]);
 
     // The report page the report sets are worked out for: 1 invoice or
     // payment analysis, 2 overdue invoices, 3 aged accounts, 4 statement.

@@ -216,6 +216,9 @@ void TdmSales::SetUpCalcEvents()
     for (ClientDataSet* dataSet : {cdsShipments, cdsReceipts})
         dataSet->onCalcFields = [](ClientDataSet& ds) { setYear(ds); };
     cdsCreditNotes->onCalcFields = [this](ClientDataSet& ds) {
+        // Its fields are all kept ones: a lookup shown works out nothing.
+        if (!kept(ds))
+            return;
         const Money taxes = F(ds, "TAX1").asMoney() + F(ds, "TAX2").asMoney();
         F(ds, "TaxTotal").setAsMoney(taxes);
         F(ds, "balance").setAsMoney(F(ds, "AMOUNT").asMoney() + taxes - F(ds, "DISCOUNT").asMoney());
@@ -458,31 +461,29 @@ void TdmSales::SetUpReportSetCalcs()
         };
 }
 
-void TdmSales::SetCustInvCalculateTotals()
+bool TdmSales::CustomerLineTotals(const QVariant& CustomerId, ClientDataSet& Items, Money& Amount, Money (&Taxes)[2])
 {
-    ClientDataSet& invoice = *cdsCustInvoices;
-    const QVariant customer = F(invoice, "CUSTOMER_ID").value();
-    if (!cdsCustomers->active() || !cdsCustomers->locate(QStringLiteral("CUSTOMER_ID"), customer))
+    if (!cdsCustomers->active() || !cdsCustomers->locate(QStringLiteral("CUSTOMER_ID"), CustomerId))
         throw AppError(TranslateMessageText(QStringLiteral("Customer was not found")));
     // The items walked on a cursor of their own.
     ClientDataSet items;
-    items.cloneCursor(*cdsCustInvItems, true);
+    items.cloneCursor(Items, true);
     ClientDataSet& parts = *dmMain->cdsInvParts;
     ClientDataSet& taxes = *dmMain->cdsVatTaxes;
     const struct {
         const char* taxId;
         const char* exemption;
     } customerTaxes[] = {{"TAX1_ID", "EXEMPTION1"}, {"TAX2_ID", "EXEMPTION2"}};
-    Money amount;
-    Money taxTotals[2];
+    Amount = Money();
+    Taxes[0] = Taxes[1] = Money();
     for (items.first(); !items.eof(); items.next()) {
         const Money line = product(items, "QUANTITY", "PRICE");
         if (!parts.active() || !parts.locate(QStringLiteral("PART_ID"), F(items, "PART_ID").value())) {
             Dialogs::instance().showMessage(DialogKind::Message, {},
                                             TranslateMessageText(QStringLiteral("Part was not found, Order can not be posted")));
-            return;
+            return false;
         }
-        amount += line;
+        Amount += line;
         const QString partTaxes = F(parts, "TAX_CODE").asString();
         if (partTaxes.isEmpty())
             continue;
@@ -496,9 +497,19 @@ void TdmSales::SetCustInvCalculateTotals()
                 continue;
             const QString code = tax.toList().value(0).toString().trimmed();
             if (!code.isEmpty() && partTaxes.contains(code))
-                taxTotals[t] += percentOf(base, tax.toList().value(1).toDouble());
+                Taxes[t] += percentOf(base, tax.toList().value(1).toDouble());
         }
     }
+    return true;
+}
+
+void TdmSales::SetCustInvCalculateTotals()
+{
+    ClientDataSet& invoice = *cdsCustInvoices;
+    Money amount;
+    Money taxTotals[2];
+    if (!CustomerLineTotals(F(invoice, "CUSTOMER_ID").value(), *cdsCustInvItems, amount, taxTotals))
+        return;
     if (invoice.state() == DataSetState::Browse)
         invoice.edit();
     F(invoice, "AMOUNT").setAsMoney(amount);

@@ -321,16 +321,12 @@ void TfrCustInvoiceDetail::dbluFiscalYearClick()
 
 void TfrCustInvoiceDetail::dbluPeriodEnter()
 {
-    ClientDataSet& periods = *dmMain->cdsPeriodLu;
-    const QString filter = FiscalYearPeriodsFilter(Header().fieldByName(QStringLiteral("FISCAL_YEAR")).value());
-    periods.setFilter(filter);
-    periods.setFiltered(!filter.isEmpty());
+    PeriodBoxEnter();
 }
 
 void TfrCustInvoiceDetail::dbluPeriodExit()
 {
-    dmMain->cdsPeriodLu->setFiltered(false);
-    dmMain->cdsPeriodLu->setFilter(QString());
+    PeriodBoxExit();
 }
 
 bool TfrCustInvoiceDetail::eventFilter(QObject* watched, QEvent* event)
@@ -402,17 +398,7 @@ void TfrCustInvoiceDetail::dbluCashPaymentMethodClick()
 
 void TfrCustInvoiceDetail::btnPostClick()
 {
-    TInvoicePostOutcome outcome = TInvoicePostOutcome::Refused;
-    try {
-        outcome = PostCustomerInvoice();
-    } catch (const AppError& error) {
-        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
-        SetBtns();
-        return;
-    }
-    SetBtns();
-    if (outcome == TInvoicePostOutcome::Posted)
-        btnBackClick(false);
+    RunPosting([] { return PostCustomerInvoice() == TInvoicePostOutcome::Posted; });
 }
 
 void TfrCustInvoiceDetail::BtnPrintClick()
@@ -470,11 +456,5 @@ void TfrCustInvoiceDetail::BeforeWholeDocumentDeleted()
 
 bool TfrCustInvoiceDetail::ApplyWholeDocumentDeletion()
 {
-    try {
-        SaveMasterDetailOrRaise(Header(), Items(), InvoiceStockHeaderCallback, InvoiceStockItemCallback);
-        return true;
-    } catch (const AppError& error) {
-        LastErrorText = error.message();
-        return false;
-    }
+    return ApplyDeletionWith(InvoiceStockHeaderCallback, InvoiceStockItemCallback);
 }

@@ -14,10 +14,12 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "sales/CustInvoiceEntry.h"
 #include "sales/SaveContext.h"
 #include "sales/ui/SalesUi.h"
 #include "sales/ui/ShowRefrencedInfoForm.h"
 #include "shell/ui/MainAccForm.h"
+#include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
@@ -542,4 +544,44 @@ void TDocumentFrame::itemsPostedOrDeleted()
         return;
     runFormAction([this] { RecalculateTotals(); });
     SetBtns();
+}
+
+void TDocumentFrame::RunPosting(const std::function<bool()>& Posted)
+{
+    bool posted = false;
+    try {
+        posted = Posted();
+    } catch (const AppError& error) {
+        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+        SetBtns();
+        return;
+    }
+    SetBtns();
+    if (posted)
+        btnBackClick(false);
+}
+
+bool TDocumentFrame::ApplyDeletionWith(const std::function<void()>& HeaderCallback, const std::function<void()>& ItemCallback)
+{
+    try {
+        SaveMasterDetailOrRaise(Header(), Items(), HeaderCallback, ItemCallback);
+        return true;
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        return false;
+    }
+}
+
+void TDocumentFrame::PeriodBoxEnter()
+{
+    ClientDataSet& periods = *dmMain->cdsPeriodLu;
+    const QString filter = FiscalYearPeriodsFilter(Header().fieldByName(QStringLiteral("FISCAL_YEAR")).value());
+    periods.setFilter(filter);
+    periods.setFiltered(!filter.isEmpty());
+}
+
+void TDocumentFrame::PeriodBoxExit()
+{
+    dmMain->cdsPeriodLu->setFiltered(false);
+    dmMain->cdsPeriodLu->setFilter(QString());
 }

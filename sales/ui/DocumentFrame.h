@@ -3,6 +3,7 @@
 #include "foundation/ui/TranslateUi.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class ClientDataSet;
@@ -124,6 +125,17 @@ protected:
     // applied together without the save's callbacks.
     virtual void BeforeWholeDocumentDeleted() {}
     virtual bool ApplyWholeDocumentDeletion();
+    // Post's run of a posting service that answers whether it posted: its
+    // failure shown, the buttons set again, back to the list once posted.
+    void RunPosting(const std::function<bool()>& Posted);
+    // The whole document's deletion saved with the save's own callbacks, so
+    // that the stock its items took is given back; false, with
+    // LastErrorText, when it fails.
+    bool ApplyDeletionWith(const std::function<void()>& HeaderCallback, const std::function<void()>& ItemCallback);
+    // The period box while it has the focus: the periods of the document's
+    // fiscal year only.
+    void PeriodBoxEnter();
+    void PeriodBoxExit();
     // The part detail frame class the part search offers; empty: none.
     virtual QString PartFrameClass() const { return {}; }
     // A double click on the items grid: on the part, the part search.

@@ -17,6 +17,20 @@
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 #include "tests/sales/SalesBook.h"
+#include "foundation/InetUtl.h"
+#include "foundation/ui/SelectRecordForm.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/DBGrid.h"
+#include "sales/ReceivableLists.h"
+#include "sales/ui/CustReturnDetailFrame.h"
+#include "sales/ui/CustReturnsFrame.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/foundation/ui/ModalAnswer.h"
+#include "tests/support/TestEnvironment.h"
+#include <QLineEdit>
+#include <QPushButton>
+#include <QComboBox>
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
@@ -566,4 +580,230 @@ TEST_F(CreditNotes, ChosenInvoiceFillsTheNote)
     ScopedDialogScript covered({{DialogKind::Message, QStringLiteral("This invoice items is fully covered, Select another invoice")}});
     EXPECT_FALSE(CreditNoteInvoiceChosen(554));
     header.cancelUpdates();
+}
+
+namespace {
+// The frame as a user works it, English then Arabic.
+struct FrameLanguage {
+    bool arabic;
+    qint64 invoice;
+    const char* paymentCaption;
+};
+}
+
+// The road of a return in the windows: New in the list, the invoice typed
+// into the frame brings its stocked line, the quantity lowered to 2, Update
+// puts 2 back on hand, Post posts the note; posted, the note is read-only
+// even for the level-4 user who posted it (a save would move stock again).
+TEST_F(CreditNotes, ANewNoteIsEnteredSavedAndPostedInTheFrame)
+{
+    book.dm().AddPartToCostLayers(::money("6"), ::money("20"), 1, account(Inventory));
+    exec("INSERT INTO STORE_PARTS (STORE_ID, PART_ID, ON_HAND) VALUES (1, 1, 10)");
+    const FrameLanguage languages[] = {{false, 601, "Create payment voucher"}, {true, 602, "إنشاء سند صرف"}};
+    FoundationTestHome& home = book.fixture.home().home;
+    // Both sold first: a replacement invoice takes the next key.
+    for (const FrameLanguage& language : languages)
+        addInvoice(language.invoice, {}, {{1, "5", "10"}}, true);
+    for (const FrameLanguage& language : languages) {
+        SCOPED_TRACE(language.arabic ? "Arabic" : "English");
+        const Money before = onHand(1);
+        if (language.arabic)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        struct Back {
+            FoundationTestHome& home;
+            bool arabic;
+            ~Back()
+            {
+                if (arabic)
+                    home.endTranslation();
+            }
+        } back{home, language.arabic};
+        open(book.sales().cdsCustInvoices);
+        open(book.sales().cdsCreditNotes);
+        ClientDataSet& header = *book.sales().cdsCreditNotes;
+        ClientDataSet& items = *book.sales().cdsCreditNoteItems;
+        if (!items.active())
+            items.open();
+        TfrCustReturns list(nullptr);
+        list.btnNewClick();
+        ASSERT_EQ(header.state(), DataSetState::Insert);
+        TfrCustReturnDetail frame(nullptr);
+        EXPECT_EQ(frame.FormLanguageIsArabic, language.arabic);
+        EXPECT_EQ(frame.btnPayment->text(), QString::fromUtf8(language.paymentCaption));
+        EXPECT_TRUE(frame.dbluInvoiceNo->isEnabled());
+        ASSERT_TRUE(frame.Edit1->isEnabled());
+        frame.Edit1->setText(QString::number(language.invoice));
+        frame.Edit1Change();
+        frame.Edit1Exit();
+        ASSERT_EQ(items.recordCount(), 1);
+        EXPECT_FALSE(frame.Edit1->isEnabled());
+        EXPECT_EQ(header.fieldByName(QStringLiteral("AMOUNT")).asMoney(), ::money("50"));
+        items.edit();
+        items.fieldByName(QStringLiteral("QUANTITY")).setAsMoney(::money("2"));
+        items.post();
+        EXPECT_EQ(header.fieldByName(QStringLiteral("AMOUNT")).asMoney(), ::money("20"));
+        // The period of the return, as the user picks it.
+        header.fieldByName(QStringLiteral("PERIOD")).setAsDate(january);
+        ASSERT_TRUE(frame.btnUpdate->isEnabled());
+        EXPECT_FALSE(frame.btnPost->isEnabled());
+        ASSERT_TRUE(frame.btnUpdateClick(false));
+        const qint64 note = header.fieldByName(QStringLiteral("CREDIT_NOTE_ID")).asLargeInt();
+        EXPECT_EQ(onHand(1), before + ::money("2"));
+        EXPECT_EQ(count(QStringLiteral("SELECT REFUND_METHOD FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = %1").arg(note)), 4);
+        ASSERT_TRUE(frame.btnPost->isEnabled());
+        frame.btnPostClick();
+        EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = %1").arg(note)), 1);
+        EXPECT_EQ(onAccount(noteVoucher(note), SaleReturns), ::money("20"));
+        EXPECT_EQ(count(QStringLiteral("SELECT VOID FROM CUST_INVOICES WHERE INVOICE_ID = %1").arg(language.invoice)), 1);
+        ASSERT_TRUE(header.locate(QStringLiteral("CREDIT_NOTE_ID"), note));
+        frame.MasterAfterScroll();
+        EXPECT_FALSE(frame.EditingIsAllowed);
+        EXPECT_TRUE(header.readOnly());
+        EXPECT_TRUE(items.readOnly());
+        EXPECT_FALSE(frame.btnPost->isEnabled());
+        EXPECT_FALSE(frame.btnDelete->isEnabled());
+        EXPECT_EQ(frame.edDiscount->echoMode(), QLineEdit::Normal);
+    }
+}
+
+// "Create payment voucher" on a posted note that still owes 120: Cancel in
+// the bank list writes nothing and keeps "For refund"; the bank chosen pays
+// it (payable +120, the bank's account -120) and the note is "Refunded".
+TEST_F(CreditNotes, TheRefundIsPaidFromTheBankChosenInTheFrame)
+{
+    const qint64 bankAccount = account(Bank);
+    exec("INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO, GLACCOUNT_ID) VALUES (3, 'Gulf Bank', '100-1', :A)",
+         {{QStringLiteral("A"), bankAccount}});
+    book.dm().cdsBanks->active() ? book.dm().cdsBanks->refresh() : book.dm().cdsBanks->open();
+    addInvoice(630, {{QStringLiteral("PAYMENT"), QVariant::fromValue(::money("200"))}}, {{1, "20", "10"}}, false);
+    const qint64 note = addNote(630, {{1, "12", "10"}}, 3);
+    exec("UPDATE CREDIT_NOTES SET POSTED = 1 WHERE CREDIT_NOTE_ID = :N", {{QStringLiteral("N"), note}});
+    open(book.sales().cdsCustInvoices);
+    open(book.sales().cdsCreditNotes);
+    ASSERT_TRUE(book.sales().cdsCreditNotes->locate(QStringLiteral("CREDIT_NOTE_ID"), note));
+    TfrCustReturnDetail frame(nullptr);
+    ASSERT_TRUE(frame.btnPayment->isVisibleTo(&frame));
+    const auto method = [&] {
+        return count(QStringLiteral("SELECT REFUND_METHOD FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = %1").arg(note));
+    };
+    {
+        ScopedDialogScript cancelled({{DialogKind::Message, QStringLiteral("No selection, cash account will be used")}});
+        whenModal<TfmSelectRecord>([](TfmSelectRecord& shown) { childOf<QPushButton>(shown, QStringLiteral("btnCancel"))->click(); });
+        frame.btnPaymentClick();
+        cancelled->verifyFinished();
+    }
+    EXPECT_EQ(method(), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+    EXPECT_TRUE(frame.btnPayment->isEnabled());
+
+    whenModal<TfmSelectRecord>([](TfmSelectRecord& shown) {
+        EXPECT_EQ(shown.windowTitle(), QStringLiteral("Select bank"));
+        ASSERT_TRUE(shown.DataSource1->dataSet()->locate(QStringLiteral("BANK_ID"), 3));
+        childOf<QPushButton>(shown, QStringLiteral("btnSelect"))->click();
+    });
+    frame.btnPaymentClick();
+    EXPECT_EQ(method(), 4);
+    const qint64 voucher = noteVoucher(note);
+    EXPECT_EQ(onAccount(voucher, Payable), ::money("120"));
+    EXPECT_EQ(money(QStringLiteral("SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1 AND ACCOUNT_ID = %2")
+                        .arg(voucher)
+                        .arg(bankAccount)),
+              ::money("-120"));
+    EXPECT_FALSE(frame.btnPayment->isEnabled());
+    EXPECT_EQ(book.sales().cdsCreditNotes->fieldByName(QStringLiteral("REFUND_METHOD")).asInteger(), 4);
+}
+
+// The list's views on one set of notes: each condition joins the filter in
+// the order chosen and leaves it with the " AND " that joined it, also from
+// the middle of three; "Outstanding" with "Copouns" shows nothing.
+TEST_F(CreditNotes, TheListViewsCombineAndSplit)
+{
+    const struct {
+        qint64 note;
+        qint64 invoice;
+        int posted;
+        int refund;
+    } notes[] = {{71, 905, 0, 2}, {72, 904, 1, 2}, {73, 903, 0, 3}, {74, 902, 1, 3}, {75, 901, 0, 4}};
+    for (const auto& n : notes)
+        exec("INSERT INTO CREDIT_NOTES (CREDIT_NOTE_ID, INVOICE_ID, PERIOD, FISCAL_YEAR, BRANCH_ID, POSTED, REFUND_METHOD, AMOUNT,"
+             " TAX1, TAX2, DISCOUNT) VALUES (:N, :I, :P, :Y, 1, :PO, :R, 0, 0, 0, 0)",
+             {{QStringLiteral("N"), n.note}, {QStringLiteral("I"), n.invoice}, {QStringLiteral("P"), january},
+              {QStringLiteral("Y"), book.yearStart()}, {QStringLiteral("PO"), n.posted}, {QStringLiteral("R"), n.refund}});
+    open(book.sales().cdsCreditNotes);
+    ClientDataSet& list = *book.sales().cdsCreditNotes;
+    const auto shown = [&] {
+        QList<qint64> keys;
+        for (list.first(); !list.eof(); list.next())
+            keys.append(list.fieldByName(QStringLiteral("CREDIT_NOTE_ID")).asLargeInt());
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    enum { NotPosted = 1, Coupons = 2, Outstanding = 3 };
+    const struct {
+        int view;
+        bool checked;
+        const char* filter;
+        QList<qint64> rows;
+    } steps[] = {
+        {Outstanding, true, "REFUND_METHOD = 3", {73, 74}},
+        {Coupons, true, "REFUND_METHOD = 3 AND REFUND_METHOD = 2", {}},
+        {Outstanding, false, "REFUND_METHOD = 2", {71, 72}},
+        {Coupons, false, "", {71, 72, 73, 74, 75}},
+        {NotPosted, true, "POSTED = 0", {71, 73, 75}},
+        {Outstanding, true, "POSTED = 0 AND REFUND_METHOD = 3", {73}},
+        {Coupons, true, "POSTED = 0 AND REFUND_METHOD = 3 AND REFUND_METHOD = 2", {}},
+        {Outstanding, false, "POSTED = 0 AND REFUND_METHOD = 2", {71}},
+        {NotPosted, false, "REFUND_METHOD = 2", {71, 72}},
+        {Coupons, false, "", {71, 72, 73, 74, 75}},
+    };
+    {
+        TfrCustReturns frame(nullptr);
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.filter);
+            frame.SetView(s.view, s.checked);
+            EXPECT_EQ(frame.ViewChecked(s.view), s.checked);
+            EXPECT_EQ(list.filter(), QString::fromLatin1(s.filter));
+            EXPECT_EQ(list.filtered(), *s.filter != 0);
+            EXPECT_EQ(shown(), s.rows);
+        }
+        // Each key column orders by its own key.
+        frame.DBGrid1TitleClick(QStringLiteral("INVOICE_ID"));
+        list.first();
+        EXPECT_EQ(list.fieldByName(QStringLiteral("CREDIT_NOTE_ID")).asLargeInt(), 75);
+        frame.DBGrid1TitleClick(QStringLiteral("CREDIT_NOTE_ID"));
+        list.first();
+        EXPECT_EQ(list.fieldByName(QStringLiteral("CREDIT_NOTE_ID")).asLargeInt(), 71);
+        frame.SetView(NotPosted, true);
+    }
+    // The list takes its views with it.
+    EXPECT_FALSE(list.filtered());
+    EXPECT_EQ(shown().size(), 5);
+}
+
+// E-mail: the note goes to the customer of its invoice; a customer
+// without an address stops it before anything is printed or sent.
+TEST_F(CreditNotes, TheNoteIsMailedToTheCustomerOfItsInvoice)
+{
+    addInvoice(640, {}, {{1, "5", "10"}}, false);
+    const qint64 note = addNote(640, {{1, "2", "10"}});
+    open(book.sales().cdsCustInvoices);
+    open(book.sales().cdsCustomers);
+    ASSERT_TRUE(book.sales().cdsCreditNotes->locate(QStringLiteral("CREDIT_NOTE_ID"), note));
+    TfrCustReturns list(nullptr);
+    ASSERT_TRUE(book.sales().cdsCreditNotes->locate(QStringLiteral("CREDIT_NOTE_ID"), note));
+    try {
+        list.btnEmailClick();
+        ADD_FAILURE() << "a note was mailed without an address";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("the customer contact email is not set"));
+    }
+    exec("UPDATE CUSTOMERS SET EMAIL = 'buyer@gulf.example' WHERE CUSTOMER_ID = 1");
+    book.sales().cdsCustomers->refresh();
+    CurMailServer.SenderMail = QStringLiteral("sales@orbit.example");
+    CurMailServer.SenderPasWrd = QStringLiteral("secret");
+    const ReceivableLists::TDocumentMail mail = ReceivableLists::PlanCreditNoteMail();
+    CurMailServer.SenderMail.clear();
+    CurMailServer.SenderPasWrd.clear();
+    EXPECT_EQ(mail.Recipient, QStringLiteral("buyer@gulf.example"));
+    EXPECT_EQ(mail.Subject, QStringLiteral("CREDIT NOTE: %1, For Invoice: 640").arg(note));
 }

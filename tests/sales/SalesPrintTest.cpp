@@ -89,6 +89,45 @@ TEST_F(SalesPrint, ACustomerInvoicePrintsInBothLanguages)
     }
 }
 
+// The credit note and the credit note list in both languages: the note,
+// its invoice, the customer of the invoice, the returned line, what is
+// owed to the customer and its words.
+TEST_F(SalesPrint, ACreditNoteAndItsListPrintInBothLanguages)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO CREDIT_NOTES (CREDIT_NOTE_ID, INVOICE_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR,"
+                                       " BRANCH_ID, AMOUNT, TAX1, TAX2, DISCOUNT, POSTED, REFUND_METHOD, DESCRIPTION)"
+                                       " VALUES (801, 501, CURRENT_DATE, CURRENT_DATE, :Y, 1, 500, 25, 0, 0, 1, 4, 'Bent bolts')"),
+                        {{QStringLiteral("Y"), book.yearStart()}});
+    book.conn().execute(QStringLiteral("INSERT INTO CREDIT_NOTE_ITEMS (CREDIT_NOTE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT)"
+                                       " VALUES (801, 1, 7, 1, 500, 0)"));
+    ClientDataSet& notes = *book.sales().cdsCreditNotes;
+    notes.active() ? notes.refresh() : notes.open();
+    ASSERT_TRUE(notes.locate(QStringLiteral("CREDIT_NOTE_ID"), 801));
+    const struct {
+        int language;
+        const char* file;
+        std::initializer_list<const char*> texts;
+    } cases[] = {
+        {2, "credit-en.pdf", {"801", "501", "Acme Stores", "Steel bolt", "525.00", "Five Hundred and Twenty Five Riyals", "Credit Note"}},
+        {1, "credit-ar.pdf", {"801", "501", "Acme Stores", "Steel bolt", "525.00", "خمسمئة", "رقمالإشعار", "المستحق"}},
+    };
+    const auto bare = [](QString t) { return t.remove(u' '); };
+    for (const auto& c : cases) {
+        Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
+        const QString pdf = file(QString::fromLatin1(c.file));
+        PrintCustomerCreditNote(pdf);
+        const QString text = plainText(pdfText(pdf)).simplified();
+        for (const char* expected : c.texts)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected)) || bare(text).contains(QString::fromUtf8(expected)))
+                << c.file << ": " << expected << "\n" << text.toStdString();
+        const QString list = file(QStringLiteral("credit-list-%1.pdf").arg(c.language));
+        PrintSalesList(ReceivableFamily, QStringLiteral("Credit Note List"), list);
+        const QString listText = plainText(pdfText(list)).simplified();
+        for (const char* expected : {"801", "Bent bolts", "525.00"})
+            EXPECT_TRUE(listText.contains(QString::fromLatin1(expected))) << list.toStdString() << ": " << expected;
+    }
+}
+
 // A document goes to the print-job preferences' PDF file; without a folder
 // or a file name nothing is printed.
 TEST_F(SalesPrint, ADocumentForMailGoesToThePrintJobsFile)

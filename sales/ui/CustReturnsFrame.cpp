@@ -1,0 +1,120 @@
+#include "sales/ui/CustReturnsFrame.h"
+
+#include "foundation/InetUtl.h"
+#include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/DialogSeam.h"
+#include "reports/SalesPrint.h"
+#include "sales/ReceivableLists.h"
+#include "sales/SalesDm.h"
+#include "shell/ui/MainAccForm.h"
+
+#include <QAction>
+#include <QPushButton>
+
+namespace {
+constexpr int CreditNoteDetailCommand = 58;
+}
+
+TfrCustReturns::TfrCustReturns(QWidget* owner) : TDocListFrame(*dmSales->cdsCreditNotes, CreditNoteDetailCommand, owner)
+{
+    setObjectName(QStringLiteral("frCustReturns"));
+    for (const char* field : {"CREDIT_NOTE_ID", "INVOICE_ID", "ENTRY_DATE", "PERIOD", "FISCAL_YEAR", "DESCRIPTION", "AMOUNT",
+                              "DISCOUNT", "TAX1", "EMPLOYEE_ID", "PRINTED", "POSTED", "INTERNAL_REF", "balance"})
+        addColumn(field);
+    addColumn("Creater", "Originated By");
+    addColumn("Editor", "Edited By");
+    // Each key column orders by its own key.
+    SortBy = {{QStringLiteral("CREDIT_NOTE_ID"), QStringLiteral("ndxId")},
+              {QStringLiteral("INVOICE_ID"), QStringLiteral("@INVOICE_ID")},
+              {QStringLiteral("ENTRY_DATE"), QStringLiteral("ndxDate")}};
+    ItemsDataSet = dmSales->cdsCreditNoteItems;
+    ClearFilterWhenFreed = true;
+    ClientDataSet& notes = DataSet();
+    if (notes.changeCount() > 0) {
+        ShowTranslatedMessage(QStringLiteral("Some changes were made and most probably canceled, But cancelation did not go "
+                                             "through. They will be canceled now"));
+        notes.cancelUpdates();
+    }
+    btnEmail = addButton("btnEmail", "Email");
+    connect(btnEmail, &QPushButton::clicked, this, [this] { runFormAction([this] { btnEmailClick(); }); });
+    ListOnlyEntries = {FileEntry(5), ViewEntry(1)};
+    bindEntry(FileEntry(4), QStringLiteral("Customer Credit Note"), [] { PrintCustomerCreditNote(); });
+    bindEntry(FileEntry(5), QStringLiteral("Print Credit Note List"), PrintList(ReceivableFamily, "Credit Note List"));
+    showEntries({FileEntry(6), ViewEntry(4)}, false);
+    const char* views[] = {"Not posted", "Copouns", "Outstanding"};
+    for (int view = 1; view <= 3; ++view) {
+        QAction* entry = ViewEntry(view);
+        if (!entry)
+            continue;
+        entry->setCheckable(true);
+        entry->setChecked(false);
+        bindEntry(entry, QString::fromLatin1(views[view - 1]), [this, view] { SetView(view, !m_views[view - 1]); });
+    }
+    if (fmMainAcc) {
+        TfmMainAcc& book = *fmMainAcc;
+        m_checkSource = new DataSource(&notes, this);
+        book.dbcb1->setDataSource(m_checkSource);
+        book.dbcb1->setDataField(QStringLiteral("POSTED"));
+        book.dbcb1->setText(captionText(QStringLiteral("Posted")));
+        book.dbcb1->setEnabled(false);
+        book.dbcb1->show();
+        book.dbcb1IsShown = true;
+    }
+    if (ArabicMode)
+        FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
+}
+
+TfrCustReturns::~TfrCustReturns()
+{
+    if (!fmMainAcc)
+        return;
+    TfmMainAcc& book = *fmMainAcc;
+    for (int view = 1; view <= 3; ++view) {
+        ViewEntry(view)->setChecked(false);
+        ViewEntry(view)->setCheckable(false);
+    }
+    book.dbcb1->setDataSource(nullptr);
+    book.dbcb1->hide();
+    book.dbcb1IsShown = false;
+}
+
+void TfrCustReturns::SetView(int view, bool checked)
+{
+    ReceivableLists::ToggleListFilter(DataSet(), ReceivableLists::CreditNoteViewFilter(view), !checked);
+    m_views[view - 1] = checked;
+    if (QAction* entry = ViewEntry(view))
+        entry->setChecked(checked);
+}
+
+void TfrCustReturns::actShowNonePostedExecute()
+{
+    SetView(1, !m_views[0]);
+}
+
+void TfrCustReturns::actViewCopounsDeffRefundExecute()
+{
+    SetView(2, !m_views[1]);
+}
+
+void TfrCustReturns::actShowOutStandingExecute()
+{
+    SetView(3, !m_views[2]);
+}
+
+void TfrCustReturns::btnEmailClick()
+{
+    if (DataSet().isEmpty())
+        return;
+    const ReceivableLists::TDocumentMail mail = ReceivableLists::PlanCreditNoteMail();
+    // A private file of its own, gone in every outcome.
+    const ReceivableLists::TPrivatePdf pdf(QStringLiteral("CreditNote"));
+    PrintCustomerCreditNote(pdf.Path());
+    if (!SendDocumentMail(mail.Body, mail.Subject, mail.Recipient, QString(), QString(), true, {pdf.Path()}))
+        Dialogs::instance().showMessage(DialogKind::Message, {},
+                                        TranslateMessageText(QStringLiteral("Failed to send, error: ")) + LastMailError);
+}
