@@ -22,6 +22,7 @@
 #include "startup/ReportDm.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/sales/SalesBook.h"
+#include "tests/sales/TestMailPeer.h"
 
 #include <QDate>
 #include <QPushButton>
@@ -34,11 +35,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// Reports run without windows or status lines.
-struct QuietReports : ReportInteraction {
-    bool showStatus(const QString&, const ReportSystem&) override { return true; }
-};
-
 class PayableList : public ::testing::Test {
 protected:
     void SetUp() override
@@ -268,21 +264,9 @@ TEST_F(PayableList, EveryListOpensOnItsDataset)
 // sent. (Skipped without the network peers that ./test.sh starts.)
 TEST_F(PayableList, APurchaseOrderIsMailedToItsVendor)
 {
-    const QString server = qEnvironmentVariable("ORBLEK_TEST_SMTP_STARTTLS");
-    if (server.isEmpty())
+    const TestMailPeer peer({"ENG_PURCHASING.orpt", "ARB_PURCHASING.orpt"});
+    if (!peer.available())
         GTEST_SKIP() << "The test network peers are not running (./test.sh starts them)";
-    ReportSystem::setInteraction(std::make_unique<QuietReports>());
-    struct Back {
-        ~Back() { ReportSystem::setInteraction(nullptr); }
-    } back;
-    const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
-    for (const char* name : {"ENG_PURCHASING.orpt", "ARB_PURCHASING.orpt"})
-        QFile::copy(sources.filePath(QString::fromLatin1(name)), ApplicData::ReportsFolder() + QString::fromLatin1(name));
-    NetTransfer::setTrustedCaFile(qEnvironmentVariable("ORBLEK_TEST_PEER_CA"));
-    CurMailServer.OutgoingServer = server.section(u':', 0, 0);
-    CurMailServer.SMTPPort = server.section(u':', 1).toInt();
-    CurMailServer.SenderMail = qEnvironmentVariable("ORBLEK_TEST_SMTP_USER");
-    CurMailServer.SenderPasWrd = qEnvironmentVariable("ORBLEK_TEST_SMTP_PASSWORD");
     Globals::PrefRec.PrintJob.PrintingLanguage = 2;
     Globals::PrefRec.PrintJob.EmailPathForPdfDoc = book.fixture.home().home.path(QStringLiteral("mail"));
     Globals::PrefRec.PrintJob.EmailFileForPdfDoc = QStringLiteral("order.pdf");
@@ -306,17 +290,8 @@ TEST_F(PayableList, APurchaseOrderIsMailedToItsVendor)
     }
     EXPECT_EQ(book.value(QStringLiteral("SELECT EMAILED FROM PURCHASE_ORDERS WHERE ORDER_ID = %1").arg(order)).toInt(), 1);
     EXPECT_FALSE(QFile::exists(book.fixture.home().home.path(QStringLiteral("mail/order.pdf"))));
-    bool received = false;
-    const QDir mail(qEnvironmentVariable("ORBLEK_TEST_PEER_DIR") + QStringLiteral("/mail"));
-    for (const QString& name : mail.entryList({QStringLiteral("*.json")}, QDir::Files)) {
-        QFile record(mail.filePath(name));
-        if (!record.open(QIODevice::ReadOnly))
-            continue;
-        const QJsonObject headers = QJsonDocument::fromJson(record.readAll()).object()[QStringLiteral("headers")].toObject();
-        if (headers[QStringLiteral("Subject")].toString() == QStringLiteral("PURCHASE ORDER No: %1").arg(order)) {
-            received = true;
-            EXPECT_TRUE(headers[QStringLiteral("To")].toString().contains(QStringLiteral("sales@gulf.example")));
-        }
-    }
-    EXPECT_TRUE(received);
+    const QJsonObject message = TestMailPeer::Received(QStringLiteral("PURCHASE ORDER No: %1").arg(order));
+    ASSERT_FALSE(message.isEmpty());
+    EXPECT_TRUE(message[QStringLiteral("headers")].toObject()[QStringLiteral("To")].toString().contains(
+        QStringLiteral("sales@gulf.example")));
 }

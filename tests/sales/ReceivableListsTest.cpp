@@ -22,6 +22,7 @@
 #include "startup/ReportDm.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/sales/SalesBook.h"
+#include "tests/sales/TestMailPeer.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -42,10 +43,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct QuietReports : ReportInteraction {
-    bool showStatus(const QString&, const ReportSystem&) override { return true; }
-};
-
 class ReceivableList : public ::testing::Test {
 protected:
     void SetUp() override
@@ -395,21 +392,9 @@ TEST_F(ReceivableList, EveryListOpensOnItsDataset)
 // network peers that ./test.sh starts.)
 TEST_F(ReceivableList, AnInvoiceIsMailedAsPdfWithACleanHeader)
 {
-    const QString server = qEnvironmentVariable("ORBLEK_TEST_SMTP_STARTTLS");
-    if (server.isEmpty())
+    const TestMailPeer peer({"ENG_ACC_RECEIVABLE.orpt", "ARB_ACC_RECEIVABLE.orpt"});
+    if (!peer.available())
         GTEST_SKIP() << "The test network peers are not running (./test.sh starts them)";
-    ReportSystem::setInteraction(std::make_unique<QuietReports>());
-    struct Back {
-        ~Back() { ReportSystem::setInteraction(nullptr); }
-    } back;
-    const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
-    for (const char* name : {"ENG_ACC_RECEIVABLE.orpt", "ARB_ACC_RECEIVABLE.orpt"})
-        QFile::copy(sources.filePath(QString::fromLatin1(name)), ApplicData::ReportsFolder() + QString::fromLatin1(name));
-    NetTransfer::setTrustedCaFile(qEnvironmentVariable("ORBLEK_TEST_PEER_CA"));
-    CurMailServer.OutgoingServer = server.section(u':', 0, 0);
-    CurMailServer.SMTPPort = server.section(u':', 1).toInt();
-    CurMailServer.SenderMail = qEnvironmentVariable("ORBLEK_TEST_SMTP_USER");
-    CurMailServer.SenderPasWrd = qEnvironmentVariable("ORBLEK_TEST_SMTP_PASSWORD");
     Globals::PrefRec.PrintJob.PrintingLanguage = 2;
     const qint64 invoice = 7000 + QRandomGenerator::global()->bounded(1000000);
     const QString description = QStringLiteral("Order %1\r\nBcc: victim@evil.example").arg(invoice);
@@ -427,22 +412,12 @@ TEST_F(ReceivableList, AnInvoiceIsMailedAsPdfWithACleanHeader)
     }
     EXPECT_EQ(book.value(QStringLiteral("SELECT EMAILED FROM CUST_INVOICES WHERE INVOICE_ID = %1").arg(invoice)).toInt(), 1);
     EXPECT_EQ(QDir(ApplicData::TempFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files | QDir::System), before);
-    bool received = false;
-    const QDir mail(qEnvironmentVariable("ORBLEK_TEST_PEER_DIR") + QStringLiteral("/mail"));
-    for (const QString& name : mail.entryList({QStringLiteral("*.json")}, QDir::Files)) {
-        QFile record(mail.filePath(name));
-        if (!record.open(QIODevice::ReadOnly))
-            continue;
-        const QJsonObject message = QJsonDocument::fromJson(record.readAll()).object();
-        const QJsonObject headers = message[QStringLiteral("headers")].toObject();
-        if (headers[QStringLiteral("Subject")].toString() != QStringLiteral("INVOICE FOR: Order %1 Bcc: victim@evil.example").arg(invoice))
-            continue;
-        received = true;
-        EXPECT_TRUE(headers[QStringLiteral("To")].toString().contains(QStringLiteral("buyer@gulf.example")));
-        EXPECT_FALSE(headers.contains(QStringLiteral("Bcc")));
-        EXPECT_EQ(message[QStringLiteral("rcpt_tos")].toArray().size(), 1);
-    }
-    EXPECT_TRUE(received);
+    const QJsonObject message = TestMailPeer::Received(QStringLiteral("INVOICE FOR: Order %1 Bcc: victim@evil.example").arg(invoice));
+    ASSERT_FALSE(message.isEmpty());
+    const QJsonObject headers = message[QStringLiteral("headers")].toObject();
+    EXPECT_TRUE(headers[QStringLiteral("To")].toString().contains(QStringLiteral("buyer@gulf.example")));
+    EXPECT_FALSE(headers.contains(QStringLiteral("Bcc")));
+    EXPECT_EQ(message[QStringLiteral("rcpt_tos")].toArray().size(), 1);
     // Sent once: a resend is asked first and only Yes goes on.
     {
         ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Email already been sent"), DialogAnswer::No}});

@@ -2,8 +2,9 @@
 // the order its currency, title and terms, a department chosen its
 // originator; Create is offered by the customer's back orders; the items
 // grid opens the part's store quantities and cost layers; the header shows
-// more or less of itself.
+// more or less of itself; a quotation is mailed as a PDF.
 
+#include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "inventory/ui/PartCostDetailForm.h"
@@ -17,13 +18,19 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "sales/SaleOrderRules.h"
 #include "sales/SalesDm.h"
+#include "sales/ui/ReceivableListFrames.h"
 #include "sales/ui/SaleOrderDetailFrame.h"
 #include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
+#include "tests/sales/TestMailPeer.h"
 
+#include <QDir>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -262,4 +269,37 @@ TEST_F(SaleOrderHeader, TheGridOpensThePartsQuantitiesAndCosts)
     EXPECT_EQ(frame.pnlMain->height(), 325);
     frame.BitBtn2Click();
     EXPECT_EQ(frame.pnlMain->height(), 165);
+}
+
+// A quotation goes out from the order list as a PDF printed into a private
+// file of its own and removed afterwards, to the customer's address, with
+// "OFFER FOR RQF: " and its key as subject; once the user confirms it the
+// quotation is marked e-mailed. (Skipped without the network peers that
+// ./test.sh starts.)
+TEST_F(SaleOrderHeader, AQuotationIsMailedAsPdf)
+{
+    const TestMailPeer peer({"ENG_SALES.orpt", "ARB_SALES.orpt"});
+    if (!peer.available())
+        GTEST_SKIP() << "The test network peers are not running (./test.sh starts them)";
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    const qint64 quotation = 5000 + QRandomGenerator::global()->bounded(1000000);
+    exec("UPDATE CUSTOMERS SET EMAIL = 'buyer@nour.example' WHERE CUSTOMER_ID = 5");
+    addOrder(quotation, 5, 1, "Cables");
+    exec("UPDATE SALE_ORDERS SET EMAILED = 0");
+    book.report().SetPartLookup();
+    select(quotation);
+    const QStringList before = QDir(ApplicData::TempFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files | QDir::System);
+    TfrSaleOrders list(nullptr);
+    ASSERT_TRUE(order().locate(QStringLiteral("ORDER_ID"), quotation));
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Was email sending successful?"), DialogAnswer::Yes}});
+        list.btnEmailClick();
+        script->verifyFinished();
+    }
+    EXPECT_EQ(book.value(QStringLiteral("SELECT EMAILED FROM SALE_ORDERS WHERE ORDER_ID = %1").arg(quotation)).toInt(), 1);
+    EXPECT_EQ(QDir(ApplicData::TempFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files | QDir::System), before);
+    const QJsonObject message = TestMailPeer::Received(QStringLiteral("OFFER FOR RQF: %1").arg(quotation));
+    ASSERT_FALSE(message.isEmpty());
+    EXPECT_TRUE(message[QStringLiteral("headers")].toObject()[QStringLiteral("To")].toString().contains(
+        QStringLiteral("buyer@nour.example")));
 }
