@@ -22,6 +22,7 @@
 //                          async), for both paths alike.
 
 #include "bench/support/BenchBook.h"
+#include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
 #include "bench/support/RawFirebird.h"
@@ -132,17 +133,6 @@ void makeBook(const QString& file)
         }
     }
     c.commit(1);
-}
-
-qint64 median(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double seconds(qint64 nanoseconds)
-{
-    return double(nanoseconds) / 1e9;
 }
 
 // The raw posting of one memo, statement by statement.

@@ -22,6 +22,7 @@
 //                          async), for both paths alike.
 
 #include "bench/support/BenchBook.h"
+#include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
 #include "bench/support/RawFirebird.h"
@@ -173,22 +174,6 @@ void makeBook(const QString& file, bool open)
         }
     }
     c.commit(1);
-}
-
-qint64 median(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double seconds(qint64 nanoseconds)
-{
-    return double(nanoseconds) / 1e9;
-}
-
-QString ratio(qint64 ours, qint64 raw)
-{
-    return QString::number(double(ours) / double(raw), 'f', 2);
 }
 
 // The raw posting of one invoice, statement by statement.

@@ -22,6 +22,7 @@
 //                          async), for both paths alike.
 
 #include "bench/support/BenchBook.h"
+#include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
 #include "bench/support/RawFirebird.h"
@@ -106,12 +107,6 @@ void makeBook(const QString& file)
         }
     }
     c.commit(1);
-}
-
-qint64 median(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // What both books must agree on after the run.

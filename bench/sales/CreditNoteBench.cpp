@@ -21,6 +21,7 @@
 //                          company image, written without forced writes.
 
 #include "bench/support/BenchBook.h"
+#include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
 #include "bench/support/RawFirebird.h"
@@ -142,17 +143,6 @@ void makeBook(const QString& file)
         }
     }
     c.commit(1);
-}
-
-qint64 median(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double seconds(qint64 nanoseconds)
-{
-    return double(nanoseconds) / 1e9;
 }
 
 // The raw posting of one note, statement by statement.

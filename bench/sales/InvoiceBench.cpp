@@ -25,6 +25,7 @@
 //                          async), for both paths alike.
 
 #include "bench/support/BenchBook.h"
+#include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
 #include "bench/support/RawFirebird.h"
@@ -185,20 +186,9 @@ void makeBook(const QString& file)
     c.commit(1);
 }
 
-qint64 median(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double milliseconds(qint64 nanoseconds)
 {
     return double(nanoseconds) / 1e6;
-}
-
-QString ratio(qint64 ours, qint64 raw)
-{
-    return QString::number(double(ours) / double(raw), 'f', 2);
 }
 
 QDateTime dateTimeOf(const QVariant& value)

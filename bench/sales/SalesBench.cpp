@@ -24,6 +24,7 @@
 //                          async), for both paths alike.
 
 #include "bench/support/BenchBook.h"
+#include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
 #include "bench/support/RawFirebird.h"
@@ -127,15 +128,6 @@ struct Statement {
     QVariantMap params;
 };
 
-double seconds(qint64 nanoseconds)
-{
-    return double(nanoseconds) / 1e9;
-}
-
-QString ratio(qint64 ours, qint64 raw)
-{
-    return QString::number(double(ours) / double(raw), 'f', 2);
-}
 }
 
 int main(int argc, char** argv)
