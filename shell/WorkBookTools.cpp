@@ -1,5 +1,8 @@
 #include "shell/WorkBookTools.h"
 
+#include "platform/dataset/ClientDataSet.h"
+#include "startup/ReportDm.h"
+
 namespace WorkBookTools {
 
 TRightsRule OutstandingViewRule(TOutstandingView view)
@@ -32,6 +35,16 @@ QString PreferenceFrameFor(const QString& mainFrameClass)
             if (frame && mainFrameClass == QLatin1String(frame))
                 return QString::fromLatin1(row.preference);
     return {};
+}
+
+bool ToggleAccountLookupFilter()
+{
+    if (!dmReport)
+        return false;
+    const bool filtered = !dmReport->cdsAccNameLu->filtered();
+    dmReport->cdsAccNameLu->setFiltered(filtered);
+    dmReport->cdsAccNmbrLu->setFiltered(filtered);
+    return filtered;
 }
 
 }

@@ -26,4 +26,9 @@ WorkBookActions::TRightsAnswer CheckOutstandingView(TOutstandingView view, const
 // frame: the application's preferences); empty for a list that has none.
 QString PreferenceFrameFor(const QString& mainFrameClass);
 
+// The "DbTools" switch of the account lookups (by name and by number): their
+// filters go off when the name lookup is filtered, else on; answers whether
+// they are filtered now.
+bool ToggleAccountLookupFilter();
+
 }

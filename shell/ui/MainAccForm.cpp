@@ -210,6 +210,11 @@ void TfmMainAcc::buildMenus()
         if (!preference.isEmpty() && fmHost)
             fmHost->Enter(preference, -1, QString());
     });
+    Action7 = tools->addAction(QStringLiteral("Filter account lookups"));
+    Action7->setObjectName(QStringLiteral("Action7"));
+    Action7->setCheckable(true);
+    connect(Action7, &QAction::triggered, this,
+            [this] { Action7->setChecked(WorkBookTools::ToggleAccountLookupFilter()); });
 
     actFormPref = ActionMainMenuBar1->addAction(QStringLiteral("&Preferences"));
     actFormPref->setObjectName(QStringLiteral("actFormPref"));

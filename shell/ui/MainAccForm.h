@@ -88,6 +88,7 @@ public:
     // Tools > Preferences: the preference frame of the list shown, in the
     // modal host (nothing for a list without one).
     QAction* actPageSetup;
+    QAction* Action7; // the account lookups' filter switch
     QAction* actFormHelp;
     QAction* actCloseMainAcc;
 

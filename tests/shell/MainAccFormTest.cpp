@@ -11,6 +11,7 @@
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "tests/shell/ShellBook.h"
 #include "tests/shell/TestFrames.h"
 #include "tests/startup/AdminFormsSupport.h"
@@ -115,6 +116,22 @@ TEST_F(MainAccFormTest, ADetailWithUnsavedWorkKeepsItsFramesAndTheNextActionStay
 
 // The sales module's "Sale invoice" shows the counter's quick sale in the
 // detail panel, with its own title.
+TEST_F(MainAccFormTest, TheDbToolsSwitchTurnsTheAccountLookupsFilterOnAndOff)
+{
+    ASSERT_TRUE(dmReport);
+    dmReport->cdsAccNameLu->setFiltered(false);
+    dmReport->cdsAccNmbrLu->setFiltered(false);
+    QAction* toggle = workbook->Action7;
+    toggle->trigger();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(dmReport->cdsAccNameLu->filtered());
+    EXPECT_TRUE(dmReport->cdsAccNmbrLu->filtered());
+    toggle->trigger();
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(dmReport->cdsAccNameLu->filtered());
+    EXPECT_FALSE(dmReport->cdsAccNmbrLu->filtered());
+}
+
 TEST_F(MainAccFormTest, TheSaleInvoiceActionShowsTheQuickSaleInTheDetailPanel)
 {
     action("actSaleInvoice")->trigger();
