@@ -289,7 +289,7 @@ void TfrSaleOrderDetail::ExtraSetBtns()
     BtnPrint->setEnabled(!dirty);
     btnOrdInv->setEnabled(status > SaleOrderRules::OnOrder);
     btnCreate->setText(SaleOrderRules::CreateCaption(status));
-    btnCreate->setEnabled(!Header().isEmpty()
+    btnCreate->setEnabled(Header().active() && !Header().isEmpty()
                           && SaleOrderRules::CreateIsEnabled(
                               m_invIssued, SaleOrderRules::CustomerBackOrder(Header().fieldByName(QStringLiteral("CUSTOMER_ID")).value())));
     const ClientDataSet& items = Items();
