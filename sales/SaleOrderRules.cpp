@@ -601,4 +601,19 @@ void DepartmentChosen()
     F(order, "ORIGINATOR").setValue(originator.toInt() != 0 ? originator : QVariant());
 }
 
+
+void StoreChosen()
+{
+    ClientDataSet& order = header();
+    const QVariant store = F(order, "STORE_ID").value();
+    if (store.isNull())
+        return;
+    const QVariant branch = single(QStringLiteral("SELECT BRANCH_ID FROM STORES WHERE STORE_ID = :STORE_ID"),
+                                   {{QStringLiteral("STORE_ID"), store}});
+    if (branch.isNull())
+        throw AppError(TranslateMessageText(QStringLiteral("Store branch was not found")));
+    editRow(order);
+    F(order, "BRANCH_ID").setValue(branch);
+}
+
 }

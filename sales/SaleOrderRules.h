@@ -128,4 +128,9 @@ void CustomerChosen();
 // user's branch and department, or nobody.
 void DepartmentChosen();
 
+// The user chose the store of the current order (in edit): BRANCH_ID
+// becomes the store's branch; a store without one is refused ("Store
+// branch was not found").
+void StoreChosen();
+
 }

@@ -118,6 +118,8 @@ TfrSaleOrderDetail::TfrSaleOrderDetail(QWidget* owner)
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(dbluCustomer, qOverload<int>(&QComboBox::activated), this, [this](int) { runFormAction([this] { dbluCustomerClick(); }); });
     connect(dbluDep, qOverload<int>(&QComboBox::activated), this, [this](int) { runFormAction([this] { dbluDepClick(); }); });
+    connect(dbluStore, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { runFormAction([] { SaleOrderRules::StoreChosen(); }); });
     MasterDs->onDataChange = [this](DataSource&, const Field* changed) {
         if (!changed || changed->fieldName() == QStringLiteral("CUSTOMER_ID"))
             showCustomer();

@@ -10,6 +10,7 @@
 #include "inventory/ui/PartCostDetailForm.h"
 #include "inventory/ui/PartQuantDetailForm.h"
 #include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/ui/DBGrid.h"
@@ -189,6 +190,24 @@ TEST_F(SaleOrderHeader, ADepartmentChosenGivesItsOriginator)
     field("BR_DEP_ID").setAsInteger(1);
     SaleOrderRules::DepartmentChosen();
     EXPECT_TRUE(field("ORIGINATOR").isNull());
+    order().cancel();
+}
+
+// The store chosen gives the order its branch; a store of no branch is
+// refused and leaves the branch as it was.
+TEST_F(SaleOrderHeader, AStoreChosenGivesItsBranch)
+{
+    exec("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (7, 'North store', 2)");
+    exec("INSERT INTO STORES (STORE_ID, NAME) VALUES (8, 'Loose store')");
+    addOrder(901, 5, 0, "Order");
+    select(901);
+    order().edit();
+    field("STORE_ID").setAsInteger(7);
+    SaleOrderRules::StoreChosen();
+    EXPECT_EQ(field("BRANCH_ID").asInteger(), 2);
+    field("STORE_ID").setAsInteger(8);
+    EXPECT_THROW(SaleOrderRules::StoreChosen(), AppError);
+    EXPECT_EQ(field("BRANCH_ID").asInteger(), 2);
     order().cancel();
 }
 
