@@ -9,7 +9,6 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
-#include "platform/db/DbColumn.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "purchasing/DebitMemoSave.h"
@@ -39,21 +38,6 @@ constexpr qint16 VoucherKind = 25;
 constexpr qint16 DebitMemoKind = 28;
 
 // One row of a table by its key, the columns by name; empty when missing.
-QVariantMap readRow(const QString& sql, qint64 key, std::optional<int> transaction = std::nullopt)
-{
-    DbQuery query(dmMis->sqlConn, sql);
-    query.setTransaction(transaction);
-    query.setParam(QStringLiteral("ID"), key);
-    query.open();
-    QVariantMap row;
-    if (query.eof())
-        return row;
-    const QList<DbColumn>& columns = query.columns();
-    for (int i = 0; i < columns.size(); ++i)
-        row.insert(columns[i].name, query.value(i));
-    return row;
-}
-
 struct TMemoItem {
     qint64 Part = 0;
     Money Quantity;
@@ -109,7 +93,7 @@ TMemo readMemo()
         refuse("Debit memo was not found");
     TMemo memo;
     memo.Id = F(header, "MEMO_ID").asLargeInt();
-    const QVariantMap row = readRow(QStringLiteral("SELECT * FROM DEBIT_MEMOS WHERE MEMO_ID = :ID"), memo.Id);
+    const QVariantMap row = ReadDocumentRow(QStringLiteral("SELECT * FROM DEBIT_MEMOS WHERE MEMO_ID = :ID"), memo.Id);
     if (row.value(QStringLiteral("POSTED")).toInt() == 1 || F(header, "POSTED").asInteger() == 1) {
         if (header.state() != DataSetState::Browse)
             header.cancel();
@@ -138,7 +122,7 @@ void checkOrder(TMemo& memo)
 {
     if (!dmMain->PeriodIsNotClosed(memo.Period))
         refuse("The period is closed");
-    const QVariantMap order = readRow(QStringLiteral("SELECT O.VENDOR_ID, O.STORE_ID, O.CURRENCY_ID, O.EMPLOYEE_ID, O.INVOICED,"
+    const QVariantMap order = ReadDocumentRow(QStringLiteral("SELECT O.VENDOR_ID, O.STORE_ID, O.CURRENCY_ID, O.EMPLOYEE_ID, O.INVOICED,"
                                                      " O.INVOICE_ID, O.RELEATED_REC_REF, V.VENDOR_ID AS FOUND_VENDOR,"
                                                      " V.CURRENCY_ID AS VENDOR_CURRENCY FROM PURCHASE_ORDERS O"
                                                      " LEFT JOIN VENDORS V ON V.VENDOR_ID = O.VENDOR_ID WHERE O.ORDER_ID = :ID"),
@@ -157,7 +141,7 @@ void checkOrder(TMemo& memo)
     // branch of the order's store as the order's employee sees them.
     memo.AccBranch = memo.Branch;
     if (memo.AccBranch == 0) {
-        const QVariantMap store = readRow(QStringLiteral("SELECT BRANCH_ID FROM STORES WHERE STORE_ID = :ID"), value("STORE_ID").toLongLong());
+        const QVariantMap store = ReadDocumentRow(QStringLiteral("SELECT BRANCH_ID FROM STORES WHERE STORE_ID = :ID"), value("STORE_ID").toLongLong());
         memo.AccBranch = store.value(QStringLiteral("BRANCH_ID")).toInt();
         if (store.isEmpty() || memo.AccBranch == 0)
             refuse("Could not find the purchase order branch");
@@ -172,7 +156,7 @@ void checkOrder(TMemo& memo)
         byOrder.open();
         invoice = byOrder.value(0).toLongLong();
     }
-    const QVariantMap inv = readRow(QStringLiteral("SELECT * FROM VENDOR_INVOICES WHERE INVOICE_ID = :ID"), invoice);
+    const QVariantMap inv = ReadDocumentRow(QStringLiteral("SELECT * FROM VENDOR_INVOICES WHERE INVOICE_ID = :ID"), invoice);
     if (inv.isEmpty())
         refuse("Invoice was not found");
     const auto column = [&inv](const char* name) { return inv.value(QString::fromLatin1(name)); };

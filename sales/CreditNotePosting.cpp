@@ -10,7 +10,6 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
-#include "platform/db/DbColumn.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "sales/CustInvoiceStock.h"
@@ -39,21 +38,6 @@ constexpr qint16 ProjectKind = 17;
 constexpr int Average = 1;
 
 // One row of a table by its key, the columns by name; empty when missing.
-QVariantMap readRow(const QString& sql, qint64 key, std::optional<int> transaction = std::nullopt)
-{
-    DbQuery query(dmMis->sqlConn, sql);
-    query.setTransaction(transaction);
-    query.setParam(QStringLiteral("ID"), key);
-    query.open();
-    QVariantMap row;
-    if (query.eof())
-        return row;
-    const QList<DbColumn>& columns = query.columns();
-    for (int i = 0; i < columns.size(); ++i)
-        row.insert(columns[i].name, query.value(i));
-    return row;
-}
-
 struct TNoteItem {
     qint64 Part = 0;
     Money Quantity;
@@ -99,7 +83,7 @@ TNote readNote()
         refuse("Press update button first");
     TNote note;
     note.Id = header.fieldByName(QStringLiteral("CREDIT_NOTE_ID")).asLargeInt();
-    const QVariantMap row = readRow(QStringLiteral("SELECT * FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = :ID"), note.Id);
+    const QVariantMap row = ReadDocumentRow(QStringLiteral("SELECT * FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = :ID"), note.Id);
     if (row.isEmpty())
         refuse("Credit note was not found");
     if (row.value(QStringLiteral("POSTED")).toInt() == 1)
@@ -114,7 +98,7 @@ TNote readNote()
     note.Discount = moneyValue(row.value(QStringLiteral("DISCOUNT")));
 
     const qint64 invoiceId = row.value(QStringLiteral("INVOICE_ID")).toLongLong();
-    note.InvoiceRow = readRow(QStringLiteral("SELECT * FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), invoiceId);
+    note.InvoiceRow = ReadDocumentRow(QStringLiteral("SELECT * FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), invoiceId);
     if (invoiceId == 0 || note.InvoiceRow.isEmpty())
         refuse("Invoice was not found");
     const QVariantMap& inv = note.InvoiceRow;
@@ -163,12 +147,12 @@ void checkNote(TNote& note)
         refuse("Invoice currency was not found");
     TInvoice& inv = note.Invoice;
     if (inv.OrderId != 0) {
-        const QVariantMap order = readRow(QStringLiteral("SELECT RELEATED_REC_REF FROM SALE_ORDERS WHERE ORDER_ID = :ID"), inv.OrderId);
+        const QVariantMap order = ReadDocumentRow(QStringLiteral("SELECT RELEATED_REC_REF FROM SALE_ORDERS WHERE ORDER_ID = :ID"), inv.OrderId);
         if (order.isEmpty())
             refuse("Failed to locate sale order to insert releated invoice id");
         inv.OrderRelatedRef = order.value(QStringLiteral("RELEATED_REC_REF")).toLongLong();
     } else if (inv.ProjectId != 0) {
-        const QVariantMap project = readRow(QStringLiteral("SELECT RELEATED_REC_REF FROM PROJECTS WHERE PROJECT_ID = :ID"), inv.ProjectId);
+        const QVariantMap project = ReadDocumentRow(QStringLiteral("SELECT RELEATED_REC_REF FROM PROJECTS WHERE PROJECT_ID = :ID"), inv.ProjectId);
         if (project.isEmpty())
             refuse("Failed to locate project to insert releated invoice id");
         inv.ProjectRelatedRef = project.value(QStringLiteral("RELEATED_REC_REF")).toLongLong();
@@ -582,11 +566,11 @@ namespace {
 // The note as saved: not posted; the store of its invoice for the stock.
 void prepareNoteSave(qint64 note, qint64 invoice, const QDate& period, int fiscalYear)
 {
-    const QVariantMap stored = readRow(QStringLiteral("SELECT POSTED FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = :ID"), note);
+    const QVariantMap stored = ReadDocumentRow(QStringLiteral("SELECT POSTED FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = :ID"), note);
     if (stored.value(QStringLiteral("POSTED")).toInt() == 1)
         fail("Already posted");
     // The store is the returned invoice's: a note has none of its own.
-    const QVariantMap row = readRow(QStringLiteral("SELECT STORE_ID FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), invoice);
+    const QVariantMap row = ReadDocumentRow(QStringLiteral("SELECT STORE_ID FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), invoice);
     if (row.isEmpty())
         fail("Invoice was not found");
     DocumentSaveContext.OldStore = row.value(QStringLiteral("STORE_ID"));
@@ -621,7 +605,7 @@ void CalcCreditNoteTotals()
 {
     ClientDataSet& header = *dmSales->cdsCreditNotes;
     const qint64 invoice = header.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt();
-    const QVariantMap row = readRow(QStringLiteral("SELECT CUSTOMER_ID FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), invoice);
+    const QVariantMap row = ReadDocumentRow(QStringLiteral("SELECT CUSTOMER_ID FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), invoice);
     Money amount;
     Money taxes[2];
     if (!dmSales->CustomerLineTotals(row.value(QStringLiteral("CUSTOMER_ID")), *dmSales->cdsCreditNoteItems, amount, taxes))
@@ -692,18 +676,18 @@ TInvoicePostOutcome PayCreditNoteRefund(qint64 NoteId, int BankId)
     } r;
     return RunDocumentPosting(
         [&] {
-            r.note = readRow(QStringLiteral("SELECT * FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = :ID"), NoteId);
+            r.note = ReadDocumentRow(QStringLiteral("SELECT * FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = :ID"), NoteId);
             if (r.note.isEmpty())
                 refuse("Credit note was not found");
             if (r.note.value(QStringLiteral("REFUND_METHOD")).toInt() != 3)
                 refuse("Refund was given");
             if (BankId == 0)
                 refuse("No selection, cash account will be used");
-            const QVariantMap bank = readRow(QStringLiteral("SELECT GLACCOUNT_ID FROM BANKS WHERE BANK_ID = :ID"), BankId);
+            const QVariantMap bank = ReadDocumentRow(QStringLiteral("SELECT GLACCOUNT_ID FROM BANKS WHERE BANK_ID = :ID"), BankId);
             r.bankAccount = bank.value(QStringLiteral("GLACCOUNT_ID")).toLongLong();
             if (r.bankAccount <= 0)
                 refuse("The bank has no account");
-            r.invoice = readRow(QStringLiteral("SELECT CURRENCY_ID, BR_DEP_ID, BRANCH_ID FROM CUST_INVOICES WHERE INVOICE_ID = :ID"),
+            r.invoice = ReadDocumentRow(QStringLiteral("SELECT CURRENCY_ID, BR_DEP_ID, BRANCH_ID FROM CUST_INVOICES WHERE INVOICE_ID = :ID"),
                                 r.note.value(QStringLiteral("INVOICE_ID")).toLongLong());
             if (r.invoice.isEmpty())
                 refuse("Invoice was not found");
@@ -755,7 +739,7 @@ TInvoicePostOutcome PayCreditNoteRefund(qint64 NoteId, int BankId)
 
 bool CreditNoteInvoiceChosen(qint64 InvoiceId)
 {
-    const QVariantMap inv = readRow(QStringLiteral("SELECT * FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), InvoiceId);
+    const QVariantMap inv = ReadDocumentRow(QStringLiteral("SELECT * FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), InvoiceId);
     if (inv.isEmpty() || inv.value(QStringLiteral("POSTED")).toInt() != 1)
         fail("Sale INVOICE was not found");
     if (inv.value(QStringLiteral("VOID")).toInt() == 1)

@@ -3,7 +3,10 @@
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
+#include "platform/db/DbColumn.h"
+#include "platform/db/DbQuery.h"
 #include "sales/SalesDm.h"
+#include "startup/MisDm.h"
 
 TPostingLedgerServices LedgerPostingServices()
 {
@@ -42,4 +45,19 @@ TPostingLedgerServices& PostingLedgerServices()
 void RaiseMissingPostingService(const char* name)
 {
     throw AppError(TranslateMessageText(QStringLiteral("The ledger service is not available: ")) + QString::fromLatin1(name));
+}
+
+QVariantMap ReadDocumentRow(const QString& sql, qint64 key, std::optional<int> transaction)
+{
+    DbQuery query(dmMis->sqlConn, sql);
+    query.setTransaction(transaction);
+    query.setParam(QStringLiteral("ID"), key);
+    query.open();
+    QVariantMap row;
+    if (query.eof())
+        return row;
+    const QList<DbColumn>& columns = query.columns();
+    for (int i = 0; i < columns.size(); ++i)
+        row.insert(columns[i].name, query.value(i));
+    return row;
 }

@@ -3,7 +3,9 @@
 #include "platform/core/Money.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class ClientDataSet;
 
@@ -42,6 +44,11 @@ struct TPostingLedgerServices {
     // lie in different account departments; answers whether it did.
     std::function<bool(qint64 AccId, qint64 ContAccId, Money Amount)> AddQualifiedAdminTranAmount;
 };
+
+// One row of a posting's document read by its key (the parameter ID) on
+// the program's connection, in the transaction when one is given: column
+// name to value, empty when there is no such row.
+QVariantMap ReadDocumentRow(const QString& sql, qint64 key, std::optional<int> transaction = std::nullopt);
 
 // The ledger's own services (dmMain's), the process-wide set's start.
 TPostingLedgerServices LedgerPostingServices();
