@@ -67,11 +67,8 @@ constexpr qint64 FirstMemo = 300001;
 // invoice and the memo itself, saved (20 items of one unit).
 void makeBook(const QString& file)
 {
-    CopyEmptyBook(QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     DbConnection c;
-    c.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
-    c.connect();
-    AddBenchCompany(c);
+    ConnectNewBenchBook(c, QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     c.execute(QStringLiteral("UPDATE COMPANY SET COST_CALC_METHOD = 2, VEND_PART_INVENTORY_ACC = 1300"));
     c.execute(QStringLiteral("UPDATE CURRENCY SET ACC_PAY_ACCOUNT_ID = 2100 WHERE CURRENCY_ID = 1"));
     c.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));

@@ -90,11 +90,8 @@ int departmentOf(qint64 account)
 // open posted invoices.
 void makeBook(const QString& file, bool open)
 {
-    CopyEmptyBook(QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     DbConnection c;
-    c.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
-    c.connect();
-    AddBenchCompany(c);
+    ConnectNewBenchBook(c, QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     c.execute(QStringLiteral("UPDATE CURRENCY SET ACC_PAY_ACCOUNT_ID = 2100 WHERE CURRENCY_ID = 1"));
     c.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
     AddBenchYear(c);

@@ -75,11 +75,8 @@ Money units(int n)
 // first out, customer 1 with its balance row, the parts 1 to 20 on hand.
 void makeBook(const QString& file)
 {
-    CopyEmptyBook(QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     DbConnection c;
-    c.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
-    c.connect();
-    AddBenchCompany(c);
+    ConnectNewBenchBook(c, QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     AddBenchYear(c);
     c.startTransaction(1);
     c.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"), {}, 1);

@@ -97,11 +97,8 @@ int groupOf(qint64 part)
 // each for the stocked ones, and the invoices to post (unposted, 20 lines).
 void makeBook(const QString& file)
 {
-    CopyEmptyBook(QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     DbConnection c;
-    c.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
-    c.connect();
-    AddBenchCompany(c);
+    ConnectNewBenchBook(c, QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     c.execute(QStringLiteral("UPDATE COMPANY SET COST_CALC_METHOD = 2, VEND_PART_INVENTORY_ACC = 1300, VEND_PART_SALE_ACC = 4000,"
                              " VEND_PART_SALE_COST_ACC = 5000, PROD_PART_INVENTORY_ACC = 1310, PROD_PART_SALE_ACC = 4100,"
                              " PROD_PART_SALE_COST_ACC = 5010, SERVICE_SALE_ACC = 4200"));

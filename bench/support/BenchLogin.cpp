@@ -1,5 +1,6 @@
 #include "bench/support/BenchLogin.h"
 
+#include "bench/support/BenchBook.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -44,4 +45,12 @@ void AddBenchCompany(DbConnection& connection)
     connection.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, BRANCH_ID,"
                                       " STATUS, TERMINATED) VALUES (1, 'Rana', 'Kamal', 'RANA', 2, 1, 1, 0)"));
     connection.execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION) VALUES (1, 'Riyal')"));
+}
+
+void ConnectNewBenchBook(DbConnection& connection, const QString& image, const QString& file)
+{
+    CopyEmptyBook(image, file);
+    connection.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
+    connection.connect();
+    AddBenchCompany(connection);
 }

@@ -14,3 +14,7 @@ void OpenBenchLogin(const QString& file);
 // currency, components "00000"), branches 0 and 1, the currency 1 and
 // employee 1 (Rana Kamal, branch 1, security level 2).
 void AddBenchCompany(DbConnection& connection);
+
+// A new book at file made from the empty image (CopyEmptyBook) with the
+// rows above, connection connected to it as SYSDBA.
+void ConnectNewBenchBook(DbConnection& connection, const QString& image, const QString& file);
