@@ -18,7 +18,8 @@ class MisDmOnDatabase {
 public:
     explicit MisDmOnDatabase(TestDatabase::Where where = TestDatabase::Where::Embedded);
     // The same on a database that `build` makes from an empty one before the
-    // data module connects (a book as an older program made it, say).
+    // data module connects (a book made by the schema scripts of an earlier
+    // day, say).
     MisDmOnDatabase(TestDatabase::Where where, const std::function<void(DbConnection&)>& build);
     ~MisDmOnDatabase();
 
