@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 ClientDataSetPrivate::ClientDataSetPrivate(ClientDataSet* owner) : q(owner) {}
 
@@ -54,6 +55,7 @@ void ClientDataSetPrivate::notify(DataSetEvent event, const Field* field)
     }
     if (disableCount > 0) {
         changedWhileDisabled = changedWhileDisabled || event != DataSetEvent::UpdateRecord;
+        layoutChangedWhileDisabled = layoutChangedWhileDisabled || event == DataSetEvent::LayoutChanged;
         return;
     }
     for (DataSetObserver* o : std::vector<DataSetObserver*>(observers))
@@ -691,6 +693,8 @@ void ClientDataSet::enableControls()
         return;
     if (--d->disableCount == 0 && d->changedWhileDisabled) {
         d->changedWhileDisabled = false;
+        if (std::exchange(d->layoutChangedWhileDisabled, false))
+            d->notify(DataSetEvent::LayoutChanged);
         d->notify(DataSetEvent::DataSetChanged);
     }
 }

@@ -271,7 +271,7 @@ std::shared_ptr<DataStore> ClientDataSetPrivate::storeFromPacket(DataPacket&& pa
     return s;
 }
 
-void ClientDataSetPrivate::adoptPacketFields(const QList<FieldDef>& defs)
+void ClientDataSetPrivate::adoptPacketFields(const QList<FieldDef>& defs, bool keepFields)
 {
     const bool hasOwnDataFields = std::any_of(fields.begin(), fields.end(), [](const auto& f) {
         return f->m_kind == FieldKind::Data && !f->m_dynamic;
@@ -280,14 +280,23 @@ void ClientDataSetPrivate::adoptPacketFields(const QList<FieldDef>& defs)
     if (hasOwnDataFields)
         return;
     // The fields follow the packet: data fields first, in packet order.
-    std::erase_if(fields, [](const auto& f) { return f->m_dynamic; });
-    std::vector<std::unique_ptr<Field>> others = std::move(fields);
+    std::vector<std::unique_ptr<Field>> made;
+    std::vector<std::unique_ptr<Field>> others;
+    for (auto& f : fields)
+        (f->m_dynamic ? made : others).push_back(std::move(f));
     fields.clear();
     for (const FieldDef& def : defs) {
         if (ownDefs && fieldDefs.indexOf(def.name) < 0)
             continue;
         if (indexOfName(others, def.name, [](const auto& f) { return f->m_name; }) >= 0)
             continue;
+        const auto alike = std::find_if(made.begin(), made.end(), [&](const auto& f) {
+            return f && f->m_name == def.name && f->m_type == def.type && f->m_size == def.size && f->m_scale == def.scale;
+        });
+        if (keepFields && alike != made.end()) {
+            fields.push_back(std::move(*alike));
+            continue;
+        }
         auto f = std::unique_ptr<Field>(new Field(*q, def.name, def.type, def.size, FieldKind::Data));
         f->m_scale = def.scale;
         f->m_required = def.required;
@@ -323,7 +332,7 @@ void ClientDataSetPrivate::runInternalCalcOnRows(RowId from, RowId to)
     }
 }
 
-void ClientDataSetPrivate::installPacket(DataPacket&& packet)
+void ClientDataSetPrivate::installPacket(DataPacket&& packet, bool keepFields)
 {
     const QString misfit = fitError(packet);
     if (!misfit.isEmpty())
@@ -331,7 +340,7 @@ void ClientDataSetPrivate::installPacket(DataPacket&& packet)
     const QList<FieldDef> defs = packet.fields;
     std::shared_ptr<DataStore> s = storeFromPacket(std::move(packet));
     discardEdit();
-    adoptPacketFields(defs);
+    adoptPacketFields(defs, keepFields);
     attachStore(std::move(s));
     bindFields();
     runInternalCalcOnRows(0, store->rowCount());
@@ -556,7 +565,7 @@ void ClientDataSet::refresh()
         }
     }
     const int oldRecNo = recNo();
-    d->installPacket(d->fetchFirstPacket());
+    d->installPacket(d->fetchFirstPacket(), true);
     d->prepareViews();
     const int at = keyNames.isEmpty() || keyValues.contains(QVariant())
         ? -1

@@ -178,6 +178,7 @@ public:
     std::vector<DataSetObserver*> observers;
     int disableCount = 0;
     bool changedWhileDisabled = false;
+    bool layoutChangedWhileDisabled = false;
     QString providerName;
     // The provider while it exists (a provider made for one print and freed
     // leaves no dangling pointer behind).
@@ -266,8 +267,10 @@ public:
     std::shared_ptr<DataStore> storeFromPacket(DataPacket&& packet);
     void attachStore(std::shared_ptr<DataStore> newStore);
     void detachStore();
-    void adoptPacketFields(const QList<FieldDef>& defs);
-    void installPacket(DataPacket&& packet);
+    // keepFields (a refresh): the fields made from the last packet that the
+    // new one defines alike stay, with their labels, visibility and formats.
+    void adoptPacketFields(const QList<FieldDef>& defs, bool keepFields);
+    void installPacket(DataPacket&& packet, bool keepFields = false);
     QList<FieldDef> packetFields() const;
     DataPacket packetOfStore() const;
     std::vector<QVariant> convertRowValues(const QVariantList& values) const;

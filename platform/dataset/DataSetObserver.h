@@ -12,14 +12,14 @@ enum class DataSetEvent {
     FieldChanged,   // one field of the current record changed (the field is given)
     Scrolled,       // another record became current
     StateChanged,   // browse, edit, insert; read-only switched
-    LayoutChanged,  // fields were added, removed or relabelled
+    LayoutChanged,  // fields added, removed or relabelled; given a field, that one alone relabelled, shown or hidden
     UpdateRecord,   // a post begins: controls write their pending edits into the fields now
 };
 
 // A listener for a dataset's changes: the screen layer's data sources and
 // table models implement it. Calls arrive synchronously and in order;
-// between disableControls() and enableControls() none arrive, and the last
-// enableControls() sends one DataSetChanged. An observer must not remove
+// between disableControls() and enableControls() none arrive, and the last enableControls() sends
+// one DataSetChanged (after one LayoutChanged when the fields changed). An observer must not remove
 // itself or another observer while it is being called.
 class DataSetObserver {
 public:

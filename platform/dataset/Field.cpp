@@ -43,16 +43,21 @@ ClientDataSet* Field::lookupDataSet() const
     return m_lookupDataSet.data();
 }
 
+// The screens hear of this field alone, and only of a real change.
 void Field::setDisplayLabel(const QString& label)
 {
+    if (label == m_displayLabel)
+        return;
     m_displayLabel = label;
-    m_dataSet->d->notify(DataSetEvent::LayoutChanged);
+    m_dataSet->d->notify(DataSetEvent::LayoutChanged, this);
 }
 
 void Field::setVisible(bool visible)
 {
+    if (visible == m_visible)
+        return;
     m_visible = visible;
-    m_dataSet->d->notify(DataSetEvent::LayoutChanged);
+    m_dataSet->d->notify(DataSetEvent::LayoutChanged, this);
 }
 
 void Field::setLookup(const QString& keyFields, ClientDataSet* lookupDataSet, const QString& lookupKeyFields,

@@ -180,6 +180,8 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetTableMo
         m_anchor = {};
         applyColumnLayout(0, m_model->columnCount() - 1);
     });
+    connect(m_model, &QAbstractItemModel::columnsInserted, this,
+            [this](const QModelIndex&, int first, int last) { applyColumnLayout(first, last); });
     connect(m_model, &QAbstractItemModel::headerDataChanged, this,
             [this](Qt::Orientation orientation, int first, int last) {
                 if (orientation == Qt::Horizontal)

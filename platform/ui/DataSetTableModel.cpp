@@ -21,6 +21,7 @@ public:
 
     void dataEvent(DataSetEvent event, const Field* field) override;
     void fieldChanged(const Field* field);
+    void fieldLayoutChanged(const Field& field);
     void columnChanged(int column, bool cells);
     int columnCount() const;
     void resetModel();
@@ -46,9 +47,14 @@ public:
 void DataSetTableModel::Private::dataEvent(DataSetEvent event, const Field* field)
 {
     switch (event) {
+    case DataSetEvent::LayoutChanged:
+        if (field) {
+            fieldLayoutChanged(*field);
+            break;
+        }
+        [[fallthrough]];
     case DataSetEvent::Opened:
     case DataSetEvent::Closed:
-    case DataSetEvent::LayoutChanged:
         resetModel();
         break;
     case DataSetEvent::StateChanged:
@@ -87,6 +93,35 @@ void DataSetTableModel::Private::fieldChanged(const Field* field)
         const Field* shown = columns[column].field();
         if (shown && (shown == field || !shown->isDataField()))
             emit q->dataChanged(q->index(row, column), q->index(row, column));
+    }
+}
+
+// A field relabelled, shown or hidden: among the default columns its own
+// column comes or goes; else the titles of the columns that show it change.
+// Rows, the current cell, an open editor and the selection stay.
+void DataSetTableModel::Private::fieldLayoutChanged(const Field& field)
+{
+    const bool ownField = active() && &field.dataSet() == dataSet() && field.index() >= 0;
+    GridColumn* shown = ownField ? columns.find(field.fieldName()) : nullptr;
+    if (ownField && columns.state() == GridColumns::State::Default && field.visible() != (shown != nullptr)) {
+        if (shown) {
+            const int column = columns.indexOf(shown);
+            q->beginRemoveColumns({}, column, column);
+            columns.bind(dataSet());
+            q->endRemoveColumns();
+        } else {
+            int column = 0;
+            for (int i = 0; i < field.index(); ++i)
+                column += dataSet()->field(i).visible() ? 1 : 0;
+            q->beginInsertColumns({}, column, column);
+            columns.bind(dataSet());
+            q->endInsertColumns();
+        }
+        return;
+    }
+    for (int column = 0; column < columnCount(); ++column) {
+        if (columns[column].field() == &field)
+            emit q->headerDataChanged(Qt::Horizontal, column, column);
     }
 }
 

@@ -18,8 +18,10 @@ class QItemSelectionModel;
 // end (append) until it is posted.
 //
 // It is live and cheap: it follows the dataset's changes and reads only the
-// rows a view asks for, through the display format. Editing a cell writes
-// the field's text through the dataset: a browsing record is edited and
+// rows a view asks for, through the display format. A field relabelled
+// retitles its columns; a field shown or hidden brings or takes away its
+// default column (columns made by code keep their own visibility). Editing
+// a cell writes the field's text through the dataset: a browsing record is edited and
 // posted at once, a record already in edit or insert state just takes the
 // value. A value the field refuses is shown through the dialog seam and the
 // record is left as it was. Read-only columns and fields, calculated and

@@ -172,6 +172,9 @@ void FieldDataLink::updateField()
 
 void FieldDataLink::dataEvent(DataSetEvent event, const Field* field)
 {
+    // A field relabelled, shown or hidden leaves the value and the typing alone.
+    if (event == DataSetEvent::LayoutChanged && field)
+        return;
     switch (event) {
     case DataSetEvent::Opened:
     case DataSetEvent::Closed:

@@ -83,8 +83,8 @@ private:
 
 // The link of a control that shows one field. The control gives the
 // callbacks; the link decides when each runs:
-//   onDataChange   show the field's value (another record, the field
-//                  changed, the dataset opened or closed, a post)
+//   onDataChange   show the field's value (another record, the field changed,
+//                  the dataset opened or closed, a post; not a field relabelled)
 //   onUpdateData   write the control's pending value into the field (when
 //                  the control is left, and when a post begins)
 //   onEditingChange, onActiveChange   the dataset entered or left edit

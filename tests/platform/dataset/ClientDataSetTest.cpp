@@ -345,9 +345,16 @@ TEST(ClientDataSet, ProviderFetchesOnOpenAndRefreshKeepsTheRecord)
     database->fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Hex nut"));
     database->post();
     publish();
+    // The fields stay through a refresh, as the screens set them.
+    Field& nameField = ds.fieldByName(QStringLiteral("NAME"));
+    nameField.setDisplayLabel(QStringLiteral("الاسم"));
+    nameField.setVisible(false);
     ds.refresh();
     EXPECT_EQ(name(ds), QStringLiteral("Hex nut"));
     EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_EQ(&ds.fieldByName(QStringLiteral("NAME")), &nameField);
+    EXPECT_EQ(nameField.displayLabel(), QStringLiteral("الاسم"));
+    EXPECT_FALSE(nameField.visible());
 
     database->deleteRecord(); // the record is gone: the cursor keeps its place
     publish();

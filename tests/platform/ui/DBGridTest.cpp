@@ -177,6 +177,65 @@ TEST(DBGrid, DefaultColumnsFollowTheFieldsAndKeepWhatWasSetOnThem)
     EXPECT_EQ(s.grid->columnWidth(s.column("NAME")), 120);
 }
 
+// A field hidden, shown or relabelled while the grid is in use changes its
+// own column alone: the current cell, an open editor and the rows selected
+// stay. Changed while the dataset's controls are disabled, the columns
+// follow when they are enabled again.
+TEST(DBGrid, AFieldHiddenShownOrRelabelledChangesItsColumnAlone)
+{
+    GridScreen s;
+    s.grid->setOptions(DBGrid::Option::Editing | DBGrid::Option::MultiSelect | DBGrid::Option::Titles);
+    s.click(1, "NAME");
+    s.click(3, "NAME", Qt::ControlModifier);
+    s.grid->edit(s.cell(3, "NAME"));
+    int resets = 0;
+    QObject::connect(s.grid->model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    const auto titles = [&] {
+        QStringList all;
+        for (int c = 0; c < s.grid->model()->columnCount(); ++c)
+            all << s.title(c);
+        return all;
+    };
+
+    const struct {
+        const char* step;
+        std::function<void(GridScreen&)> act;
+        QStringList titles;
+    } steps[] = {
+        {"BALANCE hidden", [](GridScreen& g) { g.field("BALANCE").setVisible(false); },
+         {"ID", "NAME", "RATE", "CLASS", "ACTIVE", "CLOSED", "OPENED", "CALL_TIME", "Label"}},
+        {"NAME relabelled", [](GridScreen& g) { g.field("NAME").setDisplayLabel(QStringLiteral("الاسم")); },
+         {"ID", "الاسم", "RATE", "CLASS", "ACTIVE", "CLOSED", "OPENED", "CALL_TIME", "Label"}},
+        {"NOTE shown", [](GridScreen& g) { g.field("NOTE").setVisible(true); },
+         {"ID", "الاسم", "RATE", "CLASS", "ACTIVE", "CLOSED", "OPENED", "CALL_TIME", "NOTE", "Label"}},
+        {"BALANCE shown again", [](GridScreen& g) { g.field("BALANCE").setVisible(true); },
+         {"ID", "الاسم", "BALANCE", "RATE", "CLASS", "ACTIVE", "CLOSED", "OPENED", "CALL_TIME", "NOTE", "Label"}},
+        {"the first field hidden", [](GridScreen& g) { g.field("ID").setVisible(false); },
+         {"الاسم", "BALANCE", "RATE", "CLASS", "ACTIVE", "CLOSED", "OPENED", "CALL_TIME", "NOTE", "Label"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.act(s);
+        settleEvents();
+        EXPECT_EQ(titles(), step.titles);
+        EXPECT_EQ(s.selectedNames(), QStringList({"Bank", "Loans"}));
+        EXPECT_EQ(s.field("NAME").asString(), QStringLiteral("Loans"));
+        ASSERT_NE(s.grid->selectedField(), nullptr);
+        EXPECT_EQ(s.grid->selectedField()->fieldName(), QStringLiteral("NAME"));
+        EXPECT_NE(qobject_cast<QLineEdit*>(s.grid->indexWidget(s.cell(3, "NAME"))), nullptr);
+    }
+    EXPECT_EQ(resets, 0);
+    // Columns that came are laid out for their fields: a memo wider than a number.
+    EXPECT_GT(s.grid->columnWidth(s.column("NOTE")), s.grid->columnWidth(s.column("BALANCE")));
+
+    s.accounts.disableControls();
+    s.field("RATE").setVisible(false);
+    s.field("NAME").setDisplayLabel(QStringLiteral("Name"));
+    EXPECT_EQ(titles()[2], QStringLiteral("RATE"));
+    s.accounts.enableControls();
+    EXPECT_EQ(titles(), QStringList({"Name", "BALANCE", "CLASS", "ACTIVE", "CLOSED", "OPENED", "CALL_TIME", "NOTE", "Label"}));
+}
+
 TEST(DBGrid, MultipleSelectionGivesBookmarksInTheOrderTheRowsWereSelected)
 {
     GridScreen s;

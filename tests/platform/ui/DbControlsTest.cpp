@@ -112,6 +112,9 @@ TEST(DbControls, EditFollowsTheCursorAndWritesBackWhenThePostBegins)
         f.accounts.first();
 
         typeText(&edit, c.typed);
+        // A field relabelled or hidden meanwhile leaves the typing alone.
+        f.field("NAME").setDisplayLabel(QStringLiteral("Account"));
+        f.field("NOTE").setVisible(false);
         const bool taken = c.stored != QStringLiteral("Cash");
         EXPECT_EQ(f.accounts.state(), taken ? DataSetState::Edit : DataSetState::Browse);
         EXPECT_EQ(f.field("NAME").asString(), QStringLiteral("Cash")); // not written while typing
