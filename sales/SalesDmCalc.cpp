@@ -288,7 +288,13 @@ void TdmSales::SetUpCalcEvents()
         if (kept(ds))
             return partLookups(ds, true, headerValue(cdsSaleOrders, "STORE_ID"));
         F(ds, "Amount").setAsMoney(product(ds, "PRICE", "QUANTITY"));
-        F(ds, "Remainder").setAsMoney(F(ds, "QUANTITY").asMoney() - F(ds, "DELIVERED").asMoney());
+        // A quotation (state 1) holds the line's shortfall, not above 0, in
+        // DELIVERED: what the branch has for it is QUANTITY + DELIVERED. From
+        // the order on, what is still to ship is QUANTITY - DELIVERED.
+        const Money quantity = F(ds, "QUANTITY").asMoney();
+        const Money delivered = F(ds, "DELIVERED").asMoney();
+        const bool quotation = headerValue(cdsSaleOrders, "STATUS").toInt() == 1;
+        F(ds, "Remainder").setAsMoney(quotation ? quantity + delivered : quantity - delivered);
     };
     cdsShipmentItems->onCalcFields = [this](ClientDataSet& ds) {
         if (kept(ds))

@@ -130,6 +130,33 @@ TfrSaleOrderDetail::TfrSaleOrderDetail(QWidget* owner)
 TfrSaleOrderDetail::~TfrSaleOrderDetail()
 {
     MasterDs->onDataChange = nullptr;
+    // The item fields as the data module made them.
+    showItemColumns(SaleOrderRules::OnOrder, false);
+}
+
+void TfrSaleOrderDetail::showItemColumns(int status, bool arabic)
+{
+    const bool request = status == SaleOrderRules::RequestForQuote;
+    const bool quotation = status == SaleOrderRules::Quote;
+    const struct {
+        const char* field;
+        bool visible;
+        const char* title;
+    } columns[] = {
+        {"PRICE", !request, "PRICE"},
+        {"Amount", !request, "Amount"},
+        {"DELIVERED", !request, quotation ? "Back Ord" : "DELIVERED"},
+        {"Remainder", !request, quotation ? "On hand" : "Remainder"},
+        {"Done", !request && !quotation, "Done"},
+    };
+    for (const auto& c : columns) {
+        Field* field = Items().findField(QString::fromLatin1(c.field));
+        if (!field)
+            continue;
+        const QString title = QString::fromLatin1(c.title);
+        field->setDisplayLabel(arabic ? TranslateCaption(title) : title);
+        field->setVisible(c.visible);
+    }
 }
 
 bool TfrSaleOrderDetail::DecideEditingIsAllowed()
@@ -294,6 +321,7 @@ void TfrSaleOrderDetail::ExtraSetBtns()
     btnCreate->setEnabled(Header().active() && !Header().isEmpty()
                           && SaleOrderRules::CreateIsEnabled(
                               m_invIssued, SaleOrderRules::CustomerBackOrder(Header().fieldByName(QStringLiteral("CUSTOMER_ID")).value())));
+    showItemColumns(PreStatus, FormLanguageIsArabic);
     const ClientDataSet& items = Items();
     btnSetToDone->setEnabled(ChildeIsActive && items.active() && !items.isEmpty() && status == SaleOrderRules::OnOrder
                              && value(items, "COMPLETED") != 1);

@@ -29,8 +29,9 @@ struct TRfqVendChoice {
 // chosen gives the order its currency, title and terms box; a department
 // chosen its originator. A double click on the items grid searches a part
 // (part, bar code, description), shows the part's store quantities
-// (quantity) or its cost layers (price). It writes no voucher: there is no
-// Post. Frame command 36 (the list is 37).
+// (quantity) or its cost layers (price). The items grid shows and titles its
+// columns by the order's state. It writes no voucher: there is no Post.
+// Frame command 36 (the list is 37).
 class TfrSaleOrderDetail : public TDocumentFrame {
     Q_OBJECT
 public:
@@ -91,6 +92,11 @@ protected:
 
 private:
     void showCustomer();
+    // The item columns of the state: a request shows neither prices nor
+    // deliveries, a quotation its shortfall ("Back Ord") and what the branch
+    // has ("On hand") without Done, an order what was delivered and what
+    // remains; titled in the frame's language (arabic).
+    void showItemColumns(int status, bool arabic);
     int m_deletedStore = 0;
     // An invoice was made from the order shown.
     bool m_invIssued = false;

@@ -26,7 +26,9 @@
 #include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
 #include "tests/sales/TestMailPeer.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -288,6 +290,87 @@ TEST_F(SaleOrderHeader, TheGridOpensThePartsQuantitiesAndCosts)
     EXPECT_EQ(frame.pnlMain->height(), 325);
     frame.BitBtn2Click();
     EXPECT_EQ(frame.pnlMain->height(), 165);
+}
+
+// The items grid shows the columns of the order's state, titled in the
+// frame's language: a request neither prices nor deliveries; a quotation
+// its shortfall under "Back Ord" and what the branch has under "On hand"
+// (5 ordered, 3 available: -2 and 3), without Done; an order what was
+// delivered and what remains (3 of 5: 2). Another order shown brings its
+// own columns; the frame gone, the item fields are as the module made them.
+TEST_F(SaleOrderHeader, TheItemsGridShowsTheColumnsOfTheOrdersState)
+{
+    const QStringList managed{"PRICE", "Amount", "DELIVERED", "Remainder", "Done"};
+    // The titles of those columns the grid shows, in its order.
+    const auto shown = [&](const TfrSaleOrderDetail& frame) {
+        QStringList titles;
+        const QAbstractItemModel& model = *frame.itemsGrid->model();
+        for (int column = 0; column < model.columnCount(); ++column)
+            if (managed.contains(frame.itemsGrid->columns()[column].fieldName()))
+                titles << model.headerData(column, Qt::Horizontal).toString();
+        return titles.join(u'|').toStdString();
+    };
+    const auto remainder = [](const TfrSaleOrderDetail& frame) {
+        return frame.itemsGrid->columns().find(QStringLiteral("Remainder"))->field()->asMoney();
+    };
+    const struct {
+        int state;
+        bool arabic;
+        const char* delivered;
+        const char* titles;
+        const char* remainder;
+    } cases[] = {
+        {0, false, "0", "", nullptr},
+        {1, false, "-2", "PRICE|Back Ord|Amount|On hand", "3"},
+        {1, false, "0", "PRICE|Back Ord|Amount|On hand", "5"},
+        {2, false, "3", "PRICE|DELIVERED|Amount|Remainder|Done", "2"},
+        {4, false, "5", "PRICE|DELIVERED|Amount|Remainder|Done", "0"},
+        {0, true, "0", "", nullptr},
+        {1, true, "-2", "السعر|المؤجل|المبلغ|المتوفر في المستودع", "3"},
+        {2, true, "3", "السعر|المسلّم|المبلغ|المتبقي|منجز", "2"},
+    };
+    qint64 id = 940;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.state << " " << c.delivered << (c.arabic ? " Arabic" : ""));
+        addOrder(++id, 5, c.state, "Cables");
+        book.conn().execute(QStringLiteral("UPDATE SALE_ORDER_ITEMS SET QUANTITY = 5, DELIVERED = :D WHERE ORDER_ID = :ID"),
+                            {{QStringLiteral("D"), QVariant::fromValue(money(c.delivered))}, {QStringLiteral("ID"), id}});
+        select(id);
+        // In Arabic the frame translates through the built dictionaries.
+        struct Language {
+            FoundationTestHome& home;
+            bool arabic;
+            ~Language()
+            {
+                if (arabic)
+                    home.endTranslation();
+            }
+        } language{book.fixture.home().home, c.arabic};
+        if (c.arabic)
+            language.home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        TfrSaleOrderDetail frame;
+        EXPECT_EQ(shown(frame), c.titles);
+        ASSERT_NE(frame.itemsGrid->columns().find(QStringLiteral("QUANTITY")), nullptr);
+        if (c.remainder)
+            EXPECT_EQ(remainder(frame), money(c.remainder));
+    }
+
+    // One frame over a quotation, then an order, then a request.
+    {
+        select(942);
+        TfrSaleOrderDetail frame;
+        EXPECT_EQ(shown(frame), "PRICE|Back Ord|Amount|On hand");
+        select(944);
+        EXPECT_EQ(shown(frame), "PRICE|DELIVERED|Amount|Remainder|Done");
+        EXPECT_EQ(remainder(frame), money("2"));
+        select(941);
+        EXPECT_EQ(shown(frame), "");
+    }
+    ClientDataSet& items = *book.sales().cdsSaleOrdItems;
+    for (const QString& name : managed) {
+        EXPECT_TRUE(items.fieldByName(name).visible()) << name.toStdString();
+        EXPECT_EQ(items.fieldByName(name).displayLabel(), name);
+    }
 }
 
 // A quotation goes out from the order list as a PDF printed into a private

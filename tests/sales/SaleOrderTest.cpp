@@ -10,6 +10,8 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sales/CustInvoicePosting.h"
 #include "sales/PostingServices.h"
@@ -567,6 +569,10 @@ TEST_F(SaleOrders, FramesPlaceShipAndPostAnOrder)
         EXPECT_TRUE(frame.EditingIsAllowed);
         EXPECT_EQ(frame.PreStatus, 1);
         EXPECT_EQ(frame.btnCreate->text(), QStringLiteral("Create RFQ"));
+        // The items grid changes its columns with the state.
+        const GridColumns& columns = frame.itemsGrid->columns();
+        EXPECT_EQ(columns.find(QStringLiteral("DELIVERED"))->title(), QStringLiteral("Back Ord"));
+        EXPECT_EQ(columns.find(QStringLiteral("Done")), nullptr);
         ClientDataSet& orders = *book.sales().cdsSaleOrders;
         orders.edit();
         orders.fieldByName(QStringLiteral("STATUS")).setAsInteger(SaleOrderRules::OnOrder);
@@ -574,6 +580,8 @@ TEST_F(SaleOrders, FramesPlaceShipAndPostAnOrder)
         frame.dbluStatusClick();
         script->verifyFinished();
         EXPECT_EQ(frame.PreStatus, 2);
+        EXPECT_EQ(columns.find(QStringLiteral("DELIVERED"))->title(), QStringLiteral("DELIVERED"));
+        EXPECT_NE(columns.find(QStringLiteral("Done")), nullptr);
         EXPECT_TRUE(book.sales().cdsSaleOrdItems->readOnly());
         EXPECT_FALSE(frame.btnUpdate->isEnabled());
     }
