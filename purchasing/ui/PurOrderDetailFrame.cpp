@@ -196,8 +196,9 @@ void TfrPurOrderDetail::ExtraSetBtns()
     btnSetToDone->setEnabled(ChildeIsActive && hasRow(Items()) && F(Items(), "COMPLETED").asInteger() == 0
                              && !(F(Items(), "QUANTITY").asMoney() - F(Items(), "RECIEVED").asMoney()).isZero()
                              && status(header) == PurOrderRules::OnOrder);
-    // The columns of the document's stage.
+    // The columns of the document's stage, titled in the frame's language.
     const int current = status(header);
+    const auto title = [this](const QString& english) { return FormLanguageIsArabic ? TranslateCaption(english) : english; };
     GridColumns& columns = itemsGrid->columns();
     for (int i = 0; i < columns.count(); ++i) {
         GridColumn& column = columns.at(i);
@@ -207,9 +208,9 @@ void TfrPurOrderDetail::ExtraSetBtns()
         else if (name == QLatin1String("RECIEVED") || name == QLatin1String("Remainder") || name == QLatin1String("Done"))
             column.setVisible(current > PurOrderRules::Quotation);
         if (name == QLatin1String("RECIEVED"))
-            column.setTitle(QStringLiteral("RECIEVED"));
+            column.setTitle(title(QStringLiteral("RECIEVED")));
         else if (name == QLatin1String("Remainder") && current > PurOrderRules::Quotation)
-            column.setTitle(QStringLiteral("REMAINDER"));
+            column.setTitle(title(QStringLiteral("REMAINDER")));
     }
 }
 

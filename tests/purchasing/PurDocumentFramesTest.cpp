@@ -105,6 +105,23 @@ TEST_F(PurDocumentFrames, TheOrderFrameShowsEachStageAndPlacesFromTheStatusBox)
     EXPECT_FALSE(frame.btnDuplicate->isEnabled());
 }
 
+// In Arabic an order's received and remaining columns keep their Arabic
+// titles whenever the buttons are set again.
+TEST_F(PurDocumentFrames, TheOrderColumnsStayArabic)
+{
+    addOrder(3, PurOrderRules::OnOrder, "4");
+    orders().refresh();
+    ASSERT_TRUE(orders().locate(QStringLiteral("ORDER_ID"), 3));
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto back = qScopeGuard([&home] { home.endTranslation(); });
+    TfrPurOrderDetail frame(nullptr);
+    frame.SetBtns();
+    const GridColumns& columns = frame.itemsGrid->columns();
+    EXPECT_EQ(columns.find(QStringLiteral("RECIEVED"))->title(), QStringLiteral("المستلم"));
+    EXPECT_EQ(columns.find(QStringLiteral("Remainder"))->title(), QStringLiteral("المتبقي"));
+}
+
 // A receipt chosen for its order takes the open lines; Update moves the
 // stock; deleting the receipt gives it back.
 TEST_F(PurDocumentFrames, AReceiptFromItsOrderSavedAndDeletedThroughTheFrame)
