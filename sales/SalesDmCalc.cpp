@@ -13,6 +13,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "sales/OwedAmounts.h"
+#include "sales/SaleOrderRules.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -288,12 +289,12 @@ void TdmSales::SetUpCalcEvents()
         if (kept(ds))
             return partLookups(ds, true, headerValue(cdsSaleOrders, "STORE_ID"));
         F(ds, "Amount").setAsMoney(product(ds, "PRICE", "QUANTITY"));
-        // A quotation (state 1) holds the line's shortfall, not above 0, in
+        // A quotation holds the line's shortfall, not above 0, in
         // DELIVERED: what the branch has for it is QUANTITY + DELIVERED. From
         // the order on, what is still to ship is QUANTITY - DELIVERED.
         const Money quantity = F(ds, "QUANTITY").asMoney();
         const Money delivered = F(ds, "DELIVERED").asMoney();
-        const bool quotation = headerValue(cdsSaleOrders, "STATUS").toInt() == 1;
+        const bool quotation = headerValue(cdsSaleOrders, "STATUS").toInt() == SaleOrderRules::Quote;
         F(ds, "Remainder").setAsMoney(quotation ? quantity + delivered : quantity - delivered);
     };
     cdsShipmentItems->onCalcFields = [this](ClientDataSet& ds) {
