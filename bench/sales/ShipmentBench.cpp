@@ -17,7 +17,8 @@
 //
 // Layers of first in, first out are of 8 units, so that a line's 10 units
 // are drawn from two or three of them. Each of the Shipments shipments is
-// of its own order; the figures are the medians of the shipments' times.
+// of its own order; the paths take turns, shipment by shipment, and the
+// figures are the medians of the shipments' times.
 // Both books' stock, layers, drawings, orders and hand-overs are printed
 // and must agree.
 //
@@ -55,7 +56,7 @@ using namespace Firebird;
 
 namespace {
 constexpr int Lines = 20;
-constexpr int Shipments = 60;
+constexpr int Shipments = 100;
 constexpr int Ordered = 10;
 constexpr int LayerUnits = 8;
 constexpr int Store = 1;
@@ -477,34 +478,34 @@ Figures run(const QTemporaryDir& folder, Method method)
     ClientDataSet& items = *dmSales->cdsShipmentItems;
     for (ClientDataSet* set : {&header, &items, dmSales->cdsCustomers, dmSales->cdsSaleOrders})
         set->active() ? set->refresh() : set->open();
+    // The paths take turns, shipment by shipment, so that both meet the
+    // same load of the machine.
     std::vector<qint64> ours;
     QElapsedTimer timer;
-    for (int order = 1; order <= Shipments; ++order) {
-        header.append();
-        header.fieldByName(QStringLiteral("PERIOD")).setAsDate(period);
-        header.fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(BenchYearStart());
-        header.post();
-        if (ShipmentRules::FillFromOrder(order) != Lines)
-            qFatal("Order %d does not owe %d lines", order, Lines);
-        timer.start();
-        ShipmentRules::Save();
-        if (ShipmentRules::Post() != ShipmentRules::TPostOutcome::Posted)
-            qFatal("The shipment of order %d was not posted", order);
-        ours.push_back(timer.nsecsElapsed());
-    }
-    figures.oursOutcome = outcome(dmMis->sqlConn);
-    CloseBenchModules();
-
     {
         RawFirebird fb(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
         ITransaction* prepareIn = fb.startTransaction();
         RawShipment shipment(fb, prepareIn, method);
         prepareIn->commit(fb.status());
         fb.check();
-        for (int order = 1; order <= Shipments; ++order)
+        for (int order = 1; order <= Shipments; ++order) {
+            header.append();
+            header.fieldByName(QStringLiteral("PERIOD")).setAsDate(period);
+            header.fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(BenchYearStart());
+            header.post();
+            if (ShipmentRules::FillFromOrder(order) != Lines)
+                qFatal("Order %d does not owe %d lines", order, Lines);
+            timer.start();
+            ShipmentRules::Save();
+            if (ShipmentRules::Post() != ShipmentRules::TPostOutcome::Posted)
+                qFatal("The shipment of order %d was not posted", order);
+            ours.push_back(timer.nsecsElapsed());
             shipment.saveAndPost(order, order, period);
+        }
         figures.raw = median(shipment.elapsed());
     }
+    figures.oursOutcome = outcome(dmMis->sqlConn);
+    CloseBenchModules();
     DbConnection rawCheck;
     rawCheck.setLogin(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
     rawCheck.connect();
