@@ -40,7 +40,6 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
-#include "platform/ui/DialogSeam.h"
 #include "sales/SalesDm.h"
 #include "sales/ShipmentRules.h"
 #include "startup/MisDm.h"
@@ -59,7 +58,6 @@ constexpr int Lines = 20;
 constexpr int Shipments = 100;
 constexpr int Ordered = 10;
 constexpr int LayerUnits = 8;
-constexpr int Store = 1;
 enum Category { Inventory = 1300, Sales = 4000, CostOfSale = 5000 };
 enum Method { Average = 1, FirstInFirstOut = 2 };
 
@@ -449,12 +447,6 @@ private:
     std::vector<qint64> m_elapsed;
 };
 
-// No question is expected of a save or a posting: one stops the bench.
-class NoQuestions : public DialogSeam {
-public:
-    DialogReply ask(const DialogRequest& request) override { qFatal("Unexpected question: %s", qPrintable(request.text)); }
-};
-
 struct Figures {
     qint64 ours = 0;
     qint64 raw = 0;
@@ -522,7 +514,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
-    Dialogs::install(std::make_unique<NoQuestions>());
+    StopAtAnyQuestion();
     bool agree = true;
     for (const Method method : {FirstInFirstOut, Average}) {
         const Figures f = run(folder, method);
