@@ -51,9 +51,9 @@ struct TCounterUpdate::Private {
         const QString condition = where.join(QStringLiteral(" AND "));
         read = std::make_unique<DbQuery>(connection, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                                          .arg(quotedColumn, quotedTable, condition));
-        insert = std::make_unique<DbQuery>(connection, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                           .arg(quotedTable, names.join(QStringLiteral(", ")),
-                                                                values.join(QStringLiteral(", "))));
+        // Made when a row is first missing.
+        insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(quotedTable, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
         update = std::make_unique<DbQuery>(
             connection, QStringLiteral("UPDATE %1 SET %2 = :NEW_VALUE WHERE %3 AND %2 IS NOT DISTINCT FROM :OLD_VALUE")
                             .arg(quotedTable, quotedColumn, condition));
@@ -83,6 +83,8 @@ struct TCounterUpdate::Private {
     // refused this one), so that the caller reads the row it made.
     bool makeRow(std::optional<int> transaction, const QVariantList& keys, bool lastTry)
     {
+        if (!insert)
+            insert = std::make_unique<DbQuery>(connection, insertSql);
         bind(*insert, transaction, keys);
         try {
             insert->execute();
@@ -102,6 +104,7 @@ struct TCounterUpdate::Private {
     QString column;
     Messages messages;
     std::unique_ptr<DbQuery> read;
+    QString insertSql;
     std::unique_ptr<DbQuery> insert;
     std::unique_ptr<DbQuery> update;
 };
@@ -120,6 +123,16 @@ std::optional<Money> TCounterUpdate::read(std::optional<int> transaction, const 
     if (!value)
         return std::nullopt;
     return moneyOf(*value);
+}
+
+bool TCounterUpdate::addToRead(std::optional<int> transaction, const QVariantList& keys, Money read, Money amount)
+{
+    d->prepare();
+    d->bind(*d->update, transaction, keys);
+    d->update->setParam(QStringLiteral("OLD_VALUE"), QVariant::fromValue(read));
+    d->update->setParam(QStringLiteral("NEW_VALUE"), QVariant::fromValue(read + amount));
+    d->update->execute();
+    return d->update->rowsAffected() > 0;
 }
 
 Money TCounterUpdate::add(std::optional<int> transaction, const QVariantList& keys, Money amount)

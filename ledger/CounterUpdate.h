@@ -54,6 +54,11 @@ public:
     Money change(std::optional<int> transaction, const QVariantList& keys, const std::function<Money(Money)>& newValue);
     // The counter of the row; nullopt when the row is missing.
     std::optional<Money> read(std::optional<int> transaction, const QVariantList& keys);
+    // Adds amount to a counter the caller read in this transaction as
+    // `read`, by one guarded update without reading again; false when that
+    // changed no row (the counter moved, is empty or the row is missing):
+    // the caller then goes the whole way with add().
+    bool addToRead(std::optional<int> transaction, const QVariantList& keys, Money read, Money amount);
 
 private:
     struct Private;

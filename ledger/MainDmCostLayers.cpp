@@ -108,6 +108,15 @@ qint64 nextNumber(const char* generator, const char* table)
     take.open();
     const qint64 number = take.value(0).toLongLong();
     take.close();
+    // The key's index tells at once that no row holds the number or a
+    // higher one; the highest is read only when one does.
+    DbQuery above(connection, QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE ENTRY_ID >= :NUMBER").arg(QString::fromLatin1(table)));
+    above.setTransaction(transaction);
+    above.setParam(QStringLiteral("NUMBER"), number);
+    above.open();
+    if (above.eof())
+        return number;
+    above.close();
     const qint64 max = highestEntry(table);
     if (number > max)
         return number;
@@ -168,18 +177,22 @@ qint64 insertCostLayer(Money unitCost, Money quantity, qint64 part, qint64 accou
     return entry;
 }
 
-// Adds change to the quantity of a layer by the guarded update.
-void addToLayerQuantity(Money change, qint64 layer)
+// Adds change to the quantity of a layer the caller read by the guarded
+// update: at once while the layer still holds what was read, else from a
+// fresh read.
+void addToLayerQuantity(Money change, const Layer& layer)
 {
     TCounterUpdate quantity(dmMis->sqlConn, QStringLiteral("INVENTORY_PART_COSTS"), {QStringLiteral("ENTRY_ID")},
                             QStringLiteral("QUANTITY"),
                             {QStringLiteral("Part inventory record was not found, ("),
                              QStringLiteral("Tried 3 times to apply this SQL Statement with no success, (")});
     const std::optional<int> transaction = dmMain->CallerTransaction();
-    if (!quantity.read(transaction, {layer}))
+    if (quantity.addToRead(transaction, {layer.entry}, layer.quantity, change))
+        return;
+    if (!quantity.read(transaction, {layer.entry}))
         raiseWithStatement("Part inventory record was not found, (",
-                           QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_COSTS WHERE ENTRY_ID = %1").arg(layer));
-    quantity.add(transaction, {layer}, change);
+                           QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_COSTS WHERE ENTRY_ID = %1").arg(layer.entry));
+    quantity.add(transaction, {layer.entry}, change);
 }
 
 // Sets the average row's quantity (and cost) while its quantity is still
@@ -353,7 +366,7 @@ qint64 TdmMain::AddPartToCostLayers(Money UnitCost, Money Quantity, qint64 Part,
     }
     const std::vector<Layer> layers = stockLayers(Part, InventAcc, true);
     if (!layers.empty() && layers.front().cost == UnitCost) {
-        addToLayerQuantity(Quantity, layers.front().entry);
+        addToLayerQuantity(Quantity, layers.front());
         return layers.front().entry;
     }
     return insertCostLayer(UnitCost, Quantity, Part, InventAcc);
@@ -393,7 +406,7 @@ Money TdmMain::DrawPartFromCostLayers(Money Quantity, qint64 Part, qint64 Invent
         if (rest <= Money())
             break;
         const Money taken = rest < layer.quantity ? rest : layer.quantity;
-        addToLayerQuantity(-taken, layer.entry);
+        addToLayerQuantity(-taken, layer);
         insertCostDrawing(DrawingId, Part, layer.entry, taken);
         total += layer.cost.multipliedBy(taken);
         rest -= taken;

@@ -95,7 +95,9 @@ int GetOrderStore(qint64 order)
     return store.toInt();
 }
 
-// ALLOCATED and ON_HAND of the part in the store less q (stock parts only).
+// ALLOCATED and ON_HAND of the part in the store less q (stock parts only):
+// both by one guarded update from one read, or each by its own when the row
+// moved meanwhile, holds an empty counter or is missing.
 void UpdateStorePartStock(int store, Money q, qint64 part)
 {
     if (part == 0 || q.isZero())
@@ -103,8 +105,23 @@ void UpdateStorePartStock(int store, Money q, qint64 part)
     const QVariant group = dmMain->cdsInvParts->lookup(QStringLiteral("PART_ID"), part, QStringLiteral("PART_GROUP"));
     if (group.toInt() >= 3)
         return;
+    Money onHand, onOrder, allocated, backOrdered;
+    dmMain->GetStorePartQuantities(store, part, onHand, onOrder, allocated, backOrdered);
+    DbQuery both(dmMis->sqlConn, QStringLiteral("UPDATE STORE_PARTS SET ALLOCATED = :ALLOCATED, ON_HAND = :ON_HAND"
+                                                " WHERE STORE_ID = :STORE_ID AND PART_ID = :PART_ID"
+                                                " AND ALLOCATED = :OLD_ALLOCATED AND ON_HAND = :OLD_ON_HAND"));
+    both.setTransaction(dmMain->CallerTransaction());
+    both.setParams({{QStringLiteral("ALLOCATED"), QVariant::fromValue(allocated - q)},
+                    {QStringLiteral("ON_HAND"), QVariant::fromValue(onHand - q)},
+                    {QStringLiteral("STORE_ID"), store},
+                    {QStringLiteral("PART_ID"), part},
+                    {QStringLiteral("OLD_ALLOCATED"), QVariant::fromValue(allocated)},
+                    {QStringLiteral("OLD_ON_HAND"), QVariant::fromValue(onHand)}});
+    both.execute();
+    if (both.rowsAffected() > 0)
+        return;
     const QStringList keys{QStringLiteral("STORE_ID"), QStringLiteral("PART_ID")};
-    for (const QString column : {QStringLiteral("ALLOCATED"), QStringLiteral("ON_HAND")}) {
+    for (const QString& column : {QStringLiteral("ALLOCATED"), QStringLiteral("ON_HAND")}) {
         TCounterUpdate counter(dmMis->sqlConn, QStringLiteral("STORE_PARTS"), keys, column, StockCounterMessages());
         counter.add(dmMain->CallerTransaction(), {store, part}, -q);
     }
@@ -120,11 +137,13 @@ void UpdateSaleOrderItemDelivered(Money q, qint64 order, qint64 part, int itemNo
     TCounterUpdate delivered(dmMis->sqlConn, QStringLiteral("SALE_ORDER_ITEMS"), {QStringLiteral("ORDER_ID"), column},
                              QStringLiteral("DELIVERED"), StockCounterMessages());
     const QVariantList keys{order, byNumber ? QVariant(itemNo) : QVariant(part)};
-    if (!delivered.read(dmMain->CallerTransaction(), keys))
+    const std::optional<Money> before = delivered.read(dmMain->CallerTransaction(), keys);
+    if (!before)
         throw AppError(TranslateMessageText(QStringLiteral("Could not find the record in Sale order items table, (")) +
                        QStringLiteral("UPDATE SALE_ORDER_ITEMS SET DELIVERED = DELIVERED + %1 WHERE ORDER_ID = %2 AND %3 = %4)")
                            .arg(q.toString(4)).arg(order).arg(column, keys[1].toString()));
-    delivered.add(dmMain->CallerTransaction(), keys, q);
+    if (!delivered.addToRead(dmMain->CallerTransaction(), keys, *before, q))
+        delivered.add(dmMain->CallerTransaction(), keys, q);
 }
 
 void ship(qint64 order, int store, qint64 part, int itemNo, Money q)

@@ -40,7 +40,6 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
-#include "platform/ui/DialogSeam.h"
 #include "sales/CustInvoicePosting.h"
 #include "sales/CustInvoiceStock.h"
 #include "sales/SalesDm.h"
@@ -332,15 +331,6 @@ QString postingTotals(DbConnection& c)
         .arg(items.value(1).value<Money>().toString(2), stock.value(0).value<Money>().toString(0));
 }
 
-// No question is expected of a posting or a save: one stops the bench.
-class NoQuestions : public DialogSeam {
-public:
-    DialogReply ask(const DialogRequest& request) override
-    {
-        qFatal("Unexpected question: %s", qPrintable(request.text));
-    }
-};
-
 // The lines of a saved invoice: part and quantity.
 std::vector<std::pair<qint64, int>> saleLines(int invoice)
 {
@@ -362,7 +352,7 @@ int main(int argc, char** argv)
     const QString rawFile = folder.filePath(QStringLiteral("RAW.FDB"));
     makeBook(oursFile);
     makeBook(rawFile);
-    Dialogs::install(std::make_unique<NoQuestions>());
+    StopAtAnyQuestion();
     OpenBenchModules(oursFile);
     dmSales->OpenCurUserTbls();
     QElapsedTimer timer;

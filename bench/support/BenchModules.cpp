@@ -5,11 +5,13 @@
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/ui/DialogSeam.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
 #include <QVariantMap>
+#include <memory>
 
 int BenchYearStart()
 {
@@ -68,4 +70,16 @@ void CloseBenchModules()
     dmMain = nullptr;
     delete dmMis;
     dmMis = nullptr;
+}
+
+namespace {
+class NoQuestions : public DialogSeam {
+public:
+    DialogReply ask(const DialogRequest& request) override { qFatal("Unexpected question: %s", qPrintable(request.text)); }
+};
+}
+
+void StopAtAnyQuestion()
+{
+    Dialogs::install(std::make_unique<NoQuestions>());
 }

@@ -20,3 +20,7 @@ void AddBenchYear(DbConnection& connection);
 // the book; CloseBenchModules frees all four.
 void OpenBenchModules(const QString& file);
 void CloseBenchModules();
+
+// No question is expected of the saves and postings a benchmark times: from
+// now on one stops the benchmark, naming it.
+void StopAtAnyQuestion();

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +97,26 @@ public:
         }
         default: qFatal("Unexpected parameter type %u", m_input->getType(s, index));
         }
+    }
+
+    // A blob parameter by name (upper case): bytes written to a new blob
+    // of the transaction, its id bound.
+    void bindBlob(const QString& name, ITransaction* transaction, const QByteArray& bytes)
+    {
+        const qsizetype index = m_names.indexOf(name);
+        if (index < 0)
+            qFatal("No parameter %s", qPrintable(name));
+        CheckStatusWrapper* s = m_fb.status();
+        ISC_QUAD id{};
+        IBlob* blob = m_fb.attachment()->createBlob(s, transaction, &id, 0, nullptr);
+        m_fb.check();
+        for (qsizetype at = 0; at < bytes.size(); at += 32768)
+            blob->putSegment(s, unsigned(std::min<qsizetype>(32768, bytes.size() - at)), bytes.constData() + at);
+        m_fb.check();
+        blob->close(s);
+        m_fb.check();
+        RawFirebird::put<short>(m_in.data() + m_input->getNullOffset(s, unsigned(index)), 0);
+        RawFirebird::put<ISC_QUAD>(m_in.data() + m_input->getOffset(s, unsigned(index)), id);
     }
 
     void execute(ITransaction* transaction)

@@ -451,6 +451,38 @@ TEST_F(SaleOrders, ShipmentLineIsCutToWhatTheOrderOwes)
     EXPECT_EQ(counter("ALLOCATED", 1), money("3"));
 }
 
+// A saved shipment moves counters that are empty, or a store row that is
+// missing, as from 0.
+TEST_F(SaleOrders, ShipmentMovesEmptyCountersAsFromZero)
+{
+    const struct {
+        const char* storeRow; // nullptr: no row
+        bool deliveredEmpty;
+        const char* onHand;
+        const char* allocated;
+    } cases[] = {
+        {"INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND, ALLOCATED) VALUES (1, 1, 20, 10)", true, "16", "6"},
+        {"INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND) VALUES (1, 1, 20)", false, "16", "-4"},
+        {"INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ALLOCATED) VALUES (1, 1, 10)", false, "-4", "6"},
+        {nullptr, true, "-4", "-4"},
+    };
+    qint64 order = 90;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.storeRow ? c.storeRow : "no store row");
+        exec("DELETE FROM STORE_PARTS");
+        if (c.storeRow)
+            exec(c.storeRow);
+        addOrder(++order, SaleOrderRules::OnOrder, {{1, "10", "100"}});
+        if (c.deliveredEmpty)
+            exec("UPDATE SALE_ORDER_ITEMS SET DELIVERED = NULL WHERE ORDER_ID = :ID", {{QStringLiteral("ID"), order}});
+        select(order);
+        ship(order, "4");
+        EXPECT_EQ(counter("ON_HAND", 1), money(c.onHand));
+        EXPECT_EQ(counter("ALLOCATED", 1), money(c.allocated));
+        EXPECT_EQ(line("DELIVERED", order), money("4"));
+    }
+}
+
 TEST(ShipmentReferences, TakeTheOrderReferenceUpToItsSlash)
 {
     const struct {
