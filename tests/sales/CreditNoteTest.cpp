@@ -292,6 +292,19 @@ TEST_F(CreditNotes, NoteReversesTheSaleAndReplacesTheInvoice)
                         .arg(voucher)
                         .arg(replacement)),
               2);
+    // The invoice list shows both as the database holds them, with nothing
+    // left to apply; the note's list shows it posted.
+    ClientDataSet& invoices = *book.sales().cdsCustInvoices;
+    EXPECT_EQ(invoices.changeCount(), 0);
+    EXPECT_EQ(invoices.lookup(QStringLiteral("INVOICE_ID"), 501, QStringLiteral("VOID")).toInt(), 1);
+    const QVariantList listed = invoices.lookup(QStringLiteral("INVOICE_ID"), replacement,
+                                                QStringLiteral("VOID;CREDIT_NOTE_ID;AMOUNT;DESCRIPTION")).toList();
+    ASSERT_EQ(listed.size(), 4);
+    EXPECT_EQ(listed[0].toInt(), 0);
+    EXPECT_EQ(listed[1].toLongLong(), note);
+    EXPECT_EQ(listed[2].value<Money>(), ::money("30"));
+    EXPECT_EQ(listed[3].toString(), QStringLiteral("Tower parts (Replacement of: 501)"));
+    EXPECT_EQ(book.sales().cdsCreditNotes->lookup(QStringLiteral("CREDIT_NOTE_ID"), note, QStringLiteral("POSTED")).toInt(), 1);
     // Posted once: a second posting is refused, and the saved note is read-only.
     {
         ScopedDialogScript refused({{DialogKind::Message, QStringLiteral("Already posted")}});
