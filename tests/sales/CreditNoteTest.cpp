@@ -28,9 +28,7 @@
 #include "sales/ReceivableLists.h"
 #include "sales/ui/CustReturnDetailFrame.h"
 #include "sales/ui/CustReturnsFrame.h"
-#include "tests/foundation/FoundationTestHome.h"
 #include "tests/foundation/ui/ModalAnswer.h"
-#include "tests/support/TestEnvironment.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QComboBox>
@@ -605,22 +603,6 @@ struct FrameLanguage {
     qint64 invoice;
     const char* paymentCaption;
 };
-
-// The interface in Arabic for a scope, when asked.
-struct ArabicScope {
-    ArabicScope(FoundationTestHome& home, bool arabic) : home(home), arabic(arabic)
-    {
-        if (arabic)
-            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
-    }
-    ~ArabicScope()
-    {
-        if (arabic)
-            home.endTranslation();
-    }
-    FoundationTestHome& home;
-    bool arabic;
-};
 }
 
 // The road of a return in the windows: New in the list, the invoice typed
@@ -632,14 +614,13 @@ TEST_F(CreditNotes, ANewNoteIsEnteredSavedAndPostedInTheFrame)
     book.dm().AddPartToCostLayers(::money("6"), ::money("20"), 1, account(Inventory));
     exec("INSERT INTO STORE_PARTS (STORE_ID, PART_ID, ON_HAND) VALUES (1, 1, 10)");
     const FrameLanguage languages[] = {{false, 601, "Create payment voucher"}, {true, 602, "إنشاء سند صرف"}};
-    FoundationTestHome& home = book.fixture.home().home;
     // Both sold first: a replacement invoice takes the next key.
     for (const FrameLanguage& language : languages)
         addInvoice(language.invoice, {}, {{1, "5", "10"}}, true);
     for (const FrameLanguage& language : languages) {
         SCOPED_TRACE(language.arabic ? "Arabic" : "English");
         const Money before = onHand(1);
-        const ArabicScope arabic(home, language.arabic);
+        const ArabicInterface arabic(book, language.arabic);
         open(book.sales().cdsCustInvoices);
         open(book.sales().cdsCreditNotes);
         ClientDataSet& header = *book.sales().cdsCreditNotes;
@@ -702,7 +683,7 @@ TEST_F(CreditNotes, TheDiscountColumnExplainsItsAmountUntilSilenced)
     const QString key = QStringLiteral("ReConfirmCustReturnDiscountPurp");
     for (const auto& language : languages) {
         SCOPED_TRACE(language.arabic ? "Arabic" : "English");
-        const ArabicScope arabic(book.fixture.home().home, language.arabic);
+        const ArabicInterface arabic(book, language.arabic);
         ApplicData::SettingsStore().writeBool(QStringLiteral("USER_CONFIG"), key, false);
         open(book.sales().cdsCreditNotes);
         ASSERT_TRUE(book.sales().cdsCreditNotes->locate(QStringLiteral("CREDIT_NOTE_ID"), note));
