@@ -85,21 +85,6 @@ protected:
     void exec(const char* sql, const QVariantMap& params = {}) { book.conn().execute(QString::fromLatin1(sql), params); }
     QString file(const QString& name) { return book.fixture.home().home.path(name); }
     QString row(const QString& sql) { return book.value(sql).toString(); }
-    // The interface in Arabic for the scope when arabic.
-    struct Language {
-        Language(SalesBook& book, bool arabic) : home(book.fixture.home().home), arabic(arabic)
-        {
-            if (arabic)
-                home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
-        }
-        ~Language()
-        {
-            if (arabic)
-                home.endTranslation();
-        }
-        FoundationTestHome& home;
-        bool arabic;
-    };
     static void addLine(ClientDataSet& items, qint64 part, const char* quantity, const char* price)
     {
         items.append();
@@ -120,7 +105,7 @@ protected:
 TEST_F(CounterSale, TheQuickSaleFrameTurnsACounterSaleIntoACashInvoice)
 {
     for (const bool arabic : {false, true}) {
-        Language language(book, arabic);
+        const ArabicInterface language(book, arabic);
         TfrShortSaleOrder frame;
         frame.show();
         EXPECT_EQ(frame.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
@@ -292,7 +277,7 @@ TEST_F(CounterSale, TheTellerDialogsKeepOrSaveTheirRecord)
     ClientDataSet& shifts = *module.cdsTellerShifts;
     shifts.open();
     for (const bool arabic : {false, true}) {
-        Language language(book, arabic);
+        const ArabicInterface language(book, arabic);
         ASSERT_TRUE(contacts.locate(QStringLiteral("CONTACT_ID"), 40));
         {
             TfmCashCustDetail dialog;

@@ -1,5 +1,8 @@
 #include "tests/sales/SalesBook.h"
 
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/support/TestEnvironment.h"
+
 #include "foundation/Globals.h"
 #include "ledger/MainDm.h"
 #include "platform/core/DayNumber.h"
@@ -90,4 +93,16 @@ void SalesBook::addCustomerInvoice(qint64 id, int customer, const QDate& entryDa
 int SalesBook::yearStart() const
 {
     return toDayNumber(QDate(QDate::currentDate().year(), 1, 1));
+}
+
+ArabicInterface::ArabicInterface(SalesBook& book, bool arabic) : m_home(book.fixture.home().home), m_arabic(arabic)
+{
+    if (m_arabic)
+        m_home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+}
+
+ArabicInterface::~ArabicInterface()
+{
+    if (m_arabic)
+        m_home.endTranslation();
 }

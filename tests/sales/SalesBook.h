@@ -5,6 +5,7 @@
 #include <QDate>
 #include <memory>
 
+class FoundationTestHome;
 class TdmReport;
 class TdmSales;
 
@@ -39,4 +40,18 @@ public:
 private:
     std::unique_ptr<TdmReport> m_report;
     std::unique_ptr<TdmSales> m_sales;
+};
+
+// The interface in Arabic while it lives, when arabic is set (English
+// otherwise): the dictionaries of the build are loaded into the book's home.
+class ArabicInterface {
+public:
+    ArabicInterface(SalesBook& book, bool arabic);
+    ~ArabicInterface();
+    ArabicInterface(const ArabicInterface&) = delete;
+    ArabicInterface& operator=(const ArabicInterface&) = delete;
+
+private:
+    FoundationTestHome& m_home;
+    bool m_arabic;
 };
