@@ -25,6 +25,7 @@
 #include <QList>
 #include <QSet>
 #include <optional>
+#include <tuple>
 
 using namespace VendInvoiceVoucher;
 using InvoiceVoucher::fail;
@@ -442,104 +443,53 @@ void TCostLayerReturn::remove(qint64 InventAcc, qint64 Part, Money Quantity, Mon
 
 // ---- In the transaction ----
 
+// The settlement procedures answer one value: a part missing from the
+// order, or whether the invoice was the one expected.
+qint64 settle(const QString& sql, const QVariantMap& params, int transaction)
+{
+    DbQuery call(dmMis->sqlConn, sql);
+    call.setTransaction(transaction);
+    call.setParams(params);
+    call.execute();
+    return call.value(0).toLongLong();
+}
+
 // The order lines of each returned part lose the returned quantity from
 // what was received and ordered, line by line; the order's total follows.
 void reduceOrderByReturn(const TMemo& memo, int transaction)
 {
-    DbQuery lines(dmMis->sqlConn, QStringLiteral("SELECT ITEM_NO, QUANTITY, RECIEVED FROM PURCHASE_ORDER_ITEMS"
-                                                 " WHERE ORDER_ID = :O AND PART_ID = :P ORDER BY ITEM_NO"));
-    lines.setTransaction(transaction);
-    DbQuery lower(dmMis->sqlConn,
-                  QStringLiteral("UPDATE PURCHASE_ORDER_ITEMS SET QUANTITY = :Q, RECIEVED = :R WHERE ORDER_ID = :O AND ITEM_NO = :N"
-                                 " AND QUANTITY IS NOT DISTINCT FROM :OLD_Q AND RECIEVED IS NOT DISTINCT FROM :OLD_R"));
-    lower.setTransaction(transaction);
-    for (const TMemoItem& item : memo.Items) {
-        Money rest = item.Quantity;
-        int misses = 0;
-        while (rest > Money()) {
-            struct Line {
-                int no;
-                QVariant quantity;
-                QVariant received;
-            };
-            QList<Line> found;
-            lines.setParams({{QStringLiteral("O"), memo.OrderId}, {QStringLiteral("P"), item.Part}});
-            for (lines.open(); !lines.eof(); lines.next())
-                found.append({lines.value(0).toInt(), lines.value(1), lines.value(2)});
-            lines.close();
-            bool missed = false;
-            for (const Line& line : found) {
-                const Money received = moneyValue(line.received);
-                const Money taken = rest < received ? rest : received;
-                if (taken <= Money())
-                    continue;
-                lower.setParams({{QStringLiteral("Q"), QVariant::fromValue(moneyValue(line.quantity) - taken)},
-                                 {QStringLiteral("R"), QVariant::fromValue(received - taken)},
-                                 {QStringLiteral("O"), memo.OrderId},
-                                 {QStringLiteral("N"), line.no},
-                                 {QStringLiteral("OLD_Q"), line.quantity},
-                                 {QStringLiteral("OLD_R"), line.received}});
-                lower.execute();
-                if (lower.rowsAffected() == 0) {
-                    missed = true; // changed meanwhile: read again
-                    break;
-                }
-                rest -= taken;
-                if (rest <= Money())
-                    break;
-            }
-            if (missed) {
-                if (++misses == 3)
-                    throw AppError(tr("Three unseccessful attempts to update database ") + lower.sql());
-                continue;
-            }
-            if (rest > Money())
-                throw AppError(tr("Purchase order item of part no: ") + QString::number(item.Part) + tr(" was not found"));
-        }
-    }
-    dmMis->sqlConn.execute(QStringLiteral("UPDATE PURCHASE_ORDERS SET ITEMS_TOTAL = (SELECT COALESCE(SUM(CAST(RECIEVED * COST"
-                                          " AS NUMERIC(18,4))), 0) FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = :ID)"
-                                          " WHERE ORDER_ID = :ID"),
-                           {{QStringLiteral("ID"), memo.OrderId}}, transaction);
-    dmMis->sqlConn.execute(QStringLiteral("UPDATE DEBIT_MEMOS SET ORDER_REDUCED = 1 WHERE MEMO_ID = :ID"),
-                           {{QStringLiteral("ID"), memo.Id}}, transaction);
+    const qint64 missing = settle(QStringLiteral("EXECUTE PROCEDURE RETURN_TO_PURCHASE_ORDER(:M)"), {{QStringLiteral("M"), memo.Id}},
+                                  transaction);
+    if (missing != 0)
+        throw AppError(tr("Purchase order item of part no: ") + QString::number(missing) + tr(" was not found"));
 }
 
 // The unposted vendor invoice takes the return as negative lines; AMOUNT
 // loses the goods and TOTAL_TAX the taxes.
 void adjustUnpostedVendorInvoice(const TMemo& memo, int transaction)
 {
-    if (dmMis->sqlConn.execute(QStringLiteral("UPDATE VENDOR_INVOICES SET AMOUNT = COALESCE(AMOUNT, 0) - :G,"
-                                              " TOTAL_TAX = COALESCE(TOTAL_TAX, 0) - :T, DEBIT_MEMO_ID = :M"
-                                              " WHERE INVOICE_ID = :ID AND COALESCE(POSTED, 0) = 0"),
-                               {{QStringLiteral("G"), QVariant::fromValue(memo.Goods)},
-                                {QStringLiteral("T"), QVariant::fromValue(memo.Taxes)},
-                                {QStringLiteral("M"), memo.Id},
-                                {QStringLiteral("ID"), memo.Invoice.Id}},
-                               transaction)
+    if (settle(QStringLiteral("EXECUTE PROCEDURE RETURN_TO_VENDOR_INVOICE(:M, :ID, :G, :T)"),
+               {{QStringLiteral("M"), memo.Id},
+                {QStringLiteral("ID"), memo.Invoice.Id},
+                {QStringLiteral("G"), QVariant::fromValue(memo.Goods)},
+                {QStringLiteral("T"), QVariant::fromValue(memo.Taxes)}},
+               transaction)
         == 0)
         fail("The vendor invoice was posted meanwhile, post the debit memo again");
-    DbQuery last(dmMis->sqlConn, QStringLiteral("SELECT COALESCE(MAX(ITEM_NO), 0) FROM VENDOR_INVOICE_ITEMS WHERE INVOICE_ID = :ID"));
-    last.setTransaction(transaction);
-    last.setParam(QStringLiteral("ID"), memo.Invoice.Id);
-    last.open();
-    int itemNo = last.value(0).toInt();
-    last.close();
-    DbQuery insert(dmMis->sqlConn, QStringLiteral("INSERT INTO VENDOR_INVOICE_ITEMS (INVOICE_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
-                                                  " VALUES (:ID, :NO, :ACC, :AMOUNT)"));
+    DbQuery insert(dmMis->sqlConn, QStringLiteral("EXECUTE PROCEDURE ADD_VENDOR_INVOICE_RETURN_LINE(:M, :ID, :ACC, :AMOUNT)"));
     insert.setTransaction(transaction);
     for (const TReturnLine& line : memo.Lines) {
-        insert.setParams({{QStringLiteral("ID"), memo.Invoice.Id},
-                          {QStringLiteral("NO"), ++itemNo},
+        insert.setParams({{QStringLiteral("M"), memo.Id},
+                          {QStringLiteral("ID"), memo.Invoice.Id},
                           {QStringLiteral("ACC"), line.Account},
                           {QStringLiteral("AMOUNT"), QVariant::fromValue(-line.Amount)}});
-        ExecuteChangingARow(insert);
+        insert.execute();
     }
 }
 
-// The voucher of a return against a posted invoice, the vendor's history
-// and balance, and the invoice's returned amount; answers the link entry.
-qint64 postDebitMemoToLedger(const TMemo& memo, int transaction)
+// The voucher of a return against a posted invoice and the vendor's
+// history and balance; answers the link entry and the voucher's total.
+std::pair<qint64, Money> postDebitMemoToLedger(const TMemo& memo, int transaction)
 {
     ClearPostingStaging();
     QList<TItem> items;
@@ -577,15 +527,7 @@ qint64 postDebitMemoToLedger(const TMemo& memo, int transaction)
         dmSales->UpdateApAccountBalance(vendor, memo.FiscalYear, memo.Period, -total);
     }
     dmMain->InsertRecordRelatedRecords(memo.Invoice.RelatedRef, DebitMemoKind, memo.Id, memo.Invoice.Id, InvoiceKind);
-    if (dmMis->sqlConn.execute(QStringLiteral("UPDATE VENDOR_INVOICES SET PUR_RET_AMOUNT = COALESCE(PUR_RET_AMOUNT, 0) + :A,"
-                                              " DEBIT_MEMO_ID = :M WHERE INVOICE_ID = :ID AND POSTED = 1"),
-                               {{QStringLiteral("A"), QVariant::fromValue(total)},
-                                {QStringLiteral("M"), memo.Id},
-                                {QStringLiteral("ID"), memo.Invoice.Id}},
-                               transaction)
-        == 0)
-        fail("Invoice was not found");
-    return entry;
+    return {entry, total};
 }
 
 void post(const TMemo& memo, int transaction)
@@ -606,6 +548,16 @@ void post(const TMemo& memo, int transaction)
         costLayers.remove(account, item.Part, item.Quantity, item.Cost, memo.OrderCurrency);
     }
     qint64 entry = memo.RelatedRef;
+    Money returned;
+    if (memo.Path == TPath::PostedInvoice)
+        std::tie(entry, returned) = postDebitMemoToLedger(memo, transaction);
+    if (memo.Path != TPath::Order)
+        entry = dmMain->InsertRecordRelatedRecords(entry, InvoiceKind, memo.Invoice.Id, memo.Id, DebitMemoKind);
+    dmMain->SetRecordAsPosted(QStringLiteral("DEBIT_MEMOS"), QStringLiteral("MEMO_ID"), entry, memo.Id, memo.Employee);
+
+    // The order and the invoice are changed through procedures that may
+    // change only what the memo posted in this transaction returns; each
+    // also makes the order name the memo (DBT_MEMO_ID).
     switch (memo.Path) {
     case TPath::Order:
         reduceOrderByReturn(memo, transaction);
@@ -614,14 +566,13 @@ void post(const TMemo& memo, int transaction)
         adjustUnpostedVendorInvoice(memo, transaction);
         break;
     case TPath::PostedInvoice:
-        entry = postDebitMemoToLedger(memo, transaction);
+        if (settle(QStringLiteral("EXECUTE PROCEDURE RETURN_TO_POSTED_VENDOR_INVOICE(:M, :ID, :A)"),
+                   {{QStringLiteral("M"), memo.Id}, {QStringLiteral("ID"), memo.Invoice.Id}, {QStringLiteral("A"), QVariant::fromValue(returned)}},
+                   transaction)
+            == 0)
+            fail("Invoice was not found");
         break;
     }
-    dmMis->sqlConn.execute(QStringLiteral("UPDATE PURCHASE_ORDERS SET DBT_MEMO_ID = :M WHERE ORDER_ID = :ID"),
-                           {{QStringLiteral("M"), memo.Id}, {QStringLiteral("ID"), memo.OrderId}}, transaction);
-    if (memo.Path != TPath::Order)
-        entry = dmMain->InsertRecordRelatedRecords(entry, InvoiceKind, memo.Invoice.Id, memo.Id, DebitMemoKind);
-    dmMain->SetRecordAsPosted(QStringLiteral("DEBIT_MEMOS"), QStringLiteral("MEMO_ID"), entry, memo.Id, memo.Employee);
 }
 
 void reread(ClientDataSet* set, const char* key, qint64 id)

@@ -24,7 +24,10 @@
 #include "sales/DocumentVoucher.h"
 #include "sales/PostingServices.h"
 #include "sales/SalesDm.h"
+#include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
+#include "platform/db/DbError.h"
+#include "tests/sales/ClerkLogin.h"
 #include "tests/sales/SalesBook.h"
 
 #include <QDate>
@@ -41,6 +44,7 @@ struct Line {
 
 class DebitMemos : public ::testing::Test {
 protected:
+    explicit DebitMemos(TestDatabase::Where where = TestDatabase::Where::Embedded) : book(where) {}
     void SetUp() override
     {
         january = QDate(QDate::currentDate().year(), 1, 31);
@@ -215,6 +219,16 @@ protected:
     SalesBook book;
     QDate january;
     QHash<int, qint64> accounts;
+};
+
+// The same book on the test server (embedded when none is configured; the
+// tests skip then).
+class DebitMemosByClerk : public DebitMemos {
+protected:
+    DebitMemosByClerk()
+        : DebitMemos(TestDatabase::serverConfigured() ? TestDatabase::Where::Server : TestDatabase::Where::Embedded)
+    {
+    }
 };
 }
 
@@ -542,4 +556,54 @@ TEST_F(DebitMemos, FailureAtTheLastStepLeavesTheInvoiceAsItWas)
     EXPECT_EQ(money(QStringLiteral("SELECT COALESCE(SUM(PERIOD1_BALANCE), 0) FROM VEND_ACC_TOTALS")), Money());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RECORDS_RELEATED_TO_ME")), 0);
     EXPECT_EQ(layers(11), ::money("10"));
+}
+
+// A clerk of level 2 whose applications give him no change of the orders
+// and vendor invoices posts memos of all three kinds on his own login: the
+// order and invoices change in his posting's transaction through the
+// settlement procedures, no administrator connection is opened, and
+// neither his own change of those tables nor a second settlement of a
+// posted memo is let through.
+TEST_F(DebitMemosByClerk, AClerkPostsThroughTheSettlementProceduresWithoutTheAdministrator)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    addOrder(100, {10});
+    addOrder(200, {10, 11});
+    addInvoice(201, 200, 0, 0, {10, 11});
+    addOrder(300, {11});
+    addInvoice(301, 300, 1, 0, {11});
+    const qint64 reduced = saveNew(100, {{10, "2"}});
+    const qint64 adjusted = saveNew(200, {{10, "2"}, {11, "2"}});
+    const qint64 returned = saveNew(300, {{11, "2"}});
+
+    const QStringList refused{QStringLiteral("PURCHASE_ORDERS"), QStringLiteral("PURCHASE_ORDER_ITEMS"),
+                              QStringLiteral("VENDOR_INVOICES"), QStringLiteral("VENDOR_INVOICE_ITEMS")};
+    ClerkLogin clerk(book, 2, refused);
+    for (ClientDataSet* set : {book.dm().cdsInvParts, book.dm().cdsStores, book.mis().cdsEmployees})
+        open(set);
+    const int administratorsBefore = clerk.administratorAttachments();
+
+    ASSERT_EQ(post(reduced), TInvoicePostOutcome::Posted) << LastErrorText.toStdString();
+    dialogs->expect({DialogKind::Message, QStringLiteral("Invoice no: 201 has been modifed to adjust its amounts....")});
+    ASSERT_EQ(post(adjusted), TInvoicePostOutcome::Posted) << LastErrorText.toStdString();
+    ASSERT_EQ(post(returned), TInvoicePostOutcome::Posted) << LastErrorText.toStdString();
+    dialogs->verifyFinished();
+    EXPECT_EQ(clerk.administratorAttachments(), administratorsBefore);
+
+    EXPECT_EQ(money(QStringLiteral("SELECT RECIEVED FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = 100")), ::money("8"));
+    EXPECT_EQ(money(QStringLiteral("SELECT ITEMS_TOTAL FROM PURCHASE_ORDERS WHERE ORDER_ID = 100")), ::money("64"));
+    EXPECT_EQ(money(QStringLiteral("SELECT AMOUNT FROM VENDOR_INVOICES WHERE INVOICE_ID = 201")), ::money("128"));
+    EXPECT_EQ(money(QStringLiteral("SELECT SUM(AMOUNT) FROM VENDOR_INVOICE_ITEMS WHERE INVOICE_ID = 201")), ::money("134.4"));
+    EXPECT_EQ(money(QStringLiteral("SELECT PUR_RET_AMOUNT FROM VENDOR_INVOICES WHERE INVOICE_ID = 301")), ::money("17.6"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PURCHASE_ORDERS WHERE ORDER_ID IN (100, 200, 300) AND DBT_MEMO_ID IS NOT NULL")),
+              3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DEBIT_MEMOS WHERE POSTED = 1")), 3);
+
+    // Neither his own change nor the procedures outside a posting.
+    DbConnection& own = book.mis().sqlConn;
+    for (const QString& table : refused)
+        EXPECT_THROW(own.execute(QStringLiteral("DELETE FROM %1").arg(table)), DbError) << table.toStdString();
+    const QVariantMap memo{{QStringLiteral("M"), reduced}};
+    EXPECT_THROW(own.execute(QStringLiteral("EXECUTE PROCEDURE RETURN_TO_PURCHASE_ORDER(:M)"), memo), DbError);
+    EXPECT_EQ(money(QStringLiteral("SELECT RECIEVED FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = 100")), ::money("8"));
 }
