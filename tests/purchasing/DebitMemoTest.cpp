@@ -16,6 +16,13 @@
 #include "purchasing/DebitMemoPosting.h"
 #include "purchasing/DebitMemoSave.h"
 #include "purchasing/ui/PurReturnDetailFrame.h"
+#include "inventory/ui/PartSearchForm.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/GridColumns.h"
+#include "sales/ui/SalesUi.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/foundation/ui/ModalAnswer.h"
+#include "tests/support/TestEnvironment.h"
 #include "platform/ui/DbControls.h"
 
 #include <QLabel>
@@ -31,6 +38,7 @@
 #include "tests/sales/SalesBook.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <QHash>
 #include <gtest/gtest.h>
 
@@ -529,23 +537,91 @@ TEST_F(DebitMemos, AMemoThroughTheFrame)
     EXPECT_FALSE(frame.EditingIsAllowed);
     EXPECT_FALSE(frame.btnPost->isEnabled());
     EXPECT_TRUE(frame.imgStatus->isVisibleTo(&frame));
+    EXPECT_EQ(SalesUi::RecordInfo[0] + SalesUi::RecordInfo[1], QStringLiteral("VENDOR PURCHASE RETURN IS POSTED"));
     dialogs->verifyFinished();
 }
 
-// A failure at the posting's last step (the memo marked posted) leaves the
-// posted invoice's returned amount and memo, the voucher, the vendor's
-// history and balance and the layers as they were: all of it is one
-// transaction.
+// The record in English and Arabic: the record-info bar says the memo is
+// not posted; entering the Discount column shows its help note until the
+// user silences it; the header toggles between its two heights; a double
+// click on a line's description searches only the parts the vendor sells.
+TEST_F(DebitMemos, TheRecordInBothLanguages)
+{
+    addOrder(100, {10, 11});
+    exec("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID) VALUES (11, 1)");
+    const qint64 memo = saveNew(100, {{10, "2"}});
+    for (ClientDataSet* set : {book.sales().cdsPurOrders, book.sales().cdsVendors})
+        open(set);
+    const struct {
+        bool arabic;
+        const char* info;
+        const char* notPosted;
+        const char* note;
+    } languages[] = {{false, "VENDOR PURCHASE RETURN IS", "NOT POSTED", "Enter the amount given to the customer"},
+                     {true, "مرتجعات المشتريات إلى المورد", "غير مرحلة", "أدخل المبلغ الممنوح للعميل"}};
+    FoundationTestHome& home = book.fixture.home().home;
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.arabic ? "Arabic" : "English");
+        if (language.arabic)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        const auto back = qScopeGuard([&] {
+            if (language.arabic)
+                home.endTranslation();
+        });
+        ApplicData::SettingsStore().writeBool(QStringLiteral("USER_CONFIG"), QStringLiteral("ReConfirmCustReturnDiscountPurp"), false);
+        open(&header());
+        ASSERT_TRUE(header().locate(QStringLiteral("MEMO_ID"), memo));
+        TfrPurReturnDetail frame(nullptr);
+        EXPECT_EQ(SalesUi::RecordInfo[0].trimmed(), QString::fromUtf8(language.info));
+        EXPECT_EQ(SalesUi::RecordInfo[1], QString::fromUtf8(language.notPosted));
+
+        // Into the Discount column twice: the note once, silenced.
+        DBGrid& grid = *frame.itemsGrid;
+        const int discount = grid.columns().indexOf(grid.columns().find(QStringLiteral("DISCOUNT")));
+        dialogs->expect({DialogKind::Information, QString::fromUtf8(language.note), DialogAnswer::Ok, {}, true});
+        for (int time = 0; time < 2; ++time) {
+            grid.setCurrentIndex(grid.model()->index(0, 0));
+            grid.setCurrentIndex(grid.model()->index(0, discount));
+        }
+        dialogs->verifyFinished();
+
+        frame.pnlMain->setFixedHeight(150);
+        for (const int height : {220, 130, 220}) {
+            frame.btnLongInfo->click();
+            EXPECT_EQ(frame.pnlMain->height(), height);
+        }
+    }
+
+    // The vendor sells part 11 alone: the search offers it alone.
+    open(&header());
+    ASSERT_TRUE(header().locate(QStringLiteral("MEMO_ID"), memo));
+    TfrPurReturnDetail frame(nullptr);
+    DBGrid& grid = *frame.itemsGrid;
+    grid.setCurrentIndex(grid.model()->index(0, grid.columns().indexOf(grid.columns().find(QStringLiteral("Description")))));
+    int offered = -1;
+    whenModal<TfmPartSearch>([&offered](TfmPartSearch& search) {
+        offered = search.DBGrid1->model()->rowCount();
+        search.SelectCurrent();
+    });
+    grid.onDblClick(grid);
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(items().fieldByName(QStringLiteral("PART_ID")).asLargeInt(), 11);
+    items().cancel();
+}
+
+// A failure at the posting's last step (the invoice's returned amount)
+// leaves the memo unposted, the invoice and order without it, the voucher,
+// the vendor's history and balance and the layers as they were: all of it
+// is one transaction.
 TEST_F(DebitMemos, FailureAtTheLastStepLeavesTheInvoiceAsItWas)
 {
     book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_LAST_STEP 'refused at the last step'"));
     book.conn().executeDirect(QStringLiteral(
-        "CREATE TRIGGER TEST_LAST_STEP FOR DEBIT_MEMOS BEFORE UPDATE AS BEGIN"
-        " IF (NEW.POSTED = 1 AND NEW.DESCRIPTION = 'fail at the last step') THEN EXCEPTION TEST_LAST_STEP; END"));
+        "CREATE TRIGGER TEST_LAST_STEP FOR VENDOR_INVOICES BEFORE UPDATE AS BEGIN"
+        " IF (NEW.PUR_RET_AMOUNT IS DISTINCT FROM OLD.PUR_RET_AMOUNT) THEN EXCEPTION TEST_LAST_STEP; END"));
     addOrder(300, {11});
     addInvoice(301, 300, 1, 0, {11});
     const qint64 memo = saveNew(300, {{11, "2"}});
-    exec("UPDATE DEBIT_MEMOS SET DESCRIPTION = 'fail at the last step' WHERE MEMO_ID = :M", {{QStringLiteral("M"), memo}});
     EXPECT_THROW(post(memo), AppError);
     EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(POSTED, 0) FROM DEBIT_MEMOS WHERE MEMO_ID = %1").arg(memo)), 0);
     EXPECT_EQ(money(QStringLiteral("SELECT COALESCE(PUR_RET_AMOUNT, 0) FROM VENDOR_INVOICES WHERE INVOICE_ID = 301")), Money());
