@@ -10,6 +10,7 @@
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "purchasing/DebitMemoSave.h"
 #include "purchasing/VendInvoiceComposer.h"
@@ -87,6 +88,12 @@ struct TMemo {
 
 // ---- Checks and questions, before the transaction ----
 
+// A row read in the reading transaction of the checks.
+QVariantMap readRow(const QString& sql, qint64 key)
+{
+    return ReadDocumentRow(sql, key, dmMain->CallerTransaction());
+}
+
 TMemo readMemo()
 {
     ClientDataSet& header = *dmSales->cdsDebitMemos;
@@ -94,7 +101,7 @@ TMemo readMemo()
         refuse("Debit memo was not found");
     TMemo memo;
     memo.Id = F(header, "MEMO_ID").asLargeInt();
-    const QVariantMap row = ReadDocumentRow(QStringLiteral("SELECT * FROM DEBIT_MEMOS WHERE MEMO_ID = :ID"), memo.Id);
+    const QVariantMap row = readRow(QStringLiteral("SELECT * FROM DEBIT_MEMOS WHERE MEMO_ID = :ID"), memo.Id);
     if (row.value(QStringLiteral("POSTED")).toInt() == 1 || F(header, "POSTED").asInteger() == 1) {
         if (header.state() != DataSetState::Browse)
             header.cancel();
@@ -123,7 +130,7 @@ void checkOrder(TMemo& memo)
 {
     if (!dmMain->PeriodIsNotClosed(memo.Period))
         refuse("The period is closed");
-    const QVariantMap order = ReadDocumentRow(QStringLiteral("SELECT O.VENDOR_ID, O.STORE_ID, O.CURRENCY_ID, O.EMPLOYEE_ID, O.INVOICED,"
+    const QVariantMap order = readRow(QStringLiteral("SELECT O.VENDOR_ID, O.STORE_ID, O.CURRENCY_ID, O.EMPLOYEE_ID, O.INVOICED,"
                                                      " O.INVOICE_ID, O.RELEATED_REC_REF, V.VENDOR_ID AS FOUND_VENDOR,"
                                                      " V.CURRENCY_ID AS VENDOR_CURRENCY FROM PURCHASE_ORDERS O"
                                                      " LEFT JOIN VENDORS V ON V.VENDOR_ID = O.VENDOR_ID WHERE O.ORDER_ID = :ID"),
@@ -142,7 +149,7 @@ void checkOrder(TMemo& memo)
     // branch of the order's store as the order's employee sees them.
     memo.AccBranch = memo.Branch;
     if (memo.AccBranch == 0) {
-        const QVariantMap store = ReadDocumentRow(QStringLiteral("SELECT BRANCH_ID FROM STORES WHERE STORE_ID = :ID"), value("STORE_ID").toLongLong());
+        const QVariantMap store = readRow(QStringLiteral("SELECT BRANCH_ID FROM STORES WHERE STORE_ID = :ID"), value("STORE_ID").toLongLong());
         memo.AccBranch = store.value(QStringLiteral("BRANCH_ID")).toInt();
         if (store.isEmpty() || memo.AccBranch == 0)
             refuse("Could not find the purchase order branch");
@@ -153,11 +160,12 @@ void checkOrder(TMemo& memo)
     qint64 invoice = value("INVOICE_ID").toLongLong();
     if (invoice == 0) {
         DbQuery byOrder(dmMis->sqlConn, QStringLiteral("SELECT MAX(INVOICE_ID) FROM VENDOR_INVOICES WHERE ORDER_ID = :ID"));
+        byOrder.setTransaction(dmMain->CallerTransaction());
         byOrder.setParam(QStringLiteral("ID"), memo.OrderId);
         byOrder.open();
         invoice = byOrder.value(0).toLongLong();
     }
-    const QVariantMap inv = ReadDocumentRow(QStringLiteral("SELECT * FROM VENDOR_INVOICES WHERE INVOICE_ID = :ID"), invoice);
+    const QVariantMap inv = readRow(QStringLiteral("SELECT * FROM VENDOR_INVOICES WHERE INVOICE_ID = :ID"), invoice);
     if (inv.isEmpty())
         refuse("Invoice was not found");
     const auto column = [&inv](const char* name) { return inv.value(QString::fromLatin1(name)); };
@@ -211,6 +219,7 @@ void readItems(TMemo& memo)
 {
     DbQuery items(dmMis->sqlConn, QStringLiteral("SELECT PART_ID, QUANTITY, COST FROM DEBIT_MEMO_ITEMS WHERE DEBIT_MEMO_ID = :ID"
                                                  " ORDER BY ITEM_NO"));
+    items.setTransaction(dmMain->CallerTransaction());
     items.setParam(QStringLiteral("ID"), memo.Id);
     QHash<qint64, Money> returned;
     QList<qint64> parts;
@@ -329,9 +338,15 @@ void askLedgerQuestions(TMemo& memo)
 
 TMemo prepare()
 {
-    TMemo memo = readMemo();
-    checkOrder(memo);
-    readItems(memo);
+    // The rows are read in one transaction, ended before any question.
+    TMemo memo;
+    {
+        DbTransactionScope reading(dmMis->sqlConn);
+        memo = readMemo();
+        checkOrder(memo);
+        readItems(memo);
+        reading.commit();
+    }
     if (memo.Path == TPath::Order)
         return memo;
     setUpRate(memo);
@@ -354,9 +369,21 @@ public:
         lower.setTransaction(transaction);
     }
 
+    // Reads at once the layers of the inventory account of every part the
+    // memo returns, for the removals that follow (first in first out).
+    void preload(qint64 InventAcc, qint64 MemoId);
     void remove(qint64 InventAcc, qint64 Part, Money Quantity, Money UnitCost, int CurrencyId);
 
 private:
+    struct Layer {
+        qint64 entry;
+        Money cost;
+        Money quantity;
+    };
+    // The layers of the part, newest first: as preloaded (and lowered since)
+    // unless fresh ones are asked for.
+    QList<Layer>& layersOf(qint64 InventAcc, qint64 Part, bool fresh);
+
     static inline const QString averageSql = QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_AVRG_COSTS"
                                                             " WHERE PART_ID = :P AND INVENTORY_ID = :A");
     static inline const QString layersSql = QStringLiteral("SELECT ENTRY_ID, COST, QUANTITY FROM INVENTORY_PART_COSTS"
@@ -365,7 +392,52 @@ private:
     DbQuery average;
     DbQuery read;
     DbQuery lower;
+    QHash<std::pair<qint64, qint64>, QList<Layer>> loaded; // by account and part
 };
+
+void TCostLayerReturn::preload(qint64 InventAcc, qint64 MemoId)
+{
+    const int method = dmMis->cdsCompany->fieldByName(QStringLiteral("COST_CALC_METHOD")).asInteger();
+    if (method != 2 && method != 3)
+        return;
+    DbQuery all(dmMis->sqlConn, QStringLiteral("SELECT C.PART_ID, C.ENTRY_ID, C.COST, C.QUANTITY FROM DEBIT_MEMO_ITEMS I"
+                                               " JOIN INVENTORY_PART_COSTS C ON C.PART_ID = I.PART_ID AND C.INVENTORY_ID = :A"
+                                               " WHERE I.DEBIT_MEMO_ID = :M ORDER BY C.PART_ID, C.ENTRY_ID DESC"));
+    all.setTransaction(transaction);
+    all.setParams({{QStringLiteral("A"), InventAcc}, {QStringLiteral("M"), MemoId}});
+    QSet<qint64> seen;
+    for (all.open(); !all.eof(); all.next()) {
+        const qint64 entry = all.value(1).toLongLong();
+        if (seen.contains(entry))
+            continue; // a part on two lines
+        seen.insert(entry);
+        loaded[{InventAcc, all.value(0).toLongLong()}].append({entry, moneyValue(all.value(2)), moneyValue(all.value(3))});
+    }
+    // Parts without layers are known to have none.
+    DbQuery parts(dmMis->sqlConn, QStringLiteral("SELECT DISTINCT PART_ID FROM DEBIT_MEMO_ITEMS WHERE DEBIT_MEMO_ID = :M"));
+    parts.setTransaction(transaction);
+    parts.setParam(QStringLiteral("M"), MemoId);
+    for (parts.open(); !parts.eof(); parts.next()) {
+        const std::pair<qint64, qint64> key{InventAcc, parts.value(0).toLongLong()};
+        if (!loaded.contains(key))
+            loaded.insert(key, {});
+    }
+}
+
+QList<TCostLayerReturn::Layer>& TCostLayerReturn::layersOf(qint64 InventAcc, qint64 Part, bool fresh)
+{
+    const std::pair<qint64, qint64> key{InventAcc, Part};
+    auto found = loaded.find(key);
+    if (found != loaded.end() && !fresh)
+        return *found;
+    QList<Layer>& layers = loaded[key];
+    layers.clear();
+    read.setParams({{QStringLiteral("P"), Part}, {QStringLiteral("A"), InventAcc}});
+    for (read.open(); !read.eof(); read.next())
+        layers.append({read.value(0).toLongLong(), moneyValue(read.value(1)), moneyValue(read.value(2))});
+    read.close();
+    return layers;
+}
 
 void TCostLayerReturn::remove(qint64 InventAcc, qint64 Part, Money Quantity, Money UnitCost, int CurrencyId)
 {
@@ -401,25 +473,15 @@ void TCostLayerReturn::remove(qint64 InventAcc, qint64 Part, Money Quantity, Mon
     for (int attempt = 0; rest > Money(); ++attempt) {
         if (attempt == 3)
             throw AppError(tr("Tried 3 times to apply this SQL Statement with no success, (") + lower.sql() + u')');
-        struct Layer {
-            qint64 entry;
-            Money quantity;
-        };
-        QList<Layer> near;
-        bool any = false;
-        read.setParams({{QStringLiteral("P"), Part}, {QStringLiteral("A"), InventAcc}});
-        for (read.open(); !read.eof(); read.next()) {
-            any = true;
-            if ((moneyValue(read.value(1)) - cost).abs() <= Money::fromRaw(5000) && !done.contains(read.value(0).toLongLong()))
-                near.append({read.value(0).toLongLong(), moneyValue(read.value(2))});
-        }
-        read.close();
-        if (!any)
+        QList<Layer>& layers = layersOf(InventAcc, Part, attempt > 0);
+        if (layers.isEmpty())
             throw AppError(tr("Part inventory record was not found, (") + layersSql + u')');
         bool missed = false;
-        for (const Layer& layer : near) {
+        for (Layer& layer : layers) {
             if (rest <= Money())
                 break;
+            if ((layer.cost - cost).abs() > Money::fromRaw(5000) || done.contains(layer.entry))
+                continue;
             const Money taken = layer.quantity < rest ? layer.quantity : rest;
             if (taken <= Money())
                 continue;
@@ -431,6 +493,7 @@ void TCostLayerReturn::remove(qint64 InventAcc, qint64 Part, Money Quantity, Mon
                 missed = true;
                 break;
             }
+            layer.quantity -= taken;
             done.insert(layer.entry);
             rest -= taken;
         }
@@ -539,14 +602,22 @@ void post(const TMemo& memo, int transaction)
         == 0)
         fail("Already posted");
     TCostLayerReturn costLayers(transaction);
+    QList<std::pair<const TMemoItem*, qint64>> stocked; // with their inventory accounts
+    QSet<qint64> accounts;
     for (const TMemoItem& item : memo.Items) {
         if (dmMain->GetPartGroup(item.Part) > 2)
             continue;
         const qint64 account = dmMain->GetPartInventoryAccount(item.Part, memo.AccEmployee, memo.AccBranch, memo.BrDep, memo.BrDiv);
         if (account <= 0)
             fail("Could not locate an inventory account");
-        costLayers.remove(account, item.Part, item.Quantity, item.Cost, memo.OrderCurrency);
+        stocked.append({&item, account});
+        if (!accounts.contains(account)) {
+            accounts.insert(account);
+            costLayers.preload(account, memo.Id);
+        }
     }
+    for (const auto& [item, account] : stocked)
+        costLayers.remove(account, item->Part, item->Quantity, item->Cost, memo.OrderCurrency);
     qint64 entry = memo.RelatedRef;
     Money returned;
     if (memo.Path == TPath::PostedInvoice)

@@ -404,7 +404,10 @@ TEST_F(DebitMemos, FifoReturnTakesNearLayersNewestFirstOrFailsNamingThePart)
     const auto layer = [this](qint64 entry) {
         return money(QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_COSTS WHERE ENTRY_ID = %1").arg(entry));
     };
-    const qint64 memo = saveNew(100, {{10, "5"}});
+    // 3 and, on a second line of the part, 2.
+    const qint64 memo = saveNew(100, {{10, "3"}});
+    exec("INSERT INTO DEBIT_MEMO_ITEMS (DEBIT_MEMO_ID, ITEM_NO, PART_ID, QUANTITY, DISCOUNT, COST) VALUES (:M, 2, 10, 2, 0, 8)",
+         {{QStringLiteral("M"), memo}});
     ASSERT_EQ(post(memo), TInvoicePostOutcome::Posted);
     EXPECT_EQ(layer(3), ::money("4")); // far from the cost: untouched
     EXPECT_EQ(layer(2), Money());
