@@ -10,7 +10,10 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/ScopedHandler.h"
+#include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "sales/CustInvoiceStock.h"
 #include "sales/InvoiceComposer.h"
@@ -69,6 +72,18 @@ struct TNote {
     QList<TItem> Items;
     TDiscountBack DiscountBack;
     QList<TKeptItem> Kept;
+    qint64 Replacement = 0;
+    // Read with the note, checked after.
+    bool PeriodOpen = false;
+    bool LinkFound = true;
+    struct TInvoiced {
+        qint64 Part;
+        Money Quantity;
+        Money Value;
+        Money Discount;
+        QVariant Remarks;
+    };
+    QList<TInvoiced> Invoiced;
 };
 
 // ---- Checks and questions, before the transaction ----
@@ -83,7 +98,8 @@ TNote readNote()
         refuse("Press update button first");
     TNote note;
     note.Id = header.fieldByName(QStringLiteral("CREDIT_NOTE_ID")).asLargeInt();
-    const QVariantMap row = ReadDocumentRow(QStringLiteral("SELECT * FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = :ID"), note.Id);
+    const std::optional<int> reading = dmMain->CallerTransaction();
+    const QVariantMap row = ReadDocumentRow(QStringLiteral("SELECT * FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = :ID"), note.Id, reading);
     if (row.isEmpty())
         refuse("Credit note was not found");
     if (row.value(QStringLiteral("POSTED")).toInt() == 1)
@@ -98,7 +114,7 @@ TNote readNote()
     note.Discount = moneyValue(row.value(QStringLiteral("DISCOUNT")));
 
     const qint64 invoiceId = row.value(QStringLiteral("INVOICE_ID")).toLongLong();
-    note.InvoiceRow = ReadDocumentRow(QStringLiteral("SELECT * FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), invoiceId);
+    note.InvoiceRow = ReadDocumentRow(QStringLiteral("SELECT * FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), invoiceId, reading);
     if (invoiceId == 0 || note.InvoiceRow.isEmpty())
         refuse("Invoice was not found");
     const QVariantMap& inv = note.InvoiceRow;
@@ -130,9 +146,29 @@ TNote readNote()
     return note;
 }
 
+// What the checks need of the database besides the note: whether its
+// period is open, the link entry of the invoice's order or project.
+void readChecked(TNote& note)
+{
+    note.PeriodOpen = dmMain->PeriodIsNotClosed(note.Period);
+    TInvoice& inv = note.Invoice;
+    const std::optional<int> reading = dmMain->CallerTransaction();
+    if (inv.OrderId != 0) {
+        const QVariantMap order =
+            ReadDocumentRow(QStringLiteral("SELECT RELEATED_REC_REF FROM SALE_ORDERS WHERE ORDER_ID = :ID"), inv.OrderId, reading);
+        note.LinkFound = !order.isEmpty();
+        inv.OrderRelatedRef = order.value(QStringLiteral("RELEATED_REC_REF")).toLongLong();
+    } else if (inv.ProjectId != 0) {
+        const QVariantMap project =
+            ReadDocumentRow(QStringLiteral("SELECT RELEATED_REC_REF FROM PROJECTS WHERE PROJECT_ID = :ID"), inv.ProjectId, reading);
+        note.LinkFound = !project.isEmpty();
+        inv.ProjectRelatedRef = project.value(QStringLiteral("RELEATED_REC_REF")).toLongLong();
+    }
+}
+
 void checkNote(TNote& note)
 {
-    if (!dmMain->PeriodIsNotClosed(note.Period))
+    if (!note.PeriodOpen)
         refuse("The period is closed");
     ClientDataSet& curYear = *dmMain->cdsCurFiscalYear;
     if (curYear.active() && !curYear.isEmpty()
@@ -145,18 +181,11 @@ void checkNote(TNote& note)
         refuse("Customer was not found");
     if (!dmMain->cdsCurrency->locate(QStringLiteral("CURRENCY_ID"), note.Invoice.Currency))
         refuse("Invoice currency was not found");
-    TInvoice& inv = note.Invoice;
-    if (inv.OrderId != 0) {
-        const QVariantMap order = ReadDocumentRow(QStringLiteral("SELECT RELEATED_REC_REF FROM SALE_ORDERS WHERE ORDER_ID = :ID"), inv.OrderId);
-        if (order.isEmpty())
-            refuse("Failed to locate sale order to insert releated invoice id");
-        inv.OrderRelatedRef = order.value(QStringLiteral("RELEATED_REC_REF")).toLongLong();
-    } else if (inv.ProjectId != 0) {
-        const QVariantMap project = ReadDocumentRow(QStringLiteral("SELECT RELEATED_REC_REF FROM PROJECTS WHERE PROJECT_ID = :ID"), inv.ProjectId);
-        if (project.isEmpty())
-            refuse("Failed to locate project to insert releated invoice id");
-        inv.ProjectRelatedRef = project.value(QStringLiteral("RELEATED_REC_REF")).toLongLong();
-    }
+    if (note.LinkFound)
+        return;
+    if (note.Invoice.OrderId != 0)
+        refuse("Failed to locate sale order to insert releated invoice id");
+    refuse("Failed to locate project to insert releated invoice id");
 }
 
 // The discount taken back and its category, asked before anything is
@@ -189,41 +218,50 @@ void askDiscount(TNote& note)
     note.DiscountBack = {taken, category};
 }
 
-// The returned items, and what the replacement invoice keeps of each part
-// of the invoice: the invoiced quantity less the returned one, at the
-// quantity-weighted price.
+// The returned items, and the invoice's lines summed by part.
 void readItems(TNote& note)
 {
+    const std::optional<int> reading = dmMain->CallerTransaction();
     DbQuery items(dmMis->sqlConn, QStringLiteral("SELECT PART_ID, QUANTITY, PRICE, DISCOUNT FROM CREDIT_NOTE_ITEMS"
                                                  " WHERE CREDIT_NOTE_ID = :ID ORDER BY ITEM_NO"));
+    items.setTransaction(reading);
     items.setParam(QStringLiteral("ID"), note.Id);
-    QHash<qint64, Money> returned;
-    for (items.open(); !items.eof(); items.next()) {
-        const TItem item{items.value(0).toLongLong(), moneyValue(items.value(1)), moneyValue(items.value(2)), moneyValue(items.value(3))};
-        note.Items.append(item);
-        returned[item.Part] += item.Quantity;
-    }
-    if (note.Items.isEmpty())
-        refuse("The credit note has no items");
+    for (items.open(); !items.eof(); items.next())
+        note.Items.append({items.value(0).toLongLong(), moneyValue(items.value(1)), moneyValue(items.value(2)), moneyValue(items.value(3))});
     DbQuery invoiced(dmMis->sqlConn,
                      QStringLiteral("SELECT PART_ID, SUM(QUANTITY), SUM(QUANTITY * PRICE), SUM(DISCOUNT), MAX(REMARKS)"
                                     " FROM CUST_INV_ITEMS WHERE INVOICE_ID = :ID GROUP BY PART_ID ORDER BY MIN(ITEM_NO)"));
+    invoiced.setTransaction(reading);
     invoiced.setParam(QStringLiteral("ID"), note.Invoice.Id);
+    for (invoiced.open(); !invoiced.eof(); invoiced.next())
+        note.Invoiced.append({invoiced.value(0).toLongLong(), moneyValue(invoiced.value(1)), moneyValue(invoiced.value(2)),
+                              moneyValue(invoiced.value(3)), invoiced.value(4)});
+}
+
+// The returned items checked against the invoice, and what the
+// replacement invoice keeps of each part of the invoice: the invoiced
+// quantity less the returned one, at the quantity-weighted price.
+void checkItems(TNote& note)
+{
+    if (note.Items.isEmpty())
+        refuse("The credit note has no items");
+    QHash<qint64, Money> returned;
+    for (const TItem& item : note.Items)
+        returned[item.Part] += item.Quantity;
     QHash<qint64, Money> onInvoice;
-    for (invoiced.open(); !invoiced.eof(); invoiced.next()) {
-        const qint64 part = invoiced.value(0).toLongLong();
-        const Money sold = moneyValue(invoiced.value(1));
-        onInvoice.insert(part, sold);
-        const Money back = returned.value(part);
+    for (const TNote::TInvoiced& line : note.Invoiced) {
+        const Money sold = line.Quantity;
+        onInvoice.insert(line.Part, sold);
+        const Money back = returned.value(line.Part);
         if (back > sold)
             refuse("Invoice quantity is less than the returned quantity!!");
         if (back == sold)
             continue;
         const Money kept = sold - back;
-        TKeptItem item{part, kept, {}, {}, invoiced.value(4)};
+        TKeptItem item{line.Part, kept, {}, {}, line.Remarks};
         if (!sold.isZero()) {
-            item.Price = moneyValue(invoiced.value(2)).dividedBy(sold).rounded(4);
-            item.Discount = kept.multipliedBy(moneyValue(invoiced.value(3))).dividedBy(sold).rounded(4);
+            item.Price = line.Value.dividedBy(sold).rounded(4);
+            item.Discount = kept.multipliedBy(line.Discount).dividedBy(sold).rounded(4);
         }
         note.Kept.append(item);
     }
@@ -259,6 +297,133 @@ QList<qint64> drawingEntries(const TNote& note, int transaction)
     return entries;
 }
 
+// The statements that give a posting's returned quantities back to the
+// cost layers, prepared once for all its parts.
+class TGiveBack {
+public:
+    explicit TGiveBack(std::optional<int> transaction)
+        : m_transaction(transaction),
+          m_average(dmMis->sqlConn, QStringLiteral("SELECT INVENTORY_ID, UNIT_COST FROM INVENT_AVRG_PART_COST_DRAWINGS"
+                                                   " WHERE ENTRY_ID = :E AND PART_ID = :P")),
+          m_drawings(dmMis->sqlConn, QStringLiteral("SELECT D.COST_ENTRY_ID, D.QUANTITY, C.COST, C.INVENTORY_ID, C.QUANTITY"
+                                                    " FROM INVENTORY_PART_COST_DRAWINGS D"
+                                                    " LEFT JOIN INVENTORY_PART_COSTS C ON C.ENTRY_ID = D.COST_ENTRY_ID"
+                                                    " WHERE D.PART_ID = :P AND D.ENTRY_ID = :E ORDER BY D.COST_ENTRY_ID DESC")),
+          m_lower(dmMis->sqlConn, QStringLiteral("UPDATE INVENTORY_PART_COST_DRAWINGS SET QUANTITY = :Q WHERE ENTRY_ID = :E"
+                                                 " AND COST_ENTRY_ID = :L AND PART_ID = :P AND QUANTITY = :OLD")),
+          m_remove(dmMis->sqlConn, QStringLiteral("DELETE FROM INVENTORY_PART_COST_DRAWINGS WHERE ENTRY_ID = :E"
+                                                  " AND COST_ENTRY_ID = :L AND PART_ID = :P")),
+          m_raise(dmMis->sqlConn, QStringLiteral("UPDATE INVENTORY_PART_COSTS SET QUANTITY = :NEW WHERE ENTRY_ID = :L"
+                                                 " AND QUANTITY IS NOT DISTINCT FROM :OLD")),
+          m_layers(dmMis->sqlConn, QStringLiteral("INVENTORY_PART_COSTS"), {QStringLiteral("ENTRY_ID")}, QStringLiteral("QUANTITY"),
+                   {QStringLiteral("Part inventory record was not found, ("),
+                    QStringLiteral("Tried three times to apply this SQL Statement with no success, (")})
+    {
+        for (DbQuery* query : {&m_average, &m_drawings, &m_lower, &m_remove, &m_raise})
+            query->setTransaction(transaction);
+    }
+
+    Money restore(const QList<qint64>& Entries, qint64 Part, Money Quantity, qint64& InventAcc);
+
+private:
+    Money restoreAverage(const QList<qint64>& Entries, qint64 Part, Money Quantity, qint64& InventAcc);
+    void raiseLayer(qint64 layer, const QVariant& read, Money back);
+
+    std::optional<int> m_transaction;
+    DbQuery m_average;
+    DbQuery m_drawings;
+    DbQuery m_lower;
+    DbQuery m_remove;
+    DbQuery m_raise;
+    // The layer's quantity by the guarded update, retried while another
+    // workstation changes it.
+    TCounterUpdate m_layers;
+};
+
+Money TGiveBack::restoreAverage(const QList<qint64>& Entries, qint64 Part, Money Quantity, qint64& InventAcc)
+{
+    // The average drawing keeps the unit cost it took; the quantity goes
+    // back at that cost.
+    for (qint64 entry : Entries) {
+        m_average.setParam(QStringLiteral("E"), entry);
+        m_average.setParam(QStringLiteral("P"), Part);
+        m_average.open();
+        if (m_average.eof()) {
+            m_average.close();
+            continue;
+        }
+        InventAcc = m_average.value(0).toLongLong();
+        const Money unitCost = moneyValue(m_average.value(1));
+        m_average.close();
+        dmMain->AddPartToCostLayers(unitCost, Quantity, Part, InventAcc);
+        return unitCost.multipliedBy(Quantity);
+    }
+    return {};
+}
+
+// The layer's quantity raised from what the drawings read of it; when
+// that changed meanwhile, by the guarded update from a fresh read.
+void TGiveBack::raiseLayer(qint64 layer, const QVariant& read, Money back)
+{
+    m_raise.setParam(QStringLiteral("L"), layer);
+    m_raise.setParam(QStringLiteral("OLD"), read);
+    m_raise.setParam(QStringLiteral("NEW"), QVariant::fromValue(moneyValue(read) + back));
+    m_raise.execute();
+    if (m_raise.rowsAffected() == 0)
+        m_layers.add(m_transaction, {layer}, back);
+}
+
+Money TGiveBack::restore(const QList<qint64>& Entries, qint64 Part, Money Quantity, qint64& InventAcc)
+{
+    if (costMethod() == Average)
+        return restoreAverage(Entries, Part, Quantity, InventAcc);
+    Money cost;
+    Money rest = Quantity;
+    bool drawn = false;
+    for (qint64 entry : Entries) {
+        if (rest <= Money())
+            break;
+        struct Drawing {
+            qint64 layer;
+            Money quantity;
+            QVariant cost;
+            qint64 account;
+            QVariant layerQuantity;
+        };
+        QList<Drawing> list;
+        m_drawings.setParam(QStringLiteral("P"), Part);
+        m_drawings.setParam(QStringLiteral("E"), entry);
+        for (m_drawings.open(); !m_drawings.eof(); m_drawings.next())
+            list.append({m_drawings.value(0).toLongLong(), moneyValue(m_drawings.value(1)), m_drawings.value(2),
+                         m_drawings.value(3).toLongLong(), m_drawings.value(4)});
+        m_drawings.close();
+        for (const Drawing& d : list) {
+            if (rest <= Money())
+                break;
+            drawn = true;
+            if (d.cost.isNull())
+                throw AppError(tr("The cost layer of a drawing was not found: ") + QString::number(d.layer));
+            InventAcc = d.account;
+            const Money back = rest < d.quantity ? rest : d.quantity;
+            DbQuery& drawing = back < d.quantity ? m_lower : m_remove;
+            drawing.setParam(QStringLiteral("E"), entry);
+            drawing.setParam(QStringLiteral("L"), d.layer);
+            drawing.setParam(QStringLiteral("P"), Part);
+            if (back < d.quantity) {
+                drawing.setParam(QStringLiteral("Q"), QVariant::fromValue(d.quantity - back));
+                drawing.setParam(QStringLiteral("OLD"), QVariant::fromValue(d.quantity));
+            }
+            ExecuteChangingARow(drawing);
+            raiseLayer(d.layer, d.layerQuantity, back);
+            cost += moneyValue(d.cost).multipliedBy(back);
+            rest -= back;
+        }
+    }
+    if (drawn && rest > Money())
+        throw AppError(tr("The sale drew less of the part than is returned, part no: ") + QString::number(Part));
+    return cost;
+}
+
 // Fills dmMain->cdsSoldPartCostInfo with the cost given back per account
 // triple of the returned stock parts.
 void buildReturnedCostInfo(const TNote& note, int transaction)
@@ -279,12 +444,13 @@ void buildReturnedCostInfo(const TNote& note, int transaction)
             parts.append(item.Part);
         returned[item.Part] += item.Quantity;
     }
+    TGiveBack giveBack(transaction);
     for (qint64 part : parts) {
         const int group = dmMain->GetPartGroup(part);
         if (group >= 3)
             continue;
         qint64 inventAcc = 0;
-        const Money cost = RestorePartCostLayers(entries, part, returned.value(part), inventAcc);
+        const Money cost = giveBack.restore(entries, part, returned.value(part), inventAcc);
         const qint64 account = dmMain->GetPartInventoryAccount(part, note.Originator, inv.Branch, inv.BrDep, inv.BrDiv);
         const qint64 costAcc = dmMain->GetPartSaleCostAccount(part, note.Originator, inv.Branch, inv.BrDep, inv.BrDiv);
         const qint64 saleAcc = RequiredService(services.PartSaleAccount, "GetPartSaleAccount")(part, inv.Originator, inv.Branch,
@@ -303,15 +469,26 @@ void buildReturnedCostInfo(const TNote& note, int transaction)
 
 // ---- The replacement invoice ----
 
-qint64 writeReplacement(const TNote& note, int transaction)
+// The statement that copies an invoice under a new key: every stored
+// column as the catalogue lists them, read once an attachment (the
+// columns of a table change only when the book's schema is brought up to
+// date, before anything is posted).
+QString invoiceCopySql(int transaction)
 {
-    const qint64 id = dmMis->GetNextTableKey(QStringLiteral("CUST_INVOICES"));
-    // Every column of the returned invoice is copied, as the catalogue
-    // lists them; the key is the new one.
-    DbQuery columns(dmMis->sqlConn, QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF"
-                                                   " JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"
-                                                   " WHERE RF.RDB$RELATION_NAME = 'CUST_INVOICES'"
-                                                   " AND F.RDB$COMPUTED_BLR IS NULL ORDER BY RF.RDB$FIELD_POSITION"));
+    static struct {
+        const DbConnection* connection = nullptr;
+        quint64 generation = 0;
+        QString database;
+        QString sql;
+    } kept;
+    DbConnection& connection = dmMis->sqlConn;
+    if (kept.connection == &connection && kept.generation == connection.generation()
+        && kept.database == connection.login().database)
+        return kept.sql;
+    DbQuery columns(connection, QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF"
+                                               " JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"
+                                               " WHERE RF.RDB$RELATION_NAME = 'CUST_INVOICES'"
+                                               " AND F.RDB$COMPUTED_BLR IS NULL ORDER BY RF.RDB$FIELD_POSITION"));
     columns.setTransaction(transaction);
     QStringList names, sources;
     for (columns.open(); !columns.eof(); columns.next()) {
@@ -319,8 +496,17 @@ qint64 writeReplacement(const TNote& note, int transaction)
         names << QStringLiteral("\"%1\"").arg(name);
         sources << (name == QStringLiteral("INVOICE_ID") ? QStringLiteral("CAST(:NEW_ID AS BIGINT)") : names.last());
     }
-    DbQuery copy(dmMis->sqlConn, QStringLiteral("INSERT INTO CUST_INVOICES (%1) SELECT %2 FROM CUST_INVOICES WHERE INVOICE_ID = :ID")
-                                     .arg(names.join(QStringLiteral(", ")), sources.join(QStringLiteral(", "))));
+    const QString sql = QStringLiteral("INSERT INTO CUST_INVOICES (%1) SELECT %2 FROM CUST_INVOICES WHERE INVOICE_ID = :ID")
+                            .arg(names.join(QStringLiteral(", ")), sources.join(QStringLiteral(", ")));
+    kept = {&connection, connection.generation(), connection.login().database, sql};
+    return sql;
+}
+
+qint64 writeReplacement(const TNote& note, int transaction)
+{
+    const qint64 id = dmMis->GetNextTableKey(QStringLiteral("CUST_INVOICES"));
+    // Every column of the returned invoice is copied; the key is the new one.
+    DbQuery copy(dmMis->sqlConn, invoiceCopySql(transaction));
     copy.setTransaction(transaction);
     copy.setParam(QStringLiteral("NEW_ID"), id);
     copy.setParam(QStringLiteral("ID"), note.Invoice.Id);
@@ -416,7 +602,7 @@ void post(TNote& note, int transaction)
         dmSales->UpdateArAccountBalance(inv.Customer, note.FiscalYear, note.Period, amount);
     dmMain->SetRecordAsPosted(QStringLiteral("CREDIT_NOTES"), QStringLiteral("CREDIT_NOTE_ID"), entry, note.Id, inv.Employee);
 
-    const qint64 replacement = writeReplacement(note, transaction);
+    const qint64 replacement = note.Replacement = writeReplacement(note, transaction);
     dmMain->InsertRecordRelatedRecords(entry, InvoiceKind, replacement, note.Id, CreditNoteKind);
     // The order or project of the invoice learns of its replacement, under
     // its own link entry as the invoice posting links it.
@@ -431,12 +617,62 @@ void post(TNote& note, int transaction)
                            transaction);
 }
 
-void reread(ClientDataSet* set, const char* key, qint64 id)
+// The row of that key read again, where it stands when it is the current
+// one (a search of a long list would build its search index anew after
+// every posting); true when the list holds it.
+bool reread(ClientDataSet& set, const char* key, qint64 id)
 {
-    if (!set->active() || set->changeCount() != 0)
+    const QString name = QString::fromLatin1(key);
+    const bool current = !set.isEmpty() && set.fieldByName(name).asLargeInt() == id;
+    if (!current && !set.locate(name, id))
+        return false;
+    refreshRecord(set);
+    return true;
+}
+
+// The invoice list as a refresh would show it after the posting, without
+// reading every invoice of the branch again: the returned invoice read
+// again where it stands, and its replacement added as the database holds
+// it. A list with changes pending is left as it is; one that cannot take a
+// row so (read-only, fetched in packets, without the returned invoice) is
+// read again whole.
+void showReplacement(qint64 returned, qint64 replacement)
+{
+    ClientDataSet& invoices = *dmSales->cdsCustInvoices;
+    if (!invoices.active() || invoices.changeCount() != 0 || invoices.state() != DataSetState::Browse)
         return;
-    if (set->locate(QString::fromLatin1(key), id))
-        refreshRecord(*set);
+    if (invoices.readOnly() || invoices.hasMoreRows() || !reread(invoices, "INVOICE_ID", returned)) {
+        invoices.refresh();
+        return;
+    }
+    // The replacement starts as a copy of the returned row, taken into the
+    // list as a fetched row (no new-record defaults, no key drawn, nothing
+    // to apply), then read by its key.
+    QVariantList values;
+    for (int i = 0; i < invoices.fieldCount(); ++i) {
+        const Field& field = invoices.field(i);
+        values.append(field.fieldKind() == FieldKind::Data && !field.readOnly() ? field.value() : QVariant());
+    }
+    values[invoices.fieldByName(QStringLiteral("INVOICE_ID")).index()] = replacement;
+    const Bookmark at = invoices.bookmark();
+    invoices.disableControls();
+    const auto restore = qScopeGuard([&] {
+        invoices.setLogChanges(true);
+        invoices.enableControls();
+    });
+    {
+        const ScopedHandler newRecord(invoices.onNewRecord, nullptr);
+        const ScopedHandler beforeInsert(invoices.beforeInsert, nullptr);
+        const ScopedHandler afterInsert(invoices.afterInsert, nullptr);
+        const ScopedHandler beforePost(invoices.beforePost, nullptr);
+        const ScopedHandler afterPost(invoices.afterPost, nullptr);
+        invoices.setLogChanges(false);
+        invoices.appendRecord(values);
+        invoices.setLogChanges(true);
+    }
+    refreshRecord(invoices);
+    if (invoices.bookmarkValid(at))
+        invoices.gotoBookmark(at);
 }
 }
 
@@ -445,12 +681,20 @@ TInvoicePostOutcome PostCreditNote()
     TNote note;
     const TInvoicePostOutcome outcome = RunDocumentPosting(
         [&] {
-            note = readNote();
+            // The rows are read in one transaction, ended before any
+            // question or refusal.
+            {
+                DbTransactionScope reading(dmMis->sqlConn);
+                note = readNote();
+                readChecked(note);
+                readItems(note);
+                reading.commit();
+            }
             checkNote(note);
             setUpCurrency(note.Invoice);
             askCounterCategory(note.Invoice);
             askDiscount(note);
-            readItems(note);
+            checkItems(note);
         },
         [&](int transaction) { post(note, transaction); },
         [] {
@@ -458,103 +702,18 @@ TInvoicePostOutcome PostCreditNote()
                 dmMain->cdsSoldPartCostInfo->emptyDataSet();
         });
     if (outcome == TInvoicePostOutcome::Posted) {
-        reread(dmSales->cdsCreditNotes, "CREDIT_NOTE_ID", note.Id);
-        ClientDataSet& invoices = *dmSales->cdsCustInvoices;
-        if (invoices.active() && invoices.changeCount() == 0)
-            invoices.refresh();
+        ClientDataSet& notes = *dmSales->cdsCreditNotes;
+        if (notes.active() && notes.changeCount() == 0)
+            reread(notes, "CREDIT_NOTE_ID", note.Id);
+        showReplacement(note.Invoice.Id, note.Replacement);
     }
     return outcome;
 }
 
 Money RestorePartCostLayers(const QList<qint64>& Entries, qint64 Part, Money Quantity, qint64& InventAcc)
 {
-    const std::optional<int> transaction = dmMain->CallerTransaction();
-    Money cost;
-    Money rest = Quantity;
-    if (costMethod() == Average) {
-        // The average drawing keeps the unit cost it took; the quantity
-        // goes back at that cost.
-        DbQuery drawing(dmMis->sqlConn, QStringLiteral("SELECT INVENTORY_ID, UNIT_COST FROM INVENT_AVRG_PART_COST_DRAWINGS"
-                                                       " WHERE ENTRY_ID = :E AND PART_ID = :P"));
-        drawing.setTransaction(transaction);
-        for (qint64 entry : Entries) {
-            drawing.setParam(QStringLiteral("E"), entry);
-            drawing.setParam(QStringLiteral("P"), Part);
-            drawing.open();
-            if (drawing.eof()) {
-                drawing.close();
-                continue;
-            }
-            InventAcc = drawing.value(0).toLongLong();
-            const Money unitCost = moneyValue(drawing.value(1));
-            drawing.close();
-            dmMain->AddPartToCostLayers(unitCost, rest, Part, InventAcc);
-            return unitCost.multipliedBy(rest);
-        }
-        return cost;
-    }
-    DbQuery drawings(dmMis->sqlConn, QStringLiteral("SELECT D.COST_ENTRY_ID, D.QUANTITY, C.COST, C.INVENTORY_ID"
-                                                    " FROM INVENTORY_PART_COST_DRAWINGS D"
-                                                    " LEFT JOIN INVENTORY_PART_COSTS C ON C.ENTRY_ID = D.COST_ENTRY_ID"
-                                                    " WHERE D.PART_ID = :P AND D.ENTRY_ID = :E ORDER BY D.COST_ENTRY_ID DESC"));
-    drawings.setTransaction(transaction);
-    DbQuery lower(dmMis->sqlConn, QStringLiteral("UPDATE INVENTORY_PART_COST_DRAWINGS SET QUANTITY = :Q WHERE ENTRY_ID = :E"
-                                                 " AND COST_ENTRY_ID = :L AND PART_ID = :P AND QUANTITY = :OLD"));
-    lower.setTransaction(transaction);
-    DbQuery remove(dmMis->sqlConn, QStringLiteral("DELETE FROM INVENTORY_PART_COST_DRAWINGS WHERE ENTRY_ID = :E"
-                                                  " AND COST_ENTRY_ID = :L AND PART_ID = :P"));
-    remove.setTransaction(transaction);
-    // The layer's quantity by the guarded update, retried while another
-    // workstation changes it.
-    TCounterUpdate layers(dmMis->sqlConn, QStringLiteral("INVENTORY_PART_COSTS"), {QStringLiteral("ENTRY_ID")},
-                          QStringLiteral("QUANTITY"),
-                          {QStringLiteral("Part inventory record was not found, ("),
-                           QStringLiteral("Tried three times to apply this SQL Statement with no success, (")});
-    bool drawn = false;
-    for (qint64 entry : Entries) {
-        if (rest <= Money())
-            break;
-        struct Drawing {
-            qint64 layer;
-            Money quantity;
-            QVariant cost;
-            qint64 account;
-        };
-        QList<Drawing> list;
-        drawings.setParam(QStringLiteral("P"), Part);
-        drawings.setParam(QStringLiteral("E"), entry);
-        for (drawings.open(); !drawings.eof(); drawings.next())
-            list.append({drawings.value(0).toLongLong(), moneyValue(drawings.value(1)), drawings.value(2), drawings.value(3).toLongLong()});
-        drawings.close();
-        for (const Drawing& d : list) {
-            if (rest <= Money())
-                break;
-            drawn = true;
-            if (d.cost.isNull())
-                throw AppError(tr("The cost layer of a drawing was not found: ") + QString::number(d.layer));
-            InventAcc = d.account;
-            const Money back = rest < d.quantity ? rest : d.quantity;
-            if (back < d.quantity) {
-                lower.setParam(QStringLiteral("Q"), QVariant::fromValue(d.quantity - back));
-                lower.setParam(QStringLiteral("E"), entry);
-                lower.setParam(QStringLiteral("L"), d.layer);
-                lower.setParam(QStringLiteral("P"), Part);
-                lower.setParam(QStringLiteral("OLD"), QVariant::fromValue(d.quantity));
-                ExecuteChangingARow(lower);
-            } else {
-                remove.setParam(QStringLiteral("E"), entry);
-                remove.setParam(QStringLiteral("L"), d.layer);
-                remove.setParam(QStringLiteral("P"), Part);
-                ExecuteChangingARow(remove);
-            }
-            layers.add(transaction, {d.layer}, back);
-            cost += moneyValue(d.cost).multipliedBy(back);
-            rest -= back;
-        }
-    }
-    if (drawn && rest > Money())
-        throw AppError(tr("The sale drew less of the part than is returned, part no: ") + QString::number(Part));
-    return cost;
+    TGiveBack giveBack(dmMain->CallerTransaction());
+    return giveBack.restore(Entries, Part, Quantity, InventAcc);
 }
 
 void CreditNoteStockItemCallback()

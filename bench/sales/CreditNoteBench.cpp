@@ -15,7 +15,9 @@
 //     replacement invoice and its items, the links, the note marked).
 //
 // Both paths run on one book, on notes of their own. Each figure is the
-// median of five batches of 40 notes.
+// median of five batches of 40 notes. What our posting asks of the engine a
+// note (statements run, statements prepared, transactions) follows, to show
+// where its time may go.
 //
 //   bench_credit_note      an embedded database copied from the empty
 //                          company image, written without forced writes.
@@ -389,6 +391,7 @@ int main(int argc, char** argv)
     ClientDataSet& noteSet = *dmSales->cdsCreditNotes;
     noteSet.refresh();
     std::vector<qint64> ours;
+    const DbConnection::Activity before = dmMis->sqlConn.activity();
     for (int run = 0; run < Runs; ++run) {
         qint64 elapsed = 0;
         for (int n = run * NotesPerRun; n < (run + 1) * NotesPerRun; ++n) {
@@ -400,6 +403,8 @@ int main(int argc, char** argv)
         }
         ours.push_back(elapsed);
     }
+    const DbConnection::Activity after = dmMis->sqlConn.activity();
+    const auto perNote = [](quint64 from, quint64 to) { return QString::number(double(to - from) / (Runs * NotesPerRun), 'f', 1); };
     const qint64 oursItems = scalar(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS")) - itemsBefore;
 
     std::vector<qint64> raw;
@@ -427,7 +432,8 @@ int main(int argc, char** argv)
     const qint64 unbalanced = scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT VOUCHER_ID FROM JOURNAL_VOUCHER_ITEMS"
                                                     " GROUP BY VOUCHER_ID HAVING SUM(AMOUNT) <> 0)"));
     out << QStringLiteral("credit notes of %1 lines with FIFO give-back posted one by one, %2 a run, embedded: ours %3 s (%4/s),"
-                          " raw %5 s, ratio %6x (goal 3x); voucher items %7 / %8, unbalanced vouchers %9\n")
+                          " raw %5 s, ratio %6x (goal 3x); voucher items %7 / %8, unbalanced vouchers %9;"
+                          " ours a note: %10 statements, %11 prepared, %12 transactions\n")
                .arg(Lines)
                .arg(NotesPerRun)
                .arg(seconds(median(ours)), 0, 'f', 3)
@@ -436,7 +442,10 @@ int main(int argc, char** argv)
                .arg(QString::number(double(median(ours)) / double(median(raw)), 'f', 2))
                .arg(oursItems)
                .arg(rawItems)
-               .arg(unbalanced);
+               .arg(unbalanced)
+               .arg(perNote(before.statements, after.statements))
+               .arg(perNote(before.prepares, after.prepares))
+               .arg(perNote(before.transactions, after.transactions));
     out.flush();
     CloseBenchModules();
     return 0;

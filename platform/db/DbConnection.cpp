@@ -136,6 +136,7 @@ ITransaction* DbConnection::Private::start(Isolation isolation, bool readOnly)
 {
     const DbCall call(watch.get());
     const TransactionParameters tpb = transactionParameters(isolation, lockTimeout, readOnly);
+    ++activity.transactions;
     ITransaction* started = connected()->startTransaction(status.get(), tpb.size, tpb.bytes);
     status.check();
     return started;
@@ -160,6 +161,7 @@ void DbConnection::Private::executeText(ITransaction* transaction, const QString
 {
     const DbCall call(watch.get());
     const QByteArray text = sql.toUtf8();
+    ++activity.statements;
     connected()->execute(status.get(), transaction, unsigned(text.size()), text.constData(), Dialect,
                          nullptr, nullptr, nullptr, nullptr);
     status.check();
@@ -370,6 +372,11 @@ quint64 DbConnection::generation() const
 QString DbConnection::serverVersion() const
 {
     return d->serverVersion;
+}
+
+DbConnection::Activity DbConnection::activity() const
+{
+    return d->activity;
 }
 
 void DbConnection::dropDatabase()

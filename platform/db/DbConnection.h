@@ -72,6 +72,18 @@ public:
     // The engine version, such as "3.0.11", read at connect.
     QString serverVersion() const;
 
+    // What the connection has asked of the engine since it was made, to
+    // see where a piece of work spends its calls: statements prepared (not
+    // those taken from the statement cache), statements run (queries opened
+    // and executed, text run directly) and transactions started (numbered
+    // ones and statements' own).
+    struct Activity {
+        quint64 prepares = 0;
+        quint64 statements = 0;
+        quint64 transactions = 0;
+    };
+    Activity activity() const;
+
     // Creates the database named by the login (page size 4096, dialect 3,
     // default character set UTF8) and stays connected to it.
     void createDatabase();

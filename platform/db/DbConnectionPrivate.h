@@ -103,6 +103,7 @@ public:
     std::vector<DbStatementUser*> users;
     DbStatementCache statements;
     QString serverVersion;
+    Activity activity;
     FbStatus status;
 
     // Empties the statement cache (under the peer watch).

@@ -164,6 +164,7 @@ void DbQuery::Private::prepare(ITransaction* transaction)
         own.emplace(*connection, true);
         transaction = own->get();
     }
+    ++connection->activity.prepares;
     statement = att->prepare(status.get(), transaction, unsigned(parsed.text.size()), parsed.text.constData(),
                              Dialect, IStatement::PREPARE_PREFETCH_METADATA);
     status.check();
@@ -414,6 +415,7 @@ void DbQuery::open()
     if (!d->hasCursor)
         throw DbError(QStringLiteral("The statement returns no rows: execute it instead of opening it"));
     d->fillInput(transaction);
+    ++d->connection->activity.statements;
     IResultSet* resultSet = d->statement->openCursor(d->status.get(), transaction,
         d->inFields.empty() ? nullptr : d->inMetadata, d->inFields.empty() ? nullptr : d->inBuffer.data(),
         d->outMetadata, 0);
@@ -468,6 +470,7 @@ void DbQuery::execute()
         throw DbError(QStringLiteral("The statement returns rows: open it instead of executing it"));
     d->fillInput(transaction);
     const bool hasOutput = !d->outFields.empty();
+    ++d->connection->activity.statements;
     d->statement->execute(d->status.get(), transaction,
         d->inFields.empty() ? nullptr : d->inMetadata, d->inFields.empty() ? nullptr : d->inBuffer.data(),
         hasOutput ? d->outMetadata : nullptr, hasOutput ? d->outBuffer.data() : nullptr);

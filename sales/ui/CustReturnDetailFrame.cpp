@@ -1,5 +1,6 @@
 #include "sales/ui/CustReturnDetailFrame.h"
 
+#include "foundation/AcceptDefault.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/SelectRecordForm.h"
 #include "ledger/MainDm.h"
@@ -157,6 +158,7 @@ TfrCustReturnDetail::TfrCustReturnDetail(QWidget* owner)
 
     connect(btnPayment, &QPushButton::clicked, this, [this] { runFormAction([this] { btnPaymentClick(); }); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    itemsGrid->onColEnter = [this](DBGrid&) { runFormAction([this] { itemsGridColEnter(); }); };
     connect(dbluInvoiceNo, qOverload<int>(&QComboBox::activated), this,
             [this](int) { runFormAction([this] { dbluInvoiceNoClick(); }); });
     connect(dbluFiscalYear, qOverload<int>(&QComboBox::activated), this,
@@ -425,6 +427,17 @@ void TfrCustReturnDetail::dbluFiscalYearClick()
 void TfrCustReturnDetail::BitBtn4Click()
 {
     pnlMain->setMinimumHeight(pnlMain->height() > 200 ? 130 : 210);
+}
+
+void TfrCustReturnDetail::itemsGridColEnter()
+{
+    const Field* field = itemsGrid->selectedField();
+    if (!field || field->fieldName() != QLatin1String("DISCOUNT"))
+        return;
+    TfmAcceptDefault().ShowHelpInformationAgain(
+        TranslateMessageText(QStringLiteral("Enter the amount given to the customer for on date payment... "))
+            + TranslateMessageText(QStringLiteral("Make sure amount is correct regarding the number of returned parts!")),
+        QStringLiteral("ReConfirmCustReturnDiscountPurp"), QStringLiteral("USER_CONFIG"));
 }
 
 void TfrCustReturnDetail::CompleteDocumentFields()

@@ -77,6 +77,9 @@ public:
     void dbluPeriodExit();
     void dbluFiscalYearClick();
     void BitBtn4Click();
+    // Entering the items' Discount column: what the amount is for, until
+    // the user ticks not to see it again.
+    void itemsGridColEnter();
 
 protected:
     bool DecideEditingIsAllowed() override;

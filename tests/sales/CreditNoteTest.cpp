@@ -4,6 +4,7 @@
 // invoice voided and replaced in the same transaction; refusals and
 // failures that leave nothing behind.
 
+#include "foundation/ApplicData.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -22,6 +23,8 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/GridColumns.h"
+#include "platform/settings/SettingsStore.h"
 #include "sales/ReceivableLists.h"
 #include "sales/ui/CustReturnDetailFrame.h"
 #include "sales/ui/CustReturnsFrame.h"
@@ -289,6 +292,19 @@ TEST_F(CreditNotes, NoteReversesTheSaleAndReplacesTheInvoice)
                         .arg(voucher)
                         .arg(replacement)),
               2);
+    // The invoice list shows both as the database holds them, with nothing
+    // left to apply; the note's list shows it posted.
+    ClientDataSet& invoices = *book.sales().cdsCustInvoices;
+    EXPECT_EQ(invoices.changeCount(), 0);
+    EXPECT_EQ(invoices.lookup(QStringLiteral("INVOICE_ID"), 501, QStringLiteral("VOID")).toInt(), 1);
+    const QVariantList listed = invoices.lookup(QStringLiteral("INVOICE_ID"), replacement,
+                                                QStringLiteral("VOID;CREDIT_NOTE_ID;AMOUNT;DESCRIPTION")).toList();
+    ASSERT_EQ(listed.size(), 4);
+    EXPECT_EQ(listed[0].toInt(), 0);
+    EXPECT_EQ(listed[1].toLongLong(), note);
+    EXPECT_EQ(listed[2].value<Money>(), ::money("30"));
+    EXPECT_EQ(listed[3].toString(), QStringLiteral("Tower parts (Replacement of: 501)"));
+    EXPECT_EQ(book.sales().cdsCreditNotes->lookup(QStringLiteral("CREDIT_NOTE_ID"), note, QStringLiteral("POSTED")).toInt(), 1);
     // Posted once: a second posting is refused, and the saved note is read-only.
     {
         ScopedDialogScript refused({{DialogKind::Message, QStringLiteral("Already posted")}});
@@ -589,6 +605,22 @@ struct FrameLanguage {
     qint64 invoice;
     const char* paymentCaption;
 };
+
+// The interface in Arabic for a scope, when asked.
+struct ArabicScope {
+    ArabicScope(FoundationTestHome& home, bool arabic) : home(home), arabic(arabic)
+    {
+        if (arabic)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    }
+    ~ArabicScope()
+    {
+        if (arabic)
+            home.endTranslation();
+    }
+    FoundationTestHome& home;
+    bool arabic;
+};
 }
 
 // The road of a return in the windows: New in the list, the invoice typed
@@ -607,17 +639,7 @@ TEST_F(CreditNotes, ANewNoteIsEnteredSavedAndPostedInTheFrame)
     for (const FrameLanguage& language : languages) {
         SCOPED_TRACE(language.arabic ? "Arabic" : "English");
         const Money before = onHand(1);
-        if (language.arabic)
-            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
-        struct Back {
-            FoundationTestHome& home;
-            bool arabic;
-            ~Back()
-            {
-                if (arabic)
-                    home.endTranslation();
-            }
-        } back{home, language.arabic};
+        const ArabicScope arabic(home, language.arabic);
         open(book.sales().cdsCustInvoices);
         open(book.sales().cdsCreditNotes);
         ClientDataSet& header = *book.sales().cdsCreditNotes;
@@ -663,6 +685,45 @@ TEST_F(CreditNotes, ANewNoteIsEnteredSavedAndPostedInTheFrame)
         EXPECT_FALSE(frame.btnPost->isEnabled());
         EXPECT_FALSE(frame.btnDelete->isEnabled());
         EXPECT_EQ(frame.edDiscount->echoMode(), QLineEdit::Normal);
+    }
+}
+
+// Entering the items' Discount column says what the amount is for, in the
+// interface's language, every time until the user ticks the box; other
+// columns say nothing.
+TEST_F(CreditNotes, TheDiscountColumnExplainsItsAmountUntilSilenced)
+{
+    addInvoice(640, {}, {{1, "5", "10"}}, false);
+    const qint64 note = addNote(640, {{1, "2", "10"}});
+    const struct {
+        bool arabic;
+        const char* shown;
+    } languages[] = {{false, "Enter the amount given to the customer"}, {true, "أدخل المبلغ الممنوح للعميل"}};
+    const QString key = QStringLiteral("ReConfirmCustReturnDiscountPurp");
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.arabic ? "Arabic" : "English");
+        const ArabicScope arabic(book.fixture.home().home, language.arabic);
+        ApplicData::SettingsStore().writeBool(QStringLiteral("USER_CONFIG"), key, false);
+        open(book.sales().cdsCreditNotes);
+        ASSERT_TRUE(book.sales().cdsCreditNotes->locate(QStringLiteral("CREDIT_NOTE_ID"), note));
+        TfrCustReturnDetail frame(nullptr);
+        ASSERT_EQ(book.sales().cdsCreditNoteItems->recordCount(), 1);
+        GridColumns& columns = frame.itemsGrid->columns();
+        const auto enter = [&](const char* field) { frame.itemsGrid->setSelectedIndex(columns.indexOf(columns.find(QString::fromLatin1(field)))); };
+        enter("QUANTITY");
+        {
+            ScopedDialogScript shown({{DialogKind::Information, QString::fromUtf8(language.shown)},
+                                      {DialogKind::Information, QString::fromUtf8(language.shown), DialogAnswer::Ok, {}, true}});
+            enter("DISCOUNT");
+            enter("QUANTITY");
+            enter("DISCOUNT");
+            shown->verifyFinished();
+        }
+        EXPECT_TRUE(ApplicData::SettingsStore().readBool(QStringLiteral("USER_CONFIG"), key, false));
+        ScopedDialogScript silent;
+        enter("PRICE");
+        enter("DISCOUNT");
+        silent->verifyFinished();
     }
 }
 
