@@ -10,6 +10,7 @@
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "purchasing/DebitMemoSave.h"
 #include "purchasing/VendInvoiceComposer.h"
@@ -25,6 +26,7 @@
 #include <QList>
 #include <QSet>
 #include <optional>
+#include <tuple>
 
 using namespace VendInvoiceVoucher;
 using InvoiceVoucher::fail;
@@ -86,6 +88,12 @@ struct TMemo {
 
 // ---- Checks and questions, before the transaction ----
 
+// A row read in the reading transaction of the checks.
+QVariantMap readRow(const QString& sql, qint64 key)
+{
+    return ReadDocumentRow(sql, key, dmMain->CallerTransaction());
+}
+
 TMemo readMemo()
 {
     ClientDataSet& header = *dmSales->cdsDebitMemos;
@@ -93,7 +101,7 @@ TMemo readMemo()
         refuse("Debit memo was not found");
     TMemo memo;
     memo.Id = F(header, "MEMO_ID").asLargeInt();
-    const QVariantMap row = ReadDocumentRow(QStringLiteral("SELECT * FROM DEBIT_MEMOS WHERE MEMO_ID = :ID"), memo.Id);
+    const QVariantMap row = readRow(QStringLiteral("SELECT * FROM DEBIT_MEMOS WHERE MEMO_ID = :ID"), memo.Id);
     if (row.value(QStringLiteral("POSTED")).toInt() == 1 || F(header, "POSTED").asInteger() == 1) {
         if (header.state() != DataSetState::Browse)
             header.cancel();
@@ -122,7 +130,7 @@ void checkOrder(TMemo& memo)
 {
     if (!dmMain->PeriodIsNotClosed(memo.Period))
         refuse("The period is closed");
-    const QVariantMap order = ReadDocumentRow(QStringLiteral("SELECT O.VENDOR_ID, O.STORE_ID, O.CURRENCY_ID, O.EMPLOYEE_ID, O.INVOICED,"
+    const QVariantMap order = readRow(QStringLiteral("SELECT O.VENDOR_ID, O.STORE_ID, O.CURRENCY_ID, O.EMPLOYEE_ID, O.INVOICED,"
                                                      " O.INVOICE_ID, O.RELEATED_REC_REF, V.VENDOR_ID AS FOUND_VENDOR,"
                                                      " V.CURRENCY_ID AS VENDOR_CURRENCY FROM PURCHASE_ORDERS O"
                                                      " LEFT JOIN VENDORS V ON V.VENDOR_ID = O.VENDOR_ID WHERE O.ORDER_ID = :ID"),
@@ -141,7 +149,7 @@ void checkOrder(TMemo& memo)
     // branch of the order's store as the order's employee sees them.
     memo.AccBranch = memo.Branch;
     if (memo.AccBranch == 0) {
-        const QVariantMap store = ReadDocumentRow(QStringLiteral("SELECT BRANCH_ID FROM STORES WHERE STORE_ID = :ID"), value("STORE_ID").toLongLong());
+        const QVariantMap store = readRow(QStringLiteral("SELECT BRANCH_ID FROM STORES WHERE STORE_ID = :ID"), value("STORE_ID").toLongLong());
         memo.AccBranch = store.value(QStringLiteral("BRANCH_ID")).toInt();
         if (store.isEmpty() || memo.AccBranch == 0)
             refuse("Could not find the purchase order branch");
@@ -152,11 +160,12 @@ void checkOrder(TMemo& memo)
     qint64 invoice = value("INVOICE_ID").toLongLong();
     if (invoice == 0) {
         DbQuery byOrder(dmMis->sqlConn, QStringLiteral("SELECT MAX(INVOICE_ID) FROM VENDOR_INVOICES WHERE ORDER_ID = :ID"));
+        byOrder.setTransaction(dmMain->CallerTransaction());
         byOrder.setParam(QStringLiteral("ID"), memo.OrderId);
         byOrder.open();
         invoice = byOrder.value(0).toLongLong();
     }
-    const QVariantMap inv = ReadDocumentRow(QStringLiteral("SELECT * FROM VENDOR_INVOICES WHERE INVOICE_ID = :ID"), invoice);
+    const QVariantMap inv = readRow(QStringLiteral("SELECT * FROM VENDOR_INVOICES WHERE INVOICE_ID = :ID"), invoice);
     if (inv.isEmpty())
         refuse("Invoice was not found");
     const auto column = [&inv](const char* name) { return inv.value(QString::fromLatin1(name)); };
@@ -210,6 +219,7 @@ void readItems(TMemo& memo)
 {
     DbQuery items(dmMis->sqlConn, QStringLiteral("SELECT PART_ID, QUANTITY, COST FROM DEBIT_MEMO_ITEMS WHERE DEBIT_MEMO_ID = :ID"
                                                  " ORDER BY ITEM_NO"));
+    items.setTransaction(dmMain->CallerTransaction());
     items.setParam(QStringLiteral("ID"), memo.Id);
     QHash<qint64, Money> returned;
     QList<qint64> parts;
@@ -328,9 +338,15 @@ void askLedgerQuestions(TMemo& memo)
 
 TMemo prepare()
 {
-    TMemo memo = readMemo();
-    checkOrder(memo);
-    readItems(memo);
+    // The rows are read in one transaction, ended before any question.
+    TMemo memo;
+    {
+        DbTransactionScope reading(dmMis->sqlConn);
+        memo = readMemo();
+        checkOrder(memo);
+        readItems(memo);
+        reading.commit();
+    }
     if (memo.Path == TPath::Order)
         return memo;
     setUpRate(memo);
@@ -353,9 +369,21 @@ public:
         lower.setTransaction(transaction);
     }
 
+    // Reads at once the layers of the inventory account of every part the
+    // memo returns, for the removals that follow (first in first out).
+    void preload(qint64 InventAcc, qint64 MemoId);
     void remove(qint64 InventAcc, qint64 Part, Money Quantity, Money UnitCost, int CurrencyId);
 
 private:
+    struct Layer {
+        qint64 entry;
+        Money cost;
+        Money quantity;
+    };
+    // The layers of the part, newest first: as preloaded (and lowered since)
+    // unless fresh ones are asked for.
+    QList<Layer>& layersOf(qint64 InventAcc, qint64 Part, bool fresh);
+
     static inline const QString averageSql = QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_AVRG_COSTS"
                                                             " WHERE PART_ID = :P AND INVENTORY_ID = :A");
     static inline const QString layersSql = QStringLiteral("SELECT ENTRY_ID, COST, QUANTITY FROM INVENTORY_PART_COSTS"
@@ -364,7 +392,52 @@ private:
     DbQuery average;
     DbQuery read;
     DbQuery lower;
+    QHash<std::pair<qint64, qint64>, QList<Layer>> loaded; // by account and part
 };
+
+void TCostLayerReturn::preload(qint64 InventAcc, qint64 MemoId)
+{
+    const int method = dmMis->cdsCompany->fieldByName(QStringLiteral("COST_CALC_METHOD")).asInteger();
+    if (method != 2 && method != 3)
+        return;
+    DbQuery all(dmMis->sqlConn, QStringLiteral("SELECT C.PART_ID, C.ENTRY_ID, C.COST, C.QUANTITY FROM DEBIT_MEMO_ITEMS I"
+                                               " JOIN INVENTORY_PART_COSTS C ON C.PART_ID = I.PART_ID AND C.INVENTORY_ID = :A"
+                                               " WHERE I.DEBIT_MEMO_ID = :M ORDER BY C.PART_ID, C.ENTRY_ID DESC"));
+    all.setTransaction(transaction);
+    all.setParams({{QStringLiteral("A"), InventAcc}, {QStringLiteral("M"), MemoId}});
+    QSet<qint64> seen;
+    for (all.open(); !all.eof(); all.next()) {
+        const qint64 entry = all.value(1).toLongLong();
+        if (seen.contains(entry))
+            continue; // a part on two lines
+        seen.insert(entry);
+        loaded[{InventAcc, all.value(0).toLongLong()}].append({entry, moneyValue(all.value(2)), moneyValue(all.value(3))});
+    }
+    // Parts without layers are known to have none.
+    DbQuery parts(dmMis->sqlConn, QStringLiteral("SELECT DISTINCT PART_ID FROM DEBIT_MEMO_ITEMS WHERE DEBIT_MEMO_ID = :M"));
+    parts.setTransaction(transaction);
+    parts.setParam(QStringLiteral("M"), MemoId);
+    for (parts.open(); !parts.eof(); parts.next()) {
+        const std::pair<qint64, qint64> key{InventAcc, parts.value(0).toLongLong()};
+        if (!loaded.contains(key))
+            loaded.insert(key, {});
+    }
+}
+
+QList<TCostLayerReturn::Layer>& TCostLayerReturn::layersOf(qint64 InventAcc, qint64 Part, bool fresh)
+{
+    const std::pair<qint64, qint64> key{InventAcc, Part};
+    auto found = loaded.find(key);
+    if (found != loaded.end() && !fresh)
+        return *found;
+    QList<Layer>& layers = loaded[key];
+    layers.clear();
+    read.setParams({{QStringLiteral("P"), Part}, {QStringLiteral("A"), InventAcc}});
+    for (read.open(); !read.eof(); read.next())
+        layers.append({read.value(0).toLongLong(), moneyValue(read.value(1)), moneyValue(read.value(2))});
+    read.close();
+    return layers;
+}
 
 void TCostLayerReturn::remove(qint64 InventAcc, qint64 Part, Money Quantity, Money UnitCost, int CurrencyId)
 {
@@ -400,25 +473,15 @@ void TCostLayerReturn::remove(qint64 InventAcc, qint64 Part, Money Quantity, Mon
     for (int attempt = 0; rest > Money(); ++attempt) {
         if (attempt == 3)
             throw AppError(tr("Tried 3 times to apply this SQL Statement with no success, (") + lower.sql() + u')');
-        struct Layer {
-            qint64 entry;
-            Money quantity;
-        };
-        QList<Layer> near;
-        bool any = false;
-        read.setParams({{QStringLiteral("P"), Part}, {QStringLiteral("A"), InventAcc}});
-        for (read.open(); !read.eof(); read.next()) {
-            any = true;
-            if ((moneyValue(read.value(1)) - cost).abs() <= Money::fromRaw(5000) && !done.contains(read.value(0).toLongLong()))
-                near.append({read.value(0).toLongLong(), moneyValue(read.value(2))});
-        }
-        read.close();
-        if (!any)
+        QList<Layer>& layers = layersOf(InventAcc, Part, attempt > 0);
+        if (layers.isEmpty())
             throw AppError(tr("Part inventory record was not found, (") + layersSql + u')');
         bool missed = false;
-        for (const Layer& layer : near) {
+        for (Layer& layer : layers) {
             if (rest <= Money())
                 break;
+            if ((layer.cost - cost).abs() > Money::fromRaw(5000) || done.contains(layer.entry))
+                continue;
             const Money taken = layer.quantity < rest ? layer.quantity : rest;
             if (taken <= Money())
                 continue;
@@ -430,6 +493,7 @@ void TCostLayerReturn::remove(qint64 InventAcc, qint64 Part, Money Quantity, Mon
                 missed = true;
                 break;
             }
+            layer.quantity -= taken;
             done.insert(layer.entry);
             rest -= taken;
         }
@@ -442,104 +506,53 @@ void TCostLayerReturn::remove(qint64 InventAcc, qint64 Part, Money Quantity, Mon
 
 // ---- In the transaction ----
 
+// The settlement procedures answer one value: a part missing from the
+// order, or whether the invoice was the one expected.
+qint64 settle(const QString& sql, const QVariantMap& params, int transaction)
+{
+    DbQuery call(dmMis->sqlConn, sql);
+    call.setTransaction(transaction);
+    call.setParams(params);
+    call.execute();
+    return call.value(0).toLongLong();
+}
+
 // The order lines of each returned part lose the returned quantity from
 // what was received and ordered, line by line; the order's total follows.
 void reduceOrderByReturn(const TMemo& memo, int transaction)
 {
-    DbQuery lines(dmMis->sqlConn, QStringLiteral("SELECT ITEM_NO, QUANTITY, RECIEVED FROM PURCHASE_ORDER_ITEMS"
-                                                 " WHERE ORDER_ID = :O AND PART_ID = :P ORDER BY ITEM_NO"));
-    lines.setTransaction(transaction);
-    DbQuery lower(dmMis->sqlConn,
-                  QStringLiteral("UPDATE PURCHASE_ORDER_ITEMS SET QUANTITY = :Q, RECIEVED = :R WHERE ORDER_ID = :O AND ITEM_NO = :N"
-                                 " AND QUANTITY IS NOT DISTINCT FROM :OLD_Q AND RECIEVED IS NOT DISTINCT FROM :OLD_R"));
-    lower.setTransaction(transaction);
-    for (const TMemoItem& item : memo.Items) {
-        Money rest = item.Quantity;
-        int misses = 0;
-        while (rest > Money()) {
-            struct Line {
-                int no;
-                QVariant quantity;
-                QVariant received;
-            };
-            QList<Line> found;
-            lines.setParams({{QStringLiteral("O"), memo.OrderId}, {QStringLiteral("P"), item.Part}});
-            for (lines.open(); !lines.eof(); lines.next())
-                found.append({lines.value(0).toInt(), lines.value(1), lines.value(2)});
-            lines.close();
-            bool missed = false;
-            for (const Line& line : found) {
-                const Money received = moneyValue(line.received);
-                const Money taken = rest < received ? rest : received;
-                if (taken <= Money())
-                    continue;
-                lower.setParams({{QStringLiteral("Q"), QVariant::fromValue(moneyValue(line.quantity) - taken)},
-                                 {QStringLiteral("R"), QVariant::fromValue(received - taken)},
-                                 {QStringLiteral("O"), memo.OrderId},
-                                 {QStringLiteral("N"), line.no},
-                                 {QStringLiteral("OLD_Q"), line.quantity},
-                                 {QStringLiteral("OLD_R"), line.received}});
-                lower.execute();
-                if (lower.rowsAffected() == 0) {
-                    missed = true; // changed meanwhile: read again
-                    break;
-                }
-                rest -= taken;
-                if (rest <= Money())
-                    break;
-            }
-            if (missed) {
-                if (++misses == 3)
-                    throw AppError(tr("Three unseccessful attempts to update database ") + lower.sql());
-                continue;
-            }
-            if (rest > Money())
-                throw AppError(tr("Purchase order item of part no: ") + QString::number(item.Part) + tr(" was not found"));
-        }
-    }
-    dmMis->sqlConn.execute(QStringLiteral("UPDATE PURCHASE_ORDERS SET ITEMS_TOTAL = (SELECT COALESCE(SUM(CAST(RECIEVED * COST"
-                                          " AS NUMERIC(18,4))), 0) FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = :ID)"
-                                          " WHERE ORDER_ID = :ID"),
-                           {{QStringLiteral("ID"), memo.OrderId}}, transaction);
-    dmMis->sqlConn.execute(QStringLiteral("UPDATE DEBIT_MEMOS SET ORDER_REDUCED = 1 WHERE MEMO_ID = :ID"),
-                           {{QStringLiteral("ID"), memo.Id}}, transaction);
+    const qint64 missing = settle(QStringLiteral("EXECUTE PROCEDURE RETURN_TO_PURCHASE_ORDER(:M)"), {{QStringLiteral("M"), memo.Id}},
+                                  transaction);
+    if (missing != 0)
+        throw AppError(tr("Purchase order item of part no: ") + QString::number(missing) + tr(" was not found"));
 }
 
 // The unposted vendor invoice takes the return as negative lines; AMOUNT
 // loses the goods and TOTAL_TAX the taxes.
 void adjustUnpostedVendorInvoice(const TMemo& memo, int transaction)
 {
-    if (dmMis->sqlConn.execute(QStringLiteral("UPDATE VENDOR_INVOICES SET AMOUNT = COALESCE(AMOUNT, 0) - :G,"
-                                              " TOTAL_TAX = COALESCE(TOTAL_TAX, 0) - :T, DEBIT_MEMO_ID = :M"
-                                              " WHERE INVOICE_ID = :ID AND COALESCE(POSTED, 0) = 0"),
-                               {{QStringLiteral("G"), QVariant::fromValue(memo.Goods)},
-                                {QStringLiteral("T"), QVariant::fromValue(memo.Taxes)},
-                                {QStringLiteral("M"), memo.Id},
-                                {QStringLiteral("ID"), memo.Invoice.Id}},
-                               transaction)
+    if (settle(QStringLiteral("EXECUTE PROCEDURE RETURN_TO_VENDOR_INVOICE(:M, :ID, :G, :T)"),
+               {{QStringLiteral("M"), memo.Id},
+                {QStringLiteral("ID"), memo.Invoice.Id},
+                {QStringLiteral("G"), QVariant::fromValue(memo.Goods)},
+                {QStringLiteral("T"), QVariant::fromValue(memo.Taxes)}},
+               transaction)
         == 0)
         fail("The vendor invoice was posted meanwhile, post the debit memo again");
-    DbQuery last(dmMis->sqlConn, QStringLiteral("SELECT COALESCE(MAX(ITEM_NO), 0) FROM VENDOR_INVOICE_ITEMS WHERE INVOICE_ID = :ID"));
-    last.setTransaction(transaction);
-    last.setParam(QStringLiteral("ID"), memo.Invoice.Id);
-    last.open();
-    int itemNo = last.value(0).toInt();
-    last.close();
-    DbQuery insert(dmMis->sqlConn, QStringLiteral("INSERT INTO VENDOR_INVOICE_ITEMS (INVOICE_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
-                                                  " VALUES (:ID, :NO, :ACC, :AMOUNT)"));
+    DbQuery insert(dmMis->sqlConn, QStringLiteral("EXECUTE PROCEDURE ADD_VENDOR_INVOICE_RETURN_LINE(:M, :ID, :ACC, :AMOUNT)"));
     insert.setTransaction(transaction);
     for (const TReturnLine& line : memo.Lines) {
-        insert.setParams({{QStringLiteral("ID"), memo.Invoice.Id},
-                          {QStringLiteral("NO"), ++itemNo},
+        insert.setParams({{QStringLiteral("M"), memo.Id},
+                          {QStringLiteral("ID"), memo.Invoice.Id},
                           {QStringLiteral("ACC"), line.Account},
                           {QStringLiteral("AMOUNT"), QVariant::fromValue(-line.Amount)}});
-        ExecuteChangingARow(insert);
+        insert.execute();
     }
 }
 
-// The voucher of a return against a posted invoice, the vendor's history
-// and balance, and the invoice's returned amount; answers the link entry.
-qint64 postDebitMemoToLedger(const TMemo& memo, int transaction)
+// The voucher of a return against a posted invoice and the vendor's
+// history and balance; answers the link entry and the voucher's total.
+std::pair<qint64, Money> postDebitMemoToLedger(const TMemo& memo, int transaction)
 {
     ClearPostingStaging();
     QList<TItem> items;
@@ -577,15 +590,7 @@ qint64 postDebitMemoToLedger(const TMemo& memo, int transaction)
         dmSales->UpdateApAccountBalance(vendor, memo.FiscalYear, memo.Period, -total);
     }
     dmMain->InsertRecordRelatedRecords(memo.Invoice.RelatedRef, DebitMemoKind, memo.Id, memo.Invoice.Id, InvoiceKind);
-    if (dmMis->sqlConn.execute(QStringLiteral("UPDATE VENDOR_INVOICES SET PUR_RET_AMOUNT = COALESCE(PUR_RET_AMOUNT, 0) + :A,"
-                                              " DEBIT_MEMO_ID = :M WHERE INVOICE_ID = :ID AND POSTED = 1"),
-                               {{QStringLiteral("A"), QVariant::fromValue(total)},
-                                {QStringLiteral("M"), memo.Id},
-                                {QStringLiteral("ID"), memo.Invoice.Id}},
-                               transaction)
-        == 0)
-        fail("Invoice was not found");
-    return entry;
+    return {entry, total};
 }
 
 void post(const TMemo& memo, int transaction)
@@ -597,15 +602,33 @@ void post(const TMemo& memo, int transaction)
         == 0)
         fail("Already posted");
     TCostLayerReturn costLayers(transaction);
+    QList<std::pair<const TMemoItem*, qint64>> stocked; // with their inventory accounts
+    QSet<qint64> accounts;
     for (const TMemoItem& item : memo.Items) {
         if (dmMain->GetPartGroup(item.Part) > 2)
             continue;
         const qint64 account = dmMain->GetPartInventoryAccount(item.Part, memo.AccEmployee, memo.AccBranch, memo.BrDep, memo.BrDiv);
         if (account <= 0)
             fail("Could not locate an inventory account");
-        costLayers.remove(account, item.Part, item.Quantity, item.Cost, memo.OrderCurrency);
+        stocked.append({&item, account});
+        if (!accounts.contains(account)) {
+            accounts.insert(account);
+            costLayers.preload(account, memo.Id);
+        }
     }
+    for (const auto& [item, account] : stocked)
+        costLayers.remove(account, item->Part, item->Quantity, item->Cost, memo.OrderCurrency);
     qint64 entry = memo.RelatedRef;
+    Money returned;
+    if (memo.Path == TPath::PostedInvoice)
+        std::tie(entry, returned) = postDebitMemoToLedger(memo, transaction);
+    if (memo.Path != TPath::Order)
+        entry = dmMain->InsertRecordRelatedRecords(entry, InvoiceKind, memo.Invoice.Id, memo.Id, DebitMemoKind);
+    dmMain->SetRecordAsPosted(QStringLiteral("DEBIT_MEMOS"), QStringLiteral("MEMO_ID"), entry, memo.Id, memo.Employee);
+
+    // The order and the invoice are changed through procedures that may
+    // change only what the memo posted in this transaction returns; each
+    // also makes the order name the memo (DBT_MEMO_ID).
     switch (memo.Path) {
     case TPath::Order:
         reduceOrderByReturn(memo, transaction);
@@ -614,14 +637,13 @@ void post(const TMemo& memo, int transaction)
         adjustUnpostedVendorInvoice(memo, transaction);
         break;
     case TPath::PostedInvoice:
-        entry = postDebitMemoToLedger(memo, transaction);
+        if (settle(QStringLiteral("EXECUTE PROCEDURE RETURN_TO_POSTED_VENDOR_INVOICE(:M, :ID, :A)"),
+                   {{QStringLiteral("M"), memo.Id}, {QStringLiteral("ID"), memo.Invoice.Id}, {QStringLiteral("A"), QVariant::fromValue(returned)}},
+                   transaction)
+            == 0)
+            fail("Invoice was not found");
         break;
     }
-    dmMis->sqlConn.execute(QStringLiteral("UPDATE PURCHASE_ORDERS SET DBT_MEMO_ID = :M WHERE ORDER_ID = :ID"),
-                           {{QStringLiteral("M"), memo.Id}, {QStringLiteral("ID"), memo.OrderId}}, transaction);
-    if (memo.Path != TPath::Order)
-        entry = dmMain->InsertRecordRelatedRecords(entry, InvoiceKind, memo.Invoice.Id, memo.Id, DebitMemoKind);
-    dmMain->SetRecordAsPosted(QStringLiteral("DEBIT_MEMOS"), QStringLiteral("MEMO_ID"), entry, memo.Id, memo.Employee);
 }
 
 void reread(ClientDataSet* set, const char* key, qint64 id)

@@ -25,7 +25,9 @@ enum class TInvoicePostOutcome;
 //     balance is left as it was); the invoice's PUR_RET_AMOUNT grows by the
 //     sum and DEBIT_MEMO_ID names the memo.
 // In every case the order's DBT_MEMO_ID names the memo, the memo and its
-// order or invoice are linked and the memo ends posted. Any failure rolls
+// order or invoice are linked and the memo ends posted. The order and the
+// invoice are changed through the settlement procedures (RETURN_TO_...),
+// which a user may run without rights on those tables. Any failure rolls
 // all of it back.
 //
 // Refused before anything is written (told through the dialog seam):

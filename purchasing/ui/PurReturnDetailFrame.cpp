@@ -1,7 +1,9 @@
 #include "purchasing/ui/PurReturnDetailFrame.h"
 
+#include "foundation/AcceptDefault.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
+#include "inventory/ui/PartSearchForm.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -18,6 +20,7 @@
 #include "sales/DocumentVoucher.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
+#include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
@@ -110,6 +113,7 @@ TfrPurReturnDetail::TfrPurReturnDetail(QWidget* owner)
     middle->addRow(label("Grand Total"), edit("DBEdit4", "AMOUNT", true));
     middle->addRow(label("Tax will be added if applicable"));
     right->addRow(memoVendor);
+    right->addRow(btnLongInfo);
     right->addRow(lblDep, dbluDep);
     right->addRow(lblDiv, dbluDiv);
     auto* layout = new QHBoxLayout(pnlMain);
@@ -126,6 +130,15 @@ TfrPurReturnDetail::TfrPurReturnDetail(QWidget* owner)
     GridColumn& total = columns.add(QStringLiteral("ItemTotal"));
     total.setTitle(QStringLiteral("Item Total"));
     total.setReadOnly(true);
+
+    // The header's own heights.
+    btnLongInfo->setVisible(true);
+    disconnect(btnLongInfo, &QPushButton::clicked, this, nullptr);
+    connect(btnLongInfo, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    itemsGrid->onColEnter = [this](DBGrid& grid) {
+        if (const Field* field = grid.selectedField(); field && field->fieldName() == QLatin1String("DISCOUNT"))
+            runFormAction([this] { DiscountColumnEntered(); });
+    };
 
     connect(dblOrderNo, QOverload<int>::of(&QComboBox::activated), this,
             [this] { runFormAction([this] { dblOrderNoClick(); }); });
@@ -209,6 +222,42 @@ void TfrPurReturnDetail::BrowseMode()
         dmSales->cdsPurOrders->setFiltered(false);
     dblOrderNo->setEnabled(EditingIsAllowed && !hasRow(Items()));
     ShowOrderInfo();
+    if (hasRow(Header()))
+        SalesUi::SetRecordInfo(TranslateMessageText(QStringLiteral("VENDOR PURCHASE RETURN IS ")),
+                               TranslateMessageText(F(Header(), "POSTED").asInteger() == 1 ? QStringLiteral("POSTED")
+                                                                                         : QStringLiteral("NOT POSTED")));
+}
+
+void TfrPurReturnDetail::BitBtn4Click()
+{
+    pnlMain->setFixedHeight(pnlMain->height() <= 200 ? 220 : 130);
+}
+
+// Entering the Discount column shows its help note until the user silences
+// it.
+void TfrPurReturnDetail::DiscountColumnEntered()
+{
+    TfmAcceptDefault().ShowHelpInformationAgain(
+        TranslateMessageText(QStringLiteral("Enter the amount given to the customer such as on date payment... "))
+            + TranslateMessageText(QStringLiteral("Make sure amount is correct regarding the number of returned parts!")),
+        QStringLiteral("ReConfirmCustReturnDiscountPurp"), QStringLiteral("USER_CONFIG"));
+}
+
+// The part of a line is searched among the parts the order's vendor sells.
+bool TfrPurReturnDetail::ItemDoubleClicked(const Field& field)
+{
+    if (field.fieldName() != QLatin1String("Description") && field.fieldName() != QLatin1String("VendorPart"))
+        return false;
+    if (!EditingIsAllowed)
+        return true;
+    TfmPartSearch search(this);
+    if (search.Select(VendorId) != 1)
+        return true;
+    ClientDataSet& items = Items();
+    if (items.state() != DataSetState::Edit && items.state() != DataSetState::Insert)
+        items.edit();
+    items.fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(search.PartId);
+    return true;
 }
 
 void TfrPurReturnDetail::dbluVendorClick()

@@ -16,7 +16,8 @@ class TDebitMemoSave;
 // items with what is left to return of each part; an item above that is cut
 // back. Update saves with the stock moves of purchasing/DebitMemoSave.h;
 // Post settles the return (purchasing/DebitMemoPosting.h) and, after a
-// failure, offers to try again.
+// failure, offers to try again. The record-info bar says whether the memo
+// is posted; a double click on a line's part searches the vendor's parts.
 class TfrPurReturnDetail : public TDocumentFrame {
     Q_OBJECT
 public:
@@ -34,6 +35,10 @@ public:
     void dblOrderNoClick();
     void dbluVendorClick();
     void btnPostClick() override;
+    // The header panel between 220 and 130 pixels high.
+    void BitBtn4Click();
+    // Entering the Discount column: its help note.
+    void DiscountColumnEntered();
 
 protected:
     void NewDocumentMode() override;
@@ -46,6 +51,7 @@ protected:
     void BeforeWholeDocumentDeleted() override;
     bool ApplyWholeDocumentDeletion() override;
     void ExtraSetBtns() override;
+    bool ItemDoubleClicked(const Field& field) override;
 
 private:
     void ShowOrderInfo();

@@ -16,6 +16,13 @@
 #include "purchasing/DebitMemoPosting.h"
 #include "purchasing/DebitMemoSave.h"
 #include "purchasing/ui/PurReturnDetailFrame.h"
+#include "inventory/ui/PartSearchForm.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/GridColumns.h"
+#include "sales/ui/SalesUi.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/foundation/ui/ModalAnswer.h"
+#include "tests/support/TestEnvironment.h"
 #include "platform/ui/DbControls.h"
 
 #include <QLabel>
@@ -24,10 +31,14 @@
 #include "sales/DocumentVoucher.h"
 #include "sales/PostingServices.h"
 #include "sales/SalesDm.h"
+#include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
+#include "platform/db/DbError.h"
+#include "tests/sales/ClerkLogin.h"
 #include "tests/sales/SalesBook.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <QHash>
 #include <gtest/gtest.h>
 
@@ -41,6 +52,7 @@ struct Line {
 
 class DebitMemos : public ::testing::Test {
 protected:
+    explicit DebitMemos(TestDatabase::Where where = TestDatabase::Where::Embedded) : book(where) {}
     void SetUp() override
     {
         january = QDate(QDate::currentDate().year(), 1, 31);
@@ -216,6 +228,16 @@ protected:
     QDate january;
     QHash<int, qint64> accounts;
 };
+
+// The same book on the test server (embedded when none is configured; the
+// tests skip then).
+class DebitMemosByClerk : public DebitMemos {
+protected:
+    DebitMemosByClerk()
+        : DebitMemos(TestDatabase::serverConfigured() ? TestDatabase::Where::Server : TestDatabase::Where::Embedded)
+    {
+    }
+};
 }
 
 // The three ways a return is settled: 2 of 10 of part 10 (8.0000) and, on
@@ -382,7 +404,10 @@ TEST_F(DebitMemos, FifoReturnTakesNearLayersNewestFirstOrFailsNamingThePart)
     const auto layer = [this](qint64 entry) {
         return money(QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_COSTS WHERE ENTRY_ID = %1").arg(entry));
     };
-    const qint64 memo = saveNew(100, {{10, "5"}});
+    // 3 and, on a second line of the part, 2.
+    const qint64 memo = saveNew(100, {{10, "3"}});
+    exec("INSERT INTO DEBIT_MEMO_ITEMS (DEBIT_MEMO_ID, ITEM_NO, PART_ID, QUANTITY, DISCOUNT, COST) VALUES (:M, 2, 10, 2, 0, 8)",
+         {{QStringLiteral("M"), memo}});
     ASSERT_EQ(post(memo), TInvoicePostOutcome::Posted);
     EXPECT_EQ(layer(3), ::money("4")); // far from the cost: untouched
     EXPECT_EQ(layer(2), Money());
@@ -515,23 +540,91 @@ TEST_F(DebitMemos, AMemoThroughTheFrame)
     EXPECT_FALSE(frame.EditingIsAllowed);
     EXPECT_FALSE(frame.btnPost->isEnabled());
     EXPECT_TRUE(frame.imgStatus->isVisibleTo(&frame));
+    EXPECT_EQ(SalesUi::RecordInfo[0] + SalesUi::RecordInfo[1], QStringLiteral("VENDOR PURCHASE RETURN IS POSTED"));
     dialogs->verifyFinished();
 }
 
-// A failure at the posting's last step (the memo marked posted) leaves the
-// posted invoice's returned amount and memo, the voucher, the vendor's
-// history and balance and the layers as they were: all of it is one
-// transaction.
+// The record in English and Arabic: the record-info bar says the memo is
+// not posted; entering the Discount column shows its help note until the
+// user silences it; the header toggles between its two heights; a double
+// click on a line's description searches only the parts the vendor sells.
+TEST_F(DebitMemos, TheRecordInBothLanguages)
+{
+    addOrder(100, {10, 11});
+    exec("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID) VALUES (11, 1)");
+    const qint64 memo = saveNew(100, {{10, "2"}});
+    for (ClientDataSet* set : {book.sales().cdsPurOrders, book.sales().cdsVendors})
+        open(set);
+    const struct {
+        bool arabic;
+        const char* info;
+        const char* notPosted;
+        const char* note;
+    } languages[] = {{false, "VENDOR PURCHASE RETURN IS", "NOT POSTED", "Enter the amount given to the customer"},
+                     {true, "مرتجعات المشتريات إلى المورد", "غير مرحلة", "أدخل المبلغ الممنوح للعميل"}};
+    FoundationTestHome& home = book.fixture.home().home;
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.arabic ? "Arabic" : "English");
+        if (language.arabic)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        const auto back = qScopeGuard([&] {
+            if (language.arabic)
+                home.endTranslation();
+        });
+        ApplicData::SettingsStore().writeBool(QStringLiteral("USER_CONFIG"), QStringLiteral("ReConfirmCustReturnDiscountPurp"), false);
+        open(&header());
+        ASSERT_TRUE(header().locate(QStringLiteral("MEMO_ID"), memo));
+        TfrPurReturnDetail frame(nullptr);
+        EXPECT_EQ(SalesUi::RecordInfo[0].trimmed(), QString::fromUtf8(language.info));
+        EXPECT_EQ(SalesUi::RecordInfo[1], QString::fromUtf8(language.notPosted));
+
+        // Into the Discount column twice: the note once, silenced.
+        DBGrid& grid = *frame.itemsGrid;
+        const int discount = grid.columns().indexOf(grid.columns().find(QStringLiteral("DISCOUNT")));
+        dialogs->expect({DialogKind::Information, QString::fromUtf8(language.note), DialogAnswer::Ok, {}, true});
+        for (int time = 0; time < 2; ++time) {
+            grid.setCurrentIndex(grid.model()->index(0, 0));
+            grid.setCurrentIndex(grid.model()->index(0, discount));
+        }
+        dialogs->verifyFinished();
+
+        frame.pnlMain->setFixedHeight(150);
+        for (const int height : {220, 130, 220}) {
+            frame.btnLongInfo->click();
+            EXPECT_EQ(frame.pnlMain->height(), height);
+        }
+    }
+
+    // The vendor sells part 11 alone: the search offers it alone.
+    open(&header());
+    ASSERT_TRUE(header().locate(QStringLiteral("MEMO_ID"), memo));
+    TfrPurReturnDetail frame(nullptr);
+    DBGrid& grid = *frame.itemsGrid;
+    grid.setCurrentIndex(grid.model()->index(0, grid.columns().indexOf(grid.columns().find(QStringLiteral("Description")))));
+    int offered = -1;
+    whenModal<TfmPartSearch>([&offered](TfmPartSearch& search) {
+        offered = search.DBGrid1->model()->rowCount();
+        search.SelectCurrent();
+    });
+    grid.onDblClick(grid);
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(items().fieldByName(QStringLiteral("PART_ID")).asLargeInt(), 11);
+    items().cancel();
+}
+
+// A failure at the posting's last step (the invoice's returned amount)
+// leaves the memo unposted, the invoice and order without it, the voucher,
+// the vendor's history and balance and the layers as they were: all of it
+// is one transaction.
 TEST_F(DebitMemos, FailureAtTheLastStepLeavesTheInvoiceAsItWas)
 {
     book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_LAST_STEP 'refused at the last step'"));
     book.conn().executeDirect(QStringLiteral(
-        "CREATE TRIGGER TEST_LAST_STEP FOR DEBIT_MEMOS BEFORE UPDATE AS BEGIN"
-        " IF (NEW.POSTED = 1 AND NEW.DESCRIPTION = 'fail at the last step') THEN EXCEPTION TEST_LAST_STEP; END"));
+        "CREATE TRIGGER TEST_LAST_STEP FOR VENDOR_INVOICES BEFORE UPDATE AS BEGIN"
+        " IF (NEW.PUR_RET_AMOUNT IS DISTINCT FROM OLD.PUR_RET_AMOUNT) THEN EXCEPTION TEST_LAST_STEP; END"));
     addOrder(300, {11});
     addInvoice(301, 300, 1, 0, {11});
     const qint64 memo = saveNew(300, {{11, "2"}});
-    exec("UPDATE DEBIT_MEMOS SET DESCRIPTION = 'fail at the last step' WHERE MEMO_ID = :M", {{QStringLiteral("M"), memo}});
     EXPECT_THROW(post(memo), AppError);
     EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(POSTED, 0) FROM DEBIT_MEMOS WHERE MEMO_ID = %1").arg(memo)), 0);
     EXPECT_EQ(money(QStringLiteral("SELECT COALESCE(PUR_RET_AMOUNT, 0) FROM VENDOR_INVOICES WHERE INVOICE_ID = 301")), Money());
@@ -542,4 +635,54 @@ TEST_F(DebitMemos, FailureAtTheLastStepLeavesTheInvoiceAsItWas)
     EXPECT_EQ(money(QStringLiteral("SELECT COALESCE(SUM(PERIOD1_BALANCE), 0) FROM VEND_ACC_TOTALS")), Money());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RECORDS_RELEATED_TO_ME")), 0);
     EXPECT_EQ(layers(11), ::money("10"));
+}
+
+// A clerk of level 2 whose applications give him no change of the orders
+// and vendor invoices posts memos of all three kinds on his own login: the
+// order and invoices change in his posting's transaction through the
+// settlement procedures, no administrator connection is opened, and
+// neither his own change of those tables nor a second settlement of a
+// posted memo is let through.
+TEST_F(DebitMemosByClerk, AClerkPostsThroughTheSettlementProceduresWithoutTheAdministrator)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    addOrder(100, {10});
+    addOrder(200, {10, 11});
+    addInvoice(201, 200, 0, 0, {10, 11});
+    addOrder(300, {11});
+    addInvoice(301, 300, 1, 0, {11});
+    const qint64 reduced = saveNew(100, {{10, "2"}});
+    const qint64 adjusted = saveNew(200, {{10, "2"}, {11, "2"}});
+    const qint64 returned = saveNew(300, {{11, "2"}});
+
+    const QStringList refused{QStringLiteral("PURCHASE_ORDERS"), QStringLiteral("PURCHASE_ORDER_ITEMS"),
+                              QStringLiteral("VENDOR_INVOICES"), QStringLiteral("VENDOR_INVOICE_ITEMS")};
+    ClerkLogin clerk(book, 2, refused);
+    for (ClientDataSet* set : {book.dm().cdsInvParts, book.dm().cdsStores, book.mis().cdsEmployees})
+        open(set);
+    const int administratorsBefore = clerk.administratorAttachments();
+
+    ASSERT_EQ(post(reduced), TInvoicePostOutcome::Posted) << LastErrorText.toStdString();
+    dialogs->expect({DialogKind::Message, QStringLiteral("Invoice no: 201 has been modifed to adjust its amounts....")});
+    ASSERT_EQ(post(adjusted), TInvoicePostOutcome::Posted) << LastErrorText.toStdString();
+    ASSERT_EQ(post(returned), TInvoicePostOutcome::Posted) << LastErrorText.toStdString();
+    dialogs->verifyFinished();
+    EXPECT_EQ(clerk.administratorAttachments(), administratorsBefore);
+
+    EXPECT_EQ(money(QStringLiteral("SELECT RECIEVED FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = 100")), ::money("8"));
+    EXPECT_EQ(money(QStringLiteral("SELECT ITEMS_TOTAL FROM PURCHASE_ORDERS WHERE ORDER_ID = 100")), ::money("64"));
+    EXPECT_EQ(money(QStringLiteral("SELECT AMOUNT FROM VENDOR_INVOICES WHERE INVOICE_ID = 201")), ::money("128"));
+    EXPECT_EQ(money(QStringLiteral("SELECT SUM(AMOUNT) FROM VENDOR_INVOICE_ITEMS WHERE INVOICE_ID = 201")), ::money("134.4"));
+    EXPECT_EQ(money(QStringLiteral("SELECT PUR_RET_AMOUNT FROM VENDOR_INVOICES WHERE INVOICE_ID = 301")), ::money("17.6"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PURCHASE_ORDERS WHERE ORDER_ID IN (100, 200, 300) AND DBT_MEMO_ID IS NOT NULL")),
+              3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DEBIT_MEMOS WHERE POSTED = 1")), 3);
+
+    // Neither his own change nor the procedures outside a posting.
+    DbConnection& own = book.mis().sqlConn;
+    for (const QString& table : refused)
+        EXPECT_THROW(own.execute(QStringLiteral("DELETE FROM %1").arg(table)), DbError) << table.toStdString();
+    const QVariantMap memo{{QStringLiteral("M"), reduced}};
+    EXPECT_THROW(own.execute(QStringLiteral("EXECUTE PROCEDURE RETURN_TO_PURCHASE_ORDER(:M)"), memo), DbError);
+    EXPECT_EQ(money(QStringLiteral("SELECT RECIEVED FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = 100")), ::money("8"));
 }

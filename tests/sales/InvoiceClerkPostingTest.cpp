@@ -7,17 +7,16 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
-#include "platform/db/DbSecurity.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sales/CustInvoicePosting.h"
 #include "sales/SalesDm.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "tests/sales/ClerkLogin.h"
 #include "tests/sales/SalesBook.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <gtest/gtest.h>
 
@@ -51,35 +50,10 @@ TEST(InvoiceClerkPosting, AClerksPostingMarksTheOrderInItsTransactionWithoutTheA
                    {QStringLiteral("Y"), book.yearStart()}});
     exec("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT) VALUES (540, 1, 1, 2, 50, 0)");
 
-    // Omar, employee 2, a clerk of level 2 with his own login, given his
-    // rights by the rights service; the sale orders he may read, not change.
-    const QString clerk = QStringLiteral("PST%1").arg(QCoreApplication::applicationPid() % 1000000);
-    const QString password = QStringLiteral("Clerk-pw-1");
-    book.fixture.db().addUser(clerk, password);
-    admin.execute(QStringLiteral("UPDATE EMPLOYEES SET USER_ID = :U, SECURITY_LEVEL = 2 WHERE EMPLOYEE_ID = 2"),
-                  {{QStringLiteral("U"), clerk}});
-    book.mis().cdsEmployees->refresh();
-    {
-        ScopedDialogScript none;
-        CurUserIsDbAdmin = true;
-        EXPECT_EQ(book.mis().ApplyEmpSecurityLevel(2), QString());
-        CurUserIsDbAdmin = false;
-        none->verifyFinished();
-    }
-    DbSecurity::revokeOnTable(admin, DbSecurity::Insert | DbSecurity::Update | DbSecurity::Delete, QStringLiteral("SALE_ORDERS"),
-                              clerk);
-
-    // The program on Omar's login.
-    book.mis().CurUserDbUserId = clerk;
-    book.mis().CurUserDbPasWrd = password;
-    book.mis().ReconnectDb();
-    ASSERT_EQ(readValue(book.mis().sqlConn, QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")).toString(), clerk);
-    book.logIn(2);
-    book.createSales();
-    const auto administratorAttachments = [&] {
-        return value("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$USER = 'SYSDBA' AND MON$SYSTEM_FLAG = 0").toInt();
-    };
-    const int administratorsBefore = administratorAttachments();
+    // Omar, employee 2, a clerk of level 2 with his own login; the sale
+    // orders he may read, not change.
+    ClerkLogin clerk(book, 2, {QStringLiteral("SALE_ORDERS")});
+    const int administratorsBefore = clerk.administratorAttachments();
 
     ClientDataSet& invoices = *book.sales().cdsCustInvoices;
     invoices.active() ? invoices.refresh() : invoices.open();
@@ -101,7 +75,7 @@ TEST(InvoiceClerkPosting, AClerksPostingMarksTheOrderInItsTransactionWithoutTheA
     EXPECT_EQ(value(QStringLiteral("SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS WHERE ACCOUNT_ID = %1").arg(sales).toLatin1().constData())
                   .value<Money>(),
               money("-100"));
-    EXPECT_EQ(administratorAttachments(), administratorsBefore);
+    EXPECT_EQ(clerk.administratorAttachments(), administratorsBefore);
     // His own change of the order is refused.
     EXPECT_THROW(book.mis().sqlConn.execute(QStringLiteral("UPDATE SALE_ORDERS SET INVOICED = 0 WHERE ORDER_ID = 70")), DbError);
     EXPECT_EQ(value("SELECT INVOICED FROM SALE_ORDERS WHERE ORDER_ID = 70").toInt(), 1);
