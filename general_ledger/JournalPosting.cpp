@@ -22,6 +22,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QSet>
 #include <algorithm>
 #include <type_traits>
 
@@ -209,6 +210,8 @@ QList<TCardRow> planCards(const TStoredVoucher& voucher)
     ClientDataSet& cards = *dmMain->cdsCreditCards;
     if (!cards.active())
         cards.open();
+    if (cards.isEmpty())
+        return rows;
     const Field& cardId = cards.fieldByName(QStringLiteral("CARD_ID"));
     const Field& cardType = cards.fieldByName(QStringLiteral("CARD_TYPE"));
     const Field& cardAccount = cards.fieldByName(QStringLiteral("ACCOUNT_ID"));
@@ -278,10 +281,14 @@ bool branchPeriodsOpen(const TStoredVoucher& voucher)
 {
     if (dmMis->cdsBranches->recordCount() == 1)
         return true;
+    QSet<int> checked;
     for (const TStoredVoucher::Item& item : voucher.items) {
         const QVariant branch = dmMain->cdsAccounts->lookup(QStringLiteral("ACCOUNT_ID"), item.account, QStringLiteral("BRANCH_ID"));
         if (branch.isNull())
             fail("the account id was not found");
+        if (checked.contains(branch.toInt()))
+            continue;
+        checked.insert(branch.toInt());
         const QVariant shut = selectValue(QStringLiteral("SELECT COALESCE(SHUT_DOWN, 0) FROM BRANCH_PERIODS WHERE END_DATE = :E"
                                                          " AND BRANCH_ID = :B"),
                                           {{QStringLiteral("E"), voucher.period}, {QStringLiteral("B"), branch}}, std::nullopt);
@@ -422,7 +429,10 @@ void executePlan(const TPostingPlan& plan, int transaction)
         insertCardRow(voucher, row, transaction);
     flagPeriodUsed(voucher, transaction);
     shutEarlierPeriodsOfFirstVoucher(voucher, transaction);
-    dmMain->SetJornaleCreditAndDebitTotalFields(voucher.id);
+    // The entry screen's save leaves the totals written; items added here
+    // change them.
+    if (plan.interBranch || !voucher.totalsMatchItems())
+        dmMain->SetJornaleCreditAndDebitTotalFields(voucher.id);
     if (voucher.autoReverse == 1)
         CreateReversalVoucher(ReadStoredVoucher(voucher.id, transaction));
 }
@@ -553,41 +563,52 @@ Money TStoredVoucher::balance() const
     return sum;
 }
 
+bool TStoredVoucher::totalsMatchItems() const
+{
+    Money debit, credit;
+    for (const Item& item : items)
+        (item.amount > Money() ? debit : credit) += item.amount;
+    return debitTotal == debit && creditTotal == credit;
+}
+
 TStoredVoucher ReadStoredVoucher(qint64 voucherId, std::optional<int> transaction)
 {
-    DbQuery header(connection(), QStringLiteral("SELECT VOUCHER_ID, PERIOD, FISCAL_YEAR, ENTERED_ON, DESCRIPTION, LEDGER_ID,"
-                                                " SUB_LEDGER, CLASS_ID, SOURCE_KEY, AUTO_REVERSE, POSTED, IMPORTED, BRANCH_ID"
-                                                " FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :ID"));
-    header.setTransaction(transaction);
-    header.setParam(QStringLiteral("ID"), voucherId);
-    header.open();
-    if (header.eof())
+    // Header and items in one statement: a voucher without items gives one
+    // row with empty item columns.
+    DbQuery read(connection(), QStringLiteral("SELECT V.VOUCHER_ID, V.PERIOD, V.FISCAL_YEAR, V.ENTERED_ON, V.DESCRIPTION,"
+                                              " V.LEDGER_ID, V.SUB_LEDGER, V.CLASS_ID, V.SOURCE_KEY, V.AUTO_REVERSE, V.POSTED,"
+                                              " V.IMPORTED, V.BRANCH_ID, V.DEBIT_AMOUNT, V.CREDIT_AMOUNT, I.ITEM_NO,"
+                                              " I.ACCOUNT_ID, I.AMOUNT FROM JOURNAL_VOUCHERS V LEFT JOIN JOURNAL_VOUCHER_ITEMS I"
+                                              " ON I.VOUCHER_ID = V.VOUCHER_ID WHERE V.VOUCHER_ID = :ID ORDER BY I.ITEM_NO"));
+    read.setTransaction(transaction);
+    read.setParam(QStringLiteral("ID"), voucherId);
+    read.open();
+    if (read.eof())
         fail("Journal voucher was not found");
+    const auto money = [&read](int column) {
+        const QVariant value = read.value(column);
+        return value.isNull() ? std::optional<Money>() : std::optional<Money>(value.value<Money>());
+    };
     TStoredVoucher voucher;
     voucher.id = voucherId;
-    voucher.period = header.value(1).toDate();
-    voucher.fiscalYear = header.value(2).toInt();
-    const QVariant entered = header.value(3);
+    voucher.period = read.value(1).toDate();
+    voucher.fiscalYear = read.value(2).toInt();
+    const QVariant entered = read.value(3);
     voucher.enteredOn = entered.isNull() ? QVariant() : QVariant(entered.value<Timestamp>().date());
-    voucher.description = header.value(4).toString();
-    voucher.ledger = header.value(5).toInt();
-    voucher.subLedger = header.value(6).toInt();
-    voucher.classId = header.value(7).toInt();
-    voucher.sourceKey = header.value(8).toLongLong();
-    voucher.autoReverse = header.value(9).toInt();
-    voucher.posted = header.value(10).toInt();
-    voucher.imported = header.value(11).toInt();
-    voucher.branch = header.value(12).toInt();
-    header.close();
-    DbQuery items(connection(), QStringLiteral("SELECT ITEM_NO, ACCOUNT_ID, AMOUNT FROM JOURNAL_VOUCHER_ITEMS"
-                                               " WHERE VOUCHER_ID = :ID ORDER BY ITEM_NO"));
-    items.setTransaction(transaction);
-    items.setParam(QStringLiteral("ID"), voucherId);
-    for (items.open(); !items.eof(); items.next()) {
-        const QVariant amount = items.value(2);
-        voucher.items << TStoredVoucher::Item{items.value(0).toInt(), items.value(1).toLongLong(),
-                                              amount.isNull() ? Money() : amount.value<Money>()};
-    }
+    voucher.description = read.value(4).toString();
+    voucher.ledger = read.value(5).toInt();
+    voucher.subLedger = read.value(6).toInt();
+    voucher.classId = read.value(7).toInt();
+    voucher.sourceKey = read.value(8).toLongLong();
+    voucher.autoReverse = read.value(9).toInt();
+    voucher.posted = read.value(10).toInt();
+    voucher.imported = read.value(11).toInt();
+    voucher.branch = read.value(12).toInt();
+    voucher.debitTotal = money(13);
+    voucher.creditTotal = money(14);
+    for (; !read.eof(); read.next())
+        if (!read.value(15).isNull())
+            voucher.items << TStoredVoucher::Item{read.value(15).toInt(), read.value(16).toLongLong(), money(17).value_or(Money())};
     return voucher;
 }
 
