@@ -215,7 +215,7 @@ int main(int argc, char** argv)
                             QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = :ID AND POSTED = 0"));
         RawStatement periodUsed(fb, prepareIn,
                                 QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET PERIOD1_CONTAINS_TRANSACTIONS = 1"
-                                               " WHERE FISCAL_YEAR_START = :Y"));
+                                               " WHERE FISCAL_YEAR_START = :Y AND PERIOD1_CONTAINS_TRANSACTIONS IS DISTINCT FROM 1"));
         prepareIn->commit(fb.status());
         fb.check();
         const QVariant year = yearStart();
