@@ -296,6 +296,11 @@ void TJournalEntry::buttonsChanged()
 
 void TJournalEntry::MasterAfterScroll()
 {
+    afterScroll(false);
+}
+
+void TJournalEntry::afterScroll(bool justRead)
+{
     if (SkipDataChngEvent)
         return;
     m_editingIsAllowed = JournalEditingIsAllowed();
@@ -315,8 +320,9 @@ void TJournalEntry::MasterAfterScroll()
             }
             items().cancel();
             setAccess(m_editingIsAllowed, m_editingIsAllowed);
-        } else if (dm.RefreshButCancelAllChangesIfNeccessay(list)) {
-            rereadItems();
+        } else if (justRead || dm.RefreshButCancelAllChangesIfNeccessay(list)) {
+            if (!justRead)
+                rereadItems();
             if (header("CREDIT_AMOUNT").isNull() && header("DEBIT_AMOUNT").isNull() && m_editingIsAllowed) {
                 list.setReadOnly(false);
                 RecalcTotals();
@@ -498,8 +504,9 @@ TPostOutcome TJournalEntry::Post()
         buttonsChanged();
     });
     const TPostOutcome outcome = PostJournalVoucher();
+    // The posting has read the voucher and its items again.
     if (outcome == TPostOutcome::Posted)
-        MasterAfterScroll();
+        afterScroll(journals().changeCount() == 0 && items().active() && items().changeCount() == 0);
     return outcome;
 }
 

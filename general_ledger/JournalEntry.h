@@ -99,6 +99,9 @@ public:
     bool posting = false;
 
 private:
+    // The after-scroll work; justRead: header and items were just read
+    // from the database and hold no changes.
+    void afterScroll(bool justRead);
     void setAccess(bool headerWritable, bool itemsWritable);
     void itemPosted();
     void buttonsChanged();

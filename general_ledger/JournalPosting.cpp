@@ -22,6 +22,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QHash>
 #include <algorithm>
 #include <type_traits>
 
@@ -143,13 +144,23 @@ struct TPostingPlan {
 
 // The other branch than the head office among the items (-1 when the items
 // lie in one branch) and the head office items' total.
-std::pair<int, Money> branchSplit(const TStoredVoucher& voucher)
+// The branch of each account of the items, from the account rows.
+QHash<qint64, int> accountBranches(const TStoredVoucher& voucher)
+{
+    QHash<qint64, int> branches;
+    for (const TStoredVoucher::Item& item : voucher.items)
+        if (!branches.contains(item.account))
+            branches.insert(item.account, dmMain->GetAccBranchId(item.account));
+    return branches;
+}
+
+std::pair<int, Money> branchSplit(const TStoredVoucher& voucher, const QHash<qint64, int>& branches)
 {
     int branch = -1;
     bool several = false;
     Money headOffice;
     for (const TStoredVoucher::Item& item : voucher.items) {
-        const int itemBranch = dmMain->GetAccBranchId(item.account);
+        const int itemBranch = branches.value(item.account);
         if (branch < 0)
             branch = itemBranch;
         if (!several && itemBranch != branch) {
@@ -179,9 +190,9 @@ qint64 transactionAccount(int categoryBranch, int accountBranch, const char* mis
     return dmMain->ConvertFinancialToAnAccount(category, 0, accountBranch, -1, -1, -1, -1, -1);
 }
 
-std::optional<TInterBranch> planInterBranch(const TStoredVoucher& voucher)
+std::optional<TInterBranch> planInterBranch(const TStoredVoucher& voucher, const QHash<qint64, int>& branches)
 {
-    const auto [branch, headOffice] = branchSplit(voucher);
+    const auto [branch, headOffice] = branchSplit(voucher, branches);
     if (branch < 0 || headOffice.isZero())
         return std::nullopt;
     TInterBranch plan;
@@ -209,6 +220,8 @@ QList<TCardRow> planCards(const TStoredVoucher& voucher)
     ClientDataSet& cards = *dmMain->cdsCreditCards;
     if (!cards.active())
         cards.open();
+    if (cards.isEmpty())
+        return rows;
     const Field& cardId = cards.fieldByName(QStringLiteral("CARD_ID"));
     const Field& cardType = cards.fieldByName(QStringLiteral("CARD_TYPE"));
     const Field& cardAccount = cards.fieldByName(QStringLiteral("ACCOUNT_ID"));
@@ -273,18 +286,43 @@ void insertCardRow(const TStoredVoucher& voucher, const TCardRow& row, int trans
         transaction);
 }
 
+// The branch of an item's account as the account list holds it; null for
+// an account it does not hold.
+QVariant listedBranch(qint64 account)
+{
+    return dmMain->cdsAccounts->lookup(QStringLiteral("ACCOUNT_ID"), account, QStringLiteral("BRANCH_ID"));
+}
+
+// The shut-down flag of the voucher's period for each branch of its items
+// (null where the branch has no such period), in the transaction given;
+// nothing for a book of one branch.
+QHash<int, QVariant> readBranchPeriods(const TStoredVoucher& voucher, int transaction)
+{
+    QHash<int, QVariant> shut;
+    if (dmMis->cdsBranches->recordCount() == 1)
+        return shut;
+    for (const TStoredVoucher::Item& item : voucher.items) {
+        const QVariant branch = listedBranch(item.account);
+        if (branch.isNull() || shut.contains(branch.toInt()))
+            continue;
+        shut.insert(branch.toInt(),
+                    selectValue(QStringLiteral("SELECT COALESCE(SHUT_DOWN, 0) FROM BRANCH_PERIODS WHERE END_DATE = :E"
+                                               " AND BRANCH_ID = :B"),
+                                {{QStringLiteral("E"), voucher.period}, {QStringLiteral("B"), branch}}, transaction));
+    }
+    return shut;
+}
+
 // Every item's branch period is open; the first that is not is shown.
-bool branchPeriodsOpen(const TStoredVoucher& voucher)
+bool branchPeriodsOpen(const TStoredVoucher& voucher, const QHash<int, QVariant>& shutDown)
 {
     if (dmMis->cdsBranches->recordCount() == 1)
         return true;
     for (const TStoredVoucher::Item& item : voucher.items) {
-        const QVariant branch = dmMain->cdsAccounts->lookup(QStringLiteral("ACCOUNT_ID"), item.account, QStringLiteral("BRANCH_ID"));
+        const QVariant branch = listedBranch(item.account);
         if (branch.isNull())
             fail("the account id was not found");
-        const QVariant shut = selectValue(QStringLiteral("SELECT COALESCE(SHUT_DOWN, 0) FROM BRANCH_PERIODS WHERE END_DATE = :E"
-                                                         " AND BRANCH_ID = :B"),
-                                          {{QStringLiteral("E"), voucher.period}, {QStringLiteral("B"), branch}}, std::nullopt);
+        const QVariant shut = shutDown.value(branch.toInt());
         if (shut.isNull()) {
             tell("The period was not found in the branch period table");
             return false;
@@ -319,11 +357,20 @@ std::pair<QDate, int> reversalTarget(const TStoredVoucher& voucher)
 
 TPostingPlan makePlan(const TStoredVoucher& voucher)
 {
-    if (!branchPeriodsOpen(voucher))
+    // What the checks read, in one transaction before any question.
+    QHash<int, QVariant> shutDown;
+    QHash<qint64, int> branches;
+    {
+        DbTransactionScope reads(connection(), std::nullopt, DbConnection::Isolation::ReadOnly);
+        shutDown = readBranchPeriods(voucher, reads.id());
+        branches = accountBranches(voucher);
+        reads.commit();
+    }
+    if (!branchPeriodsOpen(voucher, shutDown))
         fail("Account period is not open");
     TPostingPlan plan;
     plan.voucher = voucher;
-    plan.interBranch = planInterBranch(voucher);
+    plan.interBranch = planInterBranch(voucher, branches);
     plan.cards = planCards(voucher);
     if (voucher.autoReverse == 1)
         reversalTarget(voucher); // the next year is made now, never inside the posting
@@ -353,7 +400,7 @@ void markPosted(qint64 voucher, int transaction)
 
 void postInterBranchItems(const TStoredVoucher& voucher, const TInterBranch& plan, int transaction)
 {
-    const Money headOffice = branchSplit(voucher).second;
+    const Money headOffice = branchSplit(voucher, accountBranches(voucher)).second;
     const int last = selectValue(QStringLiteral("SELECT MAX(ITEM_NO) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :ID"),
                                  {{QStringLiteral("ID"), voucher.id}}, transaction)
                          .toInt();
@@ -376,15 +423,17 @@ void writeBankBookRows(const TStoredVoucher& voucher, int transaction)
 void flagPeriodUsed(const TStoredVoucher& voucher, int transaction)
 {
     const int number = dmMain->GetPeriodNumber(voucher.period, voucher.fiscalYear);
+    // Written once: later postings to the period leave the year's row alone
+    // (no lock on it for workstations posting at the same time).
     connection().execute(QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET PERIOD%1_CONTAINS_TRANSACTIONS = 1"
-                                        " WHERE FISCAL_YEAR_START = :FY")
+                                        " WHERE FISCAL_YEAR_START = :FY AND PERIOD%1_CONTAINS_TRANSACTIONS IS DISTINCT FROM 1")
                              .arg(number),
                          {{QStringLiteral("FY"), voucher.fiscalYear}}, transaction);
 }
 
 // The first posted voucher of a branch shuts the branch's earlier periods
-// of its year.
-void shutEarlierPeriodsOfFirstVoucher(const TStoredVoucher& voucher, int transaction)
+// of its year; true when it shut any.
+bool shutEarlierPeriodsOfFirstVoucher(const TStoredVoucher& voucher, int transaction)
 {
     // Another posted voucher of the branch, found at the first one met
     // rather than counted over the whole book.
@@ -394,16 +443,19 @@ void shutEarlierPeriodsOfFirstVoucher(const TStoredVoucher& voucher, int transac
                     other, transaction)
             .toInt()
         != 0)
-        return;
-    connection().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE BRANCH_ID = :B AND FISCAL_YEAR_START = :FY"
+        return false;
+    return connection().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE BRANCH_ID = :B AND FISCAL_YEAR_START = :FY"
                                         " AND END_DATE < :P AND SHUT_DOWN = 0"),
                          {{QStringLiteral("B"), voucher.branch},
                           {QStringLiteral("FY"), voucher.fiscalYear},
                           {QStringLiteral("P"), voucher.period}},
-                         transaction);
+                         transaction)
+           > 0;
 }
 
-void executePlan(const TPostingPlan& plan, int transaction)
+// Writes the posting; true when it changed branch periods (shut earlier
+// ones, or made the next year's for the reversal).
+bool executePlan(const TPostingPlan& plan, int transaction)
 {
     const TStoredVoucher& planned = plan.voucher;
     markPosted(planned.id, transaction);
@@ -421,10 +473,14 @@ void executePlan(const TPostingPlan& plan, int transaction)
     for (const TCardRow& row : plan.cards)
         insertCardRow(voucher, row, transaction);
     flagPeriodUsed(voucher, transaction);
-    shutEarlierPeriodsOfFirstVoucher(voucher, transaction);
-    dmMain->SetJornaleCreditAndDebitTotalFields(voucher.id);
+    const bool periodsShut = shutEarlierPeriodsOfFirstVoucher(voucher, transaction);
+    // The entry screen's save leaves the totals written; items added here
+    // change them.
+    if (plan.interBranch || !voucher.totalsMatchItems())
+        dmMain->SetJornaleCreditAndDebitTotalFields(voucher.id);
     if (voucher.autoReverse == 1)
         CreateReversalVoucher(ReadStoredVoucher(voucher.id, transaction));
+    return periodsShut || voucher.autoReverse == 1;
 }
 
 // Runs work in a transaction of its own, committed when it returns; a
@@ -448,8 +504,9 @@ auto inTransaction(Work&& work)
     }
 }
 
-// The shown voucher and its items as the database now holds them.
-void rereadCurrentVoucher()
+// The shown voucher and its items as the database now holds them, and the
+// period lists when branchPeriods.
+void rereadCurrentVoucher(bool branchPeriods = true)
 {
     ClientDataSet& journals = *dmMain->cdsJournals;
     if (journals.active() && !journals.isEmpty() && journals.changeCount() == 0)
@@ -458,7 +515,7 @@ void rereadCurrentVoucher()
     if (items.active() && items.changeCount() == 0)
         items.refresh();
     for (ClientDataSet* list : {dmMain->cdsBranchPeriodsByYear, dmMain->cdsPeriods})
-        if (list->active() && list->changeCount() == 0 && list->provider())
+        if (branchPeriods && list->active() && list->changeCount() == 0 && list->provider())
             list->refresh();
 }
 
@@ -553,41 +610,52 @@ Money TStoredVoucher::balance() const
     return sum;
 }
 
+bool TStoredVoucher::totalsMatchItems() const
+{
+    Money debit, credit;
+    for (const Item& item : items)
+        (item.amount > Money() ? debit : credit) += item.amount;
+    return debitTotal == debit && creditTotal == credit;
+}
+
 TStoredVoucher ReadStoredVoucher(qint64 voucherId, std::optional<int> transaction)
 {
-    DbQuery header(connection(), QStringLiteral("SELECT VOUCHER_ID, PERIOD, FISCAL_YEAR, ENTERED_ON, DESCRIPTION, LEDGER_ID,"
-                                                " SUB_LEDGER, CLASS_ID, SOURCE_KEY, AUTO_REVERSE, POSTED, IMPORTED, BRANCH_ID"
-                                                " FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :ID"));
-    header.setTransaction(transaction);
-    header.setParam(QStringLiteral("ID"), voucherId);
-    header.open();
-    if (header.eof())
+    // Header and items in one statement: a voucher without items gives one
+    // row with empty item columns.
+    DbQuery read(connection(), QStringLiteral("SELECT V.VOUCHER_ID, V.PERIOD, V.FISCAL_YEAR, V.ENTERED_ON, V.DESCRIPTION,"
+                                              " V.LEDGER_ID, V.SUB_LEDGER, V.CLASS_ID, V.SOURCE_KEY, V.AUTO_REVERSE, V.POSTED,"
+                                              " V.IMPORTED, V.BRANCH_ID, V.DEBIT_AMOUNT, V.CREDIT_AMOUNT, I.ITEM_NO,"
+                                              " I.ACCOUNT_ID, I.AMOUNT FROM JOURNAL_VOUCHERS V LEFT JOIN JOURNAL_VOUCHER_ITEMS I"
+                                              " ON I.VOUCHER_ID = V.VOUCHER_ID WHERE V.VOUCHER_ID = :ID ORDER BY I.ITEM_NO"));
+    read.setTransaction(transaction);
+    read.setParam(QStringLiteral("ID"), voucherId);
+    read.open();
+    if (read.eof())
         fail("Journal voucher was not found");
+    const auto money = [&read](int column) {
+        const QVariant value = read.value(column);
+        return value.isNull() ? std::optional<Money>() : std::optional<Money>(value.value<Money>());
+    };
     TStoredVoucher voucher;
     voucher.id = voucherId;
-    voucher.period = header.value(1).toDate();
-    voucher.fiscalYear = header.value(2).toInt();
-    const QVariant entered = header.value(3);
+    voucher.period = read.value(1).toDate();
+    voucher.fiscalYear = read.value(2).toInt();
+    const QVariant entered = read.value(3);
     voucher.enteredOn = entered.isNull() ? QVariant() : QVariant(entered.value<Timestamp>().date());
-    voucher.description = header.value(4).toString();
-    voucher.ledger = header.value(5).toInt();
-    voucher.subLedger = header.value(6).toInt();
-    voucher.classId = header.value(7).toInt();
-    voucher.sourceKey = header.value(8).toLongLong();
-    voucher.autoReverse = header.value(9).toInt();
-    voucher.posted = header.value(10).toInt();
-    voucher.imported = header.value(11).toInt();
-    voucher.branch = header.value(12).toInt();
-    header.close();
-    DbQuery items(connection(), QStringLiteral("SELECT ITEM_NO, ACCOUNT_ID, AMOUNT FROM JOURNAL_VOUCHER_ITEMS"
-                                               " WHERE VOUCHER_ID = :ID ORDER BY ITEM_NO"));
-    items.setTransaction(transaction);
-    items.setParam(QStringLiteral("ID"), voucherId);
-    for (items.open(); !items.eof(); items.next()) {
-        const QVariant amount = items.value(2);
-        voucher.items << TStoredVoucher::Item{items.value(0).toInt(), items.value(1).toLongLong(),
-                                              amount.isNull() ? Money() : amount.value<Money>()};
-    }
+    voucher.description = read.value(4).toString();
+    voucher.ledger = read.value(5).toInt();
+    voucher.subLedger = read.value(6).toInt();
+    voucher.classId = read.value(7).toInt();
+    voucher.sourceKey = read.value(8).toLongLong();
+    voucher.autoReverse = read.value(9).toInt();
+    voucher.posted = read.value(10).toInt();
+    voucher.imported = read.value(11).toInt();
+    voucher.branch = read.value(12).toInt();
+    voucher.debitTotal = money(13);
+    voucher.creditTotal = money(14);
+    for (; !read.eof(); read.next())
+        if (!read.value(15).isNull())
+            voucher.items << TStoredVoucher::Item{read.value(15).toInt(), read.value(16).toLongLong(), money(17).value_or(Money())};
     return voucher;
 }
 
@@ -647,12 +715,20 @@ TPostOutcome PostJournalVoucher()
         tell("Save the changes before posting");
         return TPostOutcome::Refused;
     }
-    const TStoredVoucher voucher = ReadStoredVoucher(id);
+    // The voucher and whether its period is open, in one read.
+    TStoredVoucher voucher;
+    bool periodOpen = false;
+    {
+        DbTransactionScope reads(connection(), std::nullopt, DbConnection::Isolation::ReadOnly);
+        voucher = ReadStoredVoucher(id, reads.id());
+        periodOpen = dm.PeriodIsNotClosed(voucher.period);
+        reads.commit();
+    }
     if (voucher.posted == 1) {
         tell("Already posted");
         return TPostOutcome::Refused;
     }
-    if (!dm.PeriodIsNotClosed(voucher.period)) {
+    if (!periodOpen) {
         tell("Can not post to a closed period");
         return TPostOutcome::Refused;
     }
@@ -676,8 +752,7 @@ TPostOutcome PostJournalVoucher()
         return TPostOutcome::TransferItemsAdded;
     }
     const TPostingPlan plan = makePlan(voucher);
-    inTransaction([&](int transaction) { executePlan(plan, transaction); });
-    rereadCurrentVoucher();
+    rereadCurrentVoucher(inTransaction([&](int transaction) { return executePlan(plan, transaction); }));
     return TPostOutcome::Posted;
 }
 

@@ -38,12 +38,16 @@ struct TStoredVoucher {
     int posted = 0;
     int imported = 0;
     int branch = 0;
+    // DEBIT_AMOUNT and CREDIT_AMOUNT as the header holds them (none: empty).
+    std::optional<Money> debitTotal, creditTotal;
     QList<Item> items;
 
     // Ledger 1, sub-ledger 106: a currency conversion voucher.
     bool isCurrencyConversion() const { return ledger == 1 && subLedger == 106; }
     // The sum of the items.
     Money balance() const;
+    // The header's totals are the sums of the debit and the credit items.
+    bool totalsMatchItems() const;
 };
 
 // The voucher from the database, in the transaction given (none: a read of

@@ -9,6 +9,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
 
@@ -217,18 +218,27 @@ QString TdmMain::GetCommonRefKey(const QString& aPrefix, const QString& fld)
     }
     const QDate today = QDate::currentDate();
     const QString base = prefix + QStringLiteral("%1%2").arg(today.year() - 2000, 2, 10, QLatin1Char('0')).arg(today.month(), 2, 10, QLatin1Char('0'));
+    // The list of keys is read and searched only when the month's counter
+    // is not there yet.
+    DbQuery counter(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM KEYS WHERE TABLE_NAME = :NAME"));
+    counter.setParam(QStringLiteral("NAME"), base);
+    counter.open();
+    const bool counted = counter.value(0).toLongLong() > 0;
+    counter.close();
     ClientDataSet& keys = *dmMis->cdsPrimKeys;
-    try {
-        if (keys.active())
-            keys.refresh();
-        else
-            keys.open();
-    } catch (const AppError&) {
-        keys.cancelUpdates();
-        throw;
+    if (!counted) {
+        try {
+            if (keys.active())
+                keys.refresh();
+            else
+                keys.open();
+        } catch (const AppError&) {
+            keys.cancelUpdates();
+            throw;
+        }
     }
     const QString name = QStringLiteral("TABLE_NAME");
-    if (!keys.locate(name, base)) {
+    if (!counted && !keys.locate(name, base)) {
         // The counter of an earlier month goes.
         for (const QString& old : {prefix + u'0', prefix + u'1'}) {
             if (keys.locate(name, old, LocateOption::CaseInsensitive | LocateOption::PartialKey)) {

@@ -159,8 +159,7 @@ qint64 takeNextKey(NextKeyStatements& statements, const QString& tableName, int&
     const qint64 startKey = startValue < 0 ? -startValue : startValue;
     const QVariant sequence = startValue < 0 ? QVariant(startKey - 1) : QVariant();
     CountedTransaction transaction(connection, transCounter);
-    const QString keyColumn =
-        keyColumnOf(statements.statement(QString::fromLatin1(KeyColumnSql)), tableName, transaction.id());
+    const QString keyColumn = statements.keyColumn(tableName, transaction.id());
     QVariant taken;
     try {
         taken = takeKeysRow(statements, tableName, highestKeySql(keyColumn, tableName), sequence, transaction.id(), count);
@@ -243,9 +242,11 @@ struct NextKeyStatements::Private {
     std::unordered_map<QString, std::unique_ptr<DbQuery>> statements;
     // Table names as asked, and as the catalogue spells them.
     std::unordered_map<QString, QString> tableNames;
+    // Key columns of the tables found so far.
+    std::unordered_map<QString, QString> keyColumns;
 };
 
-NextKeyStatements::NextKeyStatements(DbConnection& connection) : d(new Private{connection, {}, {}}) {}
+NextKeyStatements::NextKeyStatements(DbConnection& connection) : d(new Private{connection, {}, {}, {}}) {}
 
 NextKeyStatements::~NextKeyStatements() = default;
 
@@ -268,6 +269,17 @@ QString NextKeyStatements::tableName(const QString& table)
     if (found == d->tableNames.end())
         found = d->tableNames.emplace(table, catalogueTableName(statement(QString::fromLatin1(TableNameSql)), table)).first;
     return found->second;
+}
+
+QString NextKeyStatements::keyColumn(const QString& table, int transaction)
+{
+    const auto found = d->keyColumns.find(table);
+    if (found != d->keyColumns.end())
+        return found->second;
+    const QString column = keyColumnOf(statement(QString::fromLatin1(KeyColumnSql)), table, transaction);
+    if (!column.isEmpty())
+        d->keyColumns.emplace(table, column);
+    return column;
 }
 
 QString GetTableKeyColumn(DbConnection& connection, const QString& tableName)

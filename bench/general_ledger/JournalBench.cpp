@@ -6,8 +6,10 @@
 // saved through the entry rules (the master/detail save with the balance
 // moves of its two accounts, one commit) and posted through the posting
 // routine (its checks, the posted flag, the period flag, one commit).
-// Raw: the header and its two items inserted with statements prepared
-// once, one commit per voucher, into a second book.
+// Raw, into a second book with statements prepared once, the same rows in
+// as many commits: the key taken from KEYS (its own commit); the header,
+// its two items and the two balance cells (one commit); the posted mark
+// and the period's flag (one commit). Both books are compared after.
 //
 //   bench_general_ledger [vouchers]    default 5000; embedded books copied
 //                                      from the empty company image, written
@@ -16,6 +18,7 @@
 #include "bench/support/BenchBook.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/RawFirebird.h"
+#include "bench/support/RawStatement.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "general_ledger/JournalEntry.h"
@@ -29,6 +32,7 @@
 #include "startup/ReportDm.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -37,6 +41,7 @@
 #include <vector>
 
 using namespace Firebird;
+using BenchRaw::RawStatement;
 
 namespace {
 constexpr qint64 Cash = 1001;
@@ -67,6 +72,11 @@ void makeBook(const QString& file)
                                           " VALUES (:A, :N, :F, 1, '00000')"),
                            {{QStringLiteral("A"), id}, {QStringLiteral("N"), QStringLiteral("%1-01").arg(financial)},
                             {QStringLiteral("F"), financial}});
+    for (const qint64 account : {Cash, Revenue})
+        connection.execute(QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START) VALUES (:A, :Y)"),
+                           {{QStringLiteral("A"), account}, {QStringLiteral("Y"), yearStart()}});
+    connection.execute(QStringLiteral("UPDATE OR INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('JOURNAL_VOUCHERS', 1)"
+                                      " MATCHING (TABLE_NAME)"));
     const QDate start(QDate::currentDate().year(), 1, 1);
     QString columns = QStringLiteral("FISCAL_YEAR_START, ACTIVE_PERIOD, PERIOD_COUNT, YEAR_IS_CLOSED");
     QString values = QStringLiteral(":START, :FIRST, 12, 0");
@@ -130,6 +140,23 @@ void saveAndPost(TJournalEntry& entry, int n)
         qFatal("Voucher %d was not posted", n);
 }
 
+// What the vouchers left in a book: the posted ones, their items, the two
+// balance cells and the period's flag.
+QString bookSummary(const QString& file)
+{
+    DbConnection connection;
+    connection.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
+    connection.connect();
+    DbQuery query(connection,
+                  QStringLiteral("SELECT (SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE POSTED = 1),"
+                                 " (SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS),"
+                                 " (SELECT LIST(PERIOD1_BALANCE, ' ') FROM GL_ACC_BALANCES),"
+                                 " (SELECT MAX(PERIOD1_CONTAINS_TRANSACTIONS) FROM FISCAL_YEAR_PERIODS) FROM RDB$DATABASE"));
+    query.open();
+    return QStringLiteral("%1 posted, %2 items, balances %3, period flag %4")
+        .arg(query.value(0).toString(), query.value(1).toString(), query.value(2).toString(), query.value(3).toString());
+}
+
 QString perSecond(int count, qint64 nanoseconds)
 {
     return QString::number(count / (double(nanoseconds) / 1e9), 'f', 0);
@@ -163,43 +190,79 @@ int main(int argc, char** argv)
             saveAndPost(entry, n);
         ours = timer.nsecsElapsed();
     }
-    DbQuery check(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE POSTED = 1"));
-    check.open();
-    const qint64 posted = check.value(0).toLongLong();
     closeModules();
-    if (posted != count)
-        qFatal("%lld vouchers posted of %d", posted, count);
 
     qint64 raw = 0;
     {
         RawFirebird fb(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
-        RawInsert header(fb, "INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, BRANCH_ID, FISCAL_YEAR, PERIOD, DESCRIPTION, DEBIT_AMOUNT,"
-                             " CREDIT_AMOUNT, LEDGER_ID, SUB_LEDGER, ORIGINATOR, EMPLOYEE_ID, POSTED, AUTO_REVERSE, SOURCE_KEY,"
-                             " REVERSAL_GL_TRANS_ID, IMPORTED, CLASS_ID) VALUES (?, 1, ?, ?, ?, ?, ?, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0)");
-        RawInsert item(fb, "INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (?, ?, ?, ?)");
-        const qint64 period = firstPeriod().toJulianDay() - 2400001;
+        ITransaction* prepareIn = fb.startTransaction();
+        RawStatement key(fb, prepareIn,
+                         QStringLiteral("UPDATE KEYS SET NEW_KEY = NEW_KEY + 1 WHERE TABLE_NAME = 'JOURNAL_VOUCHERS'"
+                                        " RETURNING NEW_KEY - 1"));
+        RawStatement header(fb, prepareIn,
+                            QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, BRANCH_ID, FISCAL_YEAR, PERIOD, ENTERED_ON,"
+                                           " DESCRIPTION, DEBIT_AMOUNT, CREDIT_AMOUNT, LEDGER_ID, SUB_LEDGER, ORIGINATOR,"
+                                           " EMPLOYEE_ID, POSTED, AUTO_REVERSE, SOURCE_KEY, REVERSAL_GL_TRANS_ID, IMPORTED,"
+                                           " CLASS_ID) VALUES (:ID, 1, :Y, :P, :AT, :D, :DEBIT, :CREDIT, 1, 1, 1, 1, 0, 0, 0, 0,"
+                                           " 0, 0)"));
+        RawStatement item(fb, prepareIn,
+                          QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
+                                         " VALUES (:ID, :NO, :A, :AMOUNT)"));
+        RawStatement balance(fb, prepareIn,
+                             QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = COALESCE(PERIOD1_BALANCE, 0) + :AMOUNT"
+                                            " WHERE ACCOUNT_ID = :A AND FISCAL_YEAR_START = :Y"));
+        RawStatement posted(fb, prepareIn,
+                            QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = :ID AND POSTED = 0"));
+        RawStatement periodUsed(fb, prepareIn,
+                                QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET PERIOD1_CONTAINS_TRANSACTIONS = 1"
+                                               " WHERE FISCAL_YEAR_START = :Y AND PERIOD1_CONTAINS_TRANSACTIONS IS DISTINCT FROM 1"));
+        prepareIn->commit(fb.status());
+        fb.check();
+        const QVariant year = yearStart();
         QElapsedTimer timer;
         timer.start();
         for (int n = 1; n <= count; ++n) {
-            const qint64 amount = 10000 + n;
-            ITransaction* transaction = fb.startTransaction();
-            header.set(0, n)
-                .set(1, yearStart())
-                .set(2, period)
-                .setText(3, QStringLiteral("Bench voucher %1").arg(n).toUtf8())
-                .set(4, amount)
-                .set(5, -amount)
-                .execute(transaction);
-            item.set(0, n).set(1, 1).set(2, Cash).set(3, amount).execute(transaction);
-            item.set(0, n).set(1, 2).set(2, Revenue).set(3, -amount).execute(transaction);
-            transaction->commit(fb.status());
+            const Money amount = Money::fromRaw(10000 + n);
+            ITransaction* keyIn = fb.startTransaction();
+            key.execute(keyIn);
+            const qint64 id = *key.out(0);
+            keyIn->commit(fb.status());
+            fb.check();
+
+            ITransaction* saveIn = fb.startTransaction();
+            header.bind({{QStringLiteral("ID"), id}, {QStringLiteral("Y"), year}, {QStringLiteral("P"), firstPeriod()},
+                         {QStringLiteral("AT"), QDateTime::currentDateTime()},
+                         {QStringLiteral("D"), QStringLiteral("Bench voucher %1").arg(n)},
+                         {QStringLiteral("DEBIT"), QVariant::fromValue(amount)}, {QStringLiteral("CREDIT"), QVariant::fromValue(-amount)}});
+            header.execute(saveIn);
+            int no = 0;
+            for (const auto& [account, value] : {std::pair(Cash, amount), std::pair(Revenue, -amount)}) {
+                const QVariantMap values{{QStringLiteral("ID"), id}, {QStringLiteral("NO"), ++no}, {QStringLiteral("A"), account},
+                                         {QStringLiteral("AMOUNT"), QVariant::fromValue(value)}, {QStringLiteral("Y"), year}};
+                item.bind(values);
+                item.execute(saveIn);
+                balance.bind(values);
+                balance.execute(saveIn);
+            }
+            saveIn->commit(fb.status());
+            fb.check();
+
+            ITransaction* postIn = fb.startTransaction();
+            posted.bind({{QStringLiteral("ID"), id}});
+            posted.execute(postIn);
+            periodUsed.bind({{QStringLiteral("Y"), year}});
+            periodUsed.execute(postIn);
+            postIn->commit(fb.status());
             fb.check();
         }
         raw = timer.nsecsElapsed();
     }
-    out << QStringLiteral("voucher save and post, 2 lines, %1 vouchers, embedded: %2/s, raw %3/s, ratio %4x (goal 3x)\n")
+    const QString oursBook = bookSummary(oursFile), rawBook = bookSummary(rawFile);
+    out << QStringLiteral("voucher save and post, 2 lines, %1 vouchers, embedded: %2/s, raw %3/s, ratio %4x (goal 3x); %5\n")
                .arg(count)
                .arg(perSecond(count, ours), perSecond(count, raw))
-               .arg(double(ours) / double(raw), 0, 'f', 2);
+               .arg(double(ours) / double(raw), 0, 'f', 2)
+               .arg(oursBook == rawBook ? oursBook + QStringLiteral(" on both books")
+                                        : QStringLiteral("ours ") + oursBook + QStringLiteral(", raw ") + rawBook);
     return 0;
 }

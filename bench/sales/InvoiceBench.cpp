@@ -12,11 +12,13 @@
 //     the layers' quantities) written again with statements prepared at
 //     the client API on a second book, the invoice row taken and its items
 //     read first, one transaction per invoice.
-// (2) A new 20-line stand-alone invoice saved (the header and items
-//     appended to the sales module's datasets and applied by the
-//     master/detail save, which takes the stock of each item from the
-//     warehouse); raw: the header and item inserts and the ON_HAND updates
-//     prepared at the client API, one transaction per invoice.
+// (2) A new 20-line stand-alone invoice saved (its key and reference
+//     number taken, the header and items appended to the sales module's
+//     datasets and applied by the master/detail save, which takes the
+//     stock of each item from the warehouse); raw: the two keys taken from
+//     KEYS, each in a transaction of its own, then the header and item
+//     inserts and the ON_HAND updates prepared at the client API, one
+//     transaction per invoice.
 //
 // Each figure is the median per invoice over three runs.
 //
@@ -434,10 +436,18 @@ int main(int argc, char** argv)
     {
         RawFirebird fb(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
         ITransaction* prepareIn = fb.startTransaction();
+        for (const char* counter : {"UPDATE OR INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('CUST_INVOICES',"
+                                    " (SELECT COALESCE(MAX(INVOICE_ID), 0) + 1 FROM CUST_INVOICES)) MATCHING (TABLE_NAME)",
+                                    "UPDATE OR INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('RAW_REF', 1) MATCHING (TABLE_NAME)"}) {
+            RawStatement made(fb, prepareIn, QString::fromLatin1(counter));
+            made.execute(prepareIn);
+        }
+        RawStatement key(fb, prepareIn,
+                         QStringLiteral("UPDATE KEYS SET NEW_KEY = NEW_KEY + 1 WHERE TABLE_NAME = :T RETURNING NEW_KEY - 1"));
         RawStatement header(fb, prepareIn,
                             QStringLiteral("INSERT INTO CUST_INVOICES (INVOICE_ID, CUSTOMER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR,"
-                                           " BRANCH_ID, STORE_ID, CURRENCY_ID, POSTED, VOID, CASH, ORIGINATOR)"
-                                           " VALUES (:ID, :C, :D, :P, :Y, 1, 1, 1, 0, 0, 0, 1)"));
+                                           " BRANCH_ID, STORE_ID, CURRENCY_ID, POSTED, VOID, CASH, ORIGINATOR, INTERNAL_REF)"
+                                           " VALUES (:ID, :C, :D, :P, :Y, 1, 1, 1, 0, 0, 0, 1, :REF)"));
         RawStatement line(fb, prepareIn,
                           QStringLiteral("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE)"
                                          " VALUES (:ID, :NO, :PART, :Q, 25)"));
@@ -447,11 +457,22 @@ int main(int argc, char** argv)
         fb.check();
         for (int n = 0; n < Runs * Saves; ++n) {
             timer.start();
+            // The invoice's key and its reference number, each in a
+            // transaction of its own.
+            const auto take = [&](const char* counter) {
+                ITransaction* keyIn = fb.startTransaction();
+                key.bind({{QStringLiteral("T"), QString::fromLatin1(counter)}});
+                key.execute(keyIn);
+                keyIn->commit(fb.status());
+                fb.check();
+                return *key.out(0);
+            };
+            const qint64 id = take("CUST_INVOICES");
+            const QString reference = QStringLiteral("SALE-%1").arg(take("RAW_REF"), 3, 10, QLatin1Char('0'));
             ITransaction* t = fb.startTransaction();
-            const qint64 id = 2000001 + n;
             header.bind({{QStringLiteral("ID"), id}, {QStringLiteral("C"), 1 + n % Customers},
                          {QStringLiteral("D"), QDate::currentDate()}, {QStringLiteral("P"), period},
-                         {QStringLiteral("Y"), BenchYearStart()}});
+                         {QStringLiteral("Y"), BenchYearStart()}, {QStringLiteral("REF"), reference}});
             header.execute(t);
             int no = 0;
             for (const auto& [part, quantity] : saleLines(n)) {

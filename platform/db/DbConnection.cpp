@@ -397,7 +397,8 @@ void DbConnection::startTransaction(int id, Isolation isolation)
     d->connected();
     if (d->transactions.count(id))
         throw DbError(QStringLiteral("Transaction %1 is already active").arg(id));
-    d->transactions[id] = d->start(isolation);
+    const bool readOnly = isolation == Isolation::ReadOnly;
+    d->transactions[id] = d->start(readOnly ? Isolation::ReadCommitted : isolation, readOnly);
 }
 
 void DbConnection::commit(int id)

@@ -31,6 +31,8 @@ public:
     enum class Isolation {
         ReadCommitted,  // sees committed changes of others (record version)
         Snapshot,       // sees the database as it was when it started
+        ReadOnly,       // reads as ReadCommitted and writes nothing: the
+                        // engine counts it committed from its start
     };
     // Runs at every connect and may change the login (typically supply the
     // user and password kept elsewhere); the changes serve that connect only.

@@ -85,6 +85,21 @@ TEST_P(DbConnections, TwoTransactionsOnOneConnectionEndEachOnItsOwn)
     EXPECT_EQ(committedKeys(*other), (QStringList{QStringLiteral("PARTS"), QStringLiteral("VOUCHERS")}));
 }
 
+TEST_P(DbConnections, ReadOnlyTransactionSeesCommittedRowsAndWritesNothing)
+{
+    conn().startTransaction(3, DbConnection::Isolation::ReadOnly);
+    auto other = db().connect();
+    other->execute(QStringLiteral("INSERT INTO KEYS VALUES ('VOUCHERS', 1)"));
+    DbQuery read(conn(), QStringLiteral("SELECT COUNT(*) FROM KEYS WHERE TABLE_NAME = 'VOUCHERS'"));
+    read.setTransaction(3);
+    read.open();
+    EXPECT_EQ(read.value(0).toLongLong(), 1);
+    read.close();
+    EXPECT_THROW(conn().execute(QStringLiteral("DELETE FROM KEYS"), {}, 3), DbError);
+    conn().commit(3);
+    EXPECT_EQ(committedKeys(*other), (QStringList{QStringLiteral("PARTS"), QStringLiteral("VOUCHERS")}));
+}
+
 TEST_P(DbConnections, TransactionNumbersAreChecked)
 {
     conn().startTransaction(111);
