@@ -313,13 +313,11 @@ public:
                                                  " AND COST_ENTRY_ID = :L AND PART_ID = :P AND QUANTITY = :OLD")),
           m_remove(dmMis->sqlConn, QStringLiteral("DELETE FROM INVENTORY_PART_COST_DRAWINGS WHERE ENTRY_ID = :E"
                                                   " AND COST_ENTRY_ID = :L AND PART_ID = :P")),
-          m_raise(dmMis->sqlConn, QStringLiteral("UPDATE INVENTORY_PART_COSTS SET QUANTITY = :NEW WHERE ENTRY_ID = :L"
-                                                 " AND QUANTITY IS NOT DISTINCT FROM :OLD")),
           m_layers(dmMis->sqlConn, QStringLiteral("INVENTORY_PART_COSTS"), {QStringLiteral("ENTRY_ID")}, QStringLiteral("QUANTITY"),
                    {QStringLiteral("Part inventory record was not found, ("),
                     QStringLiteral("Tried three times to apply this SQL Statement with no success, (")})
     {
-        for (DbQuery* query : {&m_average, &m_drawings, &m_lower, &m_remove, &m_raise})
+        for (DbQuery* query : {&m_average, &m_drawings, &m_lower, &m_remove})
             query->setTransaction(transaction);
     }
 
@@ -334,7 +332,6 @@ private:
     DbQuery m_drawings;
     DbQuery m_lower;
     DbQuery m_remove;
-    DbQuery m_raise;
     // The layer's quantity by the guarded update, retried while another
     // workstation changes it.
     TCounterUpdate m_layers;
@@ -365,11 +362,7 @@ Money TGiveBack::restoreAverage(const QList<qint64>& Entries, qint64 Part, Money
 // that changed meanwhile, by the guarded update from a fresh read.
 void TGiveBack::raiseLayer(qint64 layer, const QVariant& read, Money back)
 {
-    m_raise.setParam(QStringLiteral("L"), layer);
-    m_raise.setParam(QStringLiteral("OLD"), read);
-    m_raise.setParam(QStringLiteral("NEW"), QVariant::fromValue(moneyValue(read) + back));
-    m_raise.execute();
-    if (m_raise.rowsAffected() == 0)
+    if (!m_layers.addToRead(m_transaction, {layer}, moneyValue(read), back))
         m_layers.add(m_transaction, {layer}, back);
 }
 
