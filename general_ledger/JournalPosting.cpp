@@ -128,6 +128,7 @@ int bankOfAccount(qint64 account)
 struct TInterBranch {
     qint64 headOfficeAccount = 0; // the head office's account of the branch's transaction category
     qint64 branchAccount = 0;     // the branch's account of the head office's transaction category
+    Money headOffice;             // the head office items' total
 };
 
 struct TCardRow {
@@ -142,8 +143,6 @@ struct TPostingPlan {
     QList<TCardRow> cards;
 };
 
-// The other branch than the head office among the items (-1 when the items
-// lie in one branch) and the head office items' total.
 // The branch of each account of the items, from the account rows.
 QHash<qint64, int> accountBranches(const TStoredVoucher& voucher)
 {
@@ -154,6 +153,8 @@ QHash<qint64, int> accountBranches(const TStoredVoucher& voucher)
     return branches;
 }
 
+// The other branch than the head office among the items (-1 when the items
+// lie in one branch) and the head office items' total.
 std::pair<int, Money> branchSplit(const TStoredVoucher& voucher, const QHash<qint64, int>& branches)
 {
     int branch = -1;
@@ -196,6 +197,7 @@ std::optional<TInterBranch> planInterBranch(const TStoredVoucher& voucher, const
     if (branch < 0 || headOffice.isZero())
         return std::nullopt;
     TInterBranch plan;
+    plan.headOffice = headOffice;
     plan.headOfficeAccount =
         transactionAccount(branch, 0, "BRANCH TRANSACTION ACCOUNT is missing From the branch data. Do you want to select one?",
                            "BRANCH TRANSACTION ACCOUNT was not found, Order can not be posted");
@@ -400,7 +402,7 @@ void markPosted(qint64 voucher, int transaction)
 
 void postInterBranchItems(const TStoredVoucher& voucher, const TInterBranch& plan, int transaction)
 {
-    const Money headOffice = branchSplit(voucher, accountBranches(voucher)).second;
+    const Money headOffice = plan.headOffice;
     const int last = selectValue(QStringLiteral("SELECT MAX(ITEM_NO) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :ID"),
                                  {{QStringLiteral("ID"), voucher.id}}, transaction)
                          .toInt();
