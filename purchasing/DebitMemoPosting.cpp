@@ -646,13 +646,6 @@ void post(const TMemo& memo, int transaction)
     }
 }
 
-void reread(ClientDataSet* set, const char* key, qint64 id)
-{
-    if (!set->active() || set->changeCount() != 0)
-        return;
-    if (set->locate(QString::fromLatin1(key), id))
-        refreshRecord(*set);
-}
 }
 
 TInvoicePostOutcome PostDebitMemo()
@@ -664,11 +657,11 @@ TInvoicePostOutcome PostDebitMemo()
         return outcome;
     // The screens' rows of what changed: the memo, and the order lines or
     // the invoice.
-    reread(dmSales->cdsDebitMemos, "MEMO_ID", memo.Id);
+    refreshRecordOf(*dmSales->cdsDebitMemos, QStringLiteral("MEMO_ID"), memo.Id);
     if (memo.Path == TPath::Order)
-        reread(dmSales->cdsPurOrders, "ORDER_ID", memo.OrderId);
+        refreshRecordOf(*dmSales->cdsPurOrders, QStringLiteral("ORDER_ID"), memo.OrderId);
     else
-        reread(dmSales->cdsVendInvoice, "INVOICE_ID", memo.Invoice.Id);
+        refreshRecordOf(*dmSales->cdsVendInvoice, QStringLiteral("INVOICE_ID"), memo.Invoice.Id);
     if (memo.Path == TPath::UnpostedInvoice)
         Dialogs::instance().showMessage(DialogKind::Message, {},
                                         tr("Invoice no: ") + QString::number(memo.Invoice.Id)

@@ -421,18 +421,6 @@ void post(const TInvoice& inv, int transaction)
                                {{QStringLiteral("ID"), inv.Id}, {QStringLiteral("ENTRY"), orderEntry}}, transaction);
     }
 }
-
-void rereadInvoice(qint64 invoiceId)
-{
-    ClientDataSet& header = *dmSales->cdsVendInvoice;
-    if (!header.active())
-        return;
-    // The invoice posted is the current row (a search of a long list would
-    // make its search index anew after every posting's refreshed row).
-    const bool current = !header.isEmpty() && F(header, "INVOICE_ID").asLargeInt() == invoiceId;
-    if ((current || header.locate(QStringLiteral("INVOICE_ID"), invoiceId)) && header.changeCount() == 0)
-        refreshRecord(header);
-}
 }
 
 TInvoicePostOutcome PostVendorInvoice()
@@ -449,6 +437,6 @@ TInvoicePostOutcome PostVendorInvoice()
         },
         [&](int transaction) { post(inv, transaction); });
     if (outcome == TInvoicePostOutcome::Posted)
-        rereadInvoice(inv.Id);
+        refreshRecordOf(*dmSales->cdsVendInvoice, QStringLiteral("INVOICE_ID"), inv.Id);
     return outcome;
 }

@@ -610,19 +610,6 @@ void post(TNote& note, int transaction)
                            transaction);
 }
 
-// The row of that key read again, where it stands when it is the current
-// one (a search of a long list would build its search index anew after
-// every posting); true when the list holds it.
-bool reread(ClientDataSet& set, const char* key, qint64 id)
-{
-    const QString name = QString::fromLatin1(key);
-    const bool current = !set.isEmpty() && set.fieldByName(name).asLargeInt() == id;
-    if (!current && !set.locate(name, id))
-        return false;
-    refreshRecord(set);
-    return true;
-}
-
 // The invoice list as a refresh would show it after the posting, without
 // reading every invoice of the branch again: the returned invoice read
 // again where it stands, and its replacement added as the database holds
@@ -634,7 +621,7 @@ void showReplacement(qint64 returned, qint64 replacement)
     ClientDataSet& invoices = *dmSales->cdsCustInvoices;
     if (!invoices.active() || invoices.changeCount() != 0 || invoices.state() != DataSetState::Browse)
         return;
-    if (invoices.readOnly() || invoices.hasMoreRows() || !reread(invoices, "INVOICE_ID", returned)) {
+    if (invoices.readOnly() || invoices.hasMoreRows() || !refreshRecordOf(invoices, QStringLiteral("INVOICE_ID"), returned)) {
         invoices.refresh();
         return;
     }
@@ -695,9 +682,7 @@ TInvoicePostOutcome PostCreditNote()
                 dmMain->cdsSoldPartCostInfo->emptyDataSet();
         });
     if (outcome == TInvoicePostOutcome::Posted) {
-        ClientDataSet& notes = *dmSales->cdsCreditNotes;
-        if (notes.active() && notes.changeCount() == 0)
-            reread(notes, "CREDIT_NOTE_ID", note.Id);
+        refreshRecordOf(*dmSales->cdsCreditNotes, QStringLiteral("CREDIT_NOTE_ID"), note.Id);
         showReplacement(note.Invoice.Id, note.Replacement);
     }
     return outcome;

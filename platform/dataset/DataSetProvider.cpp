@@ -954,3 +954,14 @@ void refreshRecord(ClientDataSet& dataSet)
         throw AppError(QStringLiteral("The dataset has no provider to refresh the record from"));
     provider->refreshRecord(dataSet);
 }
+
+bool refreshRecordOf(ClientDataSet& dataSet, const QString& keyField, qint64 key)
+{
+    if (!dataSet.active() || dataSet.changeCount() != 0)
+        return false;
+    const bool current = !dataSet.isEmpty() && dataSet.fieldByName(keyField).asLargeInt() == key;
+    if (!current && !dataSet.locate(keyField, key))
+        return false;
+    refreshRecord(dataSet);
+    return true;
+}

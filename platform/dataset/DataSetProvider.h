@@ -172,3 +172,8 @@ private:
 DataSetProvider* findProvider(const QObject& dataModule, const QString& name);
 // DataSetProvider::refreshRecord through the dataset's own provider.
 void refreshRecord(ClientDataSet& dataSet);
+// The row of that key read again through the dataset's own provider, where
+// it stands when it is the current one (a search of a long list builds its
+// search index anew); false when the dataset does not hold the row. A
+// dataset closed or holding changes not applied is left as it is (false).
+bool refreshRecordOf(ClientDataSet& dataSet, const QString& keyField, qint64 key);
