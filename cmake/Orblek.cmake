@@ -6,13 +6,24 @@ function(orblek_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
+# The libraries of our layer and the subsystems are shared: linked once, not
+# again into each of the test programs and benches that use them.
+option(ORBLEK_SHARED_LIBS "Build our layer and the subsystems as shared libraries" ON)
+
 # orblek_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A folder with no sources yet becomes an interface target, so that the
 # program can link every subsystem from the start.
 function(orblek_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
     if(ARG_SOURCES)
-        add_library(${name} STATIC ${ARG_SOURCES})
+        if(ORBLEK_SHARED_LIBS)
+            add_library(${name} SHARED ${ARG_SOURCES})
+            # A library names every library it uses, so that a missing
+            # dependency fails its link instead of a later program's start.
+            target_link_options(${name} PRIVATE LINKER:--no-undefined)
+        else()
+            add_library(${name} STATIC ${ARG_SOURCES})
+        endif()
         target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
         orblek_warnings(${name})
