@@ -102,3 +102,77 @@ TEST_F(ClerkStatements, AViewOnlyClerkMovesNoStockAndMarksNoDocumentThroughThePr
     EXPECT_EQ(adminValue(QStringLiteral("SELECT STOCK1 FROM STORE_PARTS WHERE PART_ID = 10")).value<Money>(), Money::fromInt(20));
     EXPECT_EQ(adminValue(QStringLiteral("SELECT COST1 FROM STORE_PARTS WHERE PART_ID = 10")).value<Money>(), Money::fromInt(6));
 }
+
+// Hind's grants let her write EMPLOYEES (as a payroll application's would):
+// what decides rights and branches stays the managers', her own row
+// included, and no password hash is hers to read.
+TEST_F(ClerkStatements, AClerkChangesNoRightsBranchOrLoginAndReadsNoPasswordHash)
+{
+    const QString omar = QStringLiteral("OM") + QString::number(QCoreApplication::applicationPid() % 1000000);
+    book->fixture.db().addUser(omar, Password);
+    admin().execute(QStringLiteral("UPDATE EMPLOYEES SET USER_ID = :U WHERE EMPLOYEE_ID = 2"), {{QStringLiteral("U"), omar}});
+    admin().execute(QStringLiteral("UPDATE EMPLOYEES SET PASWRD = 'pbkdf2-sha256$1000$c2FsdA==$aGFzaA==' WHERE EMPLOYEE_ID = 1"));
+    admin().execute(QStringLiteral("EXECUTE PROCEDURE SET_MAIL_SENDER_PASSWORD('B', 0, 'main-branch-secret')"));
+    DbSecurity::grantOnTable(admin(), DbSecurity::Select | DbSecurity::Insert | DbSecurity::Update, QStringLiteral("EMPLOYEES"), clerk);
+    DbSecurity::grantOnTable(admin(), DbSecurity::Select | DbSecurity::Update, QStringLiteral("EMPLOYEES"), omar);
+
+    const QString refused = QStringLiteral("Only the database administrator or a manager may change");
+    const struct {
+        const char* statement;
+        bool byManager; // run by Omar, a manager of level 2, instead of Hind
+        bool taken;
+    } cases[] = {
+        {"UPDATE EMPLOYEES SET BRANCH_ID = 0 WHERE EMPLOYEE_ID = 4", false, false},
+        {"UPDATE EMPLOYEES SET DEPARTMENT_ID = 3, DIVISION_ID = 1 WHERE EMPLOYEE_ID = 4", false, false},
+        {"UPDATE EMPLOYEES SET SECURITY_PROFILE = 255 WHERE EMPLOYEE_ID = 4", false, false},
+        {"UPDATE EMPLOYEES SET APPLIC_ACCESS = -1 WHERE EMPLOYEE_ID = 4", false, false},
+        {"UPDATE EMPLOYEES SET ACCESS_PROFILES = 511, REPORT_ACCESS = 511 WHERE EMPLOYEE_ID = 4", false, false},
+        {"UPDATE EMPLOYEES SET STATUS = 0 WHERE EMPLOYEE_ID = 1", false, false},
+        {"UPDATE EMPLOYEES SET TERMINATED = 1 WHERE EMPLOYEE_ID = 1", false, false},
+        {"UPDATE EMPLOYEES SET EMPLOYEE_ID = 40 WHERE EMPLOYEE_ID = 4", false, false},
+        {"UPDATE EMPLOYEES SET USER_ID = '1' WHERE EMPLOYEE_ID = 4", false, false},
+        {"UPDATE EMPLOYEES SET PASWRD = 'pbkdf2-sha256$1$eA==$eA==' WHERE EMPLOYEE_ID = 1", false, false},
+        {"INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, USER_ID, SECURITY_LEVEL, STATUS, TERMINATED, BRANCH_ID)"
+         " VALUES (9, 'Twin', 'ck-twin', 0, 1, 0, 0)", false, false},
+        {"INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, USER_ID, SECURITY_LEVEL, STATUS, TERMINATED, BRANCH_ID, APPLIC_ACCESS)"
+         " VALUES (9, 'Twin', '9', 0, 1, 0, 0, 255)", false, false},
+        // What stays hers: her name, her mail address, her own password,
+        // and a new employee without a login or rights.
+        {"UPDATE EMPLOYEES SET NAME = 'Hind A.', EMAIL = 'hind@acme.test' WHERE EMPLOYEE_ID = 4", false, true},
+        {"UPDATE EMPLOYEES SET PASWRD = 'pbkdf2-sha256$1000$b3du$b3du' WHERE EMPLOYEE_ID = 4", false, true},
+        {"INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, USER_ID, SECURITY_LEVEL, STATUS, TERMINATED, BRANCH_ID)"
+         " VALUES (9, 'New hire', '9', -1, 1, 0, 2)", false, true},
+        // A manager moves another employee, never himself.
+        {"UPDATE EMPLOYEES SET BRANCH_ID = 0, STATUS = 1 WHERE EMPLOYEE_ID = 9", true, true},
+        {"UPDATE EMPLOYEES SET BRANCH_ID = 0 WHERE EMPLOYEE_ID = 2", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        QString failure;
+        try {
+            book->fixture.db().connect(c.byManager ? omar : clerk, Password)->execute(QString::fromLatin1(c.statement));
+        } catch (const DbError& error) {
+            failure = error.message();
+        }
+        if (c.taken)
+            EXPECT_EQ(failure, QString());
+        else
+            EXPECT_TRUE(failure.contains(refused)) << failure.toStdString();
+    }
+    EXPECT_EQ(adminValue(QStringLiteral("SELECT BRANCH_ID FROM EMPLOYEES WHERE EMPLOYEE_ID = 4")).toInt(), 2);
+    EXPECT_EQ(adminValue(QStringLiteral("SELECT BRANCH_ID FROM EMPLOYEES WHERE EMPLOYEE_ID = 2")).toInt(), 2);
+    EXPECT_EQ(adminValue(QStringLiteral("SELECT NAME FROM EMPLOYEES WHERE EMPLOYEE_ID = 4")).toString(), QStringLiteral("Hind A."));
+
+    // Still in her own branch, she reads no other branch's mail password.
+    std::unique_ptr<DbConnection> hind = asClerk();
+    EXPECT_TRUE(readValue(*hind, QStringLiteral("SELECT EMAIL_PASSWORD FROM MAIL_SENDER_PASSWORD('B', 0)")).isNull());
+    // The hashes: a mark in EMPLOYEES, the hash where only the
+    // administrator reads it.
+    EXPECT_EQ(readValue(*hind, QStringLiteral("SELECT PASWRD FROM EMPLOYEES WHERE EMPLOYEE_ID = 1")).toString(), QStringLiteral("*"));
+    EXPECT_EQ(readValue(*hind, QStringLiteral("SELECT PASWRD FROM EMPLOYEES WHERE EMPLOYEE_ID = 4")).toString(), QStringLiteral("*"));
+    EXPECT_THROW(readValue(*hind, QStringLiteral("SELECT PASWRD FROM EMPLOYEE_PASSWORDS")), DbError);
+    EXPECT_EQ(adminValue(QStringLiteral("SELECT PASWRD FROM EMPLOYEE_PASSWORDS WHERE EMPLOYEE_ID = 1")).toString(),
+              QStringLiteral("pbkdf2-sha256$1000$c2FsdA==$aGFzaA=="));
+    EXPECT_EQ(adminValue(QStringLiteral("SELECT PASWRD FROM EMPLOYEE_PASSWORDS WHERE EMPLOYEE_ID = 4")).toString(),
+              QStringLiteral("pbkdf2-sha256$1000$b3du$b3du"));
+}
