@@ -81,18 +81,17 @@ function(orblek_split_test_sources out_sources out_libs)
     set(${out_libs} "${libs}" PARENT_SCOPE)
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
+
 # orblek_test(name SOURCES ... LIBS ... [LABELS ...])
-# One GoogleTest program; its cases are registered with CTest one by one.
+# One GoogleTest program; CTest runs it one test suite at a time.
 function(orblek_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     orblek_split_test_sources(sources support ${ARG_SOURCES})
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${support} orblek_testsupport ${ARG_LIBS})
     orblek_test_code(${name})
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-        DISCOVERY_TIMEOUT 60)
+    orblek_add_test_suites(${name} LABELS ${ARG_LABELS} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # orblek_build_paths(target NAME path [NAME path ...])
