@@ -109,6 +109,7 @@ void attach(DbConnection::Private& d, bool create)
     if (d.status.failed())
         failedConnect(d.status.error(), server, d.connectTimeout, std::chrono::steady_clock::now() - started);
     d.attachment = attachment;
+    d.attachedLogin = login;
     ++d.generation;
     d.peer->closed = false;
     d.peer->server = server;
@@ -307,6 +308,24 @@ void DbConnection::connect()
         return;
     attach(*d, false);
     readServerVersion();
+}
+
+void DbConnection::reconnect()
+{
+    std::unique_ptr<DbConnection> holder;
+    if (d->attachment) {
+        holder = std::make_unique<DbConnection>();
+        holder->setLogin(d->attachedLogin);
+        holder->setConnectTimeout(d->connectTimeout);
+        holder->setAnswerTimeout(0);
+        try {
+            holder->connect();
+        } catch (const DbError&) {
+            holder.reset(); // only a help: the reconnect goes on without it
+        }
+    }
+    disconnect();
+    connect();
 }
 
 void DbConnection::createDatabase()

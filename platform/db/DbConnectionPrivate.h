@@ -88,6 +88,7 @@ public:
     Private() { status.setPeer(peer); }
 
     DbLogin login;
+    DbLogin attachedLogin; // what the present attachment logged in with
     LoginHook loginHook;
     int lockTimeout = 10;
     int connectTimeout = 10;
