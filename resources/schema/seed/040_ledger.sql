@@ -1,6 +1,8 @@
 -- The ledger's rows of the sample company: a small chart of financial
--- categories with one head-office account each, the company currency, the
--- head-office bank, the company's default categories, and a fiscal year of
+-- categories with one account of each branch each, the company currency,
+-- the head-office bank, the company's default categories (every one the
+-- workbook's start checks ask for, so that postings find their accounts),
+-- and a fiscal year of
 -- the calendar year the image is built in, with an open period of every
 -- branch for each month. Texts in both languages, as the rest of the
 -- sample company.
@@ -10,60 +12,87 @@
 
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (1005, 'Cash at bank - نقد في البنك', 1, 2, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (1010, 'Cash on hand - النقد في الصندوق', 1, 2, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (1020, 'POS cash float transfers - تحويلات عهدة نقاط البيع', 1, 2, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (1030, 'POS till cash - نقد صناديق نقاط البيع', 1, 2, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (1040, 'POS till cheques - شيكات صناديق نقاط البيع', 1, 2, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (1050, 'POS till card payments - مدفوعات البطاقات في نقاط البيع', 1, 2, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (1060, 'POS till vouchers - قسائم صناديق نقاط البيع', 1, 2, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (1110, 'Accounts receivable - الذمم المدينة', 1, 2, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (1300, 'Inventory - المخزون', 1, 2, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (1350, 'Work in process - إنتاج تحت التشغيل', 1, 2, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (1500, 'Fixed assets - الأصول الثابتة', 1, 2, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (1900, 'Inter-department transfers - تحويلات بين الأقسام', 1, 2, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (2000, 'Accounts payable - الذمم الدائنة', 2, 1, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (2200, 'Salaries payable - رواتب مستحقة', 2, 1, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (2300, 'Income tax payable - ضريبة الدخل المستحقة', 2, 1, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (2400, 'VAT payable - ضريبة القيمة المضافة المستحقة', 2, 1, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (3050, 'Purchase discounts - خصم المشتريات', 3, 1, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (3100, 'Sales - المبيعات', 3, 1, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (3200, 'Service revenue - إيرادات الخدمات', 3, 1, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (4100, 'Cost of sales - تكلفة المبيعات', 4, 2, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (4150, 'Factory overhead - التكاليف الصناعية غير المباشرة', 4, 2, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (4200, 'Salaries and wages - الرواتب والأجور', 4, 2, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (4300, 'Rent - الإيجار', 4, 2, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (4500, 'Sales discounts - خصم المبيعات', 4, 2, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (4600, 'Bad debts written off - ديون معدومة', 4, 2, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (4700, 'Exchange gain and loss - أرباح وخسائر فروق العملة', 4, 2, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (4900, 'Income tax expense - مصروف ضريبة الدخل', 4, 2, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (4950, 'Inter-department transfer gain and loss - أرباح وخسائر التحويل بين الأقسام', 4, 2, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (5100, 'Capital - رأس المال', 5, 1, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (5200, 'Retained earnings - الأرباح المحتجزة', 5, 1, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (5300, 'Dividends - الأرباح الموزعة', 5, 2, 1);
 INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (5990, 'Income summary - ملخص الدخل', 5, 1, 2);
+-- The branches' own categories (the branch records name them): the current
+-- account between head office and branch, stock moved between them, and
+-- the branch's income.
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (9000, 'Inter-branch current - جاري الفروع', 2, 1, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (9100, 'Stock moved between branches - بضاعة منقولة بين الفروع', 2, 1, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (9200, 'Branch income and loss - أرباح وخسائر الفرع', 3, 2, 1);
 
--- One head-office account per category: the category, "-" and branch 00.
+-- One account per category and branch: the category, "-" and the branch
+-- number in two digits.
 SET TERM ^ ;
 EXECUTE BLOCK
 AS
 DECLARE VARIABLE CATEGORY INTEGER;
+DECLARE VARIABLE BRANCH SMALLINT;
 DECLARE VARIABLE KEY_ID BIGINT = 0;
 BEGIN
     FOR SELECT FINANCIAL_ID FROM FINANCIAL ORDER BY FINANCIAL_ID INTO :CATEGORY DO
-    BEGIN
-        KEY_ID = KEY_ID + 1;
-        INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE, SUSPENDED)
-            VALUES (:KEY_ID, LPAD(:CATEGORY, 4, '0') || '-00', :CATEGORY, 0, '00000', 0);
-    END
+        FOR SELECT BRANCH_ID FROM BRANCHES ORDER BY BRANCH_ID INTO :BRANCH DO
+        BEGIN
+            KEY_ID = KEY_ID + 1;
+            INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE, SUSPENDED)
+                VALUES (:KEY_ID, LPAD(:CATEGORY, 4, '0') || '-' || LPAD(:BRANCH, 2, '0'), :CATEGORY, :BRANCH, '00000', 0);
+        END
     UPDATE OR INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('ACCOUNTS', :KEY_ID + 1) MATCHING (TABLE_NAME);
 END^
 SET TERM ; ^
 
 -- The company currency (Saudi riyal, ISO 682) with its categories.
-INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION, ACC_REC_ACCOUNT_ID, ACC_REC_DIS_ACC_ID, ACC_PAY_ACCOUNT_ID,
-    ACC_PAY_DIS_ACC_ID, CASH_ACCOUNT_ID, CONT_CODE, UNIT_IDENT, FRAC_IDENT, EXCHANGE_RATE)
-    VALUES (1, 'Saudi Riyal - ريال سعودي', 1110, 4500, 2000, 3050, 1010, 682, 'Riyal - ريال', 'Halala - هللة', 1);
+INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION, ACC_REC_ACCOUNT_ID, ACC_REC_DIS_ACC_ID, DEF_ACC_REC_WRITE_OFFS,
+    ACC_PAY_ACCOUNT_ID, ACC_PAY_DIS_ACC_ID, CASH_ACCOUNT_ID, EXCHANGE_GAIN_LOSE_ACC_ID, CONT_CODE, UNIT_IDENT,
+    FRAC_IDENT, EXCHANGE_RATE)
+    VALUES (1, 'Saudi Riyal - ريال سعودي', 1110, 4500, 4600, 2000, 3050, 1010, 4700, 682, 'Riyal - ريال',
+            'Halala - هللة', 1);
 
 -- The head-office bank on the account of category 1005.
 INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO, CURRENCY_ID, EXCHANGE_RATE, GLACCOUNT_ID, LAST_CHECK_DIGIT)
     SELECT 1, 'Head office bank - بنك المركز الرئيسي', '10000000001', 1, 1, ACCOUNT_ID, 0 FROM ACCOUNTS WHERE FINANCIAL_ID = 1005 AND BRANCH_ID = 0;
 UPDATE OR INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('BANKS', 2) MATCHING (TABLE_NAME);
 
--- The company's default categories.
-UPDATE COMPANY SET CURRENCY_ID = 1,
+-- The company's default categories, and its stock valued first in first
+-- out with list prices 30% above cost.
+UPDATE COMPANY SET CURRENCY_ID = 1, COST_CALC_METHOD = 2, PRICE_FACTOR = 1.3,
     VEND_PART_INVENTORY_ACC = 1300, VEND_PART_SALE_ACC = 3100, VEND_PART_SALE_COST_ACC = 4100,
     PROD_PART_INVENTORY_ACC = 1300, PROD_PART_SALE_ACC = 3100, PROD_PART_SALE_COST_ACC = 4100,
-    SERVICE_SALE_ACC = 3200, SERVICE_SALE_COST_ACC = 4100,
+    SERVICE_SALE_ACC = 3200, SERVICE_SALE_COST_ACC = 4100, WORK_IN_PROCESS_ACC = 1350, FACTORY_OVERHEAD_ACC = 4150,
     ACCRUED_INCOME_TAX_ACC = 2300, INCOME_TAX_ACC = 4900,
     INCOME_SUMMARY = 5990, RETAINED_EARNINGS = 5200, DIVIDEND = 5300,
-    SALARIES_AND_WAGES_ACC = 4200, PAYROL_BANK_ID = 1;
+    TRANSFER_FINAN_ID = 1900, TRANSFER_GAIN_LOSE_FINAN_ID = 4950,
+    POS_CASH_TRANSFER_ACC = 1020, POS_CASH_TILL_ACC = 1030, POS_CHEQUE_TILL_ACC = 1040, POS_CRED_CARD_TILL_ACC = 1050,
+    POS_VOUCHER_TILL_ACC = 1060,
+    SALARIES_AND_WAGES_ACC = 4200, SALARIES_PAYABLE_ACC = 2200, PAYROL_BANK_ID = 1;
 
 -- The fiscal year of the current calendar year: twelve monthly periods and
 -- an open period of every branch for each.
