@@ -175,7 +175,7 @@ TEST(LedgerModule, TheSampleBookHasAChartACurrencyABankAndThisYear)
     EXPECT_EQ(accounts, 3 * book.value(QStringLiteral("SELECT COUNT(*) FROM FINANCIAL")).toInt());
     EXPECT_EQ(book.value(QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'ACCOUNTS'")).toInt(), accounts + 1);
     EXPECT_EQ(book.value(QStringLiteral("SELECT DESCRIPTION FROM FINANCIAL WHERE FINANCIAL_ID = 3100")).toString(),
-              QStringLiteral("Sales - المبيعات"));
+              QStringLiteral("Sales|المبيعات"));
 }
 
 // The lookup fields on the lists of the second data module, and a fiscal

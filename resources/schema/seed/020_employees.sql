@@ -31,7 +31,7 @@ UNION ALL SELECT 5, 'James', 'Carter', '5', -1, 0, 0, 0, 0, 4, NULL, 1, 0, 'Stor
     FROM RDB$DATABASE
 UNION ALL SELECT 6, 'Nora', 'Salem', 'NORA', 2, 4, 0, 4, 0, 2, NULL, 0, 1, 'Accountant', NULL, '2016-02-01',
     '1987-12-05', 'Egyptian', 'Egypt', 1, 1, 1, 1, 3, 8000, 0, 1, 0, 0, 1, 0, 1, 4, 0, '2023-06-30',
-    'Resigned - استقالة' FROM RDB$DATABASE
+    'Resigned|استقالة' FROM RDB$DATABASE
 UNION ALL SELECT 7, 'فيصل', 'العتيبي', 'FAISAL', 3, 4, 0, 1, 1, 5, NULL, 1, 0, 'Branch Manager',
     'faisal@sample-trading.example', '2018-04-01', '1982-09-14', 'Saudi', 'Saudi', 1, 1, 3, 1, 3, 16000, 0, 0,
     0, 0, 1, 0, 1, 1, 0, NULL, NULL FROM RDB$DATABASE;

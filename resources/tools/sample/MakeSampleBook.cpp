@@ -1,0 +1,145 @@
+// Builds a sample company image of one language at build time: a copy of
+// the seed image (the schema and the seed scripts, texts in both languages)
+// keeps its language's half of every text, and the program's own data
+// modules, logged in as the company's employees, then save and post the
+// sample company's documents and vouchers in it as the program would, in
+// that language.
+//
+//   make_sample_book --language english|arabic --dictionaries <folder> [--backup <backup file>] <seed image> <image>
+//
+// --dictionaries names the folder of the built translation dictionaries
+// (the Bin folder). --backup also writes a backup of the image (through the
+// engine's service manager), from which a book is restored on a server.
+//
+// The program's folders and settings for the run live in a private
+// temporary folder, so that two runs (one a language) never share a file
+// and nothing of the user's is read or written. The image is made under a
+// name of its own beside the target and renamed over it at the end: a
+// failed build leaves the previous image untouched.
+
+#include "foundation/ApplicData.h"
+#include "foundation/Translate.h"
+#include "platform/core/AppError.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbService.h"
+#include "platform/settings/SettingsStore.h"
+#include "resources/tools/sample/SampleLanguage.h"
+#include "startup/MisDm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+namespace {
+struct Options {
+    SampleLanguage language = SampleLanguage::English;
+    QString dictionaries;
+    QString backupFile;
+    QString seedImage;
+    QString image;
+};
+
+bool parse(QStringList arguments, Options& options)
+{
+    while (arguments.size() >= 2 && arguments.first().startsWith(QLatin1String("--"))) {
+        const QString option = arguments.takeFirst();
+        const QString value = arguments.takeFirst();
+        if (option == QLatin1String("--language") && (value == QLatin1String("english") || value == QLatin1String("arabic")))
+            options.language = value == QLatin1String("arabic") ? SampleLanguage::Arabic : SampleLanguage::English;
+        else if (option == QLatin1String("--dictionaries"))
+            options.dictionaries = value;
+        else if (option == QLatin1String("--backup"))
+            options.backupFile = value;
+        else
+            return false;
+    }
+    if (arguments.size() != 2 || options.dictionaries.isEmpty())
+        return false;
+    // Whole paths: the program's start moves the working folder.
+    options.seedImage = QFileInfo(arguments.at(0)).absoluteFilePath();
+    options.image = QFileInfo(arguments.at(1)).absoluteFilePath();
+    options.dictionaries = QFileInfo(options.dictionaries).absoluteFilePath();
+    if (!options.backupFile.isEmpty())
+        options.backupFile = QFileInfo(options.backupFile).absoluteFilePath();
+    return true;
+}
+
+void renameOver(const QString& work, const QString& target)
+{
+    // rename() replaces the old file in one step.
+    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(work);
+        throw AppError(QStringLiteral("%1 could not be renamed to %2").arg(work, target));
+    }
+}
+
+// The program's folders and settings inside folder: its home, data,
+// configuration, cache and temporary folders, and a program path under it
+// (so that its Bin folder is folder's too) holding the dictionaries.
+void startProgramIn(const QString& folder, const Options& options)
+{
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"})
+        qputenv(variable, QFile::encodeName(folder));
+    QDir().mkpath(folder + QStringLiteral("/bin"));
+    ApplicData::InitApplicData(folder + QStringLiteral("/bin/make_sample_book"));
+    for (const char* name : {"MsgFile.XML", "DicFile.XML"}) {
+        const QString file = QString::fromLatin1(name);
+        if (!QFile::copy(options.dictionaries + u'/' + file, ApplicData::BinFolder() + file))
+            throw AppError(QStringLiteral("The dictionary %1 was not found in %2").arg(file, options.dictionaries));
+    }
+    ApplicData::SettingsStore().writeString(QStringLiteral("APPLICATION"), QStringLiteral("ApplicLang"),
+                                            options.language == SampleLanguage::Arabic ? QStringLiteral("1025")
+                                                                                        : QStringLiteral("1033"));
+    InitTranslate(QLocale(QLocale::English));
+}
+
+void buildImage(const Options& options, const QString& work)
+{
+    if (!QFile::copy(options.seedImage, work))
+        throw AppError(QStringLiteral("The seed image %1 could not be copied to %2").arg(options.seedImage, work));
+    QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        auto mis = std::make_unique<TdmMis>();
+        dmMis = mis.get();
+        mis->sqlConn.setLoginHook({});
+        mis->sqlConn.setLogin(DbLogin{work, QStringLiteral("SYSDBA"), {}, {}});
+        mis->sqlConn.connect();
+        KeepLanguageHalf(mis->sqlConn, options.language);
+        mis->sqlConn.disconnect();
+        dmMis = nullptr;
+    }
+    if (!options.backupFile.isEmpty())
+        DbService::backup(DbServiceLogin{{}, QStringLiteral("SYSDBA"), {}}, work, options.backupFile);
+}
+}
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    Options options;
+    if (!parse(app.arguments().mid(1), options)) {
+        std::fprintf(stderr, "Usage: make_sample_book --language english|arabic --dictionaries <folder> [--backup <backup file>]"
+                             " <seed image> <image>\n");
+        return 2;
+    }
+    const QString work = QStringLiteral("%1.%2.tmp").arg(options.image, QString::number(QCoreApplication::applicationPid()));
+    QTemporaryDir folder;
+    try {
+        if (!folder.isValid())
+            throw AppError(QStringLiteral("No private folder for the program's files"));
+        startProgramIn(folder.path(), options);
+        QFile::remove(work);
+        buildImage(options, work);
+        renameOver(work, options.image);
+    } catch (const AppError& error) {
+        QFile::remove(work);
+        std::fprintf(stderr, "make_sample_book: %s\n", qPrintable(error.message()));
+        return 1;
+    }
+    return 0;
+}
