@@ -2,6 +2,7 @@
 
 #include "ledger/MainDm.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
 #include "sales/SalesDm.h"
 #include "shell/ShellModules.h"
 #include "startup/MisDm.h"
@@ -27,7 +28,10 @@ DbConnection& SampleBook::conn()
     return fixture.dm().sqlConn;
 }
 
-QVariant SampleBook::value(const QString& sql)
+QVariant SampleBook::value(const QString& sql, const QVariantMap& params)
 {
-    return readValue(conn(), sql);
+    DbQuery query(conn(), sql);
+    query.setParams(params);
+    query.open();
+    return query.eof() ? QVariant() : query.value(0);
 }

@@ -18,7 +18,7 @@ public:
     ~SampleBook();
 
     DbConnection& conn();
-    QVariant value(const QString& sql);
+    QVariant value(const QString& sql, const QVariantMap& params = {});
 
     MisDmOnDatabase fixture;
     SampleModules modules;

@@ -4,8 +4,10 @@
 
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/WorkBookChecks.h"
+#include "tests/resources/BookChecks.h"
 #include "tests/resources/SampleBook.h"
 
+#include <QDate>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -54,6 +56,67 @@ TEST_P(SampleBookTest, TheWorkBookOpensWithNothingMissing)
     // look (a company with the inventory application).
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCHES WHERE BRANCH_TRANSACTIION_ACC IS NULL"
                                         " OR STOCK_MOVEMENT_ACC IS NULL OR INT_DEP_TRANS_COMM_RATE IS NULL")).toInt(),
+              0);
+}
+
+// The year the program saved and posted: every voucher balanced, every
+// balance cell of an account, customer or vendor the sum of what counts for
+// it, every warehouse's stock what its branch's cost layers hold.
+TEST_P(SampleBookTest, TheYearsBooksHold)
+{
+    SampleBook book(image());
+    EXPECT_EQ(BookChecks::UnbalancedVouchers(book.conn()), QStringList());
+    EXPECT_EQ(BookChecks::BalanceDifferences(book.conn()), QStringList());
+    EXPECT_EQ(BookChecks::StockDifferences(book.conn()), QStringList());
+}
+
+// What an accountant finds to try the program's roads on: customer and
+// vendor invoices open and paid, an open sale order and purchase order, a
+// credit note and a debit memo posted, every good in stock with its cost
+// layers in both warehouses, the months before this one closed.
+TEST_P(SampleBookTest, TheYearLeavesDocumentsOfEveryKind)
+{
+    SampleBook book(image());
+    const struct {
+        const char* what;
+        const char* sql;
+        int atLeast;
+    } counts[] = {
+        {"open customer invoices", "SELECT COUNT(*) FROM CUST_INVOICES WHERE POSTED = 1 AND CASH = 0 AND VOID = 0", 20},
+        {"paid customer invoices", "SELECT COUNT(*) FROM CUST_INVOICES WHERE POSTED = 1 AND CASH = 1 AND VOID = 0", 20},
+        {"customer invoices of the branch", "SELECT COUNT(*) FROM CUST_INVOICES WHERE POSTED = 1 AND BRANCH_ID = 1", 10},
+        {"open vendor invoices", "SELECT COUNT(*) FROM VENDOR_INVOICES WHERE POSTED = 1 AND CASH = 0", 5},
+        {"paid vendor invoices", "SELECT COUNT(*) FROM VENDOR_INVOICES WHERE POSTED = 1 AND CASH = 1", 5},
+        {"unposted documents", "SELECT (SELECT COUNT(*) FROM CUST_INVOICES WHERE POSTED = 0)"
+                               " + (SELECT COUNT(*) FROM VENDOR_INVOICES WHERE POSTED = 0)"
+                               " + (SELECT COUNT(*) FROM RECEIPTS WHERE POSTED = 0) FROM RDB$DATABASE", 0},
+        {"open sale orders", "SELECT COUNT(*) FROM SALE_ORDERS WHERE STATUS = 2", 1},
+        {"open purchase orders", "SELECT COUNT(*) FROM PURCHASE_ORDERS O WHERE STATUS = 2 AND NOT EXISTS"
+                                 " (SELECT 1 FROM PURCHASE_ORDER_ITEMS I WHERE I.ORDER_ID = O.ORDER_ID AND I.RECIEVED <> 0)", 1},
+        {"posted credit notes", "SELECT COUNT(*) FROM CREDIT_NOTES WHERE POSTED = 1", 1},
+        {"posted debit memos", "SELECT COUNT(*) FROM DEBIT_MEMOS WHERE POSTED = 1", 1},
+        {"vouchers", "SELECT COUNT(*) FROM JOURNAL_VOUCHERS", 200},
+    };
+    for (const auto& c : counts) {
+        const int found = book.value(QString::fromLatin1(c.sql)).toInt();
+        if (c.atLeast == 0)
+            EXPECT_EQ(found, 0) << c.what;
+        else
+            EXPECT_GE(found, c.atLeast) << c.what;
+    }
+    // Every good on hand, with layers, in each branch.
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PARTS P CROSS JOIN STORES S WHERE P.PART_GROUP = 1 AND NOT EXISTS"
+                                        " (SELECT 1 FROM STORE_PARTS SP WHERE SP.PART_ID = P.PART_ID AND SP.STORE_ID = S.STORE_ID"
+                                        " AND SP.ON_HAND > 0) OR P.PART_GROUP = 1 AND NOT EXISTS (SELECT 1 FROM"
+                                        " INVENTORY_PART_COSTS C JOIN ACCOUNTS A ON A.ACCOUNT_ID = C.INVENTORY_ID"
+                                        " WHERE C.PART_ID = P.PART_ID AND A.BRANCH_ID = S.BRANCH_ID AND C.QUANTITY > 0)"))
+                  .toInt(),
+              0);
+    // Only this month is open, in both branches.
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE SHUT_DOWN = 0 AND END_DATE < :TODAY"),
+                         {{QStringLiteral("TODAY"), today}})
+                  .toInt(),
               0);
 }
 

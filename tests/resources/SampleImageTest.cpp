@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <tuple>
 #include <gtest/gtest.h>
 
 // The sample company images, one a language: a consistent company, current
@@ -192,18 +193,31 @@ TEST_F(SampleImageTest, HoldsPartiesPartsWarehousesAndBanksInBothBranches)
         EXPECT_EQ(value(QString::fromLatin1(c.sql)).toInt(), c.expected) << c.sql;
 }
 
+// A table's counter is past its highest key, a record kind's link counter
+// past its highest link entry; the other counters (document references of
+// a month) number what is not kept as a key.
 TEST_F(SampleImageTest, EveryKeyCounterIsPastTheHighestKey)
 {
-    DbQuery counters(book, QStringLiteral("SELECT TABLE_NAME, NEW_KEY FROM KEYS WHERE TABLE_NAME <> 'FIREBIRD'"));
-    QList<std::pair<QString, qint64>> rows;
+    DbQuery counters(book, QStringLiteral("SELECT TRIM(K.TABLE_NAME), K.NEW_KEY, IIF(EXISTS (SELECT 1 FROM RDB$RELATIONS R"
+                                          " WHERE R.RDB$RELATION_NAME = K.TABLE_NAME), 1, 0) FROM KEYS K"
+                                          " WHERE K.TABLE_NAME <> 'FIREBIRD'"));
+    QList<std::tuple<QString, qint64, bool>> rows;
     for (counters.open(); !counters.eof(); counters.next())
-        rows.append({counters.value(0).toString().trimmed(), counters.value(1).toLongLong()});
+        rows.append({counters.value(0).toString(), counters.value(1).toLongLong(), counters.value(2).toInt() == 1});
     ASSERT_FALSE(rows.isEmpty());
-    for (const auto& [table, next] : rows) {
-        const QString key = DbMetadata::tableColumns(book, table).first().name;
-        const qint64 highest = value(QStringLiteral("SELECT MAX(%1) FROM %2").arg(quoteIdentifier(key), quoteIdentifier(table)))
-                                   .toLongLong();
-        EXPECT_GT(next, highest) << table.toStdString();
+    const QString linkCounter = QStringLiteral("RELATED_KIND_");
+    for (const auto& [name, next, table] : rows) {
+        QString highest;
+        if (table) {
+            const QString key = DbMetadata::tableColumns(book, name).first().name;
+            highest = QStringLiteral("SELECT MAX(%1) FROM %2").arg(quoteIdentifier(key), quoteIdentifier(name));
+        } else if (name.startsWith(linkCounter)) {
+            highest = QStringLiteral("SELECT MAX(ENTRY_ID) FROM RECORDS_RELEATED_TO_ME WHERE RELEATED_TBL = %1")
+                          .arg(name.mid(linkCounter.size()).toInt());
+        } else {
+            continue;
+        }
+        EXPECT_GT(next, value(highest).toLongLong()) << name.toStdString();
     }
 }
 

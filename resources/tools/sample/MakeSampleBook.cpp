@@ -5,10 +5,10 @@
 // sample company's documents and vouchers in it as the program would, in
 // that language.
 //
-//   make_sample_book --language english|arabic --dictionaries <folder> [--backup <backup file>] <seed image> <image>
+//   make_sample_book --language english|arabic --bin <folder> [--backup <backup file>] <seed image> <image>
 //
-// --dictionaries names the folder of the built translation dictionaries
-// (the Bin folder). --backup also writes a backup of the image (through the
+// --bin names the build's Bin folder, whose data files the program reads
+// (the translation dictionaries, the country and currency lists). --backup also writes a backup of the image (through the
 // engine's service manager), from which a book is restored on a server.
 //
 // The program's folders and settings for the run live in a private
@@ -23,6 +23,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbService.h"
 #include "platform/settings/SettingsStore.h"
+#include "resources/tools/sample/SampleCompany.h"
 #include "resources/tools/sample/SampleLanguage.h"
 #include "startup/MisDm.h"
 
@@ -36,9 +37,12 @@
 #include <memory>
 
 namespace {
+// The files of the Bin folder the program reads while it works.
+const char* const DataFiles[] = {"MsgFile.XML", "DicFile.XML", "CONT_CURR_DATA.XML", "ENG_CONT_NAMES.XML", "ARB_CONT_NAMES.XML"};
+
 struct Options {
     SampleLanguage language = SampleLanguage::English;
-    QString dictionaries;
+    QString bin;
     QString backupFile;
     QString seedImage;
     QString image;
@@ -51,19 +55,19 @@ bool parse(QStringList arguments, Options& options)
         const QString value = arguments.takeFirst();
         if (option == QLatin1String("--language") && (value == QLatin1String("english") || value == QLatin1String("arabic")))
             options.language = value == QLatin1String("arabic") ? SampleLanguage::Arabic : SampleLanguage::English;
-        else if (option == QLatin1String("--dictionaries"))
-            options.dictionaries = value;
+        else if (option == QLatin1String("--bin"))
+            options.bin = value;
         else if (option == QLatin1String("--backup"))
             options.backupFile = value;
         else
             return false;
     }
-    if (arguments.size() != 2 || options.dictionaries.isEmpty())
+    if (arguments.size() != 2 || options.bin.isEmpty())
         return false;
     // Whole paths: the program's start moves the working folder.
     options.seedImage = QFileInfo(arguments.at(0)).absoluteFilePath();
     options.image = QFileInfo(arguments.at(1)).absoluteFilePath();
-    options.dictionaries = QFileInfo(options.dictionaries).absoluteFilePath();
+    options.bin = QFileInfo(options.bin).absoluteFilePath();
     if (!options.backupFile.isEmpty())
         options.backupFile = QFileInfo(options.backupFile).absoluteFilePath();
     return true;
@@ -80,17 +84,17 @@ void renameOver(const QString& work, const QString& target)
 
 // The program's folders and settings inside folder: its home, data,
 // configuration, cache and temporary folders, and a program path under it
-// (so that its Bin folder is folder's too) holding the dictionaries.
+// (so that its Bin folder is folder's too) holding the build's data files.
 void startProgramIn(const QString& folder, const Options& options)
 {
     for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"})
         qputenv(variable, QFile::encodeName(folder));
     QDir().mkpath(folder + QStringLiteral("/bin"));
     ApplicData::InitApplicData(folder + QStringLiteral("/bin/make_sample_book"));
-    for (const char* name : {"MsgFile.XML", "DicFile.XML"}) {
+    for (const char* name : DataFiles) {
         const QString file = QString::fromLatin1(name);
-        if (!QFile::copy(options.dictionaries + u'/' + file, ApplicData::BinFolder() + file))
-            throw AppError(QStringLiteral("The dictionary %1 was not found in %2").arg(file, options.dictionaries));
+        if (!QFile::copy(options.bin + u'/' + file, ApplicData::BinFolder() + file))
+            throw AppError(QStringLiteral("The data file %1 was not found in %2").arg(file, options.bin));
     }
     ApplicData::SettingsStore().writeString(QStringLiteral("APPLICATION"), QStringLiteral("ApplicLang"),
                                             options.language == SampleLanguage::Arabic ? QStringLiteral("1025")
@@ -103,6 +107,10 @@ void buildImage(const Options& options, const QString& work)
     if (!QFile::copy(options.seedImage, work))
         throw AppError(QStringLiteral("The seed image %1 could not be copied to %2").arg(options.seedImage, work));
     QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner);
+    // The book's many commits need not wait for the disk while it is made;
+    // the image ships with forced writes, as books are made.
+    const DbServiceLogin administrator{{}, QStringLiteral("SYSDBA"), {}};
+    DbService::setForcedWrites(administrator, work, false);
     {
         auto mis = std::make_unique<TdmMis>();
         dmMis = mis.get();
@@ -110,11 +118,13 @@ void buildImage(const Options& options, const QString& work)
         mis->sqlConn.setLogin(DbLogin{work, QStringLiteral("SYSDBA"), {}, {}});
         mis->sqlConn.connect();
         KeepLanguageHalf(mis->sqlConn, options.language);
+        BuildSampleCompany();
         mis->sqlConn.disconnect();
         dmMis = nullptr;
     }
+    DbService::setForcedWrites(administrator, work, true);
     if (!options.backupFile.isEmpty())
-        DbService::backup(DbServiceLogin{{}, QStringLiteral("SYSDBA"), {}}, work, options.backupFile);
+        DbService::backup(administrator, work, options.backupFile);
 }
 }
 
@@ -123,7 +133,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     Options options;
     if (!parse(app.arguments().mid(1), options)) {
-        std::fprintf(stderr, "Usage: make_sample_book --language english|arabic --dictionaries <folder> [--backup <backup file>]"
+        std::fprintf(stderr, "Usage: make_sample_book --language english|arabic --bin <folder> [--backup <backup file>]"
                              " <seed image> <image>\n");
         return 2;
     }

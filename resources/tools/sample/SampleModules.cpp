@@ -72,6 +72,12 @@ void SampleModules::logIn(int employee)
     takeEmployeeRow(employee);
     m_report->SetCurUserData(false);
     m_report->OpenBasicTbls();
-    if (m_sales)
+    // His tables, read for him: lists that follow a user's branch are read
+    // again.
+    if (m_main) {
+        m_sales->CloseAllTbls();
+        m_main->CloseAllTbls();
+        m_main->OpenCurUserTbls();
         m_sales->OpenCurUserTbls();
+    }
 }

@@ -23,7 +23,7 @@ public:
     SampleModules& operator=(const SampleModules&) = delete;
 
     // Another employee logs in (his branch becomes the current one) and the
-    // sales module opens his tables.
+    // ledger and sales modules open his tables.
     void logIn(int employee);
 
 private:
