@@ -2,6 +2,8 @@
 // image, as the program finds it after a login: the workbook opens without
 // asking for or listing anything.
 
+#include "platform/core/Money.h"
+#include "platform/db/DbConnection.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/WorkBookChecks.h"
 #include "tests/resources/BookChecks.h"
@@ -68,6 +70,59 @@ TEST_P(SampleBookTest, TheYearsBooksHold)
     EXPECT_EQ(BookChecks::UnbalancedVouchers(book.conn()), QStringList());
     EXPECT_EQ(BookChecks::BalanceDifferences(book.conn()), QStringList());
     EXPECT_EQ(BookChecks::StockDifferences(book.conn()), QStringList());
+    // Each branch's trial balance balances, and holds the year's business.
+    QString sum = QStringLiteral("0");
+    for (int n = 1; n <= 13; ++n)
+        sum += QStringLiteral(" + COALESCE(B.PERIOD%1_BALANCE, 0)").arg(n);
+    for (int branch : {0, 1}) {
+        const QVariantMap params{{QStringLiteral("BRANCH"), branch}};
+        EXPECT_EQ(book.value(QStringLiteral("SELECT SUM(%1) FROM GL_ACC_BALANCES B JOIN ACCOUNTS A ON A.ACCOUNT_ID = B.ACCOUNT_ID"
+                                            " WHERE A.BRANCH_ID = :BRANCH").arg(sum), params).value<Money>(),
+                  Money())
+            << branch;
+        EXPECT_GT(book.value(QStringLiteral("SELECT COUNT(*) FROM GL_ACC_BALANCES B JOIN ACCOUNTS A ON A.ACCOUNT_ID = B.ACCOUNT_ID"
+                                            " WHERE A.BRANCH_ID = :BRANCH"), params).toInt(),
+                  5)
+            << branch;
+    }
+}
+
+// The checks are not blind: each fault written into the book behind the
+// program's back is found, and only it, until it is mended.
+TEST_P(SampleBookTest, TheChecksFindAFaultWrittenBehindTheProgramsBack)
+{
+    SampleBook book(image());
+    using Check = QStringList (*)(DbConnection&);
+    const QString firstItem = QStringLiteral("VOUCHER_ID = (SELECT MIN(VOUCHER_ID) FROM JOURNAL_VOUCHERS) AND ITEM_NO = 1");
+    const QString firstAccount = QStringLiteral("ACCOUNT_ID = (SELECT MIN(ACCOUNT_ID) FROM GL_ACC_BALANCES)");
+    const QString firstCustomer = QStringLiteral("CUSTOMER_ID = (SELECT MIN(CUSTOMER_ID) FROM CUST_ACC_TOTALS)");
+    const struct {
+        QString fault;
+        QString mend;
+        Check check;
+        const char* found;
+    } faults[] = {
+        {QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = AMOUNT + 1 WHERE ") + firstItem,
+         QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = AMOUNT - 1 WHERE ") + firstItem, BookChecks::UnbalancedVouchers,
+         "voucher "},
+        {QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = COALESCE(PERIOD1_BALANCE, 0) + 1 WHERE ") + firstAccount,
+         QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = PERIOD1_BALANCE - 1 WHERE ") + firstAccount,
+         BookChecks::BalanceDifferences, "account "},
+        {QStringLiteral("UPDATE CUST_ACC_TOTALS SET PERIOD2_BALANCE = COALESCE(PERIOD2_BALANCE, 0) - 1 WHERE ") + firstCustomer,
+         QStringLiteral("UPDATE CUST_ACC_TOTALS SET PERIOD2_BALANCE = PERIOD2_BALANCE + 1 WHERE ") + firstCustomer,
+         BookChecks::BalanceDifferences, "customer "},
+        {QStringLiteral("UPDATE STORE_PARTS SET ON_HAND = ON_HAND + 1 WHERE PART_ID = 1 AND STORE_ID = 2"),
+         QStringLiteral("UPDATE STORE_PARTS SET ON_HAND = ON_HAND - 1 WHERE PART_ID = 1 AND STORE_ID = 2"),
+         BookChecks::StockDifferences, "part 1, branch 1"},
+    };
+    for (const auto& f : faults) {
+        ASSERT_EQ(book.conn().execute(f.fault), 1) << f.fault.toStdString();
+        const QStringList found = f.check(book.conn());
+        ASSERT_EQ(found.size(), 1) << f.fault.toStdString();
+        EXPECT_TRUE(found.first().startsWith(QString::fromLatin1(f.found))) << found.first().toStdString();
+        book.conn().execute(f.mend);
+        EXPECT_EQ(f.check(book.conn()), QStringList()) << f.mend.toStdString();
+    }
 }
 
 // What an accountant finds to try the program's roads on: customer and
@@ -95,7 +150,11 @@ TEST_P(SampleBookTest, TheYearLeavesDocumentsOfEveryKind)
                                  " (SELECT 1 FROM PURCHASE_ORDER_ITEMS I WHERE I.ORDER_ID = O.ORDER_ID AND I.RECIEVED <> 0)", 1},
         {"posted credit notes", "SELECT COUNT(*) FROM CREDIT_NOTES WHERE POSTED = 1", 1},
         {"posted debit memos", "SELECT COUNT(*) FROM DEBIT_MEMOS WHERE POSTED = 1", 1},
-        {"vouchers", "SELECT COUNT(*) FROM JOURNAL_VOUCHERS", 200},
+        {"vouchers", "SELECT COUNT(*) FROM JOURNAL_VOUCHERS", 300},
+        {"posted vouchers of the entry screen", "SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE COALESCE(SOURCE_KEY, 0) = 0"
+                                                " AND POSTED = 1", 100},
+        {"unposted vouchers of the entry screen", "SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE COALESCE(SOURCE_KEY, 0) = 0"
+                                                  " AND POSTED <> 1", 0},
     };
     for (const auto& c : counts) {
         const int found = book.value(QString::fromLatin1(c.sql)).toInt();

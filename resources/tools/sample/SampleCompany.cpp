@@ -1,26 +1,31 @@
 #include "resources/tools/sample/SampleCompany.h"
 
+#include "foundation/Translate.h"
+#include "general_ledger/PeriodClosing.h"
+#include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "resources/tools/sample/SampleDialogs.h"
 #include "resources/tools/sample/SampleDocuments.h"
+#include "resources/tools/sample/SampleJournal.h"
+#include "resources/tools/sample/SampleLanguage.h"
 #include "resources/tools/sample/SampleModules.h"
-#include "ledger/MainDm.h"
-#include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/Field.h"
-#include "general_ledger/PeriodClosing.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QMap>
 #include <QRandomGenerator>
 #include <memory>
 
 namespace {
 // A branch: its manager, who enters its documents, its warehouse, its
-// customers and how much of the head office's trade it does.
+// customers, how much of the head office's trade it does, and what it pays
+// in (riyals).
 struct Branch {
     int manager;
     int store;
@@ -28,9 +33,31 @@ struct Branch {
     int lastCustomer;
     int salesPerMonth;
     int stockShare; // percent of the head office's stock
+    int capital;
+    int rent;       // a month
+    int salaries;   // a month
 };
 
-const Branch Branches[] = {{1, 1, 1, 14, 9, 100}, {7, 2, 15, 20, 5, 50}};
+const Branch Branches[] = {{1, 1, 1, 14, 9, 100, 2000000, 25000, 64000}, {7, 2, 15, 20, 5, 50, 800000, 12000, 16000}};
+
+// The categories of the sample's own vouchers (the seed's chart).
+enum Category {
+    Bank = 1005,
+    Cash = 1010,
+    SalariesPayable = 2200,
+    Salaries = 4200,
+    Rent = 4300,
+    Utilities = 4400,
+    Capital = 5100,
+};
+
+// The half of an "English|عربي" text in the book's language (see
+// SampleLanguage.h).
+QString SampleText(const char* both)
+{
+    const QStringList halves = QString::fromUtf8(both).split(LanguageBar);
+    return (LanguageName == QLatin1String("ARABIC") ? halves.last() : halves.first()).trimmed();
+}
 
 // A good the company trades: its usual vendor and that vendor's price.
 struct Good {
@@ -162,8 +189,69 @@ private:
     void runMonth(const Branch& branch, int month)
     {
         logIn(branch);
+        if (month == 1)
+            payInCapital(branch);
+        payRent(branch, month);
         buyWhatRunsLow(branch, month);
         sell(branch, month);
+        payExpenses(branch, month);
+        SampleJournal::PostPeriodVouchers(m_days.monthEnd(month));
+    }
+
+    // The owner's capital paid into the branch's bank on the year's first
+    // day.
+    void payInCapital(const Branch& branch)
+    {
+        const Money capital = Money::fromInt(branch.capital);
+        SampleJournal::EnterVoucher(m_days.day(1, 1), SampleText("Owner's capital paid in|إيداع رأس مال المالك"),
+                                    {{SampleJournal::BranchAccount(Bank), capital}, {SampleJournal::BranchAccount(Capital), -capital}});
+    }
+
+    void payRent(const Branch& branch, int month)
+    {
+        const Money rent = Money::fromInt(branch.rent);
+        SampleJournal::EnterVoucher(m_days.day(month, 1), SampleText("Office and warehouse rent for %1|إيجار المكتب والمستودع لشهر %1")
+                                                               .arg(monthName(month)),
+                                    {{SampleJournal::BranchAccount(Rent), rent}, {SampleJournal::BranchAccount(Bank), -rent}});
+    }
+
+    // The month's bills, salaries earned and paid, and the cash the
+    // customers paid at the counter carried to the bank.
+    void payExpenses(const Branch& branch, int month)
+    {
+        const Money utilities = Money::fromInt(branch.rent / 8 + 40 * int(m_random.bounded(20)));
+        SampleJournal::EnterVoucher(m_days.day(month, 20), SampleText("Electricity, water and telephone for %1|الكهرباء والماء والهاتف لشهر %1")
+                                                               .arg(monthName(month)),
+                                    {{SampleJournal::BranchAccount(Utilities), utilities},
+                                     {SampleJournal::BranchAccount(Bank), -utilities}});
+        const Money salaries = Money::fromInt(branch.salaries);
+        SampleJournal::EnterVoucher(m_days.day(month, 27), SampleText("Salaries of %1|رواتب شهر %1").arg(monthName(month)),
+                                    {{SampleJournal::BranchAccount(Salaries), salaries},
+                                     {SampleJournal::BranchAccount(SalariesPayable), -salaries}});
+        SampleJournal::EnterVoucher(m_days.day(month, 28), SampleText("Salaries of %1 paid|صرف رواتب شهر %1").arg(monthName(month)),
+                                    {{SampleJournal::BranchAccount(SalariesPayable), salaries},
+                                     {SampleJournal::BranchAccount(Bank), -salaries}});
+        const Money cash = cashTaken(branch, month);
+        if (cash > Money())
+            SampleJournal::EnterVoucher(m_days.day(month, 28), SampleText("Cash sales of %1 deposited|إيداع المبيعات النقدية لشهر %1")
+                                                                   .arg(monthName(month)),
+                                        {{SampleJournal::BranchAccount(Bank), cash}, {SampleJournal::BranchAccount(Cash), -cash}});
+    }
+
+    // What the branch's cash invoices of the month took in cash.
+    Money cashTaken(const Branch& branch, int month)
+    {
+        DbQuery paid(dmMis->sqlConn, QStringLiteral("SELECT SUM(PAYMENT) FROM CUST_INVOICES WHERE BRANCH_ID = :B AND CASH = 1"
+                                                    " AND PAYMENT_METHOD = 1 AND POSTED = 1 AND PERIOD = :P"));
+        paid.setParams({{QStringLiteral("B"), CurBranchId}, {QStringLiteral("P"), m_days.monthEnd(month)}});
+        paid.open();
+        return paid.value(0).isNull() ? Money() : paid.value(0).value<Money>();
+    }
+
+    static QString monthName(int month)
+    {
+        return (LanguageName == QLatin1String("ARABIC") ? QLocale(QLocale::Arabic, QLocale::SaudiArabia) : QLocale::c())
+            .monthName(month, QLocale::LongFormat);
     }
 
     // The goods below their level ordered from their vendors, one order a

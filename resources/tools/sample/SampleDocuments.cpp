@@ -47,9 +47,9 @@ void editRow(ClientDataSet& ds)
 void setDay(ClientDataSet& header, const char* dateField, const QDate& day)
 {
     F(header, dateField).setAsDate(day);
-    const int year = dmMain->GetFiscalYearFromPeriod(day);
-    F(header, "FISCAL_YEAR").setAsInteger(year);
-    F(header, "PERIOD").setAsDate(dmMain->GetPeriodOfAdate(day, year));
+    const SamplePeriod period = SamplePeriodOf(day);
+    F(header, "FISCAL_YEAR").setAsInteger(period.fiscalYear);
+    F(header, "PERIOD").setAsDate(period.end);
 }
 
 // A new document in the frame's datasets: the header inserted with its
@@ -117,6 +117,14 @@ void keepLines(ClientDataSet& items, const QList<SampleLine>& lines)
         items.next();
     }
 }
+}
+
+SamplePeriod SamplePeriodOf(const QDate& day)
+{
+    const int year = dmMain->GetFiscalYearFromPeriod(QDate(day.year(), day.month(), day.daysInMonth()));
+    if (year == 0)
+        throw AppError(QStringLiteral("The sample book has no fiscal year holding %1").arg(day.toString(Qt::ISODate)));
+    return {year, dmMain->GetPeriodOfAdate(day, year)};
 }
 
 namespace SampleDocuments {

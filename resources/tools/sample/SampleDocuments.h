@@ -19,6 +19,14 @@ struct SampleLine {
     Money cost;
 };
 
+// The fiscal year and period that hold a day, as the ledger finds them
+// (the period of a fiscal year is known by its end date).
+struct SamplePeriod {
+    int fiscalYear = 0;
+    QDate end;
+};
+SamplePeriod SamplePeriodOf(const QDate& day);
+
 // How a document is paid: on credit, or at once in cash (into or out of the
 // currency's cash account) or through the bank.
 enum class SamplePayment { Credit, Cash, Bank };
