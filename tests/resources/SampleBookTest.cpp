@@ -179,4 +179,36 @@ TEST_P(SampleBookTest, TheYearLeavesDocumentsOfEveryKind)
               0);
 }
 
+// What the road tests work with, in each language: the head office's
+// customer 1, goods 1 and 7 in stock in its warehouse at list prices, and
+// vendor 1; the Jeddah branch's customer 15 and its warehouse's stock of the
+// same goods.
+TEST_P(SampleBookTest, TheRoadsFindTheirCustomerGoodsAndVendor)
+{
+    SampleBook book(image());
+    const bool arabic = image().startsWith(QStringLiteral("ARABIC"));
+    const struct {
+        const char* sql;
+        const char* english;
+        const char* arabic;
+    } names[] = {
+        {"SELECT NAME FROM CUSTOMERS WHERE CUSTOMER_ID = 1 AND BRANCH_ID = 0", "Al Noor Trading", "النور للتجارة"},
+        {"SELECT NAME FROM CUSTOMERS WHERE CUSTOMER_ID = 15 AND BRANCH_ID = 1", "Red Sea Trading", "البحر الأحمر للتجارة"},
+        {"SELECT DESCRIPTION FROM PARTS WHERE PART_ID = 1", "Laptop 14 inch", "حاسوب محمول 14 بوصة"},
+        {"SELECT DESCRIPTION FROM PARTS WHERE PART_ID = 7", "Wireless mouse", "فأرة لاسلكية"},
+        {"SELECT NAME FROM VENDORS WHERE VENDOR_ID = 1", "Gulf Computer Distribution", "الخليج لتوزيع الحواسيب"},
+        {"SELECT NAME FROM STORES WHERE STORE_ID = 1 AND BRANCH_ID = 0", "Riyadh main warehouse", "مستودع الرياض الرئيسي"},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(book.value(QString::fromLatin1(n.sql)).toString(), QString::fromUtf8(arabic ? n.arabic : n.english)) << n.sql;
+    for (int store : {1, 2})
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM STORE_PARTS SP JOIN PARTS P ON P.PART_ID = SP.PART_ID"
+                                            " WHERE SP.STORE_ID = :STORE AND SP.PART_ID IN (1, 7) AND SP.ON_HAND >= 2"
+                                            " AND P.LIST_PRICE > 0"),
+                             {{QStringLiteral("STORE"), store}})
+                      .toInt(),
+                  2)
+            << store;
+}
+
 INSTANTIATE_TEST_SUITE_P(Images, SampleBookTest, ::testing::Values("ENGLISH_DB.FDB", "ARABIC_DB.FDB"), imageName);

@@ -6,8 +6,7 @@
 -- Security levels: 4 global, 3 branch, 2 as given, 1 view only; SECURITY_PROFILE
 -- 0 means no application (no login to the database at all).
 
--- Nora was terminated; James has no login of his own; Faisal manages the
--- Jeddah branch.
+-- Nora, the last, was terminated; James has no login of his own.
 INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, SECURITY_PROFILE,
     ACCESS_PROFILES, APPLIC_ACCESS, BRANCH_ID, DEPARTMENT_ID, DIVISION_ID, STATUS, TERMINATED, JOB_TITLE,
     EMAIL, HIRE_DATE, BIRTH_DATE, NATIONALITY, ORIGIN_COUNTRY, EMPLOYMENT_TYPE, PERMANENT_EMPLOYEE,
@@ -31,10 +30,17 @@ UNION ALL SELECT 5, 'James', 'Carter', '5', -1, 0, 0, 0, 0, 4, NULL, 1, 0, 'Stor
     FROM RDB$DATABASE
 UNION ALL SELECT 6, 'Nora', 'Salem', 'NORA', 2, 4, 0, 4, 0, 2, NULL, 0, 1, 'Accountant', NULL, '2016-02-01',
     '1987-12-05', 'Egyptian', 'Egypt', 1, 1, 1, 1, 3, 8000, 0, 1, 0, 0, 1, 0, 1, 4, 0, '2023-06-30',
-    'Resigned|استقالة' FROM RDB$DATABASE
-UNION ALL SELECT 7, 'فيصل', 'العتيبي', 'FAISAL', 3, 4, 0, 1, 1, 5, NULL, 1, 0, 'Branch Manager',
-    'faisal@sample-trading.example', '2018-04-01', '1982-09-14', 'Saudi', 'Saudi', 1, 1, 3, 1, 3, 16000, 0, 0,
-    0, 0, 1, 0, 1, 1, 0, NULL, NULL FROM RDB$DATABASE;
+    'Resigned|استقالة' FROM RDB$DATABASE;
+
+-- Faisal manages the Jeddah branch.
+INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, SECURITY_PROFILE,
+    ACCESS_PROFILES, APPLIC_ACCESS, BRANCH_ID, DEPARTMENT_ID, DIVISION_ID, STATUS, TERMINATED, JOB_TITLE,
+    EMAIL, HIRE_DATE, BIRTH_DATE, NATIONALITY, ORIGIN_COUNTRY, EMPLOYMENT_TYPE, PERMANENT_EMPLOYEE,
+    PAYROLL_WAGE_TYPE, PAY_PERIOD, PAYMENT_METHOD, SALARY, HOURLY_RATE, FEMALE, EXEMPT_FROM_TAXES,
+    EXEMPT_FROM_INSURANCE, EXTRA_TIME_AS_RATE, SALARY_EXPENSE_TYPE, WORK_SERVICE_DAYS_COUNTING, COUNTRY_CODE,
+    BALANCE_EOY)
+VALUES (7, 'فيصل', 'العتيبي', 'FAISAL', 3, 4, 0, 1, 1, 5, NULL, 1, 0, 'Branch Manager', 'faisal@sample-trading.example',
+    '2018-04-01', '1982-09-14', 'Saudi', 'Saudi', 1, 1, 3, 1, 3, 16000, 0, 0, 0, 0, 1, 0, 1, 1, 0);
 
 -- The manager may use every application.
 INSERT INTO EMPLOYEE_AUTHORITY (EMPLOYEE_ID, APPLICATION_ID, VIEW_PRIV, INSERT_PRIV, DELETE_PRIV, UPDATE_PRIV,
