@@ -93,7 +93,7 @@ QStringList lines(DbConnection& book, const QString& sql)
 
 namespace BookChecks {
 
-QStringList UnbalancedVouchers(DbConnection& book)
+QStringList unbalancedVouchers(DbConnection& book)
 {
     return lines(book, QStringLiteral("SELECT 'voucher ' || V.VOUCHER_ID, 'items ' || COALESCE(SUM(I.AMOUNT), 0),"
                                       " 'debit ' || COALESCE(V.DEBIT_AMOUNT, 0), 'credit ' || COALESCE(V.CREDIT_AMOUNT, 0)"
@@ -104,7 +104,7 @@ QStringList UnbalancedVouchers(DbConnection& book)
                                       " OR COALESCE(SUM(IIF(I.AMOUNT < 0, I.AMOUNT, 0)), 0) <> COALESCE(V.CREDIT_AMOUNT, 0)"));
 }
 
-QStringList BalanceDifferences(DbConnection& book)
+QStringList balanceDifferences(DbConnection& book)
 {
     return cellDifferences(book, QStringLiteral("account"), QStringLiteral("GL_ACC_BALANCES"), QStringLiteral("ACCOUNT_ID"),
                            QStringLiteral("SELECT I.ACCOUNT_ID, V.FISCAL_YEAR, V.PERIOD, SUM(I.AMOUNT)"
@@ -118,7 +118,7 @@ QStringList BalanceDifferences(DbConnection& book)
                                             " GROUP BY 1, 2, 3"));
 }
 
-QStringList StockDifferences(DbConnection& book)
+QStringList stockDifferences(DbConnection& book)
 {
     return lines(book, QStringLiteral(
         "SELECT 'part ' || COALESCE(H.PART_ID, L.PART_ID), 'branch ' || COALESCE(H.BRANCH_ID, L.BRANCH_ID),"

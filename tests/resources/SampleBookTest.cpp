@@ -9,7 +9,6 @@
 #include "tests/resources/BookChecks.h"
 #include "tests/resources/SampleBook.h"
 
-#include <QDate>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -67,9 +66,9 @@ TEST_P(SampleBookTest, TheWorkBookOpensWithNothingMissing)
 TEST_P(SampleBookTest, TheYearsBooksHold)
 {
     SampleBook book(image());
-    EXPECT_EQ(BookChecks::UnbalancedVouchers(book.conn()), QStringList());
-    EXPECT_EQ(BookChecks::BalanceDifferences(book.conn()), QStringList());
-    EXPECT_EQ(BookChecks::StockDifferences(book.conn()), QStringList());
+    EXPECT_EQ(BookChecks::unbalancedVouchers(book.conn()), QStringList());
+    EXPECT_EQ(BookChecks::balanceDifferences(book.conn()), QStringList());
+    EXPECT_EQ(BookChecks::stockDifferences(book.conn()), QStringList());
     // Each branch's trial balance balances, and holds the year's business.
     QString sum = QStringLiteral("0");
     for (int n = 1; n <= 13; ++n)
@@ -103,17 +102,17 @@ TEST_P(SampleBookTest, TheChecksFindAFaultWrittenBehindTheProgramsBack)
         const char* found;
     } faults[] = {
         {QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = AMOUNT + 1 WHERE ") + firstItem,
-         QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = AMOUNT - 1 WHERE ") + firstItem, BookChecks::UnbalancedVouchers,
+         QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = AMOUNT - 1 WHERE ") + firstItem, BookChecks::unbalancedVouchers,
          "voucher "},
         {QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = COALESCE(PERIOD1_BALANCE, 0) + 1 WHERE ") + firstAccount,
          QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = PERIOD1_BALANCE - 1 WHERE ") + firstAccount,
-         BookChecks::BalanceDifferences, "account "},
+         BookChecks::balanceDifferences, "account "},
         {QStringLiteral("UPDATE CUST_ACC_TOTALS SET PERIOD2_BALANCE = COALESCE(PERIOD2_BALANCE, 0) - 1 WHERE ") + firstCustomer,
          QStringLiteral("UPDATE CUST_ACC_TOTALS SET PERIOD2_BALANCE = PERIOD2_BALANCE + 1 WHERE ") + firstCustomer,
-         BookChecks::BalanceDifferences, "customer "},
+         BookChecks::balanceDifferences, "customer "},
         {QStringLiteral("UPDATE STORE_PARTS SET ON_HAND = ON_HAND + 1 WHERE PART_ID = 1 AND STORE_ID = 2"),
          QStringLiteral("UPDATE STORE_PARTS SET ON_HAND = ON_HAND - 1 WHERE PART_ID = 1 AND STORE_ID = 2"),
-         BookChecks::StockDifferences, "part 1, branch 1"},
+         BookChecks::stockDifferences, "part 1, branch 1"},
     };
     for (const auto& f : faults) {
         ASSERT_EQ(book.conn().execute(f.fault), 1) << f.fault.toStdString();
@@ -171,12 +170,15 @@ TEST_P(SampleBookTest, TheYearLeavesDocumentsOfEveryKind)
                                         " WHERE C.PART_ID = P.PART_ID AND A.BRANCH_ID = S.BRANCH_ID AND C.QUANTITY > 0)"))
                   .toInt(),
               0);
-    // Only this month is open, in both branches.
-    const QDate today = QDate::currentDate();
-    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE SHUT_DOWN = 0 AND END_DATE < :TODAY"),
-                         {{QStringLiteral("TODAY"), today}})
+    // Only the last month of the year's business is open, in both branches.
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE SHUT_DOWN = 0 AND END_DATE <"
+                                        " (SELECT MAX(PERIOD) FROM JOURNAL_VOUCHERS)"))
                   .toInt(),
               0);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE SHUT_DOWN = 0 AND END_DATE ="
+                                        " (SELECT MAX(PERIOD) FROM JOURNAL_VOUCHERS)"))
+                  .toInt(),
+              2);
 }
 
 // What the road tests work with, in each language: the head office's

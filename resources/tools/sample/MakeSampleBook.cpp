@@ -117,8 +117,8 @@ void buildImage(const Options& options, const QString& work)
         mis->sqlConn.setLoginHook({});
         mis->sqlConn.setLogin(DbLogin{work, QStringLiteral("SYSDBA"), {}, {}});
         mis->sqlConn.connect();
-        KeepLanguageHalf(mis->sqlConn, options.language);
-        BuildSampleCompany();
+        keepLanguageHalf(mis->sqlConn, options.language);
+        buildSampleCompany();
         mis->sqlConn.disconnect();
         dmMis = nullptr;
     }

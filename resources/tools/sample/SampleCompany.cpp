@@ -4,6 +4,7 @@
 #include "general_ledger/PeriodClosing.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbQuery.h"
@@ -53,7 +54,7 @@ enum Category {
 
 // The half of an "English|عربي" text in the book's language (see
 // SampleLanguage.h).
-QString SampleText(const char* both)
+QString sampleText(const char* both)
 {
     const QStringList halves = QString::fromUtf8(both).split(LanguageBar);
     return (LanguageName == QLatin1String("ARABIC") ? halves.last() : halves.first()).trimmed();
@@ -88,25 +89,36 @@ int stockLevel(const Good& good, int share)
     return std::max(4, level * share / 100);
 }
 
-// The sample year's days: its months are the months of this year up to the
-// build's; a day after the build's day is the build's day.
+// The sample year's days: the months of the book's fiscal year (a calendar
+// year) up to the build's day; a day after the build's day is the build's
+// day. A book of a year gone by gets that whole year.
 class Calendar {
 public:
-    Calendar() : m_today(QDate::currentDate()) {}
-    int lastMonth() const { return m_today.month(); }
+    Calendar() : m_first(yearStart()), m_last(std::min(QDate::currentDate(), m_first.addMonths(12).addDays(-1))) {}
+    int lastMonth() const { return m_last.month(); }
     QDate day(int month, int dayOfMonth) const
     {
-        const QDate first(m_today.year(), month, 1);
-        return std::min(first.addDays(std::min(dayOfMonth, first.daysInMonth()) - 1), m_today);
+        const QDate first(m_first.year(), month, 1);
+        return std::min(first.addDays(std::min(dayOfMonth, first.daysInMonth()) - 1), m_last);
     }
     QDate monthEnd(int month) const
     {
-        const QDate first(m_today.year(), month, 1);
+        const QDate first(m_first.year(), month, 1);
         return first.addDays(first.daysInMonth() - 1);
     }
 
 private:
-    QDate m_today;
+    static QDate yearStart()
+    {
+        DbQuery year(dmMis->sqlConn, QStringLiteral("SELECT MAX(FISCAL_YEAR_START) FROM FISCAL_YEAR_PERIODS"));
+        year.open();
+        if (year.value(0).isNull())
+            throw AppError(QStringLiteral("The sample book has no fiscal year"));
+        return fromDayNumber(year.value(0).toInt());
+    }
+
+    QDate m_first;
+    QDate m_last;
 };
 
 // The year's business, month by month and branch by branch in the order of
@@ -195,7 +207,7 @@ private:
         buyWhatRunsLow(branch, month);
         sell(branch, month);
         payExpenses(branch, month);
-        SampleJournal::PostPeriodVouchers(m_days.monthEnd(month));
+        SampleJournal::postPeriodVouchers(m_days.monthEnd(month));
     }
 
     // The owner's capital paid into the branch's bank on the year's first
@@ -203,16 +215,16 @@ private:
     void payInCapital(const Branch& branch)
     {
         const Money capital = Money::fromInt(branch.capital);
-        SampleJournal::EnterVoucher(m_days.day(1, 1), SampleText("Owner's capital paid in|إيداع رأس مال المالك"),
-                                    {{SampleJournal::BranchAccount(Bank), capital}, {SampleJournal::BranchAccount(Capital), -capital}});
+        SampleJournal::enterVoucher(m_days.day(1, 1), sampleText("Owner's capital paid in|إيداع رأس مال المالك"),
+                                    {{SampleJournal::branchAccount(Bank), capital}, {SampleJournal::branchAccount(Capital), -capital}});
     }
 
     void payRent(const Branch& branch, int month)
     {
         const Money rent = Money::fromInt(branch.rent);
-        SampleJournal::EnterVoucher(m_days.day(month, 1), SampleText("Office and warehouse rent for %1|إيجار المكتب والمستودع لشهر %1")
+        SampleJournal::enterVoucher(m_days.day(month, 1), sampleText("Office and warehouse rent for %1|إيجار المكتب والمستودع لشهر %1")
                                                                .arg(monthName(month)),
-                                    {{SampleJournal::BranchAccount(Rent), rent}, {SampleJournal::BranchAccount(Bank), -rent}});
+                                    {{SampleJournal::branchAccount(Rent), rent}, {SampleJournal::branchAccount(Bank), -rent}});
     }
 
     // The month's bills, salaries earned and paid, and the cash the
@@ -220,26 +232,26 @@ private:
     void payExpenses(const Branch& branch, int month)
     {
         const Money utilities = Money::fromInt(branch.rent / 8 + 40 * int(m_random.bounded(20)));
-        SampleJournal::EnterVoucher(m_days.day(month, 20), SampleText("Electricity, water and telephone for %1|الكهرباء والماء والهاتف لشهر %1")
+        SampleJournal::enterVoucher(m_days.day(month, 20), sampleText("Electricity, water and telephone for %1|الكهرباء والماء والهاتف لشهر %1")
                                                                .arg(monthName(month)),
-                                    {{SampleJournal::BranchAccount(Utilities), utilities},
-                                     {SampleJournal::BranchAccount(Bank), -utilities}});
+                                    {{SampleJournal::branchAccount(Utilities), utilities},
+                                     {SampleJournal::branchAccount(Bank), -utilities}});
         const Money salaries = Money::fromInt(branch.salaries);
-        SampleJournal::EnterVoucher(m_days.day(month, 27), SampleText("Salaries of %1|رواتب شهر %1").arg(monthName(month)),
-                                    {{SampleJournal::BranchAccount(Salaries), salaries},
-                                     {SampleJournal::BranchAccount(SalariesPayable), -salaries}});
-        SampleJournal::EnterVoucher(m_days.day(month, 28), SampleText("Salaries of %1 paid|صرف رواتب شهر %1").arg(monthName(month)),
-                                    {{SampleJournal::BranchAccount(SalariesPayable), salaries},
-                                     {SampleJournal::BranchAccount(Bank), -salaries}});
-        const Money cash = cashTaken(branch, month);
+        SampleJournal::enterVoucher(m_days.day(month, 27), sampleText("Salaries of %1|رواتب شهر %1").arg(monthName(month)),
+                                    {{SampleJournal::branchAccount(Salaries), salaries},
+                                     {SampleJournal::branchAccount(SalariesPayable), -salaries}});
+        SampleJournal::enterVoucher(m_days.day(month, 28), sampleText("Salaries of %1 paid|صرف رواتب شهر %1").arg(monthName(month)),
+                                    {{SampleJournal::branchAccount(SalariesPayable), salaries},
+                                     {SampleJournal::branchAccount(Bank), -salaries}});
+        const Money cash = cashTaken(month);
         if (cash > Money())
-            SampleJournal::EnterVoucher(m_days.day(month, 28), SampleText("Cash sales of %1 deposited|إيداع المبيعات النقدية لشهر %1")
+            SampleJournal::enterVoucher(m_days.day(month, 28), sampleText("Cash sales of %1 deposited|إيداع المبيعات النقدية لشهر %1")
                                                                    .arg(monthName(month)),
-                                        {{SampleJournal::BranchAccount(Bank), cash}, {SampleJournal::BranchAccount(Cash), -cash}});
+                                        {{SampleJournal::branchAccount(Bank), cash}, {SampleJournal::branchAccount(Cash), -cash}});
     }
 
     // What the branch's cash invoices of the month took in cash.
-    Money cashTaken(const Branch& branch, int month)
+    Money cashTaken(int month)
     {
         DbQuery paid(dmMis->sqlConn, QStringLiteral("SELECT SUM(PAYMENT) FROM CUST_INVOICES WHERE BRANCH_ID = :B AND CASH = 1"
                                                     " AND PAYMENT_METHOD = 1 AND POSTED = 1 AND PERIOD = :P"));
@@ -268,13 +280,12 @@ private:
             byVendor[good.vendor].append({good.part, level - held(branch, good.part), cost});
         }
         for (auto it = byVendor.begin(); it != byVendor.end(); ++it) {
-            const qint64 order = SampleDocuments::PlacePurchaseOrder(it.key(), branch.store, m_days.day(month, 1), it.value());
-            SampleDocuments::ReceivePurchaseOrder(order, m_days.day(month, 3));
+            const qint64 order = SampleDocuments::placePurchaseOrder(it.key(), branch.store, m_days.day(month, 1), it.value());
+            SampleDocuments::receivePurchaseOrder(order, m_days.day(month, 3));
             for (const SampleLine& line : it.value())
                 held(branch, line.part) += line.quantity;
             const SamplePayment payment = m_vendorInvoices++ % 3 == 0 ? SamplePayment::Bank : SamplePayment::Credit;
-            SampleDocuments::InvoicePurchaseOrder(order, m_days.day(month, 5), payment);
-
+            SampleDocuments::invoicePurchaseOrder(order, m_days.day(month, 5), payment);
         }
     }
 
@@ -300,7 +311,7 @@ private:
             const int kind = int(m_random.bounded(5));
             const SamplePayment payment = kind < 2 ? SamplePayment::Cash : kind == 2 ? SamplePayment::Bank : SamplePayment::Credit;
             const QDate day = m_days.day(month, 6 + n * 21 / branch.salesPerMonth);
-            const qint64 invoice = SampleDocuments::SellOnInvoice(customer, branch.store, day, lines, payment);
+            const qint64 invoice = SampleDocuments::sellOnInvoice(customer, branch.store, day, lines, payment);
             if (payment == SamplePayment::Credit && !lines.isEmpty() && lines.first().part < 46)
                 m_creditSales[branch.store] = {invoice, lines.first()};
         }
@@ -317,19 +328,19 @@ private:
         const int month = m_days.lastMonth();
         if (branch.store == Branches[0].store) {
             const Good& delivered = m_goods.at(20);
-            const qint64 order = SampleDocuments::PlacePurchaseOrder(delivered.vendor, branch.store, m_days.day(month, 15),
+            const qint64 order = SampleDocuments::placePurchaseOrder(delivered.vendor, branch.store, m_days.day(month, 15),
                                                                      {{delivered.part, 10, delivered.cost}});
-            SampleDocuments::ReceivePurchaseOrder(order, m_days.day(month, 17));
-            SampleDocuments::ReturnToVendor(order, m_days.day(month, 18), {{delivered.part, 1, {}}});
-            SampleDocuments::InvoicePurchaseOrder(order, m_days.day(month, 19), SamplePayment::Credit);
+            SampleDocuments::receivePurchaseOrder(order, m_days.day(month, 17));
+            SampleDocuments::returnToVendor(order, m_days.day(month, 18), {{delivered.part, 1, {}}});
+            SampleDocuments::invoicePurchaseOrder(order, m_days.day(month, 19), SamplePayment::Credit);
             const auto [invoice, sold] = m_creditSales.value(branch.store);
             if (invoice != 0)
-                SampleDocuments::CreditReturnedGoods(invoice, m_days.day(month, 19), {{sold.part, 1, {}}});
+                SampleDocuments::creditReturnedGoods(invoice, m_days.day(month, 19), {{sold.part, 1, {}}});
         }
         const Good& next = m_goods.at(branch.store);
-        SampleDocuments::PlacePurchaseOrder(next.vendor, branch.store, m_days.day(month, 20), {{next.part, 6, next.cost}});
+        SampleDocuments::placePurchaseOrder(next.vendor, branch.store, m_days.day(month, 20), {{next.part, 6, next.cost}});
         const Good& ordered = m_goods.at(10 + branch.store);
-        SampleDocuments::TakeSaleOrder(branch.firstCustomer + 1, branch.store, m_days.day(month, 21), {{ordered.part, 2, {}}});
+        SampleDocuments::takeSaleOrder(branch.firstCustomer + 1, branch.store, m_days.day(month, 21), {{ordered.part, 2, {}}});
     }
 
     QList<Good> m_goods;
@@ -345,7 +356,7 @@ private:
 };
 }
 
-void BuildSampleCompany()
+void buildSampleCompany()
 {
     Dialogs::install(std::make_unique<SampleDialogs>());
     SampleYear().run();

@@ -33,7 +33,6 @@ DialogReply SampleDialogs::ask(const DialogRequest& request)
     for (const KnownText& known : Known) {
         const QString english = QString::fromUtf8(known.text);
         if (shown.startsWith(plain(TranslateMessageText(english))) || shown.startsWith(plain(english))) {
-            m_shown.append(request.text);
             DialogReply reply;
             reply.answer = known.answer;
             reply.checked = known.tick;
@@ -41,11 +40,4 @@ DialogReply SampleDialogs::ask(const DialogRequest& request)
         }
     }
     throw AppError(QStringLiteral("The sample company met a message it does not know: %1").arg(request.text));
-}
-
-QString SampleDialogs::takeShown()
-{
-    const QString shown = m_shown.join(u'\n');
-    m_shown.clear();
-    return shown;
 }

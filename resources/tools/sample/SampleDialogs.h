@@ -2,8 +2,6 @@
 
 #include "platform/ui/DialogSeam.h"
 
-#include <QString>
-#include <QStringList>
 
 // The dialog seam of the sample company's build: nobody is there to answer,
 // so the program's messages and questions meet the answers an accountant
@@ -14,10 +12,4 @@
 class SampleDialogs : public DialogSeam {
 public:
     DialogReply ask(const DialogRequest& request) override;
-
-    // What was shown since the last call, one text a line.
-    QString takeShown();
-
-private:
-    QStringList m_shown;
 };

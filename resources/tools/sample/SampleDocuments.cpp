@@ -5,6 +5,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/DbQuery.h"
 #include "purchasing/DebitMemoPosting.h"
 #include "purchasing/DebitMemoSave.h"
 #include "purchasing/PurOrderRules.h"
@@ -22,6 +23,7 @@
 #include "sales/SalesDm.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 
 namespace {
 Field& F(ClientDataSet& ds, const char* name)
@@ -42,12 +44,25 @@ void editRow(ClientDataSet& ds)
         ds.edit();
 }
 
+// The bank of the logged-in employee's branch (the bank on the branch's
+// account), as he picks it.
+int branchBank()
+{
+    DbQuery bank(dmMis->sqlConn, QStringLiteral("SELECT FIRST 1 B.BANK_ID FROM BANKS B JOIN ACCOUNTS A"
+                                                " ON A.ACCOUNT_ID = B.GLACCOUNT_ID WHERE A.BRANCH_ID = :B ORDER BY B.BANK_ID"));
+    bank.setParam(QStringLiteral("B"), CurBranchId);
+    bank.open();
+    if (bank.eof())
+        throw AppError(QStringLiteral("The sample book has no bank of branch %1").arg(CurBranchId));
+    return bank.value(0).toInt();
+}
+
 // The document's day, and the period and fiscal year holding it, as the
 // user picks them in its frame.
 void setDay(ClientDataSet& header, const char* dateField, const QDate& day)
 {
     F(header, dateField).setAsDate(day);
-    const SamplePeriod period = SamplePeriodOf(day);
+    const SamplePeriod period = samplePeriodOf(day);
     F(header, "FISCAL_YEAR").setAsInteger(period.fiscalYear);
     F(header, "PERIOD").setAsDate(period.end);
 }
@@ -85,14 +100,6 @@ void requirePosted(TInvoicePostOutcome outcome, const char* what, qint64 id)
         throw AppError(QStringLiteral("The sample %1 %2 was not posted: %3").arg(QString::fromLatin1(what)).arg(id).arg(LastErrorText));
 }
 
-// The save of the document frames' Update: header and items with the
-// frame's side effects in one transaction.
-void saveDocument(ClientDataSet& header, ClientDataSet& items, const TDeltaCallback& headerCallback = {},
-                  const TDeltaCallback& itemCallback = {})
-{
-    SaveMasterDetailOrRaise(header, items, headerCallback, itemCallback);
-}
-
 void appendLine(ClientDataSet& items, qint64 part, int quantity)
 {
     items.append();
@@ -100,8 +107,8 @@ void appendLine(ClientDataSet& items, qint64 part, int quantity)
     F(items, "QUANTITY").setAsMoney(Money::fromInt(quantity));
 }
 
-// The lines of a document filled from another, cut to the quantities
-// given: a part not given leaves, one given keeps its quantity.
+// The lines of a document filled from another, cut to the lines given: a
+// part not given leaves, a part given takes the quantity given.
 void keepLines(ClientDataSet& items, const QList<SampleLine>& lines)
 {
     for (items.first(); !items.eof();) {
@@ -119,7 +126,7 @@ void keepLines(ClientDataSet& items, const QList<SampleLine>& lines)
 }
 }
 
-SamplePeriod SamplePeriodOf(const QDate& day)
+SamplePeriod samplePeriodOf(const QDate& day)
 {
     const int year = dmMain->GetFiscalYearFromPeriod(QDate(day.year(), day.month(), day.daysInMonth()));
     if (year == 0)
@@ -129,7 +136,7 @@ SamplePeriod SamplePeriodOf(const QDate& day)
 
 namespace SampleDocuments {
 
-qint64 PlacePurchaseOrder(int vendor, int store, const QDate& day, const QList<SampleLine>& lines)
+qint64 placePurchaseOrder(int vendor, int store, const QDate& day, const QList<SampleLine>& lines)
 {
     ClientDataSet& items = *dmSales->cdsPurOrdItems;
     ClientDataSet& order = newDocument(dmSales->cdsPurOrders, &items);
@@ -149,7 +156,7 @@ qint64 PlacePurchaseOrder(int vendor, int store, const QDate& day, const QList<S
     F(order, "ITEMS_TOTAL").setAsMoney(total);
     order.post();
     const qint64 id = keyOf(order, "ORDER_ID");
-    saveDocument(order, items);
+    SaveMasterDetailOrRaise(order, items, {}, {});
     select(dmSales->cdsPurOrders, &items, "ORDER_ID", id);
     editRow(order);
     F(order, "STATUS").setAsInteger(PurOrderRules::OnOrder);
@@ -158,7 +165,7 @@ qint64 PlacePurchaseOrder(int vendor, int store, const QDate& day, const QList<S
     return id;
 }
 
-qint64 ReceivePurchaseOrder(qint64 order, const QDate& day)
+qint64 receivePurchaseOrder(qint64 order, const QDate& day)
 {
     ClientDataSet& items = *dmSales->cdsReceiptItems;
     ClientDataSet& receipt = newDocument(dmSales->cdsReceipts, &items);
@@ -174,7 +181,7 @@ qint64 ReceivePurchaseOrder(qint64 order, const QDate& day)
     return id;
 }
 
-qint64 InvoicePurchaseOrder(qint64 order, const QDate& day, SamplePayment payment)
+qint64 invoicePurchaseOrder(qint64 order, const QDate& day, SamplePayment payment)
 {
     const QVariant vendor =
         fresh(dmSales->cdsPurOrders).lookup(QStringLiteral("ORDER_ID"), order, QStringLiteral("VENDOR_ID"));
@@ -194,18 +201,18 @@ qint64 InvoicePurchaseOrder(qint64 order, const QDate& day, SamplePayment paymen
         if (payment == SamplePayment::Cash)
             VendInvoiceRules::CashAccountChosen(invoice);
         else
-            VendInvoiceRules::BankChosen(invoice, F(invoice, "BRANCH_ID").asInteger() + 1);
+            VendInvoiceRules::BankChosen(invoice, branchBank());
     }
     VendInvoiceRules::RecalculateAmount(invoice, items);
     VendInvoiceRules::CompletePayment(invoice);
     const qint64 id = keyOf(invoice, "INVOICE_ID");
-    saveDocument(invoice, items);
+    SaveMasterDetailOrRaise(invoice, items, {}, {});
     select(dmSales->cdsVendInvoice, &items, "INVOICE_ID", id);
     requirePosted(PostVendorInvoice(), "vendor invoice", id);
     return id;
 }
 
-qint64 ReturnToVendor(qint64 order, const QDate& day, const QList<SampleLine>& lines)
+qint64 returnToVendor(qint64 order, const QDate& day, const QList<SampleLine>& lines)
 {
     ClientDataSet& items = *dmSales->cdsDebitMemoItems;
     ClientDataSet& memo = newDocument(dmSales->cdsDebitMemos, &items);
@@ -222,7 +229,7 @@ qint64 ReturnToVendor(qint64 order, const QDate& day, const QList<SampleLine>& l
     return id;
 }
 
-qint64 SellOnInvoice(int customer, int store, const QDate& day, const QList<SampleLine>& lines, SamplePayment payment)
+qint64 sellOnInvoice(int customer, int store, const QDate& day, const QList<SampleLine>& lines, SamplePayment payment)
 {
     fresh(dmSales->cdsCustomers);
     ClientDataSet& items = *dmSales->cdsCustInvItems;
@@ -238,7 +245,7 @@ qint64 SellOnInvoice(int customer, int store, const QDate& day, const QList<Samp
         if (payment == SamplePayment::Cash)
             CustInvCashAccountChosen();
         else
-            CustInvBankChosen(F(invoice, "BRANCH_ID").asInteger() + 1, QStringLiteral("TR-%1").arg(day.toString(QStringLiteral("MMdd"))));
+            CustInvBankChosen(branchBank(), QStringLiteral("TR-%1").arg(day.toString(QStringLiteral("MMdd"))));
     }
     invoice.post();
     for (const SampleLine& line : lines) {
@@ -252,13 +259,13 @@ qint64 SellOnInvoice(int customer, int store, const QDate& day, const QList<Samp
     dmSales->SetCustInvCalculateTotals();
     const qint64 id = keyOf(invoice, "INVOICE_ID");
     PrepareInvoiceStockSave(invoice);
-    saveDocument(invoice, items, InvoiceStockHeaderCallback, InvoiceStockItemCallback);
+    SaveMasterDetailOrRaise(invoice, items, InvoiceStockHeaderCallback, InvoiceStockItemCallback);
     select(dmSales->cdsCustInvoices, &items, "INVOICE_ID", id);
     requirePosted(PostCustomerInvoice(), "customer invoice", id);
     return id;
 }
 
-qint64 TakeSaleOrder(int customer, int store, const QDate& day, const QList<SampleLine>& lines)
+qint64 takeSaleOrder(int customer, int store, const QDate& day, const QList<SampleLine>& lines)
 {
     fresh(dmSales->cdsCustomers);
     ClientDataSet& items = *dmSales->cdsSaleOrdItems;
@@ -286,7 +293,7 @@ qint64 TakeSaleOrder(int customer, int store, const QDate& day, const QList<Samp
     return id;
 }
 
-qint64 CreditReturnedGoods(qint64 invoice, const QDate& day, const QList<SampleLine>& lines)
+qint64 creditReturnedGoods(qint64 invoice, const QDate& day, const QList<SampleLine>& lines)
 {
     ClientDataSet& items = *dmSales->cdsCreditNoteItems;
     ClientDataSet& note = newDocument(dmSales->cdsCreditNotes, &items);

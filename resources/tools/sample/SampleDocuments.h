@@ -25,7 +25,7 @@ struct SamplePeriod {
     int fiscalYear = 0;
     QDate end;
 };
-SamplePeriod SamplePeriodOf(const QDate& day);
+SamplePeriod samplePeriodOf(const QDate& day);
 
 // How a document is paid: on credit, or at once in cash (into or out of the
 // currency's cash account) or through the bank.
@@ -35,25 +35,25 @@ namespace SampleDocuments {
 
 // A purchase order of the vendor for the store, saved and placed (its
 // quantities on order); its key.
-qint64 PlacePurchaseOrder(int vendor, int store, const QDate& day, const QList<SampleLine>& lines);
+qint64 placePurchaseOrder(int vendor, int store, const QDate& day, const QList<SampleLine>& lines);
 // Everything still open on the order received into its store on the day
 // (a material receipt saved and posted: stock and cost layers); its key.
-qint64 ReceivePurchaseOrder(qint64 order, const QDate& day);
+qint64 receivePurchaseOrder(qint64 order, const QDate& day);
 // The vendor's invoice of the order's received goods, saved and posted;
 // paid at once from the branch's bank when so; its key.
-qint64 InvoicePurchaseOrder(qint64 order, const QDate& day, SamplePayment payment);
+qint64 invoicePurchaseOrder(qint64 order, const QDate& day, SamplePayment payment);
 // The goods of a received order sent back to the vendor (a debit memo
 // saved and posted); its key.
-qint64 ReturnToVendor(qint64 order, const QDate& day, const QList<SampleLine>& lines);
+qint64 returnToVendor(qint64 order, const QDate& day, const QList<SampleLine>& lines);
 
 // A customer invoice of the store's goods at their list prices, saved and
 // posted; its key.
-qint64 SellOnInvoice(int customer, int store, const QDate& day, const QList<SampleLine>& lines, SamplePayment payment);
+qint64 sellOnInvoice(int customer, int store, const QDate& day, const QList<SampleLine>& lines, SamplePayment payment);
 // A sale order of the customer for the store, saved and placed (its
 // quantities reserved); its key.
-qint64 TakeSaleOrder(int customer, int store, const QDate& day, const QList<SampleLine>& lines);
+qint64 takeSaleOrder(int customer, int store, const QDate& day, const QList<SampleLine>& lines);
 // Goods of a posted invoice returned by the customer (a credit note saved
 // and posted); its key.
-qint64 CreditReturnedGoods(qint64 invoice, const QDate& day, const QList<SampleLine>& lines);
+qint64 creditReturnedGoods(qint64 invoice, const QDate& day, const QList<SampleLine>& lines);
 
 }

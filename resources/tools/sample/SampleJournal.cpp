@@ -38,7 +38,7 @@ void post(TJournalEntry& entry, qint64 voucher)
 
 namespace SampleJournal {
 
-qint64 BranchAccount(int category)
+qint64 branchAccount(int category)
 {
     const qint64 account = dmMain->ConvertFinancialToAnAccount(category, 0, CurBranchId, -1, -1, -1, -1, -1);
     if (account <= 0)
@@ -46,7 +46,7 @@ qint64 BranchAccount(int category)
     return account;
 }
 
-qint64 EnterVoucher(const QDate& day, const QString& description, const QList<std::pair<qint64, Money>>& items)
+qint64 enterVoucher(const QDate& day, const QString& description, const QList<std::pair<qint64, Money>>& items)
 {
     ClientDataSet& list = journals();
     ClientDataSet& lines = *dmMain->cdsJournalItems;
@@ -54,7 +54,7 @@ qint64 EnterVoucher(const QDate& day, const QString& description, const QList<st
     entry.MasterAfterScroll();
     if (!StartNewJournalVoucher())
         throw AppError(QStringLiteral("The sample voucher \"%1\" could not be started").arg(description));
-    const SamplePeriod period = SamplePeriodOf(day);
+    const SamplePeriod period = samplePeriodOf(day);
     F(list, "FISCAL_YEAR").setAsInteger(period.fiscalYear);
     F(list, "PERIOD").setAsDate(period.end);
     F(list, "ENTERED_ON").setAsDateTime(QDateTime(day, QTime(9, 0)));
@@ -73,7 +73,7 @@ qint64 EnterVoucher(const QDate& day, const QString& description, const QList<st
     return voucher;
 }
 
-void PostPeriodVouchers(const QDate& periodEnd)
+void postPeriodVouchers(const QDate& periodEnd)
 {
     DbQuery unposted(dmMis->sqlConn, QStringLiteral("SELECT VOUCHER_ID FROM JOURNAL_VOUCHERS WHERE BRANCH_ID = :B"
                                                     " AND PERIOD = :P AND POSTED = 0 ORDER BY VOUCHER_ID"));

@@ -15,14 +15,14 @@ namespace SampleJournal {
 
 // The account of a category in the logged-in employee's branch, as the
 // program resolves it.
-qint64 BranchAccount(int category);
+qint64 branchAccount(int category);
 
 // A voucher of the day's period with its items (account, amount: debit
 // above 0, credit below), saved and posted; its key.
-qint64 EnterVoucher(const QDate& day, const QString& description, const QList<std::pair<qint64, Money>>& items);
+qint64 enterVoucher(const QDate& day, const QString& description, const QList<std::pair<qint64, Money>>& items);
 
 // Every unposted voucher of the branch's period posted, as the accountant
 // does before closing it (the vouchers the document postings wrote).
-void PostPeriodVouchers(const QDate& periodEnd);
+void postPeriodVouchers(const QDate& periodEnd);
 
 }

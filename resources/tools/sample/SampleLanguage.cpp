@@ -26,7 +26,7 @@ QList<std::pair<QString, QString>> textColumns(DbConnection& book)
 }
 }
 
-void KeepLanguageHalf(DbConnection& book, SampleLanguage language)
+void keepLanguageHalf(DbConnection& book, SampleLanguage language)
 {
     const QList<std::pair<QString, QString>> columns = textColumns(book);
     const QString bar = QString(LanguageBar);

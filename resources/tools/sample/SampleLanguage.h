@@ -8,7 +8,7 @@ class DbConnection;
 // every table of the book. Texts without the bar are left as they are.
 enum class SampleLanguage { English, Arabic };
 
-void KeepLanguageHalf(DbConnection& book, SampleLanguage language);
+void keepLanguageHalf(DbConnection& book, SampleLanguage language);
 
 // The bar between the halves.
 inline constexpr char16_t LanguageBar = u'|';
