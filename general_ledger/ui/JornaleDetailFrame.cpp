@@ -32,6 +32,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -642,7 +643,10 @@ bool TfrJornaleDetail::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && (watched == dbluPeriod || watched == DBLookupComboBox2))
+    // The box's own drop-down list takes the focus and gives it back: the
+    // list stays as narrowed while the user picks in it.
+    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && (watched == dbluPeriod || watched == DBLookupComboBox2)
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         runFormAction([&] { narrowList(watched, type == QEvent::FocusIn); });
     return QWidget::eventFilter(watched, event);
 }

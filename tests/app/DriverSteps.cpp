@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -18,7 +19,9 @@
 #include <QMessageBox>
 #include <QMetaEnum>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -100,8 +103,22 @@ QList<Widget*> shownChildren(QWidget* window)
     return found;
 }
 
+// The window made the active one, as the window system makes the window a
+// user clicks or types into. (The offscreen platform leaves the window under
+// a modal one that closed inactive.)
+void activate(QWidget* window)
+{
+    if (QApplication::activeWindow() == window || window->windowType() == Qt::Popup)
+        return;
+    window->activateWindow();
+    QApplication::processEvents();
+    if (QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+}
+
 void clickAt(QWidget* widget, QPoint point)
 {
+    activate(widget->window());
     QTest::mouseMove(widget, point);
     QTest::mouseClick(widget, Qt::LeftButton, {}, point);
 }
@@ -181,6 +198,16 @@ QWidget* findInput(const QStringList& names)
     return nullptr;
 }
 
+// Where a user clicks a button: its centre; a check box or radio button on
+// its mark, which a wide one leaves far from its centre.
+QPoint clickPoint(QAbstractButton* button)
+{
+    if (!qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button))
+        return button->rect().center();
+    const int mark = button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) / 2 + 1;
+    return {button->isRightToLeft() ? button->width() - mark : mark, button->height() / 2};
+}
+
 // A standard button of a button box (OK, Yes, No, Cancel...) by its
 // English name, whatever language Qt's own texts are in.
 QString standardButtonName(QAbstractButton* button)
@@ -193,8 +220,8 @@ QString standardButtonName(QAbstractButton* button)
     return QString::fromLatin1(meta.enumerator(meta.indexOfEnumerator("StandardButtons")).valueToKey(standard));
 }
 
-// Something to click that shows one of the texts: a button, a menu or tool
-// bar entry, a tab.
+// Something to click that shows one of the texts: an entry of an open menu,
+// a button (tool buttons too), a menu bar entry, a tab.
 std::function<void()> clickable(const QStringList& texts)
 {
     for (QWidget* window : reachableWindows()) {
@@ -204,18 +231,18 @@ std::function<void()> clickable(const QStringList& texts)
                     return [menu, rect = menu->actionGeometry(action)] { clickAt(menu, rect.center()); };
             }
         }
-        for (QMenuBar* bar : shownChildren<QMenuBar>(window)) {
-            for (QAction* action : bar->actions()) {
-                if (action->isVisible() && action->isEnabled() && sameText(action->text(), texts))
-                    return [bar, rect = bar->actionGeometry(action)] { clickAt(bar, rect.center()); };
-            }
-        }
         for (QAbstractButton* button : shownChildren<QAbstractButton>(window)) {
             if (button->isEnabled()
                 && (sameText(button->text(), texts) || texts.contains(button->objectName())
                     || sameText(standardButtonName(button), texts)
                     || (button->text().isEmpty() && sameText(button->toolTip(), texts))))
-                return [button] { clickAt(button, button->rect().center()); };
+                return [button] { clickAt(button, clickPoint(button)); };
+        }
+        for (QMenuBar* bar : shownChildren<QMenuBar>(window)) {
+            for (QAction* action : bar->actions()) {
+                if (action->isVisible() && action->isEnabled() && sameText(action->text(), texts))
+                    return [bar, rect = bar->actionGeometry(action)] { clickAt(bar, rect.center()); };
+            }
         }
         for (QTabBar* bar : shownChildren<QTabBar>(window)) {
             for (int tab = 0; tab < bar->count(); ++tab) {
@@ -371,7 +398,9 @@ DriverSteps::DriverSteps(const QString& stepsFile, QFile& log, const QString& sh
                 continue;
             const QStringList words = QString::fromUtf8(line).split(u'\t');
             // A pick is two steps: the list opened, then its item clicked.
-            if (words.first() == QLatin1String("pick") && words.size() == 3) {
+            if (words.first() == QLatin1String("answer") && words.size() == 3) {
+                m_answers.append(words.mid(1));
+            } else if (words.first() == QLatin1String("pick") && words.size() == 3) {
                 m_steps.append({QStringLiteral("press"), words[1], line});
                 m_steps.append({QStringLiteral("popup"), words[2], line});
             } else {
@@ -402,6 +431,12 @@ void DriverSteps::fail(const QString& reason)
 {
     const QStringList& step = m_steps[m_next];
     write(QStringLiteral("fail\t%1\t%2\t%3").arg(m_next + 1).arg(oneLine(step.join(u' ')), reason));
+    QWidget* active = QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    write(QStringLiteral("window\tactive: %1, focus: %2 %3")
+              .arg(active ? active->objectName() : QStringLiteral("none"),
+                   focus ? QString::fromLatin1(focus->metaObject()->className()) : QStringLiteral("none"),
+                   focus ? focus->objectName() : QString()));
     for (QWidget* window : reachableWindows()) {
         write(QStringLiteral("window\t%1\t%2").arg(window->objectName(), oneLine(window->windowTitle())));
         for (const QString& text : visibleTexts(window))
@@ -412,9 +447,34 @@ void DriverSteps::fail(const QString& reason)
     ::_exit(97);
 }
 
+bool DriverSteps::answerStandingQuestion()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    const QStringList texts = visibleTexts(modal);
+    for (const QStringList& rule : std::as_const(m_answers)) {
+        const QStringList question = rule.value(0).split(u'|');
+        if (std::none_of(texts.cbegin(), texts.cend(), [&](const QString& text) { return showsText(text, question); }))
+            continue;
+        if (auto click = clickable(rule.value(1).split(u'|'))) {
+            write(QStringLiteral("answered\t") + rule.join(u' '));
+            m_acting = true;
+            QTimer::singleShot(0, qApp, [this, click] {
+                m_acting = false;
+                click();
+            });
+            return true;
+        }
+    }
+    return false;
+}
+
 void DriverSteps::poll()
 {
-    if (!active())
+    if (!active() || m_acting)
+        return;
+    if (answerStandingQuestion())
         return;
     if (m_waitingSince < 0)
         m_waitingSince = QDateTime::currentMSecsSinceEpoch();
@@ -483,12 +543,19 @@ void DriverSteps::poll()
         }
         m_reason = QStringLiteral("no open list shows that item");
     } else if (verb == QLatin1String("type") || verb == QLatin1String("key")) {
+        if (!QApplication::focusWidget() && topWindow())
+            activate(topWindow());
         if (QWidget* focus = QApplication::focusWidget()) {
             const QString text = step.value(1);
             const bool typing = verb == QLatin1String("type");
             act([focus, text, typing] {
                 if (typing) {
-                    QTest::keyClicks(focus, text);
+                    // Each key to the widget that has the focus then: a key
+                    // may move it (to a cell's editor).
+                    for (const QChar character : text) {
+                        if (QWidget* now = QApplication::focusWidget())
+                            QTest::keyClicks(now, QString(character));
+                    }
                 } else {
                     const QKeyCombination key = QKeySequence::fromString(text)[0];
                     QTest::keyClick(focus, key.key(), key.keyboardModifiers());
@@ -496,15 +563,20 @@ void DriverSteps::poll()
             });
         }
         m_reason = QStringLiteral("no widget has the focus");
-    } else if (verb == QLatin1String("cell")) {
+    } else if (verb == QLatin1String("cell") || verb == QLatin1String("cell2")) {
         QAbstractItemView* view = findView(step.value(1));
         const int column = view ? columnTitled(*view, step.value(3).split(u'|')) : -1;
         if (view && column >= 0) {
             const int rows = view->model()->rowCount(view->rootIndex());
             const int row = step.value(2) == QLatin1String("last") ? rows - 1 : step.value(2).toInt() - 1;
             if (row >= 0 && row < rows) {
+                const bool twice = verb == QLatin1String("cell2");
                 if (const auto place = shownPlace(view, view->model()->index(row, column, view->rootIndex())))
-                    act([view, point = *place] { clickAt(view->viewport(), point); });
+                    act([view, point = *place, twice] {
+                        clickAt(view->viewport(), point);
+                        if (twice)
+                            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
+                    });
             }
         }
         m_reason = QStringLiteral("no grid with that row and column");
@@ -575,13 +647,18 @@ void DriverSteps::poll()
             fail(m_reason);
         return;
     }
-    // The step counts as done before its input goes out: a click that opens
-    // a modal window returns only when it closes, and the next steps run
-    // meanwhile, from that window's own event loop.
+    // The step counts as done before its input goes out, and the input goes
+    // out after this look: a click that opens a modal window returns only
+    // when it closes, and the next looks run meanwhile, from that window's
+    // own event loop (a timer does not fire while it is being handled).
     write(QStringLiteral("step\t%1\t%2").arg(m_next + 1).arg(oneLine(step.join(u' '))));
     ++m_next;
     m_waitingSince = -1;
-    action();
+    m_acting = true;
+    QTimer::singleShot(0, qApp, [this, action] {
+        m_acting = false;
+        action();
+    });
     if (!active())
         write(QStringLiteral("done"));
 }

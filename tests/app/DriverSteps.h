@@ -21,18 +21,22 @@ class QWidget;
 //   item    <texts>              an item of a list, tree or grid (one click)
 //   open    <texts>              the same item, double-clicked
 //   field   <name or label>      a click into an input field, its text selected
+//   press   <name or label>      a click into an input field or grid
 //   type    <text>               typed into the focus
 //   key     <key>                one key (a QKeySequence text: Return, Tab, Down, F2)
 //   pick    <name or label>      <item texts>: a drop-down list opened and an item clicked
 //   row     <texts>              the row of the pick list shown that holds the text
 //   cell    <grid>  <row>  <column titles>: a click into a grid's cell (row from 1;
 //                                "last" the last row)
+//   cell2   <grid>  <row>  <column titles>: a double click on a grid's cell
 //   expect  <texts>              some visible text is that (a message contains it)
 //   absent  <texts>              no visible text is that
 //   see     <grid>               the grid's titles and rows written to the log
 //   value   <name or label>      the field's shown text written to the log
 //   latin   <window>             the window's visible texts holding Latin letters, to the log
 //   shot    <name>               a picture of the active window, <name>.png
+//   answer  <texts>  <button>    from the start, whenever a modal window shows
+//                                the text, its button is clicked
 // The log gets "step<TAB>n<TAB>line" for each step done, "done" at the end,
 // or "fail<TAB>n<TAB>line<TAB>reason" and the program ends.
 class DriverSteps {
@@ -48,9 +52,12 @@ private:
     void write(const QString& line);
     void fail(const QString& reason);
     void shoot(QWidget* window, const QString& name) const;
+    bool answerStandingQuestion();
 
     QList<QStringList> m_steps;
+    QList<QStringList> m_answers;
     int m_next = 0;
+    bool m_acting = false; // a step's input is about to go out
     qint64 m_waitingSince = -1;
     int m_timeoutMs = 30000;
     QString m_reason;

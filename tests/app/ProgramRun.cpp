@@ -42,6 +42,10 @@ ProgramRun::ProgramRun(Start start) : m_log(home.path(QStringLiteral("driver.log
         const QStringList images = QDir(bin).entryList({QStringLiteral("*_DB.FDB"), QStringLiteral("*.Sql")}, QDir::Files);
         for (const QString& file : images)
             linkFile(bin + file, binFolder() + file);
+        // The report definitions, where an installed program reads them.
+        const QString reports = ProgramPaths::reportsFolder() + u'/';
+        for (const QString& file : QDir(reports).entryList({QStringLiteral("*.orpt")}, QDir::Files))
+            copyFile(reports + file, home.path(QStringLiteral("home/.local/share/QUILLMERE/ORBLEK/Reports/")) + file);
         return;
     }
 

@@ -1,12 +1,21 @@
 #include "tests/app/Road.h"
 
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QHash>
 
 namespace {
+QString withoutMarks(QString text)
+{
+    text.replace(QLatin1String("&&"), QStringLiteral("\x1f")).remove(u'&').replace(u'\x1f', u'&');
+    return text.trimmed();
+}
+
 // The dictionaries' English-to-Arabic entries (the first of a text wins,
 // letter case ignored), as the program's translation finds them.
 class Dictionary {
@@ -17,7 +26,7 @@ public:
         return dictionary;
     }
     // A text with blanks around it has the entry of the text without them.
-    QStringList arabic(const QString& english) const { return m_entries.values(english.trimmed().toCaseFolded()); }
+    QStringList arabic(const QString& english) const { return m_entries.values(withoutMarks(english).toCaseFolded()); }
 
 private:
     Dictionary()
@@ -28,8 +37,9 @@ private:
             for (const QString& line : fileLines(folder + u'/' + QLatin1String(file))) {
                 if (line.startsWith(u'#'))
                     continue;
-                const QString english = line.section(u'\t', 0, 0).trimmed().toCaseFolded();
-                const QString arabic = line.section(u'\t', 1).trimmed();
+                // Texts as shown: without their accelerator marks.
+                const QString english = withoutMarks(line.section(u'\t', 0, 0)).toCaseFolded();
+                const QString arabic = withoutMarks(line.section(u'\t', 1));
                 if (!arabic.isEmpty() && !firsts.contains(english))
                     firsts.insert(english, arabic);
             }
@@ -99,6 +109,11 @@ void Road::fill(const QString& field, const QString& text)
     type(text);
 }
 
+void Road::clickInto(const QString& field)
+{
+    step({QStringLiteral("press"), spellings(field)});
+}
+
 void Road::type(const QString& text)
 {
     step({QStringLiteral("type"), text});
@@ -117,6 +132,11 @@ void Road::pickFromList(const QString& field, const QString& item)
 void Road::clickCell(const QString& grid, int row, const QString& column)
 {
     step({QStringLiteral("cell"), grid, row == 0 ? QStringLiteral("last") : QString::number(row), spellings(column)});
+}
+
+void Road::doubleClickCell(const QString& grid, int row, const QString& column)
+{
+    step({QStringLiteral("cell2"), grid, row == 0 ? QStringLiteral("last") : QString::number(row), spellings(column)});
 }
 
 void Road::expect(const QString& text)
@@ -147,6 +167,11 @@ void Road::readLatin(const QString& window)
 void Road::shot(const QString& name)
 {
     step({QStringLiteral("shot"), name});
+}
+
+void Road::answerAlways(const QString& question, const QString& button)
+{
+    step({QStringLiteral("answer"), spellings(question), spellings(button)});
 }
 
 void Road::firstRun(Company company, const QString& managerName)
@@ -207,9 +232,26 @@ void Road::login(const QString& user, const QString& password)
     waitWindow(QStringLiteral("fmJcMain"));
 }
 
+void Road::startAsSampleManager()
+{
+    firstRun(Company::Sample, QStringLiteral("Khalid Al-Harbi"));
+    click(QStringLiteral("OK"));
+    click(QStringLiteral("OK"));
+    login(QStringLiteral("KHALID"));
+}
+
+void Road::openWorkBook()
+{
+    click(QStringLiteral("Work book"));
+    waitWindow(QStringLiteral("fmMainAcc"));
+}
+
 bool Road::walk(int timeoutMs)
 {
-    m_run.startSteps(m_steps, m_run.home.path(QStringLiteral("shots")));
+    // ORBLEK_ROAD_SHOTS keeps the pictures (a failed step's "fail.png") where
+    // a developer looks at them.
+    const QString shots = qEnvironmentVariable("ORBLEK_ROAD_SHOTS", m_run.home.path(QStringLiteral("shots")));
+    m_run.startSteps(m_steps, shots);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < timeoutMs && m_run.process.state() != QProcess::NotRunning) {
@@ -277,4 +319,39 @@ QString Road::bookPath() const
 {
     SettingsStore settings(SettingsStore::defaultPath(QStringLiteral("ORBLEK")));
     return settings.readString(QStringLiteral("APPLICATION"), QStringLiteral("DatabaseName"), {});
+}
+
+QList<QStringList> Road::bookRows(const QString& sql) const
+{
+    DbConnection connection;
+    connection.setLogin(DbLogin{bookPath(), QStringLiteral("SYSDBA"), {}, {}});
+    connection.connect();
+    QList<QStringList> rows;
+    DbQuery query(connection, sql);
+    for (query.open(); !query.eof(); query.next()) {
+        QStringList row;
+        for (int column = 0; column < query.columns().size(); ++column)
+            row.append(query.value(column).toString().trimmed());
+        rows.append(row);
+    }
+    query.close();
+    connection.disconnect();
+    return rows;
+}
+
+QString Road::pdfText(const QString& path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    pdftotext.waitForFinished(30000);
+    // Arabic letters as they are written, not in their printed shapes.
+    return QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+std::string Road::joined(const QList<QStringList>& rows)
+{
+    QStringList lines;
+    for (const QStringList& row : rows)
+        lines.append(row.join(u' '));
+    return lines.join(u'\n').toStdString();
 }

@@ -31,11 +31,14 @@ public:
     // Clicks into the field (object name or label), selects its text and
     // types.
     void fill(const QString& field, const QString& text);
+    // Clicks into a field or grid (object name or label), leaving its text as it is.
+    void clickInto(const QString& field);
     void type(const QString& text);
     void press(const QString& key);
     void pickFromList(const QString& field, const QString& item);
     // Clicks into a grid's cell; row from 1, 0 for the last row.
     void clickCell(const QString& grid, int row, const QString& column);
+    void doubleClickCell(const QString& grid, int row, const QString& column);
     // A text on the screen; a message that contains it.
     void expect(const QString& text);
     void expectNo(const QString& text);
@@ -45,6 +48,8 @@ public:
     // The window's texts with Latin letters, for latinTexts().
     void readLatin(const QString& window);
     void shot(const QString& name);
+    // Whenever a question showing the text comes up, its button is clicked.
+    void answerAlways(const QString& question, const QString& button);
 
     // ---- Parts of every road.
     // The first run: the language, the company (the sample one with the
@@ -53,6 +58,9 @@ public:
     void firstRun(Company company, const QString& managerName);
     // Logs in and waits for the main window.
     void login(const QString& user, const QString& password = ManagerPassword);
+    // The first run with the sample company and its manager KHALID, logged in.
+    void startAsSampleManager();
+    void openWorkBook();
 
     // Walks the steps; false when a step failed (failure() says which).
     bool walk(int timeoutMs = 240000);
@@ -61,6 +69,15 @@ public:
     QList<QStringList> rows(const QString& grid) const;
     QString value(const QString& field) const;
     QStringList latinTexts() const;
+    // The rows the query reads from the book after the walk, each a list of
+    // its values as text.
+    QList<QStringList> bookRows(const QString& sql) const;
+    // Rows as one text: values separated by blanks, rows by line feeds.
+    static std::string joined(const QList<QStringList>& rows);
+    // A PDF file's text (pdftotext, its layout kept).
+    static QString pdfText(const QString& path);
+    // A file's path in the road's home folder.
+    QString homeFile(const QString& name) const { return m_run.home.path(name); }
     // The book the first run made.
     QString bookPath() const;
     bool arabic() const { return m_language == Language::Arabic; }

@@ -48,4 +48,73 @@ INSTANTIATE_TEST_SUITE_P(Roads, FirstRunRoad, ::testing::Combine(BothLanguages, 
                              return languageName(std::get<0>(info.param)) + "_"
                                     + QString::fromLatin1(std::get<1>(info.param).login).toUpper().toStdString();
                          });
+
+// ---- A journal voucher of three lines, picked with the mouse.
+
+class JournalVoucherRoad : public ::testing::TestWithParam<Language> {};
+
+// Accounts picked in the account picker, amounts typed into their column,
+// the period picked from its list: saved, posted and printed to PDF, the
+// book holding the voucher as entered and the print its numbers and names.
+TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Journal vouchers"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Office rent"));
+    road.pickFromList(QStringLiteral("Period"), QStringLiteral("January - يناير"));
+    road.clickInto(QStringLiteral("itemsGrid"));
+    road.press(QStringLiteral("Insert"));
+    const struct {
+        const char* category;
+        const char* account;
+        const char* column;
+        const char* amount;
+    } lines[] = {{"4300", "4300-00", "Debit", "1500"}, {"1010", "1010-00", "Credit", "1000"},
+                 {"1005", "1005-00", "Credit", "500"}};
+    for (const auto& line : lines) {
+        if (&line != lines)
+            road.press(QStringLiteral("Down")); // a new line below the last
+        road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
+        road.waitWindow(QStringLiteral("fmAccSearch"));
+        road.clickItem(QString::fromLatin1(line.category));
+        road.open(QString::fromLatin1(line.account));
+        road.clickCell(QStringLiteral("itemsGrid"), 0, QString::fromLatin1(line.column));
+        road.type(QString::fromLatin1(line.amount));
+        road.press(QStringLiteral("Return"));
+    }
+    road.see(QStringLiteral("itemsGrid"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Print"));
+    road.waitWindow(QStringLiteral("ReportSetupDialog"));
+    road.click(QStringLiteral("File"));
+    const QString pdf = road.homeFile(QStringLiteral("voucher.pdf"));
+    road.fill(QStringLiteral("File name"), pdf);
+    road.click(QStringLiteral("OK"));
+    road.waitWindow(QStringLiteral("fmMainAcc"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // Each account on the line it was picked for.
+    const QList<QStringList> shown = road.rows(QStringLiteral("itemsGrid"));
+    ASSERT_EQ(shown.size(), 3);
+    for (int n = 0; n < 3; ++n)
+        EXPECT_TRUE(shown[n].contains(QString::fromLatin1(lines[n].account))) << shown[n].join(u'|').toStdString();
+    const QList<QStringList> book = road.bookRows(QStringLiteral(
+        "SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER), V.POSTED, EXTRACT(MONTH FROM V.PERIOD) FROM JOURNAL_VOUCHERS V"
+        " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+        " ORDER BY I.ITEM_NO"));
+    EXPECT_EQ(Road::joined(book), "4300-00 1500 1 1\n1010-00 -1000 1 1\n1005-00 -500 1 1");
+    const QString printed = Road::pdfText(pdf);
+    for (const char* text : {"4300-00", "1010-00", "1005-00", "1,500.00", "1,000.00", "500.00"})
+        EXPECT_TRUE(printed.contains(QLatin1String(text))) << text << "\n" << printed.toStdString();
+    EXPECT_TRUE(printed.contains(road.arabic() ? QStringLiteral("الإيجار") : QStringLiteral("Rent"))) << printed.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, JournalVoucherRoad, BothLanguages,
+                         [](const auto& info) { return languageName(info.param); });
 }
