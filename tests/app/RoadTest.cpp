@@ -53,8 +53,9 @@ INSTANTIATE_TEST_SUITE_P(Roads, FirstRunRoad, ::testing::Combine(BothLanguages, 
 
 class JournalVoucherRoad : public ::testing::TestWithParam<Language> {};
 
-// Accounts picked in the account picker, amounts typed into their column,
-// the period picked from its list: saved, posted and printed to PDF, the
+// Accounts picked in the account picker (the second one's number typed
+// into its line), amounts typed into their column, the period picked from
+// its list: saved, posted and printed to PDF, the
 // book holding the voucher as entered and the print its numbers and names.
 TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
 {
@@ -68,19 +69,25 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     road.clickInto(QStringLiteral("itemsGrid"));
     road.press(QStringLiteral("Insert"));
     const struct {
-        const char* category;
+        const char* category; // none: the account's number typed
         const char* account;
         const char* column;
         const char* amount;
-    } lines[] = {{"4300", "4300-00", "Debit", "1500"}, {"1010", "1010-00", "Credit", "1000"},
+    } lines[] = {{"4300", "4300-00", "Debit", "1500"}, {nullptr, "1010-00", "Credit", "1000"},
                  {"1005", "1005-00", "Credit", "500"}};
     for (const auto& line : lines) {
         if (&line != lines)
             road.press(QStringLiteral("Down")); // a new line below the last
-        road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
-        road.waitWindow(QStringLiteral("fmAccSearch"));
-        road.clickItem(QString::fromLatin1(line.category));
-        road.open(QString::fromLatin1(line.account));
+        if (line.category) {
+            road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
+            road.waitWindow(QStringLiteral("fmAccSearch"));
+            road.clickItem(QString::fromLatin1(line.category));
+            road.open(QString::fromLatin1(line.account));
+        } else {
+            road.clickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
+            road.type(QString::fromLatin1(line.account));
+            road.press(QStringLiteral("Return"));
+        }
         road.clickCell(QStringLiteral("itemsGrid"), 0, QString::fromLatin1(line.column));
         road.type(QString::fromLatin1(line.amount));
         road.press(QStringLiteral("Return"));
