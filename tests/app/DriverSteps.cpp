@@ -553,8 +553,16 @@ void DriverSteps::poll()
                     // Each key to the widget that has the focus then: a key
                     // may move it (to a cell's editor).
                     for (const QChar character : text) {
-                        if (QWidget* now = QApplication::focusWidget())
+                        QWidget* now = QApplication::focusWidget();
+                        if (!now)
+                            continue;
+                        // A letter no Latin key gives (Arabic) comes as a
+                        // key event carrying its text, as an input method
+                        // sends it.
+                        if (character.unicode() < 128)
                             QTest::keyClicks(now, QString(character));
+                        else
+                            QTest::sendKeyEvent(QTest::Click, now, Qt::Key_unknown, QString(character), Qt::NoModifier);
                     }
                 } else {
                     const QKeyCombination key = QKeySequence::fromString(text)[0];

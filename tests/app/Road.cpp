@@ -144,6 +144,11 @@ void Road::expect(const QString& text)
     step({QStringLiteral("expect"), spellings(text)});
 }
 
+void Road::expectExactly(const QString& text)
+{
+    step({QStringLiteral("expect"), text});
+}
+
 void Road::expectNo(const QString& text)
 {
     step({QStringLiteral("absent"), spellings(text)});

@@ -42,6 +42,11 @@ public:
     // A text on the screen; a message that contains it.
     void expect(const QString& text);
     void expectNo(const QString& text);
+    // The text itself on the screen, not its translation.
+    void expectExactly(const QString& text);
+    // From here on the road's texts are matched in that language too (the
+    // user switched the interface's language).
+    void switchTo(Language language) { m_language = language; }
     // The grid's rows and a field's text, for rows() and value() after the walk.
     void see(const QString& grid);
     void read(const QString& field);

@@ -124,4 +124,53 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
 
 INSTANTIATE_TEST_SUITE_P(Roads, JournalVoucherRoad, BothLanguages,
                          [](const auto& info) { return languageName(info.param); });
+
+// ---- The interface switched to Arabic in the middle of a road.
+
+// A manager who started in English switches to Arabic from the Options
+// menu: the main window and the work book speak Arabic, and a voucher
+// entered afterwards, one account picked and one typed, is saved as
+// entered.
+TEST(ArabicSwitchRoad, AVoucherEnteredAfterTheSwitchIsSaved)
+{
+    Road road(Language::English);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Options"));
+    road.click(QStringLiteral("Arabic"));
+    // A note on starting in Arabic next time, from the preferences.
+    road.expect(QStringLiteral("To start application using Arabic language"));
+    road.click(QStringLiteral("Yes"));
+    road.switchTo(Language::Arabic);
+    road.expectExactly(road.shown(QStringLiteral("Work book")));
+    road.openWorkBook();
+    road.click(QStringLiteral("Journal vouchers"));
+    road.expectExactly(road.shown(QStringLiteral("Journal vouchers")));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("إيجار المكتب"));
+    road.clickInto(QStringLiteral("itemsGrid"));
+    road.press(QStringLiteral("Insert"));
+    road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
+    road.waitWindow(QStringLiteral("fmAccSearch"));
+    road.clickItem(QStringLiteral("4300"));
+    road.open(QStringLiteral("4300-00"));
+    road.clickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Debit"));
+    road.type(QStringLiteral("750"));
+    road.press(QStringLiteral("Return"));
+    road.press(QStringLiteral("Down"));
+    road.clickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
+    road.type(QStringLiteral("1010-00"));
+    road.press(QStringLiteral("Return"));
+    road.clickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Credit"));
+    road.type(QStringLiteral("750"));
+    road.press(QStringLiteral("Return"));
+    road.click(QStringLiteral("Update"));
+    road.expectExactly(QStringLiteral("إيجار المكتب"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT V.DESCRIPTION, A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER) FROM JOURNAL_VOUCHERS V"
+                  " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
+                  " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID ORDER BY I.ITEM_NO"))),
+              "إيجار المكتب 4300-00 750\nإيجار المكتب 1010-00 -750");
+}
 }
