@@ -19,7 +19,9 @@
 #include <QMessageBox>
 #include <QMetaEnum>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTabBar>
@@ -103,6 +105,9 @@ QList<Widget*> shownChildren(QWidget* window)
     return found;
 }
 
+// A window is being made the active one.
+bool activating = false;
+
 // The window made the active one, as the window system makes the window a
 // user clicks or types into. (The offscreen platform leaves the window under
 // a modal one that closed inactive.)
@@ -110,6 +115,9 @@ void activate(QWidget* window)
 {
     if (QApplication::activeWindow() == window || window->windowType() == Qt::Popup)
         return;
+    // The driver does not look at the screen again until the input it is
+    // sending went out.
+    const QScopedValueRollback<bool> busy(activating, true);
     window->activateWindow();
     QApplication::processEvents();
     if (QApplication::activeWindow() != window)
@@ -228,7 +236,10 @@ std::function<void()> clickable(const QStringList& texts)
         for (QMenu* menu : shownChildren<QMenu>(window)) {
             for (QAction* action : menu->actions()) {
                 if (action->isVisible() && action->isEnabled() && !action->isSeparator() && sameText(action->text(), texts))
-                    return [menu, rect = menu->actionGeometry(action)] { clickAt(menu, rect.center()); };
+                    return [menu = QPointer<QMenu>(menu), rect = menu->actionGeometry(action)] {
+                        if (menu)
+                            clickAt(menu, rect.center());
+                    };
             }
         }
         for (QAbstractButton* button : shownChildren<QAbstractButton>(window)) {
@@ -236,18 +247,27 @@ std::function<void()> clickable(const QStringList& texts)
                 && (sameText(button->text(), texts) || texts.contains(button->objectName())
                     || sameText(standardButtonName(button), texts)
                     || (button->text().isEmpty() && sameText(button->toolTip(), texts))))
-                return [button] { clickAt(button, clickPoint(button)); };
+                return [button = QPointer<QAbstractButton>(button)] {
+                    if (button)
+                        clickAt(button, clickPoint(button));
+                };
         }
         for (QMenuBar* bar : shownChildren<QMenuBar>(window)) {
             for (QAction* action : bar->actions()) {
                 if (action->isVisible() && action->isEnabled() && sameText(action->text(), texts))
-                    return [bar, rect = bar->actionGeometry(action)] { clickAt(bar, rect.center()); };
+                    return [bar = QPointer<QMenuBar>(bar), rect = bar->actionGeometry(action)] {
+                        if (bar)
+                            clickAt(bar, rect.center());
+                    };
             }
         }
         for (QTabBar* bar : shownChildren<QTabBar>(window)) {
             for (int tab = 0; tab < bar->count(); ++tab) {
                 if (bar->isTabEnabled(tab) && sameText(bar->tabText(tab), texts))
-                    return [bar, tab] { clickAt(bar, bar->tabRect(tab).center()); };
+                    return [bar = QPointer<QTabBar>(bar), tab] {
+                        if (bar)
+                            clickAt(bar, bar->tabRect(tab).center());
+                    };
             }
         }
     }
@@ -472,7 +492,17 @@ bool DriverSteps::answerStandingQuestion()
 
 void DriverSteps::poll()
 {
-    if (!active() || m_acting)
+    if (!active() || m_acting || activating)
+        return;
+    // A window just shown is still laying itself out: the user's eye and
+    // hand need a moment too.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QWidget* top = topWindow();
+    if (top && m_lastTop != top) {
+        m_lastTop = top;
+        m_topSince = now;
+    }
+    if (top && now - m_topSince < 150)
         return;
     if (answerStandingQuestion())
         return;
@@ -493,15 +523,28 @@ void DriverSteps::poll()
         }
         m_reason = QStringLiteral("no such window");
     } else if (verb == QLatin1String("click")) {
-        if (auto click = clickable(texts))
-            act(click);
+        if (auto click = clickable(texts)) {
+            // A message box always closes on its button: one that did not
+            // (the click came while it was still being shown) is clicked
+            // again.
+            QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            act([this, click, box, since = m_waitingSince] {
+                click();
+                if (box && box->isVisible() && QApplication::activeModalWidget() == box) {
+                    --m_next;
+                    m_waitingSince = since;
+                }
+            });
+        }
         m_reason = QStringLiteral("nothing to click shows that text");
     } else if (verb == QLatin1String("item") || verb == QLatin1String("open")) {
         const auto [view, index] = item(texts);
         if (view) {
             if (const auto place = shownPlace(view, index)) {
                 const bool twice = verb == QLatin1String("open");
-                act([view, point = *place, twice] {
+                act([view = QPointer<QAbstractItemView>(view), point = *place, twice] {
+                    if (!view)
+                        return;
                     QWidget* viewport = view->viewport();
                     QTest::mouseMove(viewport, point);
                     if (twice)
@@ -515,7 +558,9 @@ void DriverSteps::poll()
     } else if (verb == QLatin1String("field") || verb == QLatin1String("press")) {
         if (QWidget* input = findInput(texts); input && input->isEnabled()) {
             const bool select = verb == QLatin1String("field");
-            act([input, select] {
+            act([input = QPointer<QWidget>(input), select] {
+                if (!input)
+                    return;
                 clickAt(input, input->rect().center());
                 if (select && QApplication::focusWidget())
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
@@ -531,7 +576,9 @@ void DriverSteps::poll()
             const QModelIndex index = findItem(*view->model(), view->rootIndex(), texts);
             if (index.isValid()) {
                 if (const auto place = shownPlace(view, index)) {
-                    act([view, point = *place, this, since = m_waitingSince] {
+                    act([view = QPointer<QAbstractItemView>(view), point = *place, this, since = m_waitingSince] {
+                        if (!view)
+                            return;
                         clickAt(view->viewport(), point);
                         if (QApplication::activePopupWidget() == view->window()) {
                             --m_next;
@@ -548,7 +595,9 @@ void DriverSteps::poll()
         if (QWidget* focus = QApplication::focusWidget()) {
             const QString text = step.value(1);
             const bool typing = verb == QLatin1String("type");
-            act([focus, text, typing] {
+            act([focus = QPointer<QWidget>(focus), text, typing] {
+                if (!focus)
+                    return;
                 if (typing) {
                     // Each key to the widget that has the focus then: a key
                     // may move it (to a cell's editor).
@@ -580,7 +629,9 @@ void DriverSteps::poll()
             if (row >= 0 && row < rows) {
                 const bool twice = verb == QLatin1String("cell2");
                 if (const auto place = shownPlace(view, view->model()->index(row, column, view->rootIndex())))
-                    act([view, point = *place, twice] {
+                    act([view = QPointer<QAbstractItemView>(view), point = *place, twice] {
+                    if (!view)
+                        return;
                         clickAt(view->viewport(), point);
                         if (twice)
                             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -60,6 +61,8 @@ private:
     bool m_acting = false; // a step's input is about to go out
     qint64 m_waitingSince = -1;
     int m_timeoutMs = 30000;
+    QPointer<QWidget> m_lastTop; // the window on top, since m_topSince
+    qint64 m_topSince = 0;
     QString m_reason;
     QFile& m_log;
     QString m_shots;

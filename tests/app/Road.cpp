@@ -287,6 +287,8 @@ QString Road::failure() const
         const QStringList steps = logLines(QStringLiteral("step"));
         lines.append(QStringLiteral("the walk stopped after: ") + (steps.isEmpty() ? QStringLiteral("(no step)") : steps.last()));
     }
+    const QStringList steps = logLines(QStringLiteral("step"));
+    lines += steps.mid(std::max<qsizetype>(0, steps.size() - 6));
     lines += logLines(QStringLiteral("window")) + logLines(QStringLiteral("seen"));
     lines.append(QStringLiteral("windows shown:"));
     lines += logLines(QStringLiteral("shown"));
