@@ -251,6 +251,38 @@ void Road::openWorkBook()
     waitWindow(QStringLiteral("fmMainAcc"));
 }
 
+void Road::newVoucherLine(bool first)
+{
+    if (first) {
+        clickInto(QStringLiteral("itemsGrid"));
+        press(QStringLiteral("Insert"));
+    } else {
+        press(QStringLiteral("Down"));
+    }
+}
+
+void Road::pickAccount(const QString& category, const QString& account)
+{
+    doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
+    waitWindow(QStringLiteral("fmAccSearch"));
+    clickItem(category);
+    open(account);
+}
+
+void Road::typeAccount(const QString& number)
+{
+    clickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
+    type(number);
+    press(QStringLiteral("Return"));
+}
+
+void Road::typeAmount(const QString& column, const QString& amount)
+{
+    clickCell(QStringLiteral("itemsGrid"), 0, column);
+    type(amount);
+    press(QStringLiteral("Return"));
+}
+
 bool Road::walk(int timeoutMs)
 {
     // ORBLEK_ROAD_SHOTS keeps the pictures (a failed step's "fail.png") where

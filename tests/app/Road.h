@@ -66,6 +66,14 @@ public:
     // The first run with the sample company and its manager KHALID, logged in.
     void startAsSampleManager();
     void openWorkBook();
+    // On a voucher's item grid: a new line (the first one, or one below the
+    // last), its account picked in the account picker (category, then
+    // account) or its number typed into the Account cell, an amount typed
+    // into the Debit or Credit cell.
+    void newVoucherLine(bool first);
+    void pickAccount(const QString& category, const QString& account);
+    void typeAccount(const QString& number);
+    void typeAmount(const QString& column, const QString& amount);
 
     // Walks the steps; false when a step failed (failure() says which).
     bool walk(int timeoutMs = 240000);

@@ -66,8 +66,6 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Office rent"));
     road.pickFromList(QStringLiteral("Period"), QStringLiteral("January - يناير"));
-    road.clickInto(QStringLiteral("itemsGrid"));
-    road.press(QStringLiteral("Insert"));
     const struct {
         const char* category; // none: the account's number typed
         const char* account;
@@ -76,21 +74,12 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     } lines[] = {{"4300", "4300-00", "Debit", "1500"}, {nullptr, "1010-00", "Credit", "1000"},
                  {"1005", "1005-00", "Credit", "500"}};
     for (const auto& line : lines) {
-        if (&line != lines)
-            road.press(QStringLiteral("Down")); // a new line below the last
-        if (line.category) {
-            road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
-            road.waitWindow(QStringLiteral("fmAccSearch"));
-            road.clickItem(QString::fromLatin1(line.category));
-            road.open(QString::fromLatin1(line.account));
-        } else {
-            road.clickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
-            road.type(QString::fromLatin1(line.account));
-            road.press(QStringLiteral("Return"));
-        }
-        road.clickCell(QStringLiteral("itemsGrid"), 0, QString::fromLatin1(line.column));
-        road.type(QString::fromLatin1(line.amount));
-        road.press(QStringLiteral("Return"));
+        road.newVoucherLine(&line == lines);
+        if (line.category)
+            road.pickAccount(QString::fromLatin1(line.category), QString::fromLatin1(line.account));
+        else
+            road.typeAccount(QString::fromLatin1(line.account));
+        road.typeAmount(QString::fromLatin1(line.column), QString::fromLatin1(line.amount));
     }
     road.see(QStringLiteral("itemsGrid"));
     road.click(QStringLiteral("Update"));
@@ -147,22 +136,12 @@ TEST(ArabicSwitchRoad, AVoucherEnteredAfterTheSwitchIsSaved)
     road.expectExactly(road.shown(QStringLiteral("Journal vouchers")));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Description"), QStringLiteral("إيجار المكتب"));
-    road.clickInto(QStringLiteral("itemsGrid"));
-    road.press(QStringLiteral("Insert"));
-    road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
-    road.waitWindow(QStringLiteral("fmAccSearch"));
-    road.clickItem(QStringLiteral("4300"));
-    road.open(QStringLiteral("4300-00"));
-    road.clickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Debit"));
-    road.type(QStringLiteral("750"));
-    road.press(QStringLiteral("Return"));
-    road.press(QStringLiteral("Down"));
-    road.clickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
-    road.type(QStringLiteral("1010-00"));
-    road.press(QStringLiteral("Return"));
-    road.clickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Credit"));
-    road.type(QStringLiteral("750"));
-    road.press(QStringLiteral("Return"));
+    road.newVoucherLine(true);
+    road.pickAccount(QStringLiteral("4300"), QStringLiteral("4300-00"));
+    road.typeAmount(QStringLiteral("Debit"), QStringLiteral("750"));
+    road.newVoucherLine(false);
+    road.typeAccount(QStringLiteral("1010-00"));
+    road.typeAmount(QStringLiteral("Credit"), QStringLiteral("750"));
     road.click(QStringLiteral("Update"));
     road.expectExactly(QStringLiteral("إيجار المكتب"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
