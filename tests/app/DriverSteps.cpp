@@ -573,7 +573,16 @@ void DriverSteps::poll()
         QWidget* popup = QApplication::activePopupWidget();
         QAbstractItemView* view = popup ? popup->findChild<QAbstractItemView*>() : nullptr;
         if (view && view->model()) {
-            const QModelIndex index = findItem(*view->model(), view->rootIndex(), texts);
+            // An entry that reads the text, else one that begins with it
+            // ("January" finds "January - يناير").
+            QModelIndex index = findItem(*view->model(), view->rootIndex(), texts);
+            for (int row = 0; !index.isValid() && row < view->model()->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex entry = view->model()->index(row, 0, view->rootIndex());
+                for (const QString& text : texts) {
+                    if (plain(entry.data().toString()).startsWith(plain(text) + u' '))
+                        index = entry;
+                }
+            }
             if (index.isValid()) {
                 if (const auto place = shownPlace(view, index)) {
                     act([view = QPointer<QAbstractItemView>(view), point = *place, this, since = m_waitingSince] {

@@ -65,7 +65,7 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     road.click(QStringLiteral("Journal vouchers"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Office rent"));
-    road.pickFromList(QStringLiteral("Period"), QStringLiteral("January - يناير"));
+    road.pickFromList(QStringLiteral("Period"), QStringLiteral("January"));
     const struct {
         const char* category; // none: the account's number typed
         const char* account;
