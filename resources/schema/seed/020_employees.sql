@@ -5,6 +5,9 @@
 -- first-run set-up makes one of them, or a new employee, the manager.
 -- Security levels: 4 global, 3 branch, 2 as given, 1 view only; SECURITY_PROFILE
 -- 0 means no application (no login to the database at all).
+-- The first row's texts are cast to VARCHAR: a UNION of bare text literals
+-- is of type CHAR as long as the longest one, and would store the shorter
+-- logins and names padded with blanks, which no typed login matches.
 
 -- Nora, the last, was terminated; James has no login of his own.
 INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, SECURITY_PROFILE,
@@ -13,9 +16,10 @@ INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, SE
     PAYROLL_WAGE_TYPE, PAY_PERIOD, PAYMENT_METHOD, SALARY, HOURLY_RATE, FEMALE, EXEMPT_FROM_TAXES,
     EXEMPT_FROM_INSURANCE, EXTRA_TIME_AS_RATE, SALARY_EXPENSE_TYPE, WORK_SERVICE_DAYS_COUNTING, COUNTRY_CODE,
     BALANCE_EOY, TERMINATION_DATE, TERMINATION_REASON)
-SELECT 1, 'Khalid', 'Al-Harbi', 'KHALID', 4, 4, 0, 1, 0, 1, NULL, 1, 0, 'General Manager',
-    'khalid@sample-trading.example', '2015-03-01', '1978-06-15', 'Saudi', 'Saudi', 1, 1, 3, 1, 3, 25000, 0, 0,
-    0, 0, 1, 0, 1, 1, 0, NULL, NULL FROM RDB$DATABASE
+SELECT 1, CAST('Khalid' AS VARCHAR(100)), CAST('Al-Harbi' AS VARCHAR(30)), CAST('KHALID' AS VARCHAR(10)), 4, 4, 0,
+    1, 0, 1, NULL, 1, 0, CAST('General Manager' AS VARCHAR(30)), CAST('khalid@sample-trading.example' AS VARCHAR(100)),
+    '2015-03-01', '1978-06-15', CAST('Saudi' AS VARCHAR(100)), CAST('Saudi' AS VARCHAR(100)), 1, 1, 3, 1, 3, 25000, 0, 0,
+    0, 0, 1, 0, 1, 1, 0, NULL, CAST(NULL AS VARCHAR(300)) FROM RDB$DATABASE
 UNION ALL SELECT 2, 'سارة', 'القحطاني', 'SARA', 3, 4, 0, 1, 0, 2, NULL, 1, 0, 'Chief Accountant',
     'sara@sample-trading.example', '2017-09-10', '1985-02-20', 'Saudi', 'Saudi', 1, 1, 1, 1, 3, 14000, 0, 1,
     0, 0, 1, 0, 1, 1, 0, NULL, NULL FROM RDB$DATABASE
