@@ -1,5 +1,6 @@
 #include "platform/db/DbMetadata.h"
 
+#include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbIdentifier.h"
 #include "platform/db/DbQuery.h"
