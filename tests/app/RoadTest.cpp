@@ -2,6 +2,8 @@
 // clicks and keys, in English and in Arabic.
 #include "tests/app/Road.h"
 
+#include <QDate>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,7 +67,9 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     road.click(QStringLiteral("Journal vouchers"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Office rent"));
-    road.pickFromList(QStringLiteral("Period"), QStringLiteral("January"));
+    // The sample company's months before this one are closed.
+    const int month = QDate::currentDate().month();
+    road.pickFromList(QStringLiteral("Period"), QLocale(QLocale::English).standaloneMonthName(month));
     const struct {
         const char* category; // none: the account's number typed
         const char* account;
@@ -103,8 +107,9 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     const QList<QStringList> book = road.bookRows(QStringLiteral(
         "SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER), V.POSTED, EXTRACT(MONTH FROM V.PERIOD) FROM JOURNAL_VOUCHERS V"
         " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
-        " ORDER BY I.ITEM_NO"));
-    EXPECT_EQ(Road::joined(book), "4300-00 1500 1 1\n1010-00 -1000 1 1\n1005-00 -500 1 1");
+        " WHERE V.DESCRIPTION = 'Office rent' ORDER BY I.ITEM_NO"));
+    const QString inMonth = QStringLiteral(" 1 %1").arg(month);
+    EXPECT_EQ(Road::joined(book), ("4300-00 1500" + inMonth + "\n1010-00 -1000" + inMonth + "\n1005-00 -500" + inMonth).toStdString());
     const QString printed = Road::pdfText(pdf);
     for (const char* text : {"4300-00", "1010-00", "1005-00", "1,500.00", "1,000.00", "500.00"})
         EXPECT_TRUE(printed.contains(QLatin1String(text))) << text << "\n" << printed.toStdString();
@@ -149,7 +154,8 @@ TEST(ArabicSwitchRoad, AVoucherEnteredAfterTheSwitchIsSaved)
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT V.DESCRIPTION, A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER) FROM JOURNAL_VOUCHERS V"
                   " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
-                  " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID ORDER BY I.ITEM_NO"))),
+                  " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+                  " WHERE V.DESCRIPTION = 'إيجار المكتب' ORDER BY I.ITEM_NO"))),
               "إيجار المكتب 4300-00 750\nإيجار المكتب 1010-00 -750");
 }
 }
