@@ -507,7 +507,9 @@ bool TJournalEntry::save(bool interactive)
         fail("Period should be selected before saving");
     if (header("FISCAL_YEAR").isNull())
         fail("Fiscal year should be selected before saving");
-    if (!dmMain->PeriodIsNotClosed(period))
+    // A voucher is kept in any period its branch has not shut; it is posted
+    // in the active one.
+    if (dmMain->PeriodIsShut(period))
         return refuse(dmMain->GetFiscalYearFromPeriod(period) == 0 ? "The period is in none of the fiscal years of the book"
                                                                     : "Can not save to a closed period");
     if (const QString refusal = itemAccountRefusal(); !refusal.isEmpty())
