@@ -6,22 +6,22 @@
 #include "startup/GenDBUtil.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QRandomGenerator>
 #include <QThread>
-#include <QTimer>
 
 namespace {
-// Waits, painting the screen meanwhile; user input waits until after.
+// Waits, serving the windows' paint requests meanwhile and nothing else (no
+// input, timer or idle handler starts other work in the middle of a
+// posting).
 void waitPainting(int milliseconds)
 {
-    if (!QCoreApplication::instance()) {
-        QThread::msleep(milliseconds);
-        return;
+    QDeadlineTimer until(milliseconds);
+    while (!until.hasExpired()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QThread::msleep(qMin<qint64>(40, until.remainingTime()));
     }
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 }
 

@@ -6,8 +6,8 @@
 // update conflict: the other changed or holds the same rows, such as an
 // account's balance cell or a party's history) is run again, up to
 // PostingAttempts runs in all, each after a short random wait that grows
-// with the attempts and during which the screen keeps being painted (no
-// user input is taken). A posting asks its questions before its
+// with the attempts and during which the windows' paint requests are
+// served (no other event is handled). A posting asks its questions before its
 // transaction, so a run again asks nothing. beforeRetry puts back what a
 // lost run left in memory (the staging sets). When the last run loses too,
 // the engine's words go to the client error log and the posting fails with
