@@ -4,6 +4,7 @@
 #include "foundation/GenUtil.h"
 #include "foundation/Translate.h"
 #include "general_ledger/JournalEntry.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/GenShared.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
@@ -754,7 +755,9 @@ TPostOutcome PostJournalVoucher()
         return TPostOutcome::TransferItemsAdded;
     }
     const TPostingPlan plan = makePlan(voucher);
-    rereadCurrentVoucher(inTransaction([&](int transaction) { return executePlan(plan, transaction); }));
+    bool periodsShut = false;
+    RunRetryingUpdateConflicts([&] { periodsShut = inTransaction([&](int transaction) { return executePlan(plan, transaction); }); });
+    rereadCurrentVoucher(periodsShut);
     return TPostOutcome::Posted;
 }
 
@@ -813,7 +816,9 @@ qint64 ReverseJournalVoucher(qint64 voucherId)
     if (voucher.posted != 1)
         fail("Record is not posted");
     reversalTarget(voucher); // the next year is made before the transaction
-    return inTransaction([&](int) { return CreateReversalVoucher(voucher); });
+    qint64 reversal = 0;
+    RunRetryingUpdateConflicts([&] { reversal = inTransaction([&](int) { return CreateReversalVoucher(voucher); }); });
+    return reversal;
 }
 
 void NegateAndRepostJournalVoucher(qint64 voucherId)
@@ -826,7 +831,7 @@ void NegateAndRepostJournalVoucher(qint64 voucherId)
         fail("Can not post to a closed period");
     TPostingPlan plan = makePlan(negated(voucher));
     plan.voucher.description = (QStringLiteral("UNPOST OF: ") + voucher.description).left(400);
-    inTransaction([&](int transaction) {
+    const auto negateAndPost = [&](int transaction) {
         connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = -AMOUNT WHERE VOUCHER_ID = :ID"),
                              {{QStringLiteral("ID"), voucherId}}, transaction);
         // A voucher of the entry screen has its balances from its save: they
@@ -837,7 +842,8 @@ void NegateAndRepostJournalVoucher(qint64 voucherId)
         connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0, DESCRIPTION = :D WHERE VOUCHER_ID = :ID"),
                              {{QStringLiteral("ID"), voucherId}, {QStringLiteral("D"), plan.voucher.description}}, transaction);
         executePlan(plan, transaction);
-    });
+    };
+    RunRetryingUpdateConflicts([&] { inTransaction(negateAndPost); });
     rereadCurrentVoucher();
 }
 
