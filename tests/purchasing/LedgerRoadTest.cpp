@@ -246,4 +246,10 @@ TEST_F(LedgerRoad, DocumentsReachTheTrialBalanceThroughTheirPostedVouchers)
     EXPECT_EQ(sum, Money());
     EXPECT_EQ(book.balanceDifferences(), QStringList());
 
+    // Unpost's "No" on the invoice's voucher: it carries its negative now,
+    // and the balances follow it.
+    NegateAndRepostJournalVoucher(vouchers.first());
+    EXPECT_EQ(trialBalance(Receivable), amount("-70"));
+    EXPECT_EQ(trialBalance(Sales), amount("50"));
+    EXPECT_EQ(book.balanceDifferences(), QStringList());
 }
