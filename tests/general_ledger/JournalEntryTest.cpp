@@ -171,6 +171,42 @@ TEST_F(JournalEntry, ASaveWaitsForAClosingUnderWayAndIsThenRefused)
     EXPECT_EQ(j.cell(j.cash, 3), Money());
 }
 
+// The balances hold what NUMERIC(18,4) holds (99,999,999,999,999.9999): a
+// save whose amount or sum goes beyond it is refused, never wrapped.
+TEST_F(JournalEntry, ABalanceBeyondWhatTheBooksHoldIsRefused)
+{
+    const struct {
+        const char* amount;
+        bool saved;
+        const char* refusal;
+    } cases[] = {{"99999999999999.9999", true, ""},
+                 {"0.0001", false, "The amount is beyond what the books can hold: 100000000000000.0000"},
+                 {"-600000000000000", false, "The amount is beyond what the books can hold: -600000000000000.0000"},
+                 {"-99999999999999.9999", true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const Money cashBefore = j.cell(j.cash, 3);
+        ScopedDialogScript script;
+        if (!c.saved)
+            script->expect({DialogKind::Message, QString::fromLatin1(c.refusal)});
+        ASSERT_TRUE(StartNewJournalVoucher());
+        journals().fieldByName(QStringLiteral("PERIOD")).setAsDate(JournalBook::March);
+        journals().fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(JournalBook::Year2019);
+        journals().post();
+        for (const auto& [account, amount] : {std::pair(j.cash, money(c.amount)), std::pair(j.revenue, -money(c.amount))}) {
+            items().append();
+            items().fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(account);
+            items().fieldByName(QStringLiteral("AMOUNT")).setAsMoney(amount);
+            items().post();
+        }
+        EXPECT_EQ(j.entry->Save(), c.saved);
+        script->verifyFinished();
+        j.entry->Cancel();
+        EXPECT_EQ(j.cell(j.cash, 3), c.saved ? cashBefore + money(c.amount) : cashBefore);
+        EXPECT_EQ(j.book.balanceDifferences(), QStringList());
+    }
+}
+
 TEST_F(JournalEntry, EditingFollowsTheSecurityLevelAndThePostedFlag)
 {
     const qint64 voucher = j.enter({{j.cash, "5"}, {j.revenue, "-5"}});
