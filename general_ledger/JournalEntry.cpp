@@ -522,7 +522,9 @@ bool TJournalEntry::save(bool interactive)
         fail("Period should be selected before saving");
     if (header("FISCAL_YEAR").isNull())
         fail("Fiscal year should be selected before saving");
-    if (!dmMain->PeriodIsNotClosed(period))
+    // A voucher is kept in any period its branch has not shut; it is posted
+    // in the active one.
+    if (dmMain->PeriodIsShut(period))
         return refuse("Can not save to a closed period");
     // A document's voucher reaches the balances when it is posted.
     if (header("SOURCE_KEY").asLargeInt() != 0 && !posting)

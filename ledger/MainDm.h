@@ -247,6 +247,19 @@ public:
     bool GetfiscalYearPeriodFeeldNames(const QDate& PeriodDate, QString& EndDate, QString& Desc, QString& ContTrans);
     static QString GetPeriodBalanceFieldName(int Period);
     bool PeriodIsNotClosed(const QDate& aPeriod);
+    // Whether the current branch shut the period (closed it); a period the
+    // branch does not have counts as shut.
+    bool PeriodIsShut(const QDate& aPeriod);
+    // The period a new record defaults to: the one aDate falls in when the
+    // current branch has not shut it, else the branch's first period not
+    // shut; an invalid date when it has none.
+    QDate GetOpenPeriodOfAdate(const QDate& aDate);
+    // PERIOD and FISCAL_YEAR of a new voucher or document: the posting
+    // period and year of the user's preferences when he chose them (a
+    // date), else today's period when not shut (GetOpenPeriodOfAdate) and
+    // its year;
+    // both cleared when the period is not in that year.
+    void SetNewRecordPeriod(ClientDataSet& DataSet);
     bool PeriodIsClosed(int BranchId, const QDate& PeriodDate);
     bool BranchPeriodsAreClosed(int BranchNo);
     bool AllBranchesPeriodsAreClosed();

@@ -312,16 +312,7 @@ void TdmMain::cdsJournalsNewRecord(ClientDataSet& DataSet)
     ClientDataSet& ds = DataSet;
     F(ds, "VOUCHER_ID").setAsLargeInt(NextKey(QStringLiteral("JOURNAL_VOUCHERS")));
     F(ds, "ENTERED_ON").setAsDateTime(QDateTime::currentDateTime());
-    const int year = PrefRec.Acc.ActivePostingyear != 0 ? PrefRec.Acc.ActivePostingyear : GetCurFiscalYear();
-    F(ds, "FISCAL_YEAR").setAsInteger(year);
-    const QDate period = PrefRec.Acc.ActivePostingPeriod != 0 ? fromDayNumber(PrefRec.Acc.ActivePostingPeriod)
-                                                              : GetPeriodOfAdate(QDate::currentDate());
-    F(ds, "PERIOD").setAsDate(period);
-    const QDate start = fromDayNumber(year);
-    if (period < start || period >= start.addMonths(12)) {
-        F(ds, "FISCAL_YEAR").clear();
-        F(ds, "PERIOD").clear();
-    }
+    SetNewRecordPeriod(ds);
     setZero(ds, {"REVERSAL_GL_TRANS_ID", "POSTED", "AUTO_REVERSE", "CLASS_ID", "SOURCE_KEY", "IMPORTED"});
     F(ds, "CREDIT_AMOUNT").setAsMoney(Money());
     F(ds, "DEBIT_AMOUNT").setAsMoney(Money());
@@ -361,9 +352,7 @@ void TdmMain::cdsJournalItemsNewRecord(ClientDataSet& DataSet)
 void TdmMain::SetDocumentOriginDefaults(ClientDataSet& DataSet)
 {
     ClientDataSet& ds = DataSet;
-    F(ds, "FISCAL_YEAR").setValue(F(*cdsFiscalYears, "FISCAL_YEAR_START").value());
-    F(ds, "PERIOD").setAsDate(PrefRec.Acc.ActivePostingPeriod != 0 ? fromDayNumber(PrefRec.Acc.ActivePostingPeriod)
-                                                                  : GetPeriodOfAdate(QDate::currentDate()));
+    SetNewRecordPeriod(ds);
     for (const char* field : {"ORIGINATOR", "EMPLOYEE_ID"})
         F(ds, field).setValue(employeeValue("EMPLOYEE_ID"));
     F(ds, "BRANCH_ID").setValue(employeeValue("BRANCH_ID"));

@@ -223,6 +223,50 @@ bool TdmMain::PeriodIsNotClosed(const QDate& aPeriod)
     return open;
 }
 
+bool TdmMain::PeriodIsShut(const QDate& aPeriod)
+{
+    DbQuery shut(dmMis->sqlConn, QStringLiteral("SELECT SHUT_DOWN FROM BRANCH_PERIODS WHERE END_DATE = :END_DATE"
+                                                " AND BRANCH_ID = :BRANCH_ID"));
+    shut.setTransaction(CallerTransaction());
+    shut.setParam(QStringLiteral("END_DATE"), aPeriod);
+    shut.setParam(QStringLiteral("BRANCH_ID"), CurBranchId);
+    shut.open();
+    return shut.eof() || shut.value(0).toInt() != 0;
+}
+
+QDate TdmMain::GetOpenPeriodOfAdate(const QDate& aDate)
+{
+    // A date outside every fiscal year gets the first period not shut.
+    if (const int year = GetFiscalYearFromPeriod(aDate); year != 0) {
+        const QDate period = GetPeriodOfAdate(aDate, year);
+        if (!PeriodIsShut(period))
+            return period;
+    }
+    DbQuery first(dmMis->sqlConn, QStringLiteral("SELECT FIRST 1 END_DATE FROM BRANCH_PERIODS"
+                                                 " WHERE BRANCH_ID = :BRANCH_ID AND SHUT_DOWN = 0 ORDER BY END_DATE"));
+    first.setTransaction(CallerTransaction());
+    first.setParam(QStringLiteral("BRANCH_ID"), CurBranchId);
+    first.open();
+    return first.eof() ? QDate() : first.value(0).toDate();
+}
+
+void TdmMain::SetNewRecordPeriod(ClientDataSet& DataSet)
+{
+    const bool preferred = PrefRec.Acc.ActivePostingPeriod > SetDayNumber;
+    const QDate period = preferred ? GetCurFiscalPeriod() : GetOpenPeriodOfAdate(QDate::currentDate());
+    const int year = preferred ? GetCurFiscalYear() : GetFiscalYearFromPeriod(period);
+    Field& periodField = DataSet.fieldByName(QStringLiteral("PERIOD"));
+    Field& yearField = DataSet.fieldByName(QStringLiteral("FISCAL_YEAR"));
+    const QDate start = fromDayNumber(year);
+    if (year == 0 || !period.isValid() || period < start || period >= start.addMonths(12)) {
+        periodField.clear();
+        yearField.clear();
+        return;
+    }
+    periodField.setAsDate(period);
+    yearField.setAsInteger(year);
+}
+
 bool TdmMain::PeriodIsClosed(int BranchId, const QDate& PeriodDate)
 {
     ClientDataSet& periods = *cdsBranchPeriodsByYear;

@@ -64,6 +64,8 @@ struct TMemo {
     int FiscalYear = 0;
     int Originator = 0;
     int Branch = 0;
+    // The memo names its branch (the head office is branch 0).
+    bool HasBranch = false;
     int BrDep = 0;
     int BrDiv = 0;
     qint64 RelatedRef = 0;
@@ -119,6 +121,7 @@ TMemo readMemo()
     memo.FiscalYear = value("FISCAL_YEAR").toInt();
     memo.Originator = value("ORIGINATOR").toInt();
     memo.Branch = value("BRANCH_ID").toInt();
+    memo.HasBranch = !value("BRANCH_ID").isNull();
     memo.BrDep = value("BR_DEP_ID").toInt();
     memo.BrDiv = value("BR_DIV_ID").toInt();
     memo.RelatedRef = value("RELEATED_REC_REF").toLongLong();
@@ -148,11 +151,11 @@ void checkOrder(TMemo& memo)
     // The inventory accounts: of the memo's branch, or, without one, of the
     // branch of the order's store as the order's employee sees them.
     memo.AccBranch = memo.Branch;
-    if (memo.AccBranch == 0) {
+    if (!memo.HasBranch) {
         const QVariantMap store = readRow(QStringLiteral("SELECT BRANCH_ID FROM STORES WHERE STORE_ID = :ID"), value("STORE_ID").toLongLong());
-        memo.AccBranch = store.value(QStringLiteral("BRANCH_ID")).toInt();
-        if (store.isEmpty() || memo.AccBranch == 0)
+        if (store.value(QStringLiteral("BRANCH_ID")).isNull())
             refuse("Could not find the purchase order branch");
+        memo.AccBranch = store.value(QStringLiteral("BRANCH_ID")).toInt();
         memo.AccEmployee = memo.OrderEmployee;
     }
     if (value("INVOICED").toInt() != 1)

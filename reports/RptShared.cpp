@@ -53,7 +53,8 @@ bool NameReportFamilyFile(const QString& Family)
 
 void SelectReportProject(int Family)
 {
-    if (Family == OpenReportFamily)
+    // Every run closes the project: the family named last is opened again.
+    if (Family == OpenReportFamily && dmReport->RvProject->isOpen())
         return;
     const char* family = nullptr;
     if (Family == 0)

@@ -44,8 +44,9 @@ QString ReportFamilyFileIn(const QString& Family, int PrintingLanguage);
 bool NameReportFamilyFile(const QString& Family);
 
 // Opens the general-ledger (0) or accounts (1) project in dmReport->RvProject
-// unless that family is OpenReportFamily already; a missing file shows
-// "Report file was not found" and leaves the project closed.
+// unless that family is OpenReportFamily and open already (a run closes
+// it); a missing file shows "Report file was not found" and leaves the
+// project closed.
 void SelectReportProject(int Family);
 
 // The run protocol around one report run: the engine's texts in English

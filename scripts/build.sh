@@ -7,7 +7,9 @@ build="${ORBLEK_BUILD_DIR:-$root/build}"
 # A fresh clone in another folder still hits the compiler cache.
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=true
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros,include_file_mtime,include_file_ctime}"
+# pch_defines and time_macros: the compiler cache also keeps the precompiled
+# headers and the files built with them.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 if [[ ! -f "$build/build.ninja" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 fi

@@ -47,7 +47,7 @@ fbserver_make_root() {
 fbserver_start() {
     local port root i
     port="$(fbserver_free_port)"
-    root="$(mktemp -d /tmp/orblek-fbserver-XXXXXX)"
+    root="$(mktemp -d "${ORBLEK_TEST_BASE:-/tmp}/orblek-fbserver-XXXXXX")"
     ORBLEK_TEST_FB_PASSWORD="$(openssl rand -hex 12)"
     fbserver_make_root "$root" "$port"
     setpriv --reuid=firebird --regid=firebird --init-groups \

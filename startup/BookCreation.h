@@ -7,7 +7,8 @@ class TdmMis;
 // Making a company book. A book is never made by running DDL: it is a copy
 // of a database image that ships with the program in its Bin folder,
 // "EMPTY_DB.FDB" (the schema, no rows) or one of the sample images
-// "ARABIC_DB.FDB" and "ENGLISH_DB.FDB" (one file: the sample company).
+// "ARABIC_DB.FDB" and "ENGLISH_DB.FDB" (the sample company, its texts in
+// that language).
 //
 // Locally (no "APPLICATION"/"DatabaseServer"), the image is copied to the
 // book's folder beside the current book. On a database server, the image's

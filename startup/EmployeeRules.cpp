@@ -46,7 +46,8 @@ int HomeCountryCode(int branchCountry, int companyCountry)
 
 bool EmployeeLoginState::hasLogin() const
 {
-    return !userId.isEmpty() && userId != QString::number(employeeId);
+    const QString login = userId.trimmed();
+    return !login.isEmpty() && login != QString::number(employeeId);
 }
 
 bool EmployeeLoginState::mayConnect() const
@@ -56,7 +57,7 @@ bool EmployeeLoginState::mayConnect() const
 
 QString EmployeeLoginState::serverUser() const
 {
-    return GenUtil::upperAsciiLetters(userId);
+    return GenUtil::upperAsciiLetters(userId.trimmed());
 }
 
 QList<ServerUserStep> PlanServerUserSteps(EmployeeRowChange change, const EmployeeLoginState& before,

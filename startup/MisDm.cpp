@@ -357,8 +357,7 @@ bool TdmMis::ConnectsThroughServer() const
 
 void TdmMis::ReconnectDb()
 {
-    sqlConn.disconnect();
-    sqlConn.connect();
+    sqlConn.reconnect();
     sqlConnAfterConnect();
 }
 

@@ -36,8 +36,22 @@ QString HashUserPasWrd(const QString& password, int iterations)
         .join(u'$');
 }
 
+namespace {
+// The last stored hash a password was found to match. A login checks the
+// password at the dialog and again when it sets the employee up, and each
+// check costs the whole key derivation: the second finds it here. The
+// password itself is held for the session by the login anyway.
+struct LastMatch {
+    QString stored;
+    QString password;
+};
+LastMatch lastMatch;
+}
+
 bool VerifyUserPasWrd(const QString& password, const QString& stored)
 {
+    if (!lastMatch.stored.isEmpty() && lastMatch.stored == stored && PasswordCrypto::samePassword(lastMatch.password, password))
+        return true;
     const QStringList parts = stored.split(u'$');
     if (parts.size() != 4 || parts[0] != Scheme)
         return false;
@@ -50,5 +64,8 @@ bool VerifyUserPasWrd(const QString& password, const QString& stored)
     if (salt.size() < 8 || hash.size() != HashSize)
         return false;
     const QByteArray computed = pbkdf2(password, salt, iterations);
-    return CRYPTO_memcmp(computed.constData(), hash.constData(), HashSize) == 0;
+    if (CRYPTO_memcmp(computed.constData(), hash.constData(), HashSize) != 0)
+        return false;
+    lastMatch = {stored, password};
+    return true;
 }

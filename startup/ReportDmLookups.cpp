@@ -39,6 +39,9 @@ void defineAccountList(ClientDataSet* list, int titleSize)
     list->fieldDefs().add(QStringLiteral("ID"), FieldType::LargeInt, 0, true);
     list->fieldDefs().add(QStringLiteral("Title"), FieldType::String, titleSize);
     list->fieldDefs().add(QStringLiteral("Nmbr"), FieldType::String, 20);
+    // The other list's title: the name in the list of numbers, the number
+    // in the list of names, so that a pick list shows both.
+    list->fieldDefs().add(QStringLiteral("Other"), FieldType::String, titleSize);
 }
 
 // Creates the list empty (or empties it), with its indexes, change log off.
@@ -302,8 +305,8 @@ void TdmReport::buildAccountLists(bool jobCost, qint64 AccId)
                 if (cost > 0 && cost < 1000)
                     name += u'-' + components[4].value(cost);
             }
-            names->appendRecord({id, name, QString::number(id)});
-            numbers->appendRecord({id, accounts.value(1), QString::number(id)});
+            names->appendRecord({id, name, QString::number(id), accounts.value(1)});
+            numbers->appendRecord({id, accounts.value(1), QString::number(id), name});
         } catch (const AppError& error) {
             if (names->state() != DataSetState::Browse)
                 names->cancel();

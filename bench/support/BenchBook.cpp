@@ -1,11 +1,15 @@
 #include "bench/support/BenchBook.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
 void CopyEmptyBook(const QString& image, const QString& file)
 {
-    if (!QFile::copy(image, file))
+    // A relative image is found from the bench's own folder.
+    const QString source = QDir::isRelativePath(image) ? QCoreApplication::applicationDirPath() + u'/' + image : image;
+    if (!QFile::copy(source, file))
         qFatal("The empty company image could not be copied");
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     if (QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), QStringLiteral("-user"),

@@ -41,7 +41,8 @@ TfmUserLogin::~TfmUserLogin() = default;
 
 QString TfmUserLogin::userId() const
 {
-    return m_userId->text();
+    // A login never holds blanks: one typed around it is not part of it.
+    return m_userId->text().trimmed();
 }
 
 QString TfmUserLogin::password() const

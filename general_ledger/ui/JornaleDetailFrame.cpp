@@ -32,6 +32,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +43,9 @@
 namespace {
 constexpr int JournalListCommand = 11;
 // The item grid's columns.
-enum ItemColumn { ColAccountId, ColAccount, ColDescription, ColDebit, ColCredit };
+// The account as the user knows it, its number and name; the key stays out
+// of sight.
+enum ItemColumn { ColAccount, ColDescription, ColDebit, ColCredit };
 
 ClientDataSet& journals()
 {
@@ -235,9 +238,8 @@ void TfrJornaleDetail::buildGrid()
     itemsGrid = new DBGrid(this);
     itemsGrid->setObjectName(QStringLiteral("itemsGrid"));
     itemsGrid->setDataSource(ChildeDs);
-    for (const auto& [field, title] : {std::pair("ACCOUNT_ID", "Account Id"), std::pair("Account", "Account"),
-                                       std::pair("Description", "Description"), std::pair("Debit", "Debit"),
-                                       std::pair("Credit", "Credit")}) {
+    for (const auto& [field, title] : {std::pair("Account", "Account"), std::pair("Description", "Account name"),
+                                       std::pair("Debit", "Debit"), std::pair("Credit", "Credit")}) {
         GridColumn& column = itemsGrid->columns().add(QString::fromLatin1(field));
         column.setTitle(QString::fromLatin1(title));
     }
@@ -511,11 +513,6 @@ void TfrJornaleDetail::itemsGridDblClick()
             PickAccount();
         return;
     }
-    if (column == ColAccountId && !items().isEmpty() && fmHost) {
-        const QVariant account = items().fieldByName(QStringLiteral("ACCOUNT_ID")).value();
-        if (dmMain->cdsGlAccounts->active() && dmMain->cdsGlAccounts->locate(QStringLiteral("ACCOUNT_ID"), account))
-            fmHost->Enter(QStringLiteral("TfrGlAccTotals"), -1, QString());
-    }
 }
 
 bool TfrJornaleDetail::amountColumn(int column, bool* credit) const
@@ -533,13 +530,17 @@ void TfrJornaleDetail::ShowAmountEditor(const QString& typed)
     if (list.isEmpty() && list.state() != DataSetState::Insert)
         return;
     const int column = itemsGrid->selectedIndex();
-    if (!amountColumn(column, &m_editorCredit))
+    m_editorAccount = column == ColAccount;
+    if (!m_editorAccount && !amountColumn(column, &m_editorCredit))
         return;
     const QModelIndex cell = itemsGrid->currentIndex();
     Edit1->setGeometry(itemsGrid->visualRect(cell));
     const Money amount = list.fieldByName(QStringLiteral("AMOUNT")).asMoney();
     const bool shown = m_editorCredit ? amount < Money() : amount > Money();
-    Edit1->setText(shown ? (m_editorCredit ? -amount : amount).toString(2) : QString());
+    if (m_editorAccount)
+        Edit1->setText(list.fieldByName(QStringLiteral("Account")).asString());
+    else
+        Edit1->setText(shown ? (m_editorCredit ? -amount : amount).toString(2) : QString());
     Edit1->show();
     Edit1->setFocus();
     Edit1->selectAll();
@@ -560,6 +561,19 @@ void TfrJornaleDetail::Edit1Exit()
     Edit1->hide();
     if (typed.isEmpty())
         return;
+    if (m_editorAccount) {
+        // An account number typed: the account of that number.
+        ClientDataSet& accounts = *dmMain->cdsGlAccounts;
+        if (!accounts.active() || !accounts.locate(QStringLiteral("ACCOUNT_NAME"), typed, LocateOption::CaseInsensitive)) {
+            ShowTranslatedMessage(QStringLiteral("The Account was not found"));
+            return;
+        }
+        const qint64 account = accounts.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt();
+        runFormAction([&] { m_entry->SetAccount(account); });
+        itemsGrid->viewport()->update();
+        SetBtns();
+        return;
+    }
     Money value;
     if (!Money::tryParse(typed, value)) {
         ShowTranslatedMessage(QStringLiteral("Invalid amount"));
@@ -578,7 +592,7 @@ bool TfrJornaleDetail::amountEditorKey(QKeyEvent* key)
         itemsGrid->setFocus();
         return true;
     }
-    if (amountKey(*key))
+    if (amountKey(*key) || (m_editorAccount && !key->text().isEmpty() && key->text().at(0).isPrint()))
         return false;
     // Any other key ends the typing and goes to the grid, on the cell typed in.
     const int column = itemsGrid->selectedIndex();
@@ -629,9 +643,11 @@ bool TfrJornaleDetail::eventFilter(QObject* watched, QEvent* event)
     if (watched == itemsGrid) {
         if (type == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
-            // Digits and decimal points typed on an amount open the amount editor.
-            if (!key->text().isEmpty() && key->text().at(0).isPrint() && amountKey(*key)
-                && amountColumn(itemsGrid->selectedIndex())) {
+            // Digits and decimal points typed on an amount open the amount
+            // editor, anything typed on the account its number's editor.
+            const bool printable = !key->text().isEmpty() && key->text().at(0).isPrint();
+            if (printable
+                && ((amountKey(*key) && amountColumn(itemsGrid->selectedIndex())) || itemsGrid->selectedIndex() == ColAccount)) {
                 ShowAmountEditor(key->text());
                 return true;
             }
@@ -642,7 +658,10 @@ bool TfrJornaleDetail::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && (watched == dbluPeriod || watched == DBLookupComboBox2))
+    // The box's own drop-down list takes the focus and gives it back: the
+    // list stays as narrowed while the user picks in it.
+    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && (watched == dbluPeriod || watched == DBLookupComboBox2)
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         runFormAction([&] { narrowList(watched, type == QEvent::FocusIn); });
     return QWidget::eventFilter(watched, event);
 }

@@ -121,5 +121,6 @@ private:
     TfmMainAcc* m_book = nullptr;
     QList<QMetaObject::Connection> m_workbook;
     bool m_editorCredit = false;
+    bool m_editorAccount = false; // the editor takes an account number
     bool m_leavingEditor = false;
 };

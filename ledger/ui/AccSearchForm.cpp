@@ -49,10 +49,10 @@ TfmAccSearch::TfmAccSearch(QWidget* parent) : SearchWindow(dmMis->sqlConn, 620, 
     DBGrid2->setOptions(DBGrid::Option::Titles | DBGrid::Option::RowSelect);
     DBGrid2->setDataSource(m_accounts);
     GridColumns& columns = DBGrid2->columns();
-    columns.add(QStringLiteral("ID")).setTitle(QStringLiteral("Account"));
-    columns.add(QStringLiteral("Title")).setTitle(QStringLiteral("Account Name"));
-    columns[0].setWidth(70);
-    columns[1].setWidth(135);
+    columns.add(QStringLiteral("Title")).setTitle(QStringLiteral("Account"));
+    columns.add(QStringLiteral("Other")).setTitle(QStringLiteral("Account Name"));
+    columns[0].setWidth(90);
+    columns[1].setWidth(200);
     DBGrid2->onDblClick = [this](DBGrid&) { accept(); };
 
     // The list and the accounts side by side in the list's place.

@@ -1,5 +1,7 @@
 #include "platform/db/DbConnection.h"
 
+#include <atomic>
+
 #include "platform/db/DbConnectionPrivate.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
@@ -93,6 +95,15 @@ std::vector<unsigned char> databaseParameters(FbStatus& status, const DbLogin& l
                   DbError::Kind::ConnectionLost, error.sqlCode(), error.engineCode());
 }
 
+// Generations are unique over every connection of the process, so that
+// what is kept per connection and generation never serves another
+// attachment, even of a connection made anew at the same address.
+quint64 NextGeneration()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
 void attach(DbConnection::Private& d, bool create)
 {
     DbLogin login = d.login;
@@ -109,7 +120,8 @@ void attach(DbConnection::Private& d, bool create)
     if (d.status.failed())
         failedConnect(d.status.error(), server, d.connectTimeout, std::chrono::steady_clock::now() - started);
     d.attachment = attachment;
-    ++d.generation;
+    d.attachedLogin = login;
+    d.generation = NextGeneration();
     d.peer->closed = false;
     d.peer->server = server;
     if (!server.isEmpty() && d.answerTimeout > 0)
@@ -251,6 +263,9 @@ void DbConnection::Private::clearStatements()
 {
     const DbCall call(watch.get());
     statements.clear(status);
+    // The statements go when the catalogue may change (DDL, statements run
+    // directly, another connection's change): what was read of it goes too.
+    generation = NextGeneration();
 }
 
 DbConnection::DbConnection() : d(std::make_unique<Private>()) {}
@@ -307,6 +322,24 @@ void DbConnection::connect()
         return;
     attach(*d, false);
     readServerVersion();
+}
+
+void DbConnection::reconnect()
+{
+    std::unique_ptr<DbConnection> holder;
+    if (d->attachment) {
+        holder = std::make_unique<DbConnection>();
+        holder->setLogin(d->attachedLogin);
+        holder->setConnectTimeout(d->connectTimeout);
+        holder->setAnswerTimeout(0);
+        try {
+            holder->connect();
+        } catch (const DbError&) {
+            holder.reset(); // only a help: the reconnect goes on without it
+        }
+    }
+    disconnect();
+    connect();
 }
 
 void DbConnection::createDatabase()

@@ -67,9 +67,17 @@ public:
     // without an error.
     void connect();
     void disconnect();
+    // Disconnects and connects again (with what the login hook now gives),
+    // keeping the database open meanwhile: a second attachment with the
+    // present login holds it until the new one is made, so the engine keeps
+    // what it has read of the database instead of opening it anew.
+    void reconnect();
     bool isConnected() const;
-    // Changes with every connect: what was read of the database's catalogue
-    // on an earlier attachment (a table's columns) is read again.
+    // Changes with every connect and whenever the catalogue may have changed
+    // (a DDL statement, a statement run directly, the statement cache
+    // cleared), never the same for two attachments of the process: what was
+    // read of the database's catalogue under another generation (a table's
+    // columns) is read again.
     quint64 generation() const;
     // The engine version, such as "3.0.11", read at connect.
     QString serverVersion() const;

@@ -88,6 +88,7 @@ public:
     Private() { status.setPeer(peer); }
 
     DbLogin login;
+    DbLogin attachedLogin; // what the present attachment logged in with
     LoginHook loginHook;
     int lockTimeout = 10;
     int connectTimeout = 10;
@@ -99,7 +100,7 @@ public:
     std::map<int, std::vector<JoinedWork>> works;
     std::vector<int> scopes; // transactions of the open scopes, innermost last
     int savepointMark = 0;
-    quint64 generation = 0; // counts the connects
+    quint64 generation = 0; // unique to an attachment and what it has read of the catalogue
     std::vector<DbStatementUser*> users;
     DbStatementCache statements;
     QString serverVersion;

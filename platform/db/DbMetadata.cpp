@@ -1,8 +1,15 @@
 #include "platform/db/DbMetadata.h"
 
+#include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbIdentifier.h"
 #include "platform/db/DbQuery.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <algorithm>
+#include <deque>
 
 namespace {
 // Type codes of RDB$FIELDS.RDB$FIELD_TYPE.
@@ -65,40 +72,130 @@ QStringList DbMetadata::procedures(DbConnection& connection)
         " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL ORDER BY 1"));
 }
 
-QList<DbColumn> DbMetadata::tableColumns(DbConnection& connection, const QString& table)
+namespace {
+const QString ColumnsSelect = QStringLiteral(
+    "SELECT rf.RDB$RELATION_NAME, rf.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, COALESCE(f.RDB$FIELD_SUB_TYPE, 0),"
+    " COALESCE(f.RDB$FIELD_SCALE, 0), COALESCE(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH),"
+    " COALESCE(f.RDB$FIELD_PRECISION, 0), COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0),"
+    " IIF(f.RDB$COMPUTED_BLR IS NULL, 0, 1)"
+    " FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE");
+const QString KeysSelect = QStringLiteral(
+    "SELECT rc.RDB$RELATION_NAME, s.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS rc"
+    " JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME WHERE rc.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'");
+
+using TableColumns = QHash<QString, QList<DbColumn>>;
+
+// The columns of one table (table given) or of every table and view of the
+// database (table empty), by table name.
+TableColumns readColumns(DbConnection& connection, const QString& table)
 {
-    DbQuery query(connection, QStringLiteral(
-        "SELECT rf.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, COALESCE(f.RDB$FIELD_SUB_TYPE, 0),"
-        " COALESCE(f.RDB$FIELD_SCALE, 0), COALESCE(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH),"
-        " COALESCE(f.RDB$FIELD_PRECISION, 0), COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0),"
-        " (SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS rc"
-        "  JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME"
-        "  WHERE rc.RDB$RELATION_NAME = rf.RDB$RELATION_NAME AND rc.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"
-        "  AND s.RDB$FIELD_NAME = rf.RDB$FIELD_NAME),"
-        " IIF(f.RDB$COMPUTED_BLR IS NULL, 0, 1)"
-        " FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
-        " WHERE rf.RDB$RELATION_NAME = :TABLE_NAME ORDER BY rf.RDB$FIELD_POSITION"));
-    query.setParam(QStringLiteral("TABLE_NAME"), table);
-    QList<DbColumn> columns;
+    const bool one = !table.isEmpty();
+    QSet<QString> keys; // "table|column" of primary key columns
+    DbQuery keyQuery(connection, KeysSelect + (one ? QStringLiteral(" AND rc.RDB$RELATION_NAME = :TABLE_NAME") : QString()));
+    if (one)
+        keyQuery.setParam(QStringLiteral("TABLE_NAME"), table);
+    for (keyQuery.open(); !keyQuery.eof(); keyQuery.next())
+        keys.insert(keyQuery.value(0).toString().trimmed() + u'|' + keyQuery.value(1).toString().trimmed());
+    DbQuery query(connection, ColumnsSelect
+                                  + (one ? QStringLiteral(" WHERE rf.RDB$RELATION_NAME = :TABLE_NAME")
+                                         : QStringLiteral(" WHERE COALESCE(rf.RDB$SYSTEM_FLAG, 0) = 0"))
+                                  + QStringLiteral(" ORDER BY rf.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION"));
+    if (one)
+        query.setParam(QStringLiteral("TABLE_NAME"), table);
+    TableColumns tables;
     for (query.open(); !query.eof(); query.next()) {
+        const QString relation = one ? table : query.value(0).toString().trimmed();
         DbColumn c;
-        c.name = query.value(0).toString();
-        c.table = table;
+        c.name = query.value(1).toString();
+        c.table = relation;
         c.field = c.name;
-        const int subType = query.value(2).toInt();
-        const int scale = query.value(3).toInt();
-        c.type = fieldType(query.value(1).toInt(), subType, scale);
+        const int subType = query.value(3).toInt();
+        const int scale = query.value(4).toInt();
+        c.type = fieldType(query.value(2).toInt(), subType, scale);
         c.scale = -scale;
         if (c.type == DbFieldType::Char || c.type == DbFieldType::VarChar)
-            c.size = query.value(4).toInt();
-        else if (c.type == DbFieldType::Numeric)
             c.size = query.value(5).toInt();
-        c.nullable = query.value(6).toInt() == 0;
-        c.inPrimaryKey = query.value(7).toInt() > 0;
+        else if (c.type == DbFieldType::Numeric)
+            c.size = query.value(6).toInt();
+        c.nullable = query.value(7).toInt() == 0;
+        c.inPrimaryKey = keys.contains(query.value(0).toString().trimmed() + u'|' + c.name.trimmed());
         c.computed = query.value(8).toInt() != 0;
-        columns.append(c);
+        tables[relation].append(c);
     }
-    return columns;
+    return tables;
+}
+
+// What was read of the catalogue's columns, per connection and generation
+// (unique to an attachment and what it has read of the catalogue). A
+// connection that asks for a few tables reads them one by one; one that
+// asks for more (the program's start opens over a hundred lists) reads
+// every table at once.
+class ColumnCache {
+public:
+    QList<DbColumn> columns(DbConnection& connection, const QString& table)
+    {
+        Entry entry = find(connection);
+        if (const auto found = entry.tables.constFind(table); found != entry.tables.cend())
+            return *found;
+        const bool all = !entry.complete && entry.tables.size() >= TablesReadAlone;
+        TableColumns read = readColumns(connection, all ? QString() : table);
+        if (all && !read.contains(table)) // a system table, or a name the catalogue spells otherwise
+            read.insert(readColumns(connection, table));
+        // A table that is not there is asked again next time: another
+        // connection may make it meanwhile.
+        const QList<DbColumn> result = read.value(table);
+        read.remove(table);
+        if (!result.isEmpty())
+            read.insert(table, result);
+        store(connection, read, all);
+        return result;
+    }
+
+private:
+    static constexpr int TablesReadAlone = 4;
+    static constexpr int ConnectionsKept = 8;
+    struct Entry {
+        const DbConnection* connection = nullptr;
+        quint64 generation = 0;
+        TableColumns tables;
+        bool complete = false;
+    };
+
+    Entry find(const DbConnection& connection)
+    {
+        const QMutexLocker lock(&m_mutex);
+        for (const Entry& entry : m_entries)
+            if (entry.connection == &connection && entry.generation == connection.generation())
+                return entry;
+        return {};
+    }
+
+    void store(const DbConnection& connection, const TableColumns& read, bool complete)
+    {
+        const QMutexLocker lock(&m_mutex);
+        auto entry = std::find_if(m_entries.begin(), m_entries.end(),
+                                  [&](const Entry& e) { return e.connection == &connection; });
+        if (entry == m_entries.end() || entry->generation != connection.generation()) {
+            if (entry != m_entries.end())
+                m_entries.erase(entry);
+            if (m_entries.size() >= ConnectionsKept)
+                m_entries.pop_front();
+            m_entries.push_back(Entry{&connection, connection.generation(), {}, false});
+            entry = std::prev(m_entries.end());
+        }
+        entry->tables.insert(read);
+        entry->complete = entry->complete || complete;
+    }
+
+    QMutex m_mutex;
+    std::deque<Entry> m_entries;
+};
+}
+
+QList<DbColumn> DbMetadata::tableColumns(DbConnection& connection, const QString& table)
+{
+    static ColumnCache cache;
+    return cache.columns(connection, table);
 }
 
 namespace {

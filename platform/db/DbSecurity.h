@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class DbConnection;
 
 // Users of the database server and their rights, through SQL on a
@@ -30,11 +32,15 @@ enum TablePrivilege : unsigned {
     References = 16,
     AllPrivileges = Select | Insert | Update | Delete | References,   // sent as ALL
 };
-// 'privileges' is a combination of TablePrivilege.
+// 'privileges' is a combination of TablePrivilege. Each statement commits
+// at once, or runs in the open transaction given (many rights statements
+// then cost one commit).
 void grantOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
-                  bool withGrantOption = false);
-void revokeOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user);
+                  bool withGrantOption = false, std::optional<int> transaction = std::nullopt);
+void revokeOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
+                   std::optional<int> transaction = std::nullopt);
 void grantExecute(DbConnection& connection, const QString& procedure, const QString& user,
-                  bool withGrantOption = false);
-void revokeExecute(DbConnection& connection, const QString& procedure, const QString& user);
+                  bool withGrantOption = false, std::optional<int> transaction = std::nullopt);
+void revokeExecute(DbConnection& connection, const QString& procedure, const QString& user,
+                   std::optional<int> transaction = std::nullopt);
 }

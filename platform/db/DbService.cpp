@@ -78,6 +78,20 @@ public:
         m_status.check();
     }
 
+    // Starts the change of one property of the database that takes a byte.
+    void setProperty(const QString& database, unsigned char property, unsigned char value)
+    {
+        IXpbBuilder* spb = FbClient::util()->getXpbBuilder(m_status.get(), IXpbBuilder::SPB_START, nullptr, 0);
+        m_status.check();
+        CheckStatusWrapper* s = m_status.get();
+        spb->insertTag(s, isc_action_svc_properties);
+        spb->insertString(s, isc_spb_dbname, database.toUtf8().constData());
+        spb->insertBytes(s, property, &value, 1);
+        const Bytes bytes = builtBuffer(m_status, spb);
+        m_service->start(m_status.get(), unsigned(bytes.size()), bytes.data());
+        m_status.check();
+    }
+
     // One query: sends the bytes the service asked for (none: nothing; an
     // empty block tells it the input has ended) and reads its answer. The
     // service's own failure is raised here.
@@ -187,6 +201,18 @@ void DbService::restore(const DbServiceLogin& login, const QString& backupFile, 
                 throw AppError(QStringLiteral("The backup file %1 cannot be read: %2").arg(backupFile, file.errorString()));
         }
         if (answer.stdinRequest == 0 && answer.data.isEmpty() && !answer.notReady)
+            break;
+    }
+}
+
+void DbService::setForcedWrites(const DbServiceLogin& login, const QString& database, bool on)
+{
+    ServiceManager service(login);
+    service.setProperty(database, isc_spb_prp_write_mode, on ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async);
+    // The change is made once the service has nothing more to say.
+    for (;;) {
+        const ServiceAnswer answer = parseAnswer(service.query(std::nullopt, {isc_info_svc_line}));
+        if (answer.data.isEmpty() && !answer.notReady)
             break;
     }
 }

@@ -25,4 +25,8 @@ void backup(const DbServiceLogin& login, const QString& database, const QString&
 // refuses it, and so does this. Raises DbError with the engine's reason, or
 // AppError when the file cannot be read.
 void restore(const DbServiceLogin& login, const QString& backupFile, const QString& database);
+// Turns the database's forced writes on or off: off, a commit no longer
+// waits until the disk holds its pages (for a tool that writes a book it
+// may throw away). Raises DbError with the engine's reason.
+void setForcedWrites(const DbServiceLogin& login, const QString& database, bool on);
 }

@@ -339,6 +339,12 @@ void DBGrid::focusMoved(QWidget* from, QWidget* to)
     const auto inside = [this](QWidget* widget) { return widget && (widget == this || isAncestorOf(widget)); };
     if (inside(from) == inside(to))
         return;
+    // A window opened over the grid (a picker, a question) takes the focus
+    // for a while: the grid is not left, and its record stays as it is.
+    if (inside(from) && (!to || to->window() != window()))
+        return;
+    if (inside(to) && from && from->window() != window())
+        return;
     if (inside(to)) {
         if (onEnter)
             onEnter(*this);

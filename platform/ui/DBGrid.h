@@ -55,7 +55,7 @@ public:
         RowSelect = 0x4,     // the whole current row shows selected
         MultiSelect = 0x8,   // the user selects several rows (selectedRows)
         ConfirmDelete = 0x10, // Ctrl+Del asks before it deletes
-        CancelOnExit = 0x20, // leaving the grid drops an inserted record left unchanged
+        CancelOnExit = 0x20, // leaving the grid (onExit) drops an inserted record left unchanged
     };
     Q_DECLARE_FLAGS(Options, Option)
 
@@ -115,7 +115,9 @@ public:
     // current, then onColEnter with the new one.
     std::function<void(DBGrid&)> onColEnter;
     std::function<void(DBGrid&)> onColExit;
-    // The focus comes into the grid (or its cell editor) or leaves it.
+    // The focus comes into the grid (or its cell editor) or leaves it for
+    // another widget of its window; a window opened over the grid (a picker,
+    // a question) and closed again neither leaves nor enters it.
     std::function<void(DBGrid&)> onEnter;
     std::function<void(DBGrid&)> onExit;
 

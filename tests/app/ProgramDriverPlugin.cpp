@@ -11,6 +11,10 @@
 // one, a visible window) has that object name or class: each field (a line
 // edit found by object name) is filled, then the button (found by object
 // name or by its text without "&") is clicked.
+// ORBLEK_DRIVER_STEPS: a file of road steps (DriverSteps.h), walked with
+// real mouse and key input; ORBLEK_DRIVER_SHOTS the folder of its pictures.
+#include "DriverSteps.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
@@ -20,6 +24,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 namespace {
 QByteArray lineOf(QWidget* window)
@@ -51,6 +56,9 @@ public:
         m_log.setFileName(qEnvironmentVariable("ORBLEK_DRIVER_LOG"));
         if (!m_log.fileName().isEmpty())
             m_log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+        if (qEnvironmentVariableIsSet("ORBLEK_DRIVER_STEPS"))
+            m_steps = std::make_unique<DriverSteps>(qEnvironmentVariable("ORBLEK_DRIVER_STEPS"), m_log,
+                                                    qEnvironmentVariable("ORBLEK_DRIVER_SHOTS"));
         connect(&m_poll, &QTimer::timeout, this, &ProgramDriver::poll);
         m_poll.start(50);
     }
@@ -66,6 +74,8 @@ private:
             }
         }
         m_seen.removeAll(nullptr);
+        if (m_steps)
+            m_steps->poll();
         if (m_answers.isEmpty())
             return;
         QWidget* target = QApplication::activeModalWidget();
@@ -101,6 +111,7 @@ private:
     QFile m_log;
     QList<QPointer<QWidget>> m_seen;
     QList<QStringList> m_answers;
+    std::unique_ptr<DriverSteps> m_steps;
 };
 }
 

@@ -16,3 +16,8 @@ QString ProgramPaths::emptyDbImage()
 {
     return TestEnvironment::buildPath(ORBLEK_EMPTY_DB_IMAGE);
 }
+
+QString ProgramPaths::reportsFolder()
+{
+    return TestEnvironment::buildPath(ORBLEK_REPORTS_DIR);
+}

@@ -8,4 +8,6 @@ namespace ProgramPaths {
 QString binFolder();
 QString driverPluginFolder();
 QString emptyDbImage();
+// The report definitions the build installed.
+QString reportsFolder();
 }

@@ -19,19 +19,35 @@ void copyFile(const QString& from, const QString& to)
     if (!QFile::copy(from, to))
         throw AppError(QStringLiteral("Cannot copy %1 to %2").arg(from, to));
 }
+
+// A link where the file system allows it, for large files the program
+// only reads.
+void linkFile(const QString& from, const QString& to)
+{
+    QDir().mkpath(QFileInfo(to).path());
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        copyFile(from, to);
+}
 }
 
-ProgramRun::ProgramRun() : m_log(home.path(QStringLiteral("driver.log")))
+ProgramRun::ProgramRun(Start start) : m_log(home.path(QStringLiteral("driver.log")))
 {
     const QString bin = ProgramPaths::binFolder() + u'/';
-    // A link where the file system allows it: the program is large.
-    const QString program = home.path(QStringLiteral("opt/orblek/bin/ORBLEK"));
-    QDir().mkpath(QFileInfo(program).path());
-    if (::link(QFile::encodeName(bin + QStringLiteral("ORBLEK")).constData(), QFile::encodeName(program).constData()) != 0)
-        copyFile(bin + QStringLiteral("ORBLEK"), program);
+    linkFile(bin + QStringLiteral("ORBLEK"), home.path(QStringLiteral("opt/orblek/bin/ORBLEK")));
     const QStringList dataFiles = QDir(bin).entryList({QStringLiteral("*.XML"), QStringLiteral("*.ini")}, QDir::Files);
     for (const QString& file : dataFiles)
         copyFile(bin + file, binFolder() + file);
+    if (start == Start::FirstRun) {
+        // The images a first run makes its book from, and the update script.
+        const QStringList images = QDir(bin).entryList({QStringLiteral("*_DB.FDB"), QStringLiteral("*.Sql")}, QDir::Files);
+        for (const QString& file : images)
+            linkFile(bin + file, binFolder() + file);
+        // The report definitions, where an installed program reads them.
+        const QString reports = ProgramPaths::reportsFolder() + u'/';
+        for (const QString& file : QDir(reports).entryList({QStringLiteral("*.orpt")}, QDir::Files))
+            copyFile(reports + file, home.path(QStringLiteral("home/.local/share/QUILLMERE/ORBLEK/Reports/")) + file);
+        return;
+    }
 
     bookPath = CreateDemoBook(ProgramPaths::emptyDbImage(), home.path(QStringLiteral("books/ACME")),
                               QStringLiteral("ADMIN"), EmployeePassword);
@@ -62,13 +78,29 @@ void ProgramRun::start(const QStringList& answers, const QString& platform, cons
     file.close();
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), ProgramPaths::driverPluginFolder());
-    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("orblekdriver"));
-    environment.insert(QStringLiteral("ORBLEK_DRIVER_LOG"), m_log);
     environment.insert(QStringLiteral("ORBLEK_DRIVER_SCRIPT"), script);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), display);
+    startWith(environment);
+}
+
+void ProgramRun::startSteps(const QStringList& steps, const QString& shots)
+{
+    const QString script = home.path(QStringLiteral("driver.steps"));
+    putFile(script, (steps.join(u'\n') + u'\n').toUtf8());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORBLEK_DRIVER_STEPS"), script);
+    environment.insert(QStringLiteral("ORBLEK_DRIVER_SHOTS"), shots);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    startWith(environment);
+}
+
+void ProgramRun::startWith(QProcessEnvironment environment)
+{
+    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), ProgramPaths::driverPluginFolder());
+    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("orblekdriver"));
+    environment.insert(QStringLiteral("ORBLEK_DRIVER_LOG"), m_log);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(home.path(QStringLiteral("opt/orblek/bin/ORBLEK")), {});

@@ -17,7 +17,10 @@ class ProgramRun {
 public:
     static inline const QString EmployeePassword = QStringLiteral("Emp-pass-5521");
 
-    ProgramRun();
+    // Demo: a demo company book set up, the first run done; FirstRun: no
+    // book and no settings, so that the program starts with its first run.
+    enum class Start { Demo, FirstRun };
+    explicit ProgramRun(Start start = Start::Demo);
     ~ProgramRun();
 
     FoundationTestHome home;
@@ -35,6 +38,9 @@ public:
     // Waits until a window of that object name (or class) was shown;
     // false after timeoutMs or when the program ended first.
     bool waitShown(const QString& name, int timeoutMs = 30000);
+    // Starts the program to walk the road steps (tests/app/DriverSteps.h);
+    // its pictures go to the folder shots.
+    void startSteps(const QStringList& steps, const QString& shots);
     // The driver's report: one line per window shown.
     QStringList shown() const;
     bool wasShown(const QString& name) const;
@@ -47,5 +53,6 @@ public:
     QStringList clientErrorLog() const;
 
 private:
+    void startWith(QProcessEnvironment environment);
     QString m_log;
 };

@@ -134,11 +134,11 @@ protected:
             QTest::keyClick(target, text.at(n).toLatin1());
         }
     }
-    // Types an item's account and, into the amount column, its amount.
+    // Types an item's account number and, into the amount column, its amount.
     void typeItem(DBGrid* grid, qint64 account, int amountColumn, const QString& amount)
     {
         grid->setSelectedIndex(0);
-        type(grid, QString::number(account));
+        type(grid, book.value(QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = %1").arg(account)).toString());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         grid->setSelectedIndex(amountColumn);
         type(grid, amount);
@@ -192,10 +192,10 @@ TEST_F(JournalFrames, AVoucherTypedSavedAndPostedInArabic)
 
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Insert);
-    typeItem(grid, bank, 3, QStringLiteral("50"));
+    typeItem(grid, bank, 2, QStringLiteral("50"));
     EXPECT_EQ(items().fieldByName(QStringLiteral("AMOUNT")).asMoney(), Money::fromInt(50));
     QTest::keyClick(grid, Qt::Key_Down);
-    typeItem(grid, revenue, 4, QStringLiteral("50"));
+    typeItem(grid, revenue, 3, QStringLiteral("50"));
     EXPECT_EQ(items().fieldByName(QStringLiteral("AMOUNT")).asMoney(), Money::fromInt(-50)) << "a credit is stored negative";
     EXPECT_TRUE(frame.btnUpdate->isEnabled());
     EXPECT_FALSE(frame.btnPost->isEnabled()) << "an unsaved voucher is not posted";
@@ -241,10 +241,10 @@ TEST_F(JournalFrames, TheAmountEditorLiesOverItsCell)
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Insert);
     grid->setSelectedIndex(0);
-    type(grid, QString::number(cash));
+    type(grid, book.value(QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = %1").arg(cash)).toString());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
 
-    grid->setSelectedIndex(4);
+    grid->setSelectedIndex(3);
     QTest::keyClick(grid, '7');
     ASSERT_TRUE(frame.Edit1->isVisible());
     EXPECT_EQ(frame.Edit1->geometry(), grid->visualRect(grid->currentIndex()));
@@ -254,14 +254,14 @@ TEST_F(JournalFrames, TheAmountEditorLiesOverItsCell)
     EXPECT_FALSE(frame.Edit1->isVisible()) << "a letter ends the typing";
     EXPECT_EQ(items().fieldByName(QStringLiteral("AMOUNT")).asMoney(), Money::fromInt(-7));
 
-    grid->setSelectedIndex(3);
+    grid->setSelectedIndex(2);
     QTest::keyClick(grid, '1');
     const QRect debit = frame.Edit1->geometry();
     EXPECT_LT(credit.x(), debit.x()) << "right to left, Credit lies left of Debit";
     QTest::keyClick(frame.Edit1, Qt::Key_Escape);
     EXPECT_EQ(items().fieldByName(QStringLiteral("AMOUNT")).asMoney(), Money::fromInt(-7)) << "Escape keeps the amount";
 
-    grid->setSelectedIndex(4);
+    grid->setSelectedIndex(3);
     type(grid, QStringLiteral("7"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(items().fieldByName(QStringLiteral("AMOUNT")).asMoney(), Money::fromInt(-7));

@@ -170,9 +170,12 @@ TEST(LedgerModule, TheSampleBookHasAChartACurrencyABankAndThisYear)
     EXPECT_EQ(book.value(QStringLiteral("SELECT GLACCOUNT_ID FROM BANKS")).toLongLong(), bank);
     EXPECT_EQ(dm.GetAccName(bank), QStringLiteral("1005-00"));
     EXPECT_EQ(book.value(QStringLiteral("SELECT INCOME_SUMMARY FROM COMPANY")).toInt(), 5990);
-    EXPECT_EQ(book.value(QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'ACCOUNTS'")).toInt(), 21);
+    // An account of every category in each of the book's three branches.
+    const int accounts = book.value(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS")).toInt();
+    EXPECT_EQ(accounts, 3 * book.value(QStringLiteral("SELECT COUNT(*) FROM FINANCIAL")).toInt());
+    EXPECT_EQ(book.value(QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'ACCOUNTS'")).toInt(), accounts + 1);
     EXPECT_EQ(book.value(QStringLiteral("SELECT DESCRIPTION FROM FINANCIAL WHERE FINANCIAL_ID = 3100")).toString(),
-              QStringLiteral("Sales - المبيعات"));
+              QStringLiteral("Sales|المبيعات"));
 }
 
 // The lookup fields on the lists of the second data module, and a fiscal

@@ -101,9 +101,10 @@ TEST_F(ReportRunnerTest, ThePrintingLanguagePicksTheFile)
     }
 }
 
-TEST_F(ReportRunnerTest, SelectReportProjectOpensEachFamilyOnce)
+TEST_F(ReportRunnerTest, SelectReportProjectOpensTheFamilyUnlessItIsOpen)
 {
-    ScopedDialogScript dialogs({DialogStep(DialogKind::Message, QStringLiteral("Report file was not found"))});
+    ScopedDialogScript dialogs({DialogStep(DialogKind::Message, QStringLiteral("Report file was not found")),
+                                DialogStep(DialogKind::Message, QStringLiteral("Report file was not found"))});
     Globals::PrefRec.PrintJob.PrintingLanguage = 2;
     QFile::copy(sampleFamilyFile("ENG"), ApplicData::ReportsFolder() + QStringLiteral("ENG_ACCOUNTS.orpt"));
     ReportProject& project = *dmReport->RvProject;
@@ -112,14 +113,16 @@ TEST_F(ReportRunnerTest, SelectReportProjectOpensEachFamilyOnce)
     EXPECT_EQ(OpenReportFamily, 1);
     EXPECT_TRUE(project.isOpen());
     EXPECT_EQ(project.fileName(), ApplicData::ReportsFolder() + QStringLiteral("ENG_ACCOUNTS.orpt"));
-    project.close();
+    SelectReportProject(1); // open already: nothing happens
+    EXPECT_TRUE(project.isOpen());
+    project.close(); // as every run closes it
     SelectReportProject(1);
-    EXPECT_FALSE(project.isOpen());
+    EXPECT_TRUE(project.isOpen());
 
     SelectReportProject(0); // no general-ledger file: the message, nothing open
     EXPECT_EQ(OpenReportFamily, 0);
     EXPECT_FALSE(project.isOpen());
-    SelectReportProject(0); // the open family: nothing happens, no message
+    SelectReportProject(0); // still none: the message again
     SelectReportProject(7);
     EXPECT_EQ(OpenReportFamily, 0);
     dialogs->verifyFinished();

@@ -1,3 +1,4 @@
+#include "platform/core/AppError.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbIdentifier.h"
 #include "platform/db/DbMetadata.h"
@@ -6,11 +7,14 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <tuple>
 #include <gtest/gtest.h>
 
-// The sample company images: one file for both languages, a consistent
-// company, current with the update script that ships with them.
+// The sample company images, one a language: a consistent company, current
+// with the update script that ships with them, its texts in its language.
 namespace {
 const QString Bin = TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + u'/';
 
@@ -20,12 +24,14 @@ QByteArray bytesOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class SampleImageTest : public ::testing::Test {
-protected:
-    void SetUp() override
+// A copy of one image, connected.
+class ImageCopy {
+public:
+    explicit ImageCopy(const QString& image)
     {
         const QString copy = folder.filePath(QStringLiteral("PRUX.FDB"));
-        ASSERT_TRUE(QFile::copy(Bin + QStringLiteral("ARABIC_DB.FDB"), copy));
+        if (!QFile::copy(Bin + image, copy))
+            throw AppError(QStringLiteral("No image %1").arg(image));
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         book.setLogin(DbLogin{copy, QStringLiteral("SYSDBA"), {}, {}});
         book.connect();
@@ -38,23 +44,102 @@ protected:
         return query.eof() ? QVariant() : query.value(0);
     }
 
+    // The texts of one column, in key order.
+    QStringList texts(const QString& sql)
+    {
+        DbQuery query(book, sql);
+        QStringList found;
+        for (query.open(); !query.eof(); query.next())
+            found.append(query.value(0).toString());
+        return found;
+    }
+
     QTemporaryDir folder;
     DbConnection book;
 };
+
+bool hasArabicLetter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
 }
 
-TEST_F(SampleImageTest, EnglishAndArabicImagesAreOneFile)
+// The Arabic image, whose company name is in Arabic.
+class SampleImageTest : public ::testing::Test {
+protected:
+    QVariant value(const QString& sql) { return image.value(sql); }
+
+    ImageCopy image{QStringLiteral("ARABIC_DB.FDB")};
+    DbConnection& book = image.book;
+};
+}
+
+// Each language has its image: the same company, table by table the same
+// rows, its names in its own language and no text left in both.
+TEST(SampleImages, EachLanguageHasItsImageOfTheSameCompany)
 {
-    const QByteArray arabic = bytesOf(Bin + QStringLiteral("ARABIC_DB.FDB"));
-    ASSERT_FALSE(arabic.isEmpty());
-    EXPECT_EQ(arabic, bytesOf(Bin + QStringLiteral("ENGLISH_DB.FDB")));
-    EXPECT_EQ(bytesOf(Bin + QStringLiteral("ARABIC_DB.FBK")), bytesOf(Bin + QStringLiteral("ENGLISH_DB.FBK")));
+    ImageCopy english(QStringLiteral("ENGLISH_DB.FDB"));
+    ImageCopy arabic(QStringLiteral("ARABIC_DB.FDB"));
+    for (const char* file : {"ENGLISH_DB.FBK", "ARABIC_DB.FBK"})
+        EXPECT_FALSE(bytesOf(Bin + QString::fromLatin1(file)).isEmpty()) << file;
+    const QStringList tables = english.texts(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS"
+                                                            " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL"
+                                                            " ORDER BY 1"));
+    ASSERT_FALSE(tables.isEmpty());
+    for (const QString& table : tables) {
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + quoteIdentifier(table);
+        EXPECT_EQ(english.value(count).toInt(), arabic.value(count).toInt()) << table.toStdString();
+    }
+    // The names an accountant reads, row by row of the same keys.
+    const char* const names[] = {
+        "SELECT NAME FROM COMPANY",
+        "SELECT NAME FROM BRANCHES ORDER BY BRANCH_ID",
+        "SELECT NAME FROM STORES ORDER BY STORE_ID",
+        "SELECT NAME FROM BANKS ORDER BY BANK_ID",
+        "SELECT DESCRIPTION FROM FINANCIAL ORDER BY FINANCIAL_ID",
+        "SELECT NAME FROM CUSTOMERS ORDER BY CUSTOMER_ID",
+        "SELECT CITY FROM CUSTOMERS ORDER BY CUSTOMER_ID",
+        "SELECT NAME FROM VENDORS ORDER BY VENDOR_ID",
+        "SELECT NAME || ' ' || LAST_NAME FROM CONTACTS ORDER BY CONTACT_ID",
+        "SELECT DESCRIPTION FROM PARTS ORDER BY PART_ID",
+        "SELECT DESCRIPTION FROM PART_UNITS ORDER BY CODE",
+        "SELECT DESCRIPTION FROM CUSTOMER_TYPES ORDER BY CODE",
+    };
+    for (const char* sql : names) {
+        const QStringList inEnglish = english.texts(QString::fromLatin1(sql));
+        const QStringList inArabic = arabic.texts(QString::fromLatin1(sql));
+        ASSERT_FALSE(inEnglish.isEmpty()) << sql;
+        ASSERT_EQ(inEnglish.size(), inArabic.size()) << sql;
+        for (qsizetype i = 0; i < inEnglish.size(); ++i) {
+            EXPECT_FALSE(hasArabicLetter(inEnglish.at(i))) << sql << ": " << inEnglish.at(i).toStdString();
+            EXPECT_TRUE(hasArabicLetter(inArabic.at(i))) << sql << ": " << inArabic.at(i).toStdString();
+        }
+    }
+    // No text of either image keeps both halves.
+    for (ImageCopy* image : {&english, &arabic}) {
+        DbQuery columns(image->book, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME)"
+                                                    " FROM RDB$RELATION_FIELDS RF JOIN RDB$RELATIONS R"
+                                                    " ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME JOIN RDB$FIELDS F"
+                                                    " ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"
+                                                    " WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL"
+                                                    " AND F.RDB$FIELD_TYPE IN (14, 37)"));
+        QList<std::pair<QString, QString>> textColumns;
+        for (columns.open(); !columns.eof(); columns.next())
+            textColumns.append({columns.value(0).toString(), columns.value(1).toString()});
+        for (const auto& [table, column] : textColumns)
+            EXPECT_EQ(image->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE POSITION('|' IN %2) > 0")
+                                       .arg(quoteIdentifier(table), quoteIdentifier(column)))
+                          .toInt(),
+                      0)
+                << table.toStdString() << '.' << column.toStdString();
+    }
 }
 
 TEST_F(SampleImageTest, IsCurrentWithTheShippedUpdateScript)
 {
     const int last = GetScriptLastSectionNumber(ReadUpdateScriptFile(Bin + QStringLiteral("FireBirdChngs.Sql")));
     EXPECT_EQ(value(QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'FIREBIRD'")).toInt(), last);
+    ImageCopy english(QStringLiteral("ENGLISH_DB.FDB"));
+    EXPECT_EQ(english.value(QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'FIREBIRD'")).toInt(), last);
     EXPECT_FALSE(QFile(Bin + QStringLiteral("FireBirdChngs.Sql")).permissions() & QFile::WriteOwner);
 }
 
@@ -75,18 +160,64 @@ TEST_F(SampleImageTest, HoldsOneConsistentCompany)
     EXPECT_TRUE(value(QStringLiteral("SELECT NAME FROM COMPANY")).toString().contains(QStringLiteral("الشركة")));
 }
 
+// What an accountant finds to work with in each branch: customers and
+// vendors with their contact persons, goods and services, a warehouse and a
+// bank, and every lookup list filled.
+TEST_F(SampleImageTest, HoldsPartiesPartsWarehousesAndBanksInBothBranches)
+{
+    const struct {
+        const char* sql;
+        int expected;
+    } counts[] = {
+        {"SELECT COUNT(*) FROM CUSTOMERS", 20},
+        {"SELECT COUNT(DISTINCT BRANCH_ID) FROM CUSTOMERS", 2},
+        {"SELECT COUNT(*) FROM VENDORS", 15},
+        {"SELECT COUNT(*) FROM CUSTOMERS C WHERE NOT EXISTS (SELECT 1 FROM CONTACTS K WHERE K.CONTACT_TYPE = 1"
+         " AND K.COMPANY_ID = C.CUSTOMER_ID)", 0},
+        {"SELECT COUNT(*) FROM VENDORS V WHERE NOT EXISTS (SELECT 1 FROM CONTACTS K WHERE K.CONTACT_TYPE = 2"
+         " AND K.COMPANY_ID = V.VENDOR_ID)", 0},
+        {"SELECT COUNT(*) FROM PARTS WHERE PART_GROUP = 1 AND SOLD = 1 AND PURCHASED = 1", 45},
+        {"SELECT COUNT(*) FROM PARTS WHERE PART_GROUP = 3", 5},
+        {"SELECT COUNT(*) FROM PARTS P WHERE PART_GROUP = 1 AND NOT EXISTS (SELECT 1 FROM PART_VENDORS V"
+         " WHERE V.PART_ID = P.PART_ID AND V.VENDOR_ID = P.BEST_VENDOR)", 0},
+        {"SELECT COUNT(DISTINCT BRANCH_ID) FROM STORES", 2},
+        {"SELECT COUNT(DISTINCT A.BRANCH_ID) FROM BANKS B JOIN ACCOUNTS A ON A.ACCOUNT_ID = B.GLACCOUNT_ID", 2},
+        {"SELECT COUNT(*) FROM PARTS P WHERE NOT EXISTS (SELECT 1 FROM PART_UNITS U WHERE U.CODE = P.PART_UNIT)"
+         " OR NOT EXISTS (SELECT 1 FROM PART_TYPES T WHERE T.CODE = P.PART_TYPE)", 0},
+        {"SELECT COUNT(*) FROM CUSTOMERS C WHERE NOT EXISTS (SELECT 1 FROM CUSTOMER_TYPES T WHERE T.CODE = C.CUSTOMER_KIND)"
+         " OR NOT EXISTS (SELECT 1 FROM CUSTOMER_FIELDS F WHERE F.CODE = C.CUSTOMER_FIELD)", 0},
+        {"SELECT COUNT(*) FROM VENDORS V WHERE NOT EXISTS (SELECT 1 FROM VENDOR_TYPES T WHERE T.CODE = V.VENDOR_KIND)"
+         " OR NOT EXISTS (SELECT 1 FROM VENDOR_FIELDS F WHERE F.CODE = V.VENDOR_FIELD)", 0},
+    };
+    for (const auto& c : counts)
+        EXPECT_EQ(value(QString::fromLatin1(c.sql)).toInt(), c.expected) << c.sql;
+}
+
+// A table's counter is past its highest key, a record kind's link counter
+// past its highest link entry; the other counters (document references of
+// a month) number what is not kept as a key.
 TEST_F(SampleImageTest, EveryKeyCounterIsPastTheHighestKey)
 {
-    DbQuery counters(book, QStringLiteral("SELECT TABLE_NAME, NEW_KEY FROM KEYS WHERE TABLE_NAME <> 'FIREBIRD'"));
-    QList<std::pair<QString, qint64>> rows;
+    DbQuery counters(book, QStringLiteral("SELECT TRIM(K.TABLE_NAME), K.NEW_KEY, IIF(EXISTS (SELECT 1 FROM RDB$RELATIONS R"
+                                          " WHERE R.RDB$RELATION_NAME = K.TABLE_NAME), 1, 0) FROM KEYS K"
+                                          " WHERE K.TABLE_NAME <> 'FIREBIRD'"));
+    QList<std::tuple<QString, qint64, bool>> rows;
     for (counters.open(); !counters.eof(); counters.next())
-        rows.append({counters.value(0).toString().trimmed(), counters.value(1).toLongLong()});
+        rows.append({counters.value(0).toString(), counters.value(1).toLongLong(), counters.value(2).toInt() == 1});
     ASSERT_FALSE(rows.isEmpty());
-    for (const auto& [table, next] : rows) {
-        const QString key = DbMetadata::tableColumns(book, table).first().name;
-        const qint64 highest = value(QStringLiteral("SELECT MAX(%1) FROM %2").arg(quoteIdentifier(key), quoteIdentifier(table)))
-                                   .toLongLong();
-        EXPECT_GT(next, highest) << table.toStdString();
+    const QString linkCounter = QStringLiteral("RELATED_KIND_");
+    for (const auto& [name, next, table] : rows) {
+        QString highest;
+        if (table) {
+            const QString key = DbMetadata::tableColumns(book, name).first().name;
+            highest = QStringLiteral("SELECT MAX(%1) FROM %2").arg(quoteIdentifier(key), quoteIdentifier(name));
+        } else if (name.startsWith(linkCounter)) {
+            highest = QStringLiteral("SELECT MAX(ENTRY_ID) FROM RECORDS_RELEATED_TO_ME WHERE RELEATED_TBL = %1")
+                          .arg(name.mid(linkCounter.size()).toInt());
+        } else {
+            continue;
+        }
+        EXPECT_GT(next, value(highest).toLongLong()) << name.toStdString();
     }
 }
 

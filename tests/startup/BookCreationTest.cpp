@@ -75,9 +75,12 @@ TEST_F(BookCreationTest, LocalBookIsTheImageUnchangedBesideTheCurrentBook)
     EXPECT_EQ(made, t.home.path(QStringLiteral("books/Shop/PRUX.FDB")));
     EXPECT_EQ(fileBytes(made), fileBytes(t.binFolder() + QStringLiteral("ARABIC_DB.FDB")));
     EXPECT_EQ(QFile(made).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
-    // English is the same sample; the empty image has no company.
-    EXPECT_EQ(fileBytes(CreateDatabase(*dm, {}, QStringLiteral("Shop2"), 2)), fileBytes(made));
-    EXPECT_TRUE(companyName(made).contains(QStringLiteral("Sample Trading Company")));
+    // The English sample is the same company in English; the empty image
+    // has no company.
+    const QString english = CreateDatabase(*dm, {}, QStringLiteral("Shop2"), 2);
+    EXPECT_EQ(fileBytes(english), fileBytes(t.binFolder() + QStringLiteral("ENGLISH_DB.FDB")));
+    EXPECT_EQ(companyName(made), QStringLiteral("الشركة النموذجية للتجارة"));
+    EXPECT_EQ(companyName(english), QStringLiteral("Sample Trading Company"));
     EXPECT_TRUE(companyName(CreateDatabase(*dm, {}, QStringLiteral("Empty"), 0)).isEmpty());
     EXPECT_EQ(thrownMessage([&] { CreateDatabase(*dm, {}, QStringLiteral("Other"), 3); }),
               QStringLiteral("Because of internal error, I was not able to create the database"));

@@ -26,7 +26,8 @@ void copyErrorCodeTables(const QString& binFolder)
 }
 }
 
-MisDmOnDatabase::MisDmOnDatabase(TestDatabase::Where where) : MisDmOnDatabase(where, {})
+MisDmOnDatabase::MisDmOnDatabase(TestDatabase::Where where)
+    : MisDmOnDatabase(where, std::function<void(DbConnection&)>())
 {
 }
 
@@ -35,6 +36,16 @@ MisDmOnDatabase::MisDmOnDatabase(TestDatabase::Where where, const std::function<
 {
     if (build)
         build(m_db.connection());
+    start();
+}
+
+MisDmOnDatabase::MisDmOnDatabase(TestDatabase::Where where, const QString& image) : m_db(where, image)
+{
+    start();
+}
+
+void MisDmOnDatabase::start()
+{
     copyErrorCodeTables(m_home.binFolder());
     m_home.home.startProgram(m_home.exe);
     // The database address as the settings hold it: "host/port:" and the

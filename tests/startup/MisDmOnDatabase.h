@@ -21,6 +21,8 @@ public:
     // data module connects (a book made by the schema scripts of an earlier
     // day, say).
     MisDmOnDatabase(TestDatabase::Where where, const std::function<void(DbConnection&)>& build);
+    // The same on a copy of another built image (a sample company image).
+    MisDmOnDatabase(TestDatabase::Where where, const QString& image);
     ~MisDmOnDatabase();
 
     TdmMis& dm() { return *m_dm; }
@@ -28,6 +30,8 @@ public:
     StartupTestHome& home() { return m_home; }
 
 private:
+    void start();
+
     StartupTestHome m_home;
     TestDatabase m_db;
     std::unique_ptr<TdmMis> m_dm;

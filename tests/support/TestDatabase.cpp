@@ -22,14 +22,13 @@ QString environment(const char* name)
     return qEnvironmentVariable(name);
 }
 
-// Copies the built empty company database to target. A copy for the
-// server is opened by the server's own user, who must read and write it.
-void copyImage(const QString& target, bool forServer)
+// Copies a built database image to target. A copy for the server is opened
+// by the server's own user, who must read and write it.
+void copyImage(const QString& image, const QString& target, bool forServer)
 {
-    const QString image = TestEnvironment::buildPath(ORBLEK_EMPTY_DB_IMAGE);
     if (!QFile::copy(image, target))
         throw AppError(QStringLiteral("The database image %1 could not be copied to %2 (is the target "
-                                      "empty_db_image built?)").arg(image, target));
+                                      "that builds it built?)").arg(image, target));
     QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
     if (forServer)
         permissions |= QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
@@ -72,7 +71,16 @@ void PrintTo(TestDatabase::Where where, std::ostream* os)
     *os << (where == TestDatabase::Where::Embedded ? "embedded" : "server");
 }
 
-TestDatabase::TestDatabase(Where where, Content content, const QString& bookName) : m_where(where)
+TestDatabase::TestDatabase(Where where, Content content, const QString& bookName)
+    : TestDatabase(where, content == Content::Empty ? QString() : TestEnvironment::buildPath(ORBLEK_EMPTY_DB_IMAGE), bookName)
+{
+}
+
+TestDatabase::TestDatabase(Where where, const QString& image) : TestDatabase(where, image, QString())
+{
+}
+
+TestDatabase::TestDatabase(Where where, const QString& image, const QString& bookName) : m_where(where)
 {
     m_login.user = QString::fromLatin1(AdminUser);
     QString folder; // where the database file goes
@@ -99,10 +107,10 @@ TestDatabase::TestDatabase(Where where, Content content, const QString& bookName
     m_login.database = serverAddress() + m_file;
     m_connection = std::make_unique<DbConnection>();
     m_connection->setLogin(m_login);
-    if (content == Content::Empty) {
+    if (image.isEmpty()) {
         m_connection->createDatabase();
     } else {
-        copyImage(m_file, where == Where::Server);
+        copyImage(image, m_file, where == Where::Server);
         m_connection->connect();
     }
 }

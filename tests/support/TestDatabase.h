@@ -41,6 +41,9 @@ public:
     // server when it is not configured, or when the image is missing).
     explicit TestDatabase(Where where = Where::Embedded, Content content = Content::Empty,
                           const QString& bookName = {});
+    // A copy of another built database image (a sample company image of the
+    // Bin folder, say); the test target depends on the target that builds it.
+    TestDatabase(Where where, const QString& image);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -63,6 +66,9 @@ public:
     void addUser(const QString& name, const QString& password);
 
 private:
+    // Made from image (empty: a new database), kept as bookName when given.
+    TestDatabase(Where where, const QString& image, const QString& bookName);
+
     Where m_where;
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_serverFolder; // made on the server for a book, removed at the end

@@ -5,6 +5,9 @@
 -- first-run set-up makes one of them, or a new employee, the manager.
 -- Security levels: 4 global, 3 branch, 2 as given, 1 view only; SECURITY_PROFILE
 -- 0 means no application (no login to the database at all).
+-- The first row's texts are cast to VARCHAR: a UNION of bare text literals
+-- is of type CHAR as long as the longest one, and would store the shorter
+-- logins and names padded with blanks, which no typed login matches.
 
 -- Nora, the last, was terminated; James has no login of his own.
 INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, SECURITY_PROFILE,
@@ -13,9 +16,10 @@ INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, SE
     PAYROLL_WAGE_TYPE, PAY_PERIOD, PAYMENT_METHOD, SALARY, HOURLY_RATE, FEMALE, EXEMPT_FROM_TAXES,
     EXEMPT_FROM_INSURANCE, EXTRA_TIME_AS_RATE, SALARY_EXPENSE_TYPE, WORK_SERVICE_DAYS_COUNTING, COUNTRY_CODE,
     BALANCE_EOY, TERMINATION_DATE, TERMINATION_REASON)
-SELECT 1, 'Khalid', 'Al-Harbi', 'KHALID', 4, 4, 0, 1, 0, 1, NULL, 1, 0, 'General Manager',
-    'khalid@sample-trading.example', '2015-03-01', '1978-06-15', 'Saudi', 'Saudi', 1, 1, 3, 1, 3, 25000, 0, 0,
-    0, 0, 1, 0, 1, 1, 0, NULL, NULL FROM RDB$DATABASE
+SELECT 1, CAST('Khalid' AS VARCHAR(100)), CAST('Al-Harbi' AS VARCHAR(30)), CAST('KHALID' AS VARCHAR(10)), 4, 4, 0,
+    1, 0, 1, NULL, 1, 0, CAST('General Manager' AS VARCHAR(30)), CAST('khalid@sample-trading.example' AS VARCHAR(100)),
+    '2015-03-01', '1978-06-15', CAST('Saudi' AS VARCHAR(100)), CAST('Saudi' AS VARCHAR(100)), 1, 1, 3, 1, 3, 25000, 0, 0,
+    0, 0, 1, 0, 1, 1, 0, NULL, CAST(NULL AS VARCHAR(300)) FROM RDB$DATABASE
 UNION ALL SELECT 2, 'سارة', 'القحطاني', 'SARA', 3, 4, 0, 1, 0, 2, NULL, 1, 0, 'Chief Accountant',
     'sara@sample-trading.example', '2017-09-10', '1985-02-20', 'Saudi', 'Saudi', 1, 1, 1, 1, 3, 14000, 0, 1,
     0, 0, 1, 0, 1, 1, 0, NULL, NULL FROM RDB$DATABASE
@@ -30,11 +34,21 @@ UNION ALL SELECT 5, 'James', 'Carter', '5', -1, 0, 0, 0, 0, 4, NULL, 1, 0, 'Stor
     FROM RDB$DATABASE
 UNION ALL SELECT 6, 'Nora', 'Salem', 'NORA', 2, 4, 0, 4, 0, 2, NULL, 0, 1, 'Accountant', NULL, '2016-02-01',
     '1987-12-05', 'Egyptian', 'Egypt', 1, 1, 1, 1, 3, 8000, 0, 1, 0, 0, 1, 0, 1, 4, 0, '2023-06-30',
-    'Resigned - استقالة' FROM RDB$DATABASE;
+    'Resigned|استقالة' FROM RDB$DATABASE;
+
+-- Faisal manages the Jeddah branch.
+INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, SECURITY_PROFILE,
+    ACCESS_PROFILES, APPLIC_ACCESS, BRANCH_ID, DEPARTMENT_ID, DIVISION_ID, STATUS, TERMINATED, JOB_TITLE,
+    EMAIL, HIRE_DATE, BIRTH_DATE, NATIONALITY, ORIGIN_COUNTRY, EMPLOYMENT_TYPE, PERMANENT_EMPLOYEE,
+    PAYROLL_WAGE_TYPE, PAY_PERIOD, PAYMENT_METHOD, SALARY, HOURLY_RATE, FEMALE, EXEMPT_FROM_TAXES,
+    EXEMPT_FROM_INSURANCE, EXTRA_TIME_AS_RATE, SALARY_EXPENSE_TYPE, WORK_SERVICE_DAYS_COUNTING, COUNTRY_CODE,
+    BALANCE_EOY)
+VALUES (7, 'فيصل', 'العتيبي', 'FAISAL', 3, 4, 0, 1, 1, 5, NULL, 1, 0, 'Branch Manager', 'faisal@sample-trading.example',
+    '2018-04-01', '1982-09-14', 'Saudi', 'Saudi', 1, 1, 3, 1, 3, 16000, 0, 0, 0, 0, 1, 0, 1, 1, 0);
 
 -- The manager may use every application.
 INSERT INTO EMPLOYEE_AUTHORITY (EMPLOYEE_ID, APPLICATION_ID, VIEW_PRIV, INSERT_PRIV, DELETE_PRIV, UPDATE_PRIV,
                                 REFERENCE_PRIV, INSERTING_AUTH, DELETING_AUTH, UPDATING_AUTH, REFERENCING_AUTH)
 VALUES (1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1);
 
-INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('EMPLOYEES', 7);
+INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('EMPLOYEES', 8);

@@ -100,6 +100,23 @@ TEST_P(DbServiceTest, FailuresNameTheirCause)
     EXPECT_FALSE(QFile::exists(newDatabase()) && GetParam() == TestDatabase::Where::Embedded);
 }
 
+// Forced writes turned off for a tool's scratch book and on again: the
+// database's header says so to every new attachment.
+TEST_P(DbServiceTest, ForcedWritesGoOffAndOnAgain)
+{
+    const auto forced = [&] {
+        const std::unique_ptr<DbConnection> other = source->connect();
+        DbQuery query(*other, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE"));
+        query.open();
+        return query.value(0).toInt();
+    };
+    DbService::setForcedWrites(serviceLogin(*source), source->file(), false);
+    EXPECT_EQ(forced(), 0);
+    DbService::setForcedWrites(serviceLogin(*source), source->file(), true);
+    EXPECT_EQ(forced(), 1);
+    EXPECT_THROW(DbService::setForcedWrites(serviceLogin(*source), source->file() + QStringLiteral(".none"), true), DbError);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, DbServiceTest,
                          ::testing::Values(TestDatabase::Where::Embedded, TestDatabase::Where::Server),
                          TestDatabase::paramName);

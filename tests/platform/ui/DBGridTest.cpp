@@ -526,6 +526,21 @@ TEST(DBGrid, KeysInsertAppendCancelAndDeleteRecords)
              settleEvents();
          },
          {}, 6, DataSetState::Insert},
+        {"a window opened over the grid keeps the new record", DBGrid::Option::Editing | DBGrid::Option::CancelOnExit,
+         false,
+         [](GridScreen& g) {
+             g.key(Qt::Key_Insert);
+             QLineEdit picker;
+             picker.show();
+             picker.activateWindow();
+             picker.setFocus();
+             settleEvents();
+             picker.close();
+             g.grid->activateWindow();
+             g.grid->setFocus();
+             settleEvents();
+         },
+         {}, 6, DataSetState::Insert},
         {"leaving without the option", DBGrid::Option::Editing, false,
          [](GridScreen& g) {
              g.key(Qt::Key_Insert);

@@ -1,0 +1,36 @@
+# Registers a GoogleTest program with CTest one test per test suite: the
+# cases of a suite run in one process, one after the other (each case still
+# makes its own book and homes), so a run pays the start of a process, of Qt
+# and of the database engine once per suite instead of once per case.
+# The list of suites is read from the program when CTest runs.
+#   orblek_add_test_suites(target LABELS ... ENVIRONMENT ...)
+function(orblek_add_test_suites target)
+    cmake_parse_arguments(ARG "" "" "LABELS;ENVIRONMENT" ${ARGN})
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+    file(GENERATE OUTPUT "${script}" CONTENT "
+set(orblek_program \"$<TARGET_FILE:${target}>\")
+if(NOT EXISTS \"\${orblek_program}\")
+    add_test(${target}_NOT_BUILT \"${target}_NOT_BUILT\")
+else()
+    execute_process(COMMAND \"\${orblek_program}\" --gtest_list_tests
+        WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" TIMEOUT 60
+        OUTPUT_VARIABLE orblek_list ERROR_VARIABLE orblek_errors RESULT_VARIABLE orblek_result)
+    if(NOT orblek_result EQUAL 0)
+        message(WARNING \"${target} could not list its tests: \${orblek_errors}\")
+        add_test(${target}_NOT_LISTED \"\${orblek_program}\" --gtest_list_tests)
+    else()
+        string(REPLACE \";\" \",\" orblek_list \"\${orblek_list}\")
+        string(REGEX MATCHALL \"(^|\\n)[^ \\n][^\\n]*\" orblek_suites \"\${orblek_list}\")
+        foreach(orblek_line IN LISTS orblek_suites)
+            string(REGEX REPLACE \"^\\n\" \"\" orblek_line \"\${orblek_line}\")
+            string(REGEX REPLACE \"\\\\..*$\" \"\" orblek_suite \"\${orblek_line}\")
+            add_test(\"\${orblek_suite}\" \"\${orblek_program}\" \"--gtest_filter=\${orblek_suite}.*\")
+            set_tests_properties(\"\${orblek_suite}\" PROPERTIES
+                WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\"
+                LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${ARG_ENVIRONMENT}\")
+        endforeach()
+    endif()
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+endfunction()

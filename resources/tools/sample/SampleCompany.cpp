@@ -1,0 +1,363 @@
+#include "resources/tools/sample/SampleCompany.h"
+
+#include "foundation/Translate.h"
+#include "general_ledger/PeriodClosing.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbQuery.h"
+#include "platform/ui/DialogSeam.h"
+#include "resources/tools/sample/SampleDialogs.h"
+#include "resources/tools/sample/SampleDocuments.h"
+#include "resources/tools/sample/SampleJournal.h"
+#include "resources/tools/sample/SampleLanguage.h"
+#include "resources/tools/sample/SampleModules.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QMap>
+#include <QRandomGenerator>
+#include <memory>
+
+namespace {
+// A branch: its manager, who enters its documents, its warehouse, its
+// customers, how much of the head office's trade it does, and what it pays
+// in (riyals).
+struct Branch {
+    int manager;
+    int store;
+    int firstCustomer;
+    int lastCustomer;
+    int salesPerMonth;
+    int stockShare; // percent of the head office's stock
+    int capital;
+    int rent;       // a month
+    int salaries;   // a month
+};
+
+const Branch Branches[] = {{1, 1, 1, 14, 9, 100, 2000000, 25000, 64000}, {7, 2, 15, 20, 5, 50, 800000, 12000, 16000}};
+
+// The categories of the sample's own vouchers (the seed's chart).
+enum Category {
+    Bank = 1005,
+    Cash = 1010,
+    SalariesPayable = 2200,
+    Salaries = 4200,
+    Rent = 4300,
+    Utilities = 4400,
+    Capital = 5100,
+};
+
+// The half of an "English|عربي" text in the book's language (see
+// SampleLanguage.h).
+QString sampleText(const char* both)
+{
+    const QStringList halves = QString::fromUtf8(both).split(LanguageBar);
+    return (LanguageName == QLatin1String("ARABIC") ? halves.last() : halves.first()).trimmed();
+}
+
+// A good the company trades: its usual vendor and that vendor's price.
+struct Good {
+    qint64 part;
+    int vendor;
+    Money cost;
+};
+
+QList<Good> goods()
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT P.PART_ID, P.BEST_VENDOR, V.COST FROM PARTS P JOIN PART_VENDORS V"
+                                                 " ON V.PART_ID = P.PART_ID AND V.VENDOR_ID = P.BEST_VENDOR"
+                                                 " WHERE P.PART_GROUP = 1 ORDER BY P.PART_ID"));
+    QList<Good> found;
+    for (query.open(); !query.eof(); query.next())
+        found.append({query.value(0).toLongLong(), query.value(1).toInt(), query.value(2).value<Money>()});
+    if (found.isEmpty())
+        throw AppError(QStringLiteral("The sample book has no goods"));
+    return found;
+}
+
+// The quantity of a good a warehouse starts with, and below which it is
+// ordered again: fewer of the dear goods.
+int stockLevel(const Good& good, int share)
+{
+    const qint64 units = good.cost.raw() / Money::Scale;
+    const int level = units >= 1000 ? 12 : units >= 300 ? 20 : units >= 50 ? 40 : 150;
+    return std::max(4, level * share / 100);
+}
+
+// The sample year's days: the months of the book's fiscal year (a calendar
+// year) up to the build's day; a day after the build's day is the build's
+// day. A book of a year gone by gets that whole year.
+class Calendar {
+public:
+    Calendar() : m_first(yearStart()), m_last(std::min(QDate::currentDate(), m_first.addMonths(12).addDays(-1))) {}
+    int lastMonth() const { return m_last.month(); }
+    QDate day(int month, int dayOfMonth) const
+    {
+        const QDate first(m_first.year(), month, 1);
+        return std::min(first.addDays(std::min(dayOfMonth, first.daysInMonth()) - 1), m_last);
+    }
+    QDate monthEnd(int month) const
+    {
+        const QDate first(m_first.year(), month, 1);
+        return first.addDays(first.daysInMonth() - 1);
+    }
+
+private:
+    static QDate yearStart()
+    {
+        DbQuery year(dmMis->sqlConn, QStringLiteral("SELECT MAX(FISCAL_YEAR_START) FROM FISCAL_YEAR_PERIODS"));
+        year.open();
+        if (year.value(0).isNull())
+            throw AppError(QStringLiteral("The sample book has no fiscal year"));
+        return fromDayNumber(year.value(0).toInt());
+    }
+
+    QDate m_first;
+    QDate m_last;
+};
+
+// The year's business, month by month and branch by branch in the order of
+// its days; what each warehouse holds is followed so that no sale asks for
+// more than is there.
+class SampleYear {
+public:
+    SampleYear() : m_goods(goods()), m_random(20240101) {}
+
+    void run()
+    {
+        SampleModules modules(Branches[0].manager);
+        m_modules = &modules;
+        linkCompanyCurrency();
+        try {
+            runYear();
+        } catch (const AppError& error) {
+            throw AppError(QStringLiteral("%1 (in month %2 of branch %3)").arg(error.message()).arg(m_month).arg(CurBranchId));
+        }
+        m_modules = nullptr;
+    }
+
+private:
+    void runYear()
+    {
+        for (int month = 1; month <= m_days.lastMonth(); ++month) {
+            m_month = month;
+            for (const Branch& branch : Branches)
+                runMonth(branch, month);
+            // Every month but the build's is closed, the branch before the
+            // head office.
+            if (month < m_days.lastMonth())
+                for (int n = std::size(Branches) - 1; n >= 0; --n)
+                    closeMonth(Branches[n], month);
+        }
+        for (const Branch& branch : Branches)
+            closeYear(branch);
+    }
+
+    void logIn(const Branch& branch)
+    {
+        if (m_loggedIn != branch.manager)
+            m_modules->logIn(branch.manager);
+        m_loggedIn = branch.manager;
+    }
+
+    // The branch's period closed through its closing check list: started,
+    // every voucher posted, shut.
+    void closeMonth(const Branch& branch, int month)
+    {
+        logIn(branch);
+        TPerCloseCheckList checkList;
+        checkList.UnpostedRecordsExists = BeginPeriodClosing(CurBranchId, m_days.monthEnd(month));
+        checkList.Show();
+        if (!checkList.Start())
+            throw AppError(QStringLiteral("The period of month %1 of branch %2 has unposted vouchers").arg(month).arg(CurBranchId));
+        checkList.Finish();
+    }
+
+    // The exchange-rate list, which the program fills with the world's
+    // currencies, names the company currency (the riyal, 682) at rate 1, as
+    // the accountant sets it in that list.
+    static void linkCompanyCurrency()
+    {
+        ClientDataSet& rates = *dmMain->cdsXchngRates;
+        const QVariant company = dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).value();
+        const QVariant iso = dmMain->cdsCurrency->lookup(QStringLiteral("CURRENCY_ID"), company, QStringLiteral("CONT_CODE"));
+        if (!rates.locate(QStringLiteral("ISO_CURR_ID"), iso))
+            throw AppError(QStringLiteral("The exchange-rate list has no currency %1").arg(iso.toInt()));
+        rates.edit();
+        rates.fieldByName(QStringLiteral("CURRENCY_ID")).setValue(company);
+        rates.fieldByName(QStringLiteral("XCHNG_RATE")).setAsMoney(Money::fromInt(1));
+        rates.post();
+        if (rates.applyUpdates(0) > 0)
+            throw AppError(QStringLiteral("The company currency's rate was not saved"));
+    }
+
+    int& held(const Branch& branch, qint64 part) { return m_stock[branch.store][part]; }
+
+    void runMonth(const Branch& branch, int month)
+    {
+        logIn(branch);
+        if (month == 1)
+            payInCapital(branch);
+        payRent(branch, month);
+        buyWhatRunsLow(branch, month);
+        sell(branch, month);
+        payExpenses(branch, month);
+        SampleJournal::postPeriodVouchers(m_days.monthEnd(month));
+    }
+
+    // The owner's capital paid into the branch's bank on the year's first
+    // day.
+    void payInCapital(const Branch& branch)
+    {
+        const Money capital = Money::fromInt(branch.capital);
+        SampleJournal::enterVoucher(m_days.day(1, 1), sampleText("Owner's capital paid in|إيداع رأس مال المالك"),
+                                    {{SampleJournal::branchAccount(Bank), capital}, {SampleJournal::branchAccount(Capital), -capital}});
+    }
+
+    void payRent(const Branch& branch, int month)
+    {
+        const Money rent = Money::fromInt(branch.rent);
+        SampleJournal::enterVoucher(m_days.day(month, 1), sampleText("Office and warehouse rent for %1|إيجار المكتب والمستودع لشهر %1")
+                                                               .arg(monthName(month)),
+                                    {{SampleJournal::branchAccount(Rent), rent}, {SampleJournal::branchAccount(Bank), -rent}});
+    }
+
+    // The month's bills, salaries earned and paid, and the cash the
+    // customers paid at the counter carried to the bank.
+    void payExpenses(const Branch& branch, int month)
+    {
+        const Money utilities = Money::fromInt(branch.rent / 8 + 40 * int(m_random.bounded(20)));
+        SampleJournal::enterVoucher(m_days.day(month, 20), sampleText("Electricity, water and telephone for %1|الكهرباء والماء والهاتف لشهر %1")
+                                                               .arg(monthName(month)),
+                                    {{SampleJournal::branchAccount(Utilities), utilities},
+                                     {SampleJournal::branchAccount(Bank), -utilities}});
+        const Money salaries = Money::fromInt(branch.salaries);
+        SampleJournal::enterVoucher(m_days.day(month, 27), sampleText("Salaries of %1|رواتب شهر %1").arg(monthName(month)),
+                                    {{SampleJournal::branchAccount(Salaries), salaries},
+                                     {SampleJournal::branchAccount(SalariesPayable), -salaries}});
+        SampleJournal::enterVoucher(m_days.day(month, 28), sampleText("Salaries of %1 paid|صرف رواتب شهر %1").arg(monthName(month)),
+                                    {{SampleJournal::branchAccount(SalariesPayable), salaries},
+                                     {SampleJournal::branchAccount(Bank), -salaries}});
+        const Money cash = cashTaken(month);
+        if (cash > Money())
+            SampleJournal::enterVoucher(m_days.day(month, 28), sampleText("Cash sales of %1 deposited|إيداع المبيعات النقدية لشهر %1")
+                                                                   .arg(monthName(month)),
+                                        {{SampleJournal::branchAccount(Bank), cash}, {SampleJournal::branchAccount(Cash), -cash}});
+    }
+
+    // What the branch's cash invoices of the month took in cash.
+    Money cashTaken(int month)
+    {
+        DbQuery paid(dmMis->sqlConn, QStringLiteral("SELECT SUM(PAYMENT) FROM CUST_INVOICES WHERE BRANCH_ID = :B AND CASH = 1"
+                                                    " AND PAYMENT_METHOD = 1 AND POSTED = 1 AND PERIOD = :P"));
+        paid.setParams({{QStringLiteral("B"), CurBranchId}, {QStringLiteral("P"), m_days.monthEnd(month)}});
+        paid.open();
+        return paid.value(0).isNull() ? Money() : paid.value(0).value<Money>();
+    }
+
+    static QString monthName(int month)
+    {
+        return (LanguageName == QLatin1String("ARABIC") ? QLocale(QLocale::Arabic, QLocale::SaudiArabia) : QLocale::c())
+            .monthName(month, QLocale::LongFormat);
+    }
+
+    // The goods below their level ordered from their vendors, one order a
+    // vendor, received two days later and invoiced two days after that;
+    // each month's prices a little above the last.
+    void buyWhatRunsLow(const Branch& branch, int month)
+    {
+        QMap<int, QList<SampleLine>> byVendor;
+        for (const Good& good : m_goods) {
+            const int level = stockLevel(good, branch.stockShare);
+            if (held(branch, good.part) * 2 >= level)
+                continue;
+            const Money cost = good.cost.multipliedBy(Money::fromDouble(1 + 0.01 * (month - 1))).rounded(2);
+            byVendor[good.vendor].append({good.part, level - held(branch, good.part), cost});
+        }
+        for (auto it = byVendor.begin(); it != byVendor.end(); ++it) {
+            const qint64 order = SampleDocuments::placePurchaseOrder(it.key(), branch.store, m_days.day(month, 1), it.value());
+            SampleDocuments::receivePurchaseOrder(order, m_days.day(month, 3));
+            for (const SampleLine& line : it.value())
+                held(branch, line.part) += line.quantity;
+            const SamplePayment payment = m_vendorInvoices++ % 3 == 0 ? SamplePayment::Bank : SamplePayment::Credit;
+            SampleDocuments::invoicePurchaseOrder(order, m_days.day(month, 5), payment);
+        }
+    }
+
+    // The month's customer invoices: one to three goods each (a service
+    // now and then), two of five paid at once in cash and one through the
+    // bank.
+    void sell(const Branch& branch, int month)
+    {
+        for (int n = 0; n < branch.salesPerMonth; ++n) {
+            const int customer = branch.firstCustomer + int(m_random.bounded(branch.lastCustomer - branch.firstCustomer + 1));
+            QList<SampleLine> lines;
+            for (int count = 1 + int(m_random.bounded(3)); count > 0; --count) {
+                const Good& good = m_goods.at(int(m_random.bounded(m_goods.size())));
+                const int wanted = 1 + int(m_random.bounded(std::max(1, stockLevel(good, branch.stockShare) / 6)));
+                if (held(branch, good.part) < wanted
+                    || std::any_of(lines.begin(), lines.end(), [&](const SampleLine& l) { return l.part == good.part; }))
+                    continue;
+                held(branch, good.part) -= wanted;
+                lines.append({good.part, wanted, {}});
+            }
+            if (m_random.bounded(4) == 0)
+                lines.append({46 + qint64(m_random.bounded(5)), 1, {}});
+            const int kind = int(m_random.bounded(5));
+            const SamplePayment payment = kind < 2 ? SamplePayment::Cash : kind == 2 ? SamplePayment::Bank : SamplePayment::Credit;
+            const QDate day = m_days.day(month, 6 + n * 21 / branch.salesPerMonth);
+            const qint64 invoice = SampleDocuments::sellOnInvoice(customer, branch.store, day, lines, payment);
+            if (payment == SamplePayment::Credit && !lines.isEmpty() && lines.first().part < 46)
+                m_creditSales[branch.store] = {invoice, lines.first()};
+        }
+    }
+
+    // The year's end: an order placed with a vendor and not yet received, a
+    // customer's order reserved in the warehouse; at the head office a
+    // customer returns a good from a credit invoice, and a delivery comes
+    // with a damaged piece, which goes back to the vendor before the rest is
+    // invoiced.
+    void closeYear(const Branch& branch)
+    {
+        logIn(branch);
+        const int month = m_days.lastMonth();
+        if (branch.store == Branches[0].store) {
+            const Good& delivered = m_goods.at(20);
+            const qint64 order = SampleDocuments::placePurchaseOrder(delivered.vendor, branch.store, m_days.day(month, 15),
+                                                                     {{delivered.part, 10, delivered.cost}});
+            SampleDocuments::receivePurchaseOrder(order, m_days.day(month, 17));
+            SampleDocuments::returnToVendor(order, m_days.day(month, 18), {{delivered.part, 1, {}}});
+            SampleDocuments::invoicePurchaseOrder(order, m_days.day(month, 19), SamplePayment::Credit);
+            const auto [invoice, sold] = m_creditSales.value(branch.store);
+            if (invoice != 0)
+                SampleDocuments::creditReturnedGoods(invoice, m_days.day(month, 19), {{sold.part, 1, {}}});
+        }
+        const Good& next = m_goods.at(branch.store);
+        SampleDocuments::placePurchaseOrder(next.vendor, branch.store, m_days.day(month, 20), {{next.part, 6, next.cost}});
+        const Good& ordered = m_goods.at(10 + branch.store);
+        SampleDocuments::takeSaleOrder(branch.firstCustomer + 1, branch.store, m_days.day(month, 21), {{ordered.part, 2, {}}});
+    }
+
+    QList<Good> m_goods;
+    QRandomGenerator m_random;
+    Calendar m_days;
+    SampleModules* m_modules = nullptr;
+    int m_loggedIn = 0;
+    int m_month = 0;
+    int m_vendorInvoices = 0;
+    QHash<int, QHash<qint64, int>> m_stock;
+    // A store's last credit sale of a good, and that good.
+    QHash<int, std::pair<qint64, SampleLine>> m_creditSales;
+};
+}
+
+void buildSampleCompany()
+{
+    Dialogs::install(std::make_unique<SampleDialogs>());
+    SampleYear().run();
+}

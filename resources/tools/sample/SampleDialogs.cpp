@@ -1,0 +1,43 @@
+#include "resources/tools/sample/SampleDialogs.h"
+
+#include "foundation/Translate.h"
+#include "platform/core/AppError.h"
+
+namespace {
+struct KnownText {
+    const char* text; // the English text the shown one begins with, as translated
+    DialogAnswer answer;
+    bool tick;         // the "don't show again" box ticked
+};
+
+// The notices and questions of the saves and postings the sample makes,
+// with the answers of its accountant.
+const KnownText Known[] = {
+    // A vendor invoice's posting: seen once, then ticked away.
+    {"(only posted invoices will be listed for payment)", DialogAnswer::Ok, true},
+    // A sale order placed without printing it first, and confirmed.
+    {"Do you want to have a hard copy before setting the status to \"On order\" ?", DialogAnswer::No, false},
+    {"The Form will be changed from \"OFFER\" to \"ORDER\".", DialogAnswer::Yes, false},
+};
+
+// The text as shown, its lines joined.
+QString plain(const QString& text)
+{
+    return text.simplified();
+}
+}
+
+DialogReply SampleDialogs::ask(const DialogRequest& request)
+{
+    const QString shown = plain(request.text);
+    for (const KnownText& known : Known) {
+        const QString english = QString::fromUtf8(known.text);
+        if (shown.startsWith(plain(TranslateMessageText(english))) || shown.startsWith(plain(english))) {
+            DialogReply reply;
+            reply.answer = known.answer;
+            reply.checked = known.tick;
+            return reply;
+        }
+    }
+    throw AppError(QStringLiteral("The sample company met a message it does not know: %1").arg(request.text));
+}

@@ -1,0 +1,312 @@
+#include "resources/tools/sample/SampleDocuments.h"
+
+#include "ledger/MainDm.h"
+#include "ledger/MasterDetailSave.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbQuery.h"
+#include "purchasing/DebitMemoPosting.h"
+#include "purchasing/DebitMemoSave.h"
+#include "purchasing/PurOrderRules.h"
+#include "purchasing/ReceiptPosting.h"
+#include "purchasing/ReceiptStock.h"
+#include "purchasing/VendInvoiceOrderLines.h"
+#include "purchasing/VendInvoicePosting.h"
+#include "purchasing/VendInvoiceRules.h"
+#include "sales/CreditNotePosting.h"
+#include "sales/CustInvoiceEntry.h"
+#include "sales/CustInvoicePosting.h"
+#include "sales/CustInvoiceStock.h"
+#include "sales/DocumentVoucher.h"
+#include "sales/SaleOrderRules.h"
+#include "sales/SalesDm.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+namespace {
+Field& F(ClientDataSet& ds, const char* name)
+{
+    return ds.fieldByName(QString::fromLatin1(name));
+}
+
+// A list the frame shows, read again from the book.
+ClientDataSet& fresh(ClientDataSet* ds)
+{
+    ds->active() ? ds->refresh() : ds->open();
+    return *ds;
+}
+
+void editRow(ClientDataSet& ds)
+{
+    if (ds.state() == DataSetState::Browse)
+        ds.edit();
+}
+
+// The bank of the logged-in employee's branch (the bank on the branch's
+// account), as he picks it.
+int branchBank()
+{
+    DbQuery bank(dmMis->sqlConn, QStringLiteral("SELECT FIRST 1 B.BANK_ID FROM BANKS B JOIN ACCOUNTS A"
+                                                " ON A.ACCOUNT_ID = B.GLACCOUNT_ID WHERE A.BRANCH_ID = :B ORDER BY B.BANK_ID"));
+    bank.setParam(QStringLiteral("B"), CurBranchId);
+    bank.open();
+    if (bank.eof())
+        throw AppError(QStringLiteral("The sample book has no bank of branch %1").arg(CurBranchId));
+    return bank.value(0).toInt();
+}
+
+// The document's day, and the period and fiscal year holding it, as the
+// user picks them in its frame.
+void setDay(ClientDataSet& header, const char* dateField, const QDate& day)
+{
+    F(header, dateField).setAsDate(day);
+    const SamplePeriod period = samplePeriodOf(day);
+    F(header, "FISCAL_YEAR").setAsInteger(period.fiscalYear);
+    F(header, "PERIOD").setAsDate(period.end);
+}
+
+// A new document in the frame's datasets: the header inserted with its
+// defaults, the items shown for it.
+ClientDataSet& newDocument(ClientDataSet* header, ClientDataSet* items)
+{
+    fresh(header);
+    header->setReadOnly(false);
+    items->setReadOnly(false);
+    header->append();
+    fresh(items);
+    return *header;
+}
+
+qint64 keyOf(ClientDataSet& header, const char* key)
+{
+    return F(header, key).asLargeInt();
+}
+
+// The document with the key current in its frame's list.
+ClientDataSet& select(ClientDataSet* header, ClientDataSet* items, const char* key, qint64 id)
+{
+    fresh(header);
+    if (!header->locate(QString::fromLatin1(key), id))
+        throw AppError(QStringLiteral("The sample document %1 %2 is not listed").arg(QString::fromLatin1(key)).arg(id));
+    fresh(items);
+    return *header;
+}
+
+void requirePosted(TInvoicePostOutcome outcome, const char* what, qint64 id)
+{
+    if (outcome != TInvoicePostOutcome::Posted)
+        throw AppError(QStringLiteral("The sample %1 %2 was not posted: %3").arg(QString::fromLatin1(what)).arg(id).arg(LastErrorText));
+}
+
+void appendLine(ClientDataSet& items, qint64 part, int quantity)
+{
+    items.append();
+    F(items, "PART_ID").setAsLargeInt(part);
+    F(items, "QUANTITY").setAsMoney(Money::fromInt(quantity));
+}
+
+// The lines of a document filled from another, cut to the lines given: a
+// part not given leaves, a part given takes the quantity given.
+void keepLines(ClientDataSet& items, const QList<SampleLine>& lines)
+{
+    for (items.first(); !items.eof();) {
+        const qint64 part = F(items, "PART_ID").asLargeInt();
+        const auto line = std::find_if(lines.begin(), lines.end(), [part](const SampleLine& l) { return l.part == part; });
+        if (line == lines.end()) {
+            items.deleteRecord();
+            continue;
+        }
+        items.edit();
+        F(items, "QUANTITY").setAsMoney(Money::fromInt(line->quantity));
+        items.post();
+        items.next();
+    }
+}
+}
+
+SamplePeriod samplePeriodOf(const QDate& day)
+{
+    const int year = dmMain->GetFiscalYearFromPeriod(QDate(day.year(), day.month(), day.daysInMonth()));
+    if (year == 0)
+        throw AppError(QStringLiteral("The sample book has no fiscal year holding %1").arg(day.toString(Qt::ISODate)));
+    return {year, dmMain->GetPeriodOfAdate(day, year)};
+}
+
+namespace SampleDocuments {
+
+qint64 placePurchaseOrder(int vendor, int store, const QDate& day, const QList<SampleLine>& lines)
+{
+    ClientDataSet& items = *dmSales->cdsPurOrdItems;
+    ClientDataSet& order = newDocument(dmSales->cdsPurOrders, &items);
+    F(order, "VENDOR_ID").setAsInteger(vendor);
+    F(order, "STORE_ID").setAsInteger(store);
+    F(order, "ORDER_DATE").setAsDate(day);
+    F(order, "SHIP_DATE").setAsDate(day.addDays(7));
+    order.post();
+    Money total;
+    for (const SampleLine& line : lines) {
+        appendLine(items, line.part, line.quantity);
+        F(items, "COST").setAsMoney(line.cost);
+        items.post();
+        total += line.cost.multipliedBy(Money::fromInt(line.quantity));
+    }
+    order.edit();
+    F(order, "ITEMS_TOTAL").setAsMoney(total);
+    order.post();
+    const qint64 id = keyOf(order, "ORDER_ID");
+    SaveMasterDetailOrRaise(order, items, {}, {});
+    select(dmSales->cdsPurOrders, &items, "ORDER_ID", id);
+    editRow(order);
+    F(order, "STATUS").setAsInteger(PurOrderRules::OnOrder);
+    if (PurOrderRules::ChangeStatus(order, items, PurOrderRules::Rfq, PurOrderRules::OnOrder) != PurOrderRules::OnOrder)
+        throw AppError(QStringLiteral("The sample purchase order %1 was not placed").arg(id));
+    return id;
+}
+
+qint64 receivePurchaseOrder(qint64 order, const QDate& day)
+{
+    ClientDataSet& items = *dmSales->cdsReceiptItems;
+    ClientDataSet& receipt = newDocument(dmSales->cdsReceipts, &items);
+    setDay(receipt, "RECEIVED_ON", day);
+    if (!FillReceiptFromOrder(receipt, items, order))
+        throw AppError(QStringLiteral("The sample purchase order %1 has nothing to receive").arg(order));
+    const qint64 id = keyOf(receipt, "RECEIPT_ID");
+    if (!TReceiptSave(receipt, items).Save())
+        throw AppError(QStringLiteral("The sample receipt of order %1 was not saved: %2").arg(order).arg(LastErrorText));
+    select(dmSales->cdsReceipts, &items, "RECEIPT_ID", id);
+    if (PostMaterialReceipt(receipt, items) != TReceiptPostOutcome::Posted)
+        throw AppError(QStringLiteral("The sample receipt %1 was not posted: %2").arg(id).arg(LastErrorText));
+    return id;
+}
+
+qint64 invoicePurchaseOrder(qint64 order, const QDate& day, SamplePayment payment)
+{
+    const QVariant vendor =
+        fresh(dmSales->cdsPurOrders).lookup(QStringLiteral("ORDER_ID"), order, QStringLiteral("VENDOR_ID"));
+    ClientDataSet& vendors = fresh(dmSales->cdsVendors);
+    if (vendor.isNull() || !vendors.locate(QStringLiteral("VENDOR_ID"), vendor))
+        throw AppError(QStringLiteral("The sample purchase order %1 has no vendor").arg(order));
+    ClientDataSet& items = *dmSales->cdsVendInvItems;
+    ClientDataSet& invoice = newDocument(dmSales->cdsVendInvoice, &items);
+    F(invoice, "VENDOR_ID").setValue(vendor);
+    setDay(invoice, "ENTRY_DATE", day);
+    F(invoice, "DUE_DATE").setAsDate(day.addDays(F(vendors, "DUE_DAYS").asInteger()));
+    F(invoice, "DISCOUNT_D").setAsDate(day.addDays(F(vendors, "DISCOUNT_DAYS").asInteger()));
+    VendInvoiceOrderLines::FillFromPurchaseOrder(invoice, items, order);
+    if (payment != SamplePayment::Credit) {
+        F(invoice, "CASH").setAsInteger(1);
+        F(invoice, "PAYMENT_METHOD").setAsInteger(payment == SamplePayment::Cash ? 1 : 3);
+        if (payment == SamplePayment::Cash)
+            VendInvoiceRules::CashAccountChosen(invoice);
+        else
+            VendInvoiceRules::BankChosen(invoice, branchBank());
+    }
+    VendInvoiceRules::RecalculateAmount(invoice, items);
+    VendInvoiceRules::CompletePayment(invoice);
+    const qint64 id = keyOf(invoice, "INVOICE_ID");
+    SaveMasterDetailOrRaise(invoice, items, {}, {});
+    select(dmSales->cdsVendInvoice, &items, "INVOICE_ID", id);
+    requirePosted(PostVendorInvoice(), "vendor invoice", id);
+    return id;
+}
+
+qint64 returnToVendor(qint64 order, const QDate& day, const QList<SampleLine>& lines)
+{
+    ClientDataSet& items = *dmSales->cdsDebitMemoItems;
+    ClientDataSet& memo = newDocument(dmSales->cdsDebitMemos, &items);
+    setDay(memo, "ENTRY_DATE", day);
+    if (!FillDebitMemoFromOrder(memo, items, order))
+        throw AppError(QStringLiteral("The sample purchase order %1 has nothing to return").arg(order));
+    keepLines(items, lines);
+    SetDebitMemoTotals(memo, items);
+    const qint64 id = keyOf(memo, "MEMO_ID");
+    if (!TDebitMemoSave(memo, items).Save())
+        throw AppError(QStringLiteral("The sample debit memo of order %1 was not saved: %2").arg(order).arg(LastErrorText));
+    select(dmSales->cdsDebitMemos, &items, "MEMO_ID", id);
+    requirePosted(PostDebitMemo(), "debit memo", id);
+    return id;
+}
+
+qint64 sellOnInvoice(int customer, int store, const QDate& day, const QList<SampleLine>& lines, SamplePayment payment)
+{
+    fresh(dmSales->cdsCustomers);
+    ClientDataSet& items = *dmSales->cdsCustInvItems;
+    ClientDataSet& invoice = newDocument(dmSales->cdsCustInvoices, &items);
+    F(invoice, "CUSTOMER_ID").setAsInteger(customer);
+    CustInvCustomerChosen();
+    F(invoice, "STORE_ID").setAsInteger(store);
+    setDay(invoice, "ENTRY_DATE", day);
+    F(invoice, "ONTIME_PAY_DIS_DATE").setAsDate(day.addDays(20));
+    if (payment != SamplePayment::Credit) {
+        F(invoice, "CASH").setAsInteger(1);
+        F(invoice, "PAYMENT_METHOD").setAsInteger(payment == SamplePayment::Cash ? 1 : 3);
+        if (payment == SamplePayment::Cash)
+            CustInvCashAccountChosen();
+        else
+            CustInvBankChosen(branchBank(), QStringLiteral("TR-%1").arg(day.toString(QStringLiteral("MMdd"))));
+    }
+    invoice.post();
+    for (const SampleLine& line : lines) {
+        items.append();
+        F(items, "PART_ID").setAsLargeInt(line.part);
+        CustInvItemPartChanged();
+        F(items, "QUANTITY").setAsMoney(Money::fromInt(line.quantity));
+        CustInvItemQuantityChanged();
+        items.post();
+    }
+    dmSales->SetCustInvCalculateTotals();
+    const qint64 id = keyOf(invoice, "INVOICE_ID");
+    PrepareInvoiceStockSave(invoice);
+    SaveMasterDetailOrRaise(invoice, items, InvoiceStockHeaderCallback, InvoiceStockItemCallback);
+    select(dmSales->cdsCustInvoices, &items, "INVOICE_ID", id);
+    requirePosted(PostCustomerInvoice(), "customer invoice", id);
+    return id;
+}
+
+qint64 takeSaleOrder(int customer, int store, const QDate& day, const QList<SampleLine>& lines)
+{
+    fresh(dmSales->cdsCustomers);
+    ClientDataSet& items = *dmSales->cdsSaleOrdItems;
+    ClientDataSet& order = newDocument(dmSales->cdsSaleOrders, &items);
+    F(order, "CUSTOMER_ID").setAsInteger(customer);
+    SaleOrderRules::CustomerChosen();
+    F(order, "STORE_ID").setAsInteger(store);
+    F(order, "ORDER_DATE").setAsDate(day);
+    F(order, "CLOSING_DATE").setAsDate(day.addDays(10));
+    F(order, "DELIVERY_ON").setAsDate(day.addDays(30));
+    order.post();
+    for (const SampleLine& line : lines) {
+        appendLine(items, line.part, line.quantity);
+        if (!dmMain->LocateInvPart(line.part))
+            throw AppError(QStringLiteral("The sample part %1 is missing").arg(line.part));
+        F(items, "PRICE").setAsMoney(dmMain->cdsInvParts->fieldByName(QStringLiteral("LIST_PRICE")).asMoney());
+        items.post();
+    }
+    SaleOrderRules::RecalculateTotals();
+    const qint64 id = keyOf(order, "ORDER_ID");
+    SaleOrderRules::Save();
+    select(dmSales->cdsSaleOrders, &items, "ORDER_ID", id);
+    if (!SaleOrderRules::ChangeStatus(SaleOrderRules::OnOrder, SaleOrderRules::RequestForQuote))
+        throw AppError(QStringLiteral("The sample sale order %1 was not placed").arg(id));
+    return id;
+}
+
+qint64 creditReturnedGoods(qint64 invoice, const QDate& day, const QList<SampleLine>& lines)
+{
+    ClientDataSet& items = *dmSales->cdsCreditNoteItems;
+    ClientDataSet& note = newDocument(dmSales->cdsCreditNotes, &items);
+    setDay(note, "ENTRY_DATE", day);
+    if (!CreditNoteInvoiceChosen(invoice))
+        throw AppError(QStringLiteral("The sample invoice %1 has nothing to return").arg(invoice));
+    keepLines(items, lines);
+    CalcCreditNoteTotals();
+    const qint64 id = keyOf(note, "CREDIT_NOTE_ID");
+    SaveCreditNote();
+    select(dmSales->cdsCreditNotes, &items, "CREDIT_NOTE_ID", id);
+    requirePosted(PostCreditNote(), "credit note", id);
+    return id;
+}
+
+}

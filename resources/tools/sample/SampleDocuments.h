@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/core/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// The sample company's documents, each entered as the logged-in employee
+// enters it in its frame (a new row of the sales module's datasets, the
+// fields he types, the program's own rules on each change), then saved and
+// posted by the program's saving and posting services. A refusal or
+// failure of the program ends the build with its reason (AppError).
+
+// A document line: a part, its quantity and (for a purchase) its cost.
+struct SampleLine {
+    qint64 part = 0;
+    int quantity = 0;
+    Money cost;
+};
+
+// The fiscal year and period that hold a day, as the ledger finds them
+// (the period of a fiscal year is known by its end date).
+struct SamplePeriod {
+    int fiscalYear = 0;
+    QDate end;
+};
+SamplePeriod samplePeriodOf(const QDate& day);
+
+// How a document is paid: on credit, or at once in cash (into or out of the
+// currency's cash account) or through the bank.
+enum class SamplePayment { Credit, Cash, Bank };
+
+namespace SampleDocuments {
+
+// A purchase order of the vendor for the store, saved and placed (its
+// quantities on order); its key.
+qint64 placePurchaseOrder(int vendor, int store, const QDate& day, const QList<SampleLine>& lines);
+// Everything still open on the order received into its store on the day
+// (a material receipt saved and posted: stock and cost layers); its key.
+qint64 receivePurchaseOrder(qint64 order, const QDate& day);
+// The vendor's invoice of the order's received goods, saved and posted;
+// paid at once from the branch's bank when so; its key.
+qint64 invoicePurchaseOrder(qint64 order, const QDate& day, SamplePayment payment);
+// The goods of a received order sent back to the vendor (a debit memo
+// saved and posted); its key.
+qint64 returnToVendor(qint64 order, const QDate& day, const QList<SampleLine>& lines);
+
+// A customer invoice of the store's goods at their list prices, saved and
+// posted; its key.
+qint64 sellOnInvoice(int customer, int store, const QDate& day, const QList<SampleLine>& lines, SamplePayment payment);
+// A sale order of the customer for the store, saved and placed (its
+// quantities reserved); its key.
+qint64 takeSaleOrder(int customer, int store, const QDate& day, const QList<SampleLine>& lines);
+// Goods of a posted invoice returned by the customer (a credit note saved
+// and posted); its key.
+qint64 creditReturnedGoods(qint64 invoice, const QDate& day, const QList<SampleLine>& lines);
+
+}

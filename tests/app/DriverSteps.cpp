@@ -1,0 +1,732 @@
+#include "DriverSteps.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMetaEnum>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+// A text as the user reads it: no accelerator marks, one line.
+QString plain(QString text)
+{
+    text.replace(QLatin1String("&&"), QStringLiteral("\x1f"));
+    text.remove(u'&');
+    text.replace(u'\x1f', u'&');
+    text.replace(u'\n', u' ');
+    return text.trimmed();
+}
+
+bool sameText(const QString& shown, const QStringList& wanted)
+{
+    const QString text = plain(shown);
+    for (const QString& one : wanted) {
+        if (text.compare(plain(one), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool showsText(const QString& shown, const QStringList& wanted)
+{
+    const QString text = plain(shown);
+    for (const QString& one : wanted) {
+        if (text.contains(plain(one), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool showing(const QWidget* widget)
+{
+    return widget->isVisible() && !widget->size().isEmpty();
+}
+
+// The windows the user can reach, the one on top first: an open pop-up or
+// modal window alone, else the active window, then the others.
+QList<QWidget*> reachableWindows()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return {popup};
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return {modal};
+    QList<QWidget*> windows;
+    if (QWidget* active = QApplication::activeWindow())
+        windows.append(active);
+    const QList<QWidget*> all = QApplication::topLevelWidgets();
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        if (showing(*it) && !windows.contains(*it) && !qobject_cast<QMenu*>(*it))
+            windows.append(*it);
+    }
+    return windows;
+}
+
+QWidget* topWindow()
+{
+    const QList<QWidget*> windows = reachableWindows();
+    return windows.isEmpty() ? nullptr : windows.first();
+}
+
+template <class Widget>
+QList<Widget*> shownChildren(QWidget* window)
+{
+    QList<Widget*> found;
+    if (auto* itself = qobject_cast<Widget*>(window); itself && showing(window))
+        found.append(itself);
+    for (Widget* child : window->findChildren<Widget*>()) {
+        if (showing(child))
+            found.append(child);
+    }
+    return found;
+}
+
+// A window is being made the active one.
+bool activating = false;
+
+// The window made the active one, as the window system makes the window a
+// user clicks or types into. (The offscreen platform leaves the window under
+// a modal one that closed inactive.)
+void activate(QWidget* window)
+{
+    if (QApplication::activeWindow() == window || window->windowType() == Qt::Popup)
+        return;
+    // The driver does not look at the screen again until the input it is
+    // sending went out.
+    const QScopedValueRollback<bool> busy(activating, true);
+    window->activateWindow();
+    QApplication::processEvents();
+    if (QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+}
+
+void clickAt(QWidget* widget, QPoint point)
+{
+    activate(widget->window());
+    QTest::mouseMove(widget, point);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, point);
+}
+
+bool isInput(QWidget* widget)
+{
+    return qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)
+           || qobject_cast<QComboBox*>(widget) || qobject_cast<QPlainTextEdit*>(widget)
+           || qobject_cast<QTextEdit*>(widget) || qobject_cast<QAbstractItemView*>(widget);
+}
+
+// An input field itself, or the first one inside a composite field.
+QWidget* inputIn(QWidget* widget)
+{
+    if (isInput(widget))
+        return widget;
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        if (showing(child) && isInput(child))
+            return child;
+    }
+    return nullptr;
+}
+
+// The input a label names: its buddy, else the nearest input on its line
+// after it in the reading direction, else the nearest one below it.
+QWidget* inputBesideLabel(QLabel* label)
+{
+    if (label->buddy() && showing(label->buddy()))
+        return inputIn(label->buddy());
+    QWidget* window = label->window();
+    const QRect at(label->mapTo(window, QPoint(0, 0)), label->size());
+    const bool rightToLeft = label->layoutDirection() == Qt::RightToLeft;
+    QWidget* beside = nullptr;
+    QWidget* below = nullptr;
+    int besideDistance = INT_MAX;
+    int belowDistance = INT_MAX;
+    for (QWidget* candidate : shownChildren<QWidget>(window)) {
+        if (!isInput(candidate) || qobject_cast<QLineEdit*>(candidate->parentWidget())
+            || qobject_cast<QAbstractSpinBox*>(candidate->parentWidget())
+            || qobject_cast<QComboBox*>(candidate->parentWidget()))
+            continue;
+        const QRect rect(candidate->mapTo(window, QPoint(0, 0)), candidate->size());
+        if (rect.top() <= at.center().y() && rect.bottom() >= at.center().y()) {
+            const int distance = rightToLeft ? at.left() - rect.right() : rect.left() - at.right();
+            if (distance >= -2 && distance < besideDistance) {
+                beside = candidate;
+                besideDistance = distance;
+            }
+        } else if (rect.top() >= at.bottom() - 2 && rect.left() < at.right() && rect.right() > at.left()) {
+            const int distance = rect.top() - at.bottom();
+            if (distance < belowDistance) {
+                below = candidate;
+                belowDistance = distance;
+            }
+        }
+    }
+    return beside ? beside : below;
+}
+
+QWidget* findInput(const QStringList& names)
+{
+    for (QWidget* window : reachableWindows()) {
+        for (QWidget* widget : shownChildren<QWidget>(window)) {
+            if (names.contains(widget->objectName()) && inputIn(widget))
+                return inputIn(widget);
+        }
+        for (QLabel* label : shownChildren<QLabel>(window)) {
+            QString text = plain(label->text());
+            if (text.endsWith(u':'))
+                text.chop(1);
+            if (sameText(text, names) || sameText(label->text(), names)) {
+                if (QWidget* input = inputBesideLabel(label))
+                    return input;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Where a user clicks a button: its centre; a check box or radio button on
+// its mark, which a wide one leaves far from its centre.
+QPoint clickPoint(QAbstractButton* button)
+{
+    if (!qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button))
+        return button->rect().center();
+    const int mark = button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) / 2 + 1;
+    return {button->isRightToLeft() ? button->width() - mark : mark, button->height() / 2};
+}
+
+// A standard button of a button box (OK, Yes, No, Cancel...) by its
+// English name, whatever language Qt's own texts are in.
+QString standardButtonName(QAbstractButton* button)
+{
+    auto* box = qobject_cast<QDialogButtonBox*>(button->parentWidget());
+    const QDialogButtonBox::StandardButton standard = box ? box->standardButton(button) : QDialogButtonBox::NoButton;
+    if (standard == QDialogButtonBox::NoButton)
+        return {};
+    const QMetaObject& meta = QDialogButtonBox::staticMetaObject;
+    return QString::fromLatin1(meta.enumerator(meta.indexOfEnumerator("StandardButtons")).valueToKey(standard));
+}
+
+// Something to click that shows one of the texts: an entry of an open menu,
+// a button (tool buttons too), a menu bar entry, a tab.
+std::function<void()> clickable(const QStringList& texts)
+{
+    for (QWidget* window : reachableWindows()) {
+        for (QMenu* menu : shownChildren<QMenu>(window)) {
+            for (QAction* action : menu->actions()) {
+                if (action->isVisible() && action->isEnabled() && !action->isSeparator() && sameText(action->text(), texts))
+                    return [menu = QPointer<QMenu>(menu), rect = menu->actionGeometry(action)] {
+                        if (menu)
+                            clickAt(menu, rect.center());
+                    };
+            }
+        }
+        for (QAbstractButton* button : shownChildren<QAbstractButton>(window)) {
+            if (button->isEnabled()
+                && (sameText(button->text(), texts) || texts.contains(button->objectName())
+                    || sameText(standardButtonName(button), texts)
+                    || (button->text().isEmpty() && sameText(button->toolTip(), texts))))
+                return [button = QPointer<QAbstractButton>(button)] {
+                    if (button)
+                        clickAt(button, clickPoint(button));
+                };
+        }
+        for (QMenuBar* bar : shownChildren<QMenuBar>(window)) {
+            for (QAction* action : bar->actions()) {
+                if (action->isVisible() && action->isEnabled() && sameText(action->text(), texts))
+                    return [bar = QPointer<QMenuBar>(bar), rect = bar->actionGeometry(action)] {
+                        if (bar)
+                            clickAt(bar, rect.center());
+                    };
+            }
+        }
+        for (QTabBar* bar : shownChildren<QTabBar>(window)) {
+            for (int tab = 0; tab < bar->count(); ++tab) {
+                if (bar->isTabEnabled(tab) && sameText(bar->tabText(tab), texts))
+                    return [bar = QPointer<QTabBar>(bar), tab] {
+                        if (bar)
+                            clickAt(bar, bar->tabRect(tab).center());
+                    };
+            }
+        }
+    }
+    return {};
+}
+
+QModelIndex findItem(const QAbstractItemModel& model, const QModelIndex& parent, const QStringList& texts)
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        for (int column = 0; column < model.columnCount(parent); ++column) {
+            const QModelIndex index = model.index(row, column, parent);
+            if (sameText(index.data().toString(), texts))
+                return index;
+        }
+        const QModelIndex child = findItem(model, model.index(row, 0, parent), texts);
+        if (child.isValid())
+            return child;
+    }
+    return {};
+}
+
+// The view and place of an item shown with one of the texts.
+std::pair<QAbstractItemView*, QModelIndex> item(const QStringList& texts)
+{
+    for (QWidget* window : reachableWindows()) {
+        for (QAbstractItemView* view : shownChildren<QAbstractItemView>(window)) {
+            if (!view->model())
+                continue;
+            const QModelIndex index = findItem(*view->model(), view->rootIndex(), texts);
+            if (index.isValid())
+                return {view, index};
+        }
+    }
+    return {nullptr, {}};
+}
+
+// The item brought into view, as the user scrolls to it; its centre.
+std::optional<QPoint> shownPlace(QAbstractItemView* view, const QModelIndex& index)
+{
+    view->scrollTo(index);
+    const QRect rect = view->visualRect(index).intersected(view->viewport()->rect());
+    if (rect.isEmpty())
+        return std::nullopt;
+    return rect.center();
+}
+
+QAbstractItemView* findView(const QString& name)
+{
+    for (QWidget* window : reachableWindows()) {
+        for (QAbstractItemView* view : shownChildren<QAbstractItemView>(window)) {
+            if (view->model() && (name.isEmpty() || view->objectName() == name))
+                return view;
+        }
+    }
+    return nullptr;
+}
+
+int columnTitled(const QAbstractItemView& view, const QStringList& titles)
+{
+    const auto* table = qobject_cast<const QTableView*>(&view);
+    for (int column = 0; column < view.model()->columnCount(view.rootIndex()); ++column) {
+        if ((!table || !table->isColumnHidden(column))
+            && sameText(view.model()->headerData(column, Qt::Horizontal).toString(), titles))
+            return column;
+    }
+    return -1;
+}
+
+// What a window shows as text: its title, messages, labels, buttons,
+// fields and the cells of its lists.
+QStringList visibleTexts(QWidget* window)
+{
+    QStringList texts{window->windowTitle()};
+    if (auto* box = qobject_cast<QMessageBox*>(window))
+        texts.append(box->text());
+    for (QLabel* label : shownChildren<QLabel>(window))
+        texts.append(label->text());
+    for (QAbstractButton* button : shownChildren<QAbstractButton>(window))
+        texts.append(button->text());
+    for (QLineEdit* edit : shownChildren<QLineEdit>(window))
+        texts.append(edit->text());
+    for (QComboBox* combo : shownChildren<QComboBox>(window))
+        texts.append(combo->currentText());
+    for (QGroupBox* group : shownChildren<QGroupBox>(window))
+        texts.append(group->title());
+    for (QTabBar* bar : shownChildren<QTabBar>(window)) {
+        for (int tab = 0; tab < bar->count(); ++tab)
+            texts.append(bar->tabText(tab));
+    }
+    for (QMenuBar* bar : shownChildren<QMenuBar>(window)) {
+        for (QAction* action : bar->actions())
+            texts.append(action->text());
+    }
+    for (QAbstractItemView* view : shownChildren<QAbstractItemView>(window)) {
+        QAbstractItemModel* model = view->model();
+        if (!model)
+            continue;
+        for (int column = 0; column < model->columnCount(view->rootIndex()); ++column)
+            texts.append(model->headerData(column, Qt::Horizontal).toString());
+        for (int row = 0; row < std::min(model->rowCount(view->rootIndex()), 500); ++row) {
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column)
+                texts.append(model->index(row, column, view->rootIndex()).data().toString());
+        }
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+QStringList allVisibleTexts()
+{
+    QStringList texts;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (showing(window))
+            texts += visibleTexts(window);
+    }
+    return texts;
+}
+
+QString fieldText(QWidget* input)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(input))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(input))
+        return combo->currentText();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(input))
+        return spin->text();
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(input))
+        return edit->toPlainText();
+    if (auto* edit = qobject_cast<QTextEdit*>(input))
+        return edit->toPlainText();
+    return {};
+}
+
+QString oneLine(QString text)
+{
+    text.replace(u'\n', u' ').replace(u'\t', u' ');
+    return text;
+}
+}
+
+DriverSteps::DriverSteps(const QString& stepsFile, QFile& log, const QString& shotFolder)
+    : m_log(log), m_shots(shotFolder)
+{
+    QFile file(stepsFile);
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const QStringList words = QString::fromUtf8(line).split(u'\t');
+            // A pick is two steps: the list opened, then its item clicked.
+            if (words.first() == QLatin1String("answer") && words.size() == 3) {
+                m_answers.append(words.mid(1));
+            } else if (words.first() == QLatin1String("pick") && words.size() == 3) {
+                m_steps.append({QStringLiteral("press"), words[1], line});
+                m_steps.append({QStringLiteral("popup"), words[2], line});
+            } else {
+                m_steps.append(words);
+            }
+        }
+    }
+    const int timeout = qEnvironmentVariableIntValue("ORBLEK_DRIVER_TIMEOUT");
+    if (timeout > 0)
+        m_timeoutMs = timeout;
+}
+
+void DriverSteps::write(const QString& line)
+{
+    if (m_log.isOpen())
+        m_log.write(line.toUtf8() + '\n');
+}
+
+void DriverSteps::shoot(QWidget* window, const QString& name) const
+{
+    if (window && !m_shots.isEmpty()) {
+        QDir().mkpath(m_shots);
+        window->grab().save(m_shots + u'/' + name + QStringLiteral(".png"));
+    }
+}
+
+void DriverSteps::fail(const QString& reason)
+{
+    const QStringList& step = m_steps[m_next];
+    write(QStringLiteral("fail\t%1\t%2\t%3").arg(m_next + 1).arg(oneLine(step.join(u' ')), reason));
+    QWidget* active = QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    write(QStringLiteral("window\tactive: %1, focus: %2 %3")
+              .arg(active ? active->objectName() : QStringLiteral("none"),
+                   focus ? QString::fromLatin1(focus->metaObject()->className()) : QStringLiteral("none"),
+                   focus ? focus->objectName() : QString()));
+    for (QWidget* window : reachableWindows()) {
+        write(QStringLiteral("window\t%1\t%2").arg(window->objectName(), oneLine(window->windowTitle())));
+        for (const QString& text : visibleTexts(window))
+            write(QStringLiteral("seen\t") + oneLine(text));
+    }
+    shoot(topWindow(), QStringLiteral("fail"));
+    m_log.close();
+    ::_exit(97);
+}
+
+bool DriverSteps::answerStandingQuestion()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    const QStringList texts = visibleTexts(modal);
+    for (const QStringList& rule : std::as_const(m_answers)) {
+        const QStringList question = rule.value(0).split(u'|');
+        if (std::none_of(texts.cbegin(), texts.cend(), [&](const QString& text) { return showsText(text, question); }))
+            continue;
+        if (auto click = clickable(rule.value(1).split(u'|'))) {
+            write(QStringLiteral("answered\t") + rule.join(u' '));
+            m_acting = true;
+            QTimer::singleShot(0, qApp, [this, click] {
+                m_acting = false;
+                click();
+            });
+            return true;
+        }
+    }
+    return false;
+}
+
+void DriverSteps::poll()
+{
+    if (!active() || m_acting || activating)
+        return;
+    // A window just shown is still laying itself out: the user's eye and
+    // hand need a moment too.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QWidget* top = topWindow();
+    if (top && m_lastTop != top) {
+        m_lastTop = top;
+        m_topSince = now;
+    }
+    if (top && now - m_topSince < 150)
+        return;
+    if (answerStandingQuestion())
+        return;
+    if (m_waitingSince < 0)
+        m_waitingSince = QDateTime::currentMSecsSinceEpoch();
+    std::function<void()> action;
+    m_reason.clear();
+    const QStringList step = m_steps[m_next];
+    const QString verb = step.value(0);
+    const QStringList texts = step.value(1).split(u'|');
+    const auto act = [&](std::function<void()> work) { action = std::move(work); };
+
+    if (verb == QLatin1String("window")) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (showing(window) && (texts.contains(window->objectName()) || texts.contains(QString::fromLatin1(window->metaObject()->className()))
+                                    || sameText(window->windowTitle(), texts)))
+                act([] {});
+        }
+        m_reason = QStringLiteral("no such window");
+    } else if (verb == QLatin1String("click")) {
+        if (auto click = clickable(texts)) {
+            // A message box always closes on its button: one that did not
+            // (the click came while it was still being shown) is clicked
+            // again.
+            QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            act([this, click, box, since = m_waitingSince] {
+                click();
+                if (box && box->isVisible() && QApplication::activeModalWidget() == box) {
+                    --m_next;
+                    m_waitingSince = since;
+                }
+            });
+        }
+        m_reason = QStringLiteral("nothing to click shows that text");
+    } else if (verb == QLatin1String("item") || verb == QLatin1String("open")) {
+        const auto [view, index] = item(texts);
+        if (view) {
+            if (const auto place = shownPlace(view, index)) {
+                const bool twice = verb == QLatin1String("open");
+                act([view = QPointer<QAbstractItemView>(view), point = *place, twice] {
+                    if (!view)
+                        return;
+                    QWidget* viewport = view->viewport();
+                    QTest::mouseMove(viewport, point);
+                    if (twice)
+                        QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+                    else
+                        QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+                });
+            }
+        }
+        m_reason = QStringLiteral("no list shows that item");
+    } else if (verb == QLatin1String("field") || verb == QLatin1String("press")) {
+        if (QWidget* input = findInput(texts); input && input->isEnabled()) {
+            const bool select = verb == QLatin1String("field");
+            act([input = QPointer<QWidget>(input), select] {
+                if (!input)
+                    return;
+                clickAt(input, input->rect().center());
+                if (select && QApplication::focusWidget())
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            });
+        }
+        m_reason = QStringLiteral("no input field of that name or label");
+    } else if (verb == QLatin1String("popup")) {
+        // A drop-down list may let a click too soon after it opened go by:
+        // the user clicks again.
+        QWidget* popup = QApplication::activePopupWidget();
+        QAbstractItemView* view = popup ? popup->findChild<QAbstractItemView*>() : nullptr;
+        if (view && view->model()) {
+            // An entry that reads the text, else one that begins with it
+            // ("January" finds "January - يناير").
+            QModelIndex index = findItem(*view->model(), view->rootIndex(), texts);
+            for (int row = 0; !index.isValid() && row < view->model()->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex entry = view->model()->index(row, 0, view->rootIndex());
+                for (const QString& text : texts) {
+                    if (plain(entry.data().toString()).startsWith(plain(text) + u' '))
+                        index = entry;
+                }
+            }
+            if (index.isValid()) {
+                if (const auto place = shownPlace(view, index)) {
+                    act([view = QPointer<QAbstractItemView>(view), point = *place, this, since = m_waitingSince] {
+                        if (!view)
+                            return;
+                        clickAt(view->viewport(), point);
+                        if (QApplication::activePopupWidget() == view->window()) {
+                            --m_next;
+                            m_waitingSince = since;
+                        }
+                    });
+                }
+            }
+        }
+        m_reason = QStringLiteral("no open list shows that item");
+    } else if (verb == QLatin1String("type") || verb == QLatin1String("key")) {
+        if (!QApplication::focusWidget() && topWindow())
+            activate(topWindow());
+        if (QWidget* focus = QApplication::focusWidget()) {
+            const QString text = step.value(1);
+            const bool typing = verb == QLatin1String("type");
+            act([focus = QPointer<QWidget>(focus), text, typing] {
+                if (!focus)
+                    return;
+                if (typing) {
+                    // Each key to the widget that has the focus then: a key
+                    // may move it (to a cell's editor).
+                    for (const QChar character : text) {
+                        QWidget* now = QApplication::focusWidget();
+                        if (!now)
+                            continue;
+                        // A letter no Latin key gives (Arabic) comes as a
+                        // key event carrying its text, as an input method
+                        // sends it.
+                        if (character.unicode() < 128)
+                            QTest::keyClicks(now, QString(character));
+                        else
+                            QTest::sendKeyEvent(QTest::Click, now, Qt::Key_unknown, QString(character), Qt::NoModifier);
+                    }
+                } else {
+                    const QKeyCombination key = QKeySequence::fromString(text)[0];
+                    QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+                }
+            });
+        }
+        m_reason = QStringLiteral("no widget has the focus");
+    } else if (verb == QLatin1String("cell") || verb == QLatin1String("cell2")) {
+        QAbstractItemView* view = findView(step.value(1));
+        const int column = view ? columnTitled(*view, step.value(3).split(u'|')) : -1;
+        if (view && column >= 0) {
+            const int rows = view->model()->rowCount(view->rootIndex());
+            const int row = step.value(2) == QLatin1String("last") ? rows - 1 : step.value(2).toInt() - 1;
+            if (row >= 0 && row < rows) {
+                const bool twice = verb == QLatin1String("cell2");
+                if (const auto place = shownPlace(view, view->model()->index(row, column, view->rootIndex())))
+                    act([view = QPointer<QAbstractItemView>(view), point = *place, twice] {
+                    if (!view)
+                        return;
+                        clickAt(view->viewport(), point);
+                        if (twice)
+                            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
+                    });
+            }
+        }
+        m_reason = QStringLiteral("no grid with that row and column");
+    } else if (verb == QLatin1String("expect") || verb == QLatin1String("absent")) {
+        bool found = false;
+        for (const QString& text : allVisibleTexts())
+            found = found || showsText(text, texts);
+        if (found == (verb == QLatin1String("expect")))
+            act([] {});
+        m_reason = found ? QStringLiteral("the text is shown") : QStringLiteral("the text is not shown");
+    } else if (verb == QLatin1String("see")) {
+        if (QAbstractItemView* view = findView(step.value(1))) {
+            act([this, view, name = step.value(1)] {
+                QAbstractItemModel* model = view->model();
+                const auto* table = qobject_cast<QTableView*>(view);
+                QList<int> columns;
+                for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                    if (!table || !table->isColumnHidden(column))
+                        columns.append(column);
+                }
+                if (table) {
+                    std::sort(columns.begin(), columns.end(), [table](int a, int b) {
+                        return table->horizontalHeader()->visualIndex(a) < table->horizontalHeader()->visualIndex(b);
+                    });
+                }
+                QStringList titles;
+                for (int column : columns)
+                    titles.append(oneLine(model->headerData(column, Qt::Horizontal).toString()));
+                write(QStringLiteral("grid\t%1\t%2").arg(name, titles.join(u'\x1f')));
+                for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+                    QStringList cells;
+                    for (int column : columns)
+                        cells.append(oneLine(model->index(row, column, view->rootIndex()).data().toString()));
+                    write(QStringLiteral("row\t%1\t%2").arg(name, cells.join(u'\x1f')));
+                }
+            });
+        }
+        m_reason = QStringLiteral("no such grid");
+    } else if (verb == QLatin1String("value")) {
+        if (QWidget* input = findInput(texts))
+            act([this, input, name = step.value(1)] { write(QStringLiteral("value\t%1\t%2").arg(name, oneLine(fieldText(input)))); });
+        m_reason = QStringLiteral("no input field of that name or label");
+    } else if (verb == QLatin1String("latin")) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (showing(window) && (texts.contains(window->objectName()) || sameText(window->windowTitle(), texts))) {
+                act([this, window] {
+                    static const QRegularExpression latin(QStringLiteral("[A-Za-z]{2,}"));
+                    for (const QString& text : visibleTexts(window)) {
+                        if (text.contains(latin))
+                            write(QStringLiteral("latin\t") + oneLine(text));
+                    }
+                });
+                break;
+            }
+        }
+        m_reason = QStringLiteral("no such window");
+    } else if (verb == QLatin1String("shot")) {
+        if (QWidget* window = topWindow())
+            act([this, window, name = step.value(1)] { shoot(window, name); });
+        m_reason = QStringLiteral("no window");
+    } else {
+        m_reason = QStringLiteral("unknown step");
+        fail(m_reason);
+    }
+
+    if (!action) {
+        if (QDateTime::currentMSecsSinceEpoch() - m_waitingSince > m_timeoutMs)
+            fail(m_reason);
+        return;
+    }
+    // The step counts as done before its input goes out, and the input goes
+    // out after this look: a click that opens a modal window returns only
+    // when it closes, and the next looks run meanwhile, from that window's
+    // own event loop (a timer does not fire while it is being handled).
+    write(QStringLiteral("step\t%1\t%2").arg(m_next + 1).arg(oneLine(step.join(u' '))));
+    ++m_next;
+    m_waitingSince = -1;
+    m_acting = true;
+    QTimer::singleShot(0, qApp, [this, action] {
+        m_acting = false;
+        action();
+    });
+    if (!active())
+        write(QStringLiteral("done"));
+}

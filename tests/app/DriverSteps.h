@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QFile>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class QWidget;
+
+// The road steps the driver plugin walks inside the real program: each step
+// waits for what it needs to be on the screen, then sends real input (mouse
+// clicks at a widget's centre, keys to the widget with the focus) through
+// QTest. A step names widgets by their visible text (several spellings
+// separated by '|', the English text and its Arabic one) or object name.
+//
+// One step a line, its words separated by tabs:
+//   window  <names>              a window of that object name, class or title is shown
+//   click   <texts>              a button (a standard one also by its English name:
+//                                OK, Yes, No, Cancel), tab, menu or tool bar entry
+//   item    <texts>              an item of a list, tree or grid (one click)
+//   open    <texts>              the same item, double-clicked
+//   field   <name or label>      a click into an input field, its text selected
+//   press   <name or label>      a click into an input field or grid
+//   type    <text>               typed into the focus
+//   key     <key>                one key (a QKeySequence text: Return, Tab, Down, F2)
+//   pick    <name or label>      <item texts>: a drop-down list opened and an item clicked
+//   row     <texts>              the row of the pick list shown that holds the text
+//   cell    <grid>  <row>  <column titles>: a click into a grid's cell (row from 1;
+//                                "last" the last row)
+//   cell2   <grid>  <row>  <column titles>: a double click on a grid's cell
+//   expect  <texts>              some visible text is that (a message contains it)
+//   absent  <texts>              no visible text is that
+//   see     <grid>               the grid's titles and rows written to the log
+//   value   <name or label>      the field's shown text written to the log
+//   latin   <window>             the window's visible texts holding Latin letters, to the log
+//   shot    <name>               a picture of the active window, <name>.png
+//   answer  <texts>  <button>    from the start, whenever a modal window shows
+//                                the text, its button is clicked
+// The log gets "step<TAB>n<TAB>line" for each step done, "done" at the end,
+// or "fail<TAB>n<TAB>line<TAB>reason" and the program ends.
+class DriverSteps {
+public:
+    DriverSteps(const QString& stepsFile, QFile& log, const QString& shotFolder);
+    bool active() const { return m_next < m_steps.size(); }
+    // One look at the screen: the current step is done, waits, or fails.
+    void poll();
+
+private:
+    enum class Outcome { Done, Wait };
+    Outcome run(const QStringList& step);
+    void write(const QString& line);
+    void fail(const QString& reason);
+    void shoot(QWidget* window, const QString& name) const;
+    bool answerStandingQuestion();
+
+    QList<QStringList> m_steps;
+    QList<QStringList> m_answers;
+    int m_next = 0;
+    bool m_acting = false; // a step's input is about to go out
+    qint64 m_waitingSince = -1;
+    int m_timeoutMs = 30000;
+    QPointer<QWidget> m_lastTop; // the window on top, since m_topSince
+    qint64 m_topSince = 0;
+    QString m_reason;
+    QFile& m_log;
+    QString m_shots;
+};

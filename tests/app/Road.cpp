@@ -1,0 +1,396 @@
+#include "tests/app/Road.h"
+
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
+#include "platform/settings/SettingsStore.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QHash>
+
+namespace {
+QString withoutMarks(QString text)
+{
+    text.replace(QLatin1String("&&"), QStringLiteral("\x1f")).remove(u'&').replace(u'\x1f', u'&');
+    return text.trimmed();
+}
+
+// The dictionaries' English-to-Arabic entries (the first of a text wins,
+// letter case ignored), as the program's translation finds them.
+class Dictionary {
+public:
+    static const Dictionary& instance()
+    {
+        static const Dictionary dictionary;
+        return dictionary;
+    }
+    // A text with blanks around it has the entry of the text without them.
+    QStringList arabic(const QString& english) const { return m_entries.values(withoutMarks(english).toCaseFolded()); }
+
+private:
+    Dictionary()
+    {
+        const QString folder = TestEnvironment::buildPath(ORBLEK_DICTIONARY_DIR);
+        for (const char* file : {"captions.txt", "messages.txt"}) {
+            QHash<QString, QString> firsts;
+            for (const QString& line : fileLines(folder + u'/' + QLatin1String(file))) {
+                if (line.startsWith(u'#'))
+                    continue;
+                // Texts as shown: without their accelerator marks.
+                const QString english = withoutMarks(line.section(u'\t', 0, 0)).toCaseFolded();
+                const QString arabic = withoutMarks(line.section(u'\t', 1));
+                if (!arabic.isEmpty() && !firsts.contains(english))
+                    firsts.insert(english, arabic);
+            }
+            for (auto it = firsts.cbegin(); it != firsts.cend(); ++it)
+                m_entries.insert(it.key(), it.value());
+        }
+    }
+    QMultiHash<QString, QString> m_entries;
+};
+
+QString cellsOf(const QString& line)
+{
+    return line.section(u'\t', 2);
+}
+}
+
+Road::Road(Language language) : m_language(language), m_run(ProgramRun::Start::FirstRun) {}
+
+Road::~Road() = default;
+
+QString Road::spellings(const QString& english) const
+{
+    QStringList all{english};
+    if (arabic()) {
+        for (const QString& text : Dictionary::instance().arabic(english)) {
+            if (!all.contains(text))
+                all.append(text);
+        }
+    }
+    return all.join(u'|');
+}
+
+QString Road::shown(const QString& english) const
+{
+    const QStringList texts = arabic() ? Dictionary::instance().arabic(english) : QStringList();
+    return texts.isEmpty() ? english : texts.first();
+}
+
+void Road::step(const QStringList& words)
+{
+    m_steps.append(words.join(u'\t'));
+}
+
+void Road::waitWindow(const QString& name)
+{
+    step({QStringLiteral("window"), spellings(name)});
+}
+
+void Road::click(const QString& text)
+{
+    step({QStringLiteral("click"), spellings(text)});
+}
+
+void Road::clickItem(const QString& text)
+{
+    step({QStringLiteral("item"), spellings(text)});
+}
+
+void Road::open(const QString& text)
+{
+    step({QStringLiteral("open"), spellings(text)});
+}
+
+void Road::fill(const QString& field, const QString& text)
+{
+    step({QStringLiteral("field"), spellings(field)});
+    type(text);
+}
+
+void Road::clickInto(const QString& field)
+{
+    step({QStringLiteral("press"), spellings(field)});
+}
+
+void Road::type(const QString& text)
+{
+    step({QStringLiteral("type"), text});
+}
+
+void Road::press(const QString& key)
+{
+    step({QStringLiteral("key"), key});
+}
+
+void Road::pickFromList(const QString& field, const QString& item)
+{
+    step({QStringLiteral("pick"), spellings(field), spellings(item)});
+}
+
+void Road::clickCell(const QString& grid, int row, const QString& column)
+{
+    step({QStringLiteral("cell"), grid, row == 0 ? QStringLiteral("last") : QString::number(row), spellings(column)});
+}
+
+void Road::doubleClickCell(const QString& grid, int row, const QString& column)
+{
+    step({QStringLiteral("cell2"), grid, row == 0 ? QStringLiteral("last") : QString::number(row), spellings(column)});
+}
+
+void Road::expect(const QString& text)
+{
+    step({QStringLiteral("expect"), spellings(text)});
+}
+
+void Road::expectExactly(const QString& text)
+{
+    step({QStringLiteral("expect"), text});
+}
+
+void Road::expectNo(const QString& text)
+{
+    step({QStringLiteral("absent"), spellings(text)});
+}
+
+void Road::see(const QString& grid)
+{
+    step({QStringLiteral("see"), grid});
+}
+
+void Road::read(const QString& field)
+{
+    step({QStringLiteral("value"), field});
+}
+
+void Road::readLatin(const QString& window)
+{
+    step({QStringLiteral("latin"), spellings(window)});
+}
+
+void Road::shot(const QString& name)
+{
+    step({QStringLiteral("shot"), name});
+}
+
+void Road::answerAlways(const QString& question, const QString& button)
+{
+    step({QStringLiteral("answer"), spellings(question), spellings(button)});
+}
+
+void Road::firstRun(Company company, const QString& managerName)
+{
+    waitWindow(QStringLiteral("fmSelectRecord"));
+    clickItem(arabic() ? QStringLiteral("عربي") : QStringLiteral("ENGLISH"));
+    click(QStringLiteral("Select"));
+    waitWindow(QStringLiteral("fmWelcome"));
+    click(QStringLiteral("Ok"));
+    // Three pages of explanations, then the set-up goes on.
+    for (int page = 0; page < 3; ++page)
+        click(QStringLiteral("OK"));
+    expect(QStringLiteral("Continue with application configuration?"));
+    click(QStringLiteral("Yes"));
+    expect(QStringLiteral("Are you connecting to a server established database?"));
+    click(QStringLiteral("No"));
+    click(QStringLiteral("OK"));
+    waitWindow(QStringLiteral("fmSelectRecord"));
+    clickItem(company == Company::Sample ? QStringLiteral("SAMPLE COMPANY WITH ITS DATA") : QStringLiteral("EMPTY COMPANY"));
+    click(QStringLiteral("Select"));
+    // The book's folder and branch number as offered.
+    expect(QStringLiteral("Enter the database file path: "));
+    click(QStringLiteral("OK"));
+    click(QStringLiteral("OK"));
+    expect(QStringLiteral("NOTE: What you are about to enter is the database administrator information"));
+    click(QStringLiteral("OK"));
+    waitWindow(QStringLiteral("fmConnectionData"));
+    // A hint on the administrator's usual login over it, in both languages.
+    expect(QStringLiteral("127.0.0.1"));
+    click(QStringLiteral("OK"));
+    fill(QStringLiteral("and password"), AdminPassword);
+    click(QStringLiteral("Connect"));
+    if (company == Company::Sample) {
+        expect(QStringLiteral("You are logged in as an administrator. You need to login as a regular user"));
+        click(QStringLiteral("OK"));
+        expect(QStringLiteral("Do you want to relogin using one of the existing employees?"));
+        click(QStringLiteral("Yes"));
+        waitWindow(QStringLiteral("fmSelectRecord"));
+        clickItem(managerName);
+        click(QStringLiteral("Select"));
+        // The password, twice, typed where the focus is.
+        expect(QStringLiteral("Enter the password of the database user "));
+        type(ManagerPassword);
+        click(QStringLiteral("OK"));
+        expect(QStringLiteral("Enter the password again: "));
+        type(ManagerPassword);
+        click(QStringLiteral("OK"));
+    }
+    expect(QStringLiteral("As a reminder, During login, use the following credentials; (User: "));
+}
+
+void Road::login(const QString& user, const QString& password)
+{
+    waitWindow(QStringLiteral("fmUserLogin"));
+    fill(QStringLiteral("Database user id"), user);
+    fill(QStringLiteral("Database password"), password);
+    click(QStringLiteral("Ok"));
+    waitWindow(QStringLiteral("fmJcMain"));
+}
+
+void Road::startAsSampleManager()
+{
+    firstRun(Company::Sample, QStringLiteral("Khalid Al-Harbi"));
+    click(QStringLiteral("OK"));
+    click(QStringLiteral("OK"));
+    login(QStringLiteral("KHALID"));
+}
+
+void Road::openWorkBook()
+{
+    click(QStringLiteral("Work book"));
+    waitWindow(QStringLiteral("fmMainAcc"));
+}
+
+void Road::newVoucherLine(bool first)
+{
+    if (first) {
+        clickInto(QStringLiteral("itemsGrid"));
+        press(QStringLiteral("Insert"));
+    } else {
+        press(QStringLiteral("Down"));
+    }
+}
+
+void Road::pickAccount(const QString& category, const QString& account)
+{
+    doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
+    waitWindow(QStringLiteral("fmAccSearch"));
+    clickItem(category);
+    open(account);
+}
+
+void Road::typeAccount(const QString& number)
+{
+    clickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
+    type(number);
+    press(QStringLiteral("Return"));
+}
+
+void Road::typeAmount(const QString& column, const QString& amount)
+{
+    clickCell(QStringLiteral("itemsGrid"), 0, column);
+    type(amount);
+    press(QStringLiteral("Return"));
+}
+
+bool Road::walk(int timeoutMs)
+{
+    // ORBLEK_ROAD_SHOTS keeps the pictures (a failed step's "fail.png") where
+    // a developer looks at them.
+    const QString shots = qEnvironmentVariable("ORBLEK_ROAD_SHOTS", m_run.home.path(QStringLiteral("shots")));
+    m_run.startSteps(m_steps, shots);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs && m_run.process.state() != QProcess::NotRunning) {
+        const QStringList lines = m_run.shown();
+        if (!lines.isEmpty() && (lines.last() == QLatin1String("done") || !logLines(QStringLiteral("fail")).isEmpty()))
+            break;
+        m_run.process.waitForFinished(100);
+    }
+    // What the user did is in the book once the last step is done.
+    m_run.kill();
+    return logLines(QStringLiteral("done")).size() == 1 && logLines(QStringLiteral("fail")).isEmpty();
+}
+
+QStringList Road::logLines(const QString& kind) const
+{
+    QStringList found;
+    for (const QString& line : m_run.shown()) {
+        if (line == kind || line.startsWith(kind + u'\t'))
+            found.append(line);
+    }
+    return found;
+}
+
+QString Road::failure() const
+{
+    QStringList lines = logLines(QStringLiteral("fail"));
+    if (lines.isEmpty() && logLines(QStringLiteral("done")).isEmpty()) {
+        const QStringList steps = logLines(QStringLiteral("step"));
+        lines.append(QStringLiteral("the walk stopped after: ") + (steps.isEmpty() ? QStringLiteral("(no step)") : steps.last()));
+    }
+    const QStringList steps = logLines(QStringLiteral("step"));
+    lines += steps.mid(std::max<qsizetype>(0, steps.size() - 6));
+    lines += logLines(QStringLiteral("window")) + logLines(QStringLiteral("seen"));
+    lines.append(QStringLiteral("windows shown:"));
+    lines += logLines(QStringLiteral("shown"));
+    return lines.join(u'\n');
+}
+
+QList<QStringList> Road::rows(const QString& grid) const
+{
+    QList<QStringList> found;
+    for (const QString& line : logLines(QStringLiteral("row"))) {
+        if (line.section(u'\t', 1, 1) == grid)
+            found.append(cellsOf(line).split(u'\x1f'));
+    }
+    return found;
+}
+
+QString Road::value(const QString& field) const
+{
+    for (const QString& line : logLines(QStringLiteral("value"))) {
+        if (line.section(u'\t', 1, 1) == field)
+            return cellsOf(line);
+    }
+    return {};
+}
+
+QStringList Road::latinTexts() const
+{
+    QStringList texts;
+    for (const QString& line : logLines(QStringLiteral("latin")))
+        texts.append(line.section(u'\t', 1));
+    return texts;
+}
+
+QString Road::bookPath() const
+{
+    SettingsStore settings(SettingsStore::defaultPath(QStringLiteral("ORBLEK")));
+    return settings.readString(QStringLiteral("APPLICATION"), QStringLiteral("DatabaseName"), {});
+}
+
+QList<QStringList> Road::bookRows(const QString& sql) const
+{
+    DbConnection connection;
+    connection.setLogin(DbLogin{bookPath(), QStringLiteral("SYSDBA"), {}, {}});
+    connection.connect();
+    QList<QStringList> rows;
+    DbQuery query(connection, sql);
+    for (query.open(); !query.eof(); query.next()) {
+        QStringList row;
+        for (int column = 0; column < query.columns().size(); ++column)
+            row.append(query.value(column).toString().trimmed());
+        rows.append(row);
+    }
+    query.close();
+    connection.disconnect();
+    return rows;
+}
+
+QString Road::pdfText(const QString& path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    pdftotext.waitForFinished(30000);
+    // Arabic letters as they are written, not in their printed shapes.
+    return QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+std::string Road::joined(const QList<QStringList>& rows)
+{
+    QStringList lines;
+    for (const QStringList& row : rows)
+        lines.append(row.join(u' '));
+    return lines.join(u'\n').toStdString();
+}

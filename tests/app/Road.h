@@ -1,0 +1,109 @@
+#pragma once
+
+#include "tests/app/ProgramRun.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A road: the real program on its first run, walked as a user walks it,
+// with mouse clicks and keys (tests/app/DriverSteps.h). A test writes the
+// user's steps, walks them, then reads what the screen showed and what the
+// book holds. Texts are the English ones; on an Arabic road each also
+// matches its Arabic text from the program's dictionaries.
+class Road {
+public:
+    enum class Language { English, Arabic };
+    enum class Company { Sample, Empty };
+    static inline const QString AdminPassword = QStringLiteral("Adm-pass-7310");
+    static inline const QString ManagerPassword = QStringLiteral("Mgr-pass-4482");
+
+    explicit Road(Language language);
+    ~Road();
+
+    // ---- The user's steps.
+    void waitWindow(const QString& name);
+    void click(const QString& text);
+    // Clicks the item of a list, tree or grid that shows the text; open()
+    // double-clicks it.
+    void clickItem(const QString& text);
+    void open(const QString& text);
+    // Clicks into the field (object name or label), selects its text and
+    // types.
+    void fill(const QString& field, const QString& text);
+    // Clicks into a field or grid (object name or label), leaving its text as it is.
+    void clickInto(const QString& field);
+    void type(const QString& text);
+    void press(const QString& key);
+    void pickFromList(const QString& field, const QString& item);
+    // Clicks into a grid's cell; row from 1, 0 for the last row.
+    void clickCell(const QString& grid, int row, const QString& column);
+    void doubleClickCell(const QString& grid, int row, const QString& column);
+    // A text on the screen; a message that contains it.
+    void expect(const QString& text);
+    void expectNo(const QString& text);
+    // The text itself on the screen, not its translation.
+    void expectExactly(const QString& text);
+    // From here on the road's texts are matched in that language too (the
+    // user switched the interface's language).
+    void switchTo(Language language) { m_language = language; }
+    // The grid's rows and a field's text, for rows() and value() after the walk.
+    void see(const QString& grid);
+    void read(const QString& field);
+    // The window's texts with Latin letters, for latinTexts().
+    void readLatin(const QString& window);
+    void shot(const QString& name);
+    // Whenever a question showing the text comes up, its button is clicked.
+    void answerAlways(const QString& question, const QString& button);
+
+    // ---- Parts of every road.
+    // The first run: the language, the company (the sample one with the
+    // manager picked among its employees, given ManagerPassword; or a new
+    // manager), the administrator's password, up to the login.
+    void firstRun(Company company, const QString& managerName);
+    // Logs in and waits for the main window.
+    void login(const QString& user, const QString& password = ManagerPassword);
+    // The first run with the sample company and its manager KHALID, logged in.
+    void startAsSampleManager();
+    void openWorkBook();
+    // On a voucher's item grid: a new line (the first one, or one below the
+    // last), its account picked in the account picker (category, then
+    // account) or its number typed into the Account cell, an amount typed
+    // into the Debit or Credit cell.
+    void newVoucherLine(bool first);
+    void pickAccount(const QString& category, const QString& account);
+    void typeAccount(const QString& number);
+    void typeAmount(const QString& column, const QString& amount);
+
+    // Walks the steps; false when a step failed (failure() says which).
+    bool walk(int timeoutMs = 240000);
+    QString failure() const;
+    // After the walk: the rows a see() logged (cells of one row), a field's text.
+    QList<QStringList> rows(const QString& grid) const;
+    QString value(const QString& field) const;
+    QStringList latinTexts() const;
+    // The rows the query reads from the book after the walk, each a list of
+    // its values as text.
+    QList<QStringList> bookRows(const QString& sql) const;
+    // Rows as one text: values separated by blanks, rows by line feeds.
+    static std::string joined(const QList<QStringList>& rows);
+    // A PDF file's text (pdftotext, its layout kept).
+    static QString pdfText(const QString& path);
+    // A file's path in the road's home folder.
+    QString homeFile(const QString& name) const { return m_run.home.path(name); }
+    // The book the first run made.
+    QString bookPath() const;
+    bool arabic() const { return m_language == Language::Arabic; }
+    // The text as the program shows it in this road's language.
+    QString shown(const QString& english) const;
+
+private:
+    // The English text and, on an Arabic road, its Arabic ones.
+    QString spellings(const QString& english) const;
+    void step(const QStringList& words);
+    QStringList logLines(const QString& kind) const;
+
+    Language m_language;
+    ProgramRun m_run;
+    QStringList m_steps;
+};

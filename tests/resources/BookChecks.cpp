@@ -1,0 +1,137 @@
+#include "tests/resources/BookChecks.h"
+
+#include "platform/core/Money.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
+
+#include <QDate>
+#include <QHash>
+#include <map>
+#include <tuple>
+
+namespace {
+Money moneyOf(const QVariant& value)
+{
+    return value.isNull() ? Money() : value.value<Money>();
+}
+
+// The number of each period end date in each fiscal year, as the ledger
+// numbers them: periods 1 to PERIOD_COUNT up to the first without an end
+// date, the closing date (PERIOD13_END_DATE, else the day after the last
+// period) 13.
+QHash<int, QHash<QDate, int>> periodNumbers(DbConnection& book)
+{
+    QString columns = QStringLiteral("FISCAL_YEAR_START, PERIOD_COUNT");
+    for (int n = 1; n <= 13; ++n)
+        columns += QStringLiteral(", PERIOD%1_END_DATE").arg(n);
+    QHash<int, QHash<QDate, int>> years;
+    DbQuery rows(book, QStringLiteral("SELECT %1 FROM FISCAL_YEAR_PERIODS").arg(columns));
+    for (rows.open(); !rows.eof(); rows.next()) {
+        int count = rows.value(1).toInt();
+        if (count < 1 || count > 13)
+            count = 13;
+        QHash<QDate, int>& numbers = years[rows.value(0).toInt()];
+        QDate last;
+        for (int n = 1; n <= count && rows.value(1 + n).toDate().isValid(); ++n)
+            numbers.insert(last = rows.value(1 + n).toDate(), n);
+        const QDate closing = rows.value(14).toDate().isValid() ? rows.value(14).toDate() : last.addDays(1);
+        if (!numbers.contains(closing))
+            numbers.insert(closing, 13);
+    }
+    return years;
+}
+
+// The cells of a totals table (its key column, FISCAL_YEAR_START and
+// PERIODn_BALANCE) against the amounts that count for them (key, fiscal
+// year, period end date, amount).
+QStringList cellDifferences(DbConnection& book, const QString& what, const QString& totals, const QString& key,
+                            const QString& amounts)
+{
+    using Cell = std::tuple<qint64, int, int>; // key, fiscal year, period number
+    const QHash<int, QHash<QDate, int>> numbers = periodNumbers(book);
+    std::map<Cell, std::pair<Money, Money>> cells; // the cell, what counts for it
+    DbQuery counted(book, amounts);
+    for (counted.open(); !counted.eof(); counted.next()) {
+        const int year = counted.value(1).toInt();
+        const int period = numbers.value(year).value(counted.value(2).toDate(), 0);
+        cells[Cell(counted.value(0).toLongLong(), year, period)].second += moneyOf(counted.value(3));
+    }
+    QString columns = key + QStringLiteral(", FISCAL_YEAR_START");
+    for (int n = 1; n <= 13; ++n)
+        columns += QStringLiteral(", PERIOD%1_BALANCE").arg(n);
+    DbQuery rows(book, QStringLiteral("SELECT %1 FROM %2").arg(columns, totals));
+    for (rows.open(); !rows.eof(); rows.next())
+        for (int n = 1; n <= 13; ++n)
+            cells[Cell(rows.value(0).toLongLong(), rows.value(1).toInt(), n)].first += moneyOf(rows.value(1 + n));
+    QStringList differences;
+    for (const auto& [cell, amounts] : cells) {
+        const auto& [id, year, period] = cell;
+        if (amounts.first != amounts.second)
+            differences << QStringLiteral("%1 %2, year %3, period %4: cell %5, counted %6")
+                               .arg(what)
+                               .arg(id)
+                               .arg(year)
+                               .arg(period)
+                               .arg(amounts.first.toString(), amounts.second.toString());
+    }
+    return differences;
+}
+
+QStringList lines(DbConnection& book, const QString& sql)
+{
+    QStringList found;
+    DbQuery rows(book, sql);
+    for (rows.open(); !rows.eof(); rows.next()) {
+        QStringList values;
+        for (int i = 0; i < rows.columns().size(); ++i)
+            values << rows.value(i).toString();
+        found << values.join(QStringLiteral(", "));
+    }
+    return found;
+}
+}
+
+namespace BookChecks {
+
+QStringList unbalancedVouchers(DbConnection& book)
+{
+    return lines(book, QStringLiteral("SELECT 'voucher ' || V.VOUCHER_ID, 'items ' || COALESCE(SUM(I.AMOUNT), 0),"
+                                      " 'debit ' || COALESCE(V.DEBIT_AMOUNT, 0), 'credit ' || COALESCE(V.CREDIT_AMOUNT, 0)"
+                                      " FROM JOURNAL_VOUCHERS V LEFT JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
+                                      " GROUP BY V.VOUCHER_ID, V.DEBIT_AMOUNT, V.CREDIT_AMOUNT"
+                                      " HAVING COALESCE(SUM(I.AMOUNT), 0) <> 0"
+                                      " OR COALESCE(SUM(IIF(I.AMOUNT > 0, I.AMOUNT, 0)), 0) <> COALESCE(V.DEBIT_AMOUNT, 0)"
+                                      " OR COALESCE(SUM(IIF(I.AMOUNT < 0, I.AMOUNT, 0)), 0) <> COALESCE(V.CREDIT_AMOUNT, 0)"));
+}
+
+QStringList balanceDifferences(DbConnection& book)
+{
+    return cellDifferences(book, QStringLiteral("account"), QStringLiteral("GL_ACC_BALANCES"), QStringLiteral("ACCOUNT_ID"),
+                           QStringLiteral("SELECT I.ACCOUNT_ID, V.FISCAL_YEAR, V.PERIOD, SUM(I.AMOUNT)"
+                                          " FROM JOURNAL_VOUCHER_ITEMS I JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = I.VOUCHER_ID"
+                                          " WHERE COALESCE(V.SOURCE_KEY, 0) = 0 OR V.POSTED = 1 GROUP BY 1, 2, 3"))
+           + cellDifferences(book, QStringLiteral("customer"), QStringLiteral("CUST_ACC_TOTALS"), QStringLiteral("CUSTOMER_ID"),
+                             QStringLiteral("SELECT CUSTOMER_ID, FISCAL_YEAR_START, PERIOD, SUM(AMOUNT) FROM CUST_TRANS_HISTORY"
+                                            " GROUP BY 1, 2, 3"))
+           + cellDifferences(book, QStringLiteral("vendor"), QStringLiteral("VEND_ACC_TOTALS"), QStringLiteral("VENDOR_ID"),
+                             QStringLiteral("SELECT VENDOR_ID, FISCAL_YEAR_START, PERIOD, SUM(AMOUNT) FROM VEND_TRANS_HISTORY"
+                                            " GROUP BY 1, 2, 3"));
+}
+
+QStringList stockDifferences(DbConnection& book)
+{
+    return lines(book, QStringLiteral(
+        "SELECT 'part ' || COALESCE(H.PART_ID, L.PART_ID), 'branch ' || COALESCE(H.BRANCH_ID, L.BRANCH_ID),"
+        " 'on hand ' || COALESCE(H.QUANTITY, 0), 'layers ' || COALESCE(L.QUANTITY, 0) FROM"
+        " (SELECT SP.PART_ID, S.BRANCH_ID, SUM(COALESCE(SP.ON_HAND, 0)) AS QUANTITY FROM STORE_PARTS SP"
+        "  JOIN STORES S ON S.STORE_ID = SP.STORE_ID GROUP BY 1, 2) H"
+        " FULL JOIN"
+        " (SELECT C.PART_ID, A.BRANCH_ID, SUM(C.QUANTITY) AS QUANTITY FROM"
+        "  (SELECT PART_ID, INVENTORY_ID, QUANTITY FROM INVENTORY_PART_COSTS"
+        "   UNION ALL SELECT PART_ID, INVENTORY_ID, QUANTITY FROM INVENTORY_PART_AVRG_COSTS) C"
+        "  JOIN ACCOUNTS A ON A.ACCOUNT_ID = C.INVENTORY_ID GROUP BY 1, 2) L"
+        " ON L.PART_ID = H.PART_ID AND L.BRANCH_ID = H.BRANCH_ID"
+        " WHERE COALESCE(H.QUANTITY, 0) <> COALESCE(L.QUANTITY, 0)"));
+}
+
+}

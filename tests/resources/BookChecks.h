@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+
+class DbConnection;
+
+// An accountant's checks of a whole company book. Each answers one line per
+// fault found (none: the book holds).
+namespace BookChecks {
+
+// Vouchers whose items do not sum to 0, or whose header totals are not the
+// sums of their debit and credit items.
+QStringList unbalancedVouchers(DbConnection& book);
+
+// Every period balance cell of the accounts (GL_ACC_BALANCES), customers
+// (CUST_ACC_TOTALS) and vendors (VEND_ACC_TOTALS) against what counts for
+// it, in the cell of its period (its number in its fiscal year, the year's
+// closing date 13; an empty cell is 0): the items of an account's vouchers
+// that count (those of the entry screen from their save, a document's
+// voucher once posted), the history lines of a customer or vendor.
+QStringList balanceDifferences(DbConnection& book);
+
+// What each branch's warehouses hold of a part (ON_HAND) against what its
+// cost layers on the branch's inventory accounts still hold (first in
+// first out and last in first out layers, or the average row).
+QStringList stockDifferences(DbConnection& book);
+
+}

@@ -1,0 +1,216 @@
+// The sample company of the first run, on a fresh copy of each language's
+// image, as the program finds it after a login: the workbook opens without
+// asking for or listing anything.
+
+#include "platform/core/Money.h"
+#include "platform/db/DbConnection.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "shell/WorkBookChecks.h"
+#include "tests/resources/BookChecks.h"
+#include "tests/resources/SampleBook.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+class SampleBookTest : public ::testing::TestWithParam<const char*> {
+protected:
+    QString image() const { return QString::fromLatin1(GetParam()); }
+};
+
+std::string imageName(const ::testing::TestParamInfo<const char*>& info)
+{
+    return QString::fromLatin1(info.param).section(u'_', 0, 0).toStdString();
+}
+}
+
+// The manager of the head office and the manager of the Jeddah branch open
+// the workbook: every account, currency account, branch account, bank and
+// lookup list the checks ask for is there, so no question is asked, no
+// frame is shown and nothing is listed as missing.
+TEST_P(SampleBookTest, TheWorkBookOpensWithNothingMissing)
+{
+    ScopedDialogScript quiet;
+    SampleBook book(image());
+    quiet->verifyFinished();
+    for (int employee : {1, 7}) {
+        book.modules.logIn(employee);
+        QStringList shown;
+        TWorkBookCheckScreens screens;
+        screens.HostFrame = [&](const QString& frame, const QString& missing) { shown << frame + u':' + missing; };
+        screens.BranchAccounts = [&](const QString& missing) { shown << QStringLiteral("Branch accounts:") + missing; };
+        screens.SelectUnit = [&](ClientDataSet&, const QString& title) {
+            shown << title;
+            return false;
+        };
+        TWorkBookChecks checks(screens);
+        ScopedDialogScript none;
+        EXPECT_TRUE(WorkBookOpening::AdministrationMessage().isEmpty()) << employee;
+        EXPECT_TRUE(checks.CheckBranchAdministration()) << employee;
+        EXPECT_TRUE(checks.CheckWorkBookConfiguration()) << employee;
+        EXPECT_TRUE(checks.CheckBranchAccounts()) << employee;
+        none->verifyFinished();
+        EXPECT_EQ(shown, QStringList()) << employee;
+        EXPECT_TRUE(checks.LastMissing.isEmpty()) << employee << ": " << checks.LastMissing.toStdString();
+    }
+    // The branch records name their accounts even where the checks do not
+    // look (a company with the inventory application).
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCHES WHERE BRANCH_TRANSACTIION_ACC IS NULL"
+                                        " OR STOCK_MOVEMENT_ACC IS NULL OR INT_DEP_TRANS_COMM_RATE IS NULL")).toInt(),
+              0);
+}
+
+// The year the program saved and posted: every voucher balanced, every
+// balance cell of an account, customer or vendor the sum of what counts for
+// it, every warehouse's stock what its branch's cost layers hold.
+TEST_P(SampleBookTest, TheYearsBooksHold)
+{
+    SampleBook book(image());
+    EXPECT_EQ(BookChecks::unbalancedVouchers(book.conn()), QStringList());
+    EXPECT_EQ(BookChecks::balanceDifferences(book.conn()), QStringList());
+    EXPECT_EQ(BookChecks::stockDifferences(book.conn()), QStringList());
+    // Each branch's trial balance balances, and holds the year's business.
+    QString sum = QStringLiteral("0");
+    for (int n = 1; n <= 13; ++n)
+        sum += QStringLiteral(" + COALESCE(B.PERIOD%1_BALANCE, 0)").arg(n);
+    for (int branch : {0, 1}) {
+        const QVariantMap params{{QStringLiteral("BRANCH"), branch}};
+        EXPECT_EQ(book.value(QStringLiteral("SELECT SUM(%1) FROM GL_ACC_BALANCES B JOIN ACCOUNTS A ON A.ACCOUNT_ID = B.ACCOUNT_ID"
+                                            " WHERE A.BRANCH_ID = :BRANCH").arg(sum), params).value<Money>(),
+                  Money())
+            << branch;
+        EXPECT_GT(book.value(QStringLiteral("SELECT COUNT(*) FROM GL_ACC_BALANCES B JOIN ACCOUNTS A ON A.ACCOUNT_ID = B.ACCOUNT_ID"
+                                            " WHERE A.BRANCH_ID = :BRANCH"), params).toInt(),
+                  5)
+            << branch;
+    }
+}
+
+// The checks are not blind: each fault written into the book behind the
+// program's back is found, and only it, until it is mended.
+TEST_P(SampleBookTest, TheChecksFindAFaultWrittenBehindTheProgramsBack)
+{
+    SampleBook book(image());
+    using Check = QStringList (*)(DbConnection&);
+    const QString firstItem = QStringLiteral("VOUCHER_ID = (SELECT MIN(VOUCHER_ID) FROM JOURNAL_VOUCHERS) AND ITEM_NO = 1");
+    const QString firstAccount = QStringLiteral("ACCOUNT_ID = (SELECT MIN(ACCOUNT_ID) FROM GL_ACC_BALANCES)");
+    const QString firstCustomer = QStringLiteral("CUSTOMER_ID = (SELECT MIN(CUSTOMER_ID) FROM CUST_ACC_TOTALS)");
+    const struct {
+        QString fault;
+        QString mend;
+        Check check;
+        const char* found;
+    } faults[] = {
+        {QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = AMOUNT + 1 WHERE ") + firstItem,
+         QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = AMOUNT - 1 WHERE ") + firstItem, BookChecks::unbalancedVouchers,
+         "voucher "},
+        {QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = COALESCE(PERIOD1_BALANCE, 0) + 1 WHERE ") + firstAccount,
+         QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = PERIOD1_BALANCE - 1 WHERE ") + firstAccount,
+         BookChecks::balanceDifferences, "account "},
+        {QStringLiteral("UPDATE CUST_ACC_TOTALS SET PERIOD2_BALANCE = COALESCE(PERIOD2_BALANCE, 0) - 1 WHERE ") + firstCustomer,
+         QStringLiteral("UPDATE CUST_ACC_TOTALS SET PERIOD2_BALANCE = PERIOD2_BALANCE + 1 WHERE ") + firstCustomer,
+         BookChecks::balanceDifferences, "customer "},
+        {QStringLiteral("UPDATE STORE_PARTS SET ON_HAND = ON_HAND + 1 WHERE PART_ID = 1 AND STORE_ID = 2"),
+         QStringLiteral("UPDATE STORE_PARTS SET ON_HAND = ON_HAND - 1 WHERE PART_ID = 1 AND STORE_ID = 2"),
+         BookChecks::stockDifferences, "part 1, branch 1"},
+    };
+    for (const auto& f : faults) {
+        ASSERT_EQ(book.conn().execute(f.fault), 1) << f.fault.toStdString();
+        const QStringList found = f.check(book.conn());
+        ASSERT_EQ(found.size(), 1) << f.fault.toStdString();
+        EXPECT_TRUE(found.first().startsWith(QString::fromLatin1(f.found))) << found.first().toStdString();
+        book.conn().execute(f.mend);
+        EXPECT_EQ(f.check(book.conn()), QStringList()) << f.mend.toStdString();
+    }
+}
+
+// What an accountant finds to try the program's roads on: customer and
+// vendor invoices open and paid, an open sale order and purchase order, a
+// credit note and a debit memo posted, every good in stock with its cost
+// layers in both warehouses, the months before this one closed.
+TEST_P(SampleBookTest, TheYearLeavesDocumentsOfEveryKind)
+{
+    SampleBook book(image());
+    const struct {
+        const char* what;
+        const char* sql;
+        int atLeast;
+    } counts[] = {
+        {"open customer invoices", "SELECT COUNT(*) FROM CUST_INVOICES WHERE POSTED = 1 AND CASH = 0 AND VOID = 0", 20},
+        {"paid customer invoices", "SELECT COUNT(*) FROM CUST_INVOICES WHERE POSTED = 1 AND CASH = 1 AND VOID = 0", 20},
+        {"customer invoices of the branch", "SELECT COUNT(*) FROM CUST_INVOICES WHERE POSTED = 1 AND BRANCH_ID = 1", 10},
+        {"open vendor invoices", "SELECT COUNT(*) FROM VENDOR_INVOICES WHERE POSTED = 1 AND CASH = 0", 5},
+        {"paid vendor invoices", "SELECT COUNT(*) FROM VENDOR_INVOICES WHERE POSTED = 1 AND CASH = 1", 5},
+        {"unposted documents", "SELECT (SELECT COUNT(*) FROM CUST_INVOICES WHERE POSTED = 0)"
+                               " + (SELECT COUNT(*) FROM VENDOR_INVOICES WHERE POSTED = 0)"
+                               " + (SELECT COUNT(*) FROM RECEIPTS WHERE POSTED = 0) FROM RDB$DATABASE", 0},
+        {"open sale orders", "SELECT COUNT(*) FROM SALE_ORDERS WHERE STATUS = 2", 1},
+        {"open purchase orders", "SELECT COUNT(*) FROM PURCHASE_ORDERS O WHERE STATUS = 2 AND NOT EXISTS"
+                                 " (SELECT 1 FROM PURCHASE_ORDER_ITEMS I WHERE I.ORDER_ID = O.ORDER_ID AND I.RECIEVED <> 0)", 1},
+        {"posted credit notes", "SELECT COUNT(*) FROM CREDIT_NOTES WHERE POSTED = 1", 1},
+        {"posted debit memos", "SELECT COUNT(*) FROM DEBIT_MEMOS WHERE POSTED = 1", 1},
+        {"vouchers", "SELECT COUNT(*) FROM JOURNAL_VOUCHERS", 300},
+        {"posted vouchers of the entry screen", "SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE COALESCE(SOURCE_KEY, 0) = 0"
+                                                " AND POSTED = 1", 100},
+        {"unposted vouchers of the entry screen", "SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE COALESCE(SOURCE_KEY, 0) = 0"
+                                                  " AND POSTED <> 1", 0},
+    };
+    for (const auto& c : counts) {
+        const int found = book.value(QString::fromLatin1(c.sql)).toInt();
+        if (c.atLeast == 0)
+            EXPECT_EQ(found, 0) << c.what;
+        else
+            EXPECT_GE(found, c.atLeast) << c.what;
+    }
+    // Every good on hand, with layers, in each branch.
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PARTS P CROSS JOIN STORES S WHERE P.PART_GROUP = 1 AND NOT EXISTS"
+                                        " (SELECT 1 FROM STORE_PARTS SP WHERE SP.PART_ID = P.PART_ID AND SP.STORE_ID = S.STORE_ID"
+                                        " AND SP.ON_HAND > 0) OR P.PART_GROUP = 1 AND NOT EXISTS (SELECT 1 FROM"
+                                        " INVENTORY_PART_COSTS C JOIN ACCOUNTS A ON A.ACCOUNT_ID = C.INVENTORY_ID"
+                                        " WHERE C.PART_ID = P.PART_ID AND A.BRANCH_ID = S.BRANCH_ID AND C.QUANTITY > 0)"))
+                  .toInt(),
+              0);
+    // Only the last month of the year's business is open, in both branches.
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE SHUT_DOWN = 0 AND END_DATE <"
+                                        " (SELECT MAX(PERIOD) FROM JOURNAL_VOUCHERS)"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE SHUT_DOWN = 0 AND END_DATE ="
+                                        " (SELECT MAX(PERIOD) FROM JOURNAL_VOUCHERS)"))
+                  .toInt(),
+              2);
+}
+
+// What the road tests work with, in each language: the head office's
+// customer 1, goods 1 and 7 in stock in its warehouse at list prices, and
+// vendor 1; the Jeddah branch's customer 15 and its warehouse's stock of the
+// same goods.
+TEST_P(SampleBookTest, TheRoadsFindTheirCustomerGoodsAndVendor)
+{
+    SampleBook book(image());
+    const bool arabic = image().startsWith(QStringLiteral("ARABIC"));
+    const struct {
+        const char* sql;
+        const char* english;
+        const char* arabic;
+    } names[] = {
+        {"SELECT NAME FROM CUSTOMERS WHERE CUSTOMER_ID = 1 AND BRANCH_ID = 0", "Al Noor Trading", "النور للتجارة"},
+        {"SELECT NAME FROM CUSTOMERS WHERE CUSTOMER_ID = 15 AND BRANCH_ID = 1", "Red Sea Trading", "البحر الأحمر للتجارة"},
+        {"SELECT DESCRIPTION FROM PARTS WHERE PART_ID = 1", "Laptop 14 inch", "حاسوب محمول 14 بوصة"},
+        {"SELECT DESCRIPTION FROM PARTS WHERE PART_ID = 7", "Wireless mouse", "فأرة لاسلكية"},
+        {"SELECT NAME FROM VENDORS WHERE VENDOR_ID = 1", "Gulf Computer Distribution", "الخليج لتوزيع الحواسيب"},
+        {"SELECT NAME FROM STORES WHERE STORE_ID = 1 AND BRANCH_ID = 0", "Riyadh main warehouse", "مستودع الرياض الرئيسي"},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(book.value(QString::fromLatin1(n.sql)).toString(), QString::fromUtf8(arabic ? n.arabic : n.english)) << n.sql;
+    for (int store : {1, 2})
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM STORE_PARTS SP JOIN PARTS P ON P.PART_ID = SP.PART_ID"
+                                            " WHERE SP.STORE_ID = :STORE AND SP.PART_ID IN (1, 7) AND SP.ON_HAND >= 2"
+                                            " AND P.LIST_PRICE > 0"),
+                             {{QStringLiteral("STORE"), store}})
+                      .toInt(),
+                  2)
+            << store;
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, SampleBookTest, ::testing::Values("ENGLISH_DB.FDB", "ARABIC_DB.FDB"), imageName);
