@@ -221,6 +221,7 @@ qint64 WriteIncomeTaxVouchers(const TTaxEntrySplit& Entries)
     try {
         DbTransactionScope scope(dmMis->sqlConn);
         run.transaction = scope.id();
+        LockBranchPeriod(run.branch, run.period, scope.id());
         if (CountUnpostedVouchers(run.branch, run.period, scope.id()) > 0)
             fail("There are journal voucher unposted records. Have them posted first");
         key = writeVoucher(run, Entries.Kept, -1, -1);

@@ -6,6 +6,7 @@
 #include "ledger/MainDm.h"
 #include "ledger/GenShared.h"
 #include "general_ledger/JournalImport.h"
+#include "general_ledger/PeriodClosing.h"
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
 
 bool ImportingVouchers = false;
 bool DuplicatingVoucher = false;
@@ -142,7 +144,44 @@ struct BalanceMove {
     QDate oldPeriod, newPeriod;
     int oldYear = 0, newYear = 0;
     QList<StoredItem> before;
+    bool periodsLocked = false;
 };
+
+// Before the save moves a balance: the voucher's period must be open for
+// the employee's branch and for the branch of every account whose balance
+// the save moves in it (a head office voucher moves its branches' balances
+// too). Each branch period row is locked for the rest of the save's
+// transaction: a closing of the period waits for the save, and the save for
+// a closing under way.
+void lockOpenPeriods(BalanceMove& move)
+{
+    if (move.periodsLocked)
+        return;
+    move.periodsLocked = true;
+    QSet<qint64> accounts;
+    for (const StoredItem& stored : move.before)
+        accounts.insert(stored.account);
+    ClientDataSet& delta = *dmMis->cdsChildDelta;
+    if (delta.active())
+        for (delta.first(); !delta.eof(); delta.next())
+            accounts.insert(delta.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt());
+    QSet<int> branchSet{CurBranchId};
+    for (qint64 account : accounts)
+        // An account that does not exist is the database's to refuse.
+        if (const int branch = account != 0 ? dmMain->GetAccBranchId(account) : -1; branch >= 0)
+            branchSet.insert(branch);
+    QList<int> branches = branchSet.values();
+    // Always in the same order, so that two saves never wait for each other.
+    std::sort(branches.begin(), branches.end());
+    const int transaction = dmMain->CallerTransaction().value();
+    for (int branch : branches) {
+        const QVariant shut = LockBranchPeriod(branch, move.newPeriod, transaction);
+        if (shut.isNull())
+            fail("The period was not found in the branch period table");
+        if (shut.toInt() != 0)
+            fail("Can not save to a closed period");
+    }
+}
 
 // Header callback: a voucher moved to another period or year takes the
 // balances of its unchanged items along (changed items move with the item
@@ -430,8 +469,14 @@ bool TJournalEntry::saveWithBalances(const QDate& period, int fiscalYear, bool i
     move.oldPeriod = move.newPeriod = period;
     move.oldYear = move.newYear = fiscalYear;
     move.before = itemsAsTheyStand();
-    const TDeltaCallback header = [&move] { moveHeader(move); };
-    const TDeltaCallback lines = [&move] { moveItems(move); };
+    const TDeltaCallback header = [&move] {
+        lockOpenPeriods(move);
+        moveHeader(move);
+    };
+    const TDeltaCallback lines = [&move] {
+        lockOpenPeriods(move);
+        moveItems(move);
+    };
     if (interactive)
         return SaveMasterDetail(journals(), items(), header, lines);
     SaveMasterDetailOrRaise(journals(), items(), header, lines);

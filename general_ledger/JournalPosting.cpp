@@ -834,11 +834,16 @@ void NegateAndRepostJournalVoucher(qint64 voucherId)
     const auto negateAndPost = [&](int transaction) {
         connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = -AMOUNT WHERE VOUCHER_ID = :ID"),
                              {{QStringLiteral("ID"), voucherId}}, transaction);
-        // A voucher of the entry screen has its balances from its save: they
-        // move by the negated amounts, as a save of them would.
-        if (voucher.sourceKey == 0)
-            for (const TStoredVoucher::Item& item : voucher.items)
+        // The balances follow the items: the old amounts leave them, and the
+        // negated ones enter them here for a voucher of the entry screen
+        // (whose balances come with its items), with the posting below for
+        // a document's voucher.
+        for (const TStoredVoucher::Item& item : voucher.items) {
+            if (voucher.sourceKey == 0)
+                dm.UpdateGlAccountBalance(item.account, -item.amount - item.amount, voucher.period, voucher.fiscalYear);
+            else if (voucher.sourceKey > 0)
                 dm.UpdateGlAccountBalance(item.account, -item.amount, voucher.period, voucher.fiscalYear);
+        }
         connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0, DESCRIPTION = :D WHERE VOUCHER_ID = :ID"),
                              {{QStringLiteral("ID"), voucherId}, {QStringLiteral("D"), plan.voucher.description}}, transaction);
         executePlan(plan, transaction);

@@ -98,10 +98,11 @@ enum class TUnpostOutcome { Nothing, Reversed, Negated };
 TUnpostOutcome UnpostJournalVoucher();
 
 // Unpost's "No", in one transaction: the voucher's period must still be the
-// branch's active period; every amount is negated, the balances moved by
-// the negated amounts, the description prefixed with "UNPOST OF: ", and the
-// voucher posted again; run again when it lost an update conflict, as a
-// posting.
+// branch's active period; every amount is negated and the balances follow
+// (each account's balance moves by twice the negated amount: the old amount
+// out, the negated one in), the description is prefixed with "UNPOST OF: ",
+// and the voucher posted again; run again when it lost an update conflict,
+// as a posting.
 void NegateAndRepostJournalVoucher(qint64 voucherId);
 
 // Deletes a document's voucher (a positive or negative SOURCE_KEY) in one

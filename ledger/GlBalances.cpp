@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
 
 namespace {
 constexpr int PeriodCount = 13;
@@ -23,6 +24,33 @@ QString cellName(int period)
 Money moneyOf(const QVariant& value)
 {
     return value.isNull() ? Money() : value.value<Money>();
+}
+
+// The largest amount the books hold: the 18 digits of NUMERIC(18,4),
+// 99,999,999,999,999.9999.
+constexpr std::int64_t BooksLimit = 999'999'999'999'999'999;
+
+[[noreturn]] void beyondTheBooks(Money amount)
+{
+    throw AppError(TranslateMessageText(QStringLiteral("The amount is beyond what the books can hold: ")) + amount.toString());
+}
+
+// An amount within the books' limit, refused otherwise.
+Money withinTheBooks(Money amount)
+{
+    if (amount.raw() > BooksLimit || amount.raw() < -BooksLimit)
+        beyondTheBooks(amount);
+    return amount;
+}
+
+// old + amount, refused (never wrapped) when either or the sum lies beyond
+// the books' limit.
+Money checkedSum(Money old, Money amount)
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(withinTheBooks(old).raw(), withinTheBooks(amount).raw(), &sum))
+        beyondTheBooks(amount);
+    return withinTheBooks(Money::fromRaw(sum));
 }
 
 // The statements of one period's cell.
@@ -140,12 +168,12 @@ TGlBalanceWriter::~TGlBalanceWriter() = default;
 
 void TGlBalanceWriter::add(std::optional<int> transaction, qint64 account, Money amount, int period, int fiscalYear)
 {
-    d->write(transaction, account, period, fiscalYear, [amount](Money old) { return old + amount; });
+    d->write(transaction, account, period, fiscalYear, [amount](Money old) { return checkedSum(old, amount); });
 }
 
 void TGlBalanceWriter::reset(std::optional<int> transaction, qint64 account, Money amount, int period, int fiscalYear)
 {
-    d->write(transaction, account, period, fiscalYear, [amount](Money) { return amount; });
+    d->write(transaction, account, period, fiscalYear, [amount](Money) { return withinTheBooks(amount); });
 }
 
 bool TGlBalanceWriter::createRow(std::optional<int> transaction, qint64 account, int fiscalYear)

@@ -14,6 +14,10 @@ class DbConnection;
 // its first day. A row is made the first time its account and year are
 // written; an empty cell counts as 0.
 //
+// Amounts and cells are kept within what NUMERIC(18,4) holds (18 digits,
+// 99,999,999,999,999.9999): an amount or a sum beyond it is refused ("The
+// amount is beyond what the books can hold: "), never wrapped.
+//
 // Writes read the cell and update it only while it still holds what was
 // read (its old value, or IS NULL, in the condition), all values bound: an
 // update that a concurrent change made miss is tried again from a fresh

@@ -143,6 +143,9 @@ public:
     // Links the record MyRecId of kind IamTblNo to the record RelRecId of
     // kind RelTblNo and returns the link's entry number: EntryId, or, for 0,
     // the next number of kind RelTblNo from KEYS ("RELATED_KIND_" + kind).
+    // An entry that already holds the record keeps its link as it is (an
+    // order's invoice, linked by the invoice's posting, is named again by a
+    // debit memo's).
     qint64 InsertRecordRelatedRecords(qint64 EntryId, qint16 RelTblNo, qint64 RelRecId, qint64 MyRecId, qint16 IamTblNo);
     // The order-invoice links of INS_SAL_ORD_INVOICE_REF and
     // INS_PUR_ORD_INVOICE_REF: the entry number used.

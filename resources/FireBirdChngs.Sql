@@ -879,3 +879,11 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+10900:
+-- A voucher is unposted (POSTED 0) until it is posted (1). Document
+-- vouchers were written with POSTED empty, which the posting took for
+-- posted and the period closing did not count: they are unposted.
+UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE POSTED IS NULL;
+ALTER TABLE JOURNAL_VOUCHERS ALTER POSTED SET DEFAULT 0;
+ALTER TABLE JOURNAL_VOUCHERS ALTER POSTED SET NOT NULL;

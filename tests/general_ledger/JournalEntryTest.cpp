@@ -6,12 +6,15 @@
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbConnection.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/general_ledger/JournalBook.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 class JournalEntry : public ::testing::Test {
@@ -118,6 +121,112 @@ TEST_F(JournalEntry, SavesOutsideTheActivePeriodOrWithoutPeriodAreRefused)
     EXPECT_EQ(thrownMessage([&] { j.entry->Save(); }), QStringLiteral("Period should be selected before saving"));
     EXPECT_EQ(journals().changeCount(), 1) << "the edits are kept";
     EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+}
+
+// A head office employee's voucher moves the balances of its branches'
+// accounts too: its save is refused while the voucher's period is shut for
+// any of them, and then writes nothing.
+TEST_F(JournalEntry, AHeadOfficeSaveIsRefusedInABranchsShutPeriod)
+{
+    // Sara works at the head office, whose active period is January; branch
+    // 1 has shut January.
+    j.book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET BRANCH_ID = 0 WHERE EMPLOYEE_ID = 1"));
+    j.book.mis().cdsEmployees->refresh();
+    j.book.logIn(1);
+    const QDate january(2019, 1, 31);
+    const struct {
+        const char* lines;
+        qint64 counter;
+        bool saved;
+    } cases[] = {{"head office only", j.headOfficeCash, true}, {"with branch 1's revenue", j.revenue, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        ScopedDialogScript script;
+        if (!c.saved)
+            script->expect({DialogKind::Message, QStringLiteral("Can not save to a closed period")});
+        const int vouchersBefore = j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS"));
+        ASSERT_TRUE(StartNewJournalVoucher());
+        journals().fieldByName(QStringLiteral("PERIOD")).setAsDate(january);
+        journals().fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(JournalBook::Year2019);
+        journals().post();
+        for (const auto& [account, amount] : {std::pair(j.headOfficeCash, "40"), std::pair(c.counter, "-40")}) {
+            items().append();
+            items().fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(account);
+            items().fieldByName(QStringLiteral("AMOUNT")).setAsMoney(money(amount));
+            items().post();
+        }
+        EXPECT_EQ(j.entry->Save(), c.saved);
+        script->verifyFinished();
+        j.entry->Cancel();
+        EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")) - vouchersBefore, c.saved ? 1 : 0);
+        EXPECT_EQ(j.cell(j.revenue, 1), Money());
+    }
+    EXPECT_EQ(j.book.balanceDifferences(), QStringList());
+}
+
+// A save waits for another workstation's closing of its period, under way
+// when the save began, and is refused once the period is shut.
+TEST_F(JournalEntry, ASaveWaitsForAClosingUnderWayAndIsThenRefused)
+{
+    std::unique_ptr<DbConnection> closing = j.book.fixture.db().connect();
+    closing->startTransaction(1);
+    closing->execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE BRANCH_ID = 1 AND END_DATE = '2019-03-31'"), {}, 1);
+    std::thread finish([&closing] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        closing->commit(1);
+    });
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Can not save to a closed period")}});
+    ASSERT_TRUE(StartNewJournalVoucher());
+    journals().fieldByName(QStringLiteral("PERIOD")).setAsDate(JournalBook::March);
+    journals().fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(JournalBook::Year2019);
+    journals().post();
+    for (const auto& [account, amount] : {std::pair(j.cash, "25"), std::pair(j.revenue, "-25")}) {
+        items().append();
+        items().fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(account);
+        items().fieldByName(QStringLiteral("AMOUNT")).setAsMoney(money(amount));
+        items().post();
+    }
+    EXPECT_FALSE(j.entry->Save());
+    finish.join();
+    script->verifyFinished();
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+    EXPECT_EQ(j.cell(j.cash, 3), Money());
+}
+
+// The balances hold what NUMERIC(18,4) holds (99,999,999,999,999.9999): a
+// save whose amount or sum goes beyond it is refused, never wrapped.
+TEST_F(JournalEntry, ABalanceBeyondWhatTheBooksHoldIsRefused)
+{
+    const struct {
+        const char* amount;
+        bool saved;
+        const char* refusal;
+    } cases[] = {{"99999999999999.9999", true, ""},
+                 {"0.0001", false, "The amount is beyond what the books can hold: 100000000000000.0000"},
+                 {"-600000000000000", false, "The amount is beyond what the books can hold: -600000000000000.0000"},
+                 {"-99999999999999.9999", true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const Money cashBefore = j.cell(j.cash, 3);
+        ScopedDialogScript script;
+        if (!c.saved)
+            script->expect({DialogKind::Message, QString::fromLatin1(c.refusal)});
+        ASSERT_TRUE(StartNewJournalVoucher());
+        journals().fieldByName(QStringLiteral("PERIOD")).setAsDate(JournalBook::March);
+        journals().fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(JournalBook::Year2019);
+        journals().post();
+        for (const auto& [account, amount] : {std::pair(j.cash, money(c.amount)), std::pair(j.revenue, -money(c.amount))}) {
+            items().append();
+            items().fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(account);
+            items().fieldByName(QStringLiteral("AMOUNT")).setAsMoney(amount);
+            items().post();
+        }
+        EXPECT_EQ(j.entry->Save(), c.saved);
+        script->verifyFinished();
+        j.entry->Cancel();
+        EXPECT_EQ(j.cell(j.cash, 3), c.saved ? cashBefore + money(c.amount) : cashBefore);
+        EXPECT_EQ(j.book.balanceDifferences(), QStringList());
+    }
 }
 
 TEST_F(JournalEntry, EditingFollowsTheSecurityLevelAndThePostedFlag)

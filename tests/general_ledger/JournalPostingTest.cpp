@@ -171,9 +171,19 @@ TEST_F(JournalPosting, TheFirstPostedVoucherShutsEarlierPeriodsOfItsBranchOnly)
         << "other branches keep their periods";
 }
 
-TEST_F(JournalPosting, ReversalAndNegationTakeTheVoucherOutOfTheBalances)
+// Unpost's reversal takes the voucher out of the balances with a voucher of
+// its own; its "No" turns the voucher into its negative, and the balances
+// follow the negated items.
+TEST_F(JournalPosting, ReversalAndNegationMoveTheBalancesWithTheItems)
 {
-    for (const bool reverse : {true, false}) {
+    const struct {
+        bool reverse;
+        const char* bank;
+        const char* revenue;
+        const char* expense;
+    } cases[] = {{true, "0", "0", "0"}, {false, "-80", "100", "-20"}};
+    for (const auto& c : cases) {
+        const bool reverse = c.reverse;
         const QList<Money> before = totals();
         const qint64 voucher = j.enter({{j.bank, "80"}, {j.expense, "20"}, {j.revenue, "-100"}});
         ASSERT_EQ(post(), TPostOutcome::Posted);
@@ -181,7 +191,10 @@ TEST_F(JournalPosting, ReversalAndNegationTakeTheVoucherOutOfTheBalances)
         ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Reversal?"), reverse ? DialogAnswer::Yes : DialogAnswer::No}});
         EXPECT_EQ(j.entry->Unpost(), reverse ? TUnpostOutcome::Reversed : TUnpostOutcome::Negated);
         script->verifyFinished();
-        EXPECT_EQ(totals(), before) << reverse;
+        EXPECT_EQ(totals(), (QList<Money>{before[0], before[1] + money(c.bank), before[2] + money(c.revenue),
+                                          before[3] + money(c.expense)}))
+            << reverse;
+        EXPECT_EQ(j.book.balanceDifferences(), QStringList()) << reverse;
         EXPECT_EQ(header(voucher, "POSTED").toInt(), 1);
         EXPECT_EQ(j.value(QStringLiteral("SELECT SUM(AMOUNT) FROM BANK_BOOK")).value<Money>(), Money()) << reverse;
         if (!reverse) {
