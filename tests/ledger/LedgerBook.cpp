@@ -1,4 +1,5 @@
 #include "tests/ledger/LedgerBook.h"
+#include "tests/resources/BookChecks.h"
 
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -13,9 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <map>
-#include <tuple>
 
 LedgerBook::LedgerBook(TestDatabase::Where where, const QString& structure) : fixture(where)
 {
@@ -169,70 +167,9 @@ QVariant LedgerBook::value(const QString& sql)
     return readValue(conn(), sql);
 }
 
-namespace {
-// The number of a period end date in each fiscal year, read from the
-// years' rows as the ledger numbers them: periods 1 to PERIOD_COUNT up to
-// the first without an end date, the closing date (PERIOD13_END_DATE, else
-// the day after the last period) 13.
-QHash<int, QHash<QDate, int>> periodNumbers(DbConnection& connection)
-{
-    QString columns = QStringLiteral("FISCAL_YEAR_START, PERIOD_COUNT");
-    for (int n = 1; n <= 13; ++n)
-        columns += QStringLiteral(", PERIOD%1_END_DATE").arg(n);
-    QHash<int, QHash<QDate, int>> years;
-    DbQuery rows(connection, QStringLiteral("SELECT %1 FROM FISCAL_YEAR_PERIODS").arg(columns));
-    for (rows.open(); !rows.eof(); rows.next()) {
-        int count = rows.value(1).toInt();
-        if (count < 1 || count > 13)
-            count = 13;
-        QHash<QDate, int>& numbers = years[rows.value(0).toInt()];
-        QDate last;
-        for (int n = 1; n <= count && rows.value(1 + n).toDate().isValid(); ++n)
-            numbers.insert(last = rows.value(1 + n).toDate(), n);
-        const QDate closing = rows.value(14).toDate().isValid() ? rows.value(14).toDate() : last.addDays(1);
-        if (!numbers.contains(closing))
-            numbers.insert(closing, 13);
-    }
-    return years;
-}
-
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
-}
-}
-
 QStringList LedgerBook::balanceDifferences()
 {
-    using Cell = std::tuple<qint64, int, int>; // account, fiscal year, period number
-    const QHash<int, QHash<QDate, int>> numbers = periodNumbers(conn());
-    std::map<Cell, std::pair<Money, Money>> cells; // cell, items
-    DbQuery items(conn(), QStringLiteral("SELECT I.ACCOUNT_ID, V.FISCAL_YEAR, V.PERIOD, SUM(I.AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I"
-                                         " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = I.VOUCHER_ID"
-                                         " WHERE COALESCE(V.SOURCE_KEY, 0) = 0 OR V.POSTED = 1 GROUP BY 1, 2, 3"));
-    for (items.open(); !items.eof(); items.next()) {
-        const int year = items.value(1).toInt();
-        const int period = numbers.value(year).value(items.value(2).toDate(), 0);
-        cells[Cell(items.value(0).toLongLong(), year, period)].second += moneyOf(items.value(3));
-    }
-    QString balances = QStringLiteral("ACCOUNT_ID, FISCAL_YEAR_START");
-    for (int n = 1; n <= 13; ++n)
-        balances += QStringLiteral(", PERIOD%1_BALANCE").arg(n);
-    DbQuery rows(conn(), QStringLiteral("SELECT %1 FROM GL_ACC_BALANCES").arg(balances));
-    for (rows.open(); !rows.eof(); rows.next())
-        for (int n = 1; n <= 13; ++n)
-            cells[Cell(rows.value(0).toLongLong(), rows.value(1).toInt(), n)].first += moneyOf(rows.value(1 + n));
-    QStringList differences;
-    for (const auto& [cell, amounts] : cells) {
-        const auto& [account, year, period] = cell;
-        if (amounts.first != amounts.second)
-            differences << QStringLiteral("account %1, year %2, period %3: cell %4, items %5")
-                               .arg(account)
-                               .arg(year)
-                               .arg(period)
-                               .arg(amounts.first.toString(), amounts.second.toString());
-    }
-    return differences;
+    return BookChecks::balanceDifferences(conn());
 }
 
 void applicationsList(TdmMis& mis, std::initializer_list<int> codes)
