@@ -199,7 +199,8 @@ QStringList LedgerBook::balanceDifferences()
     std::map<Cell, std::pair<Money, Money>> cells; // cell, items
     DbQuery items(conn(), QStringLiteral("SELECT I.ACCOUNT_ID, V.FISCAL_YEAR, V.PERIOD, SUM(I.AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I"
                                          " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = I.VOUCHER_ID"
-                                         " WHERE COALESCE(V.SOURCE_KEY, 0) = 0 OR V.POSTED = 1 GROUP BY 1, 2, 3"));
+                                         " WHERE (COALESCE(V.SOURCE_KEY, 0) = 0 OR V.POSTED = 1) AND V.PERIOD IS NOT NULL"
+                                         " AND V.FISCAL_YEAR IS NOT NULL GROUP BY 1, 2, 3"));
     for (items.open(); !items.eof(); items.next()) {
         const int year = items.value(1).toInt();
         const int period = numbers.value(year).value(items.value(2).toDate(), 0);

@@ -59,7 +59,8 @@ public:
     // Every period balance cell of GL_ACC_BALANCES against the items that
     // count for it: those of a voucher without a source document (the
     // entry screen's, posted or not) and those of a posted document's
-    // voucher, in the cell of the voucher's period (its number in its
+    // voucher (a voucher without a period has no cell yet), in the cell of
+    // the voucher's period (its number in its
     // fiscal year, the year's closing date 13; an empty cell is 0). One
     // line per cell that differs, "account A, year Y, period N: cell C,
     // items I" (period 0: a period its year does not hold); none when the
