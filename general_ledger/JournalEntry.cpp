@@ -13,6 +13,7 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/ScopedHandler.h"
 #include "platform/dataset/SqlDataSet.h"
+#include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
@@ -72,6 +73,34 @@ bool hasChanges(const ClientDataSet& dataSet)
 bool headerPosted()
 {
     return !journals().isEmpty() && header("POSTED").asInteger() == 1;
+}
+
+// Why the items may not be saved as they stand, translated: an item
+// without an account, or the first account the book does not hold; empty
+// when every item names one of its accounts.
+QString itemAccountRefusal()
+{
+    ClientDataSet rows;
+    rows.cloneCursor(items(), true);
+    DbQuery exists(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE ACCOUNT_ID = :ID"));
+    QSet<qint64> known;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const Field& account = rows.fieldByName(QStringLiteral("ACCOUNT_ID"));
+        if (account.isNull())
+            return TranslateMessageText(QStringLiteral("An item of the voucher has no account"));
+        const qint64 id = account.asLargeInt();
+        if (known.contains(id))
+            continue;
+        exists.setParam(QStringLiteral("ID"), id);
+        exists.open();
+        const bool found = exists.value(0).toInt() > 0;
+        exists.close();
+        if (!found)
+            return TranslateMessageText(QStringLiteral("Account no ")) + QString::number(id)
+                   + TranslateMessageText(QStringLiteral(" was not found"));
+        known.insert(id);
+    }
+    return {};
 }
 
 void cancelChanges(ClientDataSet& dataSet)
@@ -399,12 +428,13 @@ void TJournalEntry::SaveOrRaise()
 bool TJournalEntry::save(bool interactive)
 {
     const auto refresh = qScopeGuard([this] { buttonsChanged(); });
-    const auto refuse = [interactive](const char* text) {
+    const auto refuseWith = [interactive](const QString& translatedText) {
         if (!interactive)
-            fail(text);
-        tell(text);
+            throw AppError(translatedText);
+        Dialogs::instance().showMessage(DialogKind::Message, {}, translatedText);
         return false;
     };
+    const auto refuse = [&refuseWith](const char* text) { return refuseWith(TranslateMessageText(QString::fromLatin1(text))); };
     const auto applied = [interactive] {
         if (ApplyMasterAndDetail(journals(), items()))
             return true;
@@ -427,7 +457,10 @@ bool TJournalEntry::save(bool interactive)
     // A voucher is kept in any period its branch has not shut; it is posted
     // in the active one.
     if (dmMain->PeriodIsShut(period))
-        return refuse("Can not save to a closed period");
+        return refuse(dmMain->GetFiscalYearFromPeriod(period) == 0 ? "The period is in none of the fiscal years of the book"
+                                                                    : "Can not save to a closed period");
+    if (const QString refusal = itemAccountRefusal(); !refusal.isEmpty())
+        return refuseWith(refusal);
     // A document's voucher reaches the balances when it is posted.
     if (header("SOURCE_KEY").asLargeInt() != 0 && !posting)
         return applied();

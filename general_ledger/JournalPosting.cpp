@@ -4,6 +4,7 @@
 #include "foundation/GenUtil.h"
 #include "foundation/Translate.h"
 #include "general_ledger/JournalEntry.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/GenShared.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
@@ -752,7 +753,9 @@ TPostOutcome PostJournalVoucher()
         return TPostOutcome::TransferItemsAdded;
     }
     const TPostingPlan plan = makePlan(voucher);
-    rereadCurrentVoucher(inTransaction([&](int transaction) { return executePlan(plan, transaction); }));
+    bool periodsShut = false;
+    RunRetryingUpdateConflicts([&] { periodsShut = inTransaction([&](int transaction) { return executePlan(plan, transaction); }); });
+    rereadCurrentVoucher(periodsShut);
     return TPostOutcome::Posted;
 }
 
@@ -813,7 +816,9 @@ qint64 ReverseJournalVoucher(qint64 voucherId)
     if (voucher.posted != 1)
         fail("Record is not posted");
     reversalTarget(voucher); // the next year is made before the transaction
-    return inTransaction([&](int) { return CreateReversalVoucher(voucher); });
+    qint64 reversal = 0;
+    RunRetryingUpdateConflicts([&] { reversal = inTransaction([&](int) { return CreateReversalVoucher(voucher); }); });
+    return reversal;
 }
 
 void NegateAndRepostJournalVoucher(qint64 voucherId)
@@ -826,7 +831,7 @@ void NegateAndRepostJournalVoucher(qint64 voucherId)
         fail("Can not post to a closed period");
     TPostingPlan plan = makePlan(negated(voucher));
     plan.voucher.description = (QStringLiteral("UNPOST OF: ") + voucher.description).left(400);
-    inTransaction([&](int transaction) {
+    const auto negateAndPost = [&](int transaction) {
         // Unposted (a manager's right, the database checks it), negated and
         // posted again: the balances follow the items in the database, the
         // old amounts out and the negated ones in.
@@ -835,7 +840,8 @@ void NegateAndRepostJournalVoucher(qint64 voucherId)
         connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = -AMOUNT WHERE VOUCHER_ID = :ID"),
                              {{QStringLiteral("ID"), voucherId}}, transaction);
         executePlan(plan, transaction);
-    });
+    };
+    RunRetryingUpdateConflicts([&] { inTransaction(negateAndPost); });
     rereadCurrentVoucher();
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/JournalWriter.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
@@ -176,15 +177,22 @@ TInvoicePostOutcome RunDocumentPosting(const std::function<void()>& prepare, con
             Dialogs::instance().showMessage(DialogKind::Message, {}, refusal.text);
         return TInvoicePostOutcome::Refused;
     }
-    try {
-        TPostingTransaction transaction;
-        write(transaction.id());
-        transaction.commit();
-    } catch (const AppError& error) {
-        LastErrorText = error.message();
+    const auto clear = [&cleanUp] {
         ClearPostingStaging();
         if (cleanUp)
             cleanUp();
+    };
+    try {
+        RunRetryingUpdateConflicts(
+            [&write] {
+                TPostingTransaction transaction;
+                write(transaction.id());
+                transaction.commit();
+            },
+            clear);
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        clear();
         throw;
     }
     return TInvoicePostOutcome::Posted;

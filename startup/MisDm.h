@@ -417,12 +417,14 @@ public:
     // is dropped. A terminated employee is saved with STATUS 0. A user made
     // or reactivated takes a password typed for him (SetEmployeePasWrd, or
     // asked twice through the dialog seam before anything is applied), never
-    // one derived from PASWRD, which holds its hash. The rows are applied
-    // first; the server users change only for rows the database took, and
-    // every failure is shown, written to the client error log and kept in
+    // one kept for him: PASWRD takes the hash of a typed one, which the
+    // database keeps apart (EMPLOYEE_PASSWORDS, read by the administrator
+    // alone) and answers with '*'. The rows are applied first; the server
+    // users change only for rows the database took, and every failure is
+    // shown, written to the client error log and kept in
     // LastServerUserErrors. A book opened without a server (the embedded
     // engine, which checks no password) has no server users: the login
-    // checks the hash.
+    // checks the hash (EmployeePasWrdHash).
     ClientDataSet* cdsEmpLu = nullptr;
     // Reloads cdsEmpLu: every employee, terminated ones included.
     void UpdateEmployeeLookUp();
@@ -433,6 +435,11 @@ public:
     // password at the next apply. Raises when the two texts differ or are
     // empty.
     void SetEmployeePasWrd(const QString& PasWrd, const QString& Confirmation);
+    // The hash of the employee's password (empty when none is kept), read
+    // as the database administrator: on sqlConn while it is connected as
+    // his, else on a second connection of his
+    // (ConnectAsAdminToSecondConnection).
+    QString EmployeePasWrdHash(qint64 EmployeeId);
     // The failures of the last apply's server-user changes.
     QStringList LastServerUserErrors;
 

@@ -22,10 +22,11 @@ using StartupMessages::translated;
 
 namespace {
 // Tables that no rights service ever grants: users reach them through
-// procedures of their own.
+// procedures and triggers of their own, and the administrator alone reads
+// them.
 bool isPrivateTable(const QString& table)
 {
-    return table == QLatin1String("MAIL_PASSWORDS");
+    return table == QLatin1String("MAIL_PASSWORDS") || table == QLatin1String("EMPLOYEE_PASSWORDS");
 }
 
 // The budget columns of GL_ACC_BALANCES, the only ones users update.

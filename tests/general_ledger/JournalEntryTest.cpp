@@ -90,6 +90,28 @@ TEST_F(JournalEntry, ADocumentsVoucherSavedHereMovesNothing)
     EXPECT_EQ(j.book.balanceDifferences(), QStringList());
 }
 
+// A period of none of the book's fiscal years is no closed period: the
+// refusal says what is wrong.
+TEST_F(JournalEntry, AVoucherOfAPeriodInNoFiscalYearIsRefusedSayingSo)
+{
+    const QString refusal = QStringLiteral("The period is in none of the fiscal years of the book");
+    ASSERT_TRUE(StartNewJournalVoucher());
+    journals().fieldByName(QStringLiteral("PERIOD")).setAsDate(QDate(9999, 12, 31));
+    journals().fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(JournalBook::Year2019);
+    journals().post();
+    for (const auto& [account, amount] : {std::pair(j.cash, "10"), std::pair(j.revenue, "-10")}) {
+        items().append();
+        items().fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(account);
+        items().fieldByName(QStringLiteral("AMOUNT")).setAsMoney(money(amount));
+        items().post();
+    }
+    ScopedDialogScript script({{DialogKind::Message, refusal}});
+    EXPECT_FALSE(j.entry->Save());
+    script->verifyFinished();
+    EXPECT_EQ(thrownMessage([&] { j.entry->SaveOrRaise(); }), refusal);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+}
+
 TEST_F(JournalEntry, SavesOutsideTheActivePeriodOrWithoutPeriodAreRefused)
 {
     {

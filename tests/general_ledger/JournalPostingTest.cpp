@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 #include <QScopeGuard>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -308,6 +310,55 @@ TEST(JournalPostingRace, TwoWorkstationsPostingOneVoucher)
     other.join();
     EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM BANK_BOOK")), 1);
     EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM BANK_RECONCILE")), 0);
+}
+
+// Another workstation saves the voucher's header while this one posts it:
+// the posting that lost to it runs again and posts once the other has
+// committed; one that loses every time (the other holds the row past every
+// try) says so in the user's words and writes nothing.
+TEST(JournalPostingRace, APostingThatLostToAnotherWorkstationRunsAgainOrSaysWhy)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    const struct {
+        const char* what;
+        bool releasedSoon;
+        int posted;
+    } cases[] = {{"released soon", true, 1}, {"held past every try", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        JournalBook j(TestDatabase::Where::Server);
+        j.book.conn().setLockTimeout(1);
+        const qint64 voucher = j.enter({{j.bank, "40"}, {j.revenue, "-40"}});
+        std::atomic<bool> holding{false};
+        std::atomic<bool> release{false};
+        std::thread other([&] {
+            std::unique_ptr<DbConnection> connection = j.book.fixture.db().connect();
+            DbTransactionScope scope(*connection);
+            connection->execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET DESCRIPTION = 'Saved elsewhere' WHERE VOUCHER_ID = %1")
+                                    .arg(voucher),
+                                {}, scope.id());
+            holding = true;
+            if (c.releasedSoon)
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            else
+                while (!release)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            scope.commit();
+        });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (c.releasedSoon) {
+            EXPECT_EQ(j.entry->Post(), TPostOutcome::Posted);
+        } else {
+            EXPECT_EQ(thrownMessage([&] { j.entry->Post(); }),
+                      QStringLiteral("Another workstation was changing the same records at the same time. Nothing was posted; try again."));
+            EXPECT_EQ(LastErrorText, QStringLiteral("Another workstation was changing the same records at the same time. Nothing was posted; try again."));
+        }
+        release = true;
+        other.join();
+        EXPECT_EQ(j.count(QStringLiteral("SELECT POSTED FROM JOURNAL_VOUCHERS")), c.posted);
+        EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM BANK_BOOK")), c.posted);
+    }
 }
 
 TEST_F(JournalPosting, MixedDepartmentsGetTransferItemsOnTheFirstPostAndPostOnTheSecond)

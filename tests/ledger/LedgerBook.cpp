@@ -39,6 +39,16 @@ LedgerBook::LedgerBook(TestDatabase::Where where, const QString& structure) : fi
                               " TERMINATED) VALUES (1, 'Sara', 'Haddad', 'SARA', 4, 1, 1, 0)"));
     db.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, BRANCH_ID, STATUS,"
                               " TERMINATED, DEPARTMENT_ID, DIVISION_ID) VALUES (2, 'Omar', 'Saleh', 'OMAR', 1, 1, 1, 0, 2, 1)"));
+    open();
+}
+
+LedgerBook::LedgerBook(const QString& serverFile) : fixture(serverFile)
+{
+    open();
+}
+
+void LedgerBook::open()
+{
     mis().OpenAdminTbls();
     mis().OpenBasicTbls();
     Globals::ConfigRec.Initialize.FirstTimeToRun = false;

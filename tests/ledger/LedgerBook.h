@@ -24,6 +24,10 @@ class LedgerBook {
 public:
     explicit LedgerBook(TestDatabase::Where where = TestDatabase::Where::Embedded,
                         const QString& structure = QStringLiteral("00000"));
+    // Another workstation on a book that a LedgerBook of another test
+    // process made on the test server: nothing is written, employee 1 is
+    // logged in.
+    explicit LedgerBook(const QString& serverFile);
     ~LedgerBook();
 
     TdmMis& mis() { return fixture.dm(); }
@@ -70,6 +74,8 @@ public:
     MisDmOnDatabase fixture;
 
 private:
+    void open();
+
     std::unique_ptr<TdmMain> m_main;
     qint64 m_nextAccount = 1000;
 };

@@ -11,6 +11,7 @@
 #include "tests/startup/OrganisationBook.h"
 
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,7 +31,7 @@ protected:
     {
         QSet<QString> rights;
         for (const QString& object : objects) {
-            if (object != QLatin1String("MAIL_PASSWORDS"))
+            if (!TdmMis::IsPrivateTable(object))
                 rights.insert(object + u':' + privileges);
         }
         return rights;
@@ -134,7 +135,8 @@ TEST_F(RightsTest, FailuresAreReturnedAndLoggedAndNamesWithQuotesAreDelimited)
     employees->setFiltered(true);
     const int logged = ApplicData::ErrorLogList().size();
     const QString errors = dm().GrantRegularAccessOnTbls(0);
-    const int tables = int(dm().TblNameList.size()) - 1;   // less MAIL_PASSWORDS
+    const int tables = int(std::count_if(dm().TblNameList.begin(), dm().TblNameList.end(),
+                                         [](const QString& table) { return !TdmMis::IsPrivateTable(table); }));
     EXPECT_EQ(errors.count(QStringLiteral("\r\n")), tables);
     EXPECT_EQ(ApplicData::ErrorLogList().size() - logged, 2 * tables);   // a separator line and the entry
     employees->setFiltered(false);
