@@ -6,7 +6,6 @@
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
 #include "ledger/CountryCurrencies.h"
-#include "ledger/GlBalances.h"
 #include "ledger/JournalWriter.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
@@ -141,7 +140,8 @@ TdmMain::TdmMain(QObject* parent) : DataModule(QStringLiteral("dmMain"), parent)
     SetUpCodeTables();
     SetUpEvents();
     m_journal = std::make_unique<TJournalWriter>(dmMis->sqlConn);
-    m_balances = std::make_unique<TGlBalanceWriter>(dmMis->sqlConn);
+    m_balanceSum = std::make_unique<DbQuery>(
+        dmMis->sqlConn, QStringLiteral("SELECT TOTAL, TOTAL_SUM FROM GET_ACC_TOTAL_SUM(:ACC_ID, :LAST_PERIOD, :FISCAL_YEAR_S)"));
     m_accInfo = std::make_unique<DbQuery>(dmMis->sqlConn, QStringLiteral("SELECT * FROM ACCOUNTS WHERE ACCOUNT_ID = :ACCOUNT_ID"));
     // The datasets the ledger's reports print, by the names the report
     // definitions give them; the voucher stays where the screen has it.

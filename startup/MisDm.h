@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <span>
 
 class AppError;
@@ -479,6 +480,17 @@ public:
     // The tables no rights service grants: users reach them through
     // procedures of their own.
     static bool IsPrivateTable(const QString& table);
+    // The procedures no rights service grants, left out of ProcNameList:
+    // only the database's own triggers run them.
+    static bool IsPrivateProcedure(const QString& procedure);
+    // Grants the privileges (DbSecurity::TablePrivilege) on the table, less
+    // what the database's own rules keep from users: of GL_ACC_BALANCES,
+    // whose balances move only with the voucher items, a user updates only
+    // the budget columns; of ERROR_LOG only a manager (level 4) changes or
+    // deletes rows. Every rights service grants tables through it, in the
+    // transaction given (none: each statement commits at once).
+    static void GrantTablePrivileges(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
+                                     bool withGrantOption, bool manager, std::optional<int> transaction = std::nullopt);
 
     QString RevokeAccessOnTbls(int EmpId);
     QString RevokeAccessOnProc(int EmpId);

@@ -29,6 +29,15 @@ bool isPrivateTable(const QString& table)
     return table == QLatin1String("MAIL_PASSWORDS") || table == QLatin1String("EMPLOYEE_PASSWORDS");
 }
 
+// The budget columns of GL_ACC_BALANCES, the only ones users update.
+QStringList budgetColumns()
+{
+    QStringList columns;
+    for (int n = 1; n <= 13; ++n)
+        columns << QStringLiteral("PERIOD%1_BUDGET").arg(n);
+    return columns;
+}
+
 enum class Strength { View, Regular, Administrator };
 
 // One statement of a rights service, for one object and one grantee.
@@ -46,7 +55,8 @@ RightsStatement grantTable(Strength strength)
 {
     return [strength](DbConnection& c, const QString& table, const QString& user, int transaction) {
         const unsigned privileges = strength == Strength::View ? unsigned(DbSecurity::Select) : unsigned(DbSecurity::AllPrivileges);
-        DbSecurity::grantOnTable(c, privileges, table, user, strength == Strength::Administrator, transaction);
+        const bool administrator = strength == Strength::Administrator;
+        TdmMis::GrantTablePrivileges(c, privileges, table, user, administrator, administrator, transaction);
     };
 }
 
@@ -112,6 +122,26 @@ RightsPlan procedurePlan(std::optional<Strength> strength)
 bool TdmMis::IsPrivateTable(const QString& table)
 {
     return isPrivateTable(table);
+}
+
+bool TdmMis::IsPrivateProcedure(const QString& procedure)
+{
+    return procedure == QLatin1String("GL_BALANCE_MOVE");
+}
+
+void TdmMis::GrantTablePrivileges(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
+                                  bool withGrantOption, bool manager, std::optional<int> transaction)
+{
+    unsigned given = privileges;
+    const bool balances = table == QLatin1String("GL_ACC_BALANCES");
+    if (balances)
+        given &= ~unsigned(DbSecurity::Update);
+    else if (table == QLatin1String("ERROR_LOG") && !manager)
+        given &= ~unsigned(DbSecurity::Update | DbSecurity::Delete);
+    if (given != 0)
+        DbSecurity::grantOnTable(connection, given, table, user, withGrantOption, transaction);
+    if (balances && (privileges & DbSecurity::Update))
+        DbSecurity::grantUpdateOnColumns(connection, table, budgetColumns(), user, withGrantOption, transaction);
 }
 
 void TdmMis::SetUpRights()

@@ -93,6 +93,20 @@ void DbSecurity::revokeOnTable(DbConnection& connection, unsigned privileges, co
             transaction);
 }
 
+void DbSecurity::grantUpdateOnColumns(DbConnection& connection, const QString& table, const QStringList& columns,
+                                      const QString& user, bool withGrantOption, std::optional<int> transaction)
+{
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted.append(quoteIdentifier(column));
+    if (quoted.isEmpty())
+        throw DbError(QStringLiteral("No column given"));
+    execute(connection,
+            QStringLiteral("GRANT UPDATE (%1) ON %2 TO %3%4")
+                .arg(quoted.join(QStringLiteral(", ")), quoteIdentifier(table), quoteIdentifier(user), grantOption(withGrantOption)),
+            transaction);
+}
+
 void DbSecurity::grantExecute(DbConnection& connection, const QString& procedure, const QString& user,
                               bool withGrantOption, std::optional<int> transaction)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -39,6 +40,9 @@ void grantOnTable(DbConnection& connection, unsigned privileges, const QString& 
                   bool withGrantOption = false, std::optional<int> transaction = std::nullopt);
 void revokeOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
                    std::optional<int> transaction = std::nullopt);
+// UPDATE of the columns named only.
+void grantUpdateOnColumns(DbConnection& connection, const QString& table, const QStringList& columns, const QString& user,
+                          bool withGrantOption = false, std::optional<int> transaction = std::nullopt);
 void grantExecute(DbConnection& connection, const QString& procedure, const QString& user,
                   bool withGrantOption = false, std::optional<int> transaction = std::nullopt);
 void revokeExecute(DbConnection& connection, const QString& procedure, const QString& user,

@@ -72,16 +72,22 @@ TEST_F(JournalEntry, SavingMovesThePeriodBalancesOfItsAccounts)
     EXPECT_EQ(j.cell(j.revenue, 5), money("-150"));
 }
 
+// A document's voucher reaches the balances when it is posted: as one
+// (its items leave the balances when it gets a source document), a change
+// saved here moves nothing.
 TEST_F(JournalEntry, ADocumentsVoucherSavedHereMovesNothing)
 {
     const qint64 voucher = j.enter({{j.cash, "10"}, {j.revenue, "-10"}});
+    EXPECT_EQ(j.cell(j.cash, 3), money("10"));
     j.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET SOURCE_KEY = 55 WHERE VOUCHER_ID = %1").arg(voucher));
+    EXPECT_EQ(j.cell(j.cash, 3), Money());
     j.show(voucher);
     setItem(1, "AMOUNT", QVariant::fromValue(money("30")));
     setItem(2, "AMOUNT", QVariant::fromValue(money("-30")));
     ASSERT_TRUE(j.entry->Save());
     EXPECT_EQ(j.value(QStringLiteral("SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS WHERE AMOUNT > 0")).value<Money>(), money("30"));
-    EXPECT_EQ(j.cell(j.cash, 3), money("10"));
+    EXPECT_EQ(j.cell(j.cash, 3), Money());
+    EXPECT_EQ(j.book.balanceDifferences(), QStringList());
 }
 
 // A period of none of the book's fiscal years is no closed period: the
@@ -194,23 +200,24 @@ TEST_F(JournalEntry, ASaveWaitsForAClosingUnderWayAndIsThenRefused)
 }
 
 // The balances hold what NUMERIC(18,4) holds (99,999,999,999,999.9999): a
-// save whose amount or sum goes beyond it is refused, never wrapped.
+// save whose amount or sum goes beyond it is refused, never wrapped (the
+// changes are dropped when the user does not try again).
 TEST_F(JournalEntry, ABalanceBeyondWhatTheBooksHoldIsRefused)
 {
     const struct {
         const char* amount;
         bool saved;
-        const char* refusal;
-    } cases[] = {{"99999999999999.9999", true, ""},
-                 {"0.0001", false, "The amount is beyond what the books can hold: 100000000000000.0000"},
-                 {"-600000000000000", false, "The amount is beyond what the books can hold: -600000000000000.0000"},
-                 {"-99999999999999.9999", true, ""}};
+    } cases[] = {{"99999999999999.9999", true}, {"0.0001", false}, {"-600000000000000", false}, {"-99999999999999.9999", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
         const Money cashBefore = j.cell(j.cash, 3);
+        const int vouchersBefore = j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS"));
         ScopedDialogScript script;
-        if (!c.saved)
-            script->expect({DialogKind::Message, QString::fromLatin1(c.refusal)});
+        if (!c.saved) {
+            script->expect({DialogKind::Message, QStringLiteral("The amount is beyond what the books can hold")});
+            script->expect({DialogKind::YesNo, QStringLiteral("Do you want to apply changes again?"), DialogAnswer::No});
+            script->expect({DialogKind::YesNo, QStringLiteral("Do you want to cancel changes?"), DialogAnswer::Yes});
+        }
         ASSERT_TRUE(StartNewJournalVoucher());
         journals().fieldByName(QStringLiteral("PERIOD")).setAsDate(JournalBook::March);
         journals().fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(JournalBook::Year2019);
@@ -221,9 +228,10 @@ TEST_F(JournalEntry, ABalanceBeyondWhatTheBooksHoldIsRefused)
             items().fieldByName(QStringLiteral("AMOUNT")).setAsMoney(amount);
             items().post();
         }
-        EXPECT_EQ(j.entry->Save(), c.saved);
+        j.entry->Save();
         script->verifyFinished();
         j.entry->Cancel();
+        EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")) - vouchersBefore, c.saved ? 1 : 0);
         EXPECT_EQ(j.cell(j.cash, 3), c.saved ? cashBefore + money(c.amount) : cashBefore);
         EXPECT_EQ(j.book.balanceDifferences(), QStringList());
     }

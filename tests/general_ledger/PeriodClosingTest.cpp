@@ -97,6 +97,9 @@ TEST_F(PeriodClosing, AnUnpostedVoucherKeepsFinishFromShuttingThePeriod)
             EXPECT_FALSE(list.CheckForUnpostedVouchers());
             script->verifyFinished();
         }
+        // The administrator takes both away again (a posted voucher is
+        // unposted first).
+        c.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE VOUCHER_ID = %1").arg(voucher));
         c.book.conn().execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID IN (%1, %2)").arg(voucher).arg(late));
     }
     ArabicMode = false;

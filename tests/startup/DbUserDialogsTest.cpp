@@ -229,8 +229,12 @@ TEST_F(DbUserDialogsTest, TheAuthorityDialogShowsTheLevelAndGrantsItsSetOnEveryT
     ScopedDialogScript none;
     click(form, "Button2");
     none->verifyFinished();
+    // Of the balance rows only the budgets are updated, and the error log
+    // is only added to below a manager.
+    const QSet<QString> keptByTheBooks{QStringLiteral("GL_ACC_BALANCES:IS") + QString(13, u'U'), QStringLiteral("ERROR_LOG:IS")};
     for (const QString& right : RightsOf(book.conn(), QStringLiteral("OMAR")))
-        EXPECT_TRUE(right.endsWith(QStringLiteral(":ISU"))) << right.toStdString();
+        EXPECT_TRUE(right.endsWith(QStringLiteral(":ISU")) || keptByTheBooks.contains(right)) << right.toStdString();
+    EXPECT_TRUE(RightsOf(book.conn(), QStringLiteral("OMAR")).contains(keptByTheBooks));
     EXPECT_TRUE(RightsOf(book.conn(), QStringLiteral("OMAR")).contains(QStringLiteral("EMPLOYEES:ISU")));
     EXPECT_FALSE(RightsOf(book.conn(), QStringLiteral("OMAR")).contains(QStringLiteral("MAIL_PASSWORDS:ISU")));
 
