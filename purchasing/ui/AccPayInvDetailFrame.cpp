@@ -19,6 +19,7 @@
 #include "purchasing/VendInvoiceRules.h"
 #include "sales/CustInvoicePosting.h"
 #include "purchasing/ui/ShortVendForm.h"
+#include "reports/SalesPrint.h"
 #include "sales/PartyRules.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
@@ -466,6 +467,11 @@ void TfrAccPayInvDetail::btnPostClick()
     SetBtns();
     if (outcome == TInvoicePostOutcome::Posted)
         btnBackClick(false);
+}
+
+void TfrAccPayInvDetail::BtnPrintClick()
+{
+    PrintVendorInvoice();
 }
 
 void TfrAccPayInvDetail::dbluVendorClick(bool withCurrency)
