@@ -50,3 +50,9 @@ QVariant CurEmpValue(const char* name);
 int CurEmpInt(const char* name);
 // The company currency (CURRENCY_ID of dmMis->cdsCompany; null without it).
 QVariant CompanyCurrencyId();
+// Who originates a document of a branch department that is not the
+// employee's own: the department's head, or without one the first employee
+// (by last name, not terminated) of the employee's branch and department;
+// null for nobody, and for the employee's own department or a company
+// that keeps no departments.
+QVariant DepartmentOriginator(const QVariant& Department);

@@ -24,6 +24,7 @@
 #include "startup/ReportDm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -493,7 +494,9 @@ void TDocumentFrame::btnOrdInvClick()
 void TDocumentFrame::itemsGridEnter()
 {
     if (!HeaderCompleteForItems()) {
-        pnlMain->setFocus();
+        // Back to the header, unless the check gave a box of it the focus.
+        if (!pnlMain->isAncestorOf(QApplication::focusWidget()))
+            pnlMain->setFocus();
         return;
     }
     ChildeIsActive = true;

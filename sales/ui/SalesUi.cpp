@@ -2,6 +2,8 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/SearchForm.h"
+#include "inventory/ui/PartQuantDetailForm.h"
+#include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DataSource.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 namespace SalesUi {
 
@@ -127,6 +130,16 @@ void SendBackCommand(QWidget* frame, int listCode)
         return;
     }
     SendFrameCommand(frame, listCode);
+}
+
+void ShowPartQuantities(QWidget* parent, qint64 PartId)
+{
+    dmMain->LocatePartOrFail(PartId);
+    ClientDataSet& stores = *dmMain->cdsStorePartQuant;
+    stores.active() ? stores.refresh() : stores.open();
+    const auto close = qScopeGuard([&stores] { stores.close(); });
+    TfmPartQuantDetail quantities(parent);
+    ExecModal(quantities);
 }
 
 void SetRecordInfo(const QString& first, const QString& second, const QString& third)

@@ -75,6 +75,10 @@ void AddCustomerInfoToMemoBox(QPlainTextEdit* CustInfoMemo);
 void AddVendorInfoToMemoBox(QPlainTextEdit* VendInfoMemo);
 void AddSiteInfoToMemoBox(QPlainTextEdit* SiteInfoMemo, int SiteId);
 
+// The part's quantities in every store ("Part Quantities"), read for the
+// part, shown modally.
+void ShowPartQuantities(QWidget* parent, qint64 PartId);
+
 // The financial-category search of a lookup box on a category: the search
 // window over dmReport->cdsFinanLu by the account classes; the choice is
 // written into the box's field (its dataset put in edit first).
