@@ -14,6 +14,7 @@
 #include "reports/SalesPrint.h"
 #include "sales/CustInvoiceEntry.h"
 #include "sales/CustInvoicePosting.h"
+#include "sales/CustInvoiceRules.h"
 #include "sales/CustInvoiceStock.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
@@ -406,6 +407,11 @@ void TfrCustInvoiceDetail::BtnPrintClick()
     PrintCustomerInvoice();
 }
 
+bool TfrCustInvoiceDetail::DecideEditingIsAllowed()
+{
+    return CustInvoiceRules::EditingIsAllowed(Header());
+}
+
 void TfrCustInvoiceDetail::RecalculateTotals()
 {
     dmSales->SetCustInvCalculateTotals();
@@ -443,10 +449,9 @@ void TfrCustInvoiceDetail::ItemDataChange(const Field& changed)
 
 void TfrCustInvoiceDetail::ExtraSetBtns()
 {
-    const bool posted = field(Header(), "POSTED") == 1;
-    dbluCustomer->setEnabled(!posted && (Header().state() == DataSetState::Insert || dmMis->Inserting));
-    BitBtn2->setEnabled(!posted);
-    dblOrderNo->setEnabled(!posted);
+    dbluCustomer->setEnabled(EditingIsAllowed && (Header().state() == DataSetState::Insert || dmMis->Inserting));
+    BitBtn2->setEnabled(EditingIsAllowed);
+    dblOrderNo->setEnabled(EditingIsAllowed);
 }
 
 void TfrCustInvoiceDetail::BeforeWholeDocumentDeleted()
