@@ -16,6 +16,7 @@
 #include "tests/platform/report/ReportTestSupport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -28,10 +29,14 @@ namespace {
 struct Observer : ReportInteraction {
     bool reporting = false;
     bool englishTexts = false;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    int resourceLocale = 0;
     bool showStatus(const QString&, const ReportSystem&) override
     {
         reporting = dmReport->Reporting;
         englishTexts = ReportTexts::english();
+        direction = QGuiApplication::layoutDirection();
+        resourceLocale = RequestedResourceLocale();
         return true;
     }
 };
@@ -153,6 +158,61 @@ TEST_F(ReportRunnerTest, RunsFollowTheProtocol)
         EXPECT_EQ(dmReport->RvSystem1->renderObject(), dmReport->RvRenderPDF1);
         EXPECT_EQ(dmReport->RvSystem1->outputFileName(), file);
     }
+}
+
+// The reporting language Arabic: the run has the program's English
+// resources and a left-to-right application, and an Arabic session is back
+// in Arabic afterwards; an English session stays English, and an Arabic
+// session printing English reports keeps its layout.
+TEST_F(ReportRunnerTest, TheReportingLanguageArabicRunsWithEnglishResources)
+{
+    constexpr int English = 1033, Arabic = 1025;
+    auto rows = makeList({{"East", "Pens", 2, "10.50"}});
+    const struct {
+        bool arabicSession;
+        bool reportingInArabic;
+        Qt::LayoutDirection during;
+        int resourcesDuring;
+        Qt::LayoutDirection after;
+    } cases[] = {
+        {true, true, Qt::LeftToRight, English, Qt::RightToLeft},
+        {true, false, Qt::RightToLeft, Arabic, Qt::RightToLeft},
+        {false, true, Qt::LeftToRight, English, Qt::LeftToRight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.arabicSession) + "/" + std::to_string(c.reportingInArabic));
+        if (c.arabicSession) {
+            SetArabicMode();
+        } else {
+            SetEnglishResources();
+            ArabicMode = false;
+        }
+        Globals::PrefRec.App.ReportingLangIsArabic = c.reportingInArabic;
+        runSample(2, *rows);
+        EXPECT_EQ(observer->direction, c.during);
+        EXPECT_EQ(observer->resourceLocale, c.resourcesDuring);
+        EXPECT_EQ(QGuiApplication::layoutDirection(), c.after);
+        EXPECT_EQ(ArabicMode, c.arabicSession);
+    }
+    Globals::PrefRec.App.ReportingLangIsArabic = false;
+}
+
+// A print job marks the parameters for clearing; the next opener clears
+// them before its print sets its own, and only then.
+TEST_F(ReportRunnerTest, TheNextOpenerClearsTheLastPrintsParameters)
+{
+    QFile::copy(sampleFamilyFile("ENG"), ApplicData::ReportsFolder() + QStringLiteral("ENG_ACCOUNTS.orpt"));
+    ReportProject& project = *dmReport->RvProject;
+    project.setParam(QStringLiteral("ReportTitle"), QStringLiteral("Stock by group"));
+    SelectReportProject(1);
+    EXPECT_EQ(project.param(QStringLiteral("ReportTitle")), QStringLiteral("Stock by group")) << "no print since";
+    auto rows = makeList({{"East", "Pens", 2, "10.50"}});
+    runSample(2, *rows);
+    ASSERT_TRUE(ClearReportParamsPending);
+    EXPECT_EQ(project.param(QStringLiteral("ReportTitle")), QStringLiteral("Stock by group"));
+    SelectReportProject(1);
+    EXPECT_EQ(project.param(QStringLiteral("ReportTitle")), QString());
+    EXPECT_FALSE(ClearReportParamsPending);
 }
 
 TEST_F(ReportRunnerTest, AnUnknownReportRunsNothingAndTheProtocolEnds)
