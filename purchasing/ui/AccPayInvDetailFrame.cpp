@@ -137,11 +137,12 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
     layout->addLayout(middle);
     layout->addLayout(right);
 
+    // The account as the user knows it, its number and name; the key stays
+    // out of sight.
     GridColumns& columns = itemsGrid->columns();
-    columns.add(QStringLiteral("ACCOUNT_ID")).setTitle(QStringLiteral("Account"));
-    columns.add(QStringLiteral("Account")).setTitle(QStringLiteral("Name"));
-    columns.add(QStringLiteral("Description"));
-    columns.add(QStringLiteral("AMOUNT"));
+    columns.add(QStringLiteral("Account")).setTitle(QStringLiteral("Account"));
+    columns.add(QStringLiteral("Description")).setTitle(QStringLiteral("Account name"));
+    columns.add(QStringLiteral("AMOUNT")).setTitle(QStringLiteral("Amount"));
 
     connect(BitBtn2, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn2Click(); }); });
     connect(dbluVendor, QOverload<int>::of(&QComboBox::activated), this,

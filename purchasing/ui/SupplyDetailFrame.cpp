@@ -94,7 +94,7 @@ TfrSupplyDetail::TfrSupplyDetail(QWidget* owner) : QWidget(owner)
     itemsGrid = new DBGrid(this);
     itemsGrid->setObjectName(QStringLiteral("itemsGrid"));
     itemsGrid->setDataSource(dsSupplies);
-    itemsGrid->setOptions(DBGrid::Option::Editing);
+    itemsGrid->setOptions(DBGrid::Option::Editing | DBGrid::Option::Titles);
     GridColumns& columns = itemsGrid->columns();
     columns.add(QStringLiteral("PART_ID"));
     columns.add(QStringLiteral("NAME")).setTitle(QStringLiteral("Part Name"));

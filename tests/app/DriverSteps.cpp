@@ -62,9 +62,11 @@ bool showsText(const QString& shown, const QStringList& wanted)
     return false;
 }
 
+// Shown, and inside no hidden widget (a tool bar hidden while one of its
+// buttons was being shown leaves that button marked visible).
 bool showing(const QWidget* widget)
 {
-    return widget->isVisible() && !widget->size().isEmpty();
+    return widget->isVisible() && !widget->size().isEmpty() && (widget->isWindow() || widget->isVisibleTo(widget->window()));
 }
 
 // The windows the user can reach, the one on top first: an open pop-up or
@@ -492,8 +494,16 @@ bool DriverSteps::answerStandingQuestion()
 
 void DriverSteps::poll()
 {
-    if (!active() || m_acting || activating)
+    if (m_acting || activating)
         return;
+    // Done once the last step's input went out (a step that writes to the
+    // log writes before "done").
+    if (!active()) {
+        if (!m_done)
+            write(QStringLiteral("done"));
+        m_done = true;
+        return;
+    }
     // A window just shown is still laying itself out: the user's eye and
     // hand need a moment too.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -648,6 +658,20 @@ void DriverSteps::poll()
             }
         }
         m_reason = QStringLiteral("no grid with that row and column");
+    } else if (verb == QLatin1String("disabled")) {
+        bool enabled = false;
+        bool shown = false;
+        for (QWidget* window : reachableWindows()) {
+            for (QAbstractButton* button : shownChildren<QAbstractButton>(window)) {
+                if (sameText(button->text(), texts)) {
+                    shown = true;
+                    enabled = enabled || button->isEnabled();
+                }
+            }
+        }
+        if (shown && !enabled)
+            act([] {});
+        m_reason = shown ? QStringLiteral("the button can be clicked") : QStringLiteral("no button shows that text");
     } else if (verb == QLatin1String("expect") || verb == QLatin1String("absent")) {
         bool found = false;
         for (const QString& text : allVisibleTexts())
@@ -657,7 +681,7 @@ void DriverSteps::poll()
         m_reason = found ? QStringLiteral("the text is shown") : QStringLiteral("the text is not shown");
     } else if (verb == QLatin1String("see")) {
         if (QAbstractItemView* view = findView(step.value(1))) {
-            act([this, view, name = step.value(1)] {
+            act([this, view, name = step.value(2, step.value(1))] {
                 QAbstractItemModel* model = view->model();
                 const auto* table = qobject_cast<QTableView*>(view);
                 QList<int> columns;
@@ -670,9 +694,12 @@ void DriverSteps::poll()
                         return table->horizontalHeader()->visualIndex(a) < table->horizontalHeader()->visualIndex(b);
                     });
                 }
+                // Titles as the user sees them: none while the title row is hidden.
                 QStringList titles;
-                for (int column : columns)
-                    titles.append(oneLine(model->headerData(column, Qt::Horizontal).toString()));
+                for (int column : columns) {
+                    if (!table || !table->horizontalHeader()->isHidden())
+                        titles.append(oneLine(model->headerData(column, Qt::Horizontal).toString()));
+                }
                 write(QStringLiteral("grid\t%1\t%2").arg(name, titles.join(u'\x1f')));
                 for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
                     QStringList cells;
@@ -727,6 +754,4 @@ void DriverSteps::poll()
         m_acting = false;
         action();
     });
-    if (!active())
-        write(QStringLiteral("done"));
 }

@@ -32,7 +32,9 @@ class QWidget;
 //   cell2   <grid>  <row>  <column titles>: a double click on a grid's cell
 //   expect  <texts>              some visible text is that (a message contains it)
 //   absent  <texts>              no visible text is that
-//   see     <grid>               the grid's titles and rows written to the log
+//   disabled <texts>             a button showing the text is shown, and disabled
+//   see     <grid>  [<as>]       the grid's shown titles and rows written to the log
+//                                (under the name <as> when given)
 //   value   <name or label>      the field's shown text written to the log
 //   latin   <window>             the window's visible texts holding Latin letters, to the log
 //   shot    <name>               a picture of the active window, <name>.png
@@ -59,6 +61,7 @@ private:
     QList<QStringList> m_answers;
     int m_next = 0;
     bool m_acting = false; // a step's input is about to go out
+    bool m_done = false;
     qint64 m_waitingSince = -1;
     int m_timeoutMs = 30000;
     QPointer<QWidget> m_lastTop; // the window on top, since m_topSince

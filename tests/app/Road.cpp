@@ -16,8 +16,9 @@ QString withoutMarks(QString text)
     return text.trimmed();
 }
 
-// The dictionaries' English-to-Arabic entries (the first of a text wins,
-// letter case ignored), as the program's translation finds them.
+// The dictionaries' English-to-Arabic entries, letter case ignored: every
+// Arabic text of an English one (a caption may be translated by one entry
+// and the same text in a message by another), the messages' first.
 class Dictionary {
 public:
     static const Dictionary& instance()
@@ -25,29 +26,27 @@ public:
         static const Dictionary dictionary;
         return dictionary;
     }
-    // A text with blanks around it has the entry of the text without them.
-    QStringList arabic(const QString& english) const { return m_entries.values(withoutMarks(english).toCaseFolded()); }
+    // A text with blanks around it has the entries of the text without them.
+    QStringList arabic(const QString& english) const { return m_entries.value(withoutMarks(english).toCaseFolded()); }
 
 private:
     Dictionary()
     {
         const QString folder = TestEnvironment::buildPath(ORBLEK_DICTIONARY_DIR);
-        for (const char* file : {"captions.txt", "messages.txt"}) {
-            QHash<QString, QString> firsts;
+        for (const char* file : {"messages.txt", "captions.txt"}) {
             for (const QString& line : fileLines(folder + u'/' + QLatin1String(file))) {
                 if (line.startsWith(u'#'))
                     continue;
                 // Texts as shown: without their accelerator marks.
                 const QString english = withoutMarks(line.section(u'\t', 0, 0)).toCaseFolded();
                 const QString arabic = withoutMarks(line.section(u'\t', 1));
-                if (!arabic.isEmpty() && !firsts.contains(english))
-                    firsts.insert(english, arabic);
+                QStringList& texts = m_entries[english];
+                if (!arabic.isEmpty() && !texts.contains(arabic))
+                    texts.append(arabic);
             }
-            for (auto it = firsts.cbegin(); it != firsts.cend(); ++it)
-                m_entries.insert(it.key(), it.value());
         }
     }
-    QMultiHash<QString, QString> m_entries;
+    QHash<QString, QStringList> m_entries;
 };
 
 QString cellsOf(const QString& line)
@@ -149,14 +148,19 @@ void Road::expectExactly(const QString& text)
     step({QStringLiteral("expect"), text});
 }
 
+void Road::expectDisabled(const QString& text)
+{
+    step({QStringLiteral("disabled"), spellings(text)});
+}
+
 void Road::expectNo(const QString& text)
 {
     step({QStringLiteral("absent"), spellings(text)});
 }
 
-void Road::see(const QString& grid)
+void Road::see(const QString& grid, const QString& as)
 {
-    step({QStringLiteral("see"), grid});
+    step({QStringLiteral("see"), grid, as.isEmpty() ? grid : as});
 }
 
 void Road::read(const QString& field)
@@ -251,7 +255,7 @@ void Road::openWorkBook()
     waitWindow(QStringLiteral("fmMainAcc"));
 }
 
-void Road::newVoucherLine(bool first)
+void Road::newItemLine(bool first)
 {
     if (first) {
         clickInto(QStringLiteral("itemsGrid"));
@@ -267,6 +271,13 @@ void Road::pickAccount(const QString& category, const QString& account)
     waitWindow(QStringLiteral("fmAccSearch"));
     clickItem(category);
     open(account);
+}
+
+void Road::pickPart(const QString& description)
+{
+    doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("PART ID"));
+    waitWindow(QStringLiteral("fmPartSearch"));
+    open(description);
 }
 
 void Road::typeAccount(const QString& number)
@@ -335,6 +346,15 @@ QList<QStringList> Road::rows(const QString& grid) const
             found.append(cellsOf(line).split(u'\x1f'));
     }
     return found;
+}
+
+QStringList Road::titles(const QString& grid) const
+{
+    for (const QString& line : logLines(QStringLiteral("grid"))) {
+        if (line.section(u'\t', 1, 1) == grid)
+            return cellsOf(line).split(u'\x1f', Qt::SkipEmptyParts);
+    }
+    return {};
 }
 
 QString Road::value(const QString& field) const

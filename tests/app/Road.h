@@ -44,11 +44,14 @@ public:
     void expectNo(const QString& text);
     // The text itself on the screen, not its translation.
     void expectExactly(const QString& text);
+    // A button showing the text is on the screen and cannot be clicked.
+    void expectDisabled(const QString& text);
     // From here on the road's texts are matched in that language too (the
     // user switched the interface's language).
     void switchTo(Language language) { m_language = language; }
     // The grid's rows and a field's text, for rows() and value() after the walk.
-    void see(const QString& grid);
+    // as: the name rows() and titles() know the grid by (its own by default).
+    void see(const QString& grid, const QString& as = {});
     void read(const QString& field);
     // The window's texts with Latin letters, for latinTexts().
     void readLatin(const QString& window);
@@ -66,11 +69,13 @@ public:
     // The first run with the sample company and its manager KHALID, logged in.
     void startAsSampleManager();
     void openWorkBook();
-    // On a voucher's item grid: a new line (the first one, or one below the
-    // last), its account picked in the account picker (category, then
-    // account) or its number typed into the Account cell, an amount typed
-    // into the Debit or Credit cell.
-    void newVoucherLine(bool first);
+    // On a voucher's or a document's item grid: a new line (the first one,
+    // or one below the last); its account picked in the account picker
+    // (category, then account) or its number typed into the Account cell;
+    // its part picked in the part search by its description; an amount
+    // typed into a cell of the line (Debit, Credit, Quantity, Price).
+    void newItemLine(bool first);
+    void pickPart(const QString& description);
     void pickAccount(const QString& category, const QString& account);
     void typeAccount(const QString& number);
     void typeAmount(const QString& column, const QString& amount);
@@ -80,6 +85,8 @@ public:
     QString failure() const;
     // After the walk: the rows a see() logged (cells of one row), a field's text.
     QList<QStringList> rows(const QString& grid) const;
+    // The column titles the grid showed (none while its title row was hidden).
+    QStringList titles(const QString& grid) const;
     QString value(const QString& field) const;
     QStringList latinTexts() const;
     // The rows the query reads from the book after the walk, each a list of

@@ -78,7 +78,7 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     } lines[] = {{"4300", "4300-00", "Debit", "1500"}, {nullptr, "1010-00", "Credit", "1000"},
                  {"1005", "1005-00", "Credit", "500"}};
     for (const auto& line : lines) {
-        road.newVoucherLine(&line == lines);
+        road.newItemLine(&line == lines);
         if (line.category)
             road.pickAccount(QString::fromLatin1(line.category), QString::fromLatin1(line.account));
         else
@@ -141,10 +141,10 @@ TEST(ArabicSwitchRoad, AVoucherEnteredAfterTheSwitchIsSaved)
     road.expectExactly(road.shown(QStringLiteral("Journal vouchers")));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Description"), QStringLiteral("إيجار المكتب"));
-    road.newVoucherLine(true);
+    road.newItemLine(true);
     road.pickAccount(QStringLiteral("4300"), QStringLiteral("4300-00"));
     road.typeAmount(QStringLiteral("Debit"), QStringLiteral("750"));
-    road.newVoucherLine(false);
+    road.newItemLine(false);
     road.typeAccount(QStringLiteral("1010-00"));
     road.typeAmount(QStringLiteral("Credit"), QStringLiteral("750"));
     road.click(QStringLiteral("Update"));
@@ -158,4 +158,171 @@ TEST(ArabicSwitchRoad, AVoucherEnteredAfterTheSwitchIsSaved)
                   " WHERE V.DESCRIPTION = 'إيجار المكتب' ORDER BY I.ITEM_NO"))),
               "إيجار المكتب 4300-00 750\nإيجار المكتب 1010-00 -750");
 }
+
+// ---- A customer invoice of two part lines.
+
+class CustomerInvoiceRoad : public ::testing::TestWithParam<Language> {};
+
+// A new invoice for customer 1: two parts picked in the part search, their
+// quantities and prices typed, saved, opened again and posted. The posted
+// invoice shows its badge and refuses Delete; the customer's history shows
+// its line and his balance; the book holds the invoice as entered and a
+// balanced voucher for it.
+TEST_P(CustomerInvoiceRoad, TwoPartLinesAreSavedPostedAndShownInTheCustomersHistory)
+{
+    Road road(GetParam());
+    const bool arabic = road.arabic();
+    const auto named = [arabic](const char* english, const char* arabicName) {
+        return arabic ? QString::fromUtf8(arabicName) : QString::fromLatin1(english);
+    };
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Account Receivable"));
+    road.click(QStringLiteral("Invoices"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("invoices"));
+    // An invoice saved without lines cannot be posted yet: it shows no
+    // POSTED badge, and Delete deletes it.
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Customer"), named("Al Noor Trading", "النور للتجارة"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road empty invoice"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.expectExactly(QStringLiteral("Road empty invoice"));
+    road.expectNo(QStringLiteral("POSTED"));
+    road.click(QStringLiteral("Delete"));
+    road.expect(QStringLiteral("Record will be deleted, Ok to delete them?"));
+    road.click(QStringLiteral("Yes"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Customer"), named("Al Noor Trading", "النور للتجارة"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road invoice"));
+    const struct {
+        const char* english;
+        const char* arabic;
+        const char* quantity;
+        const char* price;
+    } lines[] = {{"Laptop 14 inch", "حاسوب محمول 14 بوصة", "2", "3000"}, {"Wireless mouse", "فأرة لاسلكية", "3", "50"}};
+    for (const auto& line : lines) {
+        road.newItemLine(&line == lines);
+        road.pickPart(named(line.english, line.arabic));
+        road.typeAmount(QStringLiteral("Quantity"), QString::fromLatin1(line.quantity));
+        road.typeAmount(QStringLiteral("Price"), QString::fromLatin1(line.price));
+    }
+    road.see(QStringLiteral("itemsGrid"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.click(QStringLiteral("Edit"));
+    road.expect(QStringLiteral("POSTED"));
+    road.expectDisabled(QStringLiteral("Delete"));
+    road.click(QStringLiteral("Ccustomers"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("customers"));
+    road.clickItem(named("Al Noor Trading", "النور للتجارة"));
+    road.click(QStringLiteral("History"));
+    road.waitWindow(QStringLiteral("fmTransHistory"));
+    road.see(QStringLiteral("DBGrid"));
+    road.read(QStringLiteral("Edit1"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // The lists and the item grid under their column titles.
+    EXPECT_EQ(road.titles(QStringLiteral("customers")).size(), 6);
+    EXPECT_EQ(road.titles(QStringLiteral("invoices")).size(), 10);
+    const QStringList titles = road.titles(QStringLiteral("itemsGrid"));
+    for (const char* title : {"PART ID", "Quantity", "Price", "Item Total"})
+        EXPECT_TRUE(titles.contains(road.shown(QLatin1String(title)))) << title << " " << titles.join(u'|').toStdString();
+    // Each part on the line it was picked for, with what was typed.
+    const QList<QStringList> shown = road.rows(QStringLiteral("itemsGrid"));
+    ASSERT_EQ(shown.size(), 2);
+    for (int n = 0; n < 2; ++n)
+        EXPECT_TRUE(shown[n].contains(named(lines[n].english, lines[n].arabic))) << shown[n].join(u'|').toStdString();
+    const QList<QStringList> invoice = road.bookRows(QStringLiteral(
+        "SELECT V.INVOICE_ID, V.POSTED, CAST(V.AMOUNT AS INTEGER), CAST(V.AMOUNT + COALESCE(V.TAX1, 0) + COALESCE(V.TAX2, 0)"
+        " - COALESCE(V.DISCOUNT, 0) AS NUMERIC(18,2)) FROM CUST_INVOICES V WHERE V.DESCRIPTION = 'Road invoice'"));
+    ASSERT_EQ(invoice.size(), 1);
+    EXPECT_TRUE(road.bookRows(QStringLiteral("SELECT 1 FROM CUST_INVOICES WHERE DESCRIPTION = 'Road empty invoice'")).isEmpty());
+    const QString id = invoice[0][0];
+    EXPECT_EQ(invoice[0][1], QStringLiteral("1"));
+    EXPECT_EQ(invoice[0][2], QStringLiteral("6150"));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT PART_ID, CAST(QUANTITY AS INTEGER), CAST(PRICE AS INTEGER)"
+                                                         " FROM CUST_INV_ITEMS WHERE INVOICE_ID = %1 ORDER BY ITEM_NO")
+                                             .arg(id))),
+              "1 2 3000\n7 3 50");
+    // One history line of the invoice's total, its voucher balanced.
+    const QList<QStringList> history = road.bookRows(QStringLiteral(
+        "SELECT CAST(H.AMOUNT AS NUMERIC(18,2)), (SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS I WHERE I.VOUCHER_ID = H.JOR_VOUCH_ID),"
+        " (SELECT SUM(I.AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I WHERE I.VOUCHER_ID = H.JOR_VOUCH_ID)"
+        " FROM CUST_TRANS_HISTORY H WHERE H.SOURCE_TYPE = 23 AND H.SOURCE_ID = %1").arg(id));
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history[0][0], invoice[0][3]);
+    EXPECT_GE(history[0][1].toInt(), 2);
+    EXPECT_EQ(history[0][2].toDouble(), 0.0);
+    // The history on screen: the invoice's line, the customer's balance.
+    bool lineShown = false;
+    for (const QStringList& row : road.rows(QStringLiteral("DBGrid")))
+        lineShown = lineShown || (row.contains(id) && row.contains(QLocale(QLocale::English).toString(invoice[0][3].toDouble(), 'f', 2)));
+    EXPECT_TRUE(lineShown) << Road::joined(road.rows(QStringLiteral("DBGrid")));
+    const QList<QStringList> balance = road.bookRows(QStringLiteral(
+        "SELECT CAST(SUM(AMOUNT) AS NUMERIC(18,2)) FROM CUST_TRANS_HISTORY WHERE CUSTOMER_ID = 1"));
+    EXPECT_TRUE(road.value(QStringLiteral("Edit1")).contains(balance[0][0])) << road.value(QStringLiteral("Edit1")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CustomerInvoiceRoad, BothLanguages,
+                         [](const auto& info) { return languageName(info.param); });
+
+// ---- A vendor invoice.
+
+class VendorInvoiceRoad : public ::testing::TestWithParam<Language> {};
+
+// A new invoice of vendor 1 for an expense: the account picked in the
+// account picker, the amount typed, saved, opened again and posted; the
+// book holds it posted with the vendor's history line and a balanced
+// voucher.
+TEST_P(VendorInvoiceRoad, AnExpenseLineIsSavedAndPosted)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Account Payable"));
+    road.click(QStringLiteral("Invoices"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Vendor"),
+                      road.arabic() ? QStringLiteral("الخليج لتوزيع الحواسيب") : QStringLiteral("Gulf Computer Distribution"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road vendor invoice"));
+    road.newItemLine(true);
+    road.pickAccount(QStringLiteral("4300"), QStringLiteral("4300-00"));
+    road.typeAmount(QStringLiteral("Amount"), QStringLiteral("1200"));
+    road.see(QStringLiteral("itemsGrid"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    // A note on paying invoices, once.
+    road.expect(QStringLiteral("(only posted invoices will be listed for payment)"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("Edit"));
+    road.expect(QStringLiteral("POSTED"));
+    road.expectDisabled(QStringLiteral("Delete"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> shown = road.rows(QStringLiteral("itemsGrid"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("4300-00"))) << shown[0].join(u'|').toStdString();
+    const QList<QStringList> invoice = road.bookRows(QStringLiteral(
+        "SELECT INVOICE_ID, POSTED, CAST(AMOUNT AS INTEGER) FROM VENDOR_INVOICES WHERE DESCRIPTION = 'Road vendor invoice'"));
+    ASSERT_EQ(invoice.size(), 1);
+    EXPECT_EQ(invoice[0][1], QStringLiteral("1"));
+    EXPECT_EQ(invoice[0][2], QStringLiteral("1200"));
+    const QList<QStringList> history = road.bookRows(QStringLiteral(
+        "SELECT H.VENDOR_ID, (SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS I WHERE I.VOUCHER_ID = H.JOR_VOUCH_ID),"
+        " (SELECT SUM(I.AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I WHERE I.VOUCHER_ID = H.JOR_VOUCH_ID),"
+        " (SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS I JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+        "  WHERE I.VOUCHER_ID = H.JOR_VOUCH_ID AND A.ACCOUNT_NAME = '4300-00' AND I.AMOUNT = 1200)"
+        " FROM VEND_TRANS_HISTORY H WHERE H.SOURCE_TYPE = 20 AND H.SOURCE_ID = %1").arg(invoice[0][0]));
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history[0][0], QStringLiteral("1"));
+    EXPECT_GE(history[0][1].toInt(), 2);
+    EXPECT_EQ(history[0][2].toDouble(), 0.0);
+    EXPECT_EQ(history[0][3], QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, VendorInvoiceRoad, BothLanguages,
+                         [](const auto& info) { return languageName(info.param); });
 }
