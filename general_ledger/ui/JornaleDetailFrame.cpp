@@ -32,7 +32,6 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -659,9 +658,9 @@ bool TfrJornaleDetail::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     // The box's own drop-down list takes the focus and gives it back: the
-    // list stays as narrowed while the user picks in it.
-    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && (watched == dbluPeriod || watched == DBLookupComboBox2)
-        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    // list stays as narrowed while the user picks in it, with the mouse or
+    // with arrows and Return.
+    if ((watched == dbluPeriod || watched == DBLookupComboBox2) && FocusEntersOrLeaves(watched, event))
         runFormAction([&] { narrowList(watched, type == QEvent::FocusIn); });
     return QWidget::eventFilter(watched, event);
 }

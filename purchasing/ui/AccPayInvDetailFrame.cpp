@@ -27,7 +27,6 @@
 #include "startup/ReportDm.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 #include <utility>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -418,15 +417,11 @@ bool TfrAccPayInvDetail::eventFilter(QObject* watched, QEvent* event)
         runFormAction([this] { dblOrderNoEnter(); });
     else if (watched == dblOrderNo && event->type() == QEvent::FocusOut)
         runFormAction([this] { dblOrderNoExit(); });
-    else if (watched == dbluPeriod && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        // A popup taking the focus for a moment is no entering or leaving.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            if (event->type() == QEvent::FocusIn)
-                runFormAction([this] { dbluPeriodEnter(); });
-            else
-                dbluPeriodExit();
-        }
+    else if (watched == dbluPeriod && FocusEntersOrLeaves(watched, event)) {
+        if (event->type() == QEvent::FocusIn)
+            runFormAction([this] { dbluPeriodEnter(); });
+        else
+            dbluPeriodExit();
     }
     return TDocumentFrame::eventFilter(watched, event);
 }

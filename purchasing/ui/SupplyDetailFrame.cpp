@@ -22,8 +22,8 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QScopeGuard>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -252,12 +252,8 @@ void TfrSupplyDetail::showEvent(QShowEvent* event)
 
 bool TfrSupplyDetail::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBLookupComboBox2 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        // A popup taking the focus for a moment is no entering or leaving.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            event->type() == QEvent::FocusIn ? DBLookupComboBox2Enter() : DBLookupComboBox2Exit();
-    }
+    if (watched == DBLookupComboBox2 && FocusEntersOrLeaves(watched, event))
+        event->type() == QEvent::FocusIn ? DBLookupComboBox2Enter() : DBLookupComboBox2Exit();
     return QWidget::eventFilter(watched, event);
 }
 

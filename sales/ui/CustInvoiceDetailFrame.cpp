@@ -23,7 +23,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QFocusEvent>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -351,18 +351,12 @@ void TfrCustInvoiceDetail::dbluPeriodExit()
 
 bool TfrCustInvoiceDetail::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == dblOrderNo || watched == dbluPeriod)
-        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // A popup or another window taking the focus for a moment is no
-        // entering or leaving.
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            const bool in = event->type() == QEvent::FocusIn;
-            if (watched == dblOrderNo)
-                runFormAction([this, in] { in ? dblOrderNoEnter() : dblOrderNoExit(); });
-            else
-                runFormAction([this, in] { in ? dbluPeriodEnter() : dbluPeriodExit(); });
-        }
+    if ((watched == dblOrderNo || watched == dbluPeriod) && FocusEntersOrLeaves(watched, event)) {
+        const bool in = event->type() == QEvent::FocusIn;
+        if (watched == dblOrderNo)
+            runFormAction([this, in] { in ? dblOrderNoEnter() : dblOrderNoExit(); });
+        else
+            runFormAction([this, in] { in ? dbluPeriodEnter() : dbluPeriodExit(); });
     }
     return TDocumentFrame::eventFilter(watched, event);
 }

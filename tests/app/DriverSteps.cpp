@@ -712,7 +712,9 @@ void DriverSteps::poll()
         m_reason = QStringLiteral("no such grid");
     } else if (verb == QLatin1String("value")) {
         if (QWidget* input = findInput(texts))
-            act([this, input, name = step.value(1)] { write(QStringLiteral("value\t%1\t%2").arg(name, oneLine(fieldText(input)))); });
+            act([this, input, name = step.value(2, step.value(1))] {
+                write(QStringLiteral("value\t%1\t%2").arg(name, oneLine(fieldText(input))));
+            });
         m_reason = QStringLiteral("no input field of that name or label");
     } else if (verb == QLatin1String("latin")) {
         for (QWidget* window : QApplication::topLevelWidgets()) {

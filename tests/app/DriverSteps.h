@@ -35,7 +35,7 @@ class QWidget;
 //   disabled <texts>             a button showing the text is shown, and disabled
 //   see     <grid>  [<as>]       the grid's shown titles and rows written to the log
 //                                (under the name <as> when given)
-//   value   <name or label>      the field's shown text written to the log
+//   value   <name or label>  [<as>]  the field's shown text written to the log
 //   latin   <window>             the window's visible texts holding Latin letters, to the log
 //   shot    <name>               a picture of the active window, <name>.png
 //   answer  <texts>  <button>    from the start, whenever a modal window shows

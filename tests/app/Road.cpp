@@ -165,7 +165,7 @@ void Road::see(const QString& grid, const QString& as)
 
 void Road::read(const QString& field)
 {
-    step({QStringLiteral("value"), field});
+    step({QStringLiteral("value"), spellings(field), field});
 }
 
 void Road::readLatin(const QString& window)
@@ -359,11 +359,17 @@ QStringList Road::titles(const QString& grid) const
 
 QString Road::value(const QString& field) const
 {
+    return values(field).value(0);
+}
+
+QStringList Road::values(const QString& field) const
+{
+    QStringList found;
     for (const QString& line : logLines(QStringLiteral("value"))) {
         if (line.section(u'\t', 1, 1) == field)
-            return cellsOf(line);
+            found.append(cellsOf(line));
     }
-    return {};
+    return found;
 }
 
 QStringList Road::latinTexts() const

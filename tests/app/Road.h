@@ -88,6 +88,8 @@ public:
     // The column titles the grid showed (none while its title row was hidden).
     QStringList titles(const QString& grid) const;
     QString value(const QString& field) const;
+    // Every text of the field a read() logged, in the order read.
+    QStringList values(const QString& field) const;
     QStringList latinTexts() const;
     // The rows the query reads from the book after the walk, each a list of
     // its values as text.

@@ -57,8 +57,9 @@ class JournalVoucherRoad : public ::testing::TestWithParam<Language> {};
 
 // Accounts picked in the account picker (the second one's number typed
 // into its line), amounts typed into their column, the period picked from
-// its list: saved, posted and printed to PDF, the
-// book holding the voucher as entered and the print its numbers and names.
+// its list with the mouse and again with keys, the transaction type with
+// keys: saved, posted and printed to PDF, the book holding the voucher as
+// entered and the print its numbers and names.
 TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
 {
     Road road(GetParam());
@@ -70,6 +71,23 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     // The sample company's months before this one are closed.
     const int month = QDate::currentDate().month();
     road.pickFromList(QStringLiteral("Period"), QLocale(QLocale::English).standaloneMonthName(month));
+    road.read(QStringLiteral("Period"));
+    // The same lists with keys: opened, an arrow, Return; an arrow on the
+    // closed box. The period goes to a neighbouring month and back.
+    const bool last = month == 12;
+    road.clickInto(QStringLiteral("Period"));
+    road.press(last ? QStringLiteral("Up") : QStringLiteral("Down"));
+    road.press(QStringLiteral("Return"));
+    road.read(QStringLiteral("Period"));
+    road.press(last ? QStringLiteral("Down") : QStringLiteral("Up"));
+    road.read(QStringLiteral("Period"));
+    road.clickInto(QStringLiteral("Transaction type"));
+    road.press(QStringLiteral("Down"));
+    road.press(QStringLiteral("Down"));
+    road.press(QStringLiteral("Return"));
+    road.read(QStringLiteral("Transaction type"));
+    road.press(QStringLiteral("Up"));
+    road.read(QStringLiteral("Transaction type"));
     const struct {
         const char* category; // none: the account's number typed
         const char* account;
@@ -99,16 +117,26 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     road.waitWindow(QStringLiteral("fmMainAcc"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
+    // Each key moved the pick by one entry of the list.
+    const QStringList periods = road.values(QStringLiteral("Period"));
+    ASSERT_EQ(periods.size(), 3);
+    EXPECT_NE(periods[1], periods[0]);
+    EXPECT_EQ(periods[2], periods[0]);
+    if (!road.arabic())
+        EXPECT_EQ(periods[1], QLocale(QLocale::English).standaloneMonthName(last ? month - 1 : month + 1));
+    EXPECT_EQ(road.values(QStringLiteral("Transaction type")),
+              road.arabic() ? QStringList({QStringLiteral("تحويل نقدي"), QStringLiteral("تحويل بالشيكات")})
+                            : QStringList({QStringLiteral("Cash transfer"), QStringLiteral("Check transfer")}));
     // Each account on the line it was picked for.
     const QList<QStringList> shown = road.rows(QStringLiteral("itemsGrid"));
     ASSERT_EQ(shown.size(), 3);
     for (int n = 0; n < 3; ++n)
         EXPECT_TRUE(shown[n].contains(QString::fromLatin1(lines[n].account))) << shown[n].join(u'|').toStdString();
     const QList<QStringList> book = road.bookRows(QStringLiteral(
-        "SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER), V.POSTED, EXTRACT(MONTH FROM V.PERIOD) FROM JOURNAL_VOUCHERS V"
+        "SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER), V.POSTED, EXTRACT(MONTH FROM V.PERIOD), V.SUB_LEDGER FROM JOURNAL_VOUCHERS V"
         " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
         " WHERE V.DESCRIPTION = 'Office rent' ORDER BY I.ITEM_NO"));
-    const QString inMonth = QStringLiteral(" 1 %1").arg(month);
+    const QString inMonth = QStringLiteral(" 1 %1 102").arg(month);
     EXPECT_EQ(Road::joined(book), ("4300-00 1500" + inMonth + "\n1010-00 -1000" + inMonth + "\n1005-00 -500" + inMonth).toStdString());
     const QString printed = Road::pdfText(pdf);
     for (const char* text : {"4300-00", "1010-00", "1005-00", "1,500.00", "1,000.00", "500.00"})
@@ -326,3 +354,4 @@ TEST_P(VendorInvoiceRoad, AnExpenseLineIsSavedAndPosted)
 INSTANTIATE_TEST_SUITE_P(Roads, VendorInvoiceRoad, BothLanguages,
                          [](const auto& info) { return languageName(info.param); });
 }
+
