@@ -9,7 +9,6 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportProject.h"
 #include "platform/report/ReportSystem.h"
-#include "platform/report/ReportTexts.h"
 #include "startup/ReportDm.h"
 
 #include <QFileInfo>
@@ -75,18 +74,14 @@ void SelectReportProject(int Family)
 
 void RunReportProtocol(const std::function<void()>& run)
 {
-    const bool englishTexts = dmReport->LoadEngResForRaveReports();
     dmReport->Reporting = true;
     struct AfterRun {
-        bool englishTexts;
         ~AfterRun()
         {
             dmReport->Reporting = false;
             dmReport->RvProject->close();
-            if (englishTexts)
-                ReportTexts::setEnglish(false);
         }
-    } afterRun{englishTexts};
+    } afterRun;
     run();
 }
 

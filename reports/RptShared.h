@@ -49,11 +49,10 @@ bool NameReportFamilyFile(const QString& Family);
 // project closed.
 void SelectReportProject(int Family);
 
-// The run protocol around one report run: the engine's texts in English
-// for the run in Arabic mode (TdmReport::LoadEngResForRaveReports),
-// dmReport->Reporting set while run runs, and afterwards, also when run
-// fails, Reporting cleared, the project closed and the texts back in the
-// interface language. A failure of run then reaches the caller.
+// The run protocol around one report run: dmReport->Reporting set while
+// run runs, and afterwards, also when run fails, Reporting cleared and the
+// project closed. The engine's own windows speak the interface language. A
+// failure of run then reaches the caller.
 void RunReportProtocol(const std::function<void()>& run);
 
 // Runs the report of the open project under the run protocol: with an

@@ -32,11 +32,14 @@
 #include <unistd.h>
 
 namespace {
-// A text as the user reads it: no accelerator marks, one line.
+// A text as the user reads it: no accelerator marks nor invisible
+// direction marks, one line.
 QString plain(QString text)
 {
     text.replace(QLatin1String("&&"), QStringLiteral("\x1f"));
     text.remove(u'&');
+    static const QRegularExpression marks(QStringLiteral("[\u200e\u200f\u202a-\u202e\u2066-\u2069]"));
+    text.remove(marks);
     text.replace(u'\x1f', u'&');
     text.replace(u'\n', u' ');
     return text.trimmed();
@@ -403,6 +406,43 @@ QString fieldText(QWidget* input)
     return {};
 }
 
+// A shown window of that object name or class, or showing that title.
+QWidget* shownWindow(const QStringList& names)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (showing(window)
+            && (names.contains(window->objectName()) || names.contains(QString::fromLatin1(window->metaObject()->className()))
+                || sameText(window->windowTitle(), names)))
+            return window;
+    }
+    return nullptr;
+}
+
+// The rows a grid shows whole, and the columns its view cuts (partly or
+// wholly out of sight).
+std::pair<int, int> gridView(QTableView& view)
+{
+    const int height = view.viewport()->height();
+    int rows = 0;
+    for (int row = view.rowAt(0); row >= 0 && view.rowViewportPosition(row) + view.rowHeight(row) <= height; ++row)
+        ++rows;
+    // A grid with fewer rows: the rows its height would show.
+    if (view.model()->rowCount(view.rootIndex()) <= rows || rows == 0) {
+        const int rowHeight = view.verticalHeader()->defaultSectionSize();
+        rows = rowHeight > 0 ? height / rowHeight : 0;
+    }
+    int cut = 0;
+    const int width = view.viewport()->width();
+    for (int column = 0; column < view.model()->columnCount(view.rootIndex()); ++column) {
+        if (view.isColumnHidden(column))
+            continue;
+        const int left = view.columnViewportPosition(column);
+        if (left < 0 || left + view.columnWidth(column) > width)
+            ++cut;
+    }
+    return {rows, cut};
+}
+
 QString oneLine(QString text)
 {
     text.replace(u'\n', u' ').replace(u'\t', u' ');
@@ -526,11 +566,8 @@ void DriverSteps::poll()
     const auto act = [&](std::function<void()> work) { action = std::move(work); };
 
     if (verb == QLatin1String("window")) {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (showing(window) && (texts.contains(window->objectName()) || texts.contains(QString::fromLatin1(window->metaObject()->className()))
-                                    || sameText(window->windowTitle(), texts)))
-                act([] {});
-        }
+        if (shownWindow(texts))
+            act([] {});
         m_reason = QStringLiteral("no such window");
     } else if (verb == QLatin1String("click")) {
         if (auto click = clickable(texts)) {
@@ -611,7 +648,15 @@ void DriverSteps::poll()
     } else if (verb == QLatin1String("type") || verb == QLatin1String("key")) {
         if (!QApplication::focusWidget() && topWindow())
             activate(topWindow());
-        if (QWidget* focus = QApplication::focusWidget()) {
+        // An open menu takes the keys, as the window system gives them to
+        // it; a window where nothing has the focus takes them itself.
+        QWidget* popup = QApplication::activePopupWidget();
+        QWidget* focus = QApplication::focusWidget();
+        if (popup && (!focus || (focus != popup && !popup->isAncestorOf(focus))))
+            focus = popup;
+        if (!focus && verb == QLatin1String("key"))
+            focus = topWindow();
+        if (focus) {
             const QString text = step.value(1);
             const bool typing = verb == QLatin1String("type");
             act([focus = QPointer<QWidget>(focus), text, typing] {
@@ -716,19 +761,52 @@ void DriverSteps::poll()
                 write(QStringLiteral("value\t%1\t%2").arg(name, oneLine(fieldText(input))));
             });
         m_reason = QStringLiteral("no input field of that name or label");
-    } else if (verb == QLatin1String("latin")) {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (showing(window) && (texts.contains(window->objectName()) || sameText(window->windowTitle(), texts))) {
-                act([this, window] {
-                    static const QRegularExpression latin(QStringLiteral("[A-Za-z]{2,}"));
-                    for (const QString& text : visibleTexts(window)) {
-                        if (text.contains(latin))
-                            write(QStringLiteral("latin\t") + oneLine(text));
-                    }
-                });
-                break;
+    } else if (verb == QLatin1String("title")) {
+        QWidget* window = shownWindow(texts);
+        if (window && sameText(window->windowTitle(), step.value(2).split(u'|')))
+            act([] {});
+        m_reason = window ? QStringLiteral("the window's title is ") + window->windowTitle() : QStringLiteral("no such window");
+    } else if (verb == QLatin1String("whole")) {
+        // Every button of the window as wide as its text needs.
+        if (QWidget* window = shownWindow(texts)) {
+            QStringList cut;
+            for (QAbstractButton* button : shownChildren<QAbstractButton>(window)) {
+                if (!button->text().isEmpty() && button->width() < button->sizeHint().width())
+                    cut.append(plain(button->text()));
             }
+            if (cut.isEmpty())
+                act([] {});
+            m_reason = QStringLiteral("buttons cut: ") + cut.join(QStringLiteral(", "));
+        } else {
+            m_reason = QStringLiteral("no such window");
         }
+    } else if (verb == QLatin1String("own")) {
+        QWidget* window = shownWindow(texts);
+        if (window && window->windowType() == Qt::Window)
+            act([] {});
+        m_reason = window ? QStringLiteral("the window is kept above another one") : QStringLiteral("no such window");
+    } else if (verb == QLatin1String("place")) {
+        if (QWidget* window = shownWindow(texts))
+            act([this, window, name = step.value(2, step.value(1))] {
+                write(QStringLiteral("place\t%1\t%2 %3").arg(name).arg(window->x()).arg(window->y()));
+            });
+        m_reason = QStringLiteral("no such window");
+    } else if (verb == QLatin1String("view")) {
+        if (auto* table = qobject_cast<QTableView*>(findView(step.value(1))))
+            act([this, table, name = step.value(1)] {
+                const auto [rows, cut] = gridView(*table);
+                write(QStringLiteral("view\t%1\t%2 %3").arg(name).arg(rows).arg(cut));
+            });
+        m_reason = QStringLiteral("no such grid");
+    } else if (verb == QLatin1String("latin")) {
+        if (QWidget* window = shownWindow(texts))
+            act([this, window] {
+                static const QRegularExpression latin(QStringLiteral("[A-Za-z]{2,}"));
+                for (const QString& text : visibleTexts(window)) {
+                    if (text.contains(latin))
+                        write(QStringLiteral("latin\t") + oneLine(text));
+                }
+            });
         m_reason = QStringLiteral("no such window");
     } else if (verb == QLatin1String("shot")) {
         if (QWidget* window = topWindow())

@@ -37,6 +37,12 @@ class QWidget;
 //                                (under the name <as> when given)
 //   value   <name or label>  [<as>]  the field's shown text written to the log
 //   latin   <window>             the window's visible texts holding Latin letters, to the log
+//   title   <window>  <texts>    the window (object name, class or title) shows that title
+//   whole   <window>             every button of the window shows its whole text
+//   own     <window>             the window is one of its own, not a dialog or tool window kept
+//                                above another
+//   place   <window>  [<as>]     the window's place on the screen written to the log
+//   view    <grid>               the rows the grid shows whole and the columns it cuts, to the log
 //   shot    <name>               a picture of the active window, <name>.png
 //   answer  <texts>  <button>    from the start, whenever a modal window shows
 //                                the text, its button is clicked

@@ -153,6 +153,31 @@ void Road::expectDisabled(const QString& text)
     step({QStringLiteral("disabled"), spellings(text)});
 }
 
+void Road::expectTitle(const QString& window, const QString& title)
+{
+    step({QStringLiteral("title"), window, spellings(title)});
+}
+
+void Road::expectWholeButtons(const QString& window)
+{
+    step({QStringLiteral("whole"), window});
+}
+
+void Road::expectOwnWindow(const QString& window)
+{
+    step({QStringLiteral("own"), window});
+}
+
+void Road::readPlace(const QString& window)
+{
+    step({QStringLiteral("place"), window});
+}
+
+void Road::measure(const QString& grid)
+{
+    step({QStringLiteral("view"), grid});
+}
+
 void Road::expectNo(const QString& text)
 {
     step({QStringLiteral("absent"), spellings(text)});
@@ -338,23 +363,27 @@ QString Road::failure() const
     return lines.join(u'\n');
 }
 
+QStringList Road::logged(const QString& kind, const QString& name) const
+{
+    QStringList found;
+    for (const QString& line : logLines(kind)) {
+        if (line.section(u'\t', 1, 1) == name)
+            found.append(cellsOf(line));
+    }
+    return found;
+}
+
 QList<QStringList> Road::rows(const QString& grid) const
 {
     QList<QStringList> found;
-    for (const QString& line : logLines(QStringLiteral("row"))) {
-        if (line.section(u'\t', 1, 1) == grid)
-            found.append(cellsOf(line).split(u'\x1f'));
-    }
+    for (const QString& row : logged(QStringLiteral("row"), grid))
+        found.append(row.split(u'\x1f'));
     return found;
 }
 
 QStringList Road::titles(const QString& grid) const
 {
-    for (const QString& line : logLines(QStringLiteral("grid"))) {
-        if (line.section(u'\t', 1, 1) == grid)
-            return cellsOf(line).split(u'\x1f', Qt::SkipEmptyParts);
-    }
-    return {};
+    return logged(QStringLiteral("grid"), grid).value(0).split(u'\x1f', Qt::SkipEmptyParts);
 }
 
 QString Road::value(const QString& field) const
@@ -364,12 +393,7 @@ QString Road::value(const QString& field) const
 
 QStringList Road::values(const QString& field) const
 {
-    QStringList found;
-    for (const QString& line : logLines(QStringLiteral("value"))) {
-        if (line.section(u'\t', 1, 1) == field)
-            found.append(cellsOf(line));
-    }
-    return found;
+    return logged(QStringLiteral("value"), field);
 }
 
 QStringList Road::latinTexts() const
@@ -378,6 +402,19 @@ QStringList Road::latinTexts() const
     for (const QString& line : logLines(QStringLiteral("latin")))
         texts.append(line.section(u'\t', 1));
     return texts;
+}
+
+QStringList Road::places(const QString& window) const
+{
+    return logged(QStringLiteral("place"), window);
+}
+
+std::pair<int, int> Road::gridView(const QString& grid) const
+{
+    const QStringList views = logged(QStringLiteral("view"), grid);
+    if (views.isEmpty())
+        return {-1, -1};
+    return {views.last().section(u' ', 0, 0).toInt(), views.last().section(u' ', 1, 1).toInt()};
 }
 
 QString Road::bookPath() const

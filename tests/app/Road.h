@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // A road: the real program on its first run, walked as a user walks it,
 // with mouse clicks and keys (tests/app/DriverSteps.h). A test writes the
@@ -46,6 +47,13 @@ public:
     void expectExactly(const QString& text);
     // A button showing the text is on the screen and cannot be clicked.
     void expectDisabled(const QString& text);
+    // The window (object name, class or title) shows that title.
+    void expectTitle(const QString& window, const QString& title);
+    // The window is one of its own, not a dialog or tool window the window
+    // system keeps above another.
+    void expectOwnWindow(const QString& window);
+    // Every button of the window shows its whole text.
+    void expectWholeButtons(const QString& window);
     // From here on the road's texts are matched in that language too (the
     // user switched the interface's language).
     void switchTo(Language language) { m_language = language; }
@@ -55,6 +63,10 @@ public:
     void read(const QString& field);
     // The window's texts with Latin letters, for latinTexts().
     void readLatin(const QString& window);
+    // The window's place on the screen, for places(); the rows a grid shows
+    // whole and the columns it cuts, for gridView().
+    void readPlace(const QString& window);
+    void measure(const QString& grid);
     void shot(const QString& name);
     // Whenever a question showing the text comes up, its button is clicked.
     void answerAlways(const QString& question, const QString& button);
@@ -91,6 +103,10 @@ public:
     // Every text of the field a read() logged, in the order read.
     QStringList values(const QString& field) const;
     QStringList latinTexts() const;
+    // "x y" of each readPlace() of the window; {rows, cut columns} of the
+    // grid's last measure().
+    QStringList places(const QString& window) const;
+    std::pair<int, int> gridView(const QString& grid) const;
     // The rows the query reads from the book after the walk, each a list of
     // its values as text.
     QList<QStringList> bookRows(const QString& sql) const;
@@ -111,6 +127,8 @@ private:
     QString spellings(const QString& english) const;
     void step(const QStringList& words);
     QStringList logLines(const QString& kind) const;
+    // The texts of the log lines of that kind about that grid, field or window.
+    QStringList logged(const QString& kind, const QString& name) const;
 
     Language m_language;
     ProgramRun m_run;

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,13 +151,14 @@ INSTANTIATE_TEST_SUITE_P(Roads, JournalVoucherRoad, BothLanguages,
 // ---- The interface switched to Arabic in the middle of a road.
 
 // A manager who started in English switches to Arabic from the Options
-// menu: the main window and the work book speak Arabic, and a voucher
-// entered afterwards, one account picked and one typed, is saved as
-// entered.
+// menu: the main window keeps its place, the main window and the work book
+// speak Arabic, and a voucher entered afterwards, one account picked and
+// one typed, is saved as entered.
 TEST(ArabicSwitchRoad, AVoucherEnteredAfterTheSwitchIsSaved)
 {
     Road road(Language::English);
     road.startAsSampleManager();
+    road.readPlace(QStringLiteral("fmJcMain"));
     road.click(QStringLiteral("Options"));
     road.click(QStringLiteral("Arabic"));
     // A note on starting in Arabic next time, from the preferences.
@@ -164,6 +166,7 @@ TEST(ArabicSwitchRoad, AVoucherEnteredAfterTheSwitchIsSaved)
     road.click(QStringLiteral("Yes"));
     road.switchTo(Language::Arabic);
     road.expectExactly(road.shown(QStringLiteral("Work book")));
+    road.readPlace(QStringLiteral("fmJcMain"));
     road.openWorkBook();
     road.click(QStringLiteral("Journal vouchers"));
     road.expectExactly(road.shown(QStringLiteral("Journal vouchers")));
@@ -179,6 +182,10 @@ TEST(ArabicSwitchRoad, AVoucherEnteredAfterTheSwitchIsSaved)
     road.expectExactly(QStringLiteral("إيجار المكتب"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
+    // The main window kept its place.
+    const QStringList places = road.places(QStringLiteral("fmJcMain"));
+    ASSERT_EQ(places.size(), 2);
+    EXPECT_EQ(places[1], places[0]);
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT V.DESCRIPTION, A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER) FROM JOURNAL_VOUCHERS V"
                   " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
@@ -284,9 +291,13 @@ TEST_P(CustomerInvoiceRoad, TwoPartLinesAreSavedPostedAndShownInTheCustomersHist
     EXPECT_GE(history[0][1].toInt(), 2);
     EXPECT_EQ(history[0][2].toDouble(), 0.0);
     // The history on screen: the invoice's line, the customer's balance.
+    // The line shows the invoice, its amount and its fiscal year.
     bool lineShown = false;
+    const QString year = QString::number(QDate::currentDate().year());
     for (const QStringList& row : road.rows(QStringLiteral("DBGrid")))
-        lineShown = lineShown || (row.contains(id) && row.contains(QLocale(QLocale::English).toString(invoice[0][3].toDouble(), 'f', 2)));
+        lineShown = lineShown
+                    || (row.contains(id) && row.contains(QLocale(QLocale::English).toString(invoice[0][3].toDouble(), 'f', 2))
+                        && row.contains(year));
     EXPECT_TRUE(lineShown) << Road::joined(road.rows(QStringLiteral("DBGrid")));
     const QList<QStringList> balance = road.bookRows(QStringLiteral(
         "SELECT CAST(SUM(AMOUNT) AS NUMERIC(18,2)) FROM CUST_TRANS_HISTORY WHERE CUSTOMER_ID = 1"));
@@ -353,5 +364,74 @@ TEST_P(VendorInvoiceRoad, AnExpenseLineIsSavedAndPosted)
 
 INSTANTIATE_TEST_SUITE_P(Roads, VendorInvoiceRoad, BothLanguages,
                          [](const auto& info) { return languageName(info.param); });
+
+// ---- The windows and screens as a user sees them.
+
+class ScreensRoad : public ::testing::TestWithParam<Language> {};
+
+// Latin words a screen may show in Arabic: the program's and the file
+// formats' names.
+bool onlyNames(const QString& text)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    static const QStringList names{QStringLiteral("QUILLMERE"), QStringLiteral("PDF"), QStringLiteral("HTML")};
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        if (!names.contains(it.next().captured()))
+            return false;
+    }
+    return true;
 }
 
+// The statements and work book windows are windows of their own, each
+// under its own title; the host of a frame opened afterwards shows its own
+// title. In the work book: the menus, the account picker and the report
+// setup speak the interface language, the voucher date reads as every date
+// does, the voucher's item grid shows eight lines and every column, and a
+// question shows its buttons' whole texts.
+TEST_P(ScreensRoad, WindowsKeepTheirTitlesAndScreensSpeakTheirLanguage)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Statements"));
+    road.expectTitle(QStringLiteral("fmHost"), QStringLiteral("Statements"));
+    road.expectOwnWindow(QStringLiteral("fmHost"));
+    road.press(QStringLiteral("Escape"));
+    road.openWorkBook();
+    road.expectOwnWindow(QStringLiteral("fmMainAcc"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
+    road.click(QStringLiteral("Tools"));
+    road.click(QStringLiteral("Preferences"));
+    road.expectTitle(QStringLiteral("fmHost"), QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"));
+    road.press(QStringLiteral("Escape"));
+    road.click(QStringLiteral("Journal vouchers"));
+    road.click(QStringLiteral("New"));
+    road.measure(QStringLiteral("itemsGrid"));
+    road.read(QStringLiteral("Entered on"));
+    road.click(QStringLiteral("Delete"));
+    road.expectWholeButtons(QStringLiteral("QMessageBox"));
+    road.click(QStringLiteral("No"));
+    road.newItemLine(true);
+    road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
+    road.waitWindow(QStringLiteral("fmAccSearch"));
+    road.readLatin(QStringLiteral("fmAccSearch"));
+    road.click(QStringLiteral("Cancel"));
+    road.click(QStringLiteral("Cancel"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Print"));
+    road.waitWindow(QStringLiteral("ReportSetupDialog"));
+    road.readLatin(QStringLiteral("ReportSetupDialog"));
+    road.click(QStringLiteral("Cancel"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const auto [rows, cut] = road.gridView(QStringLiteral("itemsGrid"));
+    EXPECT_GE(rows, 8);
+    EXPECT_EQ(cut, 0);
+    EXPECT_EQ(road.value(QStringLiteral("Entered on")), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+    if (road.arabic()) {
+        for (const QString& text : road.latinTexts())
+            EXPECT_TRUE(onlyNames(text)) << text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ScreensRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+}
