@@ -182,10 +182,14 @@ QStringList readLines(const QString& path)
 
 // Appends the lines to the file, each ended by a line feed; mode adds
 // NewOnly when the file must not exist yet. Returns whether they reached it.
+// The log's rows name tables, keys and the engine's words: the user's own,
+// never readable by other users of the computer.
+constexpr QFile::Permissions PrivateFile = QFile::ReadOwner | QFile::WriteOwner;
+
 bool appendLines(const QString& path, const QStringList& lines, QIODevice::OpenMode mode = {})
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | mode)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | mode, PrivateFile)) {
         if (!(mode & QIODevice::NewOnly) || !file.exists())
             qWarning("Cannot write the client error log \"%s\": %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
         return false;
@@ -334,6 +338,11 @@ void InitErrorLog()
     s.errorLogList.clear();
     if (!QDir().mkpath(ErrorLogFolder()))
         qWarning("Cannot create the client error log folder \"%s\"", qUtf8Printable(ErrorLogFolder()));
+    // Logs written before they were made private become so.
+    for (const QString& file : {s.errorLogFile, backupName(s.errorLogFile)}) {
+        if (QFileInfo::exists(file) && !QFile::setPermissions(file, PrivateFile))
+            qWarning("Cannot make the client error log \"%s\" private", qUtf8Printable(file));
+    }
     if (QFileInfo::exists(s.errorLogFile))
         s.errorLogList = readLines(s.errorLogFile);
     rotateErrorLogWhenFull();

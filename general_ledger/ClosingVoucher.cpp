@@ -16,8 +16,8 @@ TClosingVoucher::TClosingVoucher(QVariantMap Header, std::optional<int> Transact
         m_key = dmMis->GetNextTableKey(QStringLiteral("JOURNAL_VOUCHERS"));
         m_header.insert(QStringLiteral("VOUCHER_ID"), m_key);
     }
-    m_period = m_header.value(QStringLiteral("PERIOD")).toDate();
-    m_fiscalYear = m_header.value(QStringLiteral("FISCAL_YEAR")).toInt();
+    m_post = m_header.value(QStringLiteral("POSTED")).toInt() == 1;
+    m_header.insert(QStringLiteral("POSTED"), 0);
     // The columns are the program's own names, never outside input.
     const QStringList columns = m_header.keys();
     DbQuery insert(dmMis->sqlConn, QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (%1) VALUES (:%2)")
@@ -27,7 +27,7 @@ TClosingVoucher::TClosingVoucher(QVariantMap Header, std::optional<int> Transact
     ExecuteChangingARow(insert);
 }
 
-void TClosingVoucher::line(qint64 Account, Money Amount, bool MoveBalance)
+void TClosingVoucher::line(qint64 Account, Money Amount)
 {
     DbQuery insert(dmMis->sqlConn, QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
                                                   " VALUES (:VOUCHER_ID, :ITEM_NO, :ACCOUNT_ID, :AMOUNT)"));
@@ -37,13 +37,13 @@ void TClosingVoucher::line(qint64 Account, Money Amount, bool MoveBalance)
                       {QStringLiteral("ACCOUNT_ID"), Account},
                       {QStringLiteral("AMOUNT"), QVariant::fromValue(Amount)}});
     ExecuteChangingARow(insert);
-    if (MoveBalance)
-        dmMain->UpdateGlAccountBalance(Account, Amount, m_period, m_fiscalYear);
 }
 
-void TClosingVoucher::writeTotals()
+void TClosingVoucher::finish()
 {
     dmMain->SetJornaleCreditAndDebitTotalFields(m_key);
+    if (m_post)
+        MarkJournalVoucherPosted(m_key, m_transaction);
 }
 
 QVariantMap ClosingVoucherHeader(const QDate& Period, int FiscalYear, int Branch, int SubLedger, const QString& Description)

@@ -8,27 +8,26 @@
 
 // A voucher the closing steps write line by line on dmMis->sqlConn in the
 // transaction given: the header as given (its VOUCHER_ID from KEYS when it
-// has none), then each line numbered from 1, moving the account's balance
-// in the voucher's period unless told not to; the header's debit and
-// credit totals from its lines at the end. Inserts follow the three-try
-// rule.
+// has none), unposted while its lines are written; then each line numbered
+// from 1 (the database moves the balances with them); at the end the
+// header's debit and credit totals from its lines, and the voucher posted
+// when the header said POSTED 1. Inserts follow the three-try rule.
 class TClosingVoucher {
 public:
     TClosingVoucher(QVariantMap Header, std::optional<int> Transaction);
 
     qint64 key() const { return m_key; }
     int lineCount() const { return m_items; }
-    // Writes a line; MoveBalance false leaves the balance to the caller.
-    void line(qint64 Account, Money Amount, bool MoveBalance = true);
-    void writeTotals();
+    void line(qint64 Account, Money Amount);
+    // The totals, and the posting when the header asked for it.
+    void finish();
 
 private:
     QVariantMap m_header;
     std::optional<int> m_transaction;
     qint64 m_key = 0;
     int m_items = 0;
-    QDate m_period;
-    int m_fiscalYear = 0;
+    bool m_post = false;
 };
 
 // The first column of the first row of a query with bound values, in the

@@ -255,7 +255,7 @@ TConversionStatus createConversion(const std::function<bool()>& exists, const st
         TClosingVoucher voucher(header, scope.id());
         for (const TConversionLine& line : plan.lines)
             voucher.line(line.account, line.amount);
-        voucher.writeTotals();
+        voucher.finish();
         scope.commit();
         if (Key)
             *Key = voucher.key();

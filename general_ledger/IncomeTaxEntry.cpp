@@ -15,7 +15,7 @@
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 
-#include <QSet>
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -72,7 +72,7 @@ TTaxEntries PrepareIncomeTaxEntries()
         result.Problem = tr("Income tax is not an income function");
     if (!result.Problem.isEmpty())
         return result;
-    CreateIncomeTaxAccruals(branch, fiscalYear, period);
+    const QHash<qint64, Money> accruals = CreateIncomeTaxAccruals(branch, fiscalYear, period);
     // r: the rate as a fraction, to four decimals; 0 shows no income.
     const Money rate = Money::fromRaw(qRound64(branchValue(branch, "INCOME_TAX_RATE").toDouble() * 100.0));
     Money totalIncome;
@@ -81,7 +81,13 @@ TTaxEntries PrepareIncomeTaxEntries()
         entry.TaxAcc = unitAccount(taxCategory, unit);
         const qint64 accrued = unitAccount(accruedCategory, unit);
         const qint64 deferred = unitAccount(deferredCategory, unit);
-        entry.YearTax = dmMain->GetGlAccountBalanceSum(entry.PeriodTax, entry.TaxAcc, period, fiscalYear);
+        // The period's tax is the accrual, in place of what the period's
+        // balance holds now; the year's the balances before it and the
+        // accrual.
+        Money periodBalance;
+        const Money yearBalance = dmMain->GetGlAccountBalanceSum(periodBalance, entry.TaxAcc, period, fiscalYear);
+        entry.PeriodTax = accruals.value(entry.TaxAcc);
+        entry.YearTax = yearBalance - periodBalance + entry.PeriodTax;
         entry.HasIncome = !rate.isZero();
         if (entry.HasIncome)
             entry.PeriodIncome = entry.PeriodTax.dividedBy(rate);
@@ -145,7 +151,6 @@ struct TTaxVoucherRun {
     int fiscalYear = 0;
     int transaction = 0;
     QString branchName;
-    QSet<qint64> setAccounts; // tax accounts whose cell this run has set
 };
 
 QString voucherDescription(const TTaxVoucherRun& run, int department, int division)
@@ -158,30 +163,18 @@ QString voucherDescription(const TTaxVoucherRun& run, int department, int divisi
     return text;
 }
 
-// The lines of one entry: the tax account's cell set to the amount (added
-// to it when an earlier entry of the run set it), the counter account
-// moved by as much as the tax account moved.
-void writeEntryLines(TTaxVoucherRun& run, TClosingVoucher& voucher, const TTaxUnitEntry& entry)
+// The lines of one entry: the tax expense against the counter account (the
+// database moves their balances), and the transfer between their
+// departments when they differ.
+void writeEntryLines(const TTaxVoucherRun& run, TClosingVoucher& voucher, const TTaxUnitEntry& entry)
 {
     if (entry.TaxAcc <= 0)
         fail("A tax account was not found");
     const Money amount = entry.Amount;
-    Money moved = amount;
-    if (!run.setAccounts.contains(entry.TaxAcc)) {
-        run.setAccounts.insert(entry.TaxAcc);
-        Money period;
-        dmMain->GetGlAccountBalanceSum(period, entry.TaxAcc, run.period, run.fiscalYear);
-        dmMain->ResetGlAccountBalance(entry.TaxAcc, run.period, run.fiscalYear, amount);
-        moved = amount - period;
-    } else {
-        dmMain->UpdateGlAccountBalance(entry.TaxAcc, amount, run.period, run.fiscalYear);
-    }
-    voucher.line(entry.TaxAcc, amount, false);
+    voucher.line(entry.TaxAcc, amount);
     if (entry.AcrTaxAcc <= 0)
         fail("A tax account was found but no accrue tax account");
-    if (!moved.isZero())
-        dmMain->UpdateGlAccountBalance(entry.AcrTaxAcc, -moved, run.period, run.fiscalYear);
-    voucher.line(entry.AcrTaxAcc, -amount, false);
+    voucher.line(entry.AcrTaxAcc, -amount);
     const int taxDep = dmMain->GetAccDepComp(entry.TaxAcc);
     const int counterDep = dmMain->GetAccDepComp(entry.AcrTaxAcc);
     if (taxDep != counterDep) {
@@ -194,7 +187,7 @@ void writeEntryLines(TTaxVoucherRun& run, TClosingVoucher& voucher, const TTaxUn
     }
 }
 
-qint64 writeVoucher(TTaxVoucherRun& run, const QList<TTaxUnitEntry>& entries, int department, int division)
+qint64 writeVoucher(const TTaxVoucherRun& run, const QList<TTaxUnitEntry>& entries, int department, int division)
 {
     QVariantMap header = ClosingVoucherHeader(run.period, run.fiscalYear, run.branch, 110,
                                               voucherDescription(run, department, division));
@@ -203,7 +196,7 @@ qint64 writeVoucher(TTaxVoucherRun& run, const QList<TTaxUnitEntry>& entries, in
     TClosingVoucher voucher(header, run.transaction);
     for (const TTaxUnitEntry& entry : entries)
         writeEntryLines(run, voucher, entry);
-    voucher.writeTotals();
+    voucher.finish();
     return voucher.key();
 }
 
@@ -221,6 +214,7 @@ qint64 WriteIncomeTaxVouchers(const TTaxEntrySplit& Entries)
     try {
         DbTransactionScope scope(dmMis->sqlConn);
         run.transaction = scope.id();
+        LockBranchPeriod(run.branch, run.period, scope.id());
         if (CountUnpostedVouchers(run.branch, run.period, scope.id()) > 0)
             fail("There are journal voucher unposted records. Have them posted first");
         key = writeVoucher(run, Entries.Kept, -1, -1);

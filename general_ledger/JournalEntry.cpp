@@ -6,12 +6,14 @@
 #include "ledger/MainDm.h"
 #include "ledger/GenShared.h"
 #include "general_ledger/JournalImport.h"
+#include "general_ledger/PeriodClosing.h"
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/ScopedHandler.h"
 #include "platform/dataset/SqlDataSet.h"
+#include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
@@ -21,6 +23,8 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
+#include <utility>
 
 bool ImportingVouchers = false;
 bool DuplicatingVoucher = false;
@@ -71,6 +75,34 @@ bool headerPosted()
     return !journals().isEmpty() && header("POSTED").asInteger() == 1;
 }
 
+// Why the items may not be saved as they stand, translated: an item
+// without an account, or the first account the book does not hold; empty
+// when every item names one of its accounts.
+QString itemAccountRefusal()
+{
+    ClientDataSet rows;
+    rows.cloneCursor(items(), true);
+    DbQuery exists(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE ACCOUNT_ID = :ID"));
+    QSet<qint64> known;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const Field& account = rows.fieldByName(QStringLiteral("ACCOUNT_ID"));
+        if (account.isNull())
+            return TranslateMessageText(QStringLiteral("An item of the voucher has no account"));
+        const qint64 id = account.asLargeInt();
+        if (known.contains(id))
+            continue;
+        exists.setParam(QStringLiteral("ID"), id);
+        exists.open();
+        const bool found = exists.value(0).toInt() > 0;
+        exists.close();
+        if (!found)
+            return TranslateMessageText(QStringLiteral("Account no ")) + QString::number(id)
+                   + TranslateMessageText(QStringLiteral(" was not found"));
+        known.insert(id);
+    }
+    return {};
+}
+
 void cancelChanges(ClientDataSet& dataSet)
 {
     if (!dataSet.active())
@@ -94,95 +126,41 @@ void rereadItems()
     }
 }
 
-// A period's balance cell of an account moves by amount.
-void moveBalance(qint64 account, Money amount, const QDate& period, int fiscalYear)
-{
-    if (!amount.isZero())
-        dmMain->UpdateGlAccountBalance(account, amount, period, fiscalYear);
-}
-
 struct StoredItem {
-    int itemNo;
     qint64 account;
     Money amount;
 };
 
-// The periods a save moves the voucher's balances between, and its items
-// as they stood before the save.
-struct BalanceMove {
-    QDate oldPeriod, newPeriod;
-    int oldYear = 0, newYear = 0;
-    QList<StoredItem> before;
-};
-
-// Header callback: a voucher moved to another period or year takes the
-// balances of its unchanged items along (changed items move with the item
-// callback).
-void moveHeader(BalanceMove& move)
+// Before a save of this screen's voucher writes: the voucher's period must
+// be open for the employee's branch and for the branch of every account the
+// save moves (the database moves the balances with the items; a head office
+// voucher moves its branches' balances too). Each branch period row is
+// locked for the rest of the save's transaction: a closing of the period
+// waits for the save, and the save for a closing under way.
+void lockOpenPeriods(const QDate& period, const QList<StoredItem>& before)
 {
-    ClientDataSet& delta = *dmMis->cdsParentDelta;
-    for (delta.first(); !delta.eof(); delta.next()) {
-        const Field& period = delta.fieldByName(QStringLiteral("PERIOD"));
-        const Field& year = delta.fieldByName(QStringLiteral("FISCAL_YEAR"));
-        switch (delta.updateStatus()) {
-        case UpdateStatus::Inserted:
-        case UpdateStatus::Deleted:
-            move.oldPeriod = move.newPeriod = period.asDate();
-            move.oldYear = move.newYear = year.asInteger();
-            return;
-        case UpdateStatus::Unmodified:
-            move.oldPeriod = period.asDate();
-            move.oldYear = year.asInteger();
-            break;
-        case UpdateStatus::Modified:
-            if (period.changed())
-                move.newPeriod = period.asDate();
-            if (year.changed())
-                move.newYear = year.asInteger();
-            break;
-        }
-    }
-    if (move.oldPeriod == move.newPeriod && move.oldYear == move.newYear)
-        return;
-    QSet<int> changedItems;
-    ClientDataSet& itemDelta = *dmMis->cdsChildDelta;
-    if (itemDelta.active())
-        for (itemDelta.first(); !itemDelta.eof(); itemDelta.next())
-            changedItems.insert(itemDelta.fieldByName(QStringLiteral("ITEM_NO")).asInteger());
-    for (const StoredItem& stored : move.before) {
-        if (changedItems.contains(stored.itemNo))
-            continue;
-        moveBalance(stored.account, -stored.amount, move.oldPeriod, move.oldYear);
-        moveBalance(stored.account, stored.amount, move.newPeriod, move.newYear);
-    }
-}
-
-// Item callback: each change of an item moves its account's balance.
-void moveItems(const BalanceMove& move)
-{
+    QSet<qint64> accounts;
+    for (const StoredItem& stored : before)
+        accounts.insert(stored.account);
     ClientDataSet& delta = *dmMis->cdsChildDelta;
-    const Field& account = delta.fieldByName(QStringLiteral("ACCOUNT_ID"));
-    const Field& amount = delta.fieldByName(QStringLiteral("AMOUNT"));
-    qint64 oldAccount = 0;
-    Money oldAmount;
-    for (delta.first(); !delta.eof(); delta.next()) {
-        switch (delta.updateStatus()) {
-        case UpdateStatus::Unmodified:
-            oldAccount = account.asLargeInt();
-            oldAmount = amount.asMoney();
-            moveBalance(oldAccount, -oldAmount, move.oldPeriod, move.oldYear);
-            break;
-        case UpdateStatus::Modified:
-            moveBalance(account.changed() ? account.asLargeInt() : oldAccount, amount.changed() ? amount.asMoney() : oldAmount,
-                        move.newPeriod, move.newYear);
-            break;
-        case UpdateStatus::Inserted:
-            moveBalance(account.asLargeInt(), amount.asMoney(), move.newPeriod, move.newYear);
-            break;
-        case UpdateStatus::Deleted:
-            moveBalance(account.asLargeInt(), -amount.asMoney(), move.oldPeriod, move.oldYear);
-            break;
-        }
+    if (delta.active())
+        for (delta.first(); !delta.eof(); delta.next())
+            accounts.insert(delta.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt());
+    QSet<int> branchSet{CurBranchId};
+    for (qint64 account : accounts)
+        // An account that does not exist is the database's to refuse.
+        if (const int branch = account != 0 ? dmMain->GetAccBranchId(account) : -1; branch >= 0)
+            branchSet.insert(branch);
+    QList<int> branches = branchSet.values();
+    // Always in the same order, so that two saves never wait for each other.
+    std::sort(branches.begin(), branches.end());
+    const int transaction = dmMain->CallerTransaction().value();
+    for (int branch : branches) {
+        const QVariant shut = LockBranchPeriod(branch, period, transaction);
+        if (shut.isNull())
+            fail("The period was not found in the branch period table");
+        if (shut.toInt() != 0)
+            fail("Can not save to a closed period");
     }
 }
 
@@ -190,13 +168,11 @@ QList<StoredItem> itemsAsTheyStand()
 {
     QList<StoredItem> list;
     ClientDataSet& rows = items();
-    const Field& itemNo = rows.fieldByName(QStringLiteral("ITEM_NO"));
     const Field& account = rows.fieldByName(QStringLiteral("ACCOUNT_ID"));
     const Field& amount = rows.fieldByName(QStringLiteral("AMOUNT"));
     for (int recNo = 1; recNo <= rows.recordCount(); ++recNo) {
         const QVariant value = rows.valueAt(recNo, amount);
-        list << StoredItem{rows.valueAt(recNo, itemNo).toInt(), rows.valueAt(recNo, account).toLongLong(),
-                           value.isNull() ? Money() : value.value<Money>()};
+        list << StoredItem{rows.valueAt(recNo, account).toLongLong(), value.isNull() ? Money() : value.value<Money>()};
     }
     return list;
 }
@@ -395,17 +371,17 @@ void TJournalEntry::RecalcTotals()
     header("CREDIT_AMOUNT").setAsMoney(credit);
 }
 
-bool TJournalEntry::saveWithBalances(const QDate& period, int fiscalYear, bool interactive)
+bool TJournalEntry::saveLocked(const QDate& period, bool interactive)
 {
-    BalanceMove move;
-    move.oldPeriod = move.newPeriod = period;
-    move.oldYear = move.newYear = fiscalYear;
-    move.before = itemsAsTheyStand();
-    const TDeltaCallback header = [&move] { moveHeader(move); };
-    const TDeltaCallback lines = [&move] { moveItems(move); };
+    const QList<StoredItem> before = itemsAsTheyStand();
+    bool locked = false;
+    const TDeltaCallback lock = [&] {
+        if (!std::exchange(locked, true))
+            lockOpenPeriods(period, before);
+    };
     if (interactive)
-        return SaveMasterDetail(journals(), items(), header, lines);
-    SaveMasterDetailOrRaise(journals(), items(), header, lines);
+        return SaveMasterDetail(journals(), items(), lock, lock);
+    SaveMasterDetailOrRaise(journals(), items(), lock, lock);
     return true;
 }
 
@@ -452,12 +428,13 @@ void TJournalEntry::SaveOrRaise()
 bool TJournalEntry::save(bool interactive)
 {
     const auto refresh = qScopeGuard([this] { buttonsChanged(); });
-    const auto refuse = [interactive](const char* text) {
+    const auto refuseWith = [interactive](const QString& translatedText) {
         if (!interactive)
-            fail(text);
-        tell(text);
+            throw AppError(translatedText);
+        Dialogs::instance().showMessage(DialogKind::Message, {}, translatedText);
         return false;
     };
+    const auto refuse = [&refuseWith](const char* text) { return refuseWith(TranslateMessageText(QString::fromLatin1(text))); };
     const auto applied = [interactive] {
         if (ApplyMasterAndDetail(journals(), items()))
             return true;
@@ -480,11 +457,14 @@ bool TJournalEntry::save(bool interactive)
     // A voucher is kept in any period its branch has not shut; it is posted
     // in the active one.
     if (dmMain->PeriodIsShut(period))
-        return refuse("Can not save to a closed period");
+        return refuse(dmMain->GetFiscalYearFromPeriod(period) == 0 ? "The period is in none of the fiscal years of the book"
+                                                                    : "Can not save to a closed period");
+    if (const QString refusal = itemAccountRefusal(); !refusal.isEmpty())
+        return refuseWith(refusal);
     // A document's voucher reaches the balances when it is posted.
     if (header("SOURCE_KEY").asLargeInt() != 0 && !posting)
         return applied();
-    return saveWithBalances(period, header("FISCAL_YEAR").asInteger(), interactive);
+    return saveLocked(period, interactive);
 }
 
 void TJournalEntry::Cancel()
@@ -565,7 +545,6 @@ bool TJournalEntry::Delete(bool itemOnly)
         return true;
     }
     const QDate period = header("PERIOD").asDate();
-    const int fiscalYear = header("FISCAL_YEAR").asInteger();
     if (!dmMain->PeriodIsNotClosed(period)) {
         tell("Can not save to a closed period");
         return false;
@@ -579,7 +558,7 @@ bool TJournalEntry::Delete(bool itemOnly)
     }
     journals().cancel();
     journals().deleteRecord();
-    return saveWithBalances(period, fiscalYear, true);
+    return saveLocked(period, true);
 }
 
 void TJournalEntry::Duplicate()

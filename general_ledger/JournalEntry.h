@@ -11,7 +11,8 @@ class ClientDataSet;
 // The rules of journal voucher entry, without a window: the voucher on the
 // current row of dmMain->cdsJournals and its items in cdsJournalItems. The
 // entry frame owns one TJournalEntry while it shows a voucher and forwards
-// its buttons to it; every check, total and balance move is here.
+// its buttons to it; every check and total is here (the balances move with
+// the items in the database).
 
 // Set by the voucher import and while a voucher is duplicated: the item
 // check after each item post does nothing meanwhile.
@@ -60,8 +61,8 @@ public:
     TButtons Buttons() const;
 
     // Saves header and items (Update). For a voucher of this screen the
-    // period balances of its accounts move with the save, in its
-    // transaction. True when saved.
+    // period balances of its accounts move with its items (the database
+    // moves them), in the save's transaction. True when saved.
     bool Save();
     // The same without questions (the imports): a refusal or failure raises
     // AppError and leaves the changes in the datasets.
@@ -106,7 +107,9 @@ private:
     void itemPosted();
     void buttonsChanged();
     bool save(bool interactive);
-    bool saveWithBalances(const QDate& period, int fiscalYear, bool interactive);
+    // The save of a voucher of this screen, the period rows of its
+    // branches locked in its transaction.
+    bool saveLocked(const QDate& period, bool interactive);
     bool savePostedHeader();
     bool changed() const;
 

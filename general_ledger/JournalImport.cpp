@@ -102,8 +102,13 @@ void keepTheRest(ClientDataSet& workHeaders, ClientDataSet* workItems, const QSe
 
 bool IsImportIgnoredColumn(const QString& name)
 {
-    static const QSet<QString> ignored{QStringLiteral("VOUCHER_ID"), QStringLiteral("POSTED"), QStringLiteral("SOURCE_KEY"),
-                                       QStringLiteral("REVERSAL_GL_TRANS_ID"), QStringLiteral("ALLOCATIONAL_GL_TRANS_ID")};
+    static const QSet<QString> ignored{
+        QStringLiteral("VOUCHER_ID"), QStringLiteral("POSTED"), QStringLiteral("SOURCE_KEY"),
+        QStringLiteral("REVERSAL_GL_TRANS_ID"), QStringLiteral("ALLOCATIONAL_GL_TRANS_ID"),
+        // Who wrote the voucher, for which branch and in which ledger: the
+        // login's and the entry's, as for a voucher typed in.
+        QStringLiteral("EMPLOYEE_ID"), QStringLiteral("ORIGINATOR"), QStringLiteral("BRANCH_ID"), QStringLiteral("BR_DEP_ID"),
+        QStringLiteral("BR_DIV_ID"), QStringLiteral("LEDGER_ID"), QStringLiteral("SUB_LEDGER")};
     return ignored.contains(name.toUpper());
 }
 

@@ -9,8 +9,10 @@ class TJournalEntry;
 // An import decides nothing about posting: every imported voucher is stored
 // unposted, and the key, posted and link columns of its source (VOUCHER_ID,
 // POSTED, SOURCE_KEY, REVERSAL_GL_TRANS_ID, ALLOCATIONAL_GL_TRANS_ID) are
-// never taken; items take their voucher and numbers from the voucher they
-// are added to.
+// never taken; nor are its author, branch and ledger (EMPLOYEE_ID,
+// ORIGINATOR, BRANCH_ID, BR_DEP_ID, BR_DIV_ID, LEDGER_ID, SUB_LEDGER), which
+// are the login's and the entry's as for a voucher typed in. Items take
+// their voucher and numbers from the voucher they are added to.
 
 // A column an import never takes from its source.
 bool IsImportIgnoredColumn(const QString& name);

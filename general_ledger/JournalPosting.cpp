@@ -4,6 +4,7 @@
 #include "foundation/GenUtil.h"
 #include "foundation/Translate.h"
 #include "general_ledger/JournalEntry.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/GenShared.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
@@ -381,10 +382,12 @@ TPostingPlan makePlan(const TStoredVoucher& voucher)
 
 // ---- The posting transaction ----
 
-void markPosted(qint64 voucher, int transaction)
+// Takes the voucher's row for this posting: another workstation's posting
+// of it waits or fails, and one posted meanwhile is refused.
+void claimUnposted(qint64 voucher, int transaction)
 {
     try {
-        if (connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = :ID AND POSTED = 0"),
+        if (connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE VOUCHER_ID = :ID AND POSTED = 0"),
                                  {{QStringLiteral("ID"), voucher}}, transaction)
             == 1)
             return;
@@ -407,9 +410,7 @@ void postInterBranchItems(const TStoredVoucher& voucher, const TInterBranch& pla
                                  {{QStringLiteral("ID"), voucher.id}}, transaction)
                          .toInt();
     insertItem(voucher.id, last + 1, plan.headOfficeAccount, -headOffice, transaction);
-    dmMain->UpdateGlAccountBalance(plan.headOfficeAccount, -headOffice, voucher.period, voucher.fiscalYear);
     insertItem(voucher.id, last + 2, plan.branchAccount, headOffice, transaction);
-    dmMain->UpdateGlAccountBalance(plan.branchAccount, headOffice, voucher.period, voucher.fiscalYear);
 }
 
 void writeBankBookRows(const TStoredVoucher& voucher, int transaction)
@@ -460,15 +461,12 @@ bool shutEarlierPeriodsOfFirstVoucher(const TStoredVoucher& voucher, int transac
 bool executePlan(const TPostingPlan& plan, int transaction)
 {
     const TStoredVoucher& planned = plan.voucher;
-    markPosted(planned.id, transaction);
+    claimUnposted(planned.id, transaction);
     const TStoredVoucher voucher = ReadStoredVoucher(planned.id, transaction);
     if (voucher.items != planned.items || voucher.period != planned.period || voucher.fiscalYear != planned.fiscalYear)
         fail("The voucher was changed by another user while it was posted");
     if (!voucher.balance().isZero())
         fail("The balance of all the items should be zero");
-    if (voucher.sourceKey > 0)
-        for (const TStoredVoucher::Item& item : voucher.items)
-            dmMain->UpdateGlAccountBalance(item.account, item.amount, voucher.period, voucher.fiscalYear);
     if (plan.interBranch)
         postInterBranchItems(voucher, *plan.interBranch, transaction);
     writeBankBookRows(voucher, transaction);
@@ -480,6 +478,7 @@ bool executePlan(const TPostingPlan& plan, int transaction)
     // change them.
     if (plan.interBranch || !voucher.totalsMatchItems())
         dmMain->SetJornaleCreditAndDebitTotalFields(voucher.id);
+    MarkJournalVoucherPosted(voucher.id, transaction);
     if (voucher.autoReverse == 1)
         CreateReversalVoucher(ReadStoredVoucher(voucher.id, transaction));
     return periodsShut || voucher.autoReverse == 1;
@@ -754,7 +753,9 @@ TPostOutcome PostJournalVoucher()
         return TPostOutcome::TransferItemsAdded;
     }
     const TPostingPlan plan = makePlan(voucher);
-    rereadCurrentVoucher(inTransaction([&](int transaction) { return executePlan(plan, transaction); }));
+    bool periodsShut = false;
+    RunRetryingUpdateConflicts([&] { periodsShut = inTransaction([&](int transaction) { return executePlan(plan, transaction); }); });
+    rereadCurrentVoucher(periodsShut);
     return TPostOutcome::Posted;
 }
 
@@ -777,7 +778,7 @@ qint64 CreateReversalVoucher(const TStoredVoucher& voucher)
                    QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, ENTERED_ON, DESCRIPTION, SOURCE_KEY,"
                                   " LEDGER_ID, SUB_LEDGER, CLASS_ID, POSTED, BRANCH_ID, EMPLOYEE_ID, ORIGINATOR, AUTO_REVERSE,"
                                   " REVERSAL_GL_TRANS_ID, IMPORTED) VALUES (:VOUCHER_ID, :PERIOD, :FISCAL_YEAR, :ENTERED_ON,"
-                                  " :DESCRIPTION, :SOURCE_KEY, :LEDGER_ID, :SUB_LEDGER, 25, :POSTED, :BRANCH_ID, :EMPLOYEE_ID,"
+                                  " :DESCRIPTION, :SOURCE_KEY, :LEDGER_ID, :SUB_LEDGER, 25, 0, :BRANCH_ID, :EMPLOYEE_ID,"
                                   " :EMPLOYEE_ID, 0, :REVERSED, 0)"));
     header.setTransaction(transaction);
     header.setParams({{QStringLiteral("VOUCHER_ID"), key},
@@ -788,7 +789,6 @@ qint64 CreateReversalVoucher(const TStoredVoucher& voucher)
                       {QStringLiteral("SOURCE_KEY"), voucher.id},
                       {QStringLiteral("LEDGER_ID"), voucher.ledger},
                       {QStringLiteral("SUB_LEDGER"), voucher.subLedger},
-                      {QStringLiteral("POSTED"), conversion ? 0 : 1},
                       {QStringLiteral("BRANCH_ID"), branch},
                       {QStringLiteral("EMPLOYEE_ID"), employeeId()},
                       {QStringLiteral("REVERSED"), voucher.id}});
@@ -799,11 +799,14 @@ qint64 CreateReversalVoucher(const TStoredVoucher& voucher)
         insertItem(key, ++itemNo, item.account, -item.amount, transaction);
         if (conversion)
             continue;
-        dm.UpdateGlAccountBalance(item.account, -item.amount, period, fiscalYear);
         if (const int bank = bankOfAccount(item.account))
             insertBankRows(voucher.id, bank, text, voucher.enteredOn, -item.amount, transaction);
     }
     dm.SetJornaleCreditAndDebitTotalFields(key);
+    // Born posted, its balances moved by the database; a currency conversion
+    // voucher's reversal is posted on its own.
+    if (!conversion)
+        MarkJournalVoucherPosted(key, transaction);
     return key;
 }
 
@@ -813,7 +816,9 @@ qint64 ReverseJournalVoucher(qint64 voucherId)
     if (voucher.posted != 1)
         fail("Record is not posted");
     reversalTarget(voucher); // the next year is made before the transaction
-    return inTransaction([&](int) { return CreateReversalVoucher(voucher); });
+    qint64 reversal = 0;
+    RunRetryingUpdateConflicts([&] { reversal = inTransaction([&](int) { return CreateReversalVoucher(voucher); }); });
+    return reversal;
 }
 
 void NegateAndRepostJournalVoucher(qint64 voucherId)
@@ -826,18 +831,17 @@ void NegateAndRepostJournalVoucher(qint64 voucherId)
         fail("Can not post to a closed period");
     TPostingPlan plan = makePlan(negated(voucher));
     plan.voucher.description = (QStringLiteral("UNPOST OF: ") + voucher.description).left(400);
-    inTransaction([&](int transaction) {
-        connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = -AMOUNT WHERE VOUCHER_ID = :ID"),
-                             {{QStringLiteral("ID"), voucherId}}, transaction);
-        // A voucher of the entry screen has its balances from its save: they
-        // move by the negated amounts, as a save of them would.
-        if (voucher.sourceKey == 0)
-            for (const TStoredVoucher::Item& item : voucher.items)
-                dm.UpdateGlAccountBalance(item.account, -item.amount, voucher.period, voucher.fiscalYear);
+    const auto negateAndPost = [&](int transaction) {
+        // Unposted (a manager's right, the database checks it), negated and
+        // posted again: the balances follow the items in the database, the
+        // old amounts out and the negated ones in.
         connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0, DESCRIPTION = :D WHERE VOUCHER_ID = :ID"),
                              {{QStringLiteral("ID"), voucherId}, {QStringLiteral("D"), plan.voucher.description}}, transaction);
+        connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = -AMOUNT WHERE VOUCHER_ID = :ID"),
+                             {{QStringLiteral("ID"), voucherId}}, transaction);
         executePlan(plan, transaction);
-    });
+    };
+    RunRetryingUpdateConflicts([&] { inTransaction(negateAndPost); });
     rereadCurrentVoucher();
 }
 

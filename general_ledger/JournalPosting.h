@@ -69,8 +69,10 @@ enum class TPostOutcome {
 // document's voucher, the inter-branch items, the bank book and card book
 // rows, the period's contains-transactions flag, the earlier periods of the
 // voucher's branch shut when it is that branch's first posted voucher, and
-// the reversing voucher of an auto-reverse voucher. The header row and the
-// items are read again afterwards.
+// the reversing voucher of an auto-reverse voucher; a transaction that lost
+// an update conflict to another workstation runs again
+// (RunRetryingUpdateConflicts). The header row and the items are read again
+// afterwards.
 TPostOutcome PostJournalVoucher();
 
 // Writes the reversing voucher of a posted voucher in the caller's
@@ -82,7 +84,8 @@ TPostOutcome PostJournalVoucher();
 // reversing voucher is closed").
 qint64 CreateReversalVoucher(const TStoredVoucher& voucher);
 
-// The reversal of Unpost, in a transaction of its own. Returns its key.
+// The reversal of Unpost, in a transaction of its own (run again when it
+// lost an update conflict, as a posting). Returns its key.
 qint64 ReverseJournalVoucher(qint64 voucherId);
 
 enum class TUnpostOutcome { Nothing, Reversed, Negated };
@@ -95,9 +98,11 @@ enum class TUnpostOutcome { Nothing, Reversed, Negated };
 TUnpostOutcome UnpostJournalVoucher();
 
 // Unpost's "No", in one transaction: the voucher's period must still be the
-// branch's active period; every amount is negated, the balances moved by
-// the negated amounts, the description prefixed with "UNPOST OF: ", and the
-// voucher posted again.
+// branch's active period; every amount is negated and the balances follow
+// (each account's balance moves by twice the negated amount: the old amount
+// out, the negated one in), the description is prefixed with "UNPOST OF: ",
+// and the voucher posted again; run again when it lost an update conflict,
+// as a posting.
 void NegateAndRepostJournalVoucher(qint64 voucherId);
 
 // Deletes a document's voucher (a positive or negative SOURCE_KEY) in one

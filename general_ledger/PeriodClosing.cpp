@@ -168,6 +168,13 @@ int CountUnpostedVouchers(int Branch, const QDate& Period, std::optional<int> Tr
         .toInt();
 }
 
+QVariant LockBranchPeriod(int Branch, const QDate& Period, int Transaction)
+{
+    return SelectClosingValue(QStringLiteral("SELECT COALESCE(SHUT_DOWN, 0) FROM BRANCH_PERIODS WHERE BRANCH_ID = :B AND END_DATE = :E"
+                                             " WITH LOCK"),
+                              periodParams(Branch, Period), Transaction);
+}
+
 bool OfferToShutEarlierPeriods(int Branch, const QDate& Today)
 {
     if (SelectClosingValue(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE SHUT_DOWN = 1"), {}).toInt() > 0)
@@ -247,6 +254,7 @@ void FinishPeriodClosing()
     const TClosingPeriod& state = ClosingPeriodState();
     try {
         DbTransactionScope scope(connection());
+        LockBranchPeriod(state.ClosingPeriodBranch, state.ClosingPeriod, scope.id());
         if (CountUnpostedVouchers(state.ClosingPeriodBranch, state.ClosingPeriod, scope.id()) > 0)
             fail("There are journal voucher unposted records. Have them posted first");
         shutBranchPeriod(state.ClosingPeriodBranch, state.ClosingPeriod, scope.id());

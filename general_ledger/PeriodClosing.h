@@ -32,6 +32,13 @@ QList<TBranchPeriodRow> BranchPeriodsOf(int Branch, int FiscalYear);
 // The journal vouchers of the branch in the period that are not posted.
 int CountUnpostedVouchers(int Branch, const QDate& Period, std::optional<int> Transaction = std::nullopt);
 
+// Takes the lock of the branch's period row for the rest of the
+// transaction and returns its SHUT_DOWN (null: the branch has no such
+// period). A voucher's save and the period's closing both take it first, so
+// that one waits for the other: a save never lands in a period shut while
+// it ran, and a closing counts every voucher saved before it.
+QVariant LockBranchPeriod(int Branch, const QDate& Period, int Transaction);
+
 // First use of the closing window: when no branch period of any branch is
 // shut and the branch's first period ends before the period of Today,
 // asks "Previous periods has to be closed before closing this one. Close

@@ -16,6 +16,7 @@
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 
+#include <QMap>
 #include <QSet>
 #include <tuple>
 
@@ -177,8 +178,7 @@ struct TGeneration {
             const Money balance = yearBalance(account);
             if (balance.isZero())
                 continue;
-            voucher.line(account, -balance, false);
-            dmMain->ResetGlAccountBalance(account, state.Period13Date, state.Year, -balance);
+            voucher.line(account, -balance);
             total += balance;
             state.Log << tr("Moving balance of account: ") + QString::number(account);
         }
@@ -193,7 +193,7 @@ struct TGeneration {
             voucher.line(counter, total);
             transferLines(voucher, department, total, dmMain->GetAccDepComp(counter));
         }
-        voucher.writeTotals();
+        voucher.finish();
         return total;
     }
 
@@ -213,7 +213,7 @@ struct TGeneration {
             voucher.line(other, amount);
             voucher.line(adminTransfer, -amount);
         }
-        voucher.writeTotals();
+        voucher.finish();
     }
 
     void consolidateTax(int department, int division)
@@ -234,7 +234,7 @@ struct TGeneration {
             voucher.line(to, amount);
             transferLines(voucher, department, amount, dmMain->GetAccDepComp(to));
         }
-        voucher.writeTotals();
+        voucher.finish();
     }
 
     void closeDrawings()
@@ -250,7 +250,7 @@ struct TGeneration {
                           + QString::number(TdmMain::ConvertToCalanderFiscalYear(fromDayNumber(state.Year))));
         voucher.line(retained, balance);
         voucher.line(drawings, -balance);
-        voucher.writeTotals();
+        voucher.finish();
     }
 
     void processUnit(int department, int division, bool consolidate)
@@ -403,15 +403,18 @@ bool GenerateClosingVouchers(TYearClosing& State, int Branch)
         for (ids.open(); !ids.eof(); ids.next())
             run.reusedIds << ids.value(0).toLongLong();
         ids.close();
+        // Posted, they are unposted first (a manager's right, the database
+        // checks it); their items take their balances out as they go.
         const QString closingVouchers = QStringLiteral("SELECT VOUCHER_ID FROM JOURNAL_VOUCHERS WHERE PERIOD = :P AND BRANCH_ID = :B"
                                                        " AND LEDGER_ID = 1 AND SUB_LEDGER = 107");
+        State.Log << tr("Resetting period 13 balance for branch Accounts");
+        connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE POSTED = 1 AND VOUCHER_ID IN (%1)")
+                                 .arg(closingVouchers),
+                             earlier, scope.id());
         connection().execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID IN (%1)").arg(closingVouchers), earlier,
                              scope.id());
         connection().execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID IN (%1)").arg(closingVouchers), earlier,
                              scope.id());
-        // The period-13 cells of the branch's accounts start again from 0.
-        State.Log << tr("Resetting period 13 balance for branch Accounts");
-        dmMain->ResetBranchAccPeriod13Balance(State.Year, Branch);
         if (Branch == 0 && State.DividentExpenseFinan > 0)
             run.closeDrawings();
         const QList<int> departments = firstColumn(dmMis->cdsAccountingDep);
@@ -455,19 +458,27 @@ void SetOpeningBalances(TYearClosing& State, int Branch)
     const QSet<int> zero{State.IncomeSummaryFinan, State.DividentExpenseFinan};
     try {
         DbTransactionScope scope(connection());
-        // The branch's accounts (branch 0: with the company-level ones).
+        // The branch's accounts (branch 0: with the company-level ones):
+        // each gets its carried balance as the new year's opening balance,
+        // those without one 0; a manager's right, the database checks it.
         const QString accounts = Branch == 0 ? QStringLiteral("(A.BRANCH_ID = :B OR A.BRANCH_ID IS NULL)") : QStringLiteral("A.BRANCH_ID = :B");
-        connection().execute(QStringLiteral("UPDATE GL_ACC_BALANCES SET OPEN_BALANCE = 0 WHERE FISCAL_YEAR_START = :N AND ACCOUNT_ID IN"
-                                            " (SELECT A.ACCOUNT_ID FROM ACCOUNTS A WHERE %1)")
-                                 .arg(accounts),
-                             {{QStringLiteral("N"), newYear}, {QStringLiteral("B"), Branch}}, scope.id());
+        QMap<qint64, Money> opening;
+        {
+            DbQuery held(connection(), QStringLiteral("SELECT G.ACCOUNT_ID FROM GL_ACC_BALANCES G JOIN ACCOUNTS A ON A.ACCOUNT_ID ="
+                                                      " G.ACCOUNT_ID WHERE G.FISCAL_YEAR_START = :N AND COALESCE(G.OPEN_BALANCE, 0) <> 0"
+                                                      " AND %1")
+                                           .arg(accounts));
+            held.setTransaction(scope.id());
+            held.setParams({{QStringLiteral("N"), newYear}, {QStringLiteral("B"), Branch}});
+            for (held.open(); !held.eof(); held.next())
+                opening.insert(held.value(0).toLongLong(), Money());
+        }
         DbQuery rows(connection(), QStringLiteral("SELECT A.ACCOUNT_ID, A.FINANCIAL_ID, F.CLASS, %1, %2 FROM GL_ACC_BALANCES G"
                                                   " JOIN ACCOUNTS A ON A.ACCOUNT_ID = G.ACCOUNT_ID JOIN FINANCIAL F ON F.FINANCIAL_ID ="
                                                   " A.FINANCIAL_ID WHERE G.FISCAL_YEAR_START = :Y AND %3")
                                        .arg(sumOfPeriods(QStringLiteral("G"), 12), sumOfPeriods(QStringLiteral("G"), 13), accounts));
         rows.setTransaction(scope.id());
         rows.setParams({{QStringLiteral("Y"), State.Year}, {QStringLiteral("B"), Branch}});
-        QList<std::pair<qint64, Money>> carried;
         for (rows.open(); !rows.eof(); rows.next()) {
             const int category = rows.value(1).toInt();
             const int cls = rows.value(2).toInt();
@@ -476,14 +487,13 @@ void SetOpeningBalances(TYearClosing& State, int Branch)
                 amount = Money();
             else if (withPeriod13.contains(category))
                 amount = rows.value(4).value<Money>();
-            carried.append({rows.value(0).toLongLong(), amount});
+            opening.insert(rows.value(0).toLongLong(), amount);
         }
         rows.close();
-        DbQuery write(connection(), QStringLiteral("UPDATE OR INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, OPEN_BALANCE)"
-                                                   " VALUES (:A, :N, :V) MATCHING (ACCOUNT_ID, FISCAL_YEAR_START)"));
+        DbQuery write(connection(), QStringLiteral("EXECUTE PROCEDURE SET_GL_OPENING_BALANCE(:A, :N, :V)"));
         write.setTransaction(scope.id());
-        for (const auto& [account, amount] : carried) {
-            write.setParams({{QStringLiteral("A"), account}, {QStringLiteral("N"), newYear}, {QStringLiteral("V"), QVariant::fromValue(amount)}});
+        for (auto it = opening.cbegin(); it != opening.cend(); ++it) {
+            write.setParams({{QStringLiteral("A"), it.key()}, {QStringLiteral("N"), newYear}, {QStringLiteral("V"), QVariant::fromValue(it.value())}});
             write.execute();
         }
         if (Branch == 0) {

@@ -6,12 +6,13 @@
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
 #include "ledger/CountryCurrencies.h"
-#include "ledger/GlBalances.h"
 #include "ledger/JournalWriter.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 #include "platform/report/ReportDataConnection.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -139,7 +140,8 @@ TdmMain::TdmMain(QObject* parent) : DataModule(QStringLiteral("dmMain"), parent)
     SetUpCodeTables();
     SetUpEvents();
     m_journal = std::make_unique<TJournalWriter>(dmMis->sqlConn);
-    m_balances = std::make_unique<TGlBalanceWriter>(dmMis->sqlConn);
+    m_balanceSum = std::make_unique<DbQuery>(
+        dmMis->sqlConn, QStringLiteral("SELECT TOTAL, TOTAL_SUM FROM GET_ACC_TOTAL_SUM(:ACC_ID, :LAST_PERIOD, :FISCAL_YEAR_S)"));
     m_accInfo = std::make_unique<DbQuery>(dmMis->sqlConn, QStringLiteral("SELECT * FROM ACCOUNTS WHERE ACCOUNT_ID = :ACCOUNT_ID"));
     // The datasets the ledger's reports print, by the names the report
     // definitions give them; the voucher stays where the screen has it.
@@ -365,18 +367,35 @@ void TdmMain::SeedExchangeRates()
     openIfClosed(cdsXchngRates);
     if (!cdsXchngRates->isEmpty())
         return;
-    QList<int> seeded;
+    QList<int> currencies;
     for (cdsContCurrData->first(); !cdsContCurrData->eof(); cdsContCurrData->next()) {
         const int currency = cdsContCurrData->fieldByName(QStringLiteral("CURR_ID")).asInteger();
-        if (currency <= 0 || seeded.contains(currency))
-            continue;
-        seeded << currency;
-        cdsXchngRates->append();
-        cdsXchngRates->fieldByName(QStringLiteral("ISO_CURR_ID")).setAsInteger(currency);
-        cdsXchngRates->post();
+        if (currency > 0 && !currencies.contains(currency))
+            currencies << currency;
     }
-    if (cdsXchngRates->applyUpdates(0) > 0)
-        throw AppError(TranslateMessageText(QStringLiteral("The exchange rate list could not be saved")));
+    // The first starts of several workstations on a new book seed the list
+    // at the same moment: each writes only the rows still missing, and one
+    // that lost a row to another's seed writes the rest again.
+    DbConnection& connection = dmMis->sqlConn;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            DbTransactionScope scope(connection);
+            for (int currency : std::as_const(currencies))
+                connection.execute(QStringLiteral("INSERT INTO CURRENCY_RATES (ISO_CURR_ID) SELECT CAST(:ID AS SMALLINT)"
+                                                  " FROM RDB$DATABASE WHERE NOT EXISTS"
+                                                  " (SELECT 1 FROM CURRENCY_RATES WHERE ISO_CURR_ID = :ID)"),
+                                   {{QStringLiteral("ID"), currency}}, scope.id());
+            scope.commit();
+            break;
+        } catch (const DbError& error) {
+            const bool concurrent =
+                error.kind() == DbError::Kind::ConstraintViolation || error.kind() == DbError::Kind::LockConflict;
+            if (!concurrent || attempt == 3)
+                throw AppError(TranslateMessageText(QStringLiteral("The exchange rate list could not be saved")) + u'\n'
+                               + error.message());
+        }
+    }
+    cdsXchngRates->refresh();
 }
 
 std::optional<int> TdmMain::CallerTransaction() const

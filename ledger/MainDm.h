@@ -23,7 +23,6 @@ class DbConnection;
 class DbQuery;
 class Field;
 class SqlDataSet;
-class TGlBalanceWriter;
 class TJournalWriter;
 struct ReconcileError;
 enum class ReconcileAction;
@@ -109,8 +108,9 @@ public:
     TJournalWriter& JournalWriter() { return *m_journal; }
     // Writes a voucher from the staged rows in the caller's transaction:
     // the header (its values by column name; a VOUCHER_ID of 0 or none takes
-    // a new key), the staged items of both sets, then the header totals.
-    // Returns the voucher's key.
+    // a new key) unposted, the staged items of both sets, the header
+    // totals, then the posted mark when the header said POSTED 1. Returns
+    // the voucher's key.
     qint64 WriteStagedJournalVoucher(const QVariantMap& Header);
     // The next document reference of this month for the branch prefix
     // column fld of dmMis->cdsBranches (asked for when empty): the prefix,
@@ -143,6 +143,9 @@ public:
     // Links the record MyRecId of kind IamTblNo to the record RelRecId of
     // kind RelTblNo and returns the link's entry number: EntryId, or, for 0,
     // the next number of kind RelTblNo from KEYS ("RELATED_KIND_" + kind).
+    // An entry that already holds the record keeps its link as it is (an
+    // order's invoice, linked by the invoice's posting, is named again by a
+    // debit memo's).
     qint64 InsertRecordRelatedRecords(qint64 EntryId, qint16 RelTblNo, qint64 RelRecId, qint64 MyRecId, qint16 IamTblNo);
     // The order-invoice links of INS_SAL_ORD_INVOICE_REF and
     // INS_PUR_ORD_INVOICE_REF: the entry number used.
@@ -272,9 +275,10 @@ public:
 
     // ---- Account balances (MainDmBalances.cpp) ----
 
-    void UpdateGlAccountBalance(qint64 AccountNo, Money Amount, const QDate& Period, int FiscalYear);
-    void ResetGlAccountBalance(qint64 AccountNo, const QDate& Period, int FiscalYear, Money Amount);
-    bool CreateNoneExistingAccountTotals(qint64 AccountNo, int FiscalYearStart);
+    // The database moves the balances with the voucher items that count for
+    // them, and makes an account's row of a year as they do.
+    // The balance at the end of the period (the opening balance and the
+    // periods up to it); PeriodTotal: the period's own balance.
     Money GetGlAccountBalanceSum(Money& PeriodTotal, qint64 AccountNo, const QDate& Period, int FiscalYearStart);
 
     // ---- Part accounts (MainDmPartAccounts.cpp) ----
@@ -398,10 +402,9 @@ public:
     // Period; PeriodIncome: that period's.
     Money GetBranchIncome(Money& PeriodIncome, int Branch, int Period, int FiscalYear);
     Money GetCompanyIncome(Money& PeriodIncome, int Period, int FY);
-    // The year-end steps: the new year's balance rows; a branch's closing
-    // period balances cleared.
+    // The year-end step that makes the new year's balance rows (opening
+    // balance 0) for the accounts of the old year.
     void CreateResetNewYearGlAccBalance(int FiscalYear, int NewFiscalYear);
-    void ResetBranchAccPeriod13Balance(int FiscalYear, int BranchId);
     // Opens aQry on the BRANCHES row of Branch ("record was not found").
     void SetActiveBranchCds(int Branch, SqlDataSet& aQry);
 
@@ -657,7 +660,7 @@ private:
     void ForgetFiscalYears();
 
     std::unique_ptr<TJournalWriter> m_journal;
-    std::unique_ptr<TGlBalanceWriter> m_balances;
+    std::unique_ptr<DbQuery> m_balanceSum;
     std::unique_ptr<DbQuery> m_accInfo;
 
     // Store quantities (MainDmStoreParts.cpp).

@@ -1,34 +1,25 @@
-// The per-period balances of general-ledger accounts: each posted voucher
-// line moves the cell of its account, fiscal year and period.
+// The per-period balances of general-ledger accounts (GL_ACC_BALANCES), as
+// read. The database moves them with the voucher items that count for
+// them.
 
 #include "ledger/MainDm.h"
 
-#include "ledger/GlBalances.h"
+#include "platform/db/DbQuery.h"
 
 // The cell of a period is its number in the fiscal year (GetPeriodNumber):
 // 1 to PERIOD_COUNT for a period's end date, 13 for the year's closing date.
 
-void TdmMain::UpdateGlAccountBalance(qint64 AccountNo, Money Amount, const QDate& Period, int FiscalYear)
-{
-    if (AccountNo == 0)
-        return;
-    m_balances->add(CallerTransaction(), AccountNo, Amount, GetPeriodNumber(Period, FiscalYear), FiscalYear);
-}
-
-void TdmMain::ResetGlAccountBalance(qint64 AccountNo, const QDate& Period, int FiscalYear, Money Amount)
-{
-    if (AccountNo == 0)
-        return;
-    m_balances->reset(CallerTransaction(), AccountNo, Amount, GetPeriodNumber(Period, FiscalYear), FiscalYear);
-}
-
-bool TdmMain::CreateNoneExistingAccountTotals(qint64 AccountNo, int FiscalYearStart)
-{
-    return m_balances->createRow(CallerTransaction(), AccountNo, FiscalYearStart);
-}
-
 Money TdmMain::GetGlAccountBalanceSum(Money& PeriodTotal, qint64 AccountNo, const QDate& Period, int FiscalYearStart)
 {
-    return m_balances->balanceSum(CallerTransaction(), PeriodTotal, AccountNo, GetPeriodNumber(Period, FiscalYearStart),
-                                  FiscalYearStart);
+    const auto moneyOf = [](const QVariant& value) { return value.isNull() ? Money() : value.value<Money>(); };
+    DbQuery& query = *m_balanceSum;
+    query.setTransaction(CallerTransaction());
+    query.setParams({{QStringLiteral("ACC_ID"), AccountNo},
+                     {QStringLiteral("LAST_PERIOD"), GetPeriodNumber(Period, FiscalYearStart)},
+                     {QStringLiteral("FISCAL_YEAR_S"), FiscalYearStart}});
+    query.open();
+    PeriodTotal = moneyOf(query.value(0));
+    const Money sum = moneyOf(query.value(1));
+    query.close();
+    return sum;
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/Translate.h"
 #include "ledger/JournalWriter.h"
+#include "ledger/Shared.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
@@ -187,11 +188,17 @@ qint64 TdmMain::WriteStagedJournalVoucher(const QVariantMap& Header)
         header.insert(QStringLiteral("VOUCHER_ID"), key);
     }
     const std::optional<int> transaction = CallerTransaction();
+    // Unposted while its items are written; a header that says posted is
+    // posted once they are.
+    const bool posted = header.value(QStringLiteral("POSTED")).toInt() == 1;
+    header.insert(QStringLiteral("POSTED"), 0);
     m_journal->insertHeader(transaction, header);
     const int last = CreateJournalVochr(key, false, 0);
     if (cdsDepTransJoVoItems->active() && !cdsDepTransJoVoItems->isEmpty())
         CreateJournalVochr(key, true, last);
     m_journal->writeTotals(transaction, key);
+    if (posted)
+        MarkJournalVoucherPosted(key, transaction);
     return key;
 }
 

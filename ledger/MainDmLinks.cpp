@@ -177,7 +177,10 @@ qint64 TdmMain::InsertRecordRelatedRecords(qint64 EntryId, qint16 RelTblNo, qint
         return dmMis->GetNextTableKey(counter, start);
     };
     DbQuery insert(connection, QStringLiteral("INSERT INTO RECORDS_RELEATED_TO_ME (ENTRY_ID, RELEATED_TBL, RELEATED_REC,"
-                                              " I_AM_TBL, MY_REC_ID) VALUES (:ENTRY_ID, :REL_TBL, :REL_REC, :I_AM_TBL, :MY_REC)"));
+                                              " I_AM_TBL, MY_REC_ID) SELECT CAST(:ENTRY_ID AS BIGINT), CAST(:REL_TBL AS SMALLINT),"
+                                              " CAST(:REL_REC AS BIGINT), CAST(:I_AM_TBL AS SMALLINT), CAST(:MY_REC AS BIGINT)"
+                                              " FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM RECORDS_RELEATED_TO_ME"
+                                              " WHERE ENTRY_ID = :ENTRY_ID AND RELEATED_TBL = :REL_TBL AND RELEATED_REC = :REL_REC)"));
     insert.setTransaction(transaction);
     insert.setParams({{QStringLiteral("REL_TBL"), RelTblNo}, {QStringLiteral("REL_REC"), RelRecId},
                       {QStringLiteral("I_AM_TBL"), IamTblNo}, {QStringLiteral("MY_REC"), MyRecId}});
@@ -185,7 +188,7 @@ qint64 TdmMain::InsertRecordRelatedRecords(qint64 EntryId, qint16 RelTblNo, qint
         const qint64 entry = EntryId != 0 ? EntryId : nextEntry();
         insert.setParam(QStringLiteral("ENTRY_ID"), entry);
         insert.execute();
-        if (insert.rowsAffected() > 0)
+        if (insert.rowsAffected() > 0 || EntryId != 0)
             return entry;
     }
     RaiseThreeTriesFailed(insert.sql());

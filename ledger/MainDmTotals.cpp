@@ -206,13 +206,6 @@ void TdmMain::CreateResetNewYearGlAccBalance(int FiscalYear, int NewFiscalYear)
                            CallerTransaction());
 }
 
-void TdmMain::ResetBranchAccPeriod13Balance(int FiscalYear, int BranchId)
-{
-    dmMis->sqlConn.execute(QStringLiteral("EXECUTE PROCEDURE RESET_PERIOD13_BALANCE(:FSC_YEAR, :BRANCHID)"),
-                           {{QStringLiteral("FSC_YEAR"), FiscalYear}, {QStringLiteral("BRANCHID"), BranchId}},
-                           CallerTransaction());
-}
-
 void TdmMain::SetActiveBranchCds(int Branch, SqlDataSet& aQry)
 {
     aQry.close();

@@ -64,6 +64,13 @@ void InsertJournalVoucherItem(const QVariantMap& Params)
     ExecuteChangingARow(query);
 }
 
+void MarkJournalVoucherPosted(qint64 VoucherId, std::optional<int> Transaction)
+{
+    dmMis->sqlConn.execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = :ID"),
+                           {{QStringLiteral("ID"), VoucherId}},
+                           Transaction ? Transaction : dmMain->CallerTransaction());
+}
+
 Money GetExchangeRate(int CurrencyId)
 {
     return rateRow(QStringLiteral("CURRENCY_ID"), CurrencyId).value_or(Money());

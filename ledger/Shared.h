@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 class DbQuery;
 
@@ -28,6 +29,10 @@ Money PercentOf(Money Amount, double Rate);
 // JOURNAL_VOUCHER_ITEMS on dmMis->sqlConn in the caller's transaction, by
 // the three-try rule.
 void InsertJournalVoucherItem(const QVariantMap& Params);
+// Marks the voucher posted on dmMis->sqlConn in the transaction given (none:
+// the caller's), every item written: the database refuses it unless its
+// items sum to 0, and moves a document's voucher's balances.
+void MarkJournalVoucherPosted(qint64 VoucherId, std::optional<int> Transaction = std::nullopt);
 
 // ---- Currency: dmMain->cdsXchngRates (CURRENCY_RATES) and cdsCurrency ----
 // A currency argument below 28 is a CURRENCY_ID, from 28 on an ISO 4217

@@ -13,7 +13,7 @@
 #include "startup/MisDm.h"
 
 #include <QDateTime>
-#include <QSet>
+#include <QHash>
 #include <type_traits>
 
 namespace {
@@ -181,7 +181,7 @@ struct TTaxRun {
     QDate period;
     int periodNo = 0;
     int categories[3] = {}; // income tax, accrued tax, deferred tax asset
-    QSet<qint64> reset[3];  // the accounts of each kind reset in this run
+    QHash<qint64, Money> accruals;
 };
 
 void accrueUnit(TTaxRun& run, const TUnit& unit, qint64 rateTenThousandths)
@@ -193,27 +193,17 @@ void accrueUnit(TTaxRun& run, const TUnit& unit, qint64 rateTenThousandths)
         if (accounts[kind] <= 0)
             accounts[kind] = createMissingTaxAccount(run.categories[kind], unit);
     }
-    // Each account's cell is cleared once per run, before the totals are
-    // read, so that an earlier run's tax is not counted and units sharing
-    // an account add up.
-    for (int kind = 0; kind < 3; ++kind) {
-        dmMain->CreateNoneExistingAccountTotals(accounts[kind], run.fiscalYear);
-        if (!run.reset[kind].contains(accounts[kind])) {
-            run.reset[kind].insert(accounts[kind]);
-            dmMain->ResetGlAccountBalance(accounts[kind], run.period, run.fiscalYear, Money());
-        }
-    }
     const Money income = periodClassTotal(unit, 3, run.fiscalYear, run.periodNo, run.categories[0])
                          + periodClassTotal(unit, 4, run.fiscalYear, run.periodNo, run.categories[0]);
     const Money amount = Money::fromRaw(std::int64_t(
         Money::divideRounded(__int128(income.raw()) * rateTenThousandths, 1000000, Rounding::HalfEven)));
-    dmMain->UpdateGlAccountBalance(accounts[0], -amount, run.period, run.fiscalYear);
-    dmMain->UpdateGlAccountBalance(amount > Money() ? accounts[2] : accounts[1], amount, run.period, run.fiscalYear);
+    run.accruals[accounts[0]] -= amount;
+    run.accruals[amount > Money() ? accounts[2] : accounts[1]] += amount;
 }
 
 } // namespace
 
-void CreateIncomeTaxAccruals(int BranchId, int FiscalYear, const QDate& Period)
+QHash<qint64, Money> CreateIncomeTaxAccruals(int BranchId, int FiscalYear, const QDate& Period)
 {
     TTaxRun run;
     run.fiscalYear = FiscalYear;
@@ -238,6 +228,7 @@ void CreateIncomeTaxAccruals(int BranchId, int FiscalYear, const QDate& Period)
                 accrueUnit(run, unit, rate);
         }
     });
+    return run.accruals;
 }
 
 QList<TVatDueLine> GetVatDueLines(const QDate& Period)
@@ -325,10 +316,6 @@ qint64 CreateVatDueJournal(bool Post, const QDate& Period)
     return inCallerOrOwnTransaction([&] {
         for (int n = 0; n < lines.size(); ++n)
             dmMain->InsertIntDepJorRow(lines.at(n).account, lines.at(n).amount, n == lines.size() - 1);
-        const qint64 key = dmMain->WriteStagedJournalVoucher(header);
-        if (Post)
-            for (const TVatDueLine& line : lines)
-                dmMain->UpdateGlAccountBalance(line.account, line.amount, Period, fiscalYear);
-        return key;
+        return dmMain->WriteStagedJournalVoucher(header);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/JournalWriter.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
@@ -79,7 +80,7 @@ Money VoucherItemsSum(qint64 VoucherId, int Transaction)
 namespace {
 const QString HeaderStatement = QStringLiteral(
     "INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, ENTERED_ON, DESCRIPTION, SOURCE_KEY, LEDGER_ID,"
-    " SUB_LEDGER, CLASS_ID, EMPLOYEE_ID, ORIGINATOR, BRANCH_ID, BR_DEP_ID, AUTO_REVERSE)");
+    " SUB_LEDGER, CLASS_ID, EMPLOYEE_ID, ORIGINATOR, BRANCH_ID, BR_DEP_ID, AUTO_REVERSE, POSTED)");
 
 qint64 insertHeader(TJournalWriter& writer, const TDocumentVoucherHeader& Header, int Transaction)
 {
@@ -98,7 +99,8 @@ qint64 insertHeader(TJournalWriter& writer, const TDocumentVoucherHeader& Header
                         {QStringLiteral("ORIGINATOR"), Header.Originator},
                         {QStringLiteral("BRANCH_ID"), branch},
                         {QStringLiteral("BR_DEP_ID"), brDep != 0 ? QVariant(brDep) : QVariant()},
-                        {QStringLiteral("AUTO_REVERSE"), 0}};
+                        {QStringLiteral("AUTO_REVERSE"), 0},
+                        {QStringLiteral("POSTED"), 0}};
     for (int attempt = 1;; ++attempt) {
         const qint64 key = dmMis->GetNextTableKey(QStringLiteral("JOURNAL_VOUCHERS"));
         columns.insert(QStringLiteral("VOUCHER_ID"), key);
@@ -175,15 +177,22 @@ TInvoicePostOutcome RunDocumentPosting(const std::function<void()>& prepare, con
             Dialogs::instance().showMessage(DialogKind::Message, {}, refusal.text);
         return TInvoicePostOutcome::Refused;
     }
-    try {
-        TPostingTransaction transaction;
-        write(transaction.id());
-        transaction.commit();
-    } catch (const AppError& error) {
-        LastErrorText = error.message();
+    const auto clear = [&cleanUp] {
         ClearPostingStaging();
         if (cleanUp)
             cleanUp();
+    };
+    try {
+        RunRetryingUpdateConflicts(
+            [&write] {
+                TPostingTransaction transaction;
+                write(transaction.id());
+                transaction.commit();
+            },
+            clear);
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        clear();
         throw;
     }
     return TInvoicePostOutcome::Posted;

@@ -43,8 +43,11 @@ struct TPostingRefused {
 
 // Runs a document's posting: prepare() reads, checks and asks before anything
 // is written (a TPostingRefused answers Refused); write() gets one posting
-// transaction, committed after it. On a failure the staging is cleared,
-// cleanUp() runs, LastErrorText takes the message and the failure goes on.
+// transaction, committed after it, and runs again in a new one (the staging
+// cleared and cleanUp() run first) when it lost an update conflict to
+// another workstation (RunRetryingUpdateConflicts). On a failure the
+// staging is cleared, cleanUp() runs, LastErrorText takes the message and
+// the failure goes on.
 TInvoicePostOutcome RunDocumentPosting(const std::function<void()>& prepare, const std::function<void(int Transaction)>& write,
                                        const std::function<void()>& cleanUp = {});
 

@@ -373,7 +373,8 @@ bool reconnectAsChosenEmployee()
         if (password.isEmpty())
             return false;
         const bool accepted = dmMis->ConnectsThroughServer()
-                              || VerifyUserPasWrd(password, employees.fieldByName(QStringLiteral("PASWRD")).asString());
+                              || VerifyUserPasWrd(password, dmMis->EmployeePasWrdHash(
+                                                                employees.fieldByName(QStringLiteral("EMPLOYEE_ID")).asLargeInt()));
         if (accepted && dmReport->ReConnectUserToDatabaseAndSetHisInfo(user, password))
             return true;
         if (!ask(tr("You entered either a wrong password or wrong user name, try again?")))

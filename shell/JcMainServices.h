@@ -106,8 +106,9 @@ enum class PasswordChange {
 };
 // The current user's password: the server user's password is changed
 // first (TdmMis::ModifyDatabaseUser), then only the new salted hash is
-// stored in EMPLOYEES.PASWRD. When the hash cannot be stored the server user
-// gets the old password back. Raises "Employee was not found" when the
+// written to EMPLOYEES.PASWRD (the database keeps it where the
+// administrator alone reads it). When the hash cannot be stored the server
+// user gets the old password back. Raises "Employee was not found" when the
 // current user is not in the employee list.
 PasswordChange ChangePassword(const QString& newPassword);
 // Whether the current user may change his password (has a login of his own).

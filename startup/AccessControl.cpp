@@ -104,6 +104,8 @@ struct AccessControl::Private {
         }
         return {};
     }
+    // The current employee is a manager (level 4).
+    bool manager() const { return !employees().isEmpty() && field(employees(), "SECURITY_LEVEL").asInteger() == 4; }
     void setLevel(int level)
     {
         employees().edit();
@@ -235,7 +237,7 @@ QString AccessControl::AuthorizeEmployeeTables()
             }
             const unsigned wanted = (level == 0 ? own : levelPrivilege(level)) & ~granted[table];
             if (wanted != 0)
-                DbSecurity::grantOnTable(connection, wanted, table, user);
+                TdmMis::GrantTablePrivileges(connection, wanted, table, user, false, d->manager());
             granted[table] |= wanted;
         }
     });
@@ -262,7 +264,7 @@ QString AccessControl::Private::fixedGrants(const QString& user)
         }
         for (const auto& base : BaseTables) {
             if (const QString table = tableNamed(QString::fromLatin1(base.table)); !table.isEmpty())
-                DbSecurity::grantOnTable(connection, base.privileges, table, user);
+                TdmMis::GrantTablePrivileges(connection, base.privileges, table, user, false, manager());
         }
         for (const QString& procedure : dm.ProcNameList) {
             if (procedure.contains(u'$'))
@@ -351,14 +353,14 @@ void AccessControl::AuthorizeUsersOnNewTable(const QString& table, const NewTabl
             continue;
         DbSecurity::revokeOnTable(connection, DbSecurity::AllPrivileges, name, user);
         if (level >= 2) {
-            DbSecurity::grantOnTable(connection, DbSecurity::AllPrivileges, name, user, level == 4);
+            TdmMis::GrantTablePrivileges(connection, DbSecurity::AllPrivileges, name, user, level == 4, level == 4);
             continue;
         }
         const NewTableAccess chosen = access.ApplyToAll || !askAccess ? access : askAccess();
         const unsigned privileges = (chosen.View ? Select : 0u) | (chosen.Insert ? Insert : 0u)
                                     | (chosen.Update ? Update : 0u) | (chosen.Delete ? Delete : 0u);
         if (privileges != 0)
-            DbSecurity::grantOnTable(connection, privileges, name, user);
+            TdmMis::GrantTablePrivileges(connection, privileges, name, user, false, false);
     }
 }
 
@@ -373,7 +375,7 @@ void AccessControl::SetSecurityOnAllTables(int choice)
         if (TdmMis::IsPrivateTable(table))
             continue;
         DbSecurity::revokeOnTable(d->dm.sqlConn, DbSecurity::AllPrivileges, table, user);
-        DbSecurity::grantOnTable(d->dm.sqlConn, privileges[choice], table, user);
+        TdmMis::GrantTablePrivileges(d->dm.sqlConn, privileges[choice], table, user, false, d->manager());
     }
 }
 

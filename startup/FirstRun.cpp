@@ -478,6 +478,7 @@ bool IntilizeDemoCompany(TdmMis& dm)
         dataSet->close();
         dataSet->open();
     }
+    PostStartupStatus(translated("Giving the sample employees their rights on the book"));
     setUpEmployeeUsers(dm);
     bool managed = false;
     if (!dm.cdsEmployees->isEmpty() && ConfigRec.App.DatabaseServer.isEmpty()) {

@@ -377,6 +377,7 @@ void TdmMis::LoadDbObjectNames()
     };
     TblNameList = withoutSystemNames(DbMetadata::tables(sqlConn));
     ProcNameList = withoutSystemNames(DbMetadata::procedures(sqlConn));
+    ProcNameList.removeIf([](const QString& name) { return IsPrivateProcedure(name); });
 }
 
 void TdmMis::decipherAdminPasWrd()

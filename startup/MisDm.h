@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <span>
 
 class AppError;
@@ -416,12 +417,14 @@ public:
     // is dropped. A terminated employee is saved with STATUS 0. A user made
     // or reactivated takes a password typed for him (SetEmployeePasWrd, or
     // asked twice through the dialog seam before anything is applied), never
-    // one derived from PASWRD, which holds its hash. The rows are applied
-    // first; the server users change only for rows the database took, and
-    // every failure is shown, written to the client error log and kept in
+    // one kept for him: PASWRD takes the hash of a typed one, which the
+    // database keeps apart (EMPLOYEE_PASSWORDS, read by the administrator
+    // alone) and answers with '*'. The rows are applied first; the server
+    // users change only for rows the database took, and every failure is
+    // shown, written to the client error log and kept in
     // LastServerUserErrors. A book opened without a server (the embedded
     // engine, which checks no password) has no server users: the login
-    // checks the hash.
+    // checks the hash (EmployeePasWrdHash).
     ClientDataSet* cdsEmpLu = nullptr;
     // Reloads cdsEmpLu: every employee, terminated ones included.
     void UpdateEmployeeLookUp();
@@ -432,6 +435,11 @@ public:
     // password at the next apply. Raises when the two texts differ or are
     // empty.
     void SetEmployeePasWrd(const QString& PasWrd, const QString& Confirmation);
+    // The hash of the employee's password (empty when none is kept), read
+    // as the database administrator: on sqlConn while it is connected as
+    // his, else on a second connection of his
+    // (ConnectAsAdminToSecondConnection).
+    QString EmployeePasWrdHash(qint64 EmployeeId);
     // The failures of the last apply's server-user changes.
     QStringList LastServerUserErrors;
 
@@ -472,6 +480,17 @@ public:
     // The tables no rights service grants: users reach them through
     // procedures of their own.
     static bool IsPrivateTable(const QString& table);
+    // The procedures no rights service grants, left out of ProcNameList:
+    // only the database's own triggers run them.
+    static bool IsPrivateProcedure(const QString& procedure);
+    // Grants the privileges (DbSecurity::TablePrivilege) on the table, less
+    // what the database's own rules keep from users: of GL_ACC_BALANCES,
+    // whose balances move only with the voucher items, a user updates only
+    // the budget columns; of ERROR_LOG only a manager (level 4) changes or
+    // deletes rows. Every rights service grants tables through it, in the
+    // transaction given (none: each statement commits at once).
+    static void GrantTablePrivileges(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
+                                     bool withGrantOption, bool manager, std::optional<int> transaction = std::nullopt);
 
     QString RevokeAccessOnTbls(int EmpId);
     QString RevokeAccessOnProc(int EmpId);

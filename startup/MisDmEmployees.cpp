@@ -10,6 +10,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DbQuery.h"
 #include "platform/db/DbSecurity.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/EmployeeRules.h"
@@ -370,6 +371,25 @@ void TdmMis::SetEmployeePasWrd(const QString& PasWrd, const QString& Confirmatio
     cdsEmployees->edit();
     field(*cdsEmployees, "PASWRD").setAsString(HashUserPasWrd(PasWrd));
     m_serverUsers->typedPasswords.insert(field(*cdsEmployees, "EMPLOYEE_ID").asLargeInt(), PasWrd);
+}
+
+QString TdmMis::EmployeePasWrdHash(qint64 EmployeeId)
+{
+    const auto read = [EmployeeId](DbConnection& connection) {
+        DbQuery query(connection, QStringLiteral("SELECT PASWRD FROM EMPLOYEE_PASSWORDS WHERE EMPLOYEE_ID = :ID"));
+        query.setParam(QStringLiteral("ID"), EmployeeId);
+        query.open();
+        return query.eof() ? QString() : query.value(0).toString();
+    };
+    if (sqlConn.isConnected()) {
+        DbQuery user(sqlConn, QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE"));
+        user.open();
+        if (user.value(0).toString().compare(DbAdminLoginId, Qt::CaseInsensitive) == 0)
+            return read(sqlConn);
+    }
+    DbConnection admin;
+    ConnectAsAdminToSecondConnection(admin);
+    return read(admin);
 }
 
 void TdmMis::cdsEmployeesBeforeApplyUpdates(ClientDataSet& DataSet)

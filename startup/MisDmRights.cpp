@@ -10,6 +10,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbSecurity.h"
+#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/StartupMessages.h"
 
@@ -21,41 +22,55 @@ using StartupMessages::translated;
 
 namespace {
 // Tables that no rights service ever grants: users reach them through
-// procedures of their own.
+// procedures and triggers of their own, and the administrator alone reads
+// them.
 bool isPrivateTable(const QString& table)
 {
-    return table == QLatin1String("MAIL_PASSWORDS");
+    return table == QLatin1String("MAIL_PASSWORDS") || table == QLatin1String("EMPLOYEE_PASSWORDS");
+}
+
+// The budget columns of GL_ACC_BALANCES, the only ones users update.
+QStringList budgetColumns()
+{
+    QStringList columns;
+    for (int n = 1; n <= 13; ++n)
+        columns << QStringLiteral("PERIOD%1_BUDGET").arg(n);
+    return columns;
 }
 
 enum class Strength { View, Regular, Administrator };
 
 // One statement of a rights service, for one object and one grantee.
-using RightsStatement = std::function<void(DbConnection&, const QString& object, const QString& user)>;
+// A statement runs in the transaction given, which the service commits.
+using RightsStatement = std::function<void(DbConnection&, const QString& object, const QString& user, int transaction)>;
 
 RightsStatement revokeTable()
 {
-    return [](DbConnection& c, const QString& table, const QString& user) {
-        DbSecurity::revokeOnTable(c, DbSecurity::AllPrivileges, table, user);
+    return [](DbConnection& c, const QString& table, const QString& user, int transaction) {
+        DbSecurity::revokeOnTable(c, DbSecurity::AllPrivileges, table, user, transaction);
     };
 }
 
 RightsStatement grantTable(Strength strength)
 {
-    return [strength](DbConnection& c, const QString& table, const QString& user) {
+    return [strength](DbConnection& c, const QString& table, const QString& user, int transaction) {
         const unsigned privileges = strength == Strength::View ? unsigned(DbSecurity::Select) : unsigned(DbSecurity::AllPrivileges);
-        DbSecurity::grantOnTable(c, privileges, table, user, strength == Strength::Administrator);
+        const bool administrator = strength == Strength::Administrator;
+        TdmMis::GrantTablePrivileges(c, privileges, table, user, administrator, administrator, transaction);
     };
 }
 
 RightsStatement revokeProcedure()
 {
-    return [](DbConnection& c, const QString& procedure, const QString& user) { DbSecurity::revokeExecute(c, procedure, user); };
+    return [](DbConnection& c, const QString& procedure, const QString& user, int transaction) {
+        DbSecurity::revokeExecute(c, procedure, user, transaction);
+    };
 }
 
 RightsStatement grantProcedure(Strength strength)
 {
-    return [strength](DbConnection& c, const QString& procedure, const QString& user) {
-        DbSecurity::grantExecute(c, procedure, user, strength == Strength::Administrator);
+    return [strength](DbConnection& c, const QString& procedure, const QString& user, int transaction) {
+        DbSecurity::grantExecute(c, procedure, user, strength == Strength::Administrator, transaction);
     };
 }
 
@@ -64,17 +79,20 @@ struct RightsPlan {
     bool grants = false;               // private tables are left out
 };
 
-// Runs the plan on each object in order; a failing statement is logged and
-// its message collected, and the object's statements still due are skipped.
+// Runs the plan on each object in order, all in one transaction (a commit
+// for each of a few hundred statements made the first start of a book wait
+// for many seconds); a failing statement is logged and its message
+// collected, and the object's statements still due are skipped.
 QString runRights(DbConnection& connection, const QStringList& objects, const QString& user, const RightsPlan& plan)
 {
     QString errors;
+    DbTransactionScope scope(connection);
     for (const QString& object : objects) {
         if (object.contains(u'$') || (plan.grants && isPrivateTable(object)))
             continue;
         for (const RightsStatement& statement : plan.statements) {
             try {
-                statement(connection, object, user);
+                statement(connection, object, user, scope.id());
             } catch (const AppError& error) {
                 ApplicData::LogClientError(QStringLiteral("Rights on %1 for %2: %3").arg(object, user, error.message()));
                 errors += error.message() + QStringLiteral("\r\n");
@@ -82,6 +100,7 @@ QString runRights(DbConnection& connection, const QStringList& objects, const QS
             }
         }
     }
+    scope.commit();
     return errors;
 }
 
@@ -103,6 +122,26 @@ RightsPlan procedurePlan(std::optional<Strength> strength)
 bool TdmMis::IsPrivateTable(const QString& table)
 {
     return isPrivateTable(table);
+}
+
+bool TdmMis::IsPrivateProcedure(const QString& procedure)
+{
+    return procedure == QLatin1String("GL_BALANCE_MOVE");
+}
+
+void TdmMis::GrantTablePrivileges(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
+                                  bool withGrantOption, bool manager, std::optional<int> transaction)
+{
+    unsigned given = privileges;
+    const bool balances = table == QLatin1String("GL_ACC_BALANCES");
+    if (balances)
+        given &= ~unsigned(DbSecurity::Update);
+    else if (table == QLatin1String("ERROR_LOG") && !manager)
+        given &= ~unsigned(DbSecurity::Update | DbSecurity::Delete);
+    if (given != 0)
+        DbSecurity::grantOnTable(connection, given, table, user, withGrantOption, transaction);
+    if (balances && (privileges & DbSecurity::Update))
+        DbSecurity::grantUpdateOnColumns(connection, table, budgetColumns(), user, withGrantOption, transaction);
 }
 
 void TdmMis::SetUpRights()
@@ -226,8 +265,10 @@ QString dbUserRights(DbConnection& connection, const QString& UserId, const QStr
     const QString object = GenUtil::upperAsciiLetters(Name);
     if (object.contains(u'$') || (plan.grants && isPrivateTable(object)))
         return {};
+    DbTransactionScope scope(connection);
     for (const RightsStatement& statement : plan.statements)
-        statement(connection, object, user);
+        statement(connection, object, user, scope.id());
+    scope.commit();
     return {};
 }
 }

@@ -159,7 +159,7 @@ bool TdmReport::employeeMayLogIn(const QString& password) const
     // A server checks the password itself at the reconnect.
     if (dmMis->ConnectsThroughServer())
         return true;
-    return VerifyUserPasWrd(password, field(employees, "PASWRD").asString());
+    return VerifyUserPasWrd(password, dmMis->EmployeePasWrdHash(field(employees, "EMPLOYEE_ID").asLargeInt()));
 }
 
 bool TdmReport::ConnectToDatabase(int RequestStatus)

@@ -17,11 +17,12 @@ class ReportSystem;
 // The second data module: the login of the person at the keyboard and the
 // current user. One instance, dmReport, created right after dmMis.
 //
-// Passwords: EMPLOYEES.PASWRD holds a salted hash (startup/PasswordHash.h),
-// never the password. On a book reached through a database server, the
-// reconnect with the employee's login is the proof of his password (the
-// server checks it); on a local, embedded database, which checks no
-// password, the typed password must match the hash. The administrator
+// Passwords: the database keeps a salted hash of each employee's password
+// (startup/PasswordHash.h), never the password, where the administrator
+// alone reads it (TdmMis::EmployeePasWrdHash). On a book reached through a
+// database server, the reconnect with the employee's login is the proof of
+// his password (the server checks it); on a local, embedded database,
+// which checks no password, the typed password must match the hash. The administrator
 // (the user id of "APPLICATION"/"DbAdminLoginId", any letter case) needs no
 // employee row: a server checks his password at the connect, and on an
 // embedded database it must be the stored one (TdmMis::AdminPasWrdAccepted).

@@ -3,13 +3,14 @@
 //
 // Ours: N new 2-line vouchers, each entered into the voucher datasets of
 // the ledger's data module (its new-record defaults and item numbers),
-// saved through the entry rules (the master/detail save with the balance
-// moves of its two accounts, one commit) and posted through the posting
-// routine (its checks, the posted flag, the period flag, one commit).
-// Raw, into a second book with statements prepared once, the same rows in
-// as many commits: the key taken from KEYS (its own commit); the header,
-// its two items and the two balance cells (one commit); the posted mark
-// and the period's flag (one commit). Both books are compared after.
+// saved through the entry rules (the master/detail save, one commit; the
+// database moves the balances of its two accounts with its items) and
+// posted through the posting routine (its checks, the posted flag, the
+// period flag, one commit). Raw, into a second book with statements
+// prepared once, the same rows in as many commits: the key taken from KEYS
+// (its own commit); the header and its two items, whose balance cells the
+// database moves (one commit); the posted mark and the period's flag (one
+// commit). Both books are compared after.
 //
 //   bench_general_ledger [vouchers]    default 5000; embedded books copied
 //                                      from the empty company image, written
@@ -208,9 +209,6 @@ int main(int argc, char** argv)
         RawStatement item(fb, prepareIn,
                           QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
                                          " VALUES (:ID, :NO, :A, :AMOUNT)"));
-        RawStatement balance(fb, prepareIn,
-                             QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = COALESCE(PERIOD1_BALANCE, 0) + :AMOUNT"
-                                            " WHERE ACCOUNT_ID = :A AND FISCAL_YEAR_START = :Y"));
         RawStatement posted(fb, prepareIn,
                             QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = :ID AND POSTED = 0"));
         RawStatement periodUsed(fb, prepareIn,
@@ -241,8 +239,6 @@ int main(int argc, char** argv)
                                          {QStringLiteral("AMOUNT"), QVariant::fromValue(value)}, {QStringLiteral("Y"), year}};
                 item.bind(values);
                 item.execute(saveIn);
-                balance.bind(values);
-                balance.execute(saveIn);
             }
             saveIn->commit(fb.status());
             fb.check();

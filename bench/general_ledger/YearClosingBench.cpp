@@ -8,9 +8,10 @@
 // Ours: "&Generate vouchers" for branch 1 (GenerateClosingVouchers): the
 // revenue, expense and income summary vouchers of period 13 with their
 // items, totals and period-13 cells, in one transaction.
-// Raw: the same three headers and their items inserted, the same period-13
-// cells and header totals updated, with statements prepared once and one
-// commit, into a second book.
+// Raw: the same three headers and their items inserted (the database
+// moves their period-13 cells), the header totals updated and the headers
+// marked posted, with statements prepared once and one commit, into a
+// second book.
 //
 //   bench_year_closing [accounts]    default 1000 (half revenue, half
 //                                    expense); embedded books copied from
@@ -177,31 +178,27 @@ qint64 raw(const QString& file, int perClass)
     RawFirebird fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
     RawInsert header(fb, "INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, BRANCH_ID, FISCAL_YEAR, PERIOD, ENTERED_ON, DESCRIPTION, LEDGER_ID,"
                          " SUB_LEDGER, CLASS_ID, PERIOD_NO, ORIGINATOR, EMPLOYEE_ID, POSTED, AUTO_REVERSE, SOURCE_KEY, IMPORTED)"
-                         " VALUES (?, ?, ?, ?, ?, ?, 1, 107, 25, 13, 1, 1, 1, 0, 0, 0)");
+                         " VALUES (?, ?, ?, ?, ?, ?, 1, 107, 25, 13, 1, 1, 0, 0, 0, 0)");
     RawInsert item(fb, "INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (?, ?, ?, ?)");
-    RawInsert cell(fb, "UPDATE GL_ACC_BALANCES SET PERIOD13_BALANCE = ? WHERE ACCOUNT_ID = ? AND FISCAL_YEAR_START = ?");
     RawInsert totals(fb, "UPDATE JOURNAL_VOUCHERS SET DEBIT_AMOUNT = ?, CREDIT_AMOUNT = ? WHERE VOUCHER_ID = ?");
+    RawInsert posted(fb, "UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = ?");
     const qint64 period13 = QDate(2020, 1, 1).toJulianDay() - 2400001;
     QElapsedTimer timer;
     timer.start();
     Firebird::ITransaction* transaction = fb.startTransaction();
-    qint64 summaryCell = 0;
     const auto voucher = [&](qint64 id, const QByteArray& text, const std::function<qint64(int)>& amountOf, qint64 firstAccount,
                              int lines, qint64 counter, qint64 counterAmount) {
         header.set(0, id).set(1, Branch).set(2, year2019()).set(3, period13).set(4, period13 - 1).setText(5, text).execute(transaction);
         qint64 debit = 0, credit = 0;
-        const auto line = [&](int no, qint64 account, qint64 amount, bool moveCell) {
+        const auto line = [&](int no, qint64 account, qint64 amount) {
             item.set(0, id).set(1, no).set(2, account).set(3, amount).execute(transaction);
             (amount > 0 ? debit : credit) += amount;
-            if (moveCell)
-                cell.set(0, amount).set(1, account).set(2, year2019()).execute(transaction);
         };
         for (int n = 0; n < lines; ++n)
-            line(n + 1, firstAccount + n, amountOf(n), true);
-        summaryCell += counterAmount;
-        line(lines + 1, counter, counterAmount, false);
-        cell.set(0, summaryCell).set(1, counter).set(2, year2019()).execute(transaction);
+            line(n + 1, firstAccount + n, amountOf(n));
+        line(lines + 1, counter, counterAmount);
         totals.set(0, debit).set(1, credit).set(2, id).execute(transaction);
+        posted.set(0, id).execute(transaction);
         return counterAmount;
     };
     const qint64 revenue = voucher(1, "Year end closing: revenue", [](int n) { return -revenueBalance(n).raw(); }, FirstRevenue,
@@ -220,14 +217,12 @@ qint64 raw(const QString& file, int perClass)
                                    }());
     // The income summary to retained earnings: summary cell back to 0.
     const qint64 income = revenue + expense;
-    summaryCell = 0;
     header.set(0, 3).set(1, Branch).set(2, year2019()).set(3, period13).set(4, period13 - 1)
         .setText(5, "Year end closing: income summary").execute(transaction);
     item.set(0, 3).set(1, 1).set(2, Summary).set(3, -income).execute(transaction);
     item.set(0, 3).set(1, 2).set(2, Retained).set(3, income).execute(transaction);
-    cell.set(0, 0).set(1, Summary).set(2, year2019()).execute(transaction);
-    cell.set(0, income).set(1, Retained).set(2, year2019()).execute(transaction);
     totals.set(0, qAbs(income)).set(1, -qAbs(income)).set(2, 3).execute(transaction);
+    posted.set(0, 3).execute(transaction);
     transaction->commit(fb.status());
     fb.check();
     return timer.nsecsElapsed();

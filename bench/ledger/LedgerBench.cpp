@@ -5,10 +5,9 @@
 // Posting: N balanced 4-line vouchers over 1,000 accounts, 1,000 vouchers
 // per transaction. Ours: staged (InsertIntDepJorRow), written
 // (WriteStagedJournalVoucher: a key from KEYS in a transaction of its own,
-// the header, the items in control-group order, the header totals from the
-// items) and the four period balances moved (UpdateGlAccountBalance, a read
-// and a guarded update each). Raw: the same statements, each prepared once
-// at the client API, into a second database.
+// the header, the items in control-group order, whose four period balances
+// the database moves, the header totals from the items). Raw: the same
+// statements, each prepared once at the client API, into a second database.
 //
 // Class totals at period 12: the chart's accounts spread over the five
 // classes; ours asks GetFinancialClassGrandTotal for each class (the
@@ -297,32 +296,6 @@ void postRaw(RawClient& raw, ITransaction* transaction, const Voucher& v)
         .set(1, total[1].value_or(0))
         .set(2, voucher)
         .execute(transaction);
-
-    const int cell = v.period.month();
-    const QString where = QStringLiteral(" WHERE ACCOUNT_ID = ? AND FISCAL_YEAR_START = ?");
-    RawClient::Statement& read = raw.statement(QStringLiteral("SELECT PERIOD%1_BALANCE FROM GL_ACC_BALANCES").arg(cell) + where);
-    for (int k = 0; k < 4; ++k) {
-        const qint64 account = v.accounts[size_t(k)];
-        auto rows = read.set(0, account).set(1, Year2019).rows(transaction);
-        if (rows.empty()) {
-            raw.statement(QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START) VALUES (?, ?)"))
-                .set(0, account)
-                .set(1, Year2019)
-                .execute(transaction);
-            rows = read.rows(transaction);
-        }
-        const std::optional<qint64> old = rows.front()[0];
-        const qint64 updated = old.value_or(0) + v.amounts[size_t(k)].raw();
-        const QString guard = old ? QStringLiteral(" AND PERIOD%1_BALANCE = ?").arg(cell) : QStringLiteral(" AND PERIOD%1_BALANCE IS NULL").arg(cell);
-        RawClient::Statement& update =
-            raw.statement(QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD%1_BALANCE = ?").arg(cell) + where + guard);
-        update.set(0, updated).set(1, account).set(2, Year2019);
-        if (old)
-            update.set(3, *old);
-        update.execute(transaction);
-        if (update.changed() == 0)
-            qFatal("A balance update lost its row");
-    }
 }
 
 void postOurs(TdmMain& dm, const Voucher& v)
@@ -332,8 +305,6 @@ void postOurs(TdmMain& dm, const Voucher& v)
     dm.WriteStagedJournalVoucher({{QStringLiteral("BRANCH_ID"), 1},
                                   {QStringLiteral("FISCAL_YEAR"), Year2019},
                                   {QStringLiteral("PERIOD"), v.period}});
-    for (int k = 0; k < 4; ++k)
-        dm.UpdateGlAccountBalance(v.accounts[size_t(k)], v.amounts[size_t(k)], v.period, Year2019);
 }
 
 // A copy of the empty company image with the bench's chart and year.

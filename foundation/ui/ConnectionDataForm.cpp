@@ -6,6 +6,7 @@
 #include "platform/core/AppError.h"
 #include "platform/ui/DialogSeam.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,33 @@ QString t(const char* english)
 {
     return TranslateMessageText(QString::fromUtf8(english));
 }
+
+// While the book is made or connected to (a first start copies and
+// prepares a whole book): the form says so under a wait cursor and takes no
+// input.
+class Busy {
+public:
+    Busy(QWidget& form, QLabel& note) : m_form(form), m_note(note)
+    {
+        m_note.setText(t("Making the company's book ready and connecting to it. Please wait..."));
+        m_note.show();
+        m_form.setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~Busy()
+    {
+        QApplication::restoreOverrideCursor();
+        m_form.setEnabled(true);
+        m_note.hide();
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    QWidget& m_form;
+    QLabel& m_note;
+};
 
 QLineEdit* lineEdit(const char* name, const QString& text = {})
 {
@@ -64,7 +92,8 @@ TfmConnectionData::TfmConnectionData(ConnectFunction connectFunction, QWidget* p
       m_path(lineEdit("edDbFilePath")),
       m_address(lineEdit("edSrverIpAddress")),
       m_port(lineEdit("edPort", QStringLiteral("3050"))),
-      m_hostName(lineEdit("edHostName"))
+      m_hostName(lineEdit("edHostName")),
+      m_busy(new QLabel)
 {
     setObjectName(QStringLiteral("fmConnectionData"));
     setWindowTitle(QStringLiteral("Database connection"));
@@ -98,6 +127,9 @@ TfmConnectionData::TfmConnectionData(ConnectFunction connectFunction, QWidget* p
     layout->addWidget(wrappedLabel(QStringLiteral(
         "If the database server is local, fill the upper section only, otherwise provide server IP and Port")));
     layout->addLayout(remote);
+    m_busy->setObjectName(QStringLiteral("lblBusy"));
+    m_busy->hide();
+    layout->addWidget(m_busy);
     layout->addWidget(connectButton, 0, Qt::AlignRight);
 
     Globals::TAppConfigRec& app = Globals::ConfigRec.App;
@@ -159,6 +191,7 @@ void TfmConnectionData::connectClicked()
     app.DatabaseServer = m_entry.DatabaseServer;
     app.DatabaseName = m_entry.DatabaseName;
     try {
+        const Busy busy(*this, *m_busy);
         m_connect(m_entry);
     } catch (const AppError& error) {
         Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));

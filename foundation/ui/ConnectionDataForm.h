@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class PasswordEdit;
 
@@ -75,6 +76,7 @@ private:
     QLineEdit* m_address;
     QLineEdit* m_port;
     QLineEdit* m_hostName;
+    QLabel* m_busy;
 };
 
 // address + "/" + port + ":", or empty when address is empty.

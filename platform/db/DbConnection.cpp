@@ -114,9 +114,11 @@ void attach(DbConnection::Private& d, bool create)
     const QByteArray name = login.database.toUtf8();
     IProvider* provider = FbClient::provider();
     const auto started = std::chrono::steady_clock::now();
-    IAttachment* attachment = create
-        ? provider->createDatabase(d.status.get(), name.constData(), unsigned(dpb.size()), dpb.data())
-        : provider->attachDatabase(d.status.get(), name.constData(), unsigned(dpb.size()), dpb.data());
+    IAttachment* attachment = nullptr;
+    RunServerCall(!server.isEmpty(), [&] {
+        attachment = create ? provider->createDatabase(d.status.get(), name.constData(), unsigned(dpb.size()), dpb.data())
+                            : provider->attachDatabase(d.status.get(), name.constData(), unsigned(dpb.size()), dpb.data());
+    });
     if (d.status.failed())
         failedConnect(d.status.error(), server, d.connectTimeout, std::chrono::steady_clock::now() - started);
     d.attachment = attachment;
@@ -149,7 +151,9 @@ ITransaction* DbConnection::Private::start(Isolation isolation, bool readOnly)
     const DbCall call(watch.get());
     const TransactionParameters tpb = transactionParameters(isolation, lockTimeout, readOnly);
     ++activity.transactions;
-    ITransaction* started = connected()->startTransaction(status.get(), tpb.size, tpb.bytes);
+    IAttachment* attachment = connected();
+    ITransaction* started = nullptr;
+    call([&] { started = attachment->startTransaction(status.get(), tpb.size, tpb.bytes); });
     status.check();
     return started;
 }
@@ -157,14 +161,14 @@ ITransaction* DbConnection::Private::start(Isolation isolation, bool readOnly)
 void DbConnection::Private::commit(ITransaction* transaction)
 {
     const DbCall call(watch.get());
-    transaction->commit(status.get());
+    call([&] { transaction->commit(status.get()); });
     status.check();
 }
 
 void DbConnection::Private::abandon(ITransaction* transaction)
 {
     const DbCall call(watch.get());
-    transaction->rollback(status.get());
+    call([&] { transaction->rollback(status.get()); });
     if (status.failed())
         transaction->release();
 }
@@ -174,8 +178,11 @@ void DbConnection::Private::executeText(ITransaction* transaction, const QString
     const DbCall call(watch.get());
     const QByteArray text = sql.toUtf8();
     ++activity.statements;
-    connected()->execute(status.get(), transaction, unsigned(text.size()), text.constData(), Dialect,
-                         nullptr, nullptr, nullptr, nullptr);
+    IAttachment* attachment = connected();
+    call([&] {
+        attachment->execute(status.get(), transaction, unsigned(text.size()), text.constData(), Dialect, nullptr, nullptr,
+                            nullptr, nullptr);
+    });
     status.check();
 }
 
@@ -262,7 +269,7 @@ void DbStatementCache::free(DbPreparedStatement& prepared, FbStatus& status)
 void DbConnection::Private::clearStatements()
 {
     const DbCall call(watch.get());
-    statements.clear(status);
+    call([&] { statements.clear(status); });
     // The statements go when the catalogue may change (DDL, statements run
     // directly, another connection's change): what was read of it goes too.
     generation = NextGeneration();
@@ -381,7 +388,7 @@ void DbConnection::disconnect()
         const DbCall call(d->watch.get());
         releaseAll();
         IAttachment* attachment = std::exchange(d->attachment, nullptr);
-        attachment->detach(d->status.get());
+        call([&] { attachment->detach(d->status.get()); });
         if (d->status.failed()) {
             error = d->status.error();
             attachment->release();
@@ -418,7 +425,7 @@ void DbConnection::dropDatabase()
     {
         const DbCall call(d->watch.get());
         releaseAll();
-        attachment->dropDatabase(d->status.get());
+        call([&] { attachment->dropDatabase(d->status.get()); });
     }
     d->status.check();
     d->attachment = nullptr;
@@ -454,7 +461,7 @@ void DbConnection::rollback(int id)
     d->transactions.erase(id);
     {
         const DbCall call(d->watch.get());
-        transaction->rollback(d->status.get());
+        call([&] { transaction->rollback(d->status.get()); });
     }
     std::optional<DbError> error;
     if (d->status.failed()) {

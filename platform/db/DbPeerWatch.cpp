@@ -3,6 +3,13 @@
 #include "platform/db/DbError.h"
 #include "platform/db/FbClient.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScopeGuard>
+#include <QThread>
+#include <exception>
+#include <mutex>
+#include <semaphore>
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -103,4 +110,103 @@ bool DbPeerWatch::serverAnswers() const
     }
     const DbError error = status.error();
     return error.kind() != DbError::Kind::ConnectionLost && error.engineCode() != isc_connect_reject;
+}
+
+namespace {
+using namespace std::chrono_literals;
+
+// How long a call waits before the windows' paint requests are served, and
+// how often they are served after: most calls end within the first wait.
+constexpr auto UnpaintedWait = 100ms;
+constexpr auto PaintEvery = 40ms;
+
+// The thread that makes the main thread's calls to a server, one at a time.
+class ServerCallThread {
+public:
+    static ServerCallThread& instance()
+    {
+        static ServerCallThread thread;
+        return thread;
+    }
+
+    // Runs call there. Once it has waited a moment, the windows' paint
+    // requests are served meanwhile, and only they: no other event (an idle
+    // handler, a timer, a queued call) runs in the middle of a call.
+    void run(void (*call)(void*), void* context)
+    {
+        m_call = call;
+        m_context = context;
+        m_called.release();
+        for (auto wait = UnpaintedWait; !m_ended.try_acquire_for(wait); wait = PaintEvery)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        if (std::exception_ptr failure = std::exchange(m_failure, nullptr))
+            std::rethrow_exception(failure);
+    }
+
+    // Runs call here once the call under way there has ended: a call made
+    // by a paint during the wait.
+    void runAfter(void (*call)(void*), void* context)
+    {
+        std::lock_guard busy(m_busy);
+        call(context);
+    }
+
+private:
+    ServerCallThread() : m_thread([this] { serve(); }) {}
+    ~ServerCallThread()
+    {
+        m_call = nullptr;
+        m_called.release();
+        m_thread.join();
+    }
+
+    void serve()
+    {
+        for (;;) {
+            m_called.acquire();
+            if (!m_call)
+                return;
+            try {
+                std::lock_guard busy(m_busy);
+                m_call(m_context);
+            } catch (...) {
+                m_failure = std::current_exception(); // raised on the calling thread
+            }
+            m_ended.release();
+        }
+    }
+
+    // Written before the semaphore that hands them over (no call: the end).
+    void (*m_call)(void*) = nullptr;
+    void* m_context = nullptr;
+    std::exception_ptr m_failure;
+    std::mutex m_busy; // held while a call is made there
+    std::binary_semaphore m_called{0};
+    std::binary_semaphore m_ended{0};
+    std::thread m_thread;
+};
+
+// Whether this is the thread that paints the windows.
+bool paintsWindows()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && application->thread() == QThread::currentThread() && application->inherits("QGuiApplication");
+}
+
+bool waitingForServer = false; // the main thread's, only
+}
+
+void RunServerCall(bool throughServer, void (*call)(void*), void* context)
+{
+    if (!throughServer || !paintsWindows()) {
+        call(context);
+        return;
+    }
+    if (waitingForServer) {
+        ServerCallThread::instance().runAfter(call, context);
+        return;
+    }
+    waitingForServer = true;
+    const auto waited = qScopeGuard([] { waitingForServer = false; });
+    ServerCallThread::instance().run(call, context);
 }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 namespace Firebird {
 class IAttachment;
@@ -67,7 +69,26 @@ private:
     std::thread m_thread;
 };
 
-// Marks a call to the server for the connection's watch, if it has one.
+// Runs call, a call of the client that may wait for a server (throughServer;
+// a local file's calls run at once). On the main thread of a program with
+// windows it runs on a thread kept for such calls while the main thread
+// waits, and once it has waited a moment (a slow server, or a frozen one
+// until its watch gives it up) the windows' paint requests are served
+// meanwhile; every other event waits until the call has ended (a window
+// uncovered or shown meanwhile is painted then). A call made by a paint in
+// the meantime runs once the one under way has ended; other threads' calls
+// run at once. A failure of call is raised here.
+void RunServerCall(bool throughServer, void (*call)(void*), void* context);
+
+template <class Call>
+void RunServerCall(bool throughServer, Call&& call)
+{
+    using Type = std::remove_reference_t<Call>;
+    RunServerCall(throughServer, [](void* context) { (*static_cast<Type*>(context))(); }, &call);
+}
+
+// Marks a call to the server for the connection's watch, if it has one;
+// operator() runs the client's calls that go to the server (RunServerCall).
 class DbCall {
 public:
     explicit DbCall(DbPeerWatch* watch) : m_watch(watch)
@@ -82,6 +103,12 @@ public:
     }
     DbCall(const DbCall&) = delete;
     DbCall& operator=(const DbCall&) = delete;
+
+    template <class Call>
+    void operator()(Call&& call) const
+    {
+        RunServerCall(m_watch != nullptr, std::forward<Call>(call));
+    }
 
 private:
     DbPeerWatch* m_watch;

@@ -37,6 +37,9 @@ public:
     std::optional<QList<int>> positionsOf(const QString& name) const;
     int columnIndex(const QString& name) const;
     void fillInput(ITransaction* transaction);
+    // The next row. Read on the calling thread: the first row of a cursor,
+    // for which the server does its work, comes within open(), and the rows
+    // after it are mostly in the client's hands already.
     void fetch();
     void finishCursor();
     void abandonCursor();
@@ -165,8 +168,10 @@ void DbQuery::Private::prepare(ITransaction* transaction)
         transaction = own->get();
     }
     ++connection->activity.prepares;
-    statement = att->prepare(status.get(), transaction, unsigned(parsed.text.size()), parsed.text.constData(),
-                             Dialect, IStatement::PREPARE_PREFETCH_METADATA);
+    call([&] {
+        statement = att->prepare(status.get(), transaction, unsigned(parsed.text.size()), parsed.text.constData(), Dialect,
+                                 IStatement::PREPARE_PREFETCH_METADATA);
+    });
     status.check();
     UndoUnlessDone undo([this] { dropStatement(); });
     CheckStatusWrapper* s = status.get();
@@ -261,11 +266,13 @@ void DbQuery::Private::finishCursor()
     IResultSet* resultSet = std::exchange(cursor, nullptr);
     ITransaction* transaction = std::exchange(cursorTransaction, nullptr);
     const bool own = std::exchange(ownsCursorTransaction, false);
-    resultSet->close(status.get());
-    if (status.failed())
-        resultSet->release();
-    else if (own)
-        transaction->commit(status.get());
+    call([&] {
+        resultSet->close(status.get());
+        if (status.failed())
+            resultSet->release();
+        else if (own)
+            transaction->commit(status.get());
+    });
     if (status.failed()) {
         const DbError error = status.error();
         if (own)
@@ -281,7 +288,7 @@ void DbQuery::Private::abandonCursor()
     const DbCall call(watch());
     IResultSet* resultSet = std::exchange(cursor, nullptr);
     ITransaction* transaction = std::exchange(cursorTransaction, nullptr);
-    resultSet->close(status.get());
+    call([&] { resultSet->close(status.get()); });
     if (status.failed())
         resultSet->release();
     if (std::exchange(ownsCursorTransaction, false))
@@ -302,7 +309,7 @@ void DbQuery::Private::dropStatement()
         std::exchange(outMetadata, nullptr)->release();
     if (statement) {
         IStatement* dropped = std::exchange(statement, nullptr);
-        dropped->free(status.get());
+        call([&] { dropped->free(status.get()); });
         if (status.failed())
             dropped->release();   // the connection is gone: only the handle is left
     }
@@ -339,7 +346,7 @@ void DbQuery::Private::closeCursorIn(ITransaction* transaction)
     IResultSet* resultSet = std::exchange(cursor, nullptr);
     cursorTransaction = nullptr;
     hasRow = isOpen = false;    // its rows end with the transaction
-    resultSet->close(status.get());
+    call([&] { resultSet->close(status.get()); });
     if (status.failed())
         resultSet->release();   // the transaction's end reports the failure
 }
@@ -409,27 +416,30 @@ void DbQuery::open()
 {
     const DbCall call(d->watch());
     close();
-    std::optional<DbOwnTransaction> own;
-    ITransaction* transaction = d->transactionToRun(own, true);
-    d->prepare(transaction);
-    if (!d->hasCursor)
-        throw DbError(QStringLiteral("The statement returns no rows: execute it instead of opening it"));
-    d->fillInput(transaction);
-    ++d->connection->activity.statements;
-    IResultSet* resultSet = d->statement->openCursor(d->status.get(), transaction,
-        d->inFields.empty() ? nullptr : d->inMetadata, d->inFields.empty() ? nullptr : d->inBuffer.data(),
-        d->outMetadata, 0);
-    d->status.check();
-    d->cursor = resultSet;
-    d->cursorTransaction = transaction;
-    d->ownsCursorTransaction = own.has_value();
-    if (own)
-        own->take();
-    d->isOpen = true;
-    d->rowFromExecute = false;
-    d->executed = false;
-    d->rowsAffected.reset();
-    d->fetch();
+    // The server's work and the first row, in one call to it.
+    call([this] {
+        std::optional<DbOwnTransaction> own;
+        ITransaction* transaction = d->transactionToRun(own, true);
+        d->prepare(transaction);
+        if (!d->hasCursor)
+            throw DbError(QStringLiteral("The statement returns no rows: execute it instead of opening it"));
+        d->fillInput(transaction);
+        ++d->connection->activity.statements;
+        IResultSet* resultSet = d->statement->openCursor(d->status.get(), transaction,
+            d->inFields.empty() ? nullptr : d->inMetadata, d->inFields.empty() ? nullptr : d->inBuffer.data(),
+            d->outMetadata, 0);
+        d->status.check();
+        d->cursor = resultSet;
+        d->cursorTransaction = transaction;
+        d->ownsCursorTransaction = own.has_value();
+        if (own)
+            own->take();
+        d->isOpen = true;
+        d->rowFromExecute = false;
+        d->executed = false;
+        d->rowsAffected.reset();
+        d->fetch();
+    });
 }
 
 bool DbQuery::isOpen() const
@@ -463,31 +473,33 @@ void DbQuery::execute()
 {
     const DbCall call(d->watch());
     close();
-    std::optional<DbOwnTransaction> own;
-    ITransaction* transaction = d->transactionToRun(own, false);
-    d->prepare(transaction);
-    if (d->hasCursor)
-        throw DbError(QStringLiteral("The statement returns rows: open it instead of executing it"));
-    d->fillInput(transaction);
-    const bool hasOutput = !d->outFields.empty();
-    ++d->connection->activity.statements;
-    d->statement->execute(d->status.get(), transaction,
-        d->inFields.empty() ? nullptr : d->inMetadata, d->inFields.empty() ? nullptr : d->inBuffer.data(),
-        hasOutput ? d->outMetadata : nullptr, hasOutput ? d->outBuffer.data() : nullptr);
-    d->status.check();
-    d->executed = true;
-    d->rowsAffected.reset();
-    d->outputValues.clear();
-    if (hasOutput) {
-        // Read before an own transaction ends: a blob returned by a
-        // procedure lives only as long as its transaction.
-        const FbBlobContext blobs{d->connection->attachment, transaction, &d->status};
-        for (const FbField& field : d->outFields)
-            d->outputValues.push_back(readField(field, d->outBuffer.data(), blobs));
-    }
-    if (own)
-        own->commit();
-    d->hasRow = d->rowFromExecute = hasOutput;
+    call([this] {
+        std::optional<DbOwnTransaction> own;
+        ITransaction* transaction = d->transactionToRun(own, false);
+        d->prepare(transaction);
+        if (d->hasCursor)
+            throw DbError(QStringLiteral("The statement returns rows: open it instead of executing it"));
+        d->fillInput(transaction);
+        const bool hasOutput = !d->outFields.empty();
+        ++d->connection->activity.statements;
+        d->statement->execute(d->status.get(), transaction,
+            d->inFields.empty() ? nullptr : d->inMetadata, d->inFields.empty() ? nullptr : d->inBuffer.data(),
+            hasOutput ? d->outMetadata : nullptr, hasOutput ? d->outBuffer.data() : nullptr);
+        d->status.check();
+        d->executed = true;
+        d->rowsAffected.reset();
+        d->outputValues.clear();
+        if (hasOutput) {
+            // Read before an own transaction ends: a blob returned by a
+            // procedure lives only as long as its transaction.
+            const FbBlobContext blobs{d->connection->attachment, transaction, &d->status};
+            for (const FbField& field : d->outFields)
+                d->outputValues.push_back(readField(field, d->outBuffer.data(), blobs));
+        }
+        if (own)
+            own->commit();
+        d->hasRow = d->rowFromExecute = hasOutput;
+    });
 }
 
 qint64 DbQuery::rowsAffected() const
@@ -496,7 +508,8 @@ qint64 DbQuery::rowsAffected() const
     if (!d->rowsAffected) {
         if (!d->executed || !d->statement)
             throw DbError(QStringLiteral("The rows affected are known only after execute()"));
-        const qint64 rows = qint64(d->statement->getAffectedRecords(d->status.get()));
+        qint64 rows = 0;
+        call([&] { rows = qint64(d->statement->getAffectedRecords(d->status.get())); });
         d->status.check();
         d->rowsAffected = rows;
     }

@@ -37,6 +37,14 @@ QString grantOption(bool withGrantOption)
 {
     return withGrantOption ? QStringLiteral(" WITH GRANT OPTION") : QString();
 }
+
+void execute(DbConnection& connection, const QString& sql, std::optional<int> transaction)
+{
+    if (transaction)
+        connection.executeDirect(sql, *transaction);
+    else
+        connection.executeDirect(sql);
+}
 }
 
 void DbSecurity::createUser(DbConnection& connection, const QString& user, const QString& password)
@@ -69,28 +77,49 @@ bool DbSecurity::userExists(DbConnection& connection, const QString& user)
 }
 
 void DbSecurity::grantOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
-                              bool withGrantOption)
+                              bool withGrantOption, std::optional<int> transaction)
 {
-    connection.executeDirect(QStringLiteral("GRANT %1 ON %2 TO %3%4")
-                                 .arg(privilegeList(privileges), quoteIdentifier(table), quoteIdentifier(user),
-                                      grantOption(withGrantOption)));
+    execute(connection,
+            QStringLiteral("GRANT %1 ON %2 TO %3%4")
+                .arg(privilegeList(privileges), quoteIdentifier(table), quoteIdentifier(user), grantOption(withGrantOption)),
+            transaction);
 }
 
-void DbSecurity::revokeOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user)
+void DbSecurity::revokeOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
+                               std::optional<int> transaction)
 {
-    connection.executeDirect(QStringLiteral("REVOKE %1 ON %2 FROM %3")
-                                 .arg(privilegeList(privileges), quoteIdentifier(table), quoteIdentifier(user)));
+    execute(connection,
+            QStringLiteral("REVOKE %1 ON %2 FROM %3").arg(privilegeList(privileges), quoteIdentifier(table), quoteIdentifier(user)),
+            transaction);
+}
+
+void DbSecurity::grantUpdateOnColumns(DbConnection& connection, const QString& table, const QStringList& columns,
+                                      const QString& user, bool withGrantOption, std::optional<int> transaction)
+{
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted.append(quoteIdentifier(column));
+    if (quoted.isEmpty())
+        throw DbError(QStringLiteral("No column given"));
+    execute(connection,
+            QStringLiteral("GRANT UPDATE (%1) ON %2 TO %3%4")
+                .arg(quoted.join(QStringLiteral(", ")), quoteIdentifier(table), quoteIdentifier(user), grantOption(withGrantOption)),
+            transaction);
 }
 
 void DbSecurity::grantExecute(DbConnection& connection, const QString& procedure, const QString& user,
-                              bool withGrantOption)
+                              bool withGrantOption, std::optional<int> transaction)
 {
-    connection.executeDirect(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2%3")
-                                 .arg(quoteIdentifier(procedure), quoteIdentifier(user), grantOption(withGrantOption)));
+    execute(connection,
+            QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2%3")
+                .arg(quoteIdentifier(procedure), quoteIdentifier(user), grantOption(withGrantOption)),
+            transaction);
 }
 
-void DbSecurity::revokeExecute(DbConnection& connection, const QString& procedure, const QString& user)
+void DbSecurity::revokeExecute(DbConnection& connection, const QString& procedure, const QString& user,
+                               std::optional<int> transaction)
 {
-    connection.executeDirect(QStringLiteral("REVOKE EXECUTE ON PROCEDURE %1 FROM %2")
-                                 .arg(quoteIdentifier(procedure), quoteIdentifier(user)));
+    execute(connection,
+            QStringLiteral("REVOKE EXECUTE ON PROCEDURE %1 FROM %2").arg(quoteIdentifier(procedure), quoteIdentifier(user)),
+            transaction);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class DbConnection;
 
@@ -30,11 +33,18 @@ enum TablePrivilege : unsigned {
     References = 16,
     AllPrivileges = Select | Insert | Update | Delete | References,   // sent as ALL
 };
-// 'privileges' is a combination of TablePrivilege.
+// 'privileges' is a combination of TablePrivilege. Each statement commits
+// at once, or runs in the open transaction given (many rights statements
+// then cost one commit).
 void grantOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
-                  bool withGrantOption = false);
-void revokeOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user);
+                  bool withGrantOption = false, std::optional<int> transaction = std::nullopt);
+void revokeOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
+                   std::optional<int> transaction = std::nullopt);
+// UPDATE of the columns named only.
+void grantUpdateOnColumns(DbConnection& connection, const QString& table, const QStringList& columns, const QString& user,
+                          bool withGrantOption = false, std::optional<int> transaction = std::nullopt);
 void grantExecute(DbConnection& connection, const QString& procedure, const QString& user,
-                  bool withGrantOption = false);
-void revokeExecute(DbConnection& connection, const QString& procedure, const QString& user);
+                  bool withGrantOption = false, std::optional<int> transaction = std::nullopt);
+void revokeExecute(DbConnection& connection, const QString& procedure, const QString& user,
+                   std::optional<int> transaction = std::nullopt);
 }

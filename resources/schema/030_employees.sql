@@ -31,10 +31,9 @@ CREATE TABLE EMPLOYEES (
     PAYMENT_METHOD SMALLINT,
     BRANCH VARCHAR(30),
     ACCOUNT_NO VARCHAR(30),
-    -- Never the password itself: a salted PBKDF2 hash written as
-    -- "pbkdf2-sha256$<iterations>$<salt-base64>$<hash-base64>" (about 90
-    -- characters with a 16-byte salt and a 32-byte hash; room is left for
-    -- a longer salt or another algorithm).
+    -- '*' while a password hash is kept for the employee, null when none.
+    -- The program writes the hash here; the database moves it at once into
+    -- EMPLOYEE_PASSWORDS, which no user reads (048_employee_guard.sql).
     PASWRD VARCHAR(200),
     -- The employee's access profile: 1 user, 2 division, 3 department,
     -- 4 branch, 5 company records.

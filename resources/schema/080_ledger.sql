@@ -47,7 +47,7 @@ CREATE TABLE TRANSACTION_CLASSES (
 -- negative; DEBIT_AMOUNT and CREDIT_AMOUNT are the sums of the positive and
 -- of the negative item amounts (CREDIT_AMOUNT is negative). FISCAL_YEAR is
 -- the day number of the fiscal year's first day; PERIOD the end date of the
--- voucher's period.
+-- voucher's period. POSTED is 0 until the voucher is posted, then 1.
 CREATE TABLE JOURNAL_VOUCHERS (
     VOUCHER_ID BIGINT NOT NULL,
     PERIOD DATE,
@@ -65,7 +65,7 @@ CREATE TABLE JOURNAL_VOUCHERS (
     BR_DEP_ID SMALLINT,
     BR_DIV_ID SMALLINT,
     AUTO_REVERSE SMALLINT,
-    POSTED SMALLINT,
+    POSTED SMALLINT DEFAULT 0 NOT NULL,
     DEBIT_AMOUNT NUMERIC(18,4),
     CREDIT_AMOUNT NUMERIC(18,4),
     IMPORTED SMALLINT,

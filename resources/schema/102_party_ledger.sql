@@ -36,10 +36,11 @@ CREATE TABLE VEND_TRANS_HISTORY (
 CREATE INDEX VEND_TRANS_HISTORY_VENDOR ON VEND_TRANS_HISTORY (VENDOR_ID, FISCAL_YEAR_START);
 CREATE DESCENDING INDEX VEND_TRANS_HISTORY_ENTRY ON VEND_TRANS_HISTORY (ENTRY_DATE);
 
--- One row per history table, made by its first writer: a writer updates
--- the row before it reads the latest ENTRY_DATE, so two postings of one
--- table never read the same latest line; the second waits for the first
--- to end, or fails with the database's lock conflict.
+-- One row per history table, made by its first writer (two first writers
+-- at the same moment make it once): a writer updates the row before it
+-- reads the latest ENTRY_DATE, so two postings of one table never read the
+-- same latest line; the second waits for the first to end, or fails with
+-- the database's lock conflict.
 CREATE TABLE PARTY_HISTORY_LOCKS (
     HISTORY_TABLE VARCHAR(30) NOT NULL,
     LINES_WRITTEN BIGINT,
@@ -57,7 +58,14 @@ BEGIN
     UPDATE PARTY_HISTORY_LOCKS SET LINES_WRITTEN = COALESCE(LINES_WRITTEN, 0) + 1
         WHERE HISTORY_TABLE = :HISTORY_TABLE;
     IF (ROW_COUNT = 0) THEN
+    BEGIN
         INSERT INTO PARTY_HISTORY_LOCKS (HISTORY_TABLE, LINES_WRITTEN) VALUES (:HISTORY_TABLE, 1);
+        -- The first writers of two workstations at the same moment: the
+        -- one whose row came second takes the first one's.
+        WHEN GDSCODE UNIQUE_KEY_VIOLATION, GDSCODE NO_DUP DO
+            UPDATE PARTY_HISTORY_LOCKS SET LINES_WRITTEN = COALESCE(LINES_WRITTEN, 0) + 1
+                WHERE HISTORY_TABLE = :HISTORY_TABLE;
+    END
     IF (HISTORY_TABLE = 'CUST_TRANS_HISTORY') THEN
         SELECT MAX(ENTRY_DATE) FROM CUST_TRANS_HISTORY INTO :LATEST;
     ELSE

@@ -31,7 +31,8 @@ SET TERM ^ ;
 -- came from, in the posting's own transaction. A user who may post
 -- invoices runs them without any right to change SALE_ORDERS or PROJECTS
 -- himself; each changes only the document the invoice names, and only for
--- an invoice that is posted (the posting has marked it in its transaction).
+-- an invoice marked posted in the calling transaction (never for one posted
+-- earlier: the caller must have been able to post it himself).
 CREATE PROCEDURE MARK_SALE_ORDER_INVOICED (INVOICE_ID BIGINT)
 AS
 DECLARE VARIABLE ORDER_ID BIGINT;
@@ -39,6 +40,7 @@ BEGIN
     ORDER_ID = NULL;
     SELECT ORDER_ID FROM CUST_INVOICES
         WHERE INVOICE_ID = :INVOICE_ID AND POSTED = 1 AND RELEATED_REC_REF IS NOT NULL
+          AND RDB$RECORD_VERSION = CURRENT_TRANSACTION
         INTO :ORDER_ID;
     IF (ORDER_ID IS NULL OR ORDER_ID = 0) THEN
         EXCEPTION INVOICE_NOT_BEING_POSTED;
@@ -52,6 +54,7 @@ BEGIN
     PROJECT_ID = NULL;
     SELECT PROJECT_ID FROM CUST_INVOICES
         WHERE INVOICE_ID = :INVOICE_ID AND POSTED = 1 AND RELEATED_REC_REF IS NOT NULL
+          AND RDB$RECORD_VERSION = CURRENT_TRANSACTION
         INTO :PROJECT_ID;
     IF (PROJECT_ID IS NULL OR PROJECT_ID = 0) THEN
         EXCEPTION INVOICE_NOT_BEING_POSTED;

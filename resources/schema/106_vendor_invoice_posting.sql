@@ -9,8 +9,9 @@ SET TERM ^ ;
 -- posting's own transaction: the invoice and the order's link entry. A user
 -- who may post invoices runs it without any right to change
 -- PURCHASE_ORDERS himself; it changes only the order the invoice names,
--- and only for an invoice that is posted (the posting has marked it in its
--- transaction).
+-- and only for an invoice marked posted in the calling transaction (never
+-- for one posted earlier: the caller must have been able to post it
+-- himself).
 CREATE PROCEDURE MARK_PURCHASE_ORDER_INVOICED (INVOICE_ID BIGINT, RELEATED_REC_REF BIGINT)
 AS
 DECLARE VARIABLE ORDER_ID BIGINT;
@@ -18,6 +19,7 @@ BEGIN
     ORDER_ID = NULL;
     SELECT ORDER_ID FROM VENDOR_INVOICES
         WHERE INVOICE_ID = :INVOICE_ID AND POSTED = 1 AND RELEATED_REC_REF IS NOT NULL
+          AND RDB$RECORD_VERSION = CURRENT_TRANSACTION
         INTO :ORDER_ID;
     IF (ORDER_ID IS NULL OR ORDER_ID = 0) THEN
         EXCEPTION INVOICE_NOT_BEING_POSTED;

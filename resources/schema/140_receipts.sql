@@ -11,7 +11,9 @@
 -- 0.01. PART_COST answers the cost of the layer that took the quantity (-1
 -- when nothing changed). Each update names the values it read, so a layer
 -- changed meanwhile by another transaction is left alone; a part without a
--- row in the store keeps no layers.
+-- row in the store keeps no layers. It holds no rights of its own: it reads
+-- and changes STORE_PARTS with the caller's, so a user who may not change
+-- the stock himself cannot change it through the procedure either.
 
 SET TERM ^ ;
 
@@ -130,5 +132,3 @@ BEGIN
 END^
 
 SET TERM ; ^
-
-GRANT SELECT, UPDATE ON STORE_PARTS TO PROCEDURE INCREASE_PART_STOCK;

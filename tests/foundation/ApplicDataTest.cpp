@@ -193,6 +193,28 @@ TEST(ApplicData, ErrorLogRowsReachTheFileAsLoggedAndGrowAcrossStarts)
     EXPECT_FALSE(QFileInfo::exists(bak()));
 }
 
+// The log and its ".BAK" file are the user's own: a new log is made so,
+// and logs of an earlier program readable by others become so at the start.
+TEST(ApplicData, ErrorLogFilesAreReadableByTheUserAlone)
+{
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    FoundationTestHome home;
+    ApplicData::InitApplicData(home.installedExe());
+    const QString log = ApplicData::ErrorLogFile();
+    const QString bak = ApplicData::ErrorLogFolder() + QStringLiteral("ClientError.BAK");
+    ApplicData::LogClientError(QStringLiteral("A failure naming a table"));
+    EXPECT_EQ(QFile::permissions(log) & others, QFile::Permissions());
+    EXPECT_TRUE(QFile::permissions(log) & QFile::ReadOwner);
+    ApplicData::FinalizeApplicData();
+
+    putFile(bak, "an older generation\n");
+    for (const QString& file : {log, bak})
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    ApplicData::InitApplicData(home.installedExe());
+    for (const QString& file : {log, bak})
+        EXPECT_EQ(QFile::permissions(file) & others, QFile::Permissions()) << file.toStdString();
+}
+
 TEST(ApplicData, FullErrorLogMovesToBakWholeAndANewLogBegins)
 {
     FoundationTestHome home;

@@ -6,12 +6,15 @@
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbConnection.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/general_ledger/JournalBook.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 class JournalEntry : public ::testing::Test {
@@ -69,16 +72,44 @@ TEST_F(JournalEntry, SavingMovesThePeriodBalancesOfItsAccounts)
     EXPECT_EQ(j.cell(j.revenue, 5), money("-150"));
 }
 
+// A document's voucher reaches the balances when it is posted: as one
+// (its items leave the balances when it gets a source document), a change
+// saved here moves nothing.
 TEST_F(JournalEntry, ADocumentsVoucherSavedHereMovesNothing)
 {
     const qint64 voucher = j.enter({{j.cash, "10"}, {j.revenue, "-10"}});
+    EXPECT_EQ(j.cell(j.cash, 3), money("10"));
     j.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET SOURCE_KEY = 55 WHERE VOUCHER_ID = %1").arg(voucher));
+    EXPECT_EQ(j.cell(j.cash, 3), Money());
     j.show(voucher);
     setItem(1, "AMOUNT", QVariant::fromValue(money("30")));
     setItem(2, "AMOUNT", QVariant::fromValue(money("-30")));
     ASSERT_TRUE(j.entry->Save());
     EXPECT_EQ(j.value(QStringLiteral("SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS WHERE AMOUNT > 0")).value<Money>(), money("30"));
-    EXPECT_EQ(j.cell(j.cash, 3), money("10"));
+    EXPECT_EQ(j.cell(j.cash, 3), Money());
+    EXPECT_EQ(j.book.balanceDifferences(), QStringList());
+}
+
+// A period of none of the book's fiscal years is no closed period: the
+// refusal says what is wrong.
+TEST_F(JournalEntry, AVoucherOfAPeriodInNoFiscalYearIsRefusedSayingSo)
+{
+    const QString refusal = QStringLiteral("The period is in none of the fiscal years of the book");
+    ASSERT_TRUE(StartNewJournalVoucher());
+    journals().fieldByName(QStringLiteral("PERIOD")).setAsDate(QDate(9999, 12, 31));
+    journals().fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(JournalBook::Year2019);
+    journals().post();
+    for (const auto& [account, amount] : {std::pair(j.cash, "10"), std::pair(j.revenue, "-10")}) {
+        items().append();
+        items().fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(account);
+        items().fieldByName(QStringLiteral("AMOUNT")).setAsMoney(money(amount));
+        items().post();
+    }
+    ScopedDialogScript script({{DialogKind::Message, refusal}});
+    EXPECT_FALSE(j.entry->Save());
+    script->verifyFinished();
+    EXPECT_EQ(thrownMessage([&] { j.entry->SaveOrRaise(); }), refusal);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
 }
 
 TEST_F(JournalEntry, SavesOutsideTheActivePeriodOrWithoutPeriodAreRefused)
@@ -96,6 +127,114 @@ TEST_F(JournalEntry, SavesOutsideTheActivePeriodOrWithoutPeriodAreRefused)
     EXPECT_EQ(thrownMessage([&] { j.entry->Save(); }), QStringLiteral("Period should be selected before saving"));
     EXPECT_EQ(journals().changeCount(), 1) << "the edits are kept";
     EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+}
+
+// A head office employee's voucher moves the balances of its branches'
+// accounts too: its save is refused while the voucher's period is shut for
+// any of them, and then writes nothing.
+TEST_F(JournalEntry, AHeadOfficeSaveIsRefusedInABranchsShutPeriod)
+{
+    // Sara works at the head office, whose active period is January; branch
+    // 1 has shut January.
+    j.book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET BRANCH_ID = 0 WHERE EMPLOYEE_ID = 1"));
+    j.book.mis().cdsEmployees->refresh();
+    j.book.logIn(1);
+    const QDate january(2019, 1, 31);
+    const struct {
+        const char* lines;
+        qint64 counter;
+        bool saved;
+    } cases[] = {{"head office only", j.headOfficeCash, true}, {"with branch 1's revenue", j.revenue, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        ScopedDialogScript script;
+        if (!c.saved)
+            script->expect({DialogKind::Message, QStringLiteral("Can not save to a closed period")});
+        const int vouchersBefore = j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS"));
+        ASSERT_TRUE(StartNewJournalVoucher());
+        journals().fieldByName(QStringLiteral("PERIOD")).setAsDate(january);
+        journals().fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(JournalBook::Year2019);
+        journals().post();
+        for (const auto& [account, amount] : {std::pair(j.headOfficeCash, "40"), std::pair(c.counter, "-40")}) {
+            items().append();
+            items().fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(account);
+            items().fieldByName(QStringLiteral("AMOUNT")).setAsMoney(money(amount));
+            items().post();
+        }
+        EXPECT_EQ(j.entry->Save(), c.saved);
+        script->verifyFinished();
+        j.entry->Cancel();
+        EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")) - vouchersBefore, c.saved ? 1 : 0);
+        EXPECT_EQ(j.cell(j.revenue, 1), Money());
+    }
+    EXPECT_EQ(j.book.balanceDifferences(), QStringList());
+}
+
+// A save waits for another workstation's closing of its period, under way
+// when the save began, and is refused once the period is shut.
+TEST_F(JournalEntry, ASaveWaitsForAClosingUnderWayAndIsThenRefused)
+{
+    std::unique_ptr<DbConnection> closing = j.book.fixture.db().connect();
+    closing->startTransaction(1);
+    closing->execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE BRANCH_ID = 1 AND END_DATE = '2019-03-31'"), {}, 1);
+    std::thread finish([&closing] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        closing->commit(1);
+    });
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Can not save to a closed period")}});
+    ASSERT_TRUE(StartNewJournalVoucher());
+    journals().fieldByName(QStringLiteral("PERIOD")).setAsDate(JournalBook::March);
+    journals().fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(JournalBook::Year2019);
+    journals().post();
+    for (const auto& [account, amount] : {std::pair(j.cash, "25"), std::pair(j.revenue, "-25")}) {
+        items().append();
+        items().fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(account);
+        items().fieldByName(QStringLiteral("AMOUNT")).setAsMoney(money(amount));
+        items().post();
+    }
+    EXPECT_FALSE(j.entry->Save());
+    finish.join();
+    script->verifyFinished();
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+    EXPECT_EQ(j.cell(j.cash, 3), Money());
+}
+
+// The balances hold what NUMERIC(18,4) holds (99,999,999,999,999.9999): a
+// save whose amount or sum goes beyond it is refused, never wrapped (the
+// changes are dropped when the user does not try again).
+TEST_F(JournalEntry, ABalanceBeyondWhatTheBooksHoldIsRefused)
+{
+    const struct {
+        const char* amount;
+        bool saved;
+    } cases[] = {{"99999999999999.9999", true}, {"0.0001", false}, {"-600000000000000", false}, {"-99999999999999.9999", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const Money cashBefore = j.cell(j.cash, 3);
+        const int vouchersBefore = j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS"));
+        ScopedDialogScript script;
+        if (!c.saved) {
+            script->expect({DialogKind::Message, QStringLiteral("The amount is beyond what the books can hold")});
+            script->expect({DialogKind::YesNo, QStringLiteral("Do you want to apply changes again?"), DialogAnswer::No});
+            script->expect({DialogKind::YesNo, QStringLiteral("Do you want to cancel changes?"), DialogAnswer::Yes});
+        }
+        ASSERT_TRUE(StartNewJournalVoucher());
+        journals().fieldByName(QStringLiteral("PERIOD")).setAsDate(JournalBook::March);
+        journals().fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(JournalBook::Year2019);
+        journals().post();
+        for (const auto& [account, amount] : {std::pair(j.cash, money(c.amount)), std::pair(j.revenue, -money(c.amount))}) {
+            items().append();
+            items().fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(account);
+            items().fieldByName(QStringLiteral("AMOUNT")).setAsMoney(amount);
+            items().post();
+        }
+        j.entry->Save();
+        script->verifyFinished();
+        j.entry->Cancel();
+        EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")) - vouchersBefore, c.saved ? 1 : 0);
+        EXPECT_EQ(j.cell(j.cash, 3), c.saved ? cashBefore + money(c.amount) : cashBefore);
+        EXPECT_EQ(j.book.balanceDifferences(), QStringList());
+    }
 }
 
 TEST_F(JournalEntry, EditingFollowsTheSecurityLevelAndThePostedFlag)

@@ -2,6 +2,7 @@
 // failing file import keeps what it stored and writes the rest for later;
 // the text import posts each voucher through the posting routine.
 
+#include "foundation/Globals.h"
 #include "general_ledger/JournalImport.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
@@ -74,7 +75,7 @@ TEST_F(JournalImport, AFileImportStoresVouchersUnpostedAndKeepsTheRestAfterAFail
 
     ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Error occured while importing")}});
     const QString failure = thrownMessage([&] { ImportJournalVoucherFiles(*j.entry, folder); });
-    EXPECT_TRUE(failure.contains(QStringLiteral("FOREIGN KEY"))) << failure.toStdString();
+    EXPECT_EQ(failure, QStringLiteral("Account no 987654 was not found"));
     script->verifyFinished();
 
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")).toInt(), 1);
@@ -108,4 +109,43 @@ TEST_F(JournalImport, TheTextImportPostsEachVoucherThroughThePostingRoutine)
                   .toString(),
               QStringLiteral("Deposit:1,Unbalanced:0"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BANK_BOOK")).toInt(), 1);
+}
+
+// The author, the branch and the ledger of an imported voucher are the
+// login's and the entry's, as for a voucher typed in, whatever the file
+// says: a file cannot make a voucher of another branch or employee.
+TEST_F(JournalImport, AFileImportTakesTheAuthorBranchAndLedgerFromTheLogin)
+{
+    const std::pair<const char*, int> forged[] = {{"EMPLOYEE_ID", 2}, {"ORIGINATOR", 2}, {"BRANCH_ID", 2},
+                                                  {"BR_DEP_ID", 2},   {"BR_DIV_ID", 2},  {"LEDGER_ID", 5},
+                                                  {"SUB_LEDGER", 106}};
+    headers.fieldDefs().add(QStringLiteral("VOUCHER_ID"), FieldType::LargeInt);
+    headers.fieldDefs().add(QStringLiteral("DESCRIPTION"), FieldType::String, 100);
+    headers.fieldDefs().add(QStringLiteral("PERIOD"), FieldType::Date);
+    headers.fieldDefs().add(QStringLiteral("FISCAL_YEAR"), FieldType::Integer);
+    for (const auto& [column, value] : forged)
+        headers.fieldDefs().add(QString::fromLatin1(column), FieldType::Integer);
+    headers.createDataSet();
+    QVariantList row{1, QStringLiteral("From another branch"), JournalBook::March, JournalBook::Year2019};
+    for (const auto& [column, value] : forged)
+        row.append(value);
+    headers.appendRecord(row);
+    headers.saveToFile(QDir(folder).filePath(QStringLiteral("JOURNAL_VOUCHERS.cds")));
+    items.fieldDefs().add(QStringLiteral("VOUCHER_ID"), FieldType::LargeInt);
+    items.fieldDefs().add(QStringLiteral("ITEM_NO"), FieldType::Integer);
+    items.fieldDefs().add(QStringLiteral("ACCOUNT_ID"), FieldType::LargeInt);
+    items.fieldDefs().add(QStringLiteral("AMOUNT"), FieldType::Money);
+    items.createDataSet();
+    items.appendRecord({1, 1, j.cash, QVariant::fromValue(money("10"))});
+    items.appendRecord({1, 2, j.revenue, QVariant::fromValue(money("-10"))});
+    items.saveToFile(QDir(folder).filePath(QStringLiteral("JOURNAL_VOUCHER_ITEMS.cds")));
+
+    ScopedDialogScript none;
+    ImportJournalVoucherFiles(*j.entry, folder);
+    none->verifyFinished();
+    EXPECT_EQ(value(QStringLiteral("SELECT EMPLOYEE_ID || '|' || ORIGINATOR || '|' || BRANCH_ID || '|'"
+                                   " || COALESCE(BR_DEP_ID, 0) || '|' || COALESCE(BR_DIV_ID, 0) || '|' || LEDGER_ID || '|' || SUB_LEDGER"
+                                   " FROM JOURNAL_VOUCHERS"))
+                  .toString(),
+              QStringLiteral("1|1|1|0|0|%1|1").arg(Globals::PrefRec.Acc.JorVochLedger));
 }

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 #include <QScopeGuard>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -169,9 +171,19 @@ TEST_F(JournalPosting, TheFirstPostedVoucherShutsEarlierPeriodsOfItsBranchOnly)
         << "other branches keep their periods";
 }
 
-TEST_F(JournalPosting, ReversalAndNegationTakeTheVoucherOutOfTheBalances)
+// Unpost's reversal takes the voucher out of the balances with a voucher of
+// its own; its "No" turns the voucher into its negative, and the balances
+// follow the negated items.
+TEST_F(JournalPosting, ReversalAndNegationMoveTheBalancesWithTheItems)
 {
-    for (const bool reverse : {true, false}) {
+    const struct {
+        bool reverse;
+        const char* bank;
+        const char* revenue;
+        const char* expense;
+    } cases[] = {{true, "0", "0", "0"}, {false, "-80", "100", "-20"}};
+    for (const auto& c : cases) {
+        const bool reverse = c.reverse;
         const QList<Money> before = totals();
         const qint64 voucher = j.enter({{j.bank, "80"}, {j.expense, "20"}, {j.revenue, "-100"}});
         ASSERT_EQ(post(), TPostOutcome::Posted);
@@ -179,7 +191,10 @@ TEST_F(JournalPosting, ReversalAndNegationTakeTheVoucherOutOfTheBalances)
         ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Reversal?"), reverse ? DialogAnswer::Yes : DialogAnswer::No}});
         EXPECT_EQ(j.entry->Unpost(), reverse ? TUnpostOutcome::Reversed : TUnpostOutcome::Negated);
         script->verifyFinished();
-        EXPECT_EQ(totals(), before) << reverse;
+        EXPECT_EQ(totals(), (QList<Money>{before[0], before[1] + money(c.bank), before[2] + money(c.revenue),
+                                          before[3] + money(c.expense)}))
+            << reverse;
+        EXPECT_EQ(j.book.balanceDifferences(), QStringList()) << reverse;
         EXPECT_EQ(header(voucher, "POSTED").toInt(), 1);
         EXPECT_EQ(j.value(QStringLiteral("SELECT SUM(AMOUNT) FROM BANK_BOOK")).value<Money>(), Money()) << reverse;
         if (!reverse) {
@@ -295,6 +310,55 @@ TEST(JournalPostingRace, TwoWorkstationsPostingOneVoucher)
     other.join();
     EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM BANK_BOOK")), 1);
     EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM BANK_RECONCILE")), 0);
+}
+
+// Another workstation saves the voucher's header while this one posts it:
+// the posting that lost to it runs again and posts once the other has
+// committed; one that loses every time (the other holds the row past every
+// try) says so in the user's words and writes nothing.
+TEST(JournalPostingRace, APostingThatLostToAnotherWorkstationRunsAgainOrSaysWhy)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    const struct {
+        const char* what;
+        bool releasedSoon;
+        int posted;
+    } cases[] = {{"released soon", true, 1}, {"held past every try", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        JournalBook j(TestDatabase::Where::Server);
+        j.book.conn().setLockTimeout(1);
+        const qint64 voucher = j.enter({{j.bank, "40"}, {j.revenue, "-40"}});
+        std::atomic<bool> holding{false};
+        std::atomic<bool> release{false};
+        std::thread other([&] {
+            std::unique_ptr<DbConnection> connection = j.book.fixture.db().connect();
+            DbTransactionScope scope(*connection);
+            connection->execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET DESCRIPTION = 'Saved elsewhere' WHERE VOUCHER_ID = %1")
+                                    .arg(voucher),
+                                {}, scope.id());
+            holding = true;
+            if (c.releasedSoon)
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            else
+                while (!release)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            scope.commit();
+        });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (c.releasedSoon) {
+            EXPECT_EQ(j.entry->Post(), TPostOutcome::Posted);
+        } else {
+            EXPECT_EQ(thrownMessage([&] { j.entry->Post(); }),
+                      QStringLiteral("Another workstation was changing the same records at the same time. Nothing was posted; try again."));
+            EXPECT_EQ(LastErrorText, QStringLiteral("Another workstation was changing the same records at the same time. Nothing was posted; try again."));
+        }
+        release = true;
+        other.join();
+        EXPECT_EQ(j.count(QStringLiteral("SELECT POSTED FROM JOURNAL_VOUCHERS")), c.posted);
+        EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM BANK_BOOK")), c.posted);
+    }
 }
 
 TEST_F(JournalPosting, MixedDepartmentsGetTransferItemsOnTheFirstPostAndPostOnTheSecond)

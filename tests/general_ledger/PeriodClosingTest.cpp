@@ -7,13 +7,17 @@
 #include "general_ledger/PeriodClosing.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/general_ledger/ClosingBook.h"
 
 #include <QLocale>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -93,11 +97,39 @@ TEST_F(PeriodClosing, AnUnpostedVoucherKeepsFinishFromShuttingThePeriod)
             EXPECT_FALSE(list.CheckForUnpostedVouchers());
             script->verifyFinished();
         }
+        // The administrator takes both away again (a posted voucher is
+        // unposted first).
+        c.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE VOUCHER_ID = %1").arg(voucher));
         c.book.conn().execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID IN (%1, %2)").arg(voucher).arg(late));
     }
     ArabicMode = false;
     QLocale::setDefault(QLocale::c());
     Globals::ShortDateFormat = savedFormat;
+}
+
+// Finish waits for another workstation's save into the period, under way
+// when Finish began, and then counts the voucher it saved.
+TEST_F(PeriodClosing, FinishWaitsForASaveUnderWayAndCountsItsVoucher)
+{
+    ASSERT_FALSE(BeginPeriodClosing(1, ClosingBook::January));
+    std::unique_ptr<DbConnection> save = c.book.fixture.db().connect();
+    save->startTransaction(1);
+    DbQuery lock(*save, QStringLiteral("SELECT SHUT_DOWN FROM BRANCH_PERIODS WHERE BRANCH_ID = 1 AND END_DATE = '2019-01-31' WITH LOCK"));
+    lock.setTransaction(1);
+    lock.open();
+    save->execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, BRANCH_ID, LEDGER_ID, CLASS_ID,"
+                                 " DESCRIPTION) VALUES (900, '2019-01-31', 43466, 1, 1, 25, 'saved meanwhile')"),
+                  {}, 1);
+    lock.close();
+    std::thread commit([&save] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        save->commit(1);
+    });
+    TPerCloseCheckList list;
+    list.Show();
+    EXPECT_EQ(thrownMessage([&] { list.Finish(); }), QStringLiteral("There are journal voucher unposted records. Have them posted first"));
+    commit.join();
+    EXPECT_EQ(shut(1, ClosingBook::January), 0);
 }
 
 TEST_F(PeriodClosing, TheStepsAreRecordedAndFinishShutsThePeriod)

@@ -1,5 +1,5 @@
 // The income-tax accrual of a period and the due-VAT voucher on its
-// schedule: what they write into the balances, and that a run repeated or
+// schedule: what they work out and write, and that a run repeated or
 // failed leaves the book as it should.
 
 #include "general_ledger/PeriodClosing.h"
@@ -31,14 +31,16 @@ protected:
     qint64 tax = 0, accrued = 0, deferred = 0;
 };
 
+// The accrual is worked out, not written: the balances move only with the
+// income tax voucher's items.
 TEST_F(IncomeTax, APeriodsProfitAndLossAccrueAtTheBranchRate)
 {
     struct Case {
         const char* revenue;
         const char* expense;
-        const char* taxCell;
-        const char* accruedCell;
-        const char* deferredCell;
+        const char* taxAccrual;
+        const char* accruedAccrual;
+        const char* deferredAccrual;
     };
     const Case cases[] = {
         {"-1000", "600", "60", "-60", "0"},      // profit of 400
@@ -53,11 +55,13 @@ TEST_F(IncomeTax, APeriodsProfitAndLossAccrueAtTheBranchRate)
     for (const Case& row : cases) {
         c.setCell(revenue, 3, row.revenue);
         c.setCell(expense, 3, row.expense);
-        for (int run = 0; run < 2; ++run) { // a second run gives the same cells
-            CreateIncomeTaxAccruals(0, ClosingBook::Year2019, ClosingBook::March);
-            EXPECT_EQ(c.cell(tax, 3), money(row.taxCell)) << row.revenue << " run " << run;
-            EXPECT_EQ(c.cell(accrued, 3), money(row.accruedCell)) << row.revenue << " run " << run;
-            EXPECT_EQ(c.cell(deferred, 3), money(row.deferredCell)) << row.revenue << " run " << run;
+        for (int run = 0; run < 2; ++run) { // a second run gives the same accruals
+            const QHash<qint64, Money> accruals = CreateIncomeTaxAccruals(0, ClosingBook::Year2019, ClosingBook::March);
+            EXPECT_EQ(accruals.value(tax), money(row.taxAccrual)) << row.revenue << " run " << run;
+            EXPECT_EQ(accruals.value(accrued), money(row.accruedAccrual)) << row.revenue << " run " << run;
+            EXPECT_EQ(accruals.value(deferred), money(row.deferredAccrual)) << row.revenue << " run " << run;
+            for (qint64 account : {tax, accrued, deferred})
+                EXPECT_EQ(c.cell(account, 3), Money()) << row.revenue << " run " << run;
         }
     }
 }
@@ -73,9 +77,9 @@ TEST_F(IncomeTax, DepartmentsSharingOneTaxAccountEndWithTheSum)
     c.create();
     c.book.mis().cdsAccountingDep->cloneCursor(*c.book.mis().cdsDepartments, true);
     for (int run = 0; run < 2; ++run) {
-        CreateIncomeTaxAccruals(0, ClosingBook::Year2019, ClosingBook::March);
-        EXPECT_EQ(c.cell(tax, 3), money("210")) << run;
-        EXPECT_EQ(c.cell(accrued, 3), money("-210")) << run;
+        const QHash<qint64, Money> accruals = CreateIncomeTaxAccruals(0, ClosingBook::Year2019, ClosingBook::March);
+        EXPECT_EQ(accruals.value(tax), money("210")) << run;
+        EXPECT_EQ(accruals.value(accrued), money("-210")) << run;
     }
 }
 
@@ -85,8 +89,7 @@ TEST_F(IncomeTax, AShutBranchPeriodIsLeftAlone)
     c.setCell(revenue, 3, "-1000");
     c.book.shutPeriods(0, ClosingBook::March);
     c.create();
-    CreateIncomeTaxAccruals(-1, ClosingBook::Year2019, ClosingBook::March);
-    EXPECT_EQ(c.cell(tax, 3), Money());
+    EXPECT_EQ(CreateIncomeTaxAccruals(-1, ClosingBook::Year2019, ClosingBook::March).value(tax), Money());
 }
 
 class VatReturn : public ::testing::Test {

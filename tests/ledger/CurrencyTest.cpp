@@ -4,9 +4,15 @@
 
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbTransactionScope.h"
 #include "tests/ledger/LedgerBook.h"
 
+#include <QSet>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 class ExchangeRates : public ::testing::Test {
@@ -93,4 +99,35 @@ TEST_F(ExchangeRates, DocumentAmountsAndPrices)
     EXPECT_EQ(thrownMessage([&] { dm.ConvertAnAmountToForinCurrency(money("1"), 4); }),
               QStringLiteral("No exchange rate for currency 4"));
     EXPECT_EQ(thrownMessage([&] { dm.ConvertAnAmountToLocalCurrency(money("1"), 8); }), QStringLiteral("Currency was not found"));
+}
+
+// The first starts of two workstations on a new book seed the exchange-rate
+// list at the same moment: the second waits for the first's rows, then
+// writes the others; neither start fails and each currency is listed once.
+TEST(ExchangeRateSeed, TwoFirstStartsAtOnceListEachCurrencyOnce)
+{
+    LedgerBook book;
+    std::unique_ptr<DbConnection> other = book.fixture.db().connect();
+    std::promise<void> written;
+    std::thread firstStart([&] {
+        DbTransactionScope scope(*other);
+        for (int iso : {682, 840})
+            other->execute(QStringLiteral("INSERT INTO CURRENCY_RATES (ISO_CURR_ID) VALUES (:ISO)"), {{QStringLiteral("ISO"), iso}},
+                           scope.id());
+        written.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        scope.commit();
+    });
+    written.get_future().wait();
+    EXPECT_NO_THROW(book.createLedger());
+    firstStart.join();
+    QSet<int> listed;
+    ClientDataSet& countries = *book.dm().cdsContCurrData;
+    for (countries.first(); !countries.eof(); countries.next()) {
+        if (const int iso = countries.fieldByName(QStringLiteral("CURR_ID")).asInteger(); iso > 0)
+            listed.insert(iso);
+    }
+    EXPECT_GT(listed.size(), 2);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM CURRENCY_RATES")).toInt(), listed.size());
+    EXPECT_EQ(book.dm().cdsXchngRates->recordCount(), listed.size());
 }

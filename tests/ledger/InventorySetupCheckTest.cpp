@@ -7,7 +7,6 @@
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -53,11 +52,17 @@ protected:
         Globals::ConfigRec.Initialize.InitialInvSetUpData = true;
     }
     void execute(const char* sql) { book.conn().execute(QString::fromLatin1(sql)); }
+    // A voucher of the current period with one item on the account, whose
+    // balance the database moves.
     void balance(qint64 account, const char* amount)
     {
-        DbTransactionScope scope(book.conn());
-        book.dm().UpdateGlAccountBalance(account, money(amount), book.dm().GetCurFiscalPeriod(), Year2019);
-        scope.commit();
+        const qint64 voucher = book.value(QStringLiteral("SELECT COALESCE(MAX(VOUCHER_ID), 0) + 1 FROM JOURNAL_VOUCHERS")).toLongLong();
+        book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, BRANCH_ID) VALUES (:V, :P, :Y, 1)"),
+                            {{QStringLiteral("V"), voucher},
+                             {QStringLiteral("P"), book.dm().GetCurFiscalPeriod()},
+                             {QStringLiteral("Y"), Year2019}});
+        book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (:V, 1, :A, :M)"),
+                            {{QStringLiteral("V"), voucher}, {QStringLiteral("A"), account}, {QStringLiteral("M"), QVariant::fromValue(money(amount))}});
     }
 
     LedgerBook book;

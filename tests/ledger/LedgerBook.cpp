@@ -1,4 +1,5 @@
 #include "tests/ledger/LedgerBook.h"
+#include "tests/resources/BookChecks.h"
 
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -7,6 +8,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
@@ -35,6 +37,16 @@ LedgerBook::LedgerBook(TestDatabase::Where where, const QString& structure) : fi
                               " TERMINATED) VALUES (1, 'Sara', 'Haddad', 'SARA', 4, 1, 1, 0)"));
     db.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, BRANCH_ID, STATUS,"
                               " TERMINATED, DEPARTMENT_ID, DIVISION_ID) VALUES (2, 'Omar', 'Saleh', 'OMAR', 1, 1, 1, 0, 2, 1)"));
+    open();
+}
+
+LedgerBook::LedgerBook(const QString& serverFile) : fixture(serverFile)
+{
+    open();
+}
+
+void LedgerBook::open()
+{
     mis().OpenAdminTbls();
     mis().OpenBasicTbls();
     Globals::ConfigRec.Initialize.FirstTimeToRun = false;
@@ -153,6 +165,11 @@ Money LedgerBook::cell(qint64 account, int fiscalYear, int period)
 QVariant LedgerBook::value(const QString& sql)
 {
     return readValue(conn(), sql);
+}
+
+QStringList LedgerBook::balanceDifferences()
+{
+    return BookChecks::balanceDifferences(conn());
 }
 
 void applicationsList(TdmMis& mis, std::initializer_list<int> codes)

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,10 @@ class LedgerBook {
 public:
     explicit LedgerBook(TestDatabase::Where where = TestDatabase::Where::Embedded,
                         const QString& structure = QStringLiteral("00000"));
+    // Another workstation on a book that a LedgerBook of another test
+    // process made on the test server: nothing is written, employee 1 is
+    // logged in.
+    explicit LedgerBook(const QString& serverFile);
     ~LedgerBook();
 
     TdmMis& mis() { return fixture.dm(); }
@@ -55,10 +60,17 @@ public:
 
     Money cell(qint64 account, int fiscalYear, int period);
     QVariant value(const QString& sql);
+    // Every period balance cell of the accounts, customers and vendors
+    // against what counts for it (BookChecks::balanceDifferences): one line
+    // per cell that differs, none when the balances are the sums of their
+    // items.
+    QStringList balanceDifferences();
 
     MisDmOnDatabase fixture;
 
 private:
+    void open();
+
     std::unique_ptr<TdmMain> m_main;
     qint64 m_nextAccount = 1000;
 };

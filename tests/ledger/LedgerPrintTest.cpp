@@ -216,8 +216,6 @@ TEST_F(LedgerPrint, TheTotalsListPrintsTheChosenPeriodOrTheWholeYear)
 {
     post("January rent", QDate(2019, 1, 31), "100");
     post("February rent", QDate(2019, 2, 28), "200");
-    book.conn().execute(QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, PERIOD1_BALANCE, PERIOD2_BALANCE)"
-                                       " VALUES (%1, 43466, 100, 200)").arg(rent));
     book.reloadLedger();
     ScopedDialogScript script;
     TfrGlAccTotals list(nullptr);

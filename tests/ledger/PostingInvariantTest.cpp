@@ -5,7 +5,6 @@
 #include "ledger/MainDm.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 #include "tests/ledger/LedgerBook.h"
 
@@ -16,7 +15,8 @@ namespace {
 constexpr int Year2019 = 43466;
 
 // Posts one voucher: a few control groups of lines, each closed by its
-// control account, and transfer rows; then moves the balances of its items.
+// control account, and transfer rows (the database moves the balances of
+// its items).
 void post(LedgerBook& book, QRandomGenerator& random, const QList<qint64>& accounts)
 {
     TdmMain& dm = book.dm();
@@ -45,18 +45,10 @@ void post(LedgerBook& book, QRandomGenerator& random, const QList<qint64>& accou
     const QDate period(2019, int(random.bounded(1, 13)), 1);
     const QDate end(2019, period.month(), period.daysInMonth());
     DbTransactionScope scope(book.conn());
-    const qint64 voucher = dm.WriteStagedJournalVoucher({{QStringLiteral("BRANCH_ID"), 1},
-                                                         {QStringLiteral("PERIOD"), end},
-                                                         {QStringLiteral("FISCAL_YEAR"), Year2019}});
-    DbQuery items(book.conn(), QStringLiteral("SELECT ACCOUNT_ID, AMOUNT FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :V"));
-    items.setTransaction(scope.id());
-    items.setParam(QStringLiteral("V"), voucher);
-    QList<std::pair<qint64, Money>> written;
-    for (items.open(); !items.eof(); items.next())
-        written.append({items.value(0).toLongLong(), items.value(1).value<Money>()});
-    items.close();
-    for (const auto& [itemAccount, value] : written)
-        dm.UpdateGlAccountBalance(itemAccount, value, end, Year2019);
+    dm.WriteStagedJournalVoucher({{QStringLiteral("BRANCH_ID"), 1},
+                                  {QStringLiteral("PERIOD"), end},
+                                  {QStringLiteral("FISCAL_YEAR"), Year2019},
+                                  {QStringLiteral("POSTED"), 1}});
     scope.commit();
 }
 }
@@ -103,4 +95,5 @@ TEST(PostingInvariant, VouchersBalanceAndBalancesEqualTheirItems)
                 << account << " " << month;
         }
     }
+    EXPECT_EQ(book.balanceDifferences(), QStringList());
 }

@@ -346,13 +346,6 @@ TEST_F(PostingServices, BranchIncomeAndYearEndSteps)
     dm.CreateResetNewYearGlAccBalance(Year2019, year2020);
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM GL_ACC_BALANCES WHERE FISCAL_YEAR_START = %1"
                                         " AND OPEN_BALANCE = 0").arg(year2020)).toInt(), 3);
-    exec(book, QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, PERIOD13_BALANCE) VALUES (%1, %2, 4)")
-                   .arg(book.addAccount(5100, 2))
-                   .arg(Year2019));
-    dm.ResetBranchAccPeriod13Balance(Year2019, 1);
-    EXPECT_EQ(book.cell(cost, Year2019, 13), Money());
-    EXPECT_EQ(book.value(QStringLiteral("SELECT SUM(PERIOD13_BALANCE) FROM GL_ACC_BALANCES WHERE FISCAL_YEAR_START = %1")
-                             .arg(Year2019)).value<Money>(), money4("4"));
 }
 
 // ---- The totals lists ----

@@ -109,7 +109,8 @@ QStringList balanceDifferences(DbConnection& book)
     return cellDifferences(book, QStringLiteral("account"), QStringLiteral("GL_ACC_BALANCES"), QStringLiteral("ACCOUNT_ID"),
                            QStringLiteral("SELECT I.ACCOUNT_ID, V.FISCAL_YEAR, V.PERIOD, SUM(I.AMOUNT)"
                                           " FROM JOURNAL_VOUCHER_ITEMS I JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = I.VOUCHER_ID"
-                                          " WHERE COALESCE(V.SOURCE_KEY, 0) = 0 OR V.POSTED = 1 GROUP BY 1, 2, 3"))
+                                          " WHERE (COALESCE(V.SOURCE_KEY, 0) = 0 OR V.POSTED = 1)"
+                                          " AND V.PERIOD IS NOT NULL AND V.FISCAL_YEAR IS NOT NULL GROUP BY 1, 2, 3"))
            + cellDifferences(book, QStringLiteral("customer"), QStringLiteral("CUST_ACC_TOTALS"), QStringLiteral("CUSTOMER_ID"),
                              QStringLiteral("SELECT CUSTOMER_ID, FISCAL_YEAR_START, PERIOD, SUM(AMOUNT) FROM CUST_TRANS_HISTORY"
                                             " GROUP BY 1, 2, 3"))

@@ -17,7 +17,8 @@ QStringList unbalancedVouchers(DbConnection& book);
 // it, in the cell of its period (its number in its fiscal year, the year's
 // closing date 13; an empty cell is 0): the items of an account's vouchers
 // that count (those of the entry screen from their save, a document's
-// voucher once posted), the history lines of a customer or vendor.
+// voucher once posted; a voucher without a period has no cell yet), the
+// history lines of a customer or vendor.
 QStringList balanceDifferences(DbConnection& book);
 
 // What each branch's warehouses hold of a part (ON_HAND) against what its

@@ -6,6 +6,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/WorkBookChecks.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/resources/BookChecks.h"
 #include "tests/resources/SampleBook.h"
 
@@ -92,7 +93,7 @@ TEST_P(SampleBookTest, TheChecksFindAFaultWrittenBehindTheProgramsBack)
 {
     SampleBook book(image());
     using Check = QStringList (*)(DbConnection&);
-    const QString firstItem = QStringLiteral("VOUCHER_ID = (SELECT MIN(VOUCHER_ID) FROM JOURNAL_VOUCHERS) AND ITEM_NO = 1");
+    const QString firstVoucher = QStringLiteral("VOUCHER_ID = (SELECT MIN(VOUCHER_ID) FROM JOURNAL_VOUCHERS WHERE POSTED = 1)");
     const QString firstAccount = QStringLiteral("ACCOUNT_ID = (SELECT MIN(ACCOUNT_ID) FROM GL_ACC_BALANCES)");
     const QString firstCustomer = QStringLiteral("CUSTOMER_ID = (SELECT MIN(CUSTOMER_ID) FROM CUST_ACC_TOTALS)");
     const struct {
@@ -101,9 +102,9 @@ TEST_P(SampleBookTest, TheChecksFindAFaultWrittenBehindTheProgramsBack)
         Check check;
         const char* found;
     } faults[] = {
-        {QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = AMOUNT + 1 WHERE ") + firstItem,
-         QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = AMOUNT - 1 WHERE ") + firstItem, BookChecks::unbalancedVouchers,
-         "voucher "},
+        {QStringLiteral("UPDATE JOURNAL_VOUCHERS SET DEBIT_AMOUNT = DEBIT_AMOUNT + 1 WHERE ") + firstVoucher,
+         QStringLiteral("UPDATE JOURNAL_VOUCHERS SET DEBIT_AMOUNT = DEBIT_AMOUNT - 1 WHERE ") + firstVoucher,
+         BookChecks::unbalancedVouchers, "voucher "},
         {QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = COALESCE(PERIOD1_BALANCE, 0) + 1 WHERE ") + firstAccount,
          QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = PERIOD1_BALANCE - 1 WHERE ") + firstAccount,
          BookChecks::balanceDifferences, "account "},
@@ -122,6 +123,12 @@ TEST_P(SampleBookTest, TheChecksFindAFaultWrittenBehindTheProgramsBack)
         book.conn().execute(f.mend);
         EXPECT_EQ(f.check(book.conn()), QStringList()) << f.mend.toStdString();
     }
+    // A posted voucher's items are not changed even behind the program's
+    // back: the book refuses it.
+    EXPECT_TRUE(thrownMessage([&] {
+                    book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = AMOUNT + 1 WHERE ") + firstVoucher
+                                        + QStringLiteral(" AND ITEM_NO = 1"));
+                }).contains(QStringLiteral("The voucher is posted: it can not be changed or deleted")));
 }
 
 // What an accountant finds to try the program's roads on: customer and

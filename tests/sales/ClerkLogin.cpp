@@ -13,14 +13,14 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-ClerkLogin::ClerkLogin(SalesBook& book, int employee, const QStringList& refusedTables)
+ClerkLogin::ClerkLogin(SalesBook& book, int employee, const QStringList& refusedTables, int level)
     : m_book(book), m_user(QStringLiteral("PST%1").arg(QCoreApplication::applicationPid() % 1000000))
 {
     DbConnection& admin = book.conn();
     const QString password = QStringLiteral("Clerk-pw-1");
     book.fixture.db().addUser(m_user, password);
-    admin.execute(QStringLiteral("UPDATE EMPLOYEES SET USER_ID = :U, SECURITY_LEVEL = 2 WHERE EMPLOYEE_ID = :E"),
-                  {{QStringLiteral("U"), m_user}, {QStringLiteral("E"), employee}});
+    admin.execute(QStringLiteral("UPDATE EMPLOYEES SET USER_ID = :U, SECURITY_LEVEL = :L WHERE EMPLOYEE_ID = :E"),
+                  {{QStringLiteral("U"), m_user}, {QStringLiteral("L"), level}, {QStringLiteral("E"), employee}});
     book.mis().cdsEmployees->refresh();
     {
         ScopedDialogScript none;

@@ -7,6 +7,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 #include "sales/PartyBalances.h"
 #include "sales/SalesDm.h"
@@ -15,6 +16,8 @@
 
 #include <QDate>
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -249,4 +252,38 @@ TEST(PartyBalanceConcurrency, TwoConnectionsAddingToOneBalanceLoseNothing)
     const QVariant cell = book.value(QStringLiteral("SELECT PERIOD4_BALANCE FROM CUST_ACC_TOTALS"));
     EXPECT_EQ(cell.value<Money>().raw(), committed.load()) << conflicts.load() << " conflicts";
     EXPECT_GT(committed.load(), 0);
+}
+
+// The first history lines of two workstations at the same moment: the
+// history writers' lock row is made once, and the second writer, which
+// waited for the first, takes it instead of failing.
+TEST(PartyHistoryConcurrency, TwoFirstWritersMakeTheLockRowOnce)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    TestDatabase db(TestDatabase::Where::Server, TestDatabase::Content::Schema);
+    const auto nextEntry = [](DbConnection& connection, int transaction) {
+        DbQuery query(connection, QStringLiteral("SELECT ENTRY_DATE FROM NEXT_HISTORY_ENTRY_DATE('CUST_TRANS_HISTORY')"));
+        query.setTransaction(transaction);
+        query.open();
+    };
+    std::unique_ptr<DbConnection> first = db.connect();
+    std::unique_ptr<DbConnection> second = db.connect();
+    DbTransactionScope firstScope(*first);
+    nextEntry(*first, firstScope.id());
+    std::optional<QString> secondFailure;
+    std::thread secondWriter([&] {
+        try {
+            DbTransactionScope scope(*second);
+            nextEntry(*second, scope.id()); // waits for the first's row
+            scope.commit();
+        } catch (const AppError& error) {
+            secondFailure = error.message();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    firstScope.commit();
+    secondWriter.join();
+    EXPECT_FALSE(secondFailure) << secondFailure.value_or(QString()).toStdString();
+    EXPECT_EQ(readValue(db.connection(), QStringLiteral("SELECT COUNT(*) || ':' || MAX(LINES_WRITTEN) FROM PARTY_HISTORY_LOCKS")).toString(),
+              QStringLiteral("1:2"));
 }

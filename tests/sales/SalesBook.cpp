@@ -22,6 +22,16 @@ SalesBook::SalesBook(TestDatabase::Where where) : LedgerBook(where)
                        {{QStringLiteral("ID"), id}, {QStringLiteral("NAME"), QString::fromLatin1(name)}});
     conn().execute(QStringLiteral("UPDATE BRANCHES SET INV_PREFIX = 'INV', OFFER_PREFIX = 'OFR', PUR_ORD_PREFIX = 'PO'"
                                   " WHERE BRANCH_ID = 1"));
+    open();
+}
+
+SalesBook::SalesBook(const QString& serverFile) : LedgerBook(serverFile)
+{
+    open();
+}
+
+void SalesBook::open()
+{
     mis().cdsBranches->refresh();
     mis().SetCountryNames(false);
     mis().LocateCurUserBranch();

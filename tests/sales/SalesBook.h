@@ -21,6 +21,9 @@ class TdmSales;
 class SalesBook : public LedgerBook {
 public:
     explicit SalesBook(TestDatabase::Where where = TestDatabase::Where::Embedded);
+    // Another workstation on a book that a SalesBook of another test process
+    // made on the test server: nothing is written, employee 1 is logged in.
+    explicit SalesBook(const QString& serverFile);
     ~SalesBook();
 
     TdmReport& report() { return *m_report; }
@@ -38,6 +41,8 @@ public:
     int yearStart() const;
 
 private:
+    void open();
+
     std::unique_ptr<TdmReport> m_report;
     std::unique_ptr<TdmSales> m_sales;
 };

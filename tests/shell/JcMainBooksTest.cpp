@@ -307,11 +307,10 @@ TEST_F(JcMainBooksTest, ABasicCompanyIsMadeFromTheSampleImageAndEnteredAsItsFirs
     ASSERT_TRUE(dmMis->cdsCompList->locate(QStringLiteral("BOOK_LOCATION"), QStringLiteral("shop_2")));
     EXPECT_EQ(dmMis->cdsCompList->fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Shop Two"));
     EXPECT_TRUE(dmMis->cdsCompList->fieldByName(QStringLiteral("REG_DATA")).asString().contains(QStringLiteral("PrinterName=office-printer")));
-    // The password is kept only as its hash.
-    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT PASWRD FROM EMPLOYEES WHERE USER_ID = 'lina'"));
-    query.open();
-    ASSERT_FALSE(query.eof());
-    EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("Lina-pw-1"), query.value(0).toString()));
+    // The password is kept only as its hash, where the administrator alone
+    // reads it.
+    EXPECT_EQ(curEmp("PASWRD"), QStringLiteral("*"));
+    EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("Lina-pw-1"), dmMis->EmployeePasWrdHash(curEmp("EMPLOYEE_ID").toLongLong())));
     EXPECT_EQ(ConfigRec.Initialize.ApplicIniLevel, -1);
 }
 
@@ -324,7 +323,7 @@ TEST_F(JcMainBooksTest, ChangeUserTwiceReturnsToTheFirstUser)
                         {{QStringLiteral("P"), HashUserPasWrd(QStringLiteral("clerk-pw"), 1000)}});
         // The clerk reads what his applications open.
         for (const QString& table : DbMetadata::tables(*direct)) {
-            if (table != QLatin1String("MAIL_PASSWORDS"))
+            if (!TdmMis::IsPrivateTable(table))
                 DbSecurity::grantOnTable(*direct, DbSecurity::AllPrivileges, table, QStringLiteral("CLERK"));
         }
     }

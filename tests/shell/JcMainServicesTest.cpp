@@ -212,7 +212,7 @@ TEST(JcMainServices, ThePasswordChangeStoresOnlyTheNewHashAndNothingForAnEmploye
     ScopedDialogScript none;
     EXPECT_EQ(JcMain::ChangePassword(QStringLiteral("New-pass-2")), JcMain::PasswordChange::Changed);
     none->verifyFinished();
-    const QString stored = book.value(QStringLiteral("SELECT PASWRD FROM EMPLOYEES WHERE EMPLOYEE_ID = 1")).toString();
+    const QString stored = book.value(QStringLiteral("SELECT PASWRD FROM EMPLOYEE_PASSWORDS WHERE EMPLOYEE_ID = 1")).toString();
     EXPECT_FALSE(stored.contains(QStringLiteral("New-pass-2")));
     EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("New-pass-2"), stored));
     EXPECT_FALSE(VerifyUserPasWrd(QStringLiteral("Old-pass-1"), stored));
@@ -231,7 +231,7 @@ TEST(JcMainServices, APasswordTheServerRefusesLeavesTheStoredOneAsItWas)
     ScopedDialogScript script({{DialogKind::Message, QStringLiteral("not found in the security database")}});
     EXPECT_EQ(JcMain::ChangePassword(QStringLiteral("New-pass-3")), JcMain::PasswordChange::Failed);
     script->verifyFinished();
-    EXPECT_EQ(book.value(QStringLiteral("SELECT PASWRD FROM EMPLOYEES WHERE EMPLOYEE_ID = 1")).toString(), old);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT PASWRD FROM EMPLOYEE_PASSWORDS WHERE EMPLOYEE_ID = 1")).toString(), old);
 }
 
 TEST(HelpPages, AWindowsPageComesByItsContextElseByItsNameElseTheContents)

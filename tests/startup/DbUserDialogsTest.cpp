@@ -186,7 +186,7 @@ TEST_F(DbUserDialogsTest, TheManagementWindowOffersByTheLoginAndStoresWhatWasDon
         script->verifyFinished();
     }
     EXPECT_EQ(stored("USER_ID", 1), QStringLiteral("sara"));
-    EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("saras-pw"), stored("PASWRD", 1)));
+    EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("saras-pw"), dm().EmployeePasWrdHash(1)));
     EXPECT_TRUE(form.fmUserControl().edUserPasWrd->text().isEmpty());
     EXPECT_TRUE(enabled(form, "btnModify"));
 
@@ -197,7 +197,7 @@ TEST_F(DbUserDialogsTest, TheManagementWindowOffersByTheLoginAndStoresWhatWasDon
         click(form, "btnModify");
         script->verifyFinished();
     }
-    EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("saras-pw"), stored("PASWRD", 1)));
+    EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("saras-pw"), dm().EmployeePasWrdHash(1)));
 
     // Removing the user takes her back to no login of her own.
     whenModal<TfmUserControl>([](TfmUserControl& dialog) { dialog.Button1->click(); });
@@ -209,6 +209,7 @@ TEST_F(DbUserDialogsTest, TheManagementWindowOffersByTheLoginAndStoresWhatWasDon
     }
     EXPECT_EQ(stored("USER_ID", 1), QStringLiteral("1"));
     EXPECT_EQ(stored("PASWRD", 1), QString());
+    EXPECT_EQ(dm().EmployeePasWrdHash(1), QString());
     EXPECT_TRUE(enabled(form, "NewBtn"));
 }
 
@@ -228,8 +229,12 @@ TEST_F(DbUserDialogsTest, TheAuthorityDialogShowsTheLevelAndGrantsItsSetOnEveryT
     ScopedDialogScript none;
     click(form, "Button2");
     none->verifyFinished();
+    // Of the balance rows only the budgets are updated, and the error log
+    // is only added to below a manager.
+    const QSet<QString> keptByTheBooks{QStringLiteral("GL_ACC_BALANCES:IS") + QString(13, u'U'), QStringLiteral("ERROR_LOG:IS")};
     for (const QString& right : RightsOf(book.conn(), QStringLiteral("OMAR")))
-        EXPECT_TRUE(right.endsWith(QStringLiteral(":ISU"))) << right.toStdString();
+        EXPECT_TRUE(right.endsWith(QStringLiteral(":ISU")) || keptByTheBooks.contains(right)) << right.toStdString();
+    EXPECT_TRUE(RightsOf(book.conn(), QStringLiteral("OMAR")).contains(keptByTheBooks));
     EXPECT_TRUE(RightsOf(book.conn(), QStringLiteral("OMAR")).contains(QStringLiteral("EMPLOYEES:ISU")));
     EXPECT_FALSE(RightsOf(book.conn(), QStringLiteral("OMAR")).contains(QStringLiteral("MAIL_PASSWORDS:ISU")));
 

@@ -146,7 +146,9 @@ TEST(ServerUserRequests, ADatabaseUserIsStoredWithTheEmployeeAsItsPasswordsHash)
     UpdateEmpDatabaseCredintials(dm, QStringLiteral(" omar "), QStringLiteral("Secret-1"));
     EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT USER_ID FROM EMPLOYEES WHERE EMPLOYEE_ID = 2")).toString(),
               QStringLiteral("omar"));
-    const QString stored = readValue(book.conn(), QStringLiteral("SELECT PASWRD FROM EMPLOYEES WHERE EMPLOYEE_ID = 2")).toString();
+    EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT PASWRD FROM EMPLOYEES WHERE EMPLOYEE_ID = 2")).toString(),
+              QStringLiteral("*"));
+    const QString stored = dm.EmployeePasWrdHash(2);
     EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("Secret-1"), stored));
     EXPECT_FALSE(stored.contains(QStringLiteral("Secret-1")));
 
@@ -154,6 +156,7 @@ TEST(ServerUserRequests, ADatabaseUserIsStoredWithTheEmployeeAsItsPasswordsHash)
     EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT USER_ID FROM EMPLOYEES WHERE EMPLOYEE_ID = 2")).toString(),
               QStringLiteral("2"));
     EXPECT_TRUE(readValue(book.conn(), QStringLiteral("SELECT PASWRD FROM EMPLOYEES WHERE EMPLOYEE_ID = 2")).isNull());
+    EXPECT_EQ(dm.EmployeePasWrdHash(2), QString());
     EXPECT_EQ(dm.cdsEmployees->changeCount(), 0);
     none->verifyFinished();
 }

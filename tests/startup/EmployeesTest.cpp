@@ -188,9 +188,11 @@ TEST_F(EmployeesTest, APasswordIsStoredAsItsHashOnly)
     employees()->fieldByName(QStringLiteral("PASWRD")).setAsString(QStringLiteral("Omar-Pass-9"));
     employees()->post();
     ASSERT_EQ(employees()->applyUpdates(0), 0);
-    EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("Sesame-1"), stored(QStringLiteral("PASWRD"), 1).toString()));
-    EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("Omar-Pass-9"), stored(QStringLiteral("PASWRD"), 2).toString()));
-    EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("Omar-Pass-9"), value(employees(), "PASWRD").toString()));
+    EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("Sesame-1"), dm().EmployeePasWrdHash(1)));
+    EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("Omar-Pass-9"), dm().EmployeePasWrdHash(2)));
+    // The row every user reads, and the list, hold only the mark of a hash.
+    EXPECT_EQ(stored(QStringLiteral("PASWRD"), 2), QVariant(QStringLiteral("*")));
+    EXPECT_EQ(value(employees(), "PASWRD"), QVariant(QStringLiteral("*")));
 }
 
 TEST_F(EmployeesTest, AnActiveEmployeeWithALoginButNoPasswordIsNotSaved)

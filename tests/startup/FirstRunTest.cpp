@@ -122,7 +122,9 @@ TEST_F(FirstRunTest, SampleBookOnThisComputerWithASampleEmployeeAsItsManager)
     EXPECT_EQ(t.screens->welcomes, 1);
     EXPECT_EQ(curEmp("USER_ID"), QStringLiteral("KHALID"));
     EXPECT_EQ(curEmp("SECURITY_LEVEL"), QStringLiteral("4"));
-    EXPECT_TRUE(curEmp("PASWRD").startsWith(QStringLiteral("pbkdf2-")));
+    // Only a mark in his row; the hash where the administrator alone reads it.
+    EXPECT_EQ(curEmp("PASWRD"), QStringLiteral("*"));
+    EXPECT_TRUE(dmMis->EmployeePasWrdHash(curEmp("EMPLOYEE_ID").toLongLong()).startsWith(QStringLiteral("pbkdf2-")));
     EXPECT_TRUE(dmMis->cdsCompany->fieldByName(QStringLiteral("NAME")).asString().contains(QStringLiteral("Sample")));
     EXPECT_EQ(setting("INITIALIZE", "FirstTimeToRun"), QStringLiteral("0"));
     EXPECT_EQ(setting("APPLICATION", "ApplicLang"), QStringLiteral("1033"));

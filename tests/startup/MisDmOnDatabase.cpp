@@ -44,6 +44,11 @@ MisDmOnDatabase::MisDmOnDatabase(TestDatabase::Where where, const QString& image
     start();
 }
 
+MisDmOnDatabase::MisDmOnDatabase(const QString& serverFile) : m_db(serverFile)
+{
+    start();
+}
+
 void MisDmOnDatabase::start()
 {
     copyErrorCodeTables(m_home.binFolder());

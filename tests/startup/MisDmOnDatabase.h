@@ -23,6 +23,9 @@ public:
     MisDmOnDatabase(TestDatabase::Where where, const std::function<void(DbConnection&)>& build);
     // The same on a copy of another built image (a sample company image).
     MisDmOnDatabase(TestDatabase::Where where, const QString& image);
+    // The same on a book another test process made on the test server, left
+    // in place at the end (TestDatabase(serverFile)).
+    explicit MisDmOnDatabase(const QString& serverFile);
     ~MisDmOnDatabase();
 
     TdmMis& dm() { return *m_dm; }

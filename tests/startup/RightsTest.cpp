@@ -11,6 +11,7 @@
 #include "tests/startup/OrganisationBook.h"
 
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,11 +31,21 @@ protected:
     {
         QSet<QString> rights;
         for (const QString& object : objects) {
-            if (object != QLatin1String("MAIL_PASSWORDS"))
+            if (!TdmMis::IsPrivateTable(object))
                 rights.insert(object + u':' + privileges);
         }
         return rights;
     }
+    // The rights with what the books' own rules keep from users: of the
+    // balance rows a user updates the 13 budgets only, and below a manager
+    // he only reads and adds to the error log.
+    static QSet<QString> withBooksRules(QSet<QString> rights, const QString& balances, const QString& errorLog)
+    {
+        for (const char* table : {"GL_ACC_BALANCES:", "ERROR_LOG:"})
+            rights.removeIf([table](const QString& right) { return right.startsWith(QLatin1String(table)); });
+        return rights + QSet<QString>{QStringLiteral("GL_ACC_BALANCES:") + balances, QStringLiteral("ERROR_LOG:") + errorLog};
+    }
+    static QString budgetUpdates() { return QString(13, u'U'); }
     OrganisationBook book;
 };
 
@@ -51,7 +62,9 @@ TEST_F(RightsTest, EachStrengthGrantsItsPrivilegesUnderTheUpperCaseName)
 
     EXPECT_EQ(dm().GrantRegularAccessOnTbls(2), QString());
     EXPECT_EQ(dm().GrantRegularAccessOnProc(2), QString());
-    EXPECT_EQ(rightsOf(QStringLiteral("OMAR")), expected(tables, QStringLiteral("DIRSU")) + expected(procedures, QStringLiteral("X")));
+    EXPECT_EQ(rightsOf(QStringLiteral("OMAR")),
+              withBooksRules(expected(tables, QStringLiteral("DIRSU")), QStringLiteral("DIRS") + budgetUpdates(), QStringLiteral("IRS"))
+                  + expected(procedures, QStringLiteral("X")));
 
     // Twice with grant option ends as once: each object is revoked first.
     for (int i = 0; i < 2; ++i) {
@@ -59,7 +72,9 @@ TEST_F(RightsTest, EachStrengthGrantsItsPrivilegesUnderTheUpperCaseName)
         EXPECT_EQ(dm().GrantAdministratorAccessOnProc(2), QString());
     }
     EXPECT_EQ(rightsOf(QStringLiteral("OMAR")),
-              expected(tables, QStringLiteral("+++++DIRSU")) + expected(procedures, QStringLiteral("+X")));
+              withBooksRules(expected(tables, QStringLiteral("+++++DIRSU")), QString(17, u'+') + QStringLiteral("DIRS") + budgetUpdates(),
+                             QStringLiteral("+++++DIRSU"))
+                  + expected(procedures, QStringLiteral("+X")));
 
     EXPECT_EQ(dm().RevokeAccessOnTbls(2), QString());
     EXPECT_EQ(dm().RevokeAccessOnProc(2), QString());
@@ -82,8 +97,15 @@ TEST_F(RightsTest, ASecurityLevelIsAppliedWithItsRightsAndAuthority)
         int applications;
     } levels[] = {
         {1, expected(tables, QStringLiteral("S")) + expected(procedures, QStringLiteral("X")), 11},
-        {3, expected(tables, QStringLiteral("DIRSU")) + expected(procedures, QStringLiteral("X")), 11},
-        {4, expected(tables, QStringLiteral("+++++DIRSU")) + expected(procedures, QStringLiteral("+X")), 11},
+        {3,
+         withBooksRules(expected(tables, QStringLiteral("DIRSU")), QStringLiteral("DIRS") + budgetUpdates(), QStringLiteral("IRS"))
+             + expected(procedures, QStringLiteral("X")),
+         11},
+        {4,
+         withBooksRules(expected(tables, QStringLiteral("+++++DIRSU")), QString(17, u'+') + QStringLiteral("DIRS") + budgetUpdates(),
+                        QStringLiteral("+++++DIRSU"))
+             + expected(procedures, QStringLiteral("+X")),
+         11},
         {0, {}, 0},
         {-1, {}, 0},
     };
@@ -113,7 +135,8 @@ TEST_F(RightsTest, FailuresAreReturnedAndLoggedAndNamesWithQuotesAreDelimited)
     employees->setFiltered(true);
     const int logged = ApplicData::ErrorLogList().size();
     const QString errors = dm().GrantRegularAccessOnTbls(0);
-    const int tables = int(dm().TblNameList.size()) - 1;   // less MAIL_PASSWORDS
+    const int tables = int(std::count_if(dm().TblNameList.begin(), dm().TblNameList.end(),
+                                         [](const QString& table) { return !TdmMis::IsPrivateTable(table); }));
     EXPECT_EQ(errors.count(QStringLiteral("\r\n")), tables);
     EXPECT_EQ(ApplicData::ErrorLogList().size() - logged, 2 * tables);   // a separator line and the entry
     employees->setFiltered(false);

@@ -104,7 +104,8 @@ TEST_F(ServerUsersTest, ALevelOneUserIsRefusedAnUpdateByTheServer)
         none->verifyFinished();
     }
     EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("View-pw-1"),
-                                 readValue(db().connection(), QStringLiteral("SELECT PASWRD FROM EMPLOYEES WHERE USER_ID = '%1'")
+                                 readValue(db().connection(), QStringLiteral("SELECT P.PASWRD FROM EMPLOYEE_PASSWORDS P JOIN EMPLOYEES E"
+                                                                             " ON E.EMPLOYEE_ID = P.EMPLOYEE_ID WHERE E.USER_ID = '%1'")
                                                                   .arg(viewer.toLower()))
                                      .toString()));
 
@@ -257,7 +258,8 @@ TEST_F(ServerUsersTest, AReactivatedUserGetsThePasswordTypedTwice)
     script->verifyFinished();
     EXPECT_FALSE(canConnect(login, QStringLiteral("First-pw-1")));
     EXPECT_TRUE(canConnect(login, QStringLiteral("Back-pw-2")));
-    EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("Back-pw-2"), employees()->fieldByName(QStringLiteral("PASWRD")).asString()));
+    EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("Back-pw-2"),
+                                 dm().EmployeePasWrdHash(employees()->fieldByName(QStringLiteral("EMPLOYEE_ID")).asLargeInt())));
 }
 
 TEST_F(ServerUsersTest, ServerUserFailuresAreShownLoggedAndTheRowsStaySaved)

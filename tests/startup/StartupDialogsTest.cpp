@@ -113,7 +113,8 @@ TEST_F(ShortEmpTest, ClosingWaitsForALoginAndThenStoresOnlyThePasswordsHash)
     EXPECT_EQ(fixture.dm().MailSenderPasWrd(u'E', 7), u"Mail-7-pass"_s);
 
     DbConnection& conn = fixture.db().connection();
-    const QString stored = readValue(conn, u"SELECT PASWRD FROM EMPLOYEES WHERE EMPLOYEE_ID = 7"_s).toString();
+    EXPECT_EQ(readValue(conn, u"SELECT PASWRD FROM EMPLOYEES WHERE EMPLOYEE_ID = 7"_s).toString(), u"*"_s);
+    const QString stored = readValue(conn, u"SELECT PASWRD FROM EMPLOYEE_PASSWORDS WHERE EMPLOYEE_ID = 7"_s).toString();
     EXPECT_TRUE(VerifyUserPasWrd(u"Emp-7-pass"_s, stored));
     EXPECT_FALSE(stored.contains(u"Emp-7-pass"_s));
     EXPECT_EQ(readValue(conn, u"SELECT USER_ID FROM EMPLOYEES WHERE EMPLOYEE_ID = 7"_s).toString(), u"LAYLA"_s);

@@ -402,3 +402,53 @@ TEST(UpdateScriptOfOlderBooks, BringsEachToWhatTheSchemaScriptsBuild)
                   GetScriptLastSectionNumber(ReadUpdateScriptFile(DatabaseUpdateScriptFile())));
     }
 }
+
+// A book of the day before the ledger's own rules, whose clerk and manager
+// held every privilege on the balance rows and the error log: after the
+// update both update only the budgets of a balance row, and only the
+// manager changes or deletes error log rows.
+TEST(UpdateScriptOfOlderBooks, TheLedgerRulesNarrowWhatUsersChange)
+{
+    MisDmOnDatabase book(TestDatabase::Where::Embedded, [&](DbConnection& connection) {
+        buildFromSchemaScripts(connection, 160, QString());
+        connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('FIREBIRD', 10900)"));
+        connection.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, USER_ID, SECURITY_LEVEL, STATUS, TERMINATED)"
+                                          " VALUES (1, 'Clerk', 'CLERK', 2, 1, 0)"));
+        connection.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, USER_ID, SECURITY_LEVEL, STATUS, TERMINATED)"
+                                          " VALUES (2, 'Manager', 'BOSS', 4, 1, 0)"));
+        for (const char* user : {"CLERK", "BOSS"})
+            for (const char* table : {"GL_ACC_BALANCES", "ERROR_LOG"})
+                connection.executeDirect(QStringLiteral("GRANT ALL ON %1 TO %2").arg(QString::fromLatin1(table), QString::fromLatin1(user)));
+    });
+    QFile::remove(DatabaseUpdateScriptFile());
+    ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/FireBirdChngs.Sql"), DatabaseUpdateScriptFile()));
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, BackupQuestion, DialogAnswer::No}});
+        EXPECT_TRUE(RunDatabaseUpdateScript(book.dm()));
+        script->verifyFinished();
+    }
+    // The table's privileges, then the columns updated.
+    const auto privileges = [&](const char* user, const char* table) {
+        DbQuery rows(book.dm().sqlConn, QStringLiteral("SELECT TRIM(RDB$PRIVILEGE), TRIM(RDB$FIELD_NAME) FROM RDB$USER_PRIVILEGES"
+                                                       " WHERE RDB$USER = :U AND RDB$RELATION_NAME = :T"));
+        rows.setParams({{QStringLiteral("U"), QString::fromLatin1(user)}, {QStringLiteral("T"), QString::fromLatin1(table)}});
+        QString whole;
+        QStringList columns;
+        for (rows.open(); !rows.eof(); rows.next())
+            rows.value(1).isNull() ? void(whole += rows.value(0).toString()) : columns.append(rows.value(1).toString());
+        std::sort(whole.begin(), whole.end());
+        columns.sort();
+        return (whole + u' ' + columns.join(u',')).trimmed();
+    };
+    QStringList budgets;
+    for (int n = 1; n <= 13; ++n)
+        budgets << QStringLiteral("PERIOD%1_BUDGET").arg(n);
+    budgets.sort();
+    EXPECT_EQ(privileges("CLERK", "GL_ACC_BALANCES"), QStringLiteral("DIRS ") + budgets.join(u','));
+    EXPECT_EQ(privileges("BOSS", "GL_ACC_BALANCES"), QStringLiteral("DIRS ") + budgets.join(u','));
+    EXPECT_EQ(privileges("CLERK", "ERROR_LOG"), QStringLiteral("IRS"));
+    EXPECT_EQ(privileges("BOSS", "ERROR_LOG"), QStringLiteral("DIRSU"));
+    EXPECT_TRUE(readValue(book.dm().sqlConn, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'JOURNAL_ITEM_BALANCES'"))
+                    .toInt()
+                == 1);
+}

@@ -115,8 +115,22 @@ TestDatabase::TestDatabase(Where where, const QString& image, const QString& boo
     }
 }
 
+TestDatabase::TestDatabase(const QString& serverFile) : m_where(Where::Server), m_file(serverFile), m_owned(false)
+{
+    if (!serverConfigured())
+        throw AppError(QStringLiteral("The test server is not configured"));
+    m_login.user = QString::fromLatin1(AdminUser);
+    m_login.password = environment("ORBLEK_TEST_FB_PASSWORD");
+    m_login.database = serverAddress() + m_file;
+    m_connection = std::make_unique<DbConnection>();
+    m_connection->setLogin(m_login);
+    m_connection->connect();
+}
+
 TestDatabase::~TestDatabase()
 {
+    if (!m_owned)
+        return;
     try {
         m_connection->disconnect();
         m_connection->connect();

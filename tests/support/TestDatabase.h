@@ -44,6 +44,10 @@ public:
     // A copy of another built database image (a sample company image of the
     // Bin folder, say); the test target depends on the target that builds it.
     TestDatabase(Where where, const QString& image);
+    // A database another test process made on the test server (its file()
+    // there): connected as SYSDBA, left in place at the end. For a second
+    // workstation on the same book.
+    explicit TestDatabase(const QString& serverFile);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -76,6 +80,7 @@ private:
     DbLogin m_login;
     std::unique_ptr<DbConnection> m_connection;
     QStringList m_users;
+    bool m_owned = true; // dropped at the end
 };
 
 void PrintTo(TestDatabase::Where where, std::ostream* os);

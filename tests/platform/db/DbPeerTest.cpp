@@ -7,7 +7,9 @@
 #include "platform/db/DbQuery.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -153,6 +155,16 @@ int serverPort()
     return server.mid(server.indexOf(u'/') + 1).toInt();
 }
 
+// A window that counts the paints it gets while `waiting` holds.
+class PaintedWindow : public QWidget {
+public:
+    bool waiting = false;
+    int paintsWhileWaiting = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { paintsWhileWaiting += waiting ? 1 : 0; }
+};
+
 DbError failure(const std::function<void()>& run)
 {
     try {
@@ -183,7 +195,8 @@ TEST(DbPeer, AConnectToAServerThatNeverAnswersFailsAfterItsTimeout)
 }
 
 // Through a relay that is then stopped: the waiting call ends within
-// seconds, as a lost connection that says why.
+// seconds, as a lost connection that says why, and the windows are painted
+// while it waits.
 TEST(DbPeer, AFrozenServerEndsTheWaitingCallWithinSeconds)
 {
     ORBLEK_SKIP_WITHOUT_TEST_SERVER();
@@ -200,11 +213,19 @@ TEST(DbPeer, AFrozenServerEndsTheWaitingCallWithinSeconds)
     EXPECT_GT(query.value(0).toInt(), 0);
     query.close();
 
+    PaintedWindow window;
+    window.resize(200, 100);
+    window.show();
+    QCoreApplication::processEvents();
     relay.freeze();
+    window.update();
+    window.waiting = true;
     QElapsedTimer timer;
     timer.start();
     const DbError error = failure([&] { query.open(); });
+    window.waiting = false;
     EXPECT_LT(timer.elapsed(), 8000);
+    EXPECT_GT(window.paintsWhileWaiting, 0);
     EXPECT_EQ(error.kind(), DbError::Kind::ConnectionLost);
     EXPECT_EQ(error.message(), QStringLiteral("The database server 127.0.0.1/%1 stopped answering: the connection to it "
                                               "was closed.").arg(relay.port()));

@@ -1,0 +1,184 @@
+// Eight workstations post invoices of one customer on the same accounts at
+// the same moment, on the test server: every posting ends posted, or
+// refused with the message that another workstation was changing the same
+// records; none is lost half-way, none is posted twice, and the books
+// balance. Each workstation is this test's program run again on the same
+// book (the variables below tell it so).
+
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbConnection.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "sales/CustInvoicePosting.h"
+#include "sales/SalesDm.h"
+#include "tests/sales/SalesBook.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QHash>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+constexpr int Workstations = 8;
+constexpr int InvoicesEach = 8;
+const char* const BookVariable = "ORBLEK_WORKSTATION_BOOK";
+const char* const InvoicesVariable = "ORBLEK_WORKSTATION_INVOICES";
+const QString Busy = QStringLiteral("Another workstation was changing the same records at the same time");
+const QString Line = QStringLiteral("workstation\t");
+
+// In a workstation's run: opens the book, says "ready", waits for "go" and
+// posts the invoices it was given, one line each: the invoice, then
+// "posted", "refused" or the failure's message.
+void postAsWorkstation()
+{
+    ScopedDialogScript none; // a question would stop the workstation
+    SalesBook book(qEnvironmentVariable(BookVariable));
+    book.createSales();
+    ClientDataSet& invoices = *book.sales().cdsCustInvoices;
+    invoices.active() ? invoices.refresh() : invoices.open();
+    const auto say = [](const QString& text) { std::cout << (Line + text).toStdString() << std::endl; };
+    say(QStringLiteral("ready"));
+    std::string go;
+    std::getline(std::cin, go);
+    for (const QString& id : qEnvironmentVariable(InvoicesVariable).split(u',')) {
+        QString outcome;
+        if (!invoices.locate(QStringLiteral("INVOICE_ID"), id.toLongLong())) {
+            outcome = QStringLiteral("not found");
+        } else {
+            try {
+                outcome = PostCustomerInvoice() == TInvoicePostOutcome::Posted ? QStringLiteral("posted") : QStringLiteral("refused");
+            } catch (const AppError& error) {
+                outcome = error.message();
+            }
+        }
+        say(id + u'\t' + outcome);
+    }
+}
+}
+
+TEST(ConcurrentPosting, EightWorkstationsPostingOnTheSameAccountsEndEachPostedOrToldWhy)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    if (qEnvironmentVariableIsSet(BookVariable)) {
+        postAsWorkstation();
+        return;
+    }
+    SalesBook book(TestDatabase::Where::Server);
+    DbConnection& admin = book.conn();
+    const auto exec = [&](const QString& sql, const QVariantMap& params = {}) { admin.execute(sql, params); };
+    const auto value = [&](const QString& sql) { return readValue(*book.fixture.db().connect(), sql); };
+
+    // One customer, his receivable and the sales account, and one invoice of
+    // one line per posting, each from a sale order of its own.
+    book.addCategory(1100, QStringLiteral("Receivable"), 1);
+    book.addCategory(4000, QStringLiteral("Sales"), 3);
+    book.addAccount(1100, 1);
+    book.addAccount(4000, 1);
+    exec(QStringLiteral("UPDATE CURRENCY SET ACC_REC_ACCOUNT_ID = 1100 WHERE CURRENCY_ID = 1"));
+    exec(QStringLiteral("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, CURRENCY_ID, XCHNG_RATE) VALUES (682, 1, 1)"));
+    exec(QStringLiteral("UPDATE COMPANY SET VEND_PART_SALE_ACC = 4000"));
+    book.addCustomer(1, QStringLiteral("Shared customer"));
+    book.addPart(1, QStringLiteral("P1"));
+    const QDate entry(QDate::currentDate().year(), 1, 10);
+    QList<QStringList> shares(Workstations);
+    for (int n = 0; n < Workstations * InvoicesEach; ++n) {
+        const int invoice = 500 + n;
+        exec(QStringLiteral("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, BRANCH_ID, CURRENCY_ID, INVOICED, RELEATED_REC_REF)"
+                            " VALUES (:ID, 1, 1, 1, 0, 0)"),
+             {{QStringLiteral("ID"), 100 + n}});
+        exec(QStringLiteral("INSERT INTO CUST_INVOICES (INVOICE_ID, CUSTOMER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID,"
+                            " CURRENCY_ID, ORIGINATOR, ORDER_ID, POSTED, VOID, CASH) VALUES (:ID, 1, :D, :P, :Y, 1, 1, 1, :O, 0, 0, 0)"),
+             {{QStringLiteral("ID"), invoice},
+              {QStringLiteral("D"), entry},
+              {QStringLiteral("P"), QDate(entry.year(), 1, 31)},
+              {QStringLiteral("Y"), book.yearStart()},
+              {QStringLiteral("O"), 100 + n}});
+        exec(QStringLiteral("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT)"
+                            " VALUES (:ID, 1, 1, 1, :PRICE, 0)"),
+             {{QStringLiteral("ID"), invoice}, {QStringLiteral("PRICE"), 10 + n}});
+        shares[n % Workstations].append(QString::number(invoice));
+    }
+
+    // The book has been opened before (its first start seeded its lists).
+    book.createSales();
+
+    // The workstations: each opens the book, then all begin at once.
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (const QStringList& share : shares) {
+        auto run = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(BookVariable), book.fixture.db().file());
+        environment.insert(QString::fromLatin1(InvoicesVariable), share.join(u','));
+        run->setProcessEnvironment(environment);
+        run->setProcessChannelMode(QProcess::MergedChannels);
+        run->start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=ConcurrentPosting.EightWorkstationsPostingOnTheSameAccountsEndEachPostedOrToldWhy")});
+        runs.push_back(std::move(run));
+    }
+    QList<QString> outputs(Workstations);
+    for (int w = 0; w < Workstations; ++w) {
+        while (!outputs[w].contains(Line + QStringLiteral("ready")) && runs[w]->state() != QProcess::NotRunning) {
+            runs[w]->waitForReadyRead(1000);
+            outputs[w] += QString::fromUtf8(runs[w]->readAll());
+        }
+        ASSERT_TRUE(outputs[w].contains(Line + QStringLiteral("ready"))) << outputs[w].toStdString();
+    }
+    // Each "go" leaves now, not when this process comes to wait for that
+    // workstation.
+    for (auto& run : runs)
+        run->write("go\n");
+    for (auto& run : runs)
+        run->waitForBytesWritten(5000);
+    QHash<QString, QString> outcomes; // by invoice
+    for (int w = 0; w < Workstations; ++w) {
+        ASSERT_TRUE(runs[w]->waitForFinished(300000)) << "workstation " << w << " did not end";
+        outputs[w] += QString::fromUtf8(runs[w]->readAll());
+        for (const QString& line : outputs[w].split(u'\n')) {
+            const QStringList parts = line.trimmed().split(u'\t');
+            if (line.startsWith(Line) && parts.size() == 3)
+                outcomes.insert(parts[1], parts[2]);
+        }
+    }
+
+    // Each posted, or refused as another workstation's doing; nothing else.
+    int posted = 0;
+    for (const QStringList& share : shares) {
+        for (const QString& invoice : share) {
+            SCOPED_TRACE(invoice.toStdString());
+            ASSERT_TRUE(outcomes.contains(invoice)) << "no word of this invoice";
+            const QString& outcome = outcomes[invoice];
+            const int marked = value(QStringLiteral("SELECT POSTED FROM CUST_INVOICES WHERE INVOICE_ID = ") + invoice).toInt();
+            const int vouchers = value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SOURCE_KEY = ") + invoice).toInt();
+            if (outcome == QLatin1String("posted")) {
+                ++posted;
+                EXPECT_EQ(marked, 1);
+                EXPECT_EQ(vouchers, 1);
+            } else {
+                EXPECT_TRUE(outcome.startsWith(Busy)) << outcome.toStdString();
+                EXPECT_EQ(marked, 0);
+                EXPECT_EQ(vouchers, 0);
+            }
+        }
+    }
+    EXPECT_GT(posted, 0);
+    std::cout << posted << " of " << Workstations * InvoicesEach << " invoices posted" << std::endl;
+    // The books balance: each voucher, and the customer's period balance
+    // and history against the invoices posted.
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM (SELECT VOUCHER_ID FROM JOURNAL_VOUCHER_ITEMS GROUP BY VOUCHER_ID"
+                                   " HAVING SUM(AMOUNT) <> 0)"))
+                  .toInt(),
+              0);
+    const Money invoiced = value(QStringLiteral("SELECT COALESCE(SUM(I.PRICE), 0) FROM CUST_INV_ITEMS I JOIN CUST_INVOICES V"
+                                                " ON V.INVOICE_ID = I.INVOICE_ID WHERE V.POSTED = 1"))
+                               .value<Money>();
+    EXPECT_EQ(value(QStringLiteral("SELECT COALESCE(SUM(AMOUNT), 0) FROM CUST_TRANS_HISTORY")).value<Money>(), invoiced);
+    EXPECT_EQ(value(QStringLiteral("SELECT COALESCE(SUM(PERIOD1_BALANCE), 0) FROM CUST_ACC_TOTALS WHERE CUSTOMER_ID = 1"))
+                  .value<Money>(),
+              invoiced);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM SALE_ORDERS WHERE INVOICED = 1")).toInt(), posted);
+}
