@@ -353,13 +353,18 @@ TEST_P(VendorInvoiceRoad, AnExpenseLineIsSavedAndPosted)
         "SELECT H.VENDOR_ID, (SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS I WHERE I.VOUCHER_ID = H.JOR_VOUCH_ID),"
         " (SELECT SUM(I.AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I WHERE I.VOUCHER_ID = H.JOR_VOUCH_ID),"
         " (SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS I JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
-        "  WHERE I.VOUCHER_ID = H.JOR_VOUCH_ID AND A.ACCOUNT_NAME = '4300-00' AND I.AMOUNT = 1200)"
+        "  WHERE I.VOUCHER_ID = H.JOR_VOUCH_ID AND A.ACCOUNT_NAME = '4300-00' AND I.AMOUNT = 1200),"
+        " (SELECT V.DESCRIPTION FROM JOURNAL_VOUCHERS V WHERE V.VOUCHER_ID = H.JOR_VOUCH_ID)"
         " FROM VEND_TRANS_HISTORY H WHERE H.SOURCE_TYPE = 20 AND H.SOURCE_ID = %1").arg(invoice[0][0]));
     ASSERT_EQ(history.size(), 1);
     EXPECT_EQ(history[0][0], QStringLiteral("1"));
     EXPECT_GE(history[0][1].toInt(), 2);
     EXPECT_EQ(history[0][2].toDouble(), 0.0);
     EXPECT_EQ(history[0][3], QStringLiteral("1"));
+    // The voucher's text names the vendor and the invoice, its words apart.
+    EXPECT_EQ(history[0][4], (road.arabic() ? QStringLiteral("فاتورة دائنين لـ: الخليج لتوزيع الحواسيب للمورد (1) الفاتورة (%1)")
+                                            : QStringLiteral("AP INVOICE FOR: Gulf Computer Distribution for vendor (1) Invoice (%1)"))
+                                 .arg(invoice[0][0]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, VendorInvoiceRoad, BothLanguages,
