@@ -110,8 +110,11 @@ QList<Widget*> shownChildren(QWidget* window)
     return found;
 }
 
-// A window is being made the active one.
-bool activating = false;
+// The driver's input is on its way: a window being made the active one, the
+// mouse being moved. Both let the events waiting meanwhile run; the driver
+// does not look at the screen again (and take a next step) until the input
+// went out.
+bool sending = false;
 
 // The window made the active one, as the window system makes the window a
 // user clicks or types into. (The offscreen platform leaves the window under
@@ -120,20 +123,83 @@ void activate(QWidget* window)
 {
     if (QApplication::activeWindow() == window || window->windowType() == Qt::Popup)
         return;
-    // The driver does not look at the screen again until the input it is
-    // sending went out.
-    const QScopedValueRollback<bool> busy(activating, true);
+    const QScopedValueRollback<bool> busy(sending, true);
     window->activateWindow();
     QApplication::processEvents();
     if (QApplication::activeWindow() != window)
         QApplication::setActiveWindow(window);
 }
 
-void clickAt(QWidget* widget, QPoint point)
+// Where a user clicks a button: its centre; a check box or radio button on
+// its mark, which a wide one leaves far from its centre.
+QPoint clickPoint(QAbstractButton* button)
 {
-    activate(widget->window());
-    QTest::mouseMove(widget, point);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, point);
+    if (!qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button))
+        return button->rect().center();
+    const int mark = button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) / 2 + 1;
+    return {button->isRightToLeft() ? button->width() - mark : mark, button->height() / 2};
+}
+
+// A widget the user can reach with the mouse or keys: shown, enabled, and in
+// the open pop-up or modal window when there is one (the window system gives
+// a window under them no input).
+bool reachable(QWidget* widget)
+{
+    if (!widget || !showing(widget) || !widget->isEnabled())
+        return false;
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return widget->window() == popup;
+    QWidget* modal = QApplication::activeModalWidget();
+    return !modal || widget->window() == modal;
+}
+
+// The mouse moved onto the point of a reachable widget, its window made the
+// active one; false when the widget cannot be reached (anymore).
+bool pointAt(QWidget* widget, QPoint point)
+{
+    const QPointer<QWidget> target(widget);
+    if (!reachable(target))
+        return false;
+    const QScopedValueRollback<bool> busy(sending, true);
+    activate(target->window());
+    if (!reachable(target))
+        return false;
+    QTest::mouseMove(target, point);
+    return reachable(target);
+}
+
+// A click at the point, as the user clicks: the mouse moved there first;
+// false when the widget cannot be reached. The button goes down and up
+// while the driver looks (a press or release may open a window that the
+// next steps walk).
+bool clickAt(QWidget* widget, QPoint point)
+{
+    const QPointer<QWidget> target(widget);
+    if (!pointAt(target, point))
+        return false;
+    QTest::mouseClick(target, Qt::LeftButton, {}, point);
+    return true;
+}
+
+bool doubleClickAt(QWidget* widget, QPoint point)
+{
+    const QPointer<QWidget> target(widget);
+    if (!pointAt(target, point))
+        return false;
+    QTest::mouseDClick(target, Qt::LeftButton, {}, point);
+    return true;
+}
+
+// A click on a button that reached it: false when the button, still
+// there, did not take it.
+bool clickButton(QAbstractButton* button)
+{
+    const QPointer<QAbstractButton> target(button);
+    bool clicked = false;
+    const QMetaObject::Connection seen = QObject::connect(button, &QAbstractButton::clicked, [&clicked] { clicked = true; });
+    const bool sent = clickAt(button, clickPoint(button));
+    QObject::disconnect(seen);
+    return sent && (clicked || !target || !showing(target) || !target->isEnabled());
 }
 
 bool isInput(QWidget* widget)
@@ -211,16 +277,6 @@ QWidget* findInput(const QStringList& names)
     return nullptr;
 }
 
-// Where a user clicks a button: its centre; a check box or radio button on
-// its mark, which a wide one leaves far from its centre.
-QPoint clickPoint(QAbstractButton* button)
-{
-    if (!qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button))
-        return button->rect().center();
-    const int mark = button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) / 2 + 1;
-    return {button->isRightToLeft() ? button->width() - mark : mark, button->height() / 2};
-}
-
 // A standard button of a button box (OK, Yes, No, Cancel...) by its
 // English name, whatever language Qt's own texts are in.
 QString standardButtonName(QAbstractButton* button)
@@ -234,16 +290,16 @@ QString standardButtonName(QAbstractButton* button)
 }
 
 // Something to click that shows one of the texts: an entry of an open menu,
-// a button (tool buttons too), a menu bar entry, a tab.
-std::function<void()> clickable(const QStringList& texts)
+// a button (tool buttons too), a menu bar entry, a tab. The click says
+// whether it went out and, on a button, was taken.
+std::function<bool()> clickable(const QStringList& texts)
 {
     for (QWidget* window : reachableWindows()) {
         for (QMenu* menu : shownChildren<QMenu>(window)) {
             for (QAction* action : menu->actions()) {
                 if (action->isVisible() && action->isEnabled() && !action->isSeparator() && sameText(action->text(), texts))
                     return [menu = QPointer<QMenu>(menu), rect = menu->actionGeometry(action)] {
-                        if (menu)
-                            clickAt(menu, rect.center());
+                        return clickAt(menu, rect.center());
                     };
             }
         }
@@ -252,27 +308,20 @@ std::function<void()> clickable(const QStringList& texts)
                 && (sameText(button->text(), texts) || texts.contains(button->objectName())
                     || sameText(standardButtonName(button), texts)
                     || (button->text().isEmpty() && sameText(button->toolTip(), texts))))
-                return [button = QPointer<QAbstractButton>(button)] {
-                    if (button)
-                        clickAt(button, clickPoint(button));
-                };
+                return [button = QPointer<QAbstractButton>(button)] { return button && clickButton(button); };
         }
         for (QMenuBar* bar : shownChildren<QMenuBar>(window)) {
             for (QAction* action : bar->actions()) {
                 if (action->isVisible() && action->isEnabled() && sameText(action->text(), texts))
                     return [bar = QPointer<QMenuBar>(bar), rect = bar->actionGeometry(action)] {
-                        if (bar)
-                            clickAt(bar, rect.center());
+                        return clickAt(bar, rect.center());
                     };
             }
         }
         for (QTabBar* bar : shownChildren<QTabBar>(window)) {
             for (int tab = 0; tab < bar->count(); ++tab) {
                 if (bar->isTabEnabled(tab) && sameText(bar->tabText(tab), texts))
-                    return [bar = QPointer<QTabBar>(bar), tab] {
-                        if (bar)
-                            clickAt(bar, bar->tabRect(tab).center());
-                    };
+                    return [bar = QPointer<QTabBar>(bar), tab] { return bar && clickAt(bar, bar->tabRect(tab).center()); };
             }
         }
     }
@@ -534,7 +583,16 @@ bool DriverSteps::answerStandingQuestion()
 
 void DriverSteps::poll()
 {
-    if (m_acting || activating)
+    // The time a step waits counts while the program takes input: a gap
+    // between two looks counts for no more than a few looks' time, so a
+    // program kept busy (by its own work or a loaded machine) makes the walk
+    // slower, not failed.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 gap = m_lastLook < 0 ? 0 : now - m_lastLook;
+    m_lastLook = now;
+    if (m_waited >= 0)
+        m_waited += std::min<qint64>(gap, CountedGapMs);
+    if (m_acting || sending)
         return;
     // Done once the last step's input went out (a step that writes to the
     // log writes before "done").
@@ -545,25 +603,36 @@ void DriverSteps::poll()
         return;
     }
     // A window just shown is still laying itself out: the user's eye and
-    // hand need a moment too.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // hand need a moment too, and the program a few turns of its event loop.
     QWidget* top = topWindow();
     if (top && m_lastTop != top) {
         m_lastTop = top;
         m_topSince = now;
+        m_topLooks = 0;
     }
-    if (top && now - m_topSince < 150)
+    ++m_topLooks;
+    if (top && (now - m_topSince < 150 || m_topLooks < 3))
         return;
     if (answerStandingQuestion())
         return;
-    if (m_waitingSince < 0)
-        m_waitingSince = QDateTime::currentMSecsSinceEpoch();
-    std::function<void()> action;
+    if (m_waited < 0)
+        m_waited = 0;
+    std::function<bool()> action;
     m_reason.clear();
     const QStringList step = m_steps[m_next];
     const QString verb = step.value(0);
     const QStringList texts = step.value(1).split(u'|');
-    const auto act = [&](std::function<void()> work) { action = std::move(work); };
+    // The step's work: input that says whether it went out and was taken
+    // (false: the step is looked at again), or work that always is done.
+    const auto act = [&](auto work) {
+        if constexpr (std::is_void_v<decltype(work())>)
+            action = [work] {
+                work();
+                return true;
+            };
+        else
+            action = std::move(work);
+    };
 
     if (verb == QLatin1String("window")) {
         if (shownWindow(texts))
@@ -575,13 +644,7 @@ void DriverSteps::poll()
             // (the click came while it was still being shown) is clicked
             // again.
             QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            act([this, click, box, since = m_waitingSince] {
-                click();
-                if (box && box->isVisible() && QApplication::activeModalWidget() == box) {
-                    --m_next;
-                    m_waitingSince = since;
-                }
-            });
+            act([click, box] { return click() && !(box && box->isVisible() && QApplication::activeModalWidget() == box); });
         }
         m_reason = QStringLiteral("nothing to click shows that text");
     } else if (verb == QLatin1String("item") || verb == QLatin1String("open")) {
@@ -591,13 +654,8 @@ void DriverSteps::poll()
                 const bool twice = verb == QLatin1String("open");
                 act([view = QPointer<QAbstractItemView>(view), point = *place, twice] {
                     if (!view)
-                        return;
-                    QWidget* viewport = view->viewport();
-                    QTest::mouseMove(viewport, point);
-                    if (twice)
-                        QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
-                    else
-                        QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+                        return false;
+                    return twice ? doubleClickAt(view->viewport(), point) : clickAt(view->viewport(), point);
                 });
             }
         }
@@ -606,11 +664,11 @@ void DriverSteps::poll()
         if (QWidget* input = findInput(texts); input && input->isEnabled()) {
             const bool select = verb == QLatin1String("field");
             act([input = QPointer<QWidget>(input), select] {
-                if (!input)
-                    return;
-                clickAt(input, input->rect().center());
+                if (!input || !clickAt(input, input->rect().center()))
+                    return false;
                 if (select && QApplication::focusWidget())
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                return true;
             });
         }
         m_reason = QStringLiteral("no input field of that name or label");
@@ -632,14 +690,8 @@ void DriverSteps::poll()
             }
             if (index.isValid()) {
                 if (const auto place = shownPlace(view, index)) {
-                    act([view = QPointer<QAbstractItemView>(view), point = *place, this, since = m_waitingSince] {
-                        if (!view)
-                            return;
-                        clickAt(view->viewport(), point);
-                        if (QApplication::activePopupWidget() == view->window()) {
-                            --m_next;
-                            m_waitingSince = since;
-                        }
+                    act([view = QPointer<QAbstractItemView>(view), point = *place] {
+                        return view && clickAt(view->viewport(), point) && QApplication::activePopupWidget() != view->window();
                     });
                 }
             }
@@ -660,8 +712,8 @@ void DriverSteps::poll()
             const QString text = step.value(1);
             const bool typing = verb == QLatin1String("type");
             act([focus = QPointer<QWidget>(focus), text, typing] {
-                if (!focus)
-                    return;
+                if (!reachable(focus))
+                    return false;
                 if (typing) {
                     // Each key to the widget that has the focus then: a key
                     // may move it (to a cell's editor).
@@ -681,6 +733,7 @@ void DriverSteps::poll()
                     const QKeyCombination key = QKeySequence::fromString(text)[0];
                     QTest::keyClick(focus, key.key(), key.keyboardModifiers());
                 }
+                return true;
             });
         }
         m_reason = QStringLiteral("no widget has the focus");
@@ -694,11 +747,11 @@ void DriverSteps::poll()
                 const bool twice = verb == QLatin1String("cell2");
                 if (const auto place = shownPlace(view, view->model()->index(row, column, view->rootIndex())))
                     act([view = QPointer<QAbstractItemView>(view), point = *place, twice] {
-                    if (!view)
-                        return;
-                        clickAt(view->viewport(), point);
-                        if (twice)
-                            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
+                        if (!view || !clickAt(view->viewport(), point))
+                            return false;
+                        if (twice && view)
+                            doubleClickAt(view->viewport(), point);
+                        return true;
                     });
             }
         }
@@ -818,7 +871,7 @@ void DriverSteps::poll()
     }
 
     if (!action) {
-        if (QDateTime::currentMSecsSinceEpoch() - m_waitingSince > m_timeoutMs)
+        if (m_waited > m_timeoutMs)
             fail(m_reason);
         return;
     }
@@ -826,12 +879,22 @@ void DriverSteps::poll()
     // out after this look: a click that opens a modal window returns only
     // when it closes, and the next looks run meanwhile, from that window's
     // own event loop (a timer does not fire while it is being handled).
+    // Input that did not go out or was not taken (the screen changed between
+    // the look and the input) leaves the step to be looked at again, unless
+    // later steps were walked meanwhile.
     write(QStringLiteral("step\t%1\t%2").arg(m_next + 1).arg(oneLine(step.join(u' '))));
     ++m_next;
-    m_waitingSince = -1;
+    const qint64 waited = m_waited;
+    m_waited = -1;
     m_acting = true;
-    QTimer::singleShot(0, qApp, [this, action] {
+    QTimer::singleShot(0, qApp, [this, action, waited, next = m_next] {
         m_acting = false;
-        action();
+        if (action() || m_next != next || m_done)
+            return;
+        --m_next;
+        m_waited = waited;
+        write(QStringLiteral("again\t%1").arg(m_next + 1));
+        if (m_waited > m_timeoutMs)
+            fail(QStringLiteral("the input did not reach its target"));
     });
 }

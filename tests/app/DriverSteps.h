@@ -46,8 +46,12 @@ class QWidget;
 //   shot    <name>               a picture of the active window, <name>.png
 //   answer  <texts>  <button>    from the start, whenever a modal window shows
 //                                the text, its button is clicked
-// The log gets "step<TAB>n<TAB>line" for each step done, "done" at the end,
-// or "fail<TAB>n<TAB>line<TAB>reason" and the program ends.
+// The log gets "step<TAB>n<TAB>line" for each step done ("again<TAB>n" when
+// its input did not reach what it was meant for and the step is looked at
+// again), "done" at the end, or "fail<TAB>n<TAB>line<TAB>reason" and the
+// program ends. A step fails after waiting 30 seconds (ORBLEK_DRIVER_TIMEOUT
+// milliseconds) of the time the program takes input: a busy program or a
+// loaded machine makes the walk slower, not failed.
 class DriverSteps {
 public:
     DriverSteps(const QString& stepsFile, QFile& log, const QString& shotFolder);
@@ -68,10 +72,16 @@ private:
     int m_next = 0;
     bool m_acting = false; // a step's input is about to go out
     bool m_done = false;
-    qint64 m_waitingSince = -1;
+    // The time the current step waited, counted while the program takes
+    // input (-1: not waiting); each gap between two looks counts for at most
+    // CountedGapMs.
+    static constexpr qint64 CountedGapMs = 200;
+    qint64 m_waited = -1;
+    qint64 m_lastLook = -1;
     int m_timeoutMs = 30000;
-    QPointer<QWidget> m_lastTop; // the window on top, since m_topSince
+    QPointer<QWidget> m_lastTop; // the window on top, since m_topSince and m_topLooks looks
     qint64 m_topSince = 0;
+    int m_topLooks = 0;
     QString m_reason;
     QFile& m_log;
     QString m_shots;

@@ -319,18 +319,23 @@ void Road::typeAmount(const QString& column, const QString& amount)
     press(QStringLiteral("Return"));
 }
 
-bool Road::walk(int timeoutMs)
+bool Road::walk(int quietMs)
 {
     // ORBLEK_ROAD_SHOTS keeps the pictures (a failed step's "fail.png") where
     // a developer looks at them.
     const QString shots = qEnvironmentVariable("ORBLEK_ROAD_SHOTS", m_run.home.path(QStringLiteral("shots")));
     m_run.startSteps(m_steps, shots);
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs && m_run.process.state() != QProcess::NotRunning) {
+    QElapsedTimer quiet;
+    quiet.start();
+    qsizetype logged = 0;
+    while (quiet.elapsed() < quietMs && m_run.process.state() != QProcess::NotRunning) {
         const QStringList lines = m_run.shown();
         if (!lines.isEmpty() && (lines.last() == QLatin1String("done") || !logLines(QStringLiteral("fail")).isEmpty()))
             break;
+        if (lines.size() != logged) {
+            logged = lines.size();
+            quiet.restart();
+        }
         m_run.process.waitForFinished(100);
     }
     // What the user did is in the book once the last step is done.

@@ -92,8 +92,10 @@ public:
     void typeAccount(const QString& number);
     void typeAmount(const QString& column, const QString& amount);
 
-    // Walks the steps; false when a step failed (failure() says which).
-    bool walk(int timeoutMs = 240000);
+    // Walks the steps; false when a step failed (failure() says which), or
+    // when the program went quietMs without a step or window (a program that
+    // hangs: a step that waits in vain fails in the program itself).
+    bool walk(int quietMs = 240000);
     QString failure() const;
     // After the walk: the rows a see() logged (cells of one row), a field's text.
     QList<QStringList> rows(const QString& grid) const;

@@ -123,8 +123,9 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     ASSERT_EQ(periods.size(), 3);
     EXPECT_NE(periods[1], periods[0]);
     EXPECT_EQ(periods[2], periods[0]);
-    if (!road.arabic())
+    if (!road.arabic()) {
         EXPECT_EQ(periods[1], QLocale(QLocale::English).standaloneMonthName(last ? month - 1 : month + 1));
+    }
     EXPECT_EQ(road.values(QStringLiteral("Transaction type")),
               road.arabic() ? QStringList({QStringLiteral("تحويل نقدي"), QStringLiteral("تحويل بالشيكات")})
                             : QStringList({QStringLiteral("Cash transfer"), QStringLiteral("Check transfer")}));
