@@ -820,11 +820,13 @@ void DriverSteps::poll()
             act([] {});
         m_reason = window ? QStringLiteral("the window's title is ") + window->windowTitle() : QStringLiteral("no such window");
     } else if (verb == QLatin1String("whole")) {
-        // Every button of the window as wide as its text needs.
+        // Every button of the window as wide as its text needs (right to
+        // left, a text beside an icon is drawn at the button's edge, cut).
         if (QWidget* window = shownWindow(texts)) {
             QStringList cut;
             for (QAbstractButton* button : shownChildren<QAbstractButton>(window)) {
-                if (!button->text().isEmpty() && button->width() < button->sizeHint().width())
+                if (!button->text().isEmpty()
+                    && (button->width() < button->sizeHint().width() || (button->isRightToLeft() && !button->icon().isNull())))
                     cut.append(plain(button->text()));
             }
             if (cut.isEmpty())
