@@ -168,25 +168,19 @@ bool pointAt(QWidget* widget, QPoint point)
     return reachable(target);
 }
 
-// A click at the point, as the user clicks: the mouse moved there first;
-// false when the widget cannot be reached. The button goes down and up
-// while the driver looks (a press or release may open a window that the
-// next steps walk).
-bool clickAt(QWidget* widget, QPoint point)
+// A click (or a double click) at the point, as the user clicks: the mouse
+// moved there first; false when the widget cannot be reached. The button
+// goes down and up while the driver looks (a press or release may open a
+// window that the next steps walk).
+bool clickAt(QWidget* widget, QPoint point, bool twice = false)
 {
     const QPointer<QWidget> target(widget);
     if (!pointAt(target, point))
         return false;
-    QTest::mouseClick(target, Qt::LeftButton, {}, point);
-    return true;
-}
-
-bool doubleClickAt(QWidget* widget, QPoint point)
-{
-    const QPointer<QWidget> target(widget);
-    if (!pointAt(target, point))
-        return false;
-    QTest::mouseDClick(target, Qt::LeftButton, {}, point);
+    if (twice)
+        QTest::mouseDClick(target, Qt::LeftButton, {}, point);
+    else
+        QTest::mouseClick(target, Qt::LeftButton, {}, point);
     return true;
 }
 
@@ -655,7 +649,7 @@ void DriverSteps::poll()
                 act([view = QPointer<QAbstractItemView>(view), point = *place, twice] {
                     if (!view)
                         return false;
-                    return twice ? doubleClickAt(view->viewport(), point) : clickAt(view->viewport(), point);
+                    return clickAt(view->viewport(), point, twice);
                 });
             }
         }
@@ -750,7 +744,7 @@ void DriverSteps::poll()
                         if (!view || !clickAt(view->viewport(), point))
                             return false;
                         if (twice && view)
-                            doubleClickAt(view->viewport(), point);
+                            clickAt(view->viewport(), point, true);
                         return true;
                     });
             }
