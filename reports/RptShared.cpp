@@ -9,7 +9,6 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportProject.h"
 #include "platform/report/ReportSystem.h"
-#include "platform/report/ReportTexts.h"
 #include "startup/ReportDm.h"
 
 #include <QFileInfo>
@@ -89,18 +88,14 @@ void RunReportProtocol(const std::function<void()>& run)
         dmReport->SetToEnglish();
     struct AfterRun {
         bool englishResources;
-        bool englishTexts = false;
         ~AfterRun()
         {
             dmReport->Reporting = false;
             dmReport->RvProject->close();
-            if (englishTexts)
-                ReportTexts::setEnglish(false);
             if (englishResources && ArabicMode)
                 dmReport->SetToArabic();
         }
     } afterRun{englishResources};
-    afterRun.englishTexts = dmReport->LoadEngResForRaveReports();
     dmReport->Reporting = true;
     run();
 }

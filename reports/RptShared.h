@@ -59,12 +59,11 @@ void SelectReportProject(int Family);
 // The run protocol around one report run: when the reporting language is
 // Arabic (the preference ReportingLangIsArabic) the program's English
 // resources and a left-to-right application for the run
-// (TdmReport::SetToEnglish), the engine's texts in English for the run in
-// Arabic mode (TdmReport::LoadEngResForRaveReports), dmReport->Reporting
-// set while run runs, and afterwards, also when run fails, Reporting
-// cleared, the project closed, the texts back in the interface language and
+// (TdmReport::SetToEnglish), dmReport->Reporting set while run runs, and
+// afterwards, also when run fails, Reporting cleared, the project closed and
 // an Arabic session back in Arabic (TdmReport::SetToArabic; an English
-// session stays English). A failure of run then reaches the caller.
+// session stays English). The engine's own windows speak the interface
+// language. A failure of run then reaches the caller.
 void RunReportProtocol(const std::function<void()>& run);
 
 // Runs the report of the open project under the run protocol: with an

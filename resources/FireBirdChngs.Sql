@@ -1274,6 +1274,12 @@ BEGIN
 END^
 SET TERM ; ^
 
+10920:
+-- The cost layers' generators were the administrator's alone: an
+-- employee's posting that moved stock was refused.
+GRANT USAGE ON SEQUENCE INVENTORY_PART_COST_ENTRY TO PUBLIC;
+GRANT USAGE ON SEQUENCE INVENTORY_COST_DRAWING_ENTRY TO PUBLIC;
+
 10930:
 -- The vouchers of a year's closing (PERIOD_NO 13) move the year's period-13
 -- balances wherever their date lies in the year: "Close year" dates them on

@@ -251,9 +251,8 @@ TEST_F(VendInvoicePosting, WholeVouchers)
         EXPECT_EQ(book.sales().cdsVendInvoice->fieldByName(QStringLiteral("POSTED")).asInteger(), 1);
     }
     EXPECT_EQ(sumOf(QStringLiteral("SELECT PAYMENT FROM VENDOR_INVOICES WHERE INVOICE_ID = 703")), money("1030"));
-    EXPECT_TRUE(book.value(QStringLiteral("SELECT DESCRIPTION FROM JOURNAL_VOUCHERS WHERE SOURCE_KEY = 702"))
-                    .toString()
-                    .startsWith(QStringLiteral("AP INVOICE FOR: Gulf Suppliesfor vendor (1)Invoice (702)")));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT DESCRIPTION FROM JOURNAL_VOUCHERS WHERE SOURCE_KEY = 702")).toString(),
+              QStringLiteral("AP INVOICE FOR: Gulf Supplies for vendor (1) Invoice (702)"));
     // Posting twice is refused.
     ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Already posted")}});
     EXPECT_EQ(post(702), TInvoicePostOutcome::Refused);

@@ -8,11 +8,11 @@
 #include "platform/report/ReportProject.h"
 #include "platform/report/ReportRenderers.h"
 #include "platform/report/ReportSystem.h"
-#include "platform/report/ReportTexts.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "reports/RptShared.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
 #include <QApplication>
@@ -25,18 +25,18 @@
 
 namespace {
 
-// What the engine's status line saw while a run generated its pages.
+// What the engine's status window saw while a run generated its pages.
 struct Observer : ReportInteraction {
     bool reporting = false;
-    bool englishTexts = false;
     Qt::LayoutDirection direction = Qt::LeftToRight;
     int resourceLocale = 0;
-    bool showStatus(const QString&, const ReportSystem&) override
+    QString statusTitle;
+    bool showStatus(const QString&, const ReportSystem& system) override
     {
         reporting = dmReport->Reporting;
-        englishTexts = ReportTexts::english();
         direction = QGuiApplication::layoutDirection();
         resourceLocale = RequestedResourceLocale();
+        statusTitle = system.statusTitle();
         return true;
     }
 };
@@ -63,7 +63,6 @@ protected:
         delete dmReport;
         dmReport = nullptr;
         ArabicMode = false;
-        ReportTexts::setEnglish(false);
         QApplication::setLayoutDirection(Qt::LeftToRight);
         FinalizeTranslate();
         home.endProgram();
@@ -134,11 +133,12 @@ TEST_F(ReportRunnerTest, SelectReportProjectOpensTheFamilyUnlessItIsOpen)
 }
 
 // The run protocol: Reporting while the report runs, the engine's texts in
-// English for the run of an Arabic session, and afterwards the project
-// closed, the parameters due for clearing, the texts back.
+// the session's language, and afterwards the project closed, the
+// parameters due for clearing.
 TEST_F(ReportRunnerTest, RunsFollowTheProtocol)
 {
     auto rows = makeList({{"East", "Pens", 2, "10.50"}});
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
     for (const bool arabic : {false, true}) {
         SCOPED_TRACE(arabic);
         ArabicMode = arabic;
@@ -147,9 +147,8 @@ TEST_F(ReportRunnerTest, RunsFollowTheProtocol)
         const QString file = runSample(2, *rows);
         EXPECT_TRUE(QFile::exists(file));
         EXPECT_TRUE(observer->reporting);
-        EXPECT_EQ(observer->englishTexts, arabic);
+        EXPECT_EQ(observer->statusTitle, arabic ? QStringLiteral("حالة التقرير") : QStringLiteral("Report Status"));
         EXPECT_FALSE(dmReport->Reporting);
-        EXPECT_FALSE(ReportTexts::english());
         EXPECT_FALSE(dmReport->RvProject->isOpen());
         EXPECT_TRUE(ClearReportParamsPending);
         // The engine keeps the file output, its setup switch as it was.
@@ -229,7 +228,6 @@ TEST_F(ReportRunnerTest, AnUnknownReportRunsNothingAndTheProtocolEnds)
     }
     EXPECT_FALSE(QFile::exists(pdfFile("none.pdf")));
     EXPECT_FALSE(dmReport->Reporting);
-    EXPECT_FALSE(ReportTexts::english());
     EXPECT_FALSE(dmReport->RvProject->isOpen());
     EXPECT_FALSE(ClearReportParamsPending);
 }
