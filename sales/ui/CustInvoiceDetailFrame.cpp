@@ -11,9 +11,11 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/GridColumns.h"
 #include "reports/SalesPrint.h"
 #include "sales/CustInvoiceEntry.h"
 #include "sales/CustInvoicePosting.h"
+#include "sales/CustInvoiceRules.h"
 #include "sales/CustInvoiceStock.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
@@ -22,7 +24,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QFocusEvent>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -143,6 +145,25 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
     dbluDep->setDataField(QStringLiteral("BR_DEP_ID"));
     dbluDiv->setDataSource(MasterDs);
     dbluDiv->setDataField(QStringLiteral("BR_DIV_ID"));
+
+    // Every column in view at the frame's own width.
+    const struct {
+        const char* field;
+        const char* title;
+        bool readOnly;
+        int width;
+    } itemColumns[] = {{"PART_ID", "PART ID", false, 55},        {"BarCode", "Bar code", true, 80},
+                       {"Description", nullptr, true, 140},      {"QUANTITY", "Quantity", false, 65},
+                       {"Unit", nullptr, true, 50},              {"PRICE", "Price", false, 80},
+                       {"DISCOUNT", "Discount", true, 65},       {"ItemTotal", "Item Total", true, 85},
+                       {"REMARKS", "Over ride description", false, 110}};
+    for (const auto& c : itemColumns) {
+        GridColumn& column = itemsGrid->columns().add(QString::fromLatin1(c.field));
+        if (c.title)
+            column.setTitle(QString::fromLatin1(c.title));
+        column.setReadOnly(c.readOnly);
+        column.setWidth(c.width);
+    }
 
     connect(BitBtn2, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn2Click(); }); });
     connect(dblOrderNo, qOverload<int>(&QComboBox::activated), this, [this](int) { runFormAction([this] { dblOrderNoClick(); }); });
@@ -331,18 +352,12 @@ void TfrCustInvoiceDetail::dbluPeriodExit()
 
 bool TfrCustInvoiceDetail::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == dblOrderNo || watched == dbluPeriod)
-        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // A popup or another window taking the focus for a moment is no
-        // entering or leaving.
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            const bool in = event->type() == QEvent::FocusIn;
-            if (watched == dblOrderNo)
-                runFormAction([this, in] { in ? dblOrderNoEnter() : dblOrderNoExit(); });
-            else
-                runFormAction([this, in] { in ? dbluPeriodEnter() : dbluPeriodExit(); });
-        }
+    if ((watched == dblOrderNo || watched == dbluPeriod) && FocusEntersOrLeaves(watched, event)) {
+        const bool in = event->type() == QEvent::FocusIn;
+        if (watched == dblOrderNo)
+            runFormAction([this, in] { in ? dblOrderNoEnter() : dblOrderNoExit(); });
+        else
+            runFormAction([this, in] { in ? dbluPeriodEnter() : dbluPeriodExit(); });
     }
     return TDocumentFrame::eventFilter(watched, event);
 }
@@ -406,6 +421,11 @@ void TfrCustInvoiceDetail::BtnPrintClick()
     PrintCustomerInvoice();
 }
 
+bool TfrCustInvoiceDetail::DecideEditingIsAllowed()
+{
+    return CustInvoiceRules::EditingIsAllowed(Header());
+}
+
 void TfrCustInvoiceDetail::RecalculateTotals()
 {
     dmSales->SetCustInvCalculateTotals();
@@ -443,10 +463,9 @@ void TfrCustInvoiceDetail::ItemDataChange(const Field& changed)
 
 void TfrCustInvoiceDetail::ExtraSetBtns()
 {
-    const bool posted = field(Header(), "POSTED") == 1;
-    dbluCustomer->setEnabled(!posted && (Header().state() == DataSetState::Insert || dmMis->Inserting));
-    BitBtn2->setEnabled(!posted);
-    dblOrderNo->setEnabled(!posted);
+    dbluCustomer->setEnabled(EditingIsAllowed && (Header().state() == DataSetState::Insert || dmMis->Inserting));
+    BitBtn2->setEnabled(EditingIsAllowed);
+    dblOrderNo->setEnabled(EditingIsAllowed);
 }
 
 void TfrCustInvoiceDetail::BeforeWholeDocumentDeleted()

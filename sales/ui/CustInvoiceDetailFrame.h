@@ -64,6 +64,7 @@ public:
     void dbluCashPaymentMethodClick();
 
 protected:
+    bool DecideEditingIsAllowed() override;
     void RecalculateTotals() override;
     void CompleteDocumentFields() override;
     void HeaderDeltaCallback() override;
