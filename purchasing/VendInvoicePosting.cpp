@@ -3,6 +3,7 @@
 
 #include "foundation/AcceptDefault.h"
 #include "foundation/Translate.h"
+#include "ledger/AccountNumber.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
@@ -229,7 +230,9 @@ qint64 TComposer::cardAccount()
         fail("I was not able to create a new account to handle this currency balance");
     accounts.edit();
     F(accounts, "COST_ID").setValue(m_inv.PaymentIso);
-    F(accounts, "ACCOUNT_NAME").setAsString(F(accounts, "ACCOUNT_NAME").asString() + QString::number(m_inv.PaymentIso));
+    F(accounts, "ACCOUNT_NAME")
+        .setAsString(AccountNumber::WithCurrencySuffix(F(accounts, "ACCOUNT_NAME").asString(),
+                                                       F(accounts, "ACCOUNT_SIGNATURE").asString(), QString::number(m_inv.PaymentIso)));
     accounts.post();
     if (accounts.applyUpdates(0) > 0)
         fail("I was not able to create a new account to handle this currency balance");

@@ -1,5 +1,6 @@
 #include "ledger/ui/AccDesignForm.h"
 
+#include "foundation/AcceptDefault.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "foundation/GlobalsRoutines.h"
@@ -546,6 +547,11 @@ void TfmAccDesign::Button3Click()
 
 void TfmAccDesign::Generate1Click()
 {
+    fmWarning->ShowConfirmationAgain(
+        translated("Building the accounts is only allowed according to the account structure The order is important Therefore you "
+                   "can not build an account specifing a childe component with out its parent But you can build accounts "
+                   "specifying parent component only"),
+        QStringLiteral("wAccountDesignCompOrder"), QStringLiteral("USER_CONFIG"));
     const AccountChart::GenerationRequest request = AccountChart::RequestFromSelections();
     AccountChart::CheckComponentSelection(request);
     if (!AccountStructureReminderWasShown) {

@@ -9,6 +9,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/FrameMessages.h"
 #include "sales/SalesDm.h"
+#include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
@@ -116,6 +117,16 @@ void SendFrameCommand(QWidget* frame, int code)
         host = frame->window();
     if (host != frame)
         sendFrameMessage(host, HANDLE_FRAME_COMMAND, code, 0);
+}
+
+void SendBackCommand(QWidget* frame, int listCode)
+{
+    QWidget* host = frame->window();
+    if (host != frame && host != fmMainAcc && qobject_cast<QDialog*>(host)) {
+        postFrameMessage(host, CLOSE_FORM_BY_FRAME, 1, 0);
+        return;
+    }
+    SendFrameCommand(frame, listCode);
 }
 
 void SetRecordInfo(const QString& first, const QString& second, const QString& third)

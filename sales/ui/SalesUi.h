@@ -60,6 +60,9 @@ extern std::function<int(QDialog&)> ModalRunner;
 // HANDLE_FRAME_COMMAND with code to the window that hosts frame (the
 // active window while there is one), at once.
 void SendFrameCommand(QWidget* frame, int code);
+// A record frame going back to its list: the list's command in the
+// workbook; in a modal host, which holds no lists, the host closes.
+void SendBackCommand(QWidget* frame, int listCode);
 
 // The three record-information texts of the workbook's information bar;
 // SetRecordInfo sets them and tells the active window (UPDATE_REC_INFO_BAR).

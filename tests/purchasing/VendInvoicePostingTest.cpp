@@ -445,10 +445,10 @@ TEST_F(VendInvoicePosting, CardPurchaseInAForeignCurrencyMakesItsAccountOnce)
     ASSERT_EQ(count(twins), 1);
     const qint64 twin = book.value(QStringLiteral("SELECT ACCOUNT_ID FROM ACCOUNTS WHERE FINANCIAL_ID = 1020 AND COST_ID = 840"))
                             .toLongLong();
-    EXPECT_TRUE(book.value(QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = %1").arg(twin))
-                    .toString()
-                    .trimmed()
-                    .endsWith(QStringLiteral("840")));
+    const auto number = [this](qint64 id) {
+        return book.value(QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = %1").arg(id)).toString().trimmed();
+    };
+    EXPECT_EQ(number(twin), number(account(Card)) + QStringLiteral("-840"));
     qint64 voucher = voucherOf(760);
     EXPECT_EQ(onAccount(voucher, twin), money("-30"));
     EXPECT_EQ(onAccount(voucher, account(Supplies)), money("37.5"));
