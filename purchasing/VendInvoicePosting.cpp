@@ -353,10 +353,12 @@ QList<TItem> readItems(qint64 invoiceId, int transaction)
     return items;
 }
 
+// "AP INVOICE FOR: Gulf Supplies for vendor (1) Invoice (702)": the parts
+// apart by a blank, each fixed text in the interface language.
 QString voucherDescription(const TInvoice& inv)
 {
-    return tr("AP INVOICE FOR: ") + inv.VendorName + tr("for vendor (") + QString::number(inv.Vendor) + QStringLiteral(")")
-           + tr("Invoice (") + QString::number(inv.Id) + QStringLiteral(")");
+    return tr("AP INVOICE FOR: ") + inv.VendorName + u' ' + tr("for vendor (") + QString::number(inv.Vendor)
+           + QStringLiteral(") ") + tr("Invoice (") + QString::number(inv.Id) + u')';
 }
 
 void post(const TInvoice& inv, int transaction)

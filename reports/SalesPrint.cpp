@@ -121,6 +121,7 @@ QString employeeName(int employeeId)
 
 void OpenSalesReportFamily(const char* Family)
 {
+    ClearReportParamsIfPending();
     OpenReportFamily = familyNumber(Family);
     ReportProject& rv = project();
     rv.close();

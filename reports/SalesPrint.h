@@ -18,7 +18,8 @@ inline constexpr char PayableFamily[] = "ACC_PAYABLE";
 inline constexpr char SalesFamily[] = "SALES";
 inline constexpr char PurchasingFamily[] = "PURCHASING";
 
-// Names the family's file in dmReport->RvProject and opens it.
+// Names the family's file in dmReport->RvProject and opens it, the last
+// print's parameters cleared first (ClearReportParamsIfPending).
 void OpenSalesReportFamily(const char* Family);
 
 // The document report parameters. FillReportHeaderFooter: the company and

@@ -223,13 +223,7 @@ bool EditingIsAllowed(int Status, int OrderDepartment)
         return true;
     if (Status >= Completed)
         return false;
-    if (CurUserIsDepHead || CurUserIsBranchManager)
-        return true;
-    ClientDataSet& branches = *dmMis->cdsBranches;
-    const QVariant restricted = branches.active() ? branches.lookup(QStringLiteral("BRANCH_ID"), CurEmpValue("BRANCH_ID"),
-                                                                    QStringLiteral("RESTRECT_VIEW_TO_DEPARTMENT"))
-                                                  : QVariant();
-    return restricted.toInt() == 0 || OrderDepartment == CurEmpInt("DEPARTMENT_ID");
+    return !OutsideOwnDepartment(OrderDepartment);
 }
 
 std::optional<Taxes> OrderTaxes(int CustomerId, ClientDataSet& Items)

@@ -12,7 +12,7 @@
 #include "platform/dataset/FilterBuilder.h"
 #include "platform/dataset/SqlDataSet.h"
 #include "platform/db/DbQuery.h"
-#include "sales/PartyBalances.h"
+#include "ledger/PartyBalances.h"
 #include "sales/OwedAmounts.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"

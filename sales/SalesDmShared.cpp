@@ -6,6 +6,7 @@
 #include "platform/db/DbQuery.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 
 #include <QHash>
 
@@ -98,6 +99,17 @@ QVariant CurEmpValue(const char* name)
 int CurEmpInt(const char* name)
 {
     return CurEmpValue(name).toInt();
+}
+
+bool OutsideOwnDepartment(int Department)
+{
+    if (CurUserIsDepHead || CurUserIsBranchManager)
+        return false;
+    ClientDataSet& branches = *dmMis->cdsBranches;
+    const QVariant restricted = branches.active() ? branches.lookup(QStringLiteral("BRANCH_ID"), CurEmpValue("BRANCH_ID"),
+                                                                    QStringLiteral("RESTRECT_VIEW_TO_DEPARTMENT"))
+                                                  : QVariant();
+    return restricted.toInt() != 0 && Department != CurEmpInt("DEPARTMENT_ID");
 }
 
 QVariant CompanyCurrencyId()

@@ -48,6 +48,11 @@ Field& F(const ClientDataSet& dataSet, const char* name);
 // A field of the logged-in employee's row (null when nobody is logged in).
 QVariant CurEmpValue(const char* name);
 int CurEmpInt(const char* name);
+// Whether a document of that department is outside what the logged-in
+// employee may change: his branch restricts viewing to the department
+// (RESTRECT_VIEW_TO_DEPARTMENT), the department is not his own, and he
+// neither heads his department nor manages his branch.
+bool OutsideOwnDepartment(int Department);
 // The company currency (CURRENCY_ID of dmMis->cdsCompany; null without it).
 QVariant CompanyCurrencyId();
 // Who originates a document of a branch department that is not the

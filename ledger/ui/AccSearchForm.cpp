@@ -65,6 +65,8 @@ TfmAccSearch::TfmAccSearch(QWidget* parent) : SearchWindow(dmMis->sqlConn, 620, 
     listLayout->addWidget(DBGrid1);
     side->addWidget(listColumn);
     side->addWidget(DBGrid2);
+    // Tall enough for several categories and accounts at once.
+    resize(width(), 440);
     dsSource->onDataChange = [this](DataSource&, const Field* field) {
         if (!field)
             DataSourceDataChange();

@@ -145,10 +145,15 @@ public:
             QStyledItemDelegate::setEditorData(editor, index);
     }
 
+    // A cell editor writes its field only when the user changed its text:
+    // one opened by a double click and closed again (a picker opened over
+    // it) leaves the field as it was.
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         if (auto* box = qobject_cast<QComboBox*>(editor))
             model->setData(index, box->currentText());
+        else if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->isModified())
+            return;
         else
             QStyledItemDelegate::setModelData(editor, model, index);
     }

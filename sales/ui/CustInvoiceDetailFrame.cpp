@@ -11,9 +11,11 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/GridColumns.h"
 #include "reports/SalesPrint.h"
 #include "sales/CustInvoiceEntry.h"
 #include "sales/CustInvoicePosting.h"
+#include "sales/CustInvoiceRules.h"
 #include "sales/CustInvoiceStock.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
@@ -22,7 +24,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QFocusEvent>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QGridLayout>
@@ -64,8 +66,7 @@ int field(const ClientDataSet& dataSet, const char* name)
 }
 
 // The user entering and leaving the payment-currency and invoice-currency
-// boxes (a popup or another window taking the focus for a moment is
-// neither); the invoice-currency box takes the focus, never a change.
+// boxes; the invoice-currency box takes the focus, never a change.
 class TfrCustInvoiceDetail::BoxEvents : public QObject {
 public:
     explicit BoxEvents(TfrCustInvoiceDetail* frame) : QObject(frame), m_frame(frame) {}
@@ -75,10 +76,7 @@ public:
         const QEvent::Type type = event->type();
         if (watched == m_frame->dbluCurrexxx && changesTheBox(event))
             return true;
-        if (type != QEvent::FocusIn && type != QEvent::FocusOut)
-            return false;
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        if (!FocusEntersOrLeaves(watched, event))
             return false;
         const bool in = type == QEvent::FocusIn;
         if (watched == m_frame->dbluCurrexxx && in)
@@ -199,6 +197,25 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
     dbluDep->setDataField(QStringLiteral("BR_DEP_ID"));
     dbluDiv->setDataSource(MasterDs);
     dbluDiv->setDataField(QStringLiteral("BR_DIV_ID"));
+
+    // Every column in view at the frame's own width.
+    const struct {
+        const char* field;
+        const char* title;
+        bool readOnly;
+        int width;
+    } itemColumns[] = {{"PART_ID", "PART ID", false, 55},        {"BarCode", "Bar code", true, 80},
+                       {"Description", nullptr, true, 140},      {"QUANTITY", "Quantity", false, 65},
+                       {"Unit", nullptr, true, 50},              {"PRICE", "Price", false, 80},
+                       {"DISCOUNT", "Discount", true, 65},       {"ItemTotal", "Item Total", true, 85},
+                       {"REMARKS", "Over ride description", false, 110}};
+    for (const auto& c : itemColumns) {
+        GridColumn& column = itemsGrid->columns().add(QString::fromLatin1(c.field));
+        if (c.title)
+            column.setTitle(QString::fromLatin1(c.title));
+        column.setReadOnly(c.readOnly);
+        column.setWidth(c.width);
+    }
 
     connect(BitBtn2, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn2Click(); }); });
     connect(dblOrderNo, qOverload<int>(&QComboBox::activated), this, [this](int) { runFormAction([this] { dblOrderNoClick(); }); });
@@ -448,18 +465,12 @@ void TfrCustInvoiceDetail::dbluPeriodExit()
 
 bool TfrCustInvoiceDetail::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == dblOrderNo || watched == dbluPeriod)
-        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // A popup or another window taking the focus for a moment is no
-        // entering or leaving.
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            const bool in = event->type() == QEvent::FocusIn;
-            if (watched == dblOrderNo)
-                runFormAction([this, in] { in ? dblOrderNoEnter() : dblOrderNoExit(); });
-            else
-                runFormAction([this, in] { in ? dbluPeriodEnter() : dbluPeriodExit(); });
-        }
+    if ((watched == dblOrderNo || watched == dbluPeriod) && FocusEntersOrLeaves(watched, event)) {
+        const bool in = event->type() == QEvent::FocusIn;
+        if (watched == dblOrderNo)
+            runFormAction([this, in] { in ? dblOrderNoEnter() : dblOrderNoExit(); });
+        else
+            runFormAction([this, in] { in ? dbluPeriodEnter() : dbluPeriodExit(); });
     }
     return TDocumentFrame::eventFilter(watched, event);
 }
@@ -521,6 +532,11 @@ void TfrCustInvoiceDetail::btnPostClick()
 void TfrCustInvoiceDetail::BtnPrintClick()
 {
     PrintCustomerInvoice();
+}
+
+bool TfrCustInvoiceDetail::DecideEditingIsAllowed()
+{
+    return CustInvoiceRules::EditingIsAllowed(Header());
 }
 
 void TfrCustInvoiceDetail::RecalculateTotals()
@@ -622,15 +638,14 @@ void TfrCustInvoiceDetail::BrowseMode()
 void TfrCustInvoiceDetail::ExtraSetBtns()
 {
     const ClientDataSet& header = Header();
-    const bool posted = field(header, "POSTED") == 1;
     const bool ofOrderOrProject = header.active() && !header.isEmpty()
                                   && (header.fieldByName(QStringLiteral("ORDER_ID")).asLargeInt() > 0
                                       || header.fieldByName(QStringLiteral("PROJECT_ID")).asLargeInt() > 0);
-    dbluCustomer->setEnabled(!posted && (header.state() == DataSetState::Insert || dmMis->Inserting));
-    BitBtn2->setEnabled(!posted);
-    dblOrderNo->setEnabled(!posted);
-    dbluStore->setEnabled(!posted && EditingIsAllowed && !ofOrderOrProject);
-    dbluCountCurr->setEnabled(!posted && EditingIsAllowed && field(header, "CASH") == 1);
+    dbluCustomer->setEnabled(EditingIsAllowed && (header.state() == DataSetState::Insert || dmMis->Inserting));
+    BitBtn2->setEnabled(EditingIsAllowed);
+    dblOrderNo->setEnabled(EditingIsAllowed);
+    dbluStore->setEnabled(EditingIsAllowed && !ofOrderOrProject);
+    dbluCountCurr->setEnabled(EditingIsAllowed && field(header, "CASH") == 1);
 }
 
 void TfrCustInvoiceDetail::BeforeWholeDocumentDeleted()

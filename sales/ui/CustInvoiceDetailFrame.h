@@ -88,6 +88,7 @@ public:
     void dbluCurrexxxEnter();
 
 protected:
+    bool DecideEditingIsAllowed() override;
     void RecalculateTotals() override;
     void CompleteDocumentFields() override;
     void HeaderDeltaCallback() override;

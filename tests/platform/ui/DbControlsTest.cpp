@@ -4,6 +4,7 @@
 #include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/LayoutDirection.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -368,6 +369,25 @@ TEST(DbControls, TimePickerShowsTheTimeOfDayAndWritesItBack)
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(picker.text(), QStringLiteral("10:30"));
     EXPECT_EQ(f.field("CALL_TIME").asTime(), QTime(10, 30));
+}
+
+// On a form laid out right to left, whether made so before the picker or
+// switched after it, the date reads day first as on any other form.
+TEST(DbControls, ADatePickerReadsLeftToRightOnARightToLeftForm)
+{
+    AccountsFixture f;
+    for (const bool switchedAfter : {false, true}) {
+        QWidget form;
+        if (!switchedAfter)
+            form.setLayoutDirection(Qt::RightToLeft);
+        auto* opened = new TDBDateTimePicker(&form);
+        opened->setFormat(QStringLiteral("dd-MM-yyyy"));
+        bind(*opened, f.source, "OPENED");
+        if (switchedAfter)
+            switchLayoutDirection(&form, true);
+        EXPECT_EQ(opened->layoutDirection(), Qt::LeftToRight) << switchedAfter;
+        EXPECT_EQ(opened->text(), QStringLiteral("15-01-2024")) << switchedAfter;
+    }
 }
 
 TEST(DbControls, DatePickerAndOtherControlsShowAndWriteTheirFields)
