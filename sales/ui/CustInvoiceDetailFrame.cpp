@@ -175,7 +175,7 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
             [this](int) { runFormAction([this] { dbluCashPaymentMethodClick(); }); });
     MasterDs->onDataChange = [this](DataSource&, const Field* changed) {
         if (!changed) {
-            SalesUi::AddCustomerInfoToMemoBox(CustInfoMemo);
+            showCustomerAddress();
             showCashPanel();
             return;
         }
@@ -201,7 +201,14 @@ void TfrCustInvoiceDetail::customerChanged()
         throw;
     }
     SkipDataChngEvent = false;
-    SalesUi::AddCustomerInfoToMemoBox(CustInfoMemo);
+    showCustomerAddress();
+}
+
+void TfrCustInvoiceDetail::showCustomerAddress()
+{
+    const ClientDataSet& header = Header();
+    const Field* customer = header.active() ? header.findField(QStringLiteral("CUSTOMER_ID")) : nullptr;
+    SalesUi::AddCustomerInfoToMemoBox(CustInfoMemo, customer ? customer->value() : QVariant());
 }
 
 void TfrCustInvoiceDetail::showCashPanel()

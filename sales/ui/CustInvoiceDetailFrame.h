@@ -81,5 +81,7 @@ private:
     DataSource* m_openOrders = nullptr;
     bool m_orderQuestionAsked = false;
     void customerChanged();
+    // The invoice's customer's address in CustInfoMemo.
+    void showCustomerAddress();
     void showCashPanel();
 };
