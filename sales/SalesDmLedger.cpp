@@ -222,6 +222,14 @@ QStringList TdmSales::CustomerAddressLines()
     return partyAddress(*cdsCustomers);
 }
 
+QStringList TdmSales::CustomerAddressLines(const QVariant& CustomerId)
+{
+    ClientDataSet& customers = *cdsCustomers;
+    if (CustomerId.isNull() || !customers.active() || !customers.locate(QStringLiteral("CUSTOMER_ID"), CustomerId))
+        return {};
+    return partyAddress(customers);
+}
+
 QStringList TdmSales::VendorAddressLines()
 {
     return partyAddress(*cdsVendors);

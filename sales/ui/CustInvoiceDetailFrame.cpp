@@ -233,7 +233,7 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
             [this](int) { runFormAction([this] { dbluCashPaymentMethodClick(); }); });
     MasterDs->onDataChange = [this](DataSource&, const Field* changed) {
         if (!changed) {
-            SalesUi::AddCustomerInfoToMemoBox(CustInfoMemo);
+            showCustomerAddress();
             showCashPanel();
             return;
         }
@@ -271,11 +271,18 @@ void TfrCustInvoiceDetail::dbluCustomerClick()
     if (chosen != 0)
         CustInvCustomerChosen();
     LastCustomerId = chosen;
-    SalesUi::AddCustomerInfoToMemoBox(CustInfoMemo);
+    showCustomerAddress();
     ClientDataSet& openOrders = *dmSales->cdsNonInvoicedSaleOrd;
     if (openOrders.active())
         openOrders.refresh();
     dblOrderNo->setEnabled(EditingIsAllowed);
+}
+
+void TfrCustInvoiceDetail::showCustomerAddress()
+{
+    const ClientDataSet& header = Header();
+    const Field* customer = header.active() ? header.findField(QStringLiteral("CUSTOMER_ID")) : nullptr;
+    SalesUi::AddCustomerInfoToMemoBox(CustInfoMemo, customer ? customer->value() : QVariant());
 }
 
 void TfrCustInvoiceDetail::showCashPanel()

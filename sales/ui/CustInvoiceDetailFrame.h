@@ -111,6 +111,8 @@ private:
     DataSource* m_allOrders = nullptr;
     DataSource* m_openOrders = nullptr;
     bool m_orderQuestionAsked = false;
+    // The invoice's customer's address in CustInfoMemo.
+    void showCustomerAddress();
     void showCashPanel();
     class BoxEvents;
     BoxEvents* m_boxEvents = nullptr;

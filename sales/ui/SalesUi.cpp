@@ -164,6 +164,11 @@ void AddCustomerInfoToMemoBox(QPlainTextEdit* CustInfoMemo)
     writeMemo(CustInfoMemo, dmSales->CustomerAddressLines());
 }
 
+void AddCustomerInfoToMemoBox(QPlainTextEdit* CustInfoMemo, const QVariant& CustomerId)
+{
+    writeMemo(CustInfoMemo, dmSales->CustomerAddressLines(CustomerId));
+}
+
 void AddVendorInfoToMemoBox(QPlainTextEdit* VendInfoMemo)
 {
     writeMemo(VendInfoMemo, dmSales->VendorAddressLines());

@@ -10,6 +10,7 @@ class DBLookupComboBox;
 class QDialog;
 class QFormLayout;
 class QPlainTextEdit;
+class QVariant;
 class QWidget;
 
 // What the sales screens share: the change state of a dataset, saving and
@@ -72,6 +73,8 @@ void SetRecordInfo(const QString& first, const QString& second = {}, const QStri
 // The address blocks of the current customer or vendor and of a customer's
 // delivery site, written into a memo (dmSales's address services).
 void AddCustomerInfoToMemoBox(QPlainTextEdit* CustInfoMemo);
+// A document's customer's address (none without a customer).
+void AddCustomerInfoToMemoBox(QPlainTextEdit* CustInfoMemo, const QVariant& CustomerId);
 void AddVendorInfoToMemoBox(QPlainTextEdit* VendInfoMemo);
 void AddSiteInfoToMemoBox(QPlainTextEdit* SiteInfoMemo, int SiteId);
 

@@ -466,11 +466,13 @@ QWidget* shownWindow(const QStringList& names)
 std::pair<int, int> gridView(QTableView& view)
 {
     const int height = view.viewport()->height();
+    const int count = view.model()->rowCount(view.rootIndex());
     int rows = 0;
-    for (int row = view.rowAt(0); row >= 0 && view.rowViewportPosition(row) + view.rowHeight(row) <= height; ++row)
+    for (int row = view.rowAt(0); row >= 0 && row < count && view.rowViewportPosition(row) + view.rowHeight(row) <= height;
+         ++row)
         ++rows;
     // A grid with fewer rows: the rows its height would show.
-    if (view.model()->rowCount(view.rootIndex()) <= rows || rows == 0) {
+    if (count <= rows || rows == 0) {
         const int rowHeight = view.verticalHeader()->defaultSectionSize();
         rows = rowHeight > 0 ? height / rowHeight : 0;
     }

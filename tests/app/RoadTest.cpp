@@ -307,6 +307,60 @@ TEST_P(CustomerInvoiceRoad, TwoPartLinesAreSavedPostedAndShownInTheCustomersHist
     EXPECT_TRUE(road.value(QStringLiteral("Edit1")).contains(balance[0][0])) << road.value(QStringLiteral("Edit1")).toStdString();
 }
 
+// A posted invoice looked at, then back to the list and New: the new
+// invoice starts empty (none of the posted one's customer or address),
+// takes a part line and is saved by Update.
+TEST_P(CustomerInvoiceRoad, ANewInvoiceAfterAPostedOneStartsEmptyAndIsSaved)
+{
+    Road road(GetParam());
+    const bool arabic = road.arabic();
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Account Receivable"));
+    road.click(QStringLiteral("Invoices"));
+    road.doubleClickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Customer"));
+    road.expect(QStringLiteral("POSTED"));
+    const QStringList fields{QStringLiteral("Customer"), QStringLiteral("CustInfoMemo"), QStringLiteral("Date")};
+    for (const QString& field : fields)
+        road.read(field);
+    road.click(QStringLiteral("btnBack"));
+    road.click(QStringLiteral("New"));
+    road.expectNo(QStringLiteral("POSTED"));
+    for (const QString& field : fields)
+        road.read(field);
+    road.pickFromList(QStringLiteral("Customer"), arabic ? QStringLiteral("النور للتجارة") : QStringLiteral("Al Noor Trading"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road invoice after a posted one"));
+    road.newItemLine(true);
+    road.pickPart(arabic ? QStringLiteral("فأرة لاسلكية") : QStringLiteral("Wireless mouse"));
+    road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("4"));
+    road.typeAmount(QStringLiteral("Price"), QStringLiteral("50"));
+    road.click(QStringLiteral("Update"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("invoices"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // The posted invoice showed its customer and address; the new one neither.
+    const QStringList customer = road.values(QStringLiteral("Customer"));
+    const QStringList address = road.values(QStringLiteral("CustInfoMemo"));
+    ASSERT_EQ(customer.size(), 2);
+    ASSERT_EQ(address.size(), 2);
+    EXPECT_FALSE(customer[0].isEmpty());
+    EXPECT_EQ(customer[1], QString());
+    EXPECT_EQ(address[1], QString());
+    // Its own default date, today.
+    EXPECT_EQ(road.values(QStringLiteral("Date")).value(1), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+    const QList<QStringList> invoice = road.bookRows(QStringLiteral(
+        "SELECT V.INVOICE_ID, V.CUSTOMER_ID, V.POSTED, CAST(V.AMOUNT AS INTEGER), (SELECT COUNT(*) FROM CUST_INV_ITEMS I"
+        " WHERE I.INVOICE_ID = V.INVOICE_ID AND I.PART_ID = 7 AND I.QUANTITY = 4) FROM CUST_INVOICES V"
+        " WHERE V.DESCRIPTION = 'Road invoice after a posted one'"));
+    ASSERT_EQ(invoice.size(), 1);
+    EXPECT_EQ(invoice[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("200"), QStringLiteral("1")}));
+    // The list shows it.
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("invoices")))
+        listed = listed || row.contains(invoice[0][0]);
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("invoices")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, CustomerInvoiceRoad, BothLanguages,
                          [](const auto& info) { return languageName(info.param); });
 
