@@ -330,6 +330,7 @@ TEST_P(CustomerInvoiceRoad, ANewInvoiceAfterAPostedOneStartsEmptyAndIsSaved)
         road.read(field);
     road.pickFromList(QStringLiteral("Customer"), arabic ? QStringLiteral("النور للتجارة") : QStringLiteral("Al Noor Trading"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Road invoice after a posted one"));
+    road.answerAlways(QStringLiteral("Sure you want to enter an Invoice not related to an existing sale order?"), QStringLiteral("Yes"));
     road.newItemLine(true);
     road.pickPart(arabic ? QStringLiteral("فأرة لاسلكية") : QStringLiteral("Wireless mouse"));
     road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("4"));
