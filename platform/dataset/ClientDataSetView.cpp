@@ -82,6 +82,7 @@ QVariant ClientDataSetPrivate::cellOf(RowId key, int column)
 
 QVariant ClientDataSetPrivate::fieldValue(const Field& field)
 {
+    openIfPending();
     if (field.m_kind == FieldKind::Aggregate)
         return aggregateValue(field);
     checkActive();
@@ -379,6 +380,7 @@ void ClientDataSetPrivate::invalidateView()
 
 void ClientDataSetPrivate::ensureView()
 {
+    openIfPending();
     if (viewValid && whole && !source->valid)
         invalidateView(); // the store dropped the order after a burst of changes
     if (viewValid) {
@@ -780,6 +782,7 @@ void ClientDataSet::deleteIndex(const QString& name)
 
 QStringList ClientDataSet::indexNames() const
 {
+    d->openIfPending();
     QStringList names;
     if (d->store) {
         for (const NamedIndex& ix : d->store->indexes)
@@ -838,9 +841,11 @@ QString ClientDataSet::filter() const
     return d->filterText;
 }
 
+// A dataset waiting for its first use takes a filter as a closed one does,
+// without opening: its opening filters the rows it reads.
 void ClientDataSet::setFilter(const QString& expression)
 {
-    if (active() && d->filtered) {
+    if (d->state != DataSetState::Inactive && d->filtered) {
         checkBrowseMode();
         d->filterExpression = d->parseFilter(expression);
         d->filterText = expression;
@@ -864,7 +869,7 @@ FilterOptions ClientDataSet::filterOptions() const
 
 void ClientDataSet::setFilterOptions(FilterOptions options)
 {
-    if (active() && d->filtered) {
+    if (d->state != DataSetState::Inactive && d->filtered) {
         checkBrowseMode();
         const FilterOptions old = std::exchange(d->filterOptions, options);
         try {
@@ -891,7 +896,7 @@ Expression ClientDataSetPrivate::parseFilter(const QString& text) const
 
 void ClientDataSet::setFiltered(bool on)
 {
-    if (!active()) {
+    if (d->state == DataSetState::Inactive) {
         d->filtered = on;
         return;
     }
