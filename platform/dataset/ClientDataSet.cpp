@@ -223,6 +223,10 @@ void ClientDataSet::open()
     if (active())
         return;
     d->fire(beforeOpen);
+    // A handler opened it meanwhile (a detail whose master's opening opens
+    // its details): that opening stands.
+    if (d->state != DataSetState::Inactive)
+        return;
     if (d->liveProvider()) {
         d->installPacket(d->fetchFirstPacket());
     } else if (!d->store) {
@@ -692,6 +696,7 @@ bool ClientDataSet::readOnly() const
 
 void ClientDataSet::setReadOnly(bool readOnly)
 {
+    d->openIfPending();
     if (readOnly && active())
         checkBrowseMode();
     const bool changed = readOnly != d->readOnly;

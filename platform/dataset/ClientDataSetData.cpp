@@ -678,6 +678,7 @@ bool ClientDataSet::logChanges() const
 
 void ClientDataSet::setLogChanges(bool on)
 {
+    d->openIfPending();
     d->logChanges = on;
     if (d->store)
         d->store->logChanges = on;

@@ -763,6 +763,7 @@ void ClientDataSet::setIndexName(const QString& name)
 void ClientDataSet::addIndex(const QString& name, const QString& fields, IndexOptions options,
                              const QString& descFields, const QString& caseInsFields)
 {
+    d->openIfPending();
     NamedIndex def{name, fields, options, descFields, caseInsFields, nullptr};
     if (d->store)
         d->addIndexTo(*d->store, def);
@@ -772,6 +773,7 @@ void ClientDataSet::addIndex(const QString& name, const QString& fields, IndexOp
 
 void ClientDataSet::deleteIndex(const QString& name)
 {
+    d->openIfPending();
     auto named = [&](const NamedIndex& i) { return sameName(i.name, name); };
     std::erase_if(d->indexDefs, named);
     if (d->store)
@@ -841,11 +843,9 @@ QString ClientDataSet::filter() const
     return d->filterText;
 }
 
-// A dataset waiting for its first use takes a filter as a closed one does,
-// without opening: its opening filters the rows it reads.
 void ClientDataSet::setFilter(const QString& expression)
 {
-    if (d->state != DataSetState::Inactive && d->filtered) {
+    if (active() && d->filtered) {
         checkBrowseMode();
         d->filterExpression = d->parseFilter(expression);
         d->filterText = expression;
@@ -869,7 +869,7 @@ FilterOptions ClientDataSet::filterOptions() const
 
 void ClientDataSet::setFilterOptions(FilterOptions options)
 {
-    if (d->state != DataSetState::Inactive && d->filtered) {
+    if (active() && d->filtered) {
         checkBrowseMode();
         const FilterOptions old = std::exchange(d->filterOptions, options);
         try {
@@ -896,7 +896,7 @@ Expression ClientDataSetPrivate::parseFilter(const QString& text) const
 
 void ClientDataSet::setFiltered(bool on)
 {
-    if (d->state == DataSetState::Inactive) {
+    if (!active()) {
         d->filtered = on;
         return;
     }
@@ -916,6 +916,7 @@ ClientDataSet* ClientDataSet::masterSource() const
 
 void ClientDataSet::setMasterSource(ClientDataSet* master)
 {
+    d->openIfPending();
     if (master == d->master)
         return;
     for (ClientDataSet* m = master; m; m = m->d->master) {
@@ -957,6 +958,7 @@ QString ClientDataSet::masterFields() const
 
 void ClientDataSet::setMasterFields(const QString& fieldNames)
 {
+    d->openIfPending();
     d->setLinkNames(d->masterFieldNames, fieldNames);
 }
 
@@ -975,6 +977,7 @@ QString ClientDataSet::detailFields() const
 
 void ClientDataSet::setDetailFields(const QString& fieldNames)
 {
+    d->openIfPending();
     d->setLinkNames(d->detailFieldNames, fieldNames);
 }
 
@@ -1006,6 +1009,7 @@ bool ClientDataSet::aggregatesActive() const
 
 void ClientDataSet::setAggregatesActive(bool on)
 {
+    d->openIfPending();
     d->aggregatesActive = on;
 }
 

@@ -451,6 +451,12 @@ TEST(ClientDataSet, ADatasetOpensAtItsFirstUse)
         {"changeCount", [](ClientDataSet& ds) { EXPECT_EQ(ds.changeCount(), 0); }},
         {"data", [](ClientDataSet& ds) { EXPECT_EQ(ds.data().rowCount(), 3); }},
         {"setParam", [](ClientDataSet& ds) { ds.setParam(QStringLiteral("BRANCH"), 1); }},
+        // A change meets the dataset open, as an open at the mark left it.
+        {"setFilter", [](ClientDataSet& ds) { ds.setFilter(QStringLiteral("QTY > 15")); }},
+        {"setFiltered", [](ClientDataSet& ds) { ds.setFiltered(true); }},
+        {"addIndex", [](ClientDataSet& ds) { ds.addIndex(QStringLiteral("BY_NAME"), QStringLiteral("NAME")); }},
+        {"setReadOnly", [](ClientDataSet& ds) { ds.setReadOnly(true); }},
+        {"setLogChanges", [](ClientDataSet& ds) { ds.setLogChanges(true); }},
         {"a clone of it",
          [](ClientDataSet& ds) {
              ClientDataSet clone;
@@ -478,9 +484,10 @@ TEST(ClientDataSet, ADatasetOpensAtItsFirstUse)
 }
 
 // Until its first use a waiting dataset costs nothing: closing it ends the
-// wait without its close handlers, a filter waits for the opening, and a
-// master moving leaves a waiting detail waiting. A failure to open reaches
-// the call that opened, and the dataset stays closed.
+// wait without its close handlers, and a master moving leaves a waiting
+// detail waiting; a change to it meets it open, after its opening's
+// handlers. A failure to open reaches the call that opened, and the
+// dataset stays closed.
 TEST(ClientDataSet, AWaitingDatasetReadsNothingBeforeItsFirstUse)
 {
     CountingProvider provider;
@@ -494,12 +501,12 @@ TEST(ClientDataSet, AWaitingDatasetReadsNothingBeforeItsFirstUse)
     EXPECT_EQ(provider.fetches, 0);
     EXPECT_EQ(closings, 0);
 
+    ds.afterOpen = [](ClientDataSet& self) { self.setReadOnly(true); };
     ds.openOnFirstUse();
-    ds.setFilter(QStringLiteral("QTY > 15"));
-    ds.setFiltered(true);
-    EXPECT_EQ(provider.fetches, 0);
-    EXPECT_EQ(ids(ds), (std::vector<int>{2}));
+    ds.setReadOnly(false); // after the opening's handler, as after an open
     EXPECT_EQ(provider.fetches, 1);
+    ds.appendRecord({4, QStringLiteral("Pin")});
+    ds.afterOpen = nullptr;
     ds.close();
     EXPECT_EQ(closings, 1);
 
