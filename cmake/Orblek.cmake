@@ -10,12 +10,84 @@ endfunction()
 # again into each of the test programs and benches that use them.
 option(ORBLEK_SHARED_LIBS "Build our layer and the subsystems as shared libraries" ON)
 
-# orblek_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# Unity units: a library's sources are compiled in groups of up to
+# ORBLEK_UNITY_SIZE, each group one file that includes them (the compiler
+# then loads the precompiled headers and instantiates the common templates
+# once per group instead of once per file: about a third of the CPU). The
+# group files name the sources relative to the checkout, so that a clone in
+# another folder hits the compiler cache. Configure with -DORBLEK_UNITY=OFF
+# to compile each file on its own (a file that misses an include of its own
+# then shows).
+option(ORBLEK_UNITY "Compile the libraries' sources in groups" ON)
+set(ORBLEK_UNITY_SIZE 8 CACHE STRING "Sources in one unity unit")
+
+# The sources a library compiles (in out_var): its unity units, of about
+# the same size, and the headers beside its sources, for the meta-object
+# compiler, which finds a class's header through its source file. The
+# sources of a unit share their file-local names, so two that define the
+# same name cannot share one: those listed in alone (named as in SOURCES)
+# are compiled on their own, and leaving the units they would have joined
+# does not move any other source to another unit.
+function(orblek_unity_sources target out_var alone)
+    set(result "")
+    set(cpps "")
+    foreach(source IN LISTS ARGN)
+        if(source MATCHES "\\.cpp$")
+            get_filename_component(path "${source}" ABSOLUTE)
+            list(APPEND cpps "${path}")
+            string(REGEX REPLACE "\\.cpp$" ".h" header "${path}")
+            if(EXISTS "${header}")
+                list(APPEND result "${header}")
+            endif()
+        else()
+            list(APPEND result "${source}")
+        endif()
+    endforeach()
+    set(alone_paths "")
+    foreach(source IN LISTS alone)
+        get_filename_component(path "${source}" ABSOLUTE)
+        if(NOT path IN_LIST cpps)
+            message(FATAL_ERROR "${target}: ${source}, to be compiled on its own, is not among its sources")
+        endif()
+        list(APPEND alone_paths "${path}")
+    endforeach()
+    list(LENGTH cpps total)
+    math(EXPR units "(${total} + ${ORBLEK_UNITY_SIZE} - 1) / ${ORBLEK_UNITY_SIZE}")
+    set(unit 0)
+    set(group "")
+    set(index 0)
+    foreach(path IN LISTS cpps)
+        if(path IN_LIST alone_paths)
+            list(APPEND result "${path}")
+        else()
+            file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${path}")
+            string(APPEND group "#include \"${relative}\"\n")
+        endif()
+        math(EXPR index "${index} + 1")
+        # Unit u ends after source (u + 1) * total / units.
+        math(EXPR last "(${unit} + 1) * ${total} / ${units}")
+        if(index EQUAL last)
+            if(group)
+                set(file "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${unit}.cpp")
+                file(CONFIGURE OUTPUT "${file}" CONTENT "// The sources of ${target} compiled together.\n${group}" @ONLY)
+                list(APPEND result "${file}")
+            endif()
+            math(EXPR unit "${unit} + 1")
+            set(group "")
+        endif()
+    endforeach()
+    set(${out_var} "${result}" PARENT_SCOPE)
+endfunction()
+
+# orblek_library(name SOURCES ... [ALONE ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A folder with no sources yet becomes an interface target, so that the
 # program can link every subsystem from the start.
 function(orblek_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;ALONE;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
     if(ARG_SOURCES)
+        if(ORBLEK_UNITY)
+            orblek_unity_sources(${name} ARG_SOURCES "${ARG_ALONE}" ${ARG_SOURCES})
+        endif()
         if(ORBLEK_SHARED_LIBS)
             add_library(${name} SHARED ${ARG_SOURCES})
             # A library names every library it uses, so that a missing
@@ -27,6 +99,11 @@ function(orblek_library name)
         target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
         orblek_warnings(${name})
+        if(ORBLEK_UNITY)
+            # A class of a unit's source that holds a file-local type is not
+            # in a header, although the compiler sees it in an included file.
+            target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+        endif()
         if(name MATCHES "_ui$|^orblek_dbcontrols$|^orblek_app$")
             orblek_use_pch(${name} ui)
         else()

@@ -4,6 +4,7 @@
 #include "foundation/Globals.h"
 #include "foundation/QueryDataSet.h"
 #include "foundation/Translate.h"
+#include "ledger/AccountNumber.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -220,15 +221,16 @@ void addCategory(int category, const QString& description, int cls, int normal)
                     {QStringLiteral("N"), normal}});
 }
 
-QString accountNumber(int category, int branch)
-{
-    return QStringLiteral("%1-%2").arg(category, 4, 10, QChar(u'0')).arg(branch, 2, 10, QChar(u'0'));
-}
-
 QString signature()
 {
     const QString location = companyText("COMPONENT_LOCATION");
     return location.isEmpty() ? QStringLiteral("00000") : location;
+}
+
+// The number of the branch's account of a category without components.
+QString accountNumber(int category, int branch)
+{
+    return AccountNumber::Build(category, branch, signature(), companyText("COMPONENT_SEPERATOR"), {});
 }
 
 qint64 addAccount(int category, int branch)

@@ -7,6 +7,7 @@
 #include "ledger/ConflictRetry.h"
 #include "ledger/GenShared.h"
 #include "ledger/MainDm.h"
+#include "ledger/PartyBalances.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
@@ -875,6 +876,30 @@ TUnpostOutcome UnpostJournalVoucher()
     }
 }
 
+namespace {
+struct THistoryLine {
+    int party = 0;
+    int year = 0;
+    QDate period;
+    Money amount;
+};
+
+// The lines a voucher wrote into a party's history (the program's own
+// table and column names).
+QList<THistoryLine> historyLines(const QString& history, const QString& party, qint64 voucherId, int transaction)
+{
+    QList<THistoryLine> lines;
+    DbQuery query(connection(), QStringLiteral("SELECT %1, FISCAL_YEAR_START, PERIOD, AMOUNT FROM %2 WHERE JOR_VOUCH_ID = :ID")
+                                    .arg(party, history));
+    query.setTransaction(transaction);
+    query.setParam(QStringLiteral("ID"), voucherId);
+    for (query.open(); !query.eof(); query.next())
+        lines.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toDate(),
+                      query.value(3).isNull() ? Money() : query.value(3).value<Money>()});
+    return lines;
+}
+}
+
 void DeleteDocumentJournalVoucher(qint64 voucherId)
 {
     const TStoredVoucher voucher = ReadStoredVoucher(voucherId);
@@ -885,8 +910,11 @@ void DeleteDocumentJournalVoucher(qint64 voucherId)
         const char* table;
         const char* history;
         const char* historyFailure;
-    } sources[] = {{20, "VENDOR_INVOICES", "VEND_TRANS_HISTORY", "Failed to delete vendor history record"},
-                   {23, "CUST_INVOICES", "CUST_TRANS_HISTORY", "Failed to delete customer history record"}};
+        const char* totals;
+        const char* party;
+    } sources[] = {{20, "VENDOR_INVOICES", "VEND_TRANS_HISTORY", "Failed to delete vendor history record", "VEND_ACC_TOTALS", "VENDOR_ID"},
+                   {23, "CUST_INVOICES", "CUST_TRANS_HISTORY", "Failed to delete customer history record", "CUST_ACC_TOTALS",
+                    "CUSTOMER_ID"}};
     const auto source = std::find_if(std::begin(sources), std::end(sources),
                                      [&](const auto& s) { return s.kind == voucher.classId; });
     if (source == std::end(sources)) {
@@ -915,10 +943,18 @@ void DeleteDocumentJournalVoucher(qint64 voucherId)
             == 0)
             fail("Failed to unpost the source record");
         const QVariantMap id{{QStringLiteral("ID"), voucherId}};
-        if (hasHistory
-            && selectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE JOR_VOUCH_ID = :ID").arg(history), id, transaction).toInt() > 0
-            && connection().execute(QStringLiteral("DELETE FROM %1 WHERE JOR_VOUCH_ID = :ID").arg(history), id, transaction) == 0)
-            fail(source->historyFailure);
+        if (hasHistory) {
+            // The voucher's history lines go, and their amounts leave the
+            // party's period balances with them.
+            const QString party = QString::fromLatin1(source->party);
+            const QList<THistoryLine> lines = historyLines(history, party, voucherId, transaction);
+            TPartyBalances balances(connection(), QString::fromLatin1(source->totals), party);
+            for (const THistoryLine& line : lines)
+                balances.add(line.party, line.year, dmMain->GetPeriodNumber(line.period, line.year), -line.amount, transaction);
+            if (!lines.isEmpty()
+                && connection().execute(QStringLiteral("DELETE FROM %1 WHERE JOR_VOUCH_ID = :ID").arg(history), id, transaction) == 0)
+                fail(source->historyFailure);
+        }
         connection().execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :ID"), id, transaction);
         if (connection().execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :ID"), id, transaction) != 1)
             fail("Failed to delete the masteer record");

@@ -107,9 +107,10 @@ void NegateAndRepostJournalVoucher(qint64 voucherId);
 
 // Deletes a document's voucher (a positive or negative SOURCE_KEY) in one
 // transaction after releasing its source document: a vendor invoice (record
-// kind 20) or a customer invoice (23) is unposted and unlinked and its
-// history rows of the voucher deleted; any other kind is refused before
-// anything is deleted.
+// kind 20) or a customer invoice (23) is unposted and unlinked, and the
+// voucher's lines of the vendor's or customer's history deleted, their
+// amounts taken out of the party's period balances; any other kind is
+// refused before anything is deleted.
 void DeleteDocumentJournalVoucher(qint64 voucherId);
 
 // The CHECK_NO text of a voucher's bank book rows.

@@ -281,6 +281,32 @@ void markBranch(int year, int branch, std::optional<int> transaction)
                          {{QStringLiteral("Y"), year}, {QStringLiteral("B"), branch}}, transaction);
 }
 
+// The branch's closing vouchers of the year move from the closing date onto
+// the year's last day, so that a list of the year by dates holds them;
+// they keep PERIOD_NO 13 and with it their period-13 balances. A posted
+// one is unposted for the move (a manager's right, the database checks
+// it) and posted again.
+void moveClosingVouchersToTheYearsLastDay(const TYearClosing& State, int Branch, int transaction)
+{
+    QList<std::pair<qint64, bool>> vouchers;
+    DbQuery closing(connection(), QStringLiteral("SELECT VOUCHER_ID, POSTED FROM JOURNAL_VOUCHERS WHERE FISCAL_YEAR = :Y"
+                                                 " AND BRANCH_ID = :B AND PERIOD = :P AND PERIOD_NO = 13"));
+    closing.setTransaction(transaction);
+    closing.setParams({{QStringLiteral("Y"), State.Year}, {QStringLiteral("B"), Branch}, {QStringLiteral("P"), State.Period13Date}});
+    for (closing.open(); !closing.eof(); closing.next())
+        vouchers.append({closing.value(0).toLongLong(), closing.value(1).toInt() == 1});
+    closing.close();
+    for (const auto& [voucher, posted] : vouchers) {
+        const QVariantMap id{{QStringLiteral("ID"), voucher}};
+        if (posted)
+            connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE VOUCHER_ID = :ID"), id, transaction);
+        connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET PERIOD = :P WHERE VOUCHER_ID = :ID"),
+                             {{QStringLiteral("ID"), voucher}, {QStringLiteral("P"), State.Period13Date.addDays(-1)}}, transaction);
+        if (posted)
+            connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = :ID"), id, transaction);
+    }
+}
+
 } // namespace
 
 void TYearClosing::Load(int FiscalYear)
@@ -393,11 +419,14 @@ bool GenerateClosingVouchers(TYearClosing& State, int Branch)
             tell("The selected branch periods are not completely closed");
             return false;
         }
-        // A regeneration: the branch's earlier closing vouchers go, their
-        // ids to be taken again; any other voucher of period 13 stays.
-        const QVariantMap earlier{{QStringLiteral("P"), State.Period13Date}, {QStringLiteral("B"), Branch}};
-        DbQuery ids(connection(), QStringLiteral("SELECT VOUCHER_ID FROM JOURNAL_VOUCHERS WHERE PERIOD = :P AND BRANCH_ID = :B"
-                                                 " AND LEDGER_ID = 1 AND SUB_LEDGER = 107 ORDER BY VOUCHER_ID DESC"));
+        // A regeneration: the branch's earlier closing vouchers of the year
+        // go (on the closing date, or on the year's last day once the
+        // branch closed the year), their ids to be taken again; any other
+        // voucher of period 13 stays.
+        const QVariantMap earlier{{QStringLiteral("Y"), State.Year}, {QStringLiteral("B"), Branch}};
+        const QString closingVouchers = QStringLiteral("SELECT VOUCHER_ID FROM JOURNAL_VOUCHERS WHERE FISCAL_YEAR = :Y"
+                                                       " AND BRANCH_ID = :B AND PERIOD_NO = 13 AND LEDGER_ID = 1 AND SUB_LEDGER = 107");
+        DbQuery ids(connection(), closingVouchers + QStringLiteral(" ORDER BY VOUCHER_ID DESC"));
         ids.setTransaction(scope.id());
         ids.setParams(earlier);
         for (ids.open(); !ids.eof(); ids.next())
@@ -405,8 +434,6 @@ bool GenerateClosingVouchers(TYearClosing& State, int Branch)
         ids.close();
         // Posted, they are unposted first (a manager's right, the database
         // checks it); their items take their balances out as they go.
-        const QString closingVouchers = QStringLiteral("SELECT VOUCHER_ID FROM JOURNAL_VOUCHERS WHERE PERIOD = :P AND BRANCH_ID = :B"
-                                                       " AND LEDGER_ID = 1 AND SUB_LEDGER = 107");
         State.Log << tr("Resetting period 13 balance for branch Accounts");
         connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE POSTED = 1 AND VOUCHER_ID IN (%1)")
                                  .arg(closingVouchers),
@@ -542,6 +569,7 @@ bool CloseYear(TYearClosing& State, int Branch)
                                  {{QStringLiteral("Y"), State.Year}}, scope.id());
             closed = true;
         }
+        moveClosingVouchersToTheYearsLastDay(State, Branch, scope.id());
         scope.commit();
     } catch (const AppError& error) {
         LastErrorText = error.message();

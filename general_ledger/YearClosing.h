@@ -54,6 +54,8 @@ bool GenerateClosingVouchers(TYearClosing& State, int Branch);
 void SetOpeningBalances(TYearClosing& State, int Branch);
 
 // "Close year" for the branch: refused for a branch whose opening balances
-// were not set; closes the year once every branch is marked. True when the
-// year is closed.
+// were not set; moves the branch's closing vouchers from the closing date
+// onto the year's last day (still of period 13, so their balances stay in
+// the period-13 cells); closes the year once every branch is marked. True
+// when the year is closed.
 bool CloseYear(TYearClosing& State, int Branch);

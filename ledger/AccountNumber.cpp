@@ -41,7 +41,7 @@ QString Separators(const QString& companySeparators)
 QString Build(int category, int branch, const QString& signature, const QString& separators,
               const ComponentValues& components)
 {
-    QString number = QStringLiteral("%1-%2").arg(category, 4, 10, QLatin1Char('0')).arg(twoDigits(branch));
+    QString number = Category(category) + u'-' + twoDigits(branch);
     const QString seps = Separators(separators);
     for (int position = 1; position <= Positions; ++position) {
         const int code = codeAt(signature, position);
@@ -53,6 +53,11 @@ QString Build(int category, int branch, const QString& signature, const QString&
             number += twoDigits(value.toLongLong());
     }
     return withoutTrailingSeparators(number);
+}
+
+QString Category(int category)
+{
+    return QStringLiteral("%1").arg(category, 4, 10, QLatin1Char('0'));
 }
 
 Parts Parse(const QString& number, const QString& signature)
@@ -92,6 +97,13 @@ QString Join(const Parts& parts, std::initializer_list<int> skipCodes)
         number += parts.separator[size_t(position)] + parts.digits[size_t(position)];
     }
     return withoutTrailingSeparators(number + parts.suffix);
+}
+
+QString WithCurrencySuffix(const QString& number, const QString& signature, const QString& currency)
+{
+    Parts parts = Parse(number.trimmed(), signature);
+    parts.suffix.clear();
+    return Join(parts) + u'-' + currency;
 }
 
 }

@@ -34,6 +34,8 @@ using ComponentValues = std::array<QVariant, 6>;
 
 QString Build(int category, int branch, const QString& signature, const QString& separators,
               const ComponentValues& components);
+// The category as a number begins: four digits.
+QString Category(int category);
 
 // A number read back by its signature. A part the number does not hold is
 // empty (an absent component reads as no value).
@@ -53,5 +55,10 @@ Parts Parse(const QString& number, const QString& signature);
 // separator and digits (as read), the suffix; without the positions of the
 // component codes listed in skip; separators left at the end dropped.
 QString Join(const Parts& parts, std::initializer_list<int> skipCodes = {});
+// The number of an account's copy for one currency: the account's number
+// read by its signature, its own suffix replaced by "-" and the currency's
+// text (e.g. 1110-01-03-01-840); an empty text leaves the bare "-" of a
+// copy whose currency is still to come.
+QString WithCurrencySuffix(const QString& number, const QString& signature, const QString& currency);
 
 }

@@ -395,6 +395,8 @@ public:
     // Stores the current employee's accounts of a category or class, by
     // the branch, department and division of
     // dmReport->SaveAccOnServerStoreProcParams16 (-1 all); the count stored.
+    // A failure of the category's raises; the class's is shown and counts
+    // no account.
     qint64 StoreOneFinancialCategoryAccounts(int FinanCatag);
     qint64 StoreOneFinancialClassAccounts(int FinanClass);
     // The year-to-date total of a category's or class's stored accounts at

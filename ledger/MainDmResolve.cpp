@@ -220,7 +220,8 @@ qint64 TdmMain::CreateExactAccount(qint64 AccId)
     try {
         accounts.append();
         accounts.fieldByName(QStringLiteral("FINANCIAL_ID")).setValue(values.at(0));
-        accounts.fieldByName(QStringLiteral("ACCOUNT_NAME")).setAsString(values.at(1).toString().trimmed() + u'-');
+        accounts.fieldByName(QStringLiteral("ACCOUNT_NAME"))
+            .setAsString(AccountNumber::WithCurrencySuffix(values.at(1).toString(), values.at(2).toString(), {}));
         accounts.fieldByName(QStringLiteral("ACCOUNT_SIGNATURE")).setAsString(values.at(2).toString().trimmed());
         for (int i = 0; i < 6; ++i)
             if (!values.at(i + 3).isNull())
@@ -247,7 +248,7 @@ qint64 TdmMain::AdjustToTransactionAccount(qint64 TransAccountId, int FinancialI
     if (row.isNull())
         throw AppError(QStringLiteral("Account was not found"));
     AccountNumber::Parts parts = AccountNumber::Parse(row.toList().at(0).toString(), row.toList().at(1).toString());
-    parts.category = QStringLiteral("%1").arg(FinancialId, 4, 10, QLatin1Char('0'));
+    parts.category = AccountNumber::Category(FinancialId);
     const QString number = AccountNumber::Join(parts, {AccountNumber::Job, AccountNumber::Cost});
     const QVariant exact = accounts.lookup(QStringLiteral("ACCOUNT_NAME"), number, AccountId);
     if (!exact.isNull())

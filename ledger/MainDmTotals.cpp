@@ -11,6 +11,7 @@
 #include "platform/dataset/SqlDataSet.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
+#include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
@@ -141,7 +142,13 @@ qint64 TdmMain::StoreOneFinancialCategoryAccounts(int FinanCatag)
 
 qint64 TdmMain::StoreOneFinancialClassAccounts(int FinanClass)
 {
-    return StoreAccounts("STORE_FINAN_CLASS_ACCOUNTS", FinanClass);
+    // A class whose accounts cannot be stored is told and counts none.
+    try {
+        return StoreAccounts("STORE_FINAN_CLASS_ACCOUNTS", FinanClass);
+    } catch (const AppError& error) {
+        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+        return 0;
+    }
 }
 
 Money TdmMain::StoredAccountsTotal(Money& PeriodTotal, qint64 Count, int FiscalYear, const QDate& aPeriod)

@@ -218,16 +218,26 @@ QHash<qint64, Money> CreateIncomeTaxAccruals(int BranchId, int FiscalYear, const
     ClientDataSet& branches = *dmMis->cdsBranches;
     const QList<QVariant> ids = columnValues(branches, branches.fieldByName(QStringLiteral("BRANCH_ID")).index());
     const QList<QVariant> rates = columnValues(branches, branches.fieldByName(QStringLiteral("INCOME_TAX_RATE")).index());
-    inCallerOrOwnTransaction([&] {
-        for (int n = 0; n < ids.size(); ++n) {
-            const int branch = ids.at(n).toInt();
-            if ((BranchId != -1 && BranchId != branch) || branchPeriodIsShutDown(branch, Period))
-                continue;
-            const qint64 rate = qRound64(rates.at(n).toDouble() * 10000.0);
-            for (const TUnit& unit : AccountingUnitsOf(branch))
-                accrueUnit(run, unit, rate);
-        }
-    });
+    // The accounts a failed run of its own made are gone with its
+    // transaction: the account list forgets them too.
+    ClientDataSet& accounts = opened(dmMain->cdsAccounts);
+    const bool forgetMadeAccounts = !dmMain->CallerTransaction() && accounts.changeCount() == 0;
+    try {
+        inCallerOrOwnTransaction([&] {
+            for (int n = 0; n < ids.size(); ++n) {
+                const int branch = ids.at(n).toInt();
+                if ((BranchId != -1 && BranchId != branch) || branchPeriodIsShutDown(branch, Period))
+                    continue;
+                const qint64 rate = qRound64(rates.at(n).toDouble() * 10000.0);
+                for (const TUnit& unit : AccountingUnitsOf(branch))
+                    accrueUnit(run, unit, rate);
+            }
+        });
+    } catch (const AppError&) {
+        if (forgetMadeAccounts)
+            accounts.cancelUpdates();
+        throw;
+    }
     return run.accruals;
 }
 

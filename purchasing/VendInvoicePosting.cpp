@@ -3,6 +3,7 @@
 
 #include "foundation/AcceptDefault.h"
 #include "foundation/Translate.h"
+#include "ledger/AccountNumber.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
@@ -229,7 +230,9 @@ qint64 TComposer::cardAccount()
         fail("I was not able to create a new account to handle this currency balance");
     accounts.edit();
     F(accounts, "COST_ID").setValue(m_inv.PaymentIso);
-    F(accounts, "ACCOUNT_NAME").setAsString(F(accounts, "ACCOUNT_NAME").asString() + QString::number(m_inv.PaymentIso));
+    F(accounts, "ACCOUNT_NAME")
+        .setAsString(AccountNumber::WithCurrencySuffix(F(accounts, "ACCOUNT_NAME").asString(),
+                                                       F(accounts, "ACCOUNT_SIGNATURE").asString(), QString::number(m_inv.PaymentIso)));
     accounts.post();
     if (accounts.applyUpdates(0) > 0)
         fail("I was not able to create a new account to handle this currency balance");
@@ -350,10 +353,12 @@ QList<TItem> readItems(qint64 invoiceId, int transaction)
     return items;
 }
 
+// "AP INVOICE FOR: Gulf Supplies for vendor (1) Invoice (702)": the parts
+// apart by a blank, each fixed text in the interface language.
 QString voucherDescription(const TInvoice& inv)
 {
-    return tr("AP INVOICE FOR: ") + inv.VendorName + tr("for vendor (") + QString::number(inv.Vendor) + QStringLiteral(")")
-           + tr("Invoice (") + QString::number(inv.Id) + QStringLiteral(")");
+    return tr("AP INVOICE FOR: ") + inv.VendorName + u' ' + tr("for vendor (") + QString::number(inv.Vendor)
+           + QStringLiteral(") ") + tr("Invoice (") + QString::number(inv.Id) + u')';
 }
 
 void post(const TInvoice& inv, int transaction)

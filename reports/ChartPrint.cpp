@@ -60,6 +60,7 @@ void printList(int PrintingLanguage, ClientDataSet* rows, const QString& ReportN
     if (!QFileInfo(project.fileName()).isFile())
         throw AppError(TranslateMessageText(QStringLiteral("Report file was not found")));
     project.open();
+    ClearReportParamsIfPending();
     ClientDataSet& company = *dmMis->cdsCompany;
     project.setParam(QStringLiteral("CompanyName"),
                      company.active() && !company.isEmpty() ? company.fieldByName(QStringLiteral("NAME")).asString() : QString());

@@ -9,7 +9,6 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportProject.h"
 #include "platform/report/ReportSystem.h"
-#include "platform/report/ReportTexts.h"
 #include "startup/ReportDm.h"
 
 #include <QFileInfo>
@@ -51,8 +50,17 @@ bool NameReportFamilyFile(const QString& Family)
     return true;
 }
 
+void ClearReportParamsIfPending()
+{
+    if (!ClearReportParamsPending)
+        return;
+    dmReport->RvProject->clearParams();
+    ClearReportParamsPending = false;
+}
+
 void SelectReportProject(int Family)
 {
+    ClearReportParamsIfPending();
     // Every run closes the project: the family named last is opened again.
     if (Family == OpenReportFamily && dmReport->RvProject->isOpen())
         return;
@@ -75,18 +83,20 @@ void SelectReportProject(int Family)
 
 void RunReportProtocol(const std::function<void()>& run)
 {
-    const bool englishTexts = dmReport->LoadEngResForRaveReports();
-    dmReport->Reporting = true;
+    const bool englishResources = Globals::PrefRec.App.ReportingLangIsArabic;
+    if (englishResources)
+        dmReport->SetToEnglish();
     struct AfterRun {
-        bool englishTexts;
+        bool englishResources;
         ~AfterRun()
         {
             dmReport->Reporting = false;
             dmReport->RvProject->close();
-            if (englishTexts)
-                ReportTexts::setEnglish(false);
+            if (englishResources && ArabicMode)
+                dmReport->SetToArabic();
         }
-    } afterRun{englishTexts};
+    } afterRun{englishResources};
+    dmReport->Reporting = true;
     run();
 }
 

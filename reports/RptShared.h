@@ -43,17 +43,27 @@ QString ReportFamilyFileIn(const QString& Family, int PrintingLanguage);
 // file was named.
 bool NameReportFamilyFile(const QString& Family);
 
+// Before a print sets its parameters: when a print job ran since the last
+// clearing (ClearReportParamsPending), every parameter of dmReport->RvProject
+// is cleared and the flag reset, so that a value one print does not set
+// never reaches it from an earlier print. The openers below call it.
+void ClearReportParamsIfPending();
+
 // Opens the general-ledger (0) or accounts (1) project in dmReport->RvProject
 // unless that family is OpenReportFamily and open already (a run closes
 // it); a missing file shows "Report file was not found" and leaves the
-// project closed.
+// project closed. The last print's parameters are cleared first
+// (ClearReportParamsIfPending).
 void SelectReportProject(int Family);
 
-// The run protocol around one report run: the engine's texts in English
-// for the run in Arabic mode (TdmReport::LoadEngResForRaveReports),
-// dmReport->Reporting set while run runs, and afterwards, also when run
-// fails, Reporting cleared, the project closed and the texts back in the
-// interface language. A failure of run then reaches the caller.
+// The run protocol around one report run: when the reporting language is
+// Arabic (the preference ReportingLangIsArabic) the program's English
+// resources and a left-to-right application for the run
+// (TdmReport::SetToEnglish), dmReport->Reporting set while run runs, and
+// afterwards, also when run fails, Reporting cleared, the project closed and
+// an Arabic session back in Arabic (TdmReport::SetToArabic; an English
+// session stays English). The engine's own windows speak the interface
+// language. A failure of run then reaches the caller.
 void RunReportProtocol(const std::function<void()>& run);
 
 // Runs the report of the open project under the run protocol: with an

@@ -7,13 +7,16 @@
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
 #include "platform/report/ReportProject.h"
 #include "reports/RptShared.h"
 #include "sales/SalesDm.h"
+#include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 
 using Globals::PrefRec;
@@ -47,6 +50,16 @@ void requireRow(ClientDataSet& dataSet)
 {
     if (!dataSet.active() || dataSet.isEmpty())
         throw AppError(TranslateMessageText(QStringLiteral("There is no document to print")));
+}
+
+// A document's items read again, unless the user is changing them (the
+// print then shows them as they stand on the screen).
+void refreshItems(ClientDataSet& items)
+{
+    if (!items.active())
+        items.open();
+    else if (items.changeCount() == 0 && items.state() == DataSetState::Browse)
+        items.refresh();
 }
 
 // A date field as the documents show it; empty when it has none.
@@ -108,6 +121,7 @@ QString employeeName(int employeeId)
 
 void OpenSalesReportFamily(const char* Family)
 {
+    ClearReportParamsIfPending();
     OpenReportFamily = familyNumber(Family);
     ReportProject& rv = project();
     rv.close();
@@ -172,6 +186,32 @@ void SetReportSigneeParams()
     ClientDataSet& branches = *dmMis->cdsBranches;
     const int manager = branches.active() && !branches.isEmpty() ? F(branches, "BRANCH_MANAGER").asInteger() : 0;
     setParam("Signee", employeeName(manager));
+}
+
+void SetVendorReportParams(const QVariant& VendorId)
+{
+    ClientDataSet& vendors = *dmSales->cdsVendors;
+    if (!vendors.active())
+        vendors.open();
+    if (vendors.locate(QStringLiteral("VENDOR_ID"), VendorId)) {
+        setParam("VendorName", F(vendors, "NAME").asString());
+        setParam("VendorAddress", addressText(dmSales->VendorAddressLines()));
+        setParam("VendorPhone", F(vendors, "PHONE").asString());
+        return;
+    }
+    ShowTranslatedMessage(QStringLiteral("Report will not show vendor info... Could not find the vendor"));
+    for (const char* name : {"VendorName", "VendorAddress", "VendorPhone"})
+        setParam(name, QString());
+}
+
+void SetShipToStoreParams(const QVariant& StoreId)
+{
+    ClientDataSet* stores = dmMain->cdsStores;
+    const QVariantList store =
+        stores->active() ? stores->lookup(QStringLiteral("STORE_ID"), StoreId, QStringLiteral("NAME;ADDRESS1;CITY")).toList()
+                         : QVariantList();
+    setParam("ShipToName", store.value(0).toString());
+    setParam("ShipToAddress", addressText({store.value(1).toString(), store.value(2).toString()}));
 }
 
 void SetAmountInWordsParams(Money Amount, int CurrencyId)
@@ -272,25 +312,8 @@ void PrintPurchaseOrder(const QString& FileName)
     FillReportHeaderFooter();
     SetReportCreatorParams(F(order, "ORIGINATOR").asInteger());
     SetReportSigneeParams();
-    ClientDataSet& vendors = *dmSales->cdsVendors;
-    if (!vendors.active())
-        vendors.open();
-    if (vendors.locate(QStringLiteral("VENDOR_ID"), F(order, "VENDOR_ID").value())) {
-        setParam("VendorName", F(vendors, "NAME").asString());
-        setParam("VendorAddress", addressText(dmSales->VendorAddressLines()));
-        setParam("VendorPhone", F(vendors, "PHONE").asString());
-    } else {
-        ShowTranslatedMessage(QStringLiteral("Report will not show vendor info... Could not find the vendor"));
-        for (const char* name : {"VendorName", "VendorAddress", "VendorPhone"})
-            setParam(name, QString());
-    }
-    ClientDataSet* stores = dmMain->cdsStores;
-    const QVariant store = stores->active() ? stores->lookup(QStringLiteral("STORE_ID"), F(order, "STORE_ID").value(),
-                                                             QStringLiteral("NAME;ADDRESS1;CITY"))
-                                            : QVariant();
-    const QVariantList storeRow = store.toList();
-    setParam("ShipToName", storeRow.value(0).toString());
-    setParam("ShipToAddress", addressText({storeRow.value(1).toString(), storeRow.value(2).toString()}));
+    SetVendorReportParams(F(order, "VENDOR_ID").value());
+    SetShipToStoreParams(F(order, "STORE_ID").value());
     SetAmountInWordsParams(F(order, "OrderTotal").asMoney(), F(order, "CURRENCY_ID").asInteger());
     setParam("OrderDate", dateText(F(order, "ORDER_DATE")));
     setParam("Terms", PrefRec.PrintJob.EnglishTerms);
@@ -301,6 +324,125 @@ void PrintPurchaseOrder(const QString& FileName)
     setParam("ReportTitle", reportText(status == 0 ? QStringLiteral("Request for Quotation")
                                                    : QStringLiteral("Purchase Order")));
     RunReportWithEnglishResources(status == 1 ? QStringLiteral("Quotation") : QStringLiteral("purchase order"), FileName);
+}
+
+namespace {
+// The common start of a payables document's print: its items read again,
+// its family opened, the company, its creator (EMPLOYEE_ID) and the signee.
+void startPayablesDocument(ClientDataSet& document, ClientDataSet& items, const char* family)
+{
+    requireRow(document);
+    refreshItems(items);
+    OpenSalesReportFamily(family);
+    FillReportHeaderFooter();
+    SetReportCreatorParams(F(document, "EMPLOYEE_ID").asInteger());
+    SetReportSigneeParams();
+}
+}
+
+void PrintVendorInvoice(const QString& FileName)
+{
+    ClientDataSet& invoice = *dmSales->cdsVendInvoice;
+    startPayablesDocument(invoice, *dmSales->cdsVendInvItems, PayableFamily);
+    SetVendorReportParams(F(invoice, "VENDOR_ID").value());
+    const qint64 order = F(invoice, "ORDER_ID").asLargeInt();
+    setParam("OrderId", order != 0 ? reportText(QStringLiteral("Order No: ")) + QString::number(order)
+                                    : reportText(QStringLiteral("Invoice without an order")));
+    setParam("Branch", QString::number(CurEmpInt("BRANCH_ID")));
+    const auto unit = [](ClientDataSet* list, const char* key, const QVariant& id, const char* label) {
+        if (id.toInt() < 1 || !list || !list->active())
+            return QString();
+        const QVariant name = list->lookup(QString::fromLatin1(key), id, QStringLiteral("NAME"));
+        return name.isNull() ? QString() : reportText(QString::fromLatin1(label)) + name.toString();
+    };
+    setParam("Dep", unit(dmMis->cdsBrDepartments, "DEP_ID", F(invoice, "BR_DEP_ID").value(), "Department: "));
+    setParam("Div", unit(dmMis->cdsBrDivisions, "DIV_ID", F(invoice, "BR_DIV_ID").value(), "Division: "));
+    setParam("Terms", PrefRec.PrintJob.EnglishTerms);
+    SetAmountInWordsParams(F(invoice, "GrandTotal").asMoney(), F(invoice, "CURRENCY_ID").asInteger());
+    setParam("EntryDate", dateText(F(invoice, "ENTRY_DATE")));
+    setParam("DueDate", dateText(F(invoice, "DUE_DATE")));
+    setParam("ReportTitle", reportText(QStringLiteral("Vendor Invoice")));
+    RunReportWithEnglishResources(QStringLiteral("Account Payable Invoice"), FileName);
+}
+
+namespace {
+// The vendor, store and form of a receipt's or a return's purchase order
+// (empty when the order is not in the list).
+void setOrderParams(const QVariant& OrderId)
+{
+    ClientDataSet& orders = *dmSales->cdsPurOrders;
+    if (!orders.active())
+        orders.open();
+    ClientDataSet& company = *dmMis->cdsCompany;
+    if (!orders.locate(QStringLiteral("ORDER_ID"), OrderId)) {
+        for (const char* name : {"VendorName", "VendorAddress", "VendorPhone", "ShipToName", "ShipToAddress", "FormNo"})
+            setParam(name, QString());
+        return;
+    }
+    SetVendorReportParams(F(orders, "VENDOR_ID").value());
+    SetShipToStoreParams(F(orders, "STORE_ID").value());
+    setParam("FormNo", company.active() && !company.isEmpty() ? F(company, "PUR_ORD_FORM_NO").asString() : QString());
+}
+}
+
+void PrintPurchaseReceipt(qint64 ReceiptId, const QString& FileName)
+{
+    ClientDataSet& receipts = *dmSales->cdsReceipts;
+    requireRow(receipts);
+    if (ReceiptId != 0) {
+        if (!receipts.locate(QStringLiteral("RECEIPT_ID"), ReceiptId))
+            throw AppError(TranslateMessageText(QStringLiteral("Receipt record was not found")));
+        refreshRecord(receipts);
+    }
+    startPayablesDocument(receipts, *dmSales->cdsReceiptItems, PurchasingFamily);
+    setOrderParams(F(receipts, "ORDER_ID").value());
+    setParam("ReceivedOn", dateText(F(receipts, "RECEIVED_ON")));
+    setParam("Terms", PrefRec.PrintJob.EnglishTerms);
+    setParam("ReportTitle", reportText(QStringLiteral("Purchase Receipt Detail")));
+    RunReportWithEnglishResources(QStringLiteral("Purchase Receipt Detail"), FileName);
+}
+
+void PrintOrderPurchaseReceipts(qint64 PurchaseOrderId)
+{
+    qint64 order = PurchaseOrderId;
+    if (order == 0) {
+        ClientDataSet& orders = *dmSales->cdsPurOrders;
+        requireRow(orders);
+        order = F(orders, "ORDER_ID").asLargeInt();
+    }
+    ClientDataSet& receipts = *dmSales->cdsReceipts;
+    if (!receipts.active())
+        receipts.open();
+    QList<qint64> keys;
+    {
+        const auto unfilter = qScopeGuard([&receipts] {
+            receipts.setFiltered(false);
+            receipts.setFilter(QString());
+        });
+        receipts.setFilter(QStringLiteral("ORDER_ID = %1").arg(order));
+        receipts.setFiltered(true);
+        for (receipts.first(); !receipts.eof(); receipts.next())
+            keys << F(receipts, "RECEIPT_ID").asLargeInt();
+    }
+    if (keys.isEmpty())
+        throw AppError(TranslateMessageText(QStringLiteral("There is no document to print")));
+    for (qint64 receipt : std::as_const(keys))
+        PrintPurchaseReceipt(receipt);
+}
+
+void PrintDebitMemo(const QString& FileName)
+{
+    ClientDataSet& memo = *dmSales->cdsDebitMemos;
+    startPayablesDocument(memo, *dmSales->cdsDebitMemoItems, PayableFamily);
+    setOrderParams(F(memo, "ORDER_ID").value());
+    const QVariant currency = dmSales->cdsPurOrders->active() && dmSales->cdsPurOrders->locate(QStringLiteral("ORDER_ID"),
+                                                                                                 F(memo, "ORDER_ID").value())
+                                  ? F(*dmSales->cdsPurOrders, "CURRENCY_ID").value()
+                                  : dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).value();
+    SetAmountInWordsParams(F(memo, "AMOUNT").asMoney(), currency.toInt());
+    setParam("EntryDate", dateText(F(memo, "ENTRY_DATE")));
+    setParam("ReportTitle", reportText(QStringLiteral("Material Return")));
+    RunReportWithEnglishResources(QStringLiteral("Material Return To Vendor"), FileName);
 }
 
 QString PrintDocumentToPdfFile(const QString& ReportName, int Kind)

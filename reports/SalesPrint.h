@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 class Money;
 
@@ -17,7 +18,8 @@ inline constexpr char PayableFamily[] = "ACC_PAYABLE";
 inline constexpr char SalesFamily[] = "SALES";
 inline constexpr char PurchasingFamily[] = "PURCHASING";
 
-// Names the family's file in dmReport->RvProject and opens it.
+// Names the family's file in dmReport->RvProject and opens it, the last
+// print's parameters cleared first (ClearReportParamsIfPending).
 void OpenSalesReportFamily(const char* Family);
 
 // The document report parameters. FillReportHeaderFooter: the company and
@@ -33,6 +35,13 @@ void FillReportHeaderFooter();
 void SetCustomerReportParams(int CustomerId, int SiteId = 0);
 void SetReportCreatorParams(int EmployeeId);
 void SetReportSigneeParams();
+// SetVendorReportParams: the vendor ("VendorName", "VendorAddress",
+// "VendorPhone"); a vendor that is not there is told ("Report will not show
+// vendor info... Could not find the vendor") and the print goes on without.
+// SetShipToStoreParams: the store goods go to ("ShipToName",
+// "ShipToAddress").
+void SetVendorReportParams(const QVariant& VendorId);
+void SetShipToStoreParams(const QVariant& StoreId);
 // "AmountInWords" and "Currency" of an amount in the currency: English
 // words with the currency's unit and fraction names, or Arabic words for
 // the currency's country in the Arabic family.
@@ -55,6 +64,24 @@ void PrintSaleOrder(const QString& FileName = {});
 // "FormNo" and "ReportTitle". A missing vendor is told ("Report will not
 // show vendor info... Could not find the vendor") and the print goes on.
 void PrintPurchaseOrder(const QString& FileName = {});
+// The current vendor invoice of dmSales->cdsVendInvoice (its items read
+// again) as the payables report "Account Payable Invoice": the vendor, its
+// order ("Order No: " and the number, or "Invoice without an order"), the
+// department and division, the accounts charged and the total in words.
+void PrintVendorInvoice(const QString& FileName = {});
+// The material receipt ReceiptId of dmSales->cdsReceipts (0: the current
+// one), read again with its items, as the purchasing report "Purchase
+// Receipt Detail": the order's vendor and store and the parts received.
+// "Receipt record was not found" when it is not in the list.
+void PrintPurchaseReceipt(qint64 ReceiptId = 0, const QString& FileName = {});
+// Every receipt of the purchase order (0: the current one of
+// dmSales->cdsPurOrders), one print each; the receipts' list is given back
+// unfiltered, also when a print fails.
+void PrintOrderPurchaseReceipts(qint64 PurchaseOrderId = 0);
+// The current debit memo of dmSales->cdsDebitMemos (its items read again)
+// as the payables report "Material Return To Vendor": the order's vendor,
+// the parts returned and the amount in words.
+void PrintDebitMemo(const QString& FileName = {});
 // Prints the current document of the kind (1 customer invoice, 2 quotation
 // or sale order, 3 purchase order or request for quotation; any other kind:
 // ReportName of the open project) to the PDF file of the print-job

@@ -1,7 +1,10 @@
 #include "sales/CustInvoiceEntry.h"
 
+#include "foundation/AcceptDefault.h"
+#include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
+#include "ledger/PartServices.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Money.h"
 #include "platform/core/DayNumber.h"
@@ -306,4 +309,174 @@ QString FiscalYearPeriodsFilter(const QVariant& FiscalYearStart)
     const QDate start = fromDayNumber(FiscalYearStart.toInt());
     return QStringLiteral("END_DATE > ") + filterLiteral(start) + QStringLiteral(" AND END_DATE < ")
            + filterLiteral(start.addMonths(12));
+}
+
+// ---- The entry rules of the invoice frame's header and grid ----
+
+namespace {
+ClientDataSet& invoiceHeader()
+{
+    return *dmSales->cdsCustInvoices;
+}
+
+bool hasItems()
+{
+    const ClientDataSet& items = *dmSales->cdsCustInvItems;
+    return items.active() && !items.isEmpty();
+}
+
+// The part of the current item in the part list; null when it is not there.
+ClientDataSet* itemPart()
+{
+    ClientDataSet& parts = *dmMain->cdsInvParts;
+    const QVariant part = F(*dmSales->cdsCustInvItems, "PART_ID").value();
+    if (part.isNull() || !parts.active() || !parts.locate(QStringLiteral("PART_ID"), part))
+        return nullptr;
+    return &parts;
+}
+}
+
+bool CustInvLetItemsGoForAnotherCustomer()
+{
+    if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Old order items will be deleted. Continue?")))) {
+        ShowTranslatedMessage(QStringLiteral("changes aborted"));
+        return false;
+    }
+    DeleteCustInvItems();
+    ClientDataSet& invoice = invoiceHeader();
+    inEdit(invoice);
+    F(invoice, "ORDER_ID").clear();
+    return true;
+}
+
+TInvoiceItemsBlock CustInvItemsBlock()
+{
+    ClientDataSet& invoice = invoiceHeader();
+    if (F(invoice, "STORE_ID").asInteger() == 0) {
+        ShowTranslatedMessage(QStringLiteral("Select a warehouse "));
+        return TInvoiceItemsBlock::Warehouse;
+    }
+    if (F(invoice, "CUSTOMER_ID").asInteger() == 0) {
+        ShowTranslatedMessage(QStringLiteral("Select a customer "));
+        return TInvoiceItemsBlock::Customer;
+    }
+    ClientDataSet& customers = *dmSales->cdsCustomers;
+    if (!customers.active() || !customers.locate(QStringLiteral("CUSTOMER_ID"), F(invoice, "CUSTOMER_ID").value()))
+        throw AppError(TranslateMessageText(QStringLiteral("Customer was not found")));
+    if (F(invoice, "CURRENCY_ID").asInteger() == 0) {
+        inEdit(invoice);
+        const QVariant own = F(customers, "CURRENCY_ID").value();
+        F(invoice, "CURRENCY_ID").setValue(own.toInt() != 0 ? own : CompanyCurrencyId());
+    }
+    if (F(invoice, "ORDER_ID").asLargeInt() > 0 || hasItems())
+        return TInvoiceItemsBlock::None;
+    return TfmAcceptDefault().SelectOrSetDefaultAction(
+               TranslateMessageText(QStringLiteral("Sure you want to enter an Invoice not related to an existing sale order?")),
+               QStringLiteral("ReConfirmInvoiceBlankWO"), QStringLiteral("USER_CONFIG"))
+               ? TInvoiceItemsBlock::None
+               : TInvoiceItemsBlock::Order;
+}
+
+void CustInvPartColumnLeft()
+{
+    ClientDataSet* part = itemPart();
+    if (!part || F(*part, "PART_GROUP").asInteger() >= 3)
+        return;
+    ClientDataSet& items = *dmSales->cdsCustInvItems;
+    inEdit(items);
+    const Money listPrice = F(*part, "LIST_PRICE").asMoney();
+    if (listPrice <= F(*part, "LAST_COST").asMoney())
+        ShowTranslatedMessage(QStringLiteral("WARNING: List price is less than item cost"));
+    F(items, "PRICE").setAsMoney(dmMain->GetPriceNormalizedToCustTypeAndCurrency(listPrice, F(invoiceHeader(), "CURRENCY_ID").asInteger()));
+}
+
+bool CustInvQuantityIsShort()
+{
+    ClientDataSet* part = itemPart();
+    if (!part || F(*part, "PART_GROUP").asInteger() >= 3)
+        return false;
+    const double available =
+        GetPartAvailableQuant(F(*part, "PART_ID").asLargeInt(), F(invoiceHeader(), "STORE_ID").asInteger());
+    return available != -1 && F(*dmSales->cdsCustInvItems, "QUANTITY").asMoney() > Money::fromDouble(available).rounded(4);
+}
+
+void CustInvCashChanged()
+{
+    ClientDataSet& invoice = invoiceHeader();
+    inEdit(invoice);
+    if (F(invoice, "CASH").asInteger() == 1) {
+        if (F(invoice, "CUSTOMER_ID").asInteger() != 0)
+            F(invoice, "CC_CURRENCY").setAsInteger(GetCurrencyIsoId(F(invoice, "CURRENCY_ID").asInteger()));
+        return;
+    }
+    F(invoice, "PAY_ACC_ID").clear();
+    F(invoice, "PAYMENT_CARD_NO").clear();
+}
+
+namespace {
+// The row of a currency in the country-currency list: its country's row
+// when the currency names its country (one row for a currency that many
+// countries share), else the rows of its international number.
+QString paymentCurrencyRow(int currency)
+{
+    const int country =
+        dmMain->cdsCurrency->lookup(QStringLiteral("CURRENCY_ID"), currency, QStringLiteral("CONT_CODE")).toInt();
+    if (country > 0 && !dmMain->cdsContCurrData->lookup(QStringLiteral("CONT_ID"), country, QStringLiteral("CURR_ID")).isNull())
+        return QStringLiteral("CONT_ID = %1").arg(country);
+    const int iso = GetCurrencyIsoId(currency);
+    if (iso <= 0)
+        throw AppError(TranslateMessageText(QStringLiteral("Currency was not found")));
+    return QStringLiteral("CURR_ID = %1").arg(iso);
+}
+}
+
+QString PaymentCurrencyFilter()
+{
+    return paymentCurrencyRow(F(invoiceHeader(), "CURRENCY_ID").asInteger()) + QStringLiteral(" or ")
+           + paymentCurrencyRow(CompanyCurrencyId().toInt());
+}
+
+void CustInvDepartmentChosen()
+{
+    ClientDataSet& invoice = invoiceHeader();
+    const qint64 order = F(invoice, "ORDER_ID").asLargeInt();
+    if (order > 0) {
+        const QVariant ordered = dmSales->cdsSaleOrders->active()
+                                     ? dmSales->cdsSaleOrders->lookup(QStringLiteral("ORDER_ID"), order, QStringLiteral("BR_DEP_ID"))
+                                     : QVariant();
+        inEdit(invoice);
+        F(invoice, "BR_DEP_ID").setValue(ordered);
+        throw AppError(TranslateMessageText(QStringLiteral("Error: you can not change the sale order department")));
+    }
+    const QVariant originator = DepartmentOriginator(F(invoice, "BR_DEP_ID").value());
+    if (originator.isNull())
+        return;
+    inEdit(invoice);
+    F(invoice, "ORIGINATOR").setValue(originator);
+}
+
+void CustInvStoreChosen()
+{
+    const int store = F(invoiceHeader(), "STORE_ID").asInteger();
+    if (store == 0 || Globals::PrefRec.Inventory.WareHouse != 0)
+        return;
+    if (!Dialogs::instance().askYesNo(
+            {}, TranslateMessageText(QStringLiteral("Do you want to set this Warehouse as the default warehouse"))))
+        return;
+    Globals::PrefRec.Inventory.WareHouse = store;
+    Globals::WriteInventoryPrefs();
+}
+
+QString ReplacementOfInvoiceText()
+{
+    const qint64 note = F(invoiceHeader(), "CREDIT_NOTE_ID").asLargeInt();
+    if (note <= 0)
+        return {};
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT INVOICE_ID FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = :NOTE"));
+    query.setParam(QStringLiteral("NOTE"), note);
+    query.open();
+    const QVariant returned = query.eof() ? QVariant() : query.value(0);
+    query.close();
+    return returned.toLongLong() != 0 ? TranslateMessageText(QStringLiteral("Replacement of invoice: ")) + returned.toString()
+                                      : QString();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 class ClientDataSet;
 
@@ -86,3 +87,59 @@ void CustInvFiscalYearChosen();
 // first day's number): the end dates after the first day and before the
 // day twelve months later; empty for no year.
 QString FiscalYearPeriodsFilter(const QVariant& FiscalYearStart);
+
+// ---- The entry rules of the invoice frame's header and grid ----
+
+// Another customer chosen for an invoice that has items: the user is asked
+// "Old order items will be deleted. Continue?"; Yes deletes the items and
+// empties the invoice's sale order (true); No tells "changes aborted"
+// (false: the caller puts the earlier customer back).
+bool CustInvLetItemsGoForAnotherCustomer();
+
+// What keeps the user from entering items; None when the header is ready.
+enum class TInvoiceItemsBlock { None, Warehouse, Customer, Order };
+// The header checked as the items grid is entered: a warehouse ("Select a
+// warehouse "), a customer ("Select a customer ") who is in the customer
+// list ("Customer was not found"); an invoice without currency takes the
+// customer's, else the company's. With a sale order or items already the
+// header is ready; otherwise the user confirms an invoice of no sale order
+// ("Sure you want to enter an Invoice not related to an existing sale
+// order?", the answer may be remembered under ReConfirmInvoiceBlankWO of
+// USER_CONFIG); No blocks with Order.
+TInvoiceItemsBlock CustInvItemsBlock();
+
+// Leaving the part column of the current item: a part that carries stock
+// (PART_GROUP below 3) takes its list price in the invoice currency as
+// PRICE; a list price not above its last cost is warned of ("WARNING: List
+// price is less than item cost").
+void CustInvPartColumnLeft();
+// Leaving the quantity column: true when the item's part carries stock and
+// the invoice's warehouse has less of it available than QUANTITY.
+bool CustInvQuantityIsShort();
+
+// The user ticked or cleared the cash box: a cash invoice with a customer
+// is paid in the invoice currency (CC_CURRENCY its international number);
+// an invoice on credit has no paying account or card (PAY_ACC_ID,
+// PAYMENT_CARD_NO cleared).
+void CustInvCashChanged();
+// The payment-currency box's list while it has the focus: the invoice
+// currency's and the company currency's rows of dmMain->cdsContCurrData,
+// by the currency's country (CONT_CODE) or else its international number
+// ("Currency was not found" when it has neither).
+QString PaymentCurrencyFilter();
+
+// The invoice's department chosen: an invoice of a sale order keeps the
+// order's ("Error: you can not change the sale order department", the
+// order's department put back); a department other than the employee's
+// own makes its head (or, without one, the first employee of the
+// employee's department) the invoice's originator, when there is one.
+void CustInvDepartmentChosen();
+// The invoice's warehouse chosen while the inventory preferences name no
+// default warehouse: asked "Do you want to set this Warehouse as the
+// default warehouse"; Yes makes it the default (section INVENTORY).
+void CustInvStoreChosen();
+
+// The status text of an invoice that replaces a returned one: "Replacement
+// of invoice: " and the returned invoice's number (the invoice of the
+// credit note CREDIT_NOTE_ID); empty for any other invoice.
+QString ReplacementOfInvoiceText();

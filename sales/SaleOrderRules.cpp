@@ -223,13 +223,7 @@ bool EditingIsAllowed(int Status, int OrderDepartment)
         return true;
     if (Status >= Completed)
         return false;
-    if (CurUserIsDepHead || CurUserIsBranchManager)
-        return true;
-    ClientDataSet& branches = *dmMis->cdsBranches;
-    const QVariant restricted = branches.active() ? branches.lookup(QStringLiteral("BRANCH_ID"), CurEmpValue("BRANCH_ID"),
-                                                                    QStringLiteral("RESTRECT_VIEW_TO_DEPARTMENT"))
-                                                  : QVariant();
-    return restricted.toInt() == 0 || OrderDepartment == CurEmpInt("DEPARTMENT_ID");
+    return !OutsideOwnDepartment(OrderDepartment);
 }
 
 std::optional<Taxes> OrderTaxes(int CustomerId, ClientDataSet& Items)
@@ -589,16 +583,9 @@ void DepartmentChosen()
     const QVariant department = F(order, "BR_DEP_ID").value();
     if (dmMis->DepDivOrgChart.isEmpty() || department.isNull() || department.toInt() == CurEmpInt("DEPARTMENT_ID"))
         return;
-    QVariant originator = single(QStringLiteral("SELECT HEAD_ID FROM BRANCH_DEPARTMENTS WHERE DEP_ID = :DEP_ID"),
-                                 {{QStringLiteral("DEP_ID"), department}});
-    if (originator.isNull() || originator.toInt() == 0)
-        originator = single(QStringLiteral("SELECT FIRST 1 EMPLOYEE_ID FROM EMPLOYEES WHERE BRANCH_ID = :BRANCH_ID"
-                                           " AND DEPARTMENT_ID = :DEPARTMENT_ID AND COALESCE(TERMINATED, 0) = 0"
-                                           " ORDER BY LAST_NAME"),
-                            {{QStringLiteral("BRANCH_ID"), CurEmpValue("BRANCH_ID")},
-                             {QStringLiteral("DEPARTMENT_ID"), CurEmpValue("DEPARTMENT_ID")}});
+    const QVariant originator = DepartmentOriginator(department);
     editRow(order);
-    F(order, "ORIGINATOR").setValue(originator.toInt() != 0 ? originator : QVariant());
+    F(order, "ORIGINATOR").setValue(originator);
 }
 
 

@@ -10,7 +10,7 @@
 #include "platform/dataset/ScopedHandler.h"
 #include "platform/dataset/SqlDataSet.h"
 #include "platform/db/DbQuery.h"
-#include "sales/PartyBalances.h"
+#include "ledger/PartyBalances.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"

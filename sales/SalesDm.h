@@ -131,6 +131,9 @@ public:
     // The address block of the current customer or vendor, or of the
     // customer's site SiteId ("....." twice when it is not found).
     QStringList CustomerAddressLines();
+    // The address block of that customer, the customers' cursor put on
+    // him; none for a document without a customer (or with one not found).
+    QStringList CustomerAddressLines(const QVariant& CustomerId);
     QStringList VendorAddressLines();
     QStringList SiteAddressLines(int SiteId);
 

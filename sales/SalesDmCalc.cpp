@@ -256,6 +256,10 @@ void TdmSales::SetUpCalcEvents()
         };
     for (ClientDataSet* history : {cdsCustHistory, cdsVendHistory})
         history->onCalcFields = [](ClientDataSet& ds) {
+            // Debit and Credit are kept with the row: the pass that shows the
+            // lookups (year, source) writes nothing.
+            if (!kept(ds))
+                return;
             const Money amount = F(ds, "AMOUNT").asMoney();
             F(ds, "Debit").setAsMoney(amount > Money() ? amount : Money());
             F(ds, "Credit").setAsMoney(amount > Money() ? Money() : amount);

@@ -12,7 +12,7 @@
 #include "platform/dataset/FilterBuilder.h"
 #include "platform/dataset/SqlDataSet.h"
 #include "platform/db/DbQuery.h"
-#include "sales/PartyBalances.h"
+#include "ledger/PartyBalances.h"
 #include "sales/OwedAmounts.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
@@ -220,6 +220,14 @@ QStringList partyAddress(ClientDataSet& party)
 QStringList TdmSales::CustomerAddressLines()
 {
     return partyAddress(*cdsCustomers);
+}
+
+QStringList TdmSales::CustomerAddressLines(const QVariant& CustomerId)
+{
+    ClientDataSet& customers = *cdsCustomers;
+    if (CustomerId.isNull() || !customers.active() || !customers.locate(QStringLiteral("CUSTOMER_ID"), CustomerId))
+        return {};
+    return partyAddress(customers);
 }
 
 QStringList TdmSales::VendorAddressLines()

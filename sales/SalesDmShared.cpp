@@ -3,8 +3,10 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/SqlDataSet.h"
+#include "platform/db/DbQuery.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 
 #include <QHash>
 
@@ -99,8 +101,40 @@ int CurEmpInt(const char* name)
     return CurEmpValue(name).toInt();
 }
 
+bool OutsideOwnDepartment(int Department)
+{
+    if (CurUserIsDepHead || CurUserIsBranchManager)
+        return false;
+    ClientDataSet& branches = *dmMis->cdsBranches;
+    const QVariant restricted = branches.active() ? branches.lookup(QStringLiteral("BRANCH_ID"), CurEmpValue("BRANCH_ID"),
+                                                                    QStringLiteral("RESTRECT_VIEW_TO_DEPARTMENT"))
+                                                  : QVariant();
+    return restricted.toInt() != 0 && Department != CurEmpInt("DEPARTMENT_ID");
+}
+
 QVariant CompanyCurrencyId()
 {
     ClientDataSet& company = *dmMis->cdsCompany;
     return company.active() && !company.isEmpty() ? F(company, "CURRENCY_ID").value() : QVariant();
+}
+
+QVariant DepartmentOriginator(const QVariant& Department)
+{
+    if (dmMis->DepDivOrgChart.isEmpty() || Department.isNull() || Department.toInt() == CurEmpInt("DEPARTMENT_ID"))
+        return {};
+    const auto single = [](const QString& sql, const QVariantMap& params) {
+        DbQuery query(dmMis->sqlConn, sql);
+        query.setParams(params);
+        query.open();
+        const QVariant value = query.eof() ? QVariant() : query.value(0);
+        return value.toInt() != 0 ? value : QVariant();
+    };
+    const QVariant head = single(QStringLiteral("SELECT HEAD_ID FROM BRANCH_DEPARTMENTS WHERE DEP_ID = :DEP_ID"),
+                                 {{QStringLiteral("DEP_ID"), Department}});
+    if (!head.isNull())
+        return head;
+    return single(QStringLiteral("SELECT FIRST 1 EMPLOYEE_ID FROM EMPLOYEES WHERE BRANCH_ID = :BRANCH_ID"
+                                 " AND DEPARTMENT_ID = :DEPARTMENT_ID AND COALESCE(TERMINATED, 0) = 0 ORDER BY LAST_NAME"),
+                  {{QStringLiteral("BRANCH_ID"), CurEmpValue("BRANCH_ID")},
+                   {QStringLiteral("DEPARTMENT_ID"), CurEmpValue("DEPARTMENT_ID")}});
 }

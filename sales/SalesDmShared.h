@@ -48,5 +48,16 @@ Field& F(const ClientDataSet& dataSet, const char* name);
 // A field of the logged-in employee's row (null when nobody is logged in).
 QVariant CurEmpValue(const char* name);
 int CurEmpInt(const char* name);
+// Whether a document of that department is outside what the logged-in
+// employee may change: his branch restricts viewing to the department
+// (RESTRECT_VIEW_TO_DEPARTMENT), the department is not his own, and he
+// neither heads his department nor manages his branch.
+bool OutsideOwnDepartment(int Department);
 // The company currency (CURRENCY_ID of dmMis->cdsCompany; null without it).
 QVariant CompanyCurrencyId();
+// Who originates a document of a branch department that is not the
+// employee's own: the department's head, or without one the first employee
+// (by last name, not terminated) of the employee's branch and department;
+// null for nobody, and for the employee's own department or a company
+// that keeps no departments.
+QVariant DepartmentOriginator(const QVariant& Department);

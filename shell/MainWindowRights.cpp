@@ -17,7 +17,43 @@ struct Entry {
 };
 
 const QList<Entry> Entries = {
+    // Open to every user: the company book and login, the program's own
+    // settings, the languages, keyboards, help and password, and the
+    // personal preferences; the workbook, the time sheet and the leave
+    // request make their own checks when they run.
+    {"actSelectCompany", NoCheck, nullptr},
+    {"actCreateCompany", NoCheck, nullptr},
+    {"actUseDemo", NoCheck, nullptr},
+    {"actSelectDemo", NoCheck, nullptr},
+    {"actConnect", NoCheck, nullptr},
+    {"actAddCompToList", NoCheck, nullptr},
+    {"actChangeUser", NoCheck, nullptr},
+    {"FilePrintSetup1", NoCheck, nullptr},
+    {"FileExit1", NoCheck, nullptr},
+    {"actWorkBook", NoCheck, nullptr},
+    {"actEmpTimeSheet", NoCheck, nullptr},
+    {"actLeaveReq", NoCheck, nullptr},
+    {"actEmployerContrib", NoCheck, nullptr},
+    {"actAppPref", NoCheck, nullptr},
+    {"actAccPref", NoCheck, nullptr},
+    {"actInvPref", NoCheck, nullptr},
+    {"actSalesPref", NoCheck, nullptr},
+    {"actAccRecPref", NoCheck, nullptr},
+    {"actPurPref", NoCheck, nullptr},
+    {"actAccPayPref", NoCheck, nullptr},
+    {"actPosPref", NoCheck, nullptr},
+    {"actPrintPref", NoCheck, nullptr},
+    {"actEnglish", NoCheck, nullptr},
+    {"actArabic", NoCheck, nullptr},
+    {"actSetArbKeys", NoCheck, nullptr},
+    {"actSetEngKeys", NoCheck, nullptr},
+    {"actChngPasWrd", NoCheck, nullptr},
+    {"ActHelpContntTbl", NoCheck, nullptr},
+    {"actHelpIndex", NoCheck, nullptr},
+    {"actHelpAbout", NoCheck, nullptr},
     {"actReports", Bits(App(8)), Payroll},
+    {"actStatements", Bits(App(1)), Ledger},
+    {"actMainPayroll", Bits(App(8)), Payroll},
     {"actEmployees", Bits(App(8)), Payroll},
     {"actPayMasterSetup", Bits(App(8)), Payroll},
     {"actPayPeriods", Bits(App(8)), Payroll},
@@ -79,7 +115,9 @@ namespace MainWindowRights {
 TAnswer Check(const QString& action, const TUserRights& user)
 {
     const Entry* entry = find(action);
-    if (!entry || entry->rule.passes(user))
+    if (!entry)
+        return {false, QString::fromLatin1(NotAllowed)};
+    if (entry->rule.passes(user))
         return {};
     return {false, entry->message ? QString::fromLatin1(entry->message) : QString()};
 }

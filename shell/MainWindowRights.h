@@ -5,11 +5,12 @@
 #include <QString>
 #include <QStringList>
 
-// The rights tests of the main window's actions (TfmJcMain). Each action
-// that opens company data or changes settings has a rule (ShellRights.h);
-// a refused action shows its message (none for the silent ones) and does
-// nothing else. The closing, drawing and import actions and the chart of
-// accounts are for managers; the periods, pay periods, data tables and the
+// The rights tests of the main window's actions (TfmJcMain). Every action
+// has a rule (ShellRights.h), the open ones too: an action without one is
+// refused ("Not allowed"). A refused action shows its message (none for
+// the silent ones) and does nothing else. The closing, drawing and import
+// actions and the chart of accounts are for managers; the periods, the
+// statements, the payroll portal, pay periods, data tables and the
 // job-costing entries need their application's bit (or a manager).
 namespace MainWindowRights {
 
@@ -20,7 +21,7 @@ struct TAnswer {
 };
 
 // The answer for an action of the main window; an action without a rule
-// passes.
+// is refused.
 TAnswer Check(const QString& action, const TUserRights& user);
 // Whether the action has a rule.
 bool HasRule(const QString& action);

@@ -75,66 +75,65 @@ struct CompanyItem {
     bool withOrganisation; // only with departments or divisions
     bool onBranch;         // a field of the current branch row
     const char* field;
-    const char* line;
-    bool translate;        // the line in the interface language
+    const char* line;      // in the interface language
     Ask ask;
     const char* key;
     Fill fill;
 };
 
 constexpr CompanyItem CompanyItems[] = {
-    {1, false, false, "CURRENCY_ID", "Edit company info because CURRENCY ID is missing", false, Ask::None, nullptr, Fill::Currency},
+    {1, false, false, "CURRENCY_ID", "Edit company info because CURRENCY ID is missing", Ask::None, nullptr, Fill::Currency},
     {1, false, false, "ACCRUED_INCOME_TAX_ACC",
-     "If tax is implemented: Edit company info because the company accrude income tax account is not set", false, Ask::YesAdds,
+     "If tax is implemented: Edit company info because the company accrude income tax account is not set", Ask::YesAdds,
      "ReConfirmCompanyIncomeTaxesAcc", Fill::Account},
-    {1, false, false, "INCOME_TAX_ACC", "Edit company info because the company accrude income tax account is not set", false,
+    {1, false, false, "INCOME_TAX_ACC", "Edit company info because the company accrude income tax account is not set",
      Ask::None, nullptr, Fill::Account},
-    {1, false, false, "COMPONENT_LOCATION", "Edit company account component location and seperator location", false, Ask::None,
+    {1, false, false, "COMPONENT_LOCATION", "Edit company account component location and seperator location", Ask::None,
      nullptr, Fill::None},
-    {1, false, false, "INCOME_SUMMARY", "Edit company info because the company income summary account is not set", false,
+    {1, false, false, "INCOME_SUMMARY", "Edit company info because the company income summary account is not set",
      Ask::None, nullptr, Fill::Account},
-    {1, false, false, "DIVIDEND", "Edit company info because the company dividend account is not set", false, Ask::None, nullptr,
+    {1, false, false, "DIVIDEND", "Edit company info because the company dividend account is not set", Ask::None, nullptr,
      Fill::Account},
-    {1, false, false, "RETAINED_EARNINGS", "Edit company info because the company retained earnings account is not set", false,
+    {1, false, false, "RETAINED_EARNINGS", "Edit company info because the company retained earnings account is not set",
      Ask::None, nullptr, Fill::Account},
     {1, true, false, "TRANSFER_FINAN_ID", "Edit company info because the company Inter Department Transfer account is not set",
-     false, Ask::None, nullptr, Fill::Account},
+     Ask::None, nullptr, Fill::Account},
     {1, true, false, "TRANSFER_GAIN_LOSE_FINAN_ID",
-     "Edit company info because the company Inter department transfer gain/lose account account is not set", false, Ask::None,
+     "Edit company info because the company Inter department transfer gain/lose account account is not set", Ask::None,
      nullptr, Fill::Account},
     {1, true, true, "INT_DEP_TRANS_COMM_RATE",
-     "Edit company info because the company Inter department transfer commision rate account is not set", false, Ask::None,
+     "Edit company info because the company Inter department transfer commision rate account is not set", Ask::None,
      nullptr, Fill::Decimal},
-    {4, false, false, "PRICE_FACTOR", "Edit company info because PRICE_FACTOR is missing", false, Ask::YesAdds,
+    {4, false, false, "PRICE_FACTOR", "Edit company info because PRICE_FACTOR is missing", Ask::YesAdds,
      "ReConfirmCompanyPricingFactor", Fill::Decimal},
-    {4, false, false, "COST_CALC_METHOD", "Edit company info because INVENTORY COST METHOD is missing", true, Ask::None, nullptr,
+    {4, false, false, "COST_CALC_METHOD", "Edit company info because INVENTORY COST METHOD is missing", Ask::None, nullptr,
      Fill::Number},
-    {4, false, false, "VEND_PART_INVENTORY_ACC", "The company Vendor Part Inventory Account is missing", true, Ask::NoAdds,
+    {4, false, false, "VEND_PART_INVENTORY_ACC", "The company Vendor Part Inventory Account is missing", Ask::NoAdds,
      "ReConfirmCompanyVendPartInvAcc", Fill::Account},
-    {4, false, false, "PROD_PART_INVENTORY_ACC", "The company Product Part Inventory Account is missing", true, Ask::NoAdds,
+    {4, false, false, "PROD_PART_INVENTORY_ACC", "The company Product Part Inventory Account is missing", Ask::NoAdds,
      "ReConfirmCompanyProdPartInvAcc", Fill::Account},
-    {4, false, false, "VEND_PART_SALE_COST_ACC", "The company Vendor Part Cost of Sale Account is missing", true, Ask::NoAdds,
+    {4, false, false, "VEND_PART_SALE_COST_ACC", "The company Vendor Part Cost of Sale Account is missing", Ask::NoAdds,
      "ReConfirmCompanyVendPartCostAcc", Fill::Account},
-    {4, false, false, "PROD_PART_SALE_COST_ACC", "The company Product Part Cost of Sale Account is missing", true, Ask::NoAdds,
+    {4, false, false, "PROD_PART_SALE_COST_ACC", "The company Product Part Cost of Sale Account is missing", Ask::NoAdds,
      "ReConfirmCompanyProdPartCostAcc", Fill::Account},
-    {4, false, false, "VEND_PART_SALE_ACC", "The company Vendor Part Sale Account is missing", true, Ask::NoAdds,
+    {4, false, false, "VEND_PART_SALE_ACC", "The company Vendor Part Sale Account is missing", Ask::NoAdds,
      "ReConfirmCompanyVendPartSaleAcc", Fill::Account},
-    {4, false, false, "PROD_PART_SALE_ACC", "The company Product Part Sale Account is missing", true, Ask::NoAdds,
+    {4, false, false, "PROD_PART_SALE_ACC", "The company Product Part Sale Account is missing", Ask::NoAdds,
      "ReConfirmCompanyProdPartSaleAcc", Fill::Account},
-    {10, false, false, "POS_CASH_TRANSFER_ACC", "The company POS cash float transfer account", true, Ask::None, nullptr,
+    {10, false, false, "POS_CASH_TRANSFER_ACC", "The company POS cash float transfer account", Ask::None, nullptr,
      Fill::Account},
-    {10, false, false, "POS_CHEQUE_TILL_ACC", "The company POS tiller cheque account", true, Ask::None, nullptr, Fill::Account},
-    {10, false, false, "POS_CASH_TILL_ACC", "The company POS tiller cash account", true, Ask::None, nullptr, Fill::Account},
-    {10, false, false, "POS_CRED_CARD_TILL_ACC", "The company POS Teller Credit Card account", true, Ask::None, nullptr,
+    {10, false, false, "POS_CHEQUE_TILL_ACC", "The company POS tiller cheque account", Ask::None, nullptr, Fill::Account},
+    {10, false, false, "POS_CASH_TILL_ACC", "The company POS tiller cash account", Ask::None, nullptr, Fill::Account},
+    {10, false, false, "POS_CRED_CARD_TILL_ACC", "The company POS Teller Credit Card account", Ask::None, nullptr,
      Fill::Account},
-    {10, false, false, "POS_VOUCHER_TILL_ACC", "The company POS tiller voucher account", true, Ask::None, nullptr, Fill::Account},
-    {9, false, false, "WORK_IN_PROCESS_ACC", "JOB COSTING Work in progress account ", true, Ask::None, nullptr, Fill::Account},
-    {9, false, false, "SERVICE_SALE_ACC", "JOB COSTING service sale account", true, Ask::None, nullptr, Fill::Account},
-    {9, false, false, "SERVICE_SALE_COST_ACC", "JOB COSTING service cost of sale  account", true, Ask::None, nullptr,
+    {10, false, false, "POS_VOUCHER_TILL_ACC", "The company POS tiller voucher account", Ask::None, nullptr, Fill::Account},
+    {9, false, false, "WORK_IN_PROCESS_ACC", "JOB COSTING Work in progress account ", Ask::None, nullptr, Fill::Account},
+    {9, false, false, "SERVICE_SALE_ACC", "JOB COSTING service sale account", Ask::None, nullptr, Fill::Account},
+    {9, false, false, "SERVICE_SALE_COST_ACC", "JOB COSTING service cost of sale  account", Ask::None, nullptr,
      Fill::Account},
-    {9, false, false, "FACTORY_OVERHEAD_ACC", "Job Costing: FACTORY OVERHEAD ACC", true, Ask::None, nullptr, Fill::Account},
-    {8, false, false, "SALARIES_PAYABLE_ACC", "Payroll: SALARIES_PAYABLE_ACC  account ", true, Ask::None, nullptr, Fill::Account},
-    {8, false, false, "SALARIES_AND_WAGES_ACC", "Payroll: SALARIES_AND_WAGES_ACC  account", true, Ask::None, nullptr,
+    {9, false, false, "FACTORY_OVERHEAD_ACC", "Job Costing: FACTORY OVERHEAD ACC", Ask::None, nullptr, Fill::Account},
+    {8, false, false, "SALARIES_PAYABLE_ACC", "Payroll: SALARIES_PAYABLE_ACC  account ", Ask::None, nullptr, Fill::Account},
+    {8, false, false, "SALARIES_AND_WAGES_ACC", "Payroll: SALARIES_AND_WAGES_ACC  account", Ask::None, nullptr,
      Fill::Account},
 };
 
@@ -300,7 +299,7 @@ bool TWorkBookChecks::CheckCompanyDefaultAccounts(const QStringList& FillList)
         if (!row.active() || row.isEmpty() || !missing(F(row, item.field)))
             continue;
         const QString english = QString::fromLatin1(item.line);
-        const QString line = item.translate ? TranslateMessageText(english) : english;
+        const QString line = TranslateMessageText(english);
         bool add = true;
         if (item.ask == Ask::YesAdds) {
             add = askSilenceable(TranslateMessageText(english), item.key);

@@ -11,7 +11,6 @@
 #include "platform/report/ReportProject.h"
 #include "platform/report/ReportRenderers.h"
 #include "platform/report/ReportSystem.h"
-#include "platform/report/ReportTexts.h"
 #include "platform/ui/BusyScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
@@ -103,14 +102,6 @@ void TdmReport::RvSystem1AfterPrint()
 {
     ClearReportParamsPending = true;
     Reporting = false;
-}
-
-bool TdmReport::LoadEngResForRaveReports()
-{
-    if (!ArabicMode)
-        return false;
-    ReportTexts::setEnglish(true);
-    return true;
 }
 
 void TdmReport::DataModuleCreate()

@@ -59,11 +59,6 @@ public:
     // ClearReportParamsPending := true and Reporting := false.
     void RvSystem1BeforePrint();
     void RvSystem1AfterPrint();
-    // In Arabic mode, switches the engine's own texts to English for a run
-    // and returns true (the run protocol switches them back); in English
-    // mode changes nothing and returns false.
-    bool LoadEngResForRaveReports();
-
     // ---- Set-up value tables ----
     //
     // Nineteen code-to-text lists in the interface language (CODE,

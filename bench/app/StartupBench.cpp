@@ -9,7 +9,7 @@
 #include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "platform/settings/SettingsStore.h"
-#include "startup/DemoBook.h"
+#include "tests/support/DemoBook.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

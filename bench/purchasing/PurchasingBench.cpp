@@ -237,7 +237,7 @@ public:
             }
         header.bind({{QStringLiteral("V"), voucher}, {QStringLiteral("P"), period}, {QStringLiteral("Y"), year},
                      {QStringLiteral("TODAY"), QDate::currentDate()},
-                     {QStringLiteral("DESCRIPTION"), QStringLiteral("AP INVOICE FOR: Vendor %1for vendor (%1)Invoice (%2)").arg(vendor).arg(id)},
+                     {QStringLiteral("DESCRIPTION"), QStringLiteral("AP INVOICE FOR: Vendor %1 for vendor (%1) Invoice (%2)").arg(vendor).arg(id)},
                      {QStringLiteral("ID"), id}, {QStringLiteral("O"), 1}});
         header.execute(t);
         int no = 0;

@@ -46,7 +46,7 @@ TfrAssets::TfrAssets(QWidget* owner) : QWidget(owner)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(DataSource1);
     DBGrid1->setReadOnly(true);
-    DBGrid1->setOptions(DBGrid::Option::RowSelect);
+    DBGrid1->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles);
     for (const char* field : {"ASSET_ID", "NAME", "OWNER_DEP", "BOOK_VALUE", "CLASS", "DESCRIPTION", "PURCHASE_COST",
                               "ACCUM_DEPRECIATION", "ACQUIRED_DATE", "RETIRED_DATE", "SALE_AMOUNT", "SERIAL_NO"})
         DBGrid1->columns().add(QString::fromLatin1(field));

@@ -1,5 +1,6 @@
 #include "general_ledger/ui/CurConvertJvWizardForm.h"
 
+#include "foundation/AcceptDefault.h"
 #include "foundation/Translate.h"
 #include "general_ledger/CurrencyConversion.h"
 #include "general_ledger/PeriodClosing.h"
@@ -118,6 +119,16 @@ void TfmCurConvertJvWizard::dataChanged()
     btnCreate->setEnabled(!pending && !m_written && !m_nothing && !rates.isEmpty());
 }
 
+// Until the user ticks it away: the voucher holds the accounts of the
+// currency data only.
+void TfmCurConvertJvWizard::warnOfOtherAccounts()
+{
+    fmWarning->ShowConfirmationAgain(
+        TranslateMessageText(QStringLiteral("The wizard will only set entries for currency using currency data. For additional accounts "))
+            + TranslateMessageText(QStringLiteral(" or currency data, the user has to enter it manually")),
+        QStringLiteral("wAccountsConveredByCurrencyWiz"), QStringLiteral("USER_CONFIG"));
+}
+
 void TfmCurConvertJvWizard::create()
 {
     qint64 key = 0;
@@ -128,10 +139,12 @@ void TfmCurConvertJvWizard::create()
     m_written = true; // one voucher per period: Create stays off
     btnCreate->setEnabled(false);
     if (outcome != int(TConversionStatus::Written)) {
+        warnOfOtherAccounts();
         ShowTranslatedMessage(QStringLiteral("Continue closing the period after posting the currency conversion record"));
         return;
     }
     ShowTranslatedMessage(QStringLiteral("The currency conversion was created successfully."));
+    warnOfOtherAccounts();
     const QString frame = OfferConversionVoucherReview(key);
     if (frame.isEmpty())
         return;

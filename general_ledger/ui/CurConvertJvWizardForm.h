@@ -42,6 +42,7 @@ protected:
 
 private:
     void create();
+    void warnOfOtherAccounts();
     bool m_written = false;
     bool m_nothing = false;
 };

@@ -32,7 +32,6 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,18 +215,20 @@ void TfrJornaleDetail::buildHeader()
     pair(0, "Description", dbeDescrip);
     grid->addWidget(lblReversStatus, row, 2, 1, 4);
     ++row;
+    // Creator and last editor beside the lists, so that the item grid keeps
+    // the height of eight lines at the window's first size (in Arabic too,
+    // whose fields are taller).
     pair(0, "Year", dbluFiscalYear);
     pair(2, "Period", dbluPeriod);
+    pair(4, "Creator", dbtCreator);
     ++row;
     pair(0, "Source", dbluSource);
     pair(2, "Transaction type", DBLookupComboBox2);
+    pair(4, "Last editor", dbtLastEditor);
     ++row;
     pair(0, "Debit", DBEdit3);
     pair(2, "Credit", DBEdit2);
     pair(4, "Balance", DBEdit5);
-    ++row;
-    pair(0, "Creator", dbtCreator);
-    pair(2, "Last editor", dbtLastEditor);
     for (QWidget* box : {static_cast<QWidget*>(dbluPeriod), static_cast<QWidget*>(DBLookupComboBox2)})
         box->installEventFilter(this);
     pnlMain->installEventFilter(this);
@@ -659,9 +660,9 @@ bool TfrJornaleDetail::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     // The box's own drop-down list takes the focus and gives it back: the
-    // list stays as narrowed while the user picks in it.
-    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && (watched == dbluPeriod || watched == DBLookupComboBox2)
-        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    // list stays as narrowed while the user picks in it, with the mouse or
+    // with arrows and Return.
+    if ((watched == dbluPeriod || watched == DBLookupComboBox2) && FocusEntersOrLeaves(watched, event))
         runFormAction([&] { narrowList(watched, type == QEvent::FocusIn); });
     return QWidget::eventFilter(watched, event);
 }

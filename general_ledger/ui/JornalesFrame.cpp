@@ -84,6 +84,8 @@ TfrJornales::TfrJornales(QWidget* owner) : QWidget(owner)
         GridColumn& column = DBGrid1->columns().add(QString::fromLatin1(field));
         column.setTitle(QString::fromLatin1(title));
     }
+    // A month's name needs no more, so the amount stays in sight in Arabic too.
+    DBGrid1->columns()[1].setWidth(140);
     DBGrid1->columns()[4].setWidth(260);
     DBGrid1->onDrawColumnCell = [](DBGrid& grid, DBGrid::DrawCell& cell) { AlternatingDrawColumnCell(grid, cell); };
     DBGrid1->onTitleClick = [this](DBGrid&, GridColumn& column) { DBGrid1TitleClick(column.index()); };

@@ -77,7 +77,7 @@ TfmMoneyDraw::TfmMoneyDraw(QWidget* parent) : LanguageDialog(parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(DataSource1);
     DBGrid1->setReadOnly(true);
-    DBGrid1->setOptions(DBGrid::Option::RowSelect);
+    DBGrid1->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles);
     DBGrid1->columns().add(QStringLiteral("ENTRY_ID")).setTitle(QStringLiteral("Entry id"));
     DBGrid1->columns().add(QStringLiteral("DRAW_DATE")).setTitle(QStringLiteral("Date"));
     DBGrid1->columns().add(QStringLiteral("AMOUNT")).setTitle(QStringLiteral("Amount"));

@@ -16,7 +16,7 @@ TPartGridForm::TPartGridForm(const QString& name, const QString& caption, QWidge
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(DataSource1);
     DBGrid1->setReadOnly(true);
-    DBGrid1->setOptions(DBGrid::Option::RowSelect);
+    DBGrid1->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles);
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -26,7 +26,7 @@ TfmPartSearch::TfmPartSearch(QWidget* parent) : LanguageDialog(parent), m_parts(
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setReadOnly(true);
-    DBGrid1->setOptions(DBGrid::Option::RowSelect);
+    DBGrid1->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles);
     DBGrid1->setDataSource(m_source);
     const struct {
         const char* field;

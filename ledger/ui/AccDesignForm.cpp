@@ -1,5 +1,6 @@
 #include "ledger/ui/AccDesignForm.h"
 
+#include "foundation/AcceptDefault.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "foundation/GlobalsRoutines.h"
@@ -43,7 +44,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString tr(const char* text)
+QString translated(const char* text)
 {
     return TranslateMessageText(QString::fromLatin1(text));
 }
@@ -303,7 +304,7 @@ void TfmAccDesign::AddHelpTabSheet()
         font.setPointSize(10);
         memHelp->setFont(font);
         (new QVBoxLayout(tsHelp))->addWidget(memHelp);
-        PageControl1->addTab(tsHelp, tr("Help"));
+        PageControl1->addTab(tsHelp, translated("Help"));
     }
     PageControl1->setCurrentWidget(tsHelp);
     const bool arabic = ArabicMode;
@@ -312,7 +313,7 @@ void TfmAccDesign::AddHelpTabSheet()
         memHelp->setPlainText(plainHelpText(file.readAll()));
         memHelp->setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
     } else {
-        Dialogs::instance().showMessage(DialogKind::Information, {}, tr("Account building help file was not found"));
+        Dialogs::instance().showMessage(DialogKind::Information, {}, translated("Account building help file was not found"));
     }
     const auto hideWhenEmpty = [this](QWidget* page, ClientDataSet* rows) {
         if (!rows || !rows->active() || rows->isEmpty())
@@ -466,7 +467,7 @@ void TfmAccDesign::btnEditClick()
     QWidget* current = PageControl1->currentWidget();
     ClientDataSet* rows = pageDataSet();
     if (current != tsAccount && current != tsFinancial) {
-        Dialogs::instance().showMessage(DialogKind::Information, {}, tr("You can edit inside the record grid"));
+        Dialogs::instance().showMessage(DialogKind::Information, {}, translated("You can edit inside the record grid"));
         return;
     }
     if (rows->isEmpty())
@@ -540,17 +541,22 @@ void TfmAccDesign::Button3Click()
     }
     Dialogs::instance().showMessage(
         DialogKind::Information, {},
-        tr("Account name structure will be shown. To change the structures all existing accounts have to be deleted") + u'\n'
+        translated("Account name structure will be shown. To change the structures all existing accounts have to be deleted") + u'\n'
             + dmMain->GetAccNameFormat());
 }
 
 void TfmAccDesign::Generate1Click()
 {
+    fmWarning->ShowConfirmationAgain(
+        translated("Building the accounts is only allowed according to the account structure The order is important Therefore you "
+                   "can not build an account specifing a childe component with out its parent But you can build accounts "
+                   "specifying parent component only"),
+        QStringLiteral("wAccountDesignCompOrder"), QStringLiteral("USER_CONFIG"));
     const AccountChart::GenerationRequest request = AccountChart::RequestFromSelections();
     AccountChart::CheckComponentSelection(request);
     if (!AccountStructureReminderWasShown) {
         AccountStructureReminderWasShown = true;
-        if (!Dialogs::instance().askYesNo({}, tr("Remainder: The account structure has to be set first... Continue?")))
+        if (!Dialogs::instance().askYesNo({}, translated("Remainder: The account structure has to be set first... Continue?")))
             return;
     }
     for (ClientDataSet* rows : {dmMain->cdsFinancial, dmMis->cdsDepartments, dmMis->cdsDivisions, dmMain->cdsFunds})
@@ -584,15 +590,15 @@ int TfmAccDesign::pickCategory(const QString& prompt)
     Dialogs::instance().showMessage(DialogKind::Information, {}, prompt);
     TfmAccSearch picker(this);
     if (picker.Select(*dmReport->cdsFinanLu, QStringLiteral("FINANCIAL;DESCRIPTION")) != 1)
-        throw AppError(tr("Financial catagory was not selected"));
+        throw AppError(translated("Financial catagory was not selected"));
     return picker.key32;
 }
 
 void TfmAccDesign::Button6Click()
 {
     const int source =
-        pickCategory(tr("The accounts of this financial catagory will be duplicated. Select the existing financial catagory..."));
-    const int target = pickCategory(tr("Select the new financial catagory..."));
+        pickCategory(translated("The accounts of this financial catagory will be duplicated. Select the existing financial catagory..."));
+    const int target = pickCategory(translated("Select the new financial catagory..."));
     AccountChart::DuplicateCategoryAccounts(source, target);
     AccountChart::SaveAccounts();
 }

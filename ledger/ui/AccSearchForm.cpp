@@ -65,6 +65,8 @@ TfmAccSearch::TfmAccSearch(QWidget* parent) : SearchWindow(dmMis->sqlConn, 620, 
     listLayout->addWidget(DBGrid1);
     side->addWidget(listColumn);
     side->addWidget(DBGrid2);
+    // Tall enough for several categories and accounts at once.
+    resize(width(), 440);
     dsSource->onDataChange = [this](DataSource&, const Field* field) {
         if (!field)
             DataSourceDataChange();
@@ -130,9 +132,18 @@ void TfmAccSearch::done(int result)
 
 TfmAccSearch& AccSearch()
 {
+    // Made again only for another first data module (its connection is the
+    // window's for good): the program has one for its whole run.
     static TfmAccSearch* form = nullptr;
-    if (!form)
+    static const TdmMis* madeFor = nullptr;
+    if (form && madeFor != dmMis) {
+        delete form;
+        form = nullptr;
+    }
+    if (!form) {
         form = new TfmAccSearch;
+        madeFor = dmMis;
+    }
     return *form;
 }
 

@@ -40,7 +40,8 @@ private:
     bool m_choosing = false;
 };
 
-// The picker made at its first use and kept for the whole run.
+// The picker made at its first use and kept for the whole run (for the
+// first data module it was made with).
 TfmAccSearch& AccSearch();
 // A category and one of its accounts picked from the financial categories;
 // false when cancelled.

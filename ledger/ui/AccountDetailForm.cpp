@@ -3,8 +3,10 @@
 #include "foundation/Translate.h"
 #include "ledger/AccountChart.h"
 #include "ledger/MainDm.h"
+#include "ledger/ui/AccSearchForm.h"
 #include "ledger/ui/ChartRecordPanel.h"
 #include "ledger/ui/ChartUi.h"
+#include "ledger/ui/FinanceDetailForm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
@@ -12,7 +14,9 @@
 #include "startup/ReportDm.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 void BuildAccountPanel(TChartRecordPanel& panel)
 {
@@ -74,4 +78,71 @@ TfmAccountDetail::TfmAccountDetail(QWidget* parent)
     : TChartRecordDialog(*dmMain->cdsAccounts, AccountChart::ChartTable::Account, "fmAccountDetail", "Account name", parent)
 {
     BuildAccountPanel(*Panel);
+    // The category box and its two buttons share the row.
+    QFormLayout* form = Panel->form;
+    auto* category = Panel->findChild<DBLookupComboBox*>(QStringLiteral("dbluFINANCIAL_ID"));
+    int row = -1;
+    QFormLayout::ItemRole role{};
+    form->getWidgetPosition(category, &row, &role);
+    auto* line = new QWidget(Panel);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    form->removeWidget(category);
+    layout->addWidget(category, 1);
+    btnPickCategory = new QPushButton(QStringLiteral("..."), line);
+    btnPickCategory->setObjectName(QStringLiteral("btnPickCategory"));
+    btnNewCategory = new QPushButton(QStringLiteral("Create Financial catagory"), line);
+    btnNewCategory->setObjectName(QStringLiteral("btnNewCategory"));
+    layout->addWidget(btnPickCategory);
+    layout->addWidget(btnNewCategory);
+    form->setWidget(row, QFormLayout::FieldRole, line);
+    connect(btnPickCategory, &QPushButton::clicked, this, [this] { runFormAction([this] { btnPickCategoryClick(); }); });
+    connect(btnNewCategory, &QPushButton::clicked, this, [this] { runFormAction([this] { btnNewCategoryClick(); }); });
+}
+
+void TfmAccountDetail::showEvent(QShowEvent* event)
+{
+    TChartRecordDialog::showEvent(event);
+    for (QPushButton* button : {btnPickCategory, btnNewCategory})
+        button->setEnabled(Panel->EditingIsAllowed);
+}
+
+void TfmAccountDetail::setCategory(int category)
+{
+    ClientDataSet& rows = Panel->rows();
+    if (rows.state() == DataSetState::Browse)
+        rows.edit();
+    rows.fieldByName(QStringLiteral("FINANCIAL_ID")).setAsInteger(category);
+}
+
+void TfmAccountDetail::btnPickCategoryClick()
+{
+    if (!Panel->EditingIsAllowed)
+        return;
+    TfmAccSearch& picker = AccSearch();
+    if (picker.Select(*dmReport->cdsFinanLu, QStringLiteral("FINANCIAL;DESCRIPTION")) == 1 && picker.key32 > 0)
+        setCategory(picker.key32);
+}
+
+void TfmAccountDetail::btnNewCategoryClick()
+{
+    if (!Panel->EditingIsAllowed)
+        return;
+    ClientDataSet& categories = *dmMain->cdsFinancial;
+    if (!categories.active())
+        categories.open();
+    categories.append();
+    TfmFinanceDetail dialog(this);
+    int made = 0;
+    const auto afterSave = dialog.Panel->AfterSave;
+    dialog.Panel->AfterSave = [&made, afterSave](ClientDataSet& rows, bool inserted) {
+        if (afterSave)
+            afterSave(rows, inserted);
+        if (inserted)
+            made = rows.fieldByName(QStringLiteral("FINANCIAL_ID")).asInteger();
+    };
+    dialog.exec();
+    ChartUi::Drop(categories);
+    if (made > 0)
+        setCategory(made);
 }

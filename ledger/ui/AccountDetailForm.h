@@ -2,16 +2,34 @@
 
 #include "ledger/ui/ChartRecordPanel.h"
 
+class QPushButton;
+
 // "Account name": one general-ledger account of dmMain->cdsAccounts (the
 // caller positions the row or inserts one). The number is never typed: it
 // is built from the category, branch and components when the account is
 // saved, and an account that another already has is refused. Space in the
 // category box searches the categories, in the department box the
-// departments.
+// departments. Beside the category box the account picker ("...") and
+// "Create Financial catagory" (a new category in its own dialog, which the
+// account then takes).
 class TfmAccountDetail : public TChartRecordDialog {
     Q_OBJECT
 public:
     explicit TfmAccountDetail(QWidget* parent = nullptr);
+
+    QPushButton* btnPickCategory;
+    QPushButton* btnNewCategory;
+    // The category picked in the account picker; Cancel changes nothing.
+    void btnPickCategoryClick();
+    // A new category, entered in the category dialog; a saved one becomes
+    // the account's.
+    void btnNewCategoryClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void setCategory(int category);
 };
 
 // The account's boxes on a record panel over dmMain->cdsAccounts, with

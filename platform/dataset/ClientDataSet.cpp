@@ -491,6 +491,8 @@ void ClientDataSetPrivate::beginInsert(bool append)
     fire(q->afterInsert);
     fire(q->afterScroll);
     notify(DataSetEvent::StateChanged);
+    // The controls show the new record, not the one the cursor was on.
+    notify(DataSetEvent::RecordChanged);
 }
 
 void ClientDataSet::append()

@@ -109,7 +109,7 @@ QString htmlPage(const ReportDocument& document, const ReportPage& page)
 }
 }
 
-QString PdfRenderer::displayName() const { return QStringLiteral("Adobe Acrobat (PDF)"); }
+QString PdfRenderer::displayName() const { return uiText("Adobe Acrobat (PDF)"); }
 QStringList PdfRenderer::extensions() const { return {QStringLiteral("pdf")}; }
 
 void PdfRenderer::render(const ReportDocument& document, const QString& fileName) const
@@ -137,7 +137,7 @@ void PdfRenderer::render(const ReportDocument& document, const QString& fileName
     commit(file);
 }
 
-QString HtmlRenderer::displayName() const { return QStringLiteral("Web Page (HTML)"); }
+QString HtmlRenderer::displayName() const { return uiText("Web Page (HTML)"); }
 QStringList HtmlRenderer::extensions() const { return {QStringLiteral("html"), QStringLiteral("htm")}; }
 
 void HtmlRenderer::render(const ReportDocument& document, const QString& fileName) const

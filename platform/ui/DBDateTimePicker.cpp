@@ -22,6 +22,7 @@ QString qtFormat(TDBDateTimePicker::Kind kind, const QString& format)
 
 TDBDateTimePicker::TDBDateTimePicker(QWidget* parent) : QDateTimeEdit(parent)
 {
+    setLayoutDirection(Qt::LeftToRight);
     applyFormat();
     link().onDataChange = [this] { showField(); };
     link().onUpdateData = [this] { field()->setAsDateTime(dateTime()); };
@@ -56,6 +57,17 @@ void TDBDateTimePicker::showField()
     m_showing = true;
     setDateTime(field() ? field()->asDateTime() : QDateTime(fromDayNumber(0), QTime(0, 0)));
     m_showing = false;
+}
+
+// Dates and times are written left to right, also on a form laid out right
+// to left (which would show the day last): the picker is made so and turns
+// back when a form's switch turns it.
+bool TDBDateTimePicker::event(QEvent* event)
+{
+    const bool handled = QDateTimeEdit::event(event);
+    if (event->type() == QEvent::LayoutDirectionChange && layoutDirection() != Qt::LeftToRight)
+        setLayoutDirection(Qt::LeftToRight);
+    return handled;
 }
 
 void TDBDateTimePicker::focusOutEvent(QFocusEvent* event)

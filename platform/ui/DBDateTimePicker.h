@@ -11,7 +11,8 @@
 // the picker shows the field again and changed() stays silent. Leaving the
 // picker writes its full date and time into the field (a time field keeps
 // the time of day); a value the field refuses is shown through the dialog
-// seam and the picker keeps the focus.
+// seam and the picker keeps the focus. Its text runs left to right on any
+// form.
 class TDBDateTimePicker : public QDateTimeEdit, public DataAwareControl {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ signals:
     void changed();
 
 protected:
+    bool event(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

@@ -65,6 +65,17 @@ Qt::Alignment shownAlignment(Qt::LayoutDirection direction, Qt::Alignment alignm
     return QStyle::visualAlignment(direction, alignment) | Qt::AlignAbsolute;
 }
 
+// Figures in a right-to-left grid stand at the cell's right edge, under
+// their titles: the units of a column's amounts line up, and a column the
+// view cuts on its left keeps its figures in sight. A column centred or
+// fixed to one side keeps its alignment.
+Qt::Alignment rightToLeftFigures(Qt::Alignment alignment)
+{
+    if (alignment & (Qt::AlignAbsolute | Qt::AlignHCenter))
+        return alignment;
+    return (alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight | Qt::AlignAbsolute;
+}
+
 // The title row: titles aligned to the leading side stand on the right in
 // a right-to-left grid, as the cells below them do.
 class TitleRow : public QHeaderView {
@@ -101,7 +112,7 @@ public:
             state |= DrawState::Focused;
         cellOption.state.setFlag(QStyle::State_Selected, state.testFlag(DrawState::Selected));
         if (writtenLeftToRight(column->field()) && cellOption.direction == Qt::RightToLeft) {
-            cellOption.displayAlignment = shownAlignment(Qt::RightToLeft, cellOption.displayAlignment);
+            cellOption.displayAlignment = rightToLeftFigures(cellOption.displayAlignment);
             cellOption.direction = Qt::LeftToRight;
         }
         DrawCell cell{*painter, cellOption, index.row(), grid->m_model->recNoOfRow(index.row()), index.column(), *column,
@@ -134,7 +145,7 @@ public:
         if (!line || !column || !writtenLeftToRight(column->field()) || grid->layoutDirection() != Qt::RightToLeft)
             return;
         line->setLayoutDirection(Qt::LeftToRight);
-        line->setAlignment(shownAlignment(Qt::RightToLeft, column->alignment()));
+        line->setAlignment(rightToLeftFigures(column->alignment()));
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -145,10 +156,15 @@ public:
             QStyledItemDelegate::setEditorData(editor, index);
     }
 
+    // A cell editor writes its field only when the user changed its text:
+    // one opened by a double click and closed again (a picker opened over
+    // it) leaves the field as it was.
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         if (auto* box = qobject_cast<QComboBox*>(editor))
             model->setData(index, box->currentText());
+        else if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->isModified())
+            return;
         else
             QStyledItemDelegate::setModelData(editor, model, index);
     }

@@ -1,6 +1,7 @@
 #include "platform/ui/DataSetTableModel.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/DateText.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/ui/DataSource.h"
@@ -229,9 +230,28 @@ void DataSetTableModel::Private::followSelection()
         q->moveToRow(index.row());
 }
 
+namespace {
+// A timestamp column reads one way in every row: the date and the time to
+// the second, also at midnight and without the second's fraction.
+QString timestampCell(const QVariant& value, const QString& fieldName)
+{
+    if (value.isNull())
+        return {};
+    const Timestamp stamp = FieldValue::toTimestamp(value, fieldName);
+    const TimeOfDay time = stamp.time();
+    return DateText::formatDate(stamp.date())
+           + QStringLiteral(" %1:%2:%3")
+                 .arg(time.hour(), 2, 10, QLatin1Char('0'))
+                 .arg(time.minute(), 2, 10, QLatin1Char('0'))
+                 .arg(time.second(), 2, 10, QLatin1Char('0'));
+}
+}
+
 QVariant DataSetTableModel::Private::cell(int recNo, Field& field, int role) const
 {
     ClientDataSet& ds = *dataSet();
+    if (role == Qt::DisplayRole && field.dataType() == FieldType::DateTime && field.displayFormat().isEmpty())
+        return timestampCell(recNo == 0 ? field.value() : ds.valueAt(recNo, field), field.fieldName());
     if (role == Qt::DisplayRole || field.dataType() == FieldType::Boolean)
         return recNo == 0 ? field.displayText() : ds.displayTextAt(recNo, field);
     return FieldValue::toText(recNo == 0 ? field.value() : ds.valueAt(recNo, field));

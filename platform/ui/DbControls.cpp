@@ -431,3 +431,14 @@ void DBImage::keyPressEvent(QKeyEvent* event)
         QLabel::keyPressEvent(event);
     }
 }
+
+bool FocusEntersOrLeaves(const QObject* watched, const QEvent* event)
+{
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return false;
+    const auto* box = qobject_cast<const QComboBox*>(watched);
+    return !box || !box->view()->isVisible();
+}

@@ -175,3 +175,8 @@ private:
 
     QImage m_picture;
 };
+
+// A focus event on a field that enters or leaves it as the user means it:
+// not the focus going to a pop-up or another window for a while and coming
+// back, nor (a combo box) to the box's own drop-down list while it is open.
+bool FocusEntersOrLeaves(const QObject* watched, const QEvent* event);

@@ -4,10 +4,12 @@
 #include "platform/ui/ApplicationTitle.h"
 #include "platform/ui/LayoutDirection.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -23,6 +25,17 @@ QString captionOf(const DialogRequest& request)
 QString shownText(const DialogRequest& request, Qt::LayoutDirection direction)
 {
     return direction == Qt::RightToLeft ? isolateLeftToRightRuns(request.text) : request.text;
+}
+
+// Right to left, the style draws a button's text beside its icon at the
+// button's edge, cut: the buttons of a right-to-left dialog show their text
+// alone.
+void textOnlyButtons(QWidget& dialog, Qt::LayoutDirection direction)
+{
+    if (direction != Qt::RightToLeft)
+        return;
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        button->setIcon(QIcon());
 }
 
 // Messages and questions share one box; a self-closing box closes as if
@@ -49,6 +62,7 @@ DialogReply messageBox(const DialogRequest& request, QWidget* parent, Qt::Layout
         box.setStandardButtons(QMessageBox::Ok);
     if (!request.checkBoxText.isEmpty())
         box.setCheckBox(new QCheckBox(request.checkBoxText));
+    textOnlyButtons(box, direction);
     if (request.timeoutMs > 0)
         QTimer::singleShot(request.timeoutMs, &box, &QMessageBox::reject);
 
@@ -73,6 +87,8 @@ DialogReply inputBox(const DialogRequest& request, QWidget* parent, Qt::LayoutDi
     dialog.setLabelText(shownText(request, direction));
     dialog.setTextValue(request.value);
     dialog.setTextEchoMode(request.kind == DialogKind::MaskedInput ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.adjustSize(); // laid out now: its buttons are made
+    textOnlyButtons(dialog, direction);
     if (dialog.exec() != QDialog::Accepted)
         return {DialogAnswer::Cancel, {}, false};
     return {DialogAnswer::Ok, dialog.textValue(), false};

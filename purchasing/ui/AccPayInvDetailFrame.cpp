@@ -19,6 +19,7 @@
 #include "purchasing/VendInvoiceRules.h"
 #include "sales/CustInvoicePosting.h"
 #include "purchasing/ui/ShortVendForm.h"
+#include "reports/SalesPrint.h"
 #include "sales/PartyRules.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
@@ -27,7 +28,6 @@
 #include "startup/ReportDm.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 #include <utility>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -137,11 +137,12 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
     layout->addLayout(middle);
     layout->addLayout(right);
 
+    // The account as the user knows it, its number and name; the key stays
+    // out of sight.
     GridColumns& columns = itemsGrid->columns();
-    columns.add(QStringLiteral("ACCOUNT_ID")).setTitle(QStringLiteral("Account"));
-    columns.add(QStringLiteral("Account")).setTitle(QStringLiteral("Name"));
-    columns.add(QStringLiteral("Description"));
-    columns.add(QStringLiteral("AMOUNT"));
+    columns.add(QStringLiteral("Account")).setTitle(QStringLiteral("Account"));
+    columns.add(QStringLiteral("Description")).setTitle(QStringLiteral("Account name"));
+    columns.add(QStringLiteral("AMOUNT")).setTitle(QStringLiteral("Amount"));
 
     connect(BitBtn2, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn2Click(); }); });
     connect(dbluVendor, QOverload<int>::of(&QComboBox::activated), this,
@@ -417,15 +418,11 @@ bool TfrAccPayInvDetail::eventFilter(QObject* watched, QEvent* event)
         runFormAction([this] { dblOrderNoEnter(); });
     else if (watched == dblOrderNo && event->type() == QEvent::FocusOut)
         runFormAction([this] { dblOrderNoExit(); });
-    else if (watched == dbluPeriod && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        // A popup taking the focus for a moment is no entering or leaving.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            if (event->type() == QEvent::FocusIn)
-                runFormAction([this] { dbluPeriodEnter(); });
-            else
-                dbluPeriodExit();
-        }
+    else if (watched == dbluPeriod && FocusEntersOrLeaves(watched, event)) {
+        if (event->type() == QEvent::FocusIn)
+            runFormAction([this] { dbluPeriodEnter(); });
+        else
+            dbluPeriodExit();
     }
     return TDocumentFrame::eventFilter(watched, event);
 }
@@ -466,6 +463,11 @@ void TfrAccPayInvDetail::btnPostClick()
     SetBtns();
     if (outcome == TInvoicePostOutcome::Posted)
         btnBackClick(false);
+}
+
+void TfrAccPayInvDetail::BtnPrintClick()
+{
+    PrintVendorInvoice();
 }
 
 void TfrAccPayInvDetail::dbluVendorClick(bool withCurrency)

@@ -57,6 +57,8 @@ public:
     // saved are refused, "Press update button first"); a failure is shown,
     // a posted invoice takes the frame back to the list.
     void btnPostClick() override;
+    // The invoice shown printed ("Account Payable Invoice").
+    void BtnPrintClick() override;
     // The vendor chosen: due and discount dates from the vendor's days;
     // withCurrency (a user's choice): the vendor's currency. Another vendor
     // than LastVendorId drops the lines when the user agrees ("Old order

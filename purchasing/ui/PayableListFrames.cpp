@@ -10,6 +10,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
+#include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
 #include "purchasing/PayableLists.h"
 #include "reports/SalesPrint.h"
@@ -94,10 +95,35 @@ TfrPurOrders::TfrPurOrders(QWidget* owner) : TDocListFrame(*dmSales->cdsPurOrder
     btnEmail = addButton("btnEmail", "Email");
     connect(btnEmail, &QPushButton::clicked, this, [this] { runFormAction([this] { btnEmailClick(); }); });
     bindEntry(FileEntry(4), QStringLiteral("Print purchase order"), [] { PrintPurchaseOrder(); });
-    bindEntry(FileEntry(5), QStringLiteral("Print purchase receipt list"), PrintList(PurchasingFamily, "Purchase Receipt List"));
+    bindEntry(FileEntry(5), QStringLiteral("Print purchase receipt list"), [] { PrintOrderPurchaseReceipts(); });
     bindEntry(FileEntry(6), QStringLiteral("Print purchase order list"), PrintList(PurchasingFamily, "Purchase Orders List"));
+    m_current = new DataSource(&DataSet(), this);
+    m_current->onDataChange = [this](DataSource&, const Field*) { updatePrintEntry(); };
+    m_current->onStateChange = [this](DataSource&) { updatePrintEntry(); };
+    updatePrintEntry();
     if (ArabicMode)
         FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
+}
+
+TfrPurOrders::~TfrPurOrders()
+{
+    m_current->onDataChange = nullptr;
+    m_current->onStateChange = nullptr;
+}
+
+// The current document's print entry: named after its stage, offered while
+// the list is not being changed.
+void TfrPurOrders::updatePrintEntry()
+{
+    QAction* entry = FileEntry(4);
+    if (!entry)
+        return;
+    const ClientDataSet& orders = DataSet();
+    const int status = orders.active() && !orders.isEmpty() ? orders.fieldByName(QStringLiteral("STATUS")).asInteger() : 2;
+    entry->setText(captionText(status == 0   ? QStringLiteral("Print RFQ")
+                               : status == 1 ? QStringLiteral("Print vendor offer")
+                                             : QStringLiteral("Print purchase order")));
+    entry->setEnabled(orders.active() && orders.state() == DataSetState::Browse);
 }
 
 // The order printed to PDF and sent to the vendor; EMAILED set once the
@@ -166,6 +192,7 @@ TfrVendInvoices::TfrVendInvoices(QWidget* owner) : TDocListFrame(*dmSales->cdsVe
     ListOnlyEntries = {FileEntry(5), FileEntry(6), ViewEntry(1), ViewEntry(2)};
     btnDuplicate = addButton("btnDuplicate", "Duplicate");
     connect(btnDuplicate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDuplicateClick(); }); });
+    bindEntry(FileEntry(4), QStringLiteral("Print Invoice"), [] { PrintVendorInvoice(); });
     bindEntry(FileEntry(5), QStringLiteral("Print vendor invoices"), PrintList(PayableFamily, "Vendor Invoices"));
     bindEntry(FileEntry(6), QStringLiteral("Print Invoice List"), PrintList(PayableFamily, "Vendor Invoice List"));
     if (fmMainAcc) {
@@ -224,7 +251,9 @@ TfrPurReceipts::TfrPurReceipts(QWidget* owner) : TDocListFrame(*dmSales->cdsRece
     ItemsDataSet = dmSales->cdsReceiptItems;
     ClearFilterWhenFreed = true;
     ListOnlyEntries = {FileEntry(5)};
+    bindEntry(FileEntry(4), QStringLiteral("Print purchase receipt"), [] { PrintPurchaseReceipt(); });
     bindEntry(FileEntry(5), QStringLiteral("Print purchase receipt list"), PrintList(PurchasingFamily, "Purchase Receipt List"));
+    bindEntry(FileEntry(6), QStringLiteral("Print debit memo"), [] { PrintDebitMemo(); });
     btnNew->setEnabled(PayableLists::AnyOrderOnOrder());
     if (ArabicMode)
         FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
@@ -246,6 +275,7 @@ TfrPurReturns::TfrPurReturns(QWidget* owner) : TDocListFrame(*dmSales->cdsDebitM
     ItemsDataSet = dmSales->cdsDebitMemoItems;
     ClearFilterWhenFreed = true;
     ListOnlyEntries = {FileEntry(5), ViewEntry(1)};
+    bindEntry(FileEntry(4), QStringLiteral("Print debit memo"), [] { PrintDebitMemo(); });
     bindEntry(FileEntry(5), QStringLiteral("Print Debit Memo List"), PrintList(PayableFamily, "Debit Memo List"));
     showEntries({FileEntry(6)}, false);
     if (ArabicMode)

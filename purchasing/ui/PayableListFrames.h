@@ -3,6 +3,7 @@
 #include "sales/ui/DocListFrame.h"
 
 
+class DataSource;
 class QPushButton;
 
 // The list frames of the payables and purchasing areas of the workbook,
@@ -25,14 +26,22 @@ public:
 };
 
 // Purchase orders and requests for quotation (21, detail 20): Email sends
-// a request or an order on order as PDF to the vendor.
+// a request or an order on order as PDF to the vendor. The File menu prints
+// the current document (named after its stage: "Print RFQ", "Print vendor
+// offer", "Print purchase order"; offered while the list is browsing),
+// every receipt of the current order, and the list.
 class TfrPurOrders : public TDocListFrame {
     Q_OBJECT
 public:
     explicit TfrPurOrders(QWidget* owner);
+    ~TfrPurOrders() override;
 
     QPushButton* btnEmail;
     void btnEmailClick();
+
+private:
+    void updatePrintEntry();
+    DataSource* m_current = nullptr;
 };
 
 // Vendor invoices (27, detail 26): the views Outstanding and Not Posted,

@@ -21,7 +21,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QFocusEvent>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -135,14 +135,9 @@ void TfrPurReceiptDetail::dbluPeriodExit()
 
 bool TfrPurReceiptDetail::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == dbluPeriod && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // A popup or another window taking the focus for a moment is no
-        // entering or leaving.
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            const bool in = event->type() == QEvent::FocusIn;
-            runFormAction([this, in] { in ? dbluPeriodEnter() : dbluPeriodExit(); });
-        }
+    if (watched == dbluPeriod && FocusEntersOrLeaves(watched, event)) {
+        const bool in = event->type() == QEvent::FocusIn;
+        runFormAction([this, in] { in ? dbluPeriodEnter() : dbluPeriodExit(); });
     }
     return TDocumentFrame::eventFilter(watched, event);
 }

@@ -22,8 +22,8 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QScopeGuard>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -94,7 +94,7 @@ TfrSupplyDetail::TfrSupplyDetail(QWidget* owner) : QWidget(owner)
     itemsGrid = new DBGrid(this);
     itemsGrid->setObjectName(QStringLiteral("itemsGrid"));
     itemsGrid->setDataSource(dsSupplies);
-    itemsGrid->setOptions(DBGrid::Option::Editing);
+    itemsGrid->setOptions(DBGrid::Option::Editing | DBGrid::Option::Titles);
     GridColumns& columns = itemsGrid->columns();
     columns.add(QStringLiteral("PART_ID"));
     columns.add(QStringLiteral("NAME")).setTitle(QStringLiteral("Part Name"));
@@ -252,12 +252,8 @@ void TfrSupplyDetail::showEvent(QShowEvent* event)
 
 bool TfrSupplyDetail::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBLookupComboBox2 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        // A popup taking the focus for a moment is no entering or leaving.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            event->type() == QEvent::FocusIn ? DBLookupComboBox2Enter() : DBLookupComboBox2Exit();
-    }
+    if (watched == DBLookupComboBox2 && FocusEntersOrLeaves(watched, event))
+        event->type() == QEvent::FocusIn ? DBLookupComboBox2Enter() : DBLookupComboBox2Exit();
     return QWidget::eventFilter(watched, event);
 }
 

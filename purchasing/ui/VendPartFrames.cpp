@@ -82,6 +82,63 @@ TPickupAddresses pickupAddresses(const QVariant& order)
     addresses.orderRef = row[12].toString();
     return addresses;
 }
+
+// A button on the row of a box of the frame's form: the box and its
+// buttons share the row.
+QPushButton* buttonBeside(QFormLayout* form, QWidget* frame, QWidget* box, const char* name, const char* caption)
+{
+    int row = -1;
+    QFormLayout::ItemRole role{};
+    form->getWidgetPosition(box, &row, &role);
+    QWidget* holder = box->parentWidget() != frame ? box->parentWidget() : nullptr;
+    if (!holder) {
+        holder = new QWidget(frame);
+        auto* line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        form->removeWidget(box);
+        line->addWidget(box, 1);
+        form->setWidget(row, QFormLayout::FieldRole, holder);
+    }
+    auto* button = new QPushButton(QString::fromLatin1(caption), holder);
+    button->setObjectName(QString::fromLatin1(name));
+    holder->layout()->addWidget(button);
+    return button;
+}
+
+void setRowField(ClientDataSet& row, const char* field, const QVariant& value)
+{
+    if (row.state() == DataSetState::Browse)
+        row.edit();
+    F(row, field).setValue(value);
+}
+
+// A record started in its list (key started) and entered in the modal
+// host: once saved, that is in the list and no longer pending, the lookup
+// shows it (read again when the save did not add it) and the row takes it.
+void chooseNew(ClientDataSet& row, ClientDataSet& list, const char* key, const QVariant& started, ClientDataSet& lookup)
+{
+    const QString name = QString::fromLatin1(key);
+    const bool saved = !started.isNull() && list.state() == DataSetState::Browse && list.changeCount() == 0
+                       && list.locate(name, started);
+    if (!saved)
+        return;
+    if (!lookup.active() || !lookup.locate(name, started)) {
+        if (lookup.changeCount() == 0)
+            lookup.active() ? lookup.refresh() : lookup.open();
+        if (!lookup.locate(name, started))
+            return;
+    }
+    setRowField(row, key, started);
+}
+
+// A new row started in the list; its key.
+QVariant startRow(ClientDataSet& list, const char* key)
+{
+    if (!list.active())
+        list.open();
+    list.append();
+    return F(list, key).value();
+}
 }
 
 // ---- Vendor part record ----
@@ -90,11 +147,11 @@ TfrVendPartDetail::TfrVendPartDetail(QWidget* owner) : TRecordDetailFrame(*dmSal
 {
     setObjectName(QStringLiteral("frVendPartDetail"));
     QWidget* part = addLookup("Part No", "PART_ID", dmReport->cdsPartLu, "PART_ID", "DESCRIPTION");
-    BitBtn2 = besideBox(part, "BitBtn2", "...");
-    BitBtn3 = besideBox(part, "BitBtn3", "New part");
+    BitBtn2 = buttonBeside(Form, this, part, "BitBtn2", "...");
+    BitBtn3 = buttonBeside(Form, this, part, "BitBtn3", "New part");
     QWidget* vendor = addLookup("Vendor No", "VENDOR_ID", dmReport->cdsVendLu, "VENDOR_ID", "NAME");
-    BitBtn1 = besideBox(vendor, "BitBtn1", "...");
-    BitBtn5 = besideBox(vendor, "BitBtn5", "New vendor");
+    BitBtn1 = buttonBeside(Form, this, vendor, "BitBtn1", "...");
+    BitBtn5 = buttonBeside(Form, this, vendor, "BitBtn5", "New vendor");
     addEdit("Vendor Part #", "VENDOR_PART_ID");
     addEdit("Cost", "COST");
     Edit1 = new QLineEdit(QStringLiteral("0"), this);
@@ -121,39 +178,10 @@ TfrVendPartDetail::TfrVendPartDetail(QWidget* owner) : TRecordDetailFrame(*dmSal
     FinishConstruction();
 }
 
-QPushButton* TfrVendPartDetail::besideBox(QWidget* box, const char* name, const char* caption)
-{
-    int row = -1;
-    QFormLayout::ItemRole role{};
-    Form->getWidgetPosition(box, &row, &role);
-    QWidget* holder = box->parentWidget() != this ? box->parentWidget() : nullptr;
-    if (!holder) {
-        // The box and its buttons share the row.
-        holder = new QWidget(this);
-        auto* line = new QHBoxLayout(holder);
-        line->setContentsMargins(0, 0, 0, 0);
-        Form->removeWidget(box);
-        line->addWidget(box, 1);
-        Form->setWidget(row, QFormLayout::FieldRole, holder);
-    }
-    auto* button = new QPushButton(QString::fromLatin1(caption), holder);
-    button->setObjectName(QString::fromLatin1(name));
-    holder->layout()->addWidget(button);
-    return button;
-}
-
 bool TfrVendPartDetail::mayChangeRow()
 {
     ClientDataSet& parts = DataSet();
     return EditingIsAllowed && parts.active() && !parts.readOnly() && (!parts.isEmpty() || parts.state() == DataSetState::Insert);
-}
-
-void TfrVendPartDetail::setRowField(const char* field, const QVariant& value)
-{
-    ClientDataSet& parts = DataSet();
-    if (parts.state() == DataSetState::Browse)
-        parts.edit();
-    F(parts, field).setValue(value);
 }
 
 void TfrVendPartDetail::BitBtn1Click()
@@ -166,7 +194,7 @@ void TfrVendPartDetail::BitBtn1Click()
     TfmSearch search(dmMis->sqlConn, window());
     DataSource types(dmReport->cdsVendTypes);
     if (search.Select(vendors, QStringLiteral("VENDORS;NAME;VENDOR_KIND"), &types) == 1)
-        setRowField("VENDOR_ID", search.KeyNo);
+        setRowField(DataSet(), "VENDOR_ID", search.KeyNo);
 }
 
 void TfrVendPartDetail::BitBtn2Click()
@@ -175,7 +203,7 @@ void TfrVendPartDetail::BitBtn2Click()
         return;
     TfmPartSearch search(window());
     if (search.Select(0) == 1)
-        setRowField("PART_ID", search.PartId);
+        setRowField(DataSet(), "PART_ID", search.PartId);
 }
 
 void TfrVendPartDetail::BitBtn3Click()
@@ -184,14 +212,12 @@ void TfrVendPartDetail::BitBtn3Click()
     if (!mayChangeRow() || !fmHost || !FrameRegistry::IsRegistered(partFrame))
         return;
     ClientDataSet& parts = *dmMain->cdsInvParts;
-    if (!parts.active())
-        parts.open();
     const bool wasInserting = dmMis->Inserting;
     dmMis->Inserting = true;
     const auto restore = qScopeGuard([wasInserting] { dmMis->Inserting = wasInserting; });
-    parts.append();
+    const QVariant started = startRow(parts, "PART_ID");
     fmHost->Enter(partFrame, -1, QString());
-    chooseNew(parts, "PART_ID", *dmReport->cdsPartLu);
+    chooseNew(DataSet(), parts, "PART_ID", started, *dmReport->cdsPartLu);
 }
 
 void TfrVendPartDetail::BitBtn5Click()
@@ -199,23 +225,9 @@ void TfrVendPartDetail::BitBtn5Click()
     if (!mayChangeRow() || !fmHost)
         return;
     ClientDataSet& vendors = *dmSales->cdsVendors;
-    if (!vendors.active())
-        vendors.open();
-    vendors.append();
+    const QVariant started = startRow(vendors, "VENDOR_ID");
     fmHost->Enter(QStringLiteral("TfrVendorDetail"), -1, QString());
-    chooseNew(vendors, "VENDOR_ID", *dmReport->cdsVendLu);
-}
-
-void TfrVendPartDetail::chooseNew(ClientDataSet& list, const char* key, ClientDataSet& lookup)
-{
-    // A record saved in the host is the list's current, unchanged row; the
-    // lookup learns it and the box shows it.
-    const bool saved = list.state() == DataSetState::Browse && list.changeCount() == 0 && !list.isEmpty();
-    const QVariant chosen = saved ? F(list, key).value() : QVariant();
-    const bool known = saved && lookup.active() && lookup.locate(QString::fromLatin1(key), chosen);
-    lookup.active() ? lookup.refresh() : lookup.open();
-    if (saved && !known && lookup.locate(QString::fromLatin1(key), chosen))
-        setRowField(key, chosen);
+    chooseNew(DataSet(), vendors, "VENDOR_ID", started, *dmReport->cdsVendLu);
 }
 
 bool TfrVendPartDetail::DecideEditingIsAllowed()
@@ -501,7 +513,8 @@ TfrPicupReqDetail::TfrPicupReqDetail(QWidget* owner) : TRecordDetailFrame(*dmSal
     setObjectName(QStringLiteral("frPicupReqDetail"));
     addEdit("Pickup Request", "PICK_UP_ID", true);
     DBLookupComboBox2 = static_cast<DBLookupComboBox*>(addLookup("Order No", "ORDER_ID", dmSales->cdsPurOrders, "ORDER_ID", "ORDER_ID"));
-    addLookup("Shiper ", "SHIPER_ID", dmReport->cdsShiperLu, "SHIPER_ID", "COMPANY");
+    QWidget* agent = addLookup("Shiper ", "SHIPER_ID", dmReport->cdsShiperLu, "SHIPER_ID", "COMPANY");
+    BitBtn5 = buttonBeside(Form, this, agent, "BitBtn5", "New shipping agent");
     addEdit("Date", "ENTRY_DATE");
     addEdit("Wight", "WEIGHT");
     addEdit("Dimensions", "DIMENSIONS");
@@ -515,7 +528,21 @@ TfrPicupReqDetail::TfrPicupReqDetail(QWidget* owner) : TRecordDetailFrame(*dmSal
     Form->addRow(new QLabel(QStringLiteral("Ship From:"), this), lblShipFrom);
     connect(DBLookupComboBox2, QOverload<int>::of(&QComboBox::activated), this,
             [this] { runFormAction([this] { DBLookupComboBox2Click(); }); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn5Click(); }); });
     FinishConstruction();
+}
+
+void TfrPicupReqDetail::BitBtn5Click()
+{
+    ClientDataSet& request = DataSet();
+    if (!EditingIsAllowed || !fmHost || !request.active() || request.readOnly()
+        || (request.isEmpty() && request.state() != DataSetState::Insert))
+        return;
+    ClientDataSet& agents = *dmSales->cdsShipers;
+    const QVariant started = startRow(agents, "SHIPER_ID");
+    fmHost->Enter(QStringLiteral("TfrShiperDetail"), -1, captionText(QStringLiteral("Add/Edit Shiper Information")));
+    fmHost->setWindowTitle(QString());
+    chooseNew(request, agents, "SHIPER_ID", started, *dmReport->cdsShiperLu);
 }
 
 TfrPicupReqDetail::~TfrPicupReqDetail()

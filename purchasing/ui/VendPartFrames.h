@@ -42,10 +42,7 @@ protected:
     bool DecideEditingIsAllowed() override;
 
 private:
-    QPushButton* besideBox(QWidget* box, const char* name, const char* caption);
     bool mayChangeRow();
-    void setRowField(const char* field, const QVariant& value);
-    void chooseNew(ClientDataSet& list, const char* key, ClientDataSet& lookup);
 };
 
 // The filter panel of the vendor-part list: by vendor, else by part. The
@@ -108,16 +105,21 @@ private:
 // The pickup request record (frame command 50; back to the list with 51) on
 // dmSales->cdsPickupReq. Choosing the order fills the ship-to block from
 // its store and the ship-from block from its vendor or contact; a new
-// request takes its reference from the order's.
+// request takes its reference from the order's. Beside the agent box the
+// new-agent button (BitBtn5).
 class TfrPicupReqDetail : public TRecordDetailFrame {
     Q_OBJECT
 public:
     explicit TfrPicupReqDetail(QWidget* owner);
     ~TfrPicupReqDetail() override;
     DBLookupComboBox* DBLookupComboBox2;
+    QPushButton* BitBtn5;
     QLabel* lblShipTo;
     QLabel* lblShipFrom;
     void DBLookupComboBox2Click();
+    // A new shipping agent in the agent record of the modal host ("Add/Edit
+    // Shiper Information"); a saved one becomes the request's agent.
+    void BitBtn5Click();
 
 protected:
     bool DecideEditingIsAllowed() override;

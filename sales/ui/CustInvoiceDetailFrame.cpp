@@ -11,9 +11,11 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/GridColumns.h"
 #include "reports/SalesPrint.h"
 #include "sales/CustInvoiceEntry.h"
 #include "sales/CustInvoicePosting.h"
+#include "sales/CustInvoiceRules.h"
 #include "sales/CustInvoiceStock.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
@@ -22,7 +24,9 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QFocusEvent>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QScopeGuard>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,6 +65,48 @@ int field(const ClientDataSet& dataSet, const char* name)
 }
 }
 
+// The user entering and leaving the payment-currency and invoice-currency
+// boxes; the invoice-currency box takes the focus, never a change.
+class TfrCustInvoiceDetail::BoxEvents : public QObject {
+public:
+    explicit BoxEvents(TfrCustInvoiceDetail* frame) : QObject(frame), m_frame(frame) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == m_frame->dbluCurrexxx && changesTheBox(event))
+            return true;
+        if (!FocusEntersOrLeaves(watched, event))
+            return false;
+        const bool in = type == QEvent::FocusIn;
+        if (watched == m_frame->dbluCurrexxx && in)
+            runFormAction([this] { m_frame->dbluCurrexxxEnter(); });
+        else if (watched == m_frame->dbluCountCurr)
+            runFormAction([this, in] { in ? m_frame->dbluCountCurrEnter() : m_frame->dbluCountCurrExit(); });
+        return false;
+    }
+
+private:
+    static bool changesTheBox(QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        case QEvent::KeyPress: {
+            // Moving on and the window's own keys still work.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            return key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Escape && key != Qt::Key_Return
+                   && key != Qt::Key_Enter;
+        }
+        default:
+            return false;
+        }
+    }
+    TfrCustInvoiceDetail* m_frame;
+};
+
 TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
     : TDocumentFrame(*dmSales->cdsCustInvoices, *dmSales->cdsCustInvItems, InvoiceListCommand, InvoiceKind, owner)
 {
@@ -90,7 +136,6 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
                             "YearNo");
     dbluPeriod = lookup(pnlMain, MasterDs, "dbluPeriod", "PERIOD", dmMain->cdsPeriodLu, "END_DATE", "DESCRIPTION");
     dbluCurrexxx = lookup(pnlMain, MasterDs, "dbluCurrexxx", "CURRENCY_ID", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
-    dbluCurrexxx->setEnabled(false);
     edDescription = bound<DBEdit>(pnlMain, MasterDs, "edDescription", "DESCRIPTION");
     cbCash = bound<DBCheckBox>(pnlMain, MasterDs, "cbCash", "CASH");
     cbCash->setText(QStringLiteral("cash"));
@@ -107,6 +152,9 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
     cash->addWidget(dbluCashPaymentMethod, 1);
     cash->addWidget(new QLabel(QStringLiteral("Card Number"), pnlCash));
     cash->addWidget(edCardNo, 1);
+    dbluCountCurr = lookup(pnlCash, MasterDs, "dbluCountCurr", "CC_CURRENCY", dmMain->cdsContCurrData, "CURR_ID", "CURR_NAME");
+    cash->addWidget(new QLabel(QStringLiteral("Payment Currency"), pnlCash));
+    cash->addWidget(dbluCountCurr, 1);
     CustInfoMemo = new QPlainTextEdit(pnlMain);
     CustInfoMemo->setObjectName(QStringLiteral("CustInfoMemo"));
     CustInfoMemo->setReadOnly(true);
@@ -116,6 +164,9 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
     txtDiscount = bound<DBText>(pnlMain, MasterDs, "txtDiscount", "DiscountTotal");
     txtPayment = bound<DBText>(pnlMain, MasterDs, "txtPayment", "PAYMENT");
     txtBalance = bound<DBText>(pnlMain, MasterDs, "txtBalance", "Balance");
+    txtCreator = bound<DBText>(pnlMain, MasterDs, "txtCreator", "Creator");
+    txtEditor = bound<DBText>(pnlMain, MasterDs, "txtEditor", "Editer");
+    txtBranch = bound<DBText>(pnlMain, MasterDs, "txtBranch", "Branch");
 
     add(0, 0, "Invoice id", edInvoiceId);
     add(0, 1, "Customer", customerRow);
@@ -135,6 +186,9 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
     add(5, 2, "Discount", txtDiscount);
     add(6, 1, "Payment", txtPayment);
     add(6, 2, "Balance", txtBalance);
+    add(8, 0, "Entered By:", txtCreator);
+    add(8, 1, "Last editor:", txtEditor);
+    add(8, 2, "Branch:", txtBranch);
     grid->addWidget(lblDep, 7, 0);
     grid->addWidget(dbluDep, 7, 1);
     grid->addWidget(lblDiv, 7, 2);
@@ -144,24 +198,48 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
     dbluDiv->setDataSource(MasterDs);
     dbluDiv->setDataField(QStringLiteral("BR_DIV_ID"));
 
+    // Every column in view at the frame's own width.
+    const struct {
+        const char* field;
+        const char* title;
+        bool readOnly;
+        int width;
+    } itemColumns[] = {{"PART_ID", "PART ID", false, 55},        {"BarCode", "Bar code", true, 80},
+                       {"Description", nullptr, true, 140},      {"QUANTITY", "Quantity", false, 65},
+                       {"Unit", nullptr, true, 50},              {"PRICE", "Price", false, 80},
+                       {"DISCOUNT", "Discount", true, 65},       {"ItemTotal", "Item Total", true, 85},
+                       {"REMARKS", "Over ride description", false, 110}};
+    for (const auto& c : itemColumns) {
+        GridColumn& column = itemsGrid->columns().add(QString::fromLatin1(c.field));
+        if (c.title)
+            column.setTitle(QString::fromLatin1(c.title));
+        column.setReadOnly(c.readOnly);
+        column.setWidth(c.width);
+    }
+
     connect(BitBtn2, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn2Click(); }); });
     connect(dblOrderNo, qOverload<int>(&QComboBox::activated), this, [this](int) { runFormAction([this] { dblOrderNoClick(); }); });
     connect(dbluFiscalYear, qOverload<int>(&QComboBox::activated), this,
             [this](int) { runFormAction([this] { dbluFiscalYearClick(); }); });
     for (QWidget* box : {static_cast<QWidget*>(dblOrderNo), static_cast<QWidget*>(dbluPeriod)})
         box->installEventFilter(this);
-    connect(cbCash, &QCheckBox::clicked, this, [this] { runFormAction([this] { showCashPanel(); }); });
+    connect(cbCash, &QCheckBox::clicked, this, [this] { runFormAction([this] { cbCashClick(); }); });
+    connect(dbluStore, qOverload<int>(&QComboBox::activated), this, [this](int) { runFormAction([this] { dbluStoreClick(); }); });
+    connect(dbluDep, qOverload<int>(&QComboBox::activated), this, [this](int) { runFormAction([this] { dbluDepClick(); }); });
+    m_boxEvents = new BoxEvents(this);
+    for (QWidget* box : {static_cast<QWidget*>(dbluCurrexxx), static_cast<QWidget*>(dbluCountCurr)})
+        box->installEventFilter(m_boxEvents);
     connect(dbluCashPaymentMethod, qOverload<int>(&QComboBox::activated), this,
             [this](int) { runFormAction([this] { dbluCashPaymentMethodClick(); }); });
     MasterDs->onDataChange = [this](DataSource&, const Field* changed) {
         if (!changed) {
-            SalesUi::AddCustomerInfoToMemoBox(CustInfoMemo);
+            showCustomerAddress();
             showCashPanel();
             return;
         }
         if (SkipDataChngEvent || changed->fieldName() != QStringLiteral("CUSTOMER_ID"))
             return;
-        runFormAction([this] { customerChanged(); });
+        runFormAction([this] { dbluCustomerClick(); });
     };
     FinishConstruction();
 }
@@ -169,25 +247,88 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
 TfrCustInvoiceDetail::~TfrCustInvoiceDetail()
 {
     MasterDs->onDataChange = nullptr;
+    if (dmMain)
+        dbluCountCurrExit();
 }
 
-void TfrCustInvoiceDetail::customerChanged()
+void TfrCustInvoiceDetail::dbluCustomerClick()
 {
-    SkipDataChngEvent = true;
-    try {
-        CustInvCustomerChosen();
-    } catch (const AppError&) {
-        SkipDataChngEvent = false;
-        throw;
+    ClientDataSet& header = Header();
+    const int chosen = field(header, "CUSTOMER_ID");
+    if (chosen == LastCustomerId) {
+        edDescription->setFocus();
+        return;
     }
-    SkipDataChngEvent = false;
-    SalesUi::AddCustomerInfoToMemoBox(CustInfoMemo);
+    SkipDataChngEvent = true;
+    const auto skip = qScopeGuard([this] { SkipDataChngEvent = false; });
+    if (LastCustomerId != 0 && Items().active() && !Items().isEmpty()) {
+        if (!CustInvLetItemsGoForAnotherCustomer()) {
+            header.fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(LastCustomerId);
+            return;
+        }
+        RecalculateTotals();
+    }
+    if (chosen != 0)
+        CustInvCustomerChosen();
+    LastCustomerId = chosen;
+    showCustomerAddress();
+    ClientDataSet& openOrders = *dmSales->cdsNonInvoicedSaleOrd;
+    if (openOrders.active())
+        openOrders.refresh();
+    dblOrderNo->setEnabled(EditingIsAllowed);
+}
+
+void TfrCustInvoiceDetail::showCustomerAddress()
+{
+    const ClientDataSet& header = Header();
+    const Field* customer = header.active() ? header.findField(QStringLiteral("CUSTOMER_ID")) : nullptr;
+    SalesUi::AddCustomerInfoToMemoBox(CustInfoMemo, customer ? customer->value() : QVariant());
 }
 
 void TfrCustInvoiceDetail::showCashPanel()
 {
-    pnlCash->setVisible(field(Header(), "CASH") == 1);
+    const bool cash = field(Header(), "CASH") == 1;
+    pnlCash->setVisible(cash);
     edCardNo->setVisible(field(Header(), "PAYMENT_METHOD") > 2);
+    dbluCountCurr->setEnabled(cash && EditingIsAllowed);
+}
+
+void TfrCustInvoiceDetail::cbCashClick()
+{
+    CustInvCashChanged();
+    showCashPanel();
+}
+
+void TfrCustInvoiceDetail::dbluCountCurrEnter()
+{
+    ClientDataSet& currencies = *dmMain->cdsContCurrData;
+    currencies.setFilter(PaymentCurrencyFilter());
+    currencies.setFiltered(true);
+}
+
+void TfrCustInvoiceDetail::dbluCountCurrExit()
+{
+    ClientDataSet& currencies = *dmMain->cdsContCurrData;
+    currencies.setFiltered(false);
+    currencies.setFilter(QString());
+}
+
+void TfrCustInvoiceDetail::dbluCurrexxxEnter()
+{
+    if (!Items().active() || Items().isEmpty())
+        return;
+    ShowTranslatedMessage(QStringLiteral("Currency can not be changed, delete all items first"));
+    edDescription->setFocus();
+}
+
+void TfrCustInvoiceDetail::dbluStoreClick()
+{
+    CustInvStoreChosen();
+}
+
+void TfrCustInvoiceDetail::dbluDepClick()
+{
+    CustInvDepartmentChosen();
 }
 
 void TfrCustInvoiceDetail::BitBtn2Click(const QString& mobile)
@@ -331,18 +472,12 @@ void TfrCustInvoiceDetail::dbluPeriodExit()
 
 bool TfrCustInvoiceDetail::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == dblOrderNo || watched == dbluPeriod)
-        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // A popup or another window taking the focus for a moment is no
-        // entering or leaving.
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            const bool in = event->type() == QEvent::FocusIn;
-            if (watched == dblOrderNo)
-                runFormAction([this, in] { in ? dblOrderNoEnter() : dblOrderNoExit(); });
-            else
-                runFormAction([this, in] { in ? dbluPeriodEnter() : dbluPeriodExit(); });
-        }
+    if ((watched == dblOrderNo || watched == dbluPeriod) && FocusEntersOrLeaves(watched, event)) {
+        const bool in = event->type() == QEvent::FocusIn;
+        if (watched == dblOrderNo)
+            runFormAction([this, in] { in ? dblOrderNoEnter() : dblOrderNoExit(); });
+        else
+            runFormAction([this, in] { in ? dbluPeriodEnter() : dbluPeriodExit(); });
     }
     return TDocumentFrame::eventFilter(watched, event);
 }
@@ -406,6 +541,11 @@ void TfrCustInvoiceDetail::BtnPrintClick()
     PrintCustomerInvoice();
 }
 
+bool TfrCustInvoiceDetail::DecideEditingIsAllowed()
+{
+    return CustInvoiceRules::EditingIsAllowed(Header());
+}
+
 void TfrCustInvoiceDetail::RecalculateTotals()
 {
     dmSales->SetCustInvCalculateTotals();
@@ -441,12 +581,78 @@ void TfrCustInvoiceDetail::ItemDataChange(const Field& changed)
     SkipDataChngEvent = false;
 }
 
+void TfrCustInvoiceDetail::ItemColumnExit(const QString& fieldName)
+{
+    if (!EditingIsAllowed || !Items().active() || (Items().isEmpty() && Items().state() != DataSetState::Insert))
+        return;
+    if (fieldName == QLatin1String("PART_ID")) {
+        SkipDataChngEvent = true;
+        const auto skip = qScopeGuard([this] { SkipDataChngEvent = false; });
+        CustInvPartColumnLeft();
+    } else if (fieldName == QLatin1String("QUANTITY")) {
+        const qint64 part = Items().fieldByName(QStringLiteral("PART_ID")).asLargeInt();
+        if (part == 0) {
+            itemsGrid->setSelectedIndex(0);
+            return;
+        }
+        if (!CustInvQuantityIsShort())
+            return;
+        ShowTranslatedMessage(
+            QStringLiteral("The required quantity is not available in this warehouse, other warehouses will be shown now"));
+        SalesUi::ShowPartQuantities(this, part);
+    }
+}
+
+// A posted invoice takes no items; an open one only once its header is
+// ready for them, the box that lacks something given the focus.
+bool TfrCustInvoiceDetail::HeaderCompleteForItems()
+{
+    if (!EditingIsAllowed)
+        return true;
+    switch (CustInvItemsBlock()) {
+    case TInvoiceItemsBlock::None:
+        return true;
+    case TInvoiceItemsBlock::Warehouse:
+        dbluStore->setFocus();
+        break;
+    case TInvoiceItemsBlock::Customer:
+        dbluCustomer->setFocus();
+        break;
+    case TInvoiceItemsBlock::Order:
+        dblOrderNo->setFocus();
+        break;
+    }
+    return false;
+}
+
+void TfrCustInvoiceDetail::NewDocumentMode()
+{
+    TDocumentFrame::NewDocumentMode();
+    LastCustomerId = field(Header(), "CUSTOMER_ID");
+    lblStatus->clear();
+    lblStatus->setVisible(false);
+}
+
+void TfrCustInvoiceDetail::BrowseMode()
+{
+    TDocumentFrame::BrowseMode();
+    LastCustomerId = field(Header(), "CUSTOMER_ID");
+    const QString replacement = ReplacementOfInvoiceText();
+    lblStatus->setText(replacement);
+    lblStatus->setVisible(!replacement.isEmpty());
+}
+
 void TfrCustInvoiceDetail::ExtraSetBtns()
 {
-    const bool posted = field(Header(), "POSTED") == 1;
-    dbluCustomer->setEnabled(!posted && (Header().state() == DataSetState::Insert || dmMis->Inserting));
-    BitBtn2->setEnabled(!posted);
-    dblOrderNo->setEnabled(!posted);
+    const ClientDataSet& header = Header();
+    const bool ofOrderOrProject = header.active() && !header.isEmpty()
+                                  && (header.fieldByName(QStringLiteral("ORDER_ID")).asLargeInt() > 0
+                                      || header.fieldByName(QStringLiteral("PROJECT_ID")).asLargeInt() > 0);
+    dbluCustomer->setEnabled(EditingIsAllowed && (header.state() == DataSetState::Insert || dmMis->Inserting));
+    BitBtn2->setEnabled(EditingIsAllowed);
+    dblOrderNo->setEnabled(EditingIsAllowed);
+    dbluStore->setEnabled(EditingIsAllowed && !ofOrderOrProject);
+    dbluCountCurr->setEnabled(EditingIsAllowed && field(header, "CASH") == 1);
 }
 
 void TfrCustInvoiceDetail::BeforeWholeDocumentDeleted()

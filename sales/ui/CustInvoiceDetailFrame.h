@@ -14,10 +14,15 @@ class QWidget;
 // The customer invoice frame: the document frame scheme over
 // dmSales->cdsCustInvoices and cdsCustInvItems with the invoice's header
 // (customer, warehouse, reference, date, year and period, currencies, the
-// cash panel and the totals), the customer's address, the item rules of
-// the entry (price and discount), the stock of a stand-alone invoice on
-// save and delete, and Post through the posting service. Frame command 40
-// (the list is 41).
+// cash panel with its payment currency, the totals, who entered and last
+// changed it), the customer's address, the item rules of the entry (price,
+// discount, the list price below cost, the quantity the warehouse lacks),
+// the stock of a stand-alone invoice on save and delete, and Post through
+// the posting service. Another customer for an invoice with items asks
+// first; items wait for a warehouse, a customer and, without a sale order,
+// the user's consent. An invoice of a sale order or project keeps its
+// warehouse; a replacement invoice names the invoice it replaces. Frame
+// command 40 (the list is 41).
 class TfrCustInvoiceDetail : public TDocumentFrame {
     Q_OBJECT
 public:
@@ -39,6 +44,10 @@ public:
     QWidget* pnlCash;
     DBLookupComboBox* dbluCashPaymentMethod;
     DBEdit* edCardNo;
+    DBLookupComboBox* dbluCountCurr;
+    DBText* txtCreator;
+    DBText* txtEditor;
+    DBText* txtBranch;
     QPlainTextEdit* CustInfoMemo;
     DBText* txtAmount;
     DBText* txtTaxTotal;
@@ -62,13 +71,33 @@ public:
     void dbluPeriodEnter();
     void dbluPeriodExit();
     void dbluCashPaymentMethodClick();
+    // The customer chosen (in the box or by phone): another one for an
+    // invoice with items asks before the items go; the invoice takes the
+    // customer's currency and shows the address.
+    void dbluCustomerClick();
+    void dbluStoreClick();
+    void dbluDepClick();
+    // The user's click on the cash box.
+    void cbCashClick();
+    // The payment-currency box lists the invoice's and the company's
+    // currencies while it has the focus.
+    void dbluCountCurrEnter();
+    void dbluCountCurrExit();
+    // The invoice currency follows the customer: with items it is told
+    // that it cannot change.
+    void dbluCurrexxxEnter();
 
 protected:
+    bool DecideEditingIsAllowed() override;
     void RecalculateTotals() override;
     void CompleteDocumentFields() override;
     void HeaderDeltaCallback() override;
     void ItemDeltaCallback() override;
     void ItemDataChange(const Field& field) override;
+    void ItemColumnExit(const QString& fieldName) override;
+    bool HeaderCompleteForItems() override;
+    void NewDocumentMode() override;
+    void BrowseMode() override;
     void ExtraSetBtns() override;
     void BeforeWholeDocumentDeleted() override;
     bool ApplyWholeDocumentDeletion() override;
@@ -77,9 +106,14 @@ protected:
 private:
     // The order (or else the project) when the order box got the focus.
     qint64 LastOrderId = 0;
+    // The customer the invoice had before the user's choice.
+    int LastCustomerId = 0;
     DataSource* m_allOrders = nullptr;
     DataSource* m_openOrders = nullptr;
     bool m_orderQuestionAsked = false;
-    void customerChanged();
+    // The invoice's customer's address in CustInfoMemo.
+    void showCustomerAddress();
     void showCashPanel();
+    class BoxEvents;
+    BoxEvents* m_boxEvents = nullptr;
 };

@@ -23,7 +23,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QFocusEvent>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -197,21 +197,16 @@ void TfrCustReturnDetail::FillRefundMethodList()
 bool TfrCustReturnDetail::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == dbluInvoiceNo || watched == dbluRefund || watched == dbluPeriod || watched == Edit1)
-        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // A popup or another window taking the focus for a moment is no
-        // entering or leaving.
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            const bool in = event->type() == QEvent::FocusIn;
-            if (watched == dbluInvoiceNo)
-                runFormAction([this, in] { in ? dbluInvoiceNoEnter() : dbluInvoiceNoExit(); });
-            else if (watched == dbluRefund)
-                runFormAction([this, in] { in ? dbluRefundEnter() : dbluRefundExit(); });
-            else if (watched == dbluPeriod)
-                runFormAction([this, in] { in ? dbluPeriodEnter() : dbluPeriodExit(); });
-            else if (!in)
-                runFormAction([this] { Edit1Exit(); });
-        }
+        && FocusEntersOrLeaves(watched, event)) {
+        const bool in = event->type() == QEvent::FocusIn;
+        if (watched == dbluInvoiceNo)
+            runFormAction([this, in] { in ? dbluInvoiceNoEnter() : dbluInvoiceNoExit(); });
+        else if (watched == dbluRefund)
+            runFormAction([this, in] { in ? dbluRefundEnter() : dbluRefundExit(); });
+        else if (watched == dbluPeriod)
+            runFormAction([this, in] { in ? dbluPeriodEnter() : dbluPeriodExit(); });
+        else if (!in)
+            runFormAction([this] { Edit1Exit(); });
     }
     return TDocumentFrame::eventFilter(watched, event);
 }

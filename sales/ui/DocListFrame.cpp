@@ -30,7 +30,7 @@ TDocListFrame::TDocListFrame(ClientDataSet& dataSet, int detailCommand, QWidget*
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(DataSource1);
     DBGrid1->setReadOnly(true);
-    DBGrid1->setOptions(DBGrid::Option::RowSelect);
+    DBGrid1->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles);
     DBGrid1->onDblClick = [this](DBGrid&) { runFormAction([this] { btnEditClick(); }); };
     DBGrid1->onTitleClick = [this](DBGrid&, GridColumn& column) {
         runFormAction([this, &column] { DBGrid1TitleClick(column.fieldName()); });

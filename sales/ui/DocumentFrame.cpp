@@ -24,6 +24,7 @@
 #include "startup/ReportDm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,7 +102,7 @@ TDocumentFrame::TDocumentFrame(ClientDataSet& header, ClientDataSet& items, int 
     itemsGrid = new DBGrid(this);
     itemsGrid->setObjectName(QStringLiteral("itemsGrid"));
     itemsGrid->setDataSource(ChildeDs);
-    itemsGrid->setOptions(DBGrid::Option::Editing);
+    itemsGrid->setOptions(DBGrid::Option::Editing | DBGrid::Option::Titles);
     lblDep = new QLabel(QStringLiteral("Department"), pnlMain);
     lblDiv = new QLabel(QStringLiteral("Division"), pnlMain);
     dbluDep = new DBLookupComboBox(pnlMain);
@@ -167,7 +168,10 @@ TDocumentFrame::TDocumentFrame(ClientDataSet& header, ClientDataSet& items, int 
             runFormAction([this, field] { ItemColumnExit(field->fieldName()); });
     };
     itemsGrid->onDblClick = [this](DBGrid&) { runFormAction([this] { itemsGridDblClick(); }); };
-    itemsGrid->installEventFilter(this);
+    // The grid entered or left as a whole: its cell editor and a window
+    // opened over it (the part search, a question) keep the item as it is.
+    itemsGrid->onEnter = [this](DBGrid&) { runFormAction([this] { itemsGridEnter(); }); };
+    itemsGrid->onExit = [this](DBGrid&) { runFormAction([this] { itemsGridExit(); }); };
     pnlMain->installEventFilter(this);
 
     FrameWi = 760;
@@ -241,11 +245,7 @@ void TDocumentFrame::customEvent(QEvent* event)
 
 bool TDocumentFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == itemsGrid && event->type() == QEvent::FocusIn)
-        runFormAction([this] { itemsGridEnter(); });
-    else if (watched == itemsGrid && event->type() == QEvent::FocusOut)
-        runFormAction([this] { itemsGridExit(); });
-    else if (watched == pnlMain && event->type() == QEvent::FocusIn)
+    if (watched == pnlMain && event->type() == QEvent::FocusIn)
         ChildeIsActive = false;
     return QWidget::eventFilter(watched, event);
 }
@@ -326,7 +326,9 @@ void TDocumentFrame::SetBtns()
     btnDelete->setEnabled(!posted);
     btnPost->setEnabled(!dirty && !posted && Items().active() && !Items().isEmpty());
     BtnPrint->setEnabled(intField(header, "PRINTED") == 0);
-    imgStatus->setVisible(!btnPost->isEnabled() && !btnUpdate->isEnabled());
+    // The badge says POSTED: a document that only cannot be posted yet (no
+    // items) shows none.
+    imgStatus->setVisible(posted && !btnUpdate->isEnabled());
     imgVoid->setVisible(imgStatus->isVisibleTo(this) && intField(header, "VOID") == 1);
     ExtraSetBtns();
 }
@@ -493,7 +495,9 @@ void TDocumentFrame::btnOrdInvClick()
 void TDocumentFrame::itemsGridEnter()
 {
     if (!HeaderCompleteForItems()) {
-        pnlMain->setFocus();
+        // Back to the header, unless the check gave a box of it the focus.
+        if (!pnlMain->isAncestorOf(QApplication::focusWidget()))
+            pnlMain->setFocus();
         return;
     }
     ChildeIsActive = true;

@@ -134,7 +134,7 @@ DBGrid* TPartyDetailFrame::grid(QWidget* page, const char* name, DataSource* sou
     g->setObjectName(QString::fromLatin1(name));
     g->setDataSource(source);
     g->setReadOnly(true);
-    g->setOptions(DBGrid::Option::RowSelect);
+    g->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles);
     for (const auto& [field, title] : columns) {
         GridColumn& column = g->columns().add(QString::fromLatin1(field));
         if (title)

@@ -19,6 +19,7 @@
 #include "sales/ui/CustInvFilterFrames.h"
 #include "sales/ui/DocumentFrame.h"
 #include "sales/ui/TransHistoryForm.h"
+#include "shell/WorkBookTools.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 
@@ -28,6 +29,7 @@
 
 namespace {
 constexpr int InvoiceDetailCommand = 40;
+constexpr int CloseFramesCommand = 1;
 
 
 // The current fiscal year made the current row of dmMain->cdsFiscalYears
@@ -339,6 +341,20 @@ void TfrCustInvoices::updatePrintEntry()
 
 void TfrCustInvoices::SetView(int view, bool checked)
 {
+    // The outstanding invoices are for the users of receivables or sales;
+    // the list also opens from job costing's service invoices.
+    if (view == 1 && checked) {
+        const WorkBookActions::TRightsAnswer answer =
+            WorkBookTools::CheckOutstandingView(WorkBookTools::TOutstandingView::CustomerInvoices, CurrentUserRights());
+        if (!answer.allowed) {
+            ShowTranslatedMessage(answer.message);
+            if (QAction* entry = ViewEntry(view))
+                entry->setChecked(false);
+            if (fmMainAcc)
+                SendCommand(CloseFramesCommand);
+            return;
+        }
+    }
     const QString expressions[] = {ReceivableLists::OutstandingCustInvFilter(), ReceivableLists::NotPostedFilter(),
                                    ReceivableLists::CashFilter(), ReceivableLists::VoidFilter()};
     ListViews::SetView(DataSet(), expressions[view - 1], checked);

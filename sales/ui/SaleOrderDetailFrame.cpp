@@ -3,7 +3,6 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "inventory/ui/PartCostDetailForm.h"
-#include "inventory/ui/PartQuantDetailForm.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
@@ -277,13 +276,7 @@ void TfrSaleOrderDetail::itemsGridDblClick()
         return;
     const qint64 part = Items().fieldByName(QStringLiteral("PART_ID")).asLargeInt();
     if (quantity) {
-        // The part's rows in every store, read for this part.
-        dmMain->LocatePartOrFail(part);
-        ClientDataSet& stores = *dmMain->cdsStorePartQuant;
-        stores.active() ? stores.refresh() : stores.open();
-        TfmPartQuantDetail quantities(this);
-        SalesUi::ExecModal(quantities);
-        stores.close();
+        SalesUi::ShowPartQuantities(this, part);
         return;
     }
     TfmPartCostDetail costs(this);

@@ -2,6 +2,8 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/SearchForm.h"
+#include "inventory/ui/PartQuantDetailForm.h"
+#include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DataSource.h"
@@ -9,12 +11,14 @@
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/FrameMessages.h"
 #include "sales/SalesDm.h"
+#include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 namespace SalesUi {
 
@@ -118,6 +122,26 @@ void SendFrameCommand(QWidget* frame, int code)
         sendFrameMessage(host, HANDLE_FRAME_COMMAND, code, 0);
 }
 
+void SendBackCommand(QWidget* frame, int listCode)
+{
+    QWidget* host = frame->window();
+    if (host != frame && host != fmMainAcc && qobject_cast<QDialog*>(host)) {
+        postFrameMessage(host, CLOSE_FORM_BY_FRAME, 1, 0);
+        return;
+    }
+    SendFrameCommand(frame, listCode);
+}
+
+void ShowPartQuantities(QWidget* parent, qint64 PartId)
+{
+    dmMain->LocatePartOrFail(PartId);
+    ClientDataSet& stores = *dmMain->cdsStorePartQuant;
+    stores.active() ? stores.refresh() : stores.open();
+    const auto close = qScopeGuard([&stores] { stores.close(); });
+    TfmPartQuantDetail quantities(parent);
+    ExecModal(quantities);
+}
+
 void SetRecordInfo(const QString& first, const QString& second, const QString& third)
 {
     RecordInfo[0] = first;
@@ -138,6 +162,11 @@ void writeMemo(QPlainTextEdit* memo, const QStringList& lines)
 void AddCustomerInfoToMemoBox(QPlainTextEdit* CustInfoMemo)
 {
     writeMemo(CustInfoMemo, dmSales->CustomerAddressLines());
+}
+
+void AddCustomerInfoToMemoBox(QPlainTextEdit* CustInfoMemo, const QVariant& CustomerId)
+{
+    writeMemo(CustInfoMemo, dmSales->CustomerAddressLines(CustomerId));
 }
 
 void AddVendorInfoToMemoBox(QPlainTextEdit* VendInfoMemo)

@@ -10,6 +10,7 @@ class DBLookupComboBox;
 class QDialog;
 class QFormLayout;
 class QPlainTextEdit;
+class QVariant;
 class QWidget;
 
 // What the sales screens share: the change state of a dataset, saving and
@@ -60,6 +61,9 @@ extern std::function<int(QDialog&)> ModalRunner;
 // HANDLE_FRAME_COMMAND with code to the window that hosts frame (the
 // active window while there is one), at once.
 void SendFrameCommand(QWidget* frame, int code);
+// A record frame going back to its list: the list's command in the
+// workbook; in a modal host, which holds no lists, the host closes.
+void SendBackCommand(QWidget* frame, int listCode);
 
 // The three record-information texts of the workbook's information bar;
 // SetRecordInfo sets them and tells the active window (UPDATE_REC_INFO_BAR).
@@ -69,8 +73,14 @@ void SetRecordInfo(const QString& first, const QString& second = {}, const QStri
 // The address blocks of the current customer or vendor and of a customer's
 // delivery site, written into a memo (dmSales's address services).
 void AddCustomerInfoToMemoBox(QPlainTextEdit* CustInfoMemo);
+// A document's customer's address (none without a customer).
+void AddCustomerInfoToMemoBox(QPlainTextEdit* CustInfoMemo, const QVariant& CustomerId);
 void AddVendorInfoToMemoBox(QPlainTextEdit* VendInfoMemo);
 void AddSiteInfoToMemoBox(QPlainTextEdit* SiteInfoMemo, int SiteId);
+
+// The part's quantities in every store ("Part Quantities"), read for the
+// part, shown modally.
+void ShowPartQuantities(QWidget* parent, qint64 PartId);
 
 // The financial-category search of a lookup box on a category: the search
 // window over dmReport->cdsFinanLu by the account classes; the choice is

@@ -314,7 +314,7 @@ void TfrShiperDetail::btnBackClick(bool FromButton)
     if (!FromButton)
         clearEditFlags();
     SetBtns();
-    SalesUi::SendFrameCommand(this, ShiperListCommand);
+    SalesUi::SendBackCommand(this, ShiperListCommand);
 }
 
 bool TfrShiperDetail::OkToClose()

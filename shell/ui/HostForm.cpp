@@ -4,6 +4,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/BaseFrameUnit.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/report/ui/QtReportInteraction.h"
@@ -118,6 +119,13 @@ void TfmHost::createFrame()
     }
 }
 
+// A frame shown without a title of its own shows the host's, not the one
+// the frame before it was shown under.
+void TfmHost::showTitle(const QString& FormHeader)
+{
+    setWindowTitle(FormHeader.isEmpty() ? captionText(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM")) : FormHeader);
+}
+
 void TfmHost::runModal()
 {
     const auto freeFrame = qScopeGuard([this] {
@@ -148,8 +156,7 @@ void TfmHost::Enter(const QString& ClassRef, int OneTabPageOnly, const QString& 
     pnlMain->setEnabled(true);
     EditingIsEnabled = true;
     ShowOneTabPageOnly = OneTabPageOnly;
-    if (!FormHeader.isEmpty())
-        setWindowTitle(FormHeader);
+    showTitle(FormHeader);
     runModal();
 }
 
@@ -166,8 +173,7 @@ void TfmHost::Display(const QString& ClassRef, bool EditingEnabled, const QStrin
     createFrame();
     EditingIsEnabled = EditingEnabled;
     pnlMain->setEnabled(EditingEnabled);
-    if (!FormHeader.isEmpty())
-        setWindowTitle(FormHeader);
+    showTitle(FormHeader);
     runModal();
 }
 
@@ -182,6 +188,7 @@ void TfmHost::configTable(const QString& frameClass, int index)
     m_fixedItem = index;
     createFrame();
     pnlMain->setEnabled(true);
+    showTitle({});
     runModal();
 }
 

@@ -74,6 +74,7 @@ private:
     void HandleFrameCommand(int code);
     void createFrame();
     void runModal();
+    void showTitle(const QString& FormHeader);
     void configTable(const QString& frameClass, int index);
     void showMissingPage(QWidget* frame);
 

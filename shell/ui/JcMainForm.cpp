@@ -45,7 +45,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -671,8 +670,6 @@ void TfmJcMain::actArabicExecute(bool fromMenu)
     }
     FormLanguageIsArabic = SwitchFormLanguage(this, FormLanguageIsArabic, FormFontName);
     setLanguageActions();
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().topLeft());
     DoArabicDataIniitilization();
     setupStatusPanels(statusBar(), {150, 150, 150});
     RefreshMainWindow();
@@ -695,8 +692,6 @@ void TfmJcMain::actEnglishExecute()
     for (QWidget* window : QApplication::topLevelWidgets())
         sendFrameMessage(window, RESET_FORM_LANGUAGE, 1, 0);
     setLanguageActions();
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().topLeft());
     setupStatusPanels(statusBar(), {150, 150, 150});
     DoEnglishDataIniitilization();
     RefreshMainWindow();

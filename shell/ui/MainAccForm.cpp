@@ -67,7 +67,11 @@ TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmMainAcc"));
     setWindowTitle(QStringLiteral("Working Book Form"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    // A window of its own, not a dialog kept above the main window: the main
+    // window can be brought to the front (it takes no input while the work
+    // book is open).
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
     FrameRegistry::Register<TfrBackGround>();
 
     pnlTitle = new QLabel(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"), this);

@@ -35,7 +35,12 @@ void Show(const QString& name, const QString& caption, QWidget* parent)
         (*found)(parent);
         return;
     }
-    fmHost->Enter(name, -1, caption);
+    // A window of the module's own, under its own title, beside the main
+    // window rather than kept above it.
+    TfmHost window;
+    window.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                          | Qt::WindowCloseButtonHint);
+    window.Enter(name, -1, caption);
 }
 
 }

@@ -10,7 +10,7 @@ class QWidget;
 // subsystem registers its window when it is built (the program's wiring
 // does it at start). A name no subsystem has registered yet opens the modal
 // host with the placeholder frame of that name ("This module is not
-// available yet").
+// available yet") in a window of its own.
 namespace ModuleWindows {
 using ShowFunction = std::function<void(QWidget* parent)>;
 void Register(const QString& name, ShowFunction show);

@@ -133,16 +133,27 @@ void TfmErrorLog::btnDeleteClick()
 
 bool TfmErrorLog::FormCloseQuery()
 {
-    return !m_modified || SaveOrDropChanges(
-                             [this] {
-                                 btnUpdateClick();
-                                 return !m_modified;
-                             },
-                             [this] {
-                                 m_dm.cdsErrorLog->cancel();
-                                 m_dm.cdsErrorLog->cancelUpdates();
-                                 dataChanged();
-                             });
+    ClientDataSet& log = *m_dm.cdsErrorLog;
+    if (m_modified) {
+        // Yes keeps the row being edited, No drops that edit only.
+        switch (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")))) {
+        case DialogAnswer::Yes:
+            if (!RunShowingFailure([&log] { log.checkBrowseMode(); }))
+                return false;
+            break;
+        case DialogAnswer::No:
+            log.cancel();
+            break;
+        default:
+            return false;
+        }
+    }
+    // The changes kept (deleted rows, rows posted) are applied; a refusal
+    // is shown and the window stays, its changes pending.
+    const bool applied = !log.active() || log.changeCount() == 0
+                         || RunShowingFailure([&log] { ApplyUpdatesOrRaise(log, ReconcileAction::Abort); });
+    dataChanged();
+    return applied;
 }
 
 void TfmErrorLog::reject()

@@ -12,8 +12,10 @@ class TdmMis;
 // the program logged, read fresh when the window is shown and by
 // "Refresh"; a row can be corrected or deleted ("&Delete", or the
 // navigator) and the changes applied with "&Update". "&Cancel" drops them
-// and closes. Leaving with changes asks whether to save them: No drops
-// them all, Cancel stays.
+// and closes. Leaving with changes asks whether to save them: Yes keeps the
+// row being edited, No drops that edit only, Cancel stays; then the changes
+// kept (deletions, rows posted) are applied, and a refusal keeps the
+// window open with them.
 class TfmErrorLog : public QDialog, public FormLanguage {
     Q_OBJECT
 public:
@@ -30,8 +32,8 @@ public:
     void btnCancelClick();
     void btnRefreshClick();
     void btnDeleteClick();
-    // Whether the window may close: pending changes saved or dropped as the
-    // user answers.
+    // Whether the window may close: the edit in progress kept or dropped as
+    // the user answers, the changes kept applied.
     bool FormCloseQuery();
 
 protected:

@@ -32,11 +32,14 @@
 #include <unistd.h>
 
 namespace {
-// A text as the user reads it: no accelerator marks, one line.
+// A text as the user reads it: no accelerator marks nor invisible
+// direction marks, one line.
 QString plain(QString text)
 {
     text.replace(QLatin1String("&&"), QStringLiteral("\x1f"));
     text.remove(u'&');
+    static const QRegularExpression marks(QStringLiteral("[\u200e\u200f\u202a-\u202e\u2066-\u2069]"));
+    text.remove(marks);
     text.replace(u'\x1f', u'&');
     text.replace(u'\n', u' ');
     return text.trimmed();
@@ -62,9 +65,11 @@ bool showsText(const QString& shown, const QStringList& wanted)
     return false;
 }
 
+// Shown, and inside no hidden widget (a tool bar hidden while one of its
+// buttons was being shown leaves that button marked visible).
 bool showing(const QWidget* widget)
 {
-    return widget->isVisible() && !widget->size().isEmpty();
+    return widget->isVisible() && !widget->size().isEmpty() && (widget->isWindow() || widget->isVisibleTo(widget->window()));
 }
 
 // The windows the user can reach, the one on top first: an open pop-up or
@@ -105,8 +110,11 @@ QList<Widget*> shownChildren(QWidget* window)
     return found;
 }
 
-// A window is being made the active one.
-bool activating = false;
+// The driver's input is on its way: a window being made the active one, the
+// mouse being moved. Both let the events waiting meanwhile run; the driver
+// does not look at the screen again (and take a next step) until the input
+// went out.
+bool sending = false;
 
 // The window made the active one, as the window system makes the window a
 // user clicks or types into. (The offscreen platform leaves the window under
@@ -115,20 +123,77 @@ void activate(QWidget* window)
 {
     if (QApplication::activeWindow() == window || window->windowType() == Qt::Popup)
         return;
-    // The driver does not look at the screen again until the input it is
-    // sending went out.
-    const QScopedValueRollback<bool> busy(activating, true);
+    const QScopedValueRollback<bool> busy(sending, true);
     window->activateWindow();
     QApplication::processEvents();
     if (QApplication::activeWindow() != window)
         QApplication::setActiveWindow(window);
 }
 
-void clickAt(QWidget* widget, QPoint point)
+// Where a user clicks a button: its centre; a check box or radio button on
+// its mark, which a wide one leaves far from its centre.
+QPoint clickPoint(QAbstractButton* button)
 {
-    activate(widget->window());
-    QTest::mouseMove(widget, point);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, point);
+    if (!qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button))
+        return button->rect().center();
+    const int mark = button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) / 2 + 1;
+    return {button->isRightToLeft() ? button->width() - mark : mark, button->height() / 2};
+}
+
+// A widget the user can reach with the mouse or keys: shown, enabled, and in
+// the open pop-up or modal window when there is one (the window system gives
+// a window under them no input).
+bool reachable(QWidget* widget)
+{
+    if (!widget || !showing(widget) || !widget->isEnabled())
+        return false;
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return widget->window() == popup;
+    QWidget* modal = QApplication::activeModalWidget();
+    return !modal || widget->window() == modal;
+}
+
+// The mouse moved onto the point of a reachable widget, its window made the
+// active one; false when the widget cannot be reached (anymore).
+bool pointAt(QWidget* widget, QPoint point)
+{
+    const QPointer<QWidget> target(widget);
+    if (!reachable(target))
+        return false;
+    const QScopedValueRollback<bool> busy(sending, true);
+    activate(target->window());
+    if (!reachable(target))
+        return false;
+    QTest::mouseMove(target, point);
+    return reachable(target);
+}
+
+// A click (or a double click) at the point, as the user clicks: the mouse
+// moved there first; false when the widget cannot be reached. The button
+// goes down and up while the driver looks (a press or release may open a
+// window that the next steps walk).
+bool clickAt(QWidget* widget, QPoint point, bool twice = false)
+{
+    const QPointer<QWidget> target(widget);
+    if (!pointAt(target, point))
+        return false;
+    if (twice)
+        QTest::mouseDClick(target, Qt::LeftButton, {}, point);
+    else
+        QTest::mouseClick(target, Qt::LeftButton, {}, point);
+    return true;
+}
+
+// A click on a button that reached it: false when the button, still
+// there, did not take it.
+bool clickButton(QAbstractButton* button)
+{
+    const QPointer<QAbstractButton> target(button);
+    bool clicked = false;
+    const QMetaObject::Connection seen = QObject::connect(button, &QAbstractButton::clicked, [&clicked] { clicked = true; });
+    const bool sent = clickAt(button, clickPoint(button));
+    QObject::disconnect(seen);
+    return sent && (clicked || !target || !showing(target) || !target->isEnabled());
 }
 
 bool isInput(QWidget* widget)
@@ -206,16 +271,6 @@ QWidget* findInput(const QStringList& names)
     return nullptr;
 }
 
-// Where a user clicks a button: its centre; a check box or radio button on
-// its mark, which a wide one leaves far from its centre.
-QPoint clickPoint(QAbstractButton* button)
-{
-    if (!qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button))
-        return button->rect().center();
-    const int mark = button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) / 2 + 1;
-    return {button->isRightToLeft() ? button->width() - mark : mark, button->height() / 2};
-}
-
 // A standard button of a button box (OK, Yes, No, Cancel...) by its
 // English name, whatever language Qt's own texts are in.
 QString standardButtonName(QAbstractButton* button)
@@ -229,16 +284,16 @@ QString standardButtonName(QAbstractButton* button)
 }
 
 // Something to click that shows one of the texts: an entry of an open menu,
-// a button (tool buttons too), a menu bar entry, a tab.
-std::function<void()> clickable(const QStringList& texts)
+// a button (tool buttons too), a menu bar entry, a tab. The click says
+// whether it went out and, on a button, was taken.
+std::function<bool()> clickable(const QStringList& texts)
 {
     for (QWidget* window : reachableWindows()) {
         for (QMenu* menu : shownChildren<QMenu>(window)) {
             for (QAction* action : menu->actions()) {
                 if (action->isVisible() && action->isEnabled() && !action->isSeparator() && sameText(action->text(), texts))
                     return [menu = QPointer<QMenu>(menu), rect = menu->actionGeometry(action)] {
-                        if (menu)
-                            clickAt(menu, rect.center());
+                        return clickAt(menu, rect.center());
                     };
             }
         }
@@ -247,27 +302,20 @@ std::function<void()> clickable(const QStringList& texts)
                 && (sameText(button->text(), texts) || texts.contains(button->objectName())
                     || sameText(standardButtonName(button), texts)
                     || (button->text().isEmpty() && sameText(button->toolTip(), texts))))
-                return [button = QPointer<QAbstractButton>(button)] {
-                    if (button)
-                        clickAt(button, clickPoint(button));
-                };
+                return [button = QPointer<QAbstractButton>(button)] { return button && clickButton(button); };
         }
         for (QMenuBar* bar : shownChildren<QMenuBar>(window)) {
             for (QAction* action : bar->actions()) {
                 if (action->isVisible() && action->isEnabled() && sameText(action->text(), texts))
                     return [bar = QPointer<QMenuBar>(bar), rect = bar->actionGeometry(action)] {
-                        if (bar)
-                            clickAt(bar, rect.center());
+                        return clickAt(bar, rect.center());
                     };
             }
         }
         for (QTabBar* bar : shownChildren<QTabBar>(window)) {
             for (int tab = 0; tab < bar->count(); ++tab) {
                 if (bar->isTabEnabled(tab) && sameText(bar->tabText(tab), texts))
-                    return [bar = QPointer<QTabBar>(bar), tab] {
-                        if (bar)
-                            clickAt(bar, bar->tabRect(tab).center());
-                    };
+                    return [bar = QPointer<QTabBar>(bar), tab] { return bar && clickAt(bar, bar->tabRect(tab).center()); };
             }
         }
     }
@@ -401,6 +449,45 @@ QString fieldText(QWidget* input)
     return {};
 }
 
+// A shown window of that object name or class, or showing that title.
+QWidget* shownWindow(const QStringList& names)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (showing(window)
+            && (names.contains(window->objectName()) || names.contains(QString::fromLatin1(window->metaObject()->className()))
+                || sameText(window->windowTitle(), names)))
+            return window;
+    }
+    return nullptr;
+}
+
+// The rows a grid shows whole, and the columns its view cuts (partly or
+// wholly out of sight).
+std::pair<int, int> gridView(QTableView& view)
+{
+    const int height = view.viewport()->height();
+    const int count = view.model()->rowCount(view.rootIndex());
+    int rows = 0;
+    for (int row = view.rowAt(0); row >= 0 && row < count && view.rowViewportPosition(row) + view.rowHeight(row) <= height;
+         ++row)
+        ++rows;
+    // A grid with fewer rows: the rows its height would show.
+    if (count <= rows || rows == 0) {
+        const int rowHeight = view.verticalHeader()->defaultSectionSize();
+        rows = rowHeight > 0 ? height / rowHeight : 0;
+    }
+    int cut = 0;
+    const int width = view.viewport()->width();
+    for (int column = 0; column < view.model()->columnCount(view.rootIndex()); ++column) {
+        if (view.isColumnHidden(column))
+            continue;
+        const int left = view.columnViewportPosition(column);
+        if (left < 0 || left + view.columnWidth(column) > width)
+            ++cut;
+    }
+    return {rows, cut};
+}
+
 QString oneLine(QString text)
 {
     text.replace(u'\n', u' ').replace(u'\t', u' ');
@@ -492,35 +579,60 @@ bool DriverSteps::answerStandingQuestion()
 
 void DriverSteps::poll()
 {
-    if (!active() || m_acting || activating)
-        return;
-    // A window just shown is still laying itself out: the user's eye and
-    // hand need a moment too.
+    // The time a step waits counts while the program takes input: a gap
+    // between two looks counts for no more than a few looks' time, so a
+    // program kept busy (by its own work or a loaded machine) makes the walk
+    // slower, not failed.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 gap = m_lastLook < 0 ? 0 : now - m_lastLook;
+    m_lastLook = now;
+    if (m_waited >= 0)
+        m_waited += std::min<qint64>(gap, CountedGapMs);
+    if (m_acting || sending)
+        return;
+    // Done once the last step's input went out (a step that writes to the
+    // log writes before "done").
+    if (!active()) {
+        if (!m_done)
+            write(QStringLiteral("done"));
+        m_done = true;
+        return;
+    }
+    // A window just shown is still laying itself out: the user's eye and
+    // hand need a moment too, and the program a few turns of its event loop.
     QWidget* top = topWindow();
     if (top && m_lastTop != top) {
         m_lastTop = top;
         m_topSince = now;
+        m_topLooks = 0;
     }
-    if (top && now - m_topSince < 150)
+    ++m_topLooks;
+    if (top && (now - m_topSince < 150 || m_topLooks < 3))
         return;
     if (answerStandingQuestion())
         return;
-    if (m_waitingSince < 0)
-        m_waitingSince = QDateTime::currentMSecsSinceEpoch();
-    std::function<void()> action;
+    if (m_waited < 0)
+        m_waited = 0;
+    std::function<bool()> action;
     m_reason.clear();
     const QStringList step = m_steps[m_next];
     const QString verb = step.value(0);
     const QStringList texts = step.value(1).split(u'|');
-    const auto act = [&](std::function<void()> work) { action = std::move(work); };
+    // The step's work: input that says whether it went out and was taken
+    // (false: the step is looked at again), or work that always is done.
+    const auto act = [&](auto work) {
+        if constexpr (std::is_void_v<decltype(work())>)
+            action = [work] {
+                work();
+                return true;
+            };
+        else
+            action = std::move(work);
+    };
 
     if (verb == QLatin1String("window")) {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (showing(window) && (texts.contains(window->objectName()) || texts.contains(QString::fromLatin1(window->metaObject()->className()))
-                                    || sameText(window->windowTitle(), texts)))
-                act([] {});
-        }
+        if (shownWindow(texts))
+            act([] {});
         m_reason = QStringLiteral("no such window");
     } else if (verb == QLatin1String("click")) {
         if (auto click = clickable(texts)) {
@@ -528,13 +640,7 @@ void DriverSteps::poll()
             // (the click came while it was still being shown) is clicked
             // again.
             QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            act([this, click, box, since = m_waitingSince] {
-                click();
-                if (box && box->isVisible() && QApplication::activeModalWidget() == box) {
-                    --m_next;
-                    m_waitingSince = since;
-                }
-            });
+            act([click, box] { return click() && !(box && box->isVisible() && QApplication::activeModalWidget() == box); });
         }
         m_reason = QStringLiteral("nothing to click shows that text");
     } else if (verb == QLatin1String("item") || verb == QLatin1String("open")) {
@@ -544,13 +650,8 @@ void DriverSteps::poll()
                 const bool twice = verb == QLatin1String("open");
                 act([view = QPointer<QAbstractItemView>(view), point = *place, twice] {
                     if (!view)
-                        return;
-                    QWidget* viewport = view->viewport();
-                    QTest::mouseMove(viewport, point);
-                    if (twice)
-                        QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
-                    else
-                        QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+                        return false;
+                    return clickAt(view->viewport(), point, twice);
                 });
             }
         }
@@ -559,11 +660,11 @@ void DriverSteps::poll()
         if (QWidget* input = findInput(texts); input && input->isEnabled()) {
             const bool select = verb == QLatin1String("field");
             act([input = QPointer<QWidget>(input), select] {
-                if (!input)
-                    return;
-                clickAt(input, input->rect().center());
+                if (!input || !clickAt(input, input->rect().center()))
+                    return false;
                 if (select && QApplication::focusWidget())
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                return true;
             });
         }
         m_reason = QStringLiteral("no input field of that name or label");
@@ -585,14 +686,8 @@ void DriverSteps::poll()
             }
             if (index.isValid()) {
                 if (const auto place = shownPlace(view, index)) {
-                    act([view = QPointer<QAbstractItemView>(view), point = *place, this, since = m_waitingSince] {
-                        if (!view)
-                            return;
-                        clickAt(view->viewport(), point);
-                        if (QApplication::activePopupWidget() == view->window()) {
-                            --m_next;
-                            m_waitingSince = since;
-                        }
+                    act([view = QPointer<QAbstractItemView>(view), point = *place] {
+                        return view && clickAt(view->viewport(), point) && QApplication::activePopupWidget() != view->window();
                     });
                 }
             }
@@ -601,12 +696,20 @@ void DriverSteps::poll()
     } else if (verb == QLatin1String("type") || verb == QLatin1String("key")) {
         if (!QApplication::focusWidget() && topWindow())
             activate(topWindow());
-        if (QWidget* focus = QApplication::focusWidget()) {
+        // An open menu takes the keys, as the window system gives them to
+        // it; a window where nothing has the focus takes them itself.
+        QWidget* popup = QApplication::activePopupWidget();
+        QWidget* focus = QApplication::focusWidget();
+        if (popup && (!focus || (focus != popup && !popup->isAncestorOf(focus))))
+            focus = popup;
+        if (!focus && verb == QLatin1String("key"))
+            focus = topWindow();
+        if (focus) {
             const QString text = step.value(1);
             const bool typing = verb == QLatin1String("type");
             act([focus = QPointer<QWidget>(focus), text, typing] {
-                if (!focus)
-                    return;
+                if (!reachable(focus))
+                    return false;
                 if (typing) {
                     // Each key to the widget that has the focus then: a key
                     // may move it (to a cell's editor).
@@ -626,6 +729,7 @@ void DriverSteps::poll()
                     const QKeyCombination key = QKeySequence::fromString(text)[0];
                     QTest::keyClick(focus, key.key(), key.keyboardModifiers());
                 }
+                return true;
             });
         }
         m_reason = QStringLiteral("no widget has the focus");
@@ -639,15 +743,29 @@ void DriverSteps::poll()
                 const bool twice = verb == QLatin1String("cell2");
                 if (const auto place = shownPlace(view, view->model()->index(row, column, view->rootIndex())))
                     act([view = QPointer<QAbstractItemView>(view), point = *place, twice] {
-                    if (!view)
-                        return;
-                        clickAt(view->viewport(), point);
-                        if (twice)
-                            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
+                        if (!view || !clickAt(view->viewport(), point))
+                            return false;
+                        if (twice && view)
+                            clickAt(view->viewport(), point, true);
+                        return true;
                     });
             }
         }
         m_reason = QStringLiteral("no grid with that row and column");
+    } else if (verb == QLatin1String("disabled")) {
+        bool enabled = false;
+        bool shown = false;
+        for (QWidget* window : reachableWindows()) {
+            for (QAbstractButton* button : shownChildren<QAbstractButton>(window)) {
+                if (sameText(button->text(), texts)) {
+                    shown = true;
+                    enabled = enabled || button->isEnabled();
+                }
+            }
+        }
+        if (shown && !enabled)
+            act([] {});
+        m_reason = shown ? QStringLiteral("the button can be clicked") : QStringLiteral("no button shows that text");
     } else if (verb == QLatin1String("expect") || verb == QLatin1String("absent")) {
         bool found = false;
         for (const QString& text : allVisibleTexts())
@@ -657,7 +775,7 @@ void DriverSteps::poll()
         m_reason = found ? QStringLiteral("the text is shown") : QStringLiteral("the text is not shown");
     } else if (verb == QLatin1String("see")) {
         if (QAbstractItemView* view = findView(step.value(1))) {
-            act([this, view, name = step.value(1)] {
+            act([this, view, name = step.value(2, step.value(1))] {
                 QAbstractItemModel* model = view->model();
                 const auto* table = qobject_cast<QTableView*>(view);
                 QList<int> columns;
@@ -670,9 +788,12 @@ void DriverSteps::poll()
                         return table->horizontalHeader()->visualIndex(a) < table->horizontalHeader()->visualIndex(b);
                     });
                 }
+                // Titles as the user sees them: none while the title row is hidden.
                 QStringList titles;
-                for (int column : columns)
-                    titles.append(oneLine(model->headerData(column, Qt::Horizontal).toString()));
+                for (int column : columns) {
+                    if (!table || !table->horizontalHeader()->isHidden())
+                        titles.append(oneLine(model->headerData(column, Qt::Horizontal).toString()));
+                }
                 write(QStringLiteral("grid\t%1\t%2").arg(name, titles.join(u'\x1f')));
                 for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
                     QStringList cells;
@@ -685,21 +806,58 @@ void DriverSteps::poll()
         m_reason = QStringLiteral("no such grid");
     } else if (verb == QLatin1String("value")) {
         if (QWidget* input = findInput(texts))
-            act([this, input, name = step.value(1)] { write(QStringLiteral("value\t%1\t%2").arg(name, oneLine(fieldText(input)))); });
+            act([this, input, name = step.value(2, step.value(1))] {
+                write(QStringLiteral("value\t%1\t%2").arg(name, oneLine(fieldText(input))));
+            });
         m_reason = QStringLiteral("no input field of that name or label");
-    } else if (verb == QLatin1String("latin")) {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (showing(window) && (texts.contains(window->objectName()) || sameText(window->windowTitle(), texts))) {
-                act([this, window] {
-                    static const QRegularExpression latin(QStringLiteral("[A-Za-z]{2,}"));
-                    for (const QString& text : visibleTexts(window)) {
-                        if (text.contains(latin))
-                            write(QStringLiteral("latin\t") + oneLine(text));
-                    }
-                });
-                break;
+    } else if (verb == QLatin1String("title")) {
+        QWidget* window = shownWindow(texts);
+        if (window && sameText(window->windowTitle(), step.value(2).split(u'|')))
+            act([] {});
+        m_reason = window ? QStringLiteral("the window's title is ") + window->windowTitle() : QStringLiteral("no such window");
+    } else if (verb == QLatin1String("whole")) {
+        // Every button of the window as wide as its text needs (right to
+        // left, a text beside an icon is drawn at the button's edge, cut).
+        if (QWidget* window = shownWindow(texts)) {
+            QStringList cut;
+            for (QAbstractButton* button : shownChildren<QAbstractButton>(window)) {
+                if (!button->text().isEmpty()
+                    && (button->width() < button->sizeHint().width() || (button->isRightToLeft() && !button->icon().isNull())))
+                    cut.append(plain(button->text()));
             }
+            if (cut.isEmpty())
+                act([] {});
+            m_reason = QStringLiteral("buttons cut: ") + cut.join(QStringLiteral(", "));
+        } else {
+            m_reason = QStringLiteral("no such window");
         }
+    } else if (verb == QLatin1String("own")) {
+        QWidget* window = shownWindow(texts);
+        if (window && window->windowType() == Qt::Window)
+            act([] {});
+        m_reason = window ? QStringLiteral("the window is kept above another one") : QStringLiteral("no such window");
+    } else if (verb == QLatin1String("place")) {
+        if (QWidget* window = shownWindow(texts))
+            act([this, window, name = step.value(2, step.value(1))] {
+                write(QStringLiteral("place\t%1\t%2 %3").arg(name).arg(window->x()).arg(window->y()));
+            });
+        m_reason = QStringLiteral("no such window");
+    } else if (verb == QLatin1String("view")) {
+        if (auto* table = qobject_cast<QTableView*>(findView(step.value(1))))
+            act([this, table, name = step.value(1)] {
+                const auto [rows, cut] = gridView(*table);
+                write(QStringLiteral("view\t%1\t%2 %3").arg(name).arg(rows).arg(cut));
+            });
+        m_reason = QStringLiteral("no such grid");
+    } else if (verb == QLatin1String("latin")) {
+        if (QWidget* window = shownWindow(texts))
+            act([this, window] {
+                static const QRegularExpression latin(QStringLiteral("[A-Za-z]{2,}"));
+                for (const QString& text : visibleTexts(window)) {
+                    if (text.contains(latin))
+                        write(QStringLiteral("latin\t") + oneLine(text));
+                }
+            });
         m_reason = QStringLiteral("no such window");
     } else if (verb == QLatin1String("shot")) {
         if (QWidget* window = topWindow())
@@ -711,7 +869,7 @@ void DriverSteps::poll()
     }
 
     if (!action) {
-        if (QDateTime::currentMSecsSinceEpoch() - m_waitingSince > m_timeoutMs)
+        if (m_waited > m_timeoutMs)
             fail(m_reason);
         return;
     }
@@ -719,14 +877,22 @@ void DriverSteps::poll()
     // out after this look: a click that opens a modal window returns only
     // when it closes, and the next looks run meanwhile, from that window's
     // own event loop (a timer does not fire while it is being handled).
+    // Input that did not go out or was not taken (the screen changed between
+    // the look and the input) leaves the step to be looked at again, unless
+    // later steps were walked meanwhile.
     write(QStringLiteral("step\t%1\t%2").arg(m_next + 1).arg(oneLine(step.join(u' '))));
     ++m_next;
-    m_waitingSince = -1;
+    const qint64 waited = m_waited;
+    m_waited = -1;
     m_acting = true;
-    QTimer::singleShot(0, qApp, [this, action] {
+    QTimer::singleShot(0, qApp, [this, action, waited, next = m_next] {
         m_acting = false;
-        action();
+        if (action() || m_next != next || m_done)
+            return;
+        --m_next;
+        m_waited = waited;
+        write(QStringLiteral("again\t%1").arg(m_next + 1));
+        if (m_waited > m_timeoutMs)
+            fail(QStringLiteral("the input did not reach its target"));
     });
-    if (!active())
-        write(QStringLiteral("done"));
 }

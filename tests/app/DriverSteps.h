@@ -32,14 +32,26 @@ class QWidget;
 //   cell2   <grid>  <row>  <column titles>: a double click on a grid's cell
 //   expect  <texts>              some visible text is that (a message contains it)
 //   absent  <texts>              no visible text is that
-//   see     <grid>               the grid's titles and rows written to the log
-//   value   <name or label>      the field's shown text written to the log
+//   disabled <texts>             a button showing the text is shown, and disabled
+//   see     <grid>  [<as>]       the grid's shown titles and rows written to the log
+//                                (under the name <as> when given)
+//   value   <name or label>  [<as>]  the field's shown text written to the log
 //   latin   <window>             the window's visible texts holding Latin letters, to the log
+//   title   <window>  <texts>    the window (object name, class or title) shows that title
+//   whole   <window>             every button of the window shows its whole text
+//   own     <window>             the window is one of its own, not a dialog or tool window kept
+//                                above another
+//   place   <window>  [<as>]     the window's place on the screen written to the log
+//   view    <grid>               the rows the grid shows whole and the columns it cuts, to the log
 //   shot    <name>               a picture of the active window, <name>.png
 //   answer  <texts>  <button>    from the start, whenever a modal window shows
 //                                the text, its button is clicked
-// The log gets "step<TAB>n<TAB>line" for each step done, "done" at the end,
-// or "fail<TAB>n<TAB>line<TAB>reason" and the program ends.
+// The log gets "step<TAB>n<TAB>line" for each step done ("again<TAB>n" when
+// its input did not reach what it was meant for and the step is looked at
+// again), "done" at the end, or "fail<TAB>n<TAB>line<TAB>reason" and the
+// program ends. A step fails after waiting 30 seconds (ORBLEK_DRIVER_TIMEOUT
+// milliseconds) of the time the program takes input: a busy program or a
+// loaded machine makes the walk slower, not failed.
 class DriverSteps {
 public:
     DriverSteps(const QString& stepsFile, QFile& log, const QString& shotFolder);
@@ -59,10 +71,17 @@ private:
     QList<QStringList> m_answers;
     int m_next = 0;
     bool m_acting = false; // a step's input is about to go out
-    qint64 m_waitingSince = -1;
+    bool m_done = false;
+    // The time the current step waited, counted while the program takes
+    // input (-1: not waiting); each gap between two looks counts for at most
+    // CountedGapMs.
+    static constexpr qint64 CountedGapMs = 200;
+    qint64 m_waited = -1;
+    qint64 m_lastLook = -1;
     int m_timeoutMs = 30000;
-    QPointer<QWidget> m_lastTop; // the window on top, since m_topSince
+    QPointer<QWidget> m_lastTop; // the window on top, since m_topSince and m_topLooks looks
     qint64 m_topSince = 0;
+    int m_topLooks = 0;
     QString m_reason;
     QFile& m_log;
     QString m_shots;

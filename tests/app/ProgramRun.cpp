@@ -3,7 +3,7 @@
 #include "platform/core/AppError.h"
 #include "platform/db/DbConnection.h"
 #include "platform/settings/SettingsStore.h"
-#include "startup/DemoBook.h"
+#include "tests/support/DemoBook.h"
 #include "tests/app/ProgramPaths.h"
 
 #include <QDir>

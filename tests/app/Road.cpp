@@ -16,8 +16,9 @@ QString withoutMarks(QString text)
     return text.trimmed();
 }
 
-// The dictionaries' English-to-Arabic entries (the first of a text wins,
-// letter case ignored), as the program's translation finds them.
+// The dictionaries' English-to-Arabic entries, letter case ignored: every
+// Arabic text of an English one (a caption may be translated by one entry
+// and the same text in a message by another), the messages' first.
 class Dictionary {
 public:
     static const Dictionary& instance()
@@ -25,29 +26,27 @@ public:
         static const Dictionary dictionary;
         return dictionary;
     }
-    // A text with blanks around it has the entry of the text without them.
-    QStringList arabic(const QString& english) const { return m_entries.values(withoutMarks(english).toCaseFolded()); }
+    // A text with blanks around it has the entries of the text without them.
+    QStringList arabic(const QString& english) const { return m_entries.value(withoutMarks(english).toCaseFolded()); }
 
 private:
     Dictionary()
     {
         const QString folder = TestEnvironment::buildPath(ORBLEK_DICTIONARY_DIR);
-        for (const char* file : {"captions.txt", "messages.txt"}) {
-            QHash<QString, QString> firsts;
+        for (const char* file : {"messages.txt", "captions.txt"}) {
             for (const QString& line : fileLines(folder + u'/' + QLatin1String(file))) {
                 if (line.startsWith(u'#'))
                     continue;
                 // Texts as shown: without their accelerator marks.
                 const QString english = withoutMarks(line.section(u'\t', 0, 0)).toCaseFolded();
                 const QString arabic = withoutMarks(line.section(u'\t', 1));
-                if (!arabic.isEmpty() && !firsts.contains(english))
-                    firsts.insert(english, arabic);
+                QStringList& texts = m_entries[english];
+                if (!arabic.isEmpty() && !texts.contains(arabic))
+                    texts.append(arabic);
             }
-            for (auto it = firsts.cbegin(); it != firsts.cend(); ++it)
-                m_entries.insert(it.key(), it.value());
         }
     }
-    QMultiHash<QString, QString> m_entries;
+    QHash<QString, QStringList> m_entries;
 };
 
 QString cellsOf(const QString& line)
@@ -149,19 +148,49 @@ void Road::expectExactly(const QString& text)
     step({QStringLiteral("expect"), text});
 }
 
+void Road::expectDisabled(const QString& text)
+{
+    step({QStringLiteral("disabled"), spellings(text)});
+}
+
+void Road::expectTitle(const QString& window, const QString& title)
+{
+    step({QStringLiteral("title"), window, spellings(title)});
+}
+
+void Road::expectWholeButtons(const QString& window)
+{
+    step({QStringLiteral("whole"), window});
+}
+
+void Road::expectOwnWindow(const QString& window)
+{
+    step({QStringLiteral("own"), window});
+}
+
+void Road::readPlace(const QString& window)
+{
+    step({QStringLiteral("place"), window});
+}
+
+void Road::measure(const QString& grid)
+{
+    step({QStringLiteral("view"), grid});
+}
+
 void Road::expectNo(const QString& text)
 {
     step({QStringLiteral("absent"), spellings(text)});
 }
 
-void Road::see(const QString& grid)
+void Road::see(const QString& grid, const QString& as)
 {
-    step({QStringLiteral("see"), grid});
+    step({QStringLiteral("see"), grid, as.isEmpty() ? grid : as});
 }
 
 void Road::read(const QString& field)
 {
-    step({QStringLiteral("value"), field});
+    step({QStringLiteral("value"), spellings(field), field});
 }
 
 void Road::readLatin(const QString& window)
@@ -251,7 +280,7 @@ void Road::openWorkBook()
     waitWindow(QStringLiteral("fmMainAcc"));
 }
 
-void Road::newVoucherLine(bool first)
+void Road::newItemLine(bool first)
 {
     if (first) {
         clickInto(QStringLiteral("itemsGrid"));
@@ -269,6 +298,13 @@ void Road::pickAccount(const QString& category, const QString& account)
     open(account);
 }
 
+void Road::pickPart(const QString& description)
+{
+    doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("PART ID"));
+    waitWindow(QStringLiteral("fmPartSearch"));
+    open(description);
+}
+
 void Road::typeAccount(const QString& number)
 {
     clickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
@@ -283,18 +319,23 @@ void Road::typeAmount(const QString& column, const QString& amount)
     press(QStringLiteral("Return"));
 }
 
-bool Road::walk(int timeoutMs)
+bool Road::walk(int quietMs)
 {
     // ORBLEK_ROAD_SHOTS keeps the pictures (a failed step's "fail.png") where
     // a developer looks at them.
     const QString shots = qEnvironmentVariable("ORBLEK_ROAD_SHOTS", m_run.home.path(QStringLiteral("shots")));
     m_run.startSteps(m_steps, shots);
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs && m_run.process.state() != QProcess::NotRunning) {
+    QElapsedTimer quiet;
+    quiet.start();
+    qsizetype logged = 0;
+    while (quiet.elapsed() < quietMs && m_run.process.state() != QProcess::NotRunning) {
         const QStringList lines = m_run.shown();
         if (!lines.isEmpty() && (lines.last() == QLatin1String("done") || !logLines(QStringLiteral("fail")).isEmpty()))
             break;
+        if (lines.size() != logged) {
+            logged = lines.size();
+            quiet.restart();
+        }
         m_run.process.waitForFinished(100);
     }
     // What the user did is in the book once the last step is done.
@@ -327,23 +368,37 @@ QString Road::failure() const
     return lines.join(u'\n');
 }
 
-QList<QStringList> Road::rows(const QString& grid) const
+QStringList Road::logged(const QString& kind, const QString& name) const
 {
-    QList<QStringList> found;
-    for (const QString& line : logLines(QStringLiteral("row"))) {
-        if (line.section(u'\t', 1, 1) == grid)
-            found.append(cellsOf(line).split(u'\x1f'));
+    QStringList found;
+    for (const QString& line : logLines(kind)) {
+        if (line.section(u'\t', 1, 1) == name)
+            found.append(cellsOf(line));
     }
     return found;
 }
 
+QList<QStringList> Road::rows(const QString& grid) const
+{
+    QList<QStringList> found;
+    for (const QString& row : logged(QStringLiteral("row"), grid))
+        found.append(row.split(u'\x1f'));
+    return found;
+}
+
+QStringList Road::titles(const QString& grid) const
+{
+    return logged(QStringLiteral("grid"), grid).value(0).split(u'\x1f', Qt::SkipEmptyParts);
+}
+
 QString Road::value(const QString& field) const
 {
-    for (const QString& line : logLines(QStringLiteral("value"))) {
-        if (line.section(u'\t', 1, 1) == field)
-            return cellsOf(line);
-    }
-    return {};
+    return values(field).value(0);
+}
+
+QStringList Road::values(const QString& field) const
+{
+    return logged(QStringLiteral("value"), field);
 }
 
 QStringList Road::latinTexts() const
@@ -352,6 +407,19 @@ QStringList Road::latinTexts() const
     for (const QString& line : logLines(QStringLiteral("latin")))
         texts.append(line.section(u'\t', 1));
     return texts;
+}
+
+QStringList Road::places(const QString& window) const
+{
+    return logged(QStringLiteral("place"), window);
+}
+
+std::pair<int, int> Road::gridView(const QString& grid) const
+{
+    const QStringList views = logged(QStringLiteral("view"), grid);
+    if (views.isEmpty())
+        return {-1, -1};
+    return {views.last().section(u' ', 0, 0).toInt(), views.last().section(u' ', 1, 1).toInt()};
 }
 
 QString Road::bookPath() const

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // A road: the real program on its first run, walked as a user walks it,
 // with mouse clicks and keys (tests/app/DriverSteps.h). A test writes the
@@ -44,14 +45,28 @@ public:
     void expectNo(const QString& text);
     // The text itself on the screen, not its translation.
     void expectExactly(const QString& text);
+    // A button showing the text is on the screen and cannot be clicked.
+    void expectDisabled(const QString& text);
+    // The window (object name, class or title) shows that title.
+    void expectTitle(const QString& window, const QString& title);
+    // The window is one of its own, not a dialog or tool window the window
+    // system keeps above another.
+    void expectOwnWindow(const QString& window);
+    // Every button of the window shows its whole text.
+    void expectWholeButtons(const QString& window);
     // From here on the road's texts are matched in that language too (the
     // user switched the interface's language).
     void switchTo(Language language) { m_language = language; }
     // The grid's rows and a field's text, for rows() and value() after the walk.
-    void see(const QString& grid);
+    // as: the name rows() and titles() know the grid by (its own by default).
+    void see(const QString& grid, const QString& as = {});
     void read(const QString& field);
     // The window's texts with Latin letters, for latinTexts().
     void readLatin(const QString& window);
+    // The window's place on the screen, for places(); the rows a grid shows
+    // whole and the columns it cuts, for gridView().
+    void readPlace(const QString& window);
+    void measure(const QString& grid);
     void shot(const QString& name);
     // Whenever a question showing the text comes up, its button is clicked.
     void answerAlways(const QString& question, const QString& button);
@@ -66,22 +81,34 @@ public:
     // The first run with the sample company and its manager KHALID, logged in.
     void startAsSampleManager();
     void openWorkBook();
-    // On a voucher's item grid: a new line (the first one, or one below the
-    // last), its account picked in the account picker (category, then
-    // account) or its number typed into the Account cell, an amount typed
-    // into the Debit or Credit cell.
-    void newVoucherLine(bool first);
+    // On a voucher's or a document's item grid: a new line (the first one,
+    // or one below the last); its account picked in the account picker
+    // (category, then account) or its number typed into the Account cell;
+    // its part picked in the part search by its description; an amount
+    // typed into a cell of the line (Debit, Credit, Quantity, Price).
+    void newItemLine(bool first);
+    void pickPart(const QString& description);
     void pickAccount(const QString& category, const QString& account);
     void typeAccount(const QString& number);
     void typeAmount(const QString& column, const QString& amount);
 
-    // Walks the steps; false when a step failed (failure() says which).
-    bool walk(int timeoutMs = 240000);
+    // Walks the steps; false when a step failed (failure() says which), or
+    // when the program went quietMs without a step or window (a program that
+    // hangs: a step that waits in vain fails in the program itself).
+    bool walk(int quietMs = 240000);
     QString failure() const;
     // After the walk: the rows a see() logged (cells of one row), a field's text.
     QList<QStringList> rows(const QString& grid) const;
+    // The column titles the grid showed (none while its title row was hidden).
+    QStringList titles(const QString& grid) const;
     QString value(const QString& field) const;
+    // Every text of the field a read() logged, in the order read.
+    QStringList values(const QString& field) const;
     QStringList latinTexts() const;
+    // "x y" of each readPlace() of the window; {rows, cut columns} of the
+    // grid's last measure().
+    QStringList places(const QString& window) const;
+    std::pair<int, int> gridView(const QString& grid) const;
     // The rows the query reads from the book after the walk, each a list of
     // its values as text.
     QList<QStringList> bookRows(const QString& sql) const;
@@ -102,6 +129,8 @@ private:
     QString spellings(const QString& english) const;
     void step(const QStringList& words);
     QStringList logLines(const QString& kind) const;
+    // The texts of the log lines of that kind about that grid, field or window.
+    QStringList logged(const QString& kind, const QString& name) const;
 
     Language m_language;
     ProgramRun m_run;

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,8 +58,9 @@ class JournalVoucherRoad : public ::testing::TestWithParam<Language> {};
 
 // Accounts picked in the account picker (the second one's number typed
 // into its line), amounts typed into their column, the period picked from
-// its list: saved, posted and printed to PDF, the
-// book holding the voucher as entered and the print its numbers and names.
+// its list with the mouse and again with keys, the transaction type with
+// keys: saved, posted and printed to PDF, the book holding the voucher as
+// entered and the print its numbers and names.
 TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
 {
     Road road(GetParam());
@@ -70,6 +72,23 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     // The sample company's months before this one are closed.
     const int month = QDate::currentDate().month();
     road.pickFromList(QStringLiteral("Period"), QLocale(QLocale::English).standaloneMonthName(month));
+    road.read(QStringLiteral("Period"));
+    // The same lists with keys: opened, an arrow, Return; an arrow on the
+    // closed box. The period goes to a neighbouring month and back.
+    const bool last = month == 12;
+    road.clickInto(QStringLiteral("Period"));
+    road.press(last ? QStringLiteral("Up") : QStringLiteral("Down"));
+    road.press(QStringLiteral("Return"));
+    road.read(QStringLiteral("Period"));
+    road.press(last ? QStringLiteral("Down") : QStringLiteral("Up"));
+    road.read(QStringLiteral("Period"));
+    road.clickInto(QStringLiteral("Transaction type"));
+    road.press(QStringLiteral("Down"));
+    road.press(QStringLiteral("Down"));
+    road.press(QStringLiteral("Return"));
+    road.read(QStringLiteral("Transaction type"));
+    road.press(QStringLiteral("Up"));
+    road.read(QStringLiteral("Transaction type"));
     const struct {
         const char* category; // none: the account's number typed
         const char* account;
@@ -78,7 +97,7 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     } lines[] = {{"4300", "4300-00", "Debit", "1500"}, {nullptr, "1010-00", "Credit", "1000"},
                  {"1005", "1005-00", "Credit", "500"}};
     for (const auto& line : lines) {
-        road.newVoucherLine(&line == lines);
+        road.newItemLine(&line == lines);
         if (line.category)
             road.pickAccount(QString::fromLatin1(line.category), QString::fromLatin1(line.account));
         else
@@ -99,16 +118,27 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     road.waitWindow(QStringLiteral("fmMainAcc"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
+    // Each key moved the pick by one entry of the list.
+    const QStringList periods = road.values(QStringLiteral("Period"));
+    ASSERT_EQ(periods.size(), 3);
+    EXPECT_NE(periods[1], periods[0]);
+    EXPECT_EQ(periods[2], periods[0]);
+    if (!road.arabic()) {
+        EXPECT_EQ(periods[1], QLocale(QLocale::English).standaloneMonthName(last ? month - 1 : month + 1));
+    }
+    EXPECT_EQ(road.values(QStringLiteral("Transaction type")),
+              road.arabic() ? QStringList({QStringLiteral("تحويل نقدي"), QStringLiteral("تحويل بالشيكات")})
+                            : QStringList({QStringLiteral("Cash transfer"), QStringLiteral("Check transfer")}));
     // Each account on the line it was picked for.
     const QList<QStringList> shown = road.rows(QStringLiteral("itemsGrid"));
     ASSERT_EQ(shown.size(), 3);
     for (int n = 0; n < 3; ++n)
         EXPECT_TRUE(shown[n].contains(QString::fromLatin1(lines[n].account))) << shown[n].join(u'|').toStdString();
     const QList<QStringList> book = road.bookRows(QStringLiteral(
-        "SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER), V.POSTED, EXTRACT(MONTH FROM V.PERIOD) FROM JOURNAL_VOUCHERS V"
+        "SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER), V.POSTED, EXTRACT(MONTH FROM V.PERIOD), V.SUB_LEDGER FROM JOURNAL_VOUCHERS V"
         " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
         " WHERE V.DESCRIPTION = 'Office rent' ORDER BY I.ITEM_NO"));
-    const QString inMonth = QStringLiteral(" 1 %1").arg(month);
+    const QString inMonth = QStringLiteral(" 1 %1 102").arg(month);
     EXPECT_EQ(Road::joined(book), ("4300-00 1500" + inMonth + "\n1010-00 -1000" + inMonth + "\n1005-00 -500" + inMonth).toStdString());
     const QString printed = Road::pdfText(pdf);
     for (const char* text : {"4300-00", "1010-00", "1005-00", "1,500.00", "1,000.00", "500.00"})
@@ -122,13 +152,14 @@ INSTANTIATE_TEST_SUITE_P(Roads, JournalVoucherRoad, BothLanguages,
 // ---- The interface switched to Arabic in the middle of a road.
 
 // A manager who started in English switches to Arabic from the Options
-// menu: the main window and the work book speak Arabic, and a voucher
-// entered afterwards, one account picked and one typed, is saved as
-// entered.
+// menu: the main window keeps its place, the main window and the work book
+// speak Arabic, and a voucher entered afterwards, one account picked and
+// one typed, is saved as entered.
 TEST(ArabicSwitchRoad, AVoucherEnteredAfterTheSwitchIsSaved)
 {
     Road road(Language::English);
     road.startAsSampleManager();
+    road.readPlace(QStringLiteral("fmJcMain"));
     road.click(QStringLiteral("Options"));
     road.click(QStringLiteral("Arabic"));
     // A note on starting in Arabic next time, from the preferences.
@@ -136,21 +167,26 @@ TEST(ArabicSwitchRoad, AVoucherEnteredAfterTheSwitchIsSaved)
     road.click(QStringLiteral("Yes"));
     road.switchTo(Language::Arabic);
     road.expectExactly(road.shown(QStringLiteral("Work book")));
+    road.readPlace(QStringLiteral("fmJcMain"));
     road.openWorkBook();
     road.click(QStringLiteral("Journal vouchers"));
     road.expectExactly(road.shown(QStringLiteral("Journal vouchers")));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Description"), QStringLiteral("إيجار المكتب"));
-    road.newVoucherLine(true);
+    road.newItemLine(true);
     road.pickAccount(QStringLiteral("4300"), QStringLiteral("4300-00"));
     road.typeAmount(QStringLiteral("Debit"), QStringLiteral("750"));
-    road.newVoucherLine(false);
+    road.newItemLine(false);
     road.typeAccount(QStringLiteral("1010-00"));
     road.typeAmount(QStringLiteral("Credit"), QStringLiteral("750"));
     road.click(QStringLiteral("Update"));
     road.expectExactly(QStringLiteral("إيجار المكتب"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
+    // The main window kept its place.
+    const QStringList places = road.places(QStringLiteral("fmJcMain"));
+    ASSERT_EQ(places.size(), 2);
+    EXPECT_EQ(places[1], places[0]);
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT V.DESCRIPTION, A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER) FROM JOURNAL_VOUCHERS V"
                   " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
@@ -158,4 +194,307 @@ TEST(ArabicSwitchRoad, AVoucherEnteredAfterTheSwitchIsSaved)
                   " WHERE V.DESCRIPTION = 'إيجار المكتب' ORDER BY I.ITEM_NO"))),
               "إيجار المكتب 4300-00 750\nإيجار المكتب 1010-00 -750");
 }
+
+// ---- A customer invoice of two part lines.
+
+class CustomerInvoiceRoad : public ::testing::TestWithParam<Language> {};
+
+// A new invoice for customer 1: two parts picked in the part search, their
+// quantities and prices typed, saved, opened again and posted. The posted
+// invoice shows its badge and refuses Delete; the customer's history shows
+// its line and his balance; the book holds the invoice as entered and a
+// balanced voucher for it.
+TEST_P(CustomerInvoiceRoad, TwoPartLinesAreSavedPostedAndShownInTheCustomersHistory)
+{
+    Road road(GetParam());
+    const bool arabic = road.arabic();
+    const auto named = [arabic](const char* english, const char* arabicName) {
+        return arabic ? QString::fromUtf8(arabicName) : QString::fromLatin1(english);
+    };
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Account Receivable"));
+    road.click(QStringLiteral("Invoices"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("invoices"));
+    // An invoice saved without lines cannot be posted yet: it shows no
+    // POSTED badge, and Delete deletes it.
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Customer"), named("Al Noor Trading", "النور للتجارة"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road empty invoice"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.expectExactly(QStringLiteral("Road empty invoice"));
+    road.expectNo(QStringLiteral("POSTED"));
+    road.click(QStringLiteral("Delete"));
+    road.expect(QStringLiteral("Record will be deleted, Ok to delete them?"));
+    road.click(QStringLiteral("Yes"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Customer"), named("Al Noor Trading", "النور للتجارة"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road invoice"));
+    // No sale order behind it: entering its items, the user says so.
+    road.answerAlways(QStringLiteral("Sure you want to enter an Invoice not related to an existing sale order?"), QStringLiteral("Yes"));
+    const struct {
+        const char* english;
+        const char* arabic;
+        const char* quantity;
+        const char* price;
+    } lines[] = {{"Laptop 14 inch", "حاسوب محمول 14 بوصة", "2", "3000"}, {"Wireless mouse", "فأرة لاسلكية", "3", "50"}};
+    for (const auto& line : lines) {
+        road.newItemLine(&line == lines);
+        road.pickPart(named(line.english, line.arabic));
+        road.typeAmount(QStringLiteral("Quantity"), QString::fromLatin1(line.quantity));
+        road.typeAmount(QStringLiteral("Price"), QString::fromLatin1(line.price));
+    }
+    road.see(QStringLiteral("itemsGrid"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.click(QStringLiteral("Edit"));
+    road.expect(QStringLiteral("POSTED"));
+    road.expectDisabled(QStringLiteral("Delete"));
+    road.click(QStringLiteral("Ccustomers"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("customers"));
+    road.clickItem(named("Al Noor Trading", "النور للتجارة"));
+    road.click(QStringLiteral("History"));
+    road.waitWindow(QStringLiteral("fmTransHistory"));
+    road.see(QStringLiteral("DBGrid"));
+    road.read(QStringLiteral("Edit1"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // The lists and the item grid under their column titles.
+    EXPECT_EQ(road.titles(QStringLiteral("customers")).size(), 6);
+    EXPECT_EQ(road.titles(QStringLiteral("invoices")).size(), 10);
+    const QStringList titles = road.titles(QStringLiteral("itemsGrid"));
+    for (const char* title : {"PART ID", "Quantity", "Price", "Item Total"})
+        EXPECT_TRUE(titles.contains(road.shown(QLatin1String(title)))) << title << " " << titles.join(u'|').toStdString();
+    // Each part on the line it was picked for, with what was typed.
+    const QList<QStringList> shown = road.rows(QStringLiteral("itemsGrid"));
+    ASSERT_EQ(shown.size(), 2);
+    for (int n = 0; n < 2; ++n)
+        EXPECT_TRUE(shown[n].contains(named(lines[n].english, lines[n].arabic))) << shown[n].join(u'|').toStdString();
+    const QList<QStringList> invoice = road.bookRows(QStringLiteral(
+        "SELECT V.INVOICE_ID, V.POSTED, CAST(V.AMOUNT AS INTEGER), CAST(V.AMOUNT + COALESCE(V.TAX1, 0) + COALESCE(V.TAX2, 0)"
+        " - COALESCE(V.DISCOUNT, 0) AS NUMERIC(18,2)) FROM CUST_INVOICES V WHERE V.DESCRIPTION = 'Road invoice'"));
+    ASSERT_EQ(invoice.size(), 1);
+    EXPECT_TRUE(road.bookRows(QStringLiteral("SELECT 1 FROM CUST_INVOICES WHERE DESCRIPTION = 'Road empty invoice'")).isEmpty());
+    const QString id = invoice[0][0];
+    EXPECT_EQ(invoice[0][1], QStringLiteral("1"));
+    EXPECT_EQ(invoice[0][2], QStringLiteral("6150"));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT PART_ID, CAST(QUANTITY AS INTEGER), CAST(PRICE AS INTEGER)"
+                                                         " FROM CUST_INV_ITEMS WHERE INVOICE_ID = %1 ORDER BY ITEM_NO")
+                                             .arg(id))),
+              "1 2 3000\n7 3 50");
+    // One history line of the invoice's total, its voucher balanced.
+    const QList<QStringList> history = road.bookRows(QStringLiteral(
+        "SELECT CAST(H.AMOUNT AS NUMERIC(18,2)), (SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS I WHERE I.VOUCHER_ID = H.JOR_VOUCH_ID),"
+        " (SELECT SUM(I.AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I WHERE I.VOUCHER_ID = H.JOR_VOUCH_ID)"
+        " FROM CUST_TRANS_HISTORY H WHERE H.SOURCE_TYPE = 23 AND H.SOURCE_ID = %1").arg(id));
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history[0][0], invoice[0][3]);
+    EXPECT_GE(history[0][1].toInt(), 2);
+    EXPECT_EQ(history[0][2].toDouble(), 0.0);
+    // The history on screen: the invoice's line, the customer's balance.
+    // The line shows the invoice, its amount and its fiscal year.
+    bool lineShown = false;
+    const QString year = QString::number(QDate::currentDate().year());
+    for (const QStringList& row : road.rows(QStringLiteral("DBGrid")))
+        lineShown = lineShown
+                    || (row.contains(id) && row.contains(QLocale(QLocale::English).toString(invoice[0][3].toDouble(), 'f', 2))
+                        && row.contains(year));
+    EXPECT_TRUE(lineShown) << Road::joined(road.rows(QStringLiteral("DBGrid")));
+    const QList<QStringList> balance = road.bookRows(QStringLiteral(
+        "SELECT CAST(SUM(AMOUNT) AS NUMERIC(18,2)) FROM CUST_TRANS_HISTORY WHERE CUSTOMER_ID = 1"));
+    EXPECT_TRUE(road.value(QStringLiteral("Edit1")).contains(balance[0][0])) << road.value(QStringLiteral("Edit1")).toStdString();
+}
+
+// A posted invoice looked at, then back to the list and New: the new
+// invoice starts empty (none of the posted one's customer or address),
+// takes a part line and is saved by Update.
+TEST_P(CustomerInvoiceRoad, ANewInvoiceAfterAPostedOneStartsEmptyAndIsSaved)
+{
+    Road road(GetParam());
+    const bool arabic = road.arabic();
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Account Receivable"));
+    road.click(QStringLiteral("Invoices"));
+    road.doubleClickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Customer"));
+    road.expect(QStringLiteral("POSTED"));
+    const QStringList fields{QStringLiteral("Customer"), QStringLiteral("CustInfoMemo"), QStringLiteral("Date")};
+    for (const QString& field : fields)
+        road.read(field);
+    road.click(QStringLiteral("btnBack"));
+    road.click(QStringLiteral("New"));
+    road.expectNo(QStringLiteral("POSTED"));
+    for (const QString& field : fields)
+        road.read(field);
+    road.pickFromList(QStringLiteral("Customer"), arabic ? QStringLiteral("النور للتجارة") : QStringLiteral("Al Noor Trading"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road invoice after a posted one"));
+    road.answerAlways(QStringLiteral("Sure you want to enter an Invoice not related to an existing sale order?"), QStringLiteral("Yes"));
+    road.newItemLine(true);
+    road.pickPart(arabic ? QStringLiteral("فأرة لاسلكية") : QStringLiteral("Wireless mouse"));
+    road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("4"));
+    road.typeAmount(QStringLiteral("Price"), QStringLiteral("50"));
+    road.click(QStringLiteral("Update"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("invoices"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // The posted invoice showed its customer and address; the new one neither.
+    const QStringList customer = road.values(QStringLiteral("Customer"));
+    const QStringList address = road.values(QStringLiteral("CustInfoMemo"));
+    ASSERT_EQ(customer.size(), 2);
+    ASSERT_EQ(address.size(), 2);
+    EXPECT_FALSE(customer[0].isEmpty());
+    EXPECT_EQ(customer[1], QString());
+    EXPECT_EQ(address[1], QString());
+    // Its own default date, today.
+    EXPECT_EQ(road.values(QStringLiteral("Date")).value(1), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+    const QList<QStringList> invoice = road.bookRows(QStringLiteral(
+        "SELECT V.INVOICE_ID, V.CUSTOMER_ID, V.POSTED, CAST(V.AMOUNT AS INTEGER), (SELECT COUNT(*) FROM CUST_INV_ITEMS I"
+        " WHERE I.INVOICE_ID = V.INVOICE_ID AND I.PART_ID = 7 AND I.QUANTITY = 4) FROM CUST_INVOICES V"
+        " WHERE V.DESCRIPTION = 'Road invoice after a posted one'"));
+    ASSERT_EQ(invoice.size(), 1);
+    EXPECT_EQ(invoice[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("200"), QStringLiteral("1")}));
+    // The list shows it.
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("invoices")))
+        listed = listed || row.contains(invoice[0][0]);
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("invoices")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CustomerInvoiceRoad, BothLanguages,
+                         [](const auto& info) { return languageName(info.param); });
+
+// ---- A vendor invoice.
+
+class VendorInvoiceRoad : public ::testing::TestWithParam<Language> {};
+
+// A new invoice of vendor 1 for an expense: the account picked in the
+// account picker, the amount typed, saved, opened again and posted; the
+// book holds it posted with the vendor's history line and a balanced
+// voucher.
+TEST_P(VendorInvoiceRoad, AnExpenseLineIsSavedAndPosted)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Account Payable"));
+    road.click(QStringLiteral("Invoices"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Vendor"),
+                      road.arabic() ? QStringLiteral("الخليج لتوزيع الحواسيب") : QStringLiteral("Gulf Computer Distribution"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road vendor invoice"));
+    road.newItemLine(true);
+    road.pickAccount(QStringLiteral("4300"), QStringLiteral("4300-00"));
+    road.typeAmount(QStringLiteral("Amount"), QStringLiteral("1200"));
+    road.see(QStringLiteral("itemsGrid"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    // A note on paying invoices, once.
+    road.expect(QStringLiteral("(only posted invoices will be listed for payment)"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("Edit"));
+    road.expect(QStringLiteral("POSTED"));
+    road.expectDisabled(QStringLiteral("Delete"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> shown = road.rows(QStringLiteral("itemsGrid"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("4300-00"))) << shown[0].join(u'|').toStdString();
+    const QList<QStringList> invoice = road.bookRows(QStringLiteral(
+        "SELECT INVOICE_ID, POSTED, CAST(AMOUNT AS INTEGER) FROM VENDOR_INVOICES WHERE DESCRIPTION = 'Road vendor invoice'"));
+    ASSERT_EQ(invoice.size(), 1);
+    EXPECT_EQ(invoice[0][1], QStringLiteral("1"));
+    EXPECT_EQ(invoice[0][2], QStringLiteral("1200"));
+    const QList<QStringList> history = road.bookRows(QStringLiteral(
+        "SELECT H.VENDOR_ID, (SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS I WHERE I.VOUCHER_ID = H.JOR_VOUCH_ID),"
+        " (SELECT SUM(I.AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I WHERE I.VOUCHER_ID = H.JOR_VOUCH_ID),"
+        " (SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS I JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+        "  WHERE I.VOUCHER_ID = H.JOR_VOUCH_ID AND A.ACCOUNT_NAME = '4300-00' AND I.AMOUNT = 1200),"
+        " (SELECT V.DESCRIPTION FROM JOURNAL_VOUCHERS V WHERE V.VOUCHER_ID = H.JOR_VOUCH_ID)"
+        " FROM VEND_TRANS_HISTORY H WHERE H.SOURCE_TYPE = 20 AND H.SOURCE_ID = %1").arg(invoice[0][0]));
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history[0][0], QStringLiteral("1"));
+    EXPECT_GE(history[0][1].toInt(), 2);
+    EXPECT_EQ(history[0][2].toDouble(), 0.0);
+    EXPECT_EQ(history[0][3], QStringLiteral("1"));
+    // The voucher's text names the vendor and the invoice, its words apart.
+    EXPECT_EQ(history[0][4], (road.arabic() ? QStringLiteral("فاتورة دائنين لـ: الخليج لتوزيع الحواسيب للمورد (1) الفاتورة (%1)")
+                                            : QStringLiteral("AP INVOICE FOR: Gulf Computer Distribution for vendor (1) Invoice (%1)"))
+                                 .arg(invoice[0][0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, VendorInvoiceRoad, BothLanguages,
+                         [](const auto& info) { return languageName(info.param); });
+
+// ---- The windows and screens as a user sees them.
+
+class ScreensRoad : public ::testing::TestWithParam<Language> {};
+
+// Latin words a screen may show in Arabic: the program's and the file
+// formats' names.
+bool onlyNames(const QString& text)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    static const QStringList names{QStringLiteral("QUILLMERE"), QStringLiteral("PDF"), QStringLiteral("HTML")};
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        if (!names.contains(it.next().captured()))
+            return false;
+    }
+    return true;
+}
+
+// The statements and work book windows are windows of their own, each
+// under its own title; the host of a frame opened afterwards shows its own
+// title. In the work book: the menus, the account picker and the report
+// setup speak the interface language, the voucher date reads as every date
+// does, the voucher's item grid shows eight lines and every column, and a
+// question shows its buttons' whole texts.
+TEST_P(ScreensRoad, WindowsKeepTheirTitlesAndScreensSpeakTheirLanguage)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Statements"));
+    road.expectTitle(QStringLiteral("fmHost"), QStringLiteral("Statements"));
+    road.expectOwnWindow(QStringLiteral("fmHost"));
+    road.press(QStringLiteral("Escape"));
+    road.openWorkBook();
+    road.expectOwnWindow(QStringLiteral("fmMainAcc"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
+    road.click(QStringLiteral("Tools"));
+    road.click(QStringLiteral("Preferences"));
+    road.expectTitle(QStringLiteral("fmHost"), QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"));
+    road.press(QStringLiteral("Escape"));
+    road.click(QStringLiteral("Journal vouchers"));
+    road.click(QStringLiteral("New"));
+    road.measure(QStringLiteral("itemsGrid"));
+    road.read(QStringLiteral("Entered on"));
+    road.click(QStringLiteral("Delete"));
+    road.expectWholeButtons(QStringLiteral("QMessageBox"));
+    road.click(QStringLiteral("No"));
+    road.newItemLine(true);
+    road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
+    road.waitWindow(QStringLiteral("fmAccSearch"));
+    road.readLatin(QStringLiteral("fmAccSearch"));
+    road.click(QStringLiteral("Cancel"));
+    road.click(QStringLiteral("Cancel"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Print"));
+    road.waitWindow(QStringLiteral("ReportSetupDialog"));
+    road.readLatin(QStringLiteral("ReportSetupDialog"));
+    road.click(QStringLiteral("Cancel"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const auto [rows, cut] = road.gridView(QStringLiteral("itemsGrid"));
+    EXPECT_GE(rows, 8);
+    EXPECT_EQ(cut, 0);
+    EXPECT_EQ(road.value(QStringLiteral("Entered on")), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+    if (road.arabic()) {
+        for (const QString& text : road.latinTexts())
+            EXPECT_TRUE(onlyNames(text)) << text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ScreensRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 }

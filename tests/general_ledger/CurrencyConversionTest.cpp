@@ -2,6 +2,7 @@
 // receivable, payable and bank balances revalued at the current rate, one
 // balanced voucher per period and branch.
 
+#include "foundation/ApplicData.h"
 #include "general_ledger/CurrencyConversion.h"
 #include "general_ledger/PeriodClosing.h"
 #include "general_ledger/ui/CurConvertJvWizardForm.h"
@@ -9,6 +10,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/general_ledger/ClosingBook.h"
@@ -224,13 +226,18 @@ TEST_F(CardConversion, TheWizardWritesOnceAndNothingToConvertLetsTheCheckListGoO
     EXPECT_EQ(wizard.Accounts, (QList<qint64>{card, inCompanyCurrency, serviceAccount}));
     ASSERT_TRUE(wizard.btnCreate->isEnabled());
     {
+        // The warning that the currency data's accounts are all it covers
+        // comes until the user ticks it away.
         ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Sure to continue?"), DialogAnswer::Yes},
                                    {DialogKind::Message, QStringLiteral("created successfully")},
+                                   {DialogKind::Warning, QStringLiteral("enter it manually"), DialogAnswer::Ok, {}, true},
                                    {DialogKind::YesNo, QStringLiteral("check, correct and post the voucher now"), DialogAnswer::No},
                                    {DialogKind::Message, QStringLiteral("Continue closing the period")}});
         wizard.btnCreate->click();
         script->verifyFinished();
     }
+    EXPECT_TRUE(ApplicData::SettingsStore().readBool(QStringLiteral("USER_CONFIG"), QStringLiteral("wAccountsConveredByCurrencyWiz"),
+                                                     false));
     EXPECT_EQ(wizard.status, 1);
     EXPECT_FALSE(wizard.btnCreate->isEnabled());
     wizard.hide();

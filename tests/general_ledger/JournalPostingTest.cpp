@@ -12,7 +12,9 @@
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/general_ledger/JournalBook.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <QScopeGuard>
@@ -132,6 +134,57 @@ TEST_F(JournalPosting, AFailureAtTheLastStatementLeavesNothing)
     EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM BANK_BOOK")) + j.count(QStringLiteral("SELECT COUNT(*) FROM BANK_RECONCILE")), 0);
     EXPECT_EQ(j.count(QStringLiteral("SELECT PERIOD3_CONTAINS_TRANSACTIONS FROM FISCAL_YEAR_PERIODS")), 0);
     EXPECT_EQ(totals(), saved);
+}
+
+// The card book is part of the posting: a card row the book refuses leaves
+// the voucher unposted with nothing of its posting written, and a card
+// service whose bank has no account stops the posting when the user says
+// so, telling him why in his language.
+TEST_F(JournalPosting, ACardBookFailureLeavesThePostingUndone)
+{
+    j.book.conn().execute(QStringLiteral("INSERT INTO CREDIT_CARDS (CARD_ID, DESCRIPTION, CARD_TYPE, ACCOUNT_ID) VALUES"
+                                         " (3, 'Company card', 1, :ACC)"),
+                          {{QStringLiteral("ACC"), j.expense}});
+    j.book.conn().execute(QStringLiteral("CREATE EXCEPTION TEST_NO_CARD_ROW 'The card book is closed'"));
+    j.book.conn().execute(QStringLiteral("CREATE TRIGGER TEST_NO_CARD_ROW FOR CARD_BOOK BEFORE INSERT AS BEGIN"
+                                         " EXCEPTION TEST_NO_CARD_ROW; END"));
+    ClientDataSet& cards = *j.book.dm().cdsCreditCards;
+    cards.active() ? cards.refresh() : cards.open();
+    const qint64 voucher = j.enter({{j.bank, "-80"}, {j.expense, "80"}});
+    const QList<Money> saved = totals();
+    const auto nothingPosted = [&] {
+        EXPECT_EQ(header(voucher, "POSTED").toInt(), 0);
+        for (const char* table : {"CARD_BOOK", "BANK_BOOK", "BANK_RECONCILE"})
+            EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))), 0) << table;
+        EXPECT_EQ(j.count(QStringLiteral("SELECT PERIOD3_CONTAINS_TRANSACTIONS FROM FISCAL_YEAR_PERIODS")), 0);
+        EXPECT_EQ(totals(), saved);
+    };
+    EXPECT_TRUE(thrownMessage([&] { post(); }).contains(QStringLiteral("The card book is closed")));
+    nothingPosted();
+
+    // A customers' card service on the cash category, paid into a bank
+    // without an account: the user aborts.
+    j.book.conn().execute(QStringLiteral("DROP TRIGGER TEST_NO_CARD_ROW"));
+    j.book.conn().execute(QStringLiteral("INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO) VALUES (8, 'Card Bank', '8-8')"));
+    j.book.conn().execute(QStringLiteral("INSERT INTO CREDIT_CARDS (CARD_ID, DESCRIPTION, CARD_TYPE, ACCOUNT_ID, BANK_ID) VALUES"
+                                         " (4, 'Customers card', 0, :ACC, 8)"),
+                          {{QStringLiteral("ACC"), j.cash}});
+    cards.refresh();
+    j.book.dm().cdsBanks->active() ? j.book.dm().cdsBanks->refresh() : j.book.dm().cdsBanks->open();
+    const qint64 withFee = j.enter({{j.cash, "5"}, {j.revenue, "-5"}});
+    FoundationTestHome& home = j.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&home] { home.endTranslation(); });
+    ScopedDialogScript script({{DialogKind::YesNo, {}, DialogAnswer::Yes}});
+    EXPECT_EQ(thrownMessage([&] { post(); }), QStringLiteral("حدّث البطاقة الائتمانية بحساب بنكها"));
+    script->verifyFinished();
+    EXPECT_EQ(header(withFee, "POSTED").toInt(), 0);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM CARD_BOOK")), 0);
+
+    // Without the refusal the first voucher posts with its card row.
+    j.show(voucher);
+    ASSERT_EQ(post(), TPostOutcome::Posted);
+    EXPECT_EQ(j.value(QStringLiteral("SELECT CARD_ID || '|' || AMOUNT FROM CARD_BOOK")).toString(), QStringLiteral("3|80.0000"));
 }
 
 TEST_F(JournalPosting, AVoucherOfTwoBranchesGetsItsInterBranchItems)

@@ -11,9 +11,11 @@
 #include "platform/db/DbConnection.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
+#include "startup/ReconcileErrorDialog.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/general_ledger/ClosingBook.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +92,65 @@ TEST_F(IncomeTax, AShutBranchPeriodIsLeftAlone)
     c.book.shutPeriods(0, ClosingBook::March);
     c.create();
     EXPECT_EQ(CreateIncomeTaxAccruals(-1, ClosingBook::Year2019, ClosingBook::March).value(tax), Money());
+}
+
+// A branch without its tax accounts gets them made for the run; a new
+// account that the database refuses, or whose number another account has
+// already, stops the run with the reason: no account of the run is left,
+// in the book or pending.
+TEST_F(IncomeTax, MissingTaxAccountsAreMadeOrTheRunStopsWithTheReason)
+{
+    // The refused row is shown and left as it is, as the user's "Update
+    // Error" window does when closed.
+    struct ShownRefusal : ReconcileErrorDialog {
+        QStringList& shown;
+        explicit ShownRefusal(QStringList& shown) : shown(shown) {}
+        ReconcileAction ask(ClientDataSet&, const ReconcileError& E, UpdateKind, ReconcileAction proposed) override
+        {
+            shown << E.message;
+            return proposed;
+        }
+    };
+    QStringList shown;
+    auto previous = ReconcileErrorDialog::install(std::make_unique<ShownRefusal>(shown));
+    const auto restore = qScopeGuard([&previous] { ReconcileErrorDialog::install(std::move(previous)); });
+    c.setCell(c.book.addAccount(3100, 1), 3, "-1000");
+    c.setCell(c.book.addAccount(3100, 2), 3, "-1000");
+    // Branch 2 has no deferred-tax account, but another account carries
+    // the number a new one would take.
+    c.book.conn().execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE,"
+                                         " SUSPENDED) VALUES (9001, '1900-02', 1200, 2, '00000', 0)"));
+    c.book.conn().execute(QStringLiteral("UPDATE BRANCHES SET INCOME_TAX_RATE = 15"));
+    c.book.conn().execute(QStringLiteral("CREATE EXCEPTION TEST_NO_ACCOUNT 'No new accrued tax account'"));
+    c.book.conn().execute(QStringLiteral("CREATE TRIGGER TEST_NO_ACCOUNT FOR ACCOUNTS BEFORE INSERT AS BEGIN"
+                                         " IF (NEW.FINANCIAL_ID = 2900) THEN EXCEPTION TEST_NO_ACCOUNT; END"));
+    c.create();
+    const auto made = [&](int branch) {
+        return c.value(QStringLiteral("SELECT LIST(TRIM(ACCOUNT_NAME), ' ') FROM (SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE"
+                                      " BRANCH_ID = %1 AND FINANCIAL_ID IN (4900, 2900) ORDER BY ACCOUNT_NAME)")
+                           .arg(branch))
+            .toString();
+    };
+    const QString refused = thrownMessage([] { CreateIncomeTaxAccruals(1, ClosingBook::Year2019, ClosingBook::March); });
+    EXPECT_TRUE(refused.contains(QStringLiteral("The income tax account could not be created: 2900-01"))) << refused.toStdString();
+    EXPECT_TRUE(shown.join(u' ').contains(QStringLiteral("No new accrued tax account"))) << shown.join(u' ').toStdString();
+    EXPECT_EQ(made(1), QString()) << "the run made nothing";
+    EXPECT_EQ(c.book.dm().cdsAccounts->changeCount(), 0);
+
+    c.book.conn().execute(QStringLiteral("DROP TRIGGER TEST_NO_ACCOUNT"));
+    for (int run = 0; run < 2; ++run) {
+        const QHash<qint64, Money> accruals = CreateIncomeTaxAccruals(1, ClosingBook::Year2019, ClosingBook::March);
+        EXPECT_EQ(made(1), QStringLiteral("2900-01 4900-01")) << run;
+        EXPECT_EQ(accruals.value(c.value(QStringLiteral("SELECT ACCOUNT_ID FROM ACCOUNTS WHERE ACCOUNT_NAME = '2900-01'")).toLongLong()),
+                  money("-150"))
+            << run;
+    }
+
+    EXPECT_EQ(thrownMessage([] { CreateIncomeTaxAccruals(2, ClosingBook::Year2019, ClosingBook::March); }),
+              QStringLiteral("this record is duplicate"));
+    EXPECT_EQ(made(2), QString());
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE BRANCH_ID = 2 AND FINANCIAL_ID = 1900")), 0);
+    EXPECT_EQ(c.book.dm().cdsAccounts->changeCount(), 0);
 }
 
 class VatReturn : public ::testing::Test {

@@ -1,6 +1,7 @@
 // Closing a fiscal year: the closing vouchers of period 13, a regeneration
-// that fails leaving the earlier ones, the new year's opening balances and
-// the year closed once every branch is marked.
+// that fails leaving the earlier ones, the new year's opening balances, the
+// year closed once every branch is marked and its closing vouchers dated on
+// the year's last day, still moving the period-13 balances.
 
 #include "general_ledger/YearClosing.h"
 #include "ledger/MainDm.h"
@@ -136,8 +137,67 @@ TEST_F(YearClosing, OpeningBalancesMarkTheBranchAndTheLastBranchClosesTheYear)
     script->verifyFinished();
     EXPECT_EQ(c.count(QStringLiteral("SELECT YEAR_IS_CLOSED FROM FISCAL_YEAR_PERIODS WHERE FISCAL_YEAR_START = 43466")), 1);
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = 43466 AND CLOSING_FLAG <> 0")), 0);
-    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 107 AND PERIOD = '2020-01-01'")), 3)
-        << "the closing vouchers stay in period 13";
+    // The closing vouchers sit on the year's last day, still of period 13:
+    // a list of 2019 by dates holds them, one of 2020 does not, and their
+    // amounts stay in the period-13 cells.
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 107 AND PERIOD = '2019-12-31'"
+                                     " AND PERIOD_NO = 13 AND POSTED = 1")),
+              3);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 107"
+                                     " AND PERIOD BETWEEN '2019-01-01' AND '2019-12-31'")),
+              3);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE PERIOD >= '2020-01-01'")), 0);
+    EXPECT_EQ(c.cell(revenue, 13), money("1000"));
+    EXPECT_EQ(c.cell(revenue, 12), Money());
+    EXPECT_EQ(c.cell(retained, 13), money("-400"));
+    EXPECT_EQ(c.cell(retained, 12), Money());
+}
+
+// A branch that closed the year regenerates its vouchers while another
+// branch has not closed it yet: the moved ones are replaced, not doubled;
+// and a manager's later change of a closing voucher moves the period-13
+// cell, not the last period's.
+TEST_F(YearClosing, TheClosingVouchersOnTheYearsLastDayKeepMovingPeriod13)
+{
+    TYearClosing state = PrepareYearClosing();
+    ASSERT_TRUE(GenerateClosingVouchers(state, 0));
+    SetOpeningBalances(state, 0);
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("The active working year was set to the new year")}});
+        EXPECT_FALSE(CloseYear(state, 0));
+        script->verifyFinished();
+    }
+    const QString moved = vouchers();
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("reclose the year?"), DialogAnswer::Yes}});
+        ASSERT_TRUE(GenerateClosingVouchers(state, 0));
+        script->verifyFinished();
+    }
+    EXPECT_EQ(vouchers(), moved);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 107 AND PERIOD = '2020-01-01'")), 3);
+    EXPECT_EQ(c.cell(retained, 13), money("-400"));
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("The active working year was set to the new year")}});
+        EXPECT_FALSE(CloseYear(state, 0));
+        script->verifyFinished();
+    }
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 107 AND PERIOD = '2019-12-31'")), 3);
+
+    const qint64 toRetained = c.value(QStringLiteral("SELECT VOUCHER_ID FROM JOURNAL_VOUCHER_ITEMS WHERE ACCOUNT_ID = %1").arg(retained))
+                                  .toLongLong();
+    DbConnection& manager = c.book.conn();
+    manager.execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE VOUCHER_ID = %1").arg(toRetained));
+    manager.execute(QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = AMOUNT - 50 WHERE VOUCHER_ID = %1 AND ACCOUNT_ID = %2")
+                        .arg(toRetained)
+                        .arg(retained));
+    manager.execute(QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = AMOUNT + 50 WHERE VOUCHER_ID = %1 AND ACCOUNT_ID = %2")
+                        .arg(toRetained)
+                        .arg(summary));
+    manager.execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = %1").arg(toRetained));
+    EXPECT_EQ(c.cell(retained, 13), money("-450"));
+    EXPECT_EQ(c.cell(summary, 13), money("50"));
+    EXPECT_EQ(c.cell(retained, 12), Money());
+    EXPECT_EQ(c.cell(summary, 12), Money());
 }
 
 TEST_F(YearClosing, ABranchWithOpenPeriodsIsRefused)

@@ -61,3 +61,27 @@ TEST(AccountNumber, TheParserDropsJobAndCostWhereverTheyStand)
     }
     EXPECT_FALSE(AccountNumber::Parse(QStringLiteral("abc"), QStringLiteral("00000")).valid);
 }
+
+// A currency's copy of an account: the account's number, its components
+// as they stand, "-" and the currency, whatever suffix the account had.
+TEST(AccountNumber, ACurrencyCopyTakesTheCurrencyAsItsSuffix)
+{
+    const struct {
+        const char* number;
+        const char* signature;
+        const char* currency;
+        const char* copy;
+    } cases[] = {
+        {"1110-01-03-01", "12450", "840", "1110-01-03-01-840"},
+        {" 2320-00 ", "00000", "973", "2320-00-973"},
+        {"2320-00-973", "00000", "840", "2320-00-840"},
+        {"1110-01-03-01-", "12450", "978", "1110-01-03-01-978"},
+        {"4210-01-03", "12000", "", "4210-01-03-"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AccountNumber::WithCurrencySuffix(QString::fromLatin1(c.number), QString::fromLatin1(c.signature),
+                                                    QString::fromLatin1(c.currency)),
+                  QString::fromLatin1(c.copy))
+            << c.number;
+    EXPECT_EQ(AccountNumber::Category(990), QStringLiteral("0990"));
+}

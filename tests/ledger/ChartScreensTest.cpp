@@ -15,6 +15,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/shell/ShellBook.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -71,6 +72,21 @@ TEST_F(ChartScreens, TheDesignWindowShowsThePagesOfTheStructure)
     EXPECT_EQ(design.dbluFinancial->currentData().toInt(), 1100);
     design.reject();
     EXPECT_FALSE(book.dm().cdsAccounts->filtered());
+}
+
+// Generating accounts first warns that children need their parents, until
+// the user ticks the warning away; then the selection is checked.
+TEST_F(ChartScreens, GeneratingWarnsOfTheComponentOrderUntilTicked)
+{
+    TfmAccDesign design;
+    {
+        ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("with out its parent"), DialogAnswer::Ok, {}, true}});
+        EXPECT_EQ(thrownMessage([&] { design.Generate1Click(); }), QStringLiteral("Select the financial component"));
+        script->verifyFinished();
+    }
+    ScopedDialogScript silent;
+    EXPECT_EQ(thrownMessage([&] { design.Generate1Click(); }), QStringLiteral("Select the financial component"));
+    silent->verifyFinished();
 }
 
 TEST_F(ChartScreens, ANewAccountTakesItsNumberAndADuplicateIsRefused)

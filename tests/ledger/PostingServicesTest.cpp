@@ -320,6 +320,28 @@ TEST_F(PostingServices, CategoryAndClassTotalsOnTheServer)
     EXPECT_EQ(period, Money());
 }
 
+// A category whose accounts cannot be stored raises the database's
+// reason; a class is told and totals nothing.
+TEST_F(PostingServices, AStoringThatFailsRaisesForACategoryAndIsToldForAClass)
+{
+    TdmMain& dm = book.dm();
+    TdmReport report;
+    dmReport = &report;
+    const auto reset = qScopeGuard([] { dmReport = nullptr; });
+    exec(book, QStringLiteral("CREATE EXCEPTION TEST_NO_STORE 'The report accounts are locked'"));
+    for (const char* procedure : {"STORE_FINAN_TYPE_ACCOUNTS", "STORE_FINAN_CLASS_ACCOUNTS"})
+        exec(book, QStringLiteral("ALTER PROCEDURE %1 (EMPLOYEE INTEGER, X INTEGER, BRANCH INTEGER, DEP INTEGER, DIV INTEGER)"
+                                  " RETURNS (STORED_ACC_COUNT BIGINT) AS BEGIN EXCEPTION TEST_NO_STORE; SUSPEND; END")
+                       .arg(QString::fromLatin1(procedure)));
+    Money period = money4("1");
+    EXPECT_TRUE(thrownMessage([&] { dm.GetFinancialCatagGrandTotal(period, 1300, Year2019, QDate(2019, 2, 28)); })
+                    .contains(QStringLiteral("The report accounts are locked")));
+    ScopedDialogScript script({{DialogKind::Error, QStringLiteral("The report accounts are locked")}});
+    EXPECT_EQ(dm.GetFinancialClassGrandTotal(period, 1, Year2019, QDate(2019, 2, 28)), Money());
+    EXPECT_EQ(period, Money());
+    script->verifyFinished();
+}
+
 TEST_F(PostingServices, BranchIncomeAndYearEndSteps)
 {
     book.addCategory(4900, QStringLiteral("Income tax"), 4);

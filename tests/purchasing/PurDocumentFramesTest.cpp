@@ -16,10 +16,14 @@
 #include "purchasing/ui/PurReceiptDetailFrame.h"
 #include "purchasing/ui/VendPartFrames.h"
 #include "purchasing/ui/DuplicateRfqVendSelectForm.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "foundation/ui/SearchForm.h"
 #include "inventory/ui/PartSearchForm.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
+#include "sales/ui/ShiperFrames.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/HostForm.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -365,6 +369,13 @@ TEST_F(PurDocumentFrames, TheVendorPartWindowsInArabic)
     EXPECT_EQ(frame.layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(frame.BitBtn5->text(), QStringLiteral("مورد جديد"));
     parts.cancel();
+    ClientDataSet& requests = *book.sales().cdsPickupReq;
+    requests.active() ? requests.refresh() : requests.open();
+    requests.append();
+    TfrPicupReqDetail pickup(nullptr);
+    EXPECT_EQ(pickup.BitBtn5->text(), QStringLiteral("وكيل شحن جديد"));
+    EXPECT_EQ(captionText(QStringLiteral("Add/Edit Shiper Information")), QStringLiteral("إضافة/تعديل بيانات وكيل الشحن"));
+    requests.cancel();
 }
 
 // A new pickup request for order "PO7/12" with the prefix "PK" takes
@@ -386,6 +397,50 @@ TEST_F(PurDocumentFrames, APickupRequestTakesItsReferenceFromTheOrder)
     EXPECT_EQ(requests.fieldByName(QStringLiteral("INTERNAL_REF")).asString(),
               QStringLiteral("PO7/PK") + PurOrderRules::KeyLast3Digits(key));
     EXPECT_TRUE(frame.lblShipFrom->text().startsWith(QStringLiteral("Gulf Supplies")));
+}
+
+// The pickup request's new-agent button: the agent entered and saved in
+// the modal host, which then closes, becomes the request's agent and joins
+// the agent box; a cancelled one leaves the request and the agents as they
+// were.
+TEST_F(PurDocumentFrames, ANewAgentEnteredFromThePickupRequestBecomesItsAgent)
+{
+    FrameRegistry::Register<TfrShiperDetail>();
+    fmHost = new TfmHost;
+    const auto freeHost = qScopeGuard([] {
+        delete fmHost;
+        fmHost = nullptr;
+    });
+    ClientDataSet& requests = *book.sales().cdsPickupReq;
+    requests.active() ? requests.refresh() : requests.open();
+    requests.append();
+    TfrPicupReqDetail frame(nullptr);
+    ASSERT_TRUE(frame.BitBtn5->isVisibleTo(&frame));
+    const QString agents = QStringLiteral("SELECT COUNT(*) FROM SHIPERS");
+    const int before = book.value(agents).toInt();
+    QString caption;
+    whenModal<TfmHost>([&caption](TfmHost& host) {
+        caption = host.windowTitle();
+        childOf<QPushButton>(host, QStringLiteral("btnCancel"))->click();
+    });
+    frame.BitBtn5->click();
+    EXPECT_EQ(caption, QStringLiteral("Add/Edit Shiper Information"));
+    EXPECT_FALSE(fmHost->isVisible());
+    EXPECT_TRUE(requests.fieldByName(QStringLiteral("SHIPER_ID")).isNull());
+    EXPECT_EQ(book.value(agents).toInt(), before);
+
+    whenModal<TfmHost>([](TfmHost& host) {
+        dmSales->cdsShipers->fieldByName(QStringLiteral("COMPANY")).setAsString(QStringLiteral("Desert Freight"));
+        childOf<QPushButton>(host, QStringLiteral("btnUpdate"))->click();
+    });
+    frame.BitBtn5->click();
+    EXPECT_FALSE(fmHost->isVisible()) << "saved, the agent record closes its host";
+    EXPECT_TRUE(fmHost->windowTitle().isEmpty());
+    const QVariant made = book.value(QStringLiteral("SELECT SHIPER_ID FROM SHIPERS WHERE COMPANY = 'Desert Freight'"));
+    ASSERT_FALSE(made.isNull());
+    EXPECT_EQ(requests.fieldByName(QStringLiteral("SHIPER_ID")).asInteger(), made.toInt());
+    EXPECT_TRUE(book.report().cdsShiperLu->locate(QStringLiteral("SHIPER_ID"), made));
+    requests.cancel();
 }
 
 // The duplicate dialog: two vendors picked by double click make two copies

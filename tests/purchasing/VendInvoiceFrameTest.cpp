@@ -7,6 +7,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "ledger/MainDm.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "purchasing/VendInvoiceRules.h"
 #include "purchasing/ui/AccPayInvDetailFrame.h"
@@ -16,9 +17,9 @@
 #include "startup/MisDm.h"
 #include "tests/sales/SalesBook.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QFocusEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -269,13 +270,19 @@ TEST_F(VendInvoiceFrame, TheLineAccountPickerAndLeavingTheGrid)
         chosen = account;
         return true;
     };
+    // The focus into the grid, then out of it to the description.
+    frame.show();
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
     const auto leaveGrid = [&] {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(frame.itemsGrid, &out);
+        frame.itemsGrid->setFocus();
+        QCoreApplication::processEvents();
+        frame.edDescrip->setFocus();
+        QCoreApplication::processEvents();
     };
     items().append();
     F(items(), "AMOUNT").setAsMoney(money("25"));
-    frame.itemsGrid->setSelectedIndex(3);   // AMOUNT: no picker
+    frame.itemsGrid->setSelectedIndex(2);   // AMOUNT: no picker
     frame.itemsGrid->onDblClick(*frame.itemsGrid);
     EXPECT_EQ(asked, 0);
     leaveGrid();
@@ -283,7 +290,7 @@ TEST_F(VendInvoiceFrame, TheLineAccountPickerAndLeavingTheGrid)
 
     items().append();
     F(items(), "AMOUNT").setAsMoney(money("25"));
-    for (int column : {1, 2}) {
+    for (int column : {0, 1}) {
         frame.itemsGrid->setSelectedIndex(column);
         frame.itemsGrid->onDblClick(*frame.itemsGrid);
     }

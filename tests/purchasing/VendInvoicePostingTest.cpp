@@ -5,6 +5,7 @@
 // refusals and failures that leave nothing behind.
 
 #include "foundation/ApplicData.h"
+#include "general_ledger/JournalPosting.h"
 #include "ledger/MainDm.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/core/AppError.h"
@@ -250,13 +251,52 @@ TEST_F(VendInvoicePosting, WholeVouchers)
         EXPECT_EQ(book.sales().cdsVendInvoice->fieldByName(QStringLiteral("POSTED")).asInteger(), 1);
     }
     EXPECT_EQ(sumOf(QStringLiteral("SELECT PAYMENT FROM VENDOR_INVOICES WHERE INVOICE_ID = 703")), money("1030"));
-    EXPECT_TRUE(book.value(QStringLiteral("SELECT DESCRIPTION FROM JOURNAL_VOUCHERS WHERE SOURCE_KEY = 702"))
-                    .toString()
-                    .startsWith(QStringLiteral("AP INVOICE FOR: Gulf Suppliesfor vendor (1)Invoice (702)")));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT DESCRIPTION FROM JOURNAL_VOUCHERS WHERE SOURCE_KEY = 702")).toString(),
+              QStringLiteral("AP INVOICE FOR: Gulf Supplies for vendor (1) Invoice (702)"));
     // Posting twice is refused.
     ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Already posted")}});
     EXPECT_EQ(post(702), TInvoicePostOutcome::Refused);
     script->verifyFinished();
+}
+
+// A credit and a cash invoice posted, their vouchers deleted in the
+// ledger, and posted again: after each step the vendor's period balance is
+// the sum of his history and the cells of the ledger agree with their items.
+TEST_F(VendInvoicePosting, DeletingTheVoucherTakesTheInvoiceOutOfTheBalanceAndHistoryAlike)
+{
+    const struct {
+        qint64 invoice;
+        QVariantMap columns;
+        const char* owed; // what the posted invoice adds to the vendor's balance
+    } invoices[] = {
+        {706, {}, "-100"},
+        {707, {{QStringLiteral("CASH"), 1}, {QStringLiteral("PAYMENT_METHOD"), 1}, {QStringLiteral("AMOUNT"), 100},
+               {QStringLiteral("PAY_ACC_ID"), account(Cash)}}, "0"},
+    };
+    for (const auto& i : invoices) {
+        SCOPED_TRACE(i.invoice);
+        const Money before = periodBalance(1);
+        addInvoice(i.invoice, 1, i.columns, {{account(Supplies), "100"}});
+        const auto expectAgreement = [&](Money balance, int posted) {
+            EXPECT_EQ(book.balanceDifferences(), QStringList());
+            EXPECT_EQ(periodBalance(1), balance);
+            EXPECT_EQ(periodBalance(1), historySum(1));
+            EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM VENDOR_INVOICES WHERE INVOICE_ID = %1").arg(i.invoice)), posted);
+        };
+        ASSERT_EQ(post(i.invoice), TInvoicePostOutcome::Posted);
+        expectAgreement(before + money(i.owed), 1);
+        {
+            ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Record the following information")},
+                                       {DialogKind::Message, QStringLiteral("The link was removed")}});
+            DeleteDocumentJournalVoucher(voucherOf(i.invoice));
+            script->verifyFinished();
+        }
+        EXPECT_EQ(voucherOf(i.invoice), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VEND_TRANS_HISTORY WHERE SOURCE_ID = %1").arg(i.invoice)), 0);
+        expectAgreement(before, 0);
+        ASSERT_EQ(post(i.invoice), TInvoicePostOutcome::Posted);
+        expectAgreement(before + money(i.owed), 1);
+    }
 }
 
 // Refused before anything is written: already posted, a missing purchase
@@ -405,10 +445,10 @@ TEST_F(VendInvoicePosting, CardPurchaseInAForeignCurrencyMakesItsAccountOnce)
     ASSERT_EQ(count(twins), 1);
     const qint64 twin = book.value(QStringLiteral("SELECT ACCOUNT_ID FROM ACCOUNTS WHERE FINANCIAL_ID = 1020 AND COST_ID = 840"))
                             .toLongLong();
-    EXPECT_TRUE(book.value(QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = %1").arg(twin))
-                    .toString()
-                    .trimmed()
-                    .endsWith(QStringLiteral("840")));
+    const auto number = [this](qint64 id) {
+        return book.value(QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = %1").arg(id)).toString().trimmed();
+    };
+    EXPECT_EQ(number(twin), number(account(Card)) + QStringLiteral("-840"));
     qint64 voucher = voucherOf(760);
     EXPECT_EQ(onAccount(voucher, twin), money("-30"));
     EXPECT_EQ(onAccount(voucher, account(Supplies)), money("37.5"));

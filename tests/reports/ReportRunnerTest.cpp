@@ -8,14 +8,15 @@
 #include "platform/report/ReportProject.h"
 #include "platform/report/ReportRenderers.h"
 #include "platform/report/ReportSystem.h"
-#include "platform/report/ReportTexts.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "reports/RptShared.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -24,14 +25,18 @@
 
 namespace {
 
-// What the engine's status line saw while a run generated its pages.
+// What the engine's status window saw while a run generated its pages.
 struct Observer : ReportInteraction {
     bool reporting = false;
-    bool englishTexts = false;
-    bool showStatus(const QString&, const ReportSystem&) override
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    int resourceLocale = 0;
+    QString statusTitle;
+    bool showStatus(const QString&, const ReportSystem& system) override
     {
         reporting = dmReport->Reporting;
-        englishTexts = ReportTexts::english();
+        direction = QGuiApplication::layoutDirection();
+        resourceLocale = RequestedResourceLocale();
+        statusTitle = system.statusTitle();
         return true;
     }
 };
@@ -58,7 +63,6 @@ protected:
         delete dmReport;
         dmReport = nullptr;
         ArabicMode = false;
-        ReportTexts::setEnglish(false);
         QApplication::setLayoutDirection(Qt::LeftToRight);
         FinalizeTranslate();
         home.endProgram();
@@ -129,11 +133,12 @@ TEST_F(ReportRunnerTest, SelectReportProjectOpensTheFamilyUnlessItIsOpen)
 }
 
 // The run protocol: Reporting while the report runs, the engine's texts in
-// English for the run of an Arabic session, and afterwards the project
-// closed, the parameters due for clearing, the texts back.
+// the session's language, and afterwards the project closed, the
+// parameters due for clearing.
 TEST_F(ReportRunnerTest, RunsFollowTheProtocol)
 {
     auto rows = makeList({{"East", "Pens", 2, "10.50"}});
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
     for (const bool arabic : {false, true}) {
         SCOPED_TRACE(arabic);
         ArabicMode = arabic;
@@ -142,9 +147,8 @@ TEST_F(ReportRunnerTest, RunsFollowTheProtocol)
         const QString file = runSample(2, *rows);
         EXPECT_TRUE(QFile::exists(file));
         EXPECT_TRUE(observer->reporting);
-        EXPECT_EQ(observer->englishTexts, arabic);
+        EXPECT_EQ(observer->statusTitle, arabic ? QStringLiteral("حالة التقرير") : QStringLiteral("Report Status"));
         EXPECT_FALSE(dmReport->Reporting);
-        EXPECT_FALSE(ReportTexts::english());
         EXPECT_FALSE(dmReport->RvProject->isOpen());
         EXPECT_TRUE(ClearReportParamsPending);
         // The engine keeps the file output, its setup switch as it was.
@@ -153,6 +157,61 @@ TEST_F(ReportRunnerTest, RunsFollowTheProtocol)
         EXPECT_EQ(dmReport->RvSystem1->renderObject(), dmReport->RvRenderPDF1);
         EXPECT_EQ(dmReport->RvSystem1->outputFileName(), file);
     }
+}
+
+// The reporting language Arabic: the run has the program's English
+// resources and a left-to-right application, and an Arabic session is back
+// in Arabic afterwards; an English session stays English, and an Arabic
+// session printing English reports keeps its layout.
+TEST_F(ReportRunnerTest, TheReportingLanguageArabicRunsWithEnglishResources)
+{
+    constexpr int English = 1033, Arabic = 1025;
+    auto rows = makeList({{"East", "Pens", 2, "10.50"}});
+    const struct {
+        bool arabicSession;
+        bool reportingInArabic;
+        Qt::LayoutDirection during;
+        int resourcesDuring;
+        Qt::LayoutDirection after;
+    } cases[] = {
+        {true, true, Qt::LeftToRight, English, Qt::RightToLeft},
+        {true, false, Qt::RightToLeft, Arabic, Qt::RightToLeft},
+        {false, true, Qt::LeftToRight, English, Qt::LeftToRight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.arabicSession) + "/" + std::to_string(c.reportingInArabic));
+        if (c.arabicSession) {
+            SetArabicMode();
+        } else {
+            SetEnglishResources();
+            ArabicMode = false;
+        }
+        Globals::PrefRec.App.ReportingLangIsArabic = c.reportingInArabic;
+        runSample(2, *rows);
+        EXPECT_EQ(observer->direction, c.during);
+        EXPECT_EQ(observer->resourceLocale, c.resourcesDuring);
+        EXPECT_EQ(QGuiApplication::layoutDirection(), c.after);
+        EXPECT_EQ(ArabicMode, c.arabicSession);
+    }
+    Globals::PrefRec.App.ReportingLangIsArabic = false;
+}
+
+// A print job marks the parameters for clearing; the next opener clears
+// them before its print sets its own, and only then.
+TEST_F(ReportRunnerTest, TheNextOpenerClearsTheLastPrintsParameters)
+{
+    QFile::copy(sampleFamilyFile("ENG"), ApplicData::ReportsFolder() + QStringLiteral("ENG_ACCOUNTS.orpt"));
+    ReportProject& project = *dmReport->RvProject;
+    project.setParam(QStringLiteral("ReportTitle"), QStringLiteral("Stock by group"));
+    SelectReportProject(1);
+    EXPECT_EQ(project.param(QStringLiteral("ReportTitle")), QStringLiteral("Stock by group")) << "no print since";
+    auto rows = makeList({{"East", "Pens", 2, "10.50"}});
+    runSample(2, *rows);
+    ASSERT_TRUE(ClearReportParamsPending);
+    EXPECT_EQ(project.param(QStringLiteral("ReportTitle")), QStringLiteral("Stock by group"));
+    SelectReportProject(1);
+    EXPECT_EQ(project.param(QStringLiteral("ReportTitle")), QString());
+    EXPECT_FALSE(ClearReportParamsPending);
 }
 
 TEST_F(ReportRunnerTest, AnUnknownReportRunsNothingAndTheProtocolEnds)
@@ -169,7 +228,6 @@ TEST_F(ReportRunnerTest, AnUnknownReportRunsNothingAndTheProtocolEnds)
     }
     EXPECT_FALSE(QFile::exists(pdfFile("none.pdf")));
     EXPECT_FALSE(dmReport->Reporting);
-    EXPECT_FALSE(ReportTexts::english());
     EXPECT_FALSE(dmReport->RvProject->isOpen());
     EXPECT_FALSE(ClearReportParamsPending);
 }

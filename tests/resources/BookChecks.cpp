@@ -43,7 +43,8 @@ QHash<int, QHash<QDate, int>> periodNumbers(DbConnection& book)
 
 // The cells of a totals table (its key column, FISCAL_YEAR_START and
 // PERIODn_BALANCE) against the amounts that count for them (key, fiscal
-// year, period end date, amount).
+// year, period end date, amount, and optionally a period number 13 that
+// puts the amount in the year's period-13 cell whatever its date).
 QStringList cellDifferences(DbConnection& book, const QString& what, const QString& totals, const QString& key,
                             const QString& amounts)
 {
@@ -53,7 +54,9 @@ QStringList cellDifferences(DbConnection& book, const QString& what, const QStri
     DbQuery counted(book, amounts);
     for (counted.open(); !counted.eof(); counted.next()) {
         const int year = counted.value(1).toInt();
-        const int period = numbers.value(year).value(counted.value(2).toDate(), 0);
+        int period = numbers.value(year).value(counted.value(2).toDate(), 0);
+        if (period != 0 && counted.columns().size() > 4 && counted.value(4).toInt() == 13)
+            period = 13;
         cells[Cell(counted.value(0).toLongLong(), year, period)].second += moneyOf(counted.value(3));
     }
     QString columns = key + QStringLiteral(", FISCAL_YEAR_START");
@@ -107,10 +110,10 @@ QStringList unbalancedVouchers(DbConnection& book)
 QStringList balanceDifferences(DbConnection& book)
 {
     return cellDifferences(book, QStringLiteral("account"), QStringLiteral("GL_ACC_BALANCES"), QStringLiteral("ACCOUNT_ID"),
-                           QStringLiteral("SELECT I.ACCOUNT_ID, V.FISCAL_YEAR, V.PERIOD, SUM(I.AMOUNT)"
+                           QStringLiteral("SELECT I.ACCOUNT_ID, V.FISCAL_YEAR, V.PERIOD, SUM(I.AMOUNT), IIF(V.PERIOD_NO = 13, 13, 0)"
                                           " FROM JOURNAL_VOUCHER_ITEMS I JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = I.VOUCHER_ID"
                                           " WHERE (COALESCE(V.SOURCE_KEY, 0) = 0 OR V.POSTED = 1)"
-                                          " AND V.PERIOD IS NOT NULL AND V.FISCAL_YEAR IS NOT NULL GROUP BY 1, 2, 3"))
+                                          " AND V.PERIOD IS NOT NULL AND V.FISCAL_YEAR IS NOT NULL GROUP BY 1, 2, 3, 5"))
            + cellDifferences(book, QStringLiteral("customer"), QStringLiteral("CUST_ACC_TOTALS"), QStringLiteral("CUSTOMER_ID"),
                              QStringLiteral("SELECT CUSTOMER_ID, FISCAL_YEAR_START, PERIOD, SUM(AMOUNT) FROM CUST_TRANS_HISTORY"
                                             " GROUP BY 1, 2, 3"))

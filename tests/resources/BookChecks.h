@@ -15,10 +15,11 @@ QStringList unbalancedVouchers(DbConnection& book);
 // Every period balance cell of the accounts (GL_ACC_BALANCES), customers
 // (CUST_ACC_TOTALS) and vendors (VEND_ACC_TOTALS) against what counts for
 // it, in the cell of its period (its number in its fiscal year, the year's
-// closing date 13; an empty cell is 0): the items of an account's vouchers
-// that count (those of the entry screen from their save, a document's
-// voucher once posted; a voucher without a period has no cell yet), the
-// history lines of a customer or vendor.
+// closing date 13, a voucher of the year's closing, PERIOD_NO 13, in 13
+// whatever its date; an empty cell is 0): the items of an account's
+// vouchers that count (those of the entry screen from their save, a
+// document's voucher once posted; a voucher without a period has no cell
+// yet), the history lines of a customer or vendor.
 QStringList balanceDifferences(DbConnection& book);
 
 // What each branch's warehouses hold of a part (ON_HAND) against what its

@@ -4,16 +4,15 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbSecurity.h"
 #include "platform/ui/ScriptedDialogs.h"
-#include "startup/ReportDm.h"
-#include "sales/SalesDm.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "tests/ledger/LedgerBook.h"
 #include "tests/startup/MisDmOnDatabase.h"
-#include "tests/sales/SalesBook.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-ClerkLogin::ClerkLogin(SalesBook& book, int employee, const QStringList& refusedTables, int level)
+ClerkLogin::ClerkLogin(LedgerBook& book, int employee, const QStringList& refusedTables, int level)
     : m_book(book), m_user(QStringLiteral("PST%1").arg(QCoreApplication::applicationPid() % 1000000))
 {
     DbConnection& admin = book.conn();
@@ -37,8 +36,6 @@ ClerkLogin::ClerkLogin(SalesBook& book, int employee, const QStringList& refused
     book.mis().ReconnectDb();
     EXPECT_EQ(readValue(book.mis().sqlConn, QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")).toString(), m_user);
     book.logIn(employee);
-    if (!dmSales)
-        book.createSales();
 }
 
 int ClerkLogin::administratorAttachments() const

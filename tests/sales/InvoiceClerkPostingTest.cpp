@@ -52,6 +52,7 @@ TEST(InvoiceClerkPosting, AClerksPostingMarksTheOrderInItsTransactionWithoutTheA
 
     // Omar, employee 2, a clerk of level 2 with his own login; the sale
     // orders he may read, not change.
+    book.createSales();
     ClerkLogin clerk(book, 2, {QStringLiteral("SALE_ORDERS")});
     const int administratorsBefore = clerk.administratorAttachments();
 

@@ -4,6 +4,7 @@
 // the invoice, its sale order or project; refusals that write nothing and
 // failures that leave nothing behind.
 
+#include "general_ledger/JournalPosting.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
@@ -27,6 +28,7 @@
 #include "sales/ui/TransHistoryForm.h"
 #include <QDialog>
 #include <QPushButton>
+#include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
@@ -321,6 +323,46 @@ TEST_F(InvoicePosting, TaxesAreCreditedToTheTaxAccount)
 
 // A cash invoice is paid at once: two history lines, and the period
 // balance moved by both, so that it equals the history's sum.
+// A credit and a cash invoice posted, their vouchers deleted in the
+// ledger, and posted again: after each step the customer's period balance
+// is the sum of his history, the cells of the ledger agree with their items,
+// and the invoice owes what it owed.
+TEST_F(InvoicePosting, DeletingTheVoucherTakesTheInvoiceOutOfTheBalanceAndHistoryAlike)
+{
+    const struct {
+        qint64 invoice;
+        QVariantMap columns;
+        const char* owed; // what the posted invoice adds to the customer's balance
+    } invoices[] = {
+        {506, {}, "100"},
+        {507, {{QStringLiteral("CASH"), 1}, {QStringLiteral("PAYMENT_METHOD"), 1}, {QStringLiteral("PAY_ACC_ID"), account(Cash)}}, "0"},
+    };
+    for (const auto& i : invoices) {
+        SCOPED_TRACE(i.invoice);
+        const Money before = periodBalance(1);
+        addInvoice(i.invoice, 1, i.columns, {{1, "1", "100", "0"}});
+        const auto expectAgreement = [&](Money balance, int posted) {
+            EXPECT_EQ(book.balanceDifferences(), QStringList());
+            EXPECT_EQ(periodBalance(1), balance);
+            EXPECT_EQ(periodBalance(1), historySum(1));
+            EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM CUST_INVOICES WHERE INVOICE_ID = %1").arg(i.invoice)), posted);
+        };
+        ASSERT_EQ(post(i.invoice), TInvoicePostOutcome::Posted);
+        expectAgreement(before + money(i.owed), 1);
+        {
+            ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Record the following information")},
+                                       {DialogKind::Message, QStringLiteral("The link was removed")}});
+            DeleteDocumentJournalVoucher(voucherOf(i.invoice));
+            script->verifyFinished();
+        }
+        EXPECT_EQ(voucherOf(i.invoice), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUST_TRANS_HISTORY WHERE SOURCE_ID = %1").arg(i.invoice)), 0);
+        expectAgreement(before, 0);
+        ASSERT_EQ(post(i.invoice), TInvoicePostOutcome::Posted) << LastErrorText.toStdString();
+        expectAgreement(before + money(i.owed), 1);
+    }
+}
+
 TEST_F(InvoicePosting, CashInvoiceLeavesTheBalanceEqualToTheHistory)
 {
     addInvoice(504, 1, {{QStringLiteral("CASH"), 1}, {QStringLiteral("PAYMENT_METHOD"), 1},

@@ -9,7 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
-#include "sales/PartyBalances.h"
+#include "ledger/PartyBalances.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 #include "tests/sales/SalesBook.h"

@@ -5,6 +5,7 @@
 #include "foundation/Globals.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/report/ReportProject.h"
 #include "platform/report/ReportSystem.h"
 #include "reports/RptShared.h"
 #include "reports/SalesPrint.h"
@@ -87,6 +88,28 @@ TEST_F(SalesPrint, ACustomerInvoicePrintsInBothLanguages)
         for (const char* expected : c.texts)
             EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << c.file << ": " << expected << "\n" << text.toStdString();
     }
+}
+
+// Two prints in a row: the second begins without the first one's
+// parameters, so a value it does not set is empty, never the first's.
+TEST_F(SalesPrint, APrintBeginsWithoutTheLastPrintsParameters)
+{
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    ReportProject& project = *dmReport->RvProject;
+    PrintCustomerInvoice(file(QStringLiteral("first.pdf")));
+    EXPECT_EQ(project.param(QStringLiteral("FormNo")), QStringLiteral("F-101"));
+    EXPECT_EQ(project.param(QStringLiteral("ReportTitle")), QStringLiteral("Invoice"));
+    book.conn().execute(QStringLiteral("INSERT INTO CREDIT_NOTES (CREDIT_NOTE_ID, INVOICE_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR,"
+                                       " BRANCH_ID, AMOUNT, TAX1, TAX2, DISCOUNT, POSTED, REFUND_METHOD)"
+                                       " VALUES (802, 501, CURRENT_DATE, CURRENT_DATE, :Y, 1, 100, 0, 0, 0, 1, 4)"),
+                        {{QStringLiteral("Y"), book.yearStart()}});
+    ClientDataSet& notes = *book.sales().cdsCreditNotes;
+    notes.active() ? notes.refresh() : notes.open();
+    ASSERT_TRUE(notes.locate(QStringLiteral("CREDIT_NOTE_ID"), 802));
+    PrintCustomerCreditNote(file(QStringLiteral("second.pdf")));
+    EXPECT_EQ(project.param(QStringLiteral("FormNo")), QString());
+    EXPECT_EQ(project.param(QStringLiteral("ReportTitle")), QStringLiteral("Credit Note"));
+    EXPECT_EQ(project.param(QStringLiteral("InvoiceNo")), QStringLiteral("501"));
 }
 
 // The credit note and the credit note list in both languages: the note,

@@ -1,6 +1,7 @@
 // The main window over a company book: the administrator actions by level,
-// refused actions, the language switch both ways and the workbook opened
-// from it.
+// refused actions, a rule for every action (the statements and the payroll
+// portal tried with a clerk's own login on the test server), the language
+// switch both ways and the workbook opened from it.
 
 #include "foundation/ApplicData.h"
 #include "foundation/Translate.h"
@@ -9,17 +10,22 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/MainWindowRights.h"
+#include "shell/ShellRights.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/HostForm.h"
 #include "shell/ui/JcMainForm.h"
 #include "shell/ui/MainAccForm.h"
+#include "shell/ui/ModuleWindows.h"
 #include "startup/MisDm.h"
+#include "tests/sales/ClerkLogin.h"
 #include "tests/shell/ShellBook.h"
 #include "tests/startup/AdminFormsSupport.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -67,6 +73,77 @@ TEST_F(JcMainFormTest, ALevelOneUserIsRefusedClosingTheYear)
     script->verifyFinished();
     EXPECT_FALSE(fmHost->isVisible());
 }
+
+// Every action the window offers has its rule: one left without is refused.
+TEST_F(JcMainFormTest, EveryEnabledActionHasItsRule)
+{
+    int actions = 0;
+    for (const QAction* each : fmJcMain->findChildren<QAction*>()) {
+        if (each->objectName().isEmpty() || !each->isEnabled())
+            continue;
+        ++actions;
+        EXPECT_TRUE(MainWindowRights::HasRule(each->objectName())) << qPrintable(each->objectName());
+    }
+    EXPECT_GT(actions, 60);
+}
+
+namespace {
+class JcMainRights : public ::testing::TestWithParam<int> {};
+}
+
+// The statements and the payroll portal, for a clerk's own login of level
+// 1 and 2: below a manager each needs its application (general ledger,
+// payroll); a refusal says so and opens nothing.
+TEST_P(JcMainRights, TheStatementsAndThePayrollPortalNeedTheirApplicationBelowAManager)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    const int level = GetParam();
+    ShellBook book(TestDatabase::Where::Server);
+    book.createLedger();
+    fmHost = new TfmHost;
+    fmJcMain = new TfmJcMain;
+    QStringList shown;
+    for (const char* window : {"TfmFinanReports", "TfmMainPayroll"})
+        ModuleWindows::Register(QString::fromLatin1(window), [&shown, window](QWidget*) { shown << QString::fromLatin1(window); });
+    const auto cleanUp = qScopeGuard([] {
+        ModuleWindows::Unregister(QStringLiteral("TfmFinanReports"));
+        ModuleWindows::Unregister(QStringLiteral("TfmMainPayroll"));
+        delete fmJcMain;
+        fmJcMain = nullptr;
+        delete fmHost;
+        fmHost = nullptr;
+    });
+    ClerkLogin clerk(book, 2, {}, level);
+    const QString ledger = QStringLiteral("Access is only allowed for users with general ledger authorization or a manager");
+    const QString payroll = QStringLiteral("A manager or employee with payroll access is needed");
+    const struct {
+        const char* action;
+        quint32 applications;
+        const char* window;
+        QString refusal; // empty: the window opens
+    } cases[] = {
+        {"actStatements", App(9), "TfmFinanReports", level >= 2 ? QString() : ledger},
+        {"actStatements", App(1), "TfmFinanReports", {}},
+        {"actMainPayroll", App(1), "TfmMainPayroll", level >= 2 ? QString() : payroll},
+        {"actMainPayroll", App(8), "TfmMainPayroll", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " with applications " + std::to_string(c.applications));
+        book.fixture.db().connect()->execute(
+            QStringLiteral("UPDATE EMPLOYEES SET APPLIC_ACCESS = %1 WHERE EMPLOYEE_ID = 2").arg(c.applications));
+        book.mis().cdsEmployees->refresh();
+        book.logIn(2);
+        shown.clear();
+        ScopedDialogScript script(c.refusal.isEmpty() ? QList<DialogStep>{}
+                                                      : QList<DialogStep>{{DialogKind::Message, c.refusal}});
+        fmJcMain->action(QString::fromLatin1(c.action))->trigger();
+        script->verifyFinished();
+        EXPECT_EQ(shown, c.refusal.isEmpty() ? QStringList{QString::fromLatin1(c.window)} : QStringList());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, JcMainRights, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 TEST_F(JcMainFormTest, ArabicAndBackRestoresTheModeTheActionsAndTheHelp)
 {

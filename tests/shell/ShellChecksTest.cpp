@@ -1,6 +1,7 @@
 // The checks before the workbook opens, on a company book.
 
 #include "foundation/ApplicData.h"
+#include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/settings/SettingsStore.h"
@@ -9,7 +10,10 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/shell/ShellBook.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,6 +138,26 @@ TEST(WorkBookChecks, TheFillFileGivesAnExistingCategoryAndBothAreListed)
         // What was filled reached the book.
         EXPECT_EQ(book.value(QStringLiteral("SELECT RETAINED_EARNINGS FROM COMPANY")).isNull(), c.filled.isNull());
     }
+}
+
+// In Arabic every line of the Missing page is Arabic.
+TEST(WorkBookChecks, TheMissingLinesAreInTheInterfaceLanguage)
+{
+    ShellBook book;
+    book.createLedger();
+    silenceCompanyQuestions();
+    silenceWarnings();
+    book.fixture.home().home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    ArabicMode = true;
+    const auto english = qScopeGuard([] { ArabicMode = false; });
+    Shown shown;
+    TWorkBookChecks checks(shown.screens());
+    EXPECT_TRUE(checks.CheckCompanyDefaultAccounts(TWorkBookChecks::FillList()));
+    const QStringList lines = checks.LastMissing.split(u'\n');
+    EXPECT_GE(lines.size(), 5);
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]{2,}"));
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.contains(latin)) << line.toStdString();
 }
 
 TEST(WorkBookChecks, OnlyTheCurrencyOfBothTheCompanyAndTheBranchIsExamined)

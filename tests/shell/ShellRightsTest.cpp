@@ -117,7 +117,7 @@ TEST(WorkBookRights, StatusTextsNameTheMode)
               QStringLiteral("Status: Editing Mode"));
 }
 
-TEST(MainWindowRights, ClosingDrawingImportsAndTheChartNeedAManagerAndTheRestTheirBit)
+TEST(MainWindowRights, ClosingDrawingImportsAndTheChartNeedAManagerTheRestTheirBitAndNoRuleRefuses)
 {
     const QString manager = QStringLiteral("A manager is needed to modify this info");
     const QString payroll = QStringLiteral("A manager or employee with payroll access is needed");
@@ -149,7 +149,14 @@ TEST(MainWindowRights, ClosingDrawingImportsAndTheChartNeedAManagerAndTheRestThe
          QStringLiteral("Access is only allowed for users with job costing authorization or a manager access")},
         {"actEditBanks", user({1}, 1), false, QStringLiteral("Not allowed")},
         {"actAuthority", user({}, 1), false, {}},      // refused without a word
-        {"actStatements", user({}, 1), true, {}},      // no rule
+        {"actStatements", user({}, 1), false,
+         QStringLiteral("Access is only allowed for users with general ledger authorization or a manager")},
+        {"actStatements", user({1}, 1), true, {}},
+        {"actStatements", user({}, 2), true, {}},
+        {"actMainPayroll", user({9}, 1), false, payroll},
+        {"actMainPayroll", user({8}, 1), true, {}},
+        {"actChngPasWrd", user({}, 0), true, {}},      // open to every user
+        {"actNoSuchAction", user({}, 4), false, QStringLiteral("Not allowed")}, // no rule: refused
     };
     for (const Case& c : cases) {
         const MainWindowRights::TAnswer answer = MainWindowRights::Check(QString::fromLatin1(c.action), c.rights);

@@ -74,14 +74,15 @@ TEST_F(ErrorLogViewerTest, ShowsTheRowsThatAFailedApplyLoggedAndThoseOfOtherWork
     none->verifyFinished();
 }
 
-TEST_F(ErrorLogViewerTest, DeletionsAreAppliedByUpdateAndDroppedByNoOrCancel)
+TEST_F(ErrorLogViewerTest, DeletionsAreAppliedByUpdateAndOnLeavingAndDroppedByCancel)
 {
-    book.conn().execute(QStringLiteral("INSERT INTO ERROR_LOG (LOG_ENTRY_ID, \"USER\", ERROR) VALUES (1, 1, 'one')"));
-    book.conn().execute(QStringLiteral("INSERT INTO ERROR_LOG (LOG_ENTRY_ID, \"USER\", ERROR) VALUES (2, 1, 'two')"));
+    for (int id = 1; id <= 4; ++id)
+        book.conn().execute(QStringLiteral("INSERT INTO ERROR_LOG (LOG_ENTRY_ID, \"USER\", ERROR) VALUES (%1, 1, 'row')").arg(id));
     TfmErrorLog form(dm());
     form.show();
+    ClientDataSet& log = *dm().cdsErrorLog;
     const auto deleteFirst = [&](DialogAnswer answer) {
-        dm().cdsErrorLog->first();
+        log.first();
         ScopedDialogScript script({{DialogKind::YesNo, "Delete record?", answer}});
         form.btnDeleteClick();
         script->verifyFinished();
@@ -90,31 +91,55 @@ TEST_F(ErrorLogViewerTest, DeletionsAreAppliedByUpdateAndDroppedByNoOrCancel)
     EXPECT_FALSE(form.DataSetWasModified());
     deleteFirst(DialogAnswer::Yes);
     EXPECT_TRUE(form.btnUpdate->isEnabled());
+    // A row being corrected when the window is left.
+    log.edit();
+    log.fieldByName(QStringLiteral("ERROR")).setAsString(QStringLiteral("corrected"));
     {
-        // Leaving: Cancel stays, No drops the deletion.
+        // Leaving: Cancel stays; No drops the correction and still applies
+        // the deletion.
         ScopedDialogScript script({{DialogKind::YesNoCancel, "Data was modified, Do you want to save", DialogAnswer::Cancel},
                                    {DialogKind::YesNoCancel, "Data was modified, Do you want to save", DialogAnswer::No}});
         form.close();
         EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(logRows(), 4);
         form.close();
         EXPECT_FALSE(form.isVisible());
         script->verifyFinished();
     }
-    EXPECT_EQ(logRows(), 2);
-    EXPECT_EQ(dm().cdsErrorLog->recordCount(), 2);
+    EXPECT_EQ(logRows(), 3);
+    EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT COUNT(*) FROM ERROR_LOG WHERE ERROR = 'corrected'")).toInt(), 0);
+    EXPECT_EQ(log.changeCount(), 0);
 
     form.show();
     deleteFirst(DialogAnswer::Yes);
     click(form, "btnUpdate");
-    EXPECT_EQ(logRows(), 1);
+    EXPECT_EQ(logRows(), 2);
     EXPECT_FALSE(form.btnUpdate->isEnabled());
 
     // "&Cancel" drops a pending change and closes.
     deleteFirst(DialogAnswer::Yes);
     click(form, "btnCancel");
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(logRows(), 1);
-    EXPECT_EQ(dm().cdsErrorLog->changeCount(), 0);
+    EXPECT_EQ(logRows(), 2);
+    EXPECT_EQ(log.changeCount(), 0);
+
+    // A deletion the database refuses on leaving is told, and the window
+    // stays with it until it is dropped.
+    book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_KEPT 'this row is kept'"));
+    book.conn().executeDirect(QStringLiteral("CREATE TRIGGER TEST_KEPT FOR ERROR_LOG BEFORE DELETE AS BEGIN EXCEPTION TEST_KEPT; END"));
+    form.show();
+    deleteFirst(DialogAnswer::Yes);
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, "Data was modified, Do you want to save", DialogAnswer::Yes},
+                                   {DialogKind::Error, "this row is kept"}});
+        form.close();
+        script->verifyFinished();
+    }
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(log.changeCount(), 1);
+    click(form, "btnCancel");
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(logRows(), 2);
 }
 
 TEST_F(ErrorLogViewerTest, TheViewerShowsInArabic)

@@ -8,7 +8,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/ScriptedDialogs.h"
-#include "startup/DemoBook.h"
+#include "tests/support/DemoBook.h"
 #include "startup/MisDm.h"
 #include "startup/PasswordCodec.h"
 #include "tests/startup/StartupTestSupport.h"

@@ -4,7 +4,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/settings/SettingsStore.h"
-#include "startup/DemoBook.h"
+#include "tests/support/DemoBook.h"
 #include "startup/MisDm.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -21,8 +21,6 @@ public:
     {
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(title);
-        if (ReportTexts::english())
-            setLayoutDirection(Qt::LeftToRight);
         m_label = new QLabel(this);
         m_label->setMinimumWidth(260);
         auto* stop = new QPushButton(ReportTexts::text("Stop"), this);

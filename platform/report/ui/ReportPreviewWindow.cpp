@@ -20,8 +20,6 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportDocument> d
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ReportTexts::text("Report Preview"));
-    if (ReportTexts::english())
-        setLayoutDirection(Qt::LeftToRight);
     auto* buttons = new QHBoxLayout;
     const auto button = [&](const char* text, auto slot) {
         auto* b = new QPushButton(ReportTexts::text(text), this);

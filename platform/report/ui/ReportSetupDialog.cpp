@@ -26,8 +26,6 @@ ReportSetupDialog::ReportSetupDialog(const ReportSetup& setup, const ReportSyste
     : QDialog(parent), m_system(system)
 {
     setWindowTitle(system.setupTitle());
-    if (ReportTexts::english())
-        setLayoutDirection(Qt::LeftToRight);
     auto* destinationBox = new QGroupBox(text("Destination"), this);
     auto* destinationLayout = new QVBoxLayout(destinationBox);
     m_destination = new QButtonGroup(this);

@@ -9,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFont>
 #include <QHeaderView>
 #include <QImage>
@@ -392,8 +393,8 @@ TEST(DBGrid, RightToLeftRunsTheColumnsFromTheRightAndClicksStillHitTheirCells)
     EXPECT_EQ(s.field("NAME").asString(), QStringLiteral("Safe"));
     EXPECT_EQ(s.selectedNames(), QStringList({"نقدية", "Safe"}));
 
-    // Numbers read left to right ("-20.00", not "20.00-") on the mirrored
-    // side; text keeps the grid's direction.
+    // Numbers and dates read left to right ("-20.00", not "20.00-") at the
+    // cell's right edge, under their titles; text keeps the grid's direction.
     QMap<QString, QStyleOptionViewItem> drawn;
     s.grid->onDrawColumnCell = [&](DBGrid& grid, DBGrid::DrawCell& cell) {
         drawn[cell.column.fieldName()] = cell.option;
@@ -401,8 +402,10 @@ TEST(DBGrid, RightToLeftRunsTheColumnsFromTheRightAndClicksStillHitTheirCells)
     };
     s.grid->viewport()->repaint();
     EXPECT_EQ(drawn[QStringLiteral("BALANCE")].direction, Qt::LeftToRight);
-    EXPECT_EQ(drawn[QStringLiteral("BALANCE")].displayAlignment & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute),
-              Qt::AlignLeft | Qt::AlignAbsolute);
+    for (const char* figures : {"BALANCE", "ID", "OPENED"})
+        EXPECT_EQ(drawn[QString::fromLatin1(figures)].displayAlignment & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute),
+                  Qt::AlignRight | Qt::AlignAbsolute)
+            << figures;
     EXPECT_EQ(drawn[QStringLiteral("NAME")].direction, Qt::RightToLeft);
 
     // Titles stand on the leading side, the right.
@@ -582,4 +585,25 @@ TEST(DBGrid, EnterAndExitFollowTheFocusIntoAndOutOfTheGridAndItsEditor)
     s.other->setFocus();
     settleEvents();
     EXPECT_EQ(events, QStringList({"enter", "exit"}));
+}
+
+// A timestamp column reads one way in every row: the date and the time to
+// the second, a value at midnight and one with a fraction of a second alike.
+TEST(DBGrid, ATimestampColumnShowsTheDateAndTheTimeToTheSecondInEveryRow)
+{
+    ClientDataSet entries;
+    entries.addField(QStringLiteral("ENTERED_ON"), FieldType::DateTime);
+    entries.createDataSet();
+    entries.setLogChanges(false);
+    const QDate day(2026, 12, 15);
+    for (const QTime& time : {QTime(0, 0), QTime(9, 0), QTime(18, 52, 41, 863)})
+        entries.appendRecord({QDateTime(day, time)});
+    entries.appendRecord({QVariant()});
+    DataSource source(&entries);
+    DBGrid grid;
+    grid.setDataSource(&source);
+    QStringList shown;
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+        shown << grid.model()->index(row, 0).data().toString();
+    EXPECT_EQ(shown, QStringList({"15-12-2026 00:00:00", "15-12-2026 09:00:00", "15-12-2026 18:52:41", ""}));
 }

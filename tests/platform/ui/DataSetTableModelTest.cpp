@@ -278,12 +278,44 @@ TEST(DataSetTableModel, GridWritesTheCellBeingEditedWhenAPostBegins)
     grid.edit(idCell);
     auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(idCell));
     ASSERT_NE(editor, nullptr);
-    editor->setText(QStringLiteral("7"));
+    QTest::keyClicks(editor, QStringLiteral("7"));
     f.field("NAME").setAsString(QStringLiteral("Safe"));
     f.accounts.post();
     EXPECT_EQ(f.accounts.state(), DataSetState::Browse);
     EXPECT_TRUE(f.accounts.locate(QStringLiteral("ID"), 7));
     EXPECT_EQ(f.field("NAME").asString(), QStringLiteral("Safe"));
+}
+
+// An editor opened and closed again without a key typed (a double click
+// that opens a picker over the grid) leaves its field as it was.
+TEST(DataSetTableModel, AnEditorLeftUntouchedWritesNothing)
+{
+    AccountsFixture f;
+    DBGrid grid;
+    grid.setDataSource(&f.source);
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    f.accounts.append();
+    int changes = 0;
+    f.source.onDataChange = [&](DataSource&, const Field* field) { changes += field == &f.field("ID"); };
+    const QModelIndex idCell = grid.model()->index(3, grid.tableModel()->columnOf(&f.field("ID")));
+    grid.setCurrentIndex(idCell);
+    grid.edit(idCell);
+    auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(idCell));
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    settleEvents();
+    // A window opened over the grid takes the focus: the editor closes.
+    QLineEdit picker;
+    picker.show();
+    picker.activateWindow();
+    picker.setFocus();
+    settleEvents();
+    EXPECT_EQ(grid.indexWidget(idCell), nullptr);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(f.field("ID").isNull());
+    EXPECT_EQ(f.accounts.state(), DataSetState::Insert);
 }
 
 TEST(DataSetTableModel, AHundredThousandRowsShowWithoutReadingThemAll)

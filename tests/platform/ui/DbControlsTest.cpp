@@ -4,6 +4,7 @@
 #include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/LayoutDirection.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ TEST(DbControls, DataSourceTellsTheScreenWhatChangedInOrder)
         case DataSetState::Inactive: return QStringLiteral("inactive");
         case DataSetState::Browse: return QStringLiteral("browse");
         case DataSetState::Edit: return QStringLiteral("edit");
+        case DataSetState::Insert: return QStringLiteral("insert");
         default: return QStringLiteral("other");
         }
     };
@@ -71,6 +73,8 @@ TEST(DbControls, DataSourceTellsTheScreenWhatChangedInOrder)
         {"edit", [&] { f.accounts.edit(); }, {"state edit"}},
         {"field", [&] { f.field("NAME").setAsString(QStringLiteral("x")); }, {"data NAME"}},
         {"post", [&] { f.accounts.post(); }, {"update", "state browse", "data"}},
+        {"append", [&] { f.accounts.append(); }, {"state insert", "data"}},
+        {"cancel", [&] { f.accounts.cancel(); }, {"state browse", "data"}},
         {"read-only", [&] { f.accounts.setReadOnly(true); }, {"state browse"}},
         {"close", [&] { f.accounts.close(); }, {"state inactive", "data"}},
         {"another dataset", [&] { f.source.setDataSet(nullptr); }, {"data", "state inactive"}},
@@ -201,6 +205,33 @@ TEST(DbControls, LookupComboShowsTheListFieldAndWritesTheKey)
     QTest::keyClick(&box, Qt::Key_Delete);
     EXPECT_EQ(f.field("CLASS").asInteger(), 2);
     EXPECT_EQ(box.itemText(2), QStringLiteral("INCOME"));
+}
+
+// A new record shows empty in every control, not as the record the cursor
+// was on; cancelled, the controls show that record again.
+TEST(DbControls, ControlsShowANewRecordEmpty)
+{
+    for (const bool append : {true, false}) {
+        SCOPED_TRACE(append ? "append" : "insert");
+        AccountsFixture f;
+        AccountClasses lists;
+        DBEdit edit;
+        bind(edit, f.source, "NAME");
+        DBLookupComboBox box;
+        box.setListSource(&lists.source);
+        box.setKeyField(QStringLiteral("CODE"));
+        box.setListField(QStringLiteral("DESCRIPTION"));
+        bind(box, f.source, "CLASS");
+        f.accounts.next();
+        ASSERT_EQ(edit.text(), QStringLiteral("Bank"));
+        ASSERT_EQ(box.currentText(), QStringLiteral("خصوم"));
+        append ? f.accounts.append() : f.accounts.insert();
+        EXPECT_EQ(edit.text(), QString());
+        EXPECT_EQ(box.currentIndex(), -1);
+        f.accounts.cancel();
+        EXPECT_EQ(edit.text(), QStringLiteral("Bank"));
+        EXPECT_EQ(box.currentText(), QStringLiteral("خصوم"));
+    }
 }
 
 TEST(DbControls, CheckBoxReadsAndWritesOneAndZero)
@@ -368,6 +399,25 @@ TEST(DbControls, TimePickerShowsTheTimeOfDayAndWritesItBack)
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(picker.text(), QStringLiteral("10:30"));
     EXPECT_EQ(f.field("CALL_TIME").asTime(), QTime(10, 30));
+}
+
+// On a form laid out right to left, whether made so before the picker or
+// switched after it, the date reads day first as on any other form.
+TEST(DbControls, ADatePickerReadsLeftToRightOnARightToLeftForm)
+{
+    AccountsFixture f;
+    for (const bool switchedAfter : {false, true}) {
+        QWidget form;
+        if (!switchedAfter)
+            form.setLayoutDirection(Qt::RightToLeft);
+        auto* opened = new TDBDateTimePicker(&form);
+        opened->setFormat(QStringLiteral("dd-MM-yyyy"));
+        bind(*opened, f.source, "OPENED");
+        if (switchedAfter)
+            switchLayoutDirection(&form, true);
+        EXPECT_EQ(opened->layoutDirection(), Qt::LeftToRight) << switchedAfter;
+        EXPECT_EQ(opened->text(), QStringLiteral("15-01-2024")) << switchedAfter;
+    }
 }
 
 TEST(DbControls, DatePickerAndOtherControlsShowAndWriteTheirFields)

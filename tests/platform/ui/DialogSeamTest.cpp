@@ -3,6 +3,11 @@
 #include "platform/ui/QtDialogs.h"
 #include "platform/ui/ScriptedDialogs.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -142,4 +147,37 @@ TEST(DialogSeam, RealSeamConstructs)
     auto previous = Dialogs::install(std::make_unique<QtDialogs>([] { return true; }));
     EXPECT_NE(dynamic_cast<QtDialogs*>(&Dialogs::instance()), nullptr);
     Dialogs::install(std::move(previous));
+}
+
+// A question and an input box in a right-to-left session show each
+// button's whole text, with no icon beside it (the style would draw the
+// text at the button's edge, cut), and answer as clicked.
+TEST(DialogSeam, RightToLeftDialogButtonsShowTheirTextAlone)
+{
+    auto previous = Dialogs::install(std::make_unique<QtDialogs>([] { return true; }));
+    QStringList seen;
+    const auto look = [&](const char* button) {
+        QTimer::singleShot(0, [&seen, button] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            for (QAbstractButton* shown : dialog->findChildren<QAbstractButton*>()) {
+                if (shown->isVisible())
+                    seen.append(QStringLiteral("%1 %2 %3")
+                                    .arg(shown->text().remove(u'&'))
+                                    .arg(shown->icon().isNull() ? QStringLiteral("text") : QStringLiteral("icon"))
+                                    .arg(shown->width() >= shown->sizeHint().width() ? QStringLiteral("whole") : QStringLiteral("cut")));
+            }
+            for (QAbstractButton* shown : dialog->findChildren<QAbstractButton*>()) {
+                if (shown->text().remove(u'&') == QLatin1String(button))
+                    shown->click();
+            }
+        });
+    };
+    look("No");
+    EXPECT_EQ(Dialogs::instance().askYesNoCancel({}, QStringLiteral("Delete the record?")), DialogAnswer::No);
+    look("Cancel");
+    EXPECT_EQ(Dialogs::instance().inputText({}, QStringLiteral("Branch number"), QStringLiteral("1")), QStringLiteral("1"));
+    Dialogs::install(std::move(previous));
+    seen.sort();
+    EXPECT_EQ(seen.join(u',').toStdString(), "Cancel text whole,Cancel text whole,No text whole,OK text whole,Yes text whole");
 }

@@ -1,4 +1,4 @@
-#include "sales/PartyBalances.h"
+#include "ledger/PartyBalances.h"
 
 #include "ledger/MainDm.h"
 #include "platform/db/DbQuery.h"

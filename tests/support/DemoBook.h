@@ -4,11 +4,12 @@
 
 class DbConnection;
 
-// A small company book for tests that start from a configured workstation:
-// one company, the main branch 0, and one employee who is its manager and
-// the database administrator (security level 4, all applications) with the
-// given login; his password is kept only as a hash (PasswordHash.h). The
-// login gets every right on every table.
+// A small company book for tests and benches that start from a configured
+// workstation (never linked into the program): one company, the main
+// branch 0, and one employee who is its manager and the database
+// administrator (security level 4, all applications) with the given login;
+// his password is kept only as a hash (PasswordHash.h). The login gets
+// every right on every table.
 
 // Seeds a database that has the schema and no rows.
 void SeedDemoBook(DbConnection& connection, const QString& bookLocation, const QString& userId, const QString& password);

@@ -1,4 +1,4 @@
-#include "startup/DemoBook.h"
+#include "tests/support/DemoBook.h"
 
 #include "platform/core/AppError.h"
 #include "platform/db/DbConnection.h"
