@@ -51,8 +51,11 @@ int employeeInt(const char* name)
     return employeeValue(name).toInt();
 }
 
-void openWith(ClientDataSet* master, std::initializer_list<ClientDataSet*> details)
+} // namespace
+
+void TdmMain::openWith(ClientDataSet* master, std::initializer_list<ClientDataSet*> details)
 {
+    m_openedWith[master] = details;
     master->afterOpen = [previous = master->afterOpen, details = QList<ClientDataSet*>(details)](ClientDataSet& ds) {
         if (previous)
             previous(ds);
@@ -65,6 +68,8 @@ void openWith(ClientDataSet* master, std::initializer_list<ClientDataSet*> detai
             (*it)->close();
     };
 }
+
+namespace {
 
 void addIndexOnOpen(ClientDataSet* dataSet, const QString& name, const QString& fields, IndexOptions options = {},
                     const QString& descending = {})

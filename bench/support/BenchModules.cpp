@@ -58,6 +58,17 @@ void OpenBenchModules(const QString& file)
     dmReport->AdminLoadLookUpData(-1);
     dmSales = new TdmSales;
     dmSales->DataModuleCreate();
+    OpenWaitingDataSets();
+}
+
+void OpenWaitingDataSets()
+{
+    for (QObject* module : std::initializer_list<QObject*>{dmMis, dmMain, dmReport, dmSales}) {
+        if (!module)
+            continue;
+        for (ClientDataSet* dataSet : module->findChildren<ClientDataSet*>())
+            dataSet->active(); // a dataset waiting for its first use opens here
+    }
 }
 
 void CloseBenchModules()

@@ -20,6 +20,10 @@ void AddBenchYear(DbConnection& connection);
 // the book; CloseBenchModules frees all four.
 void OpenBenchModules(const QString& file);
 void CloseBenchModules();
+// Opens every dataset of the data modules that waits for its first use
+// (the tables the login gave the user), as the screens would: the
+// benchmarks time their work on open tables. OpenBenchModules ends with it.
+void OpenWaitingDataSets();
 
 // No question is expected of the saves and postings a benchmark times: from
 // now on one stops the benchmark, naming it.
