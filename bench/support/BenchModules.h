@@ -19,6 +19,10 @@ void AddBenchYear(DbConnection& connection);
 // application listed) and the ledger, second and sales data modules over
 // the book; CloseBenchModules frees all four.
 void OpenBenchModules(const QString& file);
+// The login, then the second and the ledger's data modules in the program's
+// order (the ledger's lookup fields find their lists); CloseBenchModules
+// frees them.
+void OpenBenchLedgerModules(const QString& file);
 void CloseBenchModules();
 
 // No question is expected of the saves and postings a benchmark times: from
