@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -72,13 +73,25 @@ TfrInvParts::TfrInvParts(QWidget* owner) : TDocListFrame(*dmMain->cdsInvParts, P
               {QStringLiteral("PART_BAR_CODE"), QStringLiteral("@PART_BAR_CODE")}};
     DBGrid1->horizontalHeader()->setCursor(Qt::PointingHandCursor);
     ClearFilterWhenFreed = true;
-    btnPrint = addButton("btnPrint", "Print");
-    btnPurchaseCost = addButton("btnPurchaseCost", "Purchase cost");
-    btnQuantity = addButton("btnQuantity", "Quantity");
-    btnSetAccounts = addButton("btnSetAccounts", "Set part accounts for a group of parts");
-    btnImport = addButton("btnImport", "Import");
-    btnAdvance = addButton("btnAdvance", "Advance");
+    // The part's own buttons on a second row under the list's.
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* second = new QHBoxLayout(Panel2);
+    second->setContentsMargins(0, 0, 0, 0);
+    static_cast<QVBoxLayout*>(layout())->addWidget(Panel2);
+    const auto rowButton = [this, second](const char* name, const char* caption) {
+        QPushButton* b = PartForms::Button(Panel2, name, caption);
+        second->addWidget(b);
+        return b;
+    };
+    btnPrint = rowButton("btnPrint", "Print");
+    btnPurchaseCost = rowButton("btnPurchaseCost", "Purchase cost");
+    btnQuantity = rowButton("btnQuantity", "Quantity");
+    btnSetAccounts = rowButton("btnSetAccounts", "Set part accounts for a group of parts");
+    btnImport = rowButton("btnImport", "Import");
+    btnAdvance = rowButton("btnAdvance", "Advance");
     btnAdvance->setEnabled(false);
+    second->addStretch();
     btnNewPartVendor = addButton("btnNewPartVendor", "&New part vendor");
     btnDuplicate = addButton("btnDuplicate", "Duplicate part");
     btnSetMaker = addButton("btnSetMaker", "Set Maker");

@@ -25,6 +25,7 @@ public:
     explicit TfrInvParts(QWidget* owner);
     ~TfrInvParts() override;
 
+    QWidget* Panel2;
     QPushButton* btnPrint;
     QPushButton* btnPurchaseCost;
     QPushButton* btnQuantity;

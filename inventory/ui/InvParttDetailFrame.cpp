@@ -192,6 +192,7 @@ void TfrInvPartDetail::buildGeneralPage()
     imgPhoto->setDataField(QStringLiteral("PHOTO"));
     imgPhoto->setMinimumSize(180, 180);
     imgPhoto->setScaledContents(true);
+    imgPhoto->setFrameShape(QFrame::StyledPanel);
     btnLoadPicture = Button(tsGeneral, "btnLoadPicture", "Load picture from file");
     right->addRow(imgPhoto);
     right->addRow(btnLoadPicture);
@@ -417,8 +418,11 @@ void TfrInvPartDetail::notesBeforePost()
     m_notesChanged = false;
 }
 
-// The pages and boxes of the part's group.
-void TfrInvPartDetail::showGroupControls()
+// The boxes of the part's group and, with Pages, its pages: a stock part or
+// service has no expense category, only customer paid costs name the
+// customer's extra expenses, and the financial page shows for a sold vendor
+// part, a product or a service.
+void TfrInvPartDetail::showGroupControls(bool Pages)
 {
     const ClientDataSet& ds = parts();
     const int group = F(ds, "PART_GROUP").asInteger();
@@ -428,8 +432,10 @@ void TfrInvPartDetail::showGroupControls()
     gbExtraExpenses->setVisible(group > 3);
     const bool stockOrService = group >= PartRecord::VendorPart && group <= PartRecord::Service;
     pnlExpense->setVisible(!stockOrService);
-    const bool financial = group == PartRecord::VendorPart ? sold : stockOrService;
-    PageControl1->setTabVisible(PageControl1->indexOf(tsFinancial), financial);
+    if (Pages) {
+        const bool financial = group == PartRecord::VendorPart ? sold : stockOrService;
+        PageControl1->setTabVisible(PageControl1->indexOf(tsFinancial), financial);
+    }
     dbluPricing->setEnabled(boxes.pricing && (group != PartRecord::VendorPart || sold));
     cbSold->setEnabled(boxes.sold);
     cbPurchased->setEnabled(boxes.purchased);
@@ -457,6 +463,7 @@ void TfrInvPartDetail::ShowRecord()
         EditingIsAllowed = true;
         ds.setReadOnly(false);
         dmMis->Inserting = true;
+        showGroupControls(false);
     } else {
         if (!dmMain->CurrentRecordWasChanged(ds)) {
             PartyRules::CancelStrandedChanges(ds);
@@ -464,7 +471,7 @@ void TfrInvPartDetail::ShowRecord()
             refreshRecord(ds);
             loadNotes();
         }
-        showGroupControls();
+        showGroupControls(true);
         ds.setReadOnly(!EditingIsAllowed);
     }
     memoNotes->setReadOnly(!EditingIsAllowed);
@@ -531,10 +538,7 @@ void TfrInvPartDetail::dbluGroupClick()
     if (ds.readOnly() || group.isNull())
         return;
     PartRecord::ChooseGroup(ds, group.toInt());
-    const PartRecord::TGroupBoxes boxes = PartRecord::GroupBoxes(group.toInt());
-    dbluPricing->setEnabled(boxes.pricing);
-    cbSold->setEnabled(boxes.sold);
-    cbPurchased->setEnabled(boxes.purchased);
+    showGroupControls(false);
 }
 
 void TfrInvPartDetail::SearchExpenseCategory(DBLookupComboBox* Box)

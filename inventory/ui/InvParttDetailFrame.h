@@ -109,7 +109,7 @@ private:
     void buildTransactionsPage();
     void buildButtons();
     void buildTaxBoxes();
-    void showGroupControls();
+    void showGroupControls(bool Pages);
     void loadNotes();
     void notesBeforePost();
     void showSetUpList(int ConfigTblIndex, const char* caption, QPushButton* button);

@@ -17,7 +17,12 @@
 #include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using Globals::PrefRec;
@@ -214,4 +219,85 @@ TEST_F(PartRecordTest, ANewPartIsSavedWithItsStoreRowAndVendorPartOrNotAtAll)
     EXPECT_EQ(rowsOf(refused), (QList<int>{0, 0, 0}));
     EXPECT_GT(parts().changeCount(), 0);
     EXPECT_TRUE(frame.btnUpdate->isEnabled());
+}
+
+// Update's look at the group: a missing company sale category of groups 1
+// to 3 is only told; a part of another group that is not sold and names
+// no category is refused.
+TEST_F(PartRecordTest, TheGroupCheckTellsOrRefuses)
+{
+    const struct {
+        int group;
+        int sold;
+        int category;
+        bool companyCategories;
+        const char* notice; // null: refused
+    } cases[] = {{1, 1, 0, false, "Vendor Part sale account is not set"},
+                 {2, 1, 0, false, "Product Part sale account is not set"},
+                 {3, 1, 0, false, "Service sale account is not set"},
+                 {1, 1, 0, true, ""},
+                 {4, 0, 4100, false, ""},
+                 {4, 1, 0, false, ""},
+                 {4, 0, 0, true, nullptr},
+                 {0, 0, 0, true, nullptr}};
+    ASSERT_TRUE(parts().locate(QStringLiteral("PART_ID"), 20));
+    for (const auto& c : cases) {
+        exec(c.companyCategories ? "UPDATE COMPANY SET VEND_PART_SALE_ACC = 3100, PROD_PART_SALE_ACC = 3100, SERVICE_SALE_ACC = 3200"
+                                 : "UPDATE COMPANY SET VEND_PART_SALE_ACC = 0, PROD_PART_SALE_ACC = 0, SERVICE_SALE_ACC = 0");
+        book.mis().cdsCompany->refresh();
+        parts().edit();
+        field("PART_GROUP").setAsInteger(c.group);
+        field("SOLD").setAsInteger(c.sold);
+        field("MONEY_TRANS_FINANCIAL").setAsInteger(c.category);
+        if (c.notice) {
+            const QString notice = PartRecord::GroupNotice(parts());
+            EXPECT_TRUE(*c.notice == 0 ? notice.isEmpty() : notice.startsWith(QString::fromLatin1(c.notice)))
+                << c.group << ": " << notice.toStdString();
+        } else {
+            EXPECT_THROW(PartRecord::GroupNotice(parts()), AppError) << c.group;
+        }
+        parts().cancel();
+    }
+}
+
+// The notes typed go into the part with its save; a saved row left with a
+// change asks on closing, Cancel keeping the frame and No dropping the
+// change; a deletion the database refuses stays pending, told, and Cancel
+// brings the part back.
+TEST_F(PartRecordTest, NotesClosingAndARefusedDeletion)
+{
+    ASSERT_TRUE(parts().locate(QStringLiteral("PART_ID"), 20));
+    TfrInvPartDetail frame(nullptr);
+    frame.show();
+    frame.activateWindow();
+    frame.PageControl1->setCurrentWidget(frame.tsTransactions);
+    frame.memoNotes->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(frame.BlobEdit);
+    QTest::keyClicks(frame.memoNotes, QStringLiteral("Keep dry"));
+    EXPECT_TRUE(frame.btnUpdate->isEnabled());
+    frame.btnUpdateClick(false);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT NOTES FROM PARTS WHERE PART_ID = 20")).toString(), QStringLiteral("Keep dry"));
+    EXPECT_TRUE(frame.btnBack->isEnabled());
+
+    parts().edit();
+    field("DESCRIPTION").setAsString(QStringLiteral("Valve, changed"));
+    parts().post();
+    dialogs->expect({DialogKind::YesNoCancel, QStringLiteral("Data was modified"), DialogAnswer::Cancel});
+    EXPECT_FALSE(frame.OkToClose());
+    dialogs->expect({DialogKind::YesNoCancel, QStringLiteral("Data was modified"), DialogAnswer::No});
+    EXPECT_TRUE(frame.OkToClose());
+    EXPECT_EQ(field("DESCRIPTION").asString(), QStringLiteral("Valve"));
+
+    exec("CREATE EXCEPTION PART_KEPT 'Parts stay'");
+    exec("CREATE TRIGGER PARTS_KEEP FOR PARTS BEFORE DELETE AS BEGIN EXCEPTION PART_KEPT; END");
+    book.conn().clearStatementCache();
+    dialogs->expect({DialogKind::Message, NotSaved});
+    frame.btnDeleteClick(false);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PARTS WHERE PART_ID = 20")), 1);
+    EXPECT_GT(parts().changeCount(), 0);
+    frame.btnCancelClick(false);
+    EXPECT_EQ(parts().changeCount(), 0);
+    EXPECT_TRUE(parts().locate(QStringLiteral("PART_ID"), 20));
+    dialogs->verifyFinished();
 }
