@@ -286,3 +286,61 @@ TEST_F(PartListTest, ANewPartFromTheWorkbookInArabic)
     EXPECT_TRUE(list->DataSet().locate(QStringLiteral("PART_ID"), part));
     EXPECT_EQ(list->DBGrid1->layoutDirection(), Qt::RightToLeft);
 }
+
+// Departments and divisions in bulk: every part, or those of a group (and a
+// type); "Only if part group is" without a group chosen changes every part.
+// The changes are applied only when the user confirms their number; the
+// list's filter is given back.
+TEST_F(PartListTest, DepartmentsAndDivisionsAreSetInBulk)
+{
+    const struct {
+        qint64 id;
+        int group;
+        int type;
+    } rows[] = {{1, 1, 1}, {2, 1, 2}, {3, 2, 1}, {4, 3, 1}};
+    for (const auto& row : rows) {
+        book.addPart(row.id, QStringLiteral("Part %1").arg(row.id), {}, row.group);
+        exec(QStringLiteral("UPDATE PARTS SET PART_TYPE = %1 WHERE PART_ID = %2").arg(row.type).arg(row.id));
+    }
+    createModules();
+    parts().setFilter(QStringLiteral("PART_ID < 4"));
+    parts().setFiltered(true);
+    const struct {
+        bool onlyGroup;
+        int group;
+        bool onlyType;
+        int type;
+        int department;
+        QList<qint64> changed;
+        bool confirmed;
+    } cases[] = {{true, 1, true, 1, 5, {1}, true},
+                 {true, 1, false, 2, 6, {1, 2}, true},
+                 {true, 0, false, 0, 7, {1, 2, 3, 4}, true},
+                 {false, 2, false, 0, 8, {1, 2, 3, 4}, false}};
+    for (const auto& c : cases) {
+        PartList::TBulkAssignment assignment;
+        assignment.department = c.department;
+        assignment.division = 2;
+        assignment.onlyGroup = c.onlyGroup;
+        assignment.group = c.group;
+        assignment.onlyType = c.onlyType;
+        assignment.type = c.type;
+        QList<std::pair<int, int>> progress;
+        EXPECT_EQ(PartList::AssignDepartments(assignment, [&progress](int done, int total) { progress.append({done, total}); }),
+                  c.changed.size());
+        EXPECT_EQ(progress.last(), std::pair(int(c.changed.size()), int(c.changed.size())));
+        EXPECT_EQ(parts().filter(), QStringLiteral("PART_ID < 4"));
+        dialogs->expect({DialogKind::YesNo, QStringLiteral("There are %1 changes").arg(c.changed.size()),
+                         c.confirmed ? DialogAnswer::Yes : DialogAnswer::No});
+        EXPECT_EQ(PartList::ApplyBulkChanges(), c.confirmed);
+        const QString changed =
+            QStringLiteral("SELECT LIST(PART_ID) FROM (SELECT PART_ID FROM PARTS WHERE DEP_ID = %1 AND DIV_ID = 2 ORDER BY PART_ID)")
+                .arg(c.department);
+        QStringList expected;
+        for (qint64 id : c.changed)
+            expected << QString::number(id);
+        EXPECT_EQ(value(changed).toString(), c.confirmed ? expected.join(u',') : QString()) << c.department;
+    }
+    dialogs->verifyFinished();
+    EXPECT_EQ(parts().changeCount(), 0);
+}
