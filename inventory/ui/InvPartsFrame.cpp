@@ -247,6 +247,11 @@ void TfrInvParts::btnNewClick()
         parts.setReadOnly(false);
         if (parts.state() != DataSetState::Browse)
             parts.cancel();
+        if (parts.changeCount() > 0) {
+            ShowTranslatedMessage(QStringLiteral("Changes were made but not saved, Changes will be canceled You may need to go "
+                                                 "back to the last edited record and correct any error"));
+            parts.cancelUpdates();
+        }
         parts.append();
         SendCommand(PartDetailCommand);
     } catch (const AppError& error) {

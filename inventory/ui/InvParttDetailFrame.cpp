@@ -465,7 +465,9 @@ void TfrInvPartDetail::ShowRecord()
         dmMis->Inserting = true;
         showGroupControls(false);
     } else {
-        if (!dmMain->CurrentRecordWasChanged(ds)) {
+        // A row being edited (the main window's "Edit part") or holding its
+        // own changes is shown as it stands.
+        if (ds.state() == DataSetState::Browse && !dmMain->CurrentRecordWasChanged(ds)) {
             PartyRules::CancelStrandedChanges(ds);
             ds.setReadOnly(false);
             refreshRecord(ds);

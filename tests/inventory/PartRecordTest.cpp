@@ -12,6 +12,8 @@
 #include "platform/db/DbConnection.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sales/SalesDm.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/HostForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReconcileErrorDialog.h"
 #include "startup/ReportDm.h"
@@ -19,6 +21,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -300,4 +305,45 @@ TEST_F(PartRecordTest, NotesClosingAndARefusedDeletion)
     EXPECT_EQ(parts().changeCount(), 0);
     EXPECT_TRUE(parts().locate(QStringLiteral("PART_ID"), 20));
     dialogs->verifyFinished();
+}
+
+// The main window's "New Part" and "Edit part" show the record in the modal
+// host: Update saves and closes the host; a part put in edit is shown as
+// it is being edited, and Cancel drops the edit and closes the host.
+TEST_F(PartRecordTest, TheRecordInTheModalHost)
+{
+    FrameRegistry::Register<TfrInvPartDetail>();
+    TfmHost host;
+    fmHost = &host;
+    const auto done = qScopeGuard([] {
+        fmHost = nullptr;
+        FrameRegistry::Unregister(QStringLiteral("TfrInvPartDetail"));
+    });
+    const auto enter = [&host](const std::function<void(TfrInvPartDetail&)>& work) {
+        QTimer::singleShot(0, [&host, work] {
+            auto* frame = qobject_cast<TfrInvPartDetail*>(host.Frame());
+            ASSERT_NE(frame, nullptr);
+            work(*frame);
+        });
+        host.Enter(QStringLiteral("TfrInvPartDetail"), -1, QString());
+        EXPECT_EQ(host.Frame(), nullptr);
+    };
+    parts().append();
+    const qint64 part = field("PART_ID").asLargeInt();
+    enter([this](TfrInvPartDetail& frame) {
+        field("DESCRIPTION").setAsString(QStringLiteral("Check valve"));
+        frame.btnUpdate->click();
+    });
+    EXPECT_EQ(rowsOf(part), (QList<int>{1, 1, 0}));
+
+    ASSERT_TRUE(parts().locate(QStringLiteral("PART_ID"), 20));
+    parts().edit();
+    field("DESCRIPTION").setAsString(QStringLiteral("Valve, being edited"));
+    enter([this](TfrInvPartDetail& frame) {
+        EXPECT_EQ(frame.findChild<QLineEdit*>(QStringLiteral("edDESCRIPTION"))->text(), QStringLiteral("Valve, being edited"));
+        EXPECT_TRUE(frame.btnUpdate->isEnabled());
+        frame.btnCancel->click();
+    });
+    EXPECT_EQ(parts().state(), DataSetState::Browse);
+    EXPECT_EQ(field("DESCRIPTION").asString(), QStringLiteral("Valve"));
 }
