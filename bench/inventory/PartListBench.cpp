@@ -9,7 +9,7 @@
 //     the list shows (30) with their vendor names; raw: the same SELECT
 //     prepared and fetched at the client API into plain column vectors.
 //
-// Each figure is the median of five runs.
+// Each figure is the median of five runs, the paths taking turns.
 //
 //   bench_inventory        embedded database copied from the empty company
 //                          image, written without forced writes.
@@ -105,8 +105,11 @@ int main(int argc, char** argv)
             list->open();
     QElapsedTimer timer;
 
+    // The two paths take turns, so that a load on the machine falls on both.
     std::vector<qint64> ours;
+    std::vector<qint64> raw;
     int rows = 0;
+    int rawRows = 0;
     qsizetype named = 0;
     for (int run = 0; run < Runs; ++run) {
         parts.close();
@@ -118,12 +121,7 @@ int main(int argc, char** argv)
             named += parts.fieldByName(QStringLiteral("Vendor")).asString().size();
         ours.push_back(timer.nsecsElapsed());
         rows = parts.recordCount();
-    }
-    if (named == 0)
-        qFatal("The list's vendor names are empty");
-    std::vector<qint64> raw;
-    int rawRows = 0;
-    for (int run = 0; run < Runs; ++run) {
+
         timer.start();
         ITransaction* transaction = fb.startTransaction();
         RawStatement query(fb, transaction, sql);
@@ -133,6 +131,8 @@ int main(int argc, char** argv)
         fb.check();
         raw.push_back(timer.nsecsElapsed());
     }
+    if (named == 0)
+        qFatal("The list's vendor names are empty");
     if (rawRows != rows)
         qFatal("The raw statement read %d rows, the part list holds %d", rawRows, rows);
     out << QStringLiteral("part list opened, %1 parts with their unit and vendor lookups, a screen of %2 rows named, embedded:"
