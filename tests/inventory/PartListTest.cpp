@@ -7,12 +7,15 @@
 #include "inventory/PartList.h"
 #include "inventory/ui/AddBarCodeInfoForm.h"
 #include "inventory/ui/InvPartsFrame.h"
+#include "inventory/ui/InventDrawingsForm.h"
+#include "inventory/ui/PartCostDetailForm.h"
 #include "inventory/ui/InvParttDetailFrame.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/ui/FrameRegistry.h"
@@ -28,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -343,4 +347,44 @@ TEST_F(PartListTest, DepartmentsAndDivisionsAreSetInBulk)
     }
     dialogs->verifyFinished();
     EXPECT_EQ(parts().changeCount(), 0);
+}
+
+// The cost drawings: the drawings of the part chosen, oldest first, and the
+// document each drawing costed (a shipment, else a customer invoice); the
+// remaining layers of a part leave out the emptied ones.
+TEST_F(PartListTest, TheDrawingsNameTheDocumentsTheyCosted)
+{
+    book.addPart(7, QStringLiteral("Steel bolt"));
+    book.addCustomer(1, QStringLiteral("Acme"));
+    exec("INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY) VALUES (1, 1300, 7, 2, 0)");
+    exec("INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY) VALUES (2, 1300, 7, 3, 4)");
+    exec("INSERT INTO INVENTORY_PART_COST_DRAWINGS (ENTRY_ID, PART_ID, COST_ENTRY_ID, QUANTITY) VALUES (56, 7, 1, 1)");
+    exec("INSERT INTO INVENTORY_PART_COST_DRAWINGS (ENTRY_ID, PART_ID, COST_ENTRY_ID, QUANTITY) VALUES (55, 7, 1, 5)");
+    exec(QStringLiteral("INSERT INTO SHIPMENTS (SHIPMENT_ID, ORDER_ID, PERIOD, FISCAL_YEAR, POSTED, COST_ID)"
+                        " VALUES (900, 1, CURRENT_DATE, %1, 1, 55)")
+             .arg(book.yearStart()));
+    book.addCustomerInvoice(800, 1, QDate::currentDate(), {{QStringLiteral("COST_ID"), 56}});
+    createModules();
+    ASSERT_TRUE(parts().locate(QStringLiteral("PART_ID"), 7));
+    TfmInventDrawings drawings;
+    drawings.ShowPartDrawings();
+    ClientDataSet& byPart = *drawings.grdPartDrawings->dataSource()->dataSet();
+    QList<qint64> entries;
+    for (byPart.first(); !byPart.eof(); byPart.next())
+        entries << byPart.fieldByName(QStringLiteral("ENTRY_ID")).asLargeInt();
+    EXPECT_EQ(entries, (QList<qint64>{55, 56}));
+    EXPECT_EQ(TfmInventDrawings::DrawnBy(55), QStringLiteral("SHIPMENT ID: 900"));
+    EXPECT_EQ(TfmInventDrawings::DrawnBy(56), QStringLiteral("INVOICE ID: 800"));
+    EXPECT_EQ(TfmInventDrawings::DrawnBy(57), QString());
+    drawings.PageControl1->setCurrentIndex(2);
+    byPart.first();
+    drawings.btnDrawnByClick();
+    EXPECT_EQ(drawings.edDrawnBy->text(), QStringLiteral("SHIPMENT ID: 900"));
+
+    TfmPartCostDetail layers;
+    layers.PartNo = QStringLiteral("7");
+    layers.LoadLayers();
+    ClientDataSet& remaining = *layers.DataSource1->dataSet();
+    ASSERT_EQ(remaining.recordCount(), 1);
+    EXPECT_EQ(remaining.fieldByName(QStringLiteral("COST")).asMoney(), Money::fromInt(3));
 }
