@@ -12,6 +12,8 @@
 #include "general_ledger/ui/MoneyDrawForm.h"
 #include "general_ledger/ui/JornalesFrame.h"
 #include "hr/ExtraDm.h"
+#include "inventory/ui/InvPartsFrame.h"
+#include "inventory/ui/InvParttDetailFrame.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "purchasing/ui/AccPayInvDetailFrame.h"
 #include "purchasing/ui/AssetInvoiceChoice.h"
@@ -123,6 +125,10 @@ void WireShell()
             dmExtraSale->OpenCurUserTbls();
     };
     JcMainBooks::SetModuleTables(tables);
+    // The part list and the part record (the workbook's "Inventory items",
+    // the main window's "New Part" and "Edit part").
+    FrameRegistry::Register<TfrInvParts>();
+    FrameRegistry::Register<TfrInvPartDetail>();
     FrameRegistry::Register<TfrJornales>();
     FrameRegistry::Register<TfrJornaleDetail>();
     // Owners' drawings and the asset register; an asset's purchase invoice

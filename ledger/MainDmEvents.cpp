@@ -242,6 +242,8 @@ void TdmMain::SetUpEvents()
     cdsInvParts->onNewRecord = [this](ClientDataSet& ds) { cdsInvPartsNewRecord(ds); };
     cdsInvParts->beforePost = [this](ClientDataSet& ds) { cdsInvPartsBeforePost(ds); };
     addIndexOnOpen(cdsInvParts, QStringLiteral("DEFAULT_ORDER"), QStringLiteral("PART_ID"));
+    keyed(cdsPhotos, "PHOTO_ID", "PART_PHOTOS",
+          [this](ClientDataSet& ds) { F(ds, "PART_ID").setValue(F(*cdsInvParts, "PART_ID").value()); });
     keyed(cdsStores, "STORE_ID", "STORES", [](ClientDataSet& ds) {
         F(ds, "BRANCH_MAIN_STORE").setAsInteger(1);
         F(ds, "BRANCH_ID").setValue(employeeValue("BRANCH_ID"));

@@ -42,7 +42,9 @@ void AddBenchYear(DbConnection& connection)
                             {QStringLiteral("START"), BenchYearStart()}});
 }
 
-void OpenBenchModules(const QString& file)
+namespace {
+// The login of employee 1 with every application listed.
+void openLogin(const QString& file)
 {
     OpenBenchLogin(file);
     ClientDataSet& applications = *dmMis->cdsApplic;
@@ -51,6 +53,22 @@ void OpenBenchModules(const QString& file)
     applications.emptyDataSet();
     for (int code = 0; code <= 11; ++code)
         applications.appendRecord({code, QStringLiteral("Application %1").arg(code)});
+}
+}
+
+void OpenBenchLedgerModules(const QString& file)
+{
+    openLogin(file);
+    dmReport = new TdmReport;
+    dmReport->LoadEngSetUpData();
+    dmReport->AdminLoadLookUpData(-1);
+    dmMain = new TdmMain;
+    dmMain->DataModuleCreate();
+}
+
+void OpenBenchModules(const QString& file)
+{
+    openLogin(file);
     dmMain = new TdmMain;
     dmMain->DataModuleCreate();
     dmReport = new TdmReport;

@@ -19,6 +19,10 @@ void AddBenchYear(DbConnection& connection);
 // application listed) and the ledger, second and sales data modules over
 // the book; CloseBenchModules frees all four.
 void OpenBenchModules(const QString& file);
+// The login, then the second and the ledger's data modules in the program's
+// order (the ledger's lookup fields find their lists); CloseBenchModules
+// frees them.
+void OpenBenchLedgerModules(const QString& file);
 void CloseBenchModules();
 // Opens every dataset of the data modules that waits for its first use
 // (the tables the login gave the user), as the screens would: the

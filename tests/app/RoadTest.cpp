@@ -365,6 +365,44 @@ TEST_P(CustomerInvoiceRoad, ANewInvoiceAfterAPostedOneStartsEmptyAndIsSaved)
 INSTANTIATE_TEST_SUITE_P(Roads, CustomerInvoiceRoad, BothLanguages,
                          [](const auto& info) { return languageName(info.param); });
 
+// ---- A new part from the inventory items.
+
+class NewPartRoad : public ::testing::TestWithParam<Language> {};
+
+// Inventory items, New: a description, the vendor part group picked on the
+// financial page and the branch's tax ticked, Update: the workbook is back
+// on the part list, which shows the part; the book holds it with its tax's
+// code and its row in the head office's warehouse.
+TEST_P(NewPartRoad, APartEnteredIsListedWithItsStoreRow)
+{
+    Road road(GetParam());
+    const bool arabic = road.arabic();
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Inventory"));
+    road.click(QStringLiteral("Inventory items"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road gate valve"));
+    road.click(QStringLiteral("Financial"));
+    road.pickFromList(QStringLiteral("Financial group"), QStringLiteral("VENDOR PART"));
+    road.click(arabic ? QStringLiteral("ضريبة القيمة المضافة 15%") : QStringLiteral("VAT 15%"));
+    road.click(QStringLiteral("Update"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("parts"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> part = road.bookRows(QStringLiteral(
+        "SELECT P.PART_ID, P.PART_GROUP, P.TAX_CODE, P.SOLD, S.STORE_ID FROM PARTS P"
+        " LEFT JOIN STORE_PARTS S ON S.PART_ID = P.PART_ID WHERE P.DESCRIPTION = 'Road gate valve'"));
+    ASSERT_EQ(part.size(), 1);
+    EXPECT_EQ(part[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("V"), QStringLiteral("1"), QStringLiteral("1")}));
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("parts")))
+        listed = listed || (row.contains(part[0][0]) && row.contains(QStringLiteral("Road gate valve")));
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("parts")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NewPartRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- A vendor invoice.
 
 class VendorInvoiceRoad : public ::testing::TestWithParam<Language> {};
