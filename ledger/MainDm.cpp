@@ -150,6 +150,8 @@ TdmMain::TdmMain(QObject* parent) : DataModule(QStringLiteral("dmMain"), parent)
     new ReportDataConnection(QStringLiteral("rdcJournalItems"), cdsJournalItems, false, this);
     new ReportDataConnection(QStringLiteral("rdcGenRepFields"), cdsGenRepFields, false, this);
     new ReportDataConnection(QStringLiteral("rdcAccountList"), cdsAccountList, false, this);
+    // The store items list prints the rows of the store it shows.
+    new ReportDataConnection(QStringLiteral("rdcStorePartsByStore"), cdsStorePartsByStore, false, this);
 }
 
 TdmMain::~TdmMain()

@@ -463,6 +463,9 @@ public:
     Money ConvertAnAmountToLocalCurrency(Money Amount, int aCurrency);
     Money ConvertAnAmountToForinCurrency(Money Amount, int aCurrency);
 
+    // Before a store is posted: COUNTRY takes the name of COUNTRY_CODE's
+    // country (dmMis->cdsCountryNames), when the code names one.
+    static void cdsStoresBeforePost(ClientDataSet& DataSet);
     // The filter the workbook's "On Hand Quant Is Less" puts on
     // cdsStorePartsByStore: parts with more allocated than on hand.
     static bool cdsStorePartsFilterRecord(ClientDataSet& DataSet);

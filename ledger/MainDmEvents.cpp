@@ -109,6 +109,18 @@ Money availableQuantity(ClientDataSet& parts)
 }
 }
 
+void TdmMain::cdsStoresBeforePost(ClientDataSet& DataSet)
+{
+    const Field& code = F(DataSet, "COUNTRY_CODE");
+    ClientDataSet* countries = dmMis->cdsCountryNames;
+    if (code.isNull() || !countries || !countries->active())
+        return;
+    const QVariant name = countries->lookup(QStringLiteral("CONT_ID"), code.value(), QStringLiteral("NAME"));
+    Field& country = F(DataSet, "COUNTRY");
+    if (!name.isNull())
+        country.setAsString(name.toString().left(country.size()));
+}
+
 bool TdmMain::cdsStorePartsFilterRecord(ClientDataSet& DataSet)
 {
     return F(DataSet, "ALLOCATED").asMoney() > F(DataSet, "ON_HAND").asMoney();
@@ -248,6 +260,11 @@ void TdmMain::SetUpEvents()
         F(ds, "BRANCH_MAIN_STORE").setAsInteger(1);
         F(ds, "BRANCH_ID").setValue(employeeValue("BRANCH_ID"));
     });
+    // Stores: in name order on screen (ndxName) or by number (NdxID); the
+    // country's name that lists and prints show follows its code.
+    addIndexOnOpen(cdsStores, QStringLiteral("ndxName"), QStringLiteral("NAME"));
+    addIndexOnOpen(cdsStores, QStringLiteral("NdxID"), QStringLiteral("STORE_ID"));
+    cdsStores->beforePost = [](ClientDataSet& ds) { cdsStoresBeforePost(ds); };
     for (ClientDataSet* storeParts : {cdsStorePartsByPart, cdsStorePartsByStore}) {
         storeParts->onNewRecord = [](ClientDataSet& ds) {
             setZero(ds, {"STOCK1", "STOCK2", "STOCK3", "COST1", "COST2", "COST3"});
