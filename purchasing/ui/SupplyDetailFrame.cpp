@@ -379,7 +379,6 @@ void TfrSupplyDetail::SetBtns()
 bool TfrSupplyDetail::btnUpdateClick(bool FromButton)
 {
     BusyScope busy;
-    ClientDataSet& rows = supplies();
     if (!EditingIsAllowed) {
         ShowTranslatedMessage(QStringLiteral("This record can not be modifed"));
         btnCancelClick(false);
