@@ -12,7 +12,6 @@
 #include "foundation/ui/SplashForm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DateText.h"
-#include "platform/report/PrintUtil.h"
 #include "platform/report/ui/QtReportInteraction.h"
 #include "platform/ui/ApplicationTitle.h"
 #include "platform/ui/DialogSeam.h"
@@ -64,12 +63,9 @@ void tellSettingsProblem()
             + TranslateMessageText(QStringLiteral("The program runs for this session on the settings it could read; changes are not kept.")));
 }
 
-// The printers known at start, the report engine's windows and the text
-// functions of report definitions.
+// The report engine's windows and the text functions of report definitions.
 void InitPrintingUnits()
 {
-    PrintUtil::PrinterNames.clear();
-    PrintUtil::LoadPrinterNames();
     ReportSystem::setInteraction(std::make_unique<QtReportInteraction>());
     RegisterReportTextFunctions();
 }

@@ -8,6 +8,7 @@
 #include "platform/core/AppError.h"
 #include "platform/core/UiText.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataPacketFormats.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 
@@ -18,6 +19,9 @@
 #include <QLocale>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QXmlStreamReader>
+
+#include <utility>
 
 QString LanguageName;
 bool ArabicMode = false;
@@ -41,6 +45,7 @@ struct TranslateState {
     QStringList memoTexts;
     int resourceLocale = 0;
     QString keyboardLayout;
+    bool dictionariesRead = false;
 };
 
 TranslateState translate;
@@ -97,6 +102,45 @@ void loadDictionary(const DictionaryFormat& format, TextIndex& byEnglish, TextIn
         if (byArabic)
             addFirst(*byArabic, arabic.value(), english.value());
     }
+}
+
+// A dictionary's file checked by its fields alone: a file that is no
+// dictionary stops the start, whose rows are read at the first use. A
+// binary packet is checked when it is read.
+void checkDictionary(const DictionaryFormat& format)
+{
+    const QString file = dictionaryFile(format);
+    if (file.isEmpty())
+        return;
+    QFile device(file);
+    if (!device.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("The dictionary '%1' cannot be read: %2").arg(file, device.errorString()));
+    if (device.peek(sizeof DataPacketBinary::Magic) == QByteArray(DataPacketBinary::Magic, sizeof DataPacketBinary::Magic))
+        return;
+    QXmlStreamReader xml(&device);
+    QStringList fields;
+    while (!xml.atEnd() && !(xml.isEndElement() && xml.name() == u"METADATA")) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"FIELD")
+            fields.append(xml.attributes().value(QLatin1String("attrname")).toString());
+    }
+    if (xml.hasError())
+        throw AppError(QStringLiteral("The dictionary '%1' is no data packet: %2").arg(file, xml.errorString()));
+    for (const char* name : {format.englishField, format.arabicField}) {
+        if (!fields.contains(QLatin1String(name)))
+            throw AppError(QStringLiteral("The dictionary '%1' has no field '%2'").arg(file, QLatin1String(name)));
+    }
+}
+
+// The dictionaries, read at their first use rather than at every start: a
+// session in English may need none. A dictionary that cannot be read fails
+// that use and leaves its texts untranslated afterwards.
+const TranslateState& dictionaries()
+{
+    if (!std::exchange(translate.dictionariesRead, true)) {
+        loadDictionary(CaptionDictionaryFormat, translate.captions, &translate.captionsByArabic);
+        loadDictionary(MessageDictionaryFormat, translate.messages, nullptr);
+    }
+    return translate;
 }
 
 // Blanks and control characters, as trimmed by the blank rules.
@@ -174,12 +218,14 @@ void InitTranslate(const QLocale& userLocale)
     LanguageName = languageNameOf(ApplicData::SettingsStore().readInteger(QStringLiteral("APPLICATION"),
                                                                           QStringLiteral("ApplicLang"), 0),
                                   userLocale);
-    if (LanguageName == Arabic)
+    if (LanguageName == Arabic) {
         SetArabicMode();
-    else
+        dictionaries();
+    } else {
         SetEnglishMode();
-    loadDictionary(CaptionDictionaryFormat, translate.captions, &translate.captionsByArabic);
-    loadDictionary(MessageDictionaryFormat, translate.messages, nullptr);
+        checkDictionary(CaptionDictionaryFormat);
+        checkDictionary(MessageDictionaryFormat);
+    }
 }
 
 void FinalizeTranslate()
@@ -189,6 +235,7 @@ void FinalizeTranslate()
     translate.captions.clear();
     translate.captionsByArabic.clear();
     translate.memoTexts.clear();
+    translate.dictionariesRead = false;
 }
 
 void SetArabicMode()
@@ -235,29 +282,29 @@ void ShowTranslatedMessage(const QString& text)
 
 QString LookupMessageTranslation(const QString& text)
 {
-    const std::optional<QString>* found = find(translate.messages, text);
+    const std::optional<QString>* found = find(dictionaries().messages, text);
     return found && *found ? **found : AddMessageToDictionary(text);
 }
 
 QString AddMessageToDictionary(const QString& text)
 {
-    return retryWithoutTrailingBlanks(translate.messages, text, trimBothEnds);
+    return retryWithoutTrailingBlanks(dictionaries().messages, text, trimBothEnds);
 }
 
 QString TranslateCaption(const QString& text)
 {
-    const std::optional<QString>* found = find(translate.captions, text);
+    const std::optional<QString>* found = find(dictionaries().captions, text);
     return found && *found ? **found : AddCaptionToDictionary(text);
 }
 
 QString AddCaptionToDictionary(const QString& text)
 {
-    return retryWithoutTrailingBlanks(translate.captions, text, trimEnd);
+    return retryWithoutTrailingBlanks(dictionaries().captions, text, trimEnd);
 }
 
 std::optional<QString> FindCaptionText(const QString& text, bool toArabic)
 {
-    const std::optional<QString>* found = find(toArabic ? translate.captions : translate.captionsByArabic, text);
+    const std::optional<QString>* found = find(toArabic ? dictionaries().captions : dictionaries().captionsByArabic, text);
     if (!found)
         return std::nullopt;
     return found->value_or(QString());

@@ -16,8 +16,9 @@ class QLocale;
 // at the end only) and gets the same number of blanks back after the Arabic
 // text. A text with no entry stays English.
 //
-// The dictionaries are read once, at InitTranslate, into hash tables keyed
-// by the case-folded text, so a lookup costs no scan. User-interface thread
+// The dictionaries are read once into hash tables keyed by the case-folded
+// text, so a lookup costs no scan: at InitTranslate in Arabic, else at their
+// first use (a session in English may need none). User-interface thread
 // only.
 
 // "ARABIC", "ENGLISH", or the upper-cased first word of the user's locale's
@@ -37,7 +38,10 @@ extern bool ArabicMode;
 // 2. SetArabicMode when LanguageName is "ARABIC", else SetEnglishMode.
 // 3. Each dictionary from ApplicData::BinFolder(), else from the current
 //    folder, else empty (every text stays English; nothing is reported).
-//    A file that is not a dictionary's data packet raises AppError.
+//    A file that is not a dictionary's data packet raises AppError: in
+//    English the dictionaries are checked here by their fields only and
+//    read at their first use, where a damaged row raises it (later uses
+//    find the texts untranslated).
 // 4. The memo texts empty.
 // Running it again starts afresh: ArabicMode false first.
 void InitTranslate(const QLocale& userLocale);

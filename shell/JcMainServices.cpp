@@ -193,7 +193,7 @@ void AcceptDemoCompany()
 QString PrinterProblem()
 {
     const QString printer = PrefRec.App.PrinterName;
-    if (!PrintUtil::PrinterNames.contains(printer)) {
+    if (!PrintUtil::PrinterNames().contains(printer)) {
         if (journalVoucherCount() > 1)
             return QStringLiteral("The selected printer was not found. Try to set one later");
         return {};

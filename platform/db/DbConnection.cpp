@@ -129,6 +129,18 @@ void attach(DbConnection::Private& d, bool create)
     if (!server.isEmpty() && d.answerTimeout > 0)
         d.watch = std::make_unique<DbPeerWatch>(attachment, login, server, d.answerTimeout, d.peer);
 }
+
+// Leaves an attachment (under its watch, when it has one); the engine's
+// error when it failed, the attachment then released.
+std::optional<DbError> detach(DbConnection::Private& d, IAttachment* attachment, DbPeerWatch* watch)
+{
+    const DbCall call(watch);
+    call([&] { attachment->detach(d.status.get()); });
+    if (!d.status.failed())
+        return std::nullopt;
+    attachment->release();
+    return d.status.error();
+}
 }
 
 IAttachment* DbConnection::Private::connected() const
@@ -333,20 +345,29 @@ void DbConnection::connect()
 
 void DbConnection::reconnect()
 {
-    std::unique_ptr<DbConnection> holder;
-    if (d->attachment) {
-        holder = std::make_unique<DbConnection>();
-        holder->setLogin(d->attachedLogin);
-        holder->setConnectTimeout(d->connectTimeout);
-        holder->setAnswerTimeout(0);
-        try {
-            holder->connect();
-        } catch (const DbError&) {
-            holder.reset(); // only a help: the reconnect goes on without it
-        }
+    if (!d->attachment) {
+        connect();
+        return;
     }
-    disconnect();
-    connect();
+    // The new attachment is made before the old one goes: the database
+    // stays open in between, so the engine keeps what it has read of it.
+    releaseAll();
+    IAttachment* old = std::exchange(d->attachment, nullptr);
+    std::unique_ptr<DbPeerWatch> oldWatch = std::move(d->watch);
+    std::optional<DbError> failure;
+    try {
+        attach(*d, false);
+    } catch (const DbError& error) {
+        failure = error;
+    }
+    if (const std::optional<DbError> lost = detach(*d, old, oldWatch.get()); lost && lost->kind() != DbError::Kind::ConnectionLost)
+        qWarning("Leaving the former attachment to %s failed: %s", qPrintable(d->login.database), qPrintable(lost->message()));
+    oldWatch.reset();
+    if (failure)
+        throw *failure;
+    // Whatever the former attachment's watch saw is no more the new one's.
+    d->peer->closed = false;
+    readServerVersion();
 }
 
 void DbConnection::createDatabase()
@@ -387,12 +408,7 @@ void DbConnection::disconnect()
     {
         const DbCall call(d->watch.get());
         releaseAll();
-        IAttachment* attachment = std::exchange(d->attachment, nullptr);
-        call([&] { attachment->detach(d->status.get()); });
-        if (d->status.failed()) {
-            error = d->status.error();
-            attachment->release();
-        }
+        error = detach(*d, std::exchange(d->attachment, nullptr), d->watch.get());
     }
     d->watch.reset();
     if (error && error->kind() != DbError::Kind::ConnectionLost)

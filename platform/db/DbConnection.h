@@ -68,9 +68,10 @@ public:
     void connect();
     void disconnect();
     // Disconnects and connects again (with what the login hook now gives),
-    // keeping the database open meanwhile: a second attachment with the
-    // present login holds it until the new one is made, so the engine keeps
-    // what it has read of the database instead of opening it anew.
+    // keeping the database open meanwhile: the new attachment is made before
+    // the present one is left, so the engine keeps what it has read of the
+    // database instead of opening it anew. When the new attachment fails,
+    // the present one is left all the same and the failure raised.
     void reconnect();
     bool isConnected() const;
     // Changes with every connect and whenever the catalogue may have changed

@@ -9,7 +9,6 @@
 
 namespace PrintUtil {
 
-QStringList PrinterNames;
 int PrinterPixelsPerInchX = 0;
 
 namespace {
@@ -52,9 +51,10 @@ QString trimmedWithControls(const QString& text)
 }
 }
 
-void LoadPrinterNames()
+const QStringList& PrinterNames()
 {
-    PrinterNames.append(QPrinterInfo::availablePrinterNames());
+    static const QStringList names = QPrinterInfo::availablePrinterNames();
+    return names;
 }
 
 bool SetDefaultPrinter(const QString& Name)

@@ -14,15 +14,14 @@
 // hand it to SetDefaultPrinter.
 namespace PrintUtil {
 
-// The installed printers in the order the print system gives them; filled
-// once, at program start, by LoadPrinterNames, and not refreshed.
-extern QStringList PrinterNames;
+// The installed printers in the order the print system gives them, read
+// once, at the first call, and not refreshed: the print system and the
+// libraries it brings along are not loaded at every start of the program.
+const QStringList& PrinterNames();
 // The horizontal resolution of the program's default printer in dots per
 // inch; 0 until ReadPrinterMetrics has run.
 extern int PrinterPixelsPerInchX;
 
-// Appends the installed printers to PrinterNames.
-void LoadPrinterNames();
 // Makes the installed printer Name the program's default printer, reads its
 // metrics and returns true. A name that no installed printer has (or a
 // blank one) changes nothing and returns false.

@@ -315,6 +315,45 @@ TEST_P(DbConnections, LoginHookSuppliesTheLoginOnEveryConnect)
     EXPECT_TRUE(connection.serverVersion().startsWith(QStringLiteral("3.0."))) << connection.serverVersion().toStdString();
 }
 
+// A reconnect makes the new attachment, then leaves the former one with its
+// open transactions rolled back; queries prepare themselves again. When the
+// new attachment fails, the former one is left all the same.
+TEST_P(DbConnections, ReconnectLeavesTheFormerAttachmentAfterTheNewOne)
+{
+    const auto attachment = [](DbConnection& connection) {
+        DbQuery id(connection, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+        id.open();
+        return id.value(0).toLongLong();
+    };
+    auto admin = db().connect();
+    const auto attached = [&](qint64 id) {
+        DbQuery q(*admin, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID"));
+        q.setParam(QStringLiteral("ID"), id);
+        q.open();
+        return q.value(0).toLongLong() == 1;
+    };
+    DbQuery keys(conn(), QStringLiteral("SELECT COUNT(*) FROM KEYS"));
+    keys.open();
+    const qint64 former = attachment(conn());
+    conn().startTransaction(1);
+    conn().execute(QStringLiteral("INSERT INTO KEYS VALUES ('LOST', 1)"), {}, 1);
+
+    conn().reconnect();
+    const qint64 now = attachment(conn());
+    EXPECT_NE(now, former);
+    EXPECT_FALSE(attached(former));
+    EXPECT_FALSE(conn().inTransaction(1));
+    keys.open();
+    EXPECT_EQ(keys.value(0).toLongLong(), 1);
+    EXPECT_TRUE(conn().serverVersion().startsWith(QStringLiteral("3.0.")));
+
+    conn().setLoginHook([](DbLogin& login) { login.database += QStringLiteral(".missing"); });
+    EXPECT_THROW(conn().reconnect(), DbError);
+    EXPECT_FALSE(conn().isConnected());
+    EXPECT_FALSE(attached(now));
+    conn().setLoginHook(nullptr);
+}
+
 TEST_P(DbConnections, DisconnectRollsBackOpenTransactions)
 {
     conn().startTransaction(1);

@@ -77,9 +77,7 @@ TEST(PrintUtilTest, OnlyAnInstalledPrinterBecomesTheDefault)
         EXPECT_TRUE(SetDefaultPrinter(installed.last()));
         EXPECT_EQ(DefaultPrinterName(), installed.last());
     }
-    PrinterNames.clear();
-    LoadPrinterNames();
-    EXPECT_EQ(PrinterNames, installed);
+    EXPECT_EQ(PrinterNames(), installed);
 }
 
 }
