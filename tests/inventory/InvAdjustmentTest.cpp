@@ -42,7 +42,7 @@ protected:
         layer(1, P, "5", "5");
         layer(2, Q, "3", "5");
         exec("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('InitialInvSetUpData', 0, 1)");
-        book.createSales();
+        book.createModules();
         book.mis().cdsCompany->refresh();
         header().active() ? header().refresh() : header().open();
         if (!items().active())

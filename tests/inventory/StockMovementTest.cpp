@@ -6,17 +6,31 @@
 // through the head office, the link and the mark, all or nothing.
 
 #include "foundation/Globals.h"
+#include "foundation/Translate.h"
 #include "inventory/StockDocumentSave.h"
 #include "inventory/StockPosting.h"
+#include "inventory/ui/StockDocumentLists.h"
+#include "inventory/ui/StockMovementDetailFrame.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,7 +64,7 @@ protected:
         book.conn().execute(QStringLiteral("INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY)"
                                            " VALUES (1, :ACC, 10, 4, 10)"),
                             {{QStringLiteral("ACC"), inventory0}});
-        book.createSales();
+        book.createModules();
         book.mis().cdsCompany->refresh();
         header().active() ? header().refresh() : header().open();
         if (!items().active())
@@ -299,4 +313,75 @@ TEST_F(StockMovement, ADrawBeyondTheLayersIsRefusedNamingWhatIsMissing)
     EXPECT_TRUE(message.contains(QStringLiteral("needed: 12,"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("available: 10"))) << message.toStdString();
     EXPECT_EQ(moneyValue(QStringLiteral("SELECT SUM(QUANTITY) FROM INVENTORY_PART_COSTS")), money("10"));
+}
+
+// In Arabic: "Stock Movements", New, the two stores, one line, Update,
+// Post; the list shows the movement posted and the stores hold it.
+TEST_F(StockMovement, AMovementEnteredAndPostedFromTheWorkbookInArabic)
+{
+    // This month is the branch's working period.
+    const QDate today = QDate::currentDate();
+    if (today.month() > 1)
+        book.shutPeriods(1, QDate(today.year(), today.month(), 1).addDays(-1));
+    const ArabicInterface arabic(book, true);
+    FrameRegistry::Register<TfrStockMovements>();
+    FrameRegistry::Register<TfrStockMovementDetail>();
+    const auto unregister = qScopeGuard([] {
+        FrameRegistry::Unregister(QStringLiteral("TfrStockMovements"));
+        FrameRegistry::Unregister(QStringLiteral("TfrStockMovementDetail"));
+    });
+    book.report().cdsStoreLu->refresh();
+    auto workbook = std::make_unique<TfmMainAcc>();
+    fmMainAcc = workbook.get();
+    const auto gone = qScopeGuard([&workbook] {
+        workbook.reset();
+        fmMainAcc = nullptr;
+    });
+    workbook->show();
+    QApplication::processEvents();
+    workbook->moduleAction(QStringLiteral("actGoodsMovements"))->trigger();
+    auto* list = qobject_cast<TfrStockMovements*>(workbook->MainFrame);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->layoutDirection(), Qt::RightToLeft);
+    QApplication::processEvents();
+    QTest::mouseClick(list->btnNew, Qt::LeftButton);
+    auto* frame = qobject_cast<TfrStockMovementDetail*>(workbook->DetailFrame);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->layoutDirection(), Qt::RightToLeft);
+    const auto choose = [](DBLookupComboBox* box, const char* store) {
+        const int at = box->findText(QString::fromLatin1(store));
+        ASSERT_GE(at, 0) << store;
+        box->setCurrentIndex(at);
+        emit box->activated(at);
+    };
+    choose(frame->dbluFromStore, "Riyadh main store");
+    choose(frame->dbluToStore, "Riyadh south store");
+    // The line as the grid enters it.
+    frame->itemsGrid->setFocus();
+    QApplication::processEvents();
+    items().append();
+    items().fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(X);
+    items().fieldByName(QStringLiteral("QUANTITY")).setAsMoney(money("3"));
+    items().post();
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->btnUpdate->isEnabled());
+    QTest::mouseClick(frame->btnUpdate, Qt::LeftButton);
+    dialogs->verifyFinished();
+    EXPECT_EQ(onHand(X, A), money("17"));
+    EXPECT_EQ(onHand(X, B), money("3"));
+
+    QApplication::processEvents();
+    QTest::mouseClick(list->btnEdit, Qt::LeftButton);
+    frame = qobject_cast<TfrStockMovementDetail*>(workbook->DetailFrame);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->btnPost->isEnabled());
+    QTest::mouseClick(frame->btnPost, Qt::LeftButton);
+    dialogs->verifyFinished();
+    EXPECT_EQ(workbook->MainFrame, list);
+    EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM STOCK_MOVEMENTS")), 1);
+    const GridColumn* status = list->DBGrid1->columns().find(QStringLiteral("Status"));
+    ASSERT_NE(status, nullptr);
+    const QString shown = list->DBGrid1->model()->data(list->DBGrid1->model()->index(0, status->index())).toString();
+    EXPECT_EQ(shown, book.report().cdsYesNo->lookup(QStringLiteral("CODE"), 1, QStringLiteral("DESCRIPTION")).toString());
+    EXPECT_FALSE(shown.isEmpty());
 }
