@@ -2,6 +2,7 @@
 
 #include "foundation/ui/TranslateUi.h"
 #include "ledger/MainDm.h"
+#include "reports/StockMovementPrint.h"
 #include "startup/MisDm.h"
 
 TfrStockMovements::TfrStockMovements(QWidget* owner) : TDocListFrame(*dmMain->cdsStockMovements, 56, owner)
@@ -18,6 +19,7 @@ TfrStockMovements::TfrStockMovements(QWidget* owner) : TDocListFrame(*dmMain->cd
     addColumn("COST_FACTOR", "Charge %", true);
     addColumn("Status", "Posted");
     ItemsDataSet = dmMain->cdsStockMovItems;
+    bindEntry(FileEntry(4), QStringLiteral("Print Stock Movement"), [] { PrintStockMovement(); });
     if (ArabicMode)
         FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
 }

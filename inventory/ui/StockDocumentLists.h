@@ -6,7 +6,8 @@
 // the current branch's documents of dmMain with New and Edit opening the
 // document's frame.
 
-// "Stock Movements" (frame command 57): New and Edit open 56.
+// "Stock Movements" (frame command 57): New and Edit open 56; the
+// workbook's "Print Stock Movement" prints the movement chosen.
 class TfrStockMovements : public TDocListFrame {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 // sending branch's layers, the receiving branch's new layers, one voucher
 // through the head office, the link and the mark, all or nothing.
 
+#include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "inventory/StockDocumentSave.h"
@@ -19,15 +20,22 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/GridColumns.h"
+#include "platform/report/ReportSystem.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "reports/SalesPrint.h"
+#include "reports/StockMovementPrint.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "tests/platform/report/ReportTestSupport.h"
 #include "tests/sales/SalesBook.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -384,4 +392,43 @@ TEST_F(StockMovement, AMovementEnteredAndPostedFromTheWorkbookInArabic)
     const QString shown = list->DBGrid1->model()->data(list->DBGrid1->model()->index(0, status->index())).toString();
     EXPECT_EQ(shown, book.report().cdsYesNo->lookup(QStringLiteral("CODE"), 1, QStringLiteral("DESCRIPTION")).toString());
     EXPECT_FALSE(shown.isEmpty());
+}
+
+namespace {
+// Runs without windows: no setup window, no status lines.
+struct QuietPrints : ReportInteraction {
+    bool showStatus(const QString&, const ReportSystem&) override { return true; }
+};
+}
+
+// The movement prints its stores with their branches and its lines, in
+// each printing language.
+TEST_F(StockMovement, AMovementPrintsInBothLanguages)
+{
+    ReportSystem::setInteraction(std::make_unique<QuietPrints>());
+    const auto quiet = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });
+    const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
+    for (const char* language : {"ENG_", "ARB_"}) {
+        const QString name = QString::fromLatin1(language) + QString::fromLatin1(InvPartsFamily) + QStringLiteral(".orpt");
+        ASSERT_TRUE(QFile::copy(sources.filePath(name), ApplicData::ReportsFolder() + name)) << name.toStdString();
+    }
+    const qint64 movement = newMovement(H, A, {{X, "6"}, {Y, "2"}});
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(header().locate(QStringLiteral("MOVEMENT_ID"), movement));
+    const struct {
+        int language;
+        bool arabic;
+        const char* expected[4];
+    } cases[] = {{2, false, {"Stock Movement", "Head office store (Head Office)", "Riyadh main store (Riyadh)", "Bolt"}},
+                 {1, true, {"حركة مخزون", "Head office store", "Nut", "6"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
+        ArabicInterface interface(book, c.arabic);
+        const QString pdf = book.fixture.home().home.path(QStringLiteral("movement-%1.pdf").arg(c.language));
+        PrintStockMovement(pdf);
+        const QString text = plainText(pdfText(pdf)).simplified();
+        for (const char* expected : c.expected)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    }
 }
