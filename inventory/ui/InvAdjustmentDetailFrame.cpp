@@ -129,6 +129,14 @@ bool TfrInvAdjustmentDetail::HeaderCompleteForItems()
     return false;
 }
 
+bool TfrInvAdjustmentDetail::ItemDoubleClicked(const Field& field)
+{
+    if (field.fieldName() != QLatin1String("Description"))
+        return false;
+    SearchPartForItem();
+    return true;
+}
+
 void TfrInvAdjustmentDetail::CompleteDocumentFields()
 {
     m_save = std::make_unique<TStockDocumentSave>(Header(), Items(), TStockDocumentSave::AdjustmentStores());

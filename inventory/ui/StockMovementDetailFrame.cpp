@@ -33,6 +33,15 @@ bool hasRows(const ClientDataSet& dataSet)
 {
     return dataSet.active() && !dataSet.isEmpty();
 }
+
+// A movement may go to a store of any branch: the store lookup is not
+// narrowed to the user's branch while the frame lives (the document
+// frame lets it go).
+void showAllStores()
+{
+    if (dmReport->cdsStoreLu->active())
+        dmReport->cdsStoreLu->setFiltered(false);
+}
 }
 
 TfrStockMovementDetail::TfrStockMovementDetail(QWidget* owner)
@@ -141,6 +150,7 @@ void TfrStockMovementDetail::showAddress()
 void TfrStockMovementDetail::NewDocumentMode()
 {
     TDocumentFrame::NewDocumentMode();
+    showAllStores();
     dbluFromStore->setEnabled(true);
     dbluToStore->setEnabled(true);
     showAddress();
@@ -149,6 +159,7 @@ void TfrStockMovementDetail::NewDocumentMode()
 void TfrStockMovementDetail::BrowseMode()
 {
     TDocumentFrame::BrowseMode();
+    showAllStores();
     // The stores stay once the movement has items.
     const bool noItems = !hasRows(Items());
     dbluFromStore->setEnabled(noItems);
@@ -163,6 +174,14 @@ bool TfrStockMovementDetail::HeaderCompleteForItems()
     ShowTranslatedMessage(QStringLiteral("The Store has to be selected before adding items"));
     dbluFromStore->setFocus();
     return false;
+}
+
+bool TfrStockMovementDetail::ItemDoubleClicked(const Field& field)
+{
+    if (field.fieldName() != QLatin1String("Description"))
+        return false;
+    SearchPartForItem();
+    return true;
 }
 
 void TfrStockMovementDetail::CompleteDocumentFields()

@@ -40,6 +40,8 @@ protected:
     void HeaderDeltaCallback() override;
     void ItemDeltaCallback() override;
     bool HeaderCompleteForItems() override;
+    // A double click on the description searches the part too.
+    bool ItemDoubleClicked(const Field& field) override;
     bool ApplyWholeDocumentDeletion() override;
     void ExtraSetBtns() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
