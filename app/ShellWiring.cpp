@@ -14,6 +14,9 @@
 #include "inventory/ui/StoreDetailFrame.h"
 #include "inventory/ui/StorePartsFrame.h"
 #include "inventory/ui/StoresFrame.h"
+#include "inventory/ui/InvAdjustmentDetailFrame.h"
+#include "inventory/ui/StockDocumentLists.h"
+#include "inventory/ui/StockMovementDetailFrame.h"
 #include "general_ledger/ui/JornalesFrame.h"
 #include "hr/ExtraDm.h"
 #include "inventory/ui/InvPartsFrame.h"
@@ -144,6 +147,10 @@ void WireShell()
     // Stores, their record (and its twin of the modal host) and the store
     // items list.
     FrameRegistry::Register<TfrStores>();
+    FrameRegistry::Register<TfrStockMovements>();
+    FrameRegistry::Register<TfrStockMovementDetail>();
+    FrameRegistry::Register<TfrInvAdjustments>();
+    FrameRegistry::Register<TfrInvAdjustmentDetail>();
     FrameRegistry::Register<TfrStoreDetail>();
     FrameRegistry::Register<TfrSiteStore>();
     FrameRegistry::Register<TfrStoreParts>();

@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QVariant;
 
 // Who may change a store (STORES) on its record frames: a manager
@@ -10,4 +11,11 @@ class QVariant;
 namespace StoreRules {
 bool StoreEditingIsAllowed();
 bool SiteEditingIsAllowed(const QVariant& StoreBranch);
+}
+
+namespace StoreRules {
+// The store's address as a stock document shows it, one line each:
+// ADDRESS1; ADDRESS2; CITY and STATE joined by "; "; COUNTRY and ZIP the
+// same way; empty lines left out. Empty for no store.
+QString StoreAddress(int Store);
 }

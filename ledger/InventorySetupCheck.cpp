@@ -116,7 +116,7 @@ void CheckForInventoryInitialSetup(const TInventorySetupScreens& screens)
     if (!mayRun())
         return;
     bool layersPresent = false;
-    if (!Globals::ConfigRec.Initialize.InitialInvSetUpData) {
+    if (!InitialInvSetUpPending()) {
         if (companyInteger("COST_CALC_METHOD") == 0)
             tell(tr("Inventory cost method is not set. It will be set to") + u' '
                  + tr("First In First Out. In case you want another method, go to") + u' '
@@ -150,6 +150,32 @@ void CheckForInventoryInitialSetup(const TInventorySetupScreens& screens)
         return;
     enterInventoryCost(screens, vendorAcc, productAcc);
     const bool more = ask("Do you have more parts or more cost data to enter on a later time?");
-    Globals::ConfigRec.Initialize.InitialInvSetUpData = more;
-    WriteSetting(QStringLiteral("INITIALIZE"), QStringLiteral("InitialInvSetUpData"), more ? QStringLiteral("1") : QStringLiteral("0"));
+    SetInitialInvSetUpPending(more);
+}
+
+namespace {
+const QString SetUpOption = QStringLiteral("InitialInvSetUpData");
+}
+
+bool InitialInvSetUpPending(std::optional<int> transaction)
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT STATUS FROM GLOBAL_CONFIG_DATA WHERE DESCRIPTION = :D"));
+    query.setTransaction(transaction);
+    query.setParam(QStringLiteral("D"), SetUpOption);
+    query.open();
+    const QVariant status = query.eof() ? QVariant() : query.value(0);
+    query.close();
+    if (!status.isNull())
+        Globals::ConfigRec.Initialize.InitialInvSetUpData = status.toInt() != 0;
+    return Globals::ConfigRec.Initialize.InitialInvSetUpData;
+}
+
+void SetInitialInvSetUpPending(bool pending, std::optional<int> transaction)
+{
+    DbQuery write(dmMis->sqlConn, QStringLiteral("UPDATE OR INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP)"
+                                                 " VALUES (:D, :S, 1) MATCHING (DESCRIPTION)"));
+    write.setTransaction(transaction);
+    write.setParams({{QStringLiteral("D"), SetUpOption}, {QStringLiteral("S"), pending ? 1 : 0}});
+    write.execute();
+    Globals::ConfigRec.Initialize.InitialInvSetUpData = pending;
 }

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 
 // The first-use check that a new company's inventory costs have been set
 // up (a service of the ledger's data module, run when a company book is
@@ -35,3 +36,11 @@ struct TInventorySetupScreens {
 // whether more is to come ("INITIALIZE"/"InitialInvSetUpData"). A posted
 // adjustment not to be replaced fails with "Operation was canceled".
 void CheckForInventoryInitialSetup(const TInventorySetupScreens& screens);
+
+// Whether the company's initial inventory set-up is still going on: the
+// option row "InitialInvSetUpData" of GLOBAL_CONFIG_DATA (shared by the
+// workstations of the book), true while the book has none (the program's
+// setting then). Read and written in the transaction given (none: one of
+// their own); the setting follows what is written.
+bool InitialInvSetUpPending(std::optional<int> transaction = std::nullopt);
+void SetInitialInvSetUpPending(bool pending, std::optional<int> transaction = std::nullopt);

@@ -152,6 +152,8 @@ TdmMain::TdmMain(QObject* parent) : DataModule(QStringLiteral("dmMain"), parent)
     new ReportDataConnection(QStringLiteral("rdcAccountList"), cdsAccountList, false, this);
     // The store items list prints the rows of the store it shows.
     new ReportDataConnection(QStringLiteral("rdcStorePartsByStore"), cdsStorePartsByStore, false, this);
+    // A stock movement prints the lines of the movement on screen.
+    new ReportDataConnection(QStringLiteral("rdcStockMovItems"), cdsStockMovItems, false, this);
 }
 
 TdmMain::~TdmMain()

@@ -125,17 +125,43 @@ qint64 nextNumber(const char* generator, const char* table)
     return take.value(0).toLongLong();
 }
 
+// "12.5": an amount with up to four decimals, no trailing zeros.
+QString plainNumber(Money amount)
+{
+    QString text = amount.toString(4);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text;
+}
+
 // "1042=12.5;": the part and its unit cost with up to four decimals.
 QString partEntry(qint64 part, Money unitCost)
 {
-    QString cost = unitCost.toString(4);
-    if (cost.contains(u'.')) {
-        while (cost.endsWith(u'0'))
-            cost.chop(1);
-        if (cost.endsWith(u'.'))
-            cost.chop(1);
-    }
-    return QString::number(part) + u'=' + cost + u';';
+    return QString::number(part) + u'=' + plainNumber(unitCost) + u';';
+}
+
+// A draw of more than the layers hold, refused before anything is drawn:
+// the part, the inventory account, the quantity needed and the quantity
+// available.
+[[noreturn]] void refuseShortDraw(qint64 part, qint64 account, Money needed, Money available, const QString& statement)
+{
+    LastFailedSql = statement;
+    QString accountName = QString::number(account);
+    DbQuery name(dmMis->sqlConn, QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = :ID"));
+    prepared(name).setParam(QStringLiteral("ID"), account);
+    name.open();
+    if (!name.eof())
+        accountName = name.value(0).toString();
+    name.close();
+    throw AppError(TranslateMessageText(QStringLiteral("Part inventory qunatity is less then the drawn quantity, ("))
+                   + TranslateMessageText(QStringLiteral("Part: ")) + QString::number(part)
+                   + TranslateMessageText(QStringLiteral(", inventory account: ")) + accountName
+                   + TranslateMessageText(QStringLiteral(", needed: ")) + plainNumber(needed)
+                   + TranslateMessageText(QStringLiteral(", available: ")) + plainNumber(available) + u')');
 }
 
 void insertRow(const QString& sql, const QVariantMap& params, const char* failure)
@@ -380,7 +406,7 @@ Money TdmMain::DrawPartFromCostLayers(Money Quantity, qint64 Part, qint64 Invent
         if (!row)
             raiseWithStatement("Part inventory record was not found, (", AverageRowSql);
         if (row->quantity < Quantity)
-            raiseWithStatement("Part inventory qunatity is less then the drawn quantity, (", AverageRowSql);
+            refuseShortDraw(Part, InventAcc, Quantity, row->quantity, AverageRowSql);
         writeAverageRow(Part, InventAcc, row->quantity, row->quantity - Quantity, std::nullopt);
         insertAverageDrawing(DrawingId, Part, InventAcc, row->cost);
         return row->cost.multipliedBy(Quantity);
@@ -395,11 +421,11 @@ Money TdmMain::DrawPartFromCostLayers(Money Quantity, qint64 Part, qint64 Invent
     for (const Layer& layer : layers)
         available += layer.quantity;
     if (available < Quantity)
-        raiseWithStatement("Part inventory qunatity is less then the drawn quantity, (",
-                           QStringLiteral("SELECT SUM(QUANTITY) FROM INVENTORY_PART_COSTS WHERE PART_ID = %1"
-                                          " AND INVENTORY_ID = %2 AND QUANTITY > 0")
-                               .arg(Part)
-                               .arg(InventAcc));
+        refuseShortDraw(Part, InventAcc, Quantity, available,
+                        QStringLiteral("SELECT SUM(QUANTITY) FROM INVENTORY_PART_COSTS WHERE PART_ID = %1"
+                                       " AND INVENTORY_ID = %2 AND QUANTITY > 0")
+                            .arg(Part)
+                            .arg(InventAcc));
     Money rest = Quantity;
     Money total;
     for (const Layer& layer : layers) {

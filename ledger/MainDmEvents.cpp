@@ -286,6 +286,7 @@ void TdmMain::SetUpEvents()
     };
     keyed(cdsInvAdjustments, "ADJUSMENT_ID", "PART_ADJUSMENTS", [this](ClientDataSet& ds) {
         F(ds, "POSTED").setAsInteger(0);
+        F(ds, "INITIAL_SETUP").setAsInteger(0);
         F(ds, "ENTRY_DATE").setAsDate(QDate::currentDate());
         SetDocumentOriginDefaults(ds);
     });

@@ -102,7 +102,7 @@ const QList<std::pair<QString, QString>>& TdmMain::PostedDocumentTables()
         {QStringLiteral("CARD_STATEMENTS"), QStringLiteral("STATEMENT_ID")},
         {QStringLiteral("MONEY_DRAWS"), QStringLiteral("ENTRY_ID")},
         {QStringLiteral("STOCK_MOVEMENTS"), QStringLiteral("MOVEMENT_ID")},
-        {QStringLiteral("PART_ADJUSMENTS"), QStringLiteral("ADJUSTMENT_ID")},
+        {QStringLiteral("PART_ADJUSMENTS"), QStringLiteral("ADJUSMENT_ID")},
     };
     return tables;
 }

@@ -443,4 +443,16 @@ void TdmMain::SetUpLookupFields()
         addLookup(storeParts, "BarCode", FieldType::String, 80, "PART_ID", lookupList(&TdmReport::cdsBarCodeLu), "PART_ID",
                   "BAR_CODE");
     }
+    // The stock documents: their state and stores, their lines' parts.
+    for (ClientDataSet* header : {cdsStockMovements, cdsInvAdjustments})
+        addLookup(header, "Status", FieldType::String, 50, "POSTED", lookupList(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
+    addLookup(cdsStockMovements, "FromStore", FieldType::String, 200, "FROM_STORE", lookupList(&TdmReport::cdsStoreLu), "STORE_ID",
+              "NAME");
+    addLookup(cdsStockMovements, "ToStore", FieldType::String, 200, "TO_STORE", lookupList(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
+    addLookup(cdsInvAdjustments, "Store", FieldType::String, 200, "STORE_ID", lookupList(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
+    for (ClientDataSet* items : {cdsStockMovItems, cdsInvAdjusItems}) {
+        addLookup(items, "Description", FieldType::String, 400, "PART_ID", lookupList(&TdmReport::cdsPartLu), "PART_ID",
+                  "DESCRIPTION");
+        addLookup(items, "BarCode", FieldType::String, 80, "PART_ID", lookupList(&TdmReport::cdsBarCodeLu), "PART_ID", "BAR_CODE");
+    }
 }

@@ -7,6 +7,8 @@
 
 #include "ledger/PartServices.h"
 
+#include "ledger/InventorySetupCheck.h"
+
 #include "ledger/MainDm.h"
 
 #include "foundation/Globals.h"
@@ -252,5 +254,5 @@ bool InitialInventorySetupIsRequired()
         return false;
     if (singleValue(QStringLiteral("SELECT COUNT(*) FROM PARTS")).toLongLong() == 0)
         return false;
-    return Globals::ConfigRec.Initialize.InitialInvSetUpData;
+    return InitialInvSetUpPending();
 }

@@ -404,6 +404,62 @@ TEST_P(NewPartRoad, APartEnteredIsListedWithItsStoreRow)
 
 INSTANTIATE_TEST_SUITE_P(Roads, NewPartRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// ---- A stock movement between branches.
+
+class StockMovementRoad : public ::testing::TestWithParam<Language> {};
+
+// Stock Movements, New: from the head office's warehouse to the Jeddah
+// warehouse, one laptop picked in the part search, Update, opened again
+// and posted: the list shows it; the book holds it posted with the
+// voucher through the head office, balanced.
+TEST_P(StockMovementRoad, APartMovedToTheOtherBranchIsSavedAndPosted)
+{
+    Road road(GetParam());
+    const bool arabic = road.arabic();
+    const auto named = [arabic](const char* english, const char* arabicName) {
+        return arabic ? QString::fromUtf8(arabicName) : QString::fromLatin1(english);
+    };
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Inventory"));
+    road.click(QStringLiteral("Stock Movements"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("From Store"), named("Riyadh main warehouse", "مستودع الرياض الرئيسي"));
+    road.pickFromList(QStringLiteral("To Store"), named("Jeddah warehouse", "مستودع جدة"));
+    road.fill(QStringLiteral("Remarks"), QStringLiteral("Road movement"));
+    road.newItemLine(true);
+    road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Description"));
+    road.waitWindow(QStringLiteral("fmPartSearch"));
+    road.open(named("Laptop 14 inch", "حاسوب محمول 14 بوصة"));
+    road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("1"));
+    road.see(QStringLiteral("itemsGrid"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("movements"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> movement = road.bookRows(QStringLiteral(
+        "SELECT M.MOVEMENT_ID, M.POSTED, I.PART_ID, CAST(I.QUANTITY AS INTEGER) FROM STOCK_MOVEMENTS M"
+        " JOIN STOCK_MOVEMENT_ITEMS I ON I.MOVEMENT_ID = M.MOVEMENT_ID WHERE M.DESCRIPTION = 'Road movement'"));
+    ASSERT_EQ(movement.size(), 1);
+    EXPECT_EQ(movement[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")}));
+    const QList<QStringList> voucher = road.bookRows(QStringLiteral(
+        "SELECT V.SUB_LEDGER, COUNT(*), SUM(I.AMOUNT) FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I"
+        " ON I.VOUCHER_ID = V.VOUCHER_ID WHERE V.CLASS_ID = 35 AND V.SOURCE_KEY = %1 GROUP BY V.SUB_LEDGER")
+                                                          .arg(movement[0][0]));
+    ASSERT_EQ(voucher.size(), 1);
+    EXPECT_EQ(voucher[0][0], QStringLiteral("403"));
+    EXPECT_EQ(voucher[0][1], QStringLiteral("4"));
+    EXPECT_EQ(voucher[0][2].toDouble(), 0.0);
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("movements")))
+        listed = listed || row.contains(movement[0][0]);
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("movements")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StockMovementRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- A vendor invoice.
 
 class VendorInvoiceRoad : public ::testing::TestWithParam<Language> {};

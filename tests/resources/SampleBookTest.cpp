@@ -156,6 +156,10 @@ TEST_P(SampleBookTest, TheYearLeavesDocumentsOfEveryKind)
                                  " (SELECT 1 FROM PURCHASE_ORDER_ITEMS I WHERE I.ORDER_ID = O.ORDER_ID AND I.RECIEVED <> 0)", 1},
         {"posted credit notes", "SELECT COUNT(*) FROM CREDIT_NOTES WHERE POSTED = 1", 1},
         {"posted debit memos", "SELECT COUNT(*) FROM DEBIT_MEMOS WHERE POSTED = 1", 1},
+        {"stock moved between branches", "SELECT COUNT(*) FROM STOCK_MOVEMENTS M JOIN JOURNAL_VOUCHERS V"
+                                         " ON V.SOURCE_KEY = M.MOVEMENT_ID AND V.CLASS_ID = 35 WHERE M.POSTED = 1", 1},
+        {"posted stock counts", "SELECT COUNT(*) FROM PART_ADJUSMENTS A JOIN JOURNAL_VOUCHERS V"
+                                " ON V.SOURCE_KEY = A.ADJUSMENT_ID AND V.CLASS_ID = 34 WHERE A.POSTED = 1", 1},
         {"vouchers", "SELECT COUNT(*) FROM JOURNAL_VOUCHERS", 300},
         {"posted vouchers of the entry screen", "SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE COALESCE(SOURCE_KEY, 0) = 0"
                                                 " AND POSTED = 1", 100},

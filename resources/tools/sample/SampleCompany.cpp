@@ -336,11 +336,33 @@ private:
             const auto [invoice, sold] = m_creditSales.value(branch.store);
             if (invoice != 0)
                 SampleDocuments::creditReturnedGoods(invoice, m_days.day(month, 19), {{sold.part, 1, {}}});
+            moveAndCount(branch, month);
         }
         const Good& next = m_goods.at(branch.store);
         SampleDocuments::placePurchaseOrder(next.vendor, branch.store, m_days.day(month, 20), {{next.part, 6, next.cost}});
         const Good& ordered = m_goods.at(10 + branch.store);
         SampleDocuments::takeSaleOrder(branch.firstCustomer + 1, branch.store, m_days.day(month, 21), {{ordered.part, 2, {}}});
+    }
+
+    // At the head office: two pieces of a good it holds sent to the Jeddah
+    // warehouse, and the count's findings, one piece of another good lost
+    // and one of a third found.
+    void moveAndCount(const Branch& branch, int month)
+    {
+        QList<qint64> held3;
+        for (const Good& good : m_goods)
+            if (held(branch, good.part) >= 3)
+                held3.append(good.part);
+        if (held3.size() < 3)
+            return;
+        SampleDocuments::moveStock(branch.store, Branches[1].store, m_days.day(month, 22), {{held3[0], 2, {}}});
+        held(branch, held3[0]) -= 2;
+        held(Branches[1], held3[0]) += 2;
+        SampleDocuments::adjustStock(branch.store, m_days.day(month, 23),
+                                     sampleText("Year-end stock count|جرد المخزون في نهاية السنة"),
+                                     {{held3[1], -1, {}}, {held3[2], 1, {}}});
+        held(branch, held3[1]) -= 1;
+        held(branch, held3[2]) += 1;
     }
 
     QList<Good> m_goods;

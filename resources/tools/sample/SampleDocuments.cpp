@@ -1,5 +1,8 @@
 #include "resources/tools/sample/SampleDocuments.h"
 
+#include "resources/tools/sample/SampleJournal.h"
+#include "inventory/StockDocumentSave.h"
+#include "inventory/StockPosting.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
@@ -306,6 +309,44 @@ qint64 creditReturnedGoods(qint64 invoice, const QDate& day, const QList<SampleL
     SaveCreditNote();
     select(dmSales->cdsCreditNotes, &items, "CREDIT_NOTE_ID", id);
     requirePosted(PostCreditNote(), "credit note", id);
+    return id;
+}
+
+qint64 moveStock(int fromStore, int toStore, const QDate& day, const QList<SampleLine>& lines)
+{
+    ClientDataSet& items = *dmMain->cdsStockMovItems;
+    ClientDataSet& movement = newDocument(dmMain->cdsStockMovements, &items);
+    setDay(movement, "ENTRY_DATE", day);
+    F(movement, "FROM_STORE").setAsInteger(fromStore);
+    F(movement, "TO_STORE").setAsInteger(toStore);
+    for (const SampleLine& line : lines)
+        appendLine(items, line.part, line.quantity);
+    const qint64 id = keyOf(movement, "MOVEMENT_ID");
+    if (!TStockDocumentSave(movement, items, TStockDocumentSave::MovementStores()).Save())
+        throw AppError(QStringLiteral("The sample stock movement %1 was not saved: %2").arg(id).arg(LastErrorText));
+    select(dmMain->cdsStockMovements, &items, "MOVEMENT_ID", id);
+    if (PostStockMovement(movement, items) != TStockPostOutcome::Posted)
+        throw AppError(QStringLiteral("The sample stock movement %1 was not posted: %2").arg(id).arg(LastErrorText));
+    return id;
+}
+
+qint64 adjustStock(int store, const QDate& day, const QString& remarks, const QList<SampleLine>& lines)
+{
+    ClientDataSet& items = *dmMain->cdsInvAdjusItems;
+    ClientDataSet& adjustment = newDocument(dmMain->cdsInvAdjustments, &items);
+    setDay(adjustment, "ENTRY_DATE", day);
+    F(adjustment, "STORE_ID").setAsInteger(store);
+    F(adjustment, "DESCRIPTION").setAsString(remarks);
+    F(adjustment, "INVENTORY_ACC").setAsLargeInt(SampleJournal::branchAccount(1300));
+    F(adjustment, "INVENT_COUNTER_ACC").setAsLargeInt(SampleJournal::branchAccount(4100));
+    for (const SampleLine& line : lines)
+        appendLine(items, line.part, line.quantity);
+    const qint64 id = keyOf(adjustment, "ADJUSMENT_ID");
+    if (!TStockDocumentSave(adjustment, items, TStockDocumentSave::AdjustmentStores()).Save())
+        throw AppError(QStringLiteral("The sample adjustment %1 was not saved: %2").arg(id).arg(LastErrorText));
+    select(dmMain->cdsInvAdjustments, &items, "ADJUSMENT_ID", id);
+    if (PostInvAdjustment(adjustment, items) != TStockPostOutcome::Posted)
+        throw AppError(QStringLiteral("The sample adjustment %1 was not posted: %2").arg(id).arg(LastErrorText));
     return id;
 }
 

@@ -56,4 +56,13 @@ qint64 takeSaleOrder(int customer, int store, const QDate& day, const QList<Samp
 // and posted); its key.
 qint64 creditReturnedGoods(qint64 invoice, const QDate& day, const QList<SampleLine>& lines);
 
+// Goods moved from one store to another (a stock movement saved and
+// posted: between branches their cost goes along through the head
+// office); its key.
+qint64 moveStock(int fromStore, int toStore, const QDate& day, const QList<SampleLine>& lines);
+// The store's counted gains and losses (an inventory adjustment on the
+// inventory account of the logged-in employee's branch against its cost of
+// sale, saved and posted); its key.
+qint64 adjustStock(int store, const QDate& day, const QString& remarks, const QList<SampleLine>& lines);
+
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class ClientDataSet;
+
+// What saving a stock document moves, without a window: the quantities on
+// hand (ON_HAND of STORE_PARTS) of the stores its header names, inside the
+// save's transaction (the master/detail save's callbacks), so that a save
+// that fails moves nothing. A stock movement takes each line's quantity out
+// of its sending store (FROM_STORE) and puts it into its receiving store
+// (TO_STORE); an inventory adjustment puts its signed quantity into its
+// store (STORE_ID). An edited document moves exactly the difference, a
+// store changed in the header moves the lines it held, and a deleted
+// document gives everything back. Parts that keep no stock (groups above
+// 2) move nothing; a missing store row is made.
+class TStockDocumentSave {
+public:
+    // A store column of the header and the sign with which a line's
+    // quantity reaches that store.
+    struct TStoreColumn {
+        QString column;
+        int sign = 1;
+    };
+    // The save context is taken when the save is made (the stores of the
+    // header, a copy of the items as they stand); lives for one save.
+    TStockDocumentSave(ClientDataSet& Header, ClientDataSet& Items, QList<TStoreColumn> Stores);
+    ~TStockDocumentSave();
+    TStockDocumentSave(const TStockDocumentSave&) = delete;
+    TStockDocumentSave& operator=(const TStockDocumentSave&) = delete;
+
+    // The saves of the two documents.
+    static QList<TStoreColumn> MovementStores();
+    static QList<TStoreColumn> AdjustmentStores();
+
+    // A line of quantity 0 is refused ("Quantity can not be 0", shown)
+    // unless the document is being deleted.
+    bool QuantitiesAreValid() const;
+    // Checks and saves (nothing written, the changes kept, when refused);
+    // true when committed (or the user dropped the changes after a failure,
+    // as the master/detail save allows).
+    bool Save();
+
+    // The master/detail save's callbacks (dmMis->cdsParentDelta and
+    // cdsChildDelta hold the change logs).
+    void ParentDeltaCallback();
+    void ChildDeltaCallback();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

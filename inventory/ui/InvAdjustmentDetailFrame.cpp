@@ -1,0 +1,89 @@
+#include "inventory/ui/InvAdjustmentDetailFrame.h"
+
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/GridColumns.h"
+#include "purchasing/ui/HeaderControls.h"
+#include "sales/SalesDmShared.h"
+#include "startup/ReportDm.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace {
+constexpr int AdjustmentListCommand = 47;
+constexpr int AdjustmentRecordKind = 34;
+}
+
+TfrInvAdjustmentDetail::TfrInvAdjustmentDetail(QWidget* owner)
+    : TStockDocumentFrame(*dmMain->cdsInvAdjustments, *dmMain->cdsInvAdjusItems, AdjustmentListCommand, AdjustmentRecordKind,
+                          TStockDocumentSave::AdjustmentStores(), PostInvAdjustment, owner)
+{
+    setObjectName(QStringLiteral("frInvAdjustmentDetail"));
+    auto edit = [this](const char* name, const char* field, bool readOnly = false) {
+        return HeaderControls::Edit(pnlMain, MasterDs, name, field, readOnly);
+    };
+    auto lookup = [this](const char* name, const char* field, ClientDataSet* list, const char* key, const char* shown) {
+        return HeaderControls::Lookup(pnlMain, MasterDs, name, field, list, key, shown);
+    };
+    auto label = [this](const char* caption) { return new QLabel(QString::fromLatin1(caption), pnlMain); };
+    dblStoreNo = lookup("dblStoreNo", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
+    DBLookupComboBox4 = lookup("DBLookupComboBox4", "INVENTORY_ACC", dmReport->cdsAccNameLu, "ID", "Title");
+    DBLookupComboBox1 = lookup("DBLookupComboBox1", "INVENT_COUNTER_ACC", dmReport->cdsAccNameLu, "ID", "Title");
+    auto* left = new QFormLayout;
+    auto* right = new QFormLayout;
+    left->addRow(label("Adjustment No"), edit("DBEdit1", "ADJUSMENT_ID", true));
+    left->addRow(label("Date"), edit("DBDateTimePicker1", "ENTRY_DATE"));
+    left->addRow(label("Store"), dblStoreNo);
+    left->addRow(label("Address"), memAddress);
+    right->addRow(label("Year"), dbluFiscalYear);
+    right->addRow(label("Period"), dbluPeriod);
+    right->addRow(label("Remarks"), edit("DBEdit2", "DESCRIPTION"));
+    right->addRow(label("Inventory financial"), DBLookupComboBox4);
+    right->addRow(label("Part cost of sale financial or (a gain/lose expense)"), DBLookupComboBox1);
+    auto* note = new QLabel(QStringLiteral("Parts could be positive or negative.. when inventory parts are lost they should be negative"),
+                            pnlMain);
+    note->setWordWrap(true);
+    right->addRow(note);
+    auto* layout = new QHBoxLayout(pnlMain);
+    layout->addLayout(left);
+    layout->addLayout(right);
+
+    GridColumns& columns = itemsGrid->columns();
+    columns.add(QStringLiteral("PART_ID")).setTitle(QStringLiteral("Part no"));
+    columns.add(QStringLiteral("Description"));
+    columns.add(QStringLiteral("QUANTITY")).setTitle(QStringLiteral("Quantity"));
+
+    connect(dblStoreNo, QOverload<int>::of(&QComboBox::activated), this, [this] { runFormAction([this] { ShowAddress("STORE_ID"); }); });
+    FinishConstruction();
+}
+
+void TfrInvAdjustmentDetail::NewDocumentMode()
+{
+    TStockDocumentFrame::NewDocumentMode();
+    dblStoreNo->setEnabled(true);
+    ShowAddress("STORE_ID");
+}
+
+void TfrInvAdjustmentDetail::BrowseMode()
+{
+    TStockDocumentFrame::BrowseMode();
+    dblStoreNo->setEnabled(!HasItems());
+    ShowAddress("STORE_ID");
+}
+
+bool TfrInvAdjustmentDetail::HeaderCompleteForItems()
+{
+    if (F(Header(), "STORE_ID").asInteger() != 0)
+        return true;
+    ShowTranslatedMessage(QStringLiteral("The Store has to be selected before adding items"));
+    dblStoreNo->setFocus();
+    return false;
+}

@@ -1,0 +1,240 @@
+// Inventory adjustments without a window: the save moves the store's
+// quantities; the posting of a normal adjustment values gains at the
+// layers' cost and losses at their draw, writes the line values and one
+// voucher between the inventory and counter accounts (none when they sum
+// to 0); an initial set-up entry only builds layers; refusals and failures
+// leave everything as it was; the set-up dialog decides the kind while
+// the company's set-up is going on.
+
+#include "foundation/Globals.h"
+#include "inventory/StockDocumentSave.h"
+#include "inventory/StockPosting.h"
+#include "ledger/InventorySetupCheck.h"
+#include "ledger/MainDm.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "startup/MisDm.h"
+#include "tests/sales/SalesBook.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+enum Part { P = 20, Q = 21 };
+
+class InvAdjustment : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Globals::ConfigRec.Operating.UseCreaterRecordPeriod = true;
+        book.addPart(P, QStringLiteral("Valve"));
+        book.addPart(Q, QStringLiteral("Gasket"));
+        exec("UPDATE PARTS SET PURCHASED = 1, SOLD = 1");
+        exec("INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND) VALUES (20, 1, 5)");
+        exec("INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND) VALUES (21, 1, 5)");
+        book.addCategory(1300, QStringLiteral("Inventory"), 1);
+        book.addCategory(5000, QStringLiteral("Cost of sale"), 4);
+        inventoryAcc = book.addAccount(1300, 1);
+        counterAcc = book.addAccount(5000, 1);
+        exec("UPDATE COMPANY SET VEND_PART_INVENTORY_ACC = 1300, COST_CALC_METHOD = 2");
+        layer(1, P, "5", "5");
+        layer(2, Q, "3", "5");
+        exec("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('InitialInvSetUpData', 0, 1)");
+        book.createModules();
+        book.mis().cdsCompany->refresh();
+        header().active() ? header().refresh() : header().open();
+        if (!items().active())
+            items().open();
+    }
+    void TearDown() override
+    {
+        Globals::ConfigRec.Operating.UseCreaterRecordPeriod = false;
+        InitialInvSetupDialog() = {};
+    }
+
+    void exec(const char* sql) { book.conn().execute(QString::fromLatin1(sql)); }
+    void layer(qint64 entry, qint64 part, const char* cost, const char* quantity)
+    {
+        book.conn().execute(QStringLiteral("INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY)"
+                                           " VALUES (:E, :ACC, :P, :C, :Q)"),
+                            {{QStringLiteral("E"), entry}, {QStringLiteral("ACC"), inventoryAcc}, {QStringLiteral("P"), part},
+                             {QStringLiteral("C"), QVariant::fromValue(money(cost))},
+                             {QStringLiteral("Q"), QVariant::fromValue(money(quantity))}});
+    }
+    QVariant value(const QString& sql) { return book.value(sql); }
+    QString text(const QString& sql) { return value(sql).toString(); }
+    qint64 count(const QString& sql) { return value(sql).toLongLong(); }
+    QString layers(qint64 part)
+    {
+        return text(QStringLiteral("SELECT LIST(QUANTITY || '@' || COST, ' ') FROM (SELECT QUANTITY, COST FROM INVENTORY_PART_COSTS"
+                                   " WHERE PART_ID = %1 ORDER BY ENTRY_ID)")
+                        .arg(part));
+    }
+    QString itemCosts() { return text(QStringLiteral("SELECT LIST(COALESCE(COST, 'null'), ' ') FROM (SELECT COST FROM PART_ADJUSMENT_ITEMS ORDER BY ITEM_NO)")); }
+
+    ClientDataSet& header() { return *book.dm().cdsInvAdjustments; }
+    ClientDataSet& items() { return *book.dm().cdsInvAdjusItems; }
+
+    // A saved adjustment of store 1 with its lines (part, quantity, cost).
+    qint64 newAdjustment(const QList<std::tuple<qint64, const char*, const char*>>& lines, int initialSetup = 0)
+    {
+        header().append();
+        header().fieldByName(QStringLiteral("STORE_ID")).setAsInteger(1);
+        header().fieldByName(QStringLiteral("DESCRIPTION")).setAsString(QStringLiteral("Counted"));
+        header().fieldByName(QStringLiteral("INVENTORY_ACC")).setAsLargeInt(inventoryAcc);
+        header().fieldByName(QStringLiteral("INVENT_COUNTER_ACC")).setAsLargeInt(counterAcc);
+        header().fieldByName(QStringLiteral("INITIAL_SETUP")).setAsInteger(initialSetup);
+        header().post();
+        for (const auto& [part, quantity, cost] : lines) {
+            items().append();
+            items().fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(part);
+            items().fieldByName(QStringLiteral("QUANTITY")).setAsMoney(money(quantity));
+            if (cost)
+                items().fieldByName(QStringLiteral("COST")).setAsMoney(money(cost));
+            items().post();
+        }
+        TStockDocumentSave documentSave(header(), items(), TStockDocumentSave::AdjustmentStores());
+        EXPECT_TRUE(documentSave.Save());
+        return header().fieldByName(QStringLiteral("ADJUSMENT_ID")).asLargeInt();
+    }
+    TStockPostOutcome post() { return PostInvAdjustment(header(), items()); }
+
+    ScopedDialogScript dialogs;
+    SalesBook book;
+    qint64 inventoryAcc = 0, counterAcc = 0;
+};
+}
+
+// The adjustment: +2 of P at its layer cost 5, -1 of Q drawn at 3.
+TEST_F(InvAdjustment, ANormalAdjustmentValuesItsLinesAndWritesOneVoucher)
+{
+    const qint64 adjustment = newAdjustment({{P, "2", nullptr}, {Q, "-1", nullptr}});
+    EXPECT_EQ(text(QStringLiteral("SELECT LIST(ON_HAND, ' ') FROM (SELECT ON_HAND FROM STORE_PARTS ORDER BY PART_ID)")),
+              QStringLiteral("7.0000 4.0000"));
+    ASSERT_EQ(post(), TStockPostOutcome::Posted);
+    EXPECT_EQ(text(QStringLiteral("SELECT LEDGER_ID || '/' || SUB_LEDGER || '/' || CLASS_ID || '/' || SOURCE_KEY FROM JOURNAL_VOUCHERS")),
+              QStringLiteral("4/402/34/%1").arg(adjustment));
+    EXPECT_EQ(text(QStringLiteral("SELECT LIST(ACCOUNT_ID || ':' || AMOUNT, ' ') FROM (SELECT ACCOUNT_ID, AMOUNT FROM"
+                                  " JOURNAL_VOUCHER_ITEMS ORDER BY ITEM_NO)")),
+              QStringLiteral("%1:7.0000 %2:-7.0000").arg(inventoryAcc).arg(counterAcc));
+    EXPECT_EQ(itemCosts(), QStringLiteral("10.0000 -3.0000"));
+    EXPECT_EQ(layers(P), QStringLiteral("7.0000@5.0000"));
+    EXPECT_EQ(layers(Q), QStringLiteral("4.0000@3.0000"));
+    const qint64 voucher = count(QStringLiteral("SELECT VOUCHER_ID FROM JOURNAL_VOUCHERS"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RECORDS_RELEATED_TO_ME WHERE I_AM_TBL = 34 AND MY_REC_ID = %1"
+                                   " AND RELEATED_TBL = 25 AND RELEATED_REC = %2")
+                        .arg(adjustment)
+                        .arg(voucher)),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM PART_ADJUSMENTS")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COST_ID FROM PART_ADJUSMENTS")),
+              count(QStringLiteral("SELECT MAX(COST_ID) FROM PART_ADJUSMENT_ITEMS")));
+}
+
+TEST_F(InvAdjustment, LinesSummingToZeroPostWithoutAVoucher)
+{
+    const qint64 adjustment = newAdjustment({{P, "3", nullptr}, {Q, "-5", nullptr}});
+    ASSERT_EQ(post(), TStockPostOutcome::Posted);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+    EXPECT_EQ(itemCosts(), QStringLiteral("15.0000 -15.0000"));
+    EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM PART_ADJUSMENTS")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RECORDS_RELEATED_TO_ME WHERE I_AM_TBL = 34 AND MY_REC_ID = %1"
+                                   " AND RELEATED_REC = 0")
+                        .arg(adjustment)),
+              1);
+}
+
+TEST_F(InvAdjustment, AFailureAtTheLinkLeavesLayersAndCostsAsBefore)
+{
+    book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_LINK 'the link is refused'"));
+    book.conn().executeDirect(QStringLiteral("CREATE TRIGGER TEST_LINK FOR RECORDS_RELEATED_TO_ME BEFORE INSERT AS BEGIN"
+                                             " IF (NEW.I_AM_TBL = 34) THEN EXCEPTION TEST_LINK; END"));
+    newAdjustment({{P, "2", nullptr}, {Q, "-1", nullptr}});
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("the link is refused")},
+                               {DialogKind::YesNo, QStringLiteral("Try again to apply the updates"), DialogAnswer::No}});
+    EXPECT_EQ(post(), TStockPostOutcome::Failed);
+    script->verifyFinished();
+    EXPECT_EQ(layers(P), QStringLiteral("5.0000@5.0000"));
+    EXPECT_EQ(layers(Q), QStringLiteral("5.0000@3.0000"));
+    EXPECT_EQ(itemCosts(), QStringLiteral("null null"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM INVENTORY_PART_COST_DRAWINGS")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM PART_ADJUSMENTS")), 0);
+}
+
+TEST_F(InvAdjustment, ALossBeyondTheLayersIsRefusedNamingPartAccountNeededAndAvailable)
+{
+    newAdjustment({{P, "1", nullptr}, {Q, "-8", nullptr}});
+    ScopedDialogScript script({{DialogKind::Message, {}},
+                               {DialogKind::YesNo, QStringLiteral("Try again to apply the updates"), DialogAnswer::No}});
+    EXPECT_EQ(post(), TStockPostOutcome::Failed);
+    const QString message = script->asked().at(0).text;
+    EXPECT_TRUE(message.contains(QStringLiteral("Part: 21"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("1300-01"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("needed: 8,"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("available: 5"))) << message.toStdString();
+    EXPECT_EQ(layers(P), QStringLiteral("5.0000@5.0000"));
+    EXPECT_EQ(itemCosts(), QStringLiteral("null null"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+}
+
+// An initial set-up entry builds layers from the lines' negated unit costs
+// and writes no voucher; a line without a cost or with a negative quantity
+// is refused.
+TEST_F(InvAdjustment, AnInitialSetupEntryOnlyBuildsLayers)
+{
+    const struct {
+        const char* name;
+        const char* quantity;
+        const char* cost;
+        const char* refusal;
+    } cases[] = {
+        {"costed", "4", "-12.5", nullptr},
+        {"no cost", "4", nullptr, "The cost for part: 20 was not found"},
+        {"negative", "-4", "-12.5", "Only positive quantities are allowed for setup entry"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM INVENTORY_PART_COSTS WHERE PART_ID = 20");
+        newAdjustment({{P, c.quantity, c.cost}}, 1);
+        if (c.refusal) {
+            ScopedDialogScript script({{DialogKind::Message, QString::fromLatin1(c.refusal)},
+                                       {DialogKind::YesNo, QStringLiteral("Try again"), DialogAnswer::No}});
+            EXPECT_EQ(post(), TStockPostOutcome::Failed);
+            script->verifyFinished();
+            EXPECT_EQ(layers(P), QString());
+            continue;
+        }
+        ASSERT_EQ(post(), TStockPostOutcome::Posted);
+        EXPECT_EQ(layers(P), QStringLiteral("4.0000@12.5000"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+    }
+}
+
+// While the set-up is going on, the dialog's answer decides the kind and
+// is kept in the header; Cancel (nothing chosen) stops the posting.
+TEST_F(InvAdjustment, TheSetupDialogDecidesTheKindWhileTheSetupIsGoingOn)
+{
+    SetInitialInvSetUpPending(true);
+    TInitialInvSetupAnswer answer;
+    InitialInvSetupDialog() = [&answer] { return answer; };
+    const qint64 adjustment = newAdjustment({{P, "2", "-6"}});
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Nothing was selected, Try again if you want")}});
+        EXPECT_EQ(post(), TStockPostOutcome::Refused);
+        script->verifyFinished();
+    }
+    EXPECT_TRUE(InitialInvSetUpPending());
+    answer.LastInitialSetup = 1;
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("It is better to keep all the entries"), DialogAnswer::Yes}});
+        ASSERT_EQ(post(), TStockPostOutcome::Posted);
+        script->verifyFinished();
+    }
+    EXPECT_FALSE(InitialInvSetUpPending());
+    EXPECT_EQ(count(QStringLiteral("SELECT INITIAL_SETUP FROM PART_ADJUSMENTS WHERE ADJUSMENT_ID = %1").arg(adjustment)), 1);
+    EXPECT_EQ(layers(P), QStringLiteral("5.0000@5.0000 2.0000@6.0000"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+}
