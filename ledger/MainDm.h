@@ -623,8 +623,13 @@ private:
     void SeedExchangeRates();
     void LoadCountryCurrencies();
 
-    // Dataset events (MainDmEvents.cpp).
+    // Dataset events (MainDmEvents.cpp), by its steps.
     void SetUpEvents();
+    void SetUpLedgerEvents();
+    void SetUpFiscalYearEvents();
+    void SetUpBankEvents();
+    void SetUpInventoryEvents();
+    void SetUpAssetEvents();
     void cdsJournalsNewRecord(ClientDataSet& DataSet);
     void cdsJournalsCalcFields(ClientDataSet& DataSet);
     void cdsJournalItemsNewRecord(ClientDataSet& DataSet);

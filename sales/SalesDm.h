@@ -272,10 +272,17 @@ private:
     // checks before posting, details with their masters.
     void SetUpEvents();
     void SetUpNewRecordEvents();
-    qint64 NextKey(const QString& TableName);
+    void SetUpPartyNewRecords();
+    void SetUpSaleDocumentNewRecords();
+    void SetUpPurchaseDocumentNewRecords();
+    void SetUpItemNewRecords();
 
-    // Calculated fields (SalesDmCalc.cpp).
+    // Calculated fields (SalesDmCalc.cpp), by its steps.
     void SetUpCalcEvents();
+    void SetUpDocumentCalcs();
+    void SetUpPartyCalcs();
+    void SetUpItemCalcs();
+    void SetUpPaymentLineCalcs();
     void SetUpReportSetCalcs();
     Money LineOwing(ClientDataSet& Line, const QString& Kind, const char* Key, ClientDataSet* Header, DbQuery& Query);
     struct TOwing;

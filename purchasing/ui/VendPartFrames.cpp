@@ -235,6 +235,11 @@ bool TfrVendPartDetail::DecideEditingIsAllowed()
     return VendPartRules::EditingIsAllowed();
 }
 
+bool TfrVendPartDetail::ApplyRecord()
+{
+    return VendPartRules::ApplyRecord(DataSet());
+}
+
 void TfrVendPartDetail::Edit1Exit()
 {
     ClientDataSet& parts = DataSet();
@@ -556,6 +561,11 @@ TfrPicupReqDetail::~TfrPicupReqDetail()
 bool TfrPicupReqDetail::DecideEditingIsAllowed()
 {
     return VendPartRules::PickupEditingIsAllowed(DataSet());
+}
+
+bool TfrPicupReqDetail::ApplyRecord()
+{
+    return VendPartRules::ApplyRecord(DataSet());
 }
 
 void TfrPicupReqDetail::DBLookupComboBox2Click()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "purchasing/ui/RecordDetailFrame.h"
 #include "sales/ui/DocListFrame.h"
+#include "sales/ui/RecordDetailFrame.h"
 
 class DBLookupComboBox;
 class QAction;
@@ -40,6 +40,7 @@ public:
 
 protected:
     bool DecideEditingIsAllowed() override;
+    bool ApplyRecord() override;
 
 private:
     bool mayChangeRow();
@@ -123,6 +124,7 @@ public:
 
 protected:
     bool DecideEditingIsAllowed() override;
+    bool ApplyRecord() override;
 };
 
 // The current pickup request of dmSales->cdsPickupReq printed ("Pickup

@@ -164,11 +164,16 @@ void TDocListFrame::OpenPartyRecord(bool newRecord, const QString& ContactCaptio
 {
     if (RefuseDbAdmin())
         return;
+    if (QAction* entry = FileEntry(4)) {
+        entry->setText(captionText(ContactCaption));
+        entry->setVisible(false);
+    }
+    OpenRecord(newRecord);
+}
+
+void TDocListFrame::OpenRecord(bool newRecord)
+{
     try {
-        if (QAction* entry = FileEntry(4)) {
-            entry->setText(captionText(ContactCaption));
-            entry->setVisible(false);
-        }
         if (newRecord) {
             DataSet().setReadOnly(false);
             DataSet().append();
@@ -203,7 +208,7 @@ void TDocListFrame::btnEditClick()
 
 void TDocListFrame::btnCloseClick()
 {
-    SendCommand(1);
+    SendCommand(SalesUi::CloseFramesCommand);
 }
 
 void TDocListFrame::DBGrid1TitleClick(const QString& fieldName)

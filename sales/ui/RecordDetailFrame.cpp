@@ -1,35 +1,26 @@
-#include "purchasing/ui/RecordDetailFrame.h"
+#include "sales/ui/RecordDetailFrame.h"
 
-#include "startup/ui/AdminFormUtil.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/ScopedHandler.h"
 #include "platform/ui/DataSource.h"
-#include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
-#include "purchasing/VendPartRules.h"
 #include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "startup/ui/AdminFormUtil.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-bool editing(const ClientDataSet& dataSet)
-{
-    return dataSet.active() && (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert);
-}
-}
-
 struct TRecordDetailFrame::Hooks {
-    Hooks(ClientDataSet& dataSet, ClientDataSet::Notify scroll) : afterScroll(dataSet.afterScroll, std::move(scroll)) {}
+    Hooks(ClientDataSet& dataSet, ClientDataSet::Notify scroll) : afterScroll(dataSet.afterScroll, std::move(scroll)) { }
     ScopedHandler<ClientDataSet::Notify> afterScroll;
 };
 
@@ -38,15 +29,10 @@ TRecordDetailFrame::TRecordDetailFrame(ClientDataSet& dataSet, int listCommand, 
 {
     DataSource1 = new DataSource(&dataSet, this);
     Form = new QFormLayout;
-    const auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    btnUpdate = button("btnUpdate", "&Update");
-    btnCancel = button("btnCancel", "&Cancel");
-    btnDelete = button("btnDelete", "&Delete");
-    btnBack = button("btnBack", "&Back");
+    btnUpdate = named(new QPushButton(QStringLiteral("&Update"), this), "btnUpdate");
+    btnCancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "btnCancel");
+    btnDelete = named(new QPushButton(QStringLiteral("&Delete"), this), "btnDelete");
+    btnBack = named(new QPushButton(QStringLiteral("&Back"), this), "btnBack");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnBack);
     buttons->addStretch();
@@ -61,6 +47,7 @@ TRecordDetailFrame::TRecordDetailFrame(ClientDataSet& dataSet, int listCommand, 
     connect(btnDelete, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDeleteClick(); }); });
     connect(btnBack, &QPushButton::clicked, this, [this] { runFormAction([this] { btnBackClick(); }); });
     DataSource1->onStateChange = [this](DataSource&) { SetBtns(); };
+    DataSource1->onDataChange = [this](DataSource&, const Field*) { SetBtns(); };
     FrameWi = 600;
     FrameHi = 420;
     setProperty("FrameWi", FrameWi);
@@ -71,6 +58,8 @@ TRecordDetailFrame::TRecordDetailFrame(ClientDataSet& dataSet, int listCommand, 
 TRecordDetailFrame::~TRecordDetailFrame()
 {
     m_hooks.reset();
+    DataSource1->onStateChange = nullptr;
+    DataSource1->onDataChange = nullptr;
     DataSet().setReadOnly(false);
 }
 
@@ -90,42 +79,18 @@ void TRecordDetailFrame::FinishConstruction()
 
 QWidget* TRecordDetailFrame::addEdit(const char* caption, const char* field, bool readOnly)
 {
-    auto* box = new DBEdit(this);
-    box->setObjectName(QStringLiteral("ed") + QString::fromLatin1(field));
-    box->setDataSource(DataSource1);
-    box->setDataField(QString::fromLatin1(field));
-    box->setReadOnly(readOnly);
-    Form->addRow(new QLabel(QString::fromLatin1(caption), this), box);
-    return box;
+    return SalesUi::AddEditRow(*Form, DataSource1, caption, field, readOnly);
 }
 
 QWidget* TRecordDetailFrame::addCheck(const char* caption, const char* field)
 {
-    auto* box = new DBCheckBox(this);
-    box->setObjectName(QStringLiteral("cb") + QString::fromLatin1(field));
-    box->setText(QString::fromLatin1(caption));
-    box->setDataSource(DataSource1);
-    box->setDataField(QString::fromLatin1(field));
-    Form->addRow(QString(), box);
-    return box;
+    return SalesUi::AddCheckRow(*Form, DataSource1, caption, field);
 }
 
 QWidget* TRecordDetailFrame::addLookup(const char* caption, const char* field, ClientDataSet* list, const char* key,
                                        const char* shown)
 {
-    auto* box = new DBLookupComboBox(this);
-    box->setObjectName(QStringLiteral("lu") + QString::fromLatin1(field));
-    if (list) {
-        if (!list->active())
-            list->open();
-        box->setListSource(new DataSource(list, box));
-    }
-    box->setKeyField(QString::fromLatin1(key));
-    box->setListField(QString::fromLatin1(shown));
-    box->setDataSource(DataSource1);
-    box->setDataField(QString::fromLatin1(field));
-    Form->addRow(new QLabel(QString::fromLatin1(caption), this), box);
-    return box;
+    return SalesUi::AddLookupRow(*Form, DataSource1, caption, field, list, key, shown);
 }
 
 void TRecordDetailFrame::showEvent(QShowEvent* event)
@@ -153,13 +118,14 @@ void TRecordDetailFrame::AfterScroll()
     }
     if (!dataSet.active() || (dataSet.isEmpty() && dataSet.state() != DataSetState::Insert))
         return;
+    dmMis->Inserting = dmMis->updating = false;
     SkipDataChngEvent = true;
     if (dataSet.state() == DataSetState::Insert) {
         EditingIsAllowed = true;
         dataSet.setReadOnly(false);
         dmMis->Inserting = true;
     } else {
-        if (!dmMain->RefreshButCancelAllChangesIfNeccessay(dataSet)) {
+        if (!RefreshRow()) {
             SkipDataChngEvent = false;
             return;
         }
@@ -169,11 +135,16 @@ void TRecordDetailFrame::AfterScroll()
     SetBtns();
 }
 
+bool TRecordDetailFrame::RefreshRow()
+{
+    return dmMain->RefreshButCancelAllChangesIfNeccessay(DataSet());
+}
+
 void TRecordDetailFrame::SetBtns()
 {
     if (!DetailFrameWasCreated)
         return;
-    const bool dirty = SalesUi::Pending(DataSet());
+    const bool dirty = DataSet().hasPendingChanges();
     btnUpdate->setEnabled(dirty);
     btnCancel->setEnabled(dirty);
     btnBack->setEnabled(!dirty);
@@ -183,7 +154,7 @@ void TRecordDetailFrame::SetBtns()
 bool TRecordDetailFrame::OkToClose()
 {
     ClientDataSet& dataSet = DataSet();
-    if (editing(dataSet)) {
+    if (dataSet.editing()) {
         try {
             dataSet.post();
         } catch (const AppError&) {
@@ -201,7 +172,7 @@ bool TRecordDetailFrame::OkToClose()
 bool TRecordDetailFrame::btnUpdateClick(bool FromButton)
 {
     // A refused row is told and kept: the frame stays on it.
-    if (!VendPartRules::ApplyRecord(DataSet())) {
+    if (!ApplyRecord()) {
         SetBtns();
         return false;
     }
@@ -215,7 +186,9 @@ bool TRecordDetailFrame::btnUpdateClick(bool FromButton)
 
 void TRecordDetailFrame::btnCancelClick(bool FromButton)
 {
+    SkipDataChngEvent = true;
     SalesUi::DropChanges(DataSet());
+    SkipDataChngEvent = false;
     SetBtns();
     if (FromButton)
         btnBackClick(false);
@@ -231,7 +204,7 @@ void TRecordDetailFrame::btnDeleteClick(bool FromButton)
     bool applied = false;
     try {
         dataSet.deleteRecord();
-        applied = VendPartRules::ApplyRecord(dataSet);
+        applied = ApplyRecord();
     } catch (const AppError&) {
         dmMis->Deleting = false;
         SkipDataChngEvent = false;
@@ -252,5 +225,5 @@ void TRecordDetailFrame::btnBackClick(bool FromButton)
     if (!FromButton)
         dmMis->Inserting = dmMis->updating = dmMis->Deleting = false;
     SetBtns();
-    SalesUi::SendFrameCommand(this, m_listCommand);
+    SalesUi::SendBackCommand(this, m_listCommand);
 }

@@ -10,13 +10,15 @@ class DataSource;
 class QFormLayout;
 class QPushButton;
 
-// A detail frame over the current row of one dataset (vendor parts, pickup
-// requests): a form of data-aware boxes on DataSource1 and "&Update",
-// "&Cancel", "&Delete", "&Back". Update applies the row at once; a row the
-// database refuses is told and the frame stays open on it. Back sends the
-// list's frame command. The dataset's after-scroll handler is the frame's
-// while it lives: it decides EditingIsAllowed, reads an unchanged row again
-// and makes the dataset read-only when it may not be changed.
+// A detail frame over the current row of one dataset (shipping agents,
+// vendor parts, pickup requests): a form of data-aware boxes on DataSource1
+// and "&Update", "&Cancel", "&Delete", "&Back". Update applies the row at
+// once (ApplyRecord); a row the database refuses is told and the frame stays
+// open on it. Back sends the list's frame command, or closes the modal host
+// the frame was entered in. The dataset's after-scroll handler is the
+// frame's while it lives: it decides EditingIsAllowed, reads an unchanged
+// row again (RefreshRow) and makes the dataset read-only when it may not be
+// changed.
 class TRecordDetailFrame : public QWidget, public FormLanguage {
     Q_OBJECT
 public:
@@ -48,6 +50,12 @@ public:
 
 protected:
     virtual bool DecideEditingIsAllowed() = 0;
+    // Posts and applies the row (a deleted one too): false, the failure
+    // told, when the database kept changes back.
+    virtual bool ApplyRecord() = 0;
+    // The current row read again when it holds no change; false when the
+    // user went back to another, unsaved row.
+    virtual bool RefreshRow();
     // The end of the member's construction.
     void FinishConstruction();
     QWidget* addEdit(const char* caption, const char* field, bool readOnly = false);
