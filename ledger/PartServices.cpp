@@ -83,7 +83,7 @@ qint64 GetCardBankAccId(int CardId)
 void CreateNewCrdtCrdAccCostComp(int IsoCurrId)
 {
     ClientDataSet& currency = *dmMain->cdsCurrency;
-    const int currencyId = currency.active() && !currency.isEmpty() ? F(currency, "CURRENCY_ID").asInteger() : 0;
+    const int currencyId = currency.hasRows() ? F(currency, "CURRENCY_ID").asInteger() : 0;
     const int iso = IsoCurrId != 0 ? IsoCurrId : GetCurrencyIsoId(currencyId);
     if (iso <= 0 || iso > 1000)
         throw AppError(tr("The currency has no ISO number"));
@@ -92,7 +92,7 @@ void CreateNewCrdtCrdAccCostComp(int IsoCurrId)
     costs.append();
     try {
         F(costs, "COST_ID").setAsLargeInt(iso);
-        F(costs, "DESCRIPTION").setAsString(currency.active() && !currency.isEmpty() ? F(currency, "UNIT_IDENT").asString() : QString());
+        F(costs, "DESCRIPTION").setAsString(currency.hasRows() ? F(currency, "UNIT_IDENT").asString() : QString());
         costs.post();
     } catch (const AppError&) {
         costs.cancel();
@@ -181,12 +181,39 @@ QString GetPartDescription(qint64 PartNo)
     return {};
 }
 
+QStringList PartTaxCodes(const QString& TaxCode, const QStringList& Known)
+{
+    const QString text = TaxCode.trimmed();
+    QStringList codes;
+    if (text.contains(u';')) {
+        for (const QString& code : text.split(u';'))
+            if (!code.trimmed().isEmpty())
+                codes.append(code.trimmed());
+        return codes;
+    }
+    if (text.isEmpty() || Known.contains(text))
+        return text.isEmpty() ? codes : QStringList{text};
+    for (const QChar letter : text)
+        if (!letter.isSpace())
+            codes.append(QString(letter));
+    return codes;
+}
+
+QString JoinPartTaxCodes(const QStringList& Codes)
+{
+    QStringList kept;
+    for (const QString& code : Codes)
+        if (!code.trimmed().isEmpty())
+            kept.append(code.trimmed());
+    return kept.join(u';');
+}
+
 bool InventoryCostLayersPresent()
 {
     int method = CompanyInteger("COST_CALC_METHOD");
     if (method == 0) {
         ClientDataSet& company = *dmMis->cdsCompany;
-        if (company.active() && !company.isEmpty()) {
+        if (company.hasRows()) {
             company.edit();
             F(company, "COST_CALC_METHOD").setAsInteger(2);
             company.post();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "purchasing/ui/RecordDetailFrame.h"
 #include "sales/ui/DocListFrame.h"
-#include "sales/ui/RecordDetailFrame.h"
 
 class DBLookupComboBox;
 class QAction;
@@ -40,7 +40,6 @@ public:
 
 protected:
     bool DecideEditingIsAllowed() override;
-    bool ApplyRecord() override;
 
 private:
     bool mayChangeRow();
@@ -124,7 +123,6 @@ public:
 
 protected:
     bool DecideEditingIsAllowed() override;
-    bool ApplyRecord() override;
 };
 
 // The current pickup request of dmSales->cdsPickupReq printed ("Pickup

@@ -81,14 +81,15 @@ protected:
     static QAction* ViewEntry(int n);
     // A print entry's handler: the family's list report by name.
     static std::function<void()> PrintList(const char* family, const char* report);
-    // New or Edit of a list of records: New appends a row, Edit reads the
-    // current row again when it holds no change; then the detail frame is
-    // opened. A failure is shown and "Do you want to cancel the updates?"
-    // asked (Yes drops the pending changes).
-    void OpenRecord(bool newRecord);
-    // The same for a list of parties (customers, vendors), after the print
-    // entry 4 became ContactCaption, hidden.
+    // New or Edit of a list of parties (customers, vendors): the print
+    // entry 4 becomes ContactCaption, hidden, then as OpenRecord.
     void OpenPartyRecord(bool newRecord, const QString& ContactCaption);
+    // New or Edit of a list of single records: `first` (when given) runs,
+    // then New appends a row, Edit reads the current row again when it
+    // holds no change, and the detail frame is opened; a failure is shown
+    // and "Do you want to cancel the updates?" asked (Yes drops the pending
+    // changes).
+    void OpenRecord(bool newRecord, const std::function<void()>& first = {});
     int DetailCommand() const { return m_detailCommand; }
     // A workbook menu entry (File 4 to 6, View 1 and 2) bound to a handler
     // for the list's life, captioned (translated) and shown; the entry's

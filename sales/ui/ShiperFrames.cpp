@@ -1,11 +1,13 @@
 #include "sales/ui/ShiperFrames.h"
 
+#include "startup/ui/AdminFormUtil.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/ScopedHandler.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
@@ -15,11 +17,12 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 constexpr int ShiperDetailCommand = 44;
@@ -56,10 +59,10 @@ void TfrShipers::btnEditClick()
 
 // ---- The record ----
 
-TfrShiperDetail::TfrShiperDetail(QWidget* owner) : TRecordDetailFrame(shipers(), ShiperListCommand, owner)
+TfrShiperDetail::TfrShiperDetail(QWidget* owner) : TMasterRecordFrame(shipers(), owner)
 {
     setObjectName(QStringLiteral("frShiperDetail"));
-    auto* panel = new QWidget(this);
+    QWidget* panel = Body();
     auto* grid = new QGridLayout(panel);
     int row = 0;
     const auto add = [&](const char* caption, QWidget* box) {
@@ -94,12 +97,10 @@ TfrShiperDetail::TfrShiperDetail(QWidget* owner) : TRecordDetailFrame(shipers(),
     cbFemale = SalesUi::Bound<DBCheckBox>(panel, DataSource1, "cbFemale", "FEMALE");
     cbFemale->setText(QStringLiteral("Female"));
     grid->addWidget(cbFemale, row / 2 + 1, 1);
-    Form->addRow(panel);
-    btnBack->setText(QString());
-    btnBack->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     FrameWi = 620;
-    setProperty("FrameWi", FrameWi);
+    FrameHi = 420;
     FinishConstruction();
+    EnableSaveWithoutRows();
 }
 
 bool TfrShiperDetail::DecideEditingIsAllowed()
@@ -107,40 +108,22 @@ bool TfrShiperDetail::DecideEditingIsAllowed()
     return ShipperRules::EditingIsAllowed();
 }
 
-bool TfrShiperDetail::RefreshRow()
+bool TfrShiperDetail::MayUpdate()
 {
-    ClientDataSet& agents = DataSet();
-    if (agents.changeCount() > 0 && agents.updateStatus() == UpdateStatus::Unmodified) {
-        ShowTranslatedMessage(
-            QStringLiteral("Changes were made but not saved, Changes will be canceled You may need to go back to"
-                           " the last edited record and correct any error"));
-        btnCancelClick(false);
-    }
-    if (agents.changeCount() == 0)
-        refreshRecord(agents);
-    return true;
+    if (EditingIsAllowed)
+        return true;
+    ShowTranslatedMessage(QStringLiteral("This customer can not be modifed"));
+    btnCancelClick(false);
+    return false;
 }
 
-bool TfrShiperDetail::ApplyRecord()
+void TfrShiperDetail::RecordAdded()
 {
-    ClientDataSet& agents = DataSet();
-    if (!EditingIsAllowed) {
-        ShowTranslatedMessage(QStringLiteral("This customer can not be modifed"));
-        btnCancelClick(false);
-        return false;
-    }
-    const bool inserted = dmMis->Inserting || agents.state() == DataSetState::Insert;
-    try {
-        SalesUi::PostAndApply(agents);
-    } catch (const AppError& error) {
-        // The reason first, then what to do; the frame stays with the changes.
-        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
-    }
-    if (agents.hasPendingChanges()) {
-        SalesUi::ShowNotSaved();
-        return false;
-    }
-    if (inserted && dmReport->cdsShiperLu && dmReport->cdsShiperLu->active())
-        dmMis->AddRecordtoLookUp(agents, *dmReport->cdsShiperLu);
-    return true;
+    if (dmReport->cdsShiperLu && dmReport->cdsShiperLu->active())
+        dmMis->AddRecordtoLookUp(shipers(), *dmReport->cdsShiperLu);
+}
+
+int TfrShiperDetail::BackCommand() const
+{
+    return ShiperListCommand;
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "foundation/ui/TranslateUi.h"
 #include "sales/ui/DocListFrame.h"
-#include "sales/ui/RecordDetailFrame.h"
+#include "sales/ui/MasterRecordFrame.h"
 
+#include <QWidget>
+
+class DataSource;
 class DBCheckBox;
 class DBEdit;
 class DBLookupComboBox;
+class QPushButton;
 
 // The shipping agents' list (frame command 45): a plain list over
 // dmSales->cdsShipers whose New and Edit open the agent (command 44).
@@ -18,12 +23,12 @@ public:
     void btnEditClick() override;
 };
 
-// One shipping agent (a TRecordDetailFrame on dmSales->cdsShipers, back to
-// the list with command 45): Update applies the row (a new agent joins the
-// shipper lookup list), a failed apply says so and keeps the frame with the
-// changes; Delete deletes at once. Only the users of ShipperRules may
-// change or delete an agent.
-class TfrShiperDetail : public TRecordDetailFrame {
+// One shipping agent, saved at once (TMasterRecordFrame over
+// dmSales->cdsShipers; Back sends the list's command 45): a new agent saved
+// joins the shipper lookup list. Only the users of ShipperRules may change
+// or delete an agent; Update refuses the others ("This customer can not be
+// modifed") and drops their changes.
+class TfrShiperDetail : public TMasterRecordFrame {
     Q_OBJECT
 public:
     explicit TfrShiperDetail(QWidget* owner = nullptr);
@@ -47,7 +52,8 @@ public:
 
 protected:
     bool DecideEditingIsAllowed() override;
-    bool ApplyRecord() override;
-    // Changes left behind on another row are told and dropped, not asked.
-    bool RefreshRow() override;
+    bool DeleteNeedsTheRight() const override { return true; }
+    bool MayUpdate() override;
+    void RecordAdded() override;
+    int BackCommand() const override;
 };
