@@ -9,6 +9,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbColumn.h"
 #include "platform/db/DbIdentifier.h"
 #include "platform/db/DbMetadata.h"
@@ -36,11 +37,6 @@ TSetupScreens& screens()
 {
     static TSetupScreens installed;
     return installed;
-}
-
-QString tr(const char* english)
-{
-    return TranslateMessageText(QString::fromUtf8(english));
 }
 
 void say(const QString& text)
@@ -185,11 +181,6 @@ void moveNextKeyPast(const QString& table, int n)
 }
 
 // ---- Company and branches ----
-
-Field& F(ClientDataSet& ds, const char* name)
-{
-    return ds.fieldByName(QString::fromLatin1(name));
-}
 
 QString companyText(const char* column)
 {
@@ -805,7 +796,6 @@ qint64 CreateHeadOfficeBank(int currency)
 // ---- The run ----
 
 namespace {
-
 int bankCount()
 {
     return count(QStringLiteral("SELECT COUNT(*) FROM BANKS"));
@@ -1002,5 +992,4 @@ void FinishSetup()
     writeInitialize(QStringLiteral("ApplicIniLevel"), QStringLiteral("5"));
     writeInitialize(QStringLiteral("NewCompanyDbName"), {});
 }
-
 }

@@ -25,11 +25,6 @@ QString& caFile()
     return path;
 }
 
-QString translated(const char* english)
-{
-    return TranslateMessageText(QString::fromLatin1(english));
-}
-
 // What went wrong, in the user's words, from libcurl's code. SMTP answers
 // of 400 and above mean the server refused what it was sent.
 const char* causeOf(CURLcode code, long responseCode, bool smtp)
@@ -114,7 +109,7 @@ const CurlApi& curl()
 {
     static const CurlApi api = loadCurl();
     if (!api.failure.isEmpty())
-        throw AppError(translated("The network library could not be started") + QStringLiteral(" (") + api.failure + u')');
+        throw AppError(tr("The network library could not be started") + QStringLiteral(" (") + api.failure + u')');
     return api;
 }
 
@@ -140,7 +135,7 @@ public:
     {
         m_handle = curl().easyInit();
         if (!m_handle)
-            throw AppError(translated("The network library could not be started"));
+            throw AppError(tr("The network library could not be started"));
         m_error[0] = '\0';
         set(CURLOPT_ERRORBUFFER, m_error);
         set(CURLOPT_NOSIGNAL, 1L);
@@ -162,7 +157,7 @@ public:
     void set(CURLoption option, Value value)
     {
         if (curl().easySetopt(m_handle, option, value) != CURLE_OK)
-            throw AppError(translated("The network library refused a setting"));
+            throw AppError(tr("The network library refused a setting"));
     }
     void setText(CURLoption option, const QString& text) { set(option, text.toUtf8().constData()); }
 
@@ -178,7 +173,7 @@ public:
     AppError failure(CURLcode code, const QString& peer, bool smtp) const
     {
         const QString detail = m_error[0] ? QString::fromUtf8(m_error) : QString::fromUtf8(curl().easyStrerror(code));
-        return AppError(translated(causeOf(code, responseCode(), smtp)) + QStringLiteral(" (") + peer + QStringLiteral("): ") + detail);
+        return AppError(tr(causeOf(code, responseCode(), smtp)) + QStringLiteral(" (") + peer + QStringLiteral("): ") + detail);
     }
     void perform(const QString& peer, bool smtp = false)
     {
@@ -210,7 +205,7 @@ QUrl checkedWebUrl(const QString& address)
 {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || (url.scheme() != u"http" && url.scheme() != u"https"))
-        throw AppError(translated("Not an HTTP or HTTPS address: ") + address);
+        throw AppError(tr("Not an HTTP or HTTPS address: ") + address);
     return url;
 }
 
@@ -250,8 +245,8 @@ size_t writeDownload(char* data, size_t size, size_t count, void* userData)
 
 AppError fileWriteError(const QSaveFile& file)
 {
-    return AppError(translated("The downloaded file could not be written: ") + file.fileName() + QStringLiteral(" (")
-                    + file.errorString() + u')');
+    return AppError(tr("The downloaded file could not be written: ") + file.fileName() + QStringLiteral(" (") + file.errorString()
+                    + u')');
 }
 }
 
@@ -278,9 +273,9 @@ void NetTransfer::sendMail(const SmtpRequest& request)
     url.setPort(request.Port);
     const QString peer = request.Host.trimmed() + u':' + QString::number(request.Port);
     if (request.Host.trimmed().isEmpty() || !url.isValid() || request.Port < 1 || request.Port > 65535)
-        throw AppError(translated("The outgoing mail server is not set correctly: ") + peer);
+        throw AppError(tr("The outgoing mail server is not set correctly: ") + peer);
     if (request.Recipients.isEmpty())
-        throw AppError(translated("There is no address to send the mail to"));
+        throw AppError(tr("There is no address to send the mail to"));
 
     Transfer transfer;
     transfer.setText(CURLOPT_URL, url.toString(QUrl::FullyEncoded));
@@ -295,7 +290,7 @@ void NetTransfer::sendMail(const SmtpRequest& request)
     for (const QString& address : request.Recipients) {
         curl_slist* next = curl().slistAppend(recipients.get(), (u'<' + address + u'>').toUtf8().constData());
         if (!next)
-            throw AppError(translated("The network library could not be started"));
+            throw AppError(tr("The network library could not be started"));
         recipients.release();
         recipients.reset(next);
     }

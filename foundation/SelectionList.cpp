@@ -85,7 +85,7 @@ bool Toggle(ClientDataSet& list)
 
 void PostPending(ClientDataSet& list)
 {
-    if (list.state() == DataSetState::Edit || list.state() == DataSetState::Insert)
+    if (list.editing())
         list.post();
 }
 

@@ -280,6 +280,26 @@ void ShowTranslatedMessage(const QString& text)
     Dialogs::instance().showMessage(DialogKind::Message, {}, TranslateMessageText(text));
 }
 
+QString tr(const char* english)
+{
+    return TranslateMessageText(QString::fromUtf8(english));
+}
+
+void fail(const char* english)
+{
+    throw AppError(tr(english));
+}
+
+void tell(const char* english)
+{
+    Dialogs::instance().showMessage(DialogKind::Message, {}, tr(english));
+}
+
+void inform(const char* english)
+{
+    Dialogs::instance().showMessage(DialogKind::Information, {}, tr(english));
+}
+
 QString LookupMessageTranslation(const QString& text)
 {
     const std::optional<QString>* found = find(dictionaries().messages, text);

@@ -73,6 +73,14 @@ QString TranslateMessageText(const QString& text);
 // TranslateMessageText(text) in the plain message box of the dialog seam
 // (no icon, OK, the application's name as caption).
 void ShowTranslatedMessage(const QString& text);
+// TranslateMessageText of an English text written in the code (UTF-8).
+QString tr(const char* english);
+// A failure told in the user's language: raises AppError with tr(english).
+[[noreturn]] void fail(const char* english);
+// tr(english) in the plain message box (as ShowTranslatedMessage).
+void tell(const char* english);
+// tr(english) in the information box of the dialog seam.
+void inform(const char* english);
 // The Arabic text of a message whatever ArabicMode says: the entry's Arabic
 // text when it has one, else AddMessageToDictionary(text).
 QString LookupMessageTranslation(const QString& text);

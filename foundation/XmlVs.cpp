@@ -1,6 +1,7 @@
 #include "foundation/XmlVs.h"
 
 #include "platform/core/AppError.h"
+#include "platform/dataset/DataSetTypes.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -39,11 +40,6 @@ QString trimmedLeft(const QString& text)
     while (start < text.size() && isBlank(text[start]))
         ++start;
     return text.mid(start);
-}
-
-bool sameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 AppError fileError(const QString& fileName, const QString& reason)

@@ -4,6 +4,7 @@
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/db/DbQuery.h"
@@ -18,21 +19,6 @@
 namespace AssetMovements {
 
 namespace {
-QString tr(const char* english)
-{
-    return TranslateMessageText(QString::fromUtf8(english));
-}
-
-void tell(const char* english)
-{
-    Dialogs::instance().showMessage(DialogKind::Information, {}, tr(english));
-}
-
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
-}
-
 // The quantity changes of the movements' change log, in its order: an
 // issue lowers the asset, a deletion gives back, a change gives back the
 // old quantity and takes the new one.
@@ -145,7 +131,7 @@ TSaveOutcome SaveAssetMovements()
         } catch (const AppError& error) {
             LastErrorText = error.message();
         }
-        tell("Updates failed, wait and try again");
+        inform("Updates failed, wait and try again");
         return TSaveOutcome::Failed;
     }
     try {
@@ -157,11 +143,10 @@ TSaveOutcome SaveAssetMovements()
         scope.commit();
     } catch (const AppError& error) {
         LastErrorText = error.message();
-        tell("Updates will be canceled. Have database manager to correct the asset quantity");
+        inform("Updates will be canceled. Have database manager to correct the asset quantity");
         movements.cancelUpdates();
         return TSaveOutcome::Failed;
     }
     return TSaveOutcome::Saved;
 }
-
 }

@@ -14,16 +14,6 @@
 namespace AssetRegister {
 
 namespace {
-void tell(const char* english)
-{
-    Dialogs::instance().showMessage(DialogKind::Information, {}, TranslateMessageText(QString::fromUtf8(english)));
-}
-
-bool pending(const ClientDataSet& assets)
-{
-    return assets.state() == DataSetState::Edit || assets.state() == DataSetState::Insert || assets.changeCount() > 0;
-}
-
 void dropChanges(ClientDataSet& assets)
 {
     if (assets.state() != DataSetState::Browse)
@@ -75,23 +65,23 @@ bool HasMovements(qint64 asset)
 TSaveOutcome SaveAsset(bool editingAllowed)
 {
     ClientDataSet& assets = *dmMain->cdsAssets;
-    if (!pending(assets))
+    if (!assets.hasPendingChanges())
         return TSaveOutcome::NothingToSave;
     if (!editingAllowed) {
-        tell("This record can not be modifed");
+        inform("This record can not be modifed");
         dropChanges(assets);
         return TSaveOutcome::Refused;
     }
     if (assets.state() != DataSetState::Browse) {
         if (assets.fieldByName(QStringLiteral("CLASS")).isNull()) {
-            tell("Choose the asset class (Consumable or Tools) before saving");
+            inform("Choose the asset class (Consumable or Tools) before saving");
             return TSaveOutcome::Refused;
         }
         assets.post();
     }
     if (assets.changeCount() > 0 && assets.applyUpdates(0) > 0) {
-        tell("The changes you made was not saved... make sure you entered all required data. Text field longer than the "
-             "databae field length will not be truncated... they will generate an error so make sure all text length is ok");
+        inform("The changes you made was not saved... make sure you entered all required data. Text field longer than the "
+               "databae field length will not be truncated... they will generate an error so make sure all text length is ok");
         return TSaveOutcome::NotSaved;
     }
     dmMis->Inserting = false;
@@ -110,5 +100,4 @@ bool DeleteAsset()
     assets.deleteRecord();
     return assets.changeCount() == 0 || assets.applyUpdates(0) == 0;
 }
-
 }

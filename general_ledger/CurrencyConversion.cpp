@@ -19,19 +19,6 @@
 #include <functional>
 
 namespace {
-
-QString tr(const char* text)
-{
-    return TranslateMessageText(QString::fromLatin1(text));
-}
-
-ClientDataSet& opened(ClientDataSet* dataSet)
-{
-    if (!dataSet->active())
-        dataSet->open();
-    return *dataSet;
-}
-
 struct TSide {
     const char* converted;
     const char* convertedMissing;
@@ -135,7 +122,7 @@ bool addSide(TPlanning& p, const TSide& side, const QVariantMap& currency, int d
 
 void addBanks(TPlanning& p, const QVariantMap& currency, Money rate)
 {
-    ClientDataSet& banks = opened(dmMain->cdsBanks);
+    ClientDataSet& banks = dmMain->cdsBanks->opened();
     const Field& bankCurrency = banks.fieldByName(QStringLiteral("CURRENCY_ID"));
     const Field& bankAccount = banks.fieldByName(QStringLiteral("GLACCOUNT_ID"));
     const Field& bankName = banks.fieldByName(QStringLiteral("NAME"));
@@ -178,8 +165,8 @@ TConversionPlan PlanCurrencyConversion()
 {
     TPlanning p = startPlanning();
     const int companyCurrency = dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).asInteger();
-    ClientDataSet& currencies = opened(dmMain->cdsCurrency);
-    ClientDataSet& rates = opened(dmMain->cdsXchngRates);
+    ClientDataSet& currencies = dmMain->cdsCurrency->opened();
+    ClientDataSet& rates = dmMain->cdsXchngRates->opened();
     QList<int> departments;
     if (ClientDataSet* deps = dmMis->cdsDepartments; deps->active()) {
         const Field& id = deps->fieldByName(QStringLiteral("DEPARTMENT_ID"));
@@ -222,13 +209,13 @@ bool ConversionVoucherExists()
 }
 
 namespace {
-
 // The question, the refusal of a second voucher, the plan and the voucher
 // with its lines, balances, totals and picked categories in one
 // transaction; no lines, no header.
 TConversionStatus createConversion(const std::function<bool()>& exists, const std::function<TConversionPlan()>& planned,
                                    qint64* Key)
 {
+
     if (!GenUtil::ConfirmYesNoCancel(
             tr("You should not post anymore journal voucher records to this period that affects currency related accounts. Posting"
                " such records will jeopardize the accuracy of the currency adjusting journal voucher. Sure to continue?")))
@@ -271,7 +258,7 @@ TConversionStatus createConversion(const std::function<bool()>& exists, const st
 // The company currency's row of cdsCurrency; Missing raised without one.
 QVariantMap companyCurrency(const char* Missing)
 {
-    ClientDataSet& currencies = opened(dmMain->cdsCurrency);
+    ClientDataSet& currencies = dmMain->cdsCurrency->opened();
     const Field& id = currencies.fieldByName(QStringLiteral("CURRENCY_ID"));
     const int company = dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).asInteger();
     for (int n = 1; n <= currencies.recordCount(); ++n)
@@ -326,7 +313,7 @@ TConversionPlan PlanCardCurrencyConversion(const QList<qint64>& Accounts)
     const QVariantMap company = companyCurrency("Company currency was not found");
     const qint64 companyCode = company.value(QStringLiteral("CONT_CODE")).toLongLong();
     const int gainLoss = company.value(QString::fromLatin1(GainLoss)).toInt();
-    ClientDataSet& rates = opened(dmMain->cdsXchngRates);
+    ClientDataSet& rates = dmMain->cdsXchngRates->opened();
     DbQuery accountRow(dmMis->sqlConn, QStringLiteral("SELECT COST_ID, DEPARTMENT_ID FROM ACCOUNTS WHERE ACCOUNT_ID = :A"));
     for (qint64 account : Accounts) {
         accountRow.setParams({{QStringLiteral("A"), account}});

@@ -19,22 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-QString tr(const char* text)
-{
-    return TranslateMessageText(QString::fromLatin1(text));
-}
-
-[[noreturn]] void fail(const char* text)
-{
-    throw AppError(tr(text));
-}
-
-int companyInt(const char* column)
-{
-    return dmMis->cdsCompany->fieldByName(QString::fromLatin1(column)).asInteger();
-}
-
 QVariant branchValue(int branch, const char* column)
 {
     return dmMis->cdsBranches->lookup(QStringLiteral("BRANCH_ID"), branch, QString::fromLatin1(column));
@@ -63,12 +47,12 @@ TTaxEntries PrepareIncomeTaxEntries()
     const int branch = state.ClosingPeriodBranch;
     const QDate period = state.ClosingPeriod;
     const int fiscalYear = dmMain->GetFiscalYearFromPeriod(period);
-    const int taxCategory = companyInt("INCOME_TAX_ACC");
-    const int accruedCategory = companyInt("ACCRUED_INCOME_TAX_ACC");
-    const int deferredCategory = companyInt("DEFFERED_TAX_ASSET_FINAN");
+    const int taxCategory = CompanyInteger("INCOME_TAX_ACC");
+    const int accruedCategory = CompanyInteger("ACCRUED_INCOME_TAX_ACC");
+    const int deferredCategory = CompanyInteger("DEFFERED_TAX_ASSET_FINAN");
     if (taxCategory < 1 || accruedCategory < 1)
         result.Problem = tr("Income tax financial catagories are not set");
-    if (companyInt("TAX_DUE_METHOD") != 1)
+    if (CompanyInteger("TAX_DUE_METHOD") != 1)
         result.Problem = tr("Income tax is not an income function");
     if (!result.Problem.isEmpty())
         return result;
@@ -144,7 +128,6 @@ TTaxEntrySplit SplitTaxEntries(const QList<TTaxUnitEntry>& Entries)
 }
 
 namespace {
-
 struct TTaxVoucherRun {
     int branch = 0;
     QDate period;
@@ -156,6 +139,7 @@ struct TTaxVoucherRun {
 QString voucherDescription(const TTaxVoucherRun& run, int department, int division)
 {
     QString text = tr("TAX INCOME FOR BRANCH: ") + run.branchName;
+
     if (department > 0)
         text += QStringLiteral("; ") + tr("Department: ") + unitName(dmMis->cdsDepartments, "DEPARTMENT_ID", department);
     if (division > 0)

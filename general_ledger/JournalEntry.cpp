@@ -50,26 +50,6 @@ Field& item(const char* name)
     return items().fieldByName(QString::fromLatin1(name));
 }
 
-void tell(const char* text)
-{
-    ShowTranslatedMessage(QString::fromLatin1(text));
-}
-
-[[noreturn]] void fail(const char* text)
-{
-    throw AppError(TranslateMessageText(QString::fromLatin1(text)));
-}
-
-bool editingOrInserting(const ClientDataSet& dataSet)
-{
-    return dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert;
-}
-
-bool hasChanges(const ClientDataSet& dataSet)
-{
-    return dataSet.active() && (editingOrInserting(dataSet) || dataSet.changeCount() > 0);
-}
-
 bool headerPosted()
 {
     return !journals().isEmpty() && header("POSTED").asInteger() == 1;
@@ -315,7 +295,7 @@ void TJournalEntry::afterScroll(bool justRead)
 
 bool TJournalEntry::changed() const
 {
-    return hasChanges(journals()) || hasChanges(items());
+    return journals().hasPendingChanges() || items().hasPendingChanges();
 }
 
 TJournalEntry::TButtons TJournalEntry::Buttons() const
@@ -365,7 +345,7 @@ void TJournalEntry::RecalcTotals()
     if (header("DEBIT_AMOUNT").asMoney() == debit && header("CREDIT_AMOUNT").asMoney() == credit
         && !header("DEBIT_AMOUNT").isNull())
         return;
-    if (!editingOrInserting(journals()))
+    if (!journals().editing())
         journals().edit();
     header("DEBIT_AMOUNT").setAsMoney(debit);
     header("CREDIT_AMOUNT").setAsMoney(credit);
@@ -389,7 +369,7 @@ bool TJournalEntry::saveLocked(const QDate& period, bool interactive)
 // fields change.
 bool TJournalEntry::savePostedHeader()
 {
-    if (hasChanges(items())) {
+    if (items().hasPendingChanges()) {
         const bool headerOnly = Dialogs::instance().askYesNo(
             {}, TranslateMessageText(QStringLiteral("Only changes to main record will be saved. (not items). Continue?")));
         cancelChanges(items());
@@ -644,7 +624,7 @@ void TJournalEntry::SetTypedAmount(Money typed, bool credit)
     const Money wanted = credit ? -typed : typed;
     if (wanted == stored && !item("AMOUNT").isNull())
         return;
-    if (!editingOrInserting(items()))
+    if (!items().editing())
         items().edit();
     item("AMOUNT").setAsMoney(wanted);
 }
@@ -653,7 +633,7 @@ void TJournalEntry::SetAccount(qint64 account)
 {
     if (items().isEmpty())
         items().append();
-    else if (!editingOrInserting(items()))
+    else if (!items().editing())
         items().edit();
     item("ACCOUNT_ID").setAsLargeInt(account);
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
+#include "startup/RecordUtils.h"
 #include "startup/ReportDm.h"
 
 #include <QHash>
@@ -32,35 +33,9 @@ namespace {
 const QString VoucherIdField = QStringLiteral("VOUCHER_ID");
 const QString UserConfig = QStringLiteral("USER_CONFIG");
 
-DbConnection& connection()
-{
-    return dmMis->sqlConn;
-}
-
-[[noreturn]] void fail(const char* text)
-{
-    throw AppError(TranslateMessageText(QString::fromLatin1(text)));
-}
-
-void tell(const char* text)
-{
-    ShowTranslatedMessage(QString::fromLatin1(text));
-}
-
-QVariant selectValue(const QString& sql, const QVariantMap& params, std::optional<int> transaction)
-{
-    DbQuery query(connection(), sql);
-    query.setTransaction(transaction);
-    query.setParams(params);
-    query.open();
-    const QVariant value = query.eof() ? QVariant() : query.value(0);
-    query.close();
-    return value;
-}
-
 bool tableExists(const QString& table)
 {
-    return DbMetadata::tables(connection()).contains(table);
+    return DbMetadata::tables(dmMis->sqlConn).contains(table);
 }
 
 int employeeBranch()
@@ -85,8 +60,8 @@ qint64 currentVoucherId()
 
 void insertItem(qint64 voucher, int itemNo, qint64 account, Money amount, std::optional<int> transaction)
 {
-    DbQuery insert(connection(), QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
-                                                " VALUES (:VOUCHER_ID, :ITEM_NO, :ACCOUNT_ID, :AMOUNT)"));
+    DbQuery insert(dmMis->sqlConn, QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
+                                                  " VALUES (:VOUCHER_ID, :ITEM_NO, :ACCOUNT_ID, :AMOUNT)"));
     insert.setTransaction(transaction);
     insert.setParams({{QStringLiteral("VOUCHER_ID"), voucher},
                       {QStringLiteral("ITEM_NO"), itemNo},
@@ -104,15 +79,15 @@ void insertBankRows(qint64 voucher, int bank, const QString& checkNo, const QVar
                              {QStringLiteral("AMOUNT"), QVariant::fromValue(amount)}};
     QVariantMap reconcile = common;
     reconcile.insert(QStringLiteral("ENTRY_ID"), dmMis->GetNextTableKey(QStringLiteral("BANK_RECONCILE")));
-    connection().execute(QStringLiteral("INSERT INTO BANK_RECONCILE (ENTRY_ID, VOUCHER_ID, BANK_ID, CHECK_NO, AMOUNT, SELECTED,"
-                                        " RECONCILED) VALUES (:ENTRY_ID, :VOUCHER_ID, :BANK_ID, :CHECK_NO, :AMOUNT, 0, 0)"),
-                         reconcile, transaction);
+    dmMis->sqlConn.execute(QStringLiteral("INSERT INTO BANK_RECONCILE (ENTRY_ID, VOUCHER_ID, BANK_ID, CHECK_NO, AMOUNT, SELECTED,"
+                                          " RECONCILED) VALUES (:ENTRY_ID, :VOUCHER_ID, :BANK_ID, :CHECK_NO, :AMOUNT, 0, 0)"),
+                           reconcile, transaction);
     QVariantMap book = common;
     book.insert(QStringLiteral("ENTRY_ID"), dmMis->GetNextTableKey(QStringLiteral("BANK_BOOK")));
     book.insert(QStringLiteral("CHECK_DATE"), checkDate);
-    connection().execute(QStringLiteral("INSERT INTO BANK_BOOK (ENTRY_ID, BANK_ID, CHECK_DATE, CHECK_NO, VOUCHER_ID, AMOUNT)"
-                                        " VALUES (:ENTRY_ID, :BANK_ID, :CHECK_DATE, :CHECK_NO, :VOUCHER_ID, :AMOUNT)"),
-                         book, transaction);
+    dmMis->sqlConn.execute(QStringLiteral("INSERT INTO BANK_BOOK (ENTRY_ID, BANK_ID, CHECK_DATE, CHECK_NO, VOUCHER_ID, AMOUNT)"
+                                          " VALUES (:ENTRY_ID, :BANK_ID, :CHECK_DATE, :CHECK_NO, :VOUCHER_ID, :AMOUNT)"),
+                           book, transaction);
 }
 
 // The bank whose GL account is the account; 0 for none.
@@ -274,7 +249,7 @@ void insertCardRow(const TStoredVoucher& voucher, const TCardRow& row, int trans
 {
     const TStoredVoucher::Item& item = voucher.items[row.item];
     const qint64 cost = dmMain->GetAccCostComp(item.account);
-    connection().execute(
+    dmMis->sqlConn.execute(
         QStringLiteral("INSERT INTO CARD_BOOK (ENTRY_ID, CARD_ID, VOUCHER_ID, DESCRIPTION, TRANS_DATE, AMOUNT, ACCOUNT_ID,"
                        " ISO_CURR_ID, CARD_FEE) VALUES (:ENTRY_ID, :CARD_ID, :VOUCHER_ID, :DESCRIPTION, :TRANS_DATE, :AMOUNT,"
                        " :ACCOUNT_ID, :ISO_CURR_ID, :CARD_FEE)"),
@@ -310,9 +285,10 @@ QHash<int, QVariant> readBranchPeriods(const TStoredVoucher& voucher, int transa
         if (branch.isNull() || shut.contains(branch.toInt()))
             continue;
         shut.insert(branch.toInt(),
-                    selectValue(QStringLiteral("SELECT COALESCE(SHUT_DOWN, 0) FROM BRANCH_PERIODS WHERE END_DATE = :E"
-                                               " AND BRANCH_ID = :B"),
-                                {{QStringLiteral("E"), voucher.period}, {QStringLiteral("B"), branch}}, transaction));
+                    SelectSingleValue(dmMis->sqlConn,
+                                      QStringLiteral("SELECT COALESCE(SHUT_DOWN, 0) FROM BRANCH_PERIODS WHERE END_DATE = :E"
+                                                     " AND BRANCH_ID = :B"),
+                                      {{QStringLiteral("E"), voucher.period}, {QStringLiteral("B"), branch}}, transaction));
     }
     return shut;
 }
@@ -365,7 +341,7 @@ TPostingPlan makePlan(const TStoredVoucher& voucher)
     QHash<int, QVariant> shutDown;
     QHash<qint64, int> branches;
     {
-        DbTransactionScope reads(connection(), std::nullopt, DbConnection::Isolation::ReadOnly);
+        DbTransactionScope reads(dmMis->sqlConn, std::nullopt, DbConnection::Isolation::ReadOnly);
         shutDown = readBranchPeriods(voucher, reads.id());
         branches = accountBranches(voucher);
         reads.commit();
@@ -388,15 +364,15 @@ TPostingPlan makePlan(const TStoredVoucher& voucher)
 void claimUnposted(qint64 voucher, int transaction)
 {
     try {
-        if (connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE VOUCHER_ID = :ID AND POSTED = 0"),
-                                 {{QStringLiteral("ID"), voucher}}, transaction)
+        if (dmMis->sqlConn.execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE VOUCHER_ID = :ID AND POSTED = 0"),
+                                   {{QStringLiteral("ID"), voucher}}, transaction)
             == 1)
             return;
     } catch (const DbError& error) {
         // Another workstation changed the row meanwhile: posted, or still busy.
         if (error.kind() != DbError::Kind::LockConflict
-            || selectValue(QStringLiteral("SELECT POSTED FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :ID"),
-                           {{QStringLiteral("ID"), voucher}}, transaction)
+            || SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT POSTED FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :ID"),
+                                 {{QStringLiteral("ID"), voucher}}, transaction)
                        .toInt()
                    != 1)
             throw;
@@ -407,9 +383,10 @@ void claimUnposted(qint64 voucher, int transaction)
 void postInterBranchItems(const TStoredVoucher& voucher, const TInterBranch& plan, int transaction)
 {
     const Money headOffice = plan.headOffice;
-    const int last = selectValue(QStringLiteral("SELECT MAX(ITEM_NO) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :ID"),
-                                 {{QStringLiteral("ID"), voucher.id}}, transaction)
-                         .toInt();
+    const int last =
+        SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT MAX(ITEM_NO) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :ID"),
+                          {{QStringLiteral("ID"), voucher.id}}, transaction)
+            .toInt();
     insertItem(voucher.id, last + 1, plan.headOfficeAccount, -headOffice, transaction);
     insertItem(voucher.id, last + 2, plan.branchAccount, headOffice, transaction);
 }
@@ -429,10 +406,10 @@ void flagPeriodUsed(const TStoredVoucher& voucher, int transaction)
     const int number = dmMain->GetPeriodNumber(voucher.period, voucher.fiscalYear);
     // Written once: later postings to the period leave the year's row alone
     // (no lock on it for workstations posting at the same time).
-    connection().execute(QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET PERIOD%1_CONTAINS_TRANSACTIONS = 1"
-                                        " WHERE FISCAL_YEAR_START = :FY AND PERIOD%1_CONTAINS_TRANSACTIONS IS DISTINCT FROM 1")
-                             .arg(number),
-                         {{QStringLiteral("FY"), voucher.fiscalYear}}, transaction);
+    dmMis->sqlConn.execute(QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET PERIOD%1_CONTAINS_TRANSACTIONS = 1"
+                                          " WHERE FISCAL_YEAR_START = :FY AND PERIOD%1_CONTAINS_TRANSACTIONS IS DISTINCT FROM 1")
+                               .arg(number),
+                           {{QStringLiteral("FY"), voucher.fiscalYear}}, transaction);
 }
 
 // The first posted voucher of a branch shuts the branch's earlier periods
@@ -442,18 +419,20 @@ bool shutEarlierPeriodsOfFirstVoucher(const TStoredVoucher& voucher, int transac
     // Another posted voucher of the branch, found at the first one met
     // rather than counted over the whole book.
     const QVariantMap other{{QStringLiteral("B"), voucher.branch}, {QStringLiteral("ID"), voucher.id}};
-    if (selectValue(QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM JOURNAL_VOUCHERS"
-                                   " WHERE BRANCH_ID = :B AND POSTED = 1 AND VOUCHER_ID <> :ID)"),
-                    other, transaction)
+    if (SelectSingleValue(dmMis->sqlConn,
+                          QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM JOURNAL_VOUCHERS"
+                                         " WHERE BRANCH_ID = :B AND POSTED = 1 AND VOUCHER_ID <> :ID)"),
+                          other, transaction)
             .toInt()
         != 0)
         return false;
-    return connection().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE BRANCH_ID = :B AND FISCAL_YEAR_START = :FY"
-                                        " AND END_DATE < :P AND SHUT_DOWN = 0"),
-                         {{QStringLiteral("B"), voucher.branch},
-                          {QStringLiteral("FY"), voucher.fiscalYear},
-                          {QStringLiteral("P"), voucher.period}},
-                         transaction)
+    return dmMis->sqlConn.execute(
+               QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE BRANCH_ID = :B AND FISCAL_YEAR_START = :FY"
+                              " AND END_DATE < :P AND SHUT_DOWN = 0"),
+               {{QStringLiteral("B"), voucher.branch},
+                {QStringLiteral("FY"), voucher.fiscalYear},
+                {QStringLiteral("P"), voucher.period}},
+               transaction)
            > 0;
 }
 
@@ -491,7 +470,7 @@ template <typename Work>
 auto inTransaction(Work&& work)
 {
     try {
-        DbTransactionScope scope(connection());
+        DbTransactionScope scope(dmMis->sqlConn);
         if constexpr (std::is_void_v<decltype(work(scope.id()))>) {
             work(scope.id());
             scope.commit();
@@ -624,11 +603,12 @@ TStoredVoucher ReadStoredVoucher(qint64 voucherId, std::optional<int> transactio
 {
     // Header and items in one statement: a voucher without items gives one
     // row with empty item columns.
-    DbQuery read(connection(), QStringLiteral("SELECT V.VOUCHER_ID, V.PERIOD, V.FISCAL_YEAR, V.ENTERED_ON, V.DESCRIPTION,"
-                                              " V.LEDGER_ID, V.SUB_LEDGER, V.CLASS_ID, V.SOURCE_KEY, V.AUTO_REVERSE, V.POSTED,"
-                                              " V.IMPORTED, V.BRANCH_ID, V.DEBIT_AMOUNT, V.CREDIT_AMOUNT, I.ITEM_NO,"
-                                              " I.ACCOUNT_ID, I.AMOUNT FROM JOURNAL_VOUCHERS V LEFT JOIN JOURNAL_VOUCHER_ITEMS I"
-                                              " ON I.VOUCHER_ID = V.VOUCHER_ID WHERE V.VOUCHER_ID = :ID ORDER BY I.ITEM_NO"));
+    DbQuery read(dmMis->sqlConn,
+                 QStringLiteral("SELECT V.VOUCHER_ID, V.PERIOD, V.FISCAL_YEAR, V.ENTERED_ON, V.DESCRIPTION,"
+                                " V.LEDGER_ID, V.SUB_LEDGER, V.CLASS_ID, V.SOURCE_KEY, V.AUTO_REVERSE, V.POSTED,"
+                                " V.IMPORTED, V.BRANCH_ID, V.DEBIT_AMOUNT, V.CREDIT_AMOUNT, I.ITEM_NO,"
+                                " I.ACCOUNT_ID, I.AMOUNT FROM JOURNAL_VOUCHERS V LEFT JOIN JOURNAL_VOUCHER_ITEMS I"
+                                " ON I.VOUCHER_ID = V.VOUCHER_ID WHERE V.VOUCHER_ID = :ID ORDER BY I.ITEM_NO"));
     read.setTransaction(transaction);
     read.setParam(QStringLiteral("ID"), voucherId);
     read.open();
@@ -689,10 +669,12 @@ QString GetBankEntryText(const TStoredVoucher& voucher)
         if (document.ledger != voucher.ledger || document.subLedger != voucher.subLedger
             || !tableExists(QString::fromLatin1(document.table)))
             continue;
-        const QVariant number = selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :K")
-                                                .arg(QString::fromLatin1(document.number), QString::fromLatin1(document.table),
-                                                     QString::fromLatin1(document.key)),
-                                            {{QStringLiteral("K"), voucher.sourceKey}}, std::nullopt);
+        const QVariant number =
+            SelectSingleValue(dmMis->sqlConn,
+                              QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :K")
+                                  .arg(QString::fromLatin1(document.number), QString::fromLatin1(document.table),
+                                       QString::fromLatin1(document.key)),
+                              {{QStringLiteral("K"), voucher.sourceKey}}, std::nullopt);
         if (!number.isNull())
             text = QString::fromLatin1(document.prefix) + number.toString();
     }
@@ -721,7 +703,7 @@ TPostOutcome PostJournalVoucher()
     TStoredVoucher voucher;
     bool periodOpen = false;
     {
-        DbTransactionScope reads(connection(), std::nullopt, DbConnection::Isolation::ReadOnly);
+        DbTransactionScope reads(dmMis->sqlConn, std::nullopt, DbConnection::Isolation::ReadOnly);
         voucher = ReadStoredVoucher(id, reads.id());
         periodOpen = dm.PeriodIsNotClosed(voucher.period);
         reads.commit();
@@ -766,8 +748,9 @@ qint64 CreateReversalVoucher(const TStoredVoucher& voucher)
     const std::optional<int> transaction = dm.CallerTransaction();
     const auto [period, fiscalYear] = reversalTarget(voucher);
     const int branch = employeeBranch();
-    if (selectValue(QStringLiteral("SELECT SHUT_DOWN FROM BRANCH_PERIODS WHERE END_DATE = :E AND BRANCH_ID = :B"),
-                    {{QStringLiteral("E"), period}, {QStringLiteral("B"), branch}}, transaction)
+    if (SelectSingleValue(dmMis->sqlConn,
+                          QStringLiteral("SELECT SHUT_DOWN FROM BRANCH_PERIODS WHERE END_DATE = :E AND BRANCH_ID = :B"),
+                          {{QStringLiteral("E"), period}, {QStringLiteral("B"), branch}}, transaction)
             .toInt()
         == 1)
         fail("The period of the reversing voucher is closed");
@@ -775,12 +758,13 @@ qint64 CreateReversalVoucher(const TStoredVoucher& voucher)
     const qint64 key = dmMis->GetNextTableKey(QStringLiteral("JOURNAL_VOUCHERS"));
     const QString description =
         (TranslateMessageText(QStringLiteral("Reverse:(")) + voucher.description + u')').left(49).trimmed();
-    DbQuery header(connection(),
-                   QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, ENTERED_ON, DESCRIPTION, SOURCE_KEY,"
-                                  " LEDGER_ID, SUB_LEDGER, CLASS_ID, POSTED, BRANCH_ID, EMPLOYEE_ID, ORIGINATOR, AUTO_REVERSE,"
-                                  " REVERSAL_GL_TRANS_ID, IMPORTED) VALUES (:VOUCHER_ID, :PERIOD, :FISCAL_YEAR, :ENTERED_ON,"
-                                  " :DESCRIPTION, :SOURCE_KEY, :LEDGER_ID, :SUB_LEDGER, 25, 0, :BRANCH_ID, :EMPLOYEE_ID,"
-                                  " :EMPLOYEE_ID, 0, :REVERSED, 0)"));
+    DbQuery header(
+        dmMis->sqlConn,
+        QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, ENTERED_ON, DESCRIPTION, SOURCE_KEY,"
+                       " LEDGER_ID, SUB_LEDGER, CLASS_ID, POSTED, BRANCH_ID, EMPLOYEE_ID, ORIGINATOR, AUTO_REVERSE,"
+                       " REVERSAL_GL_TRANS_ID, IMPORTED) VALUES (:VOUCHER_ID, :PERIOD, :FISCAL_YEAR, :ENTERED_ON,"
+                       " :DESCRIPTION, :SOURCE_KEY, :LEDGER_ID, :SUB_LEDGER, 25, 0, :BRANCH_ID, :EMPLOYEE_ID,"
+                       " :EMPLOYEE_ID, 0, :REVERSED, 0)"));
     header.setTransaction(transaction);
     header.setParams({{QStringLiteral("VOUCHER_ID"), key},
                       {QStringLiteral("PERIOD"), period},
@@ -836,10 +820,10 @@ void NegateAndRepostJournalVoucher(qint64 voucherId)
         // Unposted (a manager's right, the database checks it), negated and
         // posted again: the balances follow the items in the database, the
         // old amounts out and the negated ones in.
-        connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0, DESCRIPTION = :D WHERE VOUCHER_ID = :ID"),
-                             {{QStringLiteral("ID"), voucherId}, {QStringLiteral("D"), plan.voucher.description}}, transaction);
-        connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = -AMOUNT WHERE VOUCHER_ID = :ID"),
-                             {{QStringLiteral("ID"), voucherId}}, transaction);
+        dmMis->sqlConn.execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0, DESCRIPTION = :D WHERE VOUCHER_ID = :ID"),
+                               {{QStringLiteral("ID"), voucherId}, {QStringLiteral("D"), plan.voucher.description}}, transaction);
+        dmMis->sqlConn.execute(QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = -AMOUNT WHERE VOUCHER_ID = :ID"),
+                               {{QStringLiteral("ID"), voucherId}}, transaction);
         executePlan(plan, transaction);
     };
     RunRetryingUpdateConflicts([&] { inTransaction(negateAndPost); });
@@ -889,8 +873,9 @@ struct THistoryLine {
 QList<THistoryLine> historyLines(const QString& history, const QString& party, qint64 voucherId, int transaction)
 {
     QList<THistoryLine> lines;
-    DbQuery query(connection(), QStringLiteral("SELECT %1, FISCAL_YEAR_START, PERIOD, AMOUNT FROM %2 WHERE JOR_VOUCH_ID = :ID")
-                                    .arg(party, history));
+    DbQuery query(
+        dmMis->sqlConn,
+        QStringLiteral("SELECT %1, FISCAL_YEAR_START, PERIOD, AMOUNT FROM %2 WHERE JOR_VOUCH_ID = :ID").arg(party, history));
     query.setTransaction(transaction);
     query.setParam(QStringLiteral("ID"), voucherId);
     for (query.open(); !query.eof(); query.next())
@@ -938,8 +923,9 @@ void DeleteDocumentJournalVoucher(qint64 voucherId)
     const bool hasHistory = tableExists(history);
     inTransaction([&](int transaction) {
         const QVariantMap key{{QStringLiteral("K"), voucher.sourceKey}};
-        if (connection().execute(QStringLiteral("UPDATE %1 SET RELEATED_REC_REF = NULL, POSTED = 0 WHERE INVOICE_ID = :K").arg(table),
-                                 key, transaction)
+        if (dmMis->sqlConn.execute(
+                QStringLiteral("UPDATE %1 SET RELEATED_REC_REF = NULL, POSTED = 0 WHERE INVOICE_ID = :K").arg(table), key,
+                transaction)
             == 0)
             fail("Failed to unpost the source record");
         const QVariantMap id{{QStringLiteral("ID"), voucherId}};
@@ -948,15 +934,16 @@ void DeleteDocumentJournalVoucher(qint64 voucherId)
             // party's period balances with them.
             const QString party = QString::fromLatin1(source->party);
             const QList<THistoryLine> lines = historyLines(history, party, voucherId, transaction);
-            TPartyBalances balances(connection(), QString::fromLatin1(source->totals), party);
+            TPartyBalances balances(dmMis->sqlConn, QString::fromLatin1(source->totals), party);
             for (const THistoryLine& line : lines)
                 balances.add(line.party, line.year, dmMain->GetPeriodNumber(line.period, line.year), -line.amount, transaction);
             if (!lines.isEmpty()
-                && connection().execute(QStringLiteral("DELETE FROM %1 WHERE JOR_VOUCH_ID = :ID").arg(history), id, transaction) == 0)
+                && dmMis->sqlConn.execute(QStringLiteral("DELETE FROM %1 WHERE JOR_VOUCH_ID = :ID").arg(history), id, transaction)
+                       == 0)
                 fail(source->historyFailure);
         }
-        connection().execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :ID"), id, transaction);
-        if (connection().execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :ID"), id, transaction) != 1)
+        dmMis->sqlConn.execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :ID"), id, transaction);
+        if (dmMis->sqlConn.execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :ID"), id, transaction) != 1)
             fail("Failed to delete the masteer record");
     });
     tell("The link was removed and record is unposted. You can delete or modifiy the source record");

@@ -19,11 +19,6 @@
 namespace MoneyDraw {
 
 namespace {
-QString tr(const char* english)
-{
-    return TranslateMessageText(QString::fromUtf8(english));
-}
-
 // A stored working period counts as set above this day number.
 constexpr int PeriodIsSetAbove = 33333;
 
@@ -157,5 +152,4 @@ qint64 PostMoneyDraw()
     }
     return voucher;
 }
-
 }

@@ -23,21 +23,6 @@ namespace {
 
 const QString VatSchedule = QStringLiteral("LastVATsubmission");
 
-DbConnection& connection()
-{
-    return dmMis->sqlConn;
-}
-
-QString tr(const char* text)
-{
-    return TranslateMessageText(QString::fromLatin1(text));
-}
-
-[[noreturn]] void fail(const char* text)
-{
-    throw AppError(tr(text));
-}
-
 void tell(const QString& text)
 {
     Dialogs::instance().showMessage(DialogKind::Message, {}, text);
@@ -67,8 +52,8 @@ void refreshBranchPeriods()
 // Shuts one branch period by the three-try rule, in the transaction given.
 void shutBranchPeriod(int branch, const QDate& period, std::optional<int> transaction)
 {
-    DbQuery update(connection(), QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1, CLOSING_FLAG = 0"
-                                                " WHERE END_DATE = :E AND BRANCH_ID = :B"));
+    DbQuery update(dmMis->sqlConn, QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1, CLOSING_FLAG = 0"
+                                                  " WHERE END_DATE = :E AND BRANCH_ID = :B"));
     update.setTransaction(transaction);
     update.setParams(periodParams(branch, period));
     ExecuteChangingARow(update);
@@ -102,7 +87,7 @@ struct TSchedule {
 
 TSchedule readSchedule(std::optional<int> transaction = std::nullopt)
 {
-    DbQuery query(connection(), QStringLiteral("SELECT STATUS, ST_GROUP FROM GLOBAL_CONFIG_DATA WHERE DESCRIPTION = :D"));
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT STATUS, ST_GROUP FROM GLOBAL_CONFIG_DATA WHERE DESCRIPTION = :D"));
     query.setTransaction(transaction);
     query.setParams({{QStringLiteral("D"), VatSchedule}});
     query.open();
@@ -138,7 +123,8 @@ QList<TBranchPeriodRow> BranchPeriodsOf(int Branch, int FiscalYear)
         QString columns;
         for (int n = 1; n <= 12; ++n)
             columns += QStringLiteral("%1PERIOD%2_END_DATE, PERIOD%2_DESCRIPTION").arg(n == 1 ? QString() : QStringLiteral(", ")).arg(n);
-        DbQuery year(connection(), QStringLiteral("SELECT %1 FROM FISCAL_YEAR_PERIODS WHERE FISCAL_YEAR_START = :Y").arg(columns));
+        DbQuery year(dmMis->sqlConn,
+                     QStringLiteral("SELECT %1 FROM FISCAL_YEAR_PERIODS WHERE FISCAL_YEAR_START = :Y").arg(columns));
         year.setParams({{QStringLiteral("Y"), FiscalYear}});
         year.open();
         QMap<QDate, QString> names;
@@ -147,8 +133,8 @@ QList<TBranchPeriodRow> BranchPeriodsOf(int Branch, int FiscalYear)
                 names.insert(year.value(2 * n).toDate(), year.value(2 * n + 1).toString());
         year.close();
         QList<TBranchPeriodRow> rows;
-        DbQuery periods(connection(), QStringLiteral("SELECT END_DATE, SHUT_DOWN FROM BRANCH_PERIODS WHERE BRANCH_ID = :B"
-                                                     " AND FISCAL_YEAR_START = :Y ORDER BY END_DATE"));
+        DbQuery periods(dmMis->sqlConn, QStringLiteral("SELECT END_DATE, SHUT_DOWN FROM BRANCH_PERIODS WHERE BRANCH_ID = :B"
+                                                       " AND FISCAL_YEAR_START = :Y ORDER BY END_DATE"));
         periods.setParams({{QStringLiteral("B"), Branch}, {QStringLiteral("Y"), FiscalYear}});
         for (periods.open(); !periods.eof(); periods.next()) {
             const QDate end = periods.value(0).toDate();
@@ -189,8 +175,8 @@ bool OfferToShutEarlierPeriods(int Branch, const QDate& Today)
         return false;
     if (!ask("Previous periods has to be closed before closing this one. Close them?"))
         return false;
-    connection().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE END_DATE < :E"),
-                         {{QStringLiteral("E"), current}});
+    dmMis->sqlConn.execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE END_DATE < :E"),
+                           {{QStringLiteral("E"), current}});
     refreshBranchPeriods();
     return true;
 }
@@ -242,8 +228,8 @@ void SaveClosingStep(int Step)
     const TClosingPeriod& state = ClosingPeriodState();
     QVariantMap params = periodParams(state.ClosingPeriodBranch, state.ClosingPeriod);
     params.insert(QStringLiteral("S"), Step);
-    if (connection().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET CLOSING_FLAG = :S WHERE BRANCH_ID = :B AND END_DATE = :E"),
-                             params)
+    if (dmMis->sqlConn.execute(
+            QStringLiteral("UPDATE BRANCH_PERIODS SET CLOSING_FLAG = :S WHERE BRANCH_ID = :B AND END_DATE = :E"), params)
         == 0)
         fail("The period was not found in the fiscal year");
     refreshBranchPeriods();
@@ -253,7 +239,7 @@ void FinishPeriodClosing()
 {
     const TClosingPeriod& state = ClosingPeriodState();
     try {
-        DbTransactionScope scope(connection());
+        DbTransactionScope scope(dmMis->sqlConn);
         LockBranchPeriod(state.ClosingPeriodBranch, state.ClosingPeriod, scope.id());
         if (CountUnpostedVouchers(state.ClosingPeriodBranch, state.ClosingPeriod, scope.id()) > 0)
             fail("There are journal voucher unposted records. Have them posted first");
@@ -294,16 +280,17 @@ TVatSubmission SubmitVatReturn(const QDate& Period, const QDate& Today)
             throw AppError(tr("The number of days is not a whole number: ") + answer);
     }
     try {
-        DbTransactionScope scope(connection());
+        DbTransactionScope scope(dmMis->sqlConn);
         if (CreateVatDueJournal(true, Period) == 0)
             return TVatSubmission::NothingDue;
         const QVariantMap params{{QStringLiteral("D"), VatSchedule}, {QStringLiteral("S"), today}, {QStringLiteral("G"), days}};
         if (schedule.exists)
-            connection().execute(QStringLiteral("UPDATE GLOBAL_CONFIG_DATA SET STATUS = :S WHERE DESCRIPTION = :D"), params,
-                                 scope.id());
+            dmMis->sqlConn.execute(QStringLiteral("UPDATE GLOBAL_CONFIG_DATA SET STATUS = :S WHERE DESCRIPTION = :D"), params,
+                                   scope.id());
         else
-            connection().execute(QStringLiteral("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES (:D, :S, :G)"),
-                                 params, scope.id());
+            dmMis->sqlConn.execute(
+                QStringLiteral("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES (:D, :S, :G)"), params,
+                scope.id());
         scope.commit();
     } catch (const AppError& error) {
         LastErrorText = error.message();

@@ -21,33 +21,6 @@
 #include <tuple>
 
 namespace {
-
-QString tr(const char* text)
-{
-    return TranslateMessageText(QString::fromLatin1(text));
-}
-
-[[noreturn]] void fail(const char* text)
-{
-    throw AppError(tr(text));
-}
-
-void tell(const char* text)
-{
-    Dialogs::instance().showMessage(DialogKind::Message, {}, tr(text));
-}
-
-DbConnection& connection()
-{
-    return dmMis->sqlConn;
-}
-
-int companyInt(const char* column)
-{
-    ClientDataSet& company = *dmMis->cdsCompany;
-    return company.fieldByName(QString::fromLatin1(column)).asInteger();
-}
-
 QString sumOfPeriods(const QString& alias, int last)
 {
     QString sum = QStringLiteral("COALESCE(%1.OPEN_BALANCE, 0)").arg(alias);
@@ -133,9 +106,10 @@ struct TGeneration {
     {
         QList<qint64> accounts;
         const auto read = [&](const QString& where, const QVariantMap& params) {
-            DbQuery query(connection(), QStringLiteral("SELECT A.ACCOUNT_ID FROM ACCOUNTS A JOIN FINANCIAL F ON F.FINANCIAL_ID ="
-                                                       " A.FINANCIAL_ID WHERE F.CLASS = :CLS AND %1 ORDER BY F.FINANCIAL_ID, A.ACCOUNT_ID")
-                                            .arg(where));
+            DbQuery query(dmMis->sqlConn,
+                          QStringLiteral("SELECT A.ACCOUNT_ID FROM ACCOUNTS A JOIN FINANCIAL F ON F.FINANCIAL_ID ="
+                                         " A.FINANCIAL_ID WHERE F.CLASS = :CLS AND %1 ORDER BY F.FINANCIAL_ID, A.ACCOUNT_ID")
+                              .arg(where));
             query.setTransaction(transaction);
             QVariantMap all = params;
             all.insert(QStringLiteral("CLS"), cls);
@@ -183,8 +157,8 @@ struct TGeneration {
             state.Log << tr("Moving balance of account: ") + QString::number(account);
         }
         if (voucher.lineCount() == 0) {
-            connection().execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :K"),
-                                 {{QStringLiteral("K"), voucher.key()}}, transaction);
+            dmMis->sqlConn.execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :K"),
+                                   {{QStringLiteral("K"), voucher.key()}}, transaction);
             return {};
         }
         if (!total.isZero()) {
@@ -277,8 +251,9 @@ QList<int> firstColumn(ClientDataSet* list)
 
 void markBranch(int year, int branch, std::optional<int> transaction)
 {
-    connection().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET CLOSING_FLAG = -1 WHERE FISCAL_YEAR_START = :Y AND BRANCH_ID = :B"),
-                         {{QStringLiteral("Y"), year}, {QStringLiteral("B"), branch}}, transaction);
+    dmMis->sqlConn.execute(
+        QStringLiteral("UPDATE BRANCH_PERIODS SET CLOSING_FLAG = -1 WHERE FISCAL_YEAR_START = :Y AND BRANCH_ID = :B"),
+        {{QStringLiteral("Y"), year}, {QStringLiteral("B"), branch}}, transaction);
 }
 
 // The branch's closing vouchers of the year move from the closing date onto
@@ -289,8 +264,8 @@ void markBranch(int year, int branch, std::optional<int> transaction)
 void moveClosingVouchersToTheYearsLastDay(const TYearClosing& State, int Branch, int transaction)
 {
     QList<std::pair<qint64, bool>> vouchers;
-    DbQuery closing(connection(), QStringLiteral("SELECT VOUCHER_ID, POSTED FROM JOURNAL_VOUCHERS WHERE FISCAL_YEAR = :Y"
-                                                 " AND BRANCH_ID = :B AND PERIOD = :P AND PERIOD_NO = 13"));
+    DbQuery closing(dmMis->sqlConn, QStringLiteral("SELECT VOUCHER_ID, POSTED FROM JOURNAL_VOUCHERS WHERE FISCAL_YEAR = :Y"
+                                                   " AND BRANCH_ID = :B AND PERIOD = :P AND PERIOD_NO = 13"));
     closing.setTransaction(transaction);
     closing.setParams({{QStringLiteral("Y"), State.Year}, {QStringLiteral("B"), Branch}, {QStringLiteral("P"), State.Period13Date}});
     for (closing.open(); !closing.eof(); closing.next())
@@ -299,11 +274,14 @@ void moveClosingVouchersToTheYearsLastDay(const TYearClosing& State, int Branch,
     for (const auto& [voucher, posted] : vouchers) {
         const QVariantMap id{{QStringLiteral("ID"), voucher}};
         if (posted)
-            connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE VOUCHER_ID = :ID"), id, transaction);
-        connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET PERIOD = :P WHERE VOUCHER_ID = :ID"),
-                             {{QStringLiteral("ID"), voucher}, {QStringLiteral("P"), State.Period13Date.addDays(-1)}}, transaction);
+            dmMis->sqlConn.execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE VOUCHER_ID = :ID"), id,
+                                   transaction);
+        dmMis->sqlConn.execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET PERIOD = :P WHERE VOUCHER_ID = :ID"),
+                               {{QStringLiteral("ID"), voucher}, {QStringLiteral("P"), State.Period13Date.addDays(-1)}},
+                               transaction);
         if (posted)
-            connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = :ID"), id, transaction);
+            dmMis->sqlConn.execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = :ID"), id,
+                                   transaction);
     }
 }
 
@@ -325,16 +303,17 @@ void TYearClosing::Load(int FiscalYear)
 
 void TYearClosing::LoadCategories()
 {
-    IncomeSummaryFinan = companyInt("INCOME_SUMMARY");
-    RetainedEarningsFinan = companyInt("RETAINED_EARNINGS");
-    DividentExpenseFinan = companyInt("DIVIDEND");
+    IncomeSummaryFinan = CompanyInteger("INCOME_SUMMARY");
+    RetainedEarningsFinan = CompanyInteger("RETAINED_EARNINGS");
+    DividentExpenseFinan = CompanyInteger("DIVIDEND");
 }
 
 TYearClosing PrepareYearClosing()
 {
     QList<int> open;
-    DbQuery years(connection(), QStringLiteral("SELECT FISCAL_YEAR_START FROM FISCAL_YEAR_PERIODS WHERE COALESCE(YEAR_IS_CLOSED, 0)"
-                                               " <> 1 ORDER BY FISCAL_YEAR_START DESC"));
+    DbQuery years(dmMis->sqlConn,
+                  QStringLiteral("SELECT FISCAL_YEAR_START FROM FISCAL_YEAR_PERIODS WHERE COALESCE(YEAR_IS_CLOSED, 0)"
+                                 " <> 1 ORDER BY FISCAL_YEAR_START DESC"));
     for (years.open(); !years.eof(); years.next())
         open << years.value(0).toInt();
     years.close();
@@ -391,7 +370,7 @@ bool GenerateClosingVouchers(TYearClosing& State, int Branch)
         {"RETAINED_EARNINGS", "Retained earning financial catagory is not set"},
         {"DIVIDEND", "Owner withdrawls financial catagory is not set"}};
     for (const auto& [column, message] : categories)
-        if (companyInt(column) < 1) {
+        if (CompanyInteger(column) < 1) {
             tell(message);
             return false;
         }
@@ -404,7 +383,7 @@ bool GenerateClosingVouchers(TYearClosing& State, int Branch)
         && !Dialogs::instance().askYesNo({}, tr("The year is already closed. Do you want to reclose the year?")))
         return false;
     try {
-        DbTransactionScope scope(connection());
+        DbTransactionScope scope(dmMis->sqlConn);
         TGeneration run(State);
         run.branch = Branch;
         run.transaction = scope.id();
@@ -426,7 +405,7 @@ bool GenerateClosingVouchers(TYearClosing& State, int Branch)
         const QVariantMap earlier{{QStringLiteral("Y"), State.Year}, {QStringLiteral("B"), Branch}};
         const QString closingVouchers = QStringLiteral("SELECT VOUCHER_ID FROM JOURNAL_VOUCHERS WHERE FISCAL_YEAR = :Y"
                                                        " AND BRANCH_ID = :B AND PERIOD_NO = 13 AND LEDGER_ID = 1 AND SUB_LEDGER = 107");
-        DbQuery ids(connection(), closingVouchers + QStringLiteral(" ORDER BY VOUCHER_ID DESC"));
+        DbQuery ids(dmMis->sqlConn, closingVouchers + QStringLiteral(" ORDER BY VOUCHER_ID DESC"));
         ids.setTransaction(scope.id());
         ids.setParams(earlier);
         for (ids.open(); !ids.eof(); ids.next())
@@ -435,13 +414,13 @@ bool GenerateClosingVouchers(TYearClosing& State, int Branch)
         // Posted, they are unposted first (a manager's right, the database
         // checks it); their items take their balances out as they go.
         State.Log << tr("Resetting period 13 balance for branch Accounts");
-        connection().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE POSTED = 1 AND VOUCHER_ID IN (%1)")
-                                 .arg(closingVouchers),
-                             earlier, scope.id());
-        connection().execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID IN (%1)").arg(closingVouchers), earlier,
-                             scope.id());
-        connection().execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID IN (%1)").arg(closingVouchers), earlier,
-                             scope.id());
+        dmMis->sqlConn.execute(
+            QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE POSTED = 1 AND VOUCHER_ID IN (%1)").arg(closingVouchers),
+            earlier, scope.id());
+        dmMis->sqlConn.execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID IN (%1)").arg(closingVouchers),
+                               earlier, scope.id());
+        dmMis->sqlConn.execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID IN (%1)").arg(closingVouchers),
+                               earlier, scope.id());
         if (Branch == 0 && State.DividentExpenseFinan > 0)
             run.closeDrawings();
         const QList<int> departments = firstColumn(dmMis->cdsAccountingDep);
@@ -455,9 +434,9 @@ bool GenerateClosingVouchers(TYearClosing& State, int Branch)
             for (int division : divisions)
                 run.processUnit(department, division, true);
         }
-        connection().execute(QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET YEAR_IS_CLOSED = -1, PERIOD13_END_DATE = :P"
-                                            " WHERE FISCAL_YEAR_START = :Y"),
-                             {{QStringLiteral("Y"), State.Year}, {QStringLiteral("P"), State.Period13Date}}, scope.id());
+        dmMis->sqlConn.execute(QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET YEAR_IS_CLOSED = -1, PERIOD13_END_DATE = :P"
+                                              " WHERE FISCAL_YEAR_START = :Y"),
+                               {{QStringLiteral("Y"), State.Year}, {QStringLiteral("P"), State.Period13Date}}, scope.id());
         scope.commit();
     } catch (const AppError& error) {
         LastErrorText = error.message();
@@ -480,30 +459,32 @@ void SetOpeningBalances(TYearClosing& State, int Branch)
     if (State.BalanceMovingYear <= 0 && ComputeBalanceMovingYear(State) < 0)
         fail("Fiscal year was not found");
     const int newYear = State.BalanceMovingYear;
-    const QSet<int> withPeriod13{State.RetainedEarningsFinan, companyInt("ACCRUED_INCOME_TAX_ACC"),
-                                 companyInt("DEFFERED_TAX_ASSET_FINAN"), companyInt("TRANSFER_FINAN_ID")};
+    const QSet<int> withPeriod13{State.RetainedEarningsFinan, CompanyInteger("ACCRUED_INCOME_TAX_ACC"),
+                                 CompanyInteger("DEFFERED_TAX_ASSET_FINAN"), CompanyInteger("TRANSFER_FINAN_ID")};
     const QSet<int> zero{State.IncomeSummaryFinan, State.DividentExpenseFinan};
     try {
-        DbTransactionScope scope(connection());
+        DbTransactionScope scope(dmMis->sqlConn);
         // The branch's accounts (branch 0: with the company-level ones):
         // each gets its carried balance as the new year's opening balance,
         // those without one 0; a manager's right, the database checks it.
         const QString accounts = Branch == 0 ? QStringLiteral("(A.BRANCH_ID = :B OR A.BRANCH_ID IS NULL)") : QStringLiteral("A.BRANCH_ID = :B");
         QMap<qint64, Money> opening;
         {
-            DbQuery held(connection(), QStringLiteral("SELECT G.ACCOUNT_ID FROM GL_ACC_BALANCES G JOIN ACCOUNTS A ON A.ACCOUNT_ID ="
-                                                      " G.ACCOUNT_ID WHERE G.FISCAL_YEAR_START = :N AND COALESCE(G.OPEN_BALANCE, 0) <> 0"
-                                                      " AND %1")
-                                           .arg(accounts));
+            DbQuery held(dmMis->sqlConn,
+                         QStringLiteral("SELECT G.ACCOUNT_ID FROM GL_ACC_BALANCES G JOIN ACCOUNTS A ON A.ACCOUNT_ID ="
+                                        " G.ACCOUNT_ID WHERE G.FISCAL_YEAR_START = :N AND COALESCE(G.OPEN_BALANCE, 0) <> 0"
+                                        " AND %1")
+                             .arg(accounts));
             held.setTransaction(scope.id());
             held.setParams({{QStringLiteral("N"), newYear}, {QStringLiteral("B"), Branch}});
             for (held.open(); !held.eof(); held.next())
                 opening.insert(held.value(0).toLongLong(), Money());
         }
-        DbQuery rows(connection(), QStringLiteral("SELECT A.ACCOUNT_ID, A.FINANCIAL_ID, F.CLASS, %1, %2 FROM GL_ACC_BALANCES G"
-                                                  " JOIN ACCOUNTS A ON A.ACCOUNT_ID = G.ACCOUNT_ID JOIN FINANCIAL F ON F.FINANCIAL_ID ="
-                                                  " A.FINANCIAL_ID WHERE G.FISCAL_YEAR_START = :Y AND %3")
-                                       .arg(sumOfPeriods(QStringLiteral("G"), 12), sumOfPeriods(QStringLiteral("G"), 13), accounts));
+        DbQuery rows(dmMis->sqlConn,
+                     QStringLiteral("SELECT A.ACCOUNT_ID, A.FINANCIAL_ID, F.CLASS, %1, %2 FROM GL_ACC_BALANCES G"
+                                    " JOIN ACCOUNTS A ON A.ACCOUNT_ID = G.ACCOUNT_ID JOIN FINANCIAL F ON F.FINANCIAL_ID ="
+                                    " A.FINANCIAL_ID WHERE G.FISCAL_YEAR_START = :Y AND %3")
+                         .arg(sumOfPeriods(QStringLiteral("G"), 12), sumOfPeriods(QStringLiteral("G"), 13), accounts));
         rows.setTransaction(scope.id());
         rows.setParams({{QStringLiteral("Y"), State.Year}, {QStringLiteral("B"), Branch}});
         for (rows.open(); !rows.eof(); rows.next()) {
@@ -517,7 +498,7 @@ void SetOpeningBalances(TYearClosing& State, int Branch)
             opening.insert(rows.value(0).toLongLong(), amount);
         }
         rows.close();
-        DbQuery write(connection(), QStringLiteral("EXECUTE PROCEDURE SET_GL_OPENING_BALANCE(:A, :N, :V)"));
+        DbQuery write(dmMis->sqlConn, QStringLiteral("EXECUTE PROCEDURE SET_GL_OPENING_BALANCE(:A, :N, :V)"));
         write.setTransaction(scope.id());
         for (auto it = opening.cbegin(); it != opening.cend(); ++it) {
             write.setParams({{QStringLiteral("A"), it.key()}, {QStringLiteral("N"), newYear}, {QStringLiteral("V"), QVariant::fromValue(it.value())}});
@@ -527,14 +508,15 @@ void SetOpeningBalances(TYearClosing& State, int Branch)
             for (const auto& [table, key, text] : {std::tuple("CUST_ACC_TOTALS", "CUSTOMER_ID", "Moving account balance of customer: "),
                                                    std::tuple("VEND_ACC_TOTALS", "VENDOR_ID", "Moving account balance of vendor: ")}) {
                 // The tables and columns are the program's own names.
-                connection().execute(QStringLiteral("MERGE INTO %1 D USING (SELECT T.%2 AS OWNER_ID, %3 AS CLOSING FROM %1 T WHERE"
-                                                    " T.FISCAL_YEAR_START = :Y) S ON D.%2 = S.OWNER_ID AND D.FISCAL_YEAR_START = :N1"
-                                                    " WHEN MATCHED THEN UPDATE SET OPEN_BALANCE = S.CLOSING"
-                                                    " WHEN NOT MATCHED THEN INSERT (%2, FISCAL_YEAR_START, OPEN_BALANCE)"
-                                                    " VALUES (S.OWNER_ID, :N2, S.CLOSING)")
-                                         .arg(QString::fromLatin1(table), QString::fromLatin1(key), sumOfPeriods(QStringLiteral("T"), 13)),
-                                     {{QStringLiteral("N1"), newYear}, {QStringLiteral("N2"), newYear}, {QStringLiteral("Y"), State.Year}},
-                                     scope.id());
+                dmMis->sqlConn.execute(
+                    QStringLiteral("MERGE INTO %1 D USING (SELECT T.%2 AS OWNER_ID, %3 AS CLOSING FROM %1 T WHERE"
+                                   " T.FISCAL_YEAR_START = :Y) S ON D.%2 = S.OWNER_ID AND D.FISCAL_YEAR_START = :N1"
+                                   " WHEN MATCHED THEN UPDATE SET OPEN_BALANCE = S.CLOSING"
+                                   " WHEN NOT MATCHED THEN INSERT (%2, FISCAL_YEAR_START, OPEN_BALANCE)"
+                                   " VALUES (S.OWNER_ID, :N2, S.CLOSING)")
+                        .arg(QString::fromLatin1(table), QString::fromLatin1(key), sumOfPeriods(QStringLiteral("T"), 13)),
+                    {{QStringLiteral("N1"), newYear}, {QStringLiteral("N2"), newYear}, {QStringLiteral("Y"), State.Year}},
+                    scope.id());
                 State.Log << tr(text);
             }
         }
@@ -558,15 +540,16 @@ bool CloseYear(TYearClosing& State, int Branch)
         fail("Set the accounts opening balances of this branch first");
     bool closed = false;
     try {
-        DbTransactionScope scope(connection());
+        DbTransactionScope scope(dmMis->sqlConn);
         if (SelectClosingValue(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = :Y AND COALESCE(CLOSING_FLAG, 0) <> -1"),
                         {{QStringLiteral("Y"), State.Year}}, scope.id())
                 .toInt()
             == 0) {
-            connection().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET CLOSING_FLAG = 0 WHERE FISCAL_YEAR_START = :Y"),
-                                 {{QStringLiteral("Y"), State.Year}}, scope.id());
-            connection().execute(QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET YEAR_IS_CLOSED = 1 WHERE FISCAL_YEAR_START = :Y"),
-                                 {{QStringLiteral("Y"), State.Year}}, scope.id());
+            dmMis->sqlConn.execute(QStringLiteral("UPDATE BRANCH_PERIODS SET CLOSING_FLAG = 0 WHERE FISCAL_YEAR_START = :Y"),
+                                   {{QStringLiteral("Y"), State.Year}}, scope.id());
+            dmMis->sqlConn.execute(
+                QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET YEAR_IS_CLOSED = 1 WHERE FISCAL_YEAR_START = :Y"),
+                {{QStringLiteral("Y"), State.Year}}, scope.id());
             closed = true;
         }
         moveClosingVouchersToTheYearsLastDay(State, Branch, scope.id());

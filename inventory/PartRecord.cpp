@@ -19,32 +19,15 @@
 namespace PartRecord {
 
 namespace {
-void ensureOpen(ClientDataSet& ds)
-{
-    if (!ds.active())
-        ds.open();
-}
-
-int companyCategory(const char* column)
-{
-    const ClientDataSet& company = *dmMis->cdsCompany;
-    return company.active() && !company.isEmpty() ? F(company, column).asInteger() : 0;
-}
-
 // The codes of every tax of the user's branch.
 QStringList branchTaxCodes()
 {
     ClientDataSet& taxes = *dmMain->cdsVatTaxes;
-    ensureOpen(taxes);
+    taxes.opened();
     QStringList codes;
     for (int row = 1; row <= taxes.recordCount(); ++row)
         codes.append(taxes.valueAt(row, F(taxes, "CODE")).toString().trimmed());
     return codes;
-}
-
-bool editing(const ClientDataSet& ds)
-{
-    return ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert;
 }
 
 // The vendor-part number of a new part's best vendor: none when the vendor
@@ -64,7 +47,7 @@ std::optional<QString> vendorPartNumber(qint64 part, const QVariant& vendor, con
 void checkVendor(const QVariant& vendor)
 {
     ClientDataSet& vendors = *dmSales->cdsVendors;
-    ensureOpen(vendors);
+    vendors.opened();
     if (vendors.lookup(QStringLiteral("VENDOR_ID"), vendor, QStringLiteral("VENDOR_ID")).isNull())
         throw AppError(TranslateMessageText(QStringLiteral("Vendor was not found")));
 }
@@ -72,7 +55,7 @@ void checkVendor(const QVariant& vendor)
 void addVendorPart(qint64 part, const QVariant& vendor, const QString& number)
 {
     ClientDataSet& vendParts = *dmSales->cdsVendParts;
-    ensureOpen(vendParts);
+    vendParts.opened();
     vendParts.setReadOnly(false);
     vendParts.append();
     F(vendParts, "PART_ID").setAsLargeInt(part);
@@ -148,7 +131,7 @@ QString GroupNotice(const ClientDataSet& Parts)
     const int group = F(Parts, "PART_GROUP").asInteger();
     for (const auto& notice : notices) {
         if (notice.group == group)
-            return companyCategory(notice.category) == 0 ? TranslateMessageText(QString::fromLatin1(notice.notice)) : QString();
+            return CompanyInteger(notice.category) == 0 ? TranslateMessageText(QString::fromLatin1(notice.notice)) : QString();
     }
     if (F(Parts, "SOLD").asInteger() == 0 && F(Parts, "MONEY_TRANS_FINANCIAL").asInteger() == 0)
         throw AppError(TranslateMessageText(QStringLiteral("None part item sale or cost financial catagory has to be set")));
@@ -158,7 +141,7 @@ QString GroupNotice(const ClientDataSet& Parts)
 QList<TTaxBox> TaxBoxes()
 {
     ClientDataSet& taxes = *dmMain->cdsVatTaxes;
-    ensureOpen(taxes);
+    taxes.opened();
     QList<TTaxBox> boxes;
     for (int row = 1; row <= std::min(3, taxes.recordCount()); ++row)
         boxes.append(TTaxBox{taxes.valueAt(row, F(taxes, "CODE")).toString().trimmed(),
@@ -187,7 +170,7 @@ QString TaxCodeOf(const QList<TTaxBox>& Boxes, const QList<bool>& Ticked)
 bool SavePart(bool NewPart, const TAskVendorPartNo& AskVendorPartNo)
 {
     ClientDataSet& parts = *dmMain->cdsInvParts;
-    if (editing(parts))
+    if (parts.editing())
         parts.post();
     if (!NewPart)
         return parts.changeCount() == 0 || parts.applyUpdates(0) == 0;
@@ -199,7 +182,7 @@ bool SavePart(bool NewPart, const TAskVendorPartNo& AskVendorPartNo)
         vendorPartNo = vendorPartNumber(part, vendor, AskVendorPartNo);
     }
     ClientDataSet& stores = *dmMain->cdsStores;
-    ensureOpen(stores);
+    stores.opened();
     const QVariant store = stores.isEmpty() ? QVariant() : F(stores, "STORE_ID").value();
     ClientDataSet& vendParts = *dmSales->cdsVendParts;
     const bool vendPartsClean = !vendParts.active() || vendParts.changeCount() == 0;

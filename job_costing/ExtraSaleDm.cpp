@@ -34,7 +34,7 @@ TdmExtraSale::TdmExtraSale(QObject* parent) : DataModule(QStringLiteral("dmExtra
     cdsJobsByProject = makeTable(connection, QStringLiteral("JobsByProject"),
                                  QStringLiteral("SELECT JOB_ID, DESCRIPTION, RELEATED_REC_REF FROM JOBS WHERE PROJECT_ID = :PROJECT_ID"));
     cdsJobsByProject->beforeOpen = [this](ClientDataSet& ds) {
-        const bool current = cdsProjects->active() && !cdsProjects->isEmpty();
+        const bool current = cdsProjects->hasRows();
         ds.setParam(QStringLiteral("PROJECT_ID"), current ? cdsProjects->fieldByName(QStringLiteral("PROJECT_ID")).value() : QVariant());
     };
     cdsJobsByProject->beforeRefresh = cdsJobsByProject->beforeOpen;

@@ -5,6 +5,7 @@
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
 #include "platform/dataset/FilterBuilder.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbIdentifier.h"
@@ -22,18 +23,8 @@
 namespace AccountChart {
 
 namespace {
-const char* const ComponentColumns[] = {nullptr, "DEPARTMENT_ID", "DIVISION_ID", "FUND_ID", "JOB_ID", "COST_ID"};
+const char* const ColumnOfCode[] = {nullptr, "DEPARTMENT_ID", "DIVISION_ID", "FUND_ID", "JOB_ID", "COST_ID"};
 const char* const ComponentNames[] = {nullptr, "Department", "Division", "Fund", "Job", "Cost"};
-
-QString tr(const char* text)
-{
-    return TranslateMessageText(QString::fromLatin1(text));
-}
-
-Field& F(const ClientDataSet& rows, const char* name)
-{
-    return rows.fieldByName(QString::fromLatin1(name));
-}
 
 QString companyText(const char* field)
 {
@@ -98,7 +89,7 @@ void appendAccount(ClientDataSet& rows, const Tuple& tuple, const QString& name,
         F(rows, "FINANCIAL_ID").setAsLargeInt(tuple.category);
         F(rows, "BRANCH_ID").setAsLargeInt(tuple.branch);
         for (int code = 1; code <= 5; ++code) {
-            Field& column = F(rows, ComponentColumns[code]);
+            Field& column = F(rows, ColumnOfCode[code]);
             if (tuple.components[size_t(code)] != 0)
                 column.setAsLargeInt(tuple.components[size_t(code)]);
             else
@@ -322,7 +313,7 @@ Tuple TupleOf(const ClientDataSet& rows)
     tuple.category = F(rows, "FINANCIAL_ID").asLargeInt();
     tuple.branch = F(rows, "BRANCH_ID").asLargeInt();
     for (int code = 1; code <= 5; ++code)
-        tuple.components[size_t(code)] = F(rows, ComponentColumns[code]).asLargeInt();
+        tuple.components[size_t(code)] = F(rows, ColumnOfCode[code]).asLargeInt();
     return tuple;
 }
 
@@ -361,7 +352,7 @@ QString NumberOf(const ClientDataSet& rows)
 {
     AccountNumber::ComponentValues values;
     for (int code = 1; code <= 5; ++code)
-        values[size_t(code)] = F(rows, ComponentColumns[code]).value();
+        values[size_t(code)] = F(rows, ColumnOfCode[code]).value();
     return AccountNumber::Build(F(rows, "FINANCIAL_ID").asInteger(), F(rows, "BRANCH_ID").asInteger(),
                                 F(rows, "ACCOUNT_SIGNATURE").asString(), companyText("COMPONENT_SEPERATOR"), values);
 }
@@ -571,7 +562,7 @@ int SaveAccounts()
 {
     ClientDataSet& rows = accounts();
     int refused = 0;
-    if (rows.state() == DataSetState::Insert || rows.state() == DataSetState::Edit)
+    if (rows.editing())
         rows.post();
     if (rows.changeCount() > 0)
         refused = rows.applyUpdates(-1);
@@ -585,7 +576,7 @@ int SaveAccounts()
 void DropAccounts()
 {
     ClientDataSet& rows = accounts();
-    if (rows.state() == DataSetState::Insert || rows.state() == DataSetState::Edit)
+    if (rows.editing())
         rows.cancel();
     rows.cancelUpdates();
 }
@@ -813,5 +804,4 @@ DeleteOutcome DeleteChartRecord(ChartTable table, ClientDataSet& rows)
     }
     return DeleteOutcome::Deleted;
 }
-
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Money.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbIdentifier.h"
@@ -12,11 +13,6 @@ namespace {
 QString keyParam(int i)
 {
     return QStringLiteral("K%1").arg(i);
-}
-
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
 }
 
 // The message, with the statement and ")" when it ends with "(".

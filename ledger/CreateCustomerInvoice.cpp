@@ -11,16 +11,12 @@
 #include "platform/ui/DialogSeam.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
+#include "startup/RecordUtils.h"
 
 #include <QVariantMap>
 #include <vector>
 
 namespace {
-QString tr(const char* english)
-{
-    return TranslateMessageText(QString::fromUtf8(english));
-}
-
 // The value of a field of the current row; null when the dataset has no
 // such field.
 QVariant valueOf(const ClientDataSet& data, const char* name)
@@ -29,24 +25,9 @@ QVariant valueOf(const ClientDataSet& data, const char* name)
     return field ? field->value() : QVariant();
 }
 
-Money moneyOf(const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    if (value.metaType() == QMetaType::fromType<Money>())
-        return value.value<Money>();
-    Money parsed;
-    if (Money::tryParse(value.toString(), parsed))
-        return parsed;
-    return Money::fromDouble(value.toDouble());
-}
-
 QVariant single(const QString& sql, const QVariant& key)
 {
-    DbQuery query(dmMis->sqlConn, sql);
-    query.setParam(QStringLiteral("KEY"), key);
-    query.open();
-    return query.eof() ? QVariant() : query.value(0);
+    return SelectSingleValue(dmMis->sqlConn, sql, {{QStringLiteral("KEY"), key}});
 }
 
 int currencyOf(const ClientDataSet& header, int kind)
@@ -72,14 +53,14 @@ int currencyOf(const ClientDataSet& header, int kind)
     return company.eof() ? 0 : company.value(0).toInt();
 }
 
-struct Line {
+struct InvoiceLine {
     QVariant part;
     Money quantity;
     QVariant price;
 };
 
 struct Billing {
-    std::vector<Line> lines;
+    std::vector<InvoiceLine> lines;
     // Some line bills other than its QUANTITY.
     bool otherThanOrdered = false;
 };
@@ -108,7 +89,7 @@ Billing billedLines(ClientDataSet& items, int kind)
 // The order's tax rule over the billed lines: a part with a TAX_CODE pays
 // the customer's tax 1 and tax 2 (TAX1_ID, TAX2_ID, unless EXEMPTION1 or
 // EXEMPTION2 is given) whose code occurs in it, RATE percent of the line.
-std::pair<Money, Money> billedTaxes(const QVariant& customer, const std::vector<Line>& lines)
+std::pair<Money, Money> billedTaxes(const QVariant& customer, const std::vector<InvoiceLine>& lines)
 {
     DbQuery taxes(dmMis->sqlConn,
                   QStringLiteral("SELECT T1.CODE, T1.RATE, T2.CODE, T2.RATE FROM CUSTOMERS C"
@@ -125,7 +106,7 @@ std::pair<Money, Money> billedTaxes(const QVariant& customer, const std::vector<
     } const rule[] = {{taxes.value(0).toString().trimmed(), taxes.value(1).toDouble()},
                       {taxes.value(2).toString().trimmed(), taxes.value(3).toDouble()}};
     Money sums[2];
-    for (const Line& line : lines) {
+    for (const InvoiceLine& line : lines) {
         const QVariant code = single(QStringLiteral("SELECT COALESCE(TAX_CODE, '') FROM PARTS WHERE PART_ID = :KEY"), line.part);
         if (code.isNull())
             throw AppError(tr("Part was not found, Order can not be posted"));
@@ -161,7 +142,7 @@ qint64 CreateCustomerInvoice(ClientDataSet& header, ClientDataSet& items, int ki
     TdmMain& dm = *dmMain;
     try {
         const Billing billing = billedLines(items, kind);
-        const std::vector<Line>& lines = billing.lines;
+        const std::vector<InvoiceLine>& lines = billing.lines;
         if (lines.empty())
             throw AppError(tr("There are no items to invoice"));
         const int currency = currencyOf(header, kind);
@@ -184,7 +165,7 @@ qint64 CreateCustomerInvoice(ClientDataSet& header, ClientDataSet& items, int ki
             // Billed otherwise than ordered: the totals of what is billed.
             if (billing.otherThanOrdered) {
                 Money total;
-                for (const Line& line : lines)
+                for (const InvoiceLine& line : lines)
                     total += line.quantity.multipliedBy(moneyOf(line.price));
                 const auto [first, second] = billedTaxes(valueOf(header, "CUSTOMER_ID"), lines);
                 amount = QVariant::fromValue(total);
@@ -234,7 +215,7 @@ qint64 CreateCustomerInvoice(ClientDataSet& header, ClientDataSet& items, int ki
                 {QStringLiteral("DESCRIPTION"), description},
                 {QStringLiteral("BR_DEP_ID"), branchDep != 0 ? QVariant(int(branchDep)) : QVariant()}});
         int itemNo = 0;
-        for (const Line& line : lines) {
+        for (const InvoiceLine& line : lines) {
             insert(QStringLiteral("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT) VALUES"
                                   " (:INVOICE_ID, :ITEM_NO, :PART_ID, :QUANTITY, :PRICE, 0)"),
                    {{QStringLiteral("INVOICE_ID"), key},

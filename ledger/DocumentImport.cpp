@@ -19,11 +19,6 @@
 #include <memory>
 
 namespace {
-QString tr(const char* english)
-{
-    return TranslateMessageText(QString::fromUtf8(english));
-}
-
 // A file of the temporary folder named by the caller: a plain file name.
 QString importFilePath(const QString& name)
 {

@@ -12,31 +12,23 @@
 #include <QScopedValueRollback>
 
 namespace {
-const QString YearStart = QStringLiteral("FISCAL_YEAR_START");
-
-QString periodField(int n, const char* part)
-{
-    return QStringLiteral("PERIOD%1_%2").arg(n).arg(QLatin1String(part));
-}
-
-ClientDataSet& opened(ClientDataSet* dataSet)
-{
-    if (!dataSet->active())
-        dataSet->open();
-    return *dataSet;
-}
-
 // Cancels a pending edit and every change of the datasets.
 void discard(std::initializer_list<ClientDataSet*> dataSets)
 {
     for (ClientDataSet* dataSet : dataSets) {
-        if (dataSet->state() == DataSetState::Edit || dataSet->state() == DataSetState::Insert)
+        if (dataSet->editing())
             dataSet->cancel();
         if (dataSet->active())
             dataSet->cancelUpdates();
     }
 }
+}
 
+const QString FiscalYearStartColumn = QStringLiteral("FISCAL_YEAR_START");
+
+QString PeriodColumn(int n, const char* part)
+{
+    return QStringLiteral("PERIOD%1_%2").arg(n).arg(QLatin1String(part));
 }
 
 void ApplyAllOrNothing(std::initializer_list<ClientDataSet*> dataSets)
@@ -71,7 +63,7 @@ namespace {
 
 QList<int> branchIds()
 {
-    ClientDataSet& branches = opened(dmMis->cdsBranches);
+    ClientDataSet& branches = dmMis->cdsBranches->opened();
     const Field& id = branches.fieldByName(QStringLiteral("BRANCH_ID"));
     QList<int> ids;
     for (int recNo = 1; recNo <= branches.recordCount(); ++recNo)
@@ -96,7 +88,7 @@ void appendBranchPeriod(ClientDataSet& branchPeriods, const QDate& end, int bran
     branchPeriods.append();
     branchPeriods.fieldByName(QStringLiteral("END_DATE")).setAsDate(end);
     branchPeriods.fieldByName(QStringLiteral("BRANCH_ID")).setAsInteger(branch);
-    branchPeriods.fieldByName(YearStart).setAsInteger(fiscalYear);
+    branchPeriods.fieldByName(FiscalYearStartColumn).setAsInteger(fiscalYear);
     branchPeriods.fieldByName(QStringLiteral("SHUT_DOWN")).setAsInteger(0);
     branchPeriods.fieldByName(QStringLiteral("TRANS_COUNT")).setAsLargeInt(0);
     branchPeriods.fieldByName(QStringLiteral("CLOSING_FLAG")).setAsInteger(0);
@@ -153,10 +145,10 @@ void StorePeriodsInFiscalYear()
     try {
         years.edit();
         for (int n = 1; n <= ends.size(); ++n) {
-            years.fieldByName(periodField(n, "END_DATE")).setAsDate(ends.at(n - 1));
-            years.fieldByName(periodField(n, "DESCRIPTION"))
+            years.fieldByName(PeriodColumn(n, "END_DATE")).setAsDate(ends.at(n - 1));
+            years.fieldByName(PeriodColumn(n, "DESCRIPTION"))
                 .setAsString(periods.valueAt(n, periods.fieldByName(QStringLiteral("DESCRIPTION"))).toString());
-            years.fieldByName(periodField(n, "CONTAINS_TRANSACTIONS")).setAsInteger(0);
+            years.fieldByName(PeriodColumn(n, "CONTAINS_TRANSACTIONS")).setAsInteger(0);
         }
         years.fieldByName(QStringLiteral("YEAR_IS_CLOSED")).setAsInteger(0);
         years.fieldByName(QStringLiteral("PERIOD_COUNT")).setAsInteger(int(ends.size()));
@@ -170,8 +162,8 @@ void StorePeriodsInFiscalYear()
 
 void CreateBranchPeriods()
 {
-    ClientDataSet& branchPeriods = opened(dmMain->cdsBranchPeriodsByYear);
-    const int fiscalYear = dmMain->cdsFiscalYears->fieldByName(YearStart).asInteger();
+    ClientDataSet& branchPeriods = dmMain->cdsBranchPeriodsByYear->opened();
+    const int fiscalYear = dmMain->cdsFiscalYears->fieldByName(FiscalYearStartColumn).asInteger();
     const QList<int> branches = branchIds();
     try {
         for (const QDate& end : periodEnds())
@@ -186,7 +178,7 @@ void CreateBranchPeriods()
 
 void DeleteBranchPeriods()
 {
-    ClientDataSet& branchPeriods = opened(dmMain->cdsBranchPeriodsByYear);
+    ClientDataSet& branchPeriods = dmMain->cdsBranchPeriodsByYear->opened();
     const QList<int> branches = branchIds();
     try {
         for (const QDate& end : periodEnds())
@@ -203,13 +195,13 @@ void DeleteBranchPeriods()
 void EnsureCalendarFiscalYear()
 {
     const auto quiet = quietYearList();
-    ClientDataSet& years = opened(dmMain->cdsFiscalYears);
+    ClientDataSet& years = dmMain->cdsFiscalYears->opened();
     const QDate today = QDate::currentDate();
     const int start = toDayNumber(QDate(today.year(), 1, 1));
-    if (years.locate(YearStart, start))
+    if (years.locate(FiscalYearStartColumn, start))
         return;
     // Another year's months may not cover any day of this one.
-    const Field& starts = years.fieldByName(YearStart);
+    const Field& starts = years.fieldByName(FiscalYearStartColumn);
     for (int recNo = 1; recNo <= years.recordCount(); ++recNo) {
         const QDate other = fromDayNumber(years.valueAt(recNo, starts).toInt());
         if (other < QDate(today.year() + 1, 1, 1) && other.addMonths(12) > QDate(today.year(), 1, 1))
@@ -217,7 +209,7 @@ void EnsureCalendarFiscalYear()
                            + other.toString(QStringLiteral("dd/MM/yyyy")));
     }
     years.append();
-    years.fieldByName(YearStart).setAsInteger(start);
+    years.fieldByName(FiscalYearStartColumn).setAsInteger(start);
     years.fieldByName(QStringLiteral("ACTIVE_PERIOD")).setAsDate(today);
     years.post();
     BuildCalendarPeriods(today.year());
@@ -226,15 +218,15 @@ void EnsureCalendarFiscalYear()
 QDate GetNextFiscalYearFirstPeriod()
 {
     const auto quiet = quietYearList();
-    ClientDataSet& years = opened(dmMain->cdsFiscalYears);
+    ClientDataSet& years = dmMain->cdsFiscalYears->opened();
     ClientDataSet& working = *dmMain->cdsCurFiscalYear;
-    const int workingStart = working.fieldByName(YearStart).asInteger();
+    const int workingStart = working.fieldByName(FiscalYearStartColumn).asInteger();
     const int next = toDayNumber(fromDayNumber(workingStart).addMonths(12));
-    const QVariant existing = years.lookup(YearStart, next, periodField(1, "END_DATE"));
-    if (years.locate(YearStart, next))
+    const QVariant existing = years.lookup(FiscalYearStartColumn, next, PeriodColumn(1, "END_DATE"));
+    if (years.locate(FiscalYearStartColumn, next))
         return existing.toDate();
 
-    ClientDataSet& branchPeriods = opened(dmMain->cdsBranchPeriodsByYear);
+    ClientDataSet& branchPeriods = dmMain->cdsBranchPeriodsByYear->opened();
     const QList<int> branches = branchIds();
     try {
         years.append();
@@ -245,19 +237,19 @@ QDate GetNextFiscalYearFirstPeriod()
             if (Field* target = years.findField(source.fieldName()))
                 target->setValue(source.value());
         }
-        years.fieldByName(YearStart).setAsInteger(next);
+        years.fieldByName(FiscalYearStartColumn).setAsInteger(next);
         years.fieldByName(QStringLiteral("YEAR_IS_CLOSED")).setAsInteger(0);
         // The closing period of the new year is set by its own year-end
         // closing, never copied from the working year's.
         for (const char* part : {"END_DATE", "DESCRIPTION", "CONTAINS_TRANSACTIONS"})
-            years.fieldByName(periodField(13, part)).clear();
+            years.fieldByName(PeriodColumn(13, part)).clear();
         int count = working.fieldByName(QStringLiteral("PERIOD_COUNT")).asInteger();
         if (count < 1 || count > 12)
             count = 12;
         for (int n = 1; n <= count; ++n) {
-            const QDate end = aYearLater(working.fieldByName(periodField(n, "END_DATE")).asDate());
-            years.fieldByName(periodField(n, "END_DATE")).setAsDate(end);
-            years.fieldByName(periodField(n, "CONTAINS_TRANSACTIONS")).setAsInteger(0);
+            const QDate end = aYearLater(working.fieldByName(PeriodColumn(n, "END_DATE")).asDate());
+            years.fieldByName(PeriodColumn(n, "END_DATE")).setAsDate(end);
+            years.fieldByName(PeriodColumn(n, "CONTAINS_TRANSACTIONS")).setAsInteger(0);
             for (int branch : branches)
                 appendBranchPeriod(branchPeriods, end, branch, next);
         }
@@ -268,12 +260,12 @@ QDate GetNextFiscalYearFirstPeriod()
         throw;
     }
     ApplyAllOrNothing({&years, &branchPeriods});
-    years.locate(YearStart, next);
-    const QDate first = years.fieldByName(periodField(1, "END_DATE")).asDate();
+    years.locate(FiscalYearStartColumn, next);
+    const QDate first = years.fieldByName(PeriodColumn(1, "END_DATE")).asDate();
     for (int n = 1; n <= years.fieldByName(QStringLiteral("PERIOD_COUNT")).asInteger(); ++n)
-        dmMain->cdsPeriodLu->appendRecord({years.fieldByName(periodField(n, "END_DATE")).asDate(),
-                                           years.fieldByName(periodField(n, "DESCRIPTION")).asString(), 0});
-    years.locate(YearStart, workingStart);
+        dmMain->cdsPeriodLu->appendRecord({years.fieldByName(PeriodColumn(n, "END_DATE")).asDate(),
+                                           years.fieldByName(PeriodColumn(n, "DESCRIPTION")).asString(), 0});
+    years.locate(FiscalYearStartColumn, workingStart);
     return first;
 }
 

@@ -13,6 +13,12 @@ class ClientDataSet;
 // a refused row raises AppError with the database's reason and leaves no
 // change behind in the database or the datasets.
 
+// The key column of FISCAL_YEARS and FISCAL_YEAR_PERIODS, and a period
+// column of a fiscal year's row: PeriodColumn(3, "DESCRIPTION") is
+// "PERIOD3_DESCRIPTION".
+extern const QString FiscalYearStartColumn;
+QString PeriodColumn(int n, const char* part);
+
 // Applies the change logs of the datasets in one transaction: all of them,
 // or, when the database refuses a row, none: their changes are then
 // discarded and AppError "The fiscal periods could not be saved: " with the

@@ -11,16 +11,12 @@
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
+#include "startup/RecordUtils.h"
 #include "startup/ReportDm.h"
 
 #include <QVariantMap>
 
 namespace {
-QString tr(const char* english)
-{
-    return TranslateMessageText(QString::fromUtf8(english));
-}
-
 void tell(const QString& text)
 {
     Dialogs::instance().showMessage(DialogKind::Information, {}, text);
@@ -29,20 +25,6 @@ void tell(const QString& text)
 bool ask(const char* question)
 {
     return Dialogs::instance().askYesNo({}, tr(question));
-}
-
-QVariant single(const QString& sql, const QVariantMap& params = {})
-{
-    DbQuery query(dmMis->sqlConn, sql);
-    query.setParams(params);
-    query.open();
-    return query.eof() ? QVariant() : query.value(0);
-}
-
-int companyInteger(const char* column)
-{
-    ClientDataSet& company = *dmMis->cdsCompany;
-    return company.active() && !company.isEmpty() ? company.fieldByName(QString::fromLatin1(column)).asInteger() : 0;
 }
 
 bool mayRun()
@@ -88,10 +70,12 @@ void editAdjustment(const TInventorySetupScreens& screens, qint64 adjustment)
 void enterInventoryCost(const TInventorySetupScreens& screens, qint64 vendorAcc, qint64 productAcc)
 {
     qint64 adjustment = 0;
-    if (single(QStringLiteral("SELECT COUNT(*) FROM PART_ADJUSMENTS")).toLongLong() > 0 && screens.SelectAdjustment) {
+    if (SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM PART_ADJUSMENTS")).toLongLong() > 0
+        && screens.SelectAdjustment) {
         adjustment = screens.SelectAdjustment();
         if (adjustment > 0
-            && single(QStringLiteral("SELECT POSTED FROM PART_ADJUSMENTS WHERE ADJUSMENT_ID = :ID"), {{QStringLiteral("ID"), adjustment}})
+            && SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT POSTED FROM PART_ADJUSMENTS WHERE ADJUSMENT_ID = :ID"),
+                                 {{QStringLiteral("ID"), adjustment}})
                        .toInt()
                    == 1) {
             if (!ask("The selected record was already posted. Do you want to insert a new record?"))
@@ -117,7 +101,7 @@ void CheckForInventoryInitialSetup(const TInventorySetupScreens& screens)
         return;
     bool layersPresent = false;
     if (!InitialInvSetUpPending()) {
-        if (companyInteger("COST_CALC_METHOD") == 0)
+        if (CompanyInteger("COST_CALC_METHOD") == 0)
             tell(tr("Inventory cost method is not set. It will be set to") + u' '
                  + tr("First In First Out. In case you want another method, go to") + u' '
                  + tr("Main Menu/Setup/Configuration/Company wide configuration"));
@@ -125,9 +109,10 @@ void CheckForInventoryInitialSetup(const TInventorySetupScreens& screens)
         if (layersPresent)
             return;
     }
-    if (single(QStringLiteral("SELECT COUNT(*) FROM PARTS")).toLongLong() == 0
-        && ask("Simple data such as Parts, Customer, Vendors... can be imported from the old system. You can add them now or later"
-               " but at least Parts has to be entered now. Do you want to add parts now?")) {
+    if (SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM PARTS")).toLongLong() == 0
+        && ask(
+            "Simple data such as Parts, Customer, Vendors... can be imported from the old system. You can add them now or later"
+            " but at least Parts has to be entered now. Do you want to add parts now?")) {
         if (screens.ImportTextData)
             screens.ImportTextData();
         tell(tr("Part files for some famous vendors are available. Those files include the bar code number, name, part and"
@@ -136,8 +121,8 @@ void CheckForInventoryInitialSetup(const TInventorySetupScreens& screens)
             screens.AddVendorPartFiles();
     }
 
-    const qint64 vendorAcc = accountWithBalance(companyInteger("VEND_PART_INVENTORY_ACC"));
-    const int productCategory = companyInteger("PROD_PART_INVENTORY_ACC");
+    const qint64 vendorAcc = accountWithBalance(CompanyInteger("VEND_PART_INVENTORY_ACC"));
+    const int productCategory = CompanyInteger("PROD_PART_INVENTORY_ACC");
     if (productCategory <= 0) {
         tell(tr("Go to company wide configuration and set the company product inventory account catagory"));
         return;

@@ -21,11 +21,6 @@
 #include <vector>
 
 namespace {
-QString tr(const char* english)
-{
-    return TranslateMessageText(QString::fromUtf8(english));
-}
-
 // The query in the caller's transaction with its values bound.
 DbQuery& bound(DbQuery& query, const QVariantMap& params)
 {
@@ -42,15 +37,6 @@ qint64 run(const QString& sql, const QVariantMap& params)
     return query.rowsAffected();
 }
 
-Money moneyOf(const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    if (value.metaType() == QMetaType::fromType<Money>())
-        return value.value<Money>();
-    return Money::fromDouble(value.toDouble());
-}
-
 // a x b x c, rounded half to even to four decimals once.
 Money productOf(Money a, Money b, Money c)
 {
@@ -65,16 +51,10 @@ Money productOf(Money a, Money b, Money c)
     return Money::fromRaw(static_cast<std::int64_t>(quotient));
 }
 
-int companyCategory(const char* column)
-{
-    ClientDataSet& company = *dmMis->cdsCompany;
-    return company.active() && !company.isEmpty() ? company.fieldByName(QString::fromLatin1(column)).asInteger() : 0;
-}
-
 // The account of a company category; `missing` when it has none.
 qint64 accountOf(const char* column, int requester, int branch, int department, int division, const char* missing)
 {
-    const int category = companyCategory(column);
+    const int category = CompanyInteger(column);
     const qint64 account =
         category > 0 ? dmMain->ConvertFinancialToAnAccount(category, requester, branch, department, division, -1, -1, -1) : 0;
     if (account <= 0)

@@ -365,7 +365,7 @@ bool TdmMain::CheckFiscalYearPeriodDates()
 void TdmMain::LoadCountryCurrencies()
 {
     const QString file = QString::fromLatin1(CountryCurrenciesFile);
-    if (cdsContCurrData->active() && !cdsContCurrData->isEmpty())
+    if (cdsContCurrData->hasRows())
         return;
     QString path = ApplicData::DataFolder() + file;
     if (!QFileInfo::exists(path))

@@ -630,8 +630,13 @@ private:
     void SeedExchangeRates();
     void LoadCountryCurrencies();
 
-    // Dataset events (MainDmEvents.cpp).
+    // Dataset events (MainDmEvents.cpp), by its steps.
     void SetUpEvents();
+    void SetUpLedgerEvents();
+    void SetUpFiscalYearEvents();
+    void SetUpBankEvents();
+    void SetUpInventoryEvents();
+    void SetUpAssetEvents();
     // The details that master's opening opens and its closing closes.
     void openWith(ClientDataSet* master, std::initializer_list<ClientDataSet*> details);
     QHash<const ClientDataSet*, QList<ClientDataSet*>> m_openedWith;

@@ -4,6 +4,7 @@
 
 #include "ledger/MainDm.h"
 
+#include "platform/core/Money.h"
 #include "platform/db/DbQuery.h"
 
 // The cell of a period is its number in the fiscal year (GetPeriodNumber):
@@ -11,7 +12,6 @@
 
 Money TdmMain::GetGlAccountBalanceSum(Money& PeriodTotal, qint64 AccountNo, const QDate& Period, int FiscalYearStart)
 {
-    const auto moneyOf = [](const QVariant& value) { return value.isNull() ? Money() : value.value<Money>(); };
     DbQuery& query = *m_balanceSum;
     query.setTransaction(CallerTransaction());
     query.setParams({{QStringLiteral("ACC_ID"), AccountNo},

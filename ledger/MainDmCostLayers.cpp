@@ -11,6 +11,7 @@
 #include "ledger/CounterUpdate.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/SqlDataSet.h"
@@ -31,11 +32,6 @@ int costMethod()
 {
     const int method = dmMis->cdsCompany->fieldByName(QStringLiteral("COST_CALC_METHOD")).asInteger();
     return method == FirstInFirstOut || method == LastInFirstOut ? method : Average;
-}
-
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
 }
 
 [[noreturn]] void raiseWithStatement(const char* message, const QString& statement)

@@ -14,32 +14,16 @@
 #include "startup/ReportDm.h"
 
 namespace {
-const QString AccountId = QStringLiteral("ACCOUNT_ID");
 const QString FinancialId = QStringLiteral("FINANCIAL_ID");
-
-int companyCategory(const char* field)
-{
-    ClientDataSet& company = *dmMis->cdsCompany;
-    if (!company.active() || company.isEmpty())
-        return 0;
-    return company.fieldByName(QString::fromLatin1(field)).asInteger();
-}
 
 int transferCategory()
 {
-    return companyCategory("TRANSFER_FINAN_ID");
+    return CompanyInteger("TRANSFER_FINAN_ID");
 }
 
 int gainLossCategory()
 {
-    return companyCategory("TRANSFER_GAIN_LOSE_FINAN_ID");
-}
-
-ClientDataSet& opened(ClientDataSet* dataSet)
-{
-    if (!dataSet->active())
-        dataSet->open();
-    return *dataSet;
+    return CompanyInteger("TRANSFER_GAIN_LOSE_FINAN_ID");
 }
 
 // Reserved categories c990..c999 of the five classes hold the accounts the
@@ -53,7 +37,7 @@ bool reservedCategory(int category)
 QList<qint64> lineAccounts(ClientDataSet& lines)
 {
     QList<qint64> accounts;
-    const Field& account = lines.fieldByName(AccountId);
+    const Field& account = lines.fieldByName(QStringLiteral("ACCOUNT_ID"));
     for (int recNo = 1; recNo <= lines.recordCount(); ++recNo)
         accounts << lines.valueAt(recNo, account).toLongLong();
     return accounts;
@@ -83,8 +67,9 @@ qint64 departmentAccount(ClientDataSet& accounts, int category, int department, 
     const int branch = dmMis->cdsCurEmp->fieldByName(QStringLiteral("BRANCH_ID")).asInteger();
     const QVariant found = department != 0
                                ? accounts.lookup(QStringLiteral("FINANCIAL_ID;BRANCH_ID;DEPARTMENT_ID"),
-                                                 QVariantList{category, branch, department}, AccountId)
-                               : accounts.lookup(QStringLiteral("FINANCIAL_ID;BRANCH_ID"), QVariantList{category, branch}, AccountId);
+                                                 QVariantList{category, branch, department}, QStringLiteral("ACCOUNT_ID"))
+                               : accounts.lookup(QStringLiteral("FINANCIAL_ID;BRANCH_ID"), QVariantList{category, branch},
+                                                 QStringLiteral("ACCOUNT_ID"));
     if (found.toLongLong() == 0)
         throw AppError(TranslateMessageText(QStringLiteral("The account was not found")));
     return found.toLongLong();
@@ -117,13 +102,13 @@ Money TdmMain::DepTransferCommission(Money Amount)
 
 qint64 TdmMain::GetDepTransferAccount(int Department)
 {
-    return departmentAccount(opened(cdsAccounts), transferCategory(), Department,
+    return departmentAccount(cdsAccounts->opened(), transferCategory(), Department,
                              "Transfer financial category is not defined in the company");
 }
 
 qint64 TdmMain::GetDepTransferGainLossAccount(int Department)
 {
-    return departmentAccount(opened(cdsAccounts), gainLossCategory(), Department,
+    return departmentAccount(cdsAccounts->opened(), gainLossCategory(), Department,
                              "transfer gain/lose financial category is not defined in the company");
 }
 
@@ -134,18 +119,19 @@ qint64 TdmMain::GetInterDepTransferAccount(int aBranchId, int AdminOrgId)
     if (chart.isEmpty() || category == 0)
         return 0;
     const QString unit = chart.startsWith(u'1') ? QStringLiteral("DEPARTMENT_ID") : QStringLiteral("DIVISION_ID");
-    return opened(cdsAccounts)
-        .lookup(QStringLiteral("FINANCIAL_ID;BRANCH_ID;") + unit, QVariantList{category, aBranchId, AdminOrgId}, AccountId)
+    return cdsAccounts->opened()
+        .lookup(QStringLiteral("FINANCIAL_ID;BRANCH_ID;") + unit, QVariantList{category, aBranchId, AdminOrgId},
+                QStringLiteral("ACCOUNT_ID"))
         .toLongLong();
 }
 
 bool TdmMain::InterDepTransferAccountsExist(qint64 AccId, ClientDataSet* aCds)
 {
-    ClientDataSet& glAccounts = opened(cdsGlAccounts);
+    ClientDataSet& glAccounts = cdsGlAccounts->opened();
     const int transfer = transferCategory();
     const int gainLoss = gainLossCategory();
     const auto hasAccounts = [&glAccounts](int category) {
-        return category != 0 && !glAccounts.lookup(FinancialId, category, AccountId).isNull();
+        return category != 0 && !glAccounts.lookup(FinancialId, category, QStringLiteral("ACCOUNT_ID")).isNull();
     };
     if (!hasAccounts(transfer)) {
         ShowTranslatedMessage(QStringLiteral("Transfer financial category is not defined in the company"));
@@ -155,9 +141,9 @@ bool TdmMain::InterDepTransferAccountsExist(qint64 AccId, ClientDataSet* aCds)
         ShowTranslatedMessage(QStringLiteral("Transfer gain/lose financial category is not defined in the company"));
         return false;
     }
-    ClientDataSet& accounts = opened(cdsAccounts);
+    ClientDataSet& accounts = cdsAccounts->opened();
     const auto transferKind = [&](qint64 account) {
-        const QVariant category = accounts.lookup(AccountId, account, FinancialId);
+        const QVariant category = accounts.lookup(QStringLiteral("ACCOUNT_ID"), account, FinancialId);
         if (category.isNull())
             throw AppError(TranslateMessageText(QStringLiteral("Transfer Account was not found")));
         const int value = category.toInt();
@@ -212,7 +198,7 @@ bool TdmMain::CheckBranchesUsedByJorVoch(ClientDataSet& aCds)
 
 int TdmMain::GetBranchNo(qint64 Acc)
 {
-    const QVariant branch = opened(cdsGlAccounts).lookup(AccountId, Acc, QStringLiteral("BRANCH_ID"));
+    const QVariant branch = cdsGlAccounts->opened().lookup(QStringLiteral("ACCOUNT_ID"), Acc, QStringLiteral("BRANCH_ID"));
     if (branch.isNull())
         throw AppError(TranslateMessageText(QStringLiteral("Account no ")) + QString::number(Acc)
                        + TranslateMessageText(QStringLiteral(" was not found")));

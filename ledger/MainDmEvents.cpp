@@ -11,6 +11,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/FieldLookup.h"
 #include "platform/dataset/ScopedHandler.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
@@ -26,11 +27,6 @@
 using Globals::PrefRec;
 
 namespace {
-Field& F(ClientDataSet& dataSet, const char* name)
-{
-    return dataSet.fieldByName(QString::fromLatin1(name));
-}
-
 void setZero(ClientDataSet& dataSet, std::initializer_list<const char*> names)
 {
     for (const char* name : names)
@@ -49,6 +45,13 @@ QVariant employeeValue(const char* name)
 int employeeInt(const char* name)
 {
     return employeeValue(name).toInt();
+}
+
+// A change posted or deleted goes to the server at once.
+void applyOnChange(TdmMain& dm, ClientDataSet* dataSet)
+{
+    dataSet->afterPost = [&dm](ClientDataSet& ds) { dm.UpdateServer(ds); };
+    dataSet->afterDelete = [&dm](ClientDataSet& ds) { dm.UpdateServer(ds); };
 }
 
 } // namespace
@@ -133,20 +136,25 @@ qint64 TdmMain::NextKey(const QString& TableName)
 
 void TdmMain::SetUpEvents()
 {
-    const auto keyed = [this](ClientDataSet* dataSet, const char* keyField, const char* table,
-                              std::function<void(ClientDataSet&)> more = {}) {
-        dataSet->onNewRecord = [this, keyField, table, more](ClientDataSet& ds) {
-            F(ds, keyField).setAsLargeInt(NextKey(QString::fromLatin1(table)));
-            if (more)
-                more(ds);
+    SetUpLedgerEvents();
+    SetUpFiscalYearEvents();
+    SetUpBankEvents();
+    SetUpInventoryEvents();
+    SetUpAssetEvents();
+    // Refused rows of these datasets go to the standard reconcile dialog.
+    for (ClientDataSet* dataSet :
+         {cdsAccounts,      cdsGlAccounts,  cdsInvParts,    cdsCurrency,      cdsStores,       cdsFinancial,
+          cdsBanks,         cdsVatTaxes,    cdsBankBook,    cdsBankReconcile, cdsFiscalYears,  cdsBranchPeriodsByYear,
+          cdsXchngRates,    cdsImportTaxes, cdsFunds,       cdsPartAccounts,  cdsInvPartCosts, cdsInventPartAvrgCosts,
+          cdsInvCostByPart, cdsDrawnParts,  cdsCountriesxxx})
+        dataSet->onReconcileError = [](ClientDataSet& ds, const ReconcileError& e, UpdateKind kind, ReconcileAction& action) {
+            dmMis->GeneralReconcileError(ds, e, kind, action);
         };
-    };
-    const auto applyAfterChange = [this](ClientDataSet* dataSet) {
-        dataSet->afterPost = [this](ClientDataSet& ds) { UpdateServer(ds); };
-        dataSet->afterDelete = [this](ClientDataSet& ds) { UpdateServer(ds); };
-    };
+}
 
-    // General ledger.
+// The general ledger: vouchers, accounts, contacts, funds and totals.
+void TdmMain::SetUpLedgerEvents()
+{
     cdsJournals->onNewRecord = [this](ClientDataSet& ds) { cdsJournalsNewRecord(ds); };
     cdsJournals->onCalcFields = [this](ClientDataSet& ds) { cdsJournalsCalcFields(ds); };
     openWith(cdsJournals, {cdsJournalItems});
@@ -165,15 +173,15 @@ void TdmMain::SetUpEvents()
     findProvider(*this, QStringLiteral("dspFiscalYears"))->afterUpdateRecord =
         [](DataSetProvider& provider, ClientDataSet&, UpdateKind kind) { dspFiscalYearsAfterUpdateRecord(provider, kind); };
     for (ClientDataSet* people : {cdsContacts, cdsJorVochTemplet}) {
-        keyed(people, "CONTACT_ID", "CONTACTS");
+        KeyOnNewRecord(people, "CONTACT_ID", "CONTACTS");
         people->onCalcFields = [](ClientDataSet& ds) {
             F(ds, "FullName").setAsString(F(ds, "LAST_NAME").asString() + u' ' + F(ds, "NAME").asString());
         };
-        applyAfterChange(people);
+        applyOnChange(*this, people);
     }
-    keyed(cdsFunds, "FUND_ID", "FUNDS");
-    applyAfterChange(cdsFunds);
-    applyAfterChange(cdsDrawnParts);
+    KeyOnNewRecord(cdsFunds, "FUND_ID", "FUNDS");
+    applyOnChange(*this, cdsFunds);
+    applyOnChange(*this, cdsDrawnParts);
     cdsGlAccTotalsByYear->onNewRecord = [this](ClientDataSet& ds) {
         F(ds, "FISCAL_YEAR_START").setValue(F(*cdsCurFiscalYear, "FISCAL_YEAR_START").value());
     };
@@ -197,8 +205,11 @@ void TdmMain::SetUpEvents()
                                              ReconcileAction& action) { cdsMoneyDrawsReconcileError(ds, e, kind, action); };
     cdsTransLedgersxxx->onNewRecord = [this](ClientDataSet& ds) { cdsTransLedgersxxxNewRecord(ds); };
     cdsTransClassesxxx->onNewRecord = [this](ClientDataSet& ds) { cdsTransClassesxxxNewRecord(ds); };
+}
 
-    // Fiscal years; the years the period services keep go with each change.
+// Fiscal years; the years the period services keep go with each change.
+void TdmMain::SetUpFiscalYearEvents()
+{
     cdsFiscalYears->afterOpen = [this](ClientDataSet&) {
         ForgetFiscalYears();
         cdsFiscalYearsAfterOpen();
@@ -227,36 +238,42 @@ void TdmMain::SetUpEvents()
         years->onCalcFields = [this](ClientDataSet& ds) { FiscalYearCalcFields(ds); };
     cdsBranchPeriodsByYear->onNewRecord = [](ClientDataSet& ds) { F(ds, "SHUT_DOWN").setAsInteger(0); };
     addIndexOnOpen(cdsBranchPeriodsByYear, QStringLiteral("ndxYearPeriod"), QStringLiteral("FISCAL_YEAR_START;END_DATE"));
+}
 
-    // Banks and cards.
-    keyed(cdsBanks, "BANK_ID", "BANKS");
-    keyed(cdsBankBook, "ENTRY_ID", "BANK_BOOK");
+// Banks and cards.
+void TdmMain::SetUpBankEvents()
+{
+    KeyOnNewRecord(cdsBanks, "BANK_ID", "BANKS");
+    KeyOnNewRecord(cdsBankBook, "ENTRY_ID", "BANK_BOOK");
     addIndexOnOpen(cdsBankBook, QStringLiteral("ndxBankVouchId"), QStringLiteral("BANK_ID;VOUCHER_ID"));
-    keyed(cdsBankReconcile, "ENTRY_ID", "BANK_RECONCILE", [](ClientDataSet& ds) { F(ds, "SELECTED").setAsInteger(0); });
+    KeyOnNewRecord(cdsBankReconcile, "ENTRY_ID", "BANK_RECONCILE", [](ClientDataSet& ds) { F(ds, "SELECTED").setAsInteger(0); });
     cdsBankReconcile->onCalcFields = [](ClientDataSet& ds) {
         const Money amount = F(ds, "AMOUNT").asMoney();
         F(ds, "Debit").setAsMoney(amount > Money() ? amount : Money());
         F(ds, "Credit").setAsMoney(amount > Money() ? Money() : -amount);
         F(ds, "Select").setAsBoolean(F(ds, "SELECTED").asInteger() == 1);
     };
-    keyed(cdsCreditCards, "CARD_ID", "CREDIT_CARDS", [](ClientDataSet& ds) { F(ds, "CARD_TYPE").setAsInteger(1); });
+    KeyOnNewRecord(cdsCreditCards, "CARD_ID", "CREDIT_CARDS", [](ClientDataSet& ds) { F(ds, "CARD_TYPE").setAsInteger(1); });
     openWith(cdsCreditCards, {cdsCardStatements, cdsCardCosts});
-    keyed(cdsCardStatements, "STATEMENT_ID", "CARD_STATEMENTS", [](ClientDataSet& ds) {
+    KeyOnNewRecord(cdsCardStatements, "STATEMENT_ID", "CARD_STATEMENTS", [](ClientDataSet& ds) {
         F(ds, "ST_DATE").setAsDate(QDate::currentDate());
         F(ds, "POSTED").setAsInteger(0);
     });
     openWith(cdsCardStatements, {cdsStatementItems});
-    keyed(cdsStatementItems, "ENTRY_ID", "CARD_BOOK",
-          [](ClientDataSet& ds) { F(ds, "TRANS_DATE").setAsDate(QDate::currentDate()); });
+    KeyOnNewRecord(cdsStatementItems, "ENTRY_ID", "CARD_BOOK",
+                   [](ClientDataSet& ds) { F(ds, "TRANS_DATE").setAsDate(QDate::currentDate()); });
     cdsCardCosts->afterOpen = [this](ClientDataSet& ds) { cdsCardCostsAfterOpen(ds); };
+}
 
-    // Inventory.
+// Inventory: parts, stores, stock movements, adjustments and taxes.
+void TdmMain::SetUpInventoryEvents()
+{
     cdsInvParts->onNewRecord = [this](ClientDataSet& ds) { cdsInvPartsNewRecord(ds); };
     cdsInvParts->beforePost = [this](ClientDataSet& ds) { cdsInvPartsBeforePost(ds); };
     addIndexOnOpen(cdsInvParts, QStringLiteral("DEFAULT_ORDER"), QStringLiteral("PART_ID"));
-    keyed(cdsPhotos, "PHOTO_ID", "PART_PHOTOS",
-          [this](ClientDataSet& ds) { F(ds, "PART_ID").setValue(F(*cdsInvParts, "PART_ID").value()); });
-    keyed(cdsStores, "STORE_ID", "STORES", [](ClientDataSet& ds) {
+    KeyOnNewRecord(cdsPhotos, "PHOTO_ID", "PART_PHOTOS",
+                   [this](ClientDataSet& ds) { F(ds, "PART_ID").setValue(F(*cdsInvParts, "PART_ID").value()); });
+    KeyOnNewRecord(cdsStores, "STORE_ID", "STORES", [](ClientDataSet& ds) {
         F(ds, "BRANCH_MAIN_STORE").setAsInteger(1);
         F(ds, "BRANCH_ID").setValue(employeeValue("BRANCH_ID"));
     });
@@ -273,7 +290,7 @@ void TdmMain::SetUpEvents()
     for (ClientDataSet* quantities : {cdsStorePartsByPart, cdsStorePartsByStore, cdsStorePartQuant})
         quantities->onCalcFields = [](ClientDataSet& ds) { F(ds, "Available").setAsMoney(availableQuantity(ds)); };
 
-    keyed(cdsStockMovements, "MOVEMENT_ID", "STOCK_MOVEMENTS", [this](ClientDataSet& ds) {
+    KeyOnNewRecord(cdsStockMovements, "MOVEMENT_ID", "STOCK_MOVEMENTS", [this](ClientDataSet& ds) {
         F(ds, "ENTRY_DATE").setAsDate(QDate::currentDate());
         F(ds, "COST_FACTOR").setAsMoney(Money());
         F(ds, "POSTED").setAsInteger(0);
@@ -284,7 +301,7 @@ void TdmMain::SetUpEvents()
     cdsStockMovItems->onNewRecord = [this](ClientDataSet& ds) {
         nextItemNo(ds, QStringLiteral("MOVEMENT_ID"), *cdsStockMovements);
     };
-    keyed(cdsInvAdjustments, "ADJUSMENT_ID", "PART_ADJUSMENTS", [this](ClientDataSet& ds) {
+    KeyOnNewRecord(cdsInvAdjustments, "ADJUSMENT_ID", "PART_ADJUSMENTS", [this](ClientDataSet& ds) {
         F(ds, "POSTED").setAsInteger(0);
         F(ds, "INITIAL_SETUP").setAsInteger(0);
         F(ds, "ENTRY_DATE").setAsDate(QDate::currentDate());
@@ -300,7 +317,8 @@ void TdmMain::SetUpEvents()
         if (cdsDrawnParts->active())
             cdsDrawnParts->refresh();
     };
-    keyed(cdsVatTaxes, "ID", "TAXES", [](ClientDataSet& ds) { F(ds, "BRANCH_ID").setValue(employeeValue("BRANCH_ID")); });
+    KeyOnNewRecord(cdsVatTaxes, "ID", "TAXES",
+                   [](ClientDataSet& ds) { F(ds, "BRANCH_ID").setValue(employeeValue("BRANCH_ID")); });
     cdsVatTaxes->onCalcFields = [](ClientDataSet& ds) {
         const QString code = F(ds, "CODE").asString().trimmed();
         const char* text = code == QLatin1String("G")   ? "Code 1"
@@ -309,27 +327,21 @@ void TdmMain::SetUpEvents()
                                                         : "no tax";
         F(ds, "TaxCode").setAsString(TranslateMessageText(QString::fromLatin1(text)));
     };
-    keyed(cdsImportTaxes, "CODE", "IMPORT_TAXES",
-          [](ClientDataSet& ds) { F(ds, "BRANCH_ID").setValue(employeeValue("BRANCH_ID")); });
+    KeyOnNewRecord(cdsImportTaxes, "CODE", "IMPORT_TAXES",
+                   [](ClientDataSet& ds) { F(ds, "BRANCH_ID").setValue(employeeValue("BRANCH_ID")); });
+}
 
-    // Fixed assets and supplies.
-    keyed(cdsAssets, "ASSET_ID", "ASSETS", [](ClientDataSet& ds) { F(ds, "DISPOSED").setAsInteger(0); });
+// Fixed assets and supplies.
+void TdmMain::SetUpAssetEvents()
+{
+    KeyOnNewRecord(cdsAssets, "ASSET_ID", "ASSETS", [](ClientDataSet& ds) { F(ds, "DISPOSED").setAsInteger(0); });
     openWith(cdsAssets, {cdsAssetTypes, cdsAssMovements});
-    keyed(cdsSupplies, "ASSET_ID", "ASSETS", [](ClientDataSet& ds) { setZero(ds, {"INVOICE_ID", "DELIVERED"}); });
+    KeyOnNewRecord(cdsSupplies, "ASSET_ID", "ASSETS", [](ClientDataSet& ds) { setZero(ds, {"INVOICE_ID", "DELIVERED"}); });
     openWith(cdsSupplies, {cdsAssetTypes, cdsAssMovements});
-    keyed(cdsAssetTypes, "TYPE_ID", "ASSET_TYPES");
-    applyAfterChange(cdsAssetTypes);
-    keyed(cdsAssMovements, "MOVEMENT_ID", "ASSET_MOVEMENTS",
-          [this](ClientDataSet& ds) { F(ds, "ASSET_ID").setValue(F(*cdsAssets, "ASSET_ID").value()); });
-
-    // Refused rows of these datasets go to the standard reconcile dialog.
-    for (ClientDataSet* dataSet :
-         {cdsAccounts, cdsGlAccounts, cdsInvParts, cdsCurrency, cdsStores, cdsFinancial, cdsBanks, cdsVatTaxes,
-          cdsBankBook, cdsBankReconcile, cdsFiscalYears, cdsBranchPeriodsByYear, cdsXchngRates, cdsImportTaxes, cdsFunds,
-          cdsPartAccounts, cdsInvPartCosts, cdsInventPartAvrgCosts, cdsInvCostByPart, cdsDrawnParts, cdsCountriesxxx})
-        dataSet->onReconcileError = [](ClientDataSet& ds, const ReconcileError& e, UpdateKind kind, ReconcileAction& action) {
-            dmMis->GeneralReconcileError(ds, e, kind, action);
-        };
+    KeyOnNewRecord(cdsAssetTypes, "TYPE_ID", "ASSET_TYPES");
+    applyOnChange(*this, cdsAssetTypes);
+    KeyOnNewRecord(cdsAssMovements, "MOVEMENT_ID", "ASSET_MOVEMENTS",
+                   [this](ClientDataSet& ds) { F(ds, "ASSET_ID").setValue(F(*cdsAssets, "ASSET_ID").value()); });
 }
 
 void TdmMain::cdsJournalsNewRecord(ClientDataSet& DataSet)

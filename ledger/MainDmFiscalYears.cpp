@@ -5,6 +5,7 @@
 
 #include "foundation/ApplicData.h"
 #include "foundation/Translate.h"
+#include "ledger/GenShared.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -14,8 +15,6 @@
 #include "startup/MisDm.h"
 
 namespace {
-const QString YearStart = QStringLiteral("FISCAL_YEAR_START");
-
 qint64 vouchersOfYear(int fiscalYear)
 {
     DbQuery count(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE FISCAL_YEAR = :FY"));
@@ -28,7 +27,7 @@ qint64 vouchersOfYear(int fiscalYear)
 
 int workingYearStart(const ClientDataSet& working)
 {
-    return working.active() && !working.isEmpty() ? working.fieldByName(YearStart).asInteger() : 0;
+    return working.active() && !working.isEmpty() ? working.fieldByName(FiscalYearStartColumn).asInteger() : 0;
 }
 
 QDate thirtyFirstOfJanuary(int dayNumber)
@@ -40,7 +39,7 @@ QDate thirtyFirstOfJanuary(int dayNumber)
 void TdmMain::FiscalYearCalcFields(ClientDataSet& DataSet)
 {
     ClientDataSet& ds = DataSet;
-    const int start = ds.fieldByName(YearStart).asInteger();
+    const int start = ds.fieldByName(FiscalYearStartColumn).asInteger();
     if (ds.state() == DataSetState::InternalCalc) {
         const QDate first = fromDayNumber(start);
         ds.fieldByName(QStringLiteral("YearNo")).setAsInteger(first.year());
@@ -71,7 +70,7 @@ void TdmMain::cdsFiscalYearsAfterOpen()
         Dialogs::instance().showMessage(
             DialogKind::Message, {},
             TranslateMessageText(QStringLiteral("Active period is not correct, use \"account utility/periods\" to set it")));
-    if (cdsFiscalYears->locate(YearStart, workingYearStart(*cdsCurFiscalYear)))
+    if (cdsFiscalYears->locate(FiscalYearStartColumn, workingYearStart(*cdsCurFiscalYear)))
         SetFiscalYearStatus(false);
     else if (!ChangingCompanyBook)
         throw AppError(TranslateMessageText(QStringLiteral("Fiscal year was not found")));
@@ -116,7 +115,7 @@ void TdmMain::cdsFiscalYearsAfterRefresh()
 {
     if (cdsFiscalYears->isEmpty())
         return;
-    if (!cdsFiscalYears->locate(YearStart, workingYearStart(*cdsCurFiscalYear)))
+    if (!cdsFiscalYears->locate(FiscalYearStartColumn, workingYearStart(*cdsCurFiscalYear)))
         throw AppError(TranslateMessageText(QStringLiteral("Fiscal year was not found")));
     SetFiscalYearStatus(false);
 }
@@ -139,14 +138,14 @@ void TdmMain::cdsFiscalYearsBeforeClose()
 void TdmMain::cdsFiscalYearsBeforePost(ClientDataSet& DataSet)
 {
     Field& active = DataSet.fieldByName(QStringLiteral("ACTIVE_PERIOD"));
-    const int start = DataSet.fieldByName(YearStart).asInteger();
+    const int start = DataSet.fieldByName(FiscalYearStartColumn).asInteger();
     if (active.isNull() || toDayNumber(active.asDate()) <= start)
         active.setAsDate(thirtyFirstOfJanuary(start));
 }
 
 void TdmMain::cdsFiscalYearsNewRecord(ClientDataSet& DataSet)
 {
-    Field& start = DataSet.fieldByName(YearStart);
+    Field& start = DataSet.fieldByName(FiscalYearStartColumn);
     const int firstOfJanuary = toDayNumber(QDate(fromDayNumber(start.asInteger()).year(), 1, 1));
     start.setAsInteger(firstOfJanuary);
     DataSet.fieldByName(QStringLiteral("ACTIVE_PERIOD")).setAsDate(thirtyFirstOfJanuary(firstOfJanuary));

@@ -6,6 +6,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "ledger/GenShared.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -23,13 +24,6 @@ using Globals::PrefRec;
 
 namespace {
 constexpr int SetDayNumber = 33333; // 5 April 1991: above it a stored day number is a date
-const QString YearStart = QStringLiteral("FISCAL_YEAR_START");
-
-QString periodField(int n, const char* part)
-{
-    return QStringLiteral("PERIOD%1_%2").arg(n).arg(QLatin1String(part));
-}
-
 void showMessage(const char* text)
 {
     Dialogs::instance().showMessage(DialogKind::Message, {}, TranslateMessageText(QString::fromLatin1(text)));
@@ -66,8 +60,8 @@ std::optional<FiscalYear> readYear(ClientDataSet& years, int start)
         return std::nullopt;
     QStringList fields{QStringLiteral("PERIOD_COUNT")};
     for (int n = 1; n <= 13; ++n)
-        fields << periodField(n, "END_DATE");
-    const QVariant row = years.lookup(YearStart, start, fields.join(u';'));
+        fields << PeriodColumn(n, "END_DATE");
+    const QVariant row = years.lookup(FiscalYearStartColumn, start, fields.join(u';'));
     if (row.isNull())
         return std::nullopt;
     const QVariantList values = row.toList();
@@ -94,7 +88,7 @@ int TdmMain::GetCurFiscalYear()
         return PrefRec.Acc.ActivePostingyear;
     if (!cdsCurFiscalYear->active() || cdsCurFiscalYear->isEmpty())
         yearNotFound();
-    return cdsCurFiscalYear->fieldByName(YearStart).asInteger();
+    return cdsCurFiscalYear->fieldByName(FiscalYearStartColumn).asInteger();
 }
 
 QDate TdmMain::GetCurFiscalPeriod()
@@ -118,7 +112,7 @@ static std::optional<FiscalYear> targetYear(TdmMain& dm, std::shared_ptr<TdmMain
     if (FY == -1) {
         if (!dm.cdsCurFiscalYear->active() || dm.cdsCurFiscalYear->isEmpty())
             return std::nullopt;
-        start = dm.cdsCurFiscalYear->fieldByName(YearStart).asInteger();
+        start = dm.cdsCurFiscalYear->fieldByName(FiscalYearStartColumn).asInteger();
     }
     if (!cache)
         cache = std::make_shared<TdmMain::TYearCache>();
@@ -181,7 +175,7 @@ int TdmMain::GetFiscalYearFromPeriod(const QDate& PeriodDate)
         return 0;
     // Newest first, as the list is ordered; the list does not move.
     for (int recNo = 1; recNo <= years.recordCount(); ++recNo) {
-        const int start = years.valueAt(recNo, years.fieldByName(YearStart)).toInt();
+        const int start = years.valueAt(recNo, years.fieldByName(FiscalYearStartColumn)).toInt();
         const QDate first = fromDayNumber(start);
         if (first < PeriodDate && first.addMonths(12) > PeriodDate)
             return start;
@@ -196,9 +190,9 @@ bool TdmMain::GetfiscalYearPeriodFeeldNames(const QDate& PeriodDate, QString& En
         return false;
     for (int n = 1; n <= periods.recordCount(); ++n) {
         if (periods.valueAt(n, periods.fieldByName(QStringLiteral("END_DATE"))).toDate() == PeriodDate) {
-            EndDate = periodField(n, "END_DATE");
-            Desc = periodField(n, "DESCRIPTION");
-            ContTrans = periodField(n, "CONTAINS_TRANSACTIONS");
+            EndDate = PeriodColumn(n, "END_DATE");
+            Desc = PeriodColumn(n, "DESCRIPTION");
+            ContTrans = PeriodColumn(n, "CONTAINS_TRANSACTIONS");
             return true;
         }
     }
@@ -207,7 +201,7 @@ bool TdmMain::GetfiscalYearPeriodFeeldNames(const QDate& PeriodDate, QString& En
 
 QString TdmMain::GetPeriodBalanceFieldName(int Period)
 {
-    return Period >= 1 && Period <= 13 ? periodField(Period, "BALANCE") : QString();
+    return Period >= 1 && Period <= 13 ? PeriodColumn(Period, "BALANCE") : QString();
 }
 
 bool TdmMain::PeriodIsNotClosed(const QDate& aPeriod)
@@ -321,8 +315,9 @@ bool TdmMain::OkToModDelFiscalYear(int FiscalYear)
 {
     QStringList fields{QStringLiteral("YEAR_IS_CLOSED"), QStringLiteral("PERIOD_COUNT")};
     for (int n = 1; n <= 13; ++n)
-        fields << periodField(n, "CONTAINS_TRANSACTIONS");
-    const QVariant row = cdsFiscalYears->active() ? cdsFiscalYears->lookup(YearStart, FiscalYear, fields.join(u';')) : QVariant();
+        fields << PeriodColumn(n, "CONTAINS_TRANSACTIONS");
+    const QVariant row =
+        cdsFiscalYears->active() ? cdsFiscalYears->lookup(FiscalYearStartColumn, FiscalYear, fields.join(u';')) : QVariant();
     if (row.isNull())
         return false;
     const QVariantList values = row.toList();
@@ -344,7 +339,7 @@ bool TdmMain::OkToModDelFiscalYear(int FiscalYear)
 
 int TdmMain::GetFiscalYearFirstMonth()
 {
-    return fromDayNumber(cdsCurFiscalYear->fieldByName(YearStart).asInteger()).month();
+    return fromDayNumber(cdsCurFiscalYear->fieldByName(FiscalYearStartColumn).asInteger()).month();
 }
 
 // Appends the periods of the source's current year to the target (emptied
@@ -366,18 +361,18 @@ void TdmMain::LoadPeriodList(ClientDataSet& Source, ClientDataSet& Target, bool 
             Target.emptyDataSet();
         const int count = Source.fieldByName(QStringLiteral("PERIOD_COUNT")).asInteger();
         for (int n = 1; n <= 13; ++n) {
-            const Field& end = Source.fieldByName(periodField(n, "END_DATE"));
+            const Field& end = Source.fieldByName(PeriodColumn(n, "END_DATE"));
             if (end.isNull())
                 throw AppError(QStringLiteral("Period %1 has no end date").arg(n));
-            Target.appendRecord({end.asDate(), Source.fieldByName(periodField(n, "DESCRIPTION")).asString(),
-                                 Source.fieldByName(periodField(n, "CONTAINS_TRANSACTIONS")).asInteger()});
+            Target.appendRecord({end.asDate(), Source.fieldByName(PeriodColumn(n, "DESCRIPTION")).asString(),
+                                 Source.fieldByName(PeriodColumn(n, "CONTAINS_TRANSACTIONS")).asInteger()});
             if (count == n)
                 break;
         }
     } catch (const AppError&) {
         showMessage("an error occurred, periods will be deleted");
         for (ClientDataSet* list : {cdsPeriods, cdsPeriodLu}) {
-            if (list->state() == DataSetState::Insert || list->state() == DataSetState::Edit)
+            if (list->editing())
                 list->cancel();
             list->emptyDataSet();
         }
@@ -427,12 +422,12 @@ bool TdmMain::SetCurFiscalYearCds()
         LoadPeriodList(*cdsCurFiscalYear, *cdsPeriodLu, false);
     }
     NarrowToWorkingYear();
-    const int working = cdsCurFiscalYear->fieldByName(YearStart).asInteger();
-    cdsFiscalYears->locate(YearStart, working);
+    const int working = cdsCurFiscalYear->fieldByName(FiscalYearStartColumn).asInteger();
+    cdsFiscalYears->locate(FiscalYearStartColumn, working);
     if (!CheckFiscalYearPeriodDates()) {
         showMessage("Try to fix the fiscal year periods before proceeding...");
         showMessage("Check period dates and make sure fiscal year starts before the first period end date...");
-        if (cdsFiscalYears->state() == DataSetState::Edit || cdsFiscalYears->state() == DataSetState::Insert)
+        if (cdsFiscalYears->editing())
             cdsFiscalYears->cancel();
         if (cdsFiscalYears->changeCount() > 0)
             cdsFiscalYears->cancelUpdates();

@@ -21,13 +21,6 @@ namespace {
 const QString AccountId = QStringLiteral("ACCOUNT_ID");
 const char* const ComponentColumns[] = {"BRANCH_ID", "DEPARTMENT_ID", "DIVISION_ID", "JOB_ID", "COST_ID", "FUND_ID"};
 
-ClientDataSet& opened(ClientDataSet* dataSet)
-{
-    if (!dataSet->active())
-        dataSet->open();
-    return *dataSet;
-}
-
 // The filter of a dataset, put back as the caller had it when the scope
 // ends (or cleared, for a caller that had none).
 class FilterScope {
@@ -97,17 +90,12 @@ QString financialCriterion(int finanId)
 {
     return QStringLiteral("FINANCIAL_ID = %1").arg(finanId);
 }
-
-int companyCategory(const char* field)
-{
-    return dmMis->cdsCompany->fieldByName(QString::fromLatin1(field)).asInteger();
-}
 }
 
 qint64 TdmMain::ConvertFinancialToAnAccount(int FinancialId, int Requester, int BranchNo, int AccDepId, int AccDivId,
                                             qint64 AccFundId, qint64 AccJobId, qint64 AccCostId)
 {
-    ClientDataSet& accounts = opened(cdsAccounts);
+    ClientDataSet& accounts = cdsAccounts->opened();
     FilterScope filter(accounts, false);
     filter.apply(QString());
     const QVariant cls = accounts.lookup(QStringLiteral("FINANCIAL_ID"), FinancialId, QStringLiteral("CLASS"));
@@ -181,7 +169,7 @@ qint64 TdmMain::ConvertFinancialToAnAccount(int FinancialId, int Requester, int 
 
 qint64 TdmMain::GetSimillarAccount(qint64 AccId, int FinanId)
 {
-    ClientDataSet& accounts = opened(cdsAccounts);
+    ClientDataSet& accounts = cdsAccounts->opened();
     const QStringList criteria = componentCriteria(accounts, AccId);
     FilterScope filter(accounts);
     QStringList tried{criteria.at(0), financialCriterion(FinanId)};
@@ -199,7 +187,7 @@ qint64 TdmMain::GetSimillarAccount(qint64 AccId, int FinanId)
 
 qint64 TdmMain::GetExactAccount(qint64 AccId, int FinanId)
 {
-    ClientDataSet& accounts = opened(cdsAccounts);
+    ClientDataSet& accounts = cdsAccounts->opened();
     QStringList criteria = componentCriteria(accounts, AccId);
     criteria.insert(1, financialCriterion(FinanId));
     FilterScope filter(accounts);
@@ -209,7 +197,7 @@ qint64 TdmMain::GetExactAccount(qint64 AccId, int FinanId)
 
 qint64 TdmMain::CreateExactAccount(qint64 AccId)
 {
-    ClientDataSet& accounts = opened(cdsAccounts);
+    ClientDataSet& accounts = cdsAccounts->opened();
     QStringList columns{QStringLiteral("FINANCIAL_ID"), QStringLiteral("ACCOUNT_NAME"), QStringLiteral("ACCOUNT_SIGNATURE")};
     for (const char* column : ComponentColumns)
         columns << QString::fromLatin1(column);
@@ -243,7 +231,7 @@ qint64 TdmMain::CreateExactAccount(qint64 AccId)
 
 qint64 TdmMain::AdjustToTransactionAccount(qint64 TransAccountId, int FinancialId)
 {
-    ClientDataSet& accounts = opened(cdsAccounts);
+    ClientDataSet& accounts = cdsAccounts->opened();
     const QVariant row = accounts.lookup(AccountId, TransAccountId, QStringLiteral("ACCOUNT_NAME;ACCOUNT_SIGNATURE"));
     if (row.isNull())
         throw AppError(QStringLiteral("Account was not found"));
@@ -269,7 +257,7 @@ int TdmMain::CreateFinancialAccountsForCurEmp(int FinId, bool SingleAccount)
     ClientDataSet* costs = JobCostingCosts();
     if (!projects || !jobs || !costs || !projects->active() || projects->isEmpty())
         throw AppError(TranslateMessageText(QStringLiteral("Select a project first")));
-    ClientDataSet& accounts = opened(cdsAccounts);
+    ClientDataSet& accounts = cdsAccounts->opened();
     const QString structure = dmMis->cdsCompany->fieldByName(QStringLiteral("COMPONENT_LOCATION")).asString().trimmed();
     const int branch = projects->fieldByName(QStringLiteral("BRANCH_ID")).asInteger();
     const auto currentValue = [](ClientDataSet* list, const char* key) {
@@ -318,7 +306,7 @@ int TdmMain::CreateFinancialAccountsForCurEmp(int FinId, bool SingleAccount)
     if (SingleAccount)
         return makeAccount(userDepartment, userDivision);
     const auto eachOf = [](ClientDataSet* list, const char* key, const std::function<void(int)>& make) {
-        ClientDataSet& rows = opened(list);
+        ClientDataSet& rows = list->opened();
         for (rows.first(); !rows.eof(); rows.next())
             make(rows.fieldByName(QString::fromLatin1(key)).asInteger());
     };
@@ -345,7 +333,7 @@ int TdmMain::SelectFinancialCategory(const QString& CatName)
 int TdmMain::SetTaxFinancialCatagories(int& TaxPayblAccFinan, int& TaxExpAccFinan)
 {
     const auto category = [this](const char* field, const char* question, const char* refusal) {
-        int value = companyCategory(field);
+        int value = CompanyInteger(field);
         if (value > 0)
             return value;
         if (GenUtil::ConfirmYesNoCancel(TranslateMessageText(QString::fromLatin1(question))))

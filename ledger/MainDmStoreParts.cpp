@@ -9,6 +9,7 @@
 #include "foundation/Translate.h"
 #include "ledger/CounterUpdate.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
@@ -21,11 +22,6 @@ const QString OnHand = QStringLiteral("ON_HAND");
 const QString Allocated = QStringLiteral("ALLOCATED");
 const QString OnOrder = QStringLiteral("ON_ORDER");
 const QString BackOrdered = QStringLiteral("BACK_ORDERED");
-
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
-}
 
 TCounterUpdate::Messages storeMessages()
 {

@@ -7,6 +7,7 @@
 
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/SqlDataSet.h"
 #include "platform/db/DbQuery.h"
@@ -20,11 +21,6 @@
 #include <functional>
 
 namespace {
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
-}
-
 // The year-to-date figure up to period n of a balance row (read by column
 // name): balances from OPEN_BALANCE, budgets from 0; the period's own in
 // PeriodFigure.

@@ -16,41 +16,17 @@
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbIdentifier.h"
-#include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
+#include "startup/RecordUtils.h"
 
 namespace {
-QString tr(const char* english)
-{
-    return TranslateMessageText(QString::fromUtf8(english));
-}
-
-Field& F(const ClientDataSet& dataSet, const char* name)
-{
-    return dataSet.fieldByName(QString::fromLatin1(name));
-}
-
 void ensureOpen(ClientDataSet& dataSet)
 {
     if (!dataSet.active())
         dataSet.open();
-}
-
-int companyInteger(const char* column)
-{
-    ClientDataSet& company = *dmMis->cdsCompany;
-    return company.active() && !company.isEmpty() ? F(company, column).asInteger() : 0;
-}
-
-QVariant singleValue(const QString& sql, const QVariantMap& params = {})
-{
-    DbQuery query(dmMis->sqlConn, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.setParam(it.key(), it.value());
-    query.open();
-    return query.eof() ? QVariant() : query.value(0);
 }
 
 // The item tables of documents whose rows are numbered by ITEM_NO under
@@ -68,7 +44,7 @@ const QStringList ItemTables = {
 // (question), else `missing` is raised.
 int categoryOrAsk(const char* column, const char* question, const char* missing)
 {
-    const int category = companyInteger(column);
+    const int category = CompanyInteger(column);
     if (category > 0)
         return category;
     if (Dialogs::instance().askYesNo({}, tr(question))) {
@@ -82,8 +58,9 @@ int categoryOrAsk(const char* column, const char* question, const char* missing)
 
 qint64 GetCardIdFromCardAccount(qint64 CardAccountId)
 {
-    return singleValue(QStringLiteral("SELECT FIRST 1 CARD_ID FROM CREDIT_CARDS WHERE ACCOUNT_ID = :ACC ORDER BY CARD_ID"),
-                       {{QStringLiteral("ACC"), CardAccountId}})
+    return SelectSingleValue(dmMis->sqlConn,
+                             QStringLiteral("SELECT FIRST 1 CARD_ID FROM CREDIT_CARDS WHERE ACCOUNT_ID = :ACC ORDER BY CARD_ID"),
+                             {{QStringLiteral("ACC"), CardAccountId}})
         .toLongLong();
 }
 
@@ -95,18 +72,20 @@ qint64 GetCardBankAccId(int CardId)
             return 0;
         bank = F(*dmMain->cdsCreditCards, "BANK_ID").value();
     } else {
-        bank = singleValue(QStringLiteral("SELECT BANK_ID FROM CREDIT_CARDS WHERE CARD_ID = :CARD"), {{QStringLiteral("CARD"), CardId}});
+        bank = SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT BANK_ID FROM CREDIT_CARDS WHERE CARD_ID = :CARD"),
+                                 {{QStringLiteral("CARD"), CardId}});
     }
     if (bank.isNull())
         return 0;
-    return singleValue(QStringLiteral("SELECT GLACCOUNT_ID FROM BANKS WHERE BANK_ID = :BANK"), {{QStringLiteral("BANK"), bank}})
+    return SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT GLACCOUNT_ID FROM BANKS WHERE BANK_ID = :BANK"),
+                             {{QStringLiteral("BANK"), bank}})
         .toLongLong();
 }
 
 void CreateNewCrdtCrdAccCostComp(int IsoCurrId)
 {
     ClientDataSet& currency = *dmMain->cdsCurrency;
-    const int currencyId = currency.active() && !currency.isEmpty() ? F(currency, "CURRENCY_ID").asInteger() : 0;
+    const int currencyId = currency.hasRows() ? F(currency, "CURRENCY_ID").asInteger() : 0;
     const int iso = IsoCurrId != 0 ? IsoCurrId : GetCurrencyIsoId(currencyId);
     if (iso <= 0 || iso > 1000)
         throw AppError(tr("The currency has no ISO number"));
@@ -115,7 +94,7 @@ void CreateNewCrdtCrdAccCostComp(int IsoCurrId)
     costs.append();
     try {
         F(costs, "COST_ID").setAsLargeInt(iso);
-        F(costs, "DESCRIPTION").setAsString(currency.active() && !currency.isEmpty() ? F(currency, "UNIT_IDENT").asString() : QString());
+        F(costs, "DESCRIPTION").setAsString(currency.hasRows() ? F(currency, "UNIT_IDENT").asString() : QString());
         costs.post();
     } catch (const AppError&) {
         costs.cancel();
@@ -129,14 +108,15 @@ void CreateNewCrdtCrdAccCostComp(int IsoCurrId)
 
 Money CalculateImportTaxes(qint64 PartId, Money PartTotalAmount)
 {
-    const QVariant code = singleValue(QStringLiteral("SELECT COALESCE(IMPORT_TAX_CODE, 0) FROM PARTS WHERE PART_ID = :PART"),
-                                      {{QStringLiteral("PART"), PartId}});
+    const QVariant code =
+        SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT COALESCE(IMPORT_TAX_CODE, 0) FROM PARTS WHERE PART_ID = :PART"),
+                          {{QStringLiteral("PART"), PartId}});
     if (code.isNull())
         throw AppError(tr("Part was not found, Order can not be posted"));
     if (code.toInt() == 0)
         return {};
-    const QVariant rate =
-        singleValue(QStringLiteral("SELECT RATE FROM IMPORT_TAXES WHERE CODE = :CODE"), {{QStringLiteral("CODE"), code}});
+    const QVariant rate = SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT RATE FROM IMPORT_TAXES WHERE CODE = :CODE"),
+                                            {{QStringLiteral("CODE"), code}});
     if (rate.isNull())
         return {};
     return PartTotalAmount.multipliedBy(Money::fromDouble(rate.toDouble())).dividedBy(Money::fromInt(100));
@@ -169,19 +149,22 @@ qint64 GetItemsLastItem(const QString& TblName, const QString& NdxName, qint64 M
     const QString column = quoteColumnName(dmMis->sqlConn, table, NdxName.trimmed().toUpper());
     const QString sql = QStringLiteral("SELECT COALESCE(MAX(ITEM_NO), 0) FROM ") + quoteTableName(dmMis->sqlConn, table)
                         + QStringLiteral(" WHERE ") + column + QStringLiteral(" = :KEY_VALUE");
-    return singleValue(sql, {{QStringLiteral("KEY_VALUE"), MastKeyVal}}).toLongLong() + 1;
+    return SelectSingleValue(dmMis->sqlConn, sql, {{QStringLiteral("KEY_VALUE"), MastKeyVal}}).toLongLong() + 1;
 }
 
 double GetPartAvailableQuant(qint64 PartId, int StoreId)
 {
     const QVariant group =
-        singleValue(QStringLiteral("SELECT COALESCE(PART_GROUP, 0) FROM PARTS WHERE PART_ID = :PART"), {{QStringLiteral("PART"), PartId}});
+        SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT COALESCE(PART_GROUP, 0) FROM PARTS WHERE PART_ID = :PART"),
+                          {{QStringLiteral("PART"), PartId}});
     if (group.isNull())
         throw AppError(tr("Part was ont found"));
     if (group.toInt() >= 3)
         return -1;
-    const QVariant available = singleValue(
-        QStringLiteral("SELECT COALESCE(ON_HAND, 0) - COALESCE(ALLOCATED, 0) FROM STORE_PARTS WHERE PART_ID = :PART AND STORE_ID = :STORE"),
+    const QVariant available = SelectSingleValue(
+        dmMis->sqlConn,
+        QStringLiteral(
+            "SELECT COALESCE(ON_HAND, 0) - COALESCE(ALLOCATED, 0) FROM STORE_PARTS WHERE PART_ID = :PART AND STORE_ID = :STORE"),
         {{QStringLiteral("PART"), PartId}, {QStringLiteral("STORE"), StoreId}});
     if (available.isNull())
         return 0.0;
@@ -229,10 +212,10 @@ QString JoinPartTaxCodes(const QStringList& Codes)
 
 bool InventoryCostLayersPresent()
 {
-    int method = companyInteger("COST_CALC_METHOD");
+    int method = CompanyInteger("COST_CALC_METHOD");
     if (method == 0) {
         ClientDataSet& company = *dmMis->cdsCompany;
-        if (company.active() && !company.isEmpty()) {
+        if (company.hasRows()) {
             company.edit();
             F(company, "COST_CALC_METHOD").setAsInteger(2);
             company.post();
@@ -241,18 +224,18 @@ bool InventoryCostLayersPresent()
         method = 2;
     }
     const QString table = method == 1 ? QStringLiteral("INVENTORY_PART_AVRG_COSTS") : QStringLiteral("INVENTORY_PART_COSTS");
-    return singleValue(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong() != 0;
+    return SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong() != 0;
 }
 
 bool InitialInventorySetupIsRequired()
 {
-    if (singleValue(QStringLiteral("SELECT COUNT(*) FROM FISCAL_YEAR_PERIODS")).toLongLong() == 0)
+    if (SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM FISCAL_YEAR_PERIODS")).toLongLong() == 0)
         return false;
-    if (companyInteger("VEND_PART_INVENTORY_ACC") <= 0)
+    if (CompanyInteger("VEND_PART_INVENTORY_ACC") <= 0)
         return false;
     if (InventoryCostLayersPresent())
         return false;
-    if (singleValue(QStringLiteral("SELECT COUNT(*) FROM PARTS")).toLongLong() == 0)
+    if (SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM PARTS")).toLongLong() == 0)
         return false;
     return InitialInvSetUpPending();
 }

@@ -1,17 +1,11 @@
 #include "ledger/PartyBalances.h"
 
 #include "ledger/MainDm.h"
+#include "platform/core/Money.h"
 #include "platform/db/DbQuery.h"
 #include "ledger/CounterUpdate.h"
 
 #include <QScopeGuard>
-
-namespace {
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
-}
-}
 
 TPartyBalances::TPartyBalances(DbConnection& connection, const QString& table, const QString& keyColumn)
     : m_read(std::make_unique<DbQuery>(connection, QStringLiteral("SELECT * FROM %1 WHERE %2 = :PARTY"

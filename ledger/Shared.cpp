@@ -3,6 +3,7 @@
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbQuery.h"
 #include "startup/GenDBUtil.h"
@@ -20,11 +21,6 @@ int gainLossCategoryOf(const QVariant& currencyId)
 {
     return dmMain->cdsCurrency->lookup(QStringLiteral("CURRENCY_ID"), currencyId, QStringLiteral("EXCHANGE_GAIN_LOSE_ACC_ID"))
         .toInt();
-}
-
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
 }
 
 // The rate of the rate row whose keyField is key (an empty rate reads 0);

@@ -16,11 +16,6 @@
 #include <optional>
 
 namespace {
-QString tr(const char* english)
-{
-    return TranslateMessageText(QString::fromUtf8(english));
-}
-
 // The company category of column, or one the user picks.
 int shiftCategory(const char* column, const char* question, const char* missing)
 {

@@ -6,40 +6,17 @@
 #include "platform/core/WallClock.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
-#include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
+#include "startup/RecordUtils.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <type_traits>
 
 namespace {
-
-DbConnection& connection()
-{
-    return dmMis->sqlConn;
-}
-
-[[noreturn]] void fail(const char* text)
-{
-    throw AppError(TranslateMessageText(QString::fromLatin1(text)));
-}
-
-ClientDataSet& opened(ClientDataSet* dataSet)
-{
-    if (!dataSet->active())
-        dataSet->open();
-    return *dataSet;
-}
-
-int companyInt(const char* column)
-{
-    return dmMis->cdsCompany->fieldByName(QString::fromLatin1(column)).asInteger();
-}
-
 // The values of one column of a dataset, in its order, the cursor left
 // where it stands.
 QList<QVariant> columnValues(ClientDataSet& dataSet, int fieldIndex)
@@ -55,13 +32,7 @@ QList<QVariant> columnValues(ClientDataSet& dataSet, int fieldIndex)
 
 QVariant selectValue(const QString& sql, const QVariantMap& params)
 {
-    DbQuery query(connection(), sql);
-    query.setTransaction(dmMain->CallerTransaction());
-    query.setParams(params);
-    query.open();
-    const QVariant value = query.eof() ? QVariant() : query.value(0);
-    query.close();
-    return value;
+    return SelectSingleValue(dmMis->sqlConn, sql, params, dmMain->CallerTransaction());
 }
 
 // Runs work in the caller's transaction, else in one of its own committed
@@ -72,7 +43,7 @@ auto inCallerOrOwnTransaction(Work&& work)
     if (dmMain->CallerTransaction())
         return work();
     try {
-        DbTransactionScope scope(connection());
+        DbTransactionScope scope(dmMis->sqlConn);
         if constexpr (std::is_void_v<decltype(work())>) {
             work();
             scope.commit();
@@ -113,7 +84,6 @@ QList<TAccountingUnit> AccountingUnitsOf(int branch)
 }
 
 namespace {
-
 bool branchPeriodIsShutDown(int branch, const QDate& period)
 {
     return selectValue(QStringLiteral("SELECT SHUT_DOWN FROM BRANCH_PERIODS WHERE BRANCH_ID = :B AND END_DATE = :E"),
@@ -131,6 +101,7 @@ Money periodClassTotal(const TUnit& unit, int cls, int fiscalYear, int periodNo,
                                  " AND F.CLASS = :CLS AND A.BRANCH_ID = :BRANCH AND A.FINANCIAL_ID <> :TAX")
                       .arg(TdmMain::GetPeriodBalanceFieldName(periodNo));
     QVariantMap params{{QStringLiteral("FY"), fiscalYear},
+
                        {QStringLiteral("CLS"), cls},
                        {QStringLiteral("BRANCH"), unit.branch},
                        {QStringLiteral("TAX"), incomeTaxCategory}};
@@ -149,7 +120,7 @@ Money periodClassTotal(const TUnit& unit, int cls, int fiscalYear, int periodNo,
 // Makes the unit's account of a category; the run fails when it cannot.
 qint64 createMissingTaxAccount(int category, const TUnit& unit)
 {
-    ClientDataSet& accounts = opened(dmMain->cdsAccounts);
+    ClientDataSet& accounts = dmMain->cdsAccounts->opened();
     accounts.append();
     try {
         accounts.fieldByName(QStringLiteral("FINANCIAL_ID")).setAsInteger(category);
@@ -159,7 +130,7 @@ qint64 createMissingTaxAccount(int category, const TUnit& unit)
         if (unit.division > 0)
             accounts.fieldByName(QStringLiteral("DIVISION_ID")).setAsInteger(unit.division);
         const QString name = dmMain->SetAccountSymbolicName();
-        if (!opened(dmMain->cdsGlAccounts).lookup(QStringLiteral("ACCOUNT_NAME"), name, QStringLiteral("ACCOUNT_ID")).isNull())
+        if (!dmMain->cdsGlAccounts->opened().lookup(QStringLiteral("ACCOUNT_NAME"), name, QStringLiteral("ACCOUNT_ID")).isNull())
             fail("this record is duplicate");
         accounts.fieldByName(QStringLiteral("ACCOUNT_NAME")).setAsString(name);
         const qint64 key = accounts.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt();
@@ -209,9 +180,9 @@ QHash<qint64, Money> CreateIncomeTaxAccruals(int BranchId, int FiscalYear, const
     run.fiscalYear = FiscalYear;
     run.period = Period;
     run.periodNo = dmMain->GetPeriodNumber(Period, FiscalYear);
-    run.categories[0] = companyInt("INCOME_TAX_ACC");
-    run.categories[1] = companyInt("ACCRUED_INCOME_TAX_ACC");
-    run.categories[2] = companyInt("DEFFERED_TAX_ASSET_FINAN");
+    run.categories[0] = CompanyInteger("INCOME_TAX_ACC");
+    run.categories[1] = CompanyInteger("ACCRUED_INCOME_TAX_ACC");
+    run.categories[2] = CompanyInteger("DEFFERED_TAX_ASSET_FINAN");
     for (int category : run.categories)
         if (category < 1)
             fail("Income tax financial catagories are not set");
@@ -220,7 +191,7 @@ QHash<qint64, Money> CreateIncomeTaxAccruals(int BranchId, int FiscalYear, const
     const QList<QVariant> rates = columnValues(branches, branches.fieldByName(QStringLiteral("INCOME_TAX_RATE")).index());
     // The accounts a failed run of its own made are gone with its
     // transaction: the account list forgets them too.
-    ClientDataSet& accounts = opened(dmMain->cdsAccounts);
+    ClientDataSet& accounts = dmMain->cdsAccounts->opened();
     const bool forgetMadeAccounts = !dmMain->CallerTransaction() && accounts.changeCount() == 0;
     try {
         inCallerOrOwnTransaction([&] {
@@ -244,15 +215,15 @@ QHash<qint64, Money> CreateIncomeTaxAccruals(int BranchId, int FiscalYear, const
 QList<TVatDueLine> GetVatDueLines(const QDate& Period)
 {
     const int fiscalYear = dmMain->GetFiscalYearFromPeriod(Period);
-    const int bank = companyInt("PAYROL_BANK_ID");
-    const QVariant bankAccount = bank == 0 ? QVariant()
-                                           : opened(dmMain->cdsBanks).lookup(QStringLiteral("BANK_ID"), bank,
-                                                                             QStringLiteral("GLACCOUNT_ID"));
+    const int bank = CompanyInteger("PAYROL_BANK_ID");
+    const QVariant bankAccount =
+        bank == 0 ? QVariant()
+                  : dmMain->cdsBanks->opened().lookup(QStringLiteral("BANK_ID"), bank, QStringLiteral("GLACCOUNT_ID"));
     if (bankAccount.isNull() || bankAccount.toLongLong() == 0)
         fail("Edit company data and add a default bank ");
     const int branch = dmMis->cdsCurEmp->fieldByName(QStringLiteral("BRANCH_ID")).asInteger();
     const int adminDep = dmMain->GetBranchFinanAdminDep(branch);
-    ClientDataSet& taxes = opened(dmMain->cdsVatTaxes);
+    ClientDataSet& taxes = dmMain->cdsVatTaxes->opened();
     const Field& description = taxes.fieldByName(QStringLiteral("DESCRIPTION"));
     const Field& payableCategory = taxes.fieldByName(QStringLiteral("TAX_PAYABLE_CATAG_ID"));
     const Field& receivableCategory = taxes.fieldByName(QStringLiteral("TAX_RECEIVABLE_CATAG_ID"));

@@ -6,6 +6,7 @@
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbTransactionScope.h"
 #include "purchasing/VendInvoiceRules.h"
 #include "sales/SalesDm.h"
@@ -16,16 +17,6 @@
 namespace AssetPurchase {
 
 namespace {
-Field& F(ClientDataSet& ds, const char* name)
-{
-    return ds.fieldByName(QString::fromLatin1(name));
-}
-
-[[noreturn]] void fail(const char* english)
-{
-    throw AppError(TranslateMessageText(QString::fromUtf8(english)));
-}
-
 void dropChanges(ClientDataSet& ds)
 {
     if (!ds.active())
@@ -113,5 +104,4 @@ qint64 CreateAssetInvoice(qint64 vendorId)
     }
     return invoice;
 }
-
 }

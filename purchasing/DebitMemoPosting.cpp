@@ -3,8 +3,10 @@
 #include "foundation/AcceptDefault.h"
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
+#include "ledger/RecordKinds.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/DataSetTypes.h"
@@ -29,15 +31,9 @@
 #include <tuple>
 
 using namespace VendInvoiceVoucher;
-using InvoiceVoucher::fail;
-using InvoiceVoucher::moneyValue;
 using InvoiceVoucher::refuse;
-using InvoiceVoucher::tr;
 
 namespace {
-constexpr qint16 InvoiceKind = 20;
-constexpr qint16 VoucherKind = 25;
-constexpr qint16 DebitMemoKind = 28;
 
 // One row of a table by its key, the columns by name; empty when missing.
 struct TMemoItem {
@@ -188,7 +184,7 @@ void checkOrder(TMemo& memo)
     i.PayAccount = column("PAY_ACC_ID").toLongLong();
     i.PaymentIso = column("CC_CURRENCY").toInt();
     i.Employee = memo.Employee;
-    i.Rate = moneyValue(column("XCHNG_RATE"));
+    i.Rate = moneyOf(column("XCHNG_RATE"));
     memo.Path = column("POSTED").toInt() == 1 ? TPath::PostedInvoice : TPath::UnpostedInvoice;
     if (!dmMis->cdsEmployees->active()
         || dmMis->cdsEmployees->lookup(QStringLiteral("EMPLOYEE_ID"), memo.OrderEmployee, QStringLiteral("EMPLOYEE_ID")).isNull())
@@ -227,7 +223,7 @@ void readItems(TMemo& memo)
     QHash<qint64, Money> returned;
     QList<qint64> parts;
     for (items.open(); !items.eof(); items.next()) {
-        const TMemoItem item{items.value(0).toLongLong(), moneyValue(items.value(1)), moneyValue(items.value(2))};
+        const TMemoItem item{items.value(0).toLongLong(), moneyOf(items.value(1)), moneyOf(items.value(2))};
         if (item.Quantity <= Money())
             continue;
         memo.Items.append(item);
@@ -414,7 +410,7 @@ void TCostLayerReturn::preload(qint64 InventAcc, qint64 MemoId)
         if (seen.contains(entry))
             continue; // a part on two lines
         seen.insert(entry);
-        loaded[{InventAcc, all.value(0).toLongLong()}].append({entry, moneyValue(all.value(2)), moneyValue(all.value(3))});
+        loaded[{InventAcc, all.value(0).toLongLong()}].append({entry, moneyOf(all.value(2)), moneyOf(all.value(3))});
     }
     // Parts without layers are known to have none.
     DbQuery parts(dmMis->sqlConn, QStringLiteral("SELECT DISTINCT PART_ID FROM DEBIT_MEMO_ITEMS WHERE DEBIT_MEMO_ID = :M"));
@@ -437,7 +433,7 @@ QList<TCostLayerReturn::Layer>& TCostLayerReturn::layersOf(qint64 InventAcc, qin
     layers.clear();
     read.setParams({{QStringLiteral("P"), Part}, {QStringLiteral("A"), InventAcc}});
     for (read.open(); !read.eof(); read.next())
-        layers.append({read.value(0).toLongLong(), moneyValue(read.value(1)), moneyValue(read.value(2))});
+        layers.append({read.value(0).toLongLong(), moneyOf(read.value(1)), moneyOf(read.value(2))});
     read.close();
     return layers;
 }
@@ -458,7 +454,7 @@ void TCostLayerReturn::remove(qint64 InventAcc, qint64 Part, Money Quantity, Mon
         average.setParams({{QStringLiteral("P"), Part}, {QStringLiteral("A"), InventAcc}});
         average.open();
         const bool found = !average.eof();
-        const Money held = found ? moneyValue(average.value(0)) : Money();
+        const Money held = found ? moneyOf(average.value(0)) : Money();
         average.close();
         if (!found)
             throw AppError(tr("Part inventory record was not found, (") + averageSql + u')');
@@ -571,7 +567,7 @@ std::pair<qint64, Money> postDebitMemoToLedger(const TMemo& memo, int transactio
     header.SourceKey = memo.Id;
     header.LedgerId = 2;
     header.SubLedger = 203;
-    header.ClassId = DebitMemoKind;
+    header.ClassId = RecordKind::DebitMemo;
     header.Description = tr("AP DEBIT MEMO ( ") + QString::number(memo.Id) + tr("); For Material Receipt: ") + QString::number(memo.OrderId);
     header.Period = memo.Period;
     header.FiscalYear = memo.FiscalYear;
@@ -581,18 +577,20 @@ std::pair<qint64, Money> postDebitMemoToLedger(const TMemo& memo, int transactio
     header.DifferenceBranch = memo.Invoice.Branch;
     header.DifferenceAccDep = voucherDep;
     const qint64 voucher = WriteDocumentVoucher(header, transaction);
-    const qint64 entry = dmMain->InsertRecordRelatedRecords(memo.OrderRelatedRef, VoucherKind, voucher, memo.Id, DebitMemoKind);
+    const qint64 entry =
+        dmMain->InsertRecordRelatedRecords(memo.OrderRelatedRef, RecordKind::Voucher, voucher, memo.Id, RecordKind::DebitMemo);
 
     // The vendor is owed less; a cash invoice's money comes back at once,
     // so its balance is left as it was.
     const int vendor = memo.Invoice.Vendor;
-    dmSales->InsertVendHistoryEntry(vendor, total, DebitMemoKind, memo.Id, voucher, memo.FiscalYear, memo.Period);
+    dmSales->InsertVendHistoryEntry(vendor, total, RecordKind::DebitMemo, memo.Id, voucher, memo.FiscalYear, memo.Period);
     dmSales->UpdateApAccountBalance(vendor, memo.FiscalYear, memo.Period, total);
     if (memo.Invoice.Cash) {
-        dmSales->InsertVendHistoryEntry(vendor, -total, DebitMemoKind, memo.Id, voucher, memo.FiscalYear, memo.Period);
+        dmSales->InsertVendHistoryEntry(vendor, -total, RecordKind::DebitMemo, memo.Id, voucher, memo.FiscalYear, memo.Period);
         dmSales->UpdateApAccountBalance(vendor, memo.FiscalYear, memo.Period, -total);
     }
-    dmMain->InsertRecordRelatedRecords(memo.Invoice.RelatedRef, DebitMemoKind, memo.Id, memo.Invoice.Id, InvoiceKind);
+    dmMain->InsertRecordRelatedRecords(memo.Invoice.RelatedRef, RecordKind::DebitMemo, memo.Id, memo.Invoice.Id,
+                                       RecordKind::VendorInvoice);
     return {entry, total};
 }
 
@@ -626,7 +624,8 @@ void post(const TMemo& memo, int transaction)
     if (memo.Path == TPath::PostedInvoice)
         std::tie(entry, returned) = postDebitMemoToLedger(memo, transaction);
     if (memo.Path != TPath::Order)
-        entry = dmMain->InsertRecordRelatedRecords(entry, InvoiceKind, memo.Invoice.Id, memo.Id, DebitMemoKind);
+        entry =
+            dmMain->InsertRecordRelatedRecords(entry, RecordKind::VendorInvoice, memo.Invoice.Id, memo.Id, RecordKind::DebitMemo);
     dmMain->SetRecordAsPosted(QStringLiteral("DEBIT_MEMOS"), QStringLiteral("MEMO_ID"), entry, memo.Id, memo.Employee);
 
     // The order and the invoice are changed through procedures that may
@@ -648,7 +647,6 @@ void post(const TMemo& memo, int transaction)
         break;
     }
 }
-
 }
 
 TInvoicePostOutcome PostDebitMemo()

@@ -4,6 +4,7 @@
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
@@ -19,31 +20,7 @@
 #include <QSet>
 
 namespace {
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
-}
-
-Money moneyField(const ClientDataSet& dataSet, const char* name)
-{
-    const Field& field = F(dataSet, name);
-    return field.isNull() ? Money() : field.asMoney();
-}
-
-QString tr(const char* text)
-{
-    return TranslateMessageText(QString::fromUtf8(text));
-}
-
-// A part of a group above 2 (services and the like) keeps no stock.
-bool keepsNoStock(qint64 part)
-{
-    if (!dmMain->LocateInvPart(part))
-        return false;
-    return dmMain->cdsInvParts->fieldByName(QStringLiteral("PART_GROUP")).asInteger() > 2;
-}
-
-struct StoredItem {
+struct StoredMemoItem {
     int itemNo = 0;
     qint64 part = 0;
     Money quantity;
@@ -55,11 +32,6 @@ bool partOnOrder(qint64 order, qint64 part)
     query.setParams({{QStringLiteral("O"), order}, {QStringLiteral("P"), part}});
     query.open();
     return query.value(0).toInt() > 0;
-}
-
-bool pending(const ClientDataSet& set)
-{
-    return set.active() && (set.state() == DataSetState::Edit || set.state() == DataSetState::Insert);
 }
 }
 
@@ -91,7 +63,7 @@ struct TDebitMemoSave::Private {
     qint64 memo = 0;
     qint64 oldOrder = 0;
     qint64 newOrder = 0;
-    QList<StoredItem> asTheyStand;
+    QList<StoredMemoItem> asTheyStand;
     DbQuery orderQuery;
     QHash<qint64, int> stores;
 };
@@ -104,11 +76,12 @@ TDebitMemoSave::TDebitMemoSave(ClientDataSet& Header, ClientDataSet& Items) : d(
     }
     if (!Items.active())
         return;
-    if (pending(Items))
+    if (Items.editing())
         Items.post();
     const int at = Items.recNo();
     for (Items.first(); !Items.eof(); Items.next())
-        d->asTheyStand.append({F(Items, "ITEM_NO").asInteger(), F(Items, "PART_ID").asLargeInt(), moneyField(Items, "QUANTITY")});
+        d->asTheyStand.append(
+            {F(Items, "ITEM_NO").asInteger(), F(Items, "PART_ID").asLargeInt(), F(Items, "QUANTITY").asMoney()});
     if (at > 0)
         Items.setRecNo(at);
 }
@@ -133,7 +106,7 @@ void TDebitMemoSave::Check()
         throw AppError(tr("Can not save since no purchase order no was entered"));
     QHash<qint64, Money> returned;
     QList<qint64> parts;
-    for (const StoredItem& item : d->asTheyStand) {
+    for (const StoredMemoItem& item : d->asTheyStand) {
         if (!returned.contains(item.part))
             parts.append(item.part);
         returned[item.part] += item.quantity;
@@ -149,11 +122,11 @@ void TDebitMemoSave::Check()
 
 bool TDebitMemoSave::Save()
 {
-    if (pending(d->items))
+    if (d->items.editing())
         d->items.post();
     if (!dmMis->Deleting && d->header.active() && !d->header.isEmpty())
         SetDebitMemoTotals(d->header, d->items);
-    if (pending(d->header))
+    if (d->header.editing())
         d->header.post();
     Check();
     return SaveMasterDetail(d->header, d->items, [this] { ParentDeltaCallback(); }, [this] { ChildDeltaCallback(); });
@@ -161,7 +134,7 @@ bool TDebitMemoSave::Save()
 
 void TDebitMemoSave::UpdateStorePartStock(Money q, qint64 OrderId, qint64 PartId)
 {
-    if (PartId == 0 || q.isZero() || keepsNoStock(PartId))
+    if (PartId == 0 || q.isZero() || PartKeepsNoStock(PartId))
         return;
     dmMain->AddStorePartOnHand(PartId, d->store(OrderId), q);
 }
@@ -173,7 +146,7 @@ void TDebitMemoSave::ParentDeltaCallback()
     const QSet<int> changed = HeaderDeltaOrders(d->oldOrder, d->newOrder);
     if (d->oldOrder == d->newOrder)
         return;
-    for (const StoredItem& item : d->asTheyStand) {
+    for (const StoredMemoItem& item : d->asTheyStand) {
         if (changed.contains(item.itemNo))
             continue;
         UpdateStorePartStock(item.quantity, d->oldOrder, item.part);
@@ -252,7 +225,7 @@ bool CapDebitMemoQuantity(ClientDataSet& Items, qint64 OrderId, qint64 MemoId)
     if (!partOnOrder(OrderId, part))
         throw AppError(tr("The Part number is not included in the order; Re-edit this item"));
     const Money left = DebitMemoLeftToReturn(OrderId, part, MemoId);
-    if (moneyField(Items, "QUANTITY") <= left)
+    if (F(Items, "QUANTITY").asMoney() <= left)
         return false;
     ShowTranslatedMessage(QStringLiteral("The quantity is more than the order quantity, it will be changed"));
     F(Items, "QUANTITY").setAsMoney(left);
@@ -311,13 +284,13 @@ void SetDebitMemoTotals(ClientDataSet& Header, ClientDataSet& Items)
     if (Items.active()) {
         const int at = Items.recNo();
         for (Items.first(); !Items.eof(); Items.next()) {
-            amount += moneyField(Items, "COST").multipliedBy(moneyField(Items, "QUANTITY")).rounded(4);
-            discount += moneyField(Items, "DISCOUNT");
+            amount += F(Items, "COST").asMoney().multipliedBy(F(Items, "QUANTITY").asMoney()).rounded(4);
+            discount += F(Items, "DISCOUNT").asMoney();
         }
         if (at > 0)
             Items.setRecNo(at);
     }
-    if (moneyField(Header, "AMOUNT") == amount && moneyField(Header, "DISCOUNT") == discount && !F(Header, "AMOUNT").isNull())
+    if (F(Header, "AMOUNT").asMoney() == amount && F(Header, "DISCOUNT").asMoney() == discount && !F(Header, "AMOUNT").isNull())
         return;
     if (Header.state() == DataSetState::Browse)
         Header.edit();

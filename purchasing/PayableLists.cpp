@@ -20,27 +20,12 @@
 namespace PayableLists {
 
 namespace {
-[[noreturn]] void fail(const char* message)
-{
-    throw AppError(TranslateMessageText(QString::fromLatin1(message)));
-}
-
 // One plain address: no list separators, blanks or line breaks.
 bool singleAddress(const QString& address)
 {
     static const QRegularExpression plain(QStringLiteral("^[^\\s,;<>\"]+@[^\\s,;<>\"]+$"));
     return plain.match(address).hasMatch();
 }
-}
-
-QString OutstandingVendInvFilter()
-{
-    return QStringLiteral("((AMOUNT + TOTAL_TAX - PAYMENT - DISCOUNT - PUR_RET_AMOUNT) > 0.09)");
-}
-
-QString NotPostedFilter()
-{
-    return QStringLiteral("(POSTED = 0)");
 }
 
 bool MayViewOutstandingVendInvoices()
@@ -130,5 +115,4 @@ bool AnyOrderOnOrder()
 {
     return ListViews::AnyRowMeets(*dmSales->cdsPurOrders, QStringLiteral("STATUS = 2"));
 }
-
 }

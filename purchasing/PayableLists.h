@@ -8,12 +8,7 @@
 // whether a material receipt can be started.
 namespace PayableLists {
 
-// "((AMOUNT + TOTAL_TAX - PAYMENT - DISCOUNT - PUR_RET_AMOUNT) > 0.09)":
-// a vendor invoice that still owes more than 0.09.
-QString OutstandingVendInvFilter();
-// "(POSTED = 0)".
-QString NotPostedFilter();
-// The outstanding view needs the payables or purchasing application, a
+// The outstanding view (OwedAmount::OutstandingVendorFilter) needs the payables or purchasing application, a
 // manager or the database administrator.
 bool MayViewOutstandingVendInvoices();
 

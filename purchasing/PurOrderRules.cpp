@@ -25,14 +25,9 @@ bool hasRow(const ClientDataSet& dataSet)
     return dataSet.active() && !dataSet.isEmpty();
 }
 
-bool editing(const ClientDataSet& dataSet)
-{
-    return dataSet.active() && (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert);
-}
-
 void editRow(ClientDataSet& dataSet)
 {
-    if (!editing(dataSet))
+    if (!dataSet.editing())
         dataSet.edit();
 }
 
@@ -63,7 +58,7 @@ QList<Line> lines(ClientDataSet& items)
     QList<Line> result;
     if (!hasRow(items))
         return result;
-    if (editing(items))
+    if (items.editing())
         items.post();
     const int at = items.recNo();
     for (items.first(); !items.eof(); items.next())

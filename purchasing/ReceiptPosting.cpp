@@ -5,6 +5,7 @@
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/Field.h"
@@ -13,6 +14,7 @@
 #include "platform/db/DbTransactionGuard.h"
 #include "platform/ui/DialogSeam.h"
 #include "sales/DocumentVoucher.h"
+#include "sales/InvoiceComposer.h"
 #include "sales/SalesDmShared.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
@@ -22,24 +24,10 @@
 #include <QScopeGuard>
 #include <cmath>
 
+using InvoiceVoucher::refuse;
+
 namespace {
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
-}
-
-[[noreturn]] void refuse(const char* text)
-{
-    throw TPostingRefused{TranslateMessageText(QString::fromLatin1(text))};
-}
-
-bool pending(const ClientDataSet& dataSet)
-{
-    return dataSet.active()
-           && (dataSet.changeCount() > 0 || dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert);
-}
-
-struct TItem {
+struct TReceiptItem {
     qint64 part = 0;
     Money quantity;
     Money cost;
@@ -59,7 +47,7 @@ struct TReceipt {
     QVariant currency;
     qint64 orderRelatedRef = 0;
     Money rate = Money::fromInt(1);
-    QList<TItem> items;
+    QList<TReceiptItem> items;
 };
 
 TReceipt readReceipt(ClientDataSet& header)
@@ -126,7 +114,7 @@ void checkReceipt(TReceipt& r, ClientDataSet& header, ClientDataSet& items)
         if (r.rate <= Money())
             refuse("The exchange rate of the order's currency is missing. Enter the rate before posting the receipt");
     }
-    if (pending(header) || pending(items))
+    if (header.hasPendingChanges() || items.hasPendingChanges())
         refuse("Press update button first");
     DbQuery vendor(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM VENDORS WHERE VENDOR_ID = :VENDOR_ID"));
     vendor.setParam(QStringLiteral("VENDOR_ID"), r.vendor);
@@ -138,13 +126,13 @@ void checkReceipt(TReceipt& r, ClientDataSet& header, ClientDataSet& items)
 }
 
 // The items as saved.
-QList<TItem> readItems(qint64 receiptId, int transaction)
+QList<TReceiptItem> readReceiptItems(qint64 receiptId, int transaction)
 {
     DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT PART_ID, QUANTITY, COST FROM RECEIPT_ITEMS WHERE RECEIPT_ID = :ID"
                                                  " ORDER BY ITEM_NO"));
     query.setTransaction(transaction);
     query.setParam(QStringLiteral("ID"), receiptId);
-    QList<TItem> items;
+    QList<TReceiptItem> items;
     for (query.open(); !query.eof(); query.next())
         items.append({query.value(0).toLongLong(), moneyOf(query.value(1)), moneyOf(query.value(2))});
     query.close();
@@ -176,9 +164,9 @@ qint64 writePosting(TReceipt& r, int transaction)
     posted.close();
     if (already)
         throw AppError(TranslateMessageText(QStringLiteral("Already posted")));
-    r.items = readItems(r.id, transaction);
+    r.items = readReceiptItems(r.id, transaction);
     TPostingStatements statements(transaction);
-    for (const TItem& item : r.items) {
+    for (const TReceiptItem& item : r.items) {
         const Money unitCost = TdmMain::ToCompanyCurrency(item.cost, r.rate).rounded(4);
         const qint64 account = dmMain->GetPartInventoryAccount(item.part, r.originator, r.branch, r.department, r.division);
         if (account > 0)
@@ -213,7 +201,7 @@ void afterPosting(const TReceipt& r, qint64 entry)
     }
     bool priceFailed = false;
     ClientDataSet* factors = dmReport ? dmReport->cdsPricingPct : nullptr;
-    for (const TItem& item : r.items) {
+    for (const TReceiptItem& item : r.items) {
         if (!dmMain->LocateInvPart(item.part))
             continue;
         const int method = dmMain->cdsInvParts->fieldByName(QStringLiteral("PRICING_METHOD")).asInteger();

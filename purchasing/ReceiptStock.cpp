@@ -7,6 +7,7 @@
 #include "ledger/MasterDetailSave.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
@@ -23,28 +24,9 @@
 #include <QScopeGuard>
 
 namespace {
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
-}
-
-Money moneyField(const ClientDataSet& dataSet, const char* name)
-{
-    const Field& field = F(dataSet, name);
-    return field.isNull() ? Money() : field.asMoney();
-}
-
 bool byItemNumber()
 {
     return Globals::PrefRec.AccRec.AllowRowEntryWithTheSamePartNo;
-}
-
-// A part of a group above 2 (services and the like) keeps no stock.
-bool keepsNoStock(qint64 part)
-{
-    if (!dmMain->LocateInvPart(part))
-        return false;
-    return dmMain->cdsInvParts->fieldByName(QStringLiteral("PART_GROUP")).asInteger() > 2;
 }
 
 struct StoredItem {
@@ -63,6 +45,13 @@ Money rateOfCurrency(const QVariant& currency)
         return Money::fromInt(1);
     return GetExchangeRate(currency.toInt());
 }
+}
+
+bool PartKeepsNoStock(qint64 part)
+{
+    if (!dmMain->LocateInvPart(part))
+        return false;
+    return dmMain->cdsInvParts->fieldByName(QStringLiteral("PART_GROUP")).asInteger() > 2;
 }
 
 struct TReceiptSave::Private {
@@ -116,12 +105,12 @@ TReceiptSave::TReceiptSave(ClientDataSet& Header, ClientDataSet& Items) : d(std:
     d->oldOrder = d->newOrder = F(Header, "ORDER_ID").asLargeInt();
     if (!Items.active())
         return;
-    if (Items.state() == DataSetState::Edit || Items.state() == DataSetState::Insert)
+    if (Items.editing())
         Items.post();
     const int at = Items.recNo();
     for (Items.first(); !Items.eof(); Items.next())
-        d->asTheyStand.append({F(Items, "ITEM_NO").asInteger(), F(Items, "PART_ID").asLargeInt(), moneyField(Items, "QUANTITY"),
-                               moneyField(Items, "COST")});
+        d->asTheyStand.append({F(Items, "ITEM_NO").asInteger(), F(Items, "PART_ID").asLargeInt(), F(Items, "QUANTITY").asMoney(),
+                               F(Items, "COST").asMoney()});
     if (at > 0)
         Items.setRecNo(at);
 }
@@ -133,7 +122,7 @@ bool TReceiptSave::Save()
     if (!dmMis->Deleting && F(d->header, "ORDER_ID").asLargeInt() == 0) {
         ShowTranslatedMessage(QStringLiteral("Can not save since no order no was entered"));
         for (ClientDataSet* dataSet : {&d->items, &d->header}) {
-            if (dataSet->state() == DataSetState::Edit || dataSet->state() == DataSetState::Insert)
+            if (dataSet->editing())
                 dataSet->cancel();
             dataSet->cancelUpdates();
         }
@@ -144,7 +133,7 @@ bool TReceiptSave::Save()
 
 void TReceiptSave::UpdateStorePartStock(Money q, qint64 OrderId, qint64 PartId)
 {
-    if (PartId == 0 || q.isZero() || keepsNoStock(PartId))
+    if (PartId == 0 || q.isZero() || PartKeepsNoStock(PartId))
         return;
     const int store = d->order(OrderId).store;
     dmMain->AddStorePartOnOrder(store, -q, PartId);
@@ -346,7 +335,7 @@ Money ReceiptLineOwing(ClientDataSet& Items, qint64 OrderId)
 bool CapReceiptQuantity(ClientDataSet& Items, qint64 OrderId)
 {
     const Money owing = ReceiptLineOwing(Items, OrderId);
-    if (moneyField(Items, "QUANTITY") <= owing)
+    if (F(Items, "QUANTITY").asMoney() <= owing)
         return false;
     ShowTranslatedMessage(owing.isZero() ? QStringLiteral("This line should be removed completely")
                                          : QStringLiteral("The quantity is more than the order quantity, it will be changed"));

@@ -18,6 +18,10 @@ class ClientDataSet;
 // another order takes its quantities back from the old one, and a deleted
 // one gives them all back.
 
+// A part of a group above 2 (services and the like) keeps no stock; false
+// for a part that is not found.
+bool PartKeepsNoStock(qint64 part);
+
 // The save of one receipt (header and items of dmSales: cdsReceipts,
 // cdsReceiptItems): the save context is taken when it is made (the order,
 // a copy of the items as they stand) and its statements are prepared once

@@ -95,7 +95,7 @@ void ensureVendorPart(qint64 Part, int Vendor)
 void dropPending(ClientDataSet& Header, ClientDataSet& Items)
 {
     for (ClientDataSet* dataSet : {&Items, &Header}) {
-        if (dataSet->state() == DataSetState::Edit || dataSet->state() == DataSetState::Insert)
+        if (dataSet->editing())
             dataSet->cancel();
         if (dataSet->changeCount() > 0)
             dataSet->cancelUpdates();

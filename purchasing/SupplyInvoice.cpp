@@ -21,11 +21,6 @@
 namespace SupplyInvoice {
 
 namespace {
-[[noreturn]] void fail(const char* text)
-{
-    throw AppError(TranslateMessageText(QString::fromUtf8(text)));
-}
-
 struct TSupply {
     qint64 Asset = 0;
     qint64 Account = 0;
@@ -224,5 +219,4 @@ qint64 UpdateSupplies(int VendorId, bool Deliver, const QVariant& AssetType)
     supplies.locate(QStringLiteral("ASSET_ID"), current);
     return invoice;
 }
-
 }

@@ -4,6 +4,7 @@
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbQuery.h"
@@ -19,11 +20,6 @@
 namespace VendInvoiceOrderLines {
 
 namespace {
-[[noreturn]] void fail(const char* text)
-{
-    throw AppError(TranslateMessageText(QString::fromUtf8(text)));
-}
-
 // The order as the invoice takes it.
 struct TOrder {
     qint64 Id = 0;
@@ -44,11 +40,6 @@ struct TOrderItem {
     Money Cost;
     Money Received;
 };
-
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
-}
 
 TOrder readOrder(qint64 orderId)
 {
@@ -283,5 +274,4 @@ QString OutstandingOrderVendors()
         return TranslateMessageText(QStringLiteral("There are no more outstanding purchase orders"));
     return TranslateMessageText(QStringLiteral(" ID      NAME ")) + QStringLiteral("\r\n") + lines;
 }
-
 }

@@ -5,6 +5,7 @@
 #include "foundation/Translate.h"
 #include "ledger/AccountNumber.h"
 #include "ledger/MainDm.h"
+#include "ledger/RecordKinds.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -14,11 +15,13 @@
 #include "platform/ui/DialogSeam.h"
 #include "sales/CustInvoicePosting.h"
 #include "sales/DocumentVoucher.h"
+#include "sales/InvoiceComposer.h"
 #include "sales/PostingServices.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
+#include "startup/RecordUtils.h"
 #include "startup/ReportDm.h"
 
 #include <QList>
@@ -26,45 +29,13 @@
 #include <optional>
 
 using namespace VendInvoiceVoucher;
+using InvoiceVoucher::refuse;
 
 namespace {
-constexpr qint16 InvoiceKind = 20;
-constexpr qint16 PurchaseOrderKind = 21;
-constexpr qint16 VoucherKind = 25;
-
-QString tr(const char* text)
-{
-    return TranslateMessageText(QString::fromUtf8(text));
-}
-
-[[noreturn]] void fail(const char* text)
-{
-    throw AppError(tr(text));
-}
-
-[[noreturn]] void refuse(const char* text)
-{
-    throw TPostingRefused{tr(text)};
-}
 
 bool isCard(int method)
 {
     return method >= 4 && method <= 8;
-}
-
-bool pending(const ClientDataSet& set)
-{
-    return set.active()
-           && (set.state() == DataSetState::Edit || set.state() == DataSetState::Insert || set.changeCount() > 0);
-}
-
-QVariant queryValue(const QString& sql, const QVariantMap& params, std::optional<int> transaction = std::nullopt)
-{
-    DbQuery query(dmMis->sqlConn, sql);
-    query.setTransaction(transaction);
-    query.setParams(params);
-    query.open();
-    return query.eof() ? QVariant() : query.value(0);
 }
 
 TInvoice readInvoice()
@@ -93,17 +64,18 @@ void checkInvoice(TInvoice& inv)
 {
     ClientDataSet& header = *dmSales->cdsVendInvoice;
     const bool postedHere = F(header, "POSTED").asInteger() == 1;
-    if (postedHere || queryValue(QStringLiteral("SELECT POSTED FROM VENDOR_INVOICES WHERE INVOICE_ID = :ID"),
-                                 {{QStringLiteral("ID"), inv.Id}})
-                              .toInt()
-                          == 1) {
+    if (postedHere
+        || SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT POSTED FROM VENDOR_INVOICES WHERE INVOICE_ID = :ID"),
+                             {{QStringLiteral("ID"), inv.Id}})
+                   .toInt()
+               == 1) {
         if (header.state() != DataSetState::Browse)
             header.cancel();
         refuse("Already posted");
     }
     // The posting reads the invoice as saved: what the user still edits
     // is saved first, or not at all.
-    if (pending(header) || pending(*dmSales->cdsVendInvItems))
+    if (header.hasPendingChanges() || dmSales->cdsVendInvItems->hasPendingChanges())
         refuse("Press update button first");
     if (!dmMain->PeriodIsNotClosed(inv.Period))
         refuse("The period is closed");
@@ -177,7 +149,6 @@ qint64 resolved(qint64 account)
 {
     return account > 0 ? account : 0;
 }
-
 }
 
 namespace VendInvoiceVoucher {
@@ -202,6 +173,7 @@ void askPayableCategory(TInvoice& inv)
 // with its components, the currency as its cost and the currency's
 // number after its name.
 qint64 TComposer::cardAccount()
+
 {
     if (m_card != 0)
         return m_card;
@@ -329,11 +301,9 @@ Money composeGroups(TComposer& composer, const QList<TItem>& items, int& Voucher
         total += composer.compose(departments.at(g), groups.at(g));
     return total;
 }
-
 }
 
 namespace {
-
 // ---- The transaction ----
 
 // The lines with the departments of their accounts, read together.
@@ -355,9 +325,11 @@ QList<TItem> readItems(qint64 invoiceId, int transaction)
 
 // "AP INVOICE FOR: Gulf Supplies for vendor (1) Invoice (702)": the parts
 // apart by a blank, each fixed text in the interface language.
+
 QString voucherDescription(const TInvoice& inv)
 {
     return tr("AP INVOICE FOR: ") + inv.VendorName + u' ' + tr("for vendor (") + QString::number(inv.Vendor)
+
            + QStringLiteral(") ") + tr("Invoice (") + QString::number(inv.Id) + u')';
 }
 
@@ -383,7 +355,7 @@ void post(const TInvoice& inv, int transaction)
     header.SourceKey = inv.Id;
     header.LedgerId = 2;
     header.SubLedger = 201;
-    header.ClassId = InvoiceKind;
+    header.ClassId = RecordKind::VendorInvoice;
     header.Description = voucherDescription(inv);
     header.Period = inv.Period;
     header.FiscalYear = inv.FiscalYear;
@@ -394,13 +366,15 @@ void post(const TInvoice& inv, int transaction)
     header.DifferenceAccDep = voucherDep;
     const qint64 voucher = WriteDocumentVoucher(header, transaction);
 
-    const qint64 entry = dmMain->InsertRecordRelatedRecords(inv.RelatedRef, VoucherKind, voucher, inv.Id, InvoiceKind);
-    dmSales->InsertVendHistoryEntry(inv.Vendor, -total, InvoiceKind, inv.Id, voucher, inv.FiscalYear, inv.Period);
+    const qint64 entry =
+        dmMain->InsertRecordRelatedRecords(inv.RelatedRef, RecordKind::Voucher, voucher, inv.Id, RecordKind::VendorInvoice);
+    dmSales->InsertVendHistoryEntry(inv.Vendor, -total, RecordKind::VendorInvoice, inv.Id, voucher, inv.FiscalYear, inv.Period);
     dmSales->UpdateApAccountBalance(inv.Vendor, inv.FiscalYear, inv.Period, -total);
     if (inv.Cash) {
         // Paid at once: the payment's line and its effect on the balance,
         // so that the balance stays the sum of the history.
-        dmSales->InsertVendHistoryEntry(inv.Vendor, total, InvoiceKind, inv.Id, voucher, inv.FiscalYear, inv.Period);
+        dmSales->InsertVendHistoryEntry(inv.Vendor, total, RecordKind::VendorInvoice, inv.Id, voucher, inv.FiscalYear,
+                                        inv.Period);
         dmSales->UpdateApAccountBalance(inv.Vendor, inv.FiscalYear, inv.Period, total);
     }
     // The invoice posted, linked to its voucher, with the rate used and a
@@ -420,8 +394,8 @@ void post(const TInvoice& inv, int transaction)
     // The purchase order learns of its invoice in the same transaction,
     // through a procedure that may change only that.
     if (inv.OrderId != 0) {
-        const qint64 orderEntry =
-            dmMain->InsertRecordRelatedRecords(inv.OrderRelatedRef, InvoiceKind, inv.Id, inv.OrderId, PurchaseOrderKind);
+        const qint64 orderEntry = dmMain->InsertRecordRelatedRecords(inv.OrderRelatedRef, RecordKind::VendorInvoice, inv.Id,
+                                                                     inv.OrderId, RecordKind::PurchaseOrder);
         dmMis->sqlConn.execute(QStringLiteral("EXECUTE PROCEDURE MARK_PURCHASE_ORDER_INVOICED(:ID, :ENTRY)"),
                                {{QStringLiteral("ID"), inv.Id}, {QStringLiteral("ENTRY"), orderEntry}}, transaction);
     }

@@ -107,13 +107,6 @@ void payFrom(ClientDataSet& header, const QVariant& account)
     editHeader(header);
     F(header, "PAY_ACC_ID").setAsLargeInt(account.toLongLong());
 }
-
-ClientDataSet& opened(ClientDataSet* set)
-{
-    if (!set->active())
-        set->open();
-    return *set;
-}
 }
 
 void BankChosen(ClientDataSet& header, int BankId)
@@ -122,7 +115,7 @@ void BankChosen(ClientDataSet& header, int BankId)
         noSelection(header);
         return;
     }
-    payFrom(header, opened(dmMain->cdsBanks).lookup(QStringLiteral("BANK_ID"), BankId, QStringLiteral("GLACCOUNT_ID")));
+    payFrom(header, dmMain->cdsBanks->opened().lookup(QStringLiteral("BANK_ID"), BankId, QStringLiteral("GLACCOUNT_ID")));
 }
 
 void CardChosen(ClientDataSet& header, int CardId)
@@ -131,7 +124,7 @@ void CardChosen(ClientDataSet& header, int CardId)
         noSelection(header);
         return;
     }
-    payFrom(header, opened(dmMain->cdsCreditCards).lookup(QStringLiteral("CARD_ID"), CardId, QStringLiteral("ACCOUNT_ID")));
+    payFrom(header, dmMain->cdsCreditCards->opened().lookup(QStringLiteral("CARD_ID"), CardId, QStringLiteral("ACCOUNT_ID")));
 }
 
 void PaymentMethodCleared(ClientDataSet& header)

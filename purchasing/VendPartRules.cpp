@@ -96,7 +96,7 @@ void GivePartToVendor(ClientDataSet& VendParts, int Vendor)
 
 bool ApplyRecord(ClientDataSet& DataSet)
 {
-    if (DataSet.state() == DataSetState::Edit || DataSet.state() == DataSetState::Insert)
+    if (DataSet.editing())
         DataSet.post();
     if (DataSet.changeCount() > 0) {
         try {

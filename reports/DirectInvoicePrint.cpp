@@ -4,6 +4,7 @@
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
 #include "platform/report/ReportDataConnection.h"
 #include "platform/report/ReportProject.h"
 #include "reports/RptShared.h"
@@ -14,27 +15,8 @@
 #include "startup/ReportDm.h"
 
 #include <QDate>
-#include <QFileInfo>
 
 namespace {
-Field& F(ClientDataSet& dataSet, const char* name)
-{
-    return dataSet.fieldByName(QString::fromLatin1(name));
-}
-
-void setParam(const char* name, const QString& value)
-{
-    dmReport->RvProject->setParam(QString::fromLatin1(name), value);
-}
-
-// A text of the program in the language of the open family.
-QString reportText(const QString& text)
-{
-    return QFileInfo(dmReport->RvProject->fileName()).fileName().startsWith(QStringLiteral("ARB_"))
-               ? LookupMessageTranslation(text)
-               : text;
-}
-
 // The customer's terms: "2% 10 Net 30", or "Net 30" without a discount.
 QString customerTerms(int customerId)
 {
@@ -42,7 +24,7 @@ QString customerTerms(int customerId)
     if (!customers.active() || !customers.locate(QStringLiteral("CUSTOMER_ID"), customerId))
         return {};
     const Money discount = F(customers, "DISCOUNT").asMoney();
-    const QString net = reportText(QStringLiteral("Net")) + u' ' + F(customers, "NET_DAYS").asString();
+    const QString net = ReportFamilyText(QStringLiteral("Net")) + u' ' + F(customers, "NET_DAYS").asString();
     if (discount.isZero())
         return net;
     return discount.toString(2) + QStringLiteral("% ") + F(customers, "DISCOUNT_DAYS").asString() + u' ' + net;
@@ -68,18 +50,20 @@ void PrintDirectCustomerInvoice(TQuickSale& Sale, const QString& FileName)
     SetReportSigneeParams();
     SetAmountInWordsParams(F(header, "OrderTotal").asMoney(), F(header, "CURRENCY_ID").asInteger());
     const QString terms = F(header, "TERMS").asString().trimmed();
-    setParam("PaymentTerms", terms.isEmpty() ? customerTerms(customer) : terms);
+    SetReportParam("PaymentTerms", terms.isEmpty() ? customerTerms(customer) : terms);
     ClientDataSet* stores = dmMain->cdsStores;
-    setParam("StoreName", stores->active()
-                              ? stores->lookup(QStringLiteral("STORE_ID"), F(header, "STORE_ID").value(), QStringLiteral("NAME")).toString()
-                              : QString());
+    SetReportParam(
+        "StoreName",
+        stores->active()
+            ? stores->lookup(QStringLiteral("STORE_ID"), F(header, "STORE_ID").value(), QStringLiteral("NAME")).toString()
+            : QString());
     ClientDataSet& company = *dmMis->cdsCompany;
     const QString form = company.active() && !company.isEmpty() ? F(company, "INV_FORM_NO").asString().trimmed() : QString();
-    setParam("FormTitle", reportText(QStringLiteral("Form # ")) + form);
-    setParam("ReportTitle", reportText(QStringLiteral("SALE INVOICE")));
-    setParam("InvPurOrdNo", F(header, "ORDER_ID").asString());
-    setParam("CustPurOrdRef", F(header, "INTERNAL_REF").asString());
+    SetReportParam("FormTitle", ReportFamilyText(QStringLiteral("Form # ")) + form);
+    SetReportParam("ReportTitle", ReportFamilyText(QStringLiteral("SALE INVOICE")));
+    SetReportParam("InvPurOrdNo", F(header, "ORDER_ID").asString());
+    SetReportParam("CustPurOrdRef", F(header, "INTERNAL_REF").asString());
     const QDate date = F(header, "ORDER_DATE").asDate();
-    setParam("CustPurOrdDate", date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    SetReportParam("CustPurOrdDate", date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
     RunReportWithEnglishResources(QStringLiteral("Direct Customer Invoice"), FileName);
 }

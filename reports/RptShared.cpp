@@ -58,6 +58,21 @@ void ClearReportParamsIfPending()
     ClearReportParamsPending = false;
 }
 
+void SetReportParam(const char* Name, const QString& Value)
+{
+    dmReport->RvProject->setParam(QString::fromLatin1(Name), Value);
+}
+
+bool ArabicReportFamily()
+{
+    return QFileInfo(dmReport->RvProject->fileName()).fileName().startsWith(QStringLiteral("ARB_"));
+}
+
+QString ReportFamilyText(const QString& Text)
+{
+    return ArabicReportFamily() ? LookupMessageTranslation(Text) : Text;
+}
+
 void SelectReportProject(int Family)
 {
     ClearReportParamsIfPending();

@@ -24,13 +24,6 @@ extern int OpenReportFamily;
 // stop when they see it.
 extern bool PrintingAborted;
 
-// Filters of invoice lists: customer and vendor invoices whose open balance
-// (the owed amount of sales/OwedAmounts.h) is above 0.09.
-inline constexpr char OutstandingCustInvoiceFilter[] =
-    "((AMOUNT + TAX1 + TAX2 - PAYMENT - DISCOUNT - ONTIME_PAY_DISCOUNT - WRITE_OFF) > 0.09)";
-inline constexpr char OutstandingVendInvoiceFilter[] =
-    "((AMOUNT + TOTAL_TAX - PAYMENT - DISCOUNT - PUR_RET_AMOUNT) > 0.09)";
-
 // The printing language (rule L): the file of the family that the
 // "PRINT_JOB" preference PrintingLanguage picks, in the reports folder and
 // without extension: 0 the interface language ("ARB_" in Arabic mode, else
@@ -48,6 +41,13 @@ bool NameReportFamilyFile(const QString& Family);
 // is cleared and the flag reset, so that a value one print does not set
 // never reaches it from an earlier print. The openers below call it.
 void ClearReportParamsIfPending();
+
+// A parameter of the open report project (dmReport->RvProject).
+void SetReportParam(const char* Name, const QString& Value);
+// The open project is a family of the Arabic reports (its file "ARB_...").
+bool ArabicReportFamily();
+// A text of the program in the language of the open report family.
+QString ReportFamilyText(const QString& Text);
 
 // Opens the general-ledger (0) or accounts (1) project in dmReport->RvProject
 // unless that family is OpenReportFamily and open already (a run closes

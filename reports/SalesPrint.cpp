@@ -8,6 +8,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbQuery.h"
 #include "platform/report/ReportProject.h"
 #include "reports/RptShared.h"
@@ -23,19 +24,9 @@
 using Globals::PrefRec;
 
 namespace {
-Field& F(ClientDataSet& dataSet, const char* name)
-{
-    return dataSet.fieldByName(QString::fromLatin1(name));
-}
-
 ReportProject& project()
 {
     return *dmReport->RvProject;
-}
-
-void setParam(const char* name, const QString& value)
-{
-    project().setParam(QString::fromLatin1(name), value);
 }
 
 // The families' numbers in OpenReportFamily, after the ledger's 0 and 1, so
@@ -80,17 +71,6 @@ QString addressText(const QStringList& lines)
     return kept.join(QStringLiteral(", "));
 }
 
-bool arabicFamily()
-{
-    return QFileInfo(project().fileName()).fileName().startsWith(QStringLiteral("ARB_"));
-}
-
-// A text of the program in the language of the open family.
-QString reportText(const QString& text)
-{
-    return arabicFamily() ? LookupMessageTranslation(text) : text;
-}
-
 // The country of the amount in Arabic words for an ISO 4217 currency.
 TCountry countryOfCurrency(int iso)
 {
@@ -121,11 +101,6 @@ QString employeeName(int employeeId)
 }
 }
 
-QString ReportLanguageText(const QString& text)
-{
-    return reportText(text);
-}
-
 void OpenSalesReportFamily(const char* Family)
 {
     ClearReportParamsIfPending();
@@ -143,17 +118,17 @@ void FillReportHeaderFooter()
 {
     ClientDataSet& company = *dmMis->cdsCompany;
     if (company.active() && !company.isEmpty()) {
-        setParam("CompanyName", F(company, "NAME").asString());
-        setParam("CompanyAddress", addressText({F(company, "ADDRESS1").asString(), F(company, "ADDRESS2").asString(),
-                                                F(company, "CITY").asString(), F(company, "COUNTRY").asString()}));
-        setParam("CompanyPhone", F(company, "PHONE").asString());
-        setParam("CompanyFax", F(company, "FAX").asString());
-        setParam("CompanyTaxNo", F(company, "TAX_NO").asString());
+        SetReportParam("CompanyName", F(company, "NAME").asString());
+        SetReportParam("CompanyAddress", addressText({F(company, "ADDRESS1").asString(), F(company, "ADDRESS2").asString(),
+                                                      F(company, "CITY").asString(), F(company, "COUNTRY").asString()}));
+        SetReportParam("CompanyPhone", F(company, "PHONE").asString());
+        SetReportParam("CompanyFax", F(company, "FAX").asString());
+        SetReportParam("CompanyTaxNo", F(company, "TAX_NO").asString());
     }
     ClientDataSet& branches = *dmMis->cdsBranches;
     if (branches.active() && !branches.isEmpty())
-        setParam("BranchName", F(branches, "NAME").asString());
-    setParam("Footer", addressText({F(company, "PHONE").asString(), F(company, "FAX").asString()}));
+        SetReportParam("BranchName", F(branches, "NAME").asString());
+    SetReportParam("Footer", addressText({F(company, "PHONE").asString(), F(company, "FAX").asString()}));
 }
 
 void SetCustomerReportParams(int CustomerId, int SiteId)
@@ -164,35 +139,35 @@ void SetCustomerReportParams(int CustomerId, int SiteId)
     if (!customers.locate(QStringLiteral("CUSTOMER_ID"), CustomerId)) {
         for (const char* name : {"CustomerName", "CustomerAddress", "CustomerPhone", "ContactName", "ShipToName",
                                  "ShipToAddress"})
-            setParam(name, QString());
+            SetReportParam(name, QString());
         return;
     }
     const QString address = addressText(dmSales->CustomerAddressLines());
-    setParam("CustomerName", F(customers, "NAME").asString());
-    setParam("CustomerAddress", address);
-    setParam("CustomerPhone", F(customers, "PHONE").asString());
-    setParam("ContactName", F(customers, "MAIN_CONTACT").asString());
+    SetReportParam("CustomerName", F(customers, "NAME").asString());
+    SetReportParam("CustomerAddress", address);
+    SetReportParam("CustomerPhone", F(customers, "PHONE").asString());
+    SetReportParam("ContactName", F(customers, "MAIN_CONTACT").asString());
     dmSales->cdsSitesByCust->refresh();
     if (SiteId != 0 && dmSales->cdsSitesByCust->locate(QStringLiteral("SITE_ID"), SiteId)) {
         QStringList site = dmSales->SiteAddressLines(SiteId);
-        setParam("ShipToName", site.takeFirst());
-        setParam("ShipToAddress", addressText(site));
+        SetReportParam("ShipToName", site.takeFirst());
+        SetReportParam("ShipToAddress", addressText(site));
         return;
     }
-    setParam("ShipToName", F(customers, "NAME").asString());
-    setParam("ShipToAddress", address);
+    SetReportParam("ShipToName", F(customers, "NAME").asString());
+    SetReportParam("ShipToAddress", address);
 }
 
 void SetReportCreatorParams(int EmployeeId)
 {
-    setParam("Creator", employeeName(EmployeeId));
+    SetReportParam("Creator", employeeName(EmployeeId));
 }
 
 void SetReportSigneeParams()
 {
     ClientDataSet& branches = *dmMis->cdsBranches;
     const int manager = branches.active() && !branches.isEmpty() ? F(branches, "BRANCH_MANAGER").asInteger() : 0;
-    setParam("Signee", employeeName(manager));
+    SetReportParam("Signee", employeeName(manager));
 }
 
 void SetVendorReportParams(const QVariant& VendorId)
@@ -201,14 +176,14 @@ void SetVendorReportParams(const QVariant& VendorId)
     if (!vendors.active())
         vendors.open();
     if (vendors.locate(QStringLiteral("VENDOR_ID"), VendorId)) {
-        setParam("VendorName", F(vendors, "NAME").asString());
-        setParam("VendorAddress", addressText(dmSales->VendorAddressLines()));
-        setParam("VendorPhone", F(vendors, "PHONE").asString());
+        SetReportParam("VendorName", F(vendors, "NAME").asString());
+        SetReportParam("VendorAddress", addressText(dmSales->VendorAddressLines()));
+        SetReportParam("VendorPhone", F(vendors, "PHONE").asString());
         return;
     }
     ShowTranslatedMessage(QStringLiteral("Report will not show vendor info... Could not find the vendor"));
     for (const char* name : {"VendorName", "VendorAddress", "VendorPhone"})
-        setParam(name, QString());
+        SetReportParam(name, QString());
 }
 
 namespace {
@@ -221,8 +196,8 @@ void setShipToParams(const QString& sql, const QVariant& key)
     place.setParam(QStringLiteral("ID"), key);
     place.open();
     if (key.isNull() || place.eof()) {
-        setParam("ShipToName", QString());
-        setParam("ShipToAddress", QString());
+        SetReportParam("ShipToName", QString());
+        SetReportParam("ShipToAddress", QString());
         return;
     }
     const auto text = [&place](const char* column) { return place.value(QString::fromLatin1(column)).toString(); };
@@ -233,8 +208,8 @@ void setShipToParams(const QString& sql, const QVariant& key)
                                                     QStringLiteral("NAME"));
             !name.isNull())
             country = name.toString();
-    setParam("ShipToName", text("NAME"));
-    setParam("ShipToAddress", addressText({text("ADDRESS1"), text("ADDRESS2"), addressText({text("CITY"), text("STATE")}),
+    SetReportParam("ShipToName", text("NAME"));
+    SetReportParam("ShipToAddress", addressText({text("ADDRESS1"), text("ADDRESS2"), addressText({text("CITY"), text("STATE")}),
                                            addressText({country, text("ZIP")})}));
 }
 }
@@ -262,17 +237,17 @@ void SetAmountInWordsParams(Money Amount, int CurrencyId)
         currency = currencies->lookup(QStringLiteral("CURRENCY_ID"), CurrencyId,
                                       QStringLiteral("DESCRIPTION;UNIT_IDENT;FRAC_IDENT;CONT_CODE"))
                        .toList();
-    setParam("Currency", currency.value(0).toString());
-    if (arabicFamily()) {
+    SetReportParam("Currency", currency.value(0).toString());
+    if (ArabicReportFamily()) {
         TArabicLingualAmount words;
         words.Currency().SetCountry(countryOfCurrency(currency.value(3).toInt()));
         words.SetNumber(Amount.abs());
-        setParam("AmountInWords", words.LingualNumber());
+        SetReportParam("AmountInWords", words.LingualNumber());
         return;
     }
     const QString unit = currency.value(1).toString();
     const QString names = unit.isEmpty() ? QString() : unit + u';' + currency.value(2).toString();
-    setParam("AmountInWords", NumberToEnglishWords(!names.isEmpty(), names, Amount.abs()));
+    SetReportParam("AmountInWords", NumberToEnglishWords(!names.isEmpty(), names, Amount.abs()));
 }
 
 void PrintCustomerInvoice(const QString& FileName)
@@ -287,11 +262,11 @@ void PrintCustomerInvoice(const QString& FileName)
     SetReportSigneeParams();
     SetAmountInWordsParams(F(invoice, "Net").asMoney(), F(invoice, "CURRENCY_ID").asInteger());
     ClientDataSet& company = *dmMis->cdsCompany;
-    setParam("FormNo", company.active() && !company.isEmpty() ? F(company, "INV_FORM_NO").asString() : QString());
-    setParam("ReportTitle", reportText(F(invoice, "CASH").asInteger() == 1 ? QStringLiteral("Cash Invoice")
-                                                                          : QStringLiteral("Invoice")));
-    setParam("EntryDate", dateText(F(invoice, "ENTRY_DATE")));
-    setParam("DueDate", dateText(F(invoice, "DUE_DATE")));
+    SetReportParam("FormNo", company.active() && !company.isEmpty() ? F(company, "INV_FORM_NO").asString() : QString());
+    SetReportParam("ReportTitle", ReportFamilyText(F(invoice, "CASH").asInteger() == 1 ? QStringLiteral("Cash Invoice")
+                                                                                       : QStringLiteral("Invoice")));
+    SetReportParam("EntryDate", dateText(F(invoice, "ENTRY_DATE")));
+    SetReportParam("DueDate", dateText(F(invoice, "DUE_DATE")));
     const QString report = PrefRec.AccRec.InvoiceHardCopy.isEmpty() ? QStringLiteral("INVOICE") : PrefRec.AccRec.InvoiceHardCopy;
     RunReportWithEnglishResources(report, FileName);
 }
@@ -314,9 +289,9 @@ void PrintCustomerCreditNote(const QString& FileName)
     SetReportCreatorParams(F(note, "ORIGINATOR").asInteger());
     SetReportSigneeParams();
     SetAmountInWordsParams(F(note, "balance").asMoney(), sold.value(1).toInt());
-    setParam("ReportTitle", reportText(QStringLiteral("Credit Note")));
-    setParam("EntryDate", dateText(F(note, "ENTRY_DATE")));
-    setParam("InvoiceNo", invoice.toString());
+    SetReportParam("ReportTitle", ReportFamilyText(QStringLiteral("Credit Note")));
+    SetReportParam("EntryDate", dateText(F(note, "ENTRY_DATE")));
+    SetReportParam("InvoiceNo", invoice.toString());
     RunReportWithEnglishResources(QStringLiteral("CREDIT NOTE"), FileName);
 }
 
@@ -334,9 +309,9 @@ void PrintSaleOrder(const QString& FileName)
     ClientDataSet& company = *dmMis->cdsCompany;
     const int status = F(order, "STATUS").asInteger();
     const char* formColumn = status == 0 ? "RFQ_FORM_NO" : status == 1 ? "OFFER_FORM_NO" : "DEL_NOTE_FORM_NO";
-    setParam("FormNo", company.active() && !company.isEmpty() ? F(company, formColumn).asString() : QString());
-    setParam("OrderDate", dateText(F(order, "ORDER_DATE")));
-    setParam("Validity", F(order, "VALIDITY").asString());
+    SetReportParam("FormNo", company.active() && !company.isEmpty() ? F(company, formColumn).asString() : QString());
+    SetReportParam("OrderDate", dateText(F(order, "ORDER_DATE")));
+    SetReportParam("Validity", F(order, "VALIDITY").asString());
     const QString report = status == 0   ? QStringLiteral("Request for Quotation")
                            : status == 1 ? QStringLiteral("Quotation")
                                          : QStringLiteral("Sale Order");
@@ -355,14 +330,14 @@ void PrintPurchaseOrder(const QString& FileName)
     SetVendorReportParams(F(order, "VENDOR_ID").value());
     SetShipToStoreParams(F(order, "STORE_ID").value());
     SetAmountInWordsParams(F(order, "OrderTotal").asMoney(), F(order, "CURRENCY_ID").asInteger());
-    setParam("OrderDate", dateText(F(order, "ORDER_DATE")));
-    setParam("Terms", PrefRec.PrintJob.EnglishTerms);
+    SetReportParam("OrderDate", dateText(F(order, "ORDER_DATE")));
+    SetReportParam("Terms", PrefRec.PrintJob.EnglishTerms);
     const int status = F(order, "STATUS").asInteger();
     ClientDataSet& company = *dmMis->cdsCompany;
     const char* formColumn = status == 0 ? "RFQ_FORM_NO" : "PUR_ORD_FORM_NO";
-    setParam("FormNo", company.active() && !company.isEmpty() ? F(company, formColumn).asString() : QString());
-    setParam("ReportTitle", reportText(status == 0 ? QStringLiteral("Request for Quotation")
-                                                   : QStringLiteral("Purchase Order")));
+    SetReportParam("FormNo", company.active() && !company.isEmpty() ? F(company, formColumn).asString() : QString());
+    SetReportParam("ReportTitle",
+                   ReportFamilyText(status == 0 ? QStringLiteral("Request for Quotation") : QStringLiteral("Purchase Order")));
     RunReportWithEnglishResources(status == 1 ? QStringLiteral("Quotation") : QStringLiteral("purchase order"), FileName);
 }
 
@@ -386,22 +361,22 @@ void PrintVendorInvoice(const QString& FileName)
     startPayablesDocument(invoice, *dmSales->cdsVendInvItems, PayableFamily);
     SetVendorReportParams(F(invoice, "VENDOR_ID").value());
     const qint64 order = F(invoice, "ORDER_ID").asLargeInt();
-    setParam("OrderId", order != 0 ? reportText(QStringLiteral("Order No: ")) + QString::number(order)
-                                    : reportText(QStringLiteral("Invoice without an order")));
-    setParam("Branch", QString::number(CurEmpInt("BRANCH_ID")));
+    SetReportParam("OrderId", order != 0 ? ReportFamilyText(QStringLiteral("Order No: ")) + QString::number(order)
+                                         : ReportFamilyText(QStringLiteral("Invoice without an order")));
+    SetReportParam("Branch", QString::number(CurEmpInt("BRANCH_ID")));
     const auto unit = [](ClientDataSet* list, const char* key, const QVariant& id, const char* label) {
         if (id.toInt() < 1 || !list || !list->active())
             return QString();
         const QVariant name = list->lookup(QString::fromLatin1(key), id, QStringLiteral("NAME"));
-        return name.isNull() ? QString() : reportText(QString::fromLatin1(label)) + name.toString();
+        return name.isNull() ? QString() : ReportFamilyText(QString::fromLatin1(label)) + name.toString();
     };
-    setParam("Dep", unit(dmMis->cdsBrDepartments, "DEP_ID", F(invoice, "BR_DEP_ID").value(), "Department: "));
-    setParam("Div", unit(dmMis->cdsBrDivisions, "DIV_ID", F(invoice, "BR_DIV_ID").value(), "Division: "));
-    setParam("Terms", PrefRec.PrintJob.EnglishTerms);
+    SetReportParam("Dep", unit(dmMis->cdsBrDepartments, "DEP_ID", F(invoice, "BR_DEP_ID").value(), "Department: "));
+    SetReportParam("Div", unit(dmMis->cdsBrDivisions, "DIV_ID", F(invoice, "BR_DIV_ID").value(), "Division: "));
+    SetReportParam("Terms", PrefRec.PrintJob.EnglishTerms);
     SetAmountInWordsParams(F(invoice, "GrandTotal").asMoney(), F(invoice, "CURRENCY_ID").asInteger());
-    setParam("EntryDate", dateText(F(invoice, "ENTRY_DATE")));
-    setParam("DueDate", dateText(F(invoice, "DUE_DATE")));
-    setParam("ReportTitle", reportText(QStringLiteral("Vendor Invoice")));
+    SetReportParam("EntryDate", dateText(F(invoice, "ENTRY_DATE")));
+    SetReportParam("DueDate", dateText(F(invoice, "DUE_DATE")));
+    SetReportParam("ReportTitle", ReportFamilyText(QStringLiteral("Vendor Invoice")));
     RunReportWithEnglishResources(QStringLiteral("Account Payable Invoice"), FileName);
 }
 
@@ -416,12 +391,12 @@ void setOrderParams(const QVariant& OrderId)
     ClientDataSet& company = *dmMis->cdsCompany;
     if (!orders.locate(QStringLiteral("ORDER_ID"), OrderId)) {
         for (const char* name : {"VendorName", "VendorAddress", "VendorPhone", "ShipToName", "ShipToAddress", "FormNo"})
-            setParam(name, QString());
+            SetReportParam(name, QString());
         return;
     }
     SetVendorReportParams(F(orders, "VENDOR_ID").value());
     SetShipToStoreParams(F(orders, "STORE_ID").value());
-    setParam("FormNo", company.active() && !company.isEmpty() ? F(company, "PUR_ORD_FORM_NO").asString() : QString());
+    SetReportParam("FormNo", company.active() && !company.isEmpty() ? F(company, "PUR_ORD_FORM_NO").asString() : QString());
 }
 }
 
@@ -436,9 +411,9 @@ void PrintPurchaseReceipt(qint64 ReceiptId, const QString& FileName)
     }
     startPayablesDocument(receipts, *dmSales->cdsReceiptItems, PurchasingFamily);
     setOrderParams(F(receipts, "ORDER_ID").value());
-    setParam("ReceivedOn", dateText(F(receipts, "RECEIVED_ON")));
-    setParam("Terms", PrefRec.PrintJob.EnglishTerms);
-    setParam("ReportTitle", reportText(QStringLiteral("Purchase Receipt Detail")));
+    SetReportParam("ReceivedOn", dateText(F(receipts, "RECEIVED_ON")));
+    SetReportParam("Terms", PrefRec.PrintJob.EnglishTerms);
+    SetReportParam("ReportTitle", ReportFamilyText(QStringLiteral("Purchase Receipt Detail")));
     RunReportWithEnglishResources(QStringLiteral("Purchase Receipt Detail"), FileName);
 }
 
@@ -480,8 +455,8 @@ void PrintDebitMemo(const QString& FileName)
                                   ? F(*dmSales->cdsPurOrders, "CURRENCY_ID").value()
                                   : dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).value();
     SetAmountInWordsParams(F(memo, "AMOUNT").asMoney(), currency.toInt());
-    setParam("EntryDate", dateText(F(memo, "ENTRY_DATE")));
-    setParam("ReportTitle", reportText(QStringLiteral("Material Return")));
+    SetReportParam("EntryDate", dateText(F(memo, "ENTRY_DATE")));
+    SetReportParam("ReportTitle", ReportFamilyText(QStringLiteral("Material Return")));
     RunReportWithEnglishResources(QStringLiteral("Material Return To Vendor"), FileName);
 }
 

@@ -24,10 +24,6 @@ inline constexpr char InvPartsFamily[] = "INV_PARTS";
 // print's parameters cleared first (ClearReportParamsIfPending).
 void OpenSalesReportFamily(const char* Family);
 
-// A text of the program as the open family prints it: translated in the
-// Arabic family.
-QString ReportLanguageText(const QString& text);
-
 // The document report parameters. FillReportHeaderFooter: the company and
 // the current branch ("CompanyName", "CompanyAddress", "CompanyPhone",
 // "CompanyFax", "CompanyTaxNo", "BranchName", "Footer"). SetCustomerReportParams:

@@ -4,6 +4,7 @@
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbQuery.h"
 #include "platform/report/ReportProject.h"
 #include "reports/RptShared.h"
@@ -17,16 +18,6 @@
 #include <QStringList>
 
 namespace {
-Field& F(ClientDataSet& dataSet, const char* name)
-{
-    return dataSet.fieldByName(QString::fromLatin1(name));
-}
-
-void setParam(const char* name, const QString& value)
-{
-    dmReport->RvProject->setParam(QString::fromLatin1(name), value);
-}
-
 QString joined(const QVariantList& parts)
 {
     QStringList kept;
@@ -52,23 +43,24 @@ void shipmentParams()
     SetReportCreatorParams(F(shipment, "ORIGINATOR").asInteger());
     SetReportSigneeParams();
     ClientDataSet& company = *dmMis->cdsCompany;
-    setParam("FormNo", company.active() && !company.isEmpty() ? F(company, "DEL_NOTE_FORM_NO").asString().trimmed() : QString());
+    SetReportParam("FormNo",
+                   company.active() && !company.isEmpty() ? F(company, "DEL_NOTE_FORM_NO").asString().trimmed() : QString());
     const QDate shipped = F(shipment, "SHIPED_ON").asDate();
-    setParam("ShipDate", shipped.isValid() ? shipped.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    SetReportParam("ShipDate", shipped.isValid() ? shipped.toString(QStringLiteral("dd/MM/yyyy")) : QString());
     ClientDataSet* stores = dmMain->cdsStores;
     const QVariantList store =
         stores->active() ? stores->lookup(QStringLiteral("STORE_ID"), F(shipment, "STORE_ID").value(), QStringLiteral("NAME;ADDRESS1;CITY"))
                                .toList()
                          : QVariantList();
-    setParam("StoreName", store.value(0).toString());
-    setParam("StoreAddress", joined(store.mid(1)));
+    SetReportParam("StoreName", store.value(0).toString());
+    SetReportParam("StoreAddress", joined(store.mid(1)));
     DbQuery agent(dmMis->sqlConn, QStringLiteral("SELECT COMPANY, ADDRESS1, ADDRESS2, CITY, PHONE FROM SHIPERS WHERE SHIPER_ID = :ID"));
     agent.setParam(QStringLiteral("ID"), F(shipment, "CARIER").value());
     agent.open();
     const bool found = !agent.eof();
-    setParam("CarrierName", found ? agent.value(0).toString() : QString());
-    setParam("CarrierAddress", found ? joined({agent.value(1), agent.value(2), agent.value(3)}) : QString());
-    setParam("CarrierPhone", found ? agent.value(4).toString() : QString());
+    SetReportParam("CarrierName", found ? agent.value(0).toString() : QString());
+    SetReportParam("CarrierAddress", found ? joined({agent.value(1), agent.value(2), agent.value(3)}) : QString());
+    SetReportParam("CarrierPhone", found ? agent.value(4).toString() : QString());
 }
 }
 

@@ -4,8 +4,10 @@
 #include "ledger/CounterUpdate.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
+#include "ledger/RecordKinds.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/DataSetTypes.h"
@@ -33,11 +35,6 @@
 using namespace InvoiceVoucher;
 
 namespace {
-constexpr qint16 CreditNoteKind = 29;
-constexpr qint16 InvoiceKind = 23;
-constexpr qint16 VoucherKind = 25;
-constexpr qint16 SaleOrderKind = 22;
-constexpr qint16 ProjectKind = 17;
 constexpr int Average = 1;
 
 // One row of a table by its key, the columns by name; empty when missing.
@@ -108,10 +105,10 @@ TNote readNote()
     note.FiscalYear = row.value(QStringLiteral("FISCAL_YEAR")).toInt();
     note.Originator = row.value(QStringLiteral("ORIGINATOR")).toInt();
     note.RelatedRef = row.value(QStringLiteral("RELEATED_REC_REF")).toLongLong();
-    note.Amount = moneyValue(row.value(QStringLiteral("AMOUNT")));
-    note.Tax1 = moneyValue(row.value(QStringLiteral("TAX1")));
-    note.Tax2 = moneyValue(row.value(QStringLiteral("TAX2")));
-    note.Discount = moneyValue(row.value(QStringLiteral("DISCOUNT")));
+    note.Amount = moneyOf(row.value(QStringLiteral("AMOUNT")));
+    note.Tax1 = moneyOf(row.value(QStringLiteral("TAX1")));
+    note.Tax2 = moneyOf(row.value(QStringLiteral("TAX2")));
+    note.Discount = moneyOf(row.value(QStringLiteral("DISCOUNT")));
 
     const qint64 invoiceId = row.value(QStringLiteral("INVOICE_ID")).toLongLong();
     note.InvoiceRow = ReadDocumentRow(QStringLiteral("SELECT * FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), invoiceId, reading);
@@ -138,7 +135,7 @@ TNote readNote()
     i.PaymentIso = value("CC_CURRENCY").toInt();
     i.CardText = value("PAYMENT_CARD_NO").toString();
     i.CardId = value("CARD_ID");
-    i.Payment = moneyValue(value("PAYMENT"));
+    i.Payment = moneyOf(value("PAYMENT"));
     i.Employee = CurEmpInt("EMPLOYEE_ID");
     note.CostEntry = value("COST_ID").toLongLong();
     if (note.Originator == 0)
@@ -199,7 +196,7 @@ void askDiscount(TNote& note)
     if (mode == 0) {
         taken = note.Discount;
     } else if (mode == 1) {
-        const Money invoiced = moneyValue(note.InvoiceRow.value(QStringLiteral("AMOUNT")));
+        const Money invoiced = moneyOf(note.InvoiceRow.value(QStringLiteral("AMOUNT")));
         if (!invoiced.isZero())
             taken = note.Amount.multipliedBy(note.Discount).dividedBy(invoiced).rounded(4);
     }
@@ -227,15 +224,16 @@ void readItems(TNote& note)
     items.setTransaction(reading);
     items.setParam(QStringLiteral("ID"), note.Id);
     for (items.open(); !items.eof(); items.next())
-        note.Items.append({items.value(0).toLongLong(), moneyValue(items.value(1)), moneyValue(items.value(2)), moneyValue(items.value(3))});
+        note.Items.append(
+            {items.value(0).toLongLong(), moneyOf(items.value(1)), moneyOf(items.value(2)), moneyOf(items.value(3))});
     DbQuery invoiced(dmMis->sqlConn,
                      QStringLiteral("SELECT PART_ID, SUM(QUANTITY), SUM(QUANTITY * PRICE), SUM(DISCOUNT), MAX(REMARKS)"
                                     " FROM CUST_INV_ITEMS WHERE INVOICE_ID = :ID GROUP BY PART_ID ORDER BY MIN(ITEM_NO)"));
     invoiced.setTransaction(reading);
     invoiced.setParam(QStringLiteral("ID"), note.Invoice.Id);
     for (invoiced.open(); !invoiced.eof(); invoiced.next())
-        note.Invoiced.append({invoiced.value(0).toLongLong(), moneyValue(invoiced.value(1)), moneyValue(invoiced.value(2)),
-                              moneyValue(invoiced.value(3)), invoiced.value(4)});
+        note.Invoiced.append({invoiced.value(0).toLongLong(), moneyOf(invoiced.value(1)), moneyOf(invoiced.value(2)),
+                              moneyOf(invoiced.value(3)), invoiced.value(4)});
 }
 
 // The returned items checked against the invoice, and what the
@@ -350,7 +348,7 @@ Money TGiveBack::restoreAverage(const QList<qint64>& Entries, qint64 Part, Money
             continue;
         }
         InventAcc = m_average.value(0).toLongLong();
-        const Money unitCost = moneyValue(m_average.value(1));
+        const Money unitCost = moneyOf(m_average.value(1));
         m_average.close();
         dmMain->AddPartToCostLayers(unitCost, Quantity, Part, InventAcc);
         return unitCost.multipliedBy(Quantity);
@@ -362,7 +360,7 @@ Money TGiveBack::restoreAverage(const QList<qint64>& Entries, qint64 Part, Money
 // that changed meanwhile, by the guarded update from a fresh read.
 void TGiveBack::raiseLayer(qint64 layer, const QVariant& read, Money back)
 {
-    if (!m_layers.addToRead(m_transaction, {layer}, moneyValue(read), back))
+    if (!m_layers.addToRead(m_transaction, {layer}, moneyOf(read), back))
         m_layers.add(m_transaction, {layer}, back);
 }
 
@@ -387,7 +385,7 @@ Money TGiveBack::restore(const QList<qint64>& Entries, qint64 Part, Money Quanti
         m_drawings.setParam(QStringLiteral("P"), Part);
         m_drawings.setParam(QStringLiteral("E"), entry);
         for (m_drawings.open(); !m_drawings.eof(); m_drawings.next())
-            list.append({m_drawings.value(0).toLongLong(), moneyValue(m_drawings.value(1)), m_drawings.value(2),
+            list.append({m_drawings.value(0).toLongLong(), moneyOf(m_drawings.value(1)), m_drawings.value(2),
                          m_drawings.value(3).toLongLong(), m_drawings.value(4)});
         m_drawings.close();
         for (const Drawing& d : list) {
@@ -408,7 +406,7 @@ Money TGiveBack::restore(const QList<qint64>& Entries, qint64 Part, Money Quanti
             }
             ExecuteChangingARow(drawing);
             raiseLayer(d.layer, d.layerQuantity, back);
-            cost += moneyValue(d.cost).multipliedBy(back);
+            cost += moneyOf(d.cost).multipliedBy(back);
             rest -= back;
         }
     }
@@ -506,7 +504,7 @@ qint64 writeReplacement(const TNote& note, int transaction)
     ExecuteChangingARow(copy);
 
     const QVariantMap& old = note.InvoiceRow;
-    const auto money = [&old](const char* column) { return moneyValue(old.value(QString::fromLatin1(column))); };
+    const auto money = [&old](const char* column) { return moneyOf(old.value(QString::fromLatin1(column))); };
     const Money balance = note.Amount + note.Tax1 + note.Tax2 - note.DiscountBack.Amount;
     const QString suffix = tr(" (Replacement of: ") + QString::number(note.Invoice.Id) + u')';
     // The old description is shortened so that the reference fits.
@@ -571,7 +569,7 @@ void post(TNote& note, int transaction)
     header.SourceKey = note.Id;
     header.LedgerId = 3;
     header.SubLedger = 303;
-    header.ClassId = CreditNoteKind;
+    header.ClassId = RecordKind::CreditNote;
     header.Description = tr("AR CREDIT NOTE ( ") + QString::number(note.Id) + tr("); For Invoice: ") + QString::number(inv.Id);
     header.Period = note.Period;
     header.FiscalYear = note.FiscalYear;
@@ -583,26 +581,30 @@ void post(TNote& note, int transaction)
     const qint64 voucher = WriteDocumentVoucher(header, transaction);
     dmMain->cdsSoldPartCostInfo->emptyDataSet();
 
-    const qint64 entry = dmMain->InsertRecordRelatedRecords(note.RelatedRef, VoucherKind, voucher, note.Id, CreditNoteKind);
+    const qint64 entry =
+        dmMain->InsertRecordRelatedRecords(note.RelatedRef, RecordKind::Voucher, voucher, note.Id, RecordKind::CreditNote);
     // The customer's account goes down by what the note credits him; the
     // money paid back for a cash invoice is a second line that leaves it
     // as it was.
     const Money amount = TdmMain::ToClientCurrency(total, inv.Ri);
-    dmSales->InsertCustHistoryEntry(amount, inv.Customer, CreditNoteKind, note.Id, voucher, note.FiscalYear, note.Period);
+    dmSales->InsertCustHistoryEntry(amount, inv.Customer, RecordKind::CreditNote, note.Id, voucher, note.FiscalYear, note.Period);
     if (inv.Cash)
-        dmSales->InsertCustHistoryEntry(-amount, inv.Customer, CreditNoteKind, note.Id, voucher, note.FiscalYear, note.Period);
+        dmSales->InsertCustHistoryEntry(-amount, inv.Customer, RecordKind::CreditNote, note.Id, voucher, note.FiscalYear,
+                                        note.Period);
     else
         dmSales->UpdateArAccountBalance(inv.Customer, note.FiscalYear, note.Period, amount);
     dmMain->SetRecordAsPosted(QStringLiteral("CREDIT_NOTES"), QStringLiteral("CREDIT_NOTE_ID"), entry, note.Id, inv.Employee);
 
     const qint64 replacement = note.Replacement = writeReplacement(note, transaction);
-    dmMain->InsertRecordRelatedRecords(entry, InvoiceKind, replacement, note.Id, CreditNoteKind);
+    dmMain->InsertRecordRelatedRecords(entry, RecordKind::CustomerInvoice, replacement, note.Id, RecordKind::CreditNote);
     // The order or project of the invoice learns of its replacement, under
     // its own link entry as the invoice posting links it.
     if (inv.OrderId != 0)
-        dmMain->InsertRecordRelatedRecords(inv.OrderRelatedRef, InvoiceKind, replacement, inv.OrderId, SaleOrderKind);
+        dmMain->InsertRecordRelatedRecords(inv.OrderRelatedRef, RecordKind::CustomerInvoice, replacement, inv.OrderId,
+                                           RecordKind::SaleOrder);
     else if (inv.ProjectId != 0)
-        dmMain->InsertRecordRelatedRecords(inv.ProjectRelatedRef, InvoiceKind, replacement, inv.ProjectId, ProjectKind);
+        dmMain->InsertRecordRelatedRecords(inv.ProjectRelatedRef, RecordKind::CustomerInvoice, replacement, inv.ProjectId,
+                                           RecordKind::Project);
     dmMis->sqlConn.execute(QStringLiteral("UPDATE CREDIT_NOTES SET DISCOUNT = :D, NEW_INVOICE_ID = :NEW WHERE CREDIT_NOTE_ID = :ID"),
                            {{QStringLiteral("D"), QVariant::fromValue(note.DiscountBack.Amount)},
                             {QStringLiteral("NEW"), replacement},
@@ -839,7 +841,7 @@ TInvoicePostOutcome PayCreditNoteRefund(qint64 NoteId, int BankId)
             r.payable = dmMain->ConvertFinancialToAnAccount(category, CurEmpInt("EMPLOYEE_ID"), branch, accDep, -1, -1, -1, -1);
             if (r.payable <= 0)
                 refuse("Currency was not found");
-            const auto money = [&](const char* column) { return moneyValue(r.note.value(QString::fromLatin1(column))); };
+            const auto money = [&](const char* column) { return moneyOf(r.note.value(QString::fromLatin1(column))); };
             r.balance = money("AMOUNT") + money("TAX1") + money("TAX2") - money("DISCOUNT");
         },
         [&](int transaction) {
@@ -856,7 +858,7 @@ TInvoicePostOutcome PayCreditNoteRefund(qint64 NoteId, int BankId)
             header.SourceKey = NoteId;
             header.LedgerId = 3;
             header.SubLedger = 303;
-            header.ClassId = CreditNoteKind;
+            header.ClassId = RecordKind::CreditNote;
             header.Description = tr("AR CREDIT NOTE PAYMENT ADJUSTMENT ( ") + QString::number(NoteId) + tr("); For Invoice: ")
                                  + r.note.value(QStringLiteral("INVOICE_ID")).toString();
             header.Period = r.note.value(QStringLiteral("PERIOD")).toDate();
@@ -867,7 +869,8 @@ TInvoicePostOutcome PayCreditNoteRefund(qint64 NoteId, int BankId)
             header.DifferenceBranch = r.note.value(QStringLiteral("BRANCH_ID")).toInt();
             const qint64 voucher = WriteDocumentVoucher(header, transaction);
             const qint64 ref = r.note.value(QStringLiteral("RELEATED_REC_REF")).toLongLong();
-            const qint64 entry = dmMain->InsertRecordRelatedRecords(ref, VoucherKind, voucher, NoteId, CreditNoteKind);
+            const qint64 entry =
+                dmMain->InsertRecordRelatedRecords(ref, RecordKind::Voucher, voucher, NoteId, RecordKind::CreditNote);
             if (entry != ref)
                 dmMis->sqlConn.execute(QStringLiteral("UPDATE CREDIT_NOTES SET RELEATED_REC_REF = :E WHERE CREDIT_NOTE_ID = :ID"),
                                        {{QStringLiteral("E"), entry}, {QStringLiteral("ID"), NoteId}}, transaction);
@@ -892,7 +895,7 @@ bool CreditNoteInvoiceChosen(qint64 InvoiceId)
     if (value("CASH").toInt() != 0)
         set("REFUND_METHOD", value("PAYMENT_METHOD").toInt() > 3 ? 4 : 2);
     else
-        set("REFUND_METHOD", moneyValue(value("PAYMENT")).isZero() ? 4 : 3);
+        set("REFUND_METHOD", moneyOf(value("PAYMENT")).isZero() ? 4 : 3);
     if (value("EMPLOYEE_ID").toInt() != 0)
         set("ORIGINATOR", value("EMPLOYEE_ID"));
     if (header.fieldByName(QStringLiteral("DESCRIPTION")).asString().isEmpty())
@@ -902,7 +905,7 @@ bool CreditNoteInvoiceChosen(qint64 InvoiceId)
         set("BR_DEP_ID", value("BR_DEP_ID"));
     if (value("BR_DIV_ID").toInt() != 0)
         set("BR_DIV_ID", value("BR_DIV_ID"));
-    set("DISCOUNT", QVariant::fromValue(moneyValue(value("ONTIME_PAY_DISCOUNT"))));
+    set("DISCOUNT", QVariant::fromValue(moneyOf(value("ONTIME_PAY_DISCOUNT"))));
     header.post();
 
     // The invoice's stocked items, as sold.
@@ -918,9 +921,9 @@ bool CreditNoteInvoiceChosen(qint64 InvoiceId)
         items.append();
         items.fieldByName(QStringLiteral("ITEM_NO")).setValue(sold.value(0));
         items.fieldByName(QStringLiteral("PART_ID")).setValue(sold.value(1));
-        items.fieldByName(QStringLiteral("QUANTITY")).setAsMoney(moneyValue(sold.value(2)));
-        items.fieldByName(QStringLiteral("PRICE")).setAsMoney(moneyValue(sold.value(3)));
-        items.fieldByName(QStringLiteral("DISCOUNT")).setAsMoney(moneyValue(sold.value(4)));
+        items.fieldByName(QStringLiteral("QUANTITY")).setAsMoney(moneyOf(sold.value(2)));
+        items.fieldByName(QStringLiteral("PRICE")).setAsMoney(moneyOf(sold.value(3)));
+        items.fieldByName(QStringLiteral("DISCOUNT")).setAsMoney(moneyOf(sold.value(4)));
         items.post();
         ++added;
     }

@@ -2,8 +2,10 @@
 
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
+#include "ledger/RecordKinds.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataPacketFormats.h"
 #include "platform/dataset/DataSetProvider.h"
@@ -17,6 +19,7 @@
 #include "sales/SalesDmShared.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
+#include "startup/RecordUtils.h"
 #include "startup/ReportDm.h"
 
 #include <QBuffer>
@@ -25,30 +28,6 @@
 #include <optional>
 
 namespace InvoiceVoucher {
-constexpr qint16 InvoiceKind = 23;
-constexpr qint16 VoucherKind = 25;
-constexpr qint16 SaleOrderKind = 22;
-constexpr qint16 ProjectKind = 17;
-
-QString tr(const char* text)
-{
-    return TranslateMessageText(QString::fromUtf8(text));
-}
-
-[[noreturn]] void fail(const char* text)
-{
-    throw AppError(tr(text));
-}
-
-Money moneyValue(const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    if (value.canConvert<Money>() && value.userType() == qMetaTypeId<Money>())
-        return value.value<Money>();
-    return Money::fromDouble(value.toDouble()).rounded(4);
-}
-
 bool isCard(int method)
 {
     return method >= 4 && method <= 8;
@@ -57,15 +36,6 @@ bool isCard(int method)
 [[noreturn]] void refuse(const char* text)
 {
     throw TPostingRefused{tr(text)};
-}
-
-QVariant queryValue(const QString& sql, const QVariantMap& params, std::optional<int> transaction = std::nullopt)
-{
-    DbQuery query(dmMis->sqlConn, sql);
-    query.setTransaction(transaction);
-    query.setParams(params);
-    query.open();
-    return query.eof() ? QVariant() : query.value(0);
 }
 
 // ---- Checks and currency set-up ----
@@ -104,10 +74,11 @@ void checkInvoice(TInvoice& inv)
     if (!dmMain->PeriodIsNotClosed(inv.Period))
         refuse("The period is closed");
     const bool postedHere = F(header, "POSTED").asInteger() == 1;
-    if (postedHere || queryValue(QStringLiteral("SELECT POSTED FROM CUST_INVOICES WHERE INVOICE_ID = :ID"),
-                                 {{QStringLiteral("ID"), inv.Id}})
-                              .toInt()
-                          == 1) {
+    if (postedHere
+        || SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT POSTED FROM CUST_INVOICES WHERE INVOICE_ID = :ID"),
+                             {{QStringLiteral("ID"), inv.Id}})
+                   .toInt()
+               == 1) {
         if (header.state() != DataSetState::Browse)
             header.cancel();
         refuse("Already posted");
@@ -133,14 +104,16 @@ void checkInvoice(TInvoice& inv)
     // The sale order or project marked by the posting must be there before
     // anything is written.
     if (inv.OrderId != 0) {
-        const QVariant ref = queryValue(QStringLiteral("SELECT COALESCE(RELEATED_REC_REF, 0) FROM SALE_ORDERS WHERE ORDER_ID = :ID"),
-                                        {{QStringLiteral("ID"), inv.OrderId}});
+        const QVariant ref = SelectSingleValue(
+            dmMis->sqlConn, QStringLiteral("SELECT COALESCE(RELEATED_REC_REF, 0) FROM SALE_ORDERS WHERE ORDER_ID = :ID"),
+            {{QStringLiteral("ID"), inv.OrderId}});
         if (ref.isNull())
             refuse("Failed to locate sale order to insert releated invoice id");
         inv.OrderRelatedRef = ref.toLongLong();
     } else if (inv.ProjectId != 0) {
-        const QVariant ref = queryValue(QStringLiteral("SELECT COALESCE(RELEATED_REC_REF, 0) FROM PROJECTS WHERE PROJECT_ID = :ID"),
-                                        {{QStringLiteral("ID"), inv.ProjectId}});
+        const QVariant ref = SelectSingleValue(
+            dmMis->sqlConn, QStringLiteral("SELECT COALESCE(RELEATED_REC_REF, 0) FROM PROJECTS WHERE PROJECT_ID = :ID"),
+            {{QStringLiteral("ID"), inv.ProjectId}});
         if (ref.isNull())
             refuse("Failed to locate project to insert releated invoice id");
         inv.ProjectRelatedRef = ref.toLongLong();
@@ -176,7 +149,7 @@ void setUpCurrency(TInvoice& inv)
     if (gainLoss.isNull() || gainLoss.toInt() == 0)
         refuse("The company currency gain/lose account is not set which is needed for credit card payment");
     inv.Gp = gainLoss.toInt();
-    inv.Rp = moneyValue(values.value(1)).rounded(4);
+    inv.Rp = moneyOf(values.value(1)).rounded(4);
     if (inv.Rp.isZero())
         refuse("Payment Currency was not found");
 }
@@ -433,8 +406,7 @@ QList<TItem> readItems(qint64 invoiceId, int transaction)
     query.setParam(QStringLiteral("ID"), invoiceId);
     QList<TItem> items;
     for (query.open(); !query.eof(); query.next())
-        items.append({query.value(0).toLongLong(), moneyValue(query.value(1)), moneyValue(query.value(2)),
-                      moneyValue(query.value(3))});
+        items.append({query.value(0).toLongLong(), moneyOf(query.value(1)), moneyOf(query.value(2)), moneyOf(query.value(3))});
     return items;
 }
 
@@ -517,7 +489,7 @@ void post(const TInvoice& inv, int transaction)
     header.SourceKey = inv.Id;
     header.LedgerId = 3;
     header.SubLedger = 301;
-    header.ClassId = InvoiceKind;
+    header.ClassId = RecordKind::CustomerInvoice;
     header.Description = voucherDescription(inv);
     header.Period = inv.Period;
     header.FiscalYear = inv.FiscalYear;
@@ -529,14 +501,17 @@ void post(const TInvoice& inv, int transaction)
     const qint64 voucher = WriteDocumentVoucher(header, transaction);
     costs.emptyDataSet();
 
-    const qint64 entry = dmMain->InsertRecordRelatedRecords(inv.RelatedRef, VoucherKind, voucher, inv.Id, InvoiceKind);
+    const qint64 entry =
+        dmMain->InsertRecordRelatedRecords(inv.RelatedRef, RecordKind::Voucher, voucher, inv.Id, RecordKind::CustomerInvoice);
     const Money amount = TdmMain::ToClientCurrency(total, inv.Ri);
-    dmSales->InsertCustHistoryEntry(amount, inv.Customer, InvoiceKind, inv.Id, voucher, inv.FiscalYear, inv.Period);
+    dmSales->InsertCustHistoryEntry(amount, inv.Customer, RecordKind::CustomerInvoice, inv.Id, voucher, inv.FiscalYear,
+                                    inv.Period);
     dmSales->UpdateArAccountBalance(inv.Customer, inv.FiscalYear, inv.Period, amount);
     if (inv.Cash) {
         // Paid at once: the payment's line and its effect on the balance,
         // so that the balance stays the sum of the history.
-        dmSales->InsertCustHistoryEntry(-amount, inv.Customer, InvoiceKind, inv.Id, voucher, inv.FiscalYear, inv.Period);
+        dmSales->InsertCustHistoryEntry(-amount, inv.Customer, RecordKind::CustomerInvoice, inv.Id, voucher, inv.FiscalYear,
+                                        inv.Period);
         dmSales->UpdateArAccountBalance(inv.Customer, inv.FiscalYear, inv.Period, -amount);
     }
     dmMain->SetRecordAsPosted(QStringLiteral("CUST_INVOICES"), QStringLiteral("INVOICE_ID"), entry, inv.Id, inv.Employee);
@@ -546,11 +521,13 @@ void post(const TInvoice& inv, int transaction)
     // The order or project learns of its invoice in the same transaction,
     // through procedures that may change only that.
     if (inv.OrderId != 0) {
-        dmMain->InsertRecordRelatedRecords(inv.OrderRelatedRef, InvoiceKind, inv.Id, inv.OrderId, SaleOrderKind);
+        dmMain->InsertRecordRelatedRecords(inv.OrderRelatedRef, RecordKind::CustomerInvoice, inv.Id, inv.OrderId,
+                                           RecordKind::SaleOrder);
         dmMis->sqlConn.execute(QStringLiteral("EXECUTE PROCEDURE MARK_SALE_ORDER_INVOICED(:ID)"), {{QStringLiteral("ID"), inv.Id}},
                                transaction);
     } else if (inv.ProjectId != 0) {
-        dmMain->InsertRecordRelatedRecords(inv.ProjectRelatedRef, InvoiceKind, inv.Id, inv.ProjectId, ProjectKind);
+        dmMain->InsertRecordRelatedRecords(inv.ProjectRelatedRef, RecordKind::CustomerInvoice, inv.Id, inv.ProjectId,
+                                           RecordKind::Project);
         dmMis->sqlConn.execute(QStringLiteral("EXECUTE PROCEDURE MARK_PROJECT_INVOICED(:ID)"), {{QStringLiteral("ID"), inv.Id}},
                                transaction);
     }
@@ -629,7 +606,7 @@ void AddShipmentCostOfSale(ClientDataSet& CostInfo, const QByteArray& HandOver)
         throw AppError(tr("The cost of sale of a shipment is damaged: ") + QStringLiteral("Cost, InventAcc, InventCostAcc"));
     for (rows.first(); !rows.eof(); rows.next()) {
         const QVariantList triple{invent->asLargeInt(), inventCost->asLargeInt(), sale ? sale->asLargeInt() : 0};
-        const Money amount = moneyValue(cost->value());
+        const Money amount = moneyOf(cost->value());
         if (CostInfo.locate(QStringLiteral("InventAcc;InventCostAcc;SaleAcc"), triple)) {
             CostInfo.edit();
             Field& field = CostInfo.fieldByName(QStringLiteral("Cost"));

@@ -16,13 +16,9 @@
 // transaction on the ledger's staging sets.
 namespace InvoiceVoucher {
 
-// A posting's texts, translated; its failure inside the transaction
-// (AppError) and its refusal before it (TPostingRefused).
-QString tr(const char* text);
-[[noreturn]] void fail(const char* text);
+// A posting's refusal before its transaction (TPostingRefused), told in
+// the user's language; its failure inside it is fail() (Translate.h).
 [[noreturn]] void refuse(const char* text);
-// An amount read from the database (none: 0).
-Money moneyValue(const QVariant& value);
 
 // The invoice as a posting reads it, with the values worked out by the
 // checks.

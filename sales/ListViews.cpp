@@ -4,6 +4,11 @@
 
 namespace ListViews {
 
+QString NotPostedView()
+{
+    return QStringLiteral("(POSTED = 0)");
+}
+
 QString AddView(const QString& filter, const QString& expression)
 {
     if (filter.trimmed().isEmpty())

@@ -9,6 +9,8 @@ class ClientDataSet;
 // again, so that several views and a filter of the user combine.
 namespace ListViews {
 
+// The view of the documents not posted yet: "(POSTED = 0)".
+QString NotPostedView();
 // The expression in front of the filter, joined with " AND " (alone when
 // the filter is empty).
 QString AddView(const QString& filter, const QString& expression);

@@ -66,6 +66,16 @@ QString OwedAmount::VendorInvoiceFilter()
     return u'(' + expression(VendorTerms, QStringLiteral("%1")) + u')';
 }
 
+QString OwedAmount::OutstandingCustomerFilter()
+{
+    return u'(' + CustomerInvoiceFilter() + QStringLiteral(" > 0.09)");
+}
+
+QString OwedAmount::OutstandingVendorFilter()
+{
+    return u'(' + VendorInvoiceFilter() + QStringLiteral(" > 0.09)");
+}
+
 Money OwedAmount::CustomerInvoice(const ClientDataSet& invoice)
 {
     return owed(CustomerTerms, invoice);

@@ -22,6 +22,10 @@ QString VendorInvoiceSql(const QString& alias = {});
 // the row out of a filter that compares it).
 QString CustomerInvoiceFilter();
 QString VendorInvoiceFilter();
+// The lists' view of the invoices that still owe more than 0.09: "(" and
+// the filter formula, then " > 0.09)".
+QString OutstandingCustomerFilter();
+QString OutstandingVendorFilter();
 // The formula over the fields of a dataset's active record.
 Money CustomerInvoice(const ClientDataSet& invoice);
 Money VendorInvoice(const ClientDataSet& invoice);

@@ -29,11 +29,6 @@
 namespace ReceivableLists {
 
 namespace {
-[[noreturn]] void fail(const char* message)
-{
-    throw AppError(TranslateMessageText(QString::fromLatin1(message)));
-}
-
 // One plain address, checked as the mail layer checks it.
 QString checkedRecipient(const QString& address)
 {
@@ -68,16 +63,6 @@ bool locateCustomer(const QVariant& customer)
     ClientDataSet& customers = *dmSales->cdsCustomers;
     return customers.active() && customers.locate(QStringLiteral("CUSTOMER_ID"), customer);
 }
-}
-
-QString OutstandingCustInvFilter()
-{
-    return u'(' + OwedAmount::CustomerInvoiceFilter() + QStringLiteral(" > 0.09)");
-}
-
-QString NotPostedFilter()
-{
-    return QStringLiteral("(POSTED = 0)");
 }
 
 QString CashFilter()
@@ -325,5 +310,4 @@ TPrivatePdf::~TPrivatePdf()
     if (!m_path.isEmpty())
         ::unlink(QFile::encodeName(m_path).constData());
 }
-
 }

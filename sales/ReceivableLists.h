@@ -13,10 +13,8 @@ class ClientDataSet;
 // and the private PDF file a mail carries.
 namespace ReceivableLists {
 
-// The invoice views: Outstanding (the invoice still owes more than 0.09 by
-// the one owed formula, sales/OwedAmounts.h), Not Posted, Cash and Void.
-QString OutstandingCustInvFilter();
-QString NotPostedFilter();
+// The invoice views besides Outstanding (OwedAmount::OutstandingCustomerFilter)
+// and Not Posted (ListViews::NotPostedView): Cash and Void.
 QString CashFilter();
 QString VoidFilter();
 

@@ -16,6 +16,7 @@
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
+#include "startup/RecordUtils.h"
 #include "startup/ReportDm.h"
 
 #include <QDate>
@@ -40,11 +41,6 @@ void editRow(ClientDataSet& dataSet)
 {
     if (dataSet.state() == DataSetState::Browse)
         dataSet.edit();
-}
-
-void say(const QString& text)
-{
-    ShowTranslatedMessage(text);
 }
 
 // ratePercent per cent of base, rounded once, half to even.
@@ -135,18 +131,18 @@ bool confirmOrder()
         && TfmAcceptDefault().SelectOrSetDefaultAction(
             TranslateMessageText(QStringLiteral("Do you want to have a hard copy before setting the status to \"On order\" ?")),
             QStringLiteral("ReConfirmSaleOnOrdrPrint"), UserConfig)) {
-        say(TranslateMessageText(QStringLiteral("This OFFER need to be printed first")) + u'\n'
-            + TranslateMessageText(QStringLiteral("Print the OFFER then you can change the status")));
+        ShowTranslatedMessage(TranslateMessageText(QStringLiteral("This OFFER need to be printed first")) + u'\n'
+                              + TranslateMessageText(QStringLiteral("Print the OFFER then you can change the status")));
         return false;
     }
     for (items().first(); !items().eof(); items().next())
         if (F(items(), "QUANTITY").asMoney().isZero()) {
-            say(QStringLiteral("At least one order item shows zero quantity. Old status will be kept"));
+            ShowTranslatedMessage(QStringLiteral("At least one order item shows zero quantity. Old status will be kept"));
             return false;
         }
     for (items().first(); !items().eof(); items().next())
         if (F(items(), "PRICE").asMoney().isZero()) {
-            say(QStringLiteral("At least one order item shows zero price. Old status will be kept"));
+            ShowTranslatedMessage(QStringLiteral("At least one order item shows zero price. Old status will be kept"));
             return false;
         }
     const QString topic = TranslateMessageText(QStringLiteral("The Form will be changed from \"OFFER\" to \"ORDER\".")) + u' '
@@ -191,8 +187,9 @@ bool cancelOrder()
 {
     for (items().first(); !items().eof(); items().next())
         if (F(items(), "DELIVERED").asMoney() > Money()) {
-            say(QStringLiteral("at least one order item shows received materials, Go to Receipts and edit before deleting"));
-            say(QStringLiteral("Orders can not be canceled set it to completed"));
+            ShowTranslatedMessage(
+                QStringLiteral("at least one order item shows received materials, Go to Receipts and edit before deleting"));
+            ShowTranslatedMessage(QStringLiteral("Orders can not be canceled set it to completed"));
             return false;
         }
     if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Sure you want to cancel this order?")))
@@ -243,7 +240,7 @@ std::optional<Taxes> OrderTaxes(int CustomerId, ClientDataSet& Items)
     for (lines.first(); !lines.eof(); lines.next()) {
         const Money amount = F(lines, "QUANTITY").asMoney().multipliedBy(F(lines, "PRICE").asMoney());
         if (!parts.active() || !parts.locate(QStringLiteral("PART_ID"), F(lines, "PART_ID").value())) {
-            say(QStringLiteral("Part was not found, Order can not be posted"));
+            ShowTranslatedMessage(QStringLiteral("Part was not found, Order can not be posted"));
             return std::nullopt;
         }
         const QString partTaxes = F(parts, "TAX_CODE").asString();
@@ -305,7 +302,7 @@ bool ChangeStatus(int NewStatus, int Old)
     bool changed = false;
     try {
         if (NewStatus < Old) {
-            say(QStringLiteral("The status can not be changed"));
+            ShowTranslatedMessage(QStringLiteral("The status can not be changed"));
         } else if (NewStatus == Quote) {
             saveOwnChanges();
             ComputeQuoteBackOrders();
@@ -322,12 +319,12 @@ bool ChangeStatus(int NewStatus, int Old)
                 changed = true;
             }
         } else if (NewStatus == Completed) {
-            say(QStringLiteral("Orders can not be set complete by the user"));
+            ShowTranslatedMessage(QStringLiteral("Orders can not be set complete by the user"));
         } else if (NewStatus == Closed) {
-            say(QStringLiteral("Orders can not be set closed except from the complete button"));
+            ShowTranslatedMessage(QStringLiteral("Orders can not be set closed except from the complete button"));
         } else if (NewStatus == Canceled) {
             if (Old != OnOrder) {
-                say(QStringLiteral("Delete order if not complete. If complete, it can not be canceled"));
+                ShowTranslatedMessage(QStringLiteral("Delete order if not complete. If complete, it can not be canceled"));
             } else {
                 putStatusBack(Old);
                 saveOwnChanges();
@@ -400,7 +397,7 @@ bool CompleteCurrentItem()
         lines.post();
     } else {
         if (rest(lines).isZero()) {
-            say(QStringLiteral("This line items was shipped completely."));
+            ShowTranslatedMessage(QStringLiteral("This line items was shipped completely."));
             return false;
         }
         // Only a placed order holds a reservation to give back.
@@ -513,14 +510,6 @@ bool customerListed(const QVariant& CustomerId)
     return !CustomerId.isNull() && customers.active()
            && !customers.lookup(QStringLiteral("CUSTOMER_ID"), CustomerId, QStringLiteral("CUSTOMER_ID")).isNull();
 }
-
-QVariant single(const QString& sql, const QVariantMap& params)
-{
-    DbQuery query(dmMis->sqlConn, sql);
-    query.setParams(params);
-    query.open();
-    return query.eof() ? QVariant() : query.value(0);
-}
 }
 
 int CustomerBackOrder(const QVariant& CustomerId)
@@ -568,8 +557,9 @@ void CustomerChosen()
     QVariant currency = customerValue(customer, "CURRENCY_ID");
     if (currency.toInt() == 0) {
         const QVariant branch = F(order, "BRANCH_ID").isNull() ? CurEmpValue("BRANCH_ID") : F(order, "BRANCH_ID").value();
-        currency = single(QStringLiteral("SELECT CURRENCY_ID FROM BRANCHES WHERE BRANCH_ID = :BRANCH_ID"),
-                          {{QStringLiteral("BRANCH_ID"), branch}});
+        currency =
+            SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT CURRENCY_ID FROM BRANCHES WHERE BRANCH_ID = :BRANCH_ID"),
+                              {{QStringLiteral("BRANCH_ID"), branch}});
     }
     if (currency.toInt() != 0)
         F(order, "CURRENCY_ID").setAsInteger(currency.toInt());
@@ -588,19 +578,18 @@ void DepartmentChosen()
     F(order, "ORIGINATOR").setValue(originator);
 }
 
-
 void StoreChosen()
 {
     ClientDataSet& order = header();
     const QVariant store = F(order, "STORE_ID").value();
     if (store.isNull())
         return;
-    const QVariant branch = single(QStringLiteral("SELECT BRANCH_ID FROM STORES WHERE STORE_ID = :STORE_ID"),
-                                   {{QStringLiteral("STORE_ID"), store}});
+    const QVariant branch =
+        SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT BRANCH_ID FROM STORES WHERE STORE_ID = :STORE_ID"),
+                          {{QStringLiteral("STORE_ID"), store}});
     if (branch.isNull())
         throw AppError(TranslateMessageText(QStringLiteral("Store branch was not found")));
     editRow(order);
     F(order, "BRANCH_ID").setValue(branch);
 }
-
 }

@@ -281,10 +281,17 @@ private:
     // opens.
     void openAtFirstUse(ClientDataSet* dataSet);
     void SetUpNewRecordEvents();
-    qint64 NextKey(const QString& TableName);
+    void SetUpPartyNewRecords();
+    void SetUpSaleDocumentNewRecords();
+    void SetUpPurchaseDocumentNewRecords();
+    void SetUpItemNewRecords();
 
-    // Calculated fields (SalesDmCalc.cpp).
+    // Calculated fields (SalesDmCalc.cpp), by its steps.
     void SetUpCalcEvents();
+    void SetUpDocumentCalcs();
+    void SetUpPartyCalcs();
+    void SetUpItemCalcs();
+    void SetUpPaymentLineCalcs();
     void SetUpReportSetCalcs();
     Money LineOwing(ClientDataSet& Line, const QString& Kind, const char* Key, ClientDataSet* Header, DbQuery& Query);
     struct TOwing;

@@ -166,6 +166,16 @@ struct TdmSales::TOwing {
 void TdmSales::SetUpCalcEvents()
 {
     m_owing = std::make_shared<TOwing>(dmMis->sqlConn);
+    SetUpDocumentCalcs();
+    SetUpPartyCalcs();
+    SetUpItemCalcs();
+    SetUpPaymentLineCalcs();
+    SetUpReportSetCalcs();
+}
+
+// The documents' totals, balances and texts.
+void TdmSales::SetUpDocumentCalcs()
+{
     for (ClientDataSet* invoices : {cdsCustInvoices, cdsInvByCust})
         invoices->onCalcFields = [this, invoices](ClientDataSet& ds) {
             if (kept(ds)) {
@@ -241,6 +251,11 @@ void TdmSales::SetUpCalcEvents()
         }
         F(ds, "Amount").setAsMoney(F(ds, "NET_PAY_AMOUNT").asMoney() - F(ds, "DISCOUNT_AMOUNT").asMoney());
     };
+}
+
+// The parties' closing balances, history amounts and contact names.
+void TdmSales::SetUpPartyCalcs()
+{
     for (ClientDataSet* totals : {cdsCustAccTotals, cdsVendAccTotals})
         totals->onCalcFields = [](ClientDataSet& ds) {
             if (kept(ds)) {
@@ -271,8 +286,11 @@ void TdmSales::SetUpCalcEvents()
     cdsContByShiper->onCalcFields = [](ClientDataSet& ds) {
         F(ds, "FullName").setAsString(F(ds, "LAST_NAME").asString() + QStringLiteral("; ") + F(ds, "NAME").asString());
     };
+}
 
-    // Items.
+// The document items' totals and what is still owed on their lines.
+void TdmSales::SetUpItemCalcs()
+{
     cdsCustInvItems->onCalcFields = [](ClientDataSet& ds) {
         if (kept(ds))
             return partLookups(ds, true);
@@ -329,6 +347,11 @@ void TdmSales::SetUpCalcEvents()
             return partLookups(ds, true);
         F(ds, "ItemTotal").setAsMoney(product(ds, "COST", "QUANTITY"));
     };
+}
+
+// The payment and cheque lines: what their invoices still owe.
+void TdmSales::SetUpPaymentLineCalcs()
+{
     // What a cash payment line's invoice owes, its discount not taken off.
     cdsCashPayItems->onCalcFields = [this](ClientDataSet& ds) {
         if (const std::optional<Money> owed = owedWithDiscount(*cdsCustInvoices, F(ds, "INVOICE_ID").value()))
@@ -374,7 +397,6 @@ void TdmSales::SetUpCalcEvents()
             F(ds, "EntryDate").setValue(cdsVendInvoice->lookup(QStringLiteral("INVOICE_ID"), F(ds, "INVOICE_ID").value(),
                                                                QStringLiteral("ENTRY_DATE")));
     };
-    SetUpReportSetCalcs();
 }
 
 // What the line's order line still waits for: its quantity less what was

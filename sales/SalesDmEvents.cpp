@@ -174,16 +174,6 @@ void preferredCurrency(ClientDataSet& ds, int& preference)
                       QStringLiteral("CURRENCY_ID"), companyCurrency());
 }
 
-bool hasRows(ClientDataSet* list)
-{
-    return list && list->active() && !list->isEmpty();
-}
-
-ClientDataSet* reportList(ClientDataSet* TdmReport::*list)
-{
-    return dmReport ? dmReport->*list : nullptr;
-}
-
 // The country code of a country name of the country list (null when the
 // name is not there).
 QVariant countryCode(const QString& name)
@@ -212,11 +202,6 @@ QString documentReference(const char* defaultPrefix, const char* prefixField, qi
                                    QString::fromLatin1(prefixField))
            + u'-' + TdmMain::GetTheKeyLast3Digit(key);
 }
-}
-
-qint64 TdmSales::NextKey(const QString& TableName)
-{
-    return dmMis->GetNextTableKey(TableName);
 }
 
 void TdmSales::SetUpEvents()
@@ -274,16 +259,16 @@ void TdmSales::SetUpEvents()
 
 void TdmSales::SetUpNewRecordEvents()
 {
-    const auto keyed = [this](ClientDataSet* dataSet, const char* keyField, const char* table,
-                              std::function<void(ClientDataSet&)> more = {}) {
-        dataSet->onNewRecord = [this, keyField, table, more](ClientDataSet& ds) {
-            F(ds, keyField).setAsLargeInt(NextKey(QString::fromLatin1(table)));
-            if (more)
-                more(ds);
-        };
-    };
-    // Parties.
-    keyed(cdsCustomers, "CUSTOMER_ID", "CUSTOMERS", [](ClientDataSet& ds) {
+    SetUpPartyNewRecords();
+    SetUpSaleDocumentNewRecords();
+    SetUpPurchaseDocumentNewRecords();
+    SetUpItemNewRecords();
+}
+
+// Parties, their contacts, delivery sites, parts and totals.
+void TdmSales::SetUpPartyNewRecords()
+{
+    KeyOnNewRecord(cdsCustomers, "CUSTOMER_ID", "CUSTOMERS", [](ClientDataSet& ds) {
         F(ds, "DISCOUNT_DAYS").setAsInteger(10);
         F(ds, "NET_DAYS").setAsInteger(30);
         setZero(ds, {"COD", "PRINT_STAT", "FEMALE"});
@@ -292,18 +277,18 @@ void TdmSales::SetUpNewRecordEvents()
         ClientDataSet& branches = *dmMis->cdsBranches;
         if (branches.active() && !branches.isEmpty())
             F(ds, "BRANCH_ID").setValue(F(branches, "BRANCH_ID").value());
-        if (hasRows(dmMain->cdsCurrency))
+        if (dmMain->cdsCurrency && dmMain->cdsCurrency->hasRows())
             preferredCurrency(ds, PrefRec.AccRec.DefaultCustCurrency);
-        preferredCode(F(ds, "CONTACT_METHOD"), PrefRec.AccRec.ContactMethod, reportList(&TdmReport::cdsContMethods));
-        preferredCode(F(ds, "CUSTOMER_FIELD"), PrefRec.AccRec.DefaultCustfield, reportList(&TdmReport::cdsCustFields));
+        preferredCode(F(ds, "CONTACT_METHOD"), PrefRec.AccRec.ContactMethod, ReportList(&TdmReport::cdsContMethods));
+        preferredCode(F(ds, "CUSTOMER_FIELD"), PrefRec.AccRec.DefaultCustfield, ReportList(&TdmReport::cdsCustFields));
         placeDefaults(ds, PrefRec.AccRec.DefCity, PrefRec.AccRec.DefState, PrefRec.AccRec.DefJobTitle,
                       PrefRec.AccRec.DefCountry);
     });
-    keyed(cdsVendors, "VENDOR_ID", "VENDORS", [](ClientDataSet& ds) {
+    KeyOnNewRecord(cdsVendors, "VENDOR_ID", "VENDORS", [](ClientDataSet& ds) {
         setZero(ds, {"SUSPENDED"});
         F(ds, "CREDIT_LIMIT").setAsMoney(Money());
         int& currency = PrefRec.AccPay.DefaultVendCurrency;
-        if (!hasRows(dmMain->cdsCurrency)) {
+        if (!(dmMain->cdsCurrency && dmMain->cdsCurrency->hasRows())) {
             currency = companyCurrency().toInt();
             F(ds, "CURRENCY_ID").setValue(companyCurrency());
         } else if (currency > 0) {
@@ -311,10 +296,10 @@ void TdmSales::SetUpNewRecordEvents()
         }
         placeDefaults(ds, PrefRec.AccPay.DefCity, PrefRec.AccPay.DefState, PrefRec.AccPay.DefJobTitle,
                       PrefRec.AccPay.DefCountry);
-        if (ClientDataSet* kinds = reportList(&TdmReport::cdsVendTypes); hasRows(kinds)) {
+        if (ClientDataSet* kinds = ReportList(&TdmReport::cdsVendTypes); kinds && kinds->hasRows()) {
             preferredCode(F(ds, "VENDOR_KIND"), PrefRec.AccPay.DefaultVendType, kinds);
-            ClientDataSet* fields = reportList(&TdmReport::cdsVendFields);
-            if (!hasRows(fields))
+            ClientDataSet* fields = ReportList(&TdmReport::cdsVendFields);
+            if (!(fields && fields->hasRows()))
                 F(ds, "VENDOR_FIELD").setAsInteger(0);
             else if (PrefRec.AccPay.DefaultVendfield > 0)
                 preferredCode(F(ds, "VENDOR_FIELD"), PrefRec.AccPay.DefaultVendfield, fields);
@@ -326,7 +311,7 @@ void TdmSales::SetUpNewRecordEvents()
         setZero(ds, {"FEMALE"});
         organisation(ds);
     });
-    keyed(cdsShipers, "SHIPER_ID", "SHIPERS", [](ClientDataSet& ds) { setZero(ds, {"FEMALE"}); });
+    KeyOnNewRecord(cdsShipers, "SHIPER_ID", "SHIPERS", [](ClientDataSet& ds) { setZero(ds, {"FEMALE"}); });
     const struct {
         ClientDataSet* contacts;
         ClientDataSet* party;
@@ -336,16 +321,18 @@ void TdmSales::SetUpNewRecordEvents()
                         {cdsContByVend, cdsVendors, "VENDOR_ID", 2},
                         {cdsContByShiper, cdsShipers, "SHIPER_ID", 3}};
     for (const auto& list : contactLists)
-        keyed(list.contacts, "CONTACT_ID", "CONTACTS", [party = list.party, key = list.partyKey, type = list.type](ClientDataSet& ds) {
-            F(ds, "CONTACT_TYPE").setAsInteger(type);
-            F(ds, "FEMALE").setAsInteger(0);
-            if (!party->active() || party->isEmpty())
-                return;
-            F(ds, "COMPANY_ID").setValue(F(*party, key).value());
-            for (const char* column : {"PHONE", "ADDRESS1", "ADDRESS2", "CITY", "STATE", "ZIP", "FAX", "COUNTRY_CODE"})
-                F(ds, column).setValue(F(*party, column).value());
-        });
-    keyed(cdsSitesByCust, "SITE_ID", "SHIPPING_SITES", [this](ClientDataSet& ds) {
+        KeyOnNewRecord(
+            list.contacts, "CONTACT_ID", "CONTACTS",
+            [party = list.party, key = list.partyKey, type = list.type](ClientDataSet& ds) {
+                F(ds, "CONTACT_TYPE").setAsInteger(type);
+                F(ds, "FEMALE").setAsInteger(0);
+                if (!party->active() || party->isEmpty())
+                    return;
+                F(ds, "COMPANY_ID").setValue(F(*party, key).value());
+                for (const char* column : {"PHONE", "ADDRESS1", "ADDRESS2", "CITY", "STATE", "ZIP", "FAX", "COUNTRY_CODE"})
+                    F(ds, column).setValue(F(*party, column).value());
+            });
+    KeyOnNewRecord(cdsSitesByCust, "SITE_ID", "SHIPPING_SITES", [this](ClientDataSet& ds) {
         if (cdsCustomers->active() && !cdsCustomers->isEmpty())
             F(ds, "CUSTOMER_ID").setValue(F(*cdsCustomers, "CUSTOMER_ID").value());
     });
@@ -364,9 +351,12 @@ void TdmSales::SetUpNewRecordEvents()
             if (year.active() && !year.isEmpty())
                 F(ds, "FISCAL_YEAR_START").setValue(F(year, "FISCAL_YEAR_START").value());
         };
+}
 
-    // Document headers.
-    keyed(cdsSaleOrders, "ORDER_ID", "SALE_ORDERS", [](ClientDataSet& ds) {
+// The sale documents' headers.
+void TdmSales::SetUpSaleDocumentNewRecords()
+{
+    KeyOnNewRecord(cdsSaleOrders, "ORDER_ID", "SALE_ORDERS", [](ClientDataSet& ds) {
         F(ds, "ORDER_DATE").setAsDate(today());
         F(ds, "CLOSING_DATE").setAsDate(today(10));
         F(ds, "DELIVERY_ON").setAsDate(today(30));
@@ -385,7 +375,7 @@ void TdmSales::SetUpNewRecordEvents()
         F(ds, "INTERNAL_REF").setAsString(documentReference("SALE", "OFFER_PREFIX", key));
         organisation(ds);
     });
-    keyed(cdsShipments, "SHIPMENT_ID", "SHIPMENTS", [](ClientDataSet& ds) {
+    KeyOnNewRecord(cdsShipments, "SHIPMENT_ID", "SHIPMENTS", [](ClientDataSet& ds) {
         F(ds, "ORDER_ID").setAsLargeInt(0);
         setZero(ds, {"POSTED"});
         F(ds, "SHIPED_ON").setAsDate(today());
@@ -393,7 +383,7 @@ void TdmSales::SetUpNewRecordEvents()
         creator(ds);
         organisation(ds);
     });
-    keyed(cdsCustInvoices, "INVOICE_ID", "CUST_INVOICES", [](ClientDataSet& ds) {
+    KeyOnNewRecord(cdsCustInvoices, "INVOICE_ID", "CUST_INVOICES", [](ClientDataSet& ds) {
         F(ds, "ENTRY_DATE").setAsDate(today());
         F(ds, "ONTIME_PAY_DIS_DATE").setAsDate(today(20));
         setZero(ds, {"VOID", "CASH", "POSTED", "PRINTED"});
@@ -401,16 +391,16 @@ void TdmSales::SetUpNewRecordEvents()
         F(ds, "INTERNAL_REF").setAsString(documentReference("SALE", "INV_PREFIX", F(ds, "INVOICE_ID").asLargeInt()));
         if (!PrefRec.AccRec.InvDescription.isEmpty())
             F(ds, "DESCRIPTION").setAsString(PrefRec.AccRec.InvDescription);
-        if (hasRows(dmMain->cdsStores))
+        if (dmMain->cdsStores && dmMain->cdsStores->hasRows())
             preferredStore(ds);
-        if (hasRows(dmMain->cdsCurrency))
+        if (dmMain->cdsCurrency && dmMain->cdsCurrency->hasRows())
             preferredCurrency(ds, PrefRec.AccRec.InvoiceCurrency);
         setZeroMoney(ds, {"AMOUNT", "PAYMENT", "DISCOUNT", "EXTRA_DISCOUNT_RATE", "TAX1", "TAX2", "WRITE_OFF",
                           "ONTIME_PAY_DISCOUNT"});
         creator(ds);
         organisation(ds);
     });
-    keyed(cdsPayments, "PAYMENT_ID", "PAYMENTS", [](ClientDataSet& ds) {
+    KeyOnNewRecord(cdsPayments, "PAYMENT_ID", "PAYMENTS", [](ClientDataSet& ds) {
         postingPeriod(ds);
         F(ds, "ENTRY_DATE").setAsDate(today());
         setZeroMoney(ds, {"AMOUNT", "DISCOUNT_AMOUNT", "WRITE_OFF_AMOUNT"});
@@ -418,13 +408,13 @@ void TdmSales::SetUpNewRecordEvents()
         creator(ds);
         organisation(ds);
     });
-    keyed(cdsCashPayments, "PAYMENT_ID", "CASH_PAYMENTS", [](ClientDataSet& ds) {
+    KeyOnNewRecord(cdsCashPayments, "PAYMENT_ID", "CASH_PAYMENTS", [](ClientDataSet& ds) {
         postingPeriod(ds);
         F(ds, "ENTRY_DATE").setAsDate(today());
         setZeroMoney(ds, {"AMOUNT", "DISCOUNT_AMOUNT", "WRITE_OFF_AMOUNT"});
         setZero(ds, {"PRINTED", "POSTED"});
     });
-    keyed(cdsCreditNotes, "CREDIT_NOTE_ID", "CREDIT_NOTES", [](ClientDataSet& ds) {
+    KeyOnNewRecord(cdsCreditNotes, "CREDIT_NOTE_ID", "CREDIT_NOTES", [](ClientDataSet& ds) {
         F(ds, "ENTRY_DATE").setAsDate(today());
         postingPeriod(ds);
         setZero(ds, {"POSTED", "PRINTED"});
@@ -432,10 +422,15 @@ void TdmSales::SetUpNewRecordEvents()
         creator(ds);
         organisation(ds);
     });
-    keyed(cdsPurOrders, "ORDER_ID", "PURCHASE_ORDERS", [this](ClientDataSet& ds) {
+}
+
+// The purchase and payable documents' headers.
+void TdmSales::SetUpPurchaseDocumentNewRecords()
+{
+    KeyOnNewRecord(cdsPurOrders, "ORDER_ID", "PURCHASE_ORDERS", [this](ClientDataSet& ds) {
         F(ds, "REQUEST_ID").setAsLargeInt(0);
-        preferredCode(F(ds, "SHIPING_METHOD"), PrefRec.Purchase.PurOrdShpMethod, reportList(&TdmReport::cdsShipingMethods));
-        preferredCode(F(ds, "PAYMENT_METHOD"), PrefRec.Purchase.PurOrdPayMethod, reportList(&TdmReport::cdsPaymentMethods));
+        preferredCode(F(ds, "SHIPING_METHOD"), PrefRec.Purchase.PurOrdShpMethod, ReportList(&TdmReport::cdsShipingMethods));
+        preferredCode(F(ds, "PAYMENT_METHOD"), PrefRec.Purchase.PurOrdPayMethod, ReportList(&TdmReport::cdsPaymentMethods));
         preferredStore(ds);
         preferredCurrency(ds, PrefRec.Purchase.PurOrdCurrency);
         setZero(ds, {"STATUS", "PRINTED", "INVOICED"});
@@ -454,36 +449,36 @@ void TdmSales::SetUpNewRecordEvents()
         creator(ds);
         organisation(ds);
     });
-    keyed(cdsReceipts, "RECEIPT_ID", "RECEIPTS", [](ClientDataSet& ds) {
+    KeyOnNewRecord(cdsReceipts, "RECEIPT_ID", "RECEIPTS", [](ClientDataSet& ds) {
         F(ds, "RECEIVED_ON").setAsDate(today());
         setZero(ds, {"POSTED"});
         postingPeriod(ds);
         creator(ds);
         organisation(ds);
     });
-    keyed(cdsVendInvoice, "INVOICE_ID", "VENDOR_INVOICES", [](ClientDataSet& ds) {
+    KeyOnNewRecord(cdsVendInvoice, "INVOICE_ID", "VENDOR_INVOICES", [](ClientDataSet& ds) {
         F(ds, "ENTRY_DATE").setAsDate(today());
         F(ds, "DUE_DATE").setAsDate(today(20));
         postingPeriod(ds);
-        if (hasRows(dmMain->cdsCurrency))
+        if (dmMain->cdsCurrency && dmMain->cdsCurrency->hasRows())
             preferredCurrency(ds, PrefRec.AccPay.InvoiceCurrency);
         setZero(ds, {"CASH", "POSTED", "PRINTED", "PAYMENT_METHOD"});
         setZeroMoney(ds, {"DISCOUNT", "AMOUNT", "PAYMENT", "TOTAL_TAX", "MIS_TOTAL", "PUR_RET_AMOUNT"});
         creator(ds);
         organisation(ds);
     });
-    keyed(cdsCashVendInv, "INVOICE_ID", "CASH_VENDOR_INVOICES", [](ClientDataSet& ds) {
+    KeyOnNewRecord(cdsCashVendInv, "INVOICE_ID", "CASH_VENDOR_INVOICES", [](ClientDataSet& ds) {
         F(ds, "EMPLOYEE_ID").setValue(CurEmpValue("EMPLOYEE_ID"));
         organisation(ds);
     });
-    keyed(cdsChecks, "CHECK_ID", "CHECKS", [](ClientDataSet& ds) {
+    KeyOnNewRecord(cdsChecks, "CHECK_ID", "CHECKS", [](ClientDataSet& ds) {
         postingPeriod(ds);
         F(ds, "CHECK_DATE").setAsDate(today());
         setZeroMoney(ds, {"DISCOUNT_AMOUNT", "NET_PAY_AMOUNT"});
         setZero(ds, {"PRINTED", "POSTED", "RECONCILED", "VOID"});
         organisation(ds);
     });
-    keyed(cdsBankTrans, "TRANSFER_ID", "BANK_TRANSFERS", [](ClientDataSet& ds) {
+    KeyOnNewRecord(cdsBankTrans, "TRANSFER_ID", "BANK_TRANSFERS", [](ClientDataSet& ds) {
         postingPeriod(ds);
         setZero(ds, {"CARD_PAID", "PRINTED", "POSTED", "RECONCILED"});
         F(ds, "ENTRY_DATE").setAsDate(today());
@@ -492,7 +487,7 @@ void TdmSales::SetUpNewRecordEvents()
         creator(ds);
         organisation(ds);
     });
-    keyed(cdsDebitMemos, "MEMO_ID", "DEBIT_MEMOS", [](ClientDataSet& ds) {
+    KeyOnNewRecord(cdsDebitMemos, "MEMO_ID", "DEBIT_MEMOS", [](ClientDataSet& ds) {
         F(ds, "ENTRY_DATE").setAsDate(today());
         postingPeriod(ds);
         setZero(ds, {"POSTED"});
@@ -500,13 +495,16 @@ void TdmSales::SetUpNewRecordEvents()
         creator(ds);
         organisation(ds);
     });
-    keyed(cdsPickupReq, "PICK_UP_ID", "PICKUP_REQUESTS", [](ClientDataSet& ds) {
+    KeyOnNewRecord(cdsPickupReq, "PICK_UP_ID", "PICKUP_REQUESTS", [](ClientDataSet& ds) {
         F(ds, "ENTRY_DATE").setAsDate(today());
         F(ds, "EMPLOYEE_ID").setValue(CurEmpValue("EMPLOYEE_ID"));
         organisation(ds);
     });
+}
 
-    // Items: the header's key, the next item number, zero amounts.
+// Items: the header's key, the next item number, zero amounts.
+void TdmSales::SetUpItemNewRecords()
+{
     const struct {
         ClientDataSet* items;
         std::initializer_list<const char*> zeros;

@@ -43,31 +43,26 @@ void addLookup(ClientDataSet* dataSet, const char* name, FieldType type, int siz
     field.setLookup(QString::fromLatin1(keyFields), source, QString::fromLatin1(sourceKey), QString::fromLatin1(result));
 }
 
-ClientDataSet* reportList(ClientDataSet* TdmReport::*list)
-{
-    return dmReport ? dmReport->*list : nullptr;
-}
-
 // The name lookups every document shows: creator, editor, branch, period.
 void addDocumentLookups(ClientDataSet* header, const char* editorName, const char* creatorName, ClientDataSet* periods)
 {
     addLookup(header, creatorName, FieldType::String, 131, "ORIGINATOR", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
     addLookup(header, editorName, FieldType::String, 131, "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
-    addLookup(header, "Branch", FieldType::String, 100, "BRANCH_ID", reportList(&TdmReport::cdsBranchLu), "BRANCH_ID", "NAME");
+    addLookup(header, "Branch", FieldType::String, 100, "BRANCH_ID", ReportList(&TdmReport::cdsBranchLu), "BRANCH_ID", "NAME");
     addLookup(header, "PeriodName", FieldType::String, 50, "PERIOD", periods, "END_DATE", "DESCRIPTION");
 }
 
 void addStatusLookup(ClientDataSet* dataSet, const char* name, const char* keyField)
 {
-    addLookup(dataSet, name, FieldType::String, 50, keyField, reportList(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
+    addLookup(dataSet, name, FieldType::String, 50, keyField, ReportList(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
 }
 
 void addPartLookups(ClientDataSet* items, bool barCode)
 {
-    addLookup(items, "Description", FieldType::String, 100, "PART_ID", reportList(&TdmReport::cdsPartLu), "PART_ID",
+    addLookup(items, "Description", FieldType::String, 100, "PART_ID", ReportList(&TdmReport::cdsPartLu), "PART_ID",
               "DESCRIPTION");
     if (barCode)
-        addLookup(items, "BarCode", FieldType::String, 20, "PART_ID", reportList(&TdmReport::cdsBarCodeLu), "PART_ID",
+        addLookup(items, "BarCode", FieldType::String, 20, "PART_ID", ReportList(&TdmReport::cdsBarCodeLu), "PART_ID",
                   "BAR_CODE");
 }
 
@@ -336,8 +331,8 @@ void TdmSales::SetUpLookupFields()
 {
     using T = FieldType;
     ClientDataSet* periodLu = dmMain ? dmMain->cdsPeriodLu : nullptr;
-    ClientDataSet* titles = reportList(&TdmReport::cdsTitles);
-    ClientDataSet* currencies = reportList(&TdmReport::cdsCurrenLu);
+    ClientDataSet* titles = ReportList(&TdmReport::cdsTitles);
+    ClientDataSet* currencies = ReportList(&TdmReport::cdsCurrenLu);
     // Parties.
     for (ClientDataSet* party : {cdsCustomers, cdsVendors}) {
         addLookup(party, "PersonalTitle", T::String, 100, "TITLE", titles, "CODE", "DESCRIPTION");
@@ -348,75 +343,75 @@ void TdmSales::SetUpLookupFields()
         addCountryLookup(contacts, "CountryName");
     addCountryLookup(cdsShipers, "COUNTRY");
     addCountryLookup(cdsSitesByCust, "SHIP_TO_COUNTRY");
-    addLookup(cdsSitesByCust, "Company", T::String, 100, "CUSTOMER_ID", reportList(&TdmReport::cdsCustLu), "CUSTOMER_ID", "NAME");
+    addLookup(cdsSitesByCust, "Company", T::String, 100, "CUSTOMER_ID", ReportList(&TdmReport::cdsCustLu), "CUSTOMER_ID", "NAME");
     for (ClientDataSet* history : {cdsCustHistory, cdsVendHistory}) {
-        addLookup(history, "Year", T::Integer, 0, "FISCAL_YEAR_START", reportList(&TdmReport::cdsFiscalYearLu),
+        addLookup(history, "Year", T::Integer, 0, "FISCAL_YEAR_START", ReportList(&TdmReport::cdsFiscalYearLu),
                   "FISCAL_YEAR_START", "YearNo");
-        addLookup(history, "Source", T::String, 100, "SOURCE_TYPE", reportList(&TdmReport::cdsTblNames), "CODE", "DESCRIPTION");
+        addLookup(history, "Source", T::String, 100, "SOURCE_TYPE", ReportList(&TdmReport::cdsTblNames), "CODE", "DESCRIPTION");
     }
     for (ClientDataSet* parts : {cdsVendPartsByVend, cdsVendParts}) {
-        addLookup(parts, "BarCode", T::String, 20, "PART_ID", reportList(&TdmReport::cdsBarCodeLu), "PART_ID", "BAR_CODE");
-        addLookup(parts, "Vendor", T::String, 100, "VENDOR_ID", reportList(&TdmReport::cdsVendLu), "VENDOR_ID", "NAME");
-        addLookup(parts, "Description", T::String, 100, "PART_ID", reportList(&TdmReport::cdsPartLu), "PART_ID", "DESCRIPTION");
+        addLookup(parts, "BarCode", T::String, 20, "PART_ID", ReportList(&TdmReport::cdsBarCodeLu), "PART_ID", "BAR_CODE");
+        addLookup(parts, "Vendor", T::String, 100, "VENDOR_ID", ReportList(&TdmReport::cdsVendLu), "VENDOR_ID", "NAME");
+        addLookup(parts, "Description", T::String, 100, "PART_ID", ReportList(&TdmReport::cdsPartLu), "PART_ID", "DESCRIPTION");
     }
     // Sale orders.
-    addLookup(cdsSaleOrders, "Store", T::String, 200, "STORE_ID", reportList(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
+    addLookup(cdsSaleOrders, "Store", T::String, 200, "STORE_ID", ReportList(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
     addLookup(cdsSaleOrders, "Currency", T::String, 100, "CURRENCY_ID", currencies, "CURRENCY_ID", "DESCRIPTION");
-    addLookup(cdsSaleOrders, "Customer", T::String, 100, "CUSTOMER_ID", reportList(&TdmReport::cdsCustLu), "CUSTOMER_ID", "NAME");
-    addLookup(cdsSaleOrders, "OrderStatus", T::String, 50, "STATUS", reportList(&TdmReport::cdsSaleOrdStatus), "CODE",
+    addLookup(cdsSaleOrders, "Customer", T::String, 100, "CUSTOMER_ID", ReportList(&TdmReport::cdsCustLu), "CUSTOMER_ID", "NAME");
+    addLookup(cdsSaleOrders, "OrderStatus", T::String, 50, "STATUS", ReportList(&TdmReport::cdsSaleOrdStatus), "CODE",
               "DESCRIPTION");
-    addLookup(cdsSaleOrders, "Branch", T::String, 100, "BRANCH_ID", reportList(&TdmReport::cdsBranchLu), "BRANCH_ID", "NAME");
+    addLookup(cdsSaleOrders, "Branch", T::String, 100, "BRANCH_ID", ReportList(&TdmReport::cdsBranchLu), "BRANCH_ID", "NAME");
     addLookup(cdsSaleOrders, "CustContact", T::String, 100, "CONTACT", cdsContByCust, "CONTACT_ID", "NAME");
-    addLookup(cdsSaleOrders, "Shiper", T::String, 100, "CARIER", reportList(&TdmReport::cdsShiperLu), "SHIPER_ID", "COMPANY");
-    addLookup(cdsSaleOrders, "ShipVia", T::String, 50, "SHIPING_METHOD", reportList(&TdmReport::cdsShipingMethods), "CODE",
+    addLookup(cdsSaleOrders, "Shiper", T::String, 100, "CARIER", ReportList(&TdmReport::cdsShiperLu), "SHIPER_ID", "COMPANY");
+    addLookup(cdsSaleOrders, "ShipVia", T::String, 50, "SHIPING_METHOD", ReportList(&TdmReport::cdsShipingMethods), "CODE",
               "DESCRIPTION");
     addDocumentLookups(cdsSaleOrders, "Editor", "Creator", nullptr);
     addPartLookups(cdsSaleOrdItems, true);
     addStatusLookup(cdsSaleOrdItems, "Done", "COMPLETED");
     // Shipments.
     addStatusLookup(cdsShipments, "Status", "POSTED");
-    addLookup(cdsShipments, "Store", T::String, 200, "STORE_ID", reportList(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
+    addLookup(cdsShipments, "Store", T::String, 200, "STORE_ID", ReportList(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
     addDocumentLookups(cdsShipments, "Editor", "Creator", periodLu);
     addPartLookups(cdsShipmentItems, true);
     // Customer invoices.
     for (ClientDataSet* invoices : {cdsCustInvoices, cdsInvByCust}) {
         addLookup(invoices, "Currency", T::String, 100, "CURRENCY_ID", currencies, "CURRENCY_ID", "DESCRIPTION");
-        addLookup(invoices, "Customer", T::String, 100, "CUSTOMER_ID", reportList(&TdmReport::cdsCustLu), "CUSTOMER_ID", "NAME");
+        addLookup(invoices, "Customer", T::String, 100, "CUSTOMER_ID", ReportList(&TdmReport::cdsCustLu), "CUSTOMER_ID", "NAME");
         addStatusLookup(invoices, "Status", "POSTED");
-        addLookup(invoices, "Store", T::String, 200, "STORE_ID", reportList(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
+        addLookup(invoices, "Store", T::String, 200, "STORE_ID", ReportList(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
         addDocumentLookups(invoices, "Editer", "Creator", periodLu);
     }
     addPartLookups(cdsCustInvItems, true);
     // Customer payments.
     addStatusLookup(cdsPayments, "Status", "POSTED");
-    addLookup(cdsPayments, "Bank", T::String, 131, "BANK_ID", reportList(&TdmReport::cdsBankLu), "BANK_ID", "NAME");
-    addLookup(cdsPayments, "Customer", T::String, 100, "CUSTOMER_ID", reportList(&TdmReport::cdsCustLu), "CUSTOMER_ID", "NAME");
+    addLookup(cdsPayments, "Bank", T::String, 131, "BANK_ID", ReportList(&TdmReport::cdsBankLu), "BANK_ID", "NAME");
+    addLookup(cdsPayments, "Customer", T::String, 100, "CUSTOMER_ID", ReportList(&TdmReport::cdsCustLu), "CUSTOMER_ID", "NAME");
     addStatusLookup(cdsPayments, "Posted_Status", "POSTED");
     addStatusLookup(cdsPayments, "Reconciled_Status", "RECONCILED");
     addDocumentLookups(cdsPayments, "Editor", "Creator", periodLu);
     addLookup(cdsPayItems, "INVOICE", T::LargeInt, 0, "INVOICE_ID", cdsCustInvoices, "INVOICE_ID", "INVOICE_ID");
     addLookup(cdsPayItems, "InvDate", T::Date, 0, "INVOICE_ID", cdsCustInvoices, "INVOICE_ID", "ENTRY_DATE");
-    addLookup(cdsCashPayments, "Customer", T::String, 100, "CUSTOMER_ID", reportList(&TdmReport::cdsCustLu), "CUSTOMER_ID",
+    addLookup(cdsCashPayments, "Customer", T::String, 100, "CUSTOMER_ID", ReportList(&TdmReport::cdsCustLu), "CUSTOMER_ID",
               "NAME");
     addStatusLookup(cdsCashPayments, "Status", "POSTED");
     addLookup(cdsCashPayItems, "InvDate", T::Date, 0, "INVOICE_ID", cdsCustInvoices, "INVOICE_ID", "ENTRY_DATE");
-    addLookup(cdsCashPayItems, "WrOffAcc No", T::String, 400, "WRITE_OFF_ACCOUNT", reportList(&TdmReport::cdsAccNmbrLu), "ID",
+    addLookup(cdsCashPayItems, "WrOffAcc No", T::String, 400, "WRITE_OFF_ACCOUNT", ReportList(&TdmReport::cdsAccNmbrLu), "ID",
               "Title");
-    addLookup(cdsCashPayItems, "WrOffAccName", T::String, 400, "WRITE_OFF_ACCOUNT", reportList(&TdmReport::cdsAccNameLu), "ID",
+    addLookup(cdsCashPayItems, "WrOffAccName", T::String, 400, "WRITE_OFF_ACCOUNT", ReportList(&TdmReport::cdsAccNameLu), "ID",
               "Title");
     addLookup(cdsCashPayItems, "Invoice", T::LargeInt, 0, "INVOICE_ID", cdsInvByCust, "INVOICE_ID", "INVOICE_ID");
     // Credit notes.
     addDocumentLookups(cdsCreditNotes, "Editor", "Creater", periodLu);
     addPartLookups(cdsCreditNoteItems, true);
     // Purchase orders.
-    addLookup(cdsPurOrders, "Vendor", T::String, 100, "VENDOR_ID", reportList(&TdmReport::cdsVendLu), "VENDOR_ID", "NAME");
-    addLookup(cdsPurOrders, "OrderStatus", T::String, 50, "STATUS", reportList(&TdmReport::cdsPurOrdStatus), "CODE",
+    addLookup(cdsPurOrders, "Vendor", T::String, 100, "VENDOR_ID", ReportList(&TdmReport::cdsVendLu), "VENDOR_ID", "NAME");
+    addLookup(cdsPurOrders, "OrderStatus", T::String, 50, "STATUS", ReportList(&TdmReport::cdsPurOrdStatus), "CODE",
               "DESCRIPTION");
     addLookup(cdsPurOrders, "Currency", T::String, 100, "CURRENCY_ID", currencies, "CURRENCY_ID", "DESCRIPTION");
-    addLookup(cdsPurOrders, "ShipVia", T::String, 50, "SHIPING_METHOD", reportList(&TdmReport::cdsShipingMethods), "CODE",
+    addLookup(cdsPurOrders, "ShipVia", T::String, 50, "SHIPING_METHOD", ReportList(&TdmReport::cdsShipingMethods), "CODE",
               "DESCRIPTION");
-    addLookup(cdsPurOrders, "Store", T::String, 200, "STORE_ID", reportList(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
-    addLookup(cdsPurOrders, "ShiperName", T::String, 100, "CARIER", reportList(&TdmReport::cdsShiperLu), "SHIPER_ID", "COMPANY");
+    addLookup(cdsPurOrders, "Store", T::String, 200, "STORE_ID", ReportList(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
+    addLookup(cdsPurOrders, "ShiperName", T::String, 100, "CARIER", ReportList(&TdmReport::cdsShiperLu), "SHIPER_ID", "COMPANY");
     addDocumentLookups(cdsPurOrders, "Editor", "Creator", nullptr);
     addStatusLookup(cdsPurOrdItems, "Done", "COMPLETED");
     addLookup(cdsPurOrdItems, "VendPartNo", T::String, 20, "PART_ID", cdsVendPartLu, "PART_ID", "VENDOR_PART_ID");
@@ -429,17 +424,17 @@ void TdmSales::SetUpLookupFields()
     // Vendor invoices.
     addLookup(cdsVendInvoice, "Currency", T::String, 100, "CURRENCY_ID", currencies, "CURRENCY_ID", "DESCRIPTION");
     addStatusLookup(cdsVendInvoice, "Status", "POSTED");
-    addLookup(cdsVendInvoice, "Vendor", T::String, 100, "VENDOR_ID", reportList(&TdmReport::cdsVendLu), "VENDOR_ID", "NAME");
+    addLookup(cdsVendInvoice, "Vendor", T::String, 100, "VENDOR_ID", ReportList(&TdmReport::cdsVendLu), "VENDOR_ID", "NAME");
     addDocumentLookups(cdsVendInvoice, "Editer", "Creator", periodLu);
-    addLookup(cdsVendInvItems, "Description", T::String, 400, "ACCOUNT_ID", reportList(&TdmReport::cdsAccNameLu), "ID", "Title");
-    addLookup(cdsVendInvItems, "Account", T::String, 400, "ACCOUNT_ID", reportList(&TdmReport::cdsAccNmbrLu), "ID", "Title");
+    addLookup(cdsVendInvItems, "Description", T::String, 400, "ACCOUNT_ID", ReportList(&TdmReport::cdsAccNameLu), "ID", "Title");
+    addLookup(cdsVendInvItems, "Account", T::String, 400, "ACCOUNT_ID", ReportList(&TdmReport::cdsAccNmbrLu), "ID", "Title");
     addPartLookups(cdsCashVendInvItems, true);
     // Cheques and transfers.
     for (ClientDataSet* payments : {cdsChecks, cdsBankTrans}) {
         addStatusLookup(payments, "Status", "POSTED");
-        addLookup(payments, "Bank", T::String, 131, "BANK_ID", reportList(&TdmReport::cdsBankLu), "BANK_ID", "NAME");
+        addLookup(payments, "Bank", T::String, 131, "BANK_ID", ReportList(&TdmReport::cdsBankLu), "BANK_ID", "NAME");
     }
-    addLookup(cdsChecks, "Vendor", T::String, 100, "VENDOR_ID", reportList(&TdmReport::cdsVendLu), "VENDOR_ID", "NAME");
+    addLookup(cdsChecks, "Vendor", T::String, 100, "VENDOR_ID", ReportList(&TdmReport::cdsVendLu), "VENDOR_ID", "NAME");
     addStatusLookup(cdsChecks, "Posted_Status", "POSTED");
     addDocumentLookups(cdsChecks, "Editer", "Creator", periodLu);
     addLookup(cdsCheckItems, "InvDate", T::Date, 0, "INVOICE_ID", cdsVendInvoice, "INVOICE_ID", "ENTRY_DATE");
@@ -455,7 +450,7 @@ void TdmSales::SetUpLookupFields()
     addDocumentLookups(cdsDebitMemos, "Editor", "Creator", periodLu);
     addLookup(cdsDebitMemoItems, "Description", T::String, 400, "PART_ID", cdsVendPartLu, "PART_ID", "DESCRIPTION");
     addLookup(cdsDebitMemoItems, "VendorPart", T::String, 20, "PART_ID", cdsVendPartsByVend, "PART_ID", "VENDOR_PART_ID");
-    addLookup(cdsPickupReq, "Shiper", T::String, 100, "SHIPER_ID", reportList(&TdmReport::cdsShiperLu), "SHIPER_ID", "COMPANY");
+    addLookup(cdsPickupReq, "Shiper", T::String, 100, "SHIPER_ID", ReportList(&TdmReport::cdsShiperLu), "SHIPER_ID", "COMPANY");
 }
 
 // The report projects read the module's datasets under these names.

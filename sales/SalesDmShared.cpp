@@ -8,8 +8,6 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QHash>
-
 QList<SalesDocument> SalesDocuments(TdmSales& m)
 {
     const QString byItem = QStringLiteral(" ORDER BY ITEM_NO");
@@ -69,23 +67,9 @@ void TakeParamsFrom(QObject& module, ClientDataSet* detail, ClientDataSet* maste
     detail->beforeRefresh = take;
 }
 
-Field& F(const ClientDataSet& dataSet, const char* name)
+ClientDataSet* ReportList(ClientDataSet* TdmReport::*list)
 {
-    struct Place {
-        int index;
-        Field* field;
-        QString fieldName;
-    };
-    static QHash<std::pair<const ClientDataSet*, const char*>, Place> places;
-    Place& place = places[{&dataSet, name}];
-    if (place.field && place.index < dataSet.fieldCount() && &dataSet.field(place.index) == place.field
-        && place.field->fieldName() == place.fieldName)
-        return *place.field;
-    Field& found = dataSet.fieldByName(QString::fromLatin1(name));
-    for (int i = 0; i < dataSet.fieldCount(); ++i)
-        if (&dataSet.field(i) == &found)
-            place = {i, &found, found.fieldName()};
-    return found;
+    return dmReport ? dmReport->*list : nullptr;
 }
 
 QVariant CurEmpValue(const char* name)

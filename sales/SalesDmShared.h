@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dataset/FieldLookup.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -7,6 +9,7 @@
 class ClientDataSet;
 class Field;
 class QObject;
+class TdmReport;
 class TdmSales;
 
 // What the sales data module's units share: the table of its documents,
@@ -39,12 +42,8 @@ QList<SalesDocument> SalesDocuments(TdmSales& module);
 // Without master only that one is taken.
 void TakeParamsFrom(QObject& module, ClientDataSet* detail, ClientDataSet* master);
 
-// The dataset's field of that name ("Field 'X' not found" when it has
-// none). The place of the field found is remembered for the dataset and
-// the name, so that a calculation reading fields row after row does not
-// search the field list each time; the field at that place is checked to
-// be the one named before it is given.
-Field& F(const ClientDataSet& dataSet, const char* name);
+// A lookup list of the report module; null while that module is absent.
+ClientDataSet* ReportList(ClientDataSet* TdmReport::*list);
 // A field of the logged-in employee's row (null when nobody is logged in).
 QVariant CurEmpValue(const char* name);
 int CurEmpInt(const char* name);

@@ -5,7 +5,9 @@
 #include "ledger/CounterUpdate.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
+#include "ledger/RecordKinds.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/DataSetTypes.h"
@@ -20,6 +22,7 @@
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
+#include "startup/RecordUtils.h"
 
 #include <QList>
 #include <QSet>
@@ -28,8 +31,6 @@
 namespace ShipmentRules {
 
 namespace {
-constexpr qint16 SaleOrderKind = 22;
-constexpr qint16 ShipmentKind = 24;
 
 ClientDataSet& header()
 {
@@ -50,20 +51,6 @@ void editRow(ClientDataSet& dataSet)
 bool byItemNumber()
 {
     return Globals::PrefRec.AccRec.AllowRowEntryWithTheSamePartNo;
-}
-
-QVariant queryValue(const QString& sql, const QVariantMap& params, std::optional<int> transaction = std::nullopt)
-{
-    DbQuery query(dmMis->sqlConn, sql);
-    query.setTransaction(transaction);
-    query.setParams(params);
-    query.open();
-    return query.eof() ? QVariant() : query.value(0);
-}
-
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
 }
 
 struct StoredItem {
@@ -88,8 +75,9 @@ SaveState& state()
 // The store of the order ("Order was not found or store is not set").
 int GetOrderStore(qint64 order)
 {
-    const QVariant store = queryValue(QStringLiteral("SELECT STORE_ID FROM SALE_ORDERS WHERE ORDER_ID = :ID"),
-                                                {{QStringLiteral("ID"), order}}, dmMain->CallerTransaction());
+    const QVariant store =
+        SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT STORE_ID FROM SALE_ORDERS WHERE ORDER_ID = :ID"),
+                          {{QStringLiteral("ID"), order}}, dmMain->CallerTransaction());
     if (store.isNull())
         throw AppError(TranslateMessageText(QStringLiteral("Order was not found or store is not set")));
     return store.toInt();
@@ -152,11 +140,6 @@ void ship(qint64 order, int store, qint64 part, int itemNo, Money q)
     UpdateSaleOrderItemDelivered(q, order, part, itemNo);
 }
 
-void say(const QString& text)
-{
-    ShowTranslatedMessage(text);
-}
-
 struct OrderLine {
     Money quantity;
     Money delivered;
@@ -217,7 +200,7 @@ int FillFromOrder(qint64 OrderId)
         ++added;
     }
     if (added == 0)
-        say(QStringLiteral("This Order items is fully covered, Select another order"));
+        ShowTranslatedMessage(QStringLiteral("This Order items is fully covered, Select another order"));
     return added;
 }
 
@@ -229,9 +212,10 @@ Money ItemOwing(ClientDataSet& Items)
                                                   " WHERE ORDER_ID = :ORDER_ID AND ITEM_NO = :KEY")
                                  : QStringLiteral("SELECT SUM(COALESCE(QUANTITY, 0) - COALESCE(DELIVERED, 0)) FROM SALE_ORDER_ITEMS"
                                                   " WHERE ORDER_ID = :ORDER_ID AND PART_ID = :KEY");
-    const QVariant rest = queryValue(
-        sql, {{QStringLiteral("ORDER_ID"), order},
-              {QStringLiteral("KEY"), byNumber ? F(Items, "ITEM_NO").value() : F(Items, "PART_ID").value()}});
+    const QVariant rest =
+        SelectSingleValue(dmMis->sqlConn, sql,
+                          {{QStringLiteral("ORDER_ID"), order},
+                           {QStringLiteral("KEY"), byNumber ? F(Items, "ITEM_NO").value() : F(Items, "PART_ID").value()}});
     // The quantity this line took when it was saved is the line's own.
     Money saved;
     if (Items.state() == DataSetState::Edit) {
@@ -247,8 +231,8 @@ void CheckItemQuantity(ClientDataSet& Items)
     const Money owing = ItemOwing(Items);
     if (owing >= F(Items, "QUANTITY").asMoney())
         return;
-    say(owing <= Money() ? QStringLiteral("This line should be removed completely")
-                         : QStringLiteral("The quantity is more than the order quantity, it will be changed"));
+    ShowTranslatedMessage(owing <= Money() ? QStringLiteral("This line should be removed completely")
+                                           : QStringLiteral("The quantity is more than the order quantity, it will be changed"));
     F(Items, "QUANTITY").setAsMoney(owing > Money() ? owing : Money());
 }
 
@@ -393,9 +377,11 @@ void writePosting(ClientDataSet& shipment, int transaction)
         != 1)
         throw AppError(TranslateMessageText(QStringLiteral("Error saving part sale cost")));
     UpdateOrderState(orderId, transaction);
-    const QVariant orderRef = queryValue(QStringLiteral("SELECT RELEATED_REC_REF FROM SALE_ORDERS WHERE ORDER_ID = :ID"),
-                                         {{QStringLiteral("ID"), orderId}}, transaction);
-    const qint64 entry = dmMain->InsertRecordRelatedRecords(orderRef.toLongLong(), ShipmentKind, id, orderId, SaleOrderKind);
+    const QVariant orderRef =
+        SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT RELEATED_REC_REF FROM SALE_ORDERS WHERE ORDER_ID = :ID"),
+                          {{QStringLiteral("ID"), orderId}}, transaction);
+    const qint64 entry =
+        dmMain->InsertRecordRelatedRecords(orderRef.toLongLong(), RecordKind::Shipment, id, orderId, RecordKind::SaleOrder);
     dmMain->SetRecordAsPosted(QStringLiteral("SHIPMENTS"), QStringLiteral("SHIPMENT_ID"), 0, id, CurEmpInt("EMPLOYEE_ID"));
     // The order learns its link group in the same transaction.
     if (entry != orderRef.toLongLong())
@@ -425,8 +411,9 @@ void checkBeforePosting(ClientDataSet& shipment)
     if (shipment.changeCount() > 0 || items().changeCount() > 0 || shipment.state() != DataSetState::Browse
         || items().state() != DataSetState::Browse)
         refusal(QStringLiteral("Press update button first"));
-    const QVariant customer = queryValue(QStringLiteral("SELECT CUSTOMER_ID FROM SALE_ORDERS WHERE ORDER_ID = :ID"),
-                                                   {{QStringLiteral("ID"), F(shipment, "ORDER_ID").asLargeInt()}});
+    const QVariant customer =
+        SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT CUSTOMER_ID FROM SALE_ORDERS WHERE ORDER_ID = :ID"),
+                          {{QStringLiteral("ID"), F(shipment, "ORDER_ID").asLargeInt()}});
     ClientDataSet& customers = *dmSales->cdsCustomers;
     if (!customers.active())
         customers.open();
@@ -452,7 +439,7 @@ TPostOutcome Post()
         } catch (const AbortError&) {
             return TPostOutcome::Failed;
         } catch (const AppError& error) {
-            say(error.message());
+            ShowTranslatedMessage(error.message());
             if (Dialogs::instance().askYesNoCancel(
                     {}, TranslateMessageText(QStringLiteral("Try again to apply the updates, if not order has to be re-entered")))
                 != DialogAnswer::Yes)
@@ -460,5 +447,4 @@ TPostOutcome Post()
         }
     }
 }
-
 }

@@ -1,45 +1,45 @@
 #include "shell/FrameCommands.h"
 
+#include "shell/ShellTexts.h"
+
 #include <QList>
 
 namespace {
-using K = TFrameCommand::Kind;
-constexpr bool AsIs = true;
-constexpr bool Tr = false;
+using Command = TFrameCommand::Kind;
+using namespace ShellTexts;
 constexpr bool Rtl = true;
-constexpr const char* Editing = "Editing Mode";
 
 constexpr TFrameCommand list(int code, const char* action)
 {
-    return {code, K::List, action, "", Tr, "", Tr, "", false, 0, action};
+    return {code, Command::List, action, "", Tr, "", Tr, "", false, 0, action};
 }
 
 constexpr TFrameCommand detail(int code, const char* frame, const char* title, bool titleAsIs, const char* module,
                                bool moduleAsIs, const char* mode, bool rtl, const char* listAction)
 {
-    return {code, K::Detail, frame, title, titleAsIs, module, moduleAsIs, mode, rtl, 0, listAction};
+    return {code, Command::Detail, frame, title, titleAsIs, module, moduleAsIs, mode, rtl, 0, listAction};
 }
 
 constexpr TFrameCommand totals(int code, const char* frame, const char* title, bool titleAsIs, const char* module,
                                bool moduleAsIs, const char* listAction)
 {
-    return {code, K::Totals, frame, title, titleAsIs, module, moduleAsIs, Editing, true, 0, listAction};
+    return {code, Command::Totals, frame, title, titleAsIs, module, moduleAsIs, Editing, true, 0, listAction};
 }
 
 constexpr TFrameCommand report(int code, const char* frame, const char* suffix, char layout, const char* chooser)
 {
-    return {code, K::Report, frame, suffix, Tr, "", Tr, "", false, layout, chooser};
+    return {code, Command::Report, frame, suffix, Tr, "", Tr, "", false, layout, chooser};
 }
 
 const QList<TFrameCommand> Commands = {
-    {1, K::Background, "TfrBackGround", "QUILLMERE ACCOUNTING SYSTEM", Tr, "", Tr, "", false, 0, ""},
+    {1, Command::Background, "TfrBackGround", "QUILLMERE ACCOUNTING SYSTEM", Tr, "", Tr, "", false, 0, ""},
     detail(2, "TfrGlAccountDetail", "GENERAL LEDGER / ACCOUNT DETAIL", AsIs, "General Ledger accounts", Tr, Editing, false,
            "accGlAccounts"),
     list(3, "accGlAccounts"),
     detail(4, "TfrInvPartDetail", "INVENTORY / PART DETAIL", Tr, "INVENTORY ITEMS", Tr, Editing, Rtl, "actInvItems"),
     list(5, "actInvItems"),
-    detail(10, "TfrJornaleDetail", "GENERAL LEDGER / JOURNAL VOUCHER DETAILS", Tr, "General Ledger", Tr, "Edit/view mode",
-           false, "actGenVouch"),
+    detail(10, "TfrJornaleDetail", "GENERAL LEDGER / JOURNAL VOUCHER DETAILS", Tr, "General Ledger", Tr, "Edit/view mode", false,
+           "actGenVouch"),
     list(11, "actGenVouch"),
     totals(12, "TfrGlAccTotalsDetail", "GENERAL LEDGER / ACCOUNT TOTALS", Tr, "GENERAL LEDGER", Tr, "actAccountTotals"),
     list(13, "actAccountTotals"),
@@ -50,8 +50,7 @@ const QList<TFrameCommand> Commands = {
     detail(18, "TfrCurrencyDetail", "GENERAL OPERATIONS / CURRENCY DETAILS", Tr, "GENERAL OPERATIONS", Tr, Editing, Rtl,
            "actCurrency"),
     list(19, "actCurrency"),
-    detail(20, "TfrPurOrderDetail", "PURCHASING / PURCHASE ORDER DETAILS", Tr, "PURCHASING", Tr, Editing, false,
-           "actPurOrders"),
+    detail(20, "TfrPurOrderDetail", "PURCHASING / PURCHASE ORDER DETAILS", Tr, "PURCHASING", Tr, Editing, false, "actPurOrders"),
     list(21, "actPurOrders"),
     detail(22, "TfrStoreDetail", "INVENTORY / WAREHOUSE DETAILS", Tr, "INVENTORY", Tr, Editing, false, "Action3"),
     list(23, "Action3"),
@@ -63,10 +62,9 @@ const QList<TFrameCommand> Commands = {
     list(27, "accVendInv"),
     detail(28, "TfrBankDetail", "GENERAL / BANK DETAIL", Tr, "GENERAL LEDGER", Tr, Editing, false, "actBanks"),
     list(29, "actBanks"),
-    totals(30, "TfrGlAccBudjetDetail", "GENERAL LEDGER / ACCOUNT BUDGETS", Tr, "GENERAL LEDGER ACCOUNT BUDJET AND BALANCE",
-           AsIs, "actAccountTotals"),
-    detail(32, "TfrCheckDetail", "Account Payable/VENDOR CHECK DETAILS", Tr, "Account Payable", Tr, Editing, false,
-           "accCheques"),
+    totals(30, "TfrGlAccBudjetDetail", "GENERAL LEDGER / ACCOUNT BUDGETS", Tr, "GENERAL LEDGER ACCOUNT BUDJET AND BALANCE", AsIs,
+           "actAccountTotals"),
+    detail(32, "TfrCheckDetail", "Account Payable/VENDOR CHECK DETAILS", Tr, "Account Payable", Tr, Editing, false, "accCheques"),
     list(33, "accCheques"),
     detail(34, "TfrCustomerDetail", "ACCOUNT RECEIVABLES / CUSTOMER DETAILS", Tr, "ACCOUNT RECEIVABLES", Tr, Editing, Rtl,
            "actCustomers"),
@@ -130,7 +128,7 @@ const QList<TFrameCommand> Commands = {
     detail(123, "TfrPurReturnDetail", "ACCOUNT PAYABLE / VENDOR RETURN DETAILS", Tr, "ACCOUNT PAYABLE", Tr, Editing, false,
            "actVendPurReturn"),
     list(124, "actVendPurReturn"),
-    {150, K::Ignored, "", "", Tr, "", Tr, "", false, 0, ""},
+    {150, Command::Ignored, "", "", Tr, "", Tr, "", false, 0, ""},
     list(151, "actServiceInvoice"),
     detail(152, "TfrFinanCatDetail", "GENERAL LEDGER / FINANCIAL CATEGORY DETAIL", AsIs, "General Ledger", Tr, Editing, false,
            "actFinanCategories"),

@@ -56,16 +56,6 @@ DialogSeam& dialogs()
     return Dialogs::instance();
 }
 
-QString tr(const char* english)
-{
-    return TranslateMessageText(QString::fromUtf8(english));
-}
-
-void say(const char* english)
-{
-    dialogs().showMessage(DialogKind::Information, {}, tr(english));
-}
-
 bool ask(const QString& text)
 {
     return dialogs().askYesNo({}, text);
@@ -252,21 +242,27 @@ TBookPlace currentPlace()
 
 // Goes back to a book after a switch failed; the program ends when even
 // that book cannot be reached.
+// ReconnectCompanyBook; a failure is shown (a cancel is not) and gives false.
+bool reconnectOrTell()
+{
+    try {
+        return ReconnectCompanyBook();
+    } catch (const AbortError&) {
+    } catch (const AppError& error) {
+        ShowApplicationError(error);
+    }
+    return false;
+}
+
 void returnTo(const TBookPlace& place)
 {
     writeDatabaseName(place.database);
     if (!holdsBook(compList(), place.book))
         compList().locate(BookField, GetCompBookNameFromDbFilePath(place.database), LocateOption::CaseInsensitive);
-    say("Switching back to the previous company");
-    bool back = false;
-    try {
-        back = ReconnectCompanyBook();
-    } catch (const AbortError&) {
-    } catch (const AppError& error) {
-        ShowApplicationError(error);
-    }
+    inform("Switching back to the previous company");
+    const bool back = reconnectOrTell();
     if (!back) {
-        say("Could not connect to the database as adminstrator");
+        inform("Could not connect to the database as adminstrator");
         dmMis->StopStartup();
     }
 }
@@ -279,7 +275,7 @@ void settleEnteredBook(ClientDataSet& list)
     ClientDataSet& company = *dmMis->cdsCompany;
     if (company.active() && !company.isEmpty()
         && company.fieldByName(BookField).asString().compare(book, Qt::CaseInsensitive) != 0) {
-        say("The application shows to different company book location. It will be changed to the selected");
+        inform("The application shows to different company book location. It will be changed to the selected");
         company.edit();
         company.fieldByName(BookField).setAsString(book);
         company.post();
@@ -309,7 +305,7 @@ void createFirstUser()
     employees.fieldByName(QStringLiteral("LAST_NAME"))
         .setAsString(dialogs().inputText(tr("New Employee"), tr("Enter user last name: "), {}));
     employees.fieldByName(QStringLiteral("NAME")).setAsString(dialogs().inputText(tr("New Employee"), tr("Enter user name: "), {}));
-    say("You will enter your user and password, Write them down in order to use them when starting the application");
+    inform("You will enter your user and password, Write them down in order to use them when starting the application");
     for (;;) {
         const QString user = dialogs().inputText(tr("New Employee"), tr("Enter user database ID: "), {}).trimmed();
         const QString password = dialogs().maskedInput(tr("New Employee"), tr("Enter user database password: "), {});
@@ -417,7 +413,7 @@ void switchBackToPrevious(ClientDataSet& list, const TPreviousCompany& previous)
         return;
     writeCompany(previous.book, previous.name);
     writeDatabaseName(previous.database);
-    say("Switching back to the previous company");
+    inform("Switching back to the previous company");
     CompanySetupPending = false;
     try {
         FlagSet switching(ChangingCompanyBook, true);
@@ -515,7 +511,7 @@ QString createEmptyCompany(ClientDataSet& list, const QString& book)
     return createCompanyBook(list, book, 0, [&list, &book] {
         const int level = NewCompanyWizard ? NewCompanyWizard() : 0;
         if (!NewCompanyWizard)
-            say("The new company wizard is not available yet");
+            inform("The new company wizard is not available yet");
         if (level < 1)
             return false;
         const bool chosen = ChooseSystemManager();
@@ -689,13 +685,7 @@ bool OpenCompanyBook(const QString& book)
         holdsBook(list, book);
         writeDatabaseName(database);
     }
-    bool entered = false;
-    try {
-        entered = ReconnectCompanyBook();
-    } catch (const AbortError&) {
-    } catch (const AppError& error) {
-        ShowApplicationError(error);
-    }
+    const bool entered = reconnectOrTell();
     if (!entered) {
         returnTo(left);
         return false;
@@ -721,32 +711,27 @@ bool ResumeCompanySetup()
     }
     holdsBook(list, newBook);
     writeDatabaseName(database);
-    say("When asked to log in, use DB system administrator credentials");
+    inform("When asked to log in, use DB system administrator credentials");
     bool connected = false;
     {
         FlagSet setup(CompanySetupPending, true);
-        try {
-            connected = ReconnectCompanyBook();
-        } catch (const AbortError&) {
-        } catch (const AppError& error) {
-            ShowApplicationError(error);
-        }
+        connected = reconnectOrTell();
     }
     int level = 0;
     if (connected) {
         if (NewCompanyWizard)
             level = NewCompanyWizard();
         else
-            say("The new company wizard is not available yet");
+            inform("The new company wizard is not available yet");
     }
     if (level > 2) {
-        say("The new company is active now!");
+        inform("The new company is active now!");
         if (logInUser())
             openUserTables();
         return true;
     }
     if (!holdsBook(list, GetCompBookNameFromDbFilePath(previous.database))) {
-        say("previous Company was not found");
+        inform("previous Company was not found");
         return false;
     }
     returnTo(previous);
@@ -853,13 +838,7 @@ bool ConnectElsewhere()
         SaveCompList(list);
     }
     holdsBook(list, book);
-    bool entered = false;
-    try {
-        entered = ReconnectCompanyBook();
-    } catch (const AbortError&) {
-    } catch (const AppError& error) {
-        ShowApplicationError(error);
-    }
+    const bool entered = reconnectOrTell();
     if (!entered) {
         goBack();
         return false;
@@ -872,7 +851,7 @@ bool AddCompToList(ClientDataSet& list)
 {
     const QString name = dialogs().inputText(tr("COMPANY NAME"), tr("Enter the company name: "), {}).trimmed();
     if (name.isEmpty()) {
-        say("no value was entered, operation will be canceled");
+        inform("no value was entered, operation will be canceled");
         return false;
     }
     const QString book =
@@ -881,7 +860,7 @@ bool AddCompToList(ClientDataSet& list)
                        tr("Enter an identifier for the new company. (Not more than 30 characters): "), {})
             .trimmed();
     if (book.isEmpty()) {
-        say("no value was entered, operation will be canceled");
+        inform("no value was entered, operation will be canceled");
         return false;
     }
     if (const QString problem = TypedBookNameProblem(book); !problem.isEmpty()) {
@@ -994,8 +973,8 @@ QString CreateCompany()
     SaveEmployeesForWizard();
     PrevUserDbUserId = dmMis->CurUserDbUserId;
     PrevUserDbPasWrd = dmMis->CurUserDbPasWrd;
-    say("Basic company is a company where simple account chart is created for you. In addition,  currency and bank will be "
-        "added. You can modify all the data later");
+    inform("Basic company is a company where simple account chart is created for you. In addition,  currency and bank will be "
+           "added. You can modify all the data later");
     const bool basic = ask(tr("Do you want to create a basic company or empty company? Press \"Yes\" for Basic Company"));
     QString made;
     {
@@ -1015,7 +994,7 @@ void OfferAuthorities()
 {
     if (!ask(tr("Manager and administration authorities can be given to the same user or to different users. Do you want to "
                 "give the user manager authorities?"))) {
-        say("Later, set application access for this user");
+        inform("Later, set application access for this user");
         return;
     }
     AccessControl rights(*dmMis);
@@ -1023,7 +1002,7 @@ void OfferAuthorities()
         rights.SetAsManager(false);
     if (ask(tr("(Administrator = Users and database manipulation). Do you want to add Database administrator user?")))
         rights.SetAsAdmin();
-    say("Administration account was created on the database");
+    inform("Administration account was created on the database");
 }
 
 bool ChooseSystemManager()
@@ -1038,16 +1017,16 @@ bool ChooseSystemManager()
         return StartupScreens::instance().selectRecord(employees, QStringLiteral("FullName"), tr("NAME"));
     };
     const auto level = [&employees] { return employees.fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger(); };
-    say("Select a user account to continue working on the system configuration. You need to select a system manager or any "
-        "user which will be the system manager");
+    inform("Select a user account to continue working on the system configuration. You need to select a system manager or any "
+           "user which will be the system manager");
     if (!pick())
         return false;
     while (level() <= 1) {
         OfferAuthorities();
         if (level() > 1)
             break;
-        say("At least you need one user set as system manager. But a system manager can be set any time provided using the "
-            "database administrator credintial when loging in");
+        inform("At least you need one user set as system manager. But a system manager can be set any time provided using the "
+               "database administrator credintial when loging in");
         if (ask(tr("The selected employee is not an admin,  Do you want to continue with out setting a system manager?")))
             break;
         if (!pick())
@@ -1096,5 +1075,4 @@ void ResetChangeUser()
 {
     previousUserState = false;
 }
-
 }

@@ -9,6 +9,7 @@
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbQuery.h"
 #include "platform/report/PrintUtil.h"
 #include "platform/settings/IniFile.h"
@@ -32,20 +33,10 @@ std::function<void()> UpdateExchangeRates;
 namespace {
 const QString Initialize = QStringLiteral("INITIALIZE");
 
-Field& F(ClientDataSet& dataSet, const char* name)
-{
-    return dataSet.fieldByName(QString::fromLatin1(name));
-}
-
-bool hasRows(const ClientDataSet* dataSet)
-{
-    return dataSet && dataSet->active() && !dataSet->isEmpty();
-}
-
 QString curEmp(const char* name)
 {
     ClientDataSet* employee = dmMis->cdsCurEmp;
-    return hasRows(employee) ? F(*employee, name).asString() : QString();
+    return employee && employee->hasRows() ? F(*employee, name).asString() : QString();
 }
 
 
@@ -93,7 +84,7 @@ namespace JcMain {
 QString MainCaption()
 {
     ClientDataSet* company = dmMis->cdsCompany;
-    const QString name = hasRows(company) ? F(*company, "NAME").asString() : QString();
+    const QString name = company && company->hasRows() ? F(*company, "NAME").asString() : QString();
     return TranslateMessageText(QStringLiteral("Accounting Books for: ")) + name;
 }
 
@@ -118,7 +109,7 @@ void SetUserBranchFilters()
 {
     dmReport->FilterBranchLookups(dmMis->LoggedEmployeeBranch());
     ClientDataSet* shifts = ShellModules::DataSet(QStringLiteral("dmExtraSale"), QStringLiteral("cdsTellerShifts"));
-    if (shifts && hasRows(dmMis->cdsCurEmp)) {
+    if (shifts && dmMis->cdsCurEmp && dmMis->cdsCurEmp->hasRows()) {
         shifts->setFilter(QStringLiteral("EMPLOYEE_ID = ") + curEmp("EMPLOYEE_ID"));
         shifts->setFiltered(true);
     }
@@ -129,10 +120,10 @@ int ChooseMailSender()
     ClientDataSet* company = dmMis->cdsCompany;
     ClientDataSet* branches = dmMis->cdsBranches;
     dmMis->LocateCurUserBranch();
-    const int port = hasRows(branches) ? F(*branches, "EMAIL_PORT").asInteger() : 0;
+    const int port = branches && branches->hasRows() ? F(*branches, "EMAIL_PORT").asInteger() : 0;
     if (port == 0) {
         MailSenderKind = 1;
-        if (hasRows(company)) {
+        if (company && company->hasRows()) {
             CurMailServer.SenderName = F(*company, "NAME").asString();
             CurMailServer.SenderMail = F(*company, "EMAIL_USER").asString();
             CurMailServer.SenderPasWrd = dmMis->MailSenderPasWrd(u'C', 0);
@@ -205,8 +196,8 @@ QString PrinterProblem()
 
 bool ExchangeRateUpdateDue(const QDate& today)
 {
-    const int cards = hasRows(dmMain->cdsCreditCards) ? dmMain->cdsCreditCards->recordCount() : 0;
-    const int currencies = hasRows(dmMain->cdsCurrency) ? dmMain->cdsCurrency->recordCount() : 0;
+    const int cards = dmMain->cdsCreditCards && dmMain->cdsCreditCards->hasRows() ? dmMain->cdsCreditCards->recordCount() : 0;
+    const int currencies = dmMain->cdsCurrency && dmMain->cdsCurrency->hasRows() ? dmMain->cdsCurrency->recordCount() : 0;
     if (cards < 1 && currencies < 2)
         return false;
     const QString name = QStringLiteral("UpdatingXchngRate");
@@ -244,7 +235,7 @@ bool FiscalYearMissing()
 void PositionWorkingFiscalYear()
 {
     ClientDataSet* current = dmMain->cdsCurFiscalYear;
-    if (!hasRows(current) || !dmMain->cdsFiscalYears->active())
+    if (!(current && current->hasRows()) || !dmMain->cdsFiscalYears->active())
         return;
     const int start = F(*current, "FISCAL_YEAR_START").asInteger();
     if (start > 0)
@@ -282,10 +273,10 @@ TMenuAdjustment AdjustMenusToApplications()
         ClientDataSet* customers = ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsCustomers"));
         ClientDataSet* totals = ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsCustAccTotals"));
         ClientDataSet* vendors = ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsVendors"));
-        if (hasRows(customers) && hasRows(totals)) {
+        if (customers && customers->hasRows() && totals && totals->hasRows()) {
             const bool balancesDone =
                 ApplicData::SettingsStore().readBool(Initialize, QStringLiteral("InitialAccBalanceDone"), false);
-            menus.iniImportedRecords = (hasRows(vendors) && !hasRows(totals)) || !balancesDone;
+            menus.iniImportedRecords = (vendors && vendors->hasRows() && !(totals && totals->hasRows())) || !balancesDone;
         }
     } else {
         menus.jobCostingMenu = false;

@@ -1,14 +1,11 @@
 #include "shell/WorkBookActions.h"
 
 #include "foundation/Translate.h"
+#include "shell/ShellTexts.h"
 
 namespace {
 using K = TWorkBookAction::Kind;
-
-constexpr bool AsIs = true;
-constexpr bool Tr = false;
-constexpr const char* Browsing = "Browsing Mode";
-constexpr const char* Editing = "Editing Mode";
+using namespace ShellTexts;
 
 // Purchasing, vendor parts, purchase orders, pickup requests, vendor
 // returns and the purchasing reports are checked like supply purchasing

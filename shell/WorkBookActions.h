@@ -33,7 +33,7 @@ struct TWorkBookAction {
 
 namespace WorkBookActions {
 
-// Every module action, in the order of the Part's tables.
+// Every module action, module by module.
 const QList<TWorkBookAction>& All();
 // The entry of an action, or null.
 const TWorkBookAction* Find(const QString& name);

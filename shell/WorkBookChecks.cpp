@@ -6,6 +6,7 @@
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
 #include "platform/ui/DialogSeam.h"
 #include "shell/ShellModules.h"
 #include "shell/ShellRights.h"
@@ -19,19 +20,9 @@
 namespace {
 const QString UserConfig = QStringLiteral("USER_CONFIG");
 
-Field& F(ClientDataSet& dataSet, const char* name)
-{
-    return dataSet.fieldByName(QString::fromLatin1(name));
-}
-
 bool missing(const Field& field)
 {
     return field.isNull() || (field.dataType() == FieldType::String && field.asString().trimmed().isEmpty());
-}
-
-bool hasRows(ClientDataSet* dataSet)
-{
-    return dataSet && dataSet->active() && !dataSet->isEmpty();
 }
 
 void editRow(ClientDataSet& dataSet)
@@ -44,7 +35,7 @@ void editRow(ClientDataSet& dataSet)
 // dataset's own reconcile handling and the checks go on.
 void saveRow(ClientDataSet& dataSet)
 {
-    if (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert)
+    if (dataSet.editing())
         dataSet.post();
     if (dataSet.changeCount() > 0)
         dataSet.applyUpdates(0);
@@ -183,7 +174,7 @@ void fillFromList(Field& field, const QStringList& fillList, Fill fill)
 
 bool companyHasOrganisation()
 {
-    return hasRows(dmMis->cdsDepartments) || hasRows(dmMis->cdsDivisions);
+    return (dmMis->cdsDepartments && dmMis->cdsDepartments->hasRows()) || (dmMis->cdsDivisions && dmMis->cdsDivisions->hasRows());
 }
 
 // ---- Currency accounts ----
@@ -232,7 +223,7 @@ struct LookupFill {
 // Gives every record the new value of each empty list, and posts it.
 void fillRecords(ClientDataSet* records, std::initializer_list<LookupFill> fills)
 {
-    if (!hasRows(records))
+    if (!(records && records->hasRows()))
         return;
     QList<std::pair<QString, QVariant>> values;
     for (const LookupFill& fill : fills) {
@@ -340,7 +331,7 @@ bool TWorkBookChecks::CheckCurrencyAccounts()
     ClientDataSet& company = *dmMis->cdsCompany;
     ClientDataSet& branches = *dmMis->cdsBranches;
     dmMis->LocateCurUserBranch();
-    if (!hasRows(currencies) || !hasRows(&company) || !hasRows(&branches))
+    if (!(currencies && currencies->hasRows()) || !company.hasRows() || !branches.hasRows())
         return true;
     const QVariant companyCurrency = F(company, "CURRENCY_ID").value();
     if (companyCurrency.isNull() || F(branches, "CURRENCY_ID").value().toLongLong() != companyCurrency.toLongLong()
@@ -397,14 +388,14 @@ bool TWorkBookChecks::CheckBanks()
 {
     LastMissing.clear();
     ClientDataSet* banks = dmMain->cdsBanks;
-    if (hasRows(banks))
+    if (banks && banks->hasRows())
         return true;
     const TUserRights user = CurrentUserRights();
     if (!user.IsDbAdmin && user.SecurityLevel <= 1) {
         warnMissingAccounts(QStringLiteral("ReConfirmWorkBookBankConf"));
         return true;
     }
-    while (!hasRows(banks)) {
+    while (!(banks && banks->hasRows())) {
         if (!Dialogs::instance().askYesNo(
                 {}, TranslateMessageText(QStringLiteral("A bank detail needs to be added. Do you want to add it now?"))))
             return false;
@@ -436,7 +427,7 @@ void TWorkBookChecks::CheckLookupTables()
                   "VENDOR_FIELD"},
                  {report.cdsVendTypes, "Vendor Types", "Enter a Vendor type to be assigned to all Vendors", "Local",
                   "VENDOR_KIND"}});
-    if (!hasRows(dmMain->cdsInvParts))
+    if (!(dmMain->cdsInvParts && dmMain->cdsInvParts->hasRows()))
         return;
     fillRecords(dmMain->cdsInvParts,
                 {{report.cdsPartTypes, "Part Type", "Enter a Part type to be assigned to all Parts", "General", "PART_TYPE"},
@@ -453,7 +444,7 @@ bool TWorkBookChecks::CheckWorkBookConfiguration()
 {
     const QStringList fillList = FillList();
     ClientDataSet& company = *dmMis->cdsCompany;
-    const bool withBranches = hasRows(&company) && F(company, "BRANCH_TYPE").asInteger() != 0;
+    const bool withBranches = company.hasRows() && F(company, "BRANCH_TYPE").asInteger() != 0;
     if (!CheckCompanyDefaultAccounts(fillList) || (withBranches && !CheckBranchAccounts()) || !CheckCurrencyAccounts()
         || !CheckBanks())
         return false;

@@ -43,6 +43,21 @@ QString PendingUpdateFolder;
 bool ChangingCompanyBook = false;
 bool CompanySetupPending = false;
 
+void KeyOnNewRecord(ClientDataSet* dataSet, const char* keyField, const char* table, std::function<void(ClientDataSet&)> more)
+{
+    dataSet->onNewRecord = [keyField, table, more](ClientDataSet& ds) {
+        ds.fieldByName(QString::fromLatin1(keyField)).setAsLargeInt(dmMis->GetNextTableKey(QString::fromLatin1(table)));
+        if (more)
+            more(ds);
+    };
+}
+
+int CompanyInteger(const char* column)
+{
+    ClientDataSet& company = *dmMis->cdsCompany;
+    return company.active() && !company.isEmpty() ? company.fieldByName(QString::fromLatin1(column)).asInteger() : 0;
+}
+
 namespace {
 bool terminateRequested = false;
 

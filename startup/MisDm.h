@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -708,6 +709,15 @@ private:
 };
 
 extern TdmMis* dmMis;
+
+// A new record of dataSet takes the next key of table (GetNextTableKey) in
+// keyField, then what more sets.
+void KeyOnNewRecord(ClientDataSet* dataSet, const char* keyField, const char* table,
+                    std::function<void(ClientDataSet&)> more = {});
+
+// A column of the company row (dmMis->cdsCompany) as a whole number; 0
+// while the company table is closed or empty.
+int CompanyInteger(const char* column);
 
 // A new password for the database user, typed twice through the dialog
 // seam; empty when the user gave none.

@@ -76,7 +76,8 @@ bool IdleSyncDue(quint32 idleMs, const QDateTime& lastUpdate, const QDateTime& n
     constexpr quint32 FiveMinutes = 5u * 60u * 1000u;
     if (idleMs % Hour < FiveMinutes)
         return false;
-    // The day count as the single-precision number it always was.
+    // The days since the last update in single precision: due after four
+    // thousandths of a day (about six minutes).
     const float days = float(lastUpdate.msecsTo(now)) / float(24 * 60 * 60 * 1000);
     return days * 1000.0f > 4.0f;
 }

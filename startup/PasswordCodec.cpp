@@ -19,12 +19,10 @@
 #include <unistd.h>
 
 namespace {
-const QString Scheme = QStringLiteral("aes128cbc");
+const QString CodecScheme = QStringLiteral("aes128cbc");
 constexpr int KeySize = 16;
-constexpr int SaltSize = 16;
 constexpr int IvSize = 16;
 constexpr int KeyIterations = 100000;
-constexpr int MaxIterations = 10000000;
 
 const QString CodecSection = QStringLiteral("APPLICATION");
 const QString CodecKey = QStringLiteral("CodecPasWrd");
@@ -94,12 +92,12 @@ QByteArray strictBase64(const QString& text)
 
 QString EncipherAdminPasWrd(const QString& plain, const QString& codecPassword)
 {
-    const QByteArray salt = randomBytes(SaltSize);
+    const QByteArray salt = randomBytes(PasswordCrypto::SaltSize);
     const QByteArray iv = randomBytes(IvSize);
     QByteArray cipherText;
     if (!runCipher(true, deriveKey(codecPassword, salt, KeyIterations), iv, plain.toUtf8(), cipherText))
         throw AppError(QStringLiteral("The administrator password could not be enciphered"));
-    return QStringList{Scheme, QString::number(KeyIterations), QString::fromLatin1(salt.toBase64()),
+    return QStringList{CodecScheme, QString::number(KeyIterations), QString::fromLatin1(salt.toBase64()),
                        QString::fromLatin1(iv.toBase64()), QString::fromLatin1(cipherText.toBase64())}
         .join(u'$');
 }
@@ -107,11 +105,11 @@ QString EncipherAdminPasWrd(const QString& plain, const QString& codecPassword)
 QString DecipherAdminPasWrd(const QString& stored, const QString& codecPassword)
 {
     const QStringList parts = stored.split(u'$');
-    if (parts.size() != 5 || parts[0] != Scheme)
+    if (parts.size() != 5 || parts[0] != CodecScheme)
         throw decipherError();
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1 || iterations > MaxIterations)
+    if (!ok || iterations < 1 || iterations > PasswordCrypto::MaxIterations)
         throw decipherError();
     const QByteArray salt = strictBase64(parts[2]);
     const QByteArray iv = strictBase64(parts[3]);

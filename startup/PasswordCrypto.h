@@ -9,6 +9,10 @@ class QString;
 // hash and the enciphered administrator password. Each gives nothing when the
 // library fails; the caller raises its own message.
 namespace PasswordCrypto {
+// The salt size of a stored password, and the highest iteration count a
+// stored one may name: a tampered count must not make a login take minutes.
+constexpr int SaltSize = 16;
+constexpr int MaxIterations = 10000000;
 // PBKDF2 with HMAC-SHA-256 over the password's UTF-8 bytes.
 std::optional<QByteArray> pbkdf2Sha256(const QString& password, const QByteArray& salt, int iterations, int size);
 // Bytes from the system's cryptographic random generator.

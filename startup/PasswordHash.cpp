@@ -8,13 +8,11 @@
 #include <openssl/crypto.h>
 
 namespace {
-const QString Scheme = QStringLiteral("pbkdf2-sha256");
-constexpr int SaltSize = 16;
+const QString HashScheme = QStringLiteral("pbkdf2-sha256");
 constexpr int HashSize = 32;
-// Bounds of a stored iteration count we accept: a tampered count must not
-// make a login take minutes.
+// The lowest stored iteration count accepted (the highest is
+// PasswordCrypto::MaxIterations).
 constexpr int MinIterations = 1000;
-constexpr int MaxIterations = 10000000;
 
 QByteArray pbkdf2(const QString& password, const QByteArray& salt, int iterations)
 {
@@ -27,11 +25,11 @@ QByteArray pbkdf2(const QString& password, const QByteArray& salt, int iteration
 
 QString HashUserPasWrd(const QString& password, int iterations)
 {
-    const auto random = PasswordCrypto::randomBytes(SaltSize);
+    const auto random = PasswordCrypto::randomBytes(PasswordCrypto::SaltSize);
     if (!random)
         throw AppError(QStringLiteral("The password could not be hashed"));
     const QByteArray& salt = *random;
-    return QStringList{Scheme, QString::number(iterations), QString::fromLatin1(salt.toBase64()),
+    return QStringList{HashScheme, QString::number(iterations), QString::fromLatin1(salt.toBase64()),
                        QString::fromLatin1(pbkdf2(password, salt, iterations).toBase64())}
         .join(u'$');
 }
@@ -53,11 +51,11 @@ bool VerifyUserPasWrd(const QString& password, const QString& stored)
     if (!lastMatch.stored.isEmpty() && lastMatch.stored == stored && PasswordCrypto::samePassword(lastMatch.password, password))
         return true;
     const QStringList parts = stored.split(u'$');
-    if (parts.size() != 4 || parts[0] != Scheme)
+    if (parts.size() != 4 || parts[0] != HashScheme)
         return false;
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < MinIterations || iterations > MaxIterations)
+    if (!ok || iterations < MinIterations || iterations > PasswordCrypto::MaxIterations)
         return false;
     const QByteArray salt = PasswordCrypto::strictBase64(parts[2]).value_or(QByteArray());
     const QByteArray hash = PasswordCrypto::strictBase64(parts[3]).value_or(QByteArray());

@@ -164,9 +164,11 @@ QString GetPrimaryKeyColumns(DbConnection& Connection, const QString& TableName)
     return columns;
 }
 
-QVariant SelectSingleValue(DbConnection& Connection, const QString& Sql, const QVariantMap& Params)
+QVariant SelectSingleValue(DbConnection& Connection, const QString& Sql, const QVariantMap& Params,
+                           std::optional<int> Transaction)
 {
     DbQuery query(Connection, Sql);
+    query.setTransaction(Transaction);
     query.setParams(Params);
     query.open();
     return query.eof() ? QVariant() : query.value(0);

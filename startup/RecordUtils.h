@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <optional>
 #include <utility>
 
 class ClientDataSet;
@@ -56,8 +57,10 @@ qint64 CopyRowsWithNewKeys(const ClientDataSet& DataSet, const QString& TableNam
 // The columns of the table's primary key, each followed by ";".
 QString GetPrimaryKeyColumns(DbConnection& Connection, const QString& TableName);
 
-// The first column of the statement's first row; null without a row.
-QVariant SelectSingleValue(DbConnection& Connection, const QString& Sql, const QVariantMap& Params = {});
+// The first column of the statement's first row; null without a row. Read
+// in the numbered transaction when one is given, else in one of its own.
+QVariant SelectSingleValue(DbConnection& Connection, const QString& Sql, const QVariantMap& Params = {},
+                           std::optional<int> Transaction = std::nullopt);
 
 // The field presentation of a data module: every field of each client
 // dataset the module owns is labelled with FieldDisplayLabel of its name,

@@ -7,7 +7,7 @@ namespace StartupMessages {
 
 QString translated(const char* english)
 {
-    return TranslateMessageText(QString::fromUtf8(english));
+    return tr(english);
 }
 
 DialogSeam& dialogs()

@@ -8,7 +8,8 @@ class DialogSeam;
 // The messages and questions of the first two data modules.
 namespace StartupMessages {
 
-// The message text english (UTF-8) in the user's language.
+// The message text english (UTF-8) in the user's language (tr of
+// Translate.h, by a name a data module's members reach).
 QString translated(const char* english);
 
 // The process-wide dialog seam.

@@ -259,7 +259,7 @@ int main(int argc, char** argv)
     // the same condition.
     {
         ClientDataSet& invoices = *dmSales->cdsCustInvoices;
-        const QString view = ReceivableLists::OutstandingCustInvFilter();
+        const QString view = OwedAmount::OutstandingCustomerFilter();
         const qint64 loaded = invoices.recordCount();
         qint64 shown = 0;
         qint64 oursSum = 0;

@@ -10,6 +10,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "startup/StartupMessages.h"
 
 #include <QCalendarWidget>
 #include <QGridLayout>
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using StartupMessages::translated;
 
 namespace {
 DBGrid* grid(QWidget* parent, DataSource* source, std::initializer_list<std::pair<const char*, const char*>> columns)
@@ -30,11 +33,6 @@ DBGrid* grid(QWidget* parent, DataSource* source, std::initializer_list<std::pai
     for (const auto& [field, title] : columns)
         view->columns().add(QString::fromLatin1(field)).setTitle(QString::fromLatin1(title));
     return view;
-}
-
-QString translated(const char* text)
-{
-    return TranslateMessageText(QString::fromLatin1(text));
 }
 
 std::optional<QDate> pickDate()

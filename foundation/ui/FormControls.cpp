@@ -23,6 +23,11 @@ QPushButton* namedButton(const char* name, const char* text)
     return named(new QPushButton(QString::fromLatin1(text)), name);
 }
 
+QPushButton* namedButton(QWidget* parent, const char* name, const char* text)
+{
+    return named(new QPushButton(QString::fromLatin1(text), parent), name);
+}
+
 QDialogButtonBox* closingButtons(QDialog* dialog, const char* acceptText, const char* acceptName,
                                  const char* rejectText, Qt::Orientation orientation)
 {

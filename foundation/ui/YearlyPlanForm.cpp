@@ -3,6 +3,7 @@
 #include "foundation/Calculator.h"
 #include "foundation/Translate.h"
 #include "foundation/YearlyPlan.h"
+#include "foundation/ui/FormControls.h"
 #include "platform/ui/UserAction.h"
 
 #include <QButtonGroup>
@@ -52,13 +53,6 @@ void showAmounts(const QWidget& form, std::initializer_list<std::pair<const char
 {
     for (const auto& [name, value] : values)
         fieldOf(form, name)->setText(FormatCalcAmount(value, form.locale()));
-}
-
-QPushButton* button(const char* name, const char* text)
-{
-    auto* pushButton = new QPushButton(QString::fromLatin1(text));
-    pushButton->setObjectName(QString::fromLatin1(name));
-    return pushButton;
 }
 }
 
@@ -184,12 +178,12 @@ QWidget* TfmYearlyPlan::averageCostPage()
     form->addRow(QStringLiteral("Unit cost 1"), field("c1"));
     form->addRow(QStringLiteral("Quantity 2"), field("q2"));
     form->addRow(QStringLiteral("Unit cost 2"), field("c2"));
-    QPushButton* calculate = button("btnCalculateAv", "calculate av");
+    QPushButton* calculate = namedButton("btnCalculateAv", "calculate av");
     form->addRow(calculate);
     form->addRow(QStringLiteral("Total cost"), field("tc1"));
     form->addRow(QStringLiteral("Total quantity"), field("tq"));
     form->addRow(QStringLiteral("Average cost"), field("ac"));
-    QPushButton* back = button("btnGoBack", "go back");
+    QPushButton* back = namedButton("btnGoBack", "go back");
     form->addRow(back);
     form->addRow(QStringLiteral("Quantity at cost 1"), field("Oq1", true));
     form->addRow(QStringLiteral("Quantity at cost 2"), field("Oq2", true));
@@ -222,8 +216,8 @@ QWidget* TfmYearlyPlan::plannerPage()
         m_view->update();
     });
 
-    QPushButton* left = button("btnLeft", "<");
-    QPushButton* right = button("btnRight", ">");
+    QPushButton* left = namedButton("btnLeft", "<");
+    QPushButton* right = namedButton("btnRight", ">");
     m_yearLabel = new QLabel(QString::number(m_year));
     m_yearLabel->setObjectName(QStringLiteral("lblYear"));
     m_yearLabel->setAlignment(Qt::AlignCenter);

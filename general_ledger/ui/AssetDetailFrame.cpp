@@ -30,16 +30,6 @@
 std::function<void(QWidget* parent)> TfrAssetDetail::CreateInvoice;
 
 namespace {
-ClientDataSet& assets()
-{
-    return *dmMain->cdsAssets;
-}
-
-bool pending()
-{
-    return ChartUi::Pending(assets());
-}
-
 // While the type box has the focus it offers only the types of the asset's
 // class; the list is whole again when the focus leaves (not for its own
 // drop-down list).
@@ -51,12 +41,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         ClientDataSet& types = *dmMain->cdsAssetTypes;
-        if (event->type() == QEvent::FocusIn && types.active() && !assets().isEmpty()) {
+        if (event->type() == QEvent::FocusIn && types.active() && !dmMain->cdsAssets->isEmpty()) {
             types.setFiltered(false);
-            types.setFilter(QStringLiteral("CATAGORY_ID = %1").arg(assets().fieldByName(QStringLiteral("CLASS")).asInteger()));
+            types.setFilter(
+                QStringLiteral("CATAGORY_ID = %1").arg(dmMain->cdsAssets->fieldByName(QStringLiteral("CLASS")).asInteger()));
             types.setFiltered(true);
-        } else if (event->type() == QEvent::FocusOut
-                   && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && types.active()) {
+        } else if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
+                   && types.active()) {
             types.setFiltered(false);
             types.setFilter(QString());
         }
@@ -70,7 +61,7 @@ TfrAssetDetail::TfrAssetDetail(QWidget* owner) : QWidget(owner)
     setObjectName(QStringLiteral("frAssetDetail"));
     m_classes = NewMemoryDataSet(*this, QStringLiteral("cdsDbluValues1"));
     AssetRegister::FillAssetClasses(*m_classes);
-    DataSource1 = new DataSource(&assets(), this);
+    DataSource1 = new DataSource(dmMain->cdsAssets, this);
     const auto edit = [this](const char* field, QWidget* parent) {
         auto* e = new DBEdit(parent);
         e->setObjectName(QStringLiteral("ed") + QString::fromLatin1(field));
@@ -192,9 +183,9 @@ TfrAssetDetail::TfrAssetDetail(QWidget* owner) : QWidget(owner)
     setProperty("FrameWi", FrameWi);
     setProperty("FrameHi", FrameHi);
 
-    if (!assets().active())
-        assets().open();
-    assets().afterScroll = [this](ClientDataSet&) { runFormAction([this] { AssetScrolled(); }); };
+    if (!dmMain->cdsAssets->active())
+        dmMain->cdsAssets->open();
+    dmMain->cdsAssets->afterScroll = [this](ClientDataSet&) { runFormAction([this] { AssetScrolled(); }); };
     DetailFrameWasCreated = true;
     AssetScrolled();
     if (ArabicMode)
@@ -205,13 +196,13 @@ TfrAssetDetail::~TfrAssetDetail()
 {
     if (!dmMain)
         return;
-    assets().afterScroll = nullptr;
-    assets().setReadOnly(false);
+    dmMain->cdsAssets->afterScroll = nullptr;
+    dmMain->cdsAssets->setReadOnly(false);
 }
 
 void TfrAssetDetail::showPanels()
 {
-    const ClientDataSet& ds = assets();
+    const ClientDataSet& ds = *dmMain->cdsAssets;
     if (!ds.active() || ds.isEmpty()) {
         pnlDisposed->setEnabled(false);
         return;
@@ -235,7 +226,7 @@ void TfrAssetDetail::AssetScrolled()
     EditingIsAllowed = AssetRegister::EditingIsAllowed();
     SkipDataChngEvent = true;
     const auto clear = qScopeGuard([this] { SkipDataChngEvent = false; });
-    ClientDataSet& ds = assets();
+    ClientDataSet& ds = *dmMain->cdsAssets;
     if (ds.state() == DataSetState::Insert) {
         EditingIsAllowed = true;
         ds.setReadOnly(false);
@@ -271,11 +262,11 @@ void TfrAssetDetail::SetBtns()
 {
     if (!DetailFrameWasCreated)
         return;
-    const bool editing = pending();
+    const bool editing = dmMain->cdsAssets->hasPendingChanges();
     btnUpdate->setEnabled(editing);
     btnCancel->setEnabled(editing);
     btnBack->setEnabled(!editing);
-    btnDelete->setEnabled(!editing && EditingIsAllowed && !assets().isEmpty());
+    btnDelete->setEnabled(!editing && EditingIsAllowed && !dmMain->cdsAssets->isEmpty());
 }
 
 void TfrAssetDetail::btnUpdateClick(bool FromButton)
@@ -291,7 +282,7 @@ void TfrAssetDetail::btnUpdateClick(bool FromButton)
 
 void TfrAssetDetail::btnCancelClick(bool FromButton)
 {
-    ChartUi::Drop(assets());
+    ChartUi::Drop(*dmMain->cdsAssets);
     SetBtns();
     if (FromButton)
         btnBackClick(true);
@@ -331,7 +322,7 @@ void TfrAssetDetail::BitBtn3Click()
     const int category = dmMain->SelectFinancialCategory({});
     if (category <= 0)
         return;
-    ClientDataSet& ds = assets();
+    ClientDataSet& ds = *dmMain->cdsAssets;
     if (ds.state() == DataSetState::Browse)
         ds.edit();
     ds.fieldByName(QStringLiteral("EXPENSE_ACC_ID")).setAsLargeInt(category);
@@ -339,10 +330,10 @@ void TfrAssetDetail::BitBtn3Click()
 
 bool TfrAssetDetail::OkToClose()
 {
-    ClientDataSet& ds = assets();
+    ClientDataSet& ds = *dmMain->cdsAssets;
     if (!ds.active())
         return true;
-    if (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert) {
+    if (ds.editing()) {
         try {
             ds.post();
         } catch (const AppError&) {

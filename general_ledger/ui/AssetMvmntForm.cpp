@@ -30,11 +30,6 @@ ClientDataSet& movements()
 {
     return *dmMain->cdsAssMovements;
 }
-
-bool pending()
-{
-    return movements().active() && ChartUi::Pending(movements());
-}
 }
 
 TfmAssetMvmnt::TfmAssetMvmnt(QWidget* parent) : LanguageDialog(parent)
@@ -144,7 +139,7 @@ int TfmAssetMvmnt::ShowForCurrentAsset()
 
 void TfmAssetMvmnt::SetBtns()
 {
-    const bool editing = pending();
+    const bool editing = movements().hasPendingChanges();
     btnUpdate->setEnabled(editing);
     btnCancel->setEnabled(editing);
     btnNew->setEnabled(!editing);
@@ -187,7 +182,7 @@ void TfmAssetMvmnt::btnCancelClick()
 
 void TfmAssetMvmnt::done(int result)
 {
-    if (pending()) {
+    if (movements().hasPendingChanges()) {
         const DialogAnswer answer =
             Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")));
         if (answer == DialogAnswer::Cancel)
@@ -195,7 +190,7 @@ void TfmAssetMvmnt::done(int result)
         if (answer == DialogAnswer::Yes) {
             bool saved = false;
             runFormAction([&] { saved = AssetMovements::SaveAssetMovements() != AssetMovements::TSaveOutcome::Failed; });
-            if (!saved && pending())
+            if (!saved && movements().hasPendingChanges())
                 return;
         } else {
             btnCancelClick();

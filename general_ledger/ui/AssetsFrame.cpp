@@ -27,11 +27,6 @@ constexpr int AssetRecordCommand = 156;
 constexpr int AssetListCommand = 155;
 constexpr int CloseFramesCommand = 1;
 
-ClientDataSet& assets()
-{
-    return *dmMain->cdsAssets;
-}
-
 bool inWorkbook(const QWidget* frame)
 {
     return fmMainAcc && frame->window() == fmMainAcc;
@@ -41,7 +36,7 @@ bool inWorkbook(const QWidget* frame)
 TfrAssets::TfrAssets(QWidget* owner) : QWidget(owner)
 {
     setObjectName(QStringLiteral("frAssets"));
-    DataSource1 = new DataSource(&assets(), this);
+    DataSource1 = new DataSource(dmMain->cdsAssets, this);
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(DataSource1);
@@ -80,12 +75,12 @@ TfrAssets::TfrAssets(QWidget* owner) : QWidget(owner)
     connect(btnClose, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCloseClick(); }); });
     setProperty("FrameWi", FrameWi);
     setProperty("FrameHi", FrameHi);
-    if (!assets().active())
-        assets().open();
+    if (!dmMain->cdsAssets->active())
+        dmMain->cdsAssets->open();
     fmAssetTypes = new TfmAssetTypes(this);
     fmAssetMvmnt = new TfmAssetMvmnt(this);
     if (inWorkbook(this))
-        fmMainAcc->CurMasterDataSet = &assets();
+        fmMainAcc->CurMasterDataSet = dmMain->cdsAssets;
     if (ArabicMode)
         FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
 }
@@ -94,11 +89,11 @@ TfrAssets::~TfrAssets()
 {
     if (fmMainAcc && fmMainAcc->CurMasterDataSet == dmMain->cdsAssets)
         fmMainAcc->CurMasterDataSet = nullptr;
-    if (dmMain && assets().active()) {
-        assets().setFilter(QString());
-        assets().setFiltered(false);
-        if (assets().changeCount() == 0)
-            assets().close();
+    if (dmMain && dmMain->cdsAssets->active()) {
+        dmMain->cdsAssets->setFilter(QString());
+        dmMain->cdsAssets->setFiltered(false);
+        if (dmMain->cdsAssets->changeCount() == 0)
+            dmMain->cdsAssets->close();
     }
 }
 
@@ -127,9 +122,9 @@ void TfrAssets::askToCancel(const QString& message)
     Dialogs::instance().showMessage(DialogKind::Error, {}, message);
     if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Do you want to cancel the updates?")))
         == DialogAnswer::Yes) {
-        if (assets().state() != DataSetState::Browse)
-            assets().cancel();
-        assets().cancelUpdates();
+        if (dmMain->cdsAssets->state() != DataSetState::Browse)
+            dmMain->cdsAssets->cancel();
+        dmMain->cdsAssets->cancelUpdates();
     }
 }
 
@@ -141,8 +136,8 @@ void TfrAssets::btnNewClick()
             types.open();
         if (types.isEmpty())
             fmAssetTypes->exec();
-        assets().setReadOnly(false);
-        assets().append();
+        dmMain->cdsAssets->setReadOnly(false);
+        dmMain->cdsAssets->append();
         ShowAssetRecord(this);
     } catch (const AbortError&) {
     } catch (const AppError& error) {
@@ -152,11 +147,11 @@ void TfrAssets::btnNewClick()
 
 void TfrAssets::btnEditClick()
 {
-    if (assets().isEmpty())
+    if (dmMain->cdsAssets->isEmpty())
         return;
     try {
-        if (assets().updateStatus() == UpdateStatus::Unmodified && assets().state() == DataSetState::Browse)
-            refreshRecord(assets());
+        if (dmMain->cdsAssets->updateStatus() == UpdateStatus::Unmodified && dmMain->cdsAssets->state() == DataSetState::Browse)
+            refreshRecord(*dmMain->cdsAssets);
         ShowAssetRecord(this);
     } catch (const AbortError&) {
     } catch (const AppError& error) {
@@ -180,7 +175,7 @@ void TfrAssets::Button1Click()
 
 void TfrAssets::Button2Click()
 {
-    if (assets().isEmpty()) {
+    if (dmMain->cdsAssets->isEmpty()) {
         ShowTranslatedMessage(QStringLiteral("Select an asset first"));
         return;
     }
@@ -197,7 +192,7 @@ void TfrAssets::DBGrid1TitleClick(const QString& fieldName)
         GridColumn& column = DBGrid1->columns().at(i);
         column.setTitleBold(column.fieldName() == fieldName);
     }
-    assets().setIndexFieldNames(fieldName);
+    dmMain->cdsAssets->setIndexFieldNames(fieldName);
     m_sortedBy = fieldName;
 }
 

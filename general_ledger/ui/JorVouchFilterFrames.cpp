@@ -1,7 +1,6 @@
 #include "general_ledger/ui/JorVouchFilterFrames.h"
 
-#include "foundation/Translate.h"
-#include "foundation/ui/LanguageDialog.h"
+#include "foundation/ui/FormControls.h"
 #include "general_ledger/JournalFilters.h"
 #include "ledger/MainDm.h"
 #include "platform/core/Money.h"
@@ -17,102 +16,19 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 QString SavedJournalFilter;
 bool SavedJournalFiltered = false;
 
-namespace {
-ClientDataSet& journals()
+TJorVouchFilterFrame::TJorVouchFilterFrame(QWidget* owner, const char* name)
+    : TListFilterPanel(owner, name, dmMain ? dmMain->cdsJournals : nullptr, SavedJournalFilter, SavedJournalFiltered)
 {
-    return *dmMain->cdsJournals;
-}
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-// An employee list: an empty first entry, then every employee by name.
-QComboBox* employeeBox(QWidget* parent, const char* name)
-{
-    auto* box = named(new QComboBox(parent), name);
-    box->addItem(QString(), QVariant());
-    ClientDataSet* people = dmMis ? dmMis->cdsEmpLu : nullptr;
-    if (people && people->active()) {
-        const Field& id = people->fieldByName(QStringLiteral("EMPLOYEE_ID"));
-        const Field& shown = people->fieldByName(QStringLiteral("LastFirst"));
-        for (int recNo = 1; recNo <= people->recordCount(); ++recNo)
-            box->addItem(people->valueAt(recNo, shown).toString(), people->valueAt(recNo, id));
-    }
-    return box;
-}
-
-std::optional<int> chosenEmployee(const QComboBox* box)
-{
-    const QVariant id = box->currentData();
-    return id.isNull() ? std::nullopt : std::optional<int>(id.toInt());
-}
-}
-
-TJorVouchFilterFrame::TJorVouchFilterFrame(QWidget* owner, const char* name) : QWidget(owner)
-{
-    setObjectName(QString::fromLatin1(name));
-    btnGo = named(new QPushButton(QStringLiteral("Apply"), this), "btnGo");
-    cbKeepExisting = named(new QCheckBox(QStringLiteral("Keep existing filter"), this), "cbKeepExisting");
-    connect(btnGo, &QPushButton::clicked, this, [this] { runFormAction([this] { btnGoClick(); }); });
-}
-
-void TJorVouchFilterFrame::finish(QWidget* controls)
-{
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 2, 4, 2);
-    row->addWidget(controls, 1);
-    auto* apply = new QVBoxLayout;
-    apply->addWidget(btnGo);
-    apply->addWidget(cbKeepExisting);
-    row->addLayout(apply);
-    cbKeepExisting->setEnabled(dmMain && !journals().filter().isEmpty());
-    if (ArabicMode) {
-        FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
-        AfterLanguageSwitch(this);
-    }
-}
-
-void TJorVouchFilterFrame::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    onShow(this, event);
-}
-
-void TJorVouchFilterFrame::customEvent(QEvent* event)
-{
-    if (!handleEvent(this, event))
-        QWidget::customEvent(event);
-}
-
-void TJorVouchFilterFrame::btnGoClick()
-{
-    if (!btnGoDown) {
-        btnGoDown = true;
-        btnGo->setText(captionText(QStringLiteral("Clear")));
-        ApplyFilter(false);
-        return;
-    }
-    btnGoDown = false;
-    journals().setFilter(SavedJournalFilter);
-    journals().setFiltered(SavedJournalFiltered);
-    btnGo->setText(captionText(QStringLiteral("Apply")));
-    ApplyFilter(true);
 }
 
 void TJorVouchFilterFrame::ApplyFilter(bool Restore)
 {
-    ClientDataSet& list = journals();
+    ClientDataSet& list = *dmMain->cdsJournals;
     const bool keep = cbKeepExisting->isChecked() && SavedJournalFiltered;
     // Cleared, the list shows what it showed before the frame filtered it.
     if (Restore) {
@@ -132,12 +48,6 @@ void TJorVouchFilterFrame::ApplyFilter(bool Restore)
     }
 }
 
-void TJorVouchFilterFrame::reapply()
-{
-    if (btnGoDown)
-        runFormAction([this] { ApplyFilter(false); });
-}
-
 // ---- Persons ----
 
 TfrJorVouchPersonFilter::TfrJorVouchPersonFilter(QWidget* owner) : TJorVouchFilterFrame(owner, "frJorVouchPersonFilter")
@@ -147,8 +57,9 @@ TfrJorVouchPersonFilter::TfrJorVouchPersonFilter(QWidget* owner) : TJorVouchFilt
     grid->setContentsMargins(0, 0, 0, 0);
     cbDescrip = named(new QCheckBox(QStringLiteral("Description"), controls), "cbDescrip");
     edDescrip = named(new QLineEdit(controls), "edDescrip");
-    dbluOrigin = employeeBox(controls, "dbluOrigin");
-    dbluEditor = employeeBox(controls, "dbluEditor");
+    ClientDataSet* people = dmMis ? dmMis->cdsEmpLu : nullptr;
+    dbluOrigin = keyBox(controls, "dbluOrigin", people, "EMPLOYEE_ID", "LastFirst");
+    dbluEditor = keyBox(controls, "dbluEditor", people, "EMPLOYEE_ID", "LastFirst");
     grid->addWidget(cbDescrip);
     grid->addWidget(edDescrip, 1);
     grid->addWidget(new QLabel(QStringLiteral("Originator"), controls));
@@ -167,7 +78,7 @@ QString TfrJorVouchPersonFilter::Condition() const
     std::optional<QString> text;
     if (cbDescrip->isChecked())
         text = edDescrip->text();
-    return JorVouchPersonCondition(text, chosenEmployee(dbluOrigin), chosenEmployee(dbluEditor));
+    return JorVouchPersonCondition(text, chosenKey(dbluOrigin), chosenKey(dbluEditor));
 }
 
 // ---- Dates ----

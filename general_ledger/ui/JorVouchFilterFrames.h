@@ -1,15 +1,13 @@
 #pragma once
 
-#include "foundation/ui/TranslateUi.h"
+#include "foundation/ui/ListFilterPanel.h"
 
 #include <QString>
-#include <QWidget>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 // The filter text and switch of dmMain->cdsJournals as they were when the
@@ -18,35 +16,21 @@ class QRadioButton;
 extern QString SavedJournalFilter;
 extern bool SavedJournalFiltered;
 
-// What the three filter frames of the voucher list share: "Apply" (btnGo)
-// applies the frame's condition to the list (the caption turns to "Clear";
-// a second click gives the list back the filter it had when it was opened), "Keep existing
-// filter" joins the condition with the list's saved filter, and while the
-// filter is applied each change of a control applies it again. The
-// conditions are built by the general ledger's filter routines, every typed
-// value a literal of the filter grammar.
-class TJorVouchFilterFrame : public QWidget, public FormLanguage {
+// What the three filter frames of the voucher list share (TListFilterPanel
+// over dmMain->cdsJournals and its saved filter): a cleared frame gives the
+// list back what it showed before; a condition is joined with the saved
+// filter when "Keep existing filter" is checked. The conditions are built by
+// the general ledger's filter routines, every typed value a literal of the
+// filter grammar.
+class TJorVouchFilterFrame : public TListFilterPanel {
     Q_OBJECT
 public:
-    QPushButton* btnGo;
-    QCheckBox* cbKeepExisting;
-    bool btnGoDown = false;
-    QString LocalFilter;
-
-    void btnGoClick();
-    void ApplyFilter(bool Restore);
+    void ApplyFilter(bool Restore) override;
     // The condition of the frame's controls; empty when nothing is chosen.
     virtual QString Condition() const = 0;
 
 protected:
-    explicit TJorVouchFilterFrame(QWidget* owner, const char* name);
-    // Lays the frame's own controls out before the Apply row; call last in
-    // the constructor of each frame.
-    void finish(QWidget* controls);
-    // A change of a control: applied again while the filter is applied.
-    void reapply();
-    void showEvent(QShowEvent* event) override;
-    void customEvent(QEvent* event) override;
+    TJorVouchFilterFrame(QWidget* owner, const char* name);
 };
 
 // Persons: the description holds a text; the creator; the last editor.

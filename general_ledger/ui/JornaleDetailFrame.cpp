@@ -2,6 +2,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "general_ledger/JournalEntry.h"
 #include "ledger/MainDm.h"
@@ -46,21 +47,9 @@ constexpr int JournalListCommand = 11;
 // of sight.
 enum ItemColumn { ColAccount, ColDescription, ColDebit, ColCredit };
 
-ClientDataSet& journals()
-{
-    return *dmMain->cdsJournals;
-}
-
 ClientDataSet& items()
 {
     return *dmMain->cdsJournalItems;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
 }
 
 DBEdit* edit(QWidget* parent, const char* name, DataSource* source, const char* field, bool readOnly = false)
@@ -281,16 +270,16 @@ void TfrJornaleDetail::buildButtons()
 {
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    btnBack = button(Panel1, "btnBack", "");
+    btnBack = namedButton(Panel1, "btnBack", "");
     btnBack->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    btnUpdate = button(Panel1, "btnUpdate", "&Update");
-    btnPost = button(Panel1, "btnPost", "&Post");
-    btnCancel = button(Panel1, "btnCancel", "&Cancel");
-    btnUnPost = button(Panel1, "btnUnPost", "Unpost");
-    Button1 = button(Panel1, "Button1", "Change signe");
-    btnDuplicate = button(Panel1, "btnDuplicate", "Duplicate");
-    BtnPrint = button(Panel1, "BtnPrint", "Print");
-    btnDelete = button(Panel1, "btnDelete", "Delete");
+    btnUpdate = namedButton(Panel1, "btnUpdate", "&Update");
+    btnPost = namedButton(Panel1, "btnPost", "&Post");
+    btnCancel = namedButton(Panel1, "btnCancel", "&Cancel");
+    btnUnPost = namedButton(Panel1, "btnUnPost", "Unpost");
+    Button1 = namedButton(Panel1, "Button1", "Change signe");
+    btnDuplicate = namedButton(Panel1, "btnDuplicate", "Duplicate");
+    BtnPrint = namedButton(Panel1, "BtnPrint", "Print");
+    btnDelete = namedButton(Panel1, "btnDelete", "Delete");
     auto* row = new QHBoxLayout(Panel1);
     row->addWidget(btnBack);
     row->addStretch();
@@ -381,7 +370,7 @@ void TfrJornaleDetail::SetBtns()
         return;
     const TJournalEntry::TButtons b = m_entry->Buttons();
     // A reversing voucher names the voucher it reverses instead of the box.
-    ClientDataSet& list = journals();
+    ClientDataSet& list = *dmMain->cdsJournals;
     const qint64 reverseOf =
         list.active() && !list.isEmpty() ? list.fieldByName(QStringLiteral("REVERSAL_GL_TRANS_ID")).asLargeInt() : 0;
     lblReversStatus->setText(reverseOf != 0 ? TranslateMessageText(QStringLiteral("Reverse of: ")) + QString::number(reverseOf)
@@ -395,10 +384,10 @@ void TfrJornaleDetail::SetBtns()
     btnBack->setEnabled(b.back);
     cbAutoReverse->setEnabled(b.autoReverse);
     imgStatus->setVisible(b.status);
-    const bool posted = journals().active() && !journals().isEmpty()
-                        && journals().fieldByName(QStringLiteral("POSTED")).asInteger() == 1;
+    const bool posted = dmMain->cdsJournals->active() && !dmMain->cdsJournals->isEmpty()
+                        && dmMain->cdsJournals->fieldByName(QStringLiteral("POSTED")).asInteger() == 1;
     btnUnPost->setEnabled(posted);
-    btnDuplicate->setEnabled(!b.update && journals().active() && !journals().isEmpty());
+    btnDuplicate->setEnabled(!b.update && dmMain->cdsJournals->active() && !dmMain->cdsJournals->isEmpty());
     Button1->setEnabled(!posted && EditingIsAllowed());
     if (m_book && !m_workbook.isEmpty()) {
         m_book->actRecordUpdate->setEnabled(b.update);
@@ -614,10 +603,10 @@ void TfrJornaleDetail::narrowList(QObject* box, bool entered)
 {
     const bool periods = box == dbluPeriod;
     ClientDataSet& list = periods ? *dmMain->cdsPeriodLu : *dmMain->cdsTransClasses;
-    const Field& by = journals().fieldByName(QString::fromLatin1(periods ? "FISCAL_YEAR" : "LEDGER_ID"));
+    const Field& by = dmMain->cdsJournals->fieldByName(QString::fromLatin1(periods ? "FISCAL_YEAR" : "LEDGER_ID"));
     if (!list.active())
         return;
-    if (!entered || journals().isEmpty() || by.isNull()) {
+    if (!entered || dmMain->cdsJournals->isEmpty() || by.isNull()) {
         list.setFiltered(false);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/ApplicData.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "foundation/ui/SqlTxtForm.h"
 #include "general_ledger/JournalEntry.h"
@@ -38,18 +39,6 @@ namespace {
 constexpr int BackgroundCommand = 1;
 constexpr int JournalDetailCommand = 10;
 
-ClientDataSet& journals()
-{
-    return *dmMain->cdsJournals;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 // HANDLE_FRAME_COMMAND to the window that hosts the frame.
 void sendCommand(QWidget* frame, int code)
 {
@@ -66,10 +55,10 @@ TfrJornales::TfrJornales(QWidget* owner) : QWidget(owner)
     for (ClientDataSet* list : {dmMain->cdsGlAccounts, dmMain->cdsAccounts})
         if (list->active())
             list->refresh();
-    if (!journals().active())
-        journals().open();
-    SavedJournalFilter = journals().filter();
-    SavedJournalFiltered = journals().filtered();
+    if (!dmMain->cdsJournals->active())
+        dmMain->cdsJournals->open();
+    SavedJournalFilter = dmMain->cdsJournals->filter();
+    SavedJournalFiltered = dmMain->cdsJournals->filtered();
 
     DataSource1 = new DataSource(dmMain->cdsJournals, this);
     DBGrid1 = new DBGrid(this);
@@ -91,10 +80,10 @@ TfrJornales::TfrJornales(QWidget* owner) : QWidget(owner)
     DBGrid1->onTitleClick = [this](DBGrid&, GridColumn& column) { DBGrid1TitleClick(column.index()); };
     DBGrid1->onDblClick = [this](DBGrid&) { runFormAction([this] { btnEditClick(); }); };
 
-    btnNew = button(this, "btnNew", "&New");
-    btnEdit = button(this, "btnEdit", "&Edit");
-    btnDuplicate = button(this, "btnDuplicate", "&Import");
-    btnClose = button(this, "btnClose", "&Close");
+    btnNew = namedButton(this, "btnNew", "&New");
+    btnEdit = namedButton(this, "btnEdit", "&Edit");
+    btnDuplicate = namedButton(this, "btnDuplicate", "&Import");
+    btnClose = namedButton(this, "btnClose", "&Close");
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {btnNew, btnEdit, btnDuplicate, btnClose})
         buttons->addWidget(b);
@@ -124,8 +113,8 @@ TfrJornales::~TfrJornales()
 {
     releaseWorkbook();
     if (dmMain) {
-        journals().setFilter(SavedJournalFilter);
-        journals().setFiltered(SavedJournalFiltered);
+        dmMain->cdsJournals->setFilter(SavedJournalFilter);
+        dmMain->cdsJournals->setFiltered(SavedJournalFiltered);
     }
 }
 
@@ -206,18 +195,8 @@ void TfrJornales::releaseWorkbook()
             book.CurMasterDataSet = nullptr;
         if (book.CurChildeDataSet == dmMain->cdsJournalItems)
             book.CurChildeDataSet = nullptr;
-        const bool ours = book.CurFilterFrame == PersonFilter || book.CurFilterFrame == DateFilter || book.CurFilterFrame == MisFilter;
-        if (ours) {
-            book.CurFilterFrame = nullptr;
-            book.pnlSearchFilter->hide();
-        }
     }
-    for (QWidget* filter : {static_cast<QWidget*>(PersonFilter), static_cast<QWidget*>(DateFilter),
-                            static_cast<QWidget*>(MisFilter)}) {
-        if (QLayout* layout = filter->parentWidget() ? filter->parentWidget()->layout() : nullptr)
-            layout->removeWidget(filter);
-        delete filter;
-    }
+    ReleaseFilterPanels(m_book, {PersonFilter, DateFilter, MisFilter});
     PersonFilter = nullptr;
     DateFilter = nullptr;
     MisFilter = nullptr;
@@ -225,35 +204,11 @@ void TfrJornales::releaseWorkbook()
 
 void TfrJornales::ShowFilter(int which)
 {
-    QWidget* frames[] = {PersonFilter, DateFilter, MisFilter};
-    QWidget* frame = frames[which - 1];
-    if (!m_book) {
-        frame->show();
-        return;
-    }
-    TfmMainAcc& book = *m_book;
-    QAction* actions[] = {book.actFilter1, book.actFilter2, book.actFilter3};
-    QWidget* panel = book.pnlSearchFilter;
-    if (book.CurFilterFrame == frame && panel->isVisible()) {
-        // A second click on the shown filter hides the panel.
-        actions[which - 1]->setChecked(false);
-        panel->hide();
-        frame->hide();
-        book.CurFilterFrame = nullptr;
-        return;
-    }
-    for (int n = 0; n < 3; ++n) {
-        actions[n]->setChecked(n == which - 1);
-        if (frames[n] != frame) {
-            frames[n]->hide();
-            panel->layout()->removeWidget(frames[n]);
-        }
-    }
-    if (panel->layout()->indexOf(frame) < 0)
-        panel->layout()->addWidget(frame);
-    frame->show();
-    book.CurFilterFrame = frame;
-    panel->show();
+    const QList<QWidget*> frames = {PersonFilter, DateFilter, MisFilter};
+    if (m_book)
+        m_book->ShowFilterPanel(frames, which);
+    else
+        frames[which - 1]->show();
 }
 
 void TfrJornales::showEvent(QShowEvent* event)
@@ -270,7 +225,7 @@ void TfrJornales::customEvent(QEvent* event)
 
 void TfrJornales::ToggleView(QAction* view, const QString& term)
 {
-    ClientDataSet& list = journals();
+    ClientDataSet& list = *dmMain->cdsJournals;
     const QString filter = view->isChecked() ? AddViewFilterTerm(list.filtered() ? list.filter() : QString(), term)
                                              : RemoveViewFilterTerm(list.filter(), term);
     list.setFiltered(false);
@@ -295,8 +250,8 @@ void TfrJornales::btnEditClick()
     }
     if (dmMis->PrevRecordHasBeenDeleted) {
         dmMis->PrevRecordHasBeenDeleted = false;
-        if (!journals().isEmpty()) {
-            journals().refresh();
+        if (!dmMain->cdsJournals->isEmpty()) {
+            dmMain->cdsJournals->refresh();
             dmMain->cdsJournalItems->refresh();
         }
     }
@@ -319,11 +274,11 @@ void TfrJornales::DBGrid1TitleClick(int column)
     m_boldColumn = column;
     const QString field = columns[column].fieldName();
     if (field == QLatin1String("VOUCHER_ID"))
-        journals().setIndexName(QStringLiteral("ndxId"));
+        dmMain->cdsJournals->setIndexName(QStringLiteral("ndxId"));
     else if (field == QLatin1String("ENTERED_ON"))
-        journals().setIndexName(QStringLiteral("ndxDate"));
+        dmMain->cdsJournals->setIndexName(QStringLiteral("ndxDate"));
     else if (field == QLatin1String("DESCRIPTION"))
-        journals().setIndexName(QStringLiteral("ndxName"));
+        dmMain->cdsJournals->setIndexName(QStringLiteral("ndxName"));
 }
 
 void TfrJornales::btnDuplicateClick()
@@ -344,13 +299,13 @@ void TfrJornales::btnDuplicateClick()
         ImportText(entry);
     else
         ImportFiles(entry);
-    journals().refresh();
+    dmMain->cdsJournals->refresh();
 }
 
 void TfrJornales::ImportText(TJournalEntry& entry)
 {
     TfmSqlTxt source(window());
-    CopyDataSetFields(journals(), *source.cdsMaster, false);
+    CopyDataSetFields(*dmMain->cdsJournals, *source.cdsMaster, false);
     source.cdsMaster->createDataSet();
     CopyDataSetFields(*dmMain->cdsJournalItems, *source.cdsDetail, false);
     source.cdsDetail->createDataSet();

@@ -2,6 +2,7 @@
 
 #include "foundation/GenUtil.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "foundation/ui/SelectRecordForm.h"
 #include "general_ledger/MoneyDraw.h"
 #include "ledger/MainDm.h"
@@ -34,13 +35,6 @@ ClientDataSet& draws()
 {
     return *dmMain->cdsMoneyDraws;
 }
-
-QPushButton* button(const char* name, const char* caption, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 }
 
 TfmMoneyDraw::TfmMoneyDraw(QWidget* parent) : LanguageDialog(parent)
@@ -64,15 +58,15 @@ TfmMoneyDraw::TfmMoneyDraw(QWidget* parent) : LanguageDialog(parent)
     DBLookupComboBox1->setKeyField(QStringLiteral("ID"));
     DBLookupComboBox1->setListField(QStringLiteral("Title"));
     bind(DBLookupComboBox1, "DBLookupComboBox1", "BANK_ACC_ID");
-    BitBtn7 = button("BitBtn7", "...", this);
+    BitBtn7 = namedButton(this, "BitBtn7", "...");
     BitBtn7->setToolTip(QStringLiteral("Select a Bank"));
     DBEdit10 = bind(new DBEdit(this), "DBEdit10", "CHECK_NO");
     DBEdit6 = bind(new DBEdit(this), "DBEdit6", "REMARKS");
-    btnNew = button("btnNew", "New entry", this);
+    btnNew = namedButton(this, "btnNew", "New entry");
     DBNavigator1 = new DBNavigator(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataSource(DataSource1);
-    Button1 = button("Button1", "Set/Check default account", this);
+    Button1 = namedButton(this, "Button1", "Set/Check default account");
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(DataSource1);
@@ -83,11 +77,11 @@ TfmMoneyDraw::TfmMoneyDraw(QWidget* parent) : LanguageDialog(parent)
     DBGrid1->columns().add(QStringLiteral("AMOUNT")).setTitle(QStringLiteral("Amount"));
     DBGrid1->columns().add(QStringLiteral("BANK_ACC_ID")).setTitle(QStringLiteral("Account"));
     DBGrid1->columns().add(QStringLiteral("POSTED")).setTitle(QStringLiteral("Posted"));
-    btnUpdate = button("btnUpdate", "&Update", this);
+    btnUpdate = namedButton(this, "btnUpdate", "&Update");
     btnUpdate->setDefault(true);
-    btnCancel = button("btnCancel", "&Cancel", this);
-    btnPost = button("btnPost", "&Post", this);
-    btnDelete = button("btnDelete", "Delete", this);
+    btnCancel = namedButton(this, "btnCancel", "&Cancel");
+    btnPost = namedButton(this, "btnPost", "&Post");
+    btnDelete = namedButton(this, "btnDelete", "Delete");
 
     auto* account = new QHBoxLayout;
     account->addWidget(DBLookupComboBox1, 1);
@@ -167,7 +161,7 @@ void TfmMoneyDraw::done(int result)
 
 bool TfmMoneyDraw::changed() const
 {
-    return dmMain->cdsMoneyDraws->active() && ChartUi::Pending(*dmMain->cdsMoneyDraws);
+    return dmMain->cdsMoneyDraws->hasPendingChanges();
 }
 
 void TfmMoneyDraw::AfterScroll()
@@ -222,7 +216,7 @@ void TfmMoneyDraw::btnNewClick()
 void TfmMoneyDraw::btnUpdateClick()
 {
     ClientDataSet& ds = draws();
-    if (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert)
+    if (ds.editing())
         ds.post();
     if (ds.changeCount() > 0)
         ds.applyUpdates(0);
@@ -287,7 +281,7 @@ void TfmMoneyDraw::Button1Click()
 bool TfmMoneyDraw::OkToClose()
 {
     ClientDataSet& ds = draws();
-    if (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert) {
+    if (ds.editing()) {
         try {
             ds.post();
         } catch (const AppError& error) {

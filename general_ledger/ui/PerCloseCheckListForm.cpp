@@ -1,6 +1,7 @@
 #include "general_ledger/ui/PerCloseCheckListForm.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "general_ledger/IncomeTaxEntry.h"
 #include "general_ledger/PeriodClosing.h"
 #include "general_ledger/ui/CurConvertJvWizardForm.h"
@@ -17,13 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* button(const char* caption, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 bool hasRows(ClientDataSet* dataSet)
 {
@@ -48,17 +42,17 @@ TfmPerCloseCheckList::TfmPerCloseCheckList(QWidget* parent) : LanguageDialog(par
     lblBranchName = new QLabel(this);
     lblLastPayment = new QLabel(this);
     lblNextPayment = new QLabel(this);
-    btnStart = button("Start", "btnStart", this);
-    btnNext0 = button("&Next", "btnNext0", this);
-    btnCheckUnposted = button("Check for unposted vouchers", "btnCheckUnposted", this);
-    btnVat = button("Create VAT journal voucher", "btnVat", this);
-    btnCurrencyWizard = button("Currency Conversion Wizard", "btnCurrencyWizard", this);
-    btnCardWizard = button("Credit card Conversion Wizard", "btnCardWizard", this);
-    btnNext1 = button("&Next", "btnNext1", this);
-    btnContinue = button("continue", "btnContinue", this);
-    btnNext2 = button("&Next", "btnNext2", this);
-    btnIncomeTax = button("Create income tax journal voucher", "btnIncomeTax", this);
-    btnFinish = button("&Finish", "btnFinish", this);
+    btnStart = namedButton(this, "btnStart", "Start");
+    btnNext0 = namedButton(this, "btnNext0", "&Next");
+    btnCheckUnposted = namedButton(this, "btnCheckUnposted", "Check for unposted vouchers");
+    btnVat = namedButton(this, "btnVat", "Create VAT journal voucher");
+    btnCurrencyWizard = namedButton(this, "btnCurrencyWizard", "Currency Conversion Wizard");
+    btnCardWizard = namedButton(this, "btnCardWizard", "Credit card Conversion Wizard");
+    btnNext1 = namedButton(this, "btnNext1", "&Next");
+    btnContinue = namedButton(this, "btnContinue", "continue");
+    btnNext2 = namedButton(this, "btnNext2", "&Next");
+    btnIncomeTax = namedButton(this, "btnIncomeTax", "Create income tax journal voucher");
+    btnFinish = namedButton(this, "btnFinish", "&Finish");
 
     // General.
     QWidget* general = makePage({QStringLiteral("Check items to be perfored before closing the period for :"),
@@ -147,7 +141,7 @@ QWidget* TfmPerCloseCheckList::makePage(const QStringList& texts, QList<QPushBut
     layout->addStretch();
     auto* row = new QHBoxLayout;
     if (withPrevious) {
-        QPushButton* previous = button("&Previous", "btnPrevious", page);
+        QPushButton* previous = namedButton(page, "btnPrevious", "&Previous");
         connect(previous, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(pages->currentIndex() - 1); });
         row->addWidget(previous);
     }

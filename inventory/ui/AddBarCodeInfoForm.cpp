@@ -2,6 +2,7 @@
 
 #include "foundation/ApplicData.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "inventory/PartList.h"
 #include "inventory/ui/PartFormUtil.h"
 #include "ledger/MainDm.h"
@@ -37,10 +38,10 @@ TfmAddBarCodeInfo::TfmAddBarCodeInfo(QWidget* parent)
     edFilterValue->setObjectName(QStringLiteral("edFilterValue"));
     lblCopied = new QLabel(QStringLiteral("Record copied: "), this);
     lblCopied->setObjectName(QStringLiteral("lblCopied"));
-    btnLoad = PartForms::Button(this, "btnLoad", "Load company parts");
-    btnAddCurrent = PartForms::Button(this, "btnAddCurrent", "Add current");
-    btnAddSelected = PartForms::Button(this, "btnAddSelected", "Add selected");
-    btnAddAll = PartForms::Button(this, "btnAddAll", "Add all records");
+    btnLoad = namedButton(this, "btnLoad", "Load company parts");
+    btnAddCurrent = namedButton(this, "btnAddCurrent", "Add current");
+    btnAddSelected = namedButton(this, "btnAddSelected", "Add selected");
+    btnAddAll = namedButton(this, "btnAddAll", "Add all records");
     auto* top = new QHBoxLayout;
     top->addWidget(PartForms::Label(this, "Maker"));
     top->addWidget(cbMakers, 1);
@@ -131,7 +132,7 @@ void TfmAddBarCodeInfo::applyParts()
 
 void TfmAddBarCodeInfo::btnAddCurrentClick()
 {
-    if (m_info->active() && !m_info->isEmpty())
+    if (m_info->hasRows())
         PartList::AddPartFromMakerRow(*m_info, true);
 }
 

@@ -1,6 +1,7 @@
 #include "inventory/ui/DepDivAccountsForm.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "inventory/ui/PartFormUtil.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
@@ -29,7 +30,7 @@ TfmDepDivAccounts::TfmDepDivAccounts(QWidget* parent) : LanguageDialog(parent)
 {
     setObjectName(QStringLiteral("fmDepDivAccounts"));
     setWindowTitle(QStringLiteral("Branch Department Detail Form"));
-    PartForms::EnsureOpen(&partAccounts());
+    partAccounts().opened();
     partAccounts().setFilter(QString());
     partAccounts().setFiltered(false);
     DataSource1 = new DataSource(&partAccounts(), this);
@@ -45,9 +46,9 @@ TfmDepDivAccounts::TfmDepDivAccounts(QWidget* parent) : LanguageDialog(parent)
         box->setCurrentIndex(-1);
         connect(box, &QComboBox::currentIndexChanged, this, [this] { runFormAction([this] { FilterRows(); }); });
     }
-    btnNew = PartForms::Button(this, "btnNew", "&New");
-    btnUpdate = PartForms::Button(this, "btnUpdate", "&Update");
-    btnCancel = PartForms::Button(this, "btnCancel", "&Cancel");
+    btnNew = namedButton(this, "btnNew", "&New");
+    btnUpdate = namedButton(this, "btnUpdate", "&Update");
+    btnCancel = namedButton(this, "btnCancel", "&Cancel");
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(PartForms::Label(this, "Department"));
     boxes->addWidget(dbluDepartment, 1);
@@ -82,7 +83,7 @@ TfmDepDivAccounts::~TfmDepDivAccounts()
 
 void TfmDepDivAccounts::SetBtns()
 {
-    const bool modified = SalesUi::Pending(partAccounts());
+    const bool modified = partAccounts().hasPendingChanges();
     btnUpdate->setEnabled(modified);
     btnCancel->setEnabled(modified);
 }
@@ -131,7 +132,7 @@ void TfmDepDivAccounts::btnCancelClick()
 void TfmDepDivAccounts::closeEvent(QCloseEvent* event)
 {
     ClientDataSet& rows = partAccounts();
-    if (m_closing || !SalesUi::Pending(rows)) {
+    if (m_closing || !rows.hasPendingChanges()) {
         LanguageDialog::closeEvent(event);
         return;
     }

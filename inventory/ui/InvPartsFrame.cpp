@@ -1,6 +1,7 @@
 #include "inventory/ui/InvPartsFrame.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "inventory/PartList.h"
 #include "inventory/PartRecord.h"
@@ -57,8 +58,8 @@ TfrInvParts::TfrInvParts(QWidget* owner) : TDocListFrame(*dmMain->cdsInvParts, P
 {
     setObjectName(QStringLiteral("frInvParts"));
     ClientDataSet& parts = DataSet();
-    PartForms::EnsureOpen(&parts);
-    PartForms::EnsureOpen(dmReport->cdsVendLu);
+    parts.opened();
+    dmReport->cdsVendLu->opened();
     parts.setReadOnly(false);
     addColumn("PART_ID");
     addColumn("DESCRIPTION");
@@ -80,7 +81,7 @@ TfrInvParts::TfrInvParts(QWidget* owner) : TDocListFrame(*dmMain->cdsInvParts, P
     second->setContentsMargins(0, 0, 0, 0);
     static_cast<QVBoxLayout*>(layout())->addWidget(Panel2);
     const auto rowButton = [this, second](const char* name, const char* caption) {
-        QPushButton* b = PartForms::Button(Panel2, name, caption);
+        QPushButton* b = namedButton(Panel2, name, caption);
         second->addWidget(b);
         return b;
     };
@@ -194,7 +195,7 @@ void TfrInvParts::buildBulkPanel()
     pnlBulk->setObjectName(QStringLiteral("pnlBulk"));
     auto* grid = new QGridLayout(pnlBulk);
     const QString chart = dmMis->DepDivOrgChart;
-    const bool branchUnits = dmMis->cdsCompany->active() && !dmMis->cdsCompany->isEmpty()
+    const bool branchUnits = dmMis->cdsCompany->hasRows()
                              && dmMis->cdsCompany->fieldByName(QStringLiteral("MAIN_ACTIVITY")).asInteger() != 0;
     const auto unitBox = [&](const char* name, bool department) {
         ClientDataSet* list = department ? (branchUnits ? dmMis->cdsBrDepartments : dmMis->cdsDepartments)
@@ -216,7 +217,7 @@ void TfrInvParts::buildBulkPanel()
     cbOnlyType = new QCheckBox(QStringLiteral("Only if part type is"), pnlBulk);
     cbOnlyType->setObjectName(QStringLiteral("cbOnlyType"));
     dbluBulkType = PartForms::Lookup(pnlBulk, "dbluBulkType", nullptr, nullptr, dmReport->cdsPartTypes, "CODE", "DESCRIPTION");
-    btnStart = PartForms::Button(pnlBulk, "btnStart", "Start ");
+    btnStart = namedButton(pnlBulk, "btnStart", "Start ");
     ProgressBar1 = new QProgressBar(pnlBulk);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setValue(0);

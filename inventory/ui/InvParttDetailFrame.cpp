@@ -1,6 +1,7 @@
 #include "inventory/ui/InvParttDetailFrame.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "inventory/PartRecord.h"
 #include "inventory/ui/PartCostDetailForm.h"
@@ -90,7 +91,7 @@ TfrInvPartDetail::TfrInvPartDetail(QWidget* owner) : QWidget(owner)
 {
     setObjectName(QStringLiteral("frInvPartDetail"));
     ClientDataSet& ds = parts();
-    EnsureOpen(&ds);
+    ds.opened();
     DataSource1 = new DataSource(&ds, this);
     dsCostLayers = new DataSource(dmMain->cdsInvCostByPart, this);
     PageControl1 = new QTabWidget(this);
@@ -152,33 +153,33 @@ void TfrInvPartDetail::buildGeneralPage()
     left->addRow(Label(tsGeneral, "Part No"), Edit(tsGeneral, DataSource1, "PART_ID", true));
     left->addRow(Label(tsGeneral, "Description"), Edit(tsGeneral, DataSource1, "DESCRIPTION"));
     left->addRow(Label(tsGeneral, "Part Maker No"), Edit(tsGeneral, DataSource1, "PART_MAKER_ID"));
-    btnPartUnit = Button(tsGeneral, "btnPartUnit", "...");
+    btnPartUnit = namedButton(tsGeneral, "btnPartUnit", "...");
     left->addRow(Label(tsGeneral, "Part Unit"),
                  Row(tsGeneral, Lookup(tsGeneral, "dbluUnit", DataSource1, "PART_UNIT", dmReport->cdsPartUnits, "CODE", "DESCRIPTION"),
                      {btnPartUnit}));
-    btnPartType = Button(tsGeneral, "btnPartType", "...");
+    btnPartType = namedButton(tsGeneral, "btnPartType", "...");
     left->addRow(Label(tsGeneral, "Part Type"),
                  Row(tsGeneral, Lookup(tsGeneral, "dbluType", DataSource1, "PART_TYPE", dmReport->cdsPartTypes, "CODE", "DESCRIPTION"),
                      {btnPartType}));
-    btnNewVendor = Button(tsGeneral, "btnNewVendor", "New vendor");
+    btnNewVendor = namedButton(tsGeneral, "btnNewVendor", "New vendor");
     dbluVendor = Lookup(tsGeneral, "dbluVendor", DataSource1, "BEST_VENDOR", dmReport->cdsVendLu, "VENDOR_ID", "NAME");
     left->addRow(Label(tsGeneral, "Best Vendor"), Row(tsGeneral, dbluVendor, {btnNewVendor}));
-    btnPartField = Button(tsGeneral, "btnPartField", "...");
+    btnPartField = namedButton(tsGeneral, "btnPartField", "...");
     left->addRow(Label(tsGeneral, "Part field"),
                  Row(tsGeneral, Lookup(tsGeneral, "dbluField", DataSource1, "PART_FIELD", dmReport->cdsPartFields, "CODE", "DESCRIPTION"),
                      {btnPartField}));
     left->addRow(Label(tsGeneral, "Bar Code"), Edit(tsGeneral, DataSource1, "PART_BAR_CODE"));
-    cbSold = Check(tsGeneral, DataSource1, "SOLD", "Sold");
-    cbPurchased = Check(tsGeneral, DataSource1, "PURCHASED", "Purchased");
+    cbSold = SalesUi::FieldCheck(tsGeneral, DataSource1, "SOLD", "Sold");
+    cbPurchased = SalesUi::FieldCheck(tsGeneral, DataSource1, "PURCHASED", "Purchased");
     left->addRow(QString(), cbSold);
     left->addRow(QString(), cbPurchased);
-    left->addRow(QString(), Check(tsGeneral, DataSource1, "DISCONTINUED", "Discontinued"));
+    left->addRow(QString(), SalesUi::FieldCheck(tsGeneral, DataSource1, "DISCONTINUED", "Discontinued"));
     // The expense category of a part that is not a stock item.
     pnlExpense = new QWidget(tsGeneral);
     pnlExpense->setObjectName(QStringLiteral("pnlExpense"));
     auto* expense = new QFormLayout(pnlExpense);
     expense->setContentsMargins(0, 0, 0, 0);
-    btnExpenseSearch = Button(pnlExpense, "btnExpenseSearch", "...");
+    btnExpenseSearch = namedButton(pnlExpense, "btnExpenseSearch", "...");
     dbluExpenseCategory = Lookup(pnlExpense, "dbluExpenseCategory", DataSource1, "MONEY_TRANS_FINANCIAL", dmReport->cdsFinanLu,
                                  "FINANCIAL_ID", "DESCRIPTION");
     dbluExpenseCategory->installEventFilter(this);
@@ -193,7 +194,7 @@ void TfrInvPartDetail::buildGeneralPage()
     imgPhoto->setMinimumSize(180, 180);
     imgPhoto->setScaledContents(true);
     imgPhoto->setFrameShape(QFrame::StyledPanel);
-    btnLoadPicture = Button(tsGeneral, "btnLoadPicture", "Load picture from file");
+    btnLoadPicture = namedButton(tsGeneral, "btnLoadPicture", "Load picture from file");
     right->addRow(imgPhoto);
     right->addRow(btnLoadPicture);
     auto* layout = new QHBoxLayout(tsGeneral);
@@ -229,13 +230,13 @@ void TfrInvPartDetail::buildFinancialPage()
         connect(box, &QCheckBox::clicked, this, [this] { runFormAction([this] { TaxBoxClick(); }); });
     }
     right->addWidget(taxes);
-    right->addWidget(Check(tsFinancial, DataSource1, "BACK_ORDERABLE", "Back Orderable"));
-    btnCostLayers = Button(tsFinancial, "btnCostLayers", "Cost layers");
+    right->addWidget(SalesUi::FieldCheck(tsFinancial, DataSource1, "BACK_ORDERABLE", "Back Orderable"));
+    btnCostLayers = namedButton(tsFinancial, "btnCostLayers", "Cost layers");
     right->addWidget(btnCostLayers);
     gbExtraExpenses = new QGroupBox(QStringLiteral("Extra expenses paid by customer"), tsFinancial);
     gbExtraExpenses->setObjectName(QStringLiteral("gbExtraExpenses"));
     auto* extra = new QVBoxLayout(gbExtraExpenses);
-    btnExtraSearch = Button(gbExtraExpenses, "btnExtraSearch", "...");
+    btnExtraSearch = namedButton(gbExtraExpenses, "btnExtraSearch", "...");
     dbluExtraCategory = Lookup(gbExtraExpenses, "dbluExtraCategory", DataSource1, "MONEY_TRANS_FINANCIAL", dmReport->cdsFinanLu,
                                "FINANCIAL_ID", "DESCRIPTION");
     dbluExtraCategory->installEventFilter(this);
@@ -267,7 +268,7 @@ void TfrInvPartDetail::buildSpecificationPage()
                  Lookup(tsSpecification, "dbluShipCare", DataSource1, "SHIPPING_CARE", dmReport->cdsShipCare, "CODE", "DESCRIPTION"));
     form->addRow(Label(tsSpecification, "Avereage Cost"), Edit(tsSpecification, DataSource1, "AVRG_COST", true));
     form->addRow(Label(tsSpecification, "Accumilated Quantities"), Edit(tsSpecification, DataSource1, "QUANTITY_ACCUM", true));
-    btnPhotos = Button(tsSpecification, "btnPhotos", "Photos");
+    btnPhotos = namedButton(tsSpecification, "btnPhotos", "Photos");
     form->addRow(QString(), btnPhotos);
 }
 
@@ -303,13 +304,13 @@ void TfrInvPartDetail::buildTransactionsPage()
 
 void TfrInvPartDetail::buildButtons()
 {
-    btnNew = Button(this, "btnNew", "New");
+    btnNew = namedButton(this, "btnNew", "New");
     btnNew->hide();
-    btnCancel = Button(this, "btnCancel", "&Cancel");
-    btnUpdate = Button(this, "btnUpdate", "&Update");
+    btnCancel = namedButton(this, "btnCancel", "&Cancel");
+    btnUpdate = namedButton(this, "btnUpdate", "&Update");
     btnUpdate->setDefault(true);
-    btnDelete = Button(this, "btnDelete", "Delete");
-    btnBack = Button(this, "btnBack", "Back");
+    btnDelete = namedButton(this, "btnDelete", "Delete");
+    btnBack = namedButton(this, "btnBack", "Back");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnBack);
     buttons->addWidget(btnNew);
@@ -492,7 +493,7 @@ void TfrInvPartDetail::SetBtns()
     if (!DetailFrameWasCreated)
         return;
     const ClientDataSet& ds = parts();
-    const bool dirty = Editing(ds) || (ds.active() && ds.changeCount() > 0);
+    const bool dirty = ds.hasPendingChanges();
     btnUpdate->setEnabled(dirty);
     btnCancel->setEnabled(dirty);
     btnBack->setEnabled(!dirty);
@@ -590,7 +591,7 @@ void TfrInvPartDetail::btnNewVendorClick()
     if (parts().readOnly() || !fmHost)
         return;
     ClientDataSet& vendors = *dmSales->cdsVendors;
-    EnsureOpen(&vendors);
+    vendors.opened();
     vendors.setReadOnly(false);
     vendors.append();
     fmHost->Enter(QStringLiteral("TfrVendorDetail"), -1, QString());
@@ -698,7 +699,7 @@ bool TfrInvPartDetail::OkToClose()
     ClientDataSet& ds = parts();
     if (!ds.active())
         return true;
-    if (Editing(ds)) {
+    if (ds.editing()) {
         try {
             ds.post();
         } catch (const AppError&) {
@@ -714,7 +715,7 @@ bool TfrInvPartDetail::OkToClose()
         } catch (const AppError& error) {
             ShowTranslatedMessage(error.message());
         }
-        return ds.changeCount() == 0 && !Editing(ds);
+        return ds.changeCount() == 0 && !ds.editing();
     };
     if (SaveOrDropChanges(save, [this] { btnCancelClick(false); }))
         return true;

@@ -1,6 +1,7 @@
 #include "inventory/ui/InventDrawingsForm.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "inventory/ui/PartFormUtil.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -45,7 +46,7 @@ TfmInventDrawings::TfmInventDrawings(QWidget* parent) : LanguageDialog(parent), 
     PageControl1->addTab(grdLayers, QStringLiteral("QUANTITIES IN"));
     PageControl1->addTab(grdDrawings, QStringLiteral("QUANTITIES OUT"));
     PageControl1->addTab(byPart, QStringLiteral("OUT BY PART"));
-    btnDrawnBy = PartForms::Button(this, "btnDrawnBy", "selected entry is drawn by");
+    btnDrawnBy = namedButton(this, "btnDrawnBy", "selected entry is drawn by");
     edDrawnBy = new QLineEdit(this);
     edDrawnBy->setObjectName(QStringLiteral("edDrawnBy"));
     edDrawnBy->setReadOnly(true);
@@ -92,7 +93,7 @@ void TfmInventDrawings::showEvent(QShowEvent* event)
 void TfmInventDrawings::ShowPartDrawings()
 {
     const ClientDataSet& parts = *dmMain->cdsInvParts;
-    const QVariant part = parts.active() && !parts.isEmpty() ? parts.fieldByName(QStringLiteral("PART_ID")).value() : QVariant(0);
+    const QVariant part = parts.hasRows() ? parts.fieldByName(QStringLiteral("PART_ID")).value() : QVariant(0);
     fillFromQuery(*m_partDrawings, dmMis->sqlConn,
                   QStringLiteral("SELECT ENTRY_ID, PART_ID, COST_ENTRY_ID, QUANTITY FROM INVENTORY_PART_COST_DRAWINGS"
                                  " WHERE PART_ID = :PART_ID ORDER BY ENTRY_ID"),
@@ -118,7 +119,7 @@ QString TfmInventDrawings::DrawnBy(qint64 Drawing)
 void TfmInventDrawings::btnDrawnByClick()
 {
     const ClientDataSet& drawings = PageControl1->currentIndex() == 2 ? *m_partDrawings : *dmMain->cdsDrawnParts;
-    edDrawnBy->setText(drawings.active() && !drawings.isEmpty()
+    edDrawnBy->setText(drawings.hasRows()
                            ? DrawnBy(drawings.fieldByName(QStringLiteral("ENTRY_ID")).asLargeInt())
                            : QString());
 }

@@ -6,7 +6,6 @@
 
 class ClientDataSet;
 class DataSource;
-class DBCheckBox;
 class DBEdit;
 class DBGrid;
 class DBLookupComboBox;
@@ -15,12 +14,11 @@ class QPushButton;
 class QWidget;
 
 // The builders of the part screens' boxes, each named after its field or
-// as given, on a data source.
+// as given, on a data source (the check boxes and buttons: SalesUi::FieldCheck,
+// namedButton).
 namespace PartForms {
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption);
 DBEdit* Edit(QWidget* page, DataSource* source, const char* field, bool readOnly = false);
-DBCheckBox* Check(QWidget* page, DataSource* source, const char* field, const char* caption);
 // The list opened when it is closed.
 DBLookupComboBox* Lookup(QWidget* page, const char* name, DataSource* source, const char* field, ClientDataSet* list,
                          const char* key, const char* shown);
@@ -30,8 +28,5 @@ QWidget* Row(QWidget* page, QWidget* box, std::initializer_list<QPushButton*> bu
 // A read-only grid of the columns (field, title; no title: the field's).
 DBGrid* Grid(QWidget* parent, const char* name, DataSource* source,
              std::initializer_list<std::pair<const char*, const char*>> columns);
-void EnsureOpen(ClientDataSet* dataSet);
-// Edited or inserted.
-bool Editing(const ClientDataSet& dataSet);
 
 }

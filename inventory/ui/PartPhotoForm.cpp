@@ -1,6 +1,7 @@
 #include "inventory/ui/PartPhotoForm.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "inventory/ui/PartFormUtil.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
@@ -38,10 +39,10 @@ TfmPartPhoto::TfmPartPhoto(QWidget* parent) : LanguageDialog(parent)
     Image1->setMinimumSize(260, 220);
     lblPart = new QLabel(this);
     lblDescription = new QLabel(this);
-    btnLoadFromFile = PartForms::Button(this, "btnLoadFromFile", "Load From File");
-    btnPaste = PartForms::Button(this, "btnPaste", "Clip board paste");
-    btnSave = PartForms::Button(this, "btnSave", "&Save");
-    btnCancel = PartForms::Button(this, "btnCancel", "&Cancel");
+    btnLoadFromFile = namedButton(this, "btnLoadFromFile", "Load From File");
+    btnPaste = namedButton(this, "btnPaste", "Clip board paste");
+    btnSave = namedButton(this, "btnSave", "&Save");
+    btnCancel = namedButton(this, "btnCancel", "&Cancel");
     auto* pictures = new QHBoxLayout;
     pictures->addWidget(DBGrid1, 1);
     pictures->addWidget(Image1, 2);

@@ -230,7 +230,7 @@ void TfmPartSearch::FillPartVendors()
 void TfmPartSearch::SelectCurrent()
 {
     ClientDataSet& parts = m_list->Parts();
-    if (HostCds && parts.active() && !parts.isEmpty())
+    if (HostCds && parts.hasRows())
         HostCds->locate(QStringLiteral("PART_ID"), parts.fieldByName(QStringLiteral("PART_ID")).asLargeInt());
     accept();
 }
@@ -238,7 +238,7 @@ void TfmPartSearch::SelectCurrent()
 void TfmPartSearch::done(int result)
 {
     ClientDataSet& parts = m_list->Parts();
-    PartId = parts.active() && !parts.isEmpty() ? parts.fieldByName(QStringLiteral("PART_ID")).asLargeInt() : 0;
+    PartId = parts.hasRows() ? parts.fieldByName(QStringLiteral("PART_ID")).asLargeInt() : 0;
     const QListWidgetItem* vendor = lstVendors->currentItem();
     PartVendId = VendorId >= 1 ? VendorId : vendor && vendor->isSelected() ? vendor->data(Qt::UserRole).toLongLong() : 0;
     LanguageDialog::done(result);

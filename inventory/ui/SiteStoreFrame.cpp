@@ -19,7 +19,7 @@ TfrSiteStore::TfrSiteStore(QWidget* owner) : TStoreRecordFrame(owner, true)
 bool TfrSiteStore::DecideEditingIsAllowed()
 {
     ClientDataSet& stores = StoresDataSet();
-    const QVariant branch = stores.active() && !stores.isEmpty() ? stores.fieldByName(QStringLiteral("BRANCH_ID")).value() : QVariant();
+    const QVariant branch = stores.hasRows() ? stores.fieldByName(QStringLiteral("BRANCH_ID")).value() : QVariant();
     return StoreRules::SiteEditingIsAllowed(branch);
 }
 

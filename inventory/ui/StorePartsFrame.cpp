@@ -78,7 +78,7 @@ TfrStoreParts::TfrStoreParts(QWidget* owner) : TDocListFrame(byStore(), 0, owner
         addColumn(column.field, column.title, column.figure);
     readAgain(byStore());
     ClientDataSet& stores = *dmMain->cdsStores;
-    if (stores.active() && !stores.isEmpty())
+    if (stores.hasRows())
         dbluStore->setCurrentIndex(dbluStore->findText(stores.fieldByName(QStringLiteral("NAME")).asString()));
 
     connect(dbluStore, QOverload<int>::of(&QComboBox::activated), this, [this] { runFormAction([this] { StoreChosen(); }); });
@@ -93,7 +93,7 @@ TfrStoreParts::TfrStoreParts(QWidget* owner) : TDocListFrame(byStore(), 0, owner
     actPrintStorePartList = FileEntry(5);
     bindEntry(actPrintPartDetails, QStringLiteral("Print Part Details"), [this] {
         ClientDataSet& shown = *DataSource1->dataSet();
-        if (PrintPartDetails && shown.active() && !shown.isEmpty())
+        if (PrintPartDetails && shown.hasRows())
             PrintPartDetails(shown.fieldByName(QStringLiteral("PART_ID")).asLargeInt());
     });
     if (actPrintPartDetails && !PrintPartDetails)

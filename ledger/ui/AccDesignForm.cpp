@@ -8,6 +8,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/CheckListSelectForm.h"
 #include "foundation/ui/FinancSelectForm.h"
+#include "foundation/ui/FormControls.h"
 #include "ledger/AccountChart.h"
 #include "ledger/MainDm.h"
 #include "ledger/ui/AccNameFormatForm.h"
@@ -26,6 +27,7 @@
 #include "reports/ChartPrint.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "startup/StartupMessages.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -43,12 +45,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-QString translated(const char* text)
-{
-    return TranslateMessageText(QString::fromLatin1(text));
-}
+using StartupMessages::translated;
 
+namespace {
 QWidget* page(QTabWidget* pages, const char* name, const char* caption, DBGrid*& grid, ClientDataSet* rows,
               std::initializer_list<std::pair<const char*, const char*>> columns, bool editable)
 {
@@ -111,7 +110,7 @@ void saveGridRows(ClientDataSet* rows)
 {
     if (!rows || !rows->active())
         return;
-    if (rows->state() == DataSetState::Edit || rows->state() == DataSetState::Insert) {
+    if (rows->editing()) {
         try {
             rows->post();
         } catch (const AppError&) {
@@ -129,6 +128,20 @@ TfmAccDesign::TfmAccDesign(QWidget* parent) : LanguageDialog(parent)
     setWindowTitle(QStringLiteral("ACCOUNT STRUCTURE DESIGN"));
     for (ClientDataSet* rows : {dmMain->cdsAccounts, dmMain->cdsFinancial, dmMis->cdsDepartments, dmMis->cdsDivisions, dmMain->cdsFunds})
         runFormAction([rows] { openRows(rows); });
+    buildPages();
+    buildAccountFilter();
+    buildCategoryFilter();
+    buildButtons();
+    buildMenus();
+    connectControls();
+    makeSelectionForms();
+    resize(900, 560);
+}
+
+// The pages of the chart's lists: accounts, categories, departments,
+// divisions and funds.
+void TfmAccDesign::buildPages()
+{
     MainMenu = new QMenuBar(this);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -145,8 +158,11 @@ TfmAccDesign::TfmAccDesign(QWidget* parent) : LanguageDialog(parent)
     tsDivision = page(PageControl1, "tsDivision", "Division", dbgDiv, dmMis->cdsDivisions,
                       {{"DIVISION_ID", "Division"}, {"DESCRIPTION", "Description"}}, true);
     tsFund = page(PageControl1, "tsFund", "Fund", dbgFund, dmMain->cdsFunds, {{"FUND_ID", "Fund"}, {"DESCRIPTION", "Description"}}, true);
+}
 
-    // The account page's filter panel.
+// The account page's filter panel.
+void TfmAccDesign::buildAccountFilter()
+{
     pnlAccFilter = new QWidget(tsAccount);
     pnlAccFilter->setObjectName(QStringLiteral("pnlAccFilter"));
     dbluBranch = filterBox(pnlAccFilter, "dbluBranch", dmReport->cdsBranchLu, "BRANCH_ID", "NAME");
@@ -179,12 +195,16 @@ TfmAccDesign::TfmAccDesign(QWidget* parent) : LanguageDialog(parent)
     }
     pnlAccFilter->setVisible(false);
     static_cast<QVBoxLayout*>(tsAccount->layout())->insertWidget(0, pnlAccFilter);
-    // The category page's filter panel.
+}
+
+// The category page's filter panel.
+void TfmAccDesign::buildCategoryFilter()
+{
     pnlFinFilter = new QWidget(tsFinancial);
     pnlFinFilter->setObjectName(QStringLiteral("pnlFinFilter"));
     dbluFinanClass = filterBox(pnlFinFilter, "dbluFinanClass", dmReport->cdsAccClasses, "CODE", "DESCRIPTION");
     dbluFinanGroup = filterBox(pnlFinFilter, "dbluFinanGroup", dmReport->cdsFinanCatGroups, "CODE", "DESCRIPTION");
-    btnFinClearFilter = ChartUi::button(pnlFinFilter, "btnFinClearFilter", "Clear filter");
+    btnFinClearFilter = namedButton(pnlFinFilter, "btnFinClearFilter", "Clear filter");
     auto* finFilter = new QHBoxLayout(pnlFinFilter);
     finFilter->setContentsMargins(0, 0, 0, 0);
     finFilter->addWidget(new QLabel(QStringLiteral("Class"), pnlFinFilter));
@@ -200,14 +220,18 @@ TfmAccDesign::TfmAccDesign(QWidget* parent) : LanguageDialog(parent)
     connect(btnFinClearFilter, &QPushButton::clicked, this, &TfmAccDesign::btnFinFiltCloseClick);
     pnlFinFilter->setVisible(false);
     static_cast<QVBoxLayout*>(tsFinancial->layout())->insertWidget(0, pnlFinFilter);
+}
 
-    btnNew = ChartUi::button(this, "btnNew", "New");
-    btnEdit = ChartUi::button(this, "btnEdit", "Edit");
-    btnDelete = ChartUi::button(this, "btnDelete", "Delete");
-    BtnPrint = ChartUi::button(this, "BtnPrint", "Print");
-    btnAllAcc = ChartUi::button(this, "btnAllAcc", "Display all accounts of the selected financial ");
-    btnClearFilter = ChartUi::button(this, "btnClearFilter", "Clear filter");
-    btnShowFilter = ChartUi::button(this, "btnShowFilter", "Filter");
+// The buttons under the pages, and the window's layout.
+void TfmAccDesign::buildButtons()
+{
+    btnNew = namedButton(this, "btnNew", "New");
+    btnEdit = namedButton(this, "btnEdit", "Edit");
+    btnDelete = namedButton(this, "btnDelete", "Delete");
+    BtnPrint = namedButton(this, "BtnPrint", "Print");
+    btnAllAcc = namedButton(this, "btnAllAcc", "Display all accounts of the selected financial ");
+    btnClearFilter = namedButton(this, "btnClearFilter", "Clear filter");
+    btnShowFilter = namedButton(this, "btnShowFilter", "Filter");
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {btnShowFilter, btnAllAcc, btnClearFilter})
         buttons->addWidget(b);
@@ -218,7 +242,10 @@ TfmAccDesign::TfmAccDesign(QWidget* parent) : LanguageDialog(parent)
     layout->setMenuBar(MainMenu);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
+}
 
+void TfmAccDesign::buildMenus()
+{
     const auto act = [this](QMenu* menu, const char* caption, void (TfmAccDesign::*handler)()) {
         QAction* action = menu->addAction(QString::fromLatin1(caption));
         connect(action, &QAction::triggered, this, [this, handler] { runFormAction([this, handler] { (this->*handler)(); }); });
@@ -242,7 +269,11 @@ TfmAccDesign::TfmAccDesign(QWidget* parent) : LanguageDialog(parent)
     QMenu* actions = MainMenu->addMenu(QStringLiteral("Actions"));
     act(actions, "Duplicate all accounts", &TfmAccDesign::Button1Click);
     act(actions, "Duplicate current financial accounts", &TfmAccDesign::Button6Click);
+}
 
+// The buttons' and the grids' handlers.
+void TfmAccDesign::connectControls()
+{
     connect(btnNew, &QPushButton::clicked, this, [this] { runFormAction([this] { btnNewClick(); }); });
     connect(btnEdit, &QPushButton::clicked, this, [this] { runFormAction([this] { btnEditClick(); }); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDeleteClick(); }); });
@@ -264,7 +295,11 @@ TfmAccDesign::TfmAccDesign(QWidget* parent) : LanguageDialog(parent)
         if (field == QLatin1String("FINANCIAL_ID") || field == QLatin1String("CLASS") || field == QLatin1String("DESCRIPTION"))
             dmMain->cdsFinancial->setIndexFieldNames(field);
     };
+}
 
+// The selection lists of the generation.
+void TfmAccDesign::makeSelectionForms()
+{
     fmSelectFinanc = new TfmFinancSelect(*dmMain->cdsFinanSelect, *dmMain->cdsFinancial, *dmReport->cdsAccClasses,
                                          *dmReport->cdsFinanCatTypes, this);
     fmSelectDep = new TfmDepSelect(*dmMain->cdsDepSelect, *dmMis->cdsDepartments, this);
@@ -275,7 +310,6 @@ TfmAccDesign::TfmAccDesign(QWidget* parent) : LanguageDialog(parent)
         fmSelectJob = new TfmJobSelect(*AccountChart::JobCostingJobSelect(), *AccountChart::JobCostingJobsByProject(), this);
     if (AccountChart::JobCostingCostSelect() && JobCostingCosts())
         fmSelectCost = new TfmCostSelect(*AccountChart::JobCostingCostSelect(), *JobCostingCosts(), this);
-    resize(900, 560);
 }
 
 TfmAccDesign::~TfmAccDesign() = default;
@@ -472,7 +506,7 @@ void TfmAccDesign::btnEditClick()
     }
     if (rows->isEmpty())
         return;
-    if (!ChartUi::Pending(*rows))
+    if (!rows->hasPendingChanges())
         rows->refresh();
     if (current == tsAccount)
         TfmAccountDetail(this).exec();

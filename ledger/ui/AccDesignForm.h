@@ -107,6 +107,14 @@ protected:
     void done(int result) override;
 
 private:
+    // The construction's steps.
+    void buildPages();
+    void buildAccountFilter();
+    void buildCategoryFilter();
+    void buildButtons();
+    void buildMenus();
+    void connectControls();
+    void makeSelectionForms();
     // The page's dataset and table of the chart.
     ClientDataSet* pageDataSet() const;
     void selectPage(QWidget* page);

@@ -1,6 +1,7 @@
 #include "ledger/ui/AccNameFormatForm.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "ledger/AccountChart.h"
 #include "ledger/MainDm.h"
 #include "ledger/ui/ChartUi.h"
@@ -52,9 +53,9 @@ TfmAccNameFormat::TfmAccNameFormat(QWidget* parent) : LanguageDialog(parent)
     layout->addWidget(lblCurFormat, 6, 1, 1, 3);
     layout->addWidget(new QLabel(QStringLiteral("New Account Format:"), this), 7, 0);
     layout->addWidget(lblNewFormat, 7, 1, 1, 3);
-    Button1 = ChartUi::button(this, "Button1", "Show account name new format");
-    btnSave = ChartUi::button(this, "btnSave", "&Save");
-    btnCancel = ChartUi::button(this, "btnCancel", "Cancel");
+    Button1 = namedButton(this, "Button1", "Show account name new format");
+    btnSave = namedButton(this, "btnSave", "&Save");
+    btnCancel = namedButton(this, "btnCancel", "Cancel");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Button1);
     buttons->addStretch();

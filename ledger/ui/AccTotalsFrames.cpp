@@ -3,6 +3,7 @@
 #include "foundation/Translate.h"
 #include "foundation/Globals.h"
 #include "foundation/ui/CheckListSelectForm.h"
+#include "foundation/ui/FormControls.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "ledger/AccTotalsView.h"
 #include "ledger/GlAccountFilters.h"
@@ -50,13 +51,6 @@ void frameCommand(QWidget* frame, int code, bool post = false)
         sendFrameMessage(host, HANDLE_FRAME_COMMAND, code, 0);
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 QString moneyText(const QVariant& value)
 {
     return value.isNull() ? QString() : value.value<Money>().toString(2);
@@ -85,12 +79,6 @@ void showNotSaved()
             "The changes you made was not saved... make sure you entered all required data. Text field longer than the databae "
             "field length will not be truncated... they will generate an error so make sure all text length is ok")));
 }
-
-bool pending(const ClientDataSet* dataSet)
-{
-    return dataSet && dataSet->active() &&
-           (dataSet->state() == DataSetState::Edit || dataSet->state() == DataSetState::Insert || dataSet->changeCount() > 0);
-}
 }
 
 // ---- The lists ----
@@ -109,9 +97,9 @@ TAccTotalsListFrame::TAccTotalsListFrame(const Setup& setup, QWidget* owner) : Q
     edClosingBalance->setObjectName(QStringLiteral("edClosingBalance"));
     for (QLineEdit* box : {edOpeningBalance, edClosingBalance})
         box->setReadOnly(true);
-    btnDetails = button(this, "btnDetails", "&Totals Details");
-    btnBudget = button(this, "btnBudget", "&Edit Budget");
-    btnClose = button(this, "btnClose", "&Close");
+    btnDetails = namedButton(this, "btnDetails", "&Totals Details");
+    btnBudget = namedButton(this, "btnBudget", "&Edit Budget");
+    btnClose = namedButton(this, "btnClose", "&Close");
     btnBudget->setVisible(setup.budgetShown);
 
     auto* top = new QHBoxLayout;
@@ -225,11 +213,6 @@ namespace {
 // The account-grid column whose title is bold, one for every list.
 int boldTitle = -1;
 
-QString tr(const char* text)
-{
-    return TranslateMessageText(QString::fromLatin1(text));
-}
-
 void fillBox(QComboBox* box, ClientDataSet* rows, const char* key, const char* text)
 {
     box->clear();
@@ -278,13 +261,13 @@ TfrGlAccTotals::TfrGlAccTotals(QWidget* owner)
     CombBranch->setVisible(false);
     combClass = new QComboBox(this);
     combClass->setObjectName(QStringLiteral("combClass"));
-    btnAdvanceSearch = button(this, "btnAdvanceSearch", "Advance search");
-    btnSelectedAccounts = button(this, "btnSelectedAccounts", "Selected Accounts");
-    btnAccountsOfJv = button(this, "btnAccountsOfJv", "Accounts of JV");
-    btnRemoveFilter = button(this, "btnRemoveFilter", "Remove filter");
-    btnPeriodTotals = button(this, "btnPeriodTotals", "Period totals");
-    btnYearTotals = button(this, "btnYearTotals", "Year totals");
-    btnPrint = button(this, "btnPrint", "Print");
+    btnAdvanceSearch = namedButton(this, "btnAdvanceSearch", "Advance search");
+    btnSelectedAccounts = namedButton(this, "btnSelectedAccounts", "Selected Accounts");
+    btnAccountsOfJv = namedButton(this, "btnAccountsOfJv", "Accounts of JV");
+    btnRemoveFilter = namedButton(this, "btnRemoveFilter", "Remove filter");
+    btnPeriodTotals = namedButton(this, "btnPeriodTotals", "Period totals");
+    btnYearTotals = namedButton(this, "btnYearTotals", "Year totals");
+    btnPrint = namedButton(this, "btnPrint", "Print");
     m_choices = new ClientDataSet(this);
     m_choices->setObjectName(QStringLiteral("cdsAccChoices"));
     fmAccSelect = new TfmAccSelect(*dmMain->cdsAccSelect, this);
@@ -559,10 +542,10 @@ TAccTotalsDetailFrame::TAccTotalsDetailFrame(ClientDataSet* totals, bool budget,
         form->addWidget(label, row, 0);
         form->addWidget(edit, row++, 1);
     }
-    btnUpdate = button(this, "btnUpdate", "&Update");
-    btnCancel = button(this, "btnCancel", "&Cancel");
-    btnBack = button(this, "btnBack", "&Back");
-    btnDelete = button(this, "btnDelete", "&Delete");
+    btnUpdate = namedButton(this, "btnUpdate", "&Update");
+    btnCancel = namedButton(this, "btnCancel", "&Cancel");
+    btnBack = namedButton(this, "btnBack", "&Back");
+    btnDelete = namedButton(this, "btnDelete", "&Delete");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {btnUpdate, btnCancel, btnBack, btnDelete})
@@ -597,7 +580,7 @@ TAccTotalsDetailFrame::TAccTotalsDetailFrame(ClientDataSet* totals, bool budget,
 
 void TAccTotalsDetailFrame::setButtons()
 {
-    const bool changes = pending(m_totals);
+    const bool changes = m_totals && m_totals->hasPendingChanges();
     btnUpdate->setEnabled(changes);
     btnCancel->setEnabled(changes);
     btnBack->setEnabled(!changes);
@@ -606,7 +589,8 @@ void TAccTotalsDetailFrame::setButtons()
 
 bool TAccTotalsDetailFrame::btnDeleteClick()
 {
-    if (!m_totals || !TAccTotalsView::EditingIsAllowed() || pending(m_totals) || !m_totals->active() || m_totals->isEmpty())
+    if (!m_totals || !TAccTotalsView::EditingIsAllowed() || m_totals->hasPendingChanges() || !m_totals->active()
+        || m_totals->isEmpty())
         return false;
     if (!TAccTotalsView::RowMayBeDeleted(*m_totals)) {
         Dialogs::instance().showMessage(
@@ -634,7 +618,7 @@ bool TAccTotalsDetailFrame::btnUpdateClick()
     if (!m_totals)
         return true;
     try {
-        if (m_totals->state() == DataSetState::Edit || m_totals->state() == DataSetState::Insert)
+        if (m_totals->editing())
             m_totals->post();
         if (m_totals->changeCount() == 0 || m_totals->applyUpdates(0) == 0) {
             setButtons();
@@ -653,7 +637,7 @@ void TAccTotalsDetailFrame::btnCancelClick()
 {
     if (!m_totals)
         return;
-    if (m_totals->state() == DataSetState::Edit || m_totals->state() == DataSetState::Insert)
+    if (m_totals->editing())
         m_totals->cancel();
     m_totals->cancelUpdates();
     setButtons();
@@ -667,7 +651,7 @@ void TAccTotalsDetailFrame::btnBackClick()
 
 bool TAccTotalsDetailFrame::OkToClose()
 {
-    if (!pending(m_totals))
+    if (!(m_totals && m_totals->hasPendingChanges()))
         return true;
     const DialogAnswer answer =
         Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")));

@@ -1,6 +1,7 @@
 #include "ledger/ui/ChartFrames.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "ledger/AccountChart.h"
 #include "ledger/MainDm.h"
@@ -25,9 +26,9 @@ TChartListFrame::TChartListFrame(ClientDataSet& rows, int detailCommand, QWidget
 {
     Grid = ChartUi::grid(this, new DataSource(&rows, this), {});
     Grid->setObjectName(QStringLiteral("DBGrid1"));
-    btnNew = ChartUi::button(this, "btnNew", "&New");
-    btnEdit = ChartUi::button(this, "btnEdit", "&Edit");
-    btnClose = ChartUi::button(this, "btnClose", "Close");
+    btnNew = namedButton(this, "btnNew", "&New");
+    btnEdit = namedButton(this, "btnEdit", "&Edit");
+    btnClose = namedButton(this, "btnClose", "Close");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {btnNew, btnEdit, btnClose})
@@ -63,7 +64,7 @@ void TChartListFrame::btnNewClick()
         m_rows.append();
         SendToHost(HANDLE_FRAME_COMMAND, m_detailCommand);
     });
-    if (!ok && ChartUi::Pending(m_rows)
+    if (!ok && m_rows.hasPendingChanges()
         && Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel the updates?"))))
         ChartUi::Drop(m_rows);
 }
@@ -73,11 +74,11 @@ void TChartListFrame::btnEditClick()
     const bool ok = runFormAction([this] {
         if (m_rows.isEmpty())
             return;
-        if (!ChartUi::Pending(m_rows))
+        if (!m_rows.hasPendingChanges())
             m_rows.refresh();
         SendToHost(HANDLE_FRAME_COMMAND, m_detailCommand);
     });
-    if (!ok && ChartUi::Pending(m_rows)
+    if (!ok && m_rows.hasPendingChanges()
         && Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel the updates?"))))
         ChartUi::Drop(m_rows);
 }

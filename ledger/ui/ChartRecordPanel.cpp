@@ -1,6 +1,7 @@
 #include "ledger/ui/ChartRecordPanel.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "ledger/ui/ChartUi.h"
 #include "platform/core/AppError.h"
@@ -21,15 +22,15 @@ TChartRecordPanel::TChartRecordPanel(ClientDataSet& rows, AccountChart::ChartTab
     auto* layout = new QVBoxLayout(this);
     form = new QFormLayout;
     layout->addLayout(form);
-    btnCancel = ChartUi::button(this, "btnCancel", "&Cancel");
-    btnUpdate = ChartUi::button(this, "btnUpdate", "&Update");
-    btnDelete = ChartUi::button(this, "btnDelete", "&Delete");
+    btnCancel = namedButton(this, "btnCancel", "&Cancel");
+    btnUpdate = namedButton(this, "btnUpdate", "&Update");
+    btnDelete = namedButton(this, "btnDelete", "&Delete");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {btnUpdate, btnCancel, btnDelete})
         buttons->addWidget(b);
     if (withBack) {
-        btnBack = ChartUi::button(this, "btnBack", "&Back");
+        btnBack = namedButton(this, "btnBack", "&Back");
         buttons->addWidget(btnBack);
         connect(btnBack, &QPushButton::clicked, this, [this] {
             if (Done)
@@ -57,7 +58,7 @@ TChartRecordPanel::~TChartRecordPanel()
 
 bool TChartRecordPanel::Pending() const
 {
-    return ChartUi::Pending(m_rows);
+    return m_rows.hasPendingChanges();
 }
 
 void TChartRecordPanel::SetButtons()
@@ -84,7 +85,7 @@ bool TChartRecordPanel::btnUpdateClick()
 {
     const bool inserted = m_rows.state() == DataSetState::Insert;
     const bool saved = runFormAction([&] {
-        if (m_rows.state() == DataSetState::Insert || m_rows.state() == DataSetState::Edit) {
+        if (m_rows.editing()) {
             if (BeforeSave)
                 BeforeSave(m_rows);
             m_rows.post();
@@ -122,7 +123,7 @@ void TChartRecordPanel::btnDeleteClick()
 
 bool TChartRecordPanel::OkToClose()
 {
-    if (m_rows.state() == DataSetState::Insert || m_rows.state() == DataSetState::Edit) {
+    if (m_rows.editing()) {
         try {
             m_rows.post();
         } catch (const AppError&) {

@@ -60,13 +60,6 @@ private:
 };
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 void addEdit(QFormLayout* form, DataSource* record, const char* caption, const char* field, bool readOnly)
 {
     auto* edit = new DBEdit(form->parentWidget());
@@ -103,17 +96,11 @@ DBGrid* grid(QWidget* parent, DataSource* source, std::initializer_list<std::pai
     return view;
 }
 
-bool Pending(const ClientDataSet& dataSet)
-{
-    return dataSet.active()
-           && (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert || dataSet.changeCount() > 0);
-}
-
 void Drop(ClientDataSet& dataSet)
 {
     if (!dataSet.active())
         return;
-    if (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert)
+    if (dataSet.editing())
         dataSet.cancel();
     dataSet.cancelUpdates();
 }
@@ -139,5 +126,4 @@ void SearchOnSpace(DBLookupComboBox* box, ClientDataSet* list, const QString& Tb
         field->setValue(search.KeyNo);
     }));
 }
-
 }

@@ -15,9 +15,6 @@ class QWidget;
 // the change state of a dataset, and the searches of the lookup boxes.
 namespace ChartUi {
 
-// A button with its object name and English caption (translated with the
-// form).
-QPushButton* button(QWidget* parent, const char* name, const char* caption);
 // A row of the form: an edit box for the record's field.
 void addEdit(QFormLayout* form, DataSource* record, const char* caption, const char* field, bool readOnly = false);
 // A row of the form: a lookup box showing listField of the list's row whose
@@ -28,8 +25,6 @@ DBLookupComboBox* addLookup(QFormLayout* form, DataSource* record, const char* c
 // A read-only grid selecting whole rows, with its columns (field, title).
 DBGrid* grid(QWidget* parent, DataSource* source, std::initializer_list<std::pair<const char*, const char*>> columns);
 
-// The dataset is being edited or inserted, or holds changes not applied.
-bool Pending(const ClientDataSet& dataSet);
 // Cancels a pending edit and drops the changes.
 void Drop(ClientDataSet& dataSet);
 

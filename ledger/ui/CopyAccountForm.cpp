@@ -1,6 +1,7 @@
 #include "ledger/ui/CopyAccountForm.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "ledger/AccountChart.h"
 #include "ledger/ui/ChartUi.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -60,8 +61,8 @@ TfmCopyAccount::TfmCopyAccount(QWidget* parent) : LanguageDialog(parent)
     row(2, "Source division", dbluSrcDiv, "To", dbluDstDiv);
     layout->addWidget(new QLabel(QStringLiteral("If no department or division are selected all branch account will be duplicated"), this),
                       3, 0, 1, 4);
-    btnClear = ChartUi::button(this, "btnClear", "Clear all values");
-    btnCreate = ChartUi::button(this, "btnCreate", "Create accounts");
+    btnClear = namedButton(this, "btnClear", "Clear all values");
+    btnCreate = namedButton(this, "btnCreate", "Create accounts");
     btnCreate->setDefault(true);
     layout->addWidget(btnClear, 4, 2);
     layout->addWidget(btnCreate, 4, 3);

@@ -1,6 +1,7 @@
 #include "ledger/ui/GenerateAccForm.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "ledger/AccountChart.h"
 #include "ledger/MainDm.h"
 #include "ledger/ui/ChartUi.h"
@@ -57,7 +58,7 @@ TfmGenerateAcc::TfmGenerateAcc(QWidget* parent) : LanguageDialog(parent)
     for (QRadioButton* option : {rbAllBranches, rbAllAndHeadOffice, rbHeadOfficeOnly})
         optionsLayout->addWidget(option);
     layout->addWidget(options, 8, 0, 1, 3);
-    btnGenerate = ChartUi::button(this, "btnGenerate", "Generate");
+    btnGenerate = namedButton(this, "btnGenerate", "Generate");
     layout->addWidget(btnGenerate, 9, 2);
     StatusBar1 = new QLabel(QStringLiteral("Status: "), this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -3,6 +3,7 @@
 #include "platform/core/AppError.h"
 
 #include <QString>
+#include <QVariant>
 #include <cmath>
 
 namespace {
@@ -114,4 +115,16 @@ Money Money::multipliedBy(Money factor, Rounding mode) const
 Money Money::dividedBy(Money divisor, Rounding mode) const
 {
     return fromWide(divideRounded(__int128(m_units) * Scale, divisor.m_units, mode));
+}
+
+Money moneyOf(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return value.value<Money>();
+    Money parsed;
+    if (value.metaType() == QMetaType::fromType<QString>() && Money::tryParse(value.toString(), parsed))
+        return parsed;
+    return Money::fromDouble(value.toDouble());
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class QString;
+class QVariant;
 
 enum class Rounding { HalfEven, HalfUp, TowardZero };
 
@@ -55,3 +56,7 @@ private:
     constexpr explicit Money(std::int64_t units) : m_units(units) {}
     std::int64_t m_units = 0;
 };
+
+// An amount read from the database or a dataset: null reads as zero, a
+// Money as it is; a number or a text of another type is converted.
+Money moneyOf(const QVariant& value);

@@ -282,6 +282,18 @@ bool ClientDataSet::active() const
     return d->state != DataSetState::Inactive;
 }
 
+bool ClientDataSet::hasRows() const
+{
+    return active() && !isEmpty();
+}
+
+ClientDataSet& ClientDataSet::opened()
+{
+    if (!active())
+        open();
+    return *this;
+}
+
 void ClientDataSet::setActive(bool on)
 {
     on ? open() : close();
@@ -684,6 +696,16 @@ void ClientDataSet::postValues(const QVariantList& values)
 bool ClientDataSet::modified() const
 {
     return d->modified;
+}
+
+bool ClientDataSet::editing() const
+{
+    return d->state == DataSetState::Edit || d->state == DataSetState::Insert;
+}
+
+bool ClientDataSet::hasPendingChanges() const
+{
+    return active() && (editing() || changeCount() > 0);
 }
 
 bool ClientDataSet::appending() const

@@ -129,6 +129,10 @@ public:
     // waiting stays as it is.
     void openOnFirstUse();
     bool active() const;
+    // The dataset, opened first when it is closed.
+    ClientDataSet& opened();
+    // Open and holding rows.
+    bool hasRows() const;
     void setActive(bool active);
     DataSetState state() const;
     // Fetches the rows again from the provider, staying on the same record
@@ -172,6 +176,11 @@ public:
     void appendRecord(const QVariantList& values);
     void insertRecord(const QVariantList& values);
     bool modified() const;
+    // A record being inserted or edited (state Insert or Edit).
+    bool editing() const;
+    // Open, and a record being edited or changes in the log not applied
+    // yet: what a save would write or a cancel would drop.
+    bool hasPendingChanges() const;
     // While inserting: the new record goes at the end (append) rather than
     // before the current record (insert). Grids show it there.
     bool appending() const;

@@ -3,6 +3,7 @@
 #include "platform/core/AppError.h"
 #include "platform/core/Money.h"
 #include "platform/core/WallClock.h"
+#include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/FieldValue.h"
 
 #include <QDate>
@@ -15,12 +16,6 @@ namespace {
 constexpr size_t NullHash = 0x9e3779b97f4a7c15ULL;
 // The days a word can count date-times for, in ten-thousandths of a second.
 constexpr qint64 MaxTimestampDays = INT64_MAX / TimeOfDay::TicksPerDay - 1;
-
-template <typename T>
-int threeWay(const T& a, const T& b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
 
 template <typename T>
 const T& held(const QVariant& v)

@@ -31,11 +31,6 @@ namespace {
 constexpr quint32 FormatVersion = 2;
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
 
-[[noreturn]] void bad(const QString& reason)
-{
-    throw PacketFormatError{reason};
-}
-
 } // namespace
 
 quint32 DataPacketBinary::checksum(const QByteArray& data)
@@ -146,7 +141,7 @@ public:
         if (length == 0xFFFFFFFFu)
             return {};
         if (length % 2 != 0)
-            bad(QStringLiteral("a text has an odd length"));
+            badPacket(QStringLiteral("a text has an odd length"));
         const uchar* p = take(length);
         QString s(qsizetype(length / 2), Qt::Uninitialized);
         for (qsizetype i = 0; i < s.size(); ++i)
@@ -161,7 +156,7 @@ public:
         if (length == 0xFFFFFFFFu)
             return;
         if (length % 2 != 0)
-            bad(QStringLiteral("a text has an odd length"));
+            badPacket(QStringLiteral("a text has an odd length"));
         const uchar* p = take(length);
         const qsizetype count = qsizetype(length / 2);
         qFromBigEndian<quint16>(p, count, t.beginText(row, column, count));
@@ -191,7 +186,7 @@ public:
     {
         const quint64 count = number<quint64>();
         if (count > quint64(m_left) * 8)
-            bad(QStringLiteral("a bit array is longer than the data"));
+            badPacket(QStringLiteral("a bit array is longer than the data"));
         bytes = take(qsizetype((count + 7) / 8));
         return qsizetype(count);
     }
@@ -240,7 +235,7 @@ private:
     const uchar* take(qsizetype count)
     {
         if (count < 0 || count > m_left)
-            bad(QStringLiteral("its rows are damaged"));
+            badPacket(QStringLiteral("its rows are damaged"));
         const uchar* p = reinterpret_cast<const uchar*>(m_at);
         m_at += count;
         m_left -= count;
@@ -251,7 +246,7 @@ private:
     {
         const QDate date = QDate::fromJulianDay(julianDay);
         if (!date.isValid())
-            bad(QStringLiteral("a date is out of range"));
+            badPacket(QStringLiteral("a date is out of range"));
         return date;
     }
 
@@ -259,7 +254,7 @@ private:
     {
         const TimeOfDay t = TimeOfDay::fromTicks(ticks);
         if (!t.isValid())
-            bad(QStringLiteral("a time of day is out of range"));
+            badPacket(QStringLiteral("a time of day is out of range"));
         return t;
     }
 
@@ -319,7 +314,7 @@ DataPacket packetOf(const QByteArray& bytes)
     const quint8 flags = in.number<quint8>();
     const quint32 fieldCount = in.number<quint32>();
     if (fieldCount == 0 || qsizetype(fieldCount) > in.left() / FieldBytes)
-        bad(QStringLiteral("its field count is wrong"));
+        badPacket(QStringLiteral("its field count is wrong"));
     packet.isDelta = flags & 1;
     for (quint32 i = 0; i < fieldCount; ++i) {
         FieldDef def;
@@ -330,9 +325,9 @@ DataPacket packetOf(const QByteArray& bytes)
         const quint8 attributes = in.number<quint8>();
         def.providerFlags = ProviderFlags::fromInt(in.number<quint8>());
         if (type == 0 || type > quint8(FieldType::Blob))
-            bad(QStringLiteral("a field has an unknown type"));
+            badPacket(QStringLiteral("a field has an unknown type"));
         if (def.size < 0 || def.scale < 0 || def.scale > Money::Decimals)
-            bad(QStringLiteral("a field has a wrong size or scale"));
+            badPacket(QStringLiteral("a field has a wrong size or scale"));
         def.type = FieldType(type);
         def.required = attributes & 1;
         def.readOnly = attributes & 2;
@@ -340,20 +335,20 @@ DataPacket packetOf(const QByteArray& bytes)
     }
     const quint64 rowCount = in.number<quint64>();
     if (rowCount > quint64(in.left() / RowBytes))
-        bad(QStringLiteral("the row count is wrong"));
+        badPacket(QStringLiteral("the row count is wrong"));
     packet.table = std::make_shared<PacketTable>(fieldTypes(packet.fields));
     PacketTable& t = *packet.table;
     t.values.reserve(int(std::min<quint64>(rowCount, 4096))); // rows take room as they are read
     for (quint64 r = 0; r < rowCount; ++r) {
         const quint8 state = in.number<quint8>();
         if (state != 0 && state != 1 && state != 2 && state != 4 && state != 8)
-            bad(QStringLiteral("row %1 has the unknown row state %2").arg(r + 1).arg(state));
+            badPacket(QStringLiteral("row %1 has the unknown row state %2").arg(r + 1).arg(state));
         const int changeIndex = in.number<qint32>();
         const int row = t.appendRow(DataPacket::RowState(state), changeIndex);
         const QBitArray changed = in.bits();
         const uchar* nulls = nullptr;
         if (in.bitCount(nulls) != qsizetype(fieldCount) || (!changed.isEmpty() && changed.size() != qsizetype(fieldCount)))
-            bad(QStringLiteral("row %1 is damaged").arg(r + 1));
+            badPacket(QStringLiteral("row %1 is damaged").arg(r + 1));
         if (packet.isDelta)
             t.changed.push_back(changed);
         for (quint32 c = 0; c < fieldCount; ++c) {
@@ -362,7 +357,7 @@ DataPacket packetOf(const QByteArray& bytes)
         }
     }
     if (in.left() != 0)
-        bad(QStringLiteral("its rows are damaged"));
+        badPacket(QStringLiteral("its rows are damaged"));
     return packet;
 }
 
@@ -372,7 +367,7 @@ QByteArray readExactly(QIODevice& device, quint64 length)
 {
     if (length > quint64(std::numeric_limits<qsizetype>::max())
         || (!device.isSequential() && length > quint64(device.bytesAvailable())))
-        bad(QStringLiteral("it is cut short"));
+        badPacket(QStringLiteral("it is cut short"));
     constexpr quint64 Step = 1 << 20;
     QByteArray bytes;
     if (!device.isSequential())
@@ -380,7 +375,7 @@ QByteArray readExactly(QIODevice& device, quint64 length)
     while (quint64(bytes.size()) < length) {
         const QByteArray chunk = device.read(qint64(std::min(Step, length - quint64(bytes.size()))));
         if (chunk.isEmpty() && !device.waitForReadyRead(30000))
-            bad(QStringLiteral("it is cut short"));
+            badPacket(QStringLiteral("it is cut short"));
         bytes += chunk;
     }
     return bytes;
@@ -402,7 +397,7 @@ void write(const DataPacket& packet, QIODevice& device)
     out.writeRawData(payload.constData(), int(payload.size()));
     out << checksum(payload);
     if (out.status() != QDataStream::Ok)
-        bad(QStringLiteral("the data packet could not be written"));
+        badPacket(QStringLiteral("the data packet could not be written"));
 }
 
 DataPacket read(QIODevice& device)
@@ -411,21 +406,21 @@ DataPacket read(QIODevice& device)
     char magic[sizeof Magic] = {};
     head.readRawData(magic, sizeof magic);
     if (!std::equal(magic, magic + sizeof magic, Magic))
-        bad(QStringLiteral("it is not a client dataset file"));
+        badPacket(QStringLiteral("it is not a client dataset file"));
     quint32 version = 0;
     quint64 length = 0;
     head >> version >> length;
     if (version != FormatVersion)
-        bad(QStringLiteral("its format version %1 is not known").arg(version));
+        badPacket(QStringLiteral("its format version %1 is not known").arg(version));
     const QByteArray payload = readExactly(device, length);
     quint32 crc = 0;
     QDataStream(readExactly(device, 4)) >> crc;
     if (crc != checksum(payload))
-        bad(QStringLiteral("its checksum does not match"));
+        badPacket(QStringLiteral("its checksum does not match"));
     try {
         return packetOf(payload);
     } catch (const AppError& e) { // a value its field cannot hold
-        bad(e.message());
+        badPacket(e.message());
     }
 }
 

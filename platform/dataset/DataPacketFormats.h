@@ -13,6 +13,12 @@ struct PacketFormatError {
     QString reason;
 };
 
+// A reader's refusal: throws PacketFormatError with the reason.
+[[noreturn]] inline void badPacket(const QString& reason)
+{
+    throw PacketFormatError{reason};
+}
+
 namespace DataPacketXml {
 void write(const DataPacket& packet, QIODevice& device);
 DataPacket read(QIODevice& device);

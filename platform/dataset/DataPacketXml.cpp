@@ -32,11 +32,6 @@ const QString RowStateAttr = QStringLiteral("RowState");
 const QString ChangeIndexAttr = QStringLiteral("ChangeIndex");
 const QString ChangedFieldsAttr = QStringLiteral("ChangedFields");
 
-[[noreturn]] void bad(const QString& reason)
-{
-    throw PacketFormatError{reason};
-}
-
 struct TypeName {
     FieldType type;
     const char* name;
@@ -60,7 +55,7 @@ const TypeName& nameOf(FieldType type)
         if (t.type == type)
             return t;
     }
-    bad(QStringLiteral("a field has no type"));
+    badPacket(QStringLiteral("a field has no type"));
 }
 
 FieldType typeOf(QStringView name, QStringView subtype)
@@ -73,7 +68,7 @@ FieldType typeOf(QStringView name, QStringView subtype)
         if (name == QLatin1String(t.name))
             return t.type;
     }
-    bad(QStringLiteral("unknown field type '%1'").arg(name));
+    badPacket(QStringLiteral("unknown field type '%1'").arg(name));
 }
 
 
@@ -83,8 +78,8 @@ void checkXmlText(const QString& text, const QString& fieldName)
     for (QChar c : text) {
         const char16_t u = c.unicode();
         if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF)
-            bad(QStringLiteral("field '%1' holds the control character %2, which XML cannot carry")
-                    .arg(fieldName).arg(int(u)));
+            badPacket(
+                QStringLiteral("field '%1' holds the control character %2, which XML cannot carry").arg(fieldName).arg(int(u)));
     }
 }
 
@@ -194,7 +189,7 @@ QVariant parseValue(QStringView text, const FieldDef& def)
         break;
     }
     if (!ok)
-        bad(QStringLiteral("'%1' is not a valid value for field '%2'").arg(text, def.name));
+        badPacket(QStringLiteral("'%1' is not a valid value for field '%2'").arg(text, def.name));
     return FieldValue::convert(v, def.type, 0, def.scale, def.name);
 }
 
@@ -204,7 +199,7 @@ FieldDef readField(QXmlStreamReader& xml)
     FieldDef def;
     def.name = a.value(QLatin1String("attrname")).toString();
     if (def.name.isEmpty())
-        bad(QStringLiteral("a field has no name"));
+        badPacket(QStringLiteral("a field has no name"));
     def.type = typeOf(a.value(QLatin1String("fieldtype")), a.value(QLatin1String("SUBTYPE")));
     if (def.type == FieldType::String)
         def.size = a.value(QLatin1String("WIDTH")).toInt();
@@ -253,7 +248,7 @@ public:
             else
                 column = m_index.value(name.toString(), -2);
             if (column == -2)
-                bad(QStringLiteral("row %1 has the unknown field '%2'").arg(rowNumber).arg(name));
+                badPacket(QStringLiteral("row %1 has the unknown field '%2'").arg(rowNumber).arg(name));
             if (column >= 0) {
                 const FieldDef& def = m_packet.fields[column];
                 if (def.type == FieldType::String || def.type == FieldType::Memo)
@@ -272,7 +267,7 @@ private:
     {
         const int v = text.toInt();
         if (v != 0 && v != 1 && v != 2 && v != 4 && v != 8)
-            bad(QStringLiteral("row %1 has the unknown row state %2").arg(rowNumber).arg(text));
+            badPacket(QStringLiteral("row %1 has the unknown row state %2").arg(rowNumber).arg(text));
         return DataPacket::RowState(v);
     }
 
@@ -285,7 +280,7 @@ private:
                 const int column = int(i) * 4 + b;
                 if (nibble & (1 << b)) {
                     if (column >= columns)
-                        bad(QStringLiteral("row %1 marks a change of a field it does not have").arg(rowNumber));
+                        badPacket(QStringLiteral("row %1 marks a change of a field it does not have").arg(rowNumber));
                     bits.setBit(column);
                 }
             }
@@ -312,12 +307,12 @@ QString changedText(const QBitArray& bits)
 void checkName(const QString& name)
 {
     if (name == RowStateAttr || name == ChangeIndexAttr || name == ChangedFieldsAttr)
-        bad(QStringLiteral("the field name '%1' is reserved in data packets").arg(name));
+        badPacket(QStringLiteral("the field name '%1' is reserved in data packets").arg(name));
     bool valid = !name.isEmpty() && (name[0].isLetter() || name[0] == u'_');
     for (QChar c : name)
         valid = valid && (c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.');
     if (!valid)
-        bad(QStringLiteral("the field name '%1' cannot be written to an XML data packet").arg(name));
+        badPacket(QStringLiteral("the field name '%1' cannot be written to an XML data packet").arg(name));
 }
 
 } // namespace
@@ -383,7 +378,7 @@ void write(const DataPacket& packet, QIODevice& device)
     xml.writeEndElement();
     xml.writeEndDocument();
     if (xml.hasError())
-        bad(QStringLiteral("the data packet could not be written"));
+        badPacket(QStringLiteral("the data packet could not be written"));
 }
 
 DataPacket read(QIODevice& device)
@@ -393,7 +388,7 @@ DataPacket read(QIODevice& device)
     bool sawFields = false;
     bool sawRows = false;
     if (!xml.readNextStartElement() || xml.name() != u"DATAPACKET")
-        bad(xml.hasError() ? xml.errorString() : QStringLiteral("it is not a data packet"));
+        badPacket(xml.hasError() ? xml.errorString() : QStringLiteral("it is not a data packet"));
     while (xml.readNextStartElement()) {
         if (xml.name() == u"METADATA") {
             while (xml.readNextStartElement()) {
@@ -414,12 +409,12 @@ DataPacket read(QIODevice& device)
             }
         } else if (xml.name() == u"ROWDATA") {
             if (!sawFields)
-                bad(QStringLiteral("the rows come before the fields"));
+                badPacket(QStringLiteral("the rows come before the fields"));
             sawRows = true;
             RowReader rows(packet);
             while (xml.readNextStartElement()) {
                 if (xml.name() != u"ROW")
-                    bad(QStringLiteral("unexpected element '%1' among the rows").arg(xml.name()));
+                    badPacket(QStringLiteral("unexpected element '%1' among the rows").arg(xml.name()));
                 rows.read(xml.attributes());
                 xml.skipCurrentElement();
             }
@@ -428,16 +423,18 @@ DataPacket read(QIODevice& device)
         }
     }
     if (xml.hasError())
-        bad(QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
+        badPacket(QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
     xml.readNext();
     while (!xml.atEnd() && !xml.hasError() && (xml.isWhitespace() || xml.isComment()))
         xml.readNext();
     if (xml.hasError() || !xml.atEnd())
-        bad(QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.hasError() ? xml.errorString() : QStringLiteral("text after the data packet")));
+        badPacket(QStringLiteral("line %1: %2")
+                      .arg(xml.lineNumber())
+                      .arg(xml.hasError() ? xml.errorString() : QStringLiteral("text after the data packet")));
     if (!sawFields || packet.fields.isEmpty())
-        bad(QStringLiteral("it has no fields"));
+        badPacket(QStringLiteral("it has no fields"));
     if (!sawRows)
-        bad(QStringLiteral("it has no ROWDATA"));
+        badPacket(QStringLiteral("it has no ROWDATA"));
     return packet;
 }
 

@@ -142,6 +142,12 @@ private:
 // Field lists are names separated by ";" ("EMPLOYEE_ID;WORKED_DATE").
 QStringList splitFieldNames(const QString& names);
 
+// The order of two values: -1, 0 or 1.
+template <typename T> int threeWay(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
 // Names of fields, columns and indexes match in any letter case: the one
 // rule every search by name follows.
 bool sameName(const QString& a, const QString& b);

@@ -3,6 +3,7 @@
 #include "platform/core/DateText.h"
 #include "platform/core/Money.h"
 #include "platform/core/WallClock.h"
+#include "platform/dataset/DataSetTypes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -46,9 +47,6 @@ Money asMoney(const Value& v)
 {
     return v.kind == Kind::Money ? Money::fromRaw(v.i) : Money::fromInt(v.i);
 }
-
-template<typename T>
-int threeWay(T a, T b) { return (a > b) - (a < b); }
 
 Value doubleArithmetic(char op, double x, double y)
 {

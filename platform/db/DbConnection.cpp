@@ -19,7 +19,6 @@
 using namespace Firebird;
 
 namespace {
-constexpr unsigned Dialect = SQL_DIALECT_V6;
 constexpr int PageSize = 4096;
 const char* const CharSet = "UTF8";
 
@@ -69,7 +68,7 @@ std::vector<unsigned char> databaseParameters(FbStatus& status, const DbLogin& l
         dpb->insertInt(s, isc_dpb_connect_timeout, connectTimeout);
     if (create) {
         dpb->insertInt(s, isc_dpb_page_size, PageSize);
-        dpb->insertInt(s, isc_dpb_sql_dialect, int(Dialect));
+        dpb->insertInt(s, isc_dpb_sql_dialect, int(SqlDialect));
         dpb->insertString(s, isc_dpb_set_db_charset, CharSet);
     }
     std::vector<unsigned char> bytes;
@@ -192,7 +191,7 @@ void DbConnection::Private::executeText(ITransaction* transaction, const QString
     ++activity.statements;
     IAttachment* attachment = connected();
     call([&] {
-        attachment->execute(status.get(), transaction, unsigned(text.size()), text.constData(), Dialect, nullptr, nullptr,
+        attachment->execute(status.get(), transaction, unsigned(text.size()), text.constData(), SqlDialect, nullptr, nullptr,
                             nullptr, nullptr);
     });
     status.check();

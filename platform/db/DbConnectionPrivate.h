@@ -8,6 +8,7 @@
 #include "platform/db/FbMessage.h"
 
 #include <QByteArray>
+#include <ibase.h>
 #include <list>
 #include <map>
 #include <memory>
@@ -19,6 +20,9 @@ class IMessageMetadata;
 class IStatement;
 class ITransaction;
 }
+
+// The SQL dialect of every attachment and statement.
+inline constexpr unsigned SqlDialect = SQL_DIALECT_V6;
 
 // A statement the engine has prepared, with what a query reads of it once.
 struct DbPreparedStatement {

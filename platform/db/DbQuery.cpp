@@ -86,7 +86,6 @@ public:
 };
 
 namespace {
-constexpr unsigned Dialect = SQL_DIALECT_V6;
 
 // Runs 'undo' when the scope is left before dismiss().
 template <class F>
@@ -169,7 +168,7 @@ void DbQuery::Private::prepare(ITransaction* transaction)
     }
     ++connection->activity.prepares;
     call([&] {
-        statement = att->prepare(status.get(), transaction, unsigned(parsed.text.size()), parsed.text.constData(), Dialect,
+        statement = att->prepare(status.get(), transaction, unsigned(parsed.text.size()), parsed.text.constData(), SqlDialect,
                                  IStatement::PREPARE_PREFETCH_METADATA);
     });
     status.check();

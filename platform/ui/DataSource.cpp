@@ -116,7 +116,7 @@ bool DataLink::active() const
 bool DataLink::editing() const
 {
     const ClientDataSet* ds = dataSet();
-    return ds && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert);
+    return ds && ds->editing();
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "ledger/MainDm.h"
+#include "ledger/RecordKinds.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
@@ -37,11 +38,10 @@
 
 namespace {
 constexpr int VendorInvoiceListCommand = 27;
-constexpr int VendorInvoiceRecordKind = 20;
 }
 
 TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
-    : TDocumentFrame(*dmSales->cdsVendInvoice, *dmSales->cdsVendInvItems, VendorInvoiceListCommand, VendorInvoiceRecordKind,
+    : TDocumentFrame(*dmSales->cdsVendInvoice, *dmSales->cdsVendInvItems, VendorInvoiceListCommand, RecordKind::VendorInvoice,
                      owner)
 {
     setObjectName(QStringLiteral("frAccPayInvDetail"));
@@ -538,7 +538,7 @@ void TfrAccPayInvDetail::BitBtn2Click(const QString& mobile)
         TfmShortVend form(this);
         SalesUi::ExecModal(form);
         // Cancelled, or not saved: the invoice keeps its vendor.
-        if (SalesUi::Pending(vendors) || !vendors.locate(QStringLiteral("VENDOR_ID"), key))
+        if (vendors.hasPendingChanges() || !vendors.locate(QStringLiteral("VENDOR_ID"), key))
             return;
     }
     ClientDataSet& header = Header();

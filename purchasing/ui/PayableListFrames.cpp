@@ -15,6 +15,7 @@
 #include "purchasing/PayableLists.h"
 #include "reports/SalesPrint.h"
 #include "sales/ListViews.h"
+#include "sales/OwedAmounts.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/TransHistoryForm.h"
 #include "sales/ui/SalesUi.h"
@@ -222,13 +223,13 @@ bool TfrVendInvoices::actShowOutStandingVendInvoice(bool checked)
             SendCommand(CloseFramesCommand);
         return false;
     }
-    ListViews::SetView(DataSet(), PayableLists::OutstandingVendInvFilter(), checked);
+    ListViews::SetView(DataSet(), OwedAmount::OutstandingVendorFilter(), checked);
     return checked;
 }
 
 void TfrVendInvoices::actViewNonePostedVendInv(bool checked)
 {
-    ListViews::SetView(DataSet(), PayableLists::NotPostedFilter(), checked);
+    ListViews::SetView(DataSet(), ListViews::NotPostedView(), checked);
 }
 
 void TfrVendInvoices::btnDuplicateClick()

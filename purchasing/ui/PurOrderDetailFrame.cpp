@@ -4,6 +4,7 @@
 #include "foundation/ui/LanguageDialog.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
+#include "ledger/RecordKinds.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -31,21 +32,15 @@
 
 namespace {
 constexpr int PurchaseOrderListCommand = 21;
-constexpr int PurchaseOrderRecordKind = 21;
-
-bool hasRow(const ClientDataSet& dataSet)
-{
-    return dataSet.active() && !dataSet.isEmpty();
-}
 
 int status(const ClientDataSet& header)
 {
-    return hasRow(header) ? F(header, "STATUS").asInteger() : 0;
+    return header.hasRows() ? F(header, "STATUS").asInteger() : 0;
 }
 }
 
 TfrPurOrderDetail::TfrPurOrderDetail(QWidget* owner)
-    : TDocumentFrame(*dmSales->cdsPurOrders, *dmSales->cdsPurOrdItems, PurchaseOrderListCommand, PurchaseOrderRecordKind, owner)
+    : TDocumentFrame(*dmSales->cdsPurOrders, *dmSales->cdsPurOrdItems, PurchaseOrderListCommand, RecordKind::PurchaseOrder, owner)
 {
     setObjectName(QStringLiteral("frPurOrderDetail"));
     auto edit = [this](const char* name, const char* field, bool readOnly = false) {
@@ -165,7 +160,7 @@ void TfrPurOrderDetail::BrowseMode()
 void TfrPurOrderDetail::RecalculateTotals()
 {
     ClientDataSet& header = Header();
-    if (!hasRow(header) && header.state() != DataSetState::Insert)
+    if (!header.hasRows() && header.state() != DataSetState::Insert)
         return;
     const Field* total = Items().findField(QStringLiteral("GrandTotal"));
     const Money sum = total && !total->isNull() ? total->asMoney().rounded(4) : Money();
@@ -193,7 +188,7 @@ void TfrPurOrderDetail::ExtraSetBtns()
     imgStatus->setVisible(false);
     btnDuplicate->setEnabled(status(header) < PurOrderRules::OnOrder);
     BtnPrint->setEnabled(!btnUpdate->isEnabled() && F(header, "INVOICED").asInteger() != 1);
-    btnSetToDone->setEnabled(ChildeIsActive && hasRow(Items()) && F(Items(), "COMPLETED").asInteger() == 0
+    btnSetToDone->setEnabled(ChildeIsActive && Items().hasRows() && F(Items(), "COMPLETED").asInteger() == 0
                              && !(F(Items(), "QUANTITY").asMoney() - F(Items(), "RECIEVED").asMoney()).isZero()
                              && status(header) == PurOrderRules::OnOrder);
     // The columns of the document's stage, titled in the frame's language.
@@ -233,7 +228,7 @@ bool TfrPurOrderDetail::HeaderCompleteForItems()
 void TfrPurOrderDetail::dbluStatusClick()
 {
     ClientDataSet& header = Header();
-    if (!hasRow(header) && header.state() != DataSetState::Insert)
+    if (!header.hasRows() && header.state() != DataSetState::Insert)
         return;
     if (!EditingIsAllowed) {
         ShowTranslatedMessage(QStringLiteral("This order can not be modifed"));
@@ -273,7 +268,7 @@ void TfrPurOrderDetail::BtnPrintClick()
 {
     PrintPurchaseOrder();
     ClientDataSet& header = Header();
-    if (!hasRow(header) || F(header, "PRINTED").asInteger() == 1)
+    if (!header.hasRows() || F(header, "PRINTED").asInteger() == 1)
         return;
     const bool readOnly = header.readOnly();
     header.setReadOnly(false);

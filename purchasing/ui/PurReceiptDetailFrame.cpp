@@ -3,6 +3,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "ledger/MainDm.h"
+#include "ledger/RecordKinds.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -18,6 +19,7 @@
 #include "sales/CustInvoiceEntry.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
+#include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
@@ -29,17 +31,6 @@
 
 namespace {
 constexpr int ReceiptListCommand = 25;
-constexpr int ReceiptRecordKind = 31;
-
-bool hasRow(const ClientDataSet& dataSet)
-{
-    return dataSet.active() && !dataSet.isEmpty();
-}
-
-qint64 orderOf(const ClientDataSet& header)
-{
-    return hasRow(header) || header.state() == DataSetState::Insert ? F(header, "ORDER_ID").asLargeInt() : 0;
-}
 }
 
 // The items' before-post cap while the frame lives, and the receipt lines'
@@ -51,13 +42,13 @@ struct TfrPurReceiptDetail::Hooks {
 };
 
 TfrPurReceiptDetail::TfrPurReceiptDetail(QWidget* owner)
-    : TDocumentFrame(*dmSales->cdsReceipts, *dmSales->cdsReceiptItems, ReceiptListCommand, ReceiptRecordKind, owner)
+    : TDocumentFrame(*dmSales->cdsReceipts, *dmSales->cdsReceiptItems, ReceiptListCommand, RecordKind::MaterialReceipt, owner)
 {
     setObjectName(QStringLiteral("frPurReceiptDetail"));
     dmSales->OwedLinesShown |= TdmSales::ReceiptLines;
     m_receiptHooks = std::make_unique<Hooks>(Items(), [this](ClientDataSet& items) {
         if (m_receiptHooks && m_receiptHooks->capOn && !dmMis->Deleting)
-            CapReceiptQuantity(items, orderOf(Header()));
+            CapReceiptQuantity(items, SalesUi::HeaderKey(Header(), "ORDER_ID"));
     });
     auto edit = [this](const char* name, const char* field, bool readOnly = false) {
         return HeaderControls::Edit(pnlMain, MasterDs, name, field, readOnly);
@@ -144,7 +135,7 @@ bool TfrPurReceiptDetail::eventFilter(QObject* watched, QEvent* event)
 
 void TfrPurReceiptDetail::showOrderInfo()
 {
-    const qint64 order = orderOf(Header());
+    const qint64 order = SalesUi::HeaderKey(Header(), "ORDER_ID");
     const QVariant store = order != 0 && dmSales->cdsPurOrders->active()
                                ? dmSales->cdsPurOrders->lookup(QStringLiteral("ORDER_ID"), order, QStringLiteral("STORE_ID"))
                                : QVariant();
@@ -170,16 +161,16 @@ void TfrPurReceiptDetail::NewDocumentMode()
 void TfrPurReceiptDetail::BrowseMode()
 {
     TDocumentFrame::BrowseMode();
-    LastOrderId = orderOf(Header());
+    LastOrderId = SalesUi::HeaderKey(Header(), "ORDER_ID");
     if (dmSales->cdsPurOrders->active())
         dmSales->cdsPurOrders->setFiltered(false);
-    dblOrderNo->setEnabled(!hasRow(Items()));
+    dblOrderNo->setEnabled(!Items().hasRows());
     showOrderInfo();
 }
 
 bool TfrPurReceiptDetail::HeaderCompleteForItems()
 {
-    if (orderOf(Header()) != 0)
+    if (SalesUi::HeaderKey(Header(), "ORDER_ID") != 0)
         return true;
     ShowTranslatedMessage(QStringLiteral("The Order number has to be selected before adding items"));
     dblOrderNo->setFocus();
@@ -218,7 +209,7 @@ void TfrPurReceiptDetail::dblOrderNoClick()
 
 void TfrPurReceiptDetail::CompleteDocumentFields()
 {
-    if (!dmMis->Deleting && orderOf(Header()) == 0) {
+    if (!dmMis->Deleting && SalesUi::HeaderKey(Header(), "ORDER_ID") == 0) {
         ShowTranslatedMessage(QStringLiteral("Can not save since no order no was entered"));
         btnCancelClick(false);
         throw AbortError();
@@ -248,7 +239,7 @@ bool TfrPurReceiptDetail::ApplyWholeDocumentDeletion()
 
 void TfrPurReceiptDetail::ExtraSetBtns()
 {
-    const bool posted = hasRow(Header()) && F(Header(), "POSTED").asInteger() == 1;
+    const bool posted = Header().hasRows() && F(Header(), "POSTED").asInteger() == 1;
     imgStatus->setVisible(false);
     lblStatus->setVisible(!btnPost->isEnabled() && !btnUpdate->isEnabled() && posted);
     BtnPrint->setEnabled(false);

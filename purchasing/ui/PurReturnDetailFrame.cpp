@@ -5,6 +5,7 @@
 #include "foundation/ui/LanguageDialog.h"
 #include "inventory/ui/PartSearchForm.h"
 #include "ledger/MainDm.h"
+#include "ledger/RecordKinds.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -32,24 +33,8 @@
 
 namespace {
 constexpr int PurReturnListCommand = 124;
-constexpr int DebitMemoRecordKind = 28;
 
-bool hasRow(const ClientDataSet& dataSet)
-{
-    return dataSet.active() && !dataSet.isEmpty();
-}
-
-qint64 orderOf(const ClientDataSet& header)
-{
-    return hasRow(header) || header.state() == DataSetState::Insert ? F(header, "ORDER_ID").asLargeInt() : 0;
-}
-
-qint64 memoOf(const ClientDataSet& header)
-{
-    return hasRow(header) || header.state() == DataSetState::Insert ? F(header, "MEMO_ID").asLargeInt() : 0;
-}
-
-QString joined(const QString& first, const QString& second)
+QString commaJoined(const QString& first, const QString& second)
 {
     return second.trimmed().isEmpty() ? first : first + QStringLiteral(", ") + second;
 }
@@ -63,15 +48,15 @@ struct TfrPurReturnDetail::Hooks {
 };
 
 TfrPurReturnDetail::TfrPurReturnDetail(QWidget* owner)
-    : TDocumentFrame(*dmSales->cdsDebitMemos, *dmSales->cdsDebitMemoItems, PurReturnListCommand, DebitMemoRecordKind, owner)
+    : TDocumentFrame(*dmSales->cdsDebitMemos, *dmSales->cdsDebitMemoItems, PurReturnListCommand, RecordKind::DebitMemo, owner)
 {
     setObjectName(QStringLiteral("frPurReturnDetail"));
     m_returnHooks = std::make_unique<Hooks>(Items(), [this](ClientDataSet& items) {
         if (m_returnHooks && m_returnHooks->capOn && !dmMis->Deleting && !SkipDataChngEvent) {
-            const qint64 order = orderOf(Header());
+            const qint64 order = SalesUi::HeaderKey(Header(), "ORDER_ID");
             if (order == 0)
                 throw AppError(TranslateMessageText(QStringLiteral("Receipt was not found")));
-            CapDebitMemoQuantity(items, order, memoOf(Header()));
+            CapDebitMemoQuantity(items, order, SalesUi::HeaderKey(Header(), "MEMO_ID"));
         }
     });
     auto edit = [this](const char* name, const char* field, bool readOnly = false) {
@@ -158,7 +143,7 @@ TfrPurReturnDetail::~TfrPurReturnDetail()
 
 void TfrPurReturnDetail::ShowOrderInfo()
 {
-    const qint64 order = orderOf(Header());
+    const qint64 order = SalesUi::HeaderKey(Header(), "ORDER_ID");
     memoVendor->clear();
     lblStore->clear();
     StoreId = VendorId = 0;
@@ -177,7 +162,7 @@ void TfrPurReturnDetail::ShowOrderInfo()
         if (dmSales->cdsVendPartsByVend->active())
             dmSales->cdsVendPartsByVend->refresh();
         const auto text = [&vendors](const char* column) { return vendors.fieldByName(QString::fromLatin1(column)).asString().trimmed(); };
-        QStringList lines{text("NAME"), joined(text("ADDRESS1"), text("ADDRESS2")), joined(text("CITY"), text("STATE")),
+        QStringList lines{text("NAME"), commaJoined(text("ADDRESS1"), text("ADDRESS2")), commaJoined(text("CITY"), text("STATE")),
                           (text("ZIP") + u' ' + text("COUNTRY")).trimmed()};
         QString phone = TranslateMessageText(QStringLiteral("Phone: ")) + text("PHONE");
         if (!text("FAX").isEmpty())
@@ -220,9 +205,9 @@ void TfrPurReturnDetail::BrowseMode()
     TDocumentFrame::BrowseMode();
     if (dmSales->cdsPurOrders->active())
         dmSales->cdsPurOrders->setFiltered(false);
-    dblOrderNo->setEnabled(EditingIsAllowed && !hasRow(Items()));
+    dblOrderNo->setEnabled(EditingIsAllowed && !Items().hasRows());
     ShowOrderInfo();
-    if (hasRow(Header()))
+    if (Header().hasRows())
         SalesUi::SetRecordInfo(TranslateMessageText(QStringLiteral("VENDOR PURCHASE RETURN IS ")),
                                TranslateMessageText(F(Header(), "POSTED").asInteger() == 1 ? QStringLiteral("POSTED")
                                                                                          : QStringLiteral("NOT POSTED")));
@@ -268,7 +253,7 @@ void TfrPurReturnDetail::dbluVendorClick()
 
 bool TfrPurReturnDetail::HeaderCompleteForItems()
 {
-    if (orderOf(Header()) != 0)
+    if (SalesUi::HeaderKey(Header(), "ORDER_ID") != 0)
         return true;
     ShowTranslatedMessage(QStringLiteral("The receipt number has to be selected before adding items"));
     dblOrderNo->setFocus();
@@ -300,13 +285,13 @@ void TfrPurReturnDetail::dblOrderNoClick()
 
 void TfrPurReturnDetail::RecalculateTotals()
 {
-    if (Header().active() && (hasRow(Header()) || Header().state() == DataSetState::Insert))
+    if (Header().active() && (Header().hasRows() || Header().state() == DataSetState::Insert))
         SetDebitMemoTotals(Header(), Items());
 }
 
 void TfrPurReturnDetail::CompleteDocumentFields()
 {
-    if (!dmMis->Deleting && orderOf(Header()) == 0) {
+    if (!dmMis->Deleting && SalesUi::HeaderKey(Header(), "ORDER_ID") == 0) {
         ShowTranslatedMessage(QStringLiteral("Can not save since no purchase order no was entered"));
         btnCancelClick(false);
         throw AbortError();
@@ -343,7 +328,7 @@ bool TfrPurReturnDetail::ApplyWholeDocumentDeletion()
 
 void TfrPurReturnDetail::ExtraSetBtns()
 {
-    const bool posted = hasRow(Header()) && F(Header(), "POSTED").asInteger() == 1;
+    const bool posted = Header().hasRows() && F(Header(), "POSTED").asInteger() == 1;
     imgStatus->setVisible(!btnPost->isEnabled() && !btnUpdate->isEnabled() && posted);
     lblStatus->setVisible(false);
     BtnPrint->setEnabled(false);

@@ -2,12 +2,10 @@
 
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/ui/DataSource.h"
-#include "platform/ui/DbControls.h"
 #include "purchasing/VendPartRules.h"
+#include "sales/ui/SalesUi.h"
 
 #include <QFormLayout>
-#include <QLabel>
 
 TRecordDetailFrame::TRecordDetailFrame(ClientDataSet& dataSet, int listCommand, QWidget* owner)
     : TMasterRecordFrame(dataSet, owner), m_listCommand(listCommand)
@@ -20,42 +18,18 @@ TRecordDetailFrame::TRecordDetailFrame(ClientDataSet& dataSet, int listCommand, 
 
 QWidget* TRecordDetailFrame::addEdit(const char* caption, const char* field, bool readOnly)
 {
-    auto* box = new DBEdit(this);
-    box->setObjectName(QStringLiteral("ed") + QString::fromLatin1(field));
-    box->setDataSource(DataSource1);
-    box->setDataField(QString::fromLatin1(field));
-    box->setReadOnly(readOnly);
-    Form->addRow(new QLabel(QString::fromLatin1(caption), this), box);
-    return box;
+    return SalesUi::AddEditRow(*Form, DataSource1, caption, field, readOnly);
 }
 
 QWidget* TRecordDetailFrame::addCheck(const char* caption, const char* field)
 {
-    auto* box = new DBCheckBox(this);
-    box->setObjectName(QStringLiteral("cb") + QString::fromLatin1(field));
-    box->setText(QString::fromLatin1(caption));
-    box->setDataSource(DataSource1);
-    box->setDataField(QString::fromLatin1(field));
-    Form->addRow(QString(), box);
-    return box;
+    return SalesUi::AddCheckRow(*Form, DataSource1, caption, field);
 }
 
 QWidget* TRecordDetailFrame::addLookup(const char* caption, const char* field, ClientDataSet* list, const char* key,
                                        const char* shown)
 {
-    auto* box = new DBLookupComboBox(this);
-    box->setObjectName(QStringLiteral("lu") + QString::fromLatin1(field));
-    if (list) {
-        if (!list->active())
-            list->open();
-        box->setListSource(new DataSource(list, box));
-    }
-    box->setKeyField(QString::fromLatin1(key));
-    box->setListField(QString::fromLatin1(shown));
-    box->setDataSource(DataSource1);
-    box->setDataField(QString::fromLatin1(field));
-    Form->addRow(new QLabel(QString::fromLatin1(caption), this), box);
-    return box;
+    return SalesUi::AddLookupRow(*Form, DataSource1, caption, field, list, key, shown);
 }
 
 bool TRecordDetailFrame::SaveRecord()

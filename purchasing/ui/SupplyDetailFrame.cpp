@@ -1,5 +1,6 @@
 #include "purchasing/ui/SupplyDetailFrame.h"
 
+#include "foundation/ui/FormControls.h"
 #include "startup/ui/AdminFormUtil.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
@@ -40,26 +41,9 @@ ClientDataSet& supplies()
     return *dmMain->cdsSupplies;
 }
 
-bool editing(const ClientDataSet& dataSet)
-{
-    return dataSet.active() && (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert);
-}
-
-bool dirty(const ClientDataSet& dataSet)
-{
-    return editing(dataSet) || (dataSet.active() && dataSet.changeCount() > 0);
-}
-
 bool delivered(const ClientDataSet& dataSet)
 {
     return dataSet.active() && !dataSet.isEmpty() && F(dataSet, "DELIVERED").asInteger() == 1;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
 }
 
 // What a new row takes over from the row posted before it.
@@ -148,14 +132,14 @@ TfrSupplyDetail::TfrSupplyDetail(QWidget* owner) : QWidget(owner)
     form->addRow(new QLabel(QStringLiteral("Catagory"), pnlMain), DBLookupComboBox1);
     form->addRow(new QLabel(QStringLiteral("Type"), pnlMain), DBLookupComboBox2);
 
-    Button1 = button(this, "Button1", "Insert new item");
-    btnBack = button(this, "btnBack", "");
+    Button1 = namedButton(this, "Button1", "Insert new item");
+    btnBack = namedButton(this, "btnBack", "");
     btnBack->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    btnUpdate = button(this, "btnUpdate", "&Update");
-    btnPost = button(this, "btnPost", "&Post");
-    btnCancel = button(this, "btnCancel", "&Cancel");
-    btnDelete = button(this, "btnDelete", "&Delete");
-    BitBtn1 = button(pnlMain, "BitBtn1", "...");
+    btnUpdate = namedButton(this, "btnUpdate", "&Update");
+    btnPost = namedButton(this, "btnPost", "&Post");
+    btnCancel = namedButton(this, "btnCancel", "&Cancel");
+    btnDelete = namedButton(this, "btnDelete", "&Delete");
+    BitBtn1 = namedButton(pnlMain, "BitBtn1", "...");
     BitBtn1->setVisible(false);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn1Click(); }); });
     auto* buttons = new QHBoxLayout;
@@ -367,7 +351,7 @@ void TfrSupplyDetail::SetBtns()
     if (!DetailFrameWasCreated)
         return;
     const ClientDataSet& rows = supplies();
-    const bool changed = dirty(rows) && !delivered(rows);
+    const bool changed = rows.hasPendingChanges() && !delivered(rows);
     btnUpdate->setEnabled(changed && EditingIsAllowed);
     btnCancel->setEnabled(changed);
     btnBack->setEnabled(!changed);
@@ -408,7 +392,7 @@ void TfrSupplyDetail::btnPostClick()
 void TfrSupplyDetail::btnCancelClick(bool FromButton)
 {
     ClientDataSet& rows = supplies();
-    if (editing(rows))
+    if (rows.editing())
         rows.cancel();
     if (rows.changeCount() > 0)
         rows.cancelUpdates();
@@ -449,7 +433,7 @@ void TfrSupplyDetail::itemsGridDblClick()
     if (result != 1)
         return;
     ClientDataSet& rows = supplies();
-    if (!editing(rows))
+    if (!rows.editing())
         rows.edit();
     F(rows, "PART_ID").setAsLargeInt(search.PartId);
 }
@@ -457,7 +441,7 @@ void TfrSupplyDetail::itemsGridDblClick()
 bool TfrSupplyDetail::OkToClose()
 {
     ClientDataSet& rows = supplies();
-    if (editing(rows)) {
+    if (rows.editing()) {
         try {
             rows.post();
         } catch (const AppError&) {

@@ -1,6 +1,7 @@
 #include "purchasing/ui/VendorDetailFrame.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -37,7 +38,7 @@ TfrVendorDetail::TfrVendorDetail(QWidget* owner) : TPartyDetailFrame(owner, vend
     buildContactsPage({{"CONTACT_ID", "ID"}, {"FullName", "Name"}, {"JOB_TITLE", nullptr}, {"DEPARTMENT", nullptr},
                        {"PHONE", nullptr}, {"MOBILE", nullptr}, {"FAX", nullptr}});
     buildNotesPage();
-    btnImport = button(this, "btnImport", "&Import");
+    btnImport = namedButton(this, "btnImport", "&Import");
     buildButtons({btnImport});
     connect(btnImport, &QPushButton::clicked, this, [this] { runFormAction([this] { btnImportClick(); }); });
     FinishConstruction();
@@ -49,16 +50,16 @@ void TfrVendorDetail::buildMainPage()
     QFormLayout* right;
     tsMain = addFormPage("tsMain", "Main Page", left, right);
     addKeyNameAndAddress(left, tsMain, "VENDOR_ID", "Vendor No");
-    right->addRow(label(tsMain, "Main Contact"), edit(tsMain, DataSource1, "MAIN_CONTACT"));
-    BitBtn4 = button(tsMain, "BitBtn4", "...");
-    dbluTitle = lookup(tsMain, DataSource1, "TITLE", dmReport->cdsTitles, "CODE", "DESCRIPTION");
+    right->addRow(label(tsMain, "Main Contact"), SalesUi::FieldEdit(tsMain, DataSource1, "MAIN_CONTACT"));
+    BitBtn4 = namedButton(tsMain, "BitBtn4", "...");
+    dbluTitle = SalesUi::FieldLookup(tsMain, DataSource1, "TITLE", dmReport->cdsTitles, "CODE", "DESCRIPTION");
     right->addRow(label(tsMain, "Title"), withButton(tsMain, dbluTitle, BitBtn4));
-    right->addRow(label(tsMain, "Job Title"), edit(tsMain, DataSource1, "CONTACT_JOB_TITLE"));
-    right->addRow(label(tsMain, "Web Page"), edit(tsMain, DataSource1, "WEB_PAGE"));
-    right->addRow(label(tsMain, "EMail"), edit(tsMain, DataSource1, "EMAIL"));
-    right->addRow(QString(), check(tsMain, DataSource1, "SUSPENDED", "Suspended"));
-    right->addRow(QString(), check(tsMain, DataSource1, "FEMALE", "Female"));
-    right->addRow(QString(), check(tsMain, DataSource1, "IMPORT_TAX", "Import tax"));
+    right->addRow(label(tsMain, "Job Title"), SalesUi::FieldEdit(tsMain, DataSource1, "CONTACT_JOB_TITLE"));
+    right->addRow(label(tsMain, "Web Page"), SalesUi::FieldEdit(tsMain, DataSource1, "WEB_PAGE"));
+    right->addRow(label(tsMain, "EMail"), SalesUi::FieldEdit(tsMain, DataSource1, "EMAIL"));
+    right->addRow(QString(), SalesUi::FieldCheck(tsMain, DataSource1, "SUSPENDED", "Suspended"));
+    right->addRow(QString(), SalesUi::FieldCheck(tsMain, DataSource1, "FEMALE", "Female"));
+    right->addRow(QString(), SalesUi::FieldCheck(tsMain, DataSource1, "IMPORT_TAX", "Import tax"));
 }
 
 void TfrVendorDetail::buildAccountingPage()
@@ -66,23 +67,24 @@ void TfrVendorDetail::buildAccountingPage()
     QFormLayout* left;
     QFormLayout* right;
     tsAccounting = addFormPage("tsAccounting", "Accounting", left, right);
-    left->addRow(label(tsAccounting, "Credit Limit"), edit(tsAccounting, DataSource1, "CREDIT_LIMIT"));
-    BitBtn2 = button(tsAccounting, "BitBtn2", "...");
-    dbluType = lookup(tsAccounting, DataSource1, "VENDOR_KIND", dmReport->cdsVendTypes, "CODE", "DESCRIPTION");
+    left->addRow(label(tsAccounting, "Credit Limit"), SalesUi::FieldEdit(tsAccounting, DataSource1, "CREDIT_LIMIT"));
+    BitBtn2 = namedButton(tsAccounting, "BitBtn2", "...");
+    dbluType = SalesUi::FieldLookup(tsAccounting, DataSource1, "VENDOR_KIND", dmReport->cdsVendTypes, "CODE", "DESCRIPTION");
     left->addRow(label(tsAccounting, "Vendor Type"), withButton(tsAccounting, dbluType, BitBtn2));
-    BitBtn3 = button(tsAccounting, "BitBtn3", "...");
-    dbluField = lookup(tsAccounting, DataSource1, "VENDOR_FIELD", dmReport->cdsVendFields, "CODE", "DESCRIPTION");
+    BitBtn3 = namedButton(tsAccounting, "BitBtn3", "...");
+    dbluField = SalesUi::FieldLookup(tsAccounting, DataSource1, "VENDOR_FIELD", dmReport->cdsVendFields, "CODE", "DESCRIPTION");
     left->addRow(label(tsAccounting, "Vendor Field"), withButton(tsAccounting, dbluField, BitBtn3));
-    BitBtn1 = button(tsAccounting, "BitBtn1", "...");
-    dbluCurrency = lookup(tsAccounting, DataSource1, "CURRENCY_ID", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
+    BitBtn1 = namedButton(tsAccounting, "BitBtn1", "...");
+    dbluCurrency =
+        SalesUi::FieldLookup(tsAccounting, DataSource1, "CURRENCY_ID", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
     left->addRow(label(tsAccounting, "Vendor Currency"), withButton(tsAccounting, dbluCurrency, BitBtn1));
-    left->addRow(label(tsAccounting, "Contact Method"),
-                 lookup(tsAccounting, DataSource1, "CONTACT_METHOD", dmReport->cdsContMethods, "CODE", "DESCRIPTION"));
-    right->addRow(label(tsAccounting, "Discount"), edit(tsAccounting, DataSource1, "DISCOUNT"));
-    right->addRow(label(tsAccounting, "Days for Discount"), edit(tsAccounting, DataSource1, "DISCOUNT_DAYS"));
-    right->addRow(label(tsAccounting, "Net Days"), edit(tsAccounting, DataSource1, "NET_DAYS"));
-    right->addRow(label(tsAccounting, "Days to due date"), edit(tsAccounting, DataSource1, "DUE_DAYS"));
-    right->addRow(label(tsAccounting, "Businuss No"), edit(tsAccounting, DataSource1, "BUSINUSS_ID"));
+    left->addRow(label(tsAccounting, "Contact Method"), SalesUi::FieldLookup(tsAccounting, DataSource1, "CONTACT_METHOD",
+                                                                             dmReport->cdsContMethods, "CODE", "DESCRIPTION"));
+    right->addRow(label(tsAccounting, "Discount"), SalesUi::FieldEdit(tsAccounting, DataSource1, "DISCOUNT"));
+    right->addRow(label(tsAccounting, "Days for Discount"), SalesUi::FieldEdit(tsAccounting, DataSource1, "DISCOUNT_DAYS"));
+    right->addRow(label(tsAccounting, "Net Days"), SalesUi::FieldEdit(tsAccounting, DataSource1, "NET_DAYS"));
+    right->addRow(label(tsAccounting, "Days to due date"), SalesUi::FieldEdit(tsAccounting, DataSource1, "DUE_DAYS"));
+    right->addRow(label(tsAccounting, "Businuss No"), SalesUi::FieldEdit(tsAccounting, DataSource1, "BUSINUSS_ID"));
 }
 
 bool TfrVendorDetail::openSetUpOf(QObject* box)
@@ -123,7 +125,7 @@ void TfrVendorDetail::btnImportClick(const QString& fileName)
             btnUpdateClick(false);
         else
             btnCancelClick(false);
-        if (SalesUi::Pending(parties()))
+        if (parties().hasPendingChanges())
             return;
     }
     if (!PartyRules::PartyCreationIsAllowed()) {

@@ -8,12 +8,10 @@
 -- * Text sizes count characters, not bytes: VARCHAR(100) holds 100 Arabic
 --   letters.
 -- * Money and money rates are NUMERIC(18,4), read as a count of
---   ten-thousandths, never as a floating-point number. A few amount
---   columns that older layouts kept as single-precision numbers (signing
---   limits, hourly wages) are NUMERIC(18,4) here for that reason.
--- * Factors, percentages and hour counts are DOUBLE PRECISION. Older
---   layouts kept them single-precision; a FLOAT of 12345.67 reads back as
---   12345.669921875, so we keep the full double everywhere.
+--   ten-thousandths, never as a floating-point number; so are the amounts
+--   that are no prices (signing limits, hourly wages).
+-- * Factors, percentages and hour counts are DOUBLE PRECISION, never FLOAT:
+--   a FLOAT of 12345.67 reads back as 12345.669921875.
 -- * Pictures and other binary data are BLOB SUB_TYPE 0; free text longer
 --   than a VARCHAR is BLOB SUB_TYPE 1.
 -- * Record keys are whole numbers: BIGINT for keys and account numbers of

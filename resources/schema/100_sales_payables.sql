@@ -19,7 +19,7 @@
 -- SUSPENDED, FEMALE, RECONCILED, INVOICED, EMAILED, CARD_PAID, COD,
 -- BACK_ORDER, PRINT_STAT) hold 0 or 1. Quantities and unit costs are
 -- NUMERIC(18,4) as money is; so are the discounts, costs, limits and
--- exchange rates that older layouts kept as floating-point numbers.
+-- exchange rates, never floating-point numbers.
 -- Items go with their document: deleting a document deletes its items.
 
 -- ---- Parties ----

@@ -33,5 +33,5 @@ TfmContactDetail::TfmContactDetail(QWidget* parent)
 void TfmContactDetail::setButtons()
 {
     TRecordDialog::setButtons();
-    DataSetWasModified = DataSet() && SalesUi::Pending(*DataSet());
+    DataSetWasModified = DataSet() && DataSet()->hasPendingChanges();
 }

@@ -1,9 +1,7 @@
 #include "sales/ui/CustInvFilterFrames.h"
 
-#include "foundation/Translate.h"
-#include "foundation/ui/LanguageDialog.h"
+#include "foundation/ui/FormControls.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/Field.h"
 #include "sales/ReceivableLists.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
@@ -18,11 +16,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
-
-#include <optional>
 
 QString SavedListFilter;
 bool SavedListFiltered = false;
@@ -33,89 +27,18 @@ ClientDataSet& invoices()
     return *dmSales->cdsCustInvoices;
 }
 
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-// A list of keys by a shown field: an empty first entry, then every row.
-QComboBox* keyBox(QWidget* parent, const char* name, ClientDataSet* rows, const char* key, const char* shown)
-{
-    auto* box = named(new QComboBox(parent), name);
-    box->addItem(QString(), QVariant());
-    if (rows && rows->active()) {
-        const Field& id = rows->fieldByName(QString::fromLatin1(key));
-        const Field& text = rows->fieldByName(QString::fromLatin1(shown));
-        for (int recNo = 1; recNo <= rows->recordCount(); ++recNo)
-            box->addItem(rows->valueAt(recNo, text).toString(), rows->valueAt(recNo, id));
-    }
-    return box;
-}
-
-std::optional<int> chosen(const QComboBox* box)
-{
-    const QVariant id = box->currentData();
-    return id.isNull() ? std::nullopt : std::optional<int>(id.toInt());
-}
-
 ReceivableLists::TSavedFilter saved()
 {
     return {SavedListFilter, SavedListFiltered};
 }
 }
 
-TCustInvFilterPanel::TCustInvFilterPanel(QWidget* owner, const char* name) : QWidget(owner)
+TCustInvFilterPanel::TCustInvFilterPanel(QWidget* owner, const char* name)
+    : TListFilterPanel(owner, name, dmSales ? dmSales->cdsCustInvoices : nullptr, SavedListFilter, SavedListFiltered)
 {
-    setObjectName(QString::fromLatin1(name));
-    btnGo = named(new QPushButton(QStringLiteral("Apply"), this), "btnGo");
-    cbKeepExisting = named(new QCheckBox(QStringLiteral("Keep existing filter"), this), "cbKeepExisting");
-    connect(btnGo, &QPushButton::clicked, this, [this] { runFormAction([this] { btnGoClick(); }); });
 }
 
-void TCustInvFilterPanel::finish(QWidget* controls)
-{
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 2, 4, 2);
-    row->addWidget(controls, 1);
-    auto* apply = new QVBoxLayout;
-    apply->addWidget(btnGo);
-    apply->addWidget(cbKeepExisting);
-    row->addLayout(apply);
-    cbKeepExisting->setEnabled(dmSales && !invoices().filter().isEmpty());
-    if (ArabicMode)
-        FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
-}
-
-void TCustInvFilterPanel::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    onShow(this, event);
-}
-
-void TCustInvFilterPanel::customEvent(QEvent* event)
-{
-    if (!handleEvent(this, event))
-        QWidget::customEvent(event);
-}
-
-void TCustInvFilterPanel::btnGoClick()
-{
-    if (!btnGoDown) {
-        btnGoDown = true;
-        btnGo->setText(captionText(QStringLiteral("Clear")));
-        ApplyPanelFilter(false);
-        return;
-    }
-    btnGoDown = false;
-    invoices().setFilter(SavedListFilter);
-    invoices().setFiltered(SavedListFiltered);
-    btnGo->setText(captionText(QStringLiteral("Apply")));
-    ApplyPanelFilter(true);
-}
-
-void TCustInvFilterPanel::ApplyPanelFilter(bool RestoreExisting)
+void TCustInvFilterPanel::ApplyFilter(bool RestoreExisting)
 {
     if (RestoreExisting) {
         ReceivableLists::RestorePanelFilter(invoices(), cbKeepExisting->isChecked(), saved());
@@ -191,7 +114,7 @@ TfrCustInvPersonFilter::TfrCustInvPersonFilter(QWidget* owner) : TCustInvFilterP
 
 QString TfrCustInvPersonFilter::Expression() const
 {
-    return ReceivableLists::PersonFilterExpression(chosen(dbluCustomer), chosen(dbluOrigin), chosen(dbluEditor));
+    return ReceivableLists::PersonFilterExpression(chosenKey(dbluCustomer), chosenKey(dbluOrigin), chosenKey(dbluEditor));
 }
 
 bool TfrCustInvPersonFilter::eventFilter(QObject* watched, QEvent* event)
@@ -204,10 +127,4 @@ bool TfrCustInvPersonFilter::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TCustInvFilterPanel::eventFilter(watched, event);
-}
-
-void TfrCustInvPersonFilter::reapply()
-{
-    if (btnGoDown)
-        runFormAction([this] { ApplyPanelFilter(false); });
 }

@@ -1,17 +1,12 @@
 #pragma once
 
-#include "foundation/ui/TranslateUi.h"
+#include "foundation/ui/ListFilterPanel.h"
 
 #include <QString>
-#include <QWidget>
 
 class QButtonGroup;
-class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QLabel;
-class QPushButton;
-class QRadioButton;
 
 // The filter text and switch of dmSales->cdsCustInvoices when the invoice
 // list opened: the panels fall back to them, the list gives them back when
@@ -19,31 +14,20 @@ class QRadioButton;
 extern QString SavedListFilter;
 extern bool SavedListFiltered;
 
-// What the invoice list's two filter panels share. They always act on
-// dmSales->cdsCustInvoices. "Apply" (btnGo) applies the panel's expression
-// and turns to "Clear"; "Clear" gives the list back the filter it was
-// opened with, or none at all when "Keep existing filter" is not checked.
-// "Keep existing filter" joins the expression with that filter; it is
-// disabled when the list had none.
-class TCustInvFilterPanel : public QWidget, public FormLanguage {
+// What the invoice list's two filter panels share (TListFilterPanel over
+// dmSales->cdsCustInvoices and its saved filter): "Clear" gives the list
+// back the filter it was opened with, or none at all when "Keep existing
+// filter" is not checked; "Keep existing filter" joins the expression with
+// that filter.
+class TCustInvFilterPanel : public TListFilterPanel {
     Q_OBJECT
 public:
-    QPushButton* btnGo;
-    QCheckBox* cbKeepExisting;
-    bool btnGoDown = false;
-    // The expression this panel last applied; empty when none.
-    QString LocalFilter;
-
-    void btnGoClick();
-    void ApplyPanelFilter(bool RestoreExisting);
+    void ApplyFilter(bool RestoreExisting) override;
     // The panel's expression from its controls; empty when nothing chosen.
     virtual QString Expression() const = 0;
 
 protected:
     TCustInvFilterPanel(QWidget* owner, const char* name);
-    void finish(QWidget* controls);
-    void showEvent(QShowEvent* event) override;
-    void customEvent(QEvent* event) override;
 };
 
 // Dates: from and to by the period, the entry date, the due date or the
@@ -72,7 +56,4 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void reapply();
 };

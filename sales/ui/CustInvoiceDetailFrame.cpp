@@ -4,6 +4,7 @@
 #include "foundation/ui/SelectRecordForm.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
+#include "ledger/RecordKinds.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -35,34 +36,6 @@
 
 namespace {
 constexpr int InvoiceListCommand = 41;
-constexpr int InvoiceKind = 23;
-
-template <class Box>
-Box* bound(QWidget* parent, DataSource* source, const char* name, const char* field)
-{
-    auto* box = new Box(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setDataSource(source);
-    box->setDataField(QString::fromLatin1(field));
-    return box;
-}
-
-DBLookupComboBox* lookup(QWidget* parent, DataSource* source, const char* name, const char* field, ClientDataSet* list,
-                         const char* key, const char* shown)
-{
-    auto* box = bound<DBLookupComboBox>(parent, source, name, field);
-    if (list)
-        box->setListSource(new DataSource(list, box));
-    box->setKeyField(QString::fromLatin1(key));
-    box->setListField(QString::fromLatin1(shown));
-    return box;
-}
-
-int field(const ClientDataSet& dataSet, const char* name)
-{
-    const Field* f = dataSet.active() && !dataSet.isEmpty() ? dataSet.findField(QString::fromLatin1(name)) : nullptr;
-    return f ? f->asInteger() : 0;
-}
 }
 
 // The user entering and leaving the payment-currency and invoice-currency
@@ -108,7 +81,7 @@ private:
 };
 
 TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
-    : TDocumentFrame(*dmSales->cdsCustInvoices, *dmSales->cdsCustInvItems, InvoiceListCommand, InvoiceKind, owner)
+    : TDocumentFrame(*dmSales->cdsCustInvoices, *dmSales->cdsCustInvItems, InvoiceListCommand, RecordKind::CustomerInvoice, owner)
 {
     setObjectName(QStringLiteral("frCustInvoiceDetail"));
     auto* grid = new QGridLayout(pnlMain);
@@ -116,9 +89,9 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
         grid->addWidget(new QLabel(QString::fromLatin1(caption), pnlMain), row, column * 2);
         grid->addWidget(box, row, column * 2 + 1);
     };
-    edInvoiceId = bound<DBEdit>(pnlMain, MasterDs, "edInvoiceId", "INVOICE_ID");
+    edInvoiceId = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edInvoiceId", "INVOICE_ID");
     edInvoiceId->setReadOnly(true);
-    dbluCustomer = lookup(pnlMain, MasterDs, "dbluCustomer", "CUSTOMER_ID", dmReport->cdsCustLu, "CUSTOMER_ID", "NAME");
+    dbluCustomer = SalesUi::Lookup(pnlMain, MasterDs, "dbluCustomer", "CUSTOMER_ID", dmReport->cdsCustLu, "CUSTOMER_ID", "NAME");
     BitBtn2 = new QPushButton(QStringLiteral("Phone"), pnlMain);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     auto* customerRow = new QWidget(pnlMain);
@@ -126,47 +99,49 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
     customerLayout->setContentsMargins(0, 0, 0, 0);
     customerLayout->addWidget(dbluCustomer, 1);
     customerLayout->addWidget(BitBtn2);
-    dblOrderNo = lookup(pnlMain, MasterDs, "dblOrderNo", "ORDER_ID", dmReport->cdsSalOrdLu, "ORDER_ID", "ORDER_ID");
+    dblOrderNo = SalesUi::Lookup(pnlMain, MasterDs, "dblOrderNo", "ORDER_ID", dmReport->cdsSalOrdLu, "ORDER_ID", "ORDER_ID");
     m_allOrders = dblOrderNo->listSource();
     m_openOrders = new DataSource(dmSales->cdsNonInvoicedSaleOrd, this);
-    dbluStore = lookup(pnlMain, MasterDs, "dbluStore", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
-    edReference = bound<DBEdit>(pnlMain, MasterDs, "edReference", "INTERNAL_REF");
-    edDate = bound<DBEdit>(pnlMain, MasterDs, "edDate", "ENTRY_DATE");
-    dbluFiscalYear = lookup(pnlMain, MasterDs, "dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu, "FISCAL_YEAR_START",
-                            "YearNo");
-    dbluPeriod = lookup(pnlMain, MasterDs, "dbluPeriod", "PERIOD", dmMain->cdsPeriodLu, "END_DATE", "DESCRIPTION");
-    dbluCurrexxx = lookup(pnlMain, MasterDs, "dbluCurrexxx", "CURRENCY_ID", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
-    edDescription = bound<DBEdit>(pnlMain, MasterDs, "edDescription", "DESCRIPTION");
-    cbCash = bound<DBCheckBox>(pnlMain, MasterDs, "cbCash", "CASH");
+    dbluStore = SalesUi::Lookup(pnlMain, MasterDs, "dbluStore", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
+    edReference = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edReference", "INTERNAL_REF");
+    edDate = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edDate", "ENTRY_DATE");
+    dbluFiscalYear = SalesUi::Lookup(pnlMain, MasterDs, "dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu,
+                                     "FISCAL_YEAR_START", "YearNo");
+    dbluPeriod = SalesUi::Lookup(pnlMain, MasterDs, "dbluPeriod", "PERIOD", dmMain->cdsPeriodLu, "END_DATE", "DESCRIPTION");
+    dbluCurrexxx =
+        SalesUi::Lookup(pnlMain, MasterDs, "dbluCurrexxx", "CURRENCY_ID", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
+    edDescription = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edDescription", "DESCRIPTION");
+    cbCash = SalesUi::Bound<DBCheckBox>(pnlMain, MasterDs, "cbCash", "CASH");
     cbCash->setText(QStringLiteral("cash"));
     pnlCash = new QWidget(pnlMain);
     pnlCash->setObjectName(QStringLiteral("pnlCash"));
     auto* cash = new QHBoxLayout(pnlCash);
     cash->setContentsMargins(0, 0, 0, 0);
-    dbluCashPaymentMethod = lookup(pnlCash, MasterDs, "dbluCashPaymentMethod", "PAYMENT_METHOD", dmReport->cdsPaymentMethods,
-                                   "CODE", "DESCRIPTION");
-    edCardNo = bound<DBEdit>(pnlCash, MasterDs, "edCardNo", "PAYMENT_CARD_NO");
+    dbluCashPaymentMethod = SalesUi::Lookup(pnlCash, MasterDs, "dbluCashPaymentMethod", "PAYMENT_METHOD",
+                                            dmReport->cdsPaymentMethods, "CODE", "DESCRIPTION");
+    edCardNo = SalesUi::Bound<DBEdit>(pnlCash, MasterDs, "edCardNo", "PAYMENT_CARD_NO");
     edCardNo->setReadOnly(true);
     edCardNo->setEchoMode(QLineEdit::Password);
     cash->addWidget(new QLabel(QStringLiteral("Payment Method"), pnlCash));
     cash->addWidget(dbluCashPaymentMethod, 1);
     cash->addWidget(new QLabel(QStringLiteral("Card Number"), pnlCash));
     cash->addWidget(edCardNo, 1);
-    dbluCountCurr = lookup(pnlCash, MasterDs, "dbluCountCurr", "CC_CURRENCY", dmMain->cdsContCurrData, "CURR_ID", "CURR_NAME");
+    dbluCountCurr =
+        SalesUi::Lookup(pnlCash, MasterDs, "dbluCountCurr", "CC_CURRENCY", dmMain->cdsContCurrData, "CURR_ID", "CURR_NAME");
     cash->addWidget(new QLabel(QStringLiteral("Payment Currency"), pnlCash));
     cash->addWidget(dbluCountCurr, 1);
     CustInfoMemo = new QPlainTextEdit(pnlMain);
     CustInfoMemo->setObjectName(QStringLiteral("CustInfoMemo"));
     CustInfoMemo->setReadOnly(true);
     CustInfoMemo->setMaximumHeight(60);
-    txtAmount = bound<DBText>(pnlMain, MasterDs, "txtAmount", "AMOUNT");
-    txtTaxTotal = bound<DBText>(pnlMain, MasterDs, "txtTaxTotal", "TaxTotal");
-    txtDiscount = bound<DBText>(pnlMain, MasterDs, "txtDiscount", "DiscountTotal");
-    txtPayment = bound<DBText>(pnlMain, MasterDs, "txtPayment", "PAYMENT");
-    txtBalance = bound<DBText>(pnlMain, MasterDs, "txtBalance", "Balance");
-    txtCreator = bound<DBText>(pnlMain, MasterDs, "txtCreator", "Creator");
-    txtEditor = bound<DBText>(pnlMain, MasterDs, "txtEditor", "Editer");
-    txtBranch = bound<DBText>(pnlMain, MasterDs, "txtBranch", "Branch");
+    txtAmount = SalesUi::Bound<DBText>(pnlMain, MasterDs, "txtAmount", "AMOUNT");
+    txtTaxTotal = SalesUi::Bound<DBText>(pnlMain, MasterDs, "txtTaxTotal", "TaxTotal");
+    txtDiscount = SalesUi::Bound<DBText>(pnlMain, MasterDs, "txtDiscount", "DiscountTotal");
+    txtPayment = SalesUi::Bound<DBText>(pnlMain, MasterDs, "txtPayment", "PAYMENT");
+    txtBalance = SalesUi::Bound<DBText>(pnlMain, MasterDs, "txtBalance", "Balance");
+    txtCreator = SalesUi::Bound<DBText>(pnlMain, MasterDs, "txtCreator", "Creator");
+    txtEditor = SalesUi::Bound<DBText>(pnlMain, MasterDs, "txtEditor", "Editer");
+    txtBranch = SalesUi::Bound<DBText>(pnlMain, MasterDs, "txtBranch", "Branch");
 
     add(0, 0, "Invoice id", edInvoiceId);
     add(0, 1, "Customer", customerRow);
@@ -254,7 +229,7 @@ TfrCustInvoiceDetail::~TfrCustInvoiceDetail()
 void TfrCustInvoiceDetail::dbluCustomerClick()
 {
     ClientDataSet& header = Header();
-    const int chosen = field(header, "CUSTOMER_ID");
+    const int chosen = SalesUi::RowInteger(header, "CUSTOMER_ID");
     if (chosen == LastCustomerId) {
         edDescription->setFocus();
         return;
@@ -287,9 +262,9 @@ void TfrCustInvoiceDetail::showCustomerAddress()
 
 void TfrCustInvoiceDetail::showCashPanel()
 {
-    const bool cash = field(Header(), "CASH") == 1;
+    const bool cash = SalesUi::RowInteger(Header(), "CASH") == 1;
     pnlCash->setVisible(cash);
-    edCardNo->setVisible(field(Header(), "PAYMENT_METHOD") > 2);
+    edCardNo->setVisible(SalesUi::RowInteger(Header(), "PAYMENT_METHOD") > 2);
     dbluCountCurr->setEnabled(cash && EditingIsAllowed);
 }
 
@@ -350,7 +325,7 @@ void TfrCustInvoiceDetail::BitBtn2Click(const QString& mobile)
         TfmShortCust form(this);
         SalesUi::ExecModal(form);
         // Cancelled, or not saved: the invoice keeps its customer.
-        if (SalesUi::Pending(customers)) {
+        if (customers.hasPendingChanges()) {
             SalesUi::DropChanges(customers);
             return;
         }
@@ -484,7 +459,7 @@ bool TfrCustInvoiceDetail::eventFilter(QObject* watched, QEvent* event)
 
 void TfrCustInvoiceDetail::dbluCashPaymentMethodClick()
 {
-    const int method = field(Header(), "PAYMENT_METHOD");
+    const int method = SalesUi::RowInteger(Header(), "PAYMENT_METHOD");
     if (method == 1) {
         CustInvCashAccountChosen();
     } else if (method == 2 || method == 3) {
@@ -628,7 +603,7 @@ bool TfrCustInvoiceDetail::HeaderCompleteForItems()
 void TfrCustInvoiceDetail::NewDocumentMode()
 {
     TDocumentFrame::NewDocumentMode();
-    LastCustomerId = field(Header(), "CUSTOMER_ID");
+    LastCustomerId = SalesUi::RowInteger(Header(), "CUSTOMER_ID");
     lblStatus->clear();
     lblStatus->setVisible(false);
 }
@@ -636,7 +611,7 @@ void TfrCustInvoiceDetail::NewDocumentMode()
 void TfrCustInvoiceDetail::BrowseMode()
 {
     TDocumentFrame::BrowseMode();
-    LastCustomerId = field(Header(), "CUSTOMER_ID");
+    LastCustomerId = SalesUi::RowInteger(Header(), "CUSTOMER_ID");
     const QString replacement = ReplacementOfInvoiceText();
     lblStatus->setText(replacement);
     lblStatus->setVisible(!replacement.isEmpty());
@@ -652,7 +627,7 @@ void TfrCustInvoiceDetail::ExtraSetBtns()
     BitBtn2->setEnabled(EditingIsAllowed);
     dblOrderNo->setEnabled(EditingIsAllowed);
     dbluStore->setEnabled(EditingIsAllowed && !ofOrderOrProject);
-    dbluCountCurr->setEnabled(EditingIsAllowed && field(header, "CASH") == 1);
+    dbluCountCurr->setEnabled(EditingIsAllowed && SalesUi::RowInteger(header, "CASH") == 1);
 }
 
 void TfrCustInvoiceDetail::BeforeWholeDocumentDeleted()

@@ -5,6 +5,7 @@
 #include "foundation/ui/SelectRecordForm.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
+#include "ledger/RecordKinds.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
@@ -32,7 +33,6 @@
 
 namespace {
 constexpr int CreditNoteListCommand = 59;
-constexpr int CreditNoteKind = 29;
 constexpr int ForRefund = 3;
 
 using SalesUi::Bound;
@@ -66,7 +66,7 @@ struct Raised {
 }
 
 TfrCustReturnDetail::TfrCustReturnDetail(QWidget* owner)
-    : TDocumentFrame(*dmSales->cdsCreditNotes, *dmSales->cdsCreditNoteItems, CreditNoteListCommand, CreditNoteKind, owner)
+    : TDocumentFrame(*dmSales->cdsCreditNotes, *dmSales->cdsCreditNoteItems, CreditNoteListCommand, RecordKind::CreditNote, owner)
 {
     setObjectName(QStringLiteral("frCustReturnDetail"));
     FillRefundMethodList();

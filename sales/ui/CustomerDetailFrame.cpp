@@ -1,6 +1,7 @@
 #include "sales/ui/CustomerDetailFrame.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
@@ -35,7 +36,7 @@ TfrCustomerDetail::TfrCustomerDetail(QWidget* owner) : TPartyDetailFrame(owner, 
     dsSites = new DataSource(dmSales->cdsSitesByCust, this);
     buildMainPage();
     buildAccountingPage();
-    btnListCont = button(this, "btnListCont", "&List");
+    btnListCont = namedButton(this, "btnListCont", "&List");
     buildContactsPage({{"CONTACT_ID", "ID"}, {"FullName", "Name"}, {"JOB_TITLE", nullptr}, {"DEPARTMENT", nullptr},
                        {"PHONE", nullptr}, {"MOBILE", nullptr}, {"FEMALE", nullptr}},
                       {btnListCont});
@@ -58,22 +59,22 @@ void TfrCustomerDetail::buildMainPage()
     QFormLayout* right;
     tsMain = addFormPage("tsMain", "Main Page", left, right);
     addKeyNameAndAddress(left, tsMain, "CUSTOMER_ID", "Customer id");
-    right->addRow(label(tsMain, "Web Page"), edit(tsMain, DataSource1, "WEB_PAGE"));
-    right->addRow(label(tsMain, "Main Contact"), edit(tsMain, DataSource1, "MAIN_CONTACT"));
-    BitBtn2 = button(tsMain, "BitBtn2", "...");
-    dbluCustType = lookup(tsMain, DataSource1, "CUSTOMER_KIND", dmReport->cdsCustTypes, "CODE", "DESCRIPTION");
+    right->addRow(label(tsMain, "Web Page"), SalesUi::FieldEdit(tsMain, DataSource1, "WEB_PAGE"));
+    right->addRow(label(tsMain, "Main Contact"), SalesUi::FieldEdit(tsMain, DataSource1, "MAIN_CONTACT"));
+    BitBtn2 = namedButton(tsMain, "BitBtn2", "...");
+    dbluCustType = SalesUi::FieldLookup(tsMain, DataSource1, "CUSTOMER_KIND", dmReport->cdsCustTypes, "CODE", "DESCRIPTION");
     right->addRow(label(tsMain, "Customer type"), withButton(tsMain, dbluCustType, BitBtn2));
-    BitBtn3 = button(tsMain, "BitBtn3", "...");
-    dbluCustField = lookup(tsMain, DataSource1, "CUSTOMER_FIELD", dmReport->cdsCustFields, "CODE", "DESCRIPTION");
+    BitBtn3 = namedButton(tsMain, "BitBtn3", "...");
+    dbluCustField = SalesUi::FieldLookup(tsMain, DataSource1, "CUSTOMER_FIELD", dmReport->cdsCustFields, "CODE", "DESCRIPTION");
     right->addRow(label(tsMain, "Customer field"), withButton(tsMain, dbluCustField, BitBtn3));
     right->addRow(label(tsMain, "Contact Method"),
-                  lookup(tsMain, DataSource1, "CONTACT_METHOD", dmReport->cdsContMethods, "CODE", "DESCRIPTION"));
-    right->addRow(label(tsMain, "Job Title"), edit(tsMain, DataSource1, "CONTACT_JOB_TITLE"));
-    BitBtn4 = button(tsMain, "BitBtn4", "...");
-    dbluTitle = lookup(tsMain, DataSource1, "TITLE", dmReport->cdsTitles, "CODE", "DESCRIPTION");
+                  SalesUi::FieldLookup(tsMain, DataSource1, "CONTACT_METHOD", dmReport->cdsContMethods, "CODE", "DESCRIPTION"));
+    right->addRow(label(tsMain, "Job Title"), SalesUi::FieldEdit(tsMain, DataSource1, "CONTACT_JOB_TITLE"));
+    BitBtn4 = namedButton(tsMain, "BitBtn4", "...");
+    dbluTitle = SalesUi::FieldLookup(tsMain, DataSource1, "TITLE", dmReport->cdsTitles, "CODE", "DESCRIPTION");
     right->addRow(label(tsMain, "Contact title"), withButton(tsMain, dbluTitle, BitBtn4));
-    right->addRow(label(tsMain, "EMail"), edit(tsMain, DataSource1, "EMAIL"));
-    right->addRow(QString(), check(tsMain, DataSource1, "FEMALE", "Female"));
+    right->addRow(label(tsMain, "EMail"), SalesUi::FieldEdit(tsMain, DataSource1, "EMAIL"));
+    right->addRow(QString(), SalesUi::FieldCheck(tsMain, DataSource1, "FEMALE", "Female"));
 }
 
 void TfrCustomerDetail::buildAccountingPage()
@@ -81,26 +82,29 @@ void TfrCustomerDetail::buildAccountingPage()
     QFormLayout* left;
     QFormLayout* right;
     tsAccounting = addFormPage("tsAccounting", "Accounting", left, right);
-    left->addRow(label(tsAccounting, "Credit Limit"), edit(tsAccounting, DataSource1, "CREDIT_LIMIT"));
-    left->addRow(label(tsAccounting, "Discount"), edit(tsAccounting, DataSource1, "DISCOUNT"));
-    left->addRow(label(tsAccounting, "Days for Discount"), edit(tsAccounting, DataSource1, "DISCOUNT_DAYS"));
-    left->addRow(label(tsAccounting, "Net Days"), edit(tsAccounting, DataSource1, "NET_DAYS"));
-    left->addRow(label(tsAccounting, "Back order"), check(tsAccounting, DataSource1, "BACK_ORDER", "Allow"));
-    BitBtn1 = button(tsAccounting, "BitBtn1", "...");
-    dbluCurrency = lookup(tsAccounting, DataSource1, "CURRENCY_ID", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
+    left->addRow(label(tsAccounting, "Credit Limit"), SalesUi::FieldEdit(tsAccounting, DataSource1, "CREDIT_LIMIT"));
+    left->addRow(label(tsAccounting, "Discount"), SalesUi::FieldEdit(tsAccounting, DataSource1, "DISCOUNT"));
+    left->addRow(label(tsAccounting, "Days for Discount"), SalesUi::FieldEdit(tsAccounting, DataSource1, "DISCOUNT_DAYS"));
+    left->addRow(label(tsAccounting, "Net Days"), SalesUi::FieldEdit(tsAccounting, DataSource1, "NET_DAYS"));
+    left->addRow(label(tsAccounting, "Back order"), SalesUi::FieldCheck(tsAccounting, DataSource1, "BACK_ORDER", "Allow"));
+    BitBtn1 = namedButton(tsAccounting, "BitBtn1", "...");
+    dbluCurrency =
+        SalesUi::FieldLookup(tsAccounting, DataSource1, "CURRENCY_ID", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
     left->addRow(label(tsAccounting, "Currency"), withButton(tsAccounting, dbluCurrency, BitBtn1));
     ClientDataSet* taxes = dmMain ? dmMain->cdsVatTaxes : nullptr;
-    right->addRow(label(tsAccounting, "Tax 1"), lookup(tsAccounting, DataSource1, "TAX1_ID", taxes, "ID", "DESCRIPTION"));
-    right->addRow(label(tsAccounting, "Tax 2"), lookup(tsAccounting, DataSource1, "TAX2_ID", taxes, "ID", "DESCRIPTION"));
-    right->addRow(label(tsAccounting, "Exemption 1"), edit(tsAccounting, DataSource1, "EXEMPTION1"));
-    right->addRow(label(tsAccounting, "Exemption 2"), edit(tsAccounting, DataSource1, "EXEMPTION2"));
-    right->addRow(label(tsAccounting, "Statement"), check(tsAccounting, DataSource1, "PRINT_STAT", "Print"));
-    auto* lastInvoice = edit(tsAccounting, DataSource1, "LAST_INVOICE_DATE");
+    right->addRow(label(tsAccounting, "Tax 1"),
+                  SalesUi::FieldLookup(tsAccounting, DataSource1, "TAX1_ID", taxes, "ID", "DESCRIPTION"));
+    right->addRow(label(tsAccounting, "Tax 2"),
+                  SalesUi::FieldLookup(tsAccounting, DataSource1, "TAX2_ID", taxes, "ID", "DESCRIPTION"));
+    right->addRow(label(tsAccounting, "Exemption 1"), SalesUi::FieldEdit(tsAccounting, DataSource1, "EXEMPTION1"));
+    right->addRow(label(tsAccounting, "Exemption 2"), SalesUi::FieldEdit(tsAccounting, DataSource1, "EXEMPTION2"));
+    right->addRow(label(tsAccounting, "Statement"), SalesUi::FieldCheck(tsAccounting, DataSource1, "PRINT_STAT", "Print"));
+    auto* lastInvoice = SalesUi::FieldEdit(tsAccounting, DataSource1, "LAST_INVOICE_DATE");
     lastInvoice->setReadOnly(true);
     right->addRow(label(tsAccounting, "Last Invoice Date"), lastInvoice);
-    right->addRow(label(tsAccounting, "Cash on delivery"), check(tsAccounting, DataSource1, "COD", "Delivery"));
-    right->addRow(label(tsAccounting, "Business Id"), edit(tsAccounting, DataSource1, "BUSINESS_ID"));
-    auto* interest = edit(tsAccounting, DataSource1, "INTEREST_REVENUE_ACCOUNT");
+    right->addRow(label(tsAccounting, "Cash on delivery"), SalesUi::FieldCheck(tsAccounting, DataSource1, "COD", "Delivery"));
+    right->addRow(label(tsAccounting, "Business Id"), SalesUi::FieldEdit(tsAccounting, DataSource1, "BUSINESS_ID"));
+    auto* interest = SalesUi::FieldEdit(tsAccounting, DataSource1, "INTEREST_REVENUE_ACCOUNT");
     interest->setVisible(false);
 }
 
@@ -110,11 +114,11 @@ void TfrCustomerDetail::buildSitesPage()
     tsSites->setObjectName(QStringLiteral("tsSites"));
     grdSites = grid(tsSites, "grdSites", dsSites,
                     {{"SITE_ID", nullptr}, {"NAME", nullptr}, {"SHIP_TO_PHONE", nullptr}, {"SHIP_TO_CITY", nullptr}});
-    btnNewSite = button(tsSites, "btnNewSite", "&New");
-    btnEditSite = button(tsSites, "btnEditSite", "&Edit");
-    btnDelSite = button(tsSites, "btnDelSite", "&Delete");
-    btnUpdateSite = button(tsSites, "btnUpdateSite", "Update");
-    btnCancelSite = button(tsSites, "btnCancelSite", "Cancel");
+    btnNewSite = namedButton(tsSites, "btnNewSite", "&New");
+    btnEditSite = namedButton(tsSites, "btnEditSite", "&Edit");
+    btnDelSite = namedButton(tsSites, "btnDelSite", "&Delete");
+    btnUpdateSite = namedButton(tsSites, "btnUpdateSite", "Update");
+    btnCancelSite = namedButton(tsSites, "btnCancelSite", "Cancel");
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {btnNewSite, btnEditSite, btnDelSite, btnUpdateSite, btnCancelSite})
         buttons->addWidget(b);
@@ -218,7 +222,7 @@ void TfrCustomerDetail::setPageButtons()
     if (!DetailFrameWasCreated)
         return;
     TPartyDetailFrame::setPageButtons();
-    const bool sites = SalesUi::Pending(*dmSales->cdsSitesByCust);
+    const bool sites = dmSales->cdsSitesByCust->hasPendingChanges();
     btnUpdateSite->setEnabled(sites);
     btnCancelSite->setEnabled(sites);
 }

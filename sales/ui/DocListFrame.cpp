@@ -211,7 +211,7 @@ void TDocListFrame::btnEditClick()
 
 void TDocListFrame::btnCloseClick()
 {
-    SendCommand(1);
+    SendCommand(SalesUi::CloseFramesCommand);
 }
 
 void TDocListFrame::DBGrid1TitleClick(const QString& fieldName)

@@ -82,10 +82,7 @@ protected:
     // A print entry's handler: the family's list report by name.
     static std::function<void()> PrintList(const char* family, const char* report);
     // New or Edit of a list of parties (customers, vendors): the print
-    // entry 4 becomes ContactCaption, hidden; New appends a row, Edit reads
-    // the current row again when it holds no change; then the detail frame
-    // is opened. A failure is shown and "Do you want to cancel the
-    // updates?" asked (Yes drops the pending changes).
+    // entry 4 becomes ContactCaption, hidden, then as OpenRecord.
     void OpenPartyRecord(bool newRecord, const QString& ContactCaption);
     // New or Edit of a list of single records: `first` (when given) runs,
     // then New appends a row, Edit reads the current row again when it

@@ -1,6 +1,7 @@
 #include "sales/ui/DocumentFrame.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "inventory/ui/PartSearchForm.h"
 #include "ledger/MainDm.h"
@@ -33,18 +34,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-bool editing(const ClientDataSet& dataSet)
-{
-    return dataSet.active() && (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert);
-}
-
 int intField(const ClientDataSet& dataSet, const char* name)
 {
     const Field* field = dataSet.active() && !dataSet.isEmpty() ? dataSet.findField(QString::fromLatin1(name)) : nullptr;
@@ -57,10 +46,10 @@ void cancelOne(ClientDataSet& dataSet)
     if (!dataSet.active())
         return;
     if (dataSet.changeCount() > 0) {
-        if (editing(dataSet))
+        if (dataSet.editing())
             dataSet.cancel();
         dataSet.cancelUpdates();
-    } else if (editing(dataSet)) {
+    } else if (dataSet.editing()) {
         dataSet.cancel();
     }
 }
@@ -109,16 +98,16 @@ TDocumentFrame::TDocumentFrame(ClientDataSet& header, ClientDataSet& items, int 
     dbluDep->setObjectName(QStringLiteral("dbluDep"));
     dbluDiv = new DBLookupComboBox(pnlMain);
     dbluDiv->setObjectName(QStringLiteral("dbluDiv"));
-    btnBack = button(this, "btnBack", "");
+    btnBack = namedButton(this, "btnBack", "");
     btnBack->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    btnUpdate = button(this, "btnUpdate", "&Update");
-    btnPost = button(this, "btnPost", "&Post");
-    btnCancel = button(this, "btnCancel", "&Cancel");
-    btnDelete = button(this, "btnDelete", "Delete");
-    BtnPrint = button(this, "BtnPrint", "Print");
-    btnDevelop = button(this, "btnDevelop", "Develop");
+    btnUpdate = namedButton(this, "btnUpdate", "&Update");
+    btnPost = namedButton(this, "btnPost", "&Post");
+    btnCancel = namedButton(this, "btnCancel", "&Cancel");
+    btnDelete = namedButton(this, "btnDelete", "Delete");
+    BtnPrint = namedButton(this, "BtnPrint", "Print");
+    btnDevelop = namedButton(this, "btnDevelop", "Develop");
     btnDevelop->setVisible(false);
-    btnLongInfo = button(pnlMain, "btnLongInfo", "...");
+    btnLongInfo = namedButton(pnlMain, "btnLongInfo", "...");
     btnLongInfo->setVisible(false);
     lblStatus = new QLabel(QStringLiteral("POSTED"), this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
@@ -306,7 +295,7 @@ void TDocumentFrame::MasterAfterScroll()
         }
     } else {
         NewDocumentMode();
-        if (editing(Items()))
+        if (Items().editing())
             Items().cancel();
     }
     SkipDataChngEvent = false;
@@ -319,7 +308,7 @@ void TDocumentFrame::SetBtns()
         return;
     const ClientDataSet& header = Header();
     const bool posted = intField(header, "POSTED") == 1;
-    const bool dirty = !posted && (SalesUi::Pending(header) || SalesUi::Pending(Items()));
+    const bool dirty = !posted && (header.hasPendingChanges() || Items().hasPendingChanges());
     btnUpdate->setEnabled(dirty);
     btnCancel->setEnabled(dirty);
     btnBack->setEnabled(!dirty);
@@ -345,9 +334,9 @@ bool TDocumentFrame::OkToClose()
             if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Do you want cancel modifications?")))
                 != DialogAnswer::Yes)
                 return false;
-            if (editing(Items()))
+            if (Items().editing())
                 Items().cancel();
-            if (editing(Header()))
+            if (Header().editing())
                 Header().cancel();
         }
     }
@@ -399,7 +388,7 @@ bool TDocumentFrame::btnUpdateClick(bool FromButton)
         SetBtns();
         clearEditFlags();
     }
-    return !SalesUi::Pending(header) && !SalesUi::Pending(Items());
+    return !header.hasPendingChanges() && !Items().hasPendingChanges();
 }
 
 void TDocumentFrame::btnCancelClick(bool FromButton)
@@ -507,7 +496,7 @@ void TDocumentFrame::itemsGridEnter()
 void TDocumentFrame::itemsGridExit()
 {
     ClientDataSet& items = Items();
-    if (!editing(items))
+    if (!items.editing())
         return;
     const Field* key = items.findField(ItemKeyField());
     if (key && key->asLargeInt() != 0)
@@ -537,7 +526,7 @@ void TDocumentFrame::SearchPartForItem()
     if (result != 1)
         return;
     ClientDataSet& items = Items();
-    if (!editing(items))
+    if (!items.editing())
         items.edit();
     items.fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(search.PartId);
 }

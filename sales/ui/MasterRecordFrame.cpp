@@ -21,7 +21,7 @@
 namespace {
 bool recordEditing(const ClientDataSet& records)
 {
-    return records.active() && (records.state() == DataSetState::Edit || records.state() == DataSetState::Insert);
+    return records.active() && records.editing();
 }
 
 void clearRecordEditFlags()
@@ -150,7 +150,7 @@ void TMasterRecordFrame::SetBtns()
 {
     if (!DetailFrameWasCreated)
         return;
-    const bool changing = SalesUi::Pending(DataSet());
+    const bool changing = DataSet().hasPendingChanges();
     btnUpdate->setEnabled(changing);
     btnCancel->setEnabled(changing);
     btnBack->setEnabled(!changing);

@@ -1,5 +1,6 @@
 #include "sales/ui/PartyDetailFrame.h"
 
+#include "foundation/ui/FormControls.h"
 #include "startup/ui/AdminFormUtil.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
@@ -34,11 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-bool editing(const ClientDataSet& dataSet)
-{
-    return dataSet.active() && (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert);
-}
-
 void clearEditFlags()
 {
     dmMis->Inserting = dmMis->updating = dmMis->Deleting = false;
@@ -68,46 +64,6 @@ TPartyDetailFrame::~TPartyDetailFrame()
     m_hooks.reset();
     if (dmSales)
         parties().setReadOnly(false);
-}
-
-QPushButton* TPartyDetailFrame::button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-DBEdit* TPartyDetailFrame::edit(QWidget* page, DataSource* source, const char* field)
-{
-    auto* box = new DBEdit(page);
-    box->setObjectName(QStringLiteral("ed") + QString::fromLatin1(field));
-    box->setDataSource(source);
-    box->setDataField(QString::fromLatin1(field));
-    return box;
-}
-
-DBCheckBox* TPartyDetailFrame::check(QWidget* page, DataSource* source, const char* field, const char* caption)
-{
-    auto* box = new DBCheckBox(page);
-    box->setObjectName(QStringLiteral("cb") + QString::fromLatin1(field));
-    box->setText(QString::fromLatin1(caption));
-    box->setDataSource(source);
-    box->setDataField(QString::fromLatin1(field));
-    return box;
-}
-
-DBLookupComboBox* TPartyDetailFrame::lookup(QWidget* page, DataSource* source, const char* field, ClientDataSet* list,
-                                            const char* key, const char* shown)
-{
-    auto* box = new DBLookupComboBox(page);
-    box->setObjectName(QStringLiteral("dblu") + QString::fromLatin1(field));
-    if (list)
-        box->setListSource(new DataSource(list, box));
-    box->setKeyField(QString::fromLatin1(key));
-    box->setListField(QString::fromLatin1(shown));
-    box->setDataSource(source);
-    box->setDataField(QString::fromLatin1(field));
-    return box;
 }
 
 QLabel* TPartyDetailFrame::label(QWidget* page, const char* caption)
@@ -159,25 +115,25 @@ QWidget* TPartyDetailFrame::addFormPage(const char* name, const char* caption, Q
 
 void TPartyDetailFrame::addKeyNameAndAddress(QFormLayout* form, QWidget* page, const char* keyField, const char* keyCaption)
 {
-    auto* number = edit(page, DataSource1, keyField);
+    auto* number = SalesUi::FieldEdit(page, DataSource1, keyField);
     number->setReadOnly(true);
     form->addRow(label(page, keyCaption), number);
-    form->addRow(label(page, "Name"), edit(page, DataSource1, "NAME"));
+    form->addRow(label(page, "Name"), SalesUi::FieldEdit(page, DataSource1, "NAME"));
     addAddressRows(form, page);
 }
 
 void TPartyDetailFrame::addAddressRows(QFormLayout* form, QWidget* page)
 {
-    form->addRow(label(page, "Address 1"), edit(page, DataSource1, "ADDRESS1"));
-    form->addRow(label(page, "Address 2"), edit(page, DataSource1, "ADDRESS2"));
-    form->addRow(label(page, "City"), edit(page, DataSource1, "CITY"));
-    form->addRow(label(page, "State"), edit(page, DataSource1, "STATE"));
-    form->addRow(label(page, "Zip code"), edit(page, DataSource1, "ZIP"));
-    dbluCountry = lookup(page, DataSource1, "COUNTRY_CODE", dmMis->cdsCountryNames, "CONT_ID", "NAME");
+    form->addRow(label(page, "Address 1"), SalesUi::FieldEdit(page, DataSource1, "ADDRESS1"));
+    form->addRow(label(page, "Address 2"), SalesUi::FieldEdit(page, DataSource1, "ADDRESS2"));
+    form->addRow(label(page, "City"), SalesUi::FieldEdit(page, DataSource1, "CITY"));
+    form->addRow(label(page, "State"), SalesUi::FieldEdit(page, DataSource1, "STATE"));
+    form->addRow(label(page, "Zip code"), SalesUi::FieldEdit(page, DataSource1, "ZIP"));
+    dbluCountry = SalesUi::FieldLookup(page, DataSource1, "COUNTRY_CODE", dmMis->cdsCountryNames, "CONT_ID", "NAME");
     form->addRow(label(page, "Country"), dbluCountry);
-    form->addRow(label(page, "Phone"), edit(page, DataSource1, "PHONE"));
-    form->addRow(label(page, "Mobile"), edit(page, DataSource1, "MOBILE"));
-    form->addRow(label(page, "FAX"), edit(page, DataSource1, "FAX"));
+    form->addRow(label(page, "Phone"), SalesUi::FieldEdit(page, DataSource1, "PHONE"));
+    form->addRow(label(page, "Mobile"), SalesUi::FieldEdit(page, DataSource1, "MOBILE"));
+    form->addRow(label(page, "FAX"), SalesUi::FieldEdit(page, DataSource1, "FAX"));
 }
 
 void TPartyDetailFrame::buildContactsPage(std::initializer_list<std::pair<const char*, const char*>> columns,
@@ -186,11 +142,11 @@ void TPartyDetailFrame::buildContactsPage(std::initializer_list<std::pair<const 
     tsContacts = new QWidget(PageControl1);
     tsContacts->setObjectName(QStringLiteral("tsContacts"));
     grdContacts = grid(tsContacts, "grdContacts", dsContacts, columns);
-    btnNewCont = button(tsContacts, "btnNewCont", "&New");
-    btnEditCont = button(tsContacts, "btnEditCont", "&Edit");
-    btnDelCont = button(tsContacts, "btnDelCont", "&Delete");
-    btnUpdateContact = button(tsContacts, "btnUpdateContact", "Update");
-    btnCancelContact = button(tsContacts, "btnCancelContact", "Cancel");
+    btnNewCont = namedButton(tsContacts, "btnNewCont", "&New");
+    btnEditCont = namedButton(tsContacts, "btnEditCont", "&Edit");
+    btnDelCont = namedButton(tsContacts, "btnDelCont", "&Delete");
+    btnUpdateContact = namedButton(tsContacts, "btnUpdateContact", "Update");
+    btnCancelContact = namedButton(tsContacts, "btnCancelContact", "Cancel");
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {btnNewCont, btnEditCont, btnDelCont})
         buttons->addWidget(b);
@@ -227,11 +183,11 @@ void TPartyDetailFrame::buildNotesPage()
 
 void TPartyDetailFrame::buildButtons(std::initializer_list<QPushButton*> extra)
 {
-    btnBack = button(this, "btnBack", "");
+    btnBack = namedButton(this, "btnBack", "");
     btnBack->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    btnUpdate = button(this, "btnUpdate", "&Update");
-    btnCancel = button(this, "btnCancel", "&Cancel");
-    btnDelete = button(this, "btnDelete", "Delete");
+    btnUpdate = namedButton(this, "btnUpdate", "&Update");
+    btnCancel = namedButton(this, "btnCancel", "&Cancel");
+    btnDelete = namedButton(this, "btnDelete", "Delete");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnBack);
     buttons->addStretch();
@@ -376,7 +332,7 @@ void TPartyDetailFrame::SetBtns()
 {
     if (!DetailFrameWasCreated)
         return;
-    const bool dirty = SalesUi::Pending(parties());
+    const bool dirty = parties().hasPendingChanges();
     btnUpdate->setEnabled(dirty);
     btnCancel->setEnabled(dirty);
     btnBack->setEnabled(!dirty);
@@ -388,7 +344,7 @@ void TPartyDetailFrame::setPageButtons()
 {
     if (!DetailFrameWasCreated)
         return;
-    const bool contacts = SalesUi::Pending(*m_party.contacts);
+    const bool contacts = m_party.contacts->hasPendingChanges();
     btnUpdateContact->setEnabled(contacts);
     btnCancelContact->setEnabled(contacts);
 }
@@ -429,7 +385,7 @@ void TPartyDetailFrame::btnUpdateClick(bool FromButton)
     } catch (const AppError& error) {
         Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
     }
-    if (ds.changeCount() > 0 || editing(ds)) {
+    if (ds.changeCount() > 0 || ds.editing()) {
         SalesUi::ShowNotSaved();
         SetBtns();
         return;

@@ -96,12 +96,7 @@ public:
     void BitBtn1Click();
 
 protected:
-    // Builders of the pages' boxes on DataSource1 (or another source).
-    static QPushButton* button(QWidget* parent, const char* name, const char* caption);
-    static DBEdit* edit(QWidget* page, DataSource* source, const char* field);
-    static DBCheckBox* check(QWidget* page, DataSource* source, const char* field, const char* caption);
-    static DBLookupComboBox* lookup(QWidget* page, DataSource* source, const char* field, ClientDataSet* list,
-                                    const char* key, const char* shown);
+    // Builders of the pages' boxes (the fields' boxes: SalesUi).
     static QLabel* label(QWidget* page, const char* caption);
     // A lookup box with the button that opens the set-up of its list.
     static QWidget* withButton(QWidget* page, QWidget* box, QPushButton* setUp);

@@ -14,10 +14,12 @@
 #include "reports/SalesPrint.h"
 #include "reports/ShipmentPrint.h"
 #include "sales/ListViews.h"
+#include "sales/OwedAmounts.h"
 #include "sales/ReceivableLists.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/CustInvFilterFrames.h"
 #include "sales/ui/DocumentFrame.h"
+#include "sales/ui/SalesUi.h"
 #include "sales/ui/TransHistoryForm.h"
 #include "shell/WorkBookTools.h"
 #include "shell/ui/MainAccForm.h"
@@ -29,8 +31,6 @@
 
 namespace {
 constexpr int InvoiceDetailCommand = 40;
-constexpr int CloseFramesCommand = 1;
-
 
 // The current fiscal year made the current row of dmMain->cdsFiscalYears
 // again when a list of documents goes.
@@ -254,11 +254,7 @@ TfrCustInvoices::~TfrCustInvoices()
 {
     releaseWorkbook();
     repositionFiscalYear();
-    for (TCustInvFilterPanel* panel : {static_cast<TCustInvFilterPanel*>(PersonFilter), static_cast<TCustInvFilterPanel*>(DateFilter)}) {
-        if (QLayout* layout = panel->parentWidget() ? panel->parentWidget()->layout() : nullptr)
-            layout->removeWidget(panel);
-        delete panel;
-    }
+    ReleaseFilterPanels(fmMainAcc, {PersonFilter, DateFilter});
     if (dmSales && DataSet().active()) {
         DataSet().setFilter(SavedListFilter);
         DataSet().setFiltered(SavedListFiltered);
@@ -351,11 +347,11 @@ void TfrCustInvoices::SetView(int view, bool checked)
             if (QAction* entry = ViewEntry(view))
                 entry->setChecked(false);
             if (fmMainAcc)
-                SendCommand(CloseFramesCommand);
+                SendCommand(SalesUi::CloseFramesCommand);
             return;
         }
     }
-    const QString expressions[] = {ReceivableLists::OutstandingCustInvFilter(), ReceivableLists::NotPostedFilter(),
+    const QString expressions[] = {OwedAmount::OutstandingCustomerFilter(), ListViews::NotPostedView(),
                                    ReceivableLists::CashFilter(), ReceivableLists::VoidFilter()};
     ListViews::SetView(DataSet(), expressions[view - 1], checked);
     m_views[view - 1] = checked;
@@ -365,36 +361,11 @@ void TfrCustInvoices::SetView(int view, bool checked)
 
 void TfrCustInvoices::ShowFilter(int which)
 {
-    TCustInvFilterPanel* panels[] = {PersonFilter, DateFilter};
-    TCustInvFilterPanel* panel = panels[which - 1];
-    if (!fmMainAcc) {
-        panel->show();
-        return;
-    }
-    TfmMainAcc& book = *fmMainAcc;
-    QAction* entries[] = {book.actFilter1, book.actFilter2};
-    QWidget* place = book.pnlSearchFilter;
-    if (book.CurFilterFrame == panel) {
-        // The shown panel chosen again: hidden, its filter left in force.
-        entries[which - 1]->setChecked(false);
-        place->hide();
-        panel->hide();
-        book.CurFilterFrame = nullptr;
-        return;
-    }
-    for (int n = 0; n < 2; ++n) {
-        entries[n]->setChecked(n == which - 1);
-        if (panels[n] != panel) {
-            panels[n]->hide();
-            place->layout()->removeWidget(panels[n]);
-        }
-    }
-    book.actFilter3->setChecked(false);
-    if (place->layout()->indexOf(panel) < 0)
-        place->layout()->addWidget(panel);
-    panel->show();
-    book.CurFilterFrame = panel;
-    place->show();
+    const QList<QWidget*> panels = {PersonFilter, DateFilter};
+    if (fmMainAcc)
+        fmMainAcc->ShowFilterPanel(panels, which);
+    else
+        panels[which - 1]->show();
 }
 
 void TfrCustInvoices::btnNewClick()
@@ -460,7 +431,7 @@ TfrShipments::TfrShipments(QWidget* owner) : TDocListFrame(*dmSales->cdsShipment
         view->setChecked(false);
         bindEntry(view, QStringLiteral("Not Posted"), [this] {
             m_notPosted = !m_notPosted;
-            ListViews::SetView(DataSet(), ReceivableLists::NotPostedFilter(), m_notPosted);
+            ListViews::SetView(DataSet(), ListViews::NotPostedView(), m_notPosted);
             ViewEntry(1)->setChecked(m_notPosted);
         });
     }

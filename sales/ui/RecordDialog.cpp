@@ -3,13 +3,11 @@
 #include "foundation/Translate.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DataSource.h"
-#include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "sales/ui/SalesUi.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -43,44 +41,23 @@ ClientDataSet* TRecordDialog::DataSet() const
 
 QWidget* TRecordDialog::addEdit(const char* caption, const char* field, bool readOnly)
 {
-    auto* box = new DBEdit(this);
-    box->setObjectName(QStringLiteral("ed") + QString::fromLatin1(field));
-    box->setDataSource(DataSource1);
-    box->setDataField(QString::fromLatin1(field));
-    box->setReadOnly(readOnly);
-    Form->addRow(new QLabel(QString::fromLatin1(caption), this), box);
-    return box;
+    return SalesUi::AddEditRow(*Form, DataSource1, caption, field, readOnly);
 }
 
 QWidget* TRecordDialog::addCheck(const char* caption, const char* field)
 {
-    auto* box = new DBCheckBox(this);
-    box->setObjectName(QStringLiteral("cb") + QString::fromLatin1(field));
-    box->setText(QString::fromLatin1(caption));
-    box->setDataSource(DataSource1);
-    box->setDataField(QString::fromLatin1(field));
-    Form->addRow(QString(), box);
-    return box;
+    return SalesUi::AddCheckRow(*Form, DataSource1, caption, field);
 }
 
 QWidget* TRecordDialog::addLookup(const char* caption, const char* field, ClientDataSet* list, const char* key,
                                   const char* shown)
 {
-    auto* box = new DBLookupComboBox(this);
-    box->setObjectName(QStringLiteral("dblu") + QString::fromLatin1(field));
-    if (list)
-        box->setListSource(new DataSource(list, box));
-    box->setKeyField(QString::fromLatin1(key));
-    box->setListField(QString::fromLatin1(shown));
-    box->setDataSource(DataSource1);
-    box->setDataField(QString::fromLatin1(field));
-    Form->addRow(new QLabel(QString::fromLatin1(caption), this), box);
-    return box;
+    return SalesUi::AddLookupRow(*Form, DataSource1, caption, field, list, key, shown);
 }
 
 void TRecordDialog::setButtons()
 {
-    const bool modified = DataSet() && SalesUi::Pending(*DataSet());
+    const bool modified = DataSet() && DataSet()->hasPendingChanges();
     btnUpdate->setEnabled(modified);
     btnCancel->setEnabled(modified);
 }
@@ -94,7 +71,7 @@ void TRecordDialog::showEvent(QShowEvent* event)
 void TRecordDialog::btnUpdateClick()
 {
     ClientDataSet* ds = DataSet();
-    if (!ds || !SalesUi::Pending(*ds))
+    if (!ds || !ds->hasPendingChanges())
         return;
     if (!save(*ds)) {
         SalesUi::ShowNotSaved();

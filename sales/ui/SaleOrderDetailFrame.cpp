@@ -1,10 +1,12 @@
 #include "sales/ui/SaleOrderDetailFrame.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "inventory/ui/PartCostDetailForm.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
+#include "ledger/RecordKinds.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -28,26 +30,12 @@
 
 namespace {
 constexpr int SaleOrderListCommand = 37;
-constexpr int SaleOrderKind = 22;
-
-int value(const ClientDataSet& dataSet, const char* name)
-{
-    const Field* f = dataSet.active() && !dataSet.isEmpty() ? dataSet.findField(QString::fromLatin1(name)) : nullptr;
-    return f ? f->asInteger() : 0;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 }
 
 std::function<TRfqVendChoice(QWidget*)> TfrSaleOrderDetail::RfqVendSelect;
 
 TfrSaleOrderDetail::TfrSaleOrderDetail(QWidget* owner)
-    : TDocumentFrame(*dmSales->cdsSaleOrders, *dmSales->cdsSaleOrdItems, SaleOrderListCommand, SaleOrderKind, owner)
+    : TDocumentFrame(*dmSales->cdsSaleOrders, *dmSales->cdsSaleOrdItems, SaleOrderListCommand, RecordKind::SaleOrder, owner)
 {
     setObjectName(QStringLiteral("frSaleOrderDetail"));
     btnPost->setVisible(false);
@@ -77,10 +65,10 @@ TfrSaleOrderDetail::TfrSaleOrderDetail(QWidget* owner)
     Edit1 = new QLineEdit(pnlMain);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
-    BitBtn2 = button(pnlMain, "BitBtn2", "...");
-    btnSetToDone = button(pnlMain, "btnSetToDone", "Complete");
-    btnCreate = button(pnlMain, "btnCreate", "Create RFQ");
-    btnOrdInv = button(pnlMain, "btnOrdInv", "Show");
+    BitBtn2 = namedButton(pnlMain, "BitBtn2", "...");
+    btnSetToDone = namedButton(pnlMain, "btnSetToDone", "Complete");
+    btnCreate = namedButton(pnlMain, "btnCreate", "Create RFQ");
+    btnOrdInv = namedButton(pnlMain, "btnOrdInv", "Show");
 
     add(0, 0, "Qoute No", edOrderId);
     add(0, 1, "Customer", dbluCustomer);
@@ -160,7 +148,7 @@ void TfrSaleOrderDetail::showItemColumns(int status, bool arabic)
 
 bool TfrSaleOrderDetail::DecideEditingIsAllowed()
 {
-    return SaleOrderRules::EditingIsAllowed(value(Header(), "STATUS"), value(Header(), "BR_DEP_ID"));
+    return SaleOrderRules::EditingIsAllowed(SalesUi::RowInteger(Header(), "STATUS"), SalesUi::RowInteger(Header(), "BR_DEP_ID"));
 }
 
 void TfrSaleOrderDetail::NewDocumentMode()
@@ -174,7 +162,7 @@ void TfrSaleOrderDetail::NewDocumentMode()
 void TfrSaleOrderDetail::BrowseMode()
 {
     TDocumentFrame::BrowseMode();
-    PreStatus = value(Header(), "STATUS");
+    PreStatus = SalesUi::RowInteger(Header(), "STATUS");
     m_invIssued = !Header().isEmpty() && SaleOrderRules::InvoiceIssued(Header().fieldByName(QStringLiteral("ORDER_ID")).asLargeInt());
     showCustomer();
     // From the order on, the lines are the order's.
@@ -184,7 +172,7 @@ void TfrSaleOrderDetail::BrowseMode()
 
 void TfrSaleOrderDetail::dbluStatusClick()
 {
-    const int chosen = value(Header(), "STATUS");
+    const int chosen = SalesUi::RowInteger(Header(), "STATUS");
     SkipDataChngEvent = true;
     try {
         if (SaleOrderRules::ChangeStatus(chosen, PreStatus))
@@ -209,7 +197,7 @@ void TfrSaleOrderDetail::btnSetToDoneClick()
         throw;
     }
     SkipDataChngEvent = false;
-    PreStatus = value(Header(), "STATUS");
+    PreStatus = SalesUi::RowInteger(Header(), "STATUS");
     SetBtns();
 }
 
@@ -219,7 +207,7 @@ void TfrSaleOrderDetail::btnCreateClick()
         ShowTranslatedMessage(QStringLiteral("Apply updates first"));
         return;
     }
-    const int status = value(Header(), "STATUS");
+    const int status = SalesUi::RowInteger(Header(), "STATUS");
     if (status == SaleOrderRules::Completed || status == SaleOrderRules::Closed) {
         CreateInvoicesFromOrder();
         return;
@@ -292,7 +280,7 @@ void TfrSaleOrderDetail::BtnPrintClick()
 
 void TfrSaleOrderDetail::ItemDeltaCallback()
 {
-    SaleOrderRules::ReleaseDeletedItems(PreStatus, value(Header(), "STORE_ID"));
+    SaleOrderRules::ReleaseDeletedItems(PreStatus, SalesUi::RowInteger(Header(), "STORE_ID"));
 }
 
 void TfrSaleOrderDetail::RecalculateTotals()
@@ -302,9 +290,9 @@ void TfrSaleOrderDetail::RecalculateTotals()
 
 void TfrSaleOrderDetail::ExtraSetBtns()
 {
-    const int status = value(Header(), "STATUS");
-    const bool locked = value(Header(), "RELEATED_REC_REF") > 0 && status > SaleOrderRules::OnOrder;
-    const bool dirty = SalesUi::Pending(Header()) || SalesUi::Pending(Items());
+    const int status = SalesUi::RowInteger(Header(), "STATUS");
+    const bool locked = SalesUi::RowInteger(Header(), "RELEATED_REC_REF") > 0 && status > SaleOrderRules::OnOrder;
+    const bool dirty = Header().hasPendingChanges() || Items().hasPendingChanges();
     btnPost->setVisible(false);
     imgStatus->setVisible(false);
     btnDelete->setEnabled(EditingIsAllowed && !locked && status <= SaleOrderRules::OnOrder);
@@ -317,7 +305,7 @@ void TfrSaleOrderDetail::ExtraSetBtns()
     showItemColumns(PreStatus, FormLanguageIsArabic);
     const ClientDataSet& items = Items();
     btnSetToDone->setEnabled(ChildeIsActive && items.active() && !items.isEmpty() && status == SaleOrderRules::OnOrder
-                             && value(items, "COMPLETED") != 1);
+                             && SalesUi::RowInteger(items, "COMPLETED") != 1);
     dbluCustomer->setEnabled(status < SaleOrderRules::OnOrder);
 }
 
@@ -333,18 +321,19 @@ void TfrSaleOrderDetail::ItemDataChange(const Field& changed)
     ClientDataSet& items = Items();
     ClientDataSet& parts = *dmMain->cdsInvParts;
     SkipDataChngEvent = true;
-    const Money price = parts.active() && parts.locate(QStringLiteral("PART_ID"), changed.value())
-                            ? dmMain->GetPriceNormalizedToCustTypeAndCurrency(
-                                  parts.fieldByName(QStringLiteral("LIST_PRICE")).asMoney(), value(Header(), "CURRENCY_ID"))
-                            : Money();
+    const Money price =
+        parts.active() && parts.locate(QStringLiteral("PART_ID"), changed.value())
+            ? dmMain->GetPriceNormalizedToCustTypeAndCurrency(parts.fieldByName(QStringLiteral("LIST_PRICE")).asMoney(),
+                                                              SalesUi::RowInteger(Header(), "CURRENCY_ID"))
+            : Money();
     items.fieldByName(QStringLiteral("PRICE")).setAsMoney(price);
     SkipDataChngEvent = false;
 }
 
 void TfrSaleOrderDetail::BeforeWholeDocumentDeleted()
 {
-    m_deletedStore = value(Header(), "STORE_ID");
-    if (value(Header(), "STATUS") == SaleOrderRules::OnOrder)
+    m_deletedStore = SalesUi::RowInteger(Header(), "STORE_ID");
+    if (SalesUi::RowInteger(Header(), "STATUS") == SaleOrderRules::OnOrder)
         for (Items().first(); !Items().eof(); Items().next())
             if (!Items().fieldByName(QStringLiteral("DELIVERED")).asMoney().isZero())
                 throw AppError(TranslateMessageText(

@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFormLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 
@@ -42,6 +44,70 @@ DBLookupComboBox* Lookup(QWidget* parent, DataSource* source, const char* name, 
     return box;
 }
 
+qint64 HeaderKey(const ClientDataSet& header, const char* name)
+{
+    return header.hasRows() || header.state() == DataSetState::Insert ? header.fieldByName(QString::fromLatin1(name)).asLargeInt()
+                                                                      : 0;
+}
+
+qint64 RowInteger(const ClientDataSet& dataSet, const char* name)
+{
+    const Field* f = dataSet.hasRows() ? dataSet.findField(QString::fromLatin1(name)) : nullptr;
+    return f ? f->asLargeInt() : 0;
+}
+
+namespace {
+QByteArray boxName(const char* prefix, const char* field)
+{
+    return QByteArray(prefix) + field;
+}
+}
+
+DBEdit* FieldEdit(QWidget* parent, DataSource* source, const char* field)
+{
+    return Bound<DBEdit>(parent, source, boxName("ed", field).constData(), field);
+}
+
+DBCheckBox* FieldCheck(QWidget* parent, DataSource* source, const char* field, const char* caption)
+{
+    auto* box = Bound<DBCheckBox>(parent, source, boxName("cb", field).constData(), field);
+    box->setText(QString::fromLatin1(caption));
+    return box;
+}
+
+DBLookupComboBox* FieldLookup(QWidget* parent, DataSource* source, const char* field, ClientDataSet* list, const char* key,
+                              const char* shown)
+{
+    return Lookup(parent, source, boxName("dblu", field).constData(), field, list, key, shown);
+}
+
+QWidget* AddEditRow(QFormLayout& form, DataSource* source, const char* caption, const char* field, bool readOnly)
+{
+    QWidget* parent = form.parentWidget();
+    DBEdit* box = FieldEdit(parent, source, field);
+    box->setReadOnly(readOnly);
+    form.addRow(new QLabel(QString::fromLatin1(caption), parent), box);
+    return box;
+}
+
+QWidget* AddCheckRow(QFormLayout& form, DataSource* source, const char* caption, const char* field)
+{
+    DBCheckBox* box = FieldCheck(form.parentWidget(), source, field, caption);
+    form.addRow(QString(), box);
+    return box;
+}
+
+QWidget* AddLookupRow(QFormLayout& form, DataSource* source, const char* caption, const char* field, ClientDataSet* list,
+                      const char* key, const char* shown)
+{
+    if (list && !list->active())
+        list->open();
+    QWidget* parent = form.parentWidget();
+    DBLookupComboBox* box = FieldLookup(parent, source, field, list, key, shown);
+    form.addRow(new QLabel(QString::fromLatin1(caption), parent), box);
+    return box;
+}
+
 bool CustomerAndStoreChosen(const ClientDataSet& Header, QWidget* CustomerBox, QWidget* StoreBox)
 {
     const struct {
@@ -60,15 +126,9 @@ bool CustomerAndStoreChosen(const ClientDataSet& Header, QWidget* CustomerBox, Q
     return true;
 }
 
-bool Pending(const ClientDataSet& dataSet)
-{
-    return dataSet.active()
-           && (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert || dataSet.changeCount() > 0);
-}
-
 bool PostAndApply(ClientDataSet& dataSet)
 {
-    if (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert)
+    if (dataSet.editing())
         dataSet.post();
     if (dataSet.changeCount() > 0)
         dataSet.applyUpdates(0);
@@ -79,7 +139,7 @@ void DropChanges(ClientDataSet& dataSet)
 {
     if (!dataSet.active())
         return;
-    if (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert)
+    if (dataSet.editing())
         dataSet.cancel();
     if (dataSet.changeCount() > 0)
         dataSet.cancelUpdates();
@@ -193,5 +253,4 @@ void SearchForAccount(DBLookupComboBox* Combo)
         dataSet.edit();
     field->setValue(search.KeyNo);
 }
-
 }

@@ -6,6 +6,8 @@
 class ClientDataSet;
 class DataAwareControl;
 class DataSource;
+class DBCheckBox;
+class DBEdit;
 class DBLookupComboBox;
 class QDialog;
 class QFormLayout;
@@ -17,6 +19,15 @@ class QWidget;
 // dropping its changes, the questions of leaving a record, the frame
 // commands they send, the record-information texts, and the address memos.
 namespace SalesUi {
+
+// The frame command that closes the workbook's frames.
+constexpr int CloseFramesCommand = 1;
+
+// A whole number of the current row: 0 without a row or such a field.
+qint64 RowInteger(const ClientDataSet& dataSet, const char* name);
+// A key of a document's header row, also while the row is inserted: 0
+// without a row.
+qint64 HeaderKey(const ClientDataSet& header, const char* name);
 
 // A data-aware box named name, on the field of source.
 void BindControl(QWidget& box, DataAwareControl& control, DataSource* source, const char* name, const char* field);
@@ -31,14 +42,24 @@ Box* Bound(QWidget* parent, DataSource* source, const char* name, const char* fi
 // columns (no list: none set).
 DBLookupComboBox* Lookup(QWidget* parent, DataSource* source, const char* name, const char* field, ClientDataSet* list,
                          const char* key, const char* shown);
+// A data-aware box on the field of source, named after it ("ed", "cb" or
+// "dblu" and the field).
+DBEdit* FieldEdit(QWidget* parent, DataSource* source, const char* field);
+DBCheckBox* FieldCheck(QWidget* parent, DataSource* source, const char* field, const char* caption);
+DBLookupComboBox* FieldLookup(QWidget* parent, DataSource* source, const char* field, ClientDataSet* list, const char* key,
+                              const char* shown);
+// The rows of a record form: the caption, then the field's box. A lookup's
+// list is opened when it is closed.
+QWidget* AddEditRow(QFormLayout& form, DataSource* source, const char* caption, const char* field, bool readOnly = false);
+QWidget* AddCheckRow(QFormLayout& form, DataSource* source, const char* caption, const char* field);
+QWidget* AddLookupRow(QFormLayout& form, DataSource* source, const char* caption, const char* field, ClientDataSet* list,
+                      const char* key, const char* shown);
 
 // A document's header holds its customer and its store, as items need
 // ("The Customer has to be selected before adding items", "The store  has to
 // be selected before adding items", the focus put on the box missing).
 bool CustomerAndStoreChosen(const ClientDataSet& Header, QWidget* CustomerBox, QWidget* StoreBox);
 
-// The dataset is being edited or inserted, or holds changes not applied.
-bool Pending(const ClientDataSet& dataSet);
 // Posts a pending edit and applies the change log, no refused row
 // tolerated (a refused row goes to the dataset's reconcile handling); true
 // when nothing stayed pending.

@@ -4,6 +4,7 @@
 #include "foundation/ui/LanguageDialog.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
+#include "ledger/RecordKinds.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -26,13 +27,6 @@
 
 namespace {
 constexpr int ShipmentListCommand = 43;
-constexpr int ShipmentKind = 24;
-
-qint64 value(const ClientDataSet& dataSet, const char* name)
-{
-    const Field* f = dataSet.active() && !dataSet.isEmpty() ? dataSet.findField(QString::fromLatin1(name)) : nullptr;
-    return f ? f->asLargeInt() : 0;
-}
 
 // The quantity check of a shipment line before it is posted, while the
 // frame lives.
@@ -40,7 +34,7 @@ std::unique_ptr<ScopedHandler<ClientDataSet::Notify>> s_beforePost;
 }
 
 TfrShipmentDetail::TfrShipmentDetail(QWidget* owner)
-    : TDocumentFrame(*dmSales->cdsShipments, *dmSales->cdsShipmentItems, ShipmentListCommand, ShipmentKind, owner)
+    : TDocumentFrame(*dmSales->cdsShipments, *dmSales->cdsShipmentItems, ShipmentListCommand, RecordKind::Shipment, owner)
 {
     setObjectName(QStringLiteral("frShipmentDetail"));
     auto* grid = new QGridLayout(pnlMain);
@@ -99,14 +93,14 @@ TfrShipmentDetail::~TfrShipmentDetail()
 
 bool TfrShipmentDetail::DecideEditingIsAllowed()
 {
-    return value(Header(), "POSTED") != 1
-           && SaleOrderRules::EditingIsAllowed(SaleOrderRules::OnOrder, int(value(Header(), "BR_DEP_ID")));
+    return SalesUi::RowInteger(Header(), "POSTED") != 1
+           && SaleOrderRules::EditingIsAllowed(SaleOrderRules::OnOrder, int(SalesUi::RowInteger(Header(), "BR_DEP_ID")));
 }
 
 void TfrShipmentDetail::NewDocumentMode()
 {
     TDocumentFrame::NewDocumentMode();
-    LastOrderId = value(Header(), "ORDER_ID");
+    LastOrderId = SalesUi::RowInteger(Header(), "ORDER_ID");
     ClientDataSet& orders = *dmSales->cdsSaleOrders;
     if (!orders.active())
         orders.open();
@@ -119,20 +113,20 @@ void TfrShipmentDetail::NewDocumentMode()
 void TfrShipmentDetail::BrowseMode()
 {
     TDocumentFrame::BrowseMode();
-    LastOrderId = value(Header(), "ORDER_ID");
+    LastOrderId = SalesUi::RowInteger(Header(), "ORDER_ID");
     if (dmSales->cdsSaleOrders->filtered())
         dmSales->cdsSaleOrders->setFiltered(false);
     dblOrderNo->setEnabled(EditingIsAllowed && Items().isEmpty());
     SalesUi::SetRecordInfo(TranslateMessageText(QStringLiteral("SHIPMENT IS ")),
-                           TranslateMessageText(value(Header(), "POSTED") == 1 ? QStringLiteral("POSTED")
-                                                                                : QStringLiteral("NOT POSTED")),
+                           TranslateMessageText(SalesUi::RowInteger(Header(), "POSTED") == 1 ? QStringLiteral("POSTED")
+                                                                                             : QStringLiteral("NOT POSTED")),
                            {});
     fillMemo();
 }
 
 void TfrShipmentDetail::fillMemo()
 {
-    const qint64 order = value(Header(), "ORDER_ID");
+    const qint64 order = SalesUi::RowInteger(Header(), "ORDER_ID");
     const QVariant customer = order != 0 ? dmSales->cdsSaleOrders->lookup(QStringLiteral("ORDER_ID"), order,
                                                                           QStringLiteral("CUSTOMER_ID"))
                                          : QVariant();
@@ -145,7 +139,7 @@ void TfrShipmentDetail::fillMemo()
 
 void TfrShipmentDetail::dblOrderNoClick()
 {
-    const qint64 chosen = value(Header(), "ORDER_ID");
+    const qint64 chosen = SalesUi::RowInteger(Header(), "ORDER_ID");
     if (LastOrderId != 0 && chosen != LastOrderId) {
         if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Old order items will be deleted. Continue?")))
             != DialogAnswer::Yes) {
@@ -181,7 +175,7 @@ void TfrShipmentDetail::btnPostClick()
 
 void TfrShipmentDetail::CompleteDocumentFields()
 {
-    if (!dmMis->Deleting && value(Header(), "ORDER_ID") == 0)
+    if (!dmMis->Deleting && SalesUi::RowInteger(Header(), "ORDER_ID") == 0)
         throw AppError(TranslateMessageText(QStringLiteral("Can not save since no order no was entered")));
     ShipmentRules::PrepareSave(Header());
 }
@@ -198,7 +192,7 @@ void TfrShipmentDetail::ItemDeltaCallback()
 
 bool TfrShipmentDetail::HeaderCompleteForItems()
 {
-    if (value(Header(), "ORDER_ID") != 0)
+    if (SalesUi::RowInteger(Header(), "ORDER_ID") != 0)
         return true;
     ShowTranslatedMessage(QStringLiteral("The Order number has to be selected before adding items"));
     dblOrderNo->setFocus();

@@ -3,6 +3,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/SearchForm.h"
 #include "ledger/MainDm.h"
+#include "ledger/RecordKinds.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -23,19 +24,12 @@
 #include <QPushButton>
 
 namespace {
-constexpr int CloseFramesCommand = 1;
-constexpr int CustomerInvoiceKind = 23;
-
-bool editing(const ClientDataSet& dataSet)
-{
-    return dataSet.active() && (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert);
-}
 
 // Posts a pending edit; a refused one is told, then "Because of an error,
 // modification will be canceled" and the edit cancelled (false).
 bool postOrCancel(ClientDataSet& dataSet)
 {
-    if (!editing(dataSet))
+    if (!dataSet.editing())
         return true;
     try {
         dataSet.post();
@@ -52,7 +46,9 @@ bool postOrCancel(ClientDataSet& dataSet)
 TfrShortSaleOrder::TfrShortSaleOrder(QWidget* owner) : TfrShortSaleOrder(new TQuickSale, owner) {}
 
 TfrShortSaleOrder::TfrShortSaleOrder(TQuickSale* sale, QWidget* owner)
-    : TDocumentFrame(*sale->cdsInvSaleOrd, *sale->cdsInvSaleOrdItems, CloseFramesCommand, CustomerInvoiceKind, owner), Sale(sale)
+    : TDocumentFrame(*sale->cdsInvSaleOrd, *sale->cdsInvSaleOrdItems, SalesUi::CloseFramesCommand, RecordKind::CustomerInvoice,
+                     owner),
+      Sale(sale)
 {
     Sale->setParent(this);
     setObjectName(QStringLiteral("frShortSaleOrder"));
@@ -165,7 +161,7 @@ void TfrShortSaleOrder::BrowseMode()
 
 bool TfrShortSaleOrder::OkToClose()
 {
-    if (!editing(Items()) && !editing(Header()))
+    if (!Items().editing() && !Header().editing())
         return true;
     const DialogAnswer answer =
         Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")));
@@ -182,9 +178,9 @@ bool TfrShortSaleOrder::OkToClose()
 
 void TfrShortSaleOrder::btnUpdateClick()
 {
-    if (editing(Header()))
+    if (Header().editing())
         Header().post();
-    if (editing(Items()))
+    if (Items().editing())
         Items().post();
     SetBtns();
 }
@@ -192,9 +188,9 @@ void TfrShortSaleOrder::btnUpdateClick()
 void TfrShortSaleOrder::btnClearClick()
 {
     SkipDataChngEvent = true;
-    if (editing(Items()))
+    if (Items().editing())
         Items().cancel();
-    if (editing(Header()))
+    if (Header().editing())
         Header().cancel();
     Sale->Clear();
     Sale->NewSale();
@@ -218,7 +214,7 @@ void TfrShortSaleOrder::BitBtn6Click()
     DataSource criteria(dmReport->cdsCustTypes);
     if (search.Select(customers, QStringLiteral("CUSTOMERS;NAME;CUSTOMER_KIND"), &criteria) != 1)
         return;
-    if (!editing(Header()))
+    if (!Header().editing())
         Header().edit();
     Header().fieldByName(QStringLiteral("CUSTOMER_ID")).setValue(search.KeyNo);
 }
@@ -258,7 +254,7 @@ void TfrShortSaleOrder::ExtraSetBtns()
     imgStatus->setVisible(false);
     imgVoid->setVisible(false);
     btnDelete->setEnabled(true);
-    BtnPrint->setEnabled(Items().active() && !Items().isEmpty() && !editing(Items()));
+    BtnPrint->setEnabled(Items().active() && !Items().isEmpty() && !Items().editing());
 }
 
 bool TfrShortSaleOrder::HeaderCompleteForItems()

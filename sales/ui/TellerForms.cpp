@@ -28,7 +28,7 @@ TPosRecordDialog::TPosRecordDialog(ClientDataSet* dataSet, QWidget* parent)
 void TPosRecordDialog::setButtons()
 {
     TRecordDialog::setButtons();
-    DataSetWasModified = DataSet() && SalesUi::Pending(*DataSet());
+    DataSetWasModified = DataSet() && DataSet()->hasPendingChanges();
 }
 
 void TPosRecordDialog::SaveRecord()
@@ -40,7 +40,7 @@ void TPosRecordDialog::SaveRecord()
 void TPosRecordDialog::btnUpdateClick()
 {
     ClientDataSet* record = DataSet();
-    if (!record || !SalesUi::Pending(*record))
+    if (!record || !record->hasPendingChanges())
         return;
     btnUpdate->setEnabled(false);
     try {
@@ -56,7 +56,7 @@ void TPosRecordDialog::btnUpdateClick()
 bool TPosRecordDialog::OkToClose()
 {
     ClientDataSet* record = DataSet();
-    if (!record || !record->active() || !SalesUi::Pending(*record))
+    if (!record || !record->hasPendingChanges())
         return true;
     const DialogAnswer answer =
         Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modifed, Do you want to save")));

@@ -288,6 +288,44 @@ QWidget* TfmMainAcc::buildToolBarRow()
     return panel;
 }
 
+void TfmMainAcc::ShowFilterPanel(const QList<QWidget*>& panels, int which)
+{
+    QWidget* panel = panels[which - 1];
+    QAction* entries[] = {actFilter1, actFilter2, actFilter3};
+    if (CurFilterFrame == panel && pnlSearchFilter->isVisible()) {
+        entries[which - 1]->setChecked(false);
+        pnlSearchFilter->hide();
+        panel->hide();
+        CurFilterFrame = nullptr;
+        return;
+    }
+    for (int n = 0; n < 3; ++n) {
+        entries[n]->setChecked(n == which - 1);
+        if (n < panels.size() && panels[n] != panel) {
+            panels[n]->hide();
+            pnlSearchFilter->layout()->removeWidget(panels[n]);
+        }
+    }
+    if (pnlSearchFilter->layout()->indexOf(panel) < 0)
+        pnlSearchFilter->layout()->addWidget(panel);
+    panel->show();
+    CurFilterFrame = panel;
+    pnlSearchFilter->show();
+}
+
+void ReleaseFilterPanels(TfmMainAcc* book, const QList<QWidget*>& panels)
+{
+    if (book && book->CurFilterFrame && panels.contains(book->CurFilterFrame)) {
+        book->CurFilterFrame = nullptr;
+        book->pnlSearchFilter->hide();
+    }
+    for (QWidget* panel : panels) {
+        if (QLayout* layout = panel->parentWidget() ? panel->parentWidget()->layout() : nullptr)
+            layout->removeWidget(panel);
+        delete panel;
+    }
+}
+
 QAction* TfmMainAcc::moduleAction(const QString& name) const
 {
     for (QAction* action : m_moduleActions) {

@@ -118,6 +118,11 @@ public:
     int helpContext() const { return m_helpContext; }
 
     void ClearRecInfoBar() {}
+    // A list's filter panels (its actFilter1 to actFilter3 entries): the
+    // chosen one (which, from 1) goes into pnlSearchFilter, shown, with its
+    // entry ticked, the others out of it; the shown panel chosen again hides
+    // the place, its filter left in force.
+    void ShowFilterPanel(const QList<QWidget*>& panels, int which);
     // Hides pnlSearchFilter.
     void ShowCalculater();
     void HideCalculater() {}
@@ -183,3 +188,8 @@ private:
 
 // The workbook made at start and reused.
 extern TfmMainAcc* fmMainAcc;
+
+// A closing list's filter panels deleted, taken out of the place they
+// stand in; the workbook (when there is one) hides its filter place when
+// one of them was shown there.
+void ReleaseFilterPanels(TfmMainAcc* book, const QList<QWidget*>& panels);

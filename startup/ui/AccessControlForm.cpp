@@ -14,6 +14,7 @@
 #include "platform/ui/GridColumns.h"
 #include "startup/AccessControl.h"
 #include "startup/MisDm.h"
+#include "startup/StartupMessages.h"
 #include "startup/ui/AdminFormUtil.h"
 #include "startup/ui/SelectAccTypeForm.h"
 
@@ -30,12 +31,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace {
-QString translated(const char* text)
-{
-    return TranslateMessageText(QString::fromUtf8(text));
-}
+using StartupMessages::translated;
 
+namespace {
 DialogSeam& dialogs()
 {
     return Dialogs::instance();

@@ -1,6 +1,7 @@
 #include "startup/ui/CompanyListForm.h"
 
 #include "foundation/Globals.h"
+#include "foundation/ui/FormControls.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
@@ -40,13 +41,6 @@ bool curUserMayEditCompanies()
     return dmMis->cdsCurEmp->fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger() > 1;
 }
 
-QPushButton* button(const char* name, const char* text)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text));
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 void rowSelection(DBGrid& grid, bool on)
 {
     grid.setOptions(on ? DBGrid::Options(DBGrid::Option::Titles) | DBGrid::Option::RowSelect
@@ -56,8 +50,8 @@ void rowSelection(DBGrid& grid, bool on)
 
 TfmCompanyList::TfmCompanyList(ClientDataSet& list, QWidget* parent)
     : QDialog(parent), DBGrid1(new DBGrid), DBNavigator1(new DBNavigator), DataSource1(new DataSource(&list, this)),
-      btnSelect(button("btnSelect", "&Select")), btnCancel(button("btnCancel", "Cancel")),
-      btnNew(button("btnNew", "&New")), btnRefresh(button("btnRefresh", "&Refresh")), m_list(list)
+      btnSelect(namedButton("btnSelect", "&Select")), btnCancel(namedButton("btnCancel", "Cancel")),
+      btnNew(namedButton("btnNew", "&New")), btnRefresh(namedButton("btnRefresh", "&Refresh")), m_list(list)
 {
     setObjectName(QStringLiteral("fmCompanyList"));
     setWindowTitle(QStringLiteral("Company Selection Form"));

@@ -7,6 +7,7 @@
 #include "startup/AccessControl.h"
 #include "startup/MisDm.h"
 #include "startup/ServerUsers.h"
+#include "startup/StartupMessages.h"
 #include "startup/ui/AdminFormUtil.h"
 #include "startup/ui/UserControlForm.h"
 
@@ -19,12 +20,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace {
-QString translated(const char* text)
-{
-    return TranslateMessageText(QString::fromUtf8(text));
-}
+using StartupMessages::translated;
 
+namespace {
 enum Action { AddUser = 1, ModifyUser = 2, DeleteUser = 3 };
 }
 

@@ -27,7 +27,7 @@ DBGrid* grid(const char* name, DataSource* source)
 
 bool pending(const ClientDataSet* dataSet)
 {
-    return dataSet && dataSet->active() && (dataSet->state() != DataSetState::Browse || dataSet->changeCount() > 0);
+    return dataSet && dataSet->hasPendingChanges();
 }
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "startup/StartupMessages.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -16,13 +17,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using StartupMessages::translated;
+
 namespace {
 enum Column { NameColumn, ModifiedColumn, OriginalColumn };
-
-QString translated(const char* text)
-{
-    return TranslateMessageText(QString::fromUtf8(text));
-}
 
 QString kindText(UpdateKind kind)
 {

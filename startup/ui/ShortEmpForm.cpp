@@ -20,11 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-void tell(const char* message)
-{
-    Dialogs::instance().showMessage(DialogKind::Message, {}, TranslateMessageText(QString::fromLatin1(message)));
-}
-
 // Whole years from birth to today; empty without a birth date.
 QString ageText(const Field& birth)
 {

@@ -8,6 +8,7 @@
 #include "startup/AccessControl.h"
 #include "startup/MisDm.h"
 #include "startup/ServerUsers.h"
+#include "startup/StartupMessages.h"
 #include "startup/ui/AdminFormUtil.h"
 
 #include <QFormLayout>
@@ -21,13 +22,9 @@
 #include <algorithm>
 
 using Globals::ConfigRec;
+using StartupMessages::translated;
 
 namespace {
-QString translated(const char* text)
-{
-    return TranslateMessageText(QString::fromUtf8(text));
-}
-
 QLineEdit* edit(const char* name, bool password = false)
 {
     auto* line = new QLineEdit;

@@ -194,7 +194,7 @@ TEST(ApplicData, ErrorLogRowsReachTheFileAsLoggedAndGrowAcrossStarts)
 }
 
 // The log and its ".BAK" file are the user's own: a new log is made so,
-// and logs of an earlier program readable by others become so at the start.
+// and logs an earlier version left readable by others become so at the start.
 TEST(ApplicData, ErrorLogFilesAreReadableByTheUserAlone)
 {
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
@@ -238,7 +238,7 @@ TEST(ApplicData, StartKilledWhileRotatingLosesNoRows)
 {
     // What a start killed in the middle of a rotation leaves behind (the
     // full log renamed, its successor not yet or half written), and what an
-    // earlier program left when it was killed while rewriting the log: the
+    // earlier version left when it was killed while rewriting the log: the
     // next start keeps every row of the ".BAK" file.
     const QByteArray rows = (LogHeader + u'\n' + LogSeparator + QStringLiteral("\n01-02-2024\t10:11:12\tkept row\n")).toUtf8();
     const struct {

@@ -17,6 +17,7 @@
 #include "purchasing/PayableLists.h"
 #include "purchasing/ui/PayableListFrames.h"
 #include "sales/ListViews.h"
+#include "sales/OwedAmounts.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -81,8 +82,8 @@ protected:
 // the "and" that joined it.
 TEST(ListViews, AViewJoinsAndLeavesTheFilter)
 {
-    const QString out = PayableLists::OutstandingVendInvFilter();
-    const QString notPosted = PayableLists::NotPostedFilter();
+    const QString out = OwedAmount::OutstandingVendorFilter();
+    const QString notPosted = ListViews::NotPostedView();
     const struct {
         QString filter;
         QString removed;
@@ -122,9 +123,9 @@ TEST_F(PayableList, TheViewsOfTheVendorInvoiceList)
     EXPECT_EQ(shownInvoices(), (QList<qint64>{3, 4}));
     list.actViewNonePostedVendInv(true);
     EXPECT_EQ(shownInvoices(), (QList<qint64>{4}));
-    EXPECT_TRUE(invoices().filter().startsWith(PayableLists::NotPostedFilter()));
+    EXPECT_TRUE(invoices().filter().startsWith(ListViews::NotPostedView()));
     EXPECT_FALSE(list.actShowOutStandingVendInvoice(false));
-    EXPECT_EQ(invoices().filter(), PayableLists::NotPostedFilter());
+    EXPECT_EQ(invoices().filter(), ListViews::NotPostedView());
     EXPECT_EQ(shownInvoices(), (QList<qint64>{2, 4}));
     list.actViewNonePostedVendInv(false);
     EXPECT_FALSE(invoices().filtered());

@@ -124,13 +124,13 @@ TEST_F(VendorFrame, AFailedSaveKeepsTheFrameAndANewVendorJoinsTheLookupList)
         frame.btnUpdateClick();
         script->verifyFinished();
     }
-    EXPECT_TRUE(SalesUi::Pending(vendors()));
+    EXPECT_TRUE(vendors().hasPendingChanges());
     EXPECT_FALSE(frame.btnBack->isEnabled());
     EXPECT_EQ(vendorCount(), 2);
 
     vendors().fieldByName(QStringLiteral("CURRENCY_ID")).setAsInteger(1);
     frame.btnUpdateClick(false);
-    EXPECT_FALSE(SalesUi::Pending(vendors()));
+    EXPECT_FALSE(vendors().hasPendingChanges());
     EXPECT_EQ(vendorCount(), 3);
     EXPECT_TRUE(book.report().cdsVendLu->locate(QStringLiteral("VENDOR_ID"), key));
     EXPECT_EQ(book.report().cdsVendLu->fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("مؤسسة النخيل"));
@@ -195,7 +195,7 @@ TEST_F(VendorFrame, TheQuickVendorFormKeepsTheVendorRule)
         TfmShortVend form;
         form.show();
         script->verifyFinished();
-        EXPECT_FALSE(SalesUi::Pending(vendors()));
+        EXPECT_FALSE(vendors().hasPendingChanges());
         EXPECT_FALSE(form.btnUpdate->isEnabled());
     }
     book.logIn(1);

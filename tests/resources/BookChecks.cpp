@@ -10,11 +10,6 @@
 #include <tuple>
 
 namespace {
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
-}
-
 // The number of each period end date in each fiscal year, as the ledger
 // numbers them: periods 1 to PERIOD_COUNT up to the first without an end
 // date, the closing date (PERIOD13_END_DATE, else the day after the last
@@ -137,5 +132,4 @@ QStringList stockDifferences(DbConnection& book)
         " ON L.PART_ID = H.PART_ID AND L.BRANCH_ID = H.BRANCH_ID"
         " WHERE COALESCE(H.QUANTITY, 0) <> COALESCE(L.QUANTITY, 0)"));
 }
-
 }

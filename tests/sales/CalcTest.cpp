@@ -7,7 +7,6 @@
 #include "platform/dataset/SqlDataSet.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/ScriptedDialogs.h"
-#include "reports/RptShared.h"
 #include "sales/OwedAmounts.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
@@ -105,11 +104,11 @@ TEST(SalesCalc, AnInvoiceOwesTheSameEverywhere)
     EXPECT_EQ(F(sales.cdsPayItems, "Owing").asMoney(), customerOwes);
     EXPECT_EQ(F(sales.cdsInvSelectedSet, "InvTotal").asMoney(), m("1075"));
     // The lists' filter of open invoices reads the same formula.
-    EXPECT_EQ(QString::fromLatin1(OutstandingCustInvoiceFilter),
-              u'(' + OwedAmount::CustomerInvoiceFilter() + QStringLiteral(" > 0.09)"));
-    EXPECT_EQ(QString::fromLatin1(OutstandingVendInvoiceFilter),
-              u'(' + OwedAmount::VendorInvoiceFilter() + QStringLiteral(" > 0.09)"));
-    sales.cdsCustInvoices->setFilter(QString::fromLatin1(OutstandingCustInvoiceFilter));
+    EXPECT_EQ(OwedAmount::OutstandingCustomerFilter(),
+              QStringLiteral("((AMOUNT + TAX1 + TAX2 - PAYMENT - DISCOUNT - ONTIME_PAY_DISCOUNT - WRITE_OFF) > 0.09)"));
+    EXPECT_EQ(OwedAmount::OutstandingVendorFilter(),
+              QStringLiteral("((AMOUNT + TOTAL_TAX - PAYMENT - DISCOUNT - PUR_RET_AMOUNT) > 0.09)"));
+    sales.cdsCustInvoices->setFilter(OwedAmount::OutstandingCustomerFilter());
     sales.cdsCustInvoices->setFiltered(true);
     EXPECT_EQ(sales.cdsCustInvoices->recordCount(), 1);
     sales.cdsCustInvoices->setFiltered(false);

@@ -13,6 +13,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "sales/OwedAmounts.h"
 #include "sales/ReceivableLists.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/CustInvoiceDetailFrame.h"
@@ -146,7 +147,7 @@ TEST_P(CustInvoiceRights, TheOutstandingViewIsForReceivablesAndSalesBelowAManage
         list.SetView(1, true);
         script->verifyFinished();
         EXPECT_EQ(list.ViewChecked(1), c.sees);
-        EXPECT_EQ(invoices.filter().contains(ReceivableLists::OutstandingCustInvFilter()), c.sees);
+        EXPECT_EQ(invoices.filter().contains(OwedAmount::OutstandingCustomerFilter()), c.sees);
         list.SetView(1, false);
     }
 }

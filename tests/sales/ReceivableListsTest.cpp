@@ -15,6 +15,8 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "sales/ListViews.h"
+#include "sales/OwedAmounts.h"
 #include "sales/ReceivableLists.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/CustInvFilterFrames.h"
@@ -122,8 +124,8 @@ TEST_F(ReceivableList, TheViewsOfTheInvoiceList)
     }
     list.SetView(1, true);
     list.SetView(2, true);
-    EXPECT_EQ(invoices().filter(), ReceivableLists::NotPostedFilter() + QStringLiteral(" AND ")
-                                        + ReceivableLists::OutstandingCustInvFilter());
+    EXPECT_EQ(invoices().filter(),
+              ListViews::NotPostedView() + QStringLiteral(" AND ") + OwedAmount::OutstandingCustomerFilter());
     EXPECT_EQ(shown(), (QList<qint64>{4}));
     list.SetView(1, false);
     EXPECT_EQ(invoices().filter(), QStringLiteral("(POSTED = 0)"));

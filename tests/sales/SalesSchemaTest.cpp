@@ -1,6 +1,6 @@
 // The sales, receivable, purchasing and payable tables of the empty company
 // database: keys, required columns, the period totals' column order, the
-// money columns that older layouts kept as floating point, and the history
+// money columns kept exact (never floating point), and the history
 // procedures.
 
 #include "platform/db/DbMetadata.h"
