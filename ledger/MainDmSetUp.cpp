@@ -273,9 +273,11 @@ void TdmMain::SetUpInventory()
     cdsStorePartsByStore = makeTable(QStringLiteral("StorePartsByStore"),
                                      QStringLiteral("SELECT * FROM STORE_PARTS WHERE STORE_ID = :STORE_ID"));
     paramsFrom(cdsStorePartsByStore, cdsStores, this);
+    // A part's quantities in every store, of any branch, with the store's name.
     cdsStorePartQuant = makeTable(QStringLiteral("StorePartQuant"),
-                                  QStringLiteral("SELECT STORE_ID, ON_HAND, ALLOCATED, BACK_ORDERED FROM STORE_PARTS"
-                                                 " WHERE PART_ID = :PART_ID"));
+                                  QStringLiteral("SELECT SP.STORE_ID, S.NAME AS STORE_NAME, SP.ON_HAND, SP.ALLOCATED, SP.BACK_ORDERED"
+                                                 " FROM STORE_PARTS SP LEFT JOIN STORES S ON S.STORE_ID = SP.STORE_ID"
+                                                 " WHERE SP.PART_ID = :PART_ID ORDER BY SP.STORE_ID"));
     paramsFrom(cdsStorePartQuant, cdsInvParts, this);
     for (ClientDataSet* quantities : {cdsStorePartsByPart, cdsStorePartsByStore, cdsStorePartQuant})
         addField(quantities, "Available", FieldType::Money, FieldKind::Calculated);

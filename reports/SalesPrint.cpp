@@ -250,10 +250,11 @@ void SetAmountInWordsParams(Money Amount, int CurrencyId)
     SetReportParam("AmountInWords", NumberToEnglishWords(!names.isEmpty(), names, Amount.abs()));
 }
 
-void PrintCustomerInvoice(const QString& FileName)
+namespace {
+// The parameters of the current customer invoice's forms.
+void setCustomerInvoiceParams()
 {
     ClientDataSet& invoice = *dmSales->cdsCustInvoices;
-    requireRow(invoice);
     dmSales->cdsCustInvItems->refresh();
     OpenSalesReportFamily(ReceivableFamily);
     FillReportHeaderFooter();
@@ -264,11 +265,49 @@ void PrintCustomerInvoice(const QString& FileName)
     ClientDataSet& company = *dmMis->cdsCompany;
     SetReportParam("FormNo", company.active() && !company.isEmpty() ? F(company, "INV_FORM_NO").asString() : QString());
     SetReportParam("ReportTitle", ReportFamilyText(F(invoice, "CASH").asInteger() == 1 ? QStringLiteral("Cash Invoice")
-                                                                                       : QStringLiteral("Invoice")));
+                                                                          : QStringLiteral("Invoice")));
     SetReportParam("EntryDate", dateText(F(invoice, "ENTRY_DATE")));
     SetReportParam("DueDate", dateText(F(invoice, "DUE_DATE")));
+}
+}
+
+void PrintCustomerInvoice(const QString& FileName)
+{
+    requireRow(*dmSales->cdsCustInvoices);
+    setCustomerInvoiceParams();
     const QString report = PrefRec.AccRec.InvoiceHardCopy.isEmpty() ? QStringLiteral("INVOICE") : PrefRec.AccRec.InvoiceHardCopy;
     RunReportWithEnglishResources(report, FileName);
+}
+
+void RunInvoiceReportToFile(bool Project, const QString& FileName)
+{
+    if (!Project) {
+        PrintCustomerInvoice(FileName);
+        return;
+    }
+    ClientDataSet& invoice = *dmSales->cdsCustInvoices;
+    requireRow(invoice);
+    const QVariant projectId = F(invoice, "PROJECT_ID").value();
+    DbQuery project(dmMis->sqlConn, QStringLiteral("SELECT DESCRIPTION FROM PROJECTS WHERE PROJECT_ID = :ID"));
+    project.setParam(QStringLiteral("ID"), projectId);
+    project.open();
+    if (projectId.isNull() || project.eof())
+        throw AppError(TranslateMessageText(QStringLiteral("Project was not found")));
+    const QString projectName = project.value(QStringLiteral("DESCRIPTION")).toString();
+    setCustomerInvoiceParams();
+    SetReportParam("ProjectNo", projectId.toString());
+    SetReportParam("ProjectName", projectName);
+    RunReportWithEnglishResources(QStringLiteral("Project Invoice"), FileName);
+}
+
+void SetMaterialAmountInWords(ClientDataSet& Request, bool CustTotal, int CurrencyId)
+{
+    const int currency = CurrencyId > 0 ? CurrencyId : CurBranchCurrencyId;
+    SetAmountInWordsParams(F(Request, CustTotal ? "CustTotal" : "Total").asMoney(), currency);
+    ClientDataSet* currencies = dmMain->cdsCurrency;
+    SetReportParam("DocCurrency", currencies->active() ? currencies->lookup(QStringLiteral("CURRENCY_ID"), currency,
+                                                                      QStringLiteral("UNIT_IDENT")).toString()
+                                                 : QString());
 }
 
 void PrintCustomerCreditNote(const QString& FileName)

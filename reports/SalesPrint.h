@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+class ClientDataSet;
 class Money;
 
 // The prints of the sales, receivable, purchasing and payable screens, over
@@ -57,6 +58,17 @@ void SetAmountInWordsParams(Money Amount, int CurrencyId);
 // again) with the receivables report of the preferences (InvoiceHardCopy,
 // "INVOICE" by default).
 void PrintCustomerInvoice(const QString& FileName = {});
+// RunInvoiceReportToFile: the current customer invoice into FileName (the
+// engine's settings when empty). Without Project, as PrintCustomerInvoice
+// prints it; with Project, the form of a project's invoice ("Project
+// Invoice"), the invoice's project ("ProjectNo", "ProjectName") read from
+// the book, "Project was not found" when the invoice names none there.
+void RunInvoiceReportToFile(bool Project, const QString& FileName = {});
+// The words of a material request's total: "AmountInWords" of its
+// "CustTotal" (CustTotal set) or "Total" in the current row of Request, and
+// "DocCurrency" the unit name (UNIT_IDENT) of the currency, the branch's
+// currency when CurrencyId is 0.
+void SetMaterialAmountInWords(ClientDataSet& Request, bool CustTotal, int CurrencyId = 0);
 // The current credit note of dmSales->cdsCreditNotes (its items read
 // again) as the receivables report "CREDIT NOTE": the customer and currency
 // of the returned invoice, the returned lines, taxes, the discount taken

@@ -321,7 +321,12 @@ DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), m_list(
     connect(m_list, &QAbstractItemModel::modelReset, this, [this] { showField(); });
     link().onDataChange = [this] { showField(); };
     link().onUpdateData = [this] { field()->setValue(keyValue()); };
-    connect(this, &QComboBox::activated, this, [this] { commitChange(); });
+    // A box bound to no field is a choice of its screen's own: the row
+    // picked stays for the screen to read.
+    connect(this, &QComboBox::activated, this, [this] {
+        if (dataSource())
+            commitChange();
+    });
 }
 
 DataSource* DBLookupComboBox::listSource() const
@@ -378,7 +383,8 @@ void DBLookupComboBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete) {
         setCurrentIndex(-1);
-        commitChange();
+        if (dataSource())
+            commitChange();
         return;
     }
     QComboBox::keyPressEvent(event);

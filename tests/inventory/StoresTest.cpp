@@ -25,6 +25,7 @@
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/sales/SalesBook.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -33,6 +34,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,10 +90,17 @@ protected:
             keys.append(rows.valueAt(recNo, rows.fieldByName(QString::fromLatin1(key))).toLongLong());
         return keys;
     }
+    // Picks a row as the user does: the box's list opened, the row reached
+    // and Enter pressed.
     static void choose(DBLookupComboBox* box, const char* text)
     {
-        box->setCurrentIndex(box->findText(QString::fromLatin1(text)));
-        ASSERT_GE(box->currentIndex(), 0) << text;
+        const int row = box->findText(QString::fromLatin1(text));
+        ASSERT_GE(row, 0) << text;
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        list->setCurrentIndex(list->model()->index(row, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_EQ(box->currentIndex(), row) << text;
     }
 
     SalesBook book;
@@ -135,7 +144,6 @@ TEST_F(Stores, ThePartsRowsAndTheStoresRowsTakeTurns)
     EXPECT_EQ(frame.dbluStore->currentText(), QStringLiteral("Riyadh main store"));
     EXPECT_TRUE(frame.actPrintStorePartList->isVisible() && frame.actPrintStorePartList->isEnabled());
     choose(frame.dbluPart, "Hex bolt");
-    frame.PartChosen();
     EXPECT_TRUE(frame.ShowingPart);
     frame.actSortedByStore->trigger();
     EXPECT_EQ(shown(frame, "STORE_ID"), (QList<qint64>{2, 1}));
@@ -144,19 +152,17 @@ TEST_F(Stores, ThePartsRowsAndTheStoresRowsTakeTurns)
     ASSERT_TRUE(rows.locate(QStringLiteral("STORE_ID"), 1));
     EXPECT_EQ(rows.fieldByName(QStringLiteral("Available")).asMoney(), money("-1"));
     choose(frame.dbluStore, "Aziziyah store");
-    frame.StoreChosen();
     EXPECT_FALSE(frame.ShowingPart);
     EXPECT_EQ(shown(frame), (QList<qint64>{10}));
     ClientDataSet& storeRows = *frame.DBGrid1->dataSource()->dataSet();
     EXPECT_EQ(storeRows.fieldByName(QStringLiteral("Description")).asString(), QStringLiteral("Hex bolt"));
     EXPECT_EQ(storeRows.fieldByName(QStringLiteral("BarCode")).asString(), QStringLiteral("6280010"));
-    choose(frame.dbluStore, "Jeddah store");
-    try {
-        frame.StoreChosen();
-        ADD_FAILURE() << "a store of another branch was taken";
-    } catch (const AppError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Store was not found"));
+    {
+        ScopedDialogScript refused({{DialogKind::Error, QStringLiteral("Store was not found")}});
+        choose(frame.dbluStore, "Jeddah store");
+        refused->verifyFinished();
     }
+    EXPECT_EQ(shown(frame), (QList<qint64>{10}));
     // Delete in the store box: no store, no print.
     QKeyEvent deleteKey(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QApplication::sendEvent(frame.dbluStore, &deleteKey);

@@ -269,7 +269,7 @@ TEST_F(SaleOrderHeader, TheGridOpensThePartsQuantitiesAndCosts)
         if (qobject_cast<TfmPartQuantDetail*>(&dialog)) {
             ClientDataSet& rows = *dmMain->cdsStorePartQuant;
             for (rows.first(); !rows.eof(); rows.next())
-                shown << rows.fieldByName(QStringLiteral("STORE_ID")).asString() + u':'
+                shown << rows.fieldByName(QStringLiteral("STORE_NAME")).asString() + u':'
                              + rows.fieldByName(QStringLiteral("ON_HAND")).asMoney().toString(0);
         } else if (auto* costs = qobject_cast<TfmPartCostDetail*>(&dialog)) {
             shown << QStringLiteral("costs of ") + costs->PartNo;
@@ -282,7 +282,7 @@ TEST_F(SaleOrderHeader, TheGridOpensThePartsQuantitiesAndCosts)
         frame.itemsGrid->setSelectedIndex(columns.indexOf(columns.find(QString::fromLatin1(column))));
         frame.itemsGrid->onDblClick(*frame.itemsGrid);
     }
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("1:12"), QStringLiteral("2:3"), QStringLiteral("costs of 1")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Riyadh main store:12"), QStringLiteral("Riyadh south store:3"), QStringLiteral("costs of 1")}));
     EXPECT_FALSE(dmMain->cdsStorePartQuant->active());
 
     frame.pnlMain->setFixedHeight(165);

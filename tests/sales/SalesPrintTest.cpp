@@ -3,6 +3,7 @@
 
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
+#include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/report/ReportProject.h"
@@ -164,6 +165,57 @@ TEST_F(SalesPrint, ADocumentForMailGoesToThePrintJobsFile)
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Acme Stores")));
     Globals::PrefRec.PrintJob.EmailFileForPdfDoc.clear();
     EXPECT_THROW(PrintDocumentToPdfFile(QString(), 1), AppError);
+}
+
+// The invoice to a file: without the project flag the invoice's own form;
+// with it, an invoice naming no project of the book is refused before
+// anything prints. A material request's total in words, the customer's or
+// the company's, in the branch's currency unless another is named.
+TEST_F(SalesPrint, TheInvoiceToAFileAndAMaterialRequestInWords)
+{
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    const QString pdf = file(QStringLiteral("to-file.pdf"));
+    RunInvoiceReportToFile(false, pdf);
+    EXPECT_TRUE(plainText(pdfText(pdf)).simplified().contains(QStringLiteral("INV2401001-501")));
+    book.conn().execute(QStringLiteral("UPDATE CUST_INVOICES SET PROJECT_ID = 77 WHERE INVOICE_ID = 501"));
+    book.sales().cdsCustInvoices->refresh();
+    ASSERT_TRUE(book.sales().cdsCustInvoices->locate(QStringLiteral("INVOICE_ID"), 501));
+    const QString refused = file(QStringLiteral("project.pdf"));
+    try {
+        RunInvoiceReportToFile(true, refused);
+        ADD_FAILURE() << "printed without its project";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Project was not found"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(refused));
+
+    // The branch keeps its accounts in riyals; a second currency, dollars.
+    book.conn().execute(QStringLiteral("UPDATE BRANCHES SET CURRENCY_ID = 1"));
+    book.conn().execute(QStringLiteral("UPDATE CURRENCY SET DESCRIPTION = 'Dollar', UNIT_IDENT = 'Dollars', FRAC_IDENT = 'Cents',"
+                                       " CONT_CODE = 840 WHERE CURRENCY_ID = 2"));
+    book.mis().cdsBranches->refresh();
+    book.report().SetCurUserData(false);
+    ClientDataSet& currencies = *dmMain->cdsCurrency;
+    currencies.active() ? currencies.refresh() : currencies.open();
+    ClientDataSet request;
+    request.fieldDefs().add(QStringLiteral("Total"), FieldType::Money);
+    request.fieldDefs().add(QStringLiteral("CustTotal"), FieldType::Money);
+    request.createDataSet();
+    request.appendRecord({QVariant::fromValue(money("120")), QVariant::fromValue(money("150.50"))});
+    const struct {
+        bool custTotal;
+        int currency;
+        const char* words;
+        const char* unit;
+    } cases[] = {{true, 0, "One Hundred and Fifty Riyals and Fifty Halala", "Riyals"},
+                 {false, 0, "One Hundred and Twenty Riyals", "Riyals"},
+                 {false, 2, "One Hundred and Twenty Dollars", "Dollars"}};
+    ReportProject& project = *dmReport->RvProject;
+    for (const auto& c : cases) {
+        SetMaterialAmountInWords(request, c.custTotal, c.currency);
+        EXPECT_EQ(project.param(QStringLiteral("AmountInWords")).toStdString(), c.words) << c.custTotal << c.currency;
+        EXPECT_EQ(project.param(QStringLiteral("DocCurrency")), QString::fromLatin1(c.unit)) << c.custTotal << c.currency;
+    }
 }
 
 // A list report prints the list's rows as they stand.

@@ -207,6 +207,26 @@ TEST(DbControls, LookupComboShowsTheListFieldAndWritesTheKey)
     EXPECT_EQ(box.itemText(2), QStringLiteral("INCOME"));
 }
 
+// A box bound to no field (a choice of the screen's own, as a store to
+// list): the row the user picks stays and names its key; Delete clears it.
+TEST(DbControls, LookupComboWithoutAFieldKeepsTheUsersPick)
+{
+    AccountClasses lists;
+    DBLookupComboBox box;
+    box.setListSource(&lists.source);
+    box.setKeyField(QStringLiteral("CODE"));
+    box.setListField(QStringLiteral("DESCRIPTION"));
+    box.setCurrentIndex(0);
+    QSignalSpy picked(&box, &QComboBox::activated);
+    QTest::keyClick(&box, Qt::Key_Down);
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_EQ(box.currentText(), QStringLiteral("خصوم"));
+    EXPECT_EQ(box.keyValue().toInt(), 2);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    EXPECT_EQ(box.currentIndex(), -1);
+    EXPECT_TRUE(box.keyValue().isNull());
+}
+
 // A new record shows empty in every control, not as the record the cursor
 // was on; cancelled, the controls show that record again.
 TEST(DbControls, ControlsShowANewRecordEmpty)
