@@ -150,6 +150,9 @@ private:
     bool m_readOnly = false;
     int m_tag = 0;
     bool m_layingOut = false;
+    // The focus is in the grid as far as its window goes: entered and not
+    // yet left for another control of that window.
+    bool m_entered = false;
     int m_sortedColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QList<Bookmark> m_selected;
