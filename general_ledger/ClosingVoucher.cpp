@@ -27,16 +27,21 @@ TClosingVoucher::TClosingVoucher(QVariantMap Header, std::optional<int> Transact
     ExecuteChangingARow(insert);
 }
 
+TClosingVoucher::~TClosingVoucher() = default;
+
 void TClosingVoucher::line(qint64 Account, Money Amount)
 {
-    DbQuery insert(dmMis->sqlConn, QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
-                                                  " VALUES (:VOUCHER_ID, :ITEM_NO, :ACCOUNT_ID, :AMOUNT)"));
-    insert.setTransaction(m_transaction);
-    insert.setParams({{QStringLiteral("VOUCHER_ID"), m_key},
-                      {QStringLiteral("ITEM_NO"), ++m_items},
-                      {QStringLiteral("ACCOUNT_ID"), Account},
-                      {QStringLiteral("AMOUNT"), QVariant::fromValue(Amount)}});
-    ExecuteChangingARow(insert);
+    if (!m_line) {
+        m_line = std::make_unique<DbQuery>(dmMis->sqlConn, QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO,"
+                                                                          " ACCOUNT_ID, AMOUNT) VALUES (:VOUCHER_ID, :ITEM_NO,"
+                                                                          " :ACCOUNT_ID, :AMOUNT)"));
+        m_line->setTransaction(m_transaction);
+        m_line->setParam(QStringLiteral("VOUCHER_ID"), m_key);
+    }
+    m_line->setParam(QStringLiteral("ITEM_NO"), ++m_items);
+    m_line->setParam(QStringLiteral("ACCOUNT_ID"), Account);
+    m_line->setParam(QStringLiteral("AMOUNT"), QVariant::fromValue(Amount));
+    ExecuteChangingARow(*m_line);
 }
 
 void TClosingVoucher::finish()

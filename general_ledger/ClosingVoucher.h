@@ -4,17 +4,22 @@
 
 #include <QDate>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
+
+class DbQuery;
 
 // A voucher the closing steps write line by line on dmMis->sqlConn in the
 // transaction given: the header as given (its VOUCHER_ID from KEYS when it
 // has none), unposted while its lines are written; then each line numbered
-// from 1 (the database moves the balances with them); at the end the
+// from 1 (the database moves the balances with them; one statement prepared
+// for all the lines); at the end the
 // header's debit and credit totals from its lines, and the voucher posted
 // when the header said POSTED 1. Inserts follow the three-try rule.
 class TClosingVoucher {
 public:
     TClosingVoucher(QVariantMap Header, std::optional<int> Transaction);
+    ~TClosingVoucher();
 
     qint64 key() const { return m_key; }
     int lineCount() const { return m_items; }
@@ -28,6 +33,7 @@ private:
     qint64 m_key = 0;
     int m_items = 0;
     bool m_post = false;
+    std::unique_ptr<DbQuery> m_line;
 };
 
 // The first column of the first row of a query with bound values, in the

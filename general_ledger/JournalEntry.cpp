@@ -14,6 +14,7 @@
 #include "platform/dataset/ScopedHandler.h"
 #include "platform/dataset/SqlDataSet.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
@@ -57,18 +58,19 @@ bool headerPosted()
 
 // Why the items may not be saved as they stand, translated: an item
 // without an account, or the first account the book does not hold; empty
-// when every item names one of its accounts.
-QString itemAccountRefusal()
+// when every item names one of its accounts. Read in the transaction given.
+QString itemAccountRefusal(int transaction)
 {
-    ClientDataSet rows;
-    rows.cloneCursor(items(), true);
+    ClientDataSet& rows = items();
+    const Field& account = rows.fieldByName(QStringLiteral("ACCOUNT_ID"));
     DbQuery exists(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE ACCOUNT_ID = :ID"));
+    exists.setTransaction(transaction);
     QSet<qint64> known;
-    for (rows.first(); !rows.eof(); rows.next()) {
-        const Field& account = rows.fieldByName(QStringLiteral("ACCOUNT_ID"));
-        if (account.isNull())
+    for (int recNo = 1; recNo <= rows.recordCount(); ++recNo) {
+        const QVariant value = rows.valueAt(recNo, account);
+        if (value.isNull())
             return TranslateMessageText(QStringLiteral("An item of the voucher has no account"));
-        const qint64 id = account.asLargeInt();
+        const qint64 id = value.toLongLong();
         if (known.contains(id))
             continue;
         exists.setParam(QStringLiteral("ID"), id);
@@ -435,11 +437,21 @@ bool TJournalEntry::save(bool interactive)
     if (header("FISCAL_YEAR").isNull())
         fail("Fiscal year should be selected before saving");
     // A voucher is kept in any period its branch has not shut; it is posted
-    // in the active one.
-    if (dmMain->PeriodIsShut(period))
+    // in the active one. The period and the accounts are read in one
+    // transaction, ended before any message.
+    bool periodShut = false;
+    QString refusal;
+    {
+        DbTransactionScope reads(dmMis->sqlConn, std::nullopt, DbConnection::Isolation::ReadOnly);
+        periodShut = dmMain->PeriodIsShut(period);
+        if (!periodShut)
+            refusal = itemAccountRefusal(reads.id());
+        reads.commit();
+    }
+    if (periodShut)
         return refuse(dmMain->GetFiscalYearFromPeriod(period) == 0 ? "The period is in none of the fiscal years of the book"
                                                                     : "Can not save to a closed period");
-    if (const QString refusal = itemAccountRefusal(); !refusal.isEmpty())
+    if (!refusal.isEmpty())
         return refuseWith(refusal);
     // A document's voucher reaches the balances when it is posted.
     if (header("SOURCE_KEY").asLargeInt() != 0 && !posting)

@@ -335,22 +335,33 @@ std::pair<QDate, int> reversalTarget(const TStoredVoucher& voucher)
     return {GetNextFiscalYearFirstPeriod(), nextYear};
 }
 
-TPostingPlan makePlan(const TStoredVoucher& voucher)
-{
-    // What the checks read, in one transaction before any question.
+// What the checks of a posting read, before any question.
+struct TPlanReads {
     QHash<int, QVariant> shutDown;
     QHash<qint64, int> branches;
-    {
-        DbTransactionScope reads(dmMis->sqlConn, std::nullopt, DbConnection::Isolation::ReadOnly);
-        shutDown = readBranchPeriods(voucher, reads.id());
-        branches = accountBranches(voucher);
-        reads.commit();
-    }
-    if (!branchPeriodsOpen(voucher, shutDown))
+};
+
+TPlanReads readForPlan(const TStoredVoucher& voucher, int transaction)
+{
+    return {readBranchPeriods(voucher, transaction), accountBranches(voucher)};
+}
+
+// The same in a transaction of their own.
+TPlanReads readForPlan(const TStoredVoucher& voucher)
+{
+    DbTransactionScope reads(dmMis->sqlConn, std::nullopt, DbConnection::Isolation::ReadOnly);
+    TPlanReads read = readForPlan(voucher, reads.id());
+    reads.commit();
+    return read;
+}
+
+TPostingPlan makePlan(const TStoredVoucher& voucher, const TPlanReads& read)
+{
+    if (!branchPeriodsOpen(voucher, read.shutDown))
         fail("Account period is not open");
     TPostingPlan plan;
     plan.voucher = voucher;
-    plan.interBranch = planInterBranch(voucher, branches);
+    plan.interBranch = planInterBranch(voucher, read.branches);
     plan.cards = planCards(voucher);
     if (voucher.autoReverse == 1)
         reversalTarget(voucher); // the next year is made now, never inside the posting
@@ -485,15 +496,15 @@ auto inTransaction(Work&& work)
     }
 }
 
-// The shown voucher and its items as the database now holds them, and the
-// period lists when branchPeriods.
-void rereadCurrentVoucher(bool branchPeriods = true)
+// The shown voucher as the database now holds it, its items when the
+// posting changed them, and the period lists when branchPeriods.
+void rereadCurrentVoucher(bool branchPeriods = true, bool itemsChanged = true)
 {
     ClientDataSet& journals = *dmMain->cdsJournals;
     if (journals.active() && !journals.isEmpty() && journals.changeCount() == 0)
         refreshRecord(journals);
     ClientDataSet& items = *dmMain->cdsJournalItems;
-    if (items.active() && items.changeCount() == 0)
+    if (itemsChanged && items.active() && items.changeCount() == 0)
         items.refresh();
     for (ClientDataSet* list : {dmMain->cdsBranchPeriodsByYear, dmMain->cdsPeriods})
         if (branchPeriods && list->active() && list->changeCount() == 0 && list->provider())
@@ -699,13 +710,16 @@ TPostOutcome PostJournalVoucher()
         tell("Save the changes before posting");
         return TPostOutcome::Refused;
     }
-    // The voucher and whether its period is open, in one read.
+    // The voucher, whether its period is open and what the plan's checks
+    // read, in one read.
     TStoredVoucher voucher;
     bool periodOpen = false;
+    TPlanReads planReads;
     {
         DbTransactionScope reads(dmMis->sqlConn, std::nullopt, DbConnection::Isolation::ReadOnly);
         voucher = ReadStoredVoucher(id, reads.id());
         periodOpen = dm.PeriodIsNotClosed(voucher.period);
+        planReads = readForPlan(voucher, reads.id());
         reads.commit();
     }
     if (voucher.posted == 1) {
@@ -735,10 +749,11 @@ TPostOutcome PostJournalVoucher()
             QStringLiteral("ReConfirmJorAccDepMixingWasDone"), UserConfig);
         return TPostOutcome::TransferItemsAdded;
     }
-    const TPostingPlan plan = makePlan(voucher);
+    const TPostingPlan plan = makePlan(voucher, planReads);
     bool periodsShut = false;
     RunRetryingUpdateConflicts([&] { periodsShut = inTransaction([&](int transaction) { return executePlan(plan, transaction); }); });
-    rereadCurrentVoucher(periodsShut);
+    // The posting adds items only between branches.
+    rereadCurrentVoucher(periodsShut, plan.interBranch.has_value());
     return TPostOutcome::Posted;
 }
 
@@ -814,7 +829,8 @@ void NegateAndRepostJournalVoucher(qint64 voucherId)
         fail("Record is not posted");
     if (!dm.PeriodIsNotClosed(voucher.period))
         fail("Can not post to a closed period");
-    TPostingPlan plan = makePlan(negated(voucher));
+    const TStoredVoucher negative = negated(voucher);
+    TPostingPlan plan = makePlan(negative, readForPlan(negative));
     plan.voucher.description = (QStringLiteral("UNPOST OF: ") + voucher.description).left(400);
     const auto negateAndPost = [&](int transaction) {
         // Unposted (a manager's right, the database checks it), negated and

@@ -101,21 +101,26 @@ struct TGeneration {
     }
 
     // The accounts of a class to close for the unit, with the branch's
-    // accounts without department and the company-level ones the first time.
-    QList<qint64> classAccounts(int cls, int department, int division)
+    // accounts without department and the company-level ones the first
+    // time, each with its year balance (read with it, as yearBalance reads it).
+    QList<std::pair<qint64, Money>> classAccounts(int cls, int department, int division)
     {
-        QList<qint64> accounts;
+        QList<std::pair<qint64, Money>> accounts;
         const auto read = [&](const QString& where, const QVariantMap& params) {
-            DbQuery query(dmMis->sqlConn,
-                          QStringLiteral("SELECT A.ACCOUNT_ID FROM ACCOUNTS A JOIN FINANCIAL F ON F.FINANCIAL_ID ="
-                                         " A.FINANCIAL_ID WHERE F.CLASS = :CLS AND %1 ORDER BY F.FINANCIAL_ID, A.ACCOUNT_ID")
-                              .arg(where));
+            DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT A.ACCOUNT_ID, %1 FROM ACCOUNTS A JOIN FINANCIAL F ON F.FINANCIAL_ID ="
+                                                       " A.FINANCIAL_ID LEFT JOIN GL_ACC_BALANCES B ON B.ACCOUNT_ID = A.ACCOUNT_ID"
+                                                       " AND B.FISCAL_YEAR_START = :Y WHERE F.CLASS = :CLS AND %2"
+                                                       " ORDER BY F.FINANCIAL_ID, A.ACCOUNT_ID")
+                                            .arg(sumOfPeriods(QStringLiteral("B"), 12), where));
             query.setTransaction(transaction);
             QVariantMap all = params;
             all.insert(QStringLiteral("CLS"), cls);
+            all.insert(QStringLiteral("Y"), state.Year);
             query.setParams(all);
-            for (query.open(); !query.eof(); query.next())
-                accounts << query.value(0).toLongLong();
+            for (query.open(); !query.eof(); query.next()) {
+                const QVariant balance = query.value(1);
+                accounts.append({query.value(0).toLongLong(), balance.isNull() ? Money() : balance.value<Money>()});
+            }
         };
         QString where = QStringLiteral("A.BRANCH_ID = :B");
         QVariantMap params{{QStringLiteral("B"), branch}};
@@ -148,8 +153,7 @@ struct TGeneration {
                                     : "Year end closing: resetting expense accounts to retained earning. Year: ";
         TClosingVoucher voucher = header(branch, tr(text) + yearText + QStringLiteral(" ") + tr("and branch:") + QStringLiteral(" ") + QString::number(branch));
         Money total;
-        for (qint64 account : classAccounts(cls, department, division)) {
-            const Money balance = yearBalance(account);
+        for (const auto& [account, balance] : classAccounts(cls, department, division)) {
             if (balance.isZero())
                 continue;
             voucher.line(account, -balance);

@@ -40,13 +40,6 @@ int componentAt(const QString& structure, int position)
     return code >= 1 && code <= 5 ? code : 0;
 }
 
-QString tupleKey(const Tuple& tuple)
-{
-    QString key = QString::number(tuple.category) + u'|' + QString::number(tuple.branch);
-    for (int code = 1; code <= 5; ++code)
-        key += u'|' + QString::number(tuple.components[size_t(code)]);
-    return key;
-}
 
 int securityLevel()
 {
@@ -79,34 +72,79 @@ void fillCategoryColumns(ClientDataSet& rows, qint64 category)
             field->setValue(list.at(i));
 }
 
-// A new row of cdsAccounts (its key from the new-record event) with the
-// given values, posted; the check and the run's count follow it.
-void appendAccount(ClientDataSet& rows, const Tuple& tuple, const QString& name, const QString& signature, int suspended,
-                   DuplicateCheck& duplicates, RunResult& result)
-{
-    rows.append();
-    try {
-        F(rows, "FINANCIAL_ID").setAsLargeInt(tuple.category);
-        F(rows, "BRANCH_ID").setAsLargeInt(tuple.branch);
-        for (int code = 1; code <= 5; ++code) {
-            Field& column = F(rows, ColumnOfCode[code]);
-            if (tuple.components[size_t(code)] != 0)
-                column.setAsLargeInt(tuple.components[size_t(code)]);
-            else
-                column.clear();
-        }
-        F(rows, "ACCOUNT_NAME").setAsString(name);
-        F(rows, "ACCOUNT_SIGNATURE").setAsString(signature);
-        F(rows, "SUSPENDED").setAsInteger(suspended);
-        fillCategoryColumns(rows, tuple.category);
-        rows.post();
-    } catch (const AppError&) {
-        rows.cancel();
-        throw;
+// The rows a run appends to: cdsAccounts with its fields found once, and
+// the category columns of each category looked up once.
+class NewAccounts {
+public:
+    explicit NewAccounts(ClientDataSet& rows)
+        : m_rows(rows), m_key(F(rows, "ACCOUNT_ID")), m_category(F(rows, "FINANCIAL_ID")), m_branch(F(rows, "BRANCH_ID")),
+          m_name(F(rows, "ACCOUNT_NAME")), m_signature(F(rows, "ACCOUNT_SIGNATURE")), m_suspended(F(rows, "SUSPENDED"))
+    {
+        for (int code = 1; code <= 5; ++code)
+            m_components[size_t(code)] = &F(rows, ColumnOfCode[code]);
     }
-    duplicates.add(tuple, name, F(rows, "ACCOUNT_ID").asLargeInt());
-    ++result.built;
-}
+
+    // A new row (its key from the new-record event) with the given values,
+    // posted; the check and the run's count follow it.
+    void append(const Tuple& tuple, const QString& name, const QString& signature, int suspended, DuplicateCheck& duplicates,
+                RunResult& result)
+    {
+        m_rows.append();
+        try {
+            m_category.setAsLargeInt(tuple.category);
+            m_branch.setAsLargeInt(tuple.branch);
+            for (int code = 1; code <= 5; ++code) {
+                Field& column = *m_components[size_t(code)];
+                if (tuple.components[size_t(code)] != 0)
+                    column.setAsLargeInt(tuple.components[size_t(code)]);
+                else
+                    column.clear();
+            }
+            m_name.setAsString(name);
+            m_signature.setAsString(signature);
+            m_suspended.setAsInteger(suspended);
+            fillCategoryColumns(tuple.category);
+            m_rows.post();
+        } catch (const AppError&) {
+            m_rows.cancel();
+            throw;
+        }
+        duplicates.add(tuple, name, m_key.asLargeInt());
+        ++result.built;
+    }
+
+private:
+    void fillCategoryColumns(qint64 category)
+    {
+        auto found = m_categoryColumns.find(category);
+        if (found == m_categoryColumns.end()) {
+            ClientDataSet& categories = *dmMain->cdsFinancial;
+            if (!categories.active())
+                categories.open();
+            const QVariant values =
+                categories.lookup(QStringLiteral("FINANCIAL_ID"), category, QStringLiteral("DESCRIPTION;CLASS;NORMAL;GROUP"));
+            found = m_categoryColumns.insert(category, values.isNull() ? QVariantList() : values.toList());
+        }
+        const char* const columns[] = {"DESCRIPTION", "CLASS", "NORMAL", "GROUP"};
+        for (int i = 0; i < 4 && i < found->size(); ++i) {
+            if (!m_categoryFields[size_t(i)])
+                m_categoryFields[size_t(i)] = m_rows.findField(QString::fromLatin1(columns[i]));
+            if (Field* field = *m_categoryFields[size_t(i)])
+                field->setValue(found->at(i));
+        }
+    }
+
+    ClientDataSet& m_rows;
+    Field& m_key;
+    Field& m_category;
+    Field& m_branch;
+    Field& m_name;
+    Field& m_signature;
+    Field& m_suspended;
+    std::array<Field*, 6> m_components{};
+    std::array<std::optional<Field*>, 4> m_categoryFields;
+    QHash<qint64, QVariantList> m_categoryColumns;
+};
 
 struct Master {
     const char* table;
@@ -307,6 +345,11 @@ bool CurUserMayDelete()
 
 // ---- Duplicates ----
 
+size_t qHash(const Tuple& tuple, size_t seed)
+{
+    return qHashMulti(seed, tuple.category, tuple.branch, qHashRange(tuple.components.begin(), tuple.components.end()));
+}
+
 Tuple TupleOf(const ClientDataSet& rows)
 {
     Tuple tuple;
@@ -333,18 +376,18 @@ DuplicateCheck::DuplicateCheck()
 
 qint64 DuplicateCheck::duplicateOf(const Tuple& tuple, const QString& name, qint64 exceptId) const
 {
-    for (const qint64 id : m_tuples.values(tupleKey(tuple)))
-        if (id != exceptId)
-            return id;
-    for (const qint64 id : m_names.values(name.trimmed().toUpper()))
-        if (id != exceptId)
-            return id;
+    for (auto [it, end] = m_tuples.equal_range(tuple); it != end; ++it)
+        if (*it != exceptId)
+            return *it;
+    for (auto [it, end] = m_names.equal_range(name.trimmed().toUpper()); it != end; ++it)
+        if (*it != exceptId)
+            return *it;
     return 0;
 }
 
 void DuplicateCheck::add(const Tuple& tuple, const QString& name, qint64 id)
 {
-    m_tuples.insert(tupleKey(tuple), id);
+    m_tuples.insert(tuple, id);
     m_names.insert(name.trimmed().toUpper(), id);
 }
 
@@ -505,6 +548,7 @@ RunResult GenerateAccounts(const GenerationRequest& request, const std::function
     }
 
     ClientDataSet& rows = accounts();
+    NewAccounts added(rows);
     DuplicateCheck duplicates;
     RunResult result;
     // The keys come from the next-key service in blocks, not one request
@@ -543,7 +587,7 @@ RunResult GenerateAccounts(const GenerationRequest& request, const std::function
                 if (duplicates.duplicateOf(tuple, name) != 0) {
                     ++result.skipped;
                 } else {
-                    appendAccount(rows, tuple, name, structure, 0, duplicates, result);
+                    added.append(tuple, name, structure, 0, duplicates, result);
                     if (progress && result.built % 10 == 0)
                         progress(result.built);
                 }
@@ -558,18 +602,62 @@ RunResult GenerateAccounts(const GenerationRequest& request, const std::function
     return result;
 }
 
+namespace {
+// The accounts the change log adds, as the lookups name them; none when it
+// changes or deletes any, or adds one without its category's columns.
+std::optional<QList<TAccountLookupRow>> onlyAdded(const ClientDataSet& rows)
+{
+    const DataPacket log = rows.delta();
+    const auto column = [&](const char* name) {
+        return indexOfName(log.fields, QString::fromLatin1(name), [](const FieldDef& def) { return def.name; });
+    };
+    const int id = column("ACCOUNT_ID"), number = column("ACCOUNT_NAME"), branch = column("BRANCH_ID"),
+              signature = column("ACCOUNT_SIGNATURE"), category = column("DESCRIPTION");
+    std::array<int, 5> components{};
+    for (int code = 1; code <= 5; ++code)
+        components[size_t(code - 1)] = column(ComponentColumns[code]);
+    if (id < 0 || number < 0 || branch < 0 || signature < 0 || category < 0
+        || std::find(components.begin(), components.end(), -1) != components.end())
+        return std::nullopt;
+    QList<TAccountLookupRow> added;
+    for (const DataPacket::Row& row : log.rows) {
+        if (row.state != DataPacket::RowState::Inserted || row.values[size_t(category)].isNull())
+            return std::nullopt;
+        TAccountLookupRow account;
+        account.id = row.values[size_t(id)].toLongLong();
+        account.number = row.values[size_t(number)].toString();
+        account.branch = row.values[size_t(branch)].toLongLong();
+        for (size_t k = 0; k < 5; ++k)
+            account.components[k] = row.values[size_t(components[k])].toLongLong();
+        account.signature = row.values[size_t(signature)].toString();
+        account.category = row.values[size_t(category)].toString();
+        added.append(account);
+    }
+    return added;
+}
+}
+
 int SaveAccounts()
 {
     ClientDataSet& rows = accounts();
     int refused = 0;
     if (rows.editing())
         rows.post();
-    if (rows.changeCount() > 0)
+    // A save that only adds accounts (a generation, a copy) gives the
+    // lookups the rows it wrote; any other has them read again.
+    std::optional<QList<TAccountLookupRow>> added;
+    if (rows.changeCount() > 0) {
+        added = onlyAdded(rows);
         refused = rows.applyUpdates(-1);
+    }
     if (dmMain->cdsGlAccounts->active())
         dmMain->cdsGlAccounts->refresh();
-    if (dmReport)
-        dmReport->UpdateGlAccountLookup(0);
+    if (dmReport) {
+        if (added && refused == 0)
+            dmReport->AddGlAccountsToLookup(*added);
+        else
+            dmReport->UpdateGlAccountLookup(0);
+    }
     return refused;
 }
 
@@ -640,7 +728,7 @@ RunResult CopyBranchAccounts(const CopyRequest& request)
     }
     const QList<SourceAccount> sources = savedAccounts(condition, params);
     const QString separators = companyText("COMPONENT_SEPERATOR");
-    ClientDataSet& rows = accounts();
+    NewAccounts added(accounts());
     DuplicateCheck duplicates;
     RunResult result;
     for (SourceAccount source : sources) {
@@ -655,7 +743,7 @@ RunResult CopyBranchAccounts(const CopyRequest& request)
             ++result.skipped;
             continue;
         }
-        appendAccount(rows, source.tuple, name, source.signature, source.suspended, duplicates, result);
+        added.append(source.tuple, name, source.signature, source.suspended, duplicates, result);
     }
     return result;
 }
@@ -667,7 +755,7 @@ RunResult DuplicateCategoryAccounts(int source, int target)
         return result;
     const QList<SourceAccount> sources =
         savedAccounts(QStringLiteral("FINANCIAL_ID = :SOURCE"), {{QStringLiteral("SOURCE"), source}});
-    ClientDataSet& rows = accounts();
+    NewAccounts added(accounts());
     DuplicateCheck duplicates;
     for (SourceAccount account : sources) {
         AccountNumber::Parts parts = AccountNumber::Parse(account.name, account.signature);
@@ -678,7 +766,7 @@ RunResult DuplicateCategoryAccounts(int source, int target)
             ++result.skipped;
             continue;
         }
-        appendAccount(rows, account.tuple, name, account.signature, account.suspended, duplicates, result);
+        added.append(account.tuple, name, account.signature, account.suspended, duplicates, result);
     }
     return result;
 }

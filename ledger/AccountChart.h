@@ -70,6 +70,7 @@ struct Tuple {
     std::array<qint64, 6> components{};
     bool operator==(const Tuple&) const = default;
 };
+size_t qHash(const Tuple& tuple, size_t seed = 0);
 // The current row of a dataset of ACCOUNTS rows.
 Tuple TupleOf(const ClientDataSet& accounts);
 // The number of the current row of a dataset of ACCOUNTS rows, built from
@@ -90,7 +91,7 @@ public:
     void add(const Tuple& tuple, const QString& name, qint64 id);
 
 private:
-    QMultiHash<QString, qint64> m_tuples;
+    QMultiHash<Tuple, qint64> m_tuples;
     QMultiHash<QString, qint64> m_names;
 };
 

@@ -14,6 +14,17 @@ class ReportProject;
 class ReportRenderer;
 class ReportSystem;
 
+// An account as the account lookups name it: its number, branch and
+// components, and its financial category's description.
+struct TAccountLookupRow {
+    qint64 id = 0;
+    QString number;
+    qint64 branch = 0;
+    std::array<qint64, 5> components{}; // department, division, fund, job, cost
+    QString signature;
+    QString category;
+};
+
 // The second data module: the login of the person at the keyboard and the
 // current user. One instance, dmReport, created right after dmMis.
 //
@@ -195,6 +206,9 @@ public:
     // AccId 0 rebuilds both general-ledger account lists, a positive AccId
     // adds that account, a negative one removes the account -AccId.
     void UpdateGlAccountLookup(qint64 AccId);
+    // Adds accounts a save has just written to both general-ledger account
+    // lists (all read when the lists are not made yet).
+    void AddGlAccountsToLookup(const QList<TAccountLookupRow>& Rows);
     void UpdateJcAccountLookup();
     // -1 or 0: every list (in a fixed order, the employees' lookup of the
     // first data module among them); other values nothing.
@@ -284,6 +298,7 @@ private:
     void reloadLookup(ClientDataSet* list);
     void loadSetUpData(bool arabic);
     void buildAccountLists(bool jobCost, qint64 AccId);
+    void appendAccountRows(bool jobCost, const QList<TAccountLookupRow>& rows);
     ClientDataSet* makeGeneralTable(const QString& name, const QString& table, const QString& keysRow, bool applied);
 
     bool isAdminId(const QString& userId) const;

@@ -253,12 +253,23 @@ void TdmReport::UpdateJcAccountLookup()
     buildAccountLists(true, 0);
 }
 
+void TdmReport::AddGlAccountsToLookup(const QList<TAccountLookupRow>& Rows)
+{
+    if (!cdsAccNameLu->active() || !cdsAccNmbrLu->active()) {
+        buildAccountLists(false, 0);
+        return;
+    }
+    QList<TAccountLookupRow> added;
+    for (const TAccountLookupRow& row : Rows)
+        if (cdsAccNameLu->lookup(QStringLiteral("ID"), row.id, QStringLiteral("ID")).isNull())
+            added.append(row);
+    appendAccountRows(false, added);
+}
+
 void TdmReport::buildAccountLists(bool jobCost, qint64 AccId)
 {
-    DbConnection& connection = database();
     ClientDataSet* names = jobCost ? cdsJcAccNameLu : cdsAccNameLu;
     ClientDataSet* numbers = jobCost ? cdsJcAccNmbrLu : cdsAccNmbrLu;
-    const QString separators = SelectSingleValue(connection, QStringLiteral("SELECT FIRST 1 COMPONENT_SEPERATOR FROM COMPANY")).toString();
     QString sql = QStringLiteral("SELECT a.ACCOUNT_ID, a.ACCOUNT_NAME, a.BRANCH_ID, a.DEPARTMENT_ID, a.DIVISION_ID, a.FUND_ID, a.JOB_ID,"
                                  " a.COST_ID, a.ACCOUNT_SIGNATURE, f.DESCRIPTION FROM ACCOUNTS a"
                                  " JOIN FINANCIAL f ON f.FINANCIAL_ID = a.FINANCIAL_ID");
@@ -275,6 +286,29 @@ void TdmReport::buildAccountLists(bool jobCost, qint64 AccId)
         emptyAccountList(names);
         emptyAccountList(numbers);
     }
+    QList<TAccountLookupRow> rows;
+    DbQuery accounts(database(), sql);
+    accounts.setParams(params);
+    for (accounts.open(); !accounts.eof(); accounts.next()) {
+        TAccountLookupRow row;
+        row.id = accounts.value(0).toLongLong();
+        row.number = accounts.value(1).toString();
+        row.branch = accounts.value(2).toLongLong();
+        for (int k = 0; k < 5; ++k)
+            row.components[size_t(k)] = accounts.value(3 + k).toLongLong();
+        row.signature = accounts.value(8).toString();
+        row.category = accounts.value(9).toString();
+        rows.append(row);
+    }
+    appendAccountRows(jobCost, rows);
+}
+
+void TdmReport::appendAccountRows(bool jobCost, const QList<TAccountLookupRow>& rows)
+{
+    DbConnection& connection = database();
+    ClientDataSet* names = jobCost ? cdsJcAccNameLu : cdsAccNameLu;
+    ClientDataSet* numbers = jobCost ? cdsJcAccNmbrLu : cdsAccNmbrLu;
+    const QString separators = SelectSingleValue(connection, QStringLiteral("SELECT FIRST 1 COMPONENT_SEPERATOR FROM COMPANY")).toString();
     // Each component table read once.
     const QHash<qint64, QString> branches = namesOf(connection, QStringLiteral("SELECT NAME, BRANCH_ID FROM BRANCHES"));
     const QHash<qint64, QString> components[5] = {
@@ -284,29 +318,26 @@ void TdmReport::buildAccountLists(bool jobCost, qint64 AccId)
         namesOf(connection, QStringLiteral("SELECT DESCRIPTION, JOB_ID FROM JOBS")),
         namesOf(connection, QStringLiteral("SELECT DESCRIPTION, COST_ID FROM COSTS")),
     };
-    DbQuery accounts(connection, sql);
-    accounts.setParams(params);
-    for (accounts.open(); !accounts.eof(); accounts.next()) {
-        const qint64 id = accounts.value(0).toLongLong();
+    for (const TAccountLookupRow& row : rows) {
         try {
-            QString name = accounts.value(9).toString() + u':';
+            QString name = row.category + u':';
             if (branches.size() > 1)
-                name += branches.value(accounts.value(2).toLongLong());
-            const QString signature = accounts.value(8).toString().left(5).leftJustified(5, u'0');
+                name += branches.value(row.branch);
+            const QString signature = row.signature.left(5).leftJustified(5, u'0');
             for (const QChar digit : signature) {
                 const int k = digit.digitValue();
                 if (k >= 1 && k <= 5)
-                    name += componentSeparator(separators, k) + components[k - 1].value(accounts.value(2 + k).toLongLong());
+                    name += componentSeparator(separators, k) + components[k - 1].value(row.components[size_t(k - 1)]);
             }
             if (!jobCost) {
                 if (!name.isEmpty() && name.back() < u'A')
                     name.chop(1);
-                const qint64 cost = accounts.value(7).toLongLong();
+                const qint64 cost = row.components[4];
                 if (cost > 0 && cost < 1000)
                     name += u'-' + components[4].value(cost);
             }
-            names->appendRecord({id, name, QString::number(id), accounts.value(1)});
-            numbers->appendRecord({id, accounts.value(1), QString::number(id), name});
+            names->appendRecord({row.id, name, QString::number(row.id), row.number});
+            numbers->appendRecord({row.id, row.number, QString::number(row.id), name});
         } catch (const AppError& error) {
             if (names->state() != DataSetState::Browse)
                 names->cancel();

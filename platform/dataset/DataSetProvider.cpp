@@ -15,6 +15,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 
+#include <QBitArray>
 #include <QPointer>
 #include <algorithm>
 #include <unordered_map>
@@ -77,6 +78,71 @@ const DbColumn* findColumn(const QList<DbColumn>& columns, const QString& name)
     return nullptr;
 }
 
+// The words of a statement outside parentheses, string literals, delimited
+// identifiers and comments, upper-cased, each with where it starts.
+struct OuterWord {
+    QString text;
+    qsizetype at;
+};
+
+std::vector<OuterWord> outerWords(const QString& sql)
+{
+    std::vector<OuterWord> words;
+    int depth = 0;
+    for (qsizetype i = 0; i < sql.size();) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = sql.indexOf(c, i + 1);
+            i = close < 0 ? sql.size() : close + 1; // a doubled quote reads as two quoted runs
+        } else if (c == u'-' && i + 1 < sql.size() && sql[i + 1] == u'-') {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            i = end < 0 ? sql.size() : end + 1;
+        } else if (c == u'/' && i + 1 < sql.size() && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? sql.size() : end + 2;
+        } else if (c == u'(') {
+            ++depth, ++i;
+        } else if (c == u')') {
+            --depth, ++i;
+        } else if (c.isLetterOrNumber() || c == u'_' || c == u'$') {
+            qsizetype end = i;
+            while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_' || sql[end] == u'$'))
+                ++end;
+            if (depth == 0)
+                words.push_back({sql.sliced(i, end - i).toUpper(), i});
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+    return words;
+}
+
+// A query without the ORDER BY at its end, when dropping it leaves the same
+// rows: no FIRST, SKIP, ROWS, OFFSET or FETCH limits them, nothing but the
+// order (without parameters) follows it. A record read by its key needs no order, and the
+// database sorts even the one row it finds.
+QString withoutOrder(const QString& sql)
+{
+    const std::vector<OuterWord> words = outerWords(sql);
+    if (words.size() < 2 || words[0].text != u"SELECT" || words[1].text == u"FIRST" || words[1].text == u"SKIP")
+        return sql;
+    size_t order = words.size();
+    for (size_t w = 0; w + 1 < words.size(); ++w)
+        if (words[w].text == u"ORDER" && words[w + 1].text == u"BY")
+            order = w;
+    if (order == words.size())
+        return sql;
+    static const QStringList limits{QStringLiteral("ROWS"), QStringLiteral("OFFSET"), QStringLiteral("FETCH"),
+                                    QStringLiteral("FOR"), QStringLiteral("WITH"), QStringLiteral("UNION"),
+                                    QStringLiteral("PLAN")};
+    for (size_t w = order + 2; w < words.size(); ++w)
+        if (limits.contains(words[w].text))
+            return sql;
+    if (sql.indexOf(u':', words[order].at) >= 0) // a parameter in the order stays, as the query's values name it
+        return sql;
+    return sql.left(words[order].at);
+}
 
 const QString& paramName(int index)
 {
@@ -133,6 +199,13 @@ std::vector<QVariant> newValues(const DataPacket& delta, const LogRow& row)
 bool sameValue(const QVariant& a, const QVariant& b, FieldType type)
 {
     return a.isNull() == b.isNull() && (a.isNull() || FieldValue::compare(a, b, type) == 0);
+}
+
+bool sameFields(const QList<FieldDef>& a, const QList<FieldDef>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const FieldDef& x, const FieldDef& y) {
+        return x.name == y.name && x.type == y.type && x.providerFlags == y.providerFlags;
+    });
 }
 
 bool sameValues(const std::vector<QVariant>& a, const std::vector<QVariant>& b, const QList<FieldDef>& fields)
@@ -209,34 +282,83 @@ struct UpdatePlan {
         QString quoted; // empty: not a column of the base table, never written
         FieldType type = FieldType::String;
         ProviderFlags flags;
-        bool computed = false; // COMPUTED BY: never written, whatever its flags
+        bool computed = false;  // COMPUTED BY: never written, whatever its flags
+        bool fixedChar = false; // CHAR: the database reads it back without its trailing blanks
     };
     QString table;      // the catalogue's name
     QString quotedTable;
     std::vector<Column> columns; // one per field of the log
     std::vector<int> keys;       // fields that find the row
-    QString returning;           // " RETURNING" and the base table's columns among the fields
+    // " RETURNING" and the base table's columns among the fields, for an
+    // INSERT and an UPDATE; empty where the database keeps a row as written
+    // (no trigger before the write, no computed column among the fields and,
+    // for an INSERT, no default that fills a field left empty).
+    QString insertReturning;
+    QString updateReturning;
     std::vector<int> returned;   // the fields they come back to, in that order
 };
 
-// Prepared statements, one per statement text, kept by the provider from
-// one apply to the next: each runs in the transaction of the apply at hand.
+// Statement text and its parameter values, built together: the text only
+// when asked (a statement is made once for each shape of row), the shape
+// always: what the text depends on (the kind of statement, the columns
+// written and compared, and which compared values are null).
+struct Statement {
+    bool withText = false;
+    QString sql;
+    QByteArray shape;
+    QVariantList values;
+
+    void text(QLatin1StringView part)
+    {
+        if (withText)
+            sql += part;
+    }
+    void text(const QString& part)
+    {
+        if (withText)
+            sql += part;
+    }
+    void column(int c, char role) { shape.append(char(c & 0xff)).append(char(c >> 8)).append(role); }
+    void addParam(const QVariant& value)
+    {
+        if (withText)
+            sql += QLatin1String(":\"") + paramName(int(values.size())) + u'"';
+        values.append(value);
+    }
+    void addCondition(int c, const QString& column, const QVariant& value, bool first)
+    {
+        this->column(c, value.isNull() ? 'n' : 'w');
+        text(first ? QLatin1String(" WHERE ") : QLatin1String(" AND "));
+        text(column);
+        if (value.isNull()) {
+            text(QLatin1String(" IS NULL"));
+        } else {
+            text(QLatin1String(" = "));
+            addParam(value);
+        }
+    }
+};
+
+// Prepared statements, one per shape of row, kept by the provider from one
+// apply to the next while its plan stays: each runs in the transaction of
+// the apply at hand, its values bound in order.
 class Statements {
 public:
     explicit Statements(DbConnection& connection) : m_connection(connection) {}
 
     void setTransaction(int transaction) { m_transaction = transaction; }
-    // Runs the statement; it is then the row of its RETURNING values.
-    DbQuery& run(const QString& sql, const QVariantList& values)
+    // Runs the statement of that shape (its text made by `text` the first
+    // time); it is then the row of its RETURNING values.
+    DbQuery& run(const Statement& s, const std::function<QString()>& text)
     {
-        if (m_queries.size() >= MaxStatements && !m_queries.count(sql))
+        if (m_queries.size() >= MaxStatements && !m_queries.count(s.shape))
             m_queries.clear();
-        std::unique_ptr<DbQuery>& query = m_queries[sql];
+        std::unique_ptr<DbQuery>& query = m_queries[s.shape];
         if (!query)
-            query = std::make_unique<DbQuery>(m_connection, sql);
+            query = std::make_unique<DbQuery>(m_connection, text());
         query->setTransaction(m_transaction);
-        for (int i = 0; i < values.size(); ++i)
-            query->setParam(paramName(i), values[i]);
+        for (int i = 0; i < s.values.size(); ++i)
+            query->setParamAt(i, s.values[i]);
         query->execute();
         return *query;
     }
@@ -244,34 +366,11 @@ public:
 
 private:
     // Statements differ by the fields a row writes; past this many the
-    // oldest texts are unlikely to come again.
+    // oldest shapes are unlikely to come again.
     static constexpr size_t MaxStatements = 64;
     DbConnection& m_connection;
     int m_transaction = 0;
-    std::unordered_map<QString, std::unique_ptr<DbQuery>> m_queries;
-};
-
-// Statement text and its parameter values, built together.
-struct Statement {
-    QString sql;
-    QVariantList values;
-
-    void addParam(const QVariant& value)
-    {
-        sql += QLatin1String(":\"") + paramName(int(values.size())) + u'"';
-        values.append(value);
-    }
-    void addCondition(const QString& column, const QVariant& value, bool first)
-    {
-        sql += first ? QLatin1String(" WHERE ") : QLatin1String(" AND ");
-        sql += column;
-        if (value.isNull()) {
-            sql += QLatin1String(" IS NULL");
-        } else {
-            sql += QLatin1String(" = ");
-            addParam(value);
-        }
-    }
+    std::unordered_map<QByteArray, std::unique_ptr<DbQuery>> m_queries;
 };
 
 // WHERE of UPDATE and DELETE: the key, then the fields the mode adds, with
@@ -284,7 +383,7 @@ void addWhere(Statement& s, const UpdatePlan& plan, const DataPacket::Row& origi
         throw AppError(QStringLiteral("No key fields to find the record in table %1").arg(plan.table));
     bool first = true;
     for (int k : plan.keys) {
-        s.addCondition(plan.columns[size_t(k)].quoted, original.values[size_t(k)], first);
+        s.addCondition(k, plan.columns[size_t(k)].quoted, original.values[size_t(k)], first);
         first = false;
     }
     if (mode == DataSetProvider::UpdateMode::WhereKeyOnly || (mode == DataSetProvider::UpdateMode::WhereChanged && !changed))
@@ -294,7 +393,7 @@ void addWhere(Statement& s, const UpdatePlan& plan, const DataPacket::Row& origi
         const bool wanted = mode == DataSetProvider::UpdateMode::WhereAll || changed->testBit(c);
         if (wanted && !column.quoted.isEmpty() && (column.flags & ProviderFlag::InWhere)
             && std::find(plan.keys.begin(), plan.keys.end(), c) == plan.keys.end())
-            s.addCondition(column.quoted, original.values[size_t(c)], false);
+            s.addCondition(c, column.quoted, original.values[size_t(c)], false);
     }
 }
 
@@ -304,10 +403,21 @@ bool writable(const UpdatePlan::Column& column)
 }
 
 // The row's values as the database holds them after the statement: those
-// written, with the base table's columns as it returned them.
+// written, with the base table's columns as it returned them, or as it
+// reads them back when it returned none.
 std::vector<QVariant> databaseValues(const DbQuery& query, const UpdatePlan& plan, const DataPacket& delta,
-                                     std::vector<QVariant> values)
+                                     std::vector<QVariant> values, bool returned)
 {
+    if (!returned) {
+        for (size_t f = 0; f < plan.columns.size(); ++f)
+            if (plan.columns[f].fixedChar && values[f].typeId() == QMetaType::QString) {
+                QString text = values[f].toString();
+                while (text.endsWith(u' '))
+                    text.chop(1);
+                values[f] = text;
+            }
+        return values;
+    }
     for (size_t i = 0; i < plan.returned.size(); ++i) {
         const int f = plan.returned[i];
         const FieldDef& def = delta.fields[f];
@@ -316,53 +426,83 @@ std::vector<QVariant> databaseValues(const DbQuery& query, const UpdatePlan& pla
     return values;
 }
 
+// The statement of one row of the change log (its text when s.withText);
+// false for a modified row none of whose written fields changed.
+bool buildStatement(Statement& s, const UpdatePlan& plan, const DataPacket& delta, const LogRow& row,
+                    DataSetProvider::UpdateMode mode)
+{
+    const DataPacket::Row& values = delta.rows[size_t(row.index)];
+    s.values.reserve(qsizetype(plan.columns.size()));
+    s.shape.reserve(qsizetype(plan.columns.size() * 3 + 1));
+    if (row.kind == UpdateKind::Insert) {
+        s.shape.append('I');
+        Statement list; // the VALUES list
+        list.withText = s.withText;
+        list.values.reserve(qsizetype(plan.columns.size()));
+        QStringList names;
+        for (int c = 0; c < int(plan.columns.size()); ++c) {
+            if (!writable(plan.columns[size_t(c)]) || values.values[size_t(c)].isNull())
+                continue;
+            s.column(c, 'v');
+            if (s.withText)
+                names.append(plan.columns[size_t(c)].quoted);
+            list.text(list.values.isEmpty() ? QLatin1String("") : QLatin1String(", "));
+            list.addParam(values.values[size_t(c)]);
+        }
+        s.values = std::move(list.values);
+        s.text(names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(plan.quotedTable)
+                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(plan.quotedTable, names.join(QStringLiteral(", ")), list.sql));
+        s.text(plan.insertReturning);
+        return true;
+    }
+    if (row.kind == UpdateKind::Modify) {
+        s.shape.append('U');
+        const DataPacket::Row& changed = delta.rows[size_t(row.index) + 1];
+        s.text(QStringLiteral("UPDATE ") + plan.quotedTable + QStringLiteral(" SET "));
+        for (int c = 0; c < int(plan.columns.size()); ++c) {
+            if (!writable(plan.columns[size_t(c)]) || !changed.changed.testBit(c))
+                continue;
+            s.column(c, 's');
+            s.text(s.values.isEmpty() ? QLatin1String("") : QLatin1String(", "));
+            s.text(plan.columns[size_t(c)].quoted);
+            s.text(QLatin1String(" = "));
+            s.addParam(changed.values[size_t(c)]);
+        }
+        if (s.values.isEmpty())
+            return false; // only fields that are not written changed
+        addWhere(s, plan, values, &changed.changed, mode);
+        s.text(plan.updateReturning);
+        return true;
+    }
+    s.shape.append('D');
+    s.text(QStringLiteral("DELETE FROM ") + plan.quotedTable);
+    addWhere(s, plan, values, nullptr, mode);
+    return true;
+}
+
 // Writes one row of the change log to the base table and returns the
 // values the database holds for it since (none for a deleted row); throws
 // when the database refuses it.
 std::vector<QVariant> writeRow(Statements& statements, const UpdatePlan& plan, const DataPacket& delta,
                                const LogRow& row, DataSetProvider::UpdateMode mode)
 {
-    const DataPacket::Row& values = delta.rows[size_t(row.index)];
     Statement s;
-    if (row.kind == UpdateKind::Insert) {
-        QStringList names;
-        Statement list; // the VALUES list
-        for (int c = 0; c < int(plan.columns.size()); ++c) {
-            if (!writable(plan.columns[size_t(c)]) || values.values[size_t(c)].isNull())
-                continue;
-            names.append(plan.columns[size_t(c)].quoted);
-            if (!list.sql.isEmpty())
-                list.sql += QLatin1String(", ");
-            list.addParam(values.values[size_t(c)]);
-        }
-        s.sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(plan.quotedTable)
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(plan.quotedTable, names.join(QStringLiteral(", ")), list.sql);
-        return databaseValues(statements.run(s.sql + plan.returning, list.values), plan, delta, values.values);
-    }
-    if (row.kind == UpdateKind::Modify) {
-        const DataPacket::Row& changed = delta.rows[size_t(row.index) + 1];
-        s.sql = QStringLiteral("UPDATE ") + plan.quotedTable + QStringLiteral(" SET ");
-        for (int c = 0; c < int(plan.columns.size()); ++c) {
-            if (!writable(plan.columns[size_t(c)]) || !changed.changed.testBit(c))
-                continue;
-            s.sql += (s.values.isEmpty() ? QString() : QStringLiteral(", ")) + plan.columns[size_t(c)].quoted
-                + QLatin1String(" = ");
-            s.addParam(changed.values[size_t(c)]);
-        }
-        if (s.values.isEmpty())
-            return newValues(delta, row); // only fields that are not written changed
-        addWhere(s, plan, values, &changed.changed, mode);
-        const DbQuery& query = statements.run(s.sql + plan.returning, s.values);
-        if (query.rowsAffected() == 0)
-            throw AppError(QStringLiteral("Record changed by another user"));
-        return databaseValues(query, plan, delta, newValues(delta, row));
-    }
-    s.sql = QStringLiteral("DELETE FROM ") + plan.quotedTable;
-    addWhere(s, plan, values, nullptr, mode);
-    if (statements.run(s.sql, s.values).rowsAffected() == 0)
+    if (!buildStatement(s, plan, delta, row, mode))
+        return newValues(delta, row);
+    const DbQuery& query = statements.run(s, [&] {
+        Statement withText;
+        withText.withText = true;
+        buildStatement(withText, plan, delta, row, mode);
+        return withText.sql;
+    });
+    if (row.kind == UpdateKind::Insert)
+        return databaseValues(query, plan, delta, delta.rows[size_t(row.index)].values, !plan.insertReturning.isEmpty());
+    if (query.rowsAffected() == 0)
         throw AppError(QStringLiteral("Record changed by another user"));
-    return {};
+    if (row.kind == UpdateKind::Delete)
+        return {};
+    return databaseValues(query, plan, delta, newValues(delta, row), !plan.updateReturning.isEmpty());
 }
 
 } // namespace
@@ -402,6 +542,19 @@ public:
     // nothing when there is none.
     std::optional<QVariantList> readRecord(const QList<FieldDef>& fields, const QVariantMap& params,
                                            const std::vector<QVariant>& keyValues) const;
+    // How a record is read by its key, kept while the query, the fields
+    // and which key values are null stay the same.
+    struct RecordRead {
+        QString sql;
+        quint64 generation = 0;
+        QList<FieldDef> fields;
+        QBitArray nullKeys;
+        std::vector<std::pair<QString, int>> keyParams; // parameter, key field
+        std::vector<int> columns;                        // the query's column of each field
+        std::unique_ptr<DbQuery> query;
+    };
+    RecordRead& recordRead(const QList<FieldDef>& fields, const std::vector<QVariant>& keyValues) const;
+    mutable std::optional<RecordRead> recordReads;
 
     // The transaction an apply naming none joins: the SQL dataset's, else
     // the connection's open scope.
@@ -425,9 +578,19 @@ public:
         QString table;
         quint64 generation = 0;
         QList<DbColumn> columns;
+        std::optional<bool> rowChangingTriggers; // read when a plan first asks
     };
+    // Whether a trigger of the base table may change a row as it is written.
+    bool rowChangingTriggers(const QString& table) const;
     mutable std::optional<Catalogue> catalogue;
-    mutable std::optional<std::pair<QString, UpdatePlan>> cachedPlan; // by what it was made for
+    struct PlanFor { // a plan and what it was made for
+        QString sql;
+        QString updateTable;
+        quint64 generation = 0;
+        QList<FieldDef> fields;
+        UpdatePlan plan;
+    };
+    mutable std::optional<PlanFor> cachedPlan;
     mutable std::unique_ptr<Statements> preparedStatements;
     bool plansStale = false; // a statement failed: forget them before the next apply
 
@@ -470,16 +633,25 @@ QString DataSetProvider::Private::tableFor(const QList<DbColumn>& columns) const
     return found;
 }
 
+bool DataSetProvider::Private::rowChangingTriggers(const QString& table) const
+{
+    baseColumns(table);
+    if (!catalogue->rowChangingTriggers)
+        catalogue->rowChangingTriggers = DbMetadata::hasRowChangingTriggers(connection(), table);
+    return *catalogue->rowChangingTriggers;
+}
+
 const QList<DbColumn>& DataSetProvider::Private::baseColumns(const QString& table) const
 {
     const quint64 generation = connection().generation();
     if (!catalogue || catalogue->table != table || catalogue->generation != generation)
-        catalogue = Catalogue{table, generation, DbMetadata::tableColumns(connection(), table)};
+        catalogue = Catalogue{table, generation, DbMetadata::tableColumns(connection(), table), std::nullopt};
     return catalogue->columns;
 }
 
 void DataSetProvider::Private::forgetPlans() const
 {
+    recordReads.reset();
     catalogue.reset();
     cachedPlan.reset();
     preparedStatements.reset();
@@ -521,12 +693,14 @@ QList<FieldDef> DataSetProvider::Private::fieldDefs(const QList<DbColumn>& colum
 
 const UpdatePlan& DataSetProvider::Private::plan(const QList<FieldDef>& fields) const
 {
-    QString key = dataSet().sql() + u'\n' + updateTable + u'\n' + QString::number(connection().generation());
-    for (const FieldDef& def : fields)
-        key += QStringLiteral("\n%1 %2 %3").arg(def.name).arg(int(def.type)).arg(def.providerFlags.toInt());
-    if (!cachedPlan || cachedPlan->first != key)
-        cachedPlan.emplace(key, makePlan(fields));
-    return cachedPlan->second;
+    const QString& sql = dataSet().sql();
+    const quint64 generation = connection().generation();
+    if (!cachedPlan || cachedPlan->sql != sql || cachedPlan->updateTable != updateTable || cachedPlan->generation != generation
+        || !sameFields(cachedPlan->fields, fields)) {
+        cachedPlan.emplace(PlanFor{sql, updateTable, generation, fields, makePlan(fields)});
+        preparedStatements.reset(); // made for the shapes of rows of the plan before
+    }
+    return cachedPlan->plan;
 }
 
 UpdatePlan DataSetProvider::Private::makePlan(const QList<FieldDef>& fields) const
@@ -542,6 +716,8 @@ UpdatePlan DataSetProvider::Private::makePlan(const QList<FieldDef>& fields) con
         throw DbError(QStringLiteral("The database has no table %1").arg(quoteIdentifier(plan.table)));
     plan.quotedTable = quoteIdentifier(plan.table);
     bool any = false;
+    // What makes the database hold other values for a row than those written.
+    bool computed = false, defaults = false, singles = false;
     std::vector<int> primaryKey;
     for (int f = 0; f < fields.size(); ++f) {
         UpdatePlan::Column column;
@@ -552,6 +728,10 @@ UpdatePlan DataSetProvider::Private::makePlan(const QList<FieldDef>& fields) con
         if (b) {
             column.quoted = quoteIdentifier(b->name);
             column.computed = b->computed;
+            column.fixedChar = b->type == DbFieldType::Char;
+            computed = computed || b->computed;
+            defaults = defaults || b->hasDefault;
+            singles = singles || column.type == FieldType::Single;
             any = true;
             if (column.flags & ProviderFlag::InKey)
                 plan.keys.push_back(f);
@@ -571,7 +751,10 @@ UpdatePlan DataSetProvider::Private::makePlan(const QList<FieldDef>& fields) con
             plan.returned.push_back(f);
         }
     }
-    plan.returning = QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
+    const QString all = QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
+    const bool changed = computed || singles || rowChangingTriggers(plan.table);
+    plan.updateReturning = changed ? all : QString();
+    plan.insertReturning = changed || defaults ? all : QString();
     return plan;
 }
 
@@ -589,51 +772,76 @@ std::vector<int> DataSetProvider::Private::keyFields(const QList<FieldDef>& fiel
     return keys;
 }
 
-std::optional<QVariantList> DataSetProvider::Private::readRecord(const QList<FieldDef>& fields,
-                                                                 const QVariantMap& params,
-                                                                 const std::vector<QVariant>& keyValues) const
+
+DataSetProvider::Private::RecordRead& DataSetProvider::Private::recordRead(const QList<FieldDef>& fields,
+                                                                           const std::vector<QVariant>& keyValues) const
 {
     SqlDataSet& ds = dataSet();
+    const std::vector<int> keys = keyFields(fields);
+    QBitArray nullKeys(int(keys.size()));
+    for (size_t k = 0; k < keys.size(); ++k)
+        nullKeys.setBit(int(k), keyValues[size_t(keys[k])].isNull());
+    if (recordReads && recordReads->sql == ds.sql() && recordReads->generation == connection().generation()
+        && recordReads->nullKeys == nullKeys && sameFields(recordReads->fields, fields))
+        return *recordReads;
     const QStringList names = uniqueNames(query().columns());
     QStringList quotedNames;
     for (const QString& name : names)
         quotedNames.append(quoteIdentifier(name));
+    RecordRead read{ds.sql(), connection().generation(), fields, nullKeys, {}, {}, {}};
     // The query as a derived table, so that joined and computed columns
     // come back as a whole refresh would bring them.
-    QString sql = QStringLiteral("SELECT * FROM (\n%1\n) \"RECORD$\" (%2)").arg(ds.sql(), quotedNames.join(QStringLiteral(", ")));
-    QVariantMap keyParams;
-    const std::vector<int> keys = keyFields(fields);
+    QString sql = QStringLiteral("SELECT * FROM (\n%1\n) \"RECORD$\" (%2)")
+                      .arg(withoutOrder(ds.sql()), quotedNames.join(QStringLiteral(", ")));
     for (size_t k = 0; k < keys.size(); ++k) {
         const int column = indexOfName(names, fields[keys[k]].name);
         if (column < 0)
             throw AppError(QStringLiteral("The key field %1 is not a column of the query").arg(fields[keys[k]].name));
         sql += k == 0 ? QLatin1String(" WHERE ") : QLatin1String(" AND ");
         sql += quotedNames[column];
-        const QVariant& value = keyValues[size_t(keys[k])];
-        if (value.isNull()) {
+        if (nullKeys.testBit(int(k))) {
             sql += QLatin1String(" IS NULL");
         } else {
             const QString name = QStringLiteral("KEY$%1").arg(k);
             sql += QStringLiteral(" = :\"%1\"").arg(name);
-            keyParams.insert(name, value);
+            read.keyParams.push_back({name, keys[k]});
         }
     }
-    DbQuery query(connection(), sql);
-    query.setTransaction(ds.transaction());
-    query.setParams(params);
-    query.setParams(keyParams);
-    query.open();
-    if (query.eof())
-        return std::nullopt;
-    QVariantList values;
     for (const FieldDef& field : fields) {
         const int column = indexOfName(names, field.name);
         if (column < 0)
             throw AppError(QStringLiteral("The field %1 is not a column of the query").arg(field.name));
-        values.append(query.value(column));
+        read.columns.push_back(column);
     }
-    query.close();
-    return values;
+    read.query = std::make_unique<DbQuery>(connection(), sql);
+    recordReads = std::move(read);
+    return *recordReads;
+}
+
+std::optional<QVariantList> DataSetProvider::Private::readRecord(const QList<FieldDef>& fields,
+                                                                 const QVariantMap& params,
+                                                                 const std::vector<QVariant>& keyValues) const
+{
+    RecordRead& read = recordRead(fields, keyValues);
+    DbQuery& query = *read.query;
+    try {
+        query.setTransaction(dataSet().transaction());
+        query.setParams(params);
+        for (const auto& [name, field] : read.keyParams)
+            query.setParam(name, keyValues[size_t(field)]);
+        query.open();
+        if (query.eof())
+            return std::nullopt;
+        QVariantList values;
+        values.reserve(qsizetype(read.columns.size()));
+        for (int column : read.columns)
+            values.append(query.value(column));
+        query.close();
+        return values;
+    } catch (const DbError&) {
+        recordReads.reset(); // made again at the next read, in case the table changed
+        throw;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -822,21 +1030,27 @@ std::vector<std::pair<RowId, AppliedRows::Row>> DataSetProvider::Private::writeR
     statements.setTransaction(*transaction);
     const bool hooks = provider.beforeUpdateRecord || provider.afterUpdateRecord;
     const bool savepoints = hooks && maxErrors != 0;
+    // The change log as a dataset, for the hooks on every row, for the
+    // error handler once a row is refused.
     std::unique_ptr<ClientDataSet> deltaSet;
-    if (hooks || provider.onUpdateError) {
-        deltaSet = std::make_unique<ClientDataSet>();
-        deltaSet->setData(delta);
-    }
+    const auto deltaAt = [&](int index) -> ClientDataSet& {
+        if (!deltaSet) {
+            deltaSet = std::make_unique<ClientDataSet>();
+            deltaSet->setData(delta);
+        }
+        deltaSet->setRecNo(index + 1);
+        return *deltaSet;
+    };
     std::vector<std::pair<RowId, AppliedRows::Row>> written;
     for (const LogRow& row : rows) {
         const RowId sourceRow = delta.rows[size_t(row.index)].sourceRow;
-        // What the row holds once applied, until the database says otherwise.
+        // What the row holds once applied; the database's values once written.
         AppliedRows::Row done;
         if (row.kind != UpdateKind::Delete)
-            done.written = done.database = newValues(delta, row);
+            done.written = newValues(delta, row);
         const bool editedBack = row.kind == UpdateKind::Modify && delta.rows[size_t(row.index) + 1].changed.count(true) == 0;
-        if (deltaSet)
-            deltaSet->setRecNo(row.index + 1);
+        if (hooks)
+            deltaAt(row.index);
         std::optional<DbSavepoint> rowSavepoint;
         if (savepoints && !editedBack)
             rowSavepoint.emplace(connection(), *transaction);
@@ -847,11 +1061,13 @@ std::vector<std::pair<RowId, AppliedRows::Row>> DataSetProvider::Private::writeR
             if (rowSavepoint)
                 rowSavepoint->rollback();
             if (provider.onUpdateError)
-                provider.onUpdateError(provider, *deltaSet, *error, row.kind, response);
+                provider.onUpdateError(provider, deltaAt(row.index), *error, row.kind, response);
         } else if (rowSavepoint) {
             rowSavepoint->release();
         }
         if (!error || response == UpdateErrorResponse::Ignore) {
+            if (row.kind != UpdateKind::Delete && done.database.empty()) // not written: as it was applied
+                done.database = done.written;
             done.databaseSetValues = !sameValues(done.written, done.database, delta.fields);
             written.emplace_back(sourceRow, std::move(done));
             result.applied.push_back(sourceRow);

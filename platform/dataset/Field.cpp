@@ -25,9 +25,11 @@ const QStringList& namedProperties()
     return names;
 }
 
+// The name search of the dataset layer (sameName), without a copy of the
+// property's name.
 bool is(const QString& name, const char* property)
 {
-    return sameName(name, QLatin1String(property));
+    return name.compare(QLatin1StringView(property), Qt::CaseInsensitive) == 0;
 }
 }
 

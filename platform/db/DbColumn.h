@@ -33,6 +33,8 @@ struct DbColumn {
     bool nullable = true;
     bool inPrimaryKey = false;   // only filled for the columns of a table
     bool computed = false;       // COMPUTED BY: read only; only filled for the columns of a table
+    bool hasDefault = false;     // a default (its own or its domain's) or an identity: a column an
+                                 // INSERT leaves out may get a value; only filled for a table's columns
     // Where a query's column comes from: its table and that table's column;
     // empty for expressions. For a table's columns, the table itself.
     QString table;

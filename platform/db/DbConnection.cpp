@@ -393,6 +393,7 @@ void DbConnection::releaseAll()
         user->dropStatement();
     d->clearStatements();
     const std::map<int, ITransaction*> transactions = std::exchange(d->transactions, {});
+    d->savepoints.clear();
     for (const auto& [id, transaction] : transactions) {
         d->abandon(transaction);
         finishWorks(id, false);
@@ -464,6 +465,7 @@ void DbConnection::commit(int id)
         user->closeCursorIn(transaction);
     d->commit(transaction);
     d->transactions.erase(id);
+    d->forgetSavepoints(id);
     finishWorks(id, true);
 }
 
@@ -474,6 +476,7 @@ void DbConnection::rollback(int id)
     for (DbStatementUser* user : users)
         user->closeCursorIn(transaction);
     d->transactions.erase(id);
+    d->forgetSavepoints(id);
     {
         const DbCall call(d->watch.get());
         call([&] { transaction->rollback(d->status.get()); });
@@ -553,31 +556,61 @@ std::optional<int> DbConnection::scopeTransaction() const
 }
 
 namespace {
-QString savepointName(int mark)
+QString savepointName(int slot)
 {
-    return QStringLiteral("SP$%1").arg(mark);
+    return QStringLiteral("SP$%1").arg(slot);
 }
+}
+
+int DbConnection::Private::savepointSlot(int id, int mark) const
+{
+    const auto found = savepoints.find(mark);
+    if (found == savepoints.end() || found->second.transaction != id)
+        throw DbError(QStringLiteral("Savepoint %1 of transaction %2 has ended").arg(mark).arg(id));
+    return found->second.slot;
+}
+
+void DbConnection::Private::runSavepointStatement(DbConnection& connection, int id, const QString& text)
+{
+    std::unique_ptr<DbQuery>& statement = savepointStatements[text];
+    if (!statement)
+        statement = std::make_unique<DbQuery>(connection, text);
+    statement->setTransaction(id);
+    statement->execute();
+}
+
+void DbConnection::Private::forgetSavepoints(int id, int fromMark)
+{
+    for (auto it = savepoints.lower_bound(fromMark); it != savepoints.end();)
+        it = it->second.transaction == id ? savepoints.erase(it) : std::next(it);
 }
 
 int DbConnection::setSavepoint(int id)
 {
-    ITransaction* transaction = d->transaction(id);
-    const int mark = d->savepointMark + 1;
-    d->executeText(transaction, QStringLiteral("SAVEPOINT ") + savepointName(mark));
-    d->savepointMark = mark;
+    d->transaction(id);   // throws when it is not open
+    // The lowest name slot no open savepoint holds.
+    int slot = 1;
+    while (std::any_of(d->savepoints.begin(), d->savepoints.end(), [slot](const auto& open) { return open.second.slot == slot; }))
+        ++slot;
+    d->runSavepointStatement(*this, id, QStringLiteral("SAVEPOINT ") + savepointName(slot));
+    const int mark = ++d->savepointMark;
+    d->savepoints[mark] = {id, slot};
     return mark;
 }
 
 void DbConnection::releaseSavepoint(int id, int mark)
 {
-    d->executeText(d->transaction(id), QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(savepointName(mark)));
+    d->runSavepointStatement(*this, id, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(savepointName(d->savepointSlot(id, mark))));
+    d->savepoints.erase(mark);
 }
 
 void DbConnection::rollbackToSavepoint(int id, int mark)
 {
-    ITransaction* transaction = d->transaction(id);
-    d->executeText(transaction, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(mark));
-    d->executeText(transaction, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(savepointName(mark)));
+    const QString name = savepointName(d->savepointSlot(id, mark));
+    d->runSavepointStatement(*this, id, QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+    d->forgetSavepoints(id, mark + 1); // the savepoints set since ended with the rollback
+    d->runSavepointStatement(*this, id, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(name));
+    d->savepoints.erase(mark);
     const auto found = d->works.find(id);
     if (found == d->works.end())
         return;

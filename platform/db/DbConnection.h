@@ -121,7 +121,10 @@ public:
 
     // Savepoints of transaction `id`, known by a mark the connection hands
     // out: each new one gets a higher mark than any before it. Rolling back
-    // to a savepoint undoes the work since and ends the savepoint.
+    // to a savepoint undoes the work since and ends the savepoint, and those
+    // set after it. A savepoint that has ended (or whose transaction has)
+    // is refused. The database knows them by a few names that come again,
+    // so that their statements are prepared once per connection.
     int setSavepoint(int id);
     void releaseSavepoint(int id, int mark);
     void rollbackToSavepoint(int id, int mark);

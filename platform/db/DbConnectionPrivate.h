@@ -5,13 +5,16 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbPeerWatch.h"
 #include "platform/db/FbClient.h"
+#include "platform/db/DbQuery.h"
 #include "platform/db/FbMessage.h"
 
 #include <QByteArray>
 #include <ibase.h>
+#include <QString>
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Firebird {
@@ -110,6 +113,15 @@ public:
     QString serverVersion;
     Activity activity;
     FbStatus status;
+    // The open savepoints by mark: their transaction and the slot of their
+    // name, the lowest no other open savepoint holds.
+    struct Savepoint {
+        int transaction;
+        int slot;
+    };
+    std::map<int, Savepoint> savepoints;
+    // Declared last: dropped before the users they are among.
+    std::unordered_map<QString, std::unique_ptr<DbQuery>> savepointStatements;
 
     // Empties the statement cache (under the peer watch).
     void clearStatements();
@@ -123,6 +135,12 @@ public:
     void executeText(Firebird::ITransaction* transaction, const QString& sql);
     // Commits, or throws with the transaction still open.
     void commit(Firebird::ITransaction* transaction);
+    // The open savepoint of that mark in transaction id; throws when it has ended.
+    int savepointSlot(int id, int mark) const;
+    // Runs a savepoint statement (prepared once) in transaction id.
+    void runSavepointStatement(DbConnection& connection, int id, const QString& text);
+    // The savepoints of transaction id from that mark on have ended.
+    void forgetSavepoints(int id, int fromMark = 0);
     // Rolls back a transaction whose outcome no longer matters: after
     // another failure, which is the one the caller reports, or at
     // disconnect. A rollback that fails as well (the connection is gone)

@@ -77,7 +77,8 @@ const QString ColumnsSelect = QStringLiteral(
     "SELECT rf.RDB$RELATION_NAME, rf.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, COALESCE(f.RDB$FIELD_SUB_TYPE, 0),"
     " COALESCE(f.RDB$FIELD_SCALE, 0), COALESCE(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH),"
     " COALESCE(f.RDB$FIELD_PRECISION, 0), COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0),"
-    " IIF(f.RDB$COMPUTED_BLR IS NULL, 0, 1)"
+    " IIF(f.RDB$COMPUTED_BLR IS NULL, 0, 1),"
+    " IIF(rf.RDB$DEFAULT_SOURCE IS NULL AND f.RDB$DEFAULT_SOURCE IS NULL AND rf.RDB$IDENTITY_TYPE IS NULL, 0, 1)"
     " FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE");
 const QString KeysSelect = QStringLiteral(
     "SELECT rc.RDB$RELATION_NAME, s.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS rc"
@@ -120,6 +121,7 @@ TableColumns readColumns(DbConnection& connection, const QString& table)
         c.nullable = query.value(7).toInt() == 0;
         c.inPrimaryKey = keys.contains(query.value(0).toString().trimmed() + u'|' + c.name.trimmed());
         c.computed = query.value(8).toInt() != 0;
+        c.hasDefault = query.value(9).toInt() != 0;
         tables[relation].append(c);
     }
     return tables;
@@ -191,6 +193,18 @@ private:
     QMutex m_mutex;
     std::deque<Entry> m_entries;
 };
+}
+
+bool DbMetadata::hasRowChangingTriggers(DbConnection& connection, const QString& table)
+{
+    // Trigger types of a table below 8192; odd ones run before the row is
+    // written, all but 5 (before delete) on an insert or an update.
+    DbQuery query(connection, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = :TABLE_NAME"
+                                             " AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0 AND RDB$TRIGGER_TYPE < 8192"
+                                             " AND MOD(RDB$TRIGGER_TYPE, 2) = 1 AND RDB$TRIGGER_TYPE <> 5"));
+    query.setParam(QStringLiteral("TABLE_NAME"), table);
+    query.open();
+    return query.value(0).toInt() > 0;
 }
 
 QList<DbColumn> DbMetadata::tableColumns(DbConnection& connection, const QString& table)

@@ -31,6 +31,9 @@ QStringList procedures(DbConnection& connection);
 // taken as the key column), with primary-key membership and whether they
 // are computed; empty when there is no such table.
 QList<DbColumn> tableColumns(DbConnection& connection, const QString& table);
+// Whether an active trigger of the table runs before an insert or an
+// update, where it may change the values the row is written with.
+bool hasRowChangingTriggers(DbConnection& connection, const QString& table);
 // The table's own foreign keys, and the foreign keys of any table that
 // refer to it; by constraint name, columns in key order.
 QList<DbForeignKey> foreignKeys(DbConnection& connection, const QString& table);

@@ -399,6 +399,14 @@ void DbQuery::setParam(const QString& name, const QVariant& value)
     }
 }
 
+void DbQuery::setParamAt(int position, const QVariant& value)
+{
+    if (position < 0 || size_t(position) >= d->values.size())
+        throw DbError(QStringLiteral("The statement has no parameter %1").arg(position));
+    d->values[size_t(position)] = value;
+    d->assigned[size_t(position)] = true;
+}
+
 void DbQuery::setParams(const QVariantMap& values)
 {
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)

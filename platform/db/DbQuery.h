@@ -77,6 +77,10 @@ public:
     // The parameter names in order of first appearance.
     QStringList paramNames() const;
     void setParam(const QString& name, const QVariant& value);
+    // The value of the parameter mark at that place in the text, counting
+    // from 0 (a name met twice is two marks): a statement made with one
+    // mark per value binds them in order without finding names.
+    void setParamAt(int position, const QVariant& value);
     void setParams(const QVariantMap& values);
     void clearParams();
 

@@ -55,11 +55,14 @@ QChar closingOf(QChar open)
 // up to the AS that opens its body.
 class PsqlBody {
 public:
+    // Whether the words still matter: the first four tell stored code, and
+    // only EXECUTE BLOCK needs more until its body starts.
+    bool wantsWords() const { return !m_inBody && (m_words.size() < 4 || isExecuteBlock()); }
     // Takes the statement's words outside literals and comments, with the
     // depth of parentheses they stand at.
-    void word(const QString& word, int depth)
+    void word(QStringView word, int depth)
     {
-        const QString upper = word.toUpper();
+        const QString upper = word.toString().toUpper();
         if (m_words.size() < 4)
             m_words.append(upper);
         if (m_inBody)
@@ -134,7 +137,8 @@ SqlWithParams parseSqlParams(const QString& sql)
             qsizetype end = i + 1;
             while (end < sql.size() && isNamePart(sql[end]))
                 ++end;
-            body.word(sql.mid(i, end - i), depth);
+            if (body.wantsWords())
+                body.word(QStringView(sql).sliced(i, end - i), depth);
             copyUpTo(end);
         } else {
             if (c == u'?')

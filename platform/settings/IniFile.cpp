@@ -6,7 +6,7 @@
 #include <QByteArray>
 
 namespace {
-bool isQuoted(const QString& text)
+bool isQuoted(QStringView text)
 {
     return text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"');
 }
@@ -39,25 +39,25 @@ int IniFile::fromText(const QByteArray& bytes, SettingsTable& table) const
 {
     int unreadable = 0;
     SettingsTable::Section* current = nullptr;
-    for (const QString& rawLine : SettingsText::decodeLines(bytes, unreadable)) {
-        const QString line = rawLine.trimmed();
+    SettingsText::readLines(bytes, unreadable, [&](QStringView rawLine) {
+        const QStringView line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
+            return;
         if (line.startsWith(u'[')) {
             const qsizetype close = line.indexOf(u']');
-            const QString name = close < 0 ? QString() : line.sliced(1, close - 1).trimmed();
+            const QString name = close < 0 ? QString() : line.sliced(1, close - 1).trimmed().toString();
             current = SettingsText::isValidName(name) ? &table.ensureSection(name) : nullptr;
             unreadable += current ? 0 : 1;
-            continue;
+            return;
         }
         const qsizetype equals = line.indexOf(u'=');
-        const QString key = line.left(equals).trimmed();
+        const QString key = line.left(equals).trimmed().toString();
         if (!current || equals < 0 || !SettingsText::isValidName(key)) {
             ++unreadable;
-            continue;
+            return;
         }
-        const QString value = line.sliced(equals + 1).trimmed();
-        table.addIfMissing(*current, key, isQuoted(value) ? SettingsText::unescape(QStringView(value).sliced(1, value.size() - 2)) : value);
-    }
+        const QStringView value = line.sliced(equals + 1).trimmed();
+        table.addIfMissing(*current, key, isQuoted(value) ? SettingsText::unescape(value.sliced(1, value.size() - 2)) : value.toString());
+    });
     return unreadable;
 }

@@ -34,25 +34,38 @@ QByteArray SettingsStore::toText(const SettingsTable& table) const
 
 int SettingsStore::fromText(const QByteArray& bytes, SettingsTable& table) const
 {
+    // The keys under each section's line, first, so that each section grows once.
     int unreadable = 0;
+    QList<qsizetype> keysAfter;
+    SettingsText::readLines(bytes, unreadable, [&](QStringView line) {
+        if (line.startsWith(u'['))
+            keysAfter.append(0);
+        else if (!line.isEmpty() && !keysAfter.isEmpty())
+            ++keysAfter.back();
+    });
+    unreadable = 0;
+    qsizetype sectionLine = 0;
     SettingsTable::Section* current = nullptr;
-    for (const QString& line : SettingsText::decodeLines(bytes, unreadable)) {
+    SettingsText::readLines(bytes, unreadable, [&](QStringView line) {
         if (line.isEmpty())
-            continue;
+            return;
         if (line.startsWith(u'[')) {
-            const QString name = line.endsWith(u']') ? line.sliced(1, line.size() - 2) : QString();
+            const QString name = line.endsWith(u']') ? line.sliced(1, line.size() - 2).toString() : QString();
             current = SettingsText::isValidName(name) ? &table.ensureSection(name) : nullptr;
             unreadable += current ? 0 : 1;
-            continue;
+            if (current)
+                SettingsTable::reserve(*current, keysAfter[sectionLine]);
+            ++sectionLine;
+            return;
         }
         const qsizetype equals = line.indexOf(u'=');
-        const QString key = line.left(equals);
+        const QString key = line.left(equals).toString();
         if (!current || equals < 0 || !SettingsText::isValidName(key)) {
             ++unreadable;
-            continue;
+            return;
         }
-        table.addIfMissing(*current, key, SettingsText::unescape(QStringView(line).sliced(equals + 1)));
-    }
+        table.addIfMissing(*current, key, SettingsText::unescape(line.sliced(equals + 1)));
+    });
     return unreadable;
 }
 

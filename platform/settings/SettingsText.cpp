@@ -37,6 +37,8 @@ QString escape(const QString& value)
 
 QString unescape(QStringView text)
 {
+    if (!text.contains(u'\\'))
+        return text.toString();
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -52,26 +54,41 @@ QString unescape(QStringView text)
     return out;
 }
 
-QStringList decodeLines(const QByteArray& bytes, int& unreadable)
+namespace {
+// The lines of text, each without its line feed and a carriage return before it.
+template <typename Text, typename Line>
+void splitLines(Text rest, const Line& line)
+{
+    while (!rest.isEmpty()) {
+        const qsizetype end = rest.indexOf('\n');
+        Text one = end < 0 ? rest : rest.first(end);
+        rest = end < 0 ? Text() : rest.sliced(end + 1);
+        if (one.endsWith('\r'))
+            one.chop(1);
+        line(one);
+    }
+}
+}
+
+void readLines(const QByteArray& bytes, int& unreadable, const std::function<void(QStringView)>& line)
 {
     QByteArrayView rest(bytes);
     if (rest.startsWith("\xEF\xBB\xBF"))
         rest = rest.sliced(3);
-    QStringList lines;
-    while (!rest.isEmpty()) {
-        const qsizetype end = rest.indexOf('\n');
-        QByteArrayView line = end < 0 ? rest : rest.first(end);
-        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
+    QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = whole.decode(rest);
+    if (!whole.hasError()) {
+        splitLines(QStringView(text), line);
+        return;
+    }
+    splitLines(rest, [&](QByteArrayView bytesOfLine) {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder.decode(line);
+        const QString one = decoder.decode(bytesOfLine);
         if (decoder.hasError())
             ++unreadable;
         else
-            lines.append(std::move(text));
-    }
-    return lines;
+            line(one);
+    });
 }
 
 }

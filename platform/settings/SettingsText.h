@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QByteArray;
 
 // Text rules shared by the two settings file formats.
@@ -18,9 +20,11 @@ QString escape(const QString& value);
 // The reverse of escape(); a backslash before any other character is kept.
 QString unescape(QStringView text);
 
-// The UTF-8 lines of a file: a byte-order mark at the start is skipped, a
-// carriage return before the line feed is dropped. A line that is not valid
-// UTF-8 is left out and counted in unreadable.
-QStringList decodeLines(const QByteArray& bytes, int& unreadable);
+// Hands each UTF-8 line of a file to `line`: a byte-order mark at the start
+// is skipped, a carriage return before the line feed is dropped. A line that
+// is not valid UTF-8 is left out and counted in unreadable. The text is
+// decoded once (line by line only when some line is not valid), so that a
+// long file costs no string of its own per line.
+void readLines(const QByteArray& bytes, int& unreadable, const std::function<void(QStringView)>& line);
 
 }

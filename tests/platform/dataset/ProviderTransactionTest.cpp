@@ -151,6 +151,55 @@ TEST_P(ProviderTransactions, TheDatabasesValuesComeBackIntoTheRow)
     }
 }
 
+// Whether the database gives a written row values of its own or keeps it
+// as written, the row once applied holds what a fresh read of the table
+// gives, and can be changed again at once: a CHAR column reads back
+// without its trailing blanks, a DEFAULT fills a column left empty, a
+// BEFORE trigger and a computed column set theirs.
+TEST_P(ProviderTransactions, AnAppliedRowHoldsWhatTheDatabaseReadsBack)
+{
+    const struct {
+        const char* table;
+        const char* columns;
+        const char* trigger;
+    } cases[] = {
+        {"KEPT", "CODE CHAR(6), NOTE VARCHAR(20), QTY INTEGER", nullptr},
+        {"DEFAULTED", "CODE CHAR(6), NOTE VARCHAR(20) DEFAULT 'given', QTY INTEGER DEFAULT 7", nullptr},
+        {"TRIGGERED", "CODE CHAR(6), NOTE VARCHAR(20), QTY INTEGER",
+         "CREATE TRIGGER TRIGGERED_BIU FOR TRIGGERED BEFORE INSERT OR UPDATE AS BEGIN NEW.QTY = COALESCE(NEW.QTY, 0) + 1; END"},
+        {"COMPUTED", "CODE CHAR(6), NOTE VARCHAR(20), QTY INTEGER, TWICE COMPUTED BY (QTY * 2)", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        conn().executeDirect(QStringLiteral("CREATE TABLE %1 (ROW_ID INTEGER NOT NULL PRIMARY KEY, %2)")
+                                 .arg(QLatin1String(c.table), QLatin1String(c.columns)));
+        if (c.trigger)
+            conn().executeDirect(QString::fromLatin1(c.trigger));
+        const QByteArray sql = QByteArray("SELECT * FROM ") + c.table + " ORDER BY ROW_ID";
+        const Trio rows = trio(c.table, sql.constData());
+        ClientDataSet& cds = *rows.dataSet;
+        cds.open();
+        cds.append();
+        f(cds, "ROW_ID").setAsInteger(1);
+        f(cds, "CODE").setAsString(QStringLiteral("AB  "));
+        cds.post();
+        ASSERT_EQ(cds.applyUpdates(0), 0);
+        cds.edit();
+        f(cds, "QTY").setAsInteger(f(cds, "QTY").asInteger() + 10);
+        cds.post();
+        ASSERT_EQ(cds.applyUpdates(0), 0); // its WHERE finds what the database holds
+        QStringList applied;
+        for (int i = 0; i < cds.fieldCount(); ++i)
+            applied << cds.field(i).asString();
+        cds.refresh();
+        QStringList read;
+        for (int i = 0; i < cds.fieldCount(); ++i)
+            read << cds.field(i).asString();
+        EXPECT_EQ(applied, read);
+        EXPECT_EQ(f(cds, "CODE").asString(), QStringLiteral("AB"));
+    }
+}
+
 // With no refused row tolerated, a refused apply leaves nothing of itself
 // in the caller's transaction; applying again after a correction, in the
 // same transaction, writes each row once. Applying a dataset again in a

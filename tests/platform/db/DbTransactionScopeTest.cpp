@@ -117,6 +117,37 @@ TEST_P(DbTransactionScopes, SavepointsUndoTheWorkSinceAndTellTheWorks)
                                 QStringLiteral("a back to %1").arg(undoneMark + 2), QStringLiteral("a committed")}));
 }
 
+// Savepoints set one after another and one inside another keep apart, a
+// savepoint that ended with a rollback to an earlier one is refused, and
+// the marks of a transaction end with it.
+TEST_P(DbTransactionScopes, SavepointsKeepApartAndEndWithTheirRollback)
+{
+    DbTransactionScope scope(conn());
+    for (int round = 0; round < 3; ++round) {
+        DbSavepoint outer(conn(), scope.id());
+        insert(10 + round, scope.id());
+        DbSavepoint inner(conn(), scope.id());
+        insert(20 + round, scope.id());
+        if (round == 1)
+            inner.rollback();
+        else
+            inner.release();
+        outer.release();
+    }
+    const int outer = conn().setSavepoint(scope.id());
+    insert(30, scope.id());
+    const int inner = conn().setSavepoint(scope.id());
+    insert(31, scope.id());
+    conn().rollbackToSavepoint(scope.id(), outer);
+    EXPECT_THROW(conn().releaseSavepoint(scope.id(), inner), DbError);
+    const int next = conn().setSavepoint(scope.id()); // takes the name the ended one had
+    insert(32, scope.id());
+    conn().releaseSavepoint(scope.id(), next);
+    scope.commit();
+    EXPECT_THROW(conn().releaseSavepoint(scope.id(), next), DbError);
+    EXPECT_EQ(committed(), (QList<int>{10, 11, 12, 20, 22, 32}));
+}
+
 TEST_P(DbTransactionScopes, TheInnermostOpenScopeIsTheOneJoined)
 {
     EXPECT_EQ(conn().scopeTransaction(), std::nullopt);
