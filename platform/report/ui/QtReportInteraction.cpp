@@ -14,10 +14,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+// The window the report's own windows belong to: the modal window open now
+// (while it is open, a window outside it takes no input: a preview opened
+// from the work book could not even be closed), else the active one.
+QWidget* reportWindowOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+}
+
 // The status window ("Report Status"): the status line and a Stop button.
 class ReportStatusWindow : public QWidget {
 public:
-    explicit ReportStatusWindow(const QString& title) : QWidget(nullptr, Qt::Dialog)
+    ReportStatusWindow(const QString& title, QWidget* owner) : QWidget(owner, Qt::Dialog)
     {
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(title);
@@ -55,7 +67,7 @@ bool QtReportInteraction::askSetup(ReportSetup& setup, const ReportSystem& syste
 bool QtReportInteraction::showStatus(const QString& text, const ReportSystem& system)
 {
     if (!m_status) {
-        m_status = new ReportStatusWindow(system.statusTitle());
+        m_status = new ReportStatusWindow(system.statusTitle(), reportWindowOwner());
         m_status->show();
     }
     m_status->setText(text);
@@ -71,7 +83,7 @@ void QtReportInteraction::endStatus()
 
 void QtReportInteraction::showPreview(std::shared_ptr<const ReportDocument> document, const ReportSystem&)
 {
-    auto* preview = new ReportPreviewWindow(std::move(document));
+    auto* preview = new ReportPreviewWindow(std::move(document), reportWindowOwner());
     preview->show();
     preview->raise();
     m_lastPreview = preview;
