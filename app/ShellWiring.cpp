@@ -10,8 +10,14 @@
 #include "general_ledger/ui/AssetsFrame.h"
 #include "general_ledger/ui/JornaleDetailFrame.h"
 #include "general_ledger/ui/MoneyDrawForm.h"
+#include "inventory/ui/SiteStoreFrame.h"
+#include "inventory/ui/StoreDetailFrame.h"
+#include "inventory/ui/StorePartsFrame.h"
+#include "inventory/ui/StoresFrame.h"
 #include "general_ledger/ui/JornalesFrame.h"
 #include "hr/ExtraDm.h"
+#include "inventory/ui/InvPartsFrame.h"
+#include "inventory/ui/InvParttDetailFrame.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "purchasing/ui/AccPayInvDetailFrame.h"
 #include "purchasing/ui/AssetInvoiceChoice.h"
@@ -123,6 +129,10 @@ void WireShell()
             dmExtraSale->OpenCurUserTbls();
     };
     JcMainBooks::SetModuleTables(tables);
+    // The part list and the part record (the workbook's "Inventory items",
+    // the main window's "New Part" and "Edit part").
+    FrameRegistry::Register<TfrInvParts>();
+    FrameRegistry::Register<TfrInvPartDetail>();
     FrameRegistry::Register<TfrJornales>();
     FrameRegistry::Register<TfrJornaleDetail>();
     // Owners' drawings and the asset register; an asset's purchase invoice
@@ -131,6 +141,12 @@ void WireShell()
     FrameRegistry::Register<TfrAssets>();
     FrameRegistry::Register<TfrAssetDetail>();
     TfrAssetDetail::CreateInvoice = CreateAssetPurchaseInvoice;
+    // Stores, their record (and its twin of the modal host) and the store
+    // items list.
+    FrameRegistry::Register<TfrStores>();
+    FrameRegistry::Register<TfrStoreDetail>();
+    FrameRegistry::Register<TfrSiteStore>();
+    FrameRegistry::Register<TfrStoreParts>();
     // An empty company's set-up: the wizard goes on from the stored level
     // (-1 while the company is being made: from the start).
     JcMainBooks::NewCompanyWizard = [] {

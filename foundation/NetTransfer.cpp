@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstring>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <memory>
+#include <type_traits>
 
 namespace {
 constexpr long ConnectTimeoutMs = 10000;
@@ -63,6 +65,59 @@ const char* causeOf(CURLcode code, long responseCode, bool smtp)
     }
 }
 
+// libcurl, and the many libraries it brings along (TLS, LDAP, SSH, ...), is
+// loaded at the first transfer rather than at every start of the program.
+struct CurlApi {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+    QString failure; // why it could not be loaded and started
+};
+
+CurlApi loadCurl()
+{
+    CurlApi api;
+    void* library = dlopen(ORBLEK_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        api.failure = QString::fromLocal8Bit(dlerror());
+        return api;
+    }
+    bool found = true;
+    const auto symbol = [library, &found](auto& function, const char* name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+        found = found && function;
+    };
+    symbol(api.globalInit, "curl_global_init");
+    symbol(api.easyInit, "curl_easy_init");
+    symbol(api.easyCleanup, "curl_easy_cleanup");
+    symbol(api.easySetopt, "curl_easy_setopt");
+    symbol(api.easyPerform, "curl_easy_perform");
+    symbol(api.easyGetinfo, "curl_easy_getinfo");
+    symbol(api.easyStrerror, "curl_easy_strerror");
+    symbol(api.slistAppend, "curl_slist_append");
+    symbol(api.slistFreeAll, "curl_slist_free_all");
+    if (!found)
+        api.failure = QStringLiteral("%1 lacks a function").arg(QLatin1String(ORBLEK_CURL_LIBRARY));
+    else if (api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        api.failure = QStringLiteral("curl_global_init failed");
+    return api;
+}
+
+// Loaded and started once; raises the failure at every use after one.
+const CurlApi& curl()
+{
+    static const CurlApi api = loadCurl();
+    if (!api.failure.isEmpty())
+        throw AppError(translated("The network library could not be started") + QStringLiteral(" (") + api.failure + u')');
+    return api;
+}
+
 int keepPainting(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     static QElapsedTimer sinceLast;
@@ -74,7 +129,7 @@ int keepPainting(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 }
 
 struct CurlListFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curl().slistFreeAll(list); }
 };
 using CurlList = std::unique_ptr<curl_slist, CurlListFree>;
 
@@ -83,8 +138,7 @@ class Transfer {
 public:
     Transfer()
     {
-        static const bool started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-        m_handle = started ? curl_easy_init() : nullptr;
+        m_handle = curl().easyInit();
         if (!m_handle)
             throw AppError(translated("The network library could not be started"));
         m_error[0] = '\0';
@@ -100,30 +154,30 @@ public:
         set(CURLOPT_NOPROGRESS, 0L);
         set(CURLOPT_XFERINFOFUNCTION, keepPainting);
     }
-    ~Transfer() { curl_easy_cleanup(m_handle); }
+    ~Transfer() { curl().easyCleanup(m_handle); }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
     template <class Value>
     void set(CURLoption option, Value value)
     {
-        if (curl_easy_setopt(m_handle, option, value) != CURLE_OK)
+        if (curl().easySetopt(m_handle, option, value) != CURLE_OK)
             throw AppError(translated("The network library refused a setting"));
     }
     void setText(CURLoption option, const QString& text) { set(option, text.toUtf8().constData()); }
 
     CURL* handle() const { return m_handle; }
-    CURLcode run() { return curl_easy_perform(m_handle); }
+    CURLcode run() { return curl().easyPerform(m_handle); }
     long responseCode() const
     {
         long code = 0;
-        curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &code);
+        curl().easyGetinfo(m_handle, CURLINFO_RESPONSE_CODE, &code);
         return code;
     }
     // The cause, the peer and libcurl's detail.
     AppError failure(CURLcode code, const QString& peer, bool smtp) const
     {
-        const QString detail = m_error[0] ? QString::fromUtf8(m_error) : QString::fromUtf8(curl_easy_strerror(code));
+        const QString detail = m_error[0] ? QString::fromUtf8(m_error) : QString::fromUtf8(curl().easyStrerror(code));
         return AppError(translated(causeOf(code, responseCode(), smtp)) + QStringLiteral(" (") + peer + QStringLiteral("): ") + detail);
     }
     void perform(const QString& peer, bool smtp = false)
@@ -188,7 +242,7 @@ size_t writeDownload(char* data, size_t size, size_t count, void* userData)
     download->received += bytes;
     if (download->work) {
         curl_off_t length = -1;
-        curl_easy_getinfo(download->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        curl().easyGetinfo(download->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         download->work(download->received, qint64(length));
     }
     return size_t(bytes);
@@ -239,7 +293,7 @@ void NetTransfer::sendMail(const SmtpRequest& request)
     transfer.setText(CURLOPT_MAIL_FROM, u'<' + request.From + u'>');
     CurlList recipients;
     for (const QString& address : request.Recipients) {
-        curl_slist* next = curl_slist_append(recipients.get(), (u'<' + address + u'>').toUtf8().constData());
+        curl_slist* next = curl().slistAppend(recipients.get(), (u'<' + address + u'>').toUtf8().constData());
         if (!next)
             throw AppError(translated("The network library could not be started"));
         recipients.release();

@@ -62,6 +62,5 @@ void TdmExtraSale::DataModuleCreate()
 void TdmExtraSale::OpenCurUserTbls()
 {
     for (ClientDataSet* table : {cdsProjects, cdsJobs, cdsCosts})
-        if (!table->active())
-            table->open();
+        table->openOnFirstUse();
 }

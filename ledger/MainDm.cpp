@@ -29,17 +29,6 @@ QPointer<ClientDataSet> jobsSource;
 QPointer<ClientDataSet> costsSource;
 QList<QPointer<ClientDataSet>> fiscalYearTotals;
 
-// Opens a dataset that is closed: from its provider, or empty in memory.
-void openIfClosed(ClientDataSet* dataSet)
-{
-    if (dataSet->active())
-        return;
-    if (dataSet->provider())
-        dataSet->open();
-    else
-        dataSet->createDataSet();
-}
-
 void openMemory(ClientDataSet* dataSet)
 {
     if (!dataSet->active())
@@ -89,6 +78,18 @@ int currentEmployeeField(const char* name)
         return 0;
     return employee->fieldByName(QString::fromLatin1(name)).asInteger();
 }
+}
+
+void TdmMain::openAtFirstUse(ClientDataSet* dataSet)
+{
+    if (!dataSet->provider()) {
+        if (!dataSet->active())
+            dataSet->createDataSet();
+        return;
+    }
+    dataSet->openOnFirstUse();
+    for (ClientDataSet* detail : m_openedWith.value(dataSet))
+        openAtFirstUse(detail);
 }
 
 void RegisterJobCostingDataSets(ClientDataSet* Projects, ClientDataSet* Jobs, ClientDataSet* Costs)
@@ -149,6 +150,8 @@ TdmMain::TdmMain(QObject* parent) : DataModule(QStringLiteral("dmMain"), parent)
     new ReportDataConnection(QStringLiteral("rdcJournalItems"), cdsJournalItems, false, this);
     new ReportDataConnection(QStringLiteral("rdcGenRepFields"), cdsGenRepFields, false, this);
     new ReportDataConnection(QStringLiteral("rdcAccountList"), cdsAccountList, false, this);
+    // The store items list prints the rows of the store it shows.
+    new ReportDataConnection(QStringLiteral("rdcStorePartsByStore"), cdsStorePartsByStore, false, this);
 }
 
 TdmMain::~TdmMain()
@@ -224,8 +227,14 @@ void TdmMain::OpenApplicationTables(int Code)
         description = found.toString();
     }
     PostStartupStatus(TranslateMessageText(QStringLiteral("Opening main tables for: ")) + description);
-    for (ClientDataSet* table : tables)
-        openIfClosed(table);
+    for (ClientDataSet* table : tables) {
+        // The cards' opening gives a book without card costs its costs: at
+        // the login, before anything reads them.
+        if (table == cdsCreditCards && !table->active())
+            table->open();
+        else
+            openAtFirstUse(table);
+    }
 }
 
 void TdmMain::OpenCommonTables()
@@ -233,13 +242,15 @@ void TdmMain::OpenCommonTables()
     LoadCountryCurrencies();
     SeedExchangeRates();
     for (ClientDataSet* table : {cdsFunds, cdsInventPartAvrgCosts, cdsFinancial, cdsContacts, cdsPhotos})
-        openIfClosed(table);
+        openAtFirstUse(table);
     if (!cdsPeriods->active())
         cdsPeriods->createDataSet();
     cdsPeriods->setLogChanges(false);
     openMemory(cdsPeriodLu);
     cdsPeriodLu->setLogChanges(false);
-    openIfClosed(cdsFiscalYears);
+    // Its opening sets the working year and says when the active period
+    // is wrong: at the login.
+    cdsFiscalYears->open();
 }
 
 void TdmMain::CloseAllTbls()
@@ -280,7 +291,7 @@ void TdmMain::LocateRelatedJournal(qint16 Tbl, qint64 TblKey)
     related.open();
     const QVariant voucher = related.eof() ? QVariant() : related.value(0);
     related.close();
-    openIfClosed(cdsJournals);
+    openAtFirstUse(cdsJournals);
     const QString key = QStringLiteral("VOUCHER_ID");
     if (!voucher.isNull() && cdsJournals->locate(key, voucher))
         return;
@@ -364,7 +375,7 @@ void TdmMain::LoadCountryCurrencies()
 
 void TdmMain::SeedExchangeRates()
 {
-    openIfClosed(cdsXchngRates);
+    openAtFirstUse(cdsXchngRates);
     if (!cdsXchngRates->isEmpty())
         return;
     QList<int> currencies;

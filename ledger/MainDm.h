@@ -8,6 +8,7 @@
 #endif
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -52,10 +53,13 @@ public:
     // FromStartup false: the rerun after a change of user, which leaves the
     // fields as they are.
     void DataModuleCreate(bool FromStartup);
-    // Opens the datasets the current user may use (nothing on the first run).
+    // Opens the datasets the current user may use (nothing on the first
+    // run), each at its first use (ClientDataSet::openOnFirstUse) but the
+    // fiscal years and the credit cards, whose opening has work of its own.
     void OpenCurUserTbls();
     // Opens the datasets of one application code (0..11) when dmMis's
-    // applications list holds that code; code 0 opens nothing.
+    // applications list holds that code, as OpenCurUserTbls does; code 0
+    // opens nothing.
     void OpenApplicationTables(int Code);
     // The datasets every user needs, the currency list and the fiscal years.
     void OpenCommonTables();
@@ -459,6 +463,9 @@ public:
     Money ConvertAnAmountToLocalCurrency(Money Amount, int aCurrency);
     Money ConvertAnAmountToForinCurrency(Money Amount, int aCurrency);
 
+    // Before a store is posted: COUNTRY takes the name of COUNTRY_CODE's
+    // country (dmMis->cdsCountryNames), when the code names one.
+    static void cdsStoresBeforePost(ClientDataSet& DataSet);
     // The filter the workbook's "On Hand Quant Is Less" puts on
     // cdsStorePartsByStore: parts with more allocated than on hand.
     static bool cdsStorePartsFilterRecord(ClientDataSet& DataSet);
@@ -625,6 +632,12 @@ private:
 
     // Dataset events (MainDmEvents.cpp).
     void SetUpEvents();
+    // The details that master's opening opens and its closing closes.
+    void openWith(ClientDataSet* master, std::initializer_list<ClientDataSet*> details);
+    QHash<const ClientDataSet*, QList<ClientDataSet*>> m_openedWith;
+    // Opens a closed dataset: from its provider at its first use, with the
+    // details its opening opens; without a provider, empty in memory now.
+    void openAtFirstUse(ClientDataSet* dataSet);
     void cdsJournalsNewRecord(ClientDataSet& DataSet);
     void cdsJournalsCalcFields(ClientDataSet& DataSet);
     void cdsJournalItemsNewRecord(ClientDataSet& DataSet);

@@ -51,8 +51,11 @@ int employeeInt(const char* name)
     return employeeValue(name).toInt();
 }
 
-void openWith(ClientDataSet* master, std::initializer_list<ClientDataSet*> details)
+} // namespace
+
+void TdmMain::openWith(ClientDataSet* master, std::initializer_list<ClientDataSet*> details)
 {
+    m_openedWith[master] = details;
     master->afterOpen = [previous = master->afterOpen, details = QList<ClientDataSet*>(details)](ClientDataSet& ds) {
         if (previous)
             previous(ds);
@@ -65,6 +68,8 @@ void openWith(ClientDataSet* master, std::initializer_list<ClientDataSet*> detai
             (*it)->close();
     };
 }
+
+namespace {
 
 void addIndexOnOpen(ClientDataSet* dataSet, const QString& name, const QString& fields, IndexOptions options = {},
                     const QString& descending = {})
@@ -102,6 +107,18 @@ Money availableQuantity(ClientDataSet& parts)
 {
     return F(parts, "ON_HAND").asMoney() - F(parts, "ALLOCATED").asMoney() - F(parts, "BACK_ORDERED").asMoney();
 }
+}
+
+void TdmMain::cdsStoresBeforePost(ClientDataSet& DataSet)
+{
+    const Field& code = F(DataSet, "COUNTRY_CODE");
+    ClientDataSet* countries = dmMis->cdsCountryNames;
+    if (code.isNull() || !countries || !countries->active())
+        return;
+    const QVariant name = countries->lookup(QStringLiteral("CONT_ID"), code.value(), QStringLiteral("NAME"));
+    Field& country = F(DataSet, "COUNTRY");
+    if (!name.isNull())
+        country.setAsString(name.toString().left(country.size()));
 }
 
 bool TdmMain::cdsStorePartsFilterRecord(ClientDataSet& DataSet)
@@ -237,10 +254,17 @@ void TdmMain::SetUpEvents()
     cdsInvParts->onNewRecord = [this](ClientDataSet& ds) { cdsInvPartsNewRecord(ds); };
     cdsInvParts->beforePost = [this](ClientDataSet& ds) { cdsInvPartsBeforePost(ds); };
     addIndexOnOpen(cdsInvParts, QStringLiteral("DEFAULT_ORDER"), QStringLiteral("PART_ID"));
+    keyed(cdsPhotos, "PHOTO_ID", "PART_PHOTOS",
+          [this](ClientDataSet& ds) { F(ds, "PART_ID").setValue(F(*cdsInvParts, "PART_ID").value()); });
     keyed(cdsStores, "STORE_ID", "STORES", [](ClientDataSet& ds) {
         F(ds, "BRANCH_MAIN_STORE").setAsInteger(1);
         F(ds, "BRANCH_ID").setValue(employeeValue("BRANCH_ID"));
     });
+    // Stores: in name order on screen (ndxName) or by number (NdxID); the
+    // country's name that lists and prints show follows its code.
+    addIndexOnOpen(cdsStores, QStringLiteral("ndxName"), QStringLiteral("NAME"));
+    addIndexOnOpen(cdsStores, QStringLiteral("NdxID"), QStringLiteral("STORE_ID"));
+    cdsStores->beforePost = [](ClientDataSet& ds) { cdsStoresBeforePost(ds); };
     for (ClientDataSet* storeParts : {cdsStorePartsByPart, cdsStorePartsByStore}) {
         storeParts->onNewRecord = [](ClientDataSet& ds) {
             setZero(ds, {"STOCK1", "STOCK2", "STOCK3", "COST1", "COST2", "COST3"});

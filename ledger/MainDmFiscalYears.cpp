@@ -126,11 +126,13 @@ void TdmMain::cdsFiscalYearsBeforeClose()
     cdsBranchPeriodsByYear->close();
     QList<ClientDataSet*> totals{cdsGlAccTotalsByYear};
     totals << FiscalYearTotals();
+    // Closed before their filters go: one still waiting for its first use
+    // is not read for it.
     for (ClientDataSet* dataSet : totals) {
+        dataSet->close();
         dataSet->setFiltered(false);
         dataSet->setFilter(QString());
         dataSet->onFilterRecord = nullptr;
-        dataSet->close();
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "foundation/GenUtil.h"
 #include "foundation/Translate.h"
+#include "ledger/PartServices.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -54,6 +55,10 @@ bool TdmMain::CalcPartLineTaxes(TPartLineTaxes& Result, qint64 PartId, Money Lin
     ClientDataSet& taxes = *cdsVatTaxes;
     if (!taxes.active())
         taxes.open();
+    QStringList known;
+    for (int row = 1; row <= taxes.recordCount(); ++row)
+        known.append(taxes.valueAt(row, taxes.fieldByName(QStringLiteral("CODE"))).toString().trimmed());
+    const QStringList partTaxes = PartTaxCodes(partCodes, known);
     int* categories[] = {&Result.Tax1FinanId, &Result.Tax2FinanId, &Result.Tax3FinanId};
     Money* amounts[] = {&Result.Tax1Amount, &Result.Tax2Amount, &Result.Tax3Amount};
     const int count = sale ? 2 : 3;
@@ -69,7 +74,7 @@ bool TdmMain::CalcPartLineTaxes(TPartLineTaxes& Result, qint64 PartId, Money Lin
             continue;
         const QVariantList tax = row.toList();
         const QString code = tax.at(0).toString().trimmed();
-        if (code.isEmpty() || !partCodes.contains(code))
+        if (code.isEmpty() || !partTaxes.contains(code))
             continue;
         *amounts[i] = PercentOf(LineAmount, tax.at(1).toDouble());
         int category = (sale ? tax.at(2) : tax.at(3)).toInt();

@@ -264,8 +264,11 @@ void TdmMain::SetUpInventory()
     cdsStores = makeTable(QStringLiteral("Stores"),
                           QStringLiteral("SELECT * FROM STORES WHERE BRANCH_ID = :BRANCH_ID ORDER BY STORE_ID"));
     paramsFrom(cdsStores, dmMis->cdsBranches, this);
+    // A part's rows carry their store's name, for ordering them by it.
     cdsStorePartsByPart = makeTable(QStringLiteral("StorePartsByPart"),
-                                    QStringLiteral("SELECT * FROM STORE_PARTS WHERE PART_ID = :PART_ID"));
+                                    QStringLiteral("SELECT SP.*, S.NAME AS STORE_NAME FROM STORE_PARTS SP"
+                                                   " LEFT JOIN STORES S ON S.STORE_ID = SP.STORE_ID WHERE SP.PART_ID = :PART_ID"));
+    findProvider(*this, QStringLiteral("dspStorePartsByPart"))->setUpdateTableName(QStringLiteral("STORE_PARTS"));
     paramsFrom(cdsStorePartsByPart, cdsInvParts, this);
     cdsStorePartsByStore = makeTable(QStringLiteral("StorePartsByStore"),
                                      QStringLiteral("SELECT * FROM STORE_PARTS WHERE STORE_ID = :STORE_ID"));
@@ -431,4 +434,13 @@ void TdmMain::SetUpLookupFields()
     addLookup(cdsAccounts, "strClass", FieldType::String, 50, "CLASS", lookupList(&TdmReport::cdsAccClasses), "CODE", "DESCRIPTION");
     addLookup(cdsAccounts, "strNormal", FieldType::String, 50, "NORMAL", lookupList(&TdmReport::cdsFinanCatTypes), "CODE", "DESCRIPTION");
     addLookup(cdsInvParts, "Unit", FieldType::String, 100, "PART_UNIT", lookupList(&TdmReport::cdsPartUnits), "CODE", "DESCRIPTION");
+    addLookup(cdsInvParts, "Vendor", FieldType::String, 200, "BEST_VENDOR", lookupList(&TdmReport::cdsVendLu), "VENDOR_ID", "NAME");
+    // The store items: the store's name, the part's description and bar code.
+    for (ClientDataSet* storeParts : {cdsStorePartsByStore, cdsStorePartsByPart}) {
+        addLookup(storeParts, "Store", FieldType::String, 200, "STORE_ID", lookupList(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
+        addLookup(storeParts, "Description", FieldType::String, 400, "PART_ID", lookupList(&TdmReport::cdsPartLu), "PART_ID",
+                  "DESCRIPTION");
+        addLookup(storeParts, "BarCode", FieldType::String, 80, "PART_ID", lookupList(&TdmReport::cdsBarCodeLu), "PART_ID",
+                  "BAR_CODE");
+    }
 }

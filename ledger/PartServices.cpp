@@ -198,6 +198,33 @@ QString GetPartDescription(qint64 PartNo)
     return {};
 }
 
+QStringList PartTaxCodes(const QString& TaxCode, const QStringList& Known)
+{
+    const QString text = TaxCode.trimmed();
+    QStringList codes;
+    if (text.contains(u';')) {
+        for (const QString& code : text.split(u';'))
+            if (!code.trimmed().isEmpty())
+                codes.append(code.trimmed());
+        return codes;
+    }
+    if (text.isEmpty() || Known.contains(text))
+        return text.isEmpty() ? codes : QStringList{text};
+    for (const QChar letter : text)
+        if (!letter.isSpace())
+            codes.append(QString(letter));
+    return codes;
+}
+
+QString JoinPartTaxCodes(const QStringList& Codes)
+{
+    QStringList kept;
+    for (const QString& code : Codes)
+        if (!code.trimmed().isEmpty())
+            kept.append(code.trimmed());
+    return kept.join(u';');
+}
+
 bool InventoryCostLayersPresent()
 {
     int method = companyInteger("COST_CALC_METHOD");

@@ -3,6 +3,7 @@
 #include "platform/core/Money.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // Small services of the ledger for the card, sales, purchasing and
@@ -47,3 +48,11 @@ bool InventoryCostLayersPresent();
 // vendor part inventory category and parts exist, no cost layers, and
 // "INITIALIZE"/"InitialInvSetUpData" is set.
 bool InitialInventorySetupIsRequired();
+// A part's TAX_CODE names the taxes that apply to it by their own codes
+// (TAXES.CODE, trimmed), joined by ";". A text without ";" is one code when
+// it is one of Known (the codes of the branch's taxes), else a row of
+// one-letter codes, one letter a tax (older rows: "GH").
+QStringList PartTaxCodes(const QString& TaxCode, const QStringList& Known);
+// The TAX_CODE of the taxes given (their codes trimmed, empty ones left
+// out), joined by ";".
+QString JoinPartTaxCodes(const QStringList& Codes);

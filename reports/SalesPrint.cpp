@@ -8,6 +8,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
+#include "platform/db/DbQuery.h"
 #include "platform/report/ReportProject.h"
 #include "reports/RptShared.h"
 #include "sales/SalesDm.h"
@@ -42,7 +43,8 @@ void setParam(const char* name, const QString& value)
 int familyNumber(const char* family)
 {
     const QStringList families{QString::fromLatin1(ReceivableFamily), QString::fromLatin1(PayableFamily),
-                               QString::fromLatin1(SalesFamily), QString::fromLatin1(PurchasingFamily)};
+                               QString::fromLatin1(SalesFamily), QString::fromLatin1(PurchasingFamily),
+                               QString::fromLatin1(InvPartsFamily)};
     return 2 + int(families.indexOf(QString::fromLatin1(family)));
 }
 
@@ -117,6 +119,11 @@ QString employeeName(int employeeId)
         return {};
     return employees->lookup(QStringLiteral("EMPLOYEE_ID"), employeeId, QStringLiteral("FirstLast")).toString();
 }
+}
+
+QString ReportLanguageText(const QString& text)
+{
+    return reportText(text);
 }
 
 void OpenSalesReportFamily(const char* Family)
@@ -204,14 +211,47 @@ void SetVendorReportParams(const QVariant& VendorId)
         setParam(name, QString());
 }
 
+namespace {
+// "ShipToName" and "ShipToAddress" from the row of a store or a delivery
+// site: its name, then the address lines, city and state, and the country
+// (by its code, else the row's own text) with the zip.
+void setShipToParams(const QString& sql, const QVariant& key)
+{
+    DbQuery place(dmMis->sqlConn, sql);
+    place.setParam(QStringLiteral("ID"), key);
+    place.open();
+    if (key.isNull() || place.eof()) {
+        setParam("ShipToName", QString());
+        setParam("ShipToAddress", QString());
+        return;
+    }
+    const auto text = [&place](const char* column) { return place.value(QString::fromLatin1(column)).toString(); };
+    QString country = text("COUNTRY");
+    ClientDataSet* countries = dmMis->cdsCountryNames;
+    if (!place.value(QStringLiteral("COUNTRY_CODE")).isNull() && countries && countries->active())
+        if (const QVariant name = countries->lookup(QStringLiteral("CONT_ID"), place.value(QStringLiteral("COUNTRY_CODE")),
+                                                    QStringLiteral("NAME"));
+            !name.isNull())
+            country = name.toString();
+    setParam("ShipToName", text("NAME"));
+    setParam("ShipToAddress", addressText({text("ADDRESS1"), text("ADDRESS2"), addressText({text("CITY"), text("STATE")}),
+                                           addressText({country, text("ZIP")})}));
+}
+}
+
 void SetShipToStoreParams(const QVariant& StoreId)
 {
-    ClientDataSet* stores = dmMain->cdsStores;
-    const QVariantList store =
-        stores->active() ? stores->lookup(QStringLiteral("STORE_ID"), StoreId, QStringLiteral("NAME;ADDRESS1;CITY")).toList()
-                         : QVariantList();
-    setParam("ShipToName", store.value(0).toString());
-    setParam("ShipToAddress", addressText({store.value(1).toString(), store.value(2).toString()}));
+    setShipToParams(QStringLiteral("SELECT NAME, ADDRESS1, ADDRESS2, CITY, STATE, ZIP, COUNTRY, COUNTRY_CODE FROM STORES"
+                                   " WHERE STORE_ID = :ID"),
+                    StoreId);
+}
+
+void SetShipToSiteParams(int SiteId)
+{
+    setShipToParams(QStringLiteral("SELECT NAME, SHIP_TO_ADDR1 AS ADDRESS1, SHIP_TO_ADDR2 AS ADDRESS2, SHIP_TO_CITY AS CITY,"
+                                   " SHIP_TO_STATE AS STATE, SHIP_TO_ZIP AS ZIP, CAST(NULL AS VARCHAR(1)) AS COUNTRY, COUNTRY_CODE"
+                                   " FROM SHIPPING_SITES WHERE SITE_ID = :ID"),
+                    SiteId);
 }
 
 void SetAmountInWordsParams(Money Amount, int CurrencyId)

@@ -17,10 +17,16 @@ inline constexpr char ReceivableFamily[] = "ACC_RECEIVABLE";
 inline constexpr char PayableFamily[] = "ACC_PAYABLE";
 inline constexpr char SalesFamily[] = "SALES";
 inline constexpr char PurchasingFamily[] = "PURCHASING";
+// The inventory family: part details, part lists, store part lists.
+inline constexpr char InvPartsFamily[] = "INV_PARTS";
 
 // Names the family's file in dmReport->RvProject and opens it, the last
 // print's parameters cleared first (ClearReportParamsIfPending).
 void OpenSalesReportFamily(const char* Family);
+
+// A text of the program as the open family prints it: translated in the
+// Arabic family.
+QString ReportLanguageText(const QString& text);
 
 // The document report parameters. FillReportHeaderFooter: the company and
 // the current branch ("CompanyName", "CompanyAddress", "CompanyPhone",
@@ -39,9 +45,13 @@ void SetReportSigneeParams();
 // "VendorPhone"); a vendor that is not there is told ("Report will not show
 // vendor info... Could not find the vendor") and the print goes on without.
 // SetShipToStoreParams: the store goods go to ("ShipToName",
-// "ShipToAddress").
+// "ShipToAddress": its address lines, city and state, country and zip),
+// read from the database, so that a store of another branch prints too.
+// SetShipToSiteParams: a customer's delivery site the same way (empty
+// texts for a site that is not there).
 void SetVendorReportParams(const QVariant& VendorId);
 void SetShipToStoreParams(const QVariant& StoreId);
+void SetShipToSiteParams(int SiteId);
 // "AmountInWords" and "Currency" of an amount in the currency: English
 // words with the currency's unit and fraction names, or Arabic words for
 // the currency's country in the Arabic family.

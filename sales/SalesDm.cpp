@@ -18,12 +18,6 @@
 TdmSales* dmSales = nullptr;
 
 namespace {
-void openIfClosed(ClientDataSet* dataSet)
-{
-    if (!dataSet->active())
-        dataSet->open();
-}
-
 // The datasets each application code opens, in order (level is the
 // employee's security level).
 QList<ClientDataSet*> applicationTables(const TdmSales& dm, int code, int level)
@@ -151,7 +145,7 @@ void TdmSales::OpenCurUserTbls()
 {
     if (Globals::ConfigRec.Initialize.FirstTimeToRun)
         return;
-    openIfClosed(cdsShipers);
+    openAtFirstUse(cdsShipers);
     if (CurUserIsDbAdmin || CurEmpInt("SECURITY_LEVEL") >= 2) {
         for (int code = 0; code <= 11; ++code)
             OpenApplicationTables(code);
@@ -169,7 +163,14 @@ void TdmSales::OpenApplicationTables(int Code)
     PostStartupStatus(TranslateMessageText(QStringLiteral("Opening sales tables for: ")) + description.toString());
     const int level = CurUserIsDbAdmin ? 4 : CurEmpInt("SECURITY_LEVEL");
     for (ClientDataSet* table : applicationTables(*this, Code, level))
-        openIfClosed(table);
+        openAtFirstUse(table);
+}
+
+void TdmSales::openAtFirstUse(ClientDataSet* dataSet)
+{
+    dataSet->openOnFirstUse();
+    for (ClientDataSet* detail : m_openedWith.value(dataSet))
+        openAtFirstUse(detail);
 }
 
 void TdmSales::CloseAllTbls()

@@ -61,10 +61,12 @@ public:
     void DataModuleCreate(bool FromStartup);
     // Opens the datasets of the current user's applications (the
     // administrator and levels 2 and up: every code 0 to 11; below, the
-    // codes of his EMPLOYEE_AUTHORITY rows in their order).
+    // codes of his EMPLOYEE_AUTHORITY rows in their order), each at its
+    // first use (ClientDataSet::openOnFirstUse).
     void OpenCurUserTbls();
     // The datasets of one application code, when it is 0 or listed in
-    // dmMis->cdsApplic; a dataset open already stays open.
+    // dmMis->cdsApplic, each at its first use; a dataset open already
+    // stays open.
     void OpenApplicationTables(int Code);
     void CloseAllTbls();
     void CloseBasicTbls();
@@ -271,6 +273,13 @@ private:
     // Events (SalesDmEvents.cpp): keys and defaults of new records,
     // checks before posting, details with their masters.
     void SetUpEvents();
+    // Opens details after master opens (those not open yet) and closes the
+    // ones given in closing before it closes.
+    void openWith(ClientDataSet* master, QList<ClientDataSet*> opening, QList<ClientDataSet*> closing);
+    QHash<const ClientDataSet*, QList<ClientDataSet*>> m_openedWith;
+    // Opens a closed dataset at its first use, with the details its opening
+    // opens.
+    void openAtFirstUse(ClientDataSet* dataSet);
     void SetUpNewRecordEvents();
     qint64 NextKey(const QString& TableName);
 

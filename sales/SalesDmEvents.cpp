@@ -19,11 +19,9 @@
 
 using Globals::PrefRec;
 
-namespace {
-// Opens details after master opens (those not open yet) and closes the
-// ones given in closing before it closes.
-void openWith(ClientDataSet* master, QList<ClientDataSet*> opening, QList<ClientDataSet*> closing)
+void TdmSales::openWith(ClientDataSet* master, QList<ClientDataSet*> opening, QList<ClientDataSet*> closing)
 {
+    m_openedWith[master] = opening;
     master->afterOpen = [previous = master->afterOpen, opening](ClientDataSet& ds) {
         if (previous)
             previous(ds);
@@ -37,6 +35,7 @@ void openWith(ClientDataSet* master, QList<ClientDataSet*> opening, QList<Client
     };
 }
 
+namespace {
 void addIndexOnOpen(ClientDataSet* dataSet, const QString& name, const QString& fields, const QString& descending = {},
                     bool use = false)
 {

@@ -14,12 +14,16 @@
 #include "platform/ui/BusyScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
+#include "startup/PasswordCrypto.h"
 #include "startup/PasswordHash.h"
 #include "startup/RecordUtils.h"
 #include "startup/StartupMessages.h"
 #include "startup/StartupScreens.h"
 
 #include <QDateTime>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <utility>
 
 using Globals::ConfigRec;
 using StartupMessages::dialogs;
@@ -104,22 +108,12 @@ void TdmReport::DataModuleCreate()
 {
     if (cdsDbLuCom->active())
         cdsDbLuCom->emptyDataSet();
-    // The lists of this module; a failure is shown and the login still runs.
-    try {
-        BusyScope busy;
-        PresentModuleFields(*this);
-        PostStartupStatus(translated("Loading configuration database tables"));
-        if (LanguageName == QLatin1String("ARABIC"))
-            LoadArbSetUpData();
-        else
-            LoadEngSetUpData();
-        AdminLoadLookUpData(-1);
-        AdminLoadFilterLookUpData();
-        OpenGenLookUpTbls();
-    } catch (const AbortError&) {
-    } catch (const AppError& error) {
-        ShowApplicationError(error);
-    }
+    // The lists are read with the administrator's rights: while the login
+    // dialog waits for the user, at the latest before the login's
+    // reconnect; without a login, now.
+    m_adminListsDue = true;
+    if (ConfigRec.Initialize.FirstTimeToRun)
+        loadAdminLists();
     PostStartupStatus(translated("Connecting to the database"));
     try {
         if (!ConnectToDatabase(0)) {
@@ -136,12 +130,35 @@ void TdmReport::DataModuleCreate()
         ShowApplicationError(error);
         stopStartup();
     }
+    m_adminListsDue = false;
     if (dmMis->terminating)
         return;
     // The week days stay filled in both languages: the payroll set-up
     // offers them as the first day of the week.
     cdsStrBlobs->emptyDataSet();
     CreateLookupKeyFields();
+}
+
+void TdmReport::loadAdminLists()
+{
+    if (!std::exchange(m_adminListsDue, false))
+        return;
+    // A failure is shown and the login still runs.
+    try {
+        BusyScope busy;
+        PresentModuleFields(*this);
+        PostStartupStatus(translated("Loading configuration database tables"));
+        if (LanguageName == QLatin1String("ARABIC"))
+            LoadArbSetUpData();
+        else
+            LoadEngSetUpData();
+        AdminLoadLookUpData(-1);
+        AdminLoadFilterLookUpData();
+        OpenGenLookUpTbls();
+    } catch (const AbortError&) {
+    } catch (const AppError& error) {
+        ShowApplicationError(error);
+    }
 }
 
 bool TdmReport::isAdminId(const QString& userId) const
@@ -159,7 +176,11 @@ bool TdmReport::employeeMayLogIn(const QString& password) const
     // A server checks the password itself at the reconnect.
     if (dmMis->ConnectsThroughServer())
         return true;
-    return VerifyUserPasWrd(password, dmMis->EmployeePasWrdHash(field(employees, "EMPLOYEE_ID").asLargeInt()));
+    const qint64 employee = field(employees, "EMPLOYEE_ID").asLargeInt();
+    if (m_checkedLogin && m_checkedLogin->employee == employee
+        && PasswordCrypto::samePassword(m_checkedLogin->password, password))
+        return true;
+    return VerifyUserPasWrd(password, dmMis->EmployeePasWrdHash(employee));
 }
 
 bool TdmReport::ConnectToDatabase(int RequestStatus)
@@ -244,9 +265,13 @@ bool TdmReport::ProvidePasWrdAndLogInAsUser()
         return false;
     };
     for (;;) {
+        // The dialog's wait for the user reads the lists (loadAdminLists).
+        if (m_adminListsDue)
+            QTimer::singleShot(0, this, [this] { loadAdminLists(); });
         const auto entry = StartupScreens::instance().userLogin(caption);
         if (!entry)
             return giveUp();
+        loadAdminLists();
         dmMis->CurUserDbUserId = entry->userId;
         dmMis->CurUserDbPasWrd = entry->password;
         const bool admin = isAdminId(entry->userId);
@@ -268,6 +293,8 @@ bool TdmReport::ProvidePasWrdAndLogInAsUser()
             // rights. The administrator keeps the current branch then; when
             // he cancels the branch prompt, the login dialog comes back.
             if (!admin) {
+                const QScopedValueRollback checked(
+                    m_checkedLogin, std::optional(CheckedLogin{field(employees, "EMPLOYEE_ID").asLargeInt(), entry->password}));
                 SetCurUserDataRecords(field(employees, "EMPLOYEE_ID").asInteger(), field(employees, "BRANCH_ID").asInteger());
                 return true;
             }

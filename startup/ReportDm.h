@@ -32,6 +32,8 @@ public:
     explicit TdmReport(QObject* parent = nullptr);
     ~TdmReport() override;
 
+    // The start's lists (read with the administrator's rights, while the
+    // login dialog waits for the user), then the login (ConnectToDatabase(0)).
     void DataModuleCreate() override;
     // 0: log in; 1: log in as another user, remembering the present one
     // ("Change user"); other values: back to the remembered user ("Previous
@@ -288,12 +290,28 @@ private:
     // The employee on which cdsEmployees stands is active, not terminated,
     // and (on an embedded book) password is his.
     bool employeeMayLogIn(const QString& password) const;
+    // The employee whose password the login in progress has just checked
+    // against the stored hash, with that password: the check of the current
+    // user after the login's reconnect (SetCurUserDataRecords) takes its
+    // word instead of reading the hash again through a second
+    // administrator connection. Set only while that check runs.
+    struct CheckedLogin {
+        qint64 employee = 0;
+        QString password;
+    };
+    std::optional<CheckedLogin> m_checkedLogin;
     void setAdminCurUser(int branch);
     // The administrator's branch: 0 with one branch; else asked ("Active
     // Branch") until an existing branch from 0 to 99 is given; nullopt when
     // the prompt is cancelled.
     std::optional<int> askActiveBranch() const;
     void commonEnd();
+    // The set-up tables and lookup lists that the start reads while the
+    // administrator is connected, each read once: LoadEngSetUpData (or the
+    // Arabic), AdminLoadLookUpData, AdminLoadFilterLookUpData,
+    // OpenGenLookUpTbls. Due from DataModuleCreate until read.
+    void loadAdminLists();
+    bool m_adminListsDue = false;
     // Filters the employee lookup to the employees within the user's scope.
     void setEmployeeLookupScope(bool DbAdmin);
 };

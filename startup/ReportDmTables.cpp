@@ -163,7 +163,7 @@ void TdmReport::OpenBasicTbls()
         dmMis->cdsCompany->first();
     for (ClientDataSet* design : {cdsMajor, cdsMinor, cdsDetail, cdsFinanItems, cdsAllFinItems}) {
         design->close();
-        design->open();
+        design->openOnFirstUse();
     }
 }
 

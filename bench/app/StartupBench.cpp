@@ -1,9 +1,11 @@
 // The program's start as a user meets it, on a configured workstation with
 // a demo company book: from the start to the login dialog, and from the
-// login to the main window, in CPU seconds of the program's process (all its
-// threads) and in wall seconds, offscreen. Measured against a bare Qt
-// program that shows one dialog, in the same run. The program is timed from
-// the inside by a plugin (StartupTimerPlugin.cpp) that also logs in.
+// login's OK click to the main window, in CPU seconds of the program's
+// process (all its threads) and in wall seconds, offscreen; what the
+// program does while the dialog waits for the user to type (0.2 s here) is
+// printed apart. Measured against a bare Qt program that shows one dialog,
+// in the same run. The program is timed from the inside by a plugin
+// (StartupTimerPlugin.cpp) that also logs in.
 #include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "platform/settings/SettingsStore.h"
@@ -101,17 +103,21 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     configureWorkstation(folder.path());
 
-    std::vector<qint64> loginCpu, loginWall, mainCpu, mainWall, bareCpu, bareWall;
+    std::vector<qint64> loginCpu, loginWall, waitCpu, mainCpu, mainWall, bareCpu, bareWall;
     for (int run = 0; run < Runs; ++run) {
         const auto program = timedRun(besideBench(ORBLEK_PROGRAM), QStringLiteral("fmJcMain"), folder.path());
         if (!program.count(QStringLiteral("fmUserLogin")))
             qFatal("The program showed no login dialog");
+        if (!program.count(QStringLiteral("loginOk")))
+            qFatal("The login dialog was not answered");
         const Times login = program.at(QStringLiteral("fmUserLogin"));
+        const Times clicked = program.at(QStringLiteral("loginOk"));
         const Times main = program.at(QStringLiteral("fmJcMain"));
         loginCpu.push_back(login.cpuMs);
         loginWall.push_back(login.wallMs);
-        mainCpu.push_back(main.cpuMs - login.cpuMs);
-        mainWall.push_back(main.wallMs - login.wallMs);
+        waitCpu.push_back(clicked.cpuMs - login.cpuMs);
+        mainCpu.push_back(main.cpuMs - clicked.cpuMs);
+        mainWall.push_back(main.wallMs - clicked.wallMs);
         const Times bare = timedRun(besideBench(ORBLEK_BARE_DIALOG), QStringLiteral("bareDialog"), folder.path())
                                .at(QStringLiteral("bareDialog"));
         bareCpu.push_back(bare.cpuMs);
@@ -122,8 +128,9 @@ int main(int argc, char** argv)
         << secondsText(median(loginWall)) << " s (last turn: cpu 2.15 s); a bare Qt dialog: cpu "
         << secondsText(median(bareCpu)) << " s, wall " << secondsText(median(bareWall)) << " s; ratio "
         << ratio(median(loginCpu), median(bareCpu)) << "x (goal: under 0.5 s)\n";
-    out << "login to main window, demo book, offscreen: cpu " << secondsText(median(mainCpu)) << " s, wall "
-        << secondsText(median(mainWall)) << " s (last turn: cpu 1.4 s); ratio to the bare dialog's start "
-        << ratio(median(mainCpu), median(bareCpu)) << "x (goal: under 0.3 s)\n";
+    out << "login to main window (from the OK click), demo book, offscreen: cpu " << secondsText(median(mainCpu))
+        << " s, wall " << secondsText(median(mainWall)) << " s (last turn: cpu 1.4 s); ratio to the bare dialog's start "
+        << ratio(median(mainCpu), median(bareCpu)) << "x (goal: under 0.3 s); while the login dialog waited for the user: cpu "
+        << secondsText(median(waitCpu)) << " s\n";
     return 0;
 }

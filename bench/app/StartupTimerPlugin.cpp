@@ -5,7 +5,8 @@
 // shown: "<object name><TAB><CPU ms of the process so far><TAB><wall ms since
 // the epoch>".
 // ORBLEK_TIMER_LOGIN: "<user><TAB><password>": typed into the login dialog
-// (fmUserLogin) as soon as it shows, then its OK button is clicked.
+// (fmUserLogin) a moment after it shows, as a quick typist would, then its
+// OK button is clicked; the click is logged as "loginOk" in the same form.
 // ORBLEK_TIMER_LAST: the object name of the window whose showing ends the
 // process.
 #include <QAbstractButton>
@@ -21,6 +22,10 @@
 #include <sys/resource.h>
 
 namespace {
+// From the login dialog's showing to its OK click: what the program does
+// meanwhile is done while the user types.
+constexpr int TypingMs = 200;
+
 qint64 cpuMilliseconds()
 {
     rusage usage{};
@@ -45,10 +50,9 @@ protected:
     {
         auto* window = event->type() == QEvent::Show ? qobject_cast<QWidget*>(watched) : nullptr;
         if (window && window->isWindow() && !window->objectName().isEmpty()) {
-            m_log.write(window->objectName().toUtf8() + '\t' + QByteArray::number(cpuMilliseconds()) + '\t'
-                        + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n');
+            logTimes(window->objectName().toUtf8());
             if (window->objectName() == QLatin1String("fmUserLogin") && m_login.size() == 2)
-                QTimer::singleShot(0, window, [this, window] { logIn(window); });
+                QTimer::singleShot(TypingMs, window, [this, window] { logIn(window); });
             // The run ends at once: what the program does after it is not
             // timed, and a quit would wait for a loop that is not running yet.
             if (window->objectName() == m_last)
@@ -58,14 +62,22 @@ protected:
     }
 
 private:
-    void logIn(QWidget* dialog) const
+    void logTimes(const QByteArray& name)
+    {
+        m_log.write(name + '\t' + QByteArray::number(cpuMilliseconds()) + '\t'
+                    + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n');
+    }
+
+    void logIn(QWidget* dialog)
     {
         if (auto* user = dialog->findChild<QLineEdit*>(QStringLiteral("Edit1")))
             user->setText(m_login[0]);
         if (auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("edPasWrd")))
             password->setText(m_login[1]);
-        if (auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("btnOk")))
+        if (auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("btnOk"))) {
+            logTimes("loginOk");
             ok->click();
+        }
     }
 
     QFile m_log;

@@ -4,7 +4,8 @@
 // invoices, all still owing, dated over the last 180 days.
 //
 // (1) Opening the tables of a level-2 user (OpenCurUserTbls: every
-//     application's datasets, with their lookups and calculated fields);
+//     application's datasets, with their lookups and calculated fields,
+//     each opened at its first use, here all of them at once);
 //     raw: the very statements the opened datasets ran, with the same
 //     parameter values, prepared and fetched at the client API into plain
 //     column vectors.
@@ -159,6 +160,7 @@ int main(int argc, char** argv)
                 before.insert(dataSet);
         timer.start();
         dmSales->OpenCurUserTbls();
+        OpenWaitingDataSets(); // at their first use
         ours = std::min(ours, timer.nsecsElapsed());
         statements.clear();
         rows = 0;

@@ -42,7 +42,9 @@ void AddBenchYear(DbConnection& connection)
                             {QStringLiteral("START"), BenchYearStart()}});
 }
 
-void OpenBenchModules(const QString& file)
+namespace {
+// The login of employee 1 with every application listed.
+void openLogin(const QString& file)
 {
     OpenBenchLogin(file);
     ClientDataSet& applications = *dmMis->cdsApplic;
@@ -51,6 +53,22 @@ void OpenBenchModules(const QString& file)
     applications.emptyDataSet();
     for (int code = 0; code <= 11; ++code)
         applications.appendRecord({code, QStringLiteral("Application %1").arg(code)});
+}
+}
+
+void OpenBenchLedgerModules(const QString& file)
+{
+    openLogin(file);
+    dmReport = new TdmReport;
+    dmReport->LoadEngSetUpData();
+    dmReport->AdminLoadLookUpData(-1);
+    dmMain = new TdmMain;
+    dmMain->DataModuleCreate();
+}
+
+void OpenBenchModules(const QString& file)
+{
+    openLogin(file);
     dmMain = new TdmMain;
     dmMain->DataModuleCreate();
     dmReport = new TdmReport;
@@ -58,6 +76,17 @@ void OpenBenchModules(const QString& file)
     dmReport->AdminLoadLookUpData(-1);
     dmSales = new TdmSales;
     dmSales->DataModuleCreate();
+    OpenWaitingDataSets();
+}
+
+void OpenWaitingDataSets()
+{
+    for (QObject* module : std::initializer_list<QObject*>{dmMis, dmMain, dmReport, dmSales}) {
+        if (!module)
+            continue;
+        for (ClientDataSet* dataSet : module->findChildren<ClientDataSet*>())
+            dataSet->active(); // a dataset waiting for its first use opens here
+    }
 }
 
 void CloseBenchModules()

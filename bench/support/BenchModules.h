@@ -19,7 +19,15 @@ void AddBenchYear(DbConnection& connection);
 // application listed) and the ledger, second and sales data modules over
 // the book; CloseBenchModules frees all four.
 void OpenBenchModules(const QString& file);
+// The login, then the second and the ledger's data modules in the program's
+// order (the ledger's lookup fields find their lists); CloseBenchModules
+// frees them.
+void OpenBenchLedgerModules(const QString& file);
 void CloseBenchModules();
+// Opens every dataset of the data modules that waits for its first use
+// (the tables the login gave the user), as the screens would: the
+// benchmarks time their work on open tables. OpenBenchModules ends with it.
+void OpenWaitingDataSets();
 
 // No question is expected of the saves and postings a benchmark times: from
 // now on one stops the benchmark, naming it.

@@ -1,134 +1,215 @@
 #include "inventory/ui/AssociatePartToVendForm.h"
 
 #include "foundation/Translate.h"
-#include "inventory/PartVendors.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FilterBuilder.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/GridColumns.h"
 #include "sales/SalesDm.h"
 #include "startup/ReportDm.h"
 
-#include <QComboBox>
-#include <QDialogButtonBox>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 
 namespace {
-void fillList(QListWidget* list, ClientDataSet& rows, const char* key, const char* text)
+// A cursor of its own on a shared list, on the list's current row.
+ClientDataSet* ownCursor(ClientDataSet& list, QObject* owner)
 {
-    if (!rows.active())
-        rows.open();
-    for (int r = 1; r <= rows.recordCount(); ++r) {
-        auto* item = new QListWidgetItem(rows.valueAt(r, rows.fieldByName(QString::fromLatin1(text))).toString(), list);
-        item->setData(Qt::UserRole, rows.valueAt(r, rows.fieldByName(QString::fromLatin1(key))));
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+    if (!list.active())
+        list.open();
+    auto* cursor = new ClientDataSet(owner);
+    cursor->cloneCursor(list, false);
+    cursor->setFilter(QString());
+    cursor->setFiltered(false);
+    return cursor;
+}
+
+DBGrid* listGrid(QWidget* parent, const char* name, ClientDataSet* rows, const char* field, const char* title)
+{
+    auto* grid = new DBGrid(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setReadOnly(true);
+    grid->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles | DBGrid::Option::MultiSelect);
+    grid->setDataSource(new DataSource(rows, grid));
+    grid->columns().add(QString::fromLatin1(field)).setTitle(QString::fromLatin1(title));
+    return grid;
+}
+
+DBLookupComboBox* codeBox(QWidget* parent, const char* name, ClientDataSet* codes)
+{
+    auto* box = new DBLookupComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    if (codes) {
+        if (!codes->active())
+            codes->open();
+        box->setListSource(new DataSource(codes, box));
     }
+    box->setKeyField(QStringLiteral("CODE"));
+    box->setListField(QStringLiteral("DESCRIPTION"));
+    box->setCurrentIndex(-1);
+    return box;
 }
 
-void fillCodes(QComboBox* box, ClientDataSet* codes)
+// "FIELD = code" for a code chosen above -1, else none.
+QString codeCondition(const char* field, const DBLookupComboBox* box)
 {
-    box->addItem(captionText(QStringLiteral("any")), QVariant());
-    if (!codes)
-        return;
-    if (!codes->active())
-        codes->open();
-    for (int r = 1; r <= codes->recordCount(); ++r)
-        box->addItem(codes->valueAt(r, codes->fieldByName(QStringLiteral("DESCRIPTION"))).toString(),
-                     codes->valueAt(r, codes->fieldByName(QStringLiteral("CODE"))));
+    const QVariant code = box->keyValue();
+    if (code.isNull() || code.toInt() < 0)
+        return {};
+    return FilterBuilder::equals(QString::fromLatin1(field), code.toInt()).text();
 }
 
-QList<QVariant> ticked(const QListWidget* list)
+// The conditions joined with " and ", the empty ones left out.
+QString joined(const QStringList& conditions)
 {
-    QList<QVariant> keys;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            keys << list->item(i)->data(Qt::UserRole);
+    QStringList kept;
+    for (const QString& condition : conditions)
+        if (!condition.isEmpty())
+            kept << condition;
+    return kept.join(QStringLiteral(" and "));
+}
+
+template <class Key>
+QList<Key> keysOf(ClientDataSet& rows, const char* field, const QList<Bookmark>& marks)
+{
+    QList<Key> keys;
+    const Field& key = rows.fieldByName(QString::fromLatin1(field));
+    for (const Bookmark& mark : marks)
+        if (const int recNo = rows.recNoOf(mark); recNo > 0)
+            keys.append(Key(rows.valueAt(recNo, key).toLongLong()));
     return keys;
 }
+
+template <class Key>
+QList<Key> listed(ClientDataSet& rows, const char* field)
+{
+    QList<Key> keys;
+    const Field& key = rows.fieldByName(QString::fromLatin1(field));
+    for (int recNo = 1; recNo <= rows.recordCount(); ++recNo)
+        keys.append(Key(rows.valueAt(recNo, key).toLongLong()));
+    return keys;
 }
 
-TfmAssociatePartToVend::TfmAssociatePartToVend(QWidget* parent) : LanguageDialog(parent)
+template <class Key>
+Key current(ClientDataSet& rows, const char* field)
+{
+    return rows.isEmpty() ? Key(0) : Key(rows.fieldByName(QString::fromLatin1(field)).asLargeInt());
+}
+}
+
+TfmAssociatePartToVend::TfmAssociatePartToVend(QWidget* parent)
+    : LanguageDialog(parent), m_parts(ownCursor(*dmMain->cdsInvParts, this)), m_vendors(ownCursor(*dmSales->cdsVendors, this))
 {
     setObjectName(QStringLiteral("fmAssociatePartToVend"));
     setWindowTitle(QStringLiteral("Associate Part To Vendor Form"));
-    lstParts = new QListWidget(this);
-    lstParts->setObjectName(QStringLiteral("lstParts"));
-    lstVendors = new QListWidget(this);
-    lstVendors->setObjectName(QStringLiteral("lstVendors"));
-    cbVendKind = new QComboBox(this);
-    cbVendKind->setObjectName(QStringLiteral("cbVendKind"));
-    cbVendField = new QComboBox(this);
-    cbVendField->setObjectName(QStringLiteral("cbVendField"));
-    fillList(lstParts, *dmMain->cdsInvParts, "PART_ID", "DESCRIPTION");
-    fillList(lstVendors, *dmSales->cdsVendors, "VENDOR_ID", "NAME");
-    fillCodes(cbVendKind, dmReport ? dmReport->cdsVendTypes : nullptr);
-    fillCodes(cbVendField, dmReport ? dmReport->cdsVendFields : nullptr);
-    auto* tick = new QPushButton(QStringLiteral("Tick vendors"), this);
-    tick->setObjectName(QStringLiteral("btnTickVendors"));
-    connect(tick, &QPushButton::clicked, this, &TfmAssociatePartToVend::TickVendorsOfKindAndField);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    grdParts = listGrid(this, "grdParts", m_parts, "DESCRIPTION", "Description");
+    grdVendors = listGrid(this, "grdVendors", m_vendors, "NAME", "Name");
+    dbluPartType = codeBox(this, "dbluPartType", dmReport ? dmReport->cdsPartTypes : nullptr);
+    dbluPartField = codeBox(this, "dbluPartField", dmReport ? dmReport->cdsPartFields : nullptr);
+    dbluVendType = codeBox(this, "dbluVendType", dmReport ? dmReport->cdsVendTypes : nullptr);
+    dbluVendField = codeBox(this, "dbluVendField", dmReport ? dmReport->cdsVendFields : nullptr);
+    cbCurPartOnly = new QCheckBox(QStringLiteral("Current selected part only"), this);
+    cbCurPartOnly->setObjectName(QStringLiteral("cbCurPartOnly"));
+    cbCurVendOnly = new QCheckBox(QStringLiteral("Current selected vendor only"), this);
+    cbCurVendOnly->setObjectName(QStringLiteral("cbCurVendOnly"));
+    for (QCheckBox* box : {cbCurPartOnly, cbCurVendOnly})
+        box->setChecked(true);
+    btnCreate = new QPushButton(QStringLiteral("Create"), this);
+    btnCreate->setObjectName(QStringLiteral("btnCreate"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Parts"), this), 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("Vendors"), this), 0, 1);
-    layout->addWidget(lstParts, 1, 0, 4, 1);
-    layout->addWidget(lstVendors, 1, 1);
-    layout->addWidget(cbVendKind, 2, 1);
-    layout->addWidget(cbVendField, 3, 1);
-    layout->addWidget(tick, 4, 1);
-    layout->addWidget(buttons, 5, 0, 1, 2);
+    const auto labelled = [this, layout](int row, int column, const char* caption, QWidget* box) {
+        layout->addWidget(new QLabel(QString::fromLatin1(caption), this), row, column);
+        layout->addWidget(box, row, column + 1);
+    };
+    labelled(0, 0, "Part type", dbluPartType);
+    labelled(1, 0, "Part field", dbluPartField);
+    labelled(0, 2, "Vendor Type", dbluVendType);
+    labelled(1, 2, "Vendor Field", dbluVendField);
+    layout->addWidget(grdParts, 2, 0, 1, 2);
+    layout->addWidget(grdVendors, 2, 2, 1, 2);
+    layout->addWidget(cbCurPartOnly, 3, 0, 1, 2);
+    layout->addWidget(cbCurVendOnly, 3, 2, 1, 2);
+    int row = 4;
+    for (const char* line : {"Records will be created for each part and each vendor. Parts and vendors can be reduced",
+                             "and records will be created only for the displayed parts or vendors. One part can be asscociated",
+                             "to one vendor or to many vendors if the check box is checked. This is true for vendor also."})
+        layout->addWidget(new QLabel(QString::fromLatin1(line), this), row++, 0, 1, 4);
+    layout->addWidget(btnCreate, row, 2);
+    layout->addWidget(btnCancel, row, 3);
+    layout->setRowStretch(2, 1);
+    for (DBLookupComboBox* box : {dbluPartType, dbluPartField})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { runFormAction([this] { FilterParts(); }); });
+    for (DBLookupComboBox* box : {dbluVendType, dbluVendField})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { runFormAction([this] { FilterVendors(); }); });
+    connect(btnCreate, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    FilterParts();
+    FilterVendors();
+    resize(720, 520);
 }
 
-QList<qint64> TfmAssociatePartToVend::ChosenParts() const
+TfmAssociatePartToVend::~TfmAssociatePartToVend() = default;
+
+void TfmAssociatePartToVend::FilterParts()
 {
-    QList<qint64> parts;
-    for (const QVariant& key : ticked(lstParts))
-        parts << key.toLongLong();
-    return parts;
+    PartTypeFilter = codeCondition("PART_TYPE", dbluPartType);
+    PartFieldFilter = codeCondition("PART_FIELD", dbluPartField);
+    // Only vendor parts are paired with vendors.
+    m_parts->setFilter(joined({FilterBuilder::equals(QStringLiteral("PART_GROUP"), 1).text(), PartFieldFilter, PartTypeFilter}));
+    m_parts->setFiltered(true);
 }
 
-QList<int> TfmAssociatePartToVend::ChosenVendors() const
+void TfmAssociatePartToVend::FilterVendors()
 {
-    QList<int> vendors;
-    for (const QVariant& key : ticked(lstVendors))
-        vendors << key.toInt();
-    return vendors;
+    VendTypeFilter = codeCondition("VENDOR_KIND", dbluVendType);
+    VendFieldFilter = codeCondition("VENDOR_FIELD", dbluVendField);
+    const QString conditions = joined({VendFieldFilter, VendTypeFilter});
+    m_vendors->setFilter(conditions);
+    m_vendors->setFiltered(!conditions.isEmpty());
 }
 
-void TfmAssociatePartToVend::TickVendorsOfKindAndField()
+PartVendors::TChoice TfmAssociatePartToVend::Choice() const
 {
-    ClientDataSet& vendors = *dmSales->cdsVendors;
-    const QVariant kind = cbVendKind->currentData();
-    const QVariant field = cbVendField->currentData();
-    for (int i = 0; i < lstVendors->count(); ++i) {
-        QListWidgetItem* item = lstVendors->item(i);
-        const QVariant row = vendors.lookup(QStringLiteral("VENDOR_ID"), item->data(Qt::UserRole),
-                                            QStringLiteral("VENDOR_KIND;VENDOR_FIELD"));
-        const QVariantList values = row.toList();
-        const bool kindFits = kind.isNull() || values.value(0).toInt() == kind.toInt();
-        const bool fieldFits = field.isNull() || values.value(1).toInt() == field.toInt();
-        if (kindFits && fieldFits)
-            item->setCheckState(Qt::Checked);
+    PartVendors::TChoice choice;
+    choice.SelectedParts = keysOf<qint64>(*m_parts, "PART_ID", grdParts->selectedRows());
+    choice.SelectedVendors = keysOf<int>(*m_vendors, "VENDOR_ID", grdVendors->selectedRows());
+    choice.CurrentPart = current<qint64>(*m_parts, "PART_ID");
+    choice.CurrentVendor = current<int>(*m_vendors, "VENDOR_ID");
+    choice.ListedParts = listed<qint64>(*m_parts, "PART_ID");
+    choice.ListedVendors = listed<int>(*m_vendors, "VENDOR_ID");
+    choice.CurrentVendorOnly = cbCurVendOnly->isChecked();
+    choice.CurrentPartOnly = cbCurPartOnly->isChecked();
+    return choice;
+}
+
+int CreateChosenPairs(const TfmAssociatePartToVend& dialog)
+{
+    const PartVendors::TChoice choice = dialog.Choice();
+    if (PartVendors::AsksFirst(choice)) {
+        const qsizetype parts = choice.ListedParts.size();
+        const qsizetype vendors = choice.ListedVendors.size();
+        const QString question = QString::number(parts) + TranslateMessageText(QStringLiteral(" parts will be set for "))
+                                 + QString::number(vendors)
+                                 + TranslateMessageText(QStringLiteral(" vendors. Total records to be created = "))
+                                 + QString::number(parts * vendors) + TranslateMessageText(QStringLiteral(" Continue?"));
+        if (!Dialogs::instance().askYesNo({}, question))
+            return 0;
     }
+    const auto [pairs, apply] = PartVendors::ChosenPairs(choice);
+    return PartVendors::AddPairs(pairs, apply);
 }
 
 void AssociatePartsWithVendors()
 {
     TfmAssociatePartToVend dialog;
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QList<qint64> parts = dialog.ChosenParts();
-    const QList<int> vendors = dialog.ChosenVendors();
-    const int missing = int(PartVendors::MissingPairs(parts, vendors).size());
-    const QString question = QString::number(parts.size()) + TranslateMessageText(QStringLiteral(" parts will be set for "))
-                             + QString::number(vendors.size())
-                             + TranslateMessageText(QStringLiteral(" vendors. Total records to be created = "))
-                             + QString::number(missing) + TranslateMessageText(QStringLiteral(" Continue?"));
-    if (!Dialogs::instance().askYesNo({}, question))
-        return;
-    PartVendors::AssociateParts(parts, vendors);
+    if (dialog.exec() == QDialog::Accepted)
+        CreateChosenPairs(dialog);
 }

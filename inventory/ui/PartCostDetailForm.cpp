@@ -6,14 +6,14 @@
 #include "startup/MisDm.h"
 
 TfmPartCostDetail::TfmPartCostDetail(QWidget* parent)
-    : TPartGridForm(QStringLiteral("fmPartCostDetail"), QStringLiteral("Part Costs"), parent),
+    : TPartGridForm(QStringLiteral("fmPartCostDetail"), QStringLiteral("Part Cost By Inventory"), parent),
       m_layers(std::make_unique<ClientDataSet>())
 {
-    m_layers->fieldDefs().add(QStringLiteral("ENTRY_ID"), FieldType::LargeInt);
+    m_layers->fieldDefs().add(QStringLiteral("INVENTORY_ID"), FieldType::LargeInt);
     m_layers->fieldDefs().add(QStringLiteral("COST"), FieldType::Money);
     m_layers->fieldDefs().add(QStringLiteral("QUANTITY"), FieldType::Money);
-    addColumn("ENTRY_ID", "Layer");
-    addColumn("COST", "Cost");
+    addColumn("INVENTORY_ID", "Inventory id");
+    addColumn("COST", "Avrg. Cost");
     addColumn("QUANTITY", "Quantity");
 }
 
@@ -25,8 +25,8 @@ TfmPartCostDetail::~TfmPartCostDetail()
 void TfmPartCostDetail::LoadLayers()
 {
     fillFromQuery(*m_layers, dmMis->sqlConn,
-                  QStringLiteral("SELECT ENTRY_ID, COST, QUANTITY FROM INVENTORY_PART_COSTS WHERE PART_ID = :PART_ID"
-                                 " ORDER BY ENTRY_ID"),
+                  QStringLiteral("SELECT INVENTORY_ID, COST, QUANTITY FROM INVENTORY_PART_COSTS WHERE PART_ID = :PART_ID"
+                                 " AND QUANTITY > 0 ORDER BY ENTRY_ID"),
                   {{QStringLiteral("PART_ID"), PartNo.toLongLong()}});
     DataSource1->setDataSet(m_layers.get());
 }

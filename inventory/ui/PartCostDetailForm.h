@@ -6,9 +6,10 @@
 
 class ClientDataSet;
 
-// A part's cost layers ("Part Costs"), read-only: the part's rows of
-// INVENTORY_PART_COSTS, oldest first, read when the window shows. The
-// caller sets PartNo to the part's key as text.
+// A part's remaining cost layers ("Part Cost By Inventory"), read-only: the
+// part's rows of INVENTORY_PART_COSTS that still hold a quantity, oldest
+// first, each its inventory account, cost and quantity, read when the
+// window shows. The caller sets PartNo to the part's key as text.
 class TfmPartCostDetail : public TPartGridForm {
     Q_OBJECT
 public:

@@ -18,15 +18,22 @@ void ClientDataSetPrivate::fail(const QString& message)
     throw AppError(message);
 }
 
+void ClientDataSetPrivate::openIfPending() const
+{
+    if (openPending)
+        q->open();
+}
+
 void ClientDataSetPrivate::checkActive() const
 {
+    openIfPending();
     if (state == DataSetState::Inactive)
         fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
 void ClientDataSetPrivate::checkInactive() const
 {
-    if (state != DataSetState::Inactive)
+    if (state != DataSetState::Inactive || openPending)
         fail(QStringLiteral("Cannot perform this operation on an open dataset"));
 }
 
@@ -85,11 +92,13 @@ ClientDataSet::~ClientDataSet()
 
 FieldDefs& ClientDataSet::fieldDefs()
 {
+    d->openIfPending();
     return d->fieldDefs;
 }
 
 const FieldDefs& ClientDataSet::fieldDefs() const
 {
+    d->openIfPending();
     return d->fieldDefs;
 }
 
@@ -148,11 +157,13 @@ void ClientDataSet::clearFields()
 
 int ClientDataSet::fieldCount() const
 {
+    d->openIfPending();
     return int(d->fields.size());
 }
 
 Field& ClientDataSet::field(int index) const
 {
+    d->openIfPending();
     if (index < 0 || index >= fieldCount())
         ClientDataSetPrivate::fail(QStringLiteral("Field index %1 out of range").arg(index));
     return *d->fields[size_t(index)];
@@ -160,6 +171,7 @@ Field& ClientDataSet::field(int index) const
 
 Field* ClientDataSet::findField(const QString& name) const
 {
+    d->openIfPending();
     const auto nameOf = [](const std::unique_ptr<Field>& f) { return f->fieldName(); };
     if (const int i = indexOfName(d->fields, name, nameOf); i >= 0)
         return d->fields[size_t(i)].get();
@@ -207,9 +219,14 @@ void ClientDataSetPrivate::openWithStore()
 
 void ClientDataSet::open()
 {
+    d->openPending = false;
     if (active())
         return;
     d->fire(beforeOpen);
+    // A handler opened it meanwhile (a detail whose master's opening opens
+    // its details): that opening stands.
+    if (d->state != DataSetState::Inactive)
+        return;
     if (d->liveProvider()) {
         d->installPacket(d->fetchFirstPacket());
     } else if (!d->store) {
@@ -223,8 +240,24 @@ void ClientDataSet::open()
     }
 }
 
+void ClientDataSet::openOnFirstUse()
+{
+    if (d->openPending || d->state != DataSetState::Inactive)
+        return;
+    // A screen showing it or an open detail following it would be told of
+    // an opening: they get it now.
+    const bool followed = !d->observers.empty()
+        || std::any_of(d->details.begin(), d->details.end(),
+                       [](const ClientDataSetPrivate* detail) { return detail->state != DataSetState::Inactive; });
+    if (d->liveProvider() && !followed)
+        d->openPending = true;
+    else
+        open();
+}
+
 void ClientDataSet::close()
 {
+    d->openPending = false; // never opened: nothing to close
     if (!active())
         return;
     d->fire(beforeClose);
@@ -245,6 +278,7 @@ void ClientDataSet::close()
 
 bool ClientDataSet::active() const
 {
+    d->openIfPending();
     return d->state != DataSetState::Inactive;
 }
 
@@ -255,6 +289,7 @@ void ClientDataSet::setActive(bool on)
 
 DataSetState ClientDataSet::state() const
 {
+    d->openIfPending();
     return d->state;
 }
 
@@ -663,6 +698,7 @@ bool ClientDataSet::readOnly() const
 
 void ClientDataSet::setReadOnly(bool readOnly)
 {
+    d->openIfPending();
     if (readOnly && active())
         checkBrowseMode();
     const bool changed = readOnly != d->readOnly;
@@ -737,6 +773,7 @@ DataProvider* ClientDataSet::provider() const
 
 void ClientDataSet::setProvider(DataProvider* provider)
 {
+    d->openIfPending();
     d->providerRef = provider;
     d->providerLifetime = provider ? provider->lifetime() : std::weak_ptr<const int>();
 }
@@ -748,6 +785,7 @@ QVariant ClientDataSet::param(const QString& name) const
 
 void ClientDataSet::setParam(const QString& name, const QVariant& value)
 {
+    d->openIfPending();
     d->params.insert(name, value);
 }
 

@@ -117,6 +117,17 @@ public:
     // shows them. With a provider, open() fetches the rows anew.
     void open();
     void close();
+    // Opens the dataset at its first use rather than now: a closed dataset
+    // with a provider reads nothing until a call needs it open or changes
+    // it (active(), state(), its fields, rows, cursor, finding, order,
+    // filter, links, parameters, change log or data), which opens it first
+    // as open() does, handlers and all, so that the call meets the dataset
+    // as it would have after an open at the mark; a failure to open reaches
+    // that call and leaves the dataset closed. Closing it before then only
+    // ends the wait. A dataset without a provider, or one that a screen
+    // (observer) or an open detail follows, opens now; one open or already
+    // waiting stays as it is.
+    void openOnFirstUse();
     bool active() const;
     void setActive(bool active);
     DataSetState state() const;

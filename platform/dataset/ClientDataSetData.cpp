@@ -471,6 +471,7 @@ DataPacket ClientDataSetPrivate::packetOfStore() const
 
 DataPacket ClientDataSet::data() const
 {
+    d->openIfPending();
     DataPacket p = d->packetOfStore();
     toRowForm(p);
     return p;
@@ -478,6 +479,7 @@ DataPacket ClientDataSet::data() const
 
 DataPacket ClientDataSet::delta() const
 {
+    d->openIfPending();
     if (!d->store)
         ClientDataSetPrivate::fail(QStringLiteral("Missing data provider or data packet"));
     const DataStore& s = *d->store;
@@ -525,6 +527,7 @@ void ClientDataSet::setData(DataPacket&& packet)
 {
     if (packet.fields.isEmpty())
         ClientDataSetPrivate::fail(QStringLiteral("The data packet has no fields"));
+    d->openIfPending();
     d->installPacket(std::move(packet));
     d->fire(beforeOpen);
     d->openWithStore();
@@ -532,12 +535,14 @@ void ClientDataSet::setData(DataPacket&& packet)
 
 void ClientDataSet::saveToFile(const QString& fileName, DataFormat format) const
 {
+    d->openIfPending();
     DataPacketIO::saveToFile(d->packetOfStore(), fileName, format);
 }
 
 void ClientDataSet::loadFromFile(const QString& fileName)
 {
     DataPacket packet = DataPacketIO::loadFromFile(fileName);
+    d->openIfPending();
     try {
         d->installPacket(std::move(packet));
     } catch (const AppError& e) {
@@ -632,6 +637,7 @@ int ClientDataSet::packetRecords() const
 
 void ClientDataSet::setPacketRecords(int count)
 {
+    d->openIfPending();
     d->packetRecords = count < 0 ? -1 : count;
 }
 
@@ -642,6 +648,7 @@ bool ClientDataSet::fetchOnDemand() const
 
 void ClientDataSet::setFetchOnDemand(bool on)
 {
+    d->openIfPending();
     d->fetchOnDemand = on;
 }
 
@@ -671,6 +678,7 @@ bool ClientDataSet::logChanges() const
 
 void ClientDataSet::setLogChanges(bool on)
 {
+    d->openIfPending();
     d->logChanges = on;
     if (d->store)
         d->store->logChanges = on;
@@ -678,6 +686,7 @@ void ClientDataSet::setLogChanges(bool on)
 
 int ClientDataSet::changeCount() const
 {
+    d->openIfPending();
     if (!d->store)
         return 0;
     if (d->applyPart == ClientDataSetPrivate::ApplyPart::All)
@@ -815,6 +824,7 @@ void ClientDataSet::mergeChangeLog()
 
 void ClientDataSet::cancelUpdates()
 {
+    d->openIfPending();
     if (!d->store)
         return;
     cancel();
@@ -857,6 +867,7 @@ bool ClientDataSet::revertRecord()
 
 int ClientDataSet::savePoint() const
 {
+    d->openIfPending();
     return d->store ? d->store->nextSeq : 0;
 }
 

@@ -33,6 +33,10 @@ public:
     std::vector<std::unique_ptr<Field>> fields;
     std::vector<std::unique_ptr<Field>> aggFields;
     DataSetState state = DataSetState::Inactive;
+    bool openPending = false; // openOnFirstUse() waits for the first use
+    // Opens a dataset waiting for its first use; every call that needs the
+    // dataset open comes through here or through one that does.
+    void openIfPending() const;
     bool readOnly = false;
     bool logChanges = true;
 

@@ -82,6 +82,7 @@ QVariant ClientDataSetPrivate::cellOf(RowId key, int column)
 
 QVariant ClientDataSetPrivate::fieldValue(const Field& field)
 {
+    openIfPending();
     if (field.m_kind == FieldKind::Aggregate)
         return aggregateValue(field);
     checkActive();
@@ -379,6 +380,7 @@ void ClientDataSetPrivate::invalidateView()
 
 void ClientDataSetPrivate::ensureView()
 {
+    openIfPending();
     if (viewValid && whole && !source->valid)
         invalidateView(); // the store dropped the order after a burst of changes
     if (viewValid) {
@@ -761,6 +763,7 @@ void ClientDataSet::setIndexName(const QString& name)
 void ClientDataSet::addIndex(const QString& name, const QString& fields, IndexOptions options,
                              const QString& descFields, const QString& caseInsFields)
 {
+    d->openIfPending();
     NamedIndex def{name, fields, options, descFields, caseInsFields, nullptr};
     if (d->store)
         d->addIndexTo(*d->store, def);
@@ -770,6 +773,7 @@ void ClientDataSet::addIndex(const QString& name, const QString& fields, IndexOp
 
 void ClientDataSet::deleteIndex(const QString& name)
 {
+    d->openIfPending();
     auto named = [&](const NamedIndex& i) { return sameName(i.name, name); };
     std::erase_if(d->indexDefs, named);
     if (d->store)
@@ -780,6 +784,7 @@ void ClientDataSet::deleteIndex(const QString& name)
 
 QStringList ClientDataSet::indexNames() const
 {
+    d->openIfPending();
     QStringList names;
     if (d->store) {
         for (const NamedIndex& ix : d->store->indexes)
@@ -911,6 +916,7 @@ ClientDataSet* ClientDataSet::masterSource() const
 
 void ClientDataSet::setMasterSource(ClientDataSet* master)
 {
+    d->openIfPending();
     if (master == d->master)
         return;
     for (ClientDataSet* m = master; m; m = m->d->master) {
@@ -952,6 +958,7 @@ QString ClientDataSet::masterFields() const
 
 void ClientDataSet::setMasterFields(const QString& fieldNames)
 {
+    d->openIfPending();
     d->setLinkNames(d->masterFieldNames, fieldNames);
 }
 
@@ -970,6 +977,7 @@ QString ClientDataSet::detailFields() const
 
 void ClientDataSet::setDetailFields(const QString& fieldNames)
 {
+    d->openIfPending();
     d->setLinkNames(d->detailFieldNames, fieldNames);
 }
 
@@ -1001,6 +1009,7 @@ bool ClientDataSet::aggregatesActive() const
 
 void ClientDataSet::setAggregatesActive(bool on)
 {
+    d->openIfPending();
     d->aggregatesActive = on;
 }
 

@@ -387,6 +387,11 @@ public:
     void forgetPlans() const;
     Statements& statements() const;
 
+    // The query the rows are fetched with, made anew when the SQL dataset
+    // or its text changed. Its columns serve the fields and the applies
+    // too, so that the statement is prepared once, not once more for the
+    // SQL dataset's own query.
+    DbQuery& query() const;
     // Fetching in packets: the query stays open between them.
     DataPacket fetchRows(ClientDataSet& target, int count, bool restart);
     void openFetch(ClientDataSet& target);
@@ -426,7 +431,8 @@ public:
     mutable std::unique_ptr<Statements> preparedStatements;
     bool plansStale = false; // a statement failed: forget them before the next apply
 
-    std::unique_ptr<DbQuery> fetchQuery;
+    mutable std::unique_ptr<DbQuery> fetchQuery;
+    mutable QPointer<SqlDataSet> fetchQueryOf;
     QPointer<ClientDataSet> fetchTarget;
     QList<FieldDef> fetchFields;
     std::unordered_map<const ClientDataSet*, int> fetchedRows; // rows each target has had
@@ -525,7 +531,7 @@ const UpdatePlan& DataSetProvider::Private::plan(const QList<FieldDef>& fields) 
 
 UpdatePlan DataSetProvider::Private::makePlan(const QList<FieldDef>& fields) const
 {
-    const QList<DbColumn>& columns = dataSet().columns();
+    const QList<DbColumn>& columns = query().columns();
     const QStringList names = uniqueNames(columns);
     UpdatePlan plan;
     plan.table = tableFor(columns);
@@ -588,7 +594,7 @@ std::optional<QVariantList> DataSetProvider::Private::readRecord(const QList<Fie
                                                                  const std::vector<QVariant>& keyValues) const
 {
     SqlDataSet& ds = dataSet();
-    const QStringList names = uniqueNames(ds.columns());
+    const QStringList names = uniqueNames(query().columns());
     QStringList quotedNames;
     for (const QString& name : names)
         quotedNames.append(quoteIdentifier(name));
@@ -688,13 +694,22 @@ void DataSetProvider::endFetch(ClientDataSet& target)
     d->fetchedRows.erase(&target);
 }
 
+DbQuery& DataSetProvider::Private::query() const
+{
+    SqlDataSet& ds = dataSet();
+    if (!fetchQuery || fetchQueryOf != &ds || fetchQuery->sql() != ds.sql()) {
+        fetchQuery = std::make_unique<DbQuery>(connection(), ds.sql());
+        fetchQueryOf = &ds;
+    }
+    return *fetchQuery;
+}
+
 // Opens the query for the target (its params first), straight after the
 // rows it has had already when it had some.
 void DataSetProvider::Private::openFetch(ClientDataSet& target)
 {
     SqlDataSet& ds = dataSet();
-    if (!fetchQuery || fetchQuery->sql() != ds.sql())
-        fetchQuery = std::make_unique<DbQuery>(connection(), ds.sql());
+    query();
     fetchQuery->close();
     fetchQuery->setTransaction(ds.transaction());
     fetchQuery->clearParams();
@@ -709,7 +724,7 @@ DataPacket DataSetProvider::Private::fetchRows(ClientDataSet& target, int count,
 {
     if (restart) {
         fetchedRows[&target] = 0;
-        fetchFields = fieldDefs(dataSet().columns());
+        fetchFields = fieldDefs(query().columns());
     }
     if (restart || fetchTarget != &target || !fetchQuery || !fetchQuery->isOpen())
         openFetch(target);

@@ -127,9 +127,10 @@ TableColumns readColumns(DbConnection& connection, const QString& table)
 
 // What was read of the catalogue's columns, per connection and generation
 // (unique to an attachment and what it has read of the catalogue). A
-// connection that asks for a few tables reads them one by one; one that
-// asks for more (the program's start opens over a hundred lists) reads
-// every table at once.
+// connection reads the tables it asks for one by one (two short queries
+// each; the start-up asks for a few dozen); one that has asked for many
+// reads every table at once, which costs as much as some sixty tables read
+// alone.
 class ColumnCache {
 public:
     QList<DbColumn> columns(DbConnection& connection, const QString& table)
@@ -152,7 +153,7 @@ public:
     }
 
 private:
-    static constexpr int TablesReadAlone = 4;
+    static constexpr int TablesReadAlone = 64;
     static constexpr int ConnectionsKept = 8;
     struct Entry {
         const DbConnection* connection = nullptr;

@@ -594,24 +594,26 @@ void DBGrid::currentCellChanged(const QModelIndex& current, const QModelIndex& p
 void DBGrid::focusMoved(QWidget* from, QWidget* to)
 {
     const auto inside = [this](QWidget* widget) { return widget && (widget == this || isAncestorOf(widget)); };
-    if (inside(from) == inside(to))
+    // A window opened over the grid (a picker, a question) or the window
+    // made inactive takes the focus for a while: the grid is not left, its
+    // record stays as it is, and the focus coming back enters nothing.
+    if (!to || to->window() != window()) {
+        // The grid hidden with the focus in it: shown again, the focus
+        // enters it anew.
+        if (inside(from) && !isVisible())
+            m_entered = false;
         return;
-    // A window opened over the grid (a picker, a question) takes the focus
-    // for a while: the grid is not left, and its record stays as it is.
-    if (inside(from) && (!to || to->window() != window()))
-        return;
-    if (inside(to) && from && from->window() != window())
-        return;
+    }
     if (inside(to)) {
-        // The focus given back by a window made active again, after no
-        // widget had it (a question closed, on a window system that gave
-        // the focus to no one meanwhile), returns to a grid never left.
-        if (std::exchange(m_entered, true))
+        if (m_entered)
             return;
-        if (onEnter)
+        m_entered = true;
+        if (onEnter && !(from && from->window() != window()))
             onEnter(*this);
         return;
     }
+    if (!m_entered)
+        return;
     m_entered = false;
     ClientDataSet* ds = m_model->dataSource() ? m_model->dataSource()->dataSet() : nullptr;
     if (m_options.testFlag(Option::CancelOnExit) && ds && ds->state() == DataSetState::Insert && !ds->modified())

@@ -164,7 +164,9 @@ private:
     bool m_readOnly = false;
     int m_tag = 0;
     bool m_layingOut = false;
-    bool m_entered = false; // onEnter ran, onExit not since
+    // The focus is in the grid as far as its window goes: entered and not
+    // yet left for another control of that window.
+    bool m_entered = false;
     // Per section, the widest cell text measured, and the widest of figures.
     struct ShownWidth {
         int text = 0;

@@ -85,14 +85,15 @@ TPickupAddresses pickupAddresses(const QVariant& order)
 
 // A button on the row of a box of the frame's form: the box and its
 // buttons share the row.
-QPushButton* buttonBeside(QFormLayout* form, QWidget* frame, QWidget* box, const char* name, const char* caption)
+QPushButton* buttonBeside(QFormLayout* form, QWidget* box, const char* name, const char* caption)
 {
     int row = -1;
     QFormLayout::ItemRole role{};
     form->getWidgetPosition(box, &row, &role);
-    QWidget* holder = box->parentWidget() != frame ? box->parentWidget() : nullptr;
+    QWidget* page = form->parentWidget();
+    QWidget* holder = box->parentWidget() != page ? box->parentWidget() : nullptr;
     if (!holder) {
-        holder = new QWidget(frame);
+        holder = new QWidget(page);
         auto* line = new QHBoxLayout(holder);
         line->setContentsMargins(0, 0, 0, 0);
         form->removeWidget(box);
@@ -147,11 +148,11 @@ TfrVendPartDetail::TfrVendPartDetail(QWidget* owner) : TRecordDetailFrame(*dmSal
 {
     setObjectName(QStringLiteral("frVendPartDetail"));
     QWidget* part = addLookup("Part No", "PART_ID", dmReport->cdsPartLu, "PART_ID", "DESCRIPTION");
-    BitBtn2 = buttonBeside(Form, this, part, "BitBtn2", "...");
-    BitBtn3 = buttonBeside(Form, this, part, "BitBtn3", "New part");
+    BitBtn2 = buttonBeside(Form, part, "BitBtn2", "...");
+    BitBtn3 = buttonBeside(Form, part, "BitBtn3", "New part");
     QWidget* vendor = addLookup("Vendor No", "VENDOR_ID", dmReport->cdsVendLu, "VENDOR_ID", "NAME");
-    BitBtn1 = buttonBeside(Form, this, vendor, "BitBtn1", "...");
-    BitBtn5 = buttonBeside(Form, this, vendor, "BitBtn5", "New vendor");
+    BitBtn1 = buttonBeside(Form, vendor, "BitBtn1", "...");
+    BitBtn5 = buttonBeside(Form, vendor, "BitBtn5", "New vendor");
     addEdit("Vendor Part #", "VENDOR_PART_ID");
     addEdit("Cost", "COST");
     Edit1 = new QLineEdit(QStringLiteral("0"), this);
@@ -514,7 +515,7 @@ TfrPicupReqDetail::TfrPicupReqDetail(QWidget* owner) : TRecordDetailFrame(*dmSal
     addEdit("Pickup Request", "PICK_UP_ID", true);
     DBLookupComboBox2 = static_cast<DBLookupComboBox*>(addLookup("Order No", "ORDER_ID", dmSales->cdsPurOrders, "ORDER_ID", "ORDER_ID"));
     QWidget* agent = addLookup("Shiper ", "SHIPER_ID", dmReport->cdsShiperLu, "SHIPER_ID", "COMPANY");
-    BitBtn5 = buttonBeside(Form, this, agent, "BitBtn5", "New shipping agent");
+    BitBtn5 = buttonBeside(Form, agent, "BitBtn5", "New shipping agent");
     addEdit("Date", "ENTRY_DATE");
     addEdit("Wight", "WEIGHT");
     addEdit("Dimensions", "DIMENSIONS");

@@ -164,11 +164,19 @@ void TDocListFrame::OpenPartyRecord(bool newRecord, const QString& ContactCaptio
 {
     if (RefuseDbAdmin())
         return;
-    try {
+    OpenRecord(newRecord, [ContactCaption] {
         if (QAction* entry = FileEntry(4)) {
             entry->setText(captionText(ContactCaption));
             entry->setVisible(false);
         }
+    });
+}
+
+void TDocListFrame::OpenRecord(bool newRecord, const std::function<void()>& first)
+{
+    try {
+        if (first)
+            first();
         if (newRecord) {
             DataSet().setReadOnly(false);
             DataSet().append();

@@ -87,6 +87,12 @@ protected:
     // is opened. A failure is shown and "Do you want to cancel the
     // updates?" asked (Yes drops the pending changes).
     void OpenPartyRecord(bool newRecord, const QString& ContactCaption);
+    // New or Edit of a list of single records: `first` (when given) runs,
+    // then New appends a row, Edit reads the current row again when it
+    // holds no change, and the detail frame is opened; a failure is shown
+    // and "Do you want to cancel the updates?" asked (Yes drops the pending
+    // changes).
+    void OpenRecord(bool newRecord, const std::function<void()>& first = {});
     int DetailCommand() const { return m_detailCommand; }
     // A workbook menu entry (File 4 to 6, View 1 and 2) bound to a handler
     // for the list's life, captioned (translated) and shown; the entry's

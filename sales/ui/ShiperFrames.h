@@ -2,6 +2,7 @@
 
 #include "foundation/ui/TranslateUi.h"
 #include "sales/ui/DocListFrame.h"
+#include "sales/ui/MasterRecordFrame.h"
 
 #include <QWidget>
 
@@ -22,17 +23,16 @@ public:
     void btnEditClick() override;
 };
 
-// One shipping agent, saved at once: Update applies the row (a new agent
-// joins the shipper lookup list), a failed apply says so and keeps the
-// frame with the changes; Delete deletes at once; Back returns to the list.
-// Only the users of ShipperRules may change or delete an agent.
-class TfrShiperDetail : public QWidget, public FormLanguage {
+// One shipping agent, saved at once (TMasterRecordFrame over
+// dmSales->cdsShipers; Back sends the list's command 45): a new agent saved
+// joins the shipper lookup list. Only the users of ShipperRules may change
+// or delete an agent; Update refuses the others ("This customer can not be
+// modifed") and drops their changes.
+class TfrShiperDetail : public TMasterRecordFrame {
     Q_OBJECT
 public:
     explicit TfrShiperDetail(QWidget* owner = nullptr);
-    ~TfrShiperDetail() override;
 
-    DataSource* DataSource1;
     DBEdit* edShiperId;
     DBEdit* edCompany;
     DBEdit* edContact;
@@ -49,31 +49,11 @@ public:
     DBLookupComboBox* dbluTitle;
     DBLookupComboBox* dbluCountry;
     DBCheckBox* cbFemale;
-    QPushButton* btnCancel;
-    QPushButton* btnUpdate;
-    QPushButton* btnDelete;
-    QPushButton* btnBack;
-
-    bool EditingIsAllowed = false;
-    bool DetailFrameWasCreated = false;
-    bool SkipDataChngEvent = false;
-    int FrameHi = 0;
-    int FrameWi = 0;
-
-    Q_INVOKABLE bool OkToClose();
-    void SetBtns();
-    // FromButton false: the frame's own call, which stays.
-    bool btnUpdateClick(bool FromButton = true);
-    void btnCancelClick(bool FromButton = true);
-    void btnDeleteClick(bool FromButton = true);
-    void btnBackClick(bool FromButton = true);
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void customEvent(QEvent* event) override;
-
-private:
-    void afterScroll();
-    struct Hooks;
-    Hooks* m_hooks = nullptr;
+    bool DecideEditingIsAllowed() override;
+    bool DeleteNeedsTheRight() const override { return true; }
+    bool MayUpdate() override;
+    void RecordAdded() override;
+    int BackCommand() const override;
 };

@@ -3,6 +3,7 @@
 #include "tests/app/Road.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QLocale>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -330,6 +331,7 @@ TEST_P(CustomerInvoiceRoad, ANewInvoiceAfterAPostedOneStartsEmptyAndIsSaved)
         road.read(field);
     road.pickFromList(QStringLiteral("Customer"), arabic ? QStringLiteral("النور للتجارة") : QStringLiteral("Al Noor Trading"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Road invoice after a posted one"));
+    road.answerAlways(QStringLiteral("Sure you want to enter an Invoice not related to an existing sale order?"), QStringLiteral("Yes"));
     road.newItemLine(true);
     road.pickPart(arabic ? QStringLiteral("فأرة لاسلكية") : QStringLiteral("Wireless mouse"));
     road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("4"));
@@ -363,6 +365,44 @@ TEST_P(CustomerInvoiceRoad, ANewInvoiceAfterAPostedOneStartsEmptyAndIsSaved)
 
 INSTANTIATE_TEST_SUITE_P(Roads, CustomerInvoiceRoad, BothLanguages,
                          [](const auto& info) { return languageName(info.param); });
+
+// ---- A new part from the inventory items.
+
+class NewPartRoad : public ::testing::TestWithParam<Language> {};
+
+// Inventory items, New: a description, the vendor part group picked on the
+// financial page and the branch's tax ticked, Update: the workbook is back
+// on the part list, which shows the part; the book holds it with its tax's
+// code and its row in the head office's warehouse.
+TEST_P(NewPartRoad, APartEnteredIsListedWithItsStoreRow)
+{
+    Road road(GetParam());
+    const bool arabic = road.arabic();
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Inventory"));
+    road.click(QStringLiteral("Inventory items"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road gate valve"));
+    road.click(QStringLiteral("Financial"));
+    road.pickFromList(QStringLiteral("Financial group"), QStringLiteral("VENDOR PART"));
+    road.click(arabic ? QStringLiteral("ضريبة القيمة المضافة 15%") : QStringLiteral("VAT 15%"));
+    road.click(QStringLiteral("Update"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("parts"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> part = road.bookRows(QStringLiteral(
+        "SELECT P.PART_ID, P.PART_GROUP, P.TAX_CODE, P.SOLD, S.STORE_ID FROM PARTS P"
+        " LEFT JOIN STORE_PARTS S ON S.PART_ID = P.PART_ID WHERE P.DESCRIPTION = 'Road gate valve'"));
+    ASSERT_EQ(part.size(), 1);
+    EXPECT_EQ(part[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("V"), QStringLiteral("1"), QStringLiteral("1")}));
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("parts")))
+        listed = listed || (row.contains(part[0][0]) && row.contains(QStringLiteral("Road gate valve")));
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("parts")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NewPartRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 // ---- A vendor invoice.
 
@@ -492,6 +532,58 @@ TEST_P(GridsRoad, EveryColumnOfTheRoadsGridsShowsWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, GridsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- Stores and their parts.
+
+class StoresRoad : public ::testing::TestWithParam<Language> {};
+
+// The stores of the manager's branch listed, the main warehouse opened (its
+// record shows its name and number) and left with Back; its parts in
+// "Warehouse items" show the sample company's stock: every part the book
+// holds in the store, with its description and the quantity on hand.
+TEST_P(StoresRoad, AStoreOpenedShowsItsStockInWarehouseItems)
+{
+    Road road(GetParam());
+    const QString store = road.arabic() ? QStringLiteral("مستودع الرياض الرئيسي") : QStringLiteral("Riyadh main warehouse");
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("General"));
+    road.click(QStringLiteral("Stores"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("stores"));
+    road.open(store);
+    road.read(QStringLiteral("edName"));
+    road.read(QStringLiteral("edStoreId"));
+    road.click(QStringLiteral("btnBack"));
+    road.click(QStringLiteral("Inventory"));
+    road.click(QStringLiteral("Warehouse items"));
+    road.read(QStringLiteral("dbluStore"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("items"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_TRUE(Road::joined(road.rows(QStringLiteral("stores"))).find(store.toStdString()) != std::string::npos)
+        << Road::joined(road.rows(QStringLiteral("stores")));
+    EXPECT_EQ(road.value(QStringLiteral("edName")), store);
+    EXPECT_EQ(road.value(QStringLiteral("edStoreId")), QStringLiteral("1"));
+    EXPECT_EQ(road.value(QStringLiteral("dbluStore")), store);
+    const QList<QStringList> stock = road.bookRows(QStringLiteral(
+        "SELECT SP.PART_ID, P.DESCRIPTION, CAST(SP.ON_HAND AS INTEGER) FROM STORE_PARTS SP JOIN PARTS P ON P.PART_ID = SP.PART_ID"
+        " WHERE SP.STORE_ID = 1 ORDER BY SP.PART_ID"));
+    const QList<QStringList> shown = road.rows(QStringLiteral("items"));
+    ASSERT_FALSE(stock.isEmpty());
+    ASSERT_EQ(shown.size(), stock.size()) << Road::joined(shown);
+    for (const QStringList& part : stock) {
+        const bool listed = std::any_of(shown.begin(), shown.end(), [&part](const QStringList& row) {
+            return row.value(0) == part[0] && row.contains(part[1])
+                   && std::any_of(row.begin(), row.end(), [&part](const QString& cell) {
+                          return !cell.isEmpty() && QLocale(QLocale::English).toDouble(cell) == part[2].toDouble()
+                                 || (!cell.isEmpty() && QLocale(QLocale::Arabic).toDouble(cell) == part[2].toDouble());
+                      });
+        });
+        EXPECT_TRUE(listed) << part.join(u' ').toStdString() << "\n" << Road::joined(shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StoresRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 // ---- The windows and screens as a user sees them.
 

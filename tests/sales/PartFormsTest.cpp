@@ -1,18 +1,18 @@
 // The part windows the sales screens open: the part search narrowing the
 // part list and choosing a part, and the pairing of parts with vendors.
 
-#include "inventory/PartVendors.h"
 #include "inventory/ui/AssociatePartToVendForm.h"
 #include "inventory/ui/PartSearchForm.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
 #include "sales/SalesDm.h"
 #include "tests/sales/SalesBook.h"
 
 #include <QComboBox>
-#include <QListWidget>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,17 +36,20 @@ protected:
     SalesBook book;
 };
 
-void tick(QListWidget* list, const QVariant& key)
+// The rows of the keys selected in the grid, as clicks with Ctrl held select them.
+void select(DBGrid& grid, ClientDataSet& rows, const char* key, std::initializer_list<qint64> keys)
 {
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->data(Qt::UserRole) == key)
-            list->item(i)->setCheckState(Qt::Checked);
+    for (qint64 value : keys) {
+        ASSERT_TRUE(rows.locate(QString::fromLatin1(key), value));
+        grid.setCurrentRowSelected(true);
+    }
 }
 }
 
-// The search narrows by words of the description or the maker's number,
-// a vendor's search holds only the parts the vendor sells, and choosing
-// leaves the host list on the chosen part.
+// The search narrows by words of the description (letter case aside),
+// moves to a maker's number as it is typed, a vendor's search holds only
+// the parts the vendor sells, and choosing leaves the host list on the
+// chosen part.
 TEST_F(PartForms, TheSearchNarrowsTheListAndChoosesAPart)
 {
     TfmPartSearch search;
@@ -54,37 +57,40 @@ TEST_F(PartForms, TheSearchNarrowsTheListAndChoosesAPart)
     search.Prepare(0);
     ClientDataSet& shown = *search.DBGrid1->dataSource()->dataSet();
     EXPECT_EQ(shown.recordCount(), 3);
-    search.SearchChanged(QStringLiteral("BOLT"));
+    search.edWords->setText(QStringLiteral("BOLT"));
+    search.btnSearchClick();
     EXPECT_EQ(shown.recordCount(), 2);
-    search.SearchChanged(QStringLiteral("mk-8"));
-    EXPECT_EQ(shown.recordCount(), 1);
-    search.SearchChanged(QString());
+    search.btnResetClick();
+    EXPECT_EQ(shown.recordCount(), 3);
+    search.edMakerNo->setText(QStringLiteral("mk-8"));
+    EXPECT_EQ(shown.fieldByName(QStringLiteral("PART_ID")).asLargeInt(), 8);
     search.Prepare(2);
     EXPECT_EQ(shown.recordCount(), 1);
     search.SelectCurrent();
     EXPECT_EQ(search.PartId, 9);
+    EXPECT_EQ(search.PartVendId, 2);
     EXPECT_EQ(dmMain->cdsInvParts->fieldByName(QStringLiteral("PART_ID")).asLargeInt(), 9);
 }
 
 // Pairing adds a row for each part and vendor not paired yet, the vendor's
 // part number the maker's; the pairs already there are left as they are.
+// A vendor type narrows the vendors listed.
 TEST_F(PartForms, PairingAddsOnlyTheMissingPairs)
 {
     TfmAssociatePartToVend dialog;
-    tick(dialog.lstParts, 8);
-    tick(dialog.lstParts, 9);
-    // The wholesalers ticked by their kind, then the other vendor by hand.
-    ASSERT_GE(dialog.cbVendKind->findData(3), 1);
-    dialog.cbVendKind->setCurrentIndex(dialog.cbVendKind->findData(3));
-    dialog.TickVendorsOfKindAndField();
-    EXPECT_EQ(dialog.ChosenVendors(), (QList<int>{2}));
-    tick(dialog.lstVendors, 1);
-    EXPECT_EQ(dialog.ChosenParts(), (QList<qint64>{8, 9}));
-    EXPECT_EQ(dialog.ChosenVendors().size(), 2);
-    EXPECT_EQ(PartVendors::MissingPairs(dialog.ChosenParts(), dialog.ChosenVendors()).size(), 3);
-    EXPECT_EQ(PartVendors::AssociateParts(dialog.ChosenParts(), dialog.ChosenVendors()), 3);
+    ASSERT_GE(dialog.dbluVendType->findText(QStringLiteral("Wholesaler")), 0);
+    dialog.dbluVendType->setCurrentIndex(dialog.dbluVendType->findText(QStringLiteral("Wholesaler")));
+    EXPECT_EQ(dialog.Vendors().recordCount(), 1);
+    dialog.dbluVendType->setCurrentIndex(-1);
+    EXPECT_EQ(dialog.Vendors().recordCount(), 2);
+    select(*dialog.grdParts, dialog.Parts(), "PART_ID", {8, 9});
+    select(*dialog.grdVendors, dialog.Vendors(), "VENDOR_ID", {1, 2});
+    dialog.cbCurPartOnly->setChecked(false);
+    dialog.cbCurVendOnly->setChecked(false);
+    EXPECT_EQ(CreateChosenPairs(dialog), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PART_VENDORS")), 4);
     EXPECT_EQ(book.value(QStringLiteral("SELECT VENDOR_PART_ID FROM PART_VENDORS WHERE PART_ID = 8 AND VENDOR_ID = 1")).toString(),
               QStringLiteral("MK-8"));
-    EXPECT_EQ(PartVendors::AssociateParts({8, 9}, {1, 2}), 0);
+    EXPECT_EQ(CreateChosenPairs(dialog), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PART_VENDORS")), 4);
 }

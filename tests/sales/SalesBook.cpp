@@ -54,10 +54,27 @@ void SalesBook::createSales()
 {
     if (!dmMain)
         createLedger();
+    makeReport();
+    makeSales();
+}
+
+void SalesBook::createModules()
+{
+    makeReport();
+    createLedger();
+    makeSales();
+}
+
+void SalesBook::makeReport()
+{
     m_report = std::make_unique<TdmReport>();
     dmReport = m_report.get();
     m_report->LoadEngSetUpData();
     m_report->AdminLoadLookUpData(-1);
+}
+
+void SalesBook::makeSales()
+{
     m_sales = std::make_unique<TdmSales>();
     dmSales = m_sales.get();
     m_sales->DataModuleCreate();

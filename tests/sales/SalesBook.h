@@ -31,6 +31,10 @@ public:
     // Makes the ledger's module (when not made yet), loads the second
     // module's lists, and makes and creates the sales module.
     void createSales();
+    // The modules in the program's order: the second module with its
+    // lists, the ledger's (its lookup fields into those lists), the sales
+    // module.
+    void createModules();
 
     void addCustomer(int id, const QString& name, int branch = 1, int currency = 1);
     void addVendor(int id, const QString& name, int currency = 1);
@@ -42,6 +46,8 @@ public:
 
 private:
     void open();
+    void makeReport();
+    void makeSales();
 
     std::unique_ptr<TdmReport> m_report;
     std::unique_ptr<TdmSales> m_sales;

@@ -72,6 +72,24 @@ TEST(SalesModule, EachUserGetsTheListsOfHisApplications)
     }
 }
 
+// A user's lists are read at their first use, not at the login: a customer
+// written after the login is in the list when it is first read, and the
+// list then keeps what it read until it is refreshed.
+TEST(SalesModule, TheUsersListsAreReadAtTheirFirstUse)
+{
+    SalesBook book;
+    book.logIn(1);
+    book.createSales();
+    book.addCustomer(41, QStringLiteral("Late customer"));
+    ClientDataSet& customers = *book.sales().cdsCustomers;
+    ASSERT_TRUE(customers.locate(QStringLiteral("CUSTOMER_ID"), 41));
+    EXPECT_EQ(customers.fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Late customer"));
+    book.addCustomer(42, QStringLiteral("Later customer"));
+    EXPECT_FALSE(customers.locate(QStringLiteral("CUSTOMER_ID"), 42));
+    customers.refresh();
+    EXPECT_TRUE(customers.locate(QStringLiteral("CUSTOMER_ID"), 42));
+}
+
 // The lists tied to the user's branch follow the user: after a change of
 // user the same module lists the new user's branch.
 TEST(SalesModule, TheUsersBranchIsBoundAtEachOpen)

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDirIterator>
@@ -29,6 +30,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,6 +151,28 @@ TEST_F(StartupTest, WrongEmployeeLoginsAreRefusedAndNothingOpens)
     EXPECT_TRUE(logged.value(1).toString().startsWith(QStringLiteral("Login failure on: ")));
 }
 
+// The password checked at the login serves that login alone: once the
+// employee is logged in, a check of the current user reads the stored hash
+// again, and a password changed meanwhile by another administrator no
+// longer passes.
+TEST_F(StartupTest, ThePasswordCheckedAtTheLoginServesThatLoginAlone)
+{
+    const QString book = t.makeBook();
+    t.configureWorkstation(book);
+    t.screens->logins = {employee()};
+    ScopedDialogScript script;
+    ASSERT_TRUE(start());
+    script->verifyFinished();
+    EXPECT_TRUE(dmReport->LogedUserIsCompanyEmployee());
+
+    connectToBook(book)->execute(QStringLiteral("UPDATE EMPLOYEES SET PASWRD = :P WHERE USER_ID = 'ADMIN'"),
+                                 {{QStringLiteral("P"), HashUserPasWrd(QStringLiteral("Changed-pw-2"), 1000)}});
+    ScopedDialogScript refused(
+        {{DialogKind::Message, QStringLiteral("You entered either a wrong password or wrong user name, try again?")}});
+    EXPECT_FALSE(dmReport->LogedUserIsCompanyEmployee());
+    refused->verifyFinished();
+}
+
 TEST_F(StartupTest, ChangeUserRebuildsTheCurrentUser)
 {
     const QString book = t.makeBook();
@@ -257,14 +281,16 @@ TEST(IdleSynchronisationTest, IdleStartsTheTimerAndUserInputStopsIt)
 }
 
 namespace {
-// Types into the login dialog as soon as it is shown modally, and presses OK.
-void answerLoginFormWhenShown(const QString& userId, const QString& password)
+// Types into the login dialog once it is shown modally and ready() holds
+// (asked again while the dialog waits), and presses OK.
+void answerLoginFormWhenShown(const QString& userId, const QString& password, std::function<bool()> ready = {})
 {
     auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, userId, password] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, userId, password, ready] {
         auto* form = qobject_cast<TfmUserLogin*>(QApplication::activeModalWidget());
-        if (!form)
+        if (!form || (ready && !ready()))
             return;
+        poll->stop();
         form->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(userId);
         form->findChild<QLineEdit*>(QStringLiteral("edPasWrd"))->setText(password);
         form->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
@@ -273,16 +299,27 @@ void answerLoginFormWhenShown(const QString& userId, const QString& password)
     poll->start(10);
 }
 
+// The start's lists are read while the login dialog waits for the user,
+// still with the administrator's rights, before the employee's own login.
 TEST_F(StartupTest, RealLoginFormLogsTheEmployeeIn)
 {
     t.configureWorkstation(t.makeBook());
     auto previous = StartupScreens::install(std::make_unique<StartupScreensUi>());
     ScopedDialogScript script;
-    answerLoginFormWhenShown(QStringLiteral("ADMIN"), StartupTestHome::EmployeePassword);
+    bool listsRead = false;
+    QString readBy;
+    const QDeadlineTimer deadline(10000);
+    answerLoginFormWhenShown(QStringLiteral("ADMIN"), StartupTestHome::EmployeePassword, [&] {
+        listsRead = dmReport->cdsBranchLu->active() && !dmReport->cdsBranchLu->isEmpty();
+        readBy = currentDbUser();
+        return listsRead || deadline.hasExpired();
+    });
     const bool running = start();
     StartupScreens::install(std::move(previous));
     ASSERT_TRUE(running);
     script->verifyFinished();
+    EXPECT_TRUE(listsRead);
+    EXPECT_EQ(readBy, QStringLiteral("SYSDBA"));
     EXPECT_EQ(currentDbUser(), QStringLiteral("ADMIN"));
     EXPECT_EQ(curEmp("USER_ID"), QStringLiteral("ADMIN"));
 }

@@ -3,6 +3,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataProvider.h"
+#include "platform/dataset/DataSetObserver.h"
 #include "platform/dataset/ScopedHandler.h"
 #include "tests/platform/dataset/DataSetTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -393,6 +394,202 @@ TEST(ClientDataSet, AProviderThatIsGoneIsNoLongerUsed)
     }
     EXPECT_THROW(ds.refresh(), AppError);
     EXPECT_EQ(ds.changeCount(), 1);
+}
+
+namespace {
+
+// A provider over threeItems that counts its fetches and can refuse them.
+struct CountingProvider : PacketProvider {
+    QString refusal; // not empty: every fetch fails with it
+    CountingProvider()
+    {
+        packet = makeItems(threeItems)->data();
+        packet.fields[0].providerFlags |= ProviderFlag::InKey;
+    }
+    DataPacket fetch(ClientDataSet& target) override
+    {
+        if (!refusal.isEmpty()) {
+            ++fetches;
+            throw AppError(refusal);
+        }
+        return PacketProvider::fetch(target);
+    }
+};
+
+} // namespace
+
+// A dataset waiting for its first use reads nothing until a call needs it
+// open; that call opens it once, with its handlers, and then answers as an
+// open dataset would.
+TEST(ClientDataSet, ADatasetOpensAtItsFirstUse)
+{
+    const struct {
+        const char* call;
+        std::function<void(ClientDataSet&)> use;
+    } uses[] = {
+        {"active", [](ClientDataSet& ds) { EXPECT_TRUE(ds.active()); }},
+        {"state", [](ClientDataSet& ds) { EXPECT_EQ(ds.state(), DataSetState::Browse); }},
+        {"recordCount", [](ClientDataSet& ds) { EXPECT_EQ(ds.recordCount(), 3); }},
+        {"isEmpty", [](ClientDataSet& ds) { EXPECT_FALSE(ds.isEmpty()); }},
+        {"eof", [](ClientDataSet& ds) { EXPECT_FALSE(ds.eof()); }},
+        {"recNo", [](ClientDataSet& ds) { EXPECT_EQ(ds.recNo(), 1); }},
+        {"fieldCount", [](ClientDataSet& ds) { EXPECT_EQ(ds.fieldCount(), 5); }},
+        {"fieldByName", [](ClientDataSet& ds) { EXPECT_EQ(name(ds), QStringLiteral("Bolt")); }},
+        {"fieldDefs", [](ClientDataSet& ds) { EXPECT_EQ(ds.fieldDefs().count(), 5); }},
+        {"last", [](ClientDataSet& ds) { ds.last(); EXPECT_EQ(name(ds), QStringLiteral("Washer")); }},
+        {"locate", [](ClientDataSet& ds) { EXPECT_TRUE(ds.locate(QStringLiteral("ID"), 2)); }},
+        {"lookup",
+         [](ClientDataSet& ds) {
+             EXPECT_EQ(ds.lookup(QStringLiteral("ID"), 3, QStringLiteral("NAME")).toString(), QStringLiteral("Washer"));
+         }},
+        {"append",
+         [](ClientDataSet& ds) {
+             ds.appendRecord({4, QStringLiteral("Pin")});
+             EXPECT_EQ(ids(ds), (std::vector<int>{1, 2, 3, 4}));
+             EXPECT_EQ(ds.changeCount(), 1);
+         }},
+        {"changeCount", [](ClientDataSet& ds) { EXPECT_EQ(ds.changeCount(), 0); }},
+        {"data", [](ClientDataSet& ds) { EXPECT_EQ(ds.data().rowCount(), 3); }},
+        {"setParam", [](ClientDataSet& ds) { ds.setParam(QStringLiteral("BRANCH"), 1); }},
+        // A change meets the dataset open, as an open at the mark left it.
+        {"setFilter", [](ClientDataSet& ds) { ds.setFilter(QStringLiteral("QTY > 15")); }},
+        {"setFiltered", [](ClientDataSet& ds) { ds.setFiltered(true); }},
+        {"addIndex", [](ClientDataSet& ds) { ds.addIndex(QStringLiteral("BY_NAME"), QStringLiteral("NAME")); }},
+        {"setReadOnly", [](ClientDataSet& ds) { ds.setReadOnly(true); }},
+        {"setLogChanges", [](ClientDataSet& ds) { ds.setLogChanges(true); }},
+        {"a clone of it",
+         [](ClientDataSet& ds) {
+             ClientDataSet clone;
+             clone.cloneCursor(ds, true);
+             EXPECT_EQ(clone.recordCount(), 3);
+         }},
+    };
+    for (const auto& u : uses) {
+        SCOPED_TRACE(u.call);
+        CountingProvider provider;
+        ClientDataSet ds;
+        ds.setProvider(&provider);
+        int opened = 0;
+        ds.beforeOpen = [&](ClientDataSet& self) { EXPECT_EQ(self.fieldCount(), 0); };
+        ds.afterOpen = [&](ClientDataSet&) { ++opened; };
+        ds.openOnFirstUse();
+        ds.openOnFirstUse(); // waiting already
+        EXPECT_EQ(provider.fetches, 0);
+        u.use(ds);
+        EXPECT_EQ(provider.fetches, 1);
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(ds.recordCount(), ds.changeCount() == 1 ? 4 : 3);
+        EXPECT_EQ(provider.fetches, 1);
+    }
+}
+
+// Until its first use a waiting dataset costs nothing: closing it ends the
+// wait without its close handlers, and a master moving leaves a waiting
+// detail waiting; a change to it meets it open, after its opening's
+// handlers. A failure to open reaches the call that opened, and the
+// dataset stays closed.
+TEST(ClientDataSet, AWaitingDatasetReadsNothingBeforeItsFirstUse)
+{
+    CountingProvider provider;
+    ClientDataSet ds;
+    ds.setProvider(&provider);
+    int closings = 0;
+    ds.beforeClose = [&](ClientDataSet&) { ++closings; };
+    ds.openOnFirstUse();
+    ds.close();
+    EXPECT_FALSE(ds.active());
+    EXPECT_EQ(provider.fetches, 0);
+    EXPECT_EQ(closings, 0);
+
+    ds.afterOpen = [](ClientDataSet& self) { self.setReadOnly(true); };
+    ds.openOnFirstUse();
+    ds.setReadOnly(false); // after the opening's handler, as after an open
+    EXPECT_EQ(provider.fetches, 1);
+    ds.appendRecord({4, QStringLiteral("Pin")});
+    ds.afterOpen = nullptr;
+    ds.close();
+    EXPECT_EQ(closings, 1);
+
+    auto master = makeItems(threeItems);
+    ds.setFiltered(false);
+    ds.setMasterSource(master.get());
+    ds.setMasterFields(QStringLiteral("ID"));
+    ds.openOnFirstUse();
+    master->last();
+    master->prior();
+    EXPECT_EQ(provider.fetches, 1);
+    EXPECT_EQ(ids(ds), (std::vector<int>{2})); // the master's row when it opened
+    EXPECT_EQ(provider.fetches, 2);
+
+    ClientDataSet refused;
+    CountingProvider locked;
+    locked.refusal = QStringLiteral("lock conflict on no wait transaction");
+    refused.setProvider(&locked);
+    refused.openOnFirstUse();
+    try {
+        refused.recordCount();
+        FAIL() << "opened without its rows";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), locked.refusal);
+    }
+    EXPECT_FALSE(refused.active());
+    EXPECT_EQ(locked.fetches, 1);
+
+    // Without a provider there is nothing to wait for: it opens at once.
+    auto memory = makeItems(threeItems);
+    memory->close();
+    memory->openOnFirstUse();
+    EXPECT_EQ(memory->state(), DataSetState::Browse);
+}
+
+// A lookup field reads its list at its first use, and a detail reading its
+// master's row opens a waiting master; a dataset that a screen or an open
+// detail follows opens at once, as they would be told it opened.
+TEST(ClientDataSet, LinkedDatasetsOpenAWaitingDatasetTheyRead)
+{
+    CountingProvider partsProvider;
+    ClientDataSet parts;
+    parts.setProvider(&partsProvider);
+    auto lines = std::make_unique<ClientDataSet>();
+    lines->addField(QStringLiteral("LINE"), FieldType::Integer);
+    lines->addField(QStringLiteral("PART_ID"), FieldType::Integer);
+    lines->addField(QStringLiteral("PartName"), FieldType::String, 40, FieldKind::Lookup)
+        .setLookup(QStringLiteral("PART_ID"), &parts, QStringLiteral("ID"), QStringLiteral("NAME"));
+    lines->createDataSet();
+    lines->appendRecord({1, 3});
+    parts.openOnFirstUse();
+    EXPECT_EQ(partsProvider.fetches, 0);
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("PartName")).asString(), QStringLiteral("Washer"));
+    EXPECT_EQ(partsProvider.fetches, 1);
+
+    CountingProvider masterProvider;
+    ClientDataSet master;
+    master.setProvider(&masterProvider);
+    auto detail = makeItems(threeItems);
+    detail->close();
+    detail->setMasterSource(&master);
+    detail->setMasterFields(QStringLiteral("ID"));
+    master.openOnFirstUse();
+    EXPECT_EQ(masterProvider.fetches, 0);
+    detail->open();
+    EXPECT_EQ(masterProvider.fetches, 1);
+    EXPECT_EQ(ids(*detail), (std::vector<int>{1})); // the master's first row
+
+    master.close(); // the open detail follows it: it opens at once
+    master.openOnFirstUse();
+    EXPECT_EQ(masterProvider.fetches, 2);
+    EXPECT_EQ(ids(*detail), (std::vector<int>{1}));
+
+    struct Screen : DataSetObserver {
+        std::vector<DataSetEvent> events;
+        void dataSetChanged(ClientDataSet&, DataSetEvent event, const Field*) override { events.push_back(event); }
+    } screen;
+    parts.close();
+    parts.addObserver(&screen);
+    parts.openOnFirstUse();
+    EXPECT_EQ(partsProvider.fetches, 2);
+    EXPECT_EQ(screen.events.back(), DataSetEvent::Opened);
+    parts.removeObserver(&screen);
 }
 
 namespace {

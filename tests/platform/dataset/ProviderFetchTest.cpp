@@ -273,3 +273,25 @@ TEST_P(ProviderFetch, ComputedColumnsAreReadOnlyAndComeBackFromTheDatabase)
     EXPECT_EQ(stockValue.asMoney(), money("6"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT STOCK_VALUE FROM PARTS WHERE PART_ID = 7")).value<Money>(), money("5"));
 }
+
+// The rows and the fields come from one statement, prepared once for the
+// opens, refreshes and applies of a dataset; an apply prepares only its
+// own writes.
+TEST_P(ProviderFetch, TheQueryIsPreparedOnceForTheDatasetsWholeLife)
+{
+    invoices.dataSet->open(); // the catalogue's own statements, prepared before
+    ClientDataSet& cds = *parts.dataSet;
+    const quint64 before = conn().activity().prepares;
+    cds.open();
+    cds.refresh();
+    cds.close();
+    cds.open();
+    EXPECT_EQ(conn().activity().prepares - before, 1u);
+    ASSERT_TRUE(cds.locate(QStringLiteral("PART_ID"), 2));
+    cds.edit();
+    f(cds, "QTY").setAsInteger(21);
+    cds.post();
+    ASSERT_EQ(cds.applyUpdates(0), 0);
+    EXPECT_EQ(conn().activity().prepares - before, 2u); // and the UPDATE
+    EXPECT_EQ(scalar(QStringLiteral("SELECT QTY FROM PARTS WHERE PART_ID = 2")).toInt(), 21);
+}

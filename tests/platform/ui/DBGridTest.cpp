@@ -654,6 +654,35 @@ TEST(DBGrid, EnterAndExitFollowTheFocusIntoAndOutOfTheGridAndItsEditor)
     EXPECT_EQ(events, QStringList({"enter", "exit"}));
 }
 
+// A question asked over the grid takes the focus and gives it back: the
+// user never left the grid, so its entry rules do not ask again.
+TEST(DBGrid, AWindowOpenedOverTheGridAndClosedNeitherLeavesNorEntersIt)
+{
+    GridScreen s;
+    s.other->setFocus();
+    settleEvents();
+    QStringList events;
+    s.grid->onEnter = [&](DBGrid&) { events << "enter"; };
+    s.grid->onExit = [&](DBGrid&) { events << "exit"; };
+    s.grid->setFocus();
+    settleEvents();
+    for (int question = 0; question < 2; ++question) {
+        QLineEdit answer;
+        answer.show();
+        answer.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&answer));
+        answer.close();
+        settleEvents();
+        s.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&s.window));
+        settleEvents();
+    }
+    EXPECT_TRUE(s.grid->hasFocus());
+    s.other->setFocus();
+    settleEvents();
+    EXPECT_EQ(events, QStringList({"enter", "exit"}));
+}
+
 // A timestamp column reads one way in every row: the date and the time to
 // the second, a value at midnight and one with a fraction of a second alike.
 TEST(DBGrid, ATimestampColumnShowsTheDateAndTheTimeToTheSecondInEveryRow)
