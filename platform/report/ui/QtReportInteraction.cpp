@@ -24,6 +24,15 @@ QWidget* reportWindowOwner()
         return modal;
     return QApplication::activeWindow();
 }
+
+// A report's window reads in its owner's direction: a report run with
+// English resources turns the program's default direction to left to
+// right while an Arabic screen asks for it.
+void takeOwnersDirection(QWidget& window)
+{
+    if (QWidget* owner = window.parentWidget())
+        window.setLayoutDirection(owner->window()->layoutDirection());
+}
 }
 
 // The status window ("Report Status"): the status line and a Stop button.
@@ -57,7 +66,8 @@ QtReportInteraction::~QtReportInteraction()
 
 bool QtReportInteraction::askSetup(ReportSetup& setup, const ReportSystem& system)
 {
-    ReportSetupDialog dialog(setup, system, QApplication::activeWindow());
+    ReportSetupDialog dialog(setup, system, reportWindowOwner());
+    takeOwnersDirection(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     setup = dialog.setup();
@@ -68,6 +78,7 @@ bool QtReportInteraction::showStatus(const QString& text, const ReportSystem& sy
 {
     if (!m_status) {
         m_status = new ReportStatusWindow(system.statusTitle(), reportWindowOwner());
+        takeOwnersDirection(*m_status);
         m_status->show();
     }
     m_status->setText(text);
@@ -84,6 +95,7 @@ void QtReportInteraction::endStatus()
 void QtReportInteraction::showPreview(std::shared_ptr<const ReportDocument> document, const ReportSystem&)
 {
     auto* preview = new ReportPreviewWindow(std::move(document), reportWindowOwner());
+    takeOwnersDirection(*preview);
     preview->show();
     preview->raise();
     m_lastPreview = preview;
