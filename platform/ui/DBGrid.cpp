@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -456,12 +457,29 @@ void DBGrid::fitColumns()
         room += natural.last() - floorWidth(section);
     }
     const int missing = std::max(0, total - viewport()->width());
+    // The spare room keeps a place for the vertical scroll bar that more
+    // rows bring, so that its coming pushes no column out of the view.
+    const int scrollBar = verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    int spare = std::max(0, viewport()->width() - total - scrollBar);
     for (qsizetype i = 0; i < sections.size(); ++i) {
         const int give = natural[i] - floorWidth(sections[i]);
         const int cut = room > 0 ? std::min(give, int((qint64(give) * missing + room - 1) / room)) : 0;
-        horizontalHeader()->resizeSection(sections[i], natural[i] - cut);
+        // Room the view has to spare shows the rest of a long text.
+        const int grow = std::min(spare, std::max(0, wholeTextWidth(sections[i]) - natural[i]));
+        spare -= grow;
+        horizontalHeader()->resizeSection(sections[i], natural[i] - cut + grow);
     }
     m_layingOut = false;
+}
+
+// A free-text column without a width of its own as wide as its longest
+// text; any other column as its natural width.
+int DBGrid::wholeTextWidth(int section) const
+{
+    const GridColumn* column = m_model->columnAt(section);
+    if (!column || column->width() > 0 || displayWidth(column->field()) > 0 || !freeText(column->field()))
+        return naturalWidth(section);
+    return std::max(naturalWidth(section), m_shownWidth.value(section).text);
 }
 
 int DBGrid::missingWidth() const

@@ -145,6 +145,7 @@ private:
     int titleWidth(int section) const;
     int naturalWidth(int section) const;
     int floorWidth(int section) const;
+    int wholeTextWidth(int section) const;
     QList<int> shownSections() const;
     void fitColumns();
     void titleClicked(int column);

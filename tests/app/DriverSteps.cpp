@@ -489,13 +489,15 @@ bool isFigure(const QString& text)
 
 // The columns a user cannot read whole: partly or wholly out of the view,
 // narrower than their title, or narrower than a figure in one of the rows
-// (a text may show its start).
+// (a text may show its start, unless the view has the room to spare for the
+// rest of it).
 QStringList cutColumns(QTableView& view)
 {
     const QAbstractItemModel& model = *view.model();
     const QHeaderView& header = *view.horizontalHeader();
     const int margin = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
     const int rows = std::min(model.rowCount(view.rootIndex()), 200);
+    const int spare = view.viewport()->width() - header.length();
     QStringList cut;
     for (int column = 0; column < model.columnCount(view.rootIndex()); ++column) {
         if (view.isColumnHidden(column))
@@ -506,7 +508,8 @@ QStringList cutColumns(QTableView& view)
                      && (header.isHidden() || width >= header.sectionSizeHint(column));
         for (int row = 0; whole && row < rows; ++row) {
             const QString text = model.index(row, column, view.rootIndex()).data().toString();
-            whole = !isFigure(text) || view.fontMetrics().horizontalAdvance(text) + margin <= width;
+            const int missing = view.fontMetrics().horizontalAdvance(text) + margin - width;
+            whole = missing <= 0 || (!isFigure(text) && missing > spare);
         }
         if (!whole)
             cut.append(oneLine(model.headerData(column, Qt::Horizontal).toString()));

@@ -167,9 +167,10 @@ TEST(DBGrid, ColumnsShowTheirTitlesAndFiguresWholeAndTextsGiveWayWhereTheViewLac
     const struct {
         const char* view;
         int windowWidth;
-        bool fits;   // every column at its natural width: the longest name whole
-        bool inView; // every column in the view
-    } cases[] = {{"wide", 900, true, true}, {"narrow", 540, false, true}, {"too narrow", 300, false, false}};
+        bool fits;     // every column at its natural width: the longest name whole
+        bool inView;   // every column in the view
+        bool noteWhole; // room to spare for the whole of a long note
+    } cases[] = {{"wide", 900, true, true, true}, {"narrow", 540, false, true, false}, {"too narrow", 300, false, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.view);
         s.window.resize(c.windowWidth, 400);
@@ -183,8 +184,9 @@ TEST(DBGrid, ColumnsShowTheirTitlesAndFiguresWholeAndTextsGiveWayWhereTheViewLac
         EXPECT_GT(width(2), textWidth(s.grid->model()->index(3, 2).data().toString()));
         EXPECT_EQ(width(4), 120);
         EXPECT_EQ(width(0) > textWidth(longName), c.fits);
-        // A note shows at most the first thirty or so characters.
-        EXPECT_LT(width(3), textWidth(longNote));
+        // A long note shows whole where the view has room to spare, else
+        // at most its first thirty or so characters.
+        EXPECT_EQ(width(3) > textWidth(longNote), c.noteWhole);
         EXPECT_EQ(total <= s.grid->viewport()->width(), c.inView);
         EXPECT_EQ(s.grid->missingWidth() == 0, c.fits);
     }
