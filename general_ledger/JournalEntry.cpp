@@ -467,6 +467,13 @@ void TJournalEntry::Cancel()
         cancelChanges(items());
         cancelChanges(journals());
     }
+    // A new voucher cancelled leaves the list on another one: its items and
+    // its editing right are read for it.
+    if (journals().active() && !journals().isEmpty()) {
+        m_editingIsAllowed = JournalEditingIsAllowed();
+        rereadItems();
+        setAccess(m_editingIsAllowed, m_editingIsAllowed);
+    }
     buttonsChanged();
 }
 

@@ -235,8 +235,6 @@ void TfrJornaleDetail::buildGrid()
     }
     for (int column : {ColAccount, ColDescription, ColDebit, ColCredit})
         itemsGrid->columns()[column].setReadOnly(true);
-    itemsGrid->columns()[ColAccount].setWidth(180);
-    itemsGrid->columns()[ColDescription].setWidth(200);
     itemsGrid->onDrawColumnCell = [](DBGrid& grid, DBGrid::DrawCell& cell) { AlternatingDrawColumnCell(grid, cell); };
     itemsGrid->onDblClick = [this](DBGrid&) { runFormAction([this] { itemsGridDblClick(); }); };
     itemsGrid->onEnter = [this](DBGrid&) {

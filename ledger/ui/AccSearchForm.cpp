@@ -51,8 +51,6 @@ TfmAccSearch::TfmAccSearch(QWidget* parent) : SearchWindow(dmMis->sqlConn, 620, 
     GridColumns& columns = DBGrid2->columns();
     columns.add(QStringLiteral("Title")).setTitle(QStringLiteral("Account"));
     columns.add(QStringLiteral("Other")).setTitle(QStringLiteral("Account Name"));
-    columns[0].setWidth(90);
-    columns[1].setWidth(200);
     DBGrid2->onDblClick = [this](DBGrid&) { accept(); };
 
     // The list and the accounts side by side in the list's place.

@@ -14,33 +14,88 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace {
-// Characters a column of the field is wide by default: its "DisplayWidth"
-// property when it has one, else what its type usually shows.
-int defaultCharacters(const Field* field)
+// A column as wide as what its field's type usually shows: a sample of its
+// figures, or some characters of text.
+struct TypicalWidth {
+    int characters = 0; // text: this many average characters
+    const char* sample = nullptr; // figures: as wide as this text
+};
+
+// The width in characters the field asks for its column; 0 when it asks none.
+int displayWidth(const Field* field)
+{
+    return field ? field->property(QStringLiteral("DisplayWidth")).toInt() : 0;
+}
+
+TypicalWidth typicalWidth(const Field* field)
 {
     if (!field)
-        return 10;
-    const int displayWidth = field->property(QStringLiteral("DisplayWidth")).toInt();
-    if (displayWidth > 0)
-        return displayWidth;
+        return {10};
     switch (field->dataType()) {
     case FieldType::String:
-        return std::clamp(field->size(), 4, 30);
-    case FieldType::Boolean:
-    case FieldType::SmallInt:
-    case FieldType::Byte:
-        return 6;
+        return {std::clamp(field->size(), 4, 30)};
     case FieldType::Memo:
-        return 30;
+    case FieldType::Blob:
+        return {30};
+    case FieldType::Date:
+        return {0, "00-00-0000"};
+    case FieldType::Time:
+        return {0, "00:00:00"};
+    case FieldType::DateTime:
+        return {0, "00-00-0000 00:00:00"};
+    case FieldType::Money:
+    case FieldType::Decimal:
+    case FieldType::Float:
+    case FieldType::Single:
+        return {0, "0000000.00"};
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        return {0, "00000000"};
     default:
-        return 12;
+        return {0, "00000"};
     }
 }
+
+// Free text: a column of it may be narrowed to show the start of its texts
+// when the grid lacks the room for every column; figures never are.
+bool freeText(const Field* field)
+{
+    if (!field)
+        return true;
+    switch (field->dataType()) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Unknown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A text of figures (an amount, a number, a date, a phone number): a column
+// never shows one cut.
+bool figures(const QString& text)
+{
+    static const QRegularExpression figure(QStringLiteral("^[-+]?[0-9][0-9.,:/ -]*$"));
+    return figure.match(text).hasMatch();
+}
+
+// Widths in average characters: a text column grows to show texts up to
+// MaxTextCharacters long, and is narrowed down to FloorTextCharacters at
+// most.
+constexpr int MaxTextCharacters = 30;
+constexpr int FloorTextCharacters = 14;
+// The rows a column's width is measured on: a long list is judged by its
+// first screens.
+constexpr int MeasuredRows = 200;
 
 // Numbers, dates and times read left to right also in a right-to-left
 // grid: "-20.00" must not show as "20.00-".
@@ -187,17 +242,35 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetTableMo
     applyOptions();
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::titleClicked);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-        if (!m_layingOut && m_model->columnAt(section))
+        if (!m_layingOut && m_model->columnAt(section)) {
             m_model->columnAt(section)->setWidth(size);
+        }
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_selected.clear();
         m_selectedSet.clear();
         m_anchor = {};
+        m_shownWidth.clear();
         applyColumnLayout(0, m_model->columnCount() - 1);
     });
-    connect(m_model, &QAbstractItemModel::columnsInserted, this,
-            [this](const QModelIndex&, int first, int last) { applyColumnLayout(first, last); });
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
+        m_shownWidth.insert(std::min<qsizetype>(first, m_shownWidth.size()), last - first + 1, ShownWidth{});
+        applyColumnLayout(first, last);
+    });
+    connect(m_model, &QAbstractItemModel::columnsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        if (first < m_shownWidth.size())
+            m_shownWidth.remove(first, std::min<qsizetype>(last - first + 1, m_shownWidth.size() - first));
+        fitColumns();
+    });
+    // Rows that come or change may show longer texts than the column had.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (measureCells(first, last, 0, m_model->columnCount() - 1))
+            fitColumns();
+    });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        if (measureCells(from.row(), to.row(), from.column(), to.column()))
+            fitColumns();
+    });
     connect(m_model, &QAbstractItemModel::headerDataChanged, this,
             [this](Qt::Orientation orientation, int first, int last) {
                 if (orientation == Qt::Horizontal)
@@ -258,26 +331,212 @@ void DBGrid::applyOptions()
 }
 
 // Widths and hidden columns follow the column list; a width the user drags
-// goes back into it.
+// goes back into it. Each column is as wide as its title and what it shows
+// (naturalWidth), the free-text columns narrowed where the grid lacks the
+// room (fitColumns).
 void DBGrid::applyColumnLayout(int first, int last)
 {
-    m_layingOut = true;
-    for (int section = std::max(first, 0); section <= last; ++section) {
+    // The title row's least width by default follows the font's widest
+    // glyph, which an Arabic font makes wider than most titles.
+    horizontalHeader()->setMinimumSectionSize(charactersWidth(2));
+    m_shownWidth.resize(m_model->columnCount());
+    for (int section = std::max(first, 0); section <= last && section < m_model->columnCount(); ++section) {
         const GridColumn* column = m_model->columnAt(section);
         if (!column)
             continue;
         setColumnHidden(section, !column->visible());
-        horizontalHeader()->resizeSection(section, column->width() > 0 ? column->width() : defaultWidth(*column));
+        m_shownWidth[section] = {};
+    }
+    measureCells(0, m_model->rowCount() - 1, first, last);
+    fitColumns();
+}
+
+// The widest text the rows show in the columns, kept per column: a column
+// grows with what it shows, and narrows again only when laid out anew.
+bool DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastSection)
+{
+    const QFontMetrics metrics = fontMetrics();
+    lastRow = std::min(lastRow, MeasuredRows - 1);
+    bool grown = false;
+    for (int section = std::max(firstSection, 0); section <= lastSection && section < m_shownWidth.size(); ++section) {
+        for (int row = std::max(firstRow, 0); row <= lastRow; ++row) {
+            const QString text = m_model->index(row, section).data().toString();
+            const int width = cellWidth(metrics.horizontalAdvance(text));
+            if (width > m_shownWidth[section].text) {
+                m_shownWidth[section].text = width;
+                grown = true;
+            }
+            if (width > m_shownWidth[section].figures && figures(text)) {
+                m_shownWidth[section].figures = width;
+                grown = true;
+            }
+        }
+    }
+    return grown;
+}
+
+int DBGrid::cellWidth(int textWidth) const
+{
+    // The item views' text margin on both sides, and a pixel of air.
+    return textWidth + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 2);
+}
+
+int DBGrid::charactersWidth(int characters) const
+{
+    return cellWidth(characters * fontMetrics().averageCharWidth());
+}
+
+int DBGrid::titleWidth(int section) const
+{
+    return horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sectionSizeHint(section);
+}
+
+// A column's width when the grid has room: its own width (set in code,
+// dragged by the user or asked by its field), widened to its whole title
+// and its figures. Without a width of its own, a column is as wide as what
+// it shows (text up to MaxTextCharacters), or while it shows nothing, as
+// wide as its type usually shows.
+int DBGrid::naturalWidth(int section) const
+{
+    const GridColumn* column = m_model->columnAt(section);
+    if (!column)
+        return columnWidth(section);
+    const ShownWidth measured = m_shownWidth.value(section);
+    const bool text = freeText(column->field());
+    int own = column->width();
+    if (own <= 0 && displayWidth(column->field()) > 0)
+        own = charactersWidth(displayWidth(column->field()));
+    if (own <= 0 && measured.text == 0) {
+        const TypicalWidth typical = typicalWidth(column->field());
+        own = typical.sample ? cellWidth(fontMetrics().horizontalAdvance(QLatin1String(typical.sample)))
+                             : charactersWidth(typical.characters);
+    }
+    const int shown = !text ? measured.text : own > 0 ? 0 : std::min(measured.text, charactersWidth(MaxTextCharacters));
+    return std::max({own, titleWidth(section), shown, measured.figures});
+}
+
+// The narrowest a free-text column without a width of its own gets: its
+// title, its figures and the start of its texts. Any other column keeps its
+// width.
+int DBGrid::floorWidth(int section) const
+{
+    const GridColumn* column = m_model->columnAt(section);
+    const int natural = naturalWidth(section);
+    if (!column || column->width() > 0 || displayWidth(column->field()) > 0 || !freeText(column->field()))
+        return natural;
+    return std::min(natural, std::max({titleWidth(section), charactersWidth(FloorTextCharacters),
+                                       m_shownWidth.value(section).figures}));
+}
+
+QList<int> DBGrid::shownSections() const
+{
+    QList<int> sections;
+    for (int section = 0; section < m_model->columnCount(); ++section) {
+        if (!isColumnHidden(section) && m_model->columnAt(section))
+            sections.append(section);
+    }
+    return sections;
+}
+
+// Every column at its natural width when they fit in the view; else the
+// free-text columns give up the missing room in proportion to what they
+// can give, down to their floor. Only then does a column reach past the
+// view.
+void DBGrid::fitColumns()
+{
+    if (m_layingOut)
+        return;
+    m_layingOut = true;
+    const QList<int> sections = shownSections();
+    QList<int> natural;
+    int total = 0;
+    int room = 0;
+    for (int section : sections) {
+        natural.append(naturalWidth(section));
+        total += natural.last();
+        room += natural.last() - floorWidth(section);
+    }
+    const int missing = std::max(0, total - viewport()->width());
+    // The spare room keeps a place for the vertical scroll bar that more
+    // rows bring, so that its coming pushes no column out of the view.
+    const int scrollBar = verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    int spare = std::max(0, viewport()->width() - total - scrollBar);
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const int give = natural[i] - floorWidth(sections[i]);
+        const int cut = room > 0 ? std::min(give, int((qint64(give) * missing + room - 1) / room)) : 0;
+        // Room the view has to spare shows the rest of a long text.
+        const int grow = std::min(spare, std::max(0, wholeTextWidth(sections[i]) - natural[i]));
+        spare -= grow;
+        horizontalHeader()->resizeSection(sections[i], natural[i] - cut + grow);
     }
     m_layingOut = false;
 }
 
-int DBGrid::defaultWidth(const GridColumn& column) const
+// A free-text column without a width of its own as wide as its longest
+// text; any other column as its natural width.
+int DBGrid::wholeTextWidth(int section) const
 {
-    const QFontMetrics metrics = fontMetrics();
-    const int text = defaultCharacters(column.field()) * metrics.averageCharWidth();
-    const int title = horizontalHeader()->fontMetrics().horizontalAdvance(column.title());
-    return std::max(text, title) + 2 * metrics.averageCharWidth();
+    const GridColumn* column = m_model->columnAt(section);
+    if (!column || column->width() > 0 || displayWidth(column->field()) > 0 || !freeText(column->field()))
+        return naturalWidth(section);
+    return std::max(naturalWidth(section), m_shownWidth.value(section).text);
+}
+
+int DBGrid::missingWidth() const
+{
+    int total = 0;
+    for (int section : shownSections())
+        total += naturalWidth(section);
+    return std::max(0, total - viewport()->width());
+}
+
+void widenWindowForGrids(QWidget& part)
+{
+    QWidget* window = part.window();
+    if (!window->isVisible() || !window->screen())
+        return;
+    // The window laid out as it will show, from the top down: its grids at
+    // their real widths. A part just put into a layout shows on the next
+    // turn of the event loop; it shows now.
+    if (!part.isVisible() && !(part.isHidden() && part.testAttribute(Qt::WA_WState_ExplicitShowHide))
+        && part.parentWidget() && part.parentWidget()->isVisible())
+        part.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (window->layout())
+        window->layout()->activate();
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->isVisible() && widget->layout())
+            widget->layout()->activate();
+    }
+    int missing = 0;
+    for (const DBGrid* grid : part.findChildren<DBGrid*>()) {
+        if (grid->isVisibleTo(&part))
+            missing = std::max(missing, grid->missingWidth());
+    }
+    const QRect room = window->screen()->availableGeometry();
+    const int wanted = std::min(window->width() + missing, std::max(window->width(), room.width()));
+    if (wanted <= window->width())
+        return;
+    window->resize(wanted, window->height());
+    if (window->frameGeometry().right() > room.right())
+        window->move(std::max(room.left(), window->x() - (window->frameGeometry().right() - room.right())), window->y());
+}
+
+// Another font (the language switch gives one) measures every column anew.
+void DBGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_shownWidth.clear();
+        applyColumnLayout(0, m_model->columnCount() - 1);
+    }
+}
+
+bool DBGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Resize)
+        fitColumns();
+    return QTableView::viewportEvent(event);
 }
 
 void DBGrid::defaultDrawColumnCell(DrawCell& cell)

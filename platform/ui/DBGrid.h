@@ -93,6 +93,11 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
+    // How much wider the view would have to be to show every column at its
+    // natural width (as wide as its title and what it shows); 0 when it is
+    // wide enough. A window that can grow asks its grids.
+    int missingWidth() const;
+
     // The current column (an index into columns()) and its field.
     int selectedIndex() const;
     void setSelectedIndex(int index);
@@ -122,6 +127,8 @@ public:
     std::function<void(DBGrid&)> onExit;
 
 protected:
+    void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -132,7 +139,15 @@ private:
     bool editable() const;
     void applyOptions();
     void applyColumnLayout(int first, int last);
-    int defaultWidth(const GridColumn& column) const;
+    bool measureCells(int firstRow, int lastRow, int firstSection, int lastSection);
+    int cellWidth(int textWidth) const;
+    int charactersWidth(int characters) const;
+    int titleWidth(int section) const;
+    int naturalWidth(int section) const;
+    int floorWidth(int section) const;
+    int wholeTextWidth(int section) const;
+    QList<int> shownSections() const;
+    void fitColumns();
     void titleClicked(int column);
     void currentCellChanged(const QModelIndex& current, const QModelIndex& previous);
     void focusMoved(QWidget* from, QWidget* to);
@@ -153,12 +168,23 @@ private:
     // The focus is in the grid as far as its window goes: entered and not
     // yet left for another control of that window.
     bool m_entered = false;
+    // Per section, the widest cell text measured, and the widest of figures.
+    struct ShownWidth {
+        int text = 0;
+        int figures = 0;
+    };
+    QList<ShownWidth> m_shownWidth;
     int m_sortedColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QList<Bookmark> m_selected;
     QSet<RowId> m_selectedSet;
     Bookmark m_anchor;
 };
+
+// The window of the part widens, up to its screen's width, until the grids
+// shown in the part have the room for all their columns; a window that then
+// reaches past the screen's edge moves in.
+void widenWindowForGrids(QWidget& part);
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DBGrid::Options)
 Q_DECLARE_OPERATORS_FOR_FLAGS(DBGrid::DrawStates)

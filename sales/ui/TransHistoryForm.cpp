@@ -152,6 +152,7 @@ void TfmTransHistory::ShowVendorHistory()
 void TfmTransHistory::showEvent(QShowEvent* event)
 {
     LanguageDialog::showEvent(event);
+    widenWindowForGrids(*this);
     ClientDataSet& year = *dmMain->cdsCurFiscalYear;
     if (year.active() && !year.isEmpty()) {
         SetYear(year.fieldByName(QStringLiteral("FISCAL_YEAR_START")).value());

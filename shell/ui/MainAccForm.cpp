@@ -460,6 +460,7 @@ bool TfmMainAcc::ShowMainFrame(QAction* action, const QString& frameClass)
         dbcb1->setVisible(dbcb1IsShown);
         dbcb2->setVisible(dbcb2IsShown);
         dbcb3->setVisible(dbcb3IsShown);
+        widenWindowForGrids(*MainFrame);
         return true;
     }
     if (!CloseFrames())
@@ -474,6 +475,7 @@ bool TfmMainAcc::ShowMainFrame(QAction* action, const QString& frameClass)
     pnlMain->show();
     if (CurFilterFrame)
         pnlSearchFilter->show();
+    widenWindowForGrids(*MainFrame);
     return true;
 }
 
@@ -496,6 +498,7 @@ bool TfmMainAcc::ShowDetailFrame(const QString& frameClass)
         pnlSearchFilter->hide();
     pnlMain->hide();
     pnlDetail->show();
+    widenWindowForGrids(*DetailFrame);
     for (DBCheckBox* box : {dbcb1, dbcb2, dbcb3})
         box->hide();
     ShowCalculater();

@@ -72,20 +72,33 @@ bool showing(const QWidget* widget)
     return widget->isVisible() && !widget->size().isEmpty() && (widget->isWindow() || widget->isVisibleTo(widget->window()));
 }
 
-// The windows the user can reach, the one on top first: an open pop-up or
-// modal window alone, else the active window, then the others.
+// A window the modal window leaves reachable: itself, or a window that
+// belongs to it (a preview it opened).
+bool withinModal(const QWidget* window, const QWidget* modal)
+{
+    for (const QWidget* w = window; w; w = w->parentWidget()) {
+        if (w == modal)
+            return true;
+    }
+    return false;
+}
+
+// The windows the user can reach, the one on top first: an open pop-up
+// alone; else the active window, then the others, all within the modal
+// window while one is open.
 QList<QWidget*> reachableWindows()
 {
     if (QWidget* popup = QApplication::activePopupWidget())
         return {popup};
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return {modal};
+    QWidget* modal = QApplication::activeModalWidget();
     QList<QWidget*> windows;
-    if (QWidget* active = QApplication::activeWindow())
+    if (QWidget* active = QApplication::activeWindow(); active && (!modal || withinModal(active, modal)))
         windows.append(active);
+    if (modal && !windows.contains(modal))
+        windows.append(modal);
     const QList<QWidget*> all = QApplication::topLevelWidgets();
     for (auto it = all.crbegin(); it != all.crend(); ++it) {
-        if (showing(*it) && !windows.contains(*it) && !qobject_cast<QMenu*>(*it))
+        if (showing(*it) && !windows.contains(*it) && !qobject_cast<QMenu*>(*it) && (!modal || withinModal(*it, modal)))
             windows.append(*it);
     }
     return windows;
@@ -150,7 +163,7 @@ bool reachable(QWidget* widget)
     if (QWidget* popup = QApplication::activePopupWidget())
         return widget->window() == popup;
     QWidget* modal = QApplication::activeModalWidget();
-    return !modal || widget->window() == modal;
+    return !modal || withinModal(widget->window(), modal);
 }
 
 // The mouse moved onto the point of a reachable widget, its window made the
@@ -461,9 +474,51 @@ QWidget* shownWindow(const QStringList& names)
     return nullptr;
 }
 
-// The rows a grid shows whole, and the columns its view cuts (partly or
-// wholly out of sight).
-std::pair<int, int> gridView(QTableView& view)
+QString oneLine(QString text)
+{
+    text.replace(u'\n', u' ').replace(u'\t', u' ');
+    return text;
+}
+
+// A figure (an amount, a number, a date or a time): shown cut, it misleads.
+bool isFigure(const QString& text)
+{
+    static const QRegularExpression figure(QStringLiteral("^[-+]?[0-9][0-9.,:/ -]*$"));
+    return figure.match(text.trimmed()).hasMatch();
+}
+
+// The columns a user cannot read whole: partly or wholly out of the view,
+// narrower than their title, or narrower than a figure in one of the rows
+// (a text may show its start, unless the view has the room to spare for the
+// rest of it).
+QStringList cutColumns(QTableView& view)
+{
+    const QAbstractItemModel& model = *view.model();
+    const QHeaderView& header = *view.horizontalHeader();
+    const int margin = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+    const int rows = std::min(model.rowCount(view.rootIndex()), 200);
+    const int spare = view.viewport()->width() - header.length();
+    QStringList cut;
+    for (int column = 0; column < model.columnCount(view.rootIndex()); ++column) {
+        if (view.isColumnHidden(column))
+            continue;
+        const int left = view.columnViewportPosition(column);
+        const int width = view.columnWidth(column);
+        bool whole = left >= 0 && left + width <= view.viewport()->width()
+                     && (header.isHidden() || width >= header.sectionSizeHint(column));
+        for (int row = 0; whole && row < rows; ++row) {
+            const QString text = model.index(row, column, view.rootIndex()).data().toString();
+            const int missing = view.fontMetrics().horizontalAdvance(text) + margin - width;
+            whole = missing <= 0 || (!isFigure(text) && missing > spare);
+        }
+        if (!whole)
+            cut.append(oneLine(model.headerData(column, Qt::Horizontal).toString()));
+    }
+    return cut;
+}
+
+// The rows a grid shows whole.
+int wholeRows(QTableView& view)
 {
     const int height = view.viewport()->height();
     const int count = view.model()->rowCount(view.rootIndex());
@@ -476,22 +531,7 @@ std::pair<int, int> gridView(QTableView& view)
         const int rowHeight = view.verticalHeader()->defaultSectionSize();
         rows = rowHeight > 0 ? height / rowHeight : 0;
     }
-    int cut = 0;
-    const int width = view.viewport()->width();
-    for (int column = 0; column < view.model()->columnCount(view.rootIndex()); ++column) {
-        if (view.isColumnHidden(column))
-            continue;
-        const int left = view.columnViewportPosition(column);
-        if (left < 0 || left + view.columnWidth(column) > width)
-            ++cut;
-    }
-    return {rows, cut};
-}
-
-QString oneLine(QString text)
-{
-    text.replace(u'\n', u' ').replace(u'\t', u' ');
-    return text;
+    return rows;
 }
 }
 
@@ -588,11 +628,11 @@ void DriverSteps::poll()
     m_lastLook = now;
     if (m_waited >= 0)
         m_waited += std::min<qint64>(gap, CountedGapMs);
-    if (m_acting || sending)
+    if (m_acting)
         return;
     // Done once the last step's input went out (a step that writes to the
     // log writes before "done").
-    if (!active()) {
+    if (!sending && !active()) {
         if (!m_done)
             write(QStringLiteral("done"));
         m_done = true;
@@ -609,7 +649,10 @@ void DriverSteps::poll()
     ++m_topLooks;
     if (top && (now - m_topSince < 150 || m_topLooks < 3))
         return;
-    if (answerStandingQuestion())
+    // A question that comes while input is on its way (a window made the
+    // active one gives its grid the focus back, which asks) is answered;
+    // nothing else is done before the input went out.
+    if (answerStandingQuestion() || sending)
         return;
     if (m_waited < 0)
         m_waited = 0;
@@ -694,20 +737,25 @@ void DriverSteps::poll()
         }
         m_reason = QStringLiteral("no open list shows that item");
     } else if (verb == QLatin1String("type") || verb == QLatin1String("key")) {
-        if (!QApplication::focusWidget() && topWindow())
-            activate(topWindow());
-        // An open menu takes the keys, as the window system gives them to
-        // it; a window where nothing has the focus takes them itself.
-        QWidget* popup = QApplication::activePopupWidget();
-        QWidget* focus = QApplication::focusWidget();
-        if (popup && (!focus || (focus != popup && !popup->isAncestorOf(focus))))
-            focus = popup;
-        if (!focus && verb == QLatin1String("key"))
-            focus = topWindow();
-        if (focus) {
+        if (QApplication::focusWidget() || topWindow()) {
             const QString text = step.value(1);
             const bool typing = verb == QLatin1String("type");
-            act([focus = QPointer<QWidget>(focus), text, typing] {
+            act([text, typing] {
+                // A window where nothing has the focus is made the active
+                // one first, as the window system makes it when the user
+                // turns to it: its widget taking the focus back may ask a
+                // question, which the next looks see.
+                if (!QApplication::focusWidget() && topWindow())
+                    activate(topWindow());
+                // An open menu takes the keys, as the window system gives
+                // them to it; a window where nothing has the focus takes
+                // them itself.
+                QWidget* popup = QApplication::activePopupWidget();
+                QPointer<QWidget> focus = QApplication::focusWidget();
+                if (popup && (!focus || (focus != popup && !popup->isAncestorOf(focus))))
+                    focus = popup;
+                if (!focus && !typing)
+                    focus = topWindow();
                 if (!reachable(focus))
                     return false;
                 if (typing) {
@@ -844,9 +892,9 @@ void DriverSteps::poll()
         m_reason = QStringLiteral("no such window");
     } else if (verb == QLatin1String("view")) {
         if (auto* table = qobject_cast<QTableView*>(findView(step.value(1))))
-            act([this, table, name = step.value(1)] {
-                const auto [rows, cut] = gridView(*table);
-                write(QStringLiteral("view\t%1\t%2 %3").arg(name).arg(rows).arg(cut));
+            act([this, table, name = step.value(2, step.value(1))] {
+                const QStringList cut = cutColumns(*table);
+                write(QStringLiteral("view\t%1\t%2 %3 %4").arg(name).arg(wholeRows(*table)).arg(cut.size()).arg(cut.join(u'\x1f')));
             });
         m_reason = QStringLiteral("no such grid");
     } else if (verb == QLatin1String("latin")) {

@@ -42,7 +42,9 @@ class QWidget;
 //   own     <window>             the window is one of its own, not a dialog or tool window kept
 //                                above another
 //   place   <window>  [<as>]     the window's place on the screen written to the log
-//   view    <grid>               the rows the grid shows whole and the columns it cuts, to the log
+//   view    <grid>  [<as>]       the rows the grid shows whole and the columns it cuts (out
+//                                of the view, or narrower than their title, a figure
+//                                of theirs or a text the view has the room for), to the log
 //   shot    <name>               a picture of the active window, <name>.png
 //   answer  <texts>  <button>    from the start, whenever a modal window shows
 //                                the text, its button is clicked

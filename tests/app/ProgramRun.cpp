@@ -92,7 +92,11 @@ void ProgramRun::startSteps(const QStringList& steps, const QString& shots)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ORBLEK_DRIVER_STEPS"), script);
     environment.insert(QStringLiteral("ORBLEK_DRIVER_SHOTS"), shots);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The screen the roads are walked on by hand: windows that grow stop
+    // at its edge.
+    const QString screens = home.path(QStringLiteral("screens.json"));
+    putFile(screens, QByteArrayLiteral(R"({"screens": [{"name": "Road", "x": 0, "y": 0, "width": 1600, "height": 1000}]})"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens);
     startWith(environment);
 }
 

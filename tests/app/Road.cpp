@@ -173,9 +173,9 @@ void Road::readPlace(const QString& window)
     step({QStringLiteral("place"), window});
 }
 
-void Road::measure(const QString& grid)
+void Road::measure(const QString& grid, const QString& as)
 {
-    step({QStringLiteral("view"), grid});
+    step({QStringLiteral("view"), grid, as.isEmpty() ? grid : as});
 }
 
 void Road::expectNo(const QString& text)
@@ -363,6 +363,7 @@ QString Road::failure() const
     const QStringList steps = logLines(QStringLiteral("step"));
     lines += steps.mid(std::max<qsizetype>(0, steps.size() - 6));
     lines += logLines(QStringLiteral("window")) + logLines(QStringLiteral("seen"));
+    lines += logLines(QStringLiteral("answered")) + logLines(QStringLiteral("again"));
     lines.append(QStringLiteral("windows shown:"));
     lines += logLines(QStringLiteral("shown"));
     return lines.join(u'\n');
@@ -420,6 +421,12 @@ std::pair<int, int> Road::gridView(const QString& grid) const
     if (views.isEmpty())
         return {-1, -1};
     return {views.last().section(u' ', 0, 0).toInt(), views.last().section(u' ', 1, 1).toInt()};
+}
+
+QStringList Road::cutColumns(const QString& grid) const
+{
+    const QStringList views = logged(QStringLiteral("view"), grid);
+    return views.isEmpty() ? QStringList() : views.last().section(u' ', 2).split(u'\x1f', Qt::SkipEmptyParts);
 }
 
 QString Road::bookPath() const

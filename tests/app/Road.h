@@ -66,7 +66,7 @@ public:
     // The window's place on the screen, for places(); the rows a grid shows
     // whole and the columns it cuts, for gridView().
     void readPlace(const QString& window);
-    void measure(const QString& grid);
+    void measure(const QString& grid, const QString& as = {});
     void shot(const QString& name);
     // Whenever a question showing the text comes up, its button is clicked.
     void answerAlways(const QString& question, const QString& button);
@@ -109,6 +109,8 @@ public:
     // grid's last measure().
     QStringList places(const QString& window) const;
     std::pair<int, int> gridView(const QString& grid) const;
+    // The titles of the columns the grid's last measure() found cut.
+    QStringList cutColumns(const QString& grid) const;
     // The rows the query reads from the book after the walk, each a list of
     // its values as text.
     QList<QStringList> bookRows(const QString& sql) const;

@@ -523,6 +523,84 @@ TEST_P(VendorInvoiceRoad, AnExpenseLineIsSavedAndPosted)
 INSTANTIATE_TEST_SUITE_P(Roads, VendorInvoiceRoad, BothLanguages,
                          [](const auto& info) { return languageName(info.param); });
 
+// ---- The grids of the roads.
+
+class GridsRoad : public ::testing::TestWithParam<Language> {};
+
+// Every grid the roads show, at the size the work book takes for it on a
+// laptop's screen: the lists of vouchers, customers, invoices, credit
+// notes, vendors and vendor invoices, the item grids of a
+// voucher and of customer and vendor invoices (new and with items), the
+// customer's history and the account picker, and a new voucher line of an
+// account with a long name. None cuts a column: each shows in the view,
+// under its whole title, with its figures whole and its texts whole where
+// the view has the room.
+TEST_P(GridsRoad, EveryColumnOfTheRoadsGridsShowsWhole)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Journal vouchers"));
+    road.measure(QStringLiteral("DBGrid1"), QStringLiteral("vouchers"));
+    road.click(QStringLiteral("Edit"));
+    road.measure(QStringLiteral("itemsGrid"), QStringLiteral("voucher items"));
+    road.see(QStringLiteral("itemsGrid"), QStringLiteral("voucher items"));
+    road.click(QStringLiteral("btnBack"));
+    road.click(QStringLiteral("New"));
+    road.newItemLine(true);
+    road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
+    road.waitWindow(QStringLiteral("fmAccSearch"));
+    road.measure(QStringLiteral("DBGrid1"), QStringLiteral("account categories"));
+    road.measure(QStringLiteral("DBGrid2"), QStringLiteral("accounts"));
+    road.clickItem(QStringLiteral("4950"));
+    road.open(QStringLiteral("4950-00"));
+    road.measure(QStringLiteral("itemsGrid"), QStringLiteral("new voucher line"));
+    road.click(QStringLiteral("Cancel"));
+    // The voucher the list is back on opens with its lines.
+    road.click(QStringLiteral("Edit"));
+    road.see(QStringLiteral("itemsGrid"), QStringLiteral("voucher items again"));
+    road.click(QStringLiteral("btnBack"));
+    road.click(QStringLiteral("Account Receivable"));
+    road.click(QStringLiteral("Ccustomers"));
+    road.measure(QStringLiteral("DBGrid1"), QStringLiteral("customers"));
+    road.click(QStringLiteral("History"));
+    road.waitWindow(QStringLiteral("fmTransHistory"));
+    road.measure(QStringLiteral("DBGrid"), QStringLiteral("history"));
+    road.press(QStringLiteral("Escape"));
+    road.click(QStringLiteral("Invoices"));
+    road.measure(QStringLiteral("DBGrid1"), QStringLiteral("invoices"));
+    road.click(QStringLiteral("Edit"));
+    road.measure(QStringLiteral("itemsGrid"), QStringLiteral("invoice items"));
+    road.click(QStringLiteral("btnBack"));
+    road.click(QStringLiteral("New"));
+    road.measure(QStringLiteral("itemsGrid"), QStringLiteral("new invoice items"));
+    road.click(QStringLiteral("Cancel"));
+    road.click(QStringLiteral("Credit note"));
+    road.measure(QStringLiteral("DBGrid1"), QStringLiteral("credit notes"));
+    road.click(QStringLiteral("Account Payable"));
+    road.click(QStringLiteral("Vendors"));
+    road.measure(QStringLiteral("DBGrid1"), QStringLiteral("vendors"));
+    road.click(QStringLiteral("Invoices"));
+    road.measure(QStringLiteral("DBGrid1"), QStringLiteral("vendor invoices"));
+    road.click(QStringLiteral("Edit"));
+    road.measure(QStringLiteral("itemsGrid"), QStringLiteral("vendor invoice items"));
+    road.click(QStringLiteral("btnBack"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    for (const char* grid : {"vouchers", "voucher items", "account categories", "accounts", "new voucher line", "customers",
+                             "history", "invoices",
+                             "invoice items", "new invoice items", "credit notes", "vendors", "vendor invoices",
+                             "vendor invoice items"}) {
+        const QString name = QString::fromLatin1(grid);
+        EXPECT_NE(road.gridView(name).first, -1) << grid << " was not measured";
+        EXPECT_TRUE(road.cutColumns(name).isEmpty()) << grid << " cuts: " << road.cutColumns(name).join(u'|').toStdString();
+    }
+    EXPECT_FALSE(road.rows(QStringLiteral("voucher items")).isEmpty());
+    EXPECT_EQ(road.rows(QStringLiteral("voucher items again")), road.rows(QStringLiteral("voucher items")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, GridsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- Stores and their parts.
 
 class StoresRoad : public ::testing::TestWithParam<Language> {};

@@ -14,10 +14,31 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+// The window the report's own windows belong to: the modal window open now
+// (while it is open, a window outside it takes no input: a preview opened
+// from the work book could not even be closed), else the active one.
+QWidget* reportWindowOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+// A report's window reads in its owner's direction: a report run with
+// English resources turns the program's default direction to left to
+// right while an Arabic screen asks for it.
+void takeOwnersDirection(QWidget& window)
+{
+    if (QWidget* owner = window.parentWidget())
+        window.setLayoutDirection(owner->window()->layoutDirection());
+}
+}
+
 // The status window ("Report Status"): the status line and a Stop button.
 class ReportStatusWindow : public QWidget {
 public:
-    explicit ReportStatusWindow(const QString& title) : QWidget(nullptr, Qt::Dialog)
+    ReportStatusWindow(const QString& title, QWidget* owner) : QWidget(owner, Qt::Dialog)
     {
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(title);
@@ -45,7 +66,8 @@ QtReportInteraction::~QtReportInteraction()
 
 bool QtReportInteraction::askSetup(ReportSetup& setup, const ReportSystem& system)
 {
-    ReportSetupDialog dialog(setup, system, QApplication::activeWindow());
+    ReportSetupDialog dialog(setup, system, reportWindowOwner());
+    takeOwnersDirection(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     setup = dialog.setup();
@@ -55,7 +77,8 @@ bool QtReportInteraction::askSetup(ReportSetup& setup, const ReportSystem& syste
 bool QtReportInteraction::showStatus(const QString& text, const ReportSystem& system)
 {
     if (!m_status) {
-        m_status = new ReportStatusWindow(system.statusTitle());
+        m_status = new ReportStatusWindow(system.statusTitle(), reportWindowOwner());
+        takeOwnersDirection(*m_status);
         m_status->show();
     }
     m_status->setText(text);
@@ -71,7 +94,8 @@ void QtReportInteraction::endStatus()
 
 void QtReportInteraction::showPreview(std::shared_ptr<const ReportDocument> document, const ReportSystem&)
 {
-    auto* preview = new ReportPreviewWindow(std::move(document));
+    auto* preview = new ReportPreviewWindow(std::move(document), reportWindowOwner());
+    takeOwnersDirection(*preview);
     preview->show();
     preview->raise();
     m_lastPreview = preview;

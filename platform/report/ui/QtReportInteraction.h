@@ -9,7 +9,9 @@ class ReportStatusWindow;
 
 // The report engine's windows on Qt: the setup dialog (modal), the status
 // window while pages are generated or printed (with a Stop button), and the
-// preview window (not modal; it frees itself when closed). Installed once by
+// preview window (not modal; it frees itself when closed). The status and
+// preview windows belong to the modal window open when they come, so that
+// they take input while it is open. Installed once by
 // the program: ReportSystem::setInteraction(std::make_unique<QtReportInteraction>()).
 class QtReportInteraction : public ReportInteraction {
 public:

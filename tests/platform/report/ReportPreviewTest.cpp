@@ -7,6 +7,10 @@
 #include "tests/platform/report/ReportTestSupport.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +40,50 @@ TEST(ReportPreviewTest, ThePreviewShowsThePagesOfARun)
     EXPECT_EQ(preview->currentPage(), preview->pageCount());
     preview->setZoom(150);
     EXPECT_EQ(preview->zoom(), 150);
+    preview->close();
+    QApplication::processEvents();
+    ReportSystem::setInteraction(nullptr);
+}
+
+// Asked from a right-to-left window while the program's default direction
+// is left to right (a report run with English resources sets it so), the
+// setup dialog and the preview read right to left, as their owner does.
+TEST(ReportPreviewTest, TheReportsWindowsReadInTheirOwnersDirection)
+{
+    auto* interaction = new QtReportInteraction;
+    ReportSystem::setInteraction(std::unique_ptr<ReportInteraction>(interaction));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    QWidget owner;
+    owner.setLayoutDirection(Qt::RightToLeft);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+
+    ReportSystem system;
+    ReportSetup setup;
+    Qt::LayoutDirection asked = Qt::LayoutDirectionAuto;
+    QTimer::singleShot(0, [&asked] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            asked = dialog->layoutDirection();
+            dialog->close();
+        }
+    });
+    EXPECT_FALSE(interaction->askSetup(setup, system));
+    EXPECT_EQ(asked, Qt::RightToLeft);
+
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    system.setShowSetup(false);
+    ReportProject project(&system);
+    project.setProjectFile(sampleFamilyFile("ENG"));
+    project.setParam(QStringLiteral("ReportTitle"), QStringLiteral("Preview"));
+    auto rows = makeLongList(3, 4);
+    ReportDataConnection connection(QStringLiteral("rdcSampleList"), rows.get(), false);
+    registerStubTextFunctions();
+    ASSERT_TRUE(project.execute());
+    QPointer<QWidget> preview = interaction->lastPreview();
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_EQ(preview->layoutDirection(), Qt::RightToLeft);
     preview->close();
     QApplication::processEvents();
     ReportSystem::setInteraction(nullptr);

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -139,6 +140,69 @@ TEST(DBGrid, ColumnsMadeByCodeShowTheirOwnTitlesWidthsAndLooksAndStayWhenTheData
     EXPECT_EQ(s.title(s.column("NAME")), QStringLiteral("NAME"));
 }
 
+// Each column is as wide as its whole title and what it shows; where the
+// view lacks the room, the columns of text without a width of their own
+// give it up down to the start of their texts, while titles, figures and
+// widths set in code stay whole. Only then does a column reach past the
+// view, and the grid tells how much room it lacks.
+TEST(DBGrid, ColumnsShowTheirTitlesAndFiguresWholeAndTextsGiveWayWhereTheViewLacksRoom)
+{
+    GridScreen s;
+    const QString longName = QStringLiteral("Accounts receivable");
+    const QString longNote = QStringLiteral("Opened for the wholesale customers of the northern region");
+    s.accounts.setLogChanges(false);
+    s.accounts.appendRecord({6, longName, AccountsFixture::money("98765432.10"), 1.5, 1, 1, false, QDate(2025, 12, 31),
+                             QTime(8, 0), longNote});
+    s.accounts.setLogChanges(true);
+    GridColumns& columns = s.grid->columns();
+    columns.add(QStringLiteral("NAME")).setTitle(QStringLiteral("Account name"));
+    columns.add(QStringLiteral("BALANCE")).setTitle(QStringLiteral("Balance"));
+    columns.add(QStringLiteral("OPENED")).setTitle(QStringLiteral("Opened on"));
+    columns.add(QStringLiteral("NOTE")).setTitle(QStringLiteral("Note"));
+    columns.add(QStringLiteral("Label")).setWidth(120);
+    const QFontMetrics metrics = s.grid->fontMetrics();
+    const auto width = [&](int column) { return s.grid->columnWidth(column); };
+    const auto textWidth = [&](const QString& text) { return metrics.horizontalAdvance(text); };
+
+    const struct {
+        const char* view;
+        int windowWidth;
+        bool fits;     // every column at its natural width: the longest name whole
+        bool inView;   // every column in the view
+        bool noteWhole; // room to spare for the whole of a long note
+    } cases[] = {{"wide", 900, true, true, true}, {"narrow", 540, false, true, false}, {"too narrow", 300, false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        s.window.resize(c.windowWidth, 400);
+        settleEvents();
+        int total = 0;
+        for (int column = 0; column < 5; ++column) {
+            EXPECT_GE(width(column), s.grid->horizontalHeader()->sectionSizeHint(column)) << column;
+            total += width(column);
+        }
+        EXPECT_GT(width(1), textWidth(QStringLiteral("98765432.10")));
+        EXPECT_GT(width(2), textWidth(s.grid->model()->index(3, 2).data().toString()));
+        EXPECT_EQ(width(4), 120);
+        EXPECT_EQ(width(0) > textWidth(longName), c.fits);
+        // A long note shows whole where the view has room to spare, else
+        // at most its first thirty or so characters.
+        EXPECT_EQ(width(3) > textWidth(longNote), c.noteWhole);
+        EXPECT_EQ(total <= s.grid->viewport()->width(), c.inView);
+        EXPECT_EQ(s.grid->missingWidth() == 0, c.fits);
+    }
+
+    // A window asked to make room for its grids widens to their whole
+    // columns, up to its screen's width.
+    s.window.resize(520, 400);
+    settleEvents();
+    widenWindowForGrids(s.window);
+    settleEvents();
+    EXPECT_GT(s.window.width(), 520);
+    EXPECT_LE(s.window.width(), std::max(520, s.window.screen()->availableGeometry().width()));
+    EXPECT_EQ(s.grid->missingWidth() > 0, s.window.width() == s.window.screen()->availableGeometry().width());
+    EXPECT_GT(width(0), textWidth(longName));
+}
+
 TEST(DBGrid, DefaultColumnsFollowTheFieldsAndKeepWhatWasSetOnThem)
 {
     GridScreen s;
@@ -226,8 +290,10 @@ TEST(DBGrid, AFieldHiddenShownOrRelabelledChangesItsColumnAlone)
         EXPECT_NE(qobject_cast<QLineEdit*>(s.grid->indexWidget(s.cell(3, "NAME"))), nullptr);
     }
     EXPECT_EQ(resets, 0);
-    // Columns that came are laid out for their fields: a memo wider than a number.
-    EXPECT_GT(s.grid->columnWidth(s.column("NOTE")), s.grid->columnWidth(s.column("BALANCE")));
+    // Columns that came are laid out for what they show: the memo's title
+    // and its longest note whole.
+    EXPECT_GE(s.grid->columnWidth(s.column("NOTE")), s.grid->horizontalHeader()->sectionSizeHint(s.column("NOTE")));
+    EXPECT_GT(s.grid->columnWidth(s.column("NOTE")), s.grid->fontMetrics().horizontalAdvance(QStringLiteral("Main till")));
 
     s.accounts.disableControls();
     s.field("RATE").setVisible(false);
@@ -408,7 +474,10 @@ TEST(DBGrid, RightToLeftRunsTheColumnsFromTheRightAndClicksStillHitTheirCells)
             << figures;
     EXPECT_EQ(drawn[QStringLiteral("NAME")].direction, Qt::RightToLeft);
 
-    // Titles stand on the leading side, the right.
+    // Titles stand on the leading side, the right, of a column wider than
+    // its title.
+    s.grid->columns().find(QStringLiteral("NAME"))->setWidth(200);
+    settleEvents();
     QHeaderView* header = s.grid->horizontalHeader();
     const QImage titles = header->grab().toImage();
     const int nameLeft = header->sectionViewportPosition(s.column("NAME"));
