@@ -615,7 +615,7 @@ std::optional<QList<TAccountLookupRow>> onlyAdded(const ClientDataSet& rows)
               signature = column("ACCOUNT_SIGNATURE"), category = column("DESCRIPTION");
     std::array<int, 5> components{};
     for (int code = 1; code <= 5; ++code)
-        components[size_t(code - 1)] = column(ComponentColumns[code]);
+        components[size_t(code - 1)] = column(ColumnOfCode[code]);
     if (id < 0 || number < 0 || branch < 0 || signature < 0 || category < 0
         || std::find(components.begin(), components.end(), -1) != components.end())
         return std::nullopt;
