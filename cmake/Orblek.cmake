@@ -121,6 +121,15 @@ function(orblek_library name)
     endif()
 endfunction()
 
+# The meta-object compiler's file of a test program or bench holds nothing
+# (a test file with a class of its own includes its own meta-object file),
+# yet loading the precompiled header cost each about 6 s of CPU: it is
+# compiled without.
+function(orblek_moc_without_pch target)
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # Test code is compiled without optimisation: it only drives the optimised
 # libraries, and -O2 made its compile a third slower.
 function(orblek_test_code target)
@@ -128,6 +137,7 @@ function(orblek_test_code target)
     orblek_warnings(${target})
     orblek_unity_options(${target})
     orblek_use_pch(${target} test)
+    orblek_moc_without_pch(${target})
 endfunction()
 
 # orblek_test_support(name SOURCES ... [LIBS ...])
@@ -219,6 +229,7 @@ function(orblek_bench name)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE orblek_bench_support orblek_library_misses ${ARG_LIBS})
     orblek_use_pch(${name} core)
+    orblek_moc_without_pch(${name})
     target_compile_definitions(${name} PRIVATE
         ORBLEK_EMPTY_DB_IMAGE="$<PATH:RELATIVE_PATH,${ORBLEK_EMPTY_DB_IMAGE},${CMAKE_CURRENT_BINARY_DIR}>")
     orblek_warnings(${name})
