@@ -18,7 +18,7 @@ option(ORBLEK_SHARED_LIBS "Build our layer and the subsystems as shared librarie
 # another folder hits the compiler cache. Configure with -DORBLEK_UNITY=OFF
 # to compile each file on its own (a file that misses an include of its own
 # then shows).
-option(ORBLEK_UNITY "Compile the libraries' sources in groups" ON)
+option(ORBLEK_UNITY "Compile the sources of the libraries, tests and benches in groups" ON)
 set(ORBLEK_UNITY_SIZE 8 CACHE STRING "Sources in one unity unit")
 
 # The sources a library compiles (in out_var): its unity units, of about
@@ -79,6 +79,15 @@ function(orblek_unity_sources target out_var alone)
     set(${out_var} "${result}" PARENT_SCOPE)
 endfunction()
 
+# The options of a target whose sources are compiled in unity units.
+function(orblek_unity_options target)
+    if(ORBLEK_UNITY)
+        # A class of a unit's source that holds a file-local type is not
+        # in a header, although the compiler sees it in an included file.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+endfunction()
+
 # orblek_library(name SOURCES ... [ALONE ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A folder with no sources yet becomes an interface target, so that the
 # program can link every subsystem from the start.
@@ -99,11 +108,7 @@ function(orblek_library name)
         target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
         orblek_warnings(${name})
-        if(ORBLEK_UNITY)
-            # A class of a unit's source that holds a file-local type is not
-            # in a header, although the compiler sees it in an included file.
-            target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-        endif()
+        orblek_unity_options(${name})
         if(name MATCHES "_ui$|^orblek_dbcontrols$|^orblek_app$")
             orblek_use_pch(${name} ui)
         else()
@@ -116,12 +121,23 @@ function(orblek_library name)
     endif()
 endfunction()
 
+# The meta-object compiler's file of a test program or bench holds nothing
+# (a test file with a class of its own includes its own meta-object file),
+# yet loading the precompiled header cost each about 6 s of CPU: it is
+# compiled without.
+function(orblek_moc_without_pch target)
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # Test code is compiled without optimisation: it only drives the optimised
 # libraries, and -O2 made its compile a third slower.
 function(orblek_test_code target)
     target_compile_options(${target} PRIVATE -O0)
     orblek_warnings(${target})
+    orblek_unity_options(${target})
     orblek_use_pch(${target} test)
+    orblek_moc_without_pch(${target})
 endfunction()
 
 # orblek_test_support(name SOURCES ... [LIBS ...])
@@ -166,11 +182,17 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 
-# orblek_test(name SOURCES ... LIBS ... [LABELS ...])
-# One GoogleTest program; CTest runs it one test suite at a time.
+# orblek_test(name SOURCES ... LIBS ... [ALONE ...] [LABELS ...])
+# One GoogleTest program; CTest runs it one test suite at a time. Its
+# sources are compiled in unity units as a library's are (ALONE as there;
+# a source that includes its own meta-object file must be alone, for the
+# meta-object compiler looks for that include in the target's sources).
 function(orblek_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;ALONE;LIBS;LABELS" ${ARGN})
     orblek_split_test_sources(sources support ${ARG_SOURCES})
+    if(ORBLEK_UNITY)
+        orblek_unity_sources(${name} sources "${ARG_ALONE}" ${sources})
+    endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${support} orblek_testsupport orblek_library_misses ${ARG_LIBS})
     orblek_test_code(${name})
@@ -207,6 +229,7 @@ function(orblek_bench name)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE orblek_bench_support orblek_library_misses ${ARG_LIBS})
     orblek_use_pch(${name} core)
+    orblek_moc_without_pch(${name})
     target_compile_definitions(${name} PRIVATE
         ORBLEK_EMPTY_DB_IMAGE="$<PATH:RELATIVE_PATH,${ORBLEK_EMPTY_DB_IMAGE},${CMAKE_CURRENT_BINARY_DIR}>")
     orblek_warnings(${name})

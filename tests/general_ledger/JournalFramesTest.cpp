@@ -38,8 +38,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int Year2019 = 43466;
-
 // A book with the accounts of branch 1 (cash, bank 7's account, revenue),
 // calendar 2019 with January and February shut for branch 1, the workbook
 // shown with the voucher screens registered; new vouchers go to March.

@@ -17,8 +17,6 @@
 #include <thread>
 
 namespace {
-constexpr int Year2019 = 43466;
-
 // Statements on a book's connection, values bound.
 void exec(DbConnection& connection, const QString& sql, const QVariantMap& values = {})
 {

@@ -14,8 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int Year2019 = 43466;
-
 QList<QDate> periodEnds(ClientDataSet& periods)
 {
     QList<QDate> ends;

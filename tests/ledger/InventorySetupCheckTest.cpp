@@ -15,8 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int Year2019 = 43466;
-
 class InventorySetupCheck : public ::testing::Test {
 protected:
     void SetUp() override

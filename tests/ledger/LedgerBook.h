@@ -81,6 +81,9 @@ void applicationsList(TdmMis& mis, std::initializer_list<int> codes);
 // Rights to the applications for the employee (EMPLOYEE_AUTHORITY rows).
 void giveAccess(LedgerBook& book, int employee, std::initializer_list<int> applications);
 
+// The day number of 1 January 2019, the first day of the books' first fiscal year.
+inline constexpr int Year2019 = 43466;
+
 inline Money money(const char* text)
 {
     Money value;

@@ -13,8 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int Year2019 = 43466;
-
 class Periods : public ::testing::Test {
 protected:
     void SetUp() override

@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int Year2019 = 43466;
-
 // Posts one voucher: a few control groups of lines, each closed by its
 // control account, and transfer rows (the database moves the balances of
 // its items).

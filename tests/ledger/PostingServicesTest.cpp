@@ -19,8 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int Year2019 = 43466;
-
 void exec(LedgerBook& book, const QString& sql)
 {
     book.conn().execute(sql);

@@ -42,7 +42,6 @@ QList<Item> itemsOf(LedgerBook& book, qint64 voucher)
     return found;
 }
 
-constexpr int Year2019 = 43466;
 
 class VoucherServices : public ::testing::Test {
 protected:
