@@ -33,17 +33,6 @@ QString tr(const char* english)
     throw AppError(tr(english));
 }
 
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
-}
-
-bool pending(const ClientDataSet& dataSet)
-{
-    return dataSet.active()
-           && (dataSet.changeCount() > 0 || dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert);
-}
-
 // The checks before a stock document's posting: posted already (its
 // pending changes dropped), another fiscal year than the current one (asked),
 // changes not saved.
@@ -64,7 +53,7 @@ void checkBeforePosting(ClientDataSet& header, ClientDataSet& items)
     ClientDataSet& years = *dmMain->cdsFiscalYears;
     if (years.active() && !years.isEmpty() && F(years, "FISCAL_YEAR_START").asInteger() != fiscalYear)
         years.locate(QStringLiteral("FISCAL_YEAR_START"), fiscalYear);
-    if (pending(header) || pending(items))
+    if (header.hasPendingChanges() || items.hasPendingChanges())
         throw TPostingRefused{tr("Press update button first")};
 }
 
