@@ -22,7 +22,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-enum Part { P = 20, Q = 21 };
+enum AdjustedPart { P = 20, Q = 21 };
 
 class InvAdjustment : public ::testing::Test {
 protected:

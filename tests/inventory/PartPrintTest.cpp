@@ -17,21 +17,13 @@
 
 namespace {
 // Runs without windows: no setup window, no status lines.
-struct Quiet : ReportInteraction {
-    bool showStatus(const QString&, const ReportSystem&) override { return true; }
-};
-
 class PartPrint : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ReportSystem::setInteraction(std::make_unique<Quiet>());
+        ReportSystem::setInteraction(std::make_unique<QuietPrints>());
         OpenReportFamily = -1;
-        const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
-        for (const char* language : {"ENG_", "ARB_"}) {
-            const QString name = QString::fromLatin1(language) + QString::fromLatin1(InventoryPartsFamily) + QStringLiteral(".orpt");
-            QFile::copy(sources.filePath(name), ApplicData::ReportsFolder() + name);
-        }
+        installReportFamilies({InventoryPartsFamily}, ApplicData::ReportsFolder());
         book.conn().execute(QStringLiteral("UPDATE COMPANY SET NAME = 'Orbit Trading'"));
         book.addVendor(7, QStringLiteral("Gulf Steel"));
         book.addPart(7, QStringLiteral("Steel bolt"));

@@ -396,9 +396,6 @@ TEST_F(StockMovement, AMovementEnteredAndPostedFromTheWorkbookInArabic)
 
 namespace {
 // Runs without windows: no setup window, no status lines.
-struct QuietPrints : ReportInteraction {
-    bool showStatus(const QString&, const ReportSystem&) override { return true; }
-};
 }
 
 // The movement prints its stores with their branches and its lines, in
@@ -407,11 +404,7 @@ TEST_F(StockMovement, AMovementPrintsInBothLanguages)
 {
     ReportSystem::setInteraction(std::make_unique<QuietPrints>());
     const auto quiet = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });
-    const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
-    for (const char* language : {"ENG_", "ARB_"}) {
-        const QString name = QString::fromLatin1(language) + QString::fromLatin1(InvPartsFamily) + QStringLiteral(".orpt");
-        ASSERT_TRUE(QFile::copy(sources.filePath(name), ApplicData::ReportsFolder() + name)) << name.toStdString();
-    }
+    ASSERT_TRUE(installReportFamilies({InvPartsFamily}, ApplicData::ReportsFolder()));
     const qint64 movement = newMovement(H, A, {{X, "6"}, {Y, "2"}});
     ASSERT_TRUE(save());
     ASSERT_TRUE(header().locate(QStringLiteral("MOVEMENT_ID"), movement));

@@ -39,9 +39,6 @@
 
 namespace {
 // Runs without windows: no setup window, no status lines.
-struct QuietPrints : ReportInteraction {
-    bool showStatus(const QString&, const ReportSystem&) override { return true; }
-};
 
 // Branch 1's stores 1 "Riyadh main store" and 2 "Aziziyah store", store 3 of
 // branch 2; three parts, with what each store holds of them.
@@ -175,11 +172,7 @@ TEST_F(Stores, TheStorePartListPrintsInBothLanguages)
 {
     ReportSystem::setInteraction(std::make_unique<QuietPrints>());
     const auto quiet = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });
-    const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
-    for (const char* language : {"ENG_", "ARB_"}) {
-        const QString name = QString::fromLatin1(language) + QString::fromLatin1(InvPartsFamily) + QStringLiteral(".orpt");
-        ASSERT_TRUE(QFile::copy(sources.filePath(name), ApplicData::ReportsFolder() + name)) << name.toStdString();
-    }
+    ASSERT_TRUE(installReportFamilies({InvPartsFamily}, ApplicData::ReportsFolder()));
     TfrStoreParts frame(workbook.pnlMain);
     const struct {
         int language;

@@ -24,17 +24,12 @@
 #include <gtest/gtest.h>
 
 namespace {
-// Runs without windows: no setup window, no status lines.
-struct Quiet : ReportInteraction {
-    bool showStatus(const QString&, const ReportSystem&) override { return true; }
-};
-
 class LedgerPrint : public ::testing::Test {
 protected:
     void SetUp() override
     {
         dmReport = new TdmReport;
-        ReportSystem::setInteraction(std::make_unique<Quiet>());
+        ReportSystem::setInteraction(std::make_unique<QuietPrints>());
         OpenReportFamily = -1;
         Globals::PrefRec.PrintJob.PrintingLanguage = 2;
         const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();

@@ -63,12 +63,7 @@ protected:
         QDir().mkpath(interaction->folder);
         output = interaction.get();
         ReportSystem::setInteraction(std::move(interaction));
-        const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
-        for (const char* language : {"ENG_", "ARB_"})
-            for (const char* family : {ReceivableFamily, PayableFamily, SalesFamily, PurchasingFamily}) {
-                const QString name = QString::fromLatin1(language) + QString::fromLatin1(family) + QStringLiteral(".orpt");
-                QFile::copy(sources.filePath(name), ApplicData::ReportsFolder() + name);
-            }
+        installReportFamilies({ReceivableFamily, PayableFamily, SalesFamily, PurchasingFamily}, ApplicData::ReportsFolder());
         const QStringList rows = {
             "UPDATE COMPANY SET NAME = 'Orbit Trading'",
             "INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, ORDER_DATE, BRANCH_ID, STORE_ID, STATUS, CURRENCY_ID, INTERNAL_REF,"

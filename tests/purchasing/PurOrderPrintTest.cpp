@@ -21,21 +21,13 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Quiet : ReportInteraction {
-    bool showStatus(const QString&, const ReportSystem&) override { return true; }
-};
-
 class PurOrderPrint : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ReportSystem::setInteraction(std::make_unique<Quiet>());
+        ReportSystem::setInteraction(std::make_unique<QuietPrints>());
         OpenReportFamily = -1;
-        const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
-        for (const char* language : {"ENG_", "ARB_"}) {
-            const QString name = QString::fromLatin1(language) + QString::fromLatin1(PurchasingFamily) + QStringLiteral(".orpt");
-            QFile::copy(sources.filePath(name), ApplicData::ReportsFolder() + name);
-        }
+        installReportFamilies({PurchasingFamily}, ApplicData::ReportsFolder());
         book.conn().execute(QStringLiteral("UPDATE COMPANY SET NAME = 'Orbit Trading', CURRENCY_ID = 1"));
         book.addVendor(1, QStringLiteral("Gulf Supplies"));
         book.addPart(7, QStringLiteral("Steel bolt"));

@@ -43,22 +43,13 @@ const QString HardCopy = QStringLiteral(
     "If you need a hard copy print before this. Creating the invoice will delete this temporary record, Continue?");
 const QString SaveQuestion = QStringLiteral("Data was modifed, Do you want to save");
 
-// Runs without windows: no setup window, no status lines.
-struct Quiet : ReportInteraction {
-    bool showStatus(const QString&, const ReportSystem&) override { return true; }
-};
-
 class CounterSale : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ReportSystem::setInteraction(std::make_unique<Quiet>());
+        ReportSystem::setInteraction(std::make_unique<QuietPrints>());
         OpenReportFamily = -1;
-        const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
-        for (const char* language : {"ENG_", "ARB_"}) {
-            const QString name = QString::fromLatin1(language) + QStringLiteral("SALES.orpt");
-            QFile::copy(sources.filePath(name), ApplicData::ReportsFolder() + name);
-        }
+        installReportFamilies({"SALES"}, ApplicData::ReportsFolder());
         exec("UPDATE CURRENCY SET UNIT_IDENT = 'Riyals', FRAC_IDENT = 'Halala', CONT_CODE = 682 WHERE CURRENCY_ID = 1");
         exec("UPDATE COMPANY SET NAME = 'Orbit Trading', INV_FORM_NO = 'F-101', DEL_NOTE_FORM_NO = 'D-7'");
         book.addCustomer(1, QStringLiteral("Acme Stores"));

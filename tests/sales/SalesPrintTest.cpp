@@ -22,23 +22,13 @@
 #include <gtest/gtest.h>
 
 namespace {
-// Runs without windows: no setup window, no status lines.
-struct Quiet : ReportInteraction {
-    bool showStatus(const QString&, const ReportSystem&) override { return true; }
-};
-
 class SalesPrint : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ReportSystem::setInteraction(std::make_unique<Quiet>());
+        ReportSystem::setInteraction(std::make_unique<QuietPrints>());
         OpenReportFamily = -1;
-        const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
-        for (const char* language : {"ENG_", "ARB_"})
-            for (const char* family : {ReceivableFamily, PayableFamily, SalesFamily, PurchasingFamily}) {
-                const QString name = QString::fromLatin1(language) + QString::fromLatin1(family) + QStringLiteral(".orpt");
-                QFile::copy(sources.filePath(name), ApplicData::ReportsFolder() + name);
-            }
+        installReportFamilies({ReceivableFamily, PayableFamily, SalesFamily, PurchasingFamily}, ApplicData::ReportsFolder());
         book.conn().execute(QStringLiteral("UPDATE CURRENCY SET UNIT_IDENT = 'Riyals', FRAC_IDENT = 'Halala', CONT_CODE = 682"
                                            " WHERE CURRENCY_ID = 1"));
         book.conn().execute(QStringLiteral("UPDATE COMPANY SET NAME = 'Orbit Trading', INV_FORM_NO = 'F-101'"));

@@ -12,19 +12,13 @@
 #include <QJsonDocument>
 #include <memory>
 
-namespace {
-struct QuietReports : ReportInteraction {
-    bool showStatus(const QString&, const ReportSystem&) override { return true; }
-};
-}
-
 TestMailPeer::TestMailPeer(std::initializer_list<const char*> reportFiles)
 {
     const QString server = qEnvironmentVariable("ORBLEK_TEST_SMTP_STARTTLS");
     m_available = !server.isEmpty();
     if (!m_available)
         return;
-    ReportSystem::setInteraction(std::make_unique<QuietReports>());
+    ReportSystem::setInteraction(std::make_unique<QuietPrints>());
     const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
     for (const char* name : reportFiles)
         QFile::copy(sources.filePath(QString::fromLatin1(name)), ApplicData::ReportsFolder() + QString::fromLatin1(name));

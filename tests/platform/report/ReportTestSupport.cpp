@@ -5,6 +5,9 @@
 #include "platform/report/ReportLayout.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -43,6 +46,19 @@ QString sampleFamilyFile(const char* language)
 {
     return TestEnvironment::buildPath(ORBLEK_REPORT_SOURCES) + u'/' + QLatin1StringView(language)
          + QStringLiteral("_SAMPLES.orpt");
+}
+
+bool installReportFamilies(std::initializer_list<const char*> families, const QString& folder)
+{
+    const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
+    bool copied = true;
+    for (const char* language : {"ENG_", "ARB_"})
+        for (const char* family : families) {
+            const QString name = QString::fromLatin1(language) + QString::fromLatin1(family) + QStringLiteral(".orpt");
+            QFile::remove(folder + name);
+            copied = QFile::copy(sources.filePath(name), folder + name) && copied;
+        }
+    return copied;
 }
 
 namespace {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/report/ReportSystem.h"
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,15 @@ std::unique_ptr<ClientDataSet> makeLongList(int count, int groups);
 
 // The installed sample family's file (resources/reports), "ENG" or "ARB".
 QString sampleFamilyFile(const char* language);
+// Copies the installed English and Arabic files of each report family into
+// folder, as the program finds them in its reports folder; false if one
+// could not be copied.
+bool installReportFamilies(std::initializer_list<const char*> families, const QString& folder);
+
+// Prints that run without windows: no setup window, no status lines.
+struct QuietPrints : ReportInteraction {
+    bool showStatus(const QString&, const ReportSystem&) override { return true; }
+};
 
 // The text of a PDF file as pdftotext reads it with the options (page
 // breaks as form feeds; "-raw": the glyphs in the order the file draws
