@@ -33,11 +33,6 @@ QString tr(const char* english)
     throw AppError(tr(english));
 }
 
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
-}
-
 bool pending(const ClientDataSet& dataSet)
 {
     return dataSet.active()
