@@ -646,6 +646,10 @@ void TJournalEntry::SetTypedAmount(Money typed, bool credit)
     if (!items().editing())
         items().edit();
     item("AMOUNT").setAsMoney(wanted);
+    // A line with its account and amount is complete: posted, it counts in
+    // the voucher's totals at once.
+    if (!item("ACCOUNT_ID").isNull())
+        items().post();
 }
 
 void TJournalEntry::SetAccount(qint64 account)

@@ -79,7 +79,8 @@ public:
     // Negates every item; asks "Applay updates?" and saves on Yes.
     void ChangeSign();
     // An amount typed in the Debit (credit false) or Credit column of the
-    // current item: Credit stores its negative. Leaves the item edited.
+    // current item: Credit stores its negative. An item with its account is
+    // posted, so that the totals follow it; one without stays edited.
     void SetTypedAmount(Money typed, bool credit);
     // The picked account of the current item (a new item when there is none).
     void SetAccount(qint64 account);

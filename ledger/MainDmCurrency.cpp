@@ -4,6 +4,7 @@
 #include "ledger/MainDm.h"
 
 #include "foundation/Translate.h"
+#include "ledger/Prices.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -40,11 +41,12 @@ Money TdmMain::ToClientCurrency(Money Amount, Money XChngRate)
     return Amount.dividedBy(XChngRate);
 }
 
+// A list price in a document's currency, rounded to a price's decimals.
 Money TdmMain::GetPriceNormalizedToCustTypeAndCurrency(Money price, int aCurrency)
 {
     if (isCompanyCurrency(aCurrency))
-        return price;
-    return price.dividedBy(foreignRate(*cdsCurrency, aCurrency));
+        return RoundedPrice(price);
+    return RoundedPrice(price.dividedBy(foreignRate(*cdsCurrency, aCurrency)));
 }
 
 Money TdmMain::ConvertAnAmountToLocalCurrency(Money Amount, int aCurrency)

@@ -106,6 +106,16 @@ void splitDebitCredit(ClientDataSet& dataSet)
         F(dataSet, "Credit").setAsMoney(-amount);
 }
 
+// Yes or no as the yes/no list spells it (the list's Status column beside),
+// the translated word while the list is not loaded.
+QString yesNoText(bool yes)
+{
+    ClientDataSet* list = dmReport ? dmReport->cdsYesNo : nullptr;
+    const QVariant text = list && list->active() ? list->lookup(QStringLiteral("CODE"), yes ? 1 : 0, QStringLiteral("DESCRIPTION"))
+                                                 : QVariant();
+    return text.isNull() ? TranslateMessageText(yes ? QStringLiteral("Yes") : QStringLiteral("No")) : text.toString();
+}
+
 Money availableQuantity(ClientDataSet& parts)
 {
     return F(parts, "ON_HAND").asMoney() - F(parts, "ALLOCATED").asMoney() - F(parts, "BACK_ORDERED").asMoney();
@@ -162,9 +172,13 @@ void TdmMain::SetUpLedgerEvents()
     addIndexOnOpen(cdsJournals, QStringLiteral("ndxDate"), QStringLiteral("ENTERED_ON"), IndexOption::Descending);
     addIndexOnOpen(cdsJournals, QStringLiteral("ndxName"), QStringLiteral("DESCRIPTION"));
     cdsJournalItems->onNewRecord = [this](ClientDataSet& ds) { cdsJournalItemsNewRecord(ds); };
+    // A credit is stored negative and shown as the amount credited.
     cdsJournalItems->onCalcFields = [](ClientDataSet& ds) {
         const Money amount = F(ds, "AMOUNT").asMoney();
-        F(ds, amount > Money() ? "Debit" : "Credit").setAsMoney(amount);
+        if (amount > Money())
+            F(ds, "Debit").setAsMoney(amount);
+        else
+            F(ds, "Credit").setAsMoney(-amount);
     };
     addIndexOnOpen(cdsGlAccounts, QStringLiteral("ndxName"), QStringLiteral("ACCOUNT_NAME"));
     cdsAccounts->onNewRecord = [this](ClientDataSet& ds) { cdsAccountsNewRecord(ds); };
@@ -370,8 +384,8 @@ void TdmMain::cdsJournalsCalcFields(ClientDataSet& DataSet)
     try {
         F(ds, "Year").setAsInteger(GetYearOfFiscalYearAsInteger(F(ds, "FISCAL_YEAR").asInteger()));
         F(ds, "Balance").setAsMoney(F(ds, "CREDIT_AMOUNT").asMoney() + F(ds, "DEBIT_AMOUNT").asMoney());
-        F(ds, "Reversed").setAsString(TranslateMessageText(
-            F(ds, "REVERSAL_GL_TRANS_ID").asLargeInt() != 0 ? QStringLiteral("Yes") : QStringLiteral("No")));
+        F(ds, "Credit").setAsMoney(-F(ds, "CREDIT_AMOUNT").asMoney());
+        F(ds, "Reversed").setAsString(yesNoText(F(ds, "REVERSAL_GL_TRANS_ID").asLargeInt() != 0));
     } catch (const AppError&) {
         Dialogs::instance().showMessage(DialogKind::Message, {},
                                         TranslateMessageText(QStringLiteral("This journal voucher recored no: "))

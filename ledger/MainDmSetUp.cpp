@@ -130,6 +130,7 @@ void TdmMain::SetUpGeneralLedger()
                                                                        " :BRANCH_ID ORDER BY VOUCHER_ID DESC"));
     paramsFrom(cdsJournals, dmMis->cdsBranches, this);
     addField(cdsJournals, "Balance", FieldType::Money, FieldKind::Calculated);
+    addField(cdsJournals, "Credit", FieldType::Money, FieldKind::Calculated);
     addField(cdsJournals, "Year", FieldType::Integer, FieldKind::Calculated);
     addField(cdsJournals, "Reversed", FieldType::String, FieldKind::Calculated, 10);
     cdsJournalItems = makeTable(QStringLiteral("JournalItems"),

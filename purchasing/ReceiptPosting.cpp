@@ -13,6 +13,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionGuard.h"
 #include "platform/ui/DialogSeam.h"
+#include "purchasing/ReceiptStock.h"
 #include "sales/DocumentVoucher.h"
 #include "sales/InvoiceComposer.h"
 #include "sales/SalesDmShared.h"
@@ -212,7 +213,7 @@ void afterPosting(const TReceipt& r, qint64 entry)
             continue;
         // List prices are company-currency prices.
         const Money unitCost = TdmMain::ToCompanyCurrency(item.cost, r.rate).rounded(4);
-        const Money price = unitCost.multipliedBy(Money::fromDouble(factor.toDouble()));
+        const Money price = ListPriceByFactor(unitCost, factor);
         try {
             dmMis->sqlConn.execute(QStringLiteral("UPDATE PARTS SET LIST_PRICE = :PRICE WHERE PART_ID = :PART_ID"),
                                    {{QStringLiteral("PRICE"), QVariant::fromValue(price)}, {QStringLiteral("PART_ID"), item.part}});

@@ -5,6 +5,7 @@
 #include "ledger/CounterUpdate.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
+#include "ledger/Prices.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Money.h"
@@ -251,6 +252,11 @@ void TReceiptSave::ChildDeltaCallback()
     }
 }
 
+Money ListPriceByFactor(Money CompanyCost, const QVariant& Factor)
+{
+    return RoundedPrice(CompanyCost.multipliedBy(Money::fromDouble(Factor.toDouble())));
+}
+
 void SetPartPriceOnFirstReceipt(qint64 PartId, Money UnitCost, Money Rate)
 {
     if (PartId == 0 || !dmMain->LocateInvPart(PartId))
@@ -272,7 +278,7 @@ void SetPartPriceOnFirstReceipt(qint64 PartId, Money UnitCost, Money Rate)
         ShowTranslatedMessage(QStringLiteral(
             "The pricing method was not implemented. Go to part record and set the part price manually"));
     else
-        price = cost.multipliedBy(Money::fromDouble(factor.toDouble()));
+        price = ListPriceByFactor(cost, factor);
     if (price <= Money())
         return;
     const auto failed = [PartId] {

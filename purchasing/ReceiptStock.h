@@ -8,6 +8,7 @@
 #include <memory>
 
 class ClientDataSet;
+class QVariant;
 
 // What saving a material receipt moves, without a window: each received
 // quantity goes onto ON_HAND and off ON_ORDER of the order's store and onto
@@ -91,3 +92,6 @@ void ReceiptFiscalYearChosen(ClientDataSet& Receipt);
 // rate; 1 for the company's). Method 0 sets nothing; a method without a
 // factor says so and sets nothing. A price of 0 sets nothing.
 void SetPartPriceOnFirstReceipt(qint64 PartId, Money UnitCost, Money Rate);
+// The list price of a pricing factor and a unit cost in the company
+// currency: their product rounded to a price's two decimals.
+Money ListPriceByFactor(Money CompanyCost, const QVariant& Factor);

@@ -180,7 +180,7 @@ void TfrJornaleDetail::buildHeader()
     DBLookupComboBox2 = lookup(pnlMain, "DBLookupComboBox2", MasterDs, "SUB_LEDGER", dmMain->cdsTransClasses, "CLASS_ID",
                                "DESCRIPTION");
     DBEdit3 = edit(pnlMain, "DBEdit3", MasterDs, "DEBIT_AMOUNT", true);
-    DBEdit2 = edit(pnlMain, "DBEdit2", MasterDs, "CREDIT_AMOUNT", true);
+    DBEdit2 = edit(pnlMain, "DBEdit2", MasterDs, "Credit", true);
     DBEdit5 = edit(pnlMain, "DBEdit5", MasterDs, "Balance", true);
     dbtCreator = text(pnlMain, "dbtCreator", MasterDs, "Creator");
     dbtLastEditor = text(pnlMain, "dbtLastEditor", MasterDs, "LastEditor");

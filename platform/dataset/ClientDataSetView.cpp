@@ -143,6 +143,12 @@ void ClientDataSetPrivate::setFieldValue(Field& field, const QVariant& value)
         }
     }
     modified = true;
+    // The stored calculations follow the fields they are made of while the
+    // record is edited, as they do at post.
+    if (field.m_kind == FieldKind::Data) {
+        runInternalCalc(BufferKey);
+        bufferChanged();
+    }
     if (field.onChange)
         field.onChange(field);
     notify(DataSetEvent::FieldChanged, &field);

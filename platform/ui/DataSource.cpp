@@ -195,7 +195,9 @@ void FieldDataLink::dataEvent(DataSetEvent event, const Field* field)
         call(onDataChange);
         break;
     case DataSetEvent::FieldChanged:
-        if (field && field == m_field) {
+        // A calculated or looked-up field is made of the others: any change
+        // may change it.
+        if (field && m_field && (field == m_field || m_field->fieldKind() != FieldKind::Data)) {
             m_modified = false;
             call(onDataChange);
         }

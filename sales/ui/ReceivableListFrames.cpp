@@ -203,13 +203,13 @@ TfrCustInvoices::TfrCustInvoices(QWidget* owner) : TDocListFrame(*dmSales->cdsCu
     setObjectName(QStringLiteral("frCustInvoices"));
     addColumn("INVOICE_ID");
     addColumn("Customer");
-    addColumn("ENTRY_DATE", "DATE");
+    addColumn("ENTRY_DATE", "Date");
     addColumn("GrandTotal", "Total");
     addColumn("PAYMENT");
     addColumn("Balance");
-    addColumn("Status", "POSTED");
+    addColumn("Status", "Posted");
     addColumn("PeriodName", "Period");
-    addColumn("ORDER_ID", "ORDER");
+    addColumn("ORDER_ID", "Order");
     addColumn("PaidUsing", "Paid With");
     SortBy = {{QStringLiteral("INVOICE_ID"), QStringLiteral("ndxId")},
               {QStringLiteral("ENTRY_DATE"), QStringLiteral("ndxDate")},

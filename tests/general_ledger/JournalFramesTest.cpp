@@ -110,6 +110,16 @@ protected:
         home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
         return qScopeGuard([&home] { home.endTranslation(); });
     }
+    // New in the list, then Insert in the new voucher's item grid.
+    TfrJornaleDetail& newVoucherLine()
+    {
+        click(list()->btnNew);
+        TfrJornaleDetail& frame = *detail();
+        QCoreApplication::processEvents();
+        frame.itemsGrid->setFocus();
+        QTest::keyClick(frame.itemsGrid, Qt::Key_Insert);
+        return frame;
+    }
     TfrJornales* list() { return qobject_cast<TfrJornales*>(workbook->MainFrame); }
     TfrJornaleDetail* detail() { return qobject_cast<TfrJornaleDetail*>(workbook->DetailFrame); }
     ClientDataSet& journals() { return *book.dm().cdsJournals; }
@@ -232,12 +242,8 @@ TEST_F(JournalFrames, TheAmountEditorLiesOverItsCell)
 {
     const auto back = arabic();
     openWorkbook();
-    click(list()->btnNew);
-    TfrJornaleDetail& frame = *detail();
+    TfrJornaleDetail& frame = newVoucherLine();
     DBGrid* grid = frame.itemsGrid;
-    QCoreApplication::processEvents();
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Insert);
     grid->setSelectedIndex(0);
     type(grid, book.value(QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = %1").arg(cash)).toString());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -271,6 +277,45 @@ TEST_F(JournalFrames, TheAmountEditorLiesOverItsCell)
     EXPECT_TRUE(workbook->CloseFrames());
     script->verifyFinished();
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")).toInt(), 0);
+}
+
+// The voucher's totals follow the lines as they are typed: a credit shows
+// as the amount credited, in its column and in the header, and the balance
+// is what the lines leave.
+TEST_F(JournalFrames, TheTotalsFollowTheTypedLines)
+{
+    book.report().LoadEngSetUpData();
+    openWorkbook();
+    TfrJornaleDetail& frame = newVoucherLine();
+    DBGrid* grid = frame.itemsGrid;
+    const struct {
+        qint64 account;
+        int column;
+        const char* debit;
+        const char* credit;
+        const char* balance;
+    } lines[] = {{cash, 2, "750.00", "0.00", "750.00"}, {revenue, 3, "750.00", "750.00", "0.00"}};
+    int row = 0;
+    for (const auto& line : lines) {
+        SCOPED_TRACE(row);
+        if (row > 0)
+            QTest::keyClick(grid, Qt::Key_Down);
+        typeItem(grid, line.account, line.column, QStringLiteral("750"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cellText(grid, row, line.column == 2 ? QStringLiteral("Debit") : QStringLiteral("Credit")),
+                  QStringLiteral("750.00"));
+        EXPECT_EQ(frame.DBEdit3->text(), QString::fromLatin1(line.debit));
+        EXPECT_EQ(frame.DBEdit2->text(), QString::fromLatin1(line.credit));
+        EXPECT_EQ(frame.DBEdit5->text(), QString::fromLatin1(line.balance));
+        ++row;
+    }
+    // Not posted and not reversed, spelt alike.
+    EXPECT_EQ(journals().fieldByName(QStringLiteral("Reversed")).asString(), QStringLiteral("NO"));
+    EXPECT_EQ(journals().fieldByName(QStringLiteral("Status")).asString(), QStringLiteral("NO"));
+
+    ScopedDialogScript script({{DialogKind::YesNoCancel, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")),
+                                DialogAnswer::No}});
+    EXPECT_TRUE(workbook->CloseFrames());
 }
 
 // The filter frames: one shown at a time in the workbook's panel; Apply

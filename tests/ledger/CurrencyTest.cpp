@@ -94,6 +94,10 @@ TEST_F(ExchangeRates, DocumentAmountsAndPrices)
     TdmMain& dm = book.dm();
     EXPECT_EQ(dm.GetPriceNormalizedToCustTypeAndCurrency(money("375"), 1), money("375"));
     EXPECT_EQ(dm.GetPriceNormalizedToCustTypeAndCurrency(money("375"), 2), money("100"));
+    // A line's price keeps a price's two decimals, whatever the list price
+    // or the rate hold.
+    EXPECT_EQ(dm.GetPriceNormalizedToCustTypeAndCurrency(money("48.285"), 1), money("48.28"));
+    EXPECT_EQ(dm.GetPriceNormalizedToCustTypeAndCurrency(money("100"), 2), money("26.67"));
     EXPECT_EQ(dm.ConvertAnAmountToLocalCurrency(money("100"), 2), money("375"));
     EXPECT_EQ(dm.ConvertAnAmountToForinCurrency(money("410"), 3), money("100"));
     EXPECT_EQ(thrownMessage([&] { dm.ConvertAnAmountToForinCurrency(money("1"), 4); }),

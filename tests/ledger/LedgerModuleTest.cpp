@@ -104,6 +104,7 @@ TEST(LedgerModule, NewRecordsTakeTheirKeysAndDefaults)
     voucher.fieldByName(QStringLiteral("CREDIT_AMOUNT")).setAsMoney(money("-150"));
     voucher.post();
     EXPECT_EQ(voucher.fieldByName(QStringLiteral("Balance")).asMoney(), Money());
+    EXPECT_EQ(voucher.fieldByName(QStringLiteral("Credit")).asMoney(), money("150"));
     EXPECT_EQ(voucher.fieldByName(QStringLiteral("Reversed")).asString(), QStringLiteral("No"));
 
     ClientDataSet& items = *dm.cdsJournalItems;
@@ -114,7 +115,7 @@ TEST(LedgerModule, NewRecordsTakeTheirKeysAndDefaults)
         items.fieldByName(QStringLiteral("AMOUNT")).setAsMoney(money("-20"));
         items.post();
     }
-    EXPECT_EQ(items.fieldByName(QStringLiteral("Credit")).asMoney(), money("-20"));
+    EXPECT_EQ(items.fieldByName(QStringLiteral("Credit")).asMoney(), money("20")) << "a credit shows as the amount credited";
     EXPECT_TRUE(items.fieldByName(QStringLiteral("Debit")).isNull());
     items.edit();
     items.fieldByName(QStringLiteral("ITEM_NO")).setAsInteger(5);

@@ -174,6 +174,8 @@ TEST_F(Receipt, AQuantityAboveNothingOwedIsToBeRemoved)
 
 // The first receipt of a line sets the list price by the pricing factor and
 // the last cost, both in the company currency; a later one changes neither.
+// The price keeps a price's two decimals, so that the price shown is the
+// price a sale's total is made of.
 TEST_F(Receipt, FirstReceiptSetsListPriceAndLastCostInTheCompanyCurrency)
 {
     exec(QStringLiteral("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, CURRENCY_ID, XCHNG_RATE) VALUES (840, 2, 3.75)"));
@@ -181,17 +183,20 @@ TEST_F(Receipt, FirstReceiptSetsListPriceAndLastCostInTheCompanyCurrency)
     const struct {
         const char* name;
         int vendor;
+        const char* cost;
         const char* listPrice;
         const char* lastCost;
     } cases[] = {
-        {"company currency", 1, "10.0000", "8.0000"},
-        {"dollars at 3.75", 2, "37.5000", "30.0000"},
+        {"company currency", 1, "8", "10.0000", "8.0000"},
+        {"dollars at 3.75", 2, "8", "37.5000", "30.0000"},
+        {"a product between cents", 1, "8.33", "10.4100", "8.3300"},
+        {"dollars to a cost of four decimals", 2, "8.33", "39.0500", "31.2375"},
     };
     qint64 order = 10;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("UPDATE PARTS SET LIST_PRICE = NULL, LAST_COST = NULL"));
-        addOrder(++order, "10", "8", "0", c.vendor);
+        addOrder(++order, "10", c.cost, "0", c.vendor);
         setStore("0", "10");
         newReceipt(order);
         type("4", order);

@@ -22,7 +22,10 @@
 #include "tests/sales/SalesBook.h"
 
 #include <QDialog>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QScopeGuard>
 #include <utility>
 #include <gtest/gtest.h>
@@ -187,6 +190,41 @@ TEST_F(InvoiceEntry, ItemsWaitForAWarehouseACustomerAndConsent)
         items().cancelUpdates();
         invoices().cancel();
     }
+}
+
+// The header as the user types: the tax total follows the taxes before the
+// invoice is saved, 0.00 while there are none, and the warehouse box shows
+// the whole name of the longest warehouse.
+TEST_F(InvoiceEntry, TheHeaderShowsItsTaxTotalAndTheWholeWarehouse)
+{
+    book.conn().execute(QStringLiteral("UPDATE STORES SET NAME = 'Riyadh main warehouse, north gate' WHERE STORE_ID = 1"));
+    book.report().UpdateStoreLookup();
+    select(10);
+    TfrCustInvoiceDetail frame;
+    frame.resize(900, 700);
+    frame.show();
+    QCoreApplication::processEvents();
+    inEdit(invoices());
+    const struct {
+        const char* tax1;
+        const char* tax2;
+        const char* shown;
+    } taxes[] = {{nullptr, nullptr, "0.00"}, {"5", nullptr, "5.00"}, {"5", "2.5", "7.50"}, {"0", "0", "0.00"}};
+    for (const auto& t : taxes) {
+        SCOPED_TRACE(t.shown);
+        for (const auto& [field, value] : {std::pair("TAX1", t.tax1), std::pair("TAX2", t.tax2)})
+            value ? F(invoices(), field).setAsMoney(money(value)) : F(invoices(), field).clear();
+        EXPECT_EQ(frame.txtTaxTotal->text(), QString::fromLatin1(t.shown));
+    }
+    F(invoices(), "STORE_ID").setAsInteger(1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame.dbluStore->currentText(), QStringLiteral("Riyadh main warehouse, north gate"));
+    QStyleOptionComboBox option;
+    option.initFrom(frame.dbluStore);
+    const QRect text = frame.dbluStore->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                                                frame.dbluStore);
+    EXPECT_GE(text.width(), frame.dbluStore->fontMetrics().horizontalAdvance(frame.dbluStore->currentText()));
+    frame.btnCancelClick(false);
 }
 
 // Leaving an item's part column prices a stocked part from its list price

@@ -7,6 +7,7 @@
 #include "foundation/Globals.h"
 #include "foundation/InetUtl.h"
 #include "foundation/NetTransfer.h"
+#include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -99,6 +100,26 @@ protected:
 // Each view alone and two together; 0.05 still owed is settled, 0.10 is
 // not (the one owed formula: taxes added, payments, discounts and
 // write-off taken off).
+// The invoice list's column titles read as words, each with its Arabic
+// caption.
+TEST_F(ReceivableList, TheInvoiceListsTitlesAreWordsWithArabicCaptions)
+{
+    book.createSales();
+    TfrCustInvoices list(nullptr);
+    const struct {
+        const char* field;
+        const char* title;
+    } columns[] = {{"ENTRY_DATE", "Date"}, {"Status", "Posted"}, {"ORDER_ID", "Order"}, {"PeriodName", "Period"}};
+    const ArabicInterface arabic(book, true);
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.field);
+        const GridColumn* column = list.DBGrid1->columns().find(QString::fromLatin1(c.field));
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->title(), QString::fromLatin1(c.title));
+        EXPECT_TRUE(FindCaptionText(column->title(), true).has_value());
+    }
+}
+
 TEST_F(ReceivableList, TheViewsOfTheInvoiceList)
 {
     addInvoice(1, {{QStringLiteral("AMOUNT"), "100"}, {QStringLiteral("PAYMENT"), "100"}, {QStringLiteral("POSTED"), 1}});

@@ -199,6 +199,8 @@ TEST(DataSetField, CalculatedAndLookupFieldsFollowTheLookedUpRow)
     EXPECT_EQ(lines->fieldByName(QStringLiteral("Total")).asMoney(), money("0"));
 }
 
+// Internally calculated fields are stored at post and follow the fields
+// they are made of while the record is edited.
 TEST(DataSetField, InternallyCalculatedFieldsAreStoredAtPost)
 {
     auto ds = std::make_unique<ClientDataSet>();
@@ -218,7 +220,13 @@ TEST(DataSetField, InternallyCalculatedFieldsAreStoredAtPost)
         ds->fieldByName(QStringLiteral("FISCAL_YEAR_START")).setAsDate(QDate(year, 7, 1));
         ds->post();
     }
-    EXPECT_EQ(passes.count(DataSetState::InternalCalc), 3);
+    EXPECT_EQ(passes.count(DataSetState::InternalCalc), 6) << "a pass at each change and at each post";
+    ds->edit();
+    ds->fieldByName(QStringLiteral("FISCAL_YEAR_START")).setAsDate(QDate(2022, 7, 1));
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("YearNo")).asInteger(), 2022) << "before the post";
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("Shown")).asString(), QStringLiteral("Year 2022"));
+    ds->cancel();
+    EXPECT_EQ(ds->fieldByName(QStringLiteral("YearNo")).asInteger(), 2023) << "a cancel gives the stored value back";
     ds->setIndexFieldNames(QStringLiteral("YearNo")); // stored, so it can order the rows
     EXPECT_EQ(ids(*ds, "YearNo"), (std::vector<int>{2021, 2023, 2024}));
     ds->first();
