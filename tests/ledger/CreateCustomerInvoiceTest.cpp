@@ -140,8 +140,9 @@ TEST_F(CreateInvoice, ReferencesAndCurrencies)
         EXPECT_EQ(invoice(key, "CURRENCY_ID").toInt(), c.expectedCurrency) << c.reference;
         // Billed as ordered: the header's totals.
         EXPECT_EQ(invoice(key, "TAX1").value<Money>(), money("12.5")) << c.reference;
-        if (c.kind != InvoiceFromProject)
+        if (c.kind != InvoiceFromProject) {
             EXPECT_EQ(invoice(key, "AMOUNT").value<Money>(), money("250")) << c.reference;
+        }
     }
 }
 

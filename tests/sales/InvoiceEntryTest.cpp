@@ -185,8 +185,9 @@ TEST_F(InvoiceEntry, ItemsWaitForAWarehouseACustomerAndConsent)
         ScopedDialogScript script(c.dialogs);
         EXPECT_EQ(CustInvItemsBlock(), c.block);
         script->verifyFinished();
-        if (c.block == TInvoiceItemsBlock::None)
+        if (c.block == TInvoiceItemsBlock::None) {
             EXPECT_EQ(F(invoices(), "CURRENCY_ID").asInteger(), 2);
+        }
         items().cancelUpdates();
         invoices().cancel();
     }

@@ -351,8 +351,9 @@ TEST_F(SaleOrderHeader, TheItemsGridShowsTheColumnsOfTheOrdersState)
         TfrSaleOrderDetail frame;
         EXPECT_EQ(shown(frame), c.titles);
         ASSERT_NE(frame.itemsGrid->columns().find(QStringLiteral("QUANTITY")), nullptr);
-        if (c.remainder)
+        if (c.remainder) {
             EXPECT_EQ(remainder(frame), money(c.remainder));
+        }
     }
 
     // One frame over a quotation, then an order, then a request.

@@ -130,8 +130,9 @@ TEST(WorkBookChecks, TheFillFileGivesAnExistingCategoryAndBothAreListed)
         EXPECT_TRUE(checks.CheckCompanyDefaultAccounts(TWorkBookChecks::FillList()));
         none->verifyFinished();
         EXPECT_EQ(companyValue("RETAINED_EARNINGS").isNull(), c.filled.isNull()) << c.line.constData();
-        if (!c.filled.isNull())
+        if (!c.filled.isNull()) {
             EXPECT_EQ(companyValue("RETAINED_EARNINGS").toInt(), c.filled.toInt());
+        }
         EXPECT_TRUE(checks.LastMissing.contains(QStringLiteral("retained earnings account is not set"))) << c.line.constData();
         ASSERT_EQ(shown.frames, QStringList{QStringLiteral("TfrCompanyWideConfig")});
         EXPECT_EQ(shown.lists.value(0), checks.LastMissing);

@@ -186,8 +186,9 @@ TEST(FrameCommands, EveryCodeNamesAnActionThatExistsAndOtherCodesAreNone)
             continue;
         // The list, detail and report frames pass the rights of an existing action.
         EXPECT_NE(WorkBookActions::Find(QString::fromLatin1(command->rightsOf)), nullptr) << code;
-        if (command->kind == K::List)
+        if (command->kind == K::List) {
             EXPECT_EQ(QString::fromLatin1(command->target), QString::fromLatin1(command->rightsOf)) << code;
+        }
     }
     EXPECT_EQ(listed, 89);
     for (int code : {0, 6, 9, 31, 54, 62, 100, 125, 154, 203, -1})

@@ -667,8 +667,9 @@ private:
         const Bookmark here = ds.bookmark();
         const bool found = ds.locate(QStringLiteral("NAME"), cell(name), LocateOption::CaseInsensitive);
         ASSERT_EQ(found, !first(true).isNull());
-        if (found)
+        if (found) {
             ASSERT_EQ(ds.fieldByName(QStringLiteral("ID")).asInteger(), first(true).toInt());
+        }
         if (here.isValid())
             ds.gotoBookmark(here);
         const int id = 1 + pick(model.nextId);

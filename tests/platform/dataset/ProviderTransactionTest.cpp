@@ -91,8 +91,9 @@ TEST_P(ProviderTransactions, CallersWorkAndTheApplyCommitOrRollBackTogether)
         ASSERT_TRUE(cds.locate(QStringLiteral("PART_ID"), 2));
         EXPECT_EQ(f(cds, "QTY").asInteger(), 25);
         EXPECT_EQ(cds.updateStatus(), c.commit ? UpdateStatus::Unmodified : UpdateStatus::Modified);
-        if (!c.commit)
+        if (!c.commit) {
             EXPECT_EQ(f(cds, "QTY").oldValue().toInt(), 20); // the log exactly as it was
+        }
         conn().execute(QStringLiteral("UPDATE PARTS SET QTY = 20, NOTE = 'n2' WHERE PART_ID = 2"));
     }
 }

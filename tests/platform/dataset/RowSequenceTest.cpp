@@ -51,8 +51,9 @@ TEST(RowSequence, AgreesWithAVectorThroughRandomChanges)
         const int at = pick(2) == 0 ? 0 : pick(int(plain.size()));
         sequence.erase(at);
         plain.erase(plain.begin() + at);
-        if (plain.size() % 251 == 0)
+        if (plain.size() % 251 == 0) {
             ASSERT_EQ(std::vector<RowId>(sequence.begin(), sequence.end()), plain);
+        }
     }
     EXPECT_TRUE(sequence.empty());
     EXPECT_EQ(sequence.begin(), sequence.end());
