@@ -23,21 +23,6 @@
 #include <QVariantMap>
 
 namespace {
-QString tr(const char* english)
-{
-    return TranslateMessageText(QString::fromLatin1(english));
-}
-
-[[noreturn]] void fail(const char* english)
-{
-    throw AppError(tr(english));
-}
-
-Money moneyOf(const QVariant& value)
-{
-    return value.isNull() ? Money() : value.value<Money>();
-}
-
 bool pending(const ClientDataSet& dataSet)
 {
     return dataSet.active()

@@ -7,6 +7,7 @@
 // the company's set-up is going on.
 
 #include "foundation/Globals.h"
+#include "inventory/InitialPartCosts.h"
 #include "inventory/StockDocumentSave.h"
 #include "inventory/StockPosting.h"
 #include "ledger/InventorySetupCheck.h"
@@ -237,4 +238,97 @@ TEST_F(InvAdjustment, TheSetupDialogDecidesTheKindWhileTheSetupIsGoingOn)
     EXPECT_EQ(count(QStringLiteral("SELECT INITIAL_SETUP FROM PART_ADJUSMENTS WHERE ADJUSMENT_ID = %1").arg(adjustment)), 1);
     EXPECT_EQ(layers(P), QStringLiteral("5.0000@5.0000 2.0000@6.0000"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+}
+
+// The initial part-cost wizard's save: one initial set-up adjustment of the
+// rows with a quantity, the parts' costs and the store's quantities in one
+// transaction; a failure is asked about and leaves nothing behind.
+class InitialPartCostSave : public InvAdjustment {
+protected:
+    void SetUp() override
+    {
+        InvAdjustment::SetUp();
+        exec("UPDATE COMPANY SET VEND_PART_SALE_COST_ACC = 5000");
+        exec("UPDATE PARTS SET AVRG_COST = 1, LAST_COST = 1");
+        book.mis().cdsCompany->refresh();
+    }
+    // Items of the saved adjustments: part, quantity, account and cost.
+    QString savedItems()
+    {
+        return text(QStringLiteral("SELECT LIST(PART_ID || ':' || QUANTITY || ':' || ACCOUNT_ID || ':' || COST, ' ') FROM"
+                                   " (SELECT * FROM PART_ADJUSMENT_ITEMS ORDER BY PART_ID)"));
+    }
+    QString partCosts()
+    {
+        return text(QStringLiteral("SELECT LIST(AVRG_COST || '/' || LAST_COST, ' ') FROM (SELECT * FROM PARTS ORDER BY PART_ID)"));
+    }
+    QString onHand()
+    {
+        return text(QStringLiteral("SELECT LIST(ON_HAND, ' ') FROM (SELECT ON_HAND FROM STORE_PARTS ORDER BY PART_ID)"));
+    }
+    void failItemInserts(const char* condition)
+    {
+        book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_ITEM 'the item is refused'"));
+        book.conn().executeDirect(QStringLiteral("CREATE TRIGGER TEST_ITEM FOR PART_ADJUSMENT_ITEMS BEFORE INSERT AS BEGIN"
+                                                 " IF (%1) THEN EXCEPTION TEST_ITEM; END")
+                                      .arg(QString::fromLatin1(condition)));
+    }
+    const QList<TInitialPartCostRow> rows{{P, money("4"), money("12.5")}, {Q, money("0"), money("3")}};
+};
+
+TEST_F(InitialPartCostSave, ARowOfQuantityZeroMakesNoItemAndTheEntryPostsAsSetup)
+{
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Inventory part adjustment record was created")}});
+    const qint64 adjustment = SaveInitialPartCosts(inventoryAcc, 1, rows);
+    script->verifyFinished();
+    ASSERT_NE(adjustment, 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT ADJUSMENT_ID || ':' || STORE_ID || ':' || INVENTORY_ACC || ':' || INVENT_COUNTER_ACC"
+                                  " || ':' || INITIAL_SETUP || ':' || POSTED || ':' || DESCRIPTION FROM PART_ADJUSMENTS")),
+              QStringLiteral("%1:1:%2:%3:1:0:New company part cost setup entry").arg(adjustment).arg(inventoryAcc).arg(counterAcc));
+    EXPECT_EQ(savedItems(), QStringLiteral("20:4.0000:%1:-12.5000").arg(inventoryAcc));
+    EXPECT_EQ(partCosts(), QStringLiteral("12.5000/12.5000 1.0000/1.0000"));
+    EXPECT_EQ(onHand(), QStringLiteral("9.0000 5.0000"));
+    ASSERT_EQ(post(), TStockPostOutcome::Posted);
+    EXPECT_EQ(layers(P), QStringLiteral("5.0000@5.0000 4.0000@12.5000"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+}
+
+TEST_F(InitialPartCostSave, ASaveFailingOnceAndRetriedMakesExactlyOneHeader)
+{
+    book.conn().executeDirect(QStringLiteral("CREATE SEQUENCE TEST_ATTEMPTS"));
+    failItemInserts("GEN_ID(TEST_ATTEMPTS, 1) = 1");
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("the item is refused")},
+                               {DialogKind::YesNo, QStringLiteral("Try again to apply the updates"), DialogAnswer::Yes},
+                               {DialogKind::Message, QStringLiteral("Inventory part adjustment record was created")}});
+    const qint64 adjustment = SaveInitialPartCosts(inventoryAcc, 1, rows);
+    script->verifyFinished();
+    ASSERT_NE(adjustment, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PART_ADJUSMENTS")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT ADJUSMENT_ID FROM PART_ADJUSMENTS")), adjustment);
+    EXPECT_EQ(savedItems(), QStringLiteral("20:4.0000:%1:-12.5000").arg(inventoryAcc));
+    EXPECT_EQ(onHand(), QStringLiteral("9.0000 5.0000"));
+    EXPECT_EQ(header().changeCount(), 0);
+    EXPECT_EQ(items().changeCount(), 0);
+}
+
+TEST_F(InitialPartCostSave, AFailedSaveAnsweredNoLeavesNothing)
+{
+    failItemInserts("1 = 1");
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("the item is refused")},
+                               {DialogKind::YesNo, QStringLiteral("Try again to apply the updates"), DialogAnswer::No}});
+    EXPECT_EQ(SaveInitialPartCosts(inventoryAcc, 1, rows), 0);
+    script->verifyFinished();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PART_ADJUSMENTS")), 0);
+    EXPECT_EQ(partCosts(), QStringLiteral("1.0000/1.0000 1.0000/1.0000"));
+    EXPECT_EQ(onHand(), QStringLiteral("5.0000 5.0000"));
+    EXPECT_EQ(header().changeCount(), 0);
+    EXPECT_EQ(items().changeCount(), 0);
+}
+
+TEST_F(InitialPartCostSave, WithoutAStoreNothingIsSaved)
+{
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Select the store")}});
+    EXPECT_EQ(SaveInitialPartCosts(inventoryAcc, 0, rows), 0);
+    script->verifyFinished();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PART_ADJUSMENTS")), 0);
 }
