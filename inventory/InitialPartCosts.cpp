@@ -113,3 +113,44 @@ qint64 SaveInitialPartCosts(qint64 InventoryAcc, int Store, const QList<TInitial
         QStringLiteral("Inventory part adjustment record was created which has to be posted through (Work Book/Inventory)"));
     return header.fieldByName(QStringLiteral("ADJUSMENT_ID")).asLargeInt();
 }
+
+QList<qint64> InitialCostParts()
+{
+    ClientDataSet& parts = *dmMain->cdsInvParts;
+    if (!parts.active())
+        parts.open();
+    QList<qint64> listed;
+    for (parts.first(); !parts.eof(); parts.next())
+        if (F(parts, "PART_GROUP").asInteger() < 3)
+            listed << F(parts, "PART_ID").asLargeInt();
+    return listed;
+}
+
+Money TInventoryAccountCosts::Balance(const QList<TInitialPartCostRow>& Rows) const
+{
+    Money balance = InventoryAmount - EnteredCost;
+    for (const TInitialPartCostRow& row : Rows)
+        balance -= row.Quantity.multipliedBy(row.Cost);
+    return balance;
+}
+
+TInventoryAccountCosts InventoryAccountCosts(qint64 InventoryAcc)
+{
+    TInventoryAccountCosts costs;
+    const int fiscalYear = dmMain->GetCurFiscalYear();
+    Money periodTotal;
+    costs.InventoryAmount = dmMain->GetGlAccountBalanceSum(
+        periodTotal, InventoryAcc, dmMain->GetPeriodOfAdate(QDate::currentDate(), fiscalYear), fiscalYear);
+    const bool average = dmMis->cdsCompany->fieldByName(QStringLiteral("COST_CALC_METHOD")).asInteger() == 1;
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT PART_ID, QUANTITY, COST FROM %1 WHERE INVENTORY_ID = :ACC")
+                                      .arg(average ? QStringLiteral("INVENTORY_PART_AVRG_COSTS")
+                                                   : QStringLiteral("INVENTORY_PART_COSTS")));
+    query.setParams({{QStringLiteral("ACC"), InventoryAcc}});
+    for (query.open(); !query.eof(); query.next()) {
+        const qint64 part = query.value(0).toLongLong();
+        if (!costs.CostedParts.contains(part))
+            costs.CostedParts << part;
+        costs.EnteredCost += moneyOf(query.value(1)).multipliedBy(moneyOf(query.value(2)));
+    }
+    return costs;
+}

@@ -26,3 +26,21 @@ struct TInitialPartCostRow {
 // new adjustment's key, or 0 when there was no store or the user gave up
 // (nothing saved, nothing left pending).
 qint64 SaveInitialPartCosts(qint64 InventoryAcc, int Store, const QList<TInitialPartCostRow>& Rows);
+
+// The parts the wizard lists: vendor parts and products (PART_GROUP below
+// 3) of dmMain->cdsInvParts.
+QList<qint64> InitialCostParts();
+
+// What an inventory account already holds: its ledger balance up to the
+// period of today ("Inventory amount"), the value of its cost layers
+// ("Entered inventory cost", the average-cost table under the average
+// method, else the layers of first in first out and last in first out) and
+// the parts those layers cost, which leave the wizard's list.
+struct TInventoryAccountCosts {
+    Money InventoryAmount;
+    Money EnteredCost;
+    QList<qint64> CostedParts;
+    // The balance left for the wizard's rows.
+    Money Balance(const QList<TInitialPartCostRow>& Rows) const;
+};
+TInventoryAccountCosts InventoryAccountCosts(qint64 InventoryAcc);

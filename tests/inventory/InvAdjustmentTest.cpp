@@ -332,3 +332,31 @@ TEST_F(InitialPartCostSave, WithoutAStoreNothingIsSaved)
     script->verifyFinished();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PART_ADJUSMENTS")), 0);
 }
+
+// The wizard's list and totals: vendor parts and products only; an
+// account's layers (the average-cost table under the average method) take
+// their parts off the list and count as entered cost.
+TEST_F(InitialPartCostSave, TheListHoldsStockPartsAndTheAccountsCostedPartsLeaveIt)
+{
+    exec("UPDATE PARTS SET PART_GROUP = 3 WHERE PART_ID = 21");
+    book.dm().cdsInvParts->active() ? book.dm().cdsInvParts->refresh() : book.dm().cdsInvParts->open();
+    EXPECT_EQ(InitialCostParts(), QList<qint64>{P});
+
+    exec("INSERT INTO INVENTORY_PART_AVRG_COSTS (PART_ID, INVENTORY_ID, COST, QUANTITY)"
+         " SELECT 21, INVENTORY_ID, 7, 2 FROM INVENTORY_PART_COSTS WHERE ENTRY_ID = 1");
+    const struct {
+        int method;
+        const char* entered;
+        QList<qint64> costed;
+    } cases[] = {{1, "14", {Q}}, {2, "40", {P, Q}}, {3, "40", {P, Q}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        exec(QStringLiteral("UPDATE COMPANY SET COST_CALC_METHOD = %1").arg(c.method).toLatin1().constData());
+        book.mis().cdsCompany->refresh();
+        const TInventoryAccountCosts costs = InventoryAccountCosts(inventoryAcc);
+        EXPECT_EQ(costs.InventoryAmount, Money());
+        EXPECT_EQ(costs.EnteredCost, money(c.entered));
+        EXPECT_EQ(costs.CostedParts, c.costed);
+        EXPECT_EQ(costs.Balance({{P, money("10"), money("50")}, {Q, money("0"), money("9")}}), -money(c.entered) - money("500"));
+    }
+}
