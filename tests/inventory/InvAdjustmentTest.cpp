@@ -9,6 +9,7 @@
 #include "foundation/Globals.h"
 #include "inventory/InitialPartCosts.h"
 #include "inventory/StockDocumentSave.h"
+#include "inventory/ui/InventPartsWizardForm.h"
 #include "inventory/StockPosting.h"
 #include "ledger/InventorySetupCheck.h"
 #include "ledger/MainDm.h"
@@ -16,10 +17,13 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "tests/sales/SalesBook.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -359,4 +363,45 @@ TEST_F(InitialPartCostSave, TheListHoldsStockPartsAndTheAccountsCostedPartsLeave
         EXPECT_EQ(costs.CostedParts, c.costed);
         EXPECT_EQ(costs.Balance({{P, money("10"), money("50")}, {Q, money("0"), money("9")}}), -money(c.entered) - money("500"));
     }
+}
+
+namespace {
+void choose(DBLookupComboBox& box, qint64 key)
+{
+    for (int i = 0; i < box.count(); ++i) {
+        box.setCurrentIndex(i);
+        if (box.keyValue().toLongLong() == key)
+            return;
+    }
+    ADD_FAILURE() << "no row " << key << " in " << box.objectName().toStdString();
+}
+}
+
+// The wizard's window: choosing the account takes its costed parts off the
+// list and shows what is left to account for; Post saves the list.
+TEST_F(InitialPartCostSave, TheWizardSavesItsListForTheChosenAccountAndStore)
+{
+    exec("DELETE FROM INVENTORY_PART_COSTS WHERE PART_ID = 21");
+    TfmInventPartsWizard wizard;
+    wizard.show();
+    ClientDataSet& list = *book.dm().cdsIntialPartCostSetup;
+    EXPECT_EQ(list.recordCount(), 2);
+    EXPECT_FALSE(wizard.btnPost->isEnabled());
+    choose(*wizard.dbluInvAccount, inventoryAcc);
+    choose(*wizard.dbluStore, 1);
+    EXPECT_TRUE(wizard.btnPost->isEnabled());
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.fieldByName(QStringLiteral("PartId")).asLargeInt(), Q);
+    EXPECT_EQ(wizard.edEnteredCost->text(), QStringLiteral("25.00"));
+    list.edit();
+    list.fieldByName(QStringLiteral("Quantity")).setAsMoney(money("3"));
+    list.fieldByName(QStringLiteral("Cost")).setAsMoney(money("2"));
+    list.post();
+    EXPECT_EQ(wizard.edBalance->text(), QStringLiteral("-31.00"));
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Inventory part adjustment record was created")}});
+    wizard.btnPost->click();
+    script->verifyFinished();
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+    EXPECT_EQ(wizard.Adjustment(), count(QStringLiteral("SELECT ADJUSMENT_ID FROM PART_ADJUSMENTS")));
+    EXPECT_EQ(savedItems(), QStringLiteral("21:3.0000:%1:-2.0000").arg(inventoryAcc));
 }
