@@ -9,6 +9,7 @@
 #include "foundation/Globals.h"
 #include "inventory/InitialPartCosts.h"
 #include "inventory/StockDocumentSave.h"
+#include "inventory/ui/InitialInvSetupForm.h"
 #include "inventory/ui/InventPartsWizardForm.h"
 #include "inventory/StockPosting.h"
 #include "ledger/InventorySetupCheck.h"
@@ -22,7 +23,10 @@
 #include "startup/MisDm.h"
 #include "tests/sales/SalesBook.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -404,4 +408,50 @@ TEST_F(InitialPartCostSave, TheWizardSavesItsListForTheChosenAccountAndStore)
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
     EXPECT_EQ(wizard.Adjustment(), count(QStringLiteral("SELECT ADJUSMENT_ID FROM PART_ADJUSMENTS")));
     EXPECT_EQ(savedItems(), QStringLiteral("21:3.0000:%1:-2.0000").arg(inventoryAcc));
+}
+
+// The set-up dialog's answer after the user's clicks: as shown, a normal
+// adjustment (no set-up choice left), the last set-up record with costs
+// asked for each line, and Cancel (nothing chosen).
+TEST(InitialInvSetupDialog, AnswersWhatTheUserClicked)
+{
+    const struct {
+        const char* name;
+        std::function<void(TfmInitialInvSetup&)> clicks;
+        QList<DialogStep> told;
+        TInitialInvSetupAnswer expected;
+    } cases[] = {
+        {"as shown", [](TfmInitialInvSetup& d) { d.btnUpdate->click(); }, {}, {false, 0, 0}},
+        {"normal",
+         [](TfmInitialInvSetup& d) {
+             d.cbNormalInvAdjustment->click();
+             d.btnUpdate->click();
+         },
+         {{DialogKind::Message, QStringLiteral("This form will not be shown again")}},
+         {true, -1, 0}},
+        {"last, costs asked",
+         [](TfmInitialInvSetup& d) {
+             d.cbNormalInvAdjustment->click();
+             d.lastInitialInvSetup->button(1)->click();
+             d.manualPartCostEntry->button(1)->click();
+             d.btnUpdate->click();
+         },
+         {{DialogKind::Message, QStringLiteral("This form will not be shown again")},
+          {DialogKind::Message, QStringLiteral("You will be asked for the averge cost")}},
+         {false, 1, 1}},
+        {"cancel", [](TfmInitialInvSetup& d) { d.btnCancel->click(); }, {}, {false, -1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDialogScript script(c.told);
+        TfmInitialInvSetup dialog;
+        dialog.show();
+        c.clicks(dialog);
+        script->verifyFinished();
+        EXPECT_FALSE(dialog.isVisible());
+        const TInitialInvSetupAnswer answer = dialog.Answer();
+        EXPECT_EQ(answer.NormalAdjustment, c.expected.NormalAdjustment);
+        EXPECT_EQ(answer.LastInitialSetup, c.expected.LastInitialSetup);
+        EXPECT_EQ(answer.ManualCostEntry, c.expected.ManualCostEntry);
+    }
 }
