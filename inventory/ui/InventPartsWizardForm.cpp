@@ -3,6 +3,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/FormControls.h"
 #include "inventory/ui/PartFormUtil.h"
+#include "ledger/ui/AccSearchForm.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -38,12 +39,13 @@ TfmInventPartsWizard::TfmInventPartsWizard(QWidget* parent) : LanguageDialog(par
         list.createDataSet();
     m_list = new DataSource(&list, this);
     dbluInvAccount = PartForms::ListBox(this, "dbluInvAccount", dmReport->cdsAccNameLu, "ID", "Title");
+    btnSearch = namedButton(this, "btnSearch", "...");
     dbluStore = PartForms::ListBox(this, "dbluStore", dmReport->cdsStoreLu, "STORE_ID", "NAME");
     edInvAmount = total(this, "edInvAmount");
     edEnteredCost = total(this, "edEnteredCost");
     edBalance = total(this, "edBalance");
     auto* form = new QFormLayout;
-    form->addRow(new QLabel(QStringLiteral("Inventory account "), this), dbluInvAccount);
+    form->addRow(new QLabel(QStringLiteral("Inventory account "), this), PartForms::Row(this, dbluInvAccount, {btnSearch}));
     form->addRow(new QLabel(QStringLiteral("Store"), this), dbluStore);
     form->addRow(new QLabel(QStringLiteral("Inventory amount"), this), edInvAmount);
     form->addRow(new QLabel(QStringLiteral("Entered inventory cost"), this), edEnteredCost);
@@ -67,6 +69,7 @@ TfmInventPartsWizard::TfmInventPartsWizard(QWidget* parent) : LanguageDialog(par
     layout->addWidget(grdParts, 1);
     layout->addLayout(buttons);
     connect(dbluInvAccount, &QComboBox::currentIndexChanged, this, [this] { runFormAction([this] { InvAccountChosen(); }); });
+    connect(btnSearch, &QPushButton::clicked, this, [this] { runFormAction([this] { btnSearchClick(); }); });
     connect(dbluStore, &QComboBox::currentIndexChanged, this, [this] { setPostEnabled(); });
     connect(btnPost, &QPushButton::clicked, this, [this] { runFormAction([this] { btnPostClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -151,6 +154,19 @@ void TfmInventPartsWizard::InvAccountChosen()
     edEnteredCost->setText(m_costs.EnteredCost.toString(2));
     showBalance();
     setPostEnabled();
+}
+
+void TfmInventPartsWizard::btnSearchClick()
+{
+    TfmAccSearch picker(this);
+    if (picker.Select(*dmReport->cdsFinanLu, QStringLiteral("FINANCIAL;DESCRIPTION")) != 1 || picker.key64 == 0)
+        return;
+    for (int i = 0; i < dbluInvAccount->count(); ++i) {
+        dbluInvAccount->setCurrentIndex(i);
+        if (dbluInvAccount->keyValue().toLongLong() == picker.key64)
+            return;
+    }
+    dbluInvAccount->setCurrentIndex(-1);
 }
 
 void TfmInventPartsWizard::showBalance()

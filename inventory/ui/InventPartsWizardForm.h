@@ -30,6 +30,7 @@ public:
     qint64 ProdAccNo = 0;
 
     DBLookupComboBox* dbluInvAccount;
+    QPushButton* btnSearch;
     DBLookupComboBox* dbluStore;
     QLineEdit* edInvAmount;
     QLineEdit* edEnteredCost;
@@ -43,6 +44,8 @@ public:
     // The rows of the wizard list.
     static QList<TInitialPartCostRow> ListRows();
     void InvAccountChosen();
+    // The account picker over the financial categories and their accounts.
+    void btnSearchClick();
     void btnPostClick();
 
 protected:
