@@ -624,6 +624,7 @@ void TfmJcMain::AdjustMenusToApplications()
     if (QMenu* jobCosting = menuItem(1, 0)->menu())
         jobCosting->actions().at(1)->setVisible(menus.materialsMenu);
     action(QStringLiteral("actIniImportedRecords"))->setVisible(menus.iniImportedRecords);
+    action(QStringLiteral("InitialSetup"))->setVisible(menus.initialSetup);
     // The separator before the initial set-up goes with it.
     menuItem(3, 3)->setVisible(false);
 }
