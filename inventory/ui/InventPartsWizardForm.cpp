@@ -13,6 +13,7 @@
 #include "platform/ui/DbControls.h"
 #include "startup/ReportDm.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,6 +54,7 @@ TfmInventPartsWizard::TfmInventPartsWizard(QWidget* parent) : LanguageDialog(par
     grdParts = PartForms::Grid(this, "grdParts", m_list,
                                {{"Description", "Description"}, {"Quantity", "Quantity"}, {"Cost", "Cost"}, {"PartId", "Part no"}});
     grdParts->setReadOnly(false);
+    grdParts->installEventFilter(this);
     navParts = new DBNavigator(this);
     navParts->setObjectName(QStringLiteral("navParts"));
     navParts->setDataSource(m_list);
@@ -105,6 +107,16 @@ void TfmInventPartsWizard::showEvent(QShowEvent* event)
         m_removing = false;
         list.first();
     });
+}
+
+bool TfmInventPartsWizard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grdParts && event->type() == QEvent::FocusIn && (chosenStore() == 0 || chosenAccount() == 0)) {
+        tell("Enter required data first");
+        dbluStore->setFocus();
+        return true;
+    }
+    return LanguageDialog::eventFilter(watched, event);
 }
 
 QList<TInitialPartCostRow> TfmInventPartsWizard::ListRows()

@@ -50,6 +50,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The list is entered only once the account and the store are chosen.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     qint64 chosenAccount() const;

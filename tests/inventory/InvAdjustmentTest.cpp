@@ -18,6 +18,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
@@ -27,6 +28,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -391,6 +394,12 @@ TEST_F(InitialPartCostSave, TheWizardSavesItsListForTheChosenAccountAndStore)
     ClientDataSet& list = *book.dm().cdsIntialPartCostSetup;
     EXPECT_EQ(list.recordCount(), 2);
     EXPECT_FALSE(wizard.btnPost->isEnabled());
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Enter required data first")}});
+        QFocusEvent enter(QEvent::FocusIn);
+        QApplication::sendEvent(wizard.grdParts, &enter);
+        script->verifyFinished();
+    }
     choose(*wizard.dbluInvAccount, inventoryAcc);
     choose(*wizard.dbluStore, 1);
     EXPECT_TRUE(wizard.btnPost->isEnabled());
