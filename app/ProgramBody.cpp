@@ -1,6 +1,7 @@
 #include "app/ProgramBody.h"
 
 #include "app/DataModules.h"
+#include "app/InventoryWiring.h"
 #include "app/ShellWiring.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -76,6 +77,7 @@ void createObjects(const QStringList& arguments)
     // The saved mail choice reaches the current mail server.
     MailConfig::LoadMailSettings();
     WireShell();
+    WireInventory();
     fmHost = new TfmHost;
     fmMainAcc = new TfmMainAcc;
     fmJcMain = new TfmJcMain;

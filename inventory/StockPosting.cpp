@@ -23,16 +23,6 @@
 #include <QVariantMap>
 
 namespace {
-QString tr(const char* english)
-{
-    return TranslateMessageText(QString::fromLatin1(english));
-}
-
-[[noreturn]] void fail(const char* english)
-{
-    throw AppError(tr(english));
-}
-
 // The checks before a stock document's posting: posted already (its
 // pending changes dropped), another fiscal year than the current one (asked),
 // changes not saved.

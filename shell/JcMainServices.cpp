@@ -6,6 +6,7 @@
 #include "foundation/InetUtl.h"
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
+#include "ledger/PartServices.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -270,6 +271,9 @@ TMenuAdjustment AdjustMenusToApplications()
     }
     if (ApplicationInList(9)) {
         menus.materialsMenu = !(ApplicationInList(4) && ApplicationInList(5));
+        // The inventory's first-use check is offered while it has work.
+        if (ApplicationInList(4))
+            menus.initialSetup = InitialInventorySetupIsRequired();
         ClientDataSet* customers = ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsCustomers"));
         ClientDataSet* totals = ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsCustAccTotals"));
         ClientDataSet* vendors = ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsVendors"));

@@ -94,6 +94,7 @@ struct TMenuAdjustment {
     bool jobCostingMenu = true;       // Applications > Job costing
     bool materialsMenu = true;        // Job costing > Materials
     bool iniImportedRecords = true;   // Setup > Initilize records
+    bool initialSetup = true;         // Setup > Initial setup
 };
 TMenuAdjustment AdjustMenusToApplications();
 

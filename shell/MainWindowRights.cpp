@@ -19,8 +19,9 @@ struct Entry {
 const QList<Entry> Entries = {
     // Open to every user: the company book and login, the program's own
     // settings, the languages, keyboards, help and password, and the
-    // personal preferences; the workbook, the time sheet and the leave
-    // request make their own checks when they run.
+    // personal preferences; the workbook, the time sheet, the leave
+    // request and the inventory's first-use check make their own checks
+    // when they run.
     {"actSelectCompany", NoCheck, nullptr},
     {"actCreateCompany", NoCheck, nullptr},
     {"actUseDemo", NoCheck, nullptr},
@@ -33,6 +34,7 @@ const QList<Entry> Entries = {
     {"actWorkBook", NoCheck, nullptr},
     {"actEmpTimeSheet", NoCheck, nullptr},
     {"actLeaveReq", NoCheck, nullptr},
+    {"InitialSetup", NoCheck, nullptr},
     {"actEmployerContrib", NoCheck, nullptr},
     {"actAppPref", NoCheck, nullptr},
     {"actAccPref", NoCheck, nullptr},

@@ -27,6 +27,21 @@ DBLookupComboBox* Lookup(QWidget* page, const char* name, DataSource* source, co
     return SalesUi::Lookup(page, source, name, field, list, key, shown);
 }
 
+DBLookupComboBox* ListBox(QWidget* parent, const char* name, ClientDataSet* list, const char* key, const char* shown)
+{
+    auto* box = new DBLookupComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    if (list) {
+        if (!list->active())
+            list->open();
+        box->setListSource(new DataSource(list, box));
+    }
+    box->setKeyField(QString::fromLatin1(key));
+    box->setListField(QString::fromLatin1(shown));
+    box->setCurrentIndex(-1);
+    return box;
+}
+
 QLabel* Label(QWidget* page, const char* caption)
 {
     return new QLabel(QString::fromLatin1(caption), page);

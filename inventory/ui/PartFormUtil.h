@@ -22,6 +22,8 @@ DBEdit* Edit(QWidget* page, DataSource* source, const char* field, bool readOnly
 // The list opened when it is closed.
 DBLookupComboBox* Lookup(QWidget* page, const char* name, DataSource* source, const char* field, ClientDataSet* list,
                          const char* key, const char* shown);
+// A box choosing a key of the list (opened when closed), bound to no field.
+DBLookupComboBox* ListBox(QWidget* parent, const char* name, ClientDataSet* list, const char* key, const char* shown);
 QLabel* Label(QWidget* page, const char* caption);
 // A box and the buttons beside it on one row.
 QWidget* Row(QWidget* page, QWidget* box, std::initializer_list<QPushButton*> buttons);

@@ -1,5 +1,6 @@
 #include "inventory/ui/StockDocumentFrame.h"
 
+#include "foundation/ui/LanguageDialog.h"
 #include "inventory/StoreRules.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"

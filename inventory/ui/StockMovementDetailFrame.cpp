@@ -1,6 +1,7 @@
 #include "inventory/ui/StockMovementDetailFrame.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"

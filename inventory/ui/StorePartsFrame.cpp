@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
+#include "inventory/ui/PartFormUtil.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -31,21 +32,6 @@ ClientDataSet& byPart()
     return *dmMain->cdsStorePartsByPart;
 }
 
-DBLookupComboBox* listBox(QWidget* parent, const char* name, ClientDataSet* list, const char* key, const char* shown)
-{
-    auto* box = new DBLookupComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    if (list) {
-        if (!list->active())
-            list->open();
-        box->setListSource(new DataSource(list, box));
-    }
-    box->setKeyField(QString::fromLatin1(key));
-    box->setListField(QString::fromLatin1(shown));
-    box->setCurrentIndex(-1);
-    return box;
-}
-
 void readAgain(ClientDataSet& rows)
 {
     rows.active() ? rows.refresh() : rows.open();
@@ -58,8 +44,8 @@ TfrStoreParts::TfrStoreParts(QWidget* owner) : TDocListFrame(byStore(), 0, owner
     btnNew->hide();
     btnEdit->hide();
     btnClose->setText(QStringLiteral("&Close"));
-    dbluStore = listBox(Panel1, "dbluStore", dmReport->cdsStoreLu, "STORE_ID", "NAME");
-    dbluPart = listBox(Panel1, "dbluPart", dmReport->cdsPartLu, "PART_ID", "DESCRIPTION");
+    dbluStore = PartForms::ListBox(Panel1, "dbluStore", dmReport->cdsStoreLu, "STORE_ID", "NAME");
+    dbluPart = PartForms::ListBox(Panel1, "dbluPart", dmReport->cdsPartLu, "PART_ID", "DESCRIPTION");
     auto* boxes = static_cast<QBoxLayout*>(Panel1->layout());
     boxes->insertWidget(0, new QLabel(QStringLiteral("Store"), Panel1));
     boxes->insertWidget(1, dbluStore, 1);

@@ -56,11 +56,11 @@ namespace {
 const QString UserConfig = QStringLiteral("USER_CONFIG");
 
 // The actions without a handler, shown disabled: the backup, the point of
-// sale, the employee payroll set-up and the initial inventory set-up
-// (until its check is built).
+// sale and the employee payroll set-up.
 const QStringList DisabledActions = {
-    QStringLiteral("Action2"), QStringLiteral("Action6"), QStringLiteral("actEmpPayrollSetup"),
-    QStringLiteral("InitialSetup"),
+    QStringLiteral("Action2"),
+    QStringLiteral("Action6"),
+    QStringLiteral("actEmpPayrollSetup"),
 };
 
 // The memo texts of the language, when the program has a memo file for it.
@@ -208,6 +208,8 @@ void TfmJcMain::buildActions()
         {"actMoneyDraw", {"&Money drawing", "TfmMoneyDraw"}},
         {"actImportData", {"I&mport data", "TfmImportTxtData"}},
         {"actIniImportedRecords", {"Ini&tilize records", "TfmIniImpData"}},
+        // The inventory's first-use check (a new company's part costs).
+        {"InitialSetup", {"&Initial setup", "InventoryInitialSetup"}},
     };
     for (const auto& [name, target] : modules) {
         const QString window = QString::fromLatin1(target.second);
@@ -258,7 +260,6 @@ void TfmJcMain::buildActions()
     });
     addAction("actCompWideConfig", "&Company wide accounts", &TfmJcMain::actCompWideConfigExecute);
     addAction("actBranchWideConfig", "&Branch wide accounts", &TfmJcMain::actBranchWideConfigExecute);
-    addAction("InitialSetup", "&Initial setup");
     addAction("actConfigComp", "Compan&y", &TfmJcMain::actConfigCompExecute);
     addAction("actBranches", "&Branches", &TfmJcMain::actBranchesExecute);
     addAction("actSecurity", "&Security", &TfmJcMain::actSecurityExecute);
@@ -342,8 +343,6 @@ void TfmJcMain::buildMenus()
     add(options, {"actEnglish", "actArabic", "actSetArbKeys", "actSetEngKeys", nullptr, "actChngPasWrd"});
     QMenu* help = bar->addMenu(QStringLiteral("H&elp"));
     add(help, {"ActHelpContntTbl", "actHelpIndex", nullptr, "actHelpAbout"});
-    // The initial inventory set-up is offered once its check exists.
-    action(QStringLiteral("InitialSetup"))->setVisible(false);
     ActionToolBar1 = addToolBar(QStringLiteral("ActionToolBar1"));
     ActionToolBar1->setObjectName(QStringLiteral("ActionToolBar1"));
     ActionToolBar1->hide();
@@ -625,6 +624,7 @@ void TfmJcMain::AdjustMenusToApplications()
     if (QMenu* jobCosting = menuItem(1, 0)->menu())
         jobCosting->actions().at(1)->setVisible(menus.materialsMenu);
     action(QStringLiteral("actIniImportedRecords"))->setVisible(menus.iniImportedRecords);
+    action(QStringLiteral("InitialSetup"))->setVisible(menus.initialSetup);
     // The separator before the initial set-up goes with it.
     menuItem(3, 3)->setVisible(false);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DateText.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -15,6 +16,7 @@
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/HelpBrowser.h"
 #include "shell/ui/HostForm.h"
+#include "shell/ui/ModuleWindows.h"
 #include "startup/MisDm.h"
 
 #include <QApplication>
@@ -32,6 +34,9 @@
 TfmMainAcc* fmMainAcc = nullptr;
 
 namespace {
+// The inventory's first-use check, registered by the program's wiring.
+const QString InventoryInitialSetup = QStringLiteral("InventoryInitialSetup");
+
 // The dataset of the focused data-aware control or grid; else the list's.
 ClientDataSet* focusedDataSet(ClientDataSet* fallback)
 {
@@ -644,6 +649,9 @@ void TfmMainAcc::FormShow()
     const std::pair<int, int> byApplication[] = {{1, 0}, {2, 1}, {3, 2}, {4, 5}, {5, 6}, {6, 7}, {9, 8}};
     for (const auto& [code, index] : byApplication)
         m_panels[index]->setVisible(ApplicationInList(code));
+    // With the inventory panel comes the inventory's first-use check.
+    if (ApplicationInList(4) && ModuleWindows::IsRegistered(InventoryInitialSetup))
+        runFormAction([this] { ModuleWindows::Show(InventoryInitialSetup, QString(), this); });
 }
 
 bool TfmMainAcc::FormCloseQuery()

@@ -7,7 +7,10 @@
 // the company's set-up is going on.
 
 #include "foundation/Globals.h"
+#include "inventory/InitialPartCosts.h"
 #include "inventory/StockDocumentSave.h"
+#include "inventory/ui/InitialInvSetupForm.h"
+#include "inventory/ui/InventPartsWizardForm.h"
 #include "inventory/StockPosting.h"
 #include "ledger/InventorySetupCheck.h"
 #include "ledger/MainDm.h"
@@ -15,10 +18,19 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "tests/sales/SalesBook.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -237,4 +249,218 @@ TEST_F(InvAdjustment, TheSetupDialogDecidesTheKindWhileTheSetupIsGoingOn)
     EXPECT_EQ(count(QStringLiteral("SELECT INITIAL_SETUP FROM PART_ADJUSMENTS WHERE ADJUSMENT_ID = %1").arg(adjustment)), 1);
     EXPECT_EQ(layers(P), QStringLiteral("5.0000@5.0000 2.0000@6.0000"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+}
+
+// The initial part-cost wizard's save: one initial set-up adjustment of the
+// rows with a quantity, the parts' costs and the store's quantities in one
+// transaction; a failure is asked about and leaves nothing behind.
+class InitialPartCostSave : public InvAdjustment {
+protected:
+    void SetUp() override
+    {
+        InvAdjustment::SetUp();
+        exec("UPDATE COMPANY SET VEND_PART_SALE_COST_ACC = 5000");
+        exec("UPDATE PARTS SET AVRG_COST = 1, LAST_COST = 1");
+        book.mis().cdsCompany->refresh();
+    }
+    // Items of the saved adjustments: part, quantity, account and cost.
+    QString savedItems()
+    {
+        return text(QStringLiteral("SELECT LIST(PART_ID || ':' || QUANTITY || ':' || ACCOUNT_ID || ':' || COST, ' ') FROM"
+                                   " (SELECT * FROM PART_ADJUSMENT_ITEMS ORDER BY PART_ID)"));
+    }
+    QString partCosts()
+    {
+        return text(QStringLiteral("SELECT LIST(AVRG_COST || '/' || LAST_COST, ' ') FROM (SELECT * FROM PARTS ORDER BY PART_ID)"));
+    }
+    QString onHand()
+    {
+        return text(QStringLiteral("SELECT LIST(ON_HAND, ' ') FROM (SELECT ON_HAND FROM STORE_PARTS ORDER BY PART_ID)"));
+    }
+    void failItemInserts(const char* condition)
+    {
+        book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_ITEM 'the item is refused'"));
+        book.conn().executeDirect(QStringLiteral("CREATE TRIGGER TEST_ITEM FOR PART_ADJUSMENT_ITEMS BEFORE INSERT AS BEGIN"
+                                                 " IF (%1) THEN EXCEPTION TEST_ITEM; END")
+                                      .arg(QString::fromLatin1(condition)));
+    }
+    const QList<TInitialPartCostRow> rows{{P, money("4"), money("12.5")}, {Q, money("0"), money("3")}};
+};
+
+TEST_F(InitialPartCostSave, ARowOfQuantityZeroMakesNoItemAndTheEntryPostsAsSetup)
+{
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Inventory part adjustment record was created")}});
+    const qint64 adjustment = SaveInitialPartCosts(inventoryAcc, 1, rows);
+    script->verifyFinished();
+    ASSERT_NE(adjustment, 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT ADJUSMENT_ID || ':' || STORE_ID || ':' || INVENTORY_ACC || ':' || INVENT_COUNTER_ACC"
+                                  " || ':' || INITIAL_SETUP || ':' || POSTED || ':' || DESCRIPTION FROM PART_ADJUSMENTS")),
+              QStringLiteral("%1:1:%2:%3:1:0:New company part cost setup entry").arg(adjustment).arg(inventoryAcc).arg(counterAcc));
+    EXPECT_EQ(savedItems(), QStringLiteral("20:4.0000:%1:-12.5000").arg(inventoryAcc));
+    EXPECT_EQ(partCosts(), QStringLiteral("12.5000/12.5000 1.0000/1.0000"));
+    EXPECT_EQ(onHand(), QStringLiteral("9.0000 5.0000"));
+    ASSERT_EQ(post(), TStockPostOutcome::Posted);
+    EXPECT_EQ(layers(P), QStringLiteral("5.0000@5.0000 4.0000@12.5000"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+}
+
+TEST_F(InitialPartCostSave, ASaveFailingOnceAndRetriedMakesExactlyOneHeader)
+{
+    book.conn().executeDirect(QStringLiteral("CREATE SEQUENCE TEST_ATTEMPTS"));
+    failItemInserts("GEN_ID(TEST_ATTEMPTS, 1) = 1");
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("the item is refused")},
+                               {DialogKind::YesNo, QStringLiteral("Try again to apply the updates"), DialogAnswer::Yes},
+                               {DialogKind::Message, QStringLiteral("Inventory part adjustment record was created")}});
+    const qint64 adjustment = SaveInitialPartCosts(inventoryAcc, 1, rows);
+    script->verifyFinished();
+    ASSERT_NE(adjustment, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PART_ADJUSMENTS")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT ADJUSMENT_ID FROM PART_ADJUSMENTS")), adjustment);
+    EXPECT_EQ(savedItems(), QStringLiteral("20:4.0000:%1:-12.5000").arg(inventoryAcc));
+    EXPECT_EQ(onHand(), QStringLiteral("9.0000 5.0000"));
+    EXPECT_EQ(header().changeCount(), 0);
+    EXPECT_EQ(items().changeCount(), 0);
+}
+
+TEST_F(InitialPartCostSave, AFailedSaveAnsweredNoLeavesNothing)
+{
+    failItemInserts("1 = 1");
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("the item is refused")},
+                               {DialogKind::YesNo, QStringLiteral("Try again to apply the updates"), DialogAnswer::No}});
+    EXPECT_EQ(SaveInitialPartCosts(inventoryAcc, 1, rows), 0);
+    script->verifyFinished();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PART_ADJUSMENTS")), 0);
+    EXPECT_EQ(partCosts(), QStringLiteral("1.0000/1.0000 1.0000/1.0000"));
+    EXPECT_EQ(onHand(), QStringLiteral("5.0000 5.0000"));
+    EXPECT_EQ(header().changeCount(), 0);
+    EXPECT_EQ(items().changeCount(), 0);
+}
+
+TEST_F(InitialPartCostSave, WithoutAStoreNothingIsSaved)
+{
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Select the store")}});
+    EXPECT_EQ(SaveInitialPartCosts(inventoryAcc, 0, rows), 0);
+    script->verifyFinished();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PART_ADJUSMENTS")), 0);
+}
+
+// The wizard's list and totals: vendor parts and products only; an
+// account's layers (the average-cost table under the average method) take
+// their parts off the list and count as entered cost.
+TEST_F(InitialPartCostSave, TheListHoldsStockPartsAndTheAccountsCostedPartsLeaveIt)
+{
+    exec("UPDATE PARTS SET PART_GROUP = 3 WHERE PART_ID = 21");
+    book.dm().cdsInvParts->active() ? book.dm().cdsInvParts->refresh() : book.dm().cdsInvParts->open();
+    EXPECT_EQ(InitialCostParts(), QList<qint64>{P});
+
+    exec("INSERT INTO INVENTORY_PART_AVRG_COSTS (PART_ID, INVENTORY_ID, COST, QUANTITY)"
+         " SELECT 21, INVENTORY_ID, 7, 2 FROM INVENTORY_PART_COSTS WHERE ENTRY_ID = 1");
+    const struct {
+        int method;
+        const char* entered;
+        QList<qint64> costed;
+    } cases[] = {{1, "14", {Q}}, {2, "40", {P, Q}}, {3, "40", {P, Q}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        exec(QStringLiteral("UPDATE COMPANY SET COST_CALC_METHOD = %1").arg(c.method).toLatin1().constData());
+        book.mis().cdsCompany->refresh();
+        const TInventoryAccountCosts costs = InventoryAccountCosts(inventoryAcc);
+        EXPECT_EQ(costs.InventoryAmount, Money());
+        EXPECT_EQ(costs.EnteredCost, money(c.entered));
+        EXPECT_EQ(costs.CostedParts, c.costed);
+        EXPECT_EQ(costs.Balance({{P, money("10"), money("50")}, {Q, money("0"), money("9")}}), -money(c.entered) - money("500"));
+    }
+}
+
+namespace {
+void choose(DBLookupComboBox& box, qint64 key)
+{
+    for (int i = 0; i < box.count(); ++i) {
+        box.setCurrentIndex(i);
+        if (box.keyValue().toLongLong() == key)
+            return;
+    }
+    ADD_FAILURE() << "no row " << key << " in " << box.objectName().toStdString();
+}
+}
+
+// The wizard's window: choosing the account takes its costed parts off the
+// list and shows what is left to account for; Post saves the list.
+TEST_F(InitialPartCostSave, TheWizardSavesItsListForTheChosenAccountAndStore)
+{
+    exec("DELETE FROM INVENTORY_PART_COSTS WHERE PART_ID = 21");
+    TfmInventPartsWizard wizard;
+    wizard.show();
+    ClientDataSet& list = *book.dm().cdsIntialPartCostSetup;
+    EXPECT_EQ(list.recordCount(), 2);
+    EXPECT_FALSE(wizard.btnPost->isEnabled());
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Enter required data first")}});
+        QFocusEvent enter(QEvent::FocusIn);
+        QApplication::sendEvent(wizard.grdParts, &enter);
+        script->verifyFinished();
+    }
+    choose(*wizard.dbluInvAccount, inventoryAcc);
+    choose(*wizard.dbluStore, 1);
+    EXPECT_TRUE(wizard.btnPost->isEnabled());
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.fieldByName(QStringLiteral("PartId")).asLargeInt(), Q);
+    EXPECT_EQ(wizard.edEnteredCost->text(), QStringLiteral("25.00"));
+    list.edit();
+    list.fieldByName(QStringLiteral("Quantity")).setAsMoney(money("3"));
+    list.fieldByName(QStringLiteral("Cost")).setAsMoney(money("2"));
+    list.post();
+    EXPECT_EQ(wizard.edBalance->text(), QStringLiteral("-31.00"));
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Inventory part adjustment record was created")}});
+    wizard.btnPost->click();
+    script->verifyFinished();
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+    EXPECT_EQ(wizard.Adjustment(), count(QStringLiteral("SELECT ADJUSMENT_ID FROM PART_ADJUSMENTS")));
+    EXPECT_EQ(savedItems(), QStringLiteral("21:3.0000:%1:-2.0000").arg(inventoryAcc));
+}
+
+// The set-up dialog's answer after the user's clicks: as shown, a normal
+// adjustment (no set-up choice left), the last set-up record with costs
+// asked for each line, and Cancel (nothing chosen).
+TEST(InitialInvSetupDialog, AnswersWhatTheUserClicked)
+{
+    const struct {
+        const char* name;
+        std::function<void(TfmInitialInvSetup&)> clicks;
+        QList<DialogStep> told;
+        TInitialInvSetupAnswer expected;
+    } cases[] = {
+        {"as shown", [](TfmInitialInvSetup& d) { d.btnUpdate->click(); }, {}, {false, 0, 0}},
+        {"normal",
+         [](TfmInitialInvSetup& d) {
+             d.cbNormalInvAdjustment->click();
+             d.btnUpdate->click();
+         },
+         {{DialogKind::Message, QStringLiteral("This form will not be shown again")}},
+         {true, -1, 0}},
+        {"last, costs asked",
+         [](TfmInitialInvSetup& d) {
+             d.cbNormalInvAdjustment->click();
+             d.lastInitialInvSetup->button(1)->click();
+             d.manualPartCostEntry->button(1)->click();
+             d.btnUpdate->click();
+         },
+         {{DialogKind::Message, QStringLiteral("This form will not be shown again")},
+          {DialogKind::Message, QStringLiteral("You will be asked for the averge cost")}},
+         {false, 1, 1}},
+        {"cancel", [](TfmInitialInvSetup& d) { d.btnCancel->click(); }, {}, {false, -1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDialogScript script(c.told);
+        TfmInitialInvSetup dialog;
+        dialog.show();
+        c.clicks(dialog);
+        script->verifyFinished();
+        EXPECT_FALSE(dialog.isVisible());
+        const TInitialInvSetupAnswer answer = dialog.Answer();
+        EXPECT_EQ(answer.NormalAdjustment, c.expected.NormalAdjustment);
+        EXPECT_EQ(answer.LastInitialSetup, c.expected.LastInitialSetup);
+        EXPECT_EQ(answer.ManualCostEntry, c.expected.ManualCostEntry);
+    }
 }

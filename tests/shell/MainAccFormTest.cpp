@@ -8,8 +8,10 @@
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/StatusPanels.h"
+#include "shell/ShellRights.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/MainAccForm.h"
+#include "shell/ui/ModuleWindows.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/shell/ShellBook.h"
@@ -255,4 +257,19 @@ TEST_F(MainAccFormTest, InArabicTheWorkbookReadsRightToLeftWithItsCaptionsTransl
     EXPECT_EQ(workbook->pnlTitle->text(), TranslateMessageText(QStringLiteral("GENERAL LEDGER / JOURNAL VOUCHER LIST")));
     EXPECT_NE(workbook->pnlTitle->text(), QStringLiteral("GENERAL LEDGER / JOURNAL VOUCHER LIST"));
     book.fixture.home().home.endTranslation();
+}
+
+// Opening the workbook with the inventory panel runs the inventory's
+// first-use check that the program's wiring registered.
+TEST_F(MainAccFormTest, TheInventoryPanelRunsTheInventoryFirstUseCheck)
+{
+    ASSERT_TRUE(ApplicationInList(4));
+    int runs = 0;
+    ModuleWindows::Register(QStringLiteral("InventoryInitialSetup"), [&runs](QWidget*) { ++runs; });
+    {
+        TfmMainAcc another;
+        another.show();
+    }
+    ModuleWindows::Unregister(QStringLiteral("InventoryInitialSetup"));
+    EXPECT_EQ(runs, 1);
 }

@@ -1,0 +1,202 @@
+#include "inventory/ui/InventPartsWizardForm.h"
+
+#include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
+#include "inventory/ui/PartFormUtil.h"
+#include "ledger/ui/AccSearchForm.h"
+#include "ledger/MainDm.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+#include "startup/ReportDm.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QLineEdit* total(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setReadOnly(true);
+    return edit;
+}
+}
+
+TfmInventPartsWizard::TfmInventPartsWizard(QWidget* parent) : LanguageDialog(parent)
+{
+    setObjectName(QStringLiteral("fmInventPartsWizard"));
+    setWindowTitle(QStringLiteral("Inventory Part Costs"));
+    ClientDataSet& list = *dmMain->cdsIntialPartCostSetup;
+    if (!list.active())
+        list.createDataSet();
+    m_list = new DataSource(&list, this);
+    dbluInvAccount = PartForms::ListBox(this, "dbluInvAccount", dmReport->cdsAccNameLu, "ID", "Title");
+    btnSearch = namedButton(this, "btnSearch", "...");
+    dbluStore = PartForms::ListBox(this, "dbluStore", dmReport->cdsStoreLu, "STORE_ID", "NAME");
+    edInvAmount = total(this, "edInvAmount");
+    edEnteredCost = total(this, "edEnteredCost");
+    edBalance = total(this, "edBalance");
+    auto* form = new QFormLayout;
+    form->addRow(new QLabel(QStringLiteral("Inventory account "), this), PartForms::Row(this, dbluInvAccount, {btnSearch}));
+    form->addRow(new QLabel(QStringLiteral("Store"), this), dbluStore);
+    form->addRow(new QLabel(QStringLiteral("Inventory amount"), this), edInvAmount);
+    form->addRow(new QLabel(QStringLiteral("Entered inventory cost"), this), edEnteredCost);
+    form->addRow(new QLabel(QStringLiteral("balance"), this), edBalance);
+    grdParts = PartForms::Grid(this, "grdParts", m_list,
+                               {{"Description", "Description"}, {"Quantity", "Quantity"}, {"Cost", "Cost"}, {"PartId", "Part no"}});
+    grdParts->setReadOnly(false);
+    grdParts->installEventFilter(this);
+    navParts = new DBNavigator(this);
+    navParts->setObjectName(QStringLiteral("navParts"));
+    navParts->setDataSource(m_list);
+    btnPost = namedButton(this, "btnPost", "Post chagnes");
+    btnPost->setEnabled(false);
+    btnCancel = namedButton(this, "btnCancel", "Cancel Changes");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnPost);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(navParts);
+    layout->addWidget(grdParts, 1);
+    layout->addLayout(buttons);
+    connect(dbluInvAccount, &QComboBox::currentIndexChanged, this, [this] { runFormAction([this] { InvAccountChosen(); }); });
+    connect(btnSearch, &QPushButton::clicked, this, [this] { runFormAction([this] { btnSearchClick(); }); });
+    connect(dbluStore, &QComboBox::currentIndexChanged, this, [this] { setPostEnabled(); });
+    connect(btnPost, &QPushButton::clicked, this, [this] { runFormAction([this] { btnPostClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    const auto recompute = [this](ClientDataSet&) {
+        if (!m_removing)
+            showBalance();
+    };
+    list.afterPost = recompute;
+    list.afterDelete = recompute;
+    resize(640, 480);
+}
+
+TfmInventPartsWizard::~TfmInventPartsWizard()
+{
+    ClientDataSet& list = *dmMain->cdsIntialPartCostSetup;
+    list.afterPost = nullptr;
+    list.afterDelete = nullptr;
+    m_list->setDataSet(nullptr);
+}
+
+void TfmInventPartsWizard::showEvent(QShowEvent* event)
+{
+    LanguageDialog::showEvent(event);
+    runFormAction([this] {
+        ClientDataSet& list = *dmMain->cdsIntialPartCostSetup;
+        m_removing = true;
+        list.emptyDataSet();
+        for (qint64 part : InitialCostParts()) {
+            list.append();
+            list.fieldByName(QStringLiteral("PartId")).setAsLargeInt(part);
+            list.post();
+        }
+        m_removing = false;
+        list.first();
+    });
+}
+
+bool TfmInventPartsWizard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grdParts && event->type() == QEvent::FocusIn && (chosenStore() == 0 || chosenAccount() == 0)) {
+        tell("Enter required data first");
+        dbluStore->setFocus();
+        return true;
+    }
+    return LanguageDialog::eventFilter(watched, event);
+}
+
+QList<TInitialPartCostRow> TfmInventPartsWizard::ListRows()
+{
+    ClientDataSet& list = *dmMain->cdsIntialPartCostSetup;
+    QList<TInitialPartCostRow> rows;
+    if (!list.active())
+        return rows;
+    const int at = list.recNo();
+    for (list.first(); !list.eof(); list.next()) {
+        const Field& quantity = list.fieldByName(QStringLiteral("Quantity"));
+        const Field& cost = list.fieldByName(QStringLiteral("Cost"));
+        rows.append({list.fieldByName(QStringLiteral("PartId")).asLargeInt(), quantity.isNull() ? Money() : quantity.asMoney(),
+                     cost.isNull() ? Money() : cost.asMoney()});
+    }
+    if (at > 0)
+        list.setRecNo(at);
+    return rows;
+}
+
+qint64 TfmInventPartsWizard::chosenAccount() const
+{
+    return dbluInvAccount->keyValue().toLongLong();
+}
+
+int TfmInventPartsWizard::chosenStore() const
+{
+    return dbluStore->keyValue().toInt();
+}
+
+void TfmInventPartsWizard::InvAccountChosen()
+{
+    if (chosenAccount() == 0)
+        return;
+    m_costs = InventoryAccountCosts(chosenAccount());
+    ClientDataSet& list = *dmMain->cdsIntialPartCostSetup;
+    m_removing = true;
+    for (list.first(); !list.eof();) {
+        if (m_costs.CostedParts.contains(list.fieldByName(QStringLiteral("PartId")).asLargeInt()))
+            list.deleteRecord();
+        else
+            list.next();
+    }
+    m_removing = false;
+    list.first();
+    edInvAmount->setText(m_costs.InventoryAmount.toString(2));
+    edEnteredCost->setText(m_costs.EnteredCost.toString(2));
+    showBalance();
+    setPostEnabled();
+}
+
+void TfmInventPartsWizard::btnSearchClick()
+{
+    TfmAccSearch picker(this);
+    if (picker.Select(*dmReport->cdsFinanLu, QStringLiteral("FINANCIAL;DESCRIPTION")) != 1 || picker.key64 == 0)
+        return;
+    for (int i = 0; i < dbluInvAccount->count(); ++i) {
+        dbluInvAccount->setCurrentIndex(i);
+        if (dbluInvAccount->keyValue().toLongLong() == picker.key64)
+            return;
+    }
+    dbluInvAccount->setCurrentIndex(-1);
+}
+
+void TfmInventPartsWizard::showBalance()
+{
+    edBalance->setText(m_costs.Balance(ListRows()).toString(2));
+}
+
+void TfmInventPartsWizard::setPostEnabled()
+{
+    btnPost->setEnabled(chosenAccount() != 0 && chosenStore() != 0);
+}
+
+void TfmInventPartsWizard::btnPostClick()
+{
+    ClientDataSet& list = *dmMain->cdsIntialPartCostSetup;
+    if (list.state() == DataSetState::Edit || list.state() == DataSetState::Insert)
+        list.post();
+    m_adjustment = SaveInitialPartCosts(chosenAccount(), chosenStore(), ListRows());
+    if (m_adjustment > 0)
+        accept();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "foundation/ui/LanguageDialog.h"
+#include "inventory/InitialPartCosts.h"
+
+class DataSource;
+class DBGrid;
+class DBLookupComboBox;
+class DBNavigator;
+class QLineEdit;
+class QPushButton;
+
+// The initial part-cost wizard ("Inventory Part Costs"): the opening
+// quantity and unit cost of each vendor part and product, for one inventory
+// account and one store, entered in the wizard list
+// (dmMain->cdsIntialPartCostSetup) and saved as one initial set-up
+// adjustment that the user then corrects and posts. Parts the account's
+// cost layers already cost leave the list; "balance" is what of the
+// account's ledger balance the layers and the list do not yet account for.
+// Accepted after a successful save (Adjustment() is then the new record).
+class TfmInventPartsWizard : public LanguageDialog {
+    Q_OBJECT
+public:
+    explicit TfmInventPartsWizard(QWidget* parent = nullptr);
+    ~TfmInventPartsWizard() override;
+
+    // The vendor-part and product inventory accounts, filled by the caller;
+    // the wizard does not use them.
+    qint64 VendAccNo = 0;
+    qint64 ProdAccNo = 0;
+
+    DBLookupComboBox* dbluInvAccount;
+    QPushButton* btnSearch;
+    DBLookupComboBox* dbluStore;
+    QLineEdit* edInvAmount;
+    QLineEdit* edEnteredCost;
+    QLineEdit* edBalance;
+    DBGrid* grdParts;
+    DBNavigator* navParts;
+    QPushButton* btnPost;
+    QPushButton* btnCancel;
+
+    qint64 Adjustment() const { return m_adjustment; }
+    // The rows of the wizard list.
+    static QList<TInitialPartCostRow> ListRows();
+    void InvAccountChosen();
+    // The account picker over the financial categories and their accounts.
+    void btnSearchClick();
+    void btnPostClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // The list is entered only once the account and the store are chosen.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    qint64 chosenAccount() const;
+    int chosenStore() const;
+    void showBalance();
+    void setPostEnabled();
+
+    DataSource* m_list;
+    TInventoryAccountCosts m_costs;
+    qint64 m_adjustment = 0;
+    bool m_removing = false;
+};
