@@ -199,6 +199,24 @@ function(orblek_test name)
     orblek_add_test_suites(${name} LABELS ${ARG_LABELS} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
+# orblek_tool(name SOURCES ... LIBS ...)
+# A program the build runs to make its data files, compiled as a library's
+# sources are (unity units, the precompiled headers): each of its files
+# otherwise parsed the Qt headers on its own.
+function(orblek_tool name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    set(sources ${ARG_SOURCES})
+    if(ORBLEK_UNITY)
+        orblek_unity_sources(${name} sources "" ${ARG_SOURCES})
+    endif()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    orblek_warnings(${name})
+    orblek_unity_options(${name})
+    orblek_use_pch(${name} core)
+    orblek_moc_without_pch(${name})
+endfunction()
+
 # orblek_build_paths(target NAME path [NAME path ...])
 # Hands a test program files of the build and source folders as compile
 # definitions, each path relative to the build folder (TestEnvironment::
