@@ -452,6 +452,8 @@ void TdmMain::SetUpLookupFields()
     addLookup(cdsStockMovements, "FromStore", FieldType::String, 200, "FROM_STORE", lookupList(&TdmReport::cdsStoreLu), "STORE_ID",
               "NAME");
     addLookup(cdsStockMovements, "ToStore", FieldType::String, 200, "TO_STORE", lookupList(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
+    addLookup(cdsStockMovements, "YearNo", FieldType::Integer, 0, "FISCAL_YEAR", lookupList(&TdmReport::cdsFiscalYearLu),
+              "FISCAL_YEAR_START", "YearNo");
     addLookup(cdsInvAdjustments, "Store", FieldType::String, 200, "STORE_ID", lookupList(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
     for (ClientDataSet* items : {cdsStockMovItems, cdsInvAdjusItems}) {
         addLookup(items, "Description", FieldType::String, 400, "PART_ID", lookupList(&TdmReport::cdsPartLu), "PART_ID",

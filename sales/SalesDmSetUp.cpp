@@ -448,6 +448,8 @@ void TdmSales::SetUpLookupFields()
     addLookup(cdsBankTransItems, "Invoice", T::LargeInt, 0, "INVOICE_ID", cdsVendInvoice, "INVOICE_ID", "INVOICE_ID");
     // Debit memos and pickup requests.
     addDocumentLookups(cdsDebitMemos, "Editor", "Creator", periodLu);
+    addLookup(cdsDebitMemos, "YearNo", FieldType::Integer, 0, "FISCAL_YEAR", ReportList(&TdmReport::cdsFiscalYearLu),
+              "FISCAL_YEAR_START", "YearNo");
     addLookup(cdsDebitMemoItems, "Description", T::String, 400, "PART_ID", cdsVendPartLu, "PART_ID", "DESCRIPTION");
     addLookup(cdsDebitMemoItems, "VendorPart", T::String, 20, "PART_ID", cdsVendPartsByVend, "PART_ID", "VENDOR_PART_ID");
     addLookup(cdsPickupReq, "Shiper", T::String, 100, "SHIPER_ID", ReportList(&TdmReport::cdsShiperLu), "SHIPER_ID", "COMPANY");

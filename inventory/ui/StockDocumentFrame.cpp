@@ -17,6 +17,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+void ShowStoresOfAllBranches()
+{
+    dmReport->cdsStoreLu->setFiltered(false);
+}
+
 TStockDocumentFrame::TStockDocumentFrame(ClientDataSet& header, ClientDataSet& items, int listCommand, int recordKind,
                                          QList<TStockDocumentSave::TStoreColumn> stores, TPosting posting, QWidget* owner)
     : TDocumentFrame(header, items, listCommand, recordKind, owner), m_stores(std::move(stores)), m_posting(std::move(posting))

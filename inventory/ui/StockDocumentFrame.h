@@ -10,6 +10,11 @@
 class DBLookupComboBox;
 class QPlainTextEdit;
 
+// A movement may go to a store of any branch: the store lookup is not
+// narrowed to the user's branch while the movements are shown (a document
+// frame lets the narrowing go when it closes).
+void ShowStoresOfAllBranches();
+
 // What the frames of the stock documents (movements and adjustments)
 // share: Update saves with the quantity moves of the document's stores
 // (inventory/StockDocumentSave.h, a line of 0 refused), a deletion gives

@@ -1,6 +1,7 @@
 #include "inventory/ui/StockDocumentLists.h"
 
 #include "foundation/ui/TranslateUi.h"
+#include "inventory/ui/StockDocumentFrame.h"
 #include "ledger/MainDm.h"
 #include "reports/StockMovementPrint.h"
 #include "startup/MisDm.h"
@@ -8,12 +9,13 @@
 TfrStockMovements::TfrStockMovements(QWidget* owner) : TDocListFrame(*dmMain->cdsStockMovements, 56, owner)
 {
     setObjectName(QStringLiteral("frStockMovements"));
+    ShowStoresOfAllBranches();
     addColumn("MOVEMENT_ID", "ID");
     addColumn("ENTRY_DATE", "Date");
     addColumn("FromStore", "From Store");
     addColumn("ToStore", "To Store");
     addColumn("PERIOD", "Period");
-    addColumn("FISCAL_YEAR", "Year");
+    addColumn("YearNo", "Year");
     addColumn("DESCRIPTION", "Remarks");
     addColumn("AMOUNT", "Amount", true);
     addColumn("COST_FACTOR", "Charge %", true);

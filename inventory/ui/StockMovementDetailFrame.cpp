@@ -21,15 +21,6 @@
 namespace {
 constexpr int MovementListCommand = 57;
 constexpr int MovementRecordKind = 35;
-
-// A movement may go to a store of any branch: the store lookup is not
-// narrowed to the user's branch while the frame lives (the document
-// frame lets it go).
-void showAllStores()
-{
-    if (dmReport->cdsStoreLu->active())
-        dmReport->cdsStoreLu->setFiltered(false);
-}
 }
 
 TfrStockMovementDetail::TfrStockMovementDetail(QWidget* owner)
@@ -107,7 +98,7 @@ void TfrStockMovementDetail::dbluToStoreClick()
 void TfrStockMovementDetail::NewDocumentMode()
 {
     TStockDocumentFrame::NewDocumentMode();
-    showAllStores();
+    ShowStoresOfAllBranches();
     dbluFromStore->setEnabled(true);
     dbluToStore->setEnabled(true);
     ShowAddress("TO_STORE");
@@ -116,7 +107,7 @@ void TfrStockMovementDetail::NewDocumentMode()
 void TfrStockMovementDetail::BrowseMode()
 {
     TStockDocumentFrame::BrowseMode();
-    showAllStores();
+    ShowStoresOfAllBranches();
     // The stores stay once the movement has items.
     dbluFromStore->setEnabled(!HasItems());
     dbluToStore->setEnabled(!HasItems());

@@ -270,7 +270,7 @@ TfrPurReturns::TfrPurReturns(QWidget* owner) : TDocListFrame(*dmSales->cdsDebitM
     addColumn("DESCRIPTION");
     addColumn("AMOUNT");
     addColumn("PERIOD");
-    addColumn("FISCAL_YEAR", "Year");
+    addColumn("YearNo", "Year");
     addColumn("POSTED");
     addColumn("INTERNAL_REF");
     ItemsDataSet = dmSales->cdsDebitMemoItems;

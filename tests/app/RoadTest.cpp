@@ -423,6 +423,7 @@ TEST_P(StockMovementRoad, APartMovedToTheOtherBranchIsSavedAndPosted)
     road.openWorkBook();
     road.click(QStringLiteral("Inventory"));
     road.click(QStringLiteral("Stock Movements"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("first list"));
     road.click(QStringLiteral("New"));
     road.pickFromList(QStringLiteral("From Store"), named("Riyadh main warehouse", "مستودع الرياض الرئيسي"));
     road.pickFromList(QStringLiteral("To Store"), named("Jeddah warehouse", "مستودع جدة"));
@@ -438,6 +439,13 @@ TEST_P(StockMovementRoad, APartMovedToTheOtherBranchIsSavedAndPosted)
     road.click(QStringLiteral("Post"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("movements"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // As first shown, the sample movement names its receiving store of the
+    // other branch and its year.
+    const QList<QStringList> shown = road.rows(QStringLiteral("first list"));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown[0].contains(named("Jeddah warehouse", "مستودع جدة"))) << Road::joined(shown);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("2026"))) << Road::joined(shown);
 
     const QList<QStringList> movement = road.bookRows(QStringLiteral(
         "SELECT M.MOVEMENT_ID, M.POSTED, I.PART_ID, CAST(I.QUANTITY AS INTEGER) FROM STOCK_MOVEMENTS M"
