@@ -7,6 +7,8 @@
 // the company's set-up is going on.
 
 #include "foundation/Globals.h"
+#include "foundation/ui/ListArrangeForm.h"
+#include "inventory/AdjustmentImport.h"
 #include "inventory/InitialPartCosts.h"
 #include "inventory/StockDocumentSave.h"
 #include "inventory/ui/InitialInvSetupForm.h"
@@ -20,11 +22,15 @@
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DbControls.h"
+#include "platform/core/AppError.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
+#include "startup/ui/RecordScreensUi.h"
 #include "tests/sales/SalesBook.h"
 
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QTimer>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QAbstractButton>
@@ -190,6 +196,163 @@ TEST_F(InvAdjustment, ALossBeyondTheLayersIsRefusedNamingPartAccountNeededAndAva
     EXPECT_EQ(layers(P), QStringLiteral("5.0000@5.0000"));
     EXPECT_EQ(itemCosts(), QStringLiteral("null null"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+}
+
+// Rows pasted into adjustments from the real clipboard, through the real
+// arrangement window (accepted with the table's own column order): whatever
+// the rows map, a new adjustment takes only its remarks and an item its
+// part and quantity (its unit cost only in an initial set-up entry); a
+// value that does not fit its column stops the import, naming it, before
+// any row is added.
+class AdjustmentImport : public InvAdjustment {
+protected:
+    void SetUp() override
+    {
+        InvAdjustment::SetUp();
+        m_screens = RecordScreens::install(std::make_unique<RecordScreensUi>());
+        Globals::ImportFormatConfirmed = true;
+        Globals::ImportFieldSeparator = u'\t';
+    }
+    void TearDown() override
+    {
+        RecordScreens::install(std::move(m_screens));
+        InvAdjustment::TearDown();
+    }
+    // A clipboard line for the table: the values by column, in the
+    // catalogue's column order.
+    QString line(const char* table, const QHash<QString, QString>& values)
+    {
+        QStringList fields;
+        DbQuery columns(book.conn(), QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS"
+                                                    " WHERE RDB$RELATION_NAME = :T ORDER BY RDB$FIELD_POSITION"));
+        columns.setParam(QStringLiteral("T"), QString::fromLatin1(table));
+        for (columns.open(); !columns.eof(); columns.next())
+            fields.append(values.value(columns.value(0).toString()));
+        return fields.join(u'\t');
+    }
+    // Pastes the lines: the two questions answered Yes, the arrangement
+    // window accepted as shown.
+    void paste(const QStringList& lines)
+    {
+        QGuiApplication::clipboard()->setText(lines.join(u'\n'));
+        auto* accepter = new QTimer;
+        QObject::connect(accepter, &QTimer::timeout, accepter, [accepter] {
+            auto* form = qobject_cast<TfmListArrange*>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            accepter->stop();
+            accepter->deleteLater();
+            form->findChild<QPushButton*>(QStringLiteral("btnAccept"))->click();
+        });
+        accepter->start(5);
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("adding imported data"), DialogAnswer::Yes},
+                                   {DialogKind::YesNo, QStringLiteral("If data contains date field"), DialogAnswer::Yes}});
+        ImportInvAdjustmentFromClip(header(), items());
+        script->verifyFinished();
+    }
+    // The refusal of the pasted lines.
+    QString refusal(const QStringList& lines)
+    {
+        try {
+            paste(lines);
+        } catch (const AppError& error) {
+            return error.message();
+        }
+        return {};
+    }
+    QString field(ClientDataSet& dataSet, const char* name) { return dataSet.fieldByName(QString::fromLatin1(name)).asString(); }
+
+    std::unique_ptr<RecordScreens> m_screens;
+};
+
+TEST_F(AdjustmentImport, ANewAdjustmentTakesOnlyItsRemarks)
+{
+    const QHash<QString, QString> mapped{{QStringLiteral("ADJUSMENT_ID"), QStringLiteral("5")},
+                                         {QStringLiteral("POSTED"), QStringLiteral("1")},
+                                         {QStringLiteral("STORE_ID"), QStringLiteral("9")},
+                                         {QStringLiteral("DESCRIPTION"), QStringLiteral("Counted on the shelf")},
+                                         {QStringLiteral("GENERATED_BY"), QStringLiteral("9")},
+                                         {QStringLiteral("EMPLOYEE_ID"), QStringLiteral("9")},
+                                         {QStringLiteral("ORIGINATOR"), QStringLiteral("9")},
+                                         {QStringLiteral("INVENTORY_ACC"), QStringLiteral("9")},
+                                         {QStringLiteral("BRANCH_ID"), QStringLiteral("9")},
+                                         {QStringLiteral("RELEATED_REC_REF"), QStringLiteral("9")},
+                                         {QStringLiteral("COST_ID"), QStringLiteral("9")},
+                                         {QStringLiteral("INITIAL_SETUP"), QStringLiteral("1")}};
+    header().append();
+    const QString employee = field(header(), "EMPLOYEE_ID");
+    const QString branch = field(header(), "BRANCH_ID");
+    header().cancel();
+    paste({line("PART_ADJUSMENTS", mapped)});
+    ASSERT_EQ(header().recordCount(), 1);
+    EXPECT_NE(header().fieldByName(QStringLiteral("ADJUSMENT_ID")).asLargeInt(), 5);
+    EXPECT_EQ(field(header(), "DESCRIPTION"), QStringLiteral("Counted on the shelf"));
+    EXPECT_EQ(field(header(), "POSTED"), QStringLiteral("0"));
+    EXPECT_EQ(field(header(), "INITIAL_SETUP"), QStringLiteral("0"));
+    EXPECT_EQ(field(header(), "EMPLOYEE_ID"), employee);
+    EXPECT_EQ(field(header(), "ORIGINATOR"), employee);
+    EXPECT_EQ(field(header(), "BRANCH_ID"), branch);
+    for (const char* untouched : {"STORE_ID", "GENERATED_BY", "INVENTORY_ACC", "RELEATED_REC_REF", "COST_ID"})
+        EXPECT_TRUE(header().fieldByName(QString::fromLatin1(untouched)).isNull()) << untouched;
+
+    // Saved, it is an unposted adjustment under its new key.
+    header().edit();
+    header().fieldByName(QStringLiteral("STORE_ID")).setAsInteger(1);
+    header().post();
+    TStockDocumentSave save(header(), items(), TStockDocumentSave::AdjustmentStores());
+    ASSERT_TRUE(save.Save());
+    EXPECT_EQ(text(QStringLiteral("SELECT ADJUSMENT_ID || ':' || POSTED FROM PART_ADJUSMENTS")),
+              QStringLiteral("%1:0").arg(header().fieldByName(QStringLiteral("ADJUSMENT_ID")).asLargeInt()));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PART_ADJUSMENTS WHERE ADJUSMENT_ID = 5")), 0);
+}
+
+TEST_F(AdjustmentImport, ItemsTakePartAndQuantityAndTheCostOnlyInAnInitialSetupEntry)
+{
+    const QHash<QString, QString> mapped{{QStringLiteral("ADJUSMENT_ID"), QStringLiteral("5")},
+                                         {QStringLiteral("ITEM_NO"), QStringLiteral("7")},
+                                         {QStringLiteral("PART_ID"), QStringLiteral("20")},
+                                         {QStringLiteral("QUANTITY"), QStringLiteral("3")},
+                                         {QStringLiteral("COST"), QStringLiteral("-4.5")},
+                                         {QStringLiteral("ACCOUNT_ID"), QStringLiteral("9")},
+                                         {QStringLiteral("COST_ID"), QStringLiteral("9")}};
+    for (int initialSetup : {0, 1}) {
+        SCOPED_TRACE(initialSetup);
+        const qint64 adjustment = newAdjustment({}, initialSetup);
+        paste({line("PART_ADJUSMENT_ITEMS", mapped)});
+        ASSERT_EQ(items().recordCount(), 1);
+        EXPECT_EQ(items().fieldByName(QStringLiteral("ADJUSMENT_ID")).asLargeInt(), adjustment);
+        EXPECT_EQ(field(items(), "ITEM_NO"), QStringLiteral("1"));
+        EXPECT_EQ(field(items(), "PART_ID"), QStringLiteral("20"));
+        EXPECT_EQ(items().fieldByName(QStringLiteral("QUANTITY")).asMoney(), money("3"));
+        if (initialSetup)
+            EXPECT_EQ(items().fieldByName(QStringLiteral("COST")).asMoney(), money("-4.5"));
+        else
+            EXPECT_TRUE(items().fieldByName(QStringLiteral("COST")).isNull());
+        EXPECT_TRUE(items().fieldByName(QStringLiteral("ACCOUNT_ID")).isNull());
+        EXPECT_TRUE(items().fieldByName(QStringLiteral("COST_ID")).isNull());
+        items().cancelUpdates();   // the pasted line is cancelled, as Cancel does
+    }
+}
+
+TEST_F(AdjustmentImport, AValueThatDoesNotFitItsColumnStopsTheImportBeforeAnyRow)
+{
+    const QString remarks = line("PART_ADJUSMENTS", {{QStringLiteral("DESCRIPTION"), QStringLiteral("Counted")}});
+    const QString tooLong = line("PART_ADJUSMENTS", {{QStringLiteral("DESCRIPTION"), QString(401, u'x')}});
+    EXPECT_TRUE(refusal({remarks, tooLong}).contains(QStringLiteral("does not fit its column: DESCRIPTION")));
+    EXPECT_EQ(header().recordCount(), 0);
+
+    newAdjustment({});
+    const QString part = line("PART_ADJUSMENT_ITEMS", {{QStringLiteral("PART_ID"), QStringLiteral("20")},
+                                                       {QStringLiteral("QUANTITY"), QStringLiteral("2")}});
+    const QString noNumber = line("PART_ADJUSMENT_ITEMS", {{QStringLiteral("PART_ID"), QStringLiteral("21")},
+                                                           {QStringLiteral("QUANTITY"), QStringLiteral("lots")}});
+    EXPECT_TRUE(refusal({part, noNumber}).contains(QStringLiteral("does not fit its column: QUANTITY")));
+    EXPECT_EQ(items().recordCount(), 0);
+    EXPECT_EQ(header().changeCount(), 0);
+
+    ASSERT_EQ(post(), TStockPostOutcome::Posted);
+    EXPECT_EQ(refusal({part}), QStringLiteral("The record is already posted"));
+    EXPECT_EQ(items().recordCount(), 0);
 }
 
 // An initial set-up entry builds layers from the lines' negated unit costs
