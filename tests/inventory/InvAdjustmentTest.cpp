@@ -13,6 +13,7 @@
 #include "inventory/StockDocumentSave.h"
 #include "inventory/ui/InitialInvSetupForm.h"
 #include "inventory/ui/InventPartsWizardForm.h"
+#include "ledger/ui/AccSearchForm.h"
 #include "inventory/StockPosting.h"
 #include "ledger/InventorySetupCheck.h"
 #include "ledger/MainDm.h"
@@ -25,6 +26,7 @@
 #include "platform/core/AppError.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "startup/ui/RecordScreensUi.h"
 #include "tests/sales/SalesBook.h"
 
@@ -36,6 +38,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -580,6 +583,129 @@ TEST_F(InitialPartCostSave, TheWizardSavesItsListForTheChosenAccountAndStore)
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
     EXPECT_EQ(wizard.Adjustment(), count(QStringLiteral("SELECT ADJUSMENT_ID FROM PART_ADJUSMENTS")));
     EXPECT_EQ(savedItems(), QStringLiteral("21:3.0000:%1:-2.0000").arg(inventoryAcc));
+}
+
+// The part boxes: "Remove from list" takes the parts of the chosen type off
+// the list, and they stay out of the saved adjustment even with a quantity
+// entered; Delete in a box clears it.
+TEST_F(InitialPartCostSave, PartsRemovedFromTheListStayOutOfTheAdjustment)
+{
+    exec("DELETE FROM INVENTORY_PART_COSTS");
+    exec("INSERT INTO PART_TYPES (CODE, DESCRIPTION) VALUES (7, 'Seals')");
+    exec("UPDATE PARTS SET PART_TYPE = 7 WHERE PART_ID = 21");
+    book.dm().cdsInvParts->active() ? book.dm().cdsInvParts->refresh() : book.dm().cdsInvParts->open();
+    dmReport->cdsPartTypes->active() ? dmReport->cdsPartTypes->refresh() : dmReport->cdsPartTypes->open();
+    TfmInventPartsWizard wizard;
+    wizard.show();
+    choose(*wizard.dbluInvAccount, inventoryAcc);
+    choose(*wizard.dbluStore, 1);
+    ClientDataSet& list = *book.dm().cdsIntialPartCostSetup;
+    for (const auto& [part, quantity, cost] : {std::tuple{P, "4", "12.5"}, std::tuple{Q, "2", "3"}}) {
+        ASSERT_TRUE(list.locate(QStringLiteral("PartId"), part));
+        list.edit();
+        list.fieldByName(QStringLiteral("Quantity")).setAsMoney(money(quantity));
+        list.fieldByName(QStringLiteral("Cost")).setAsMoney(money(cost));
+        list.post();
+    }
+    EXPECT_EQ(wizard.edBalance->text(), QStringLiteral("-56.00"));
+    choose(*wizard.dbluPartType, 7);
+    wizard.btnRemove->click();
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.fieldByName(QStringLiteral("PartId")).asLargeInt(), P);
+    EXPECT_EQ(wizard.edBalance->text(), QStringLiteral("-50.00"));
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(wizard.dbluPartType, &del);
+    EXPECT_EQ(wizard.dbluPartType->currentIndex(), -1);
+
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Inventory part adjustment record was created")}});
+    wizard.btnPost->click();
+    script->verifyFinished();
+    EXPECT_EQ(savedItems(), QStringLiteral("20:4.0000:%1:-12.5000").arg(inventoryAcc));
+    EXPECT_EQ(partCosts(), QStringLiteral("12.5000/12.5000 1.0000/1.0000"));
+    EXPECT_EQ(onHand(), QStringLiteral("9.0000 5.0000"));
+}
+
+// The account search offers the company's inventory categories only, and
+// the account chosen there becomes the wizard's.
+TEST_F(InitialPartCostSave, TheAccountSearchListsOnlyTheInventoryCategories)
+{
+    TfmInventPartsWizard wizard;
+    wizard.show();
+    QList<qint64> offered;
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, &picker, [&] {
+        auto* search = qobject_cast<TfmAccSearch*>(QApplication::activeModalWidget());
+        if (!search)
+            return;
+        picker.stop();
+        ClientDataSet& categories = *search->DBGrid1->dataSource()->dataSet();
+        for (categories.first(); !categories.eof(); categories.next())
+            offered << categories.field(0).asLargeInt();
+        categories.first();
+        search->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+    });
+    picker.start(5);
+    wizard.btnSearch->click();
+    EXPECT_EQ(offered, QList<qint64>{1300});
+    EXPECT_EQ(wizard.dbluInvAccount->keyValue().toLongLong(), inventoryAcc);
+    EXPECT_FALSE(dmReport->cdsFinanLu->filtered());
+}
+
+// A company without a cost method chooses it first: the box shows, Post
+// stays off until a method is chosen, and leaving the box saves it.
+TEST_F(InitialPartCostSave, ACompanyWithoutACostMethodChoosesItFirst)
+{
+    exec("UPDATE COMPANY SET COST_CALC_METHOD = NULL");
+    book.mis().cdsCompany->refresh();
+    TfmInventPartsWizard wizard;
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Inventroy cost method should be set first")}});
+        wizard.show();
+        script->verifyFinished();
+    }
+    EXPECT_TRUE(wizard.dbluCostMethod->isVisible());
+    choose(*wizard.dbluInvAccount, inventoryAcc);
+    choose(*wizard.dbluStore, 1);
+    EXPECT_FALSE(wizard.btnPost->isEnabled());
+    QFocusEvent leave(QEvent::FocusOut);
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("You must select an inventory method")}});
+        QApplication::sendEvent(wizard.dbluCostMethod, &leave);
+        script->verifyFinished();
+    }
+    choose(*wizard.dbluCostMethod, 1);
+    QApplication::sendEvent(wizard.dbluCostMethod, &leave);
+    EXPECT_TRUE(wizard.btnPost->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("SELECT COST_CALC_METHOD FROM COMPANY")), 1);
+}
+
+// The wizard in Arabic: laid out right to left with its captions in
+// Arabic, it saves its one row as an adjustment described in Arabic.
+TEST_F(InitialPartCostSave, TheWizardRunsInArabic)
+{
+    exec("DELETE FROM INVENTORY_PART_COSTS WHERE PART_ID = 21");
+    const ArabicInterface arabic(book, true);
+    TfmInventPartsWizard wizard;
+    wizard.show();
+    EXPECT_EQ(wizard.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(wizard.windowTitle(), QStringLiteral("تكاليف أصناف المخزون"));
+    EXPECT_EQ(wizard.btnPost->text(), QStringLiteral("ترحيل التغييرات"));
+    EXPECT_EQ(wizard.btnRemove->text(), QStringLiteral("احذف من القائمة"));
+    EXPECT_EQ(wizard.btnAddStore->text(), QStringLiteral("مخزن جديد"));
+    choose(*wizard.dbluInvAccount, inventoryAcc);
+    choose(*wizard.dbluStore, 1);
+    ClientDataSet& list = *book.dm().cdsIntialPartCostSetup;
+    ASSERT_EQ(list.recordCount(), 1);
+    list.edit();
+    list.fieldByName(QStringLiteral("Quantity")).setAsMoney(money("3"));
+    list.fieldByName(QStringLiteral("Cost")).setAsMoney(money("2"));
+    list.post();
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("تم إنشاء سجل تسوية أصناف المخزون")}});
+    wizard.btnPost->click();
+    script->verifyFinished();
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+    EXPECT_EQ(savedItems(), QStringLiteral("21:3.0000:%1:-2.0000").arg(inventoryAcc));
+    EXPECT_EQ(text(QStringLiteral("SELECT DESCRIPTION FROM PART_ADJUSMENTS")), QStringLiteral("قيد إعداد تكاليف الأصناف للشركة الجديدة"));
 }
 
 // The set-up dialog's answer after the user's clicks: as shown, a normal
