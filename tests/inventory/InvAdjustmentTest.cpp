@@ -12,7 +12,9 @@
 #include "inventory/InitialPartCosts.h"
 #include "inventory/StockDocumentSave.h"
 #include "inventory/ui/InitialInvSetupForm.h"
+#include "inventory/ui/InvAdjustmentDetailFrame.h"
 #include "inventory/ui/InventPartsWizardForm.h"
+#include "inventory/ui/StockDocumentLists.h"
 #include "ledger/ui/AccSearchForm.h"
 #include "inventory/StockPosting.h"
 #include "ledger/InventorySetupCheck.h"
@@ -25,6 +27,8 @@
 #include "platform/ui/DbControls.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "startup/ui/RecordScreensUi.h"
@@ -40,6 +44,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -233,9 +239,9 @@ protected:
             fields.append(values.value(columns.value(0).toString()));
         return fields.join(u'\t');
     }
-    // Pastes the lines: the two questions answered Yes, the arrangement
-    // window accepted as shown.
-    void paste(const QStringList& lines)
+    // Pastes the lines (by default straight into the adjustments): the two
+    // questions answered Yes, the arrangement window accepted as shown.
+    void paste(const QStringList& lines, const std::function<void()>& import = {})
     {
         QGuiApplication::clipboard()->setText(lines.join(u'\n'));
         auto* accepter = new QTimer;
@@ -250,7 +256,7 @@ protected:
         accepter->start(5);
         ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("adding imported data"), DialogAnswer::Yes},
                                    {DialogKind::YesNo, QStringLiteral("If data contains date field"), DialogAnswer::Yes}});
-        ImportInvAdjustmentFromClip(header(), items());
+        import ? import() : ImportInvAdjustmentFromClip(header(), items());
         script->verifyFinished();
     }
     // The refusal of the pasted lines.
@@ -356,6 +362,52 @@ TEST_F(AdjustmentImport, AValueThatDoesNotFitItsColumnStopsTheImportBeforeAnyRow
     ASSERT_EQ(post(), TStockPostOutcome::Posted);
     EXPECT_EQ(refusal({part}), QStringLiteral("The record is already posted"));
     EXPECT_EQ(items().recordCount(), 0);
+}
+
+// From the workbook: "Stock Adjusments", New, the store, the lines pasted
+// with "Import data from clipboard", Update: the store holds them.
+TEST_F(AdjustmentImport, LinesPastedIntoANewAdjustmentInTheWorkbookAreSaved)
+{
+    // This month is the branch's working period.
+    const QDate today = QDate::currentDate();
+    if (today.month() > 1)
+        book.shutPeriods(1, QDate(today.year(), today.month(), 1).addDays(-1));
+    FrameRegistry::Register<TfrInvAdjustments>();
+    FrameRegistry::Register<TfrInvAdjustmentDetail>();
+    const auto unregister = qScopeGuard([] {
+        FrameRegistry::Unregister(QStringLiteral("TfrInvAdjustments"));
+        FrameRegistry::Unregister(QStringLiteral("TfrInvAdjustmentDetail"));
+    });
+    book.report().cdsStoreLu->refresh();
+    auto workbook = std::make_unique<TfmMainAcc>();
+    fmMainAcc = workbook.get();
+    const auto gone = qScopeGuard([&workbook] {
+        workbook.reset();
+        fmMainAcc = nullptr;
+    });
+    workbook->show();
+    QApplication::processEvents();
+    workbook->moduleAction(QStringLiteral("actadjusment"))->trigger();
+    auto* list = qobject_cast<TfrInvAdjustments*>(workbook->MainFrame);
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->btnNew, Qt::LeftButton);
+    auto* frame = qobject_cast<TfrInvAdjustmentDetail*>(workbook->DetailFrame);
+    ASSERT_NE(frame, nullptr);
+    const int store = frame->dblStoreNo->findText(QStringLiteral("Riyadh main store"));
+    ASSERT_GE(store, 0);
+    frame->dblStoreNo->setCurrentIndex(store);
+    emit frame->dblStoreNo->activated(store);
+    paste({line("PART_ADJUSMENT_ITEMS", {{QStringLiteral("PART_ID"), QStringLiteral("20")}, {QStringLiteral("QUANTITY"), QStringLiteral("2")}}),
+           line("PART_ADJUSMENT_ITEMS", {{QStringLiteral("PART_ID"), QStringLiteral("21")}, {QStringLiteral("QUANTITY"), QStringLiteral("-1")}})},
+          [&workbook] { workbook->actImportClipData->trigger(); });
+    EXPECT_EQ(items().recordCount(), 2);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->btnUpdate->isEnabled());
+    QTest::mouseClick(frame->btnUpdate, Qt::LeftButton);
+    dialogs->verifyFinished();
+    EXPECT_EQ(text(QStringLiteral("SELECT LIST(PART_ID || ':' || ON_HAND, ' ') FROM (SELECT * FROM STORE_PARTS ORDER BY PART_ID)")),
+              QStringLiteral("20:7.0000 21:4.0000"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PART_ADJUSMENT_ITEMS")), 2);
 }
 
 // An initial set-up entry builds layers from the lines' negated unit costs
