@@ -27,11 +27,10 @@
 #include "platform/ui/DbControls.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/ScriptedDialogs.h"
-#include "shell/ui/FrameRegistry.h"
-#include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "startup/ui/RecordScreensUi.h"
+#include "tests/inventory/ShownWorkbook.h"
 #include "tests/sales/SalesBook.h"
 
 #include <QButtonGroup>
@@ -44,7 +43,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -372,26 +370,12 @@ TEST_F(AdjustmentImport, LinesPastedIntoANewAdjustmentInTheWorkbookAreSaved)
     const QDate today = QDate::currentDate();
     if (today.month() > 1)
         book.shutPeriods(1, QDate(today.year(), today.month(), 1).addDays(-1));
-    FrameRegistry::Register<TfrInvAdjustments>();
-    FrameRegistry::Register<TfrInvAdjustmentDetail>();
-    const auto unregister = qScopeGuard([] {
-        FrameRegistry::Unregister(QStringLiteral("TfrInvAdjustments"));
-        FrameRegistry::Unregister(QStringLiteral("TfrInvAdjustmentDetail"));
-    });
     book.report().cdsStoreLu->refresh();
-    auto workbook = std::make_unique<TfmMainAcc>();
-    fmMainAcc = workbook.get();
-    const auto gone = qScopeGuard([&workbook] {
-        workbook.reset();
-        fmMainAcc = nullptr;
-    });
-    workbook->show();
-    QApplication::processEvents();
-    workbook->moduleAction(QStringLiteral("actadjusment"))->trigger();
-    auto* list = qobject_cast<TfrInvAdjustments*>(workbook->MainFrame);
+    const ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail> workbook("actadjusment");
+    auto* list = workbook.list();
     ASSERT_NE(list, nullptr);
     QTest::mouseClick(list->btnNew, Qt::LeftButton);
-    auto* frame = qobject_cast<TfrInvAdjustmentDetail*>(workbook->DetailFrame);
+    auto* frame = workbook.detail();
     ASSERT_NE(frame, nullptr);
     const int store = frame->dblStoreNo->findText(QStringLiteral("Riyadh main store"));
     ASSERT_GE(store, 0);
