@@ -14,19 +14,22 @@
 #include "inventory/ui/InitialInvSetupForm.h"
 #include "inventory/ui/InvAdjustmentDetailFrame.h"
 #include "inventory/ui/InventPartsWizardForm.h"
+#include "inventory/ui/SiteStoreFrame.h"
 #include "inventory/ui/StockDocumentLists.h"
-#include "ledger/ui/AccSearchForm.h"
 #include "inventory/StockPosting.h"
 #include "ledger/InventorySetupCheck.h"
 #include "ledger/MainDm.h"
+#include "ledger/ui/AccSearchForm.h"
+#include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DbControls.h"
-#include "platform/core/AppError.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/HostForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "startup/ui/RecordScreensUi.h"
@@ -43,6 +46,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -685,6 +689,32 @@ TEST_F(InitialPartCostSave, TheAccountSearchListsOnlyTheInventoryCategories)
     EXPECT_EQ(offered, QList<qint64>{1300});
     EXPECT_EQ(wizard.dbluInvAccount->keyValue().toLongLong(), inventoryAcc);
     EXPECT_FALSE(dmReport->cdsFinanLu->filtered());
+}
+
+// The new-store button: the site store in the modal host, and the store
+// saved there is offered in the wizard's store box.
+TEST_F(InitialPartCostSave, ANewStoreSavedFromTheWizardIsOffered)
+{
+    FrameRegistry::Register<TfrSiteStore>();
+    TfmHost host;
+    fmHost = &host;
+    const auto done = qScopeGuard([] {
+        fmHost = nullptr;
+        FrameRegistry::Unregister(QStringLiteral("TfrSiteStore"));
+    });
+    TfmInventPartsWizard wizard;
+    wizard.show();
+    QTimer::singleShot(0, [&host] {
+        auto* frame = qobject_cast<TfrSiteStore*>(host.Frame());
+        ASSERT_NE(frame, nullptr);
+        frame->edName->setFocus();
+        QTest::keyClicks(frame->edName, QStringLiteral("Dammam store"));
+        frame->btnUpdate->click();
+    });
+    wizard.btnAddStore->click();
+    EXPECT_EQ(host.Frame(), nullptr);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STORES WHERE NAME = 'Dammam store'")), 1);
+    EXPECT_GE(wizard.dbluStore->findText(QStringLiteral("Dammam store")), 0);
 }
 
 // A company without a cost method chooses it first: the box shows, Post
