@@ -126,6 +126,39 @@ QList<qint64> InitialCostParts()
     return listed;
 }
 
+QList<qint64> PartsOfKinds(int Group, int Type, int Field)
+{
+    ClientDataSet& parts = *dmMain->cdsInvParts;
+    if (!parts.active())
+        parts.open();
+    const auto chosen = [&parts](const char* column, int kind) { return kind != 0 && F(parts, column).asInteger() == kind; };
+    QList<qint64> matching;
+    for (parts.first(); !parts.eof(); parts.next())
+        if (chosen("PART_GROUP", Group) || chosen("PART_TYPE", Type) || chosen("PART_FIELD", Field))
+            matching << F(parts, "PART_ID").asLargeInt();
+    return matching;
+}
+
+QList<int> InventoryCategories()
+{
+    QList<int> categories;
+    for (const char* column : {"VEND_PART_INVENTORY_ACC", "PROD_PART_INVENTORY_ACC"}) {
+        const int category = CompanyInteger(column);
+        if (category > 0 && !categories.contains(category))
+            categories << category;
+    }
+    return categories;
+}
+
+void SetCostMethod(int Method)
+{
+    ClientDataSet& company = *dmMis->cdsCompany;
+    company.edit();
+    F(company, "COST_CALC_METHOD").setAsInteger(Method);
+    company.post();
+    dmMis->UpdateServer(company);
+}
+
 Money TInventoryAccountCosts::Balance(const QList<TInitialPartCostRow>& Rows) const
 {
     Money balance = InventoryAmount - EnteredCost;

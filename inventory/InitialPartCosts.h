@@ -31,6 +31,18 @@ qint64 SaveInitialPartCosts(qint64 InventoryAcc, int Store, const QList<TInitial
 // 3) of dmMain->cdsInvParts.
 QList<qint64> InitialCostParts();
 
+// The parts of dmMain->cdsInvParts of the chosen group, type or field (0:
+// not chosen): those the wizard's "Remove from list" takes off its list.
+QList<qint64> PartsOfKinds(int Group, int Type, int Field);
+
+// The company's inventory categories (of vendor parts and of products), the
+// only ones the wizard's account search offers.
+QList<int> InventoryCategories();
+
+// Sets the company's inventory cost method (1 average, 2 first in first
+// out, 3 last in first out) and saves the company row.
+void SetCostMethod(int Method);
+
 // What an inventory account already holds: its ledger balance up to the
 // period of today ("Inventory amount"), the value of its cost layers
 // ("Entered inventory cost", the average-cost table under the average

@@ -666,8 +666,8 @@ public:
     bool OpenTableAvoidingNoPermissionErr(ClientDataSet& acds, const QString& TableName);
     // Appends to aCds the rows pasted from the clipboard, its fields arranged
     // by the user; SkipKey leaves the primary-key columns to the new-record
-    // handler. A value that does not convert ends the import (the rows
-    // before it stay).
+    // handler. A value that does not fit its field ends the import before
+    // any row is added (startup/PastedRows.h).
     void ImportFromClip(ClientDataSet& aCds, const QString& TblName, bool SkipKey);
     // Grid row colours (0 or 1) that stay with their rows while the user
     // scrolls: the colour of record recNo drawn in a grid whose last drawn

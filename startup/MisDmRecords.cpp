@@ -11,11 +11,14 @@
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/dataset/SqlDataSet.h"
 #include "platform/db/DbIdentifier.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/GenDBUtil.h"
+#include "startup/PastedRows.h"
 #include "startup/RecordScreens.h"
 #include "startup/RecordUtils.h"
 #include "startup/StartupMessages.h"
@@ -25,6 +28,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
 
 using Globals::ConfigRec;
 using StartupMessages::dialogs;
@@ -304,7 +308,55 @@ bool TdmMis::DependentRecordsAllowDelete(const QString& TableName, const QString
 
 // ---- Clipboard import ----
 
+namespace {
+// A pasted value converted for its field.
+struct PastedValue {
+    Field* field;
+    QVariant value;
+};
+
+// The value as its field will hold it, nothing when an empty value leaves
+// the field as the new record gave it. A value that does not fit the
+// field's type or length stops the import, naming the column.
+std::optional<QVariant> pastedValue(const Field& field, const QString& column, const QString& value, bool key, bool nullable)
+{
+    const auto refuse = [&column, &value]() -> QVariant {
+        throw AppError(translated("Nothing was imported, a value does not fit its column: ") + column + QStringLiteral(" = ") + value);
+    };
+    if (key) {
+        bool isNumber = false;
+        const qint64 number = value.toLongLong(&isNumber);
+        if (!isNumber)
+            throw AppError(translated("A key value is not a whole number: ") + value);
+        return QVariant(qlonglong(number));
+    }
+    QString text = value;
+    if (value.isEmpty()) {
+        if (nullable)
+            return std::nullopt;
+        text = QStringLiteral("0");
+    } else if (Globals::IsDateText(value)) {
+        text = ConvertDateToLocalFormat(value, ConfigRec.App.ImpDataDateFormat);
+        if (field.dataType() == FieldType::Date || field.dataType() == FieldType::DateTime) {
+            const QDate date = QDate::fromString(text, Globals::ShortDateFormat);
+            return date.isValid() ? QVariant(date) : refuse();
+        }
+    }
+    try {
+        return FieldValue::fromText(text, field.dataType(), field.size(), field.scale(), column);
+    } catch (const AppError&) {
+        return refuse();
+    }
+}
+}
+
 void TdmMis::ImportFromClip(ClientDataSet& aCds, const QString& TblName, bool SkipKey)
+{
+    ImportPastedRows(sqlConn, aCds, TblName, SkipKey, {});
+}
+
+void ImportPastedRows(DbConnection& Connection, ClientDataSet& aCds, const QString& TblName, bool SkipKey,
+                      const QStringList& Only)
 {
     if (!dialogs().askYesNo({}, translated("You are about adding imported data to this table. Continue?")))
         return;
@@ -315,49 +367,42 @@ void TdmMis::ImportFromClip(ClientDataSet& aCds, const QString& TblName, bool Sk
         return;
     confirmImportFormat();
     QStringList columns;
-    const QHash<QString, bool> nullable = nullableColumns(sqlConn, TblName, columns);
+    const QHash<QString, bool> nullable = nullableColumns(Connection, TblName, columns);
     RecordScreens& screens = RecordScreens::instance();
     const std::optional<QStringList> arranged =
         screens.arrangeList(columns, translated("According to the clipboard data structure, arrange the data fields"));
     if (!arranged)
         return;
-    const QStringList keys = GetPrimaryKeyColumns(sqlConn, TblName).split(u';', Qt::SkipEmptyParts);
+    const QStringList keys = GetPrimaryKeyColumns(Connection, TblName).split(u';', Qt::SkipEmptyParts);
     const QChar separator = Globals::ImportFieldSeparator;
+    // Every line is converted before the first row is added: a value that
+    // does not fit leaves the dataset as it was.
+    QList<QList<PastedValue>> rows;
     for (QString line : screens.clipboardText().split(u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (line.isEmpty())
             continue;
+        QList<PastedValue>& row = rows.emplace_back();
+        // Fields past the last value of the line keep what the new record
+        // gave them.
+        for (const QString& column : *arranged) {
+            if (line.isEmpty())
+                break;
+            const QString value = takeValue(line, separator);
+            Field* field = aCds.findField(column);
+            const bool key = keys.contains(column);
+            if (!field || value.startsWith(u'[') || (SkipKey && key) || (!Only.isEmpty() && !Only.contains(column)))
+                continue;
+            if (const std::optional<QVariant> pasted = pastedValue(*field, column, value, key, nullable.value(column, true)))
+                row.append({field, *pasted});
+        }
+    }
+    for (const QList<PastedValue>& row : std::as_const(rows)) {
         aCds.append();
         try {
-            // Fields past the last value of the line keep what the new
-            // record gave them.
-            for (const QString& column : *arranged) {
-                if (line.isEmpty())
-                    break;
-                const QString value = takeValue(line, separator);
-                Field* field = aCds.findField(column);
-                if (!field || value.startsWith(u'[') || (SkipKey && keys.contains(column)))
-                    continue;
-                if (keys.contains(column)) {
-                    bool isNumber = false;
-                    const qint64 key = value.toLongLong(&isNumber);
-                    if (!isNumber)
-                        throw AppError(translated("A key value is not a whole number: ") + value);
-                    field->setAsLargeInt(key);
-                } else if (value.isEmpty()) {
-                    if (!nullable.value(column, true))
-                        field->setAsString(QStringLiteral("0"));
-                } else if (Globals::IsDateText(value)) {
-                    const QString date = ConvertDateToLocalFormat(value, ConfigRec.App.ImpDataDateFormat);
-                    if (field->dataType() == FieldType::Date || field->dataType() == FieldType::DateTime)
-                        field->setAsDate(QDate::fromString(date, Globals::ShortDateFormat));
-                    else
-                        field->setAsString(date);
-                } else {
-                    field->setAsString(value);
-                }
-            }
+            for (const PastedValue& pasted : row)
+                pasted.field->setValue(pasted.value);
             if (Field* posted = aCds.findField(QStringLiteral("POSTED")))
                 posted->setAsInteger(0);
             if (Field* imported = aCds.findField(QStringLiteral("IMPORTED")))

@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
+#include "inventory/AdjustmentImport.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -11,8 +12,10 @@
 #include "platform/ui/GridColumns.h"
 #include "purchasing/ui/HeaderControls.h"
 #include "sales/SalesDmShared.h"
+#include "shell/ui/MainAccForm.h"
 #include "startup/ReportDm.h"
 
+#include <QAction>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,7 +66,23 @@ TfrInvAdjustmentDetail::TfrInvAdjustmentDetail(QWidget* owner)
     columns.add(QStringLiteral("QUANTITY")).setTitle(QStringLiteral("Quantity"));
 
     connect(dblStoreNo, QOverload<int>::of(&QComboBox::activated), this, [this] { runFormAction([this] { ShowAddress("STORE_ID"); }); });
+    bindWorkbookImports();
     FinishConstruction();
+}
+
+// The workbook's import actions act on this frame while it lives.
+void TfrInvAdjustmentDetail::bindWorkbookImports()
+{
+    if (!fmMainAcc)
+        return;
+    connect(fmMainAcc->actImportClipData, &QAction::triggered, this, [this] {
+        runFormAction([this] {
+            ImportInvAdjustmentFromClip(Header(), Items());
+            SetBtns();
+        });
+    });
+    connect(fmMainAcc->actImportXmlData, &QAction::triggered, this,
+            [] { ShowTranslatedMessage(QStringLiteral("Has not been implemented yet")); });
 }
 
 void TfrInvAdjustmentDetail::NewDocumentMode()

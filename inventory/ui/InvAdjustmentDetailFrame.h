@@ -9,7 +9,8 @@ class DBLookupComboBox;
 // store (chosen before items, kept once the adjustment has items), its
 // inventory account and the counter account. Update moves the signed
 // quantities into the store; Post values the lines and writes the voucher
-// (PostInvAdjustment).
+// (PostInvAdjustment). The workbook's clipboard import pastes adjustments
+// or their items (inventory/AdjustmentImport.h).
 class TfrInvAdjustmentDetail : public TStockDocumentFrame {
     Q_OBJECT
 public:
@@ -23,4 +24,7 @@ protected:
     void NewDocumentMode() override;
     void BrowseMode() override;
     bool HeaderCompleteForItems() override;
+
+private:
+    void bindWorkbookImports();
 };

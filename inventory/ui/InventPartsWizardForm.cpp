@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/FormControls.h"
+#include "inventory/PartRecord.h"
 #include "inventory/ui/PartFormUtil.h"
 #include "ledger/ui/AccSearchForm.h"
 #include "ledger/MainDm.h"
@@ -11,9 +12,12 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
+#include "shell/ui/HostForm.h"
+#include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +33,10 @@ QLineEdit* total(QWidget* parent, const char* name)
     edit->setReadOnly(true);
     return edit;
 }
+
+// The settings panel's heights, folded and expanded.
+constexpr int FoldedSettings = 90;
+constexpr int ExpandedSettings = 210;
 }
 
 TfmInventPartsWizard::TfmInventPartsWizard(QWidget* parent) : LanguageDialog(parent)
@@ -42,15 +50,36 @@ TfmInventPartsWizard::TfmInventPartsWizard(QWidget* parent) : LanguageDialog(par
     dbluInvAccount = PartForms::ListBox(this, "dbluInvAccount", dmReport->cdsAccNameLu, "ID", "Title");
     btnSearch = namedButton(this, "btnSearch", "...");
     dbluStore = PartForms::ListBox(this, "dbluStore", dmReport->cdsStoreLu, "STORE_ID", "NAME");
+    btnAddStore = namedButton(this, "btnAddStore", "New store");
     edInvAmount = total(this, "edInvAmount");
     edEnteredCost = total(this, "edEnteredCost");
     edBalance = total(this, "edBalance");
     auto* form = new QFormLayout;
     form->addRow(new QLabel(QStringLiteral("Inventory account "), this), PartForms::Row(this, dbluInvAccount, {btnSearch}));
-    form->addRow(new QLabel(QStringLiteral("Store"), this), dbluStore);
+    form->addRow(new QLabel(QStringLiteral("Store"), this), PartForms::Row(this, dbluStore, {btnAddStore}));
     form->addRow(new QLabel(QStringLiteral("Inventory amount"), this), edInvAmount);
     form->addRow(new QLabel(QStringLiteral("Entered inventory cost"), this), edEnteredCost);
     form->addRow(new QLabel(QStringLiteral("balance"), this), edBalance);
+    pnlSettings = new QWidget(this);
+    pnlSettings->setObjectName(QStringLiteral("pnlSettings"));
+    dbluPartGroup = PartForms::ListBox(pnlSettings, "dbluPartGroup", &PartRecord::PartGroupList(), "ID", "Description");
+    dbluPartType = PartForms::ListBox(pnlSettings, "dbluPartType", dmReport->cdsPartTypes, "CODE", "DESCRIPTION");
+    dbluPartField = PartForms::ListBox(pnlSettings, "dbluPartField", dmReport->cdsPartFields, "CODE", "DESCRIPTION");
+    btnRemove = namedButton(pnlSettings, "btnRemove", "Remove from list");
+    btnExpand = namedButton(pnlSettings, "btnExpand", "Expand");
+    lblCostMethod = new QLabel(QStringLiteral("Inventory Cost  Method"), pnlSettings);
+    lblCostMethod->setObjectName(QStringLiteral("lblCostMethod"));
+    dbluCostMethod = PartForms::ListBox(pnlSettings, "dbluCostMethod", dmReport->cdsInvCostMethod, "CODE", "DESCRIPTION");
+    lblCostMethod->hide();
+    dbluCostMethod->hide();
+    auto* settings = new QFormLayout(pnlSettings);
+    settings->addRow(new QLabel(QStringLiteral("Part Group"), pnlSettings), PartForms::Row(pnlSettings, dbluPartGroup, {btnRemove}));
+    settings->addRow(new QLabel(QStringLiteral("Part Type"), pnlSettings), PartForms::Row(pnlSettings, dbluPartType, {btnExpand}));
+    settings->addRow(new QLabel(QStringLiteral("Part field"), pnlSettings), dbluPartField);
+    settings->addRow(lblCostMethod, dbluCostMethod);
+    pnlSettings->setFixedHeight(FoldedSettings);
+    for (QWidget* box : {dbluPartGroup, dbluPartType, dbluPartField, dbluCostMethod})
+        box->installEventFilter(this);
     grdParts = PartForms::Grid(this, "grdParts", m_list,
                                {{"Description", "Description"}, {"Quantity", "Quantity"}, {"Cost", "Cost"}, {"PartId", "Part no"}});
     grdParts->setReadOnly(false);
@@ -67,6 +96,7 @@ TfmInventPartsWizard::TfmInventPartsWizard(QWidget* parent) : LanguageDialog(par
     buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(pnlSettings);
     layout->addWidget(navParts);
     layout->addWidget(grdParts, 1);
     layout->addLayout(buttons);
@@ -74,6 +104,9 @@ TfmInventPartsWizard::TfmInventPartsWizard(QWidget* parent) : LanguageDialog(par
     connect(btnSearch, &QPushButton::clicked, this, [this] { runFormAction([this] { btnSearchClick(); }); });
     connect(dbluStore, &QComboBox::currentIndexChanged, this, [this] { setPostEnabled(); });
     connect(btnPost, &QPushButton::clicked, this, [this] { runFormAction([this] { btnPostClick(); }); });
+    connect(btnRemove, &QPushButton::clicked, this, [this] { runFormAction([this] { btnRemoveClick(); }); });
+    connect(btnExpand, &QPushButton::clicked, this, [this] { btnExpandClick(); });
+    connect(btnAddStore, &QPushButton::clicked, this, [this] { runFormAction([this] { btnAddStoreClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     const auto recompute = [this](ClientDataSet&) {
         if (!m_removing)
@@ -106,11 +139,44 @@ void TfmInventPartsWizard::showEvent(QShowEvent* event)
         }
         m_removing = false;
         list.first();
+        askCostMethod();
     });
+}
+
+// A company without a cost method chooses it in the box shown for it
+// before anything can be saved.
+void TfmInventPartsWizard::askCostMethod()
+{
+    if (!dmMis->cdsCompany->fieldByName(QStringLiteral("COST_CALC_METHOD")).isNull())
+        return;
+    tell("Inventroy cost method should be set first");
+    lblCostMethod->show();
+    dbluCostMethod->show();
+    pnlSettings->setFixedHeight(ExpandedSettings);
+    dbluCostMethod->setFocus();
+    setPostEnabled();
+}
+
+void TfmInventPartsWizard::CostMethodExit()
+{
+    const int method = dbluCostMethod->keyValue().toInt();
+    if (method == 0) {
+        tell("You must select an inventory method");
+        return;
+    }
+    SetCostMethod(method);
+    setPostEnabled();
 }
 
 bool TfmInventPartsWizard::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == dbluCostMethod && event->type() == QEvent::FocusOut && dbluCostMethod->isVisible())
+        runFormAction([this] { CostMethodExit(); });
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete
+        && (watched == dbluPartGroup || watched == dbluPartType || watched == dbluPartField)) {
+        static_cast<QComboBox*>(watched)->setCurrentIndex(-1);
+        return true;
+    }
     if (watched == grdParts && event->type() == QEvent::FocusIn && (chosenStore() == 0 || chosenAccount() == 0)) {
         tell("Enter required data first");
         dbluStore->setFocus();
@@ -152,26 +218,26 @@ void TfmInventPartsWizard::InvAccountChosen()
     if (chosenAccount() == 0)
         return;
     m_costs = InventoryAccountCosts(chosenAccount());
-    ClientDataSet& list = *dmMain->cdsIntialPartCostSetup;
-    m_removing = true;
-    for (list.first(); !list.eof();) {
-        if (m_costs.CostedParts.contains(list.fieldByName(QStringLiteral("PartId")).asLargeInt()))
-            list.deleteRecord();
-        else
-            list.next();
-    }
-    m_removing = false;
-    list.first();
     edInvAmount->setText(m_costs.InventoryAmount.toString(2));
     edEnteredCost->setText(m_costs.EnteredCost.toString(2));
-    showBalance();
+    removeParts(m_costs.CostedParts);
     setPostEnabled();
 }
 
 void TfmInventPartsWizard::btnSearchClick()
 {
+    // The picker offers the inventory categories and their accounts only.
+    ClientDataSet& categories = *dmReport->cdsFinanLu;
+    QStringList offered{QStringLiteral("FINANCIAL_ID = 0")};
+    for (int category : InventoryCategories())
+        offered << QStringLiteral("FINANCIAL_ID = %1").arg(category);
+    categories.setFilter(offered.join(QStringLiteral(" OR ")));
+    categories.setFiltered(true);
     TfmAccSearch picker(this);
-    if (picker.Select(*dmReport->cdsFinanLu, QStringLiteral("FINANCIAL;DESCRIPTION")) != 1 || picker.key64 == 0)
+    const int chosen = picker.Select(categories, QStringLiteral("FINANCIAL;DESCRIPTION"));
+    categories.setFiltered(false);
+    categories.setFilter({});
+    if (chosen != 1 || picker.key64 == 0)
         return;
     for (int i = 0; i < dbluInvAccount->count(); ++i) {
         dbluInvAccount->setCurrentIndex(i);
@@ -188,7 +254,45 @@ void TfmInventPartsWizard::showBalance()
 
 void TfmInventPartsWizard::setPostEnabled()
 {
-    btnPost->setEnabled(chosenAccount() != 0 && chosenStore() != 0);
+    const bool method = !dmMis->cdsCompany->fieldByName(QStringLiteral("COST_CALC_METHOD")).isNull();
+    btnPost->setEnabled(method && chosenAccount() != 0 && chosenStore() != 0);
+}
+
+void TfmInventPartsWizard::btnRemoveClick()
+{
+    removeParts(PartsOfKinds(dbluPartGroup->keyValue().toInt(), dbluPartType->keyValue().toInt(),
+                             dbluPartField->keyValue().toInt()));
+}
+
+void TfmInventPartsWizard::removeParts(const QList<qint64>& removed)
+{
+    ClientDataSet& list = *dmMain->cdsIntialPartCostSetup;
+    m_removing = true;
+    for (list.first(); !list.eof();) {
+        if (removed.contains(list.fieldByName(QStringLiteral("PartId")).asLargeInt()))
+            list.deleteRecord();
+        else
+            list.next();
+    }
+    m_removing = false;
+    list.first();
+    showBalance();
+}
+
+void TfmInventPartsWizard::btnExpandClick()
+{
+    pnlSettings->setFixedHeight(pnlSettings->height() <= 100 ? ExpandedSettings : FoldedSettings);
+}
+
+void TfmInventPartsWizard::btnAddStoreClick()
+{
+    if (!fmHost)
+        return;
+    ClientDataSet& stores = *dmMain->cdsStores;
+    if (!stores.active())
+        stores.open();
+    stores.append();
+    fmHost->Enter(QStringLiteral("TfrSiteStore"), -1, QString());
 }
 
 void TfmInventPartsWizard::btnPostClick()

@@ -7,6 +7,7 @@ class DataSource;
 class DBGrid;
 class DBLookupComboBox;
 class DBNavigator;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -17,6 +18,9 @@ class QPushButton;
 // adjustment that the user then corrects and posts. Parts the account's
 // cost layers already cost leave the list; "balance" is what of the
 // account's ledger balance the layers and the list do not yet account for.
+// The part boxes of the settings panel take the parts of a group, type or
+// field off the list; the account search offers the company's inventory
+// categories only; a company without a cost method chooses it first.
 // Accepted after a successful save (Adjustment() is then the new record).
 class TfmInventPartsWizard : public LanguageDialog {
     Q_OBJECT
@@ -32,10 +36,19 @@ public:
     DBLookupComboBox* dbluInvAccount;
     QPushButton* btnSearch;
     DBLookupComboBox* dbluStore;
+    QPushButton* btnAddStore;
     QLineEdit* edInvAmount;
     QLineEdit* edEnteredCost;
     QLineEdit* edBalance;
     DBGrid* grdParts;
+    QWidget* pnlSettings;
+    DBLookupComboBox* dbluPartGroup;
+    DBLookupComboBox* dbluPartType;
+    DBLookupComboBox* dbluPartField;
+    QPushButton* btnRemove;
+    QPushButton* btnExpand;
+    QLabel* lblCostMethod;
+    DBLookupComboBox* dbluCostMethod;
     DBNavigator* navParts;
     QPushButton* btnPost;
     QPushButton* btnCancel;
@@ -47,6 +60,13 @@ public:
     // The account picker over the financial categories and their accounts.
     void btnSearchClick();
     void btnPostClick();
+    // The list's rows whose part is of a chosen group, type or field leave it.
+    void btnRemoveClick();
+    void btnExpandClick();
+    // A new store in the site-store twin, in the modal host.
+    void btnAddStoreClick();
+    // Leaving the cost-method box: a method is required, and saved.
+    void CostMethodExit();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,6 +78,9 @@ private:
     int chosenStore() const;
     void showBalance();
     void setPostEnabled();
+    void askCostMethod();
+    // The list's rows of these parts leave it; the balance follows.
+    void removeParts(const QList<qint64>& removed);
 
     DataSource* m_list;
     TInventoryAccountCosts m_costs;

@@ -7,13 +7,20 @@
 // the company's set-up is going on.
 
 #include "foundation/Globals.h"
+#include "foundation/ui/ListArrangeForm.h"
+#include "inventory/AdjustmentImport.h"
 #include "inventory/InitialPartCosts.h"
 #include "inventory/StockDocumentSave.h"
 #include "inventory/ui/InitialInvSetupForm.h"
+#include "inventory/ui/InvAdjustmentDetailFrame.h"
 #include "inventory/ui/InventPartsWizardForm.h"
+#include "inventory/ui/SiteStoreFrame.h"
+#include "inventory/ui/StockDocumentLists.h"
 #include "inventory/StockPosting.h"
 #include "ledger/InventorySetupCheck.h"
 #include "ledger/MainDm.h"
+#include "ledger/ui/AccSearchForm.h"
+#include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
@@ -21,16 +28,26 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/HostForm.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "startup/ui/RecordScreensUi.h"
+#include "tests/inventory/ShownWorkbook.h"
 #include "tests/sales/SalesBook.h"
 
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QTimer>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -190,6 +207,195 @@ TEST_F(InvAdjustment, ALossBeyondTheLayersIsRefusedNamingPartAccountNeededAndAva
     EXPECT_EQ(layers(P), QStringLiteral("5.0000@5.0000"));
     EXPECT_EQ(itemCosts(), QStringLiteral("null null"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+}
+
+// Rows pasted into adjustments from the real clipboard, through the real
+// arrangement window (accepted with the table's own column order): whatever
+// the rows map, a new adjustment takes only its remarks and an item its
+// part and quantity (its unit cost only in an initial set-up entry); a
+// value that does not fit its column stops the import, naming it, before
+// any row is added.
+class AdjustmentImport : public InvAdjustment {
+protected:
+    void SetUp() override
+    {
+        InvAdjustment::SetUp();
+        m_screens = RecordScreens::install(std::make_unique<RecordScreensUi>());
+        Globals::ImportFormatConfirmed = true;
+        Globals::ImportFieldSeparator = u'\t';
+    }
+    void TearDown() override
+    {
+        RecordScreens::install(std::move(m_screens));
+        InvAdjustment::TearDown();
+    }
+    // A clipboard line for the table: the values by column, in the
+    // catalogue's column order.
+    QString line(const char* table, const QHash<QString, QString>& values)
+    {
+        QStringList fields;
+        DbQuery columns(book.conn(), QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS"
+                                                    " WHERE RDB$RELATION_NAME = :T ORDER BY RDB$FIELD_POSITION"));
+        columns.setParam(QStringLiteral("T"), QString::fromLatin1(table));
+        for (columns.open(); !columns.eof(); columns.next())
+            fields.append(values.value(columns.value(0).toString()));
+        return fields.join(u'\t');
+    }
+    // Pastes the lines (by default straight into the adjustments): the two
+    // questions answered Yes, the arrangement window accepted as shown.
+    void paste(const QStringList& lines, const std::function<void()>& import = {})
+    {
+        QGuiApplication::clipboard()->setText(lines.join(u'\n'));
+        auto* accepter = new QTimer;
+        QObject::connect(accepter, &QTimer::timeout, accepter, [accepter] {
+            auto* form = qobject_cast<TfmListArrange*>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            accepter->stop();
+            accepter->deleteLater();
+            form->findChild<QPushButton*>(QStringLiteral("btnAccept"))->click();
+        });
+        accepter->start(5);
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("adding imported data"), DialogAnswer::Yes},
+                                   {DialogKind::YesNo, QStringLiteral("If data contains date field"), DialogAnswer::Yes}});
+        import ? import() : ImportInvAdjustmentFromClip(header(), items());
+        script->verifyFinished();
+    }
+    // The refusal of the pasted lines.
+    QString refusal(const QStringList& lines)
+    {
+        try {
+            paste(lines);
+        } catch (const AppError& error) {
+            return error.message();
+        }
+        return {};
+    }
+    QString field(ClientDataSet& dataSet, const char* name) { return dataSet.fieldByName(QString::fromLatin1(name)).asString(); }
+
+    std::unique_ptr<RecordScreens> m_screens;
+};
+
+TEST_F(AdjustmentImport, ANewAdjustmentTakesOnlyItsRemarks)
+{
+    const QHash<QString, QString> mapped{{QStringLiteral("ADJUSMENT_ID"), QStringLiteral("5")},
+                                         {QStringLiteral("POSTED"), QStringLiteral("1")},
+                                         {QStringLiteral("STORE_ID"), QStringLiteral("9")},
+                                         {QStringLiteral("DESCRIPTION"), QStringLiteral("Counted on the shelf")},
+                                         {QStringLiteral("GENERATED_BY"), QStringLiteral("9")},
+                                         {QStringLiteral("EMPLOYEE_ID"), QStringLiteral("9")},
+                                         {QStringLiteral("ORIGINATOR"), QStringLiteral("9")},
+                                         {QStringLiteral("INVENTORY_ACC"), QStringLiteral("9")},
+                                         {QStringLiteral("BRANCH_ID"), QStringLiteral("9")},
+                                         {QStringLiteral("RELEATED_REC_REF"), QStringLiteral("9")},
+                                         {QStringLiteral("COST_ID"), QStringLiteral("9")},
+                                         {QStringLiteral("INITIAL_SETUP"), QStringLiteral("1")}};
+    header().append();
+    const QString employee = field(header(), "EMPLOYEE_ID");
+    const QString branch = field(header(), "BRANCH_ID");
+    header().cancel();
+    paste({line("PART_ADJUSMENTS", mapped)});
+    ASSERT_EQ(header().recordCount(), 1);
+    EXPECT_NE(header().fieldByName(QStringLiteral("ADJUSMENT_ID")).asLargeInt(), 5);
+    EXPECT_EQ(field(header(), "DESCRIPTION"), QStringLiteral("Counted on the shelf"));
+    EXPECT_EQ(field(header(), "POSTED"), QStringLiteral("0"));
+    EXPECT_EQ(field(header(), "INITIAL_SETUP"), QStringLiteral("0"));
+    EXPECT_EQ(field(header(), "EMPLOYEE_ID"), employee);
+    EXPECT_EQ(field(header(), "ORIGINATOR"), employee);
+    EXPECT_EQ(field(header(), "BRANCH_ID"), branch);
+    for (const char* untouched : {"STORE_ID", "GENERATED_BY", "INVENTORY_ACC", "RELEATED_REC_REF", "COST_ID"})
+        EXPECT_TRUE(header().fieldByName(QString::fromLatin1(untouched)).isNull()) << untouched;
+
+    // Saved, it is an unposted adjustment under its new key.
+    header().edit();
+    header().fieldByName(QStringLiteral("STORE_ID")).setAsInteger(1);
+    header().post();
+    TStockDocumentSave save(header(), items(), TStockDocumentSave::AdjustmentStores());
+    ASSERT_TRUE(save.Save());
+    EXPECT_EQ(text(QStringLiteral("SELECT ADJUSMENT_ID || ':' || POSTED FROM PART_ADJUSMENTS")),
+              QStringLiteral("%1:0").arg(header().fieldByName(QStringLiteral("ADJUSMENT_ID")).asLargeInt()));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PART_ADJUSMENTS WHERE ADJUSMENT_ID = 5")), 0);
+}
+
+TEST_F(AdjustmentImport, ItemsTakePartAndQuantityAndTheCostOnlyInAnInitialSetupEntry)
+{
+    const QHash<QString, QString> mapped{{QStringLiteral("ADJUSMENT_ID"), QStringLiteral("5")},
+                                         {QStringLiteral("ITEM_NO"), QStringLiteral("7")},
+                                         {QStringLiteral("PART_ID"), QStringLiteral("20")},
+                                         {QStringLiteral("QUANTITY"), QStringLiteral("3")},
+                                         {QStringLiteral("COST"), QStringLiteral("-4.5")},
+                                         {QStringLiteral("ACCOUNT_ID"), QStringLiteral("9")},
+                                         {QStringLiteral("COST_ID"), QStringLiteral("9")}};
+    for (int initialSetup : {0, 1}) {
+        SCOPED_TRACE(initialSetup);
+        const qint64 adjustment = newAdjustment({}, initialSetup);
+        paste({line("PART_ADJUSMENT_ITEMS", mapped)});
+        ASSERT_EQ(items().recordCount(), 1);
+        EXPECT_EQ(items().fieldByName(QStringLiteral("ADJUSMENT_ID")).asLargeInt(), adjustment);
+        EXPECT_EQ(field(items(), "ITEM_NO"), QStringLiteral("1"));
+        EXPECT_EQ(field(items(), "PART_ID"), QStringLiteral("20"));
+        EXPECT_EQ(items().fieldByName(QStringLiteral("QUANTITY")).asMoney(), money("3"));
+        if (initialSetup)
+            EXPECT_EQ(items().fieldByName(QStringLiteral("COST")).asMoney(), money("-4.5"));
+        else
+            EXPECT_TRUE(items().fieldByName(QStringLiteral("COST")).isNull());
+        EXPECT_TRUE(items().fieldByName(QStringLiteral("ACCOUNT_ID")).isNull());
+        EXPECT_TRUE(items().fieldByName(QStringLiteral("COST_ID")).isNull());
+        items().cancelUpdates();   // the pasted line is cancelled, as Cancel does
+    }
+}
+
+TEST_F(AdjustmentImport, AValueThatDoesNotFitItsColumnStopsTheImportBeforeAnyRow)
+{
+    const QString remarks = line("PART_ADJUSMENTS", {{QStringLiteral("DESCRIPTION"), QStringLiteral("Counted")}});
+    const QString tooLong = line("PART_ADJUSMENTS", {{QStringLiteral("DESCRIPTION"), QString(401, u'x')}});
+    EXPECT_TRUE(refusal({remarks, tooLong}).contains(QStringLiteral("does not fit its column: DESCRIPTION")));
+    EXPECT_EQ(header().recordCount(), 0);
+
+    newAdjustment({});
+    const QString part = line("PART_ADJUSMENT_ITEMS", {{QStringLiteral("PART_ID"), QStringLiteral("20")},
+                                                       {QStringLiteral("QUANTITY"), QStringLiteral("2")}});
+    const QString noNumber = line("PART_ADJUSMENT_ITEMS", {{QStringLiteral("PART_ID"), QStringLiteral("21")},
+                                                           {QStringLiteral("QUANTITY"), QStringLiteral("lots")}});
+    EXPECT_TRUE(refusal({part, noNumber}).contains(QStringLiteral("does not fit its column: QUANTITY")));
+    EXPECT_EQ(items().recordCount(), 0);
+    EXPECT_EQ(header().changeCount(), 0);
+
+    ASSERT_EQ(post(), TStockPostOutcome::Posted);
+    EXPECT_EQ(refusal({part}), QStringLiteral("The record is already posted"));
+    EXPECT_EQ(items().recordCount(), 0);
+}
+
+// From the workbook: "Stock Adjusments", New, the store, the lines pasted
+// with "Import data from clipboard", Update: the store holds them.
+TEST_F(AdjustmentImport, LinesPastedIntoANewAdjustmentInTheWorkbookAreSaved)
+{
+    // This month is the branch's working period.
+    const QDate today = QDate::currentDate();
+    if (today.month() > 1)
+        book.shutPeriods(1, QDate(today.year(), today.month(), 1).addDays(-1));
+    book.report().cdsStoreLu->refresh();
+    const ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail> workbook("actadjusment");
+    auto* list = workbook.list();
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->btnNew, Qt::LeftButton);
+    auto* frame = workbook.detail();
+    ASSERT_NE(frame, nullptr);
+    const int store = frame->dblStoreNo->findText(QStringLiteral("Riyadh main store"));
+    ASSERT_GE(store, 0);
+    frame->dblStoreNo->setCurrentIndex(store);
+    emit frame->dblStoreNo->activated(store);
+    paste({line("PART_ADJUSMENT_ITEMS", {{QStringLiteral("PART_ID"), QStringLiteral("20")}, {QStringLiteral("QUANTITY"), QStringLiteral("2")}}),
+           line("PART_ADJUSMENT_ITEMS", {{QStringLiteral("PART_ID"), QStringLiteral("21")}, {QStringLiteral("QUANTITY"), QStringLiteral("-1")}})},
+          [&workbook] { workbook->actImportClipData->trigger(); });
+    EXPECT_EQ(items().recordCount(), 2);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->btnUpdate->isEnabled());
+    QTest::mouseClick(frame->btnUpdate, Qt::LeftButton);
+    dialogs->verifyFinished();
+    EXPECT_EQ(text(QStringLiteral("SELECT LIST(PART_ID || ':' || ON_HAND, ' ') FROM (SELECT * FROM STORE_PARTS ORDER BY PART_ID)")),
+              QStringLiteral("20:7.0000 21:4.0000"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PART_ADJUSMENT_ITEMS")), 2);
 }
 
 // An initial set-up entry builds layers from the lines' negated unit costs
@@ -417,6 +623,155 @@ TEST_F(InitialPartCostSave, TheWizardSavesItsListForTheChosenAccountAndStore)
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
     EXPECT_EQ(wizard.Adjustment(), count(QStringLiteral("SELECT ADJUSMENT_ID FROM PART_ADJUSMENTS")));
     EXPECT_EQ(savedItems(), QStringLiteral("21:3.0000:%1:-2.0000").arg(inventoryAcc));
+}
+
+// The part boxes: "Remove from list" takes the parts of the chosen type off
+// the list, and they stay out of the saved adjustment even with a quantity
+// entered; Delete in a box clears it.
+TEST_F(InitialPartCostSave, PartsRemovedFromTheListStayOutOfTheAdjustment)
+{
+    exec("DELETE FROM INVENTORY_PART_COSTS");
+    exec("INSERT INTO PART_TYPES (CODE, DESCRIPTION) VALUES (7, 'Seals')");
+    exec("UPDATE PARTS SET PART_TYPE = 7 WHERE PART_ID = 21");
+    book.dm().cdsInvParts->active() ? book.dm().cdsInvParts->refresh() : book.dm().cdsInvParts->open();
+    dmReport->cdsPartTypes->active() ? dmReport->cdsPartTypes->refresh() : dmReport->cdsPartTypes->open();
+    TfmInventPartsWizard wizard;
+    wizard.show();
+    choose(*wizard.dbluInvAccount, inventoryAcc);
+    choose(*wizard.dbluStore, 1);
+    ClientDataSet& list = *book.dm().cdsIntialPartCostSetup;
+    for (const auto& [part, quantity, cost] : {std::tuple{P, "4", "12.5"}, std::tuple{Q, "2", "3"}}) {
+        ASSERT_TRUE(list.locate(QStringLiteral("PartId"), part));
+        list.edit();
+        list.fieldByName(QStringLiteral("Quantity")).setAsMoney(money(quantity));
+        list.fieldByName(QStringLiteral("Cost")).setAsMoney(money(cost));
+        list.post();
+    }
+    EXPECT_EQ(wizard.edBalance->text(), QStringLiteral("-56.00"));
+    choose(*wizard.dbluPartType, 7);
+    wizard.btnRemove->click();
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.fieldByName(QStringLiteral("PartId")).asLargeInt(), P);
+    EXPECT_EQ(wizard.edBalance->text(), QStringLiteral("-50.00"));
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(wizard.dbluPartType, &del);
+    EXPECT_EQ(wizard.dbluPartType->currentIndex(), -1);
+
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Inventory part adjustment record was created")}});
+    wizard.btnPost->click();
+    script->verifyFinished();
+    EXPECT_EQ(savedItems(), QStringLiteral("20:4.0000:%1:-12.5000").arg(inventoryAcc));
+    EXPECT_EQ(partCosts(), QStringLiteral("12.5000/12.5000 1.0000/1.0000"));
+    EXPECT_EQ(onHand(), QStringLiteral("9.0000 5.0000"));
+}
+
+// The account search offers the company's inventory categories only, and
+// the account chosen there becomes the wizard's.
+TEST_F(InitialPartCostSave, TheAccountSearchListsOnlyTheInventoryCategories)
+{
+    TfmInventPartsWizard wizard;
+    wizard.show();
+    QList<qint64> offered;
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, &picker, [&] {
+        auto* search = qobject_cast<TfmAccSearch*>(QApplication::activeModalWidget());
+        if (!search)
+            return;
+        picker.stop();
+        ClientDataSet& categories = *search->DBGrid1->dataSource()->dataSet();
+        for (categories.first(); !categories.eof(); categories.next())
+            offered << categories.field(0).asLargeInt();
+        categories.first();
+        search->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+    });
+    picker.start(5);
+    wizard.btnSearch->click();
+    EXPECT_EQ(offered, QList<qint64>{1300});
+    EXPECT_EQ(wizard.dbluInvAccount->keyValue().toLongLong(), inventoryAcc);
+    EXPECT_FALSE(dmReport->cdsFinanLu->filtered());
+}
+
+// The new-store button: the site store in the modal host, and the store
+// saved there is offered in the wizard's store box.
+TEST_F(InitialPartCostSave, ANewStoreSavedFromTheWizardIsOffered)
+{
+    FrameRegistry::Register<TfrSiteStore>();
+    TfmHost host;
+    fmHost = &host;
+    const auto done = qScopeGuard([] {
+        fmHost = nullptr;
+        FrameRegistry::Unregister(QStringLiteral("TfrSiteStore"));
+    });
+    TfmInventPartsWizard wizard;
+    wizard.show();
+    QTimer::singleShot(0, [&host] {
+        auto* frame = qobject_cast<TfrSiteStore*>(host.Frame());
+        ASSERT_NE(frame, nullptr);
+        frame->edName->setFocus();
+        QTest::keyClicks(frame->edName, QStringLiteral("Dammam store"));
+        frame->btnUpdate->click();
+    });
+    wizard.btnAddStore->click();
+    EXPECT_EQ(host.Frame(), nullptr);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STORES WHERE NAME = 'Dammam store'")), 1);
+    EXPECT_GE(wizard.dbluStore->findText(QStringLiteral("Dammam store")), 0);
+}
+
+// A company without a cost method chooses it first: the box shows, Post
+// stays off until a method is chosen, and leaving the box saves it.
+TEST_F(InitialPartCostSave, ACompanyWithoutACostMethodChoosesItFirst)
+{
+    exec("UPDATE COMPANY SET COST_CALC_METHOD = NULL");
+    book.mis().cdsCompany->refresh();
+    TfmInventPartsWizard wizard;
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Inventroy cost method should be set first")}});
+        wizard.show();
+        script->verifyFinished();
+    }
+    EXPECT_TRUE(wizard.dbluCostMethod->isVisible());
+    choose(*wizard.dbluInvAccount, inventoryAcc);
+    choose(*wizard.dbluStore, 1);
+    EXPECT_FALSE(wizard.btnPost->isEnabled());
+    QFocusEvent leave(QEvent::FocusOut);
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("You must select an inventory method")}});
+        QApplication::sendEvent(wizard.dbluCostMethod, &leave);
+        script->verifyFinished();
+    }
+    choose(*wizard.dbluCostMethod, 1);
+    QApplication::sendEvent(wizard.dbluCostMethod, &leave);
+    EXPECT_TRUE(wizard.btnPost->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("SELECT COST_CALC_METHOD FROM COMPANY")), 1);
+}
+
+// The wizard in Arabic: laid out right to left with its captions in
+// Arabic, it saves its one row as an adjustment described in Arabic.
+TEST_F(InitialPartCostSave, TheWizardRunsInArabic)
+{
+    exec("DELETE FROM INVENTORY_PART_COSTS WHERE PART_ID = 21");
+    const ArabicInterface arabic(book, true);
+    TfmInventPartsWizard wizard;
+    wizard.show();
+    EXPECT_EQ(wizard.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(wizard.windowTitle(), QStringLiteral("تكاليف أصناف المخزون"));
+    EXPECT_EQ(wizard.btnPost->text(), QStringLiteral("ترحيل التغييرات"));
+    EXPECT_EQ(wizard.btnRemove->text(), QStringLiteral("احذف من القائمة"));
+    EXPECT_EQ(wizard.btnAddStore->text(), QStringLiteral("مخزن جديد"));
+    choose(*wizard.dbluInvAccount, inventoryAcc);
+    choose(*wizard.dbluStore, 1);
+    ClientDataSet& list = *book.dm().cdsIntialPartCostSetup;
+    ASSERT_EQ(list.recordCount(), 1);
+    list.edit();
+    list.fieldByName(QStringLiteral("Quantity")).setAsMoney(money("3"));
+    list.fieldByName(QStringLiteral("Cost")).setAsMoney(money("2"));
+    list.post();
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("تم إنشاء سجل تسوية أصناف المخزون")}});
+    wizard.btnPost->click();
+    script->verifyFinished();
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+    EXPECT_EQ(savedItems(), QStringLiteral("21:3.0000:%1:-2.0000").arg(inventoryAcc));
+    EXPECT_EQ(text(QStringLiteral("SELECT DESCRIPTION FROM PART_ADJUSMENTS")), QStringLiteral("قيد إعداد تكاليف الأصناف للشركة الجديدة"));
 }
 
 // The set-up dialog's answer after the user's clicks: as shown, a normal

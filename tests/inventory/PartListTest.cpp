@@ -18,10 +18,10 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
-#include "shell/ui/FrameRegistry.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "tests/inventory/ShownWorkbook.h"
 #include "tests/sales/SalesBook.h"
 
 #include <QAction>
@@ -240,27 +240,13 @@ TEST_F(PartListTest, ANewPartFromTheWorkbookInArabic)
          " VALUES (1, 'VAT', 15, 'V', 1, 2400, 2400)");
     createModules();
     const ArabicInterface arabic(book, true);
-    FrameRegistry::Register<TfrInvParts>();
-    FrameRegistry::Register<TfrInvPartDetail>();
-    const auto unregister = qScopeGuard([] {
-        FrameRegistry::Unregister(QStringLiteral("TfrInvParts"));
-        FrameRegistry::Unregister(QStringLiteral("TfrInvPartDetail"));
-    });
-    auto workbook = std::make_unique<TfmMainAcc>();
-    fmMainAcc = workbook.get();
-    const auto gone = qScopeGuard([&workbook] {
-        workbook.reset();
-        fmMainAcc = nullptr;
-    });
-    workbook->show();
-    QApplication::processEvents();
-    workbook->moduleAction(QStringLiteral("actInvItems"))->trigger();
-    auto* list = qobject_cast<TfrInvParts*>(workbook->MainFrame);
+    const ShownWorkbook<TfrInvParts, TfrInvPartDetail> workbook("actInvItems");
+    auto* list = workbook.list();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->layoutDirection(), Qt::RightToLeft);
     QApplication::processEvents();
     QTest::mouseClick(list->btnNew, Qt::LeftButton);
-    auto* frame = qobject_cast<TfrInvPartDetail*>(workbook->DetailFrame);
+    auto* frame = workbook.detail();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(workbook->pnlDetail->isVisible());
     auto* description = frame->findChild<QLineEdit*>(QStringLiteral("edDESCRIPTION"));

@@ -24,11 +24,10 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "reports/SalesPrint.h"
 #include "reports/StockMovementPrint.h"
-#include "shell/ui/FrameRegistry.h"
-#include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/platform/report/ReportTestSupport.h"
+#include "tests/inventory/ShownWorkbook.h"
 #include "tests/sales/SalesBook.h"
 
 #include <QAction>
@@ -332,28 +331,14 @@ TEST_F(StockMovement, AMovementEnteredAndPostedFromTheWorkbookInArabic)
     if (today.month() > 1)
         book.shutPeriods(1, QDate(today.year(), today.month(), 1).addDays(-1));
     const ArabicInterface arabic(book, true);
-    FrameRegistry::Register<TfrStockMovements>();
-    FrameRegistry::Register<TfrStockMovementDetail>();
-    const auto unregister = qScopeGuard([] {
-        FrameRegistry::Unregister(QStringLiteral("TfrStockMovements"));
-        FrameRegistry::Unregister(QStringLiteral("TfrStockMovementDetail"));
-    });
     book.report().cdsStoreLu->refresh();
-    auto workbook = std::make_unique<TfmMainAcc>();
-    fmMainAcc = workbook.get();
-    const auto gone = qScopeGuard([&workbook] {
-        workbook.reset();
-        fmMainAcc = nullptr;
-    });
-    workbook->show();
-    QApplication::processEvents();
-    workbook->moduleAction(QStringLiteral("actGoodsMovements"))->trigger();
-    auto* list = qobject_cast<TfrStockMovements*>(workbook->MainFrame);
+    const ShownWorkbook<TfrStockMovements, TfrStockMovementDetail> workbook("actGoodsMovements");
+    auto* list = workbook.list();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->layoutDirection(), Qt::RightToLeft);
     QApplication::processEvents();
     QTest::mouseClick(list->btnNew, Qt::LeftButton);
-    auto* frame = qobject_cast<TfrStockMovementDetail*>(workbook->DetailFrame);
+    auto* frame = workbook.detail();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->layoutDirection(), Qt::RightToLeft);
     const auto choose = [](DBLookupComboBox* box, const char* store) {
@@ -380,7 +365,7 @@ TEST_F(StockMovement, AMovementEnteredAndPostedFromTheWorkbookInArabic)
 
     QApplication::processEvents();
     QTest::mouseClick(list->btnEdit, Qt::LeftButton);
-    frame = qobject_cast<TfrStockMovementDetail*>(workbook->DetailFrame);
+    frame = workbook.detail();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(frame->btnPost->isEnabled());
     QTest::mouseClick(frame->btnPost, Qt::LeftButton);
