@@ -32,6 +32,7 @@
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
 #include "bench/support/RawFirebird.h"
+#include "bench/support/RawLayers.h"
 #include "bench/support/RawStatement.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -317,7 +318,7 @@ public:
         for (size_t n = 0; n < lines.numbers[0].size(); ++n) {
             const qint64 part = lines.numbers[1][n];
             const Money quantity = Money::fromRaw(lines.numbers[2][n]);
-            const Money cost = drawLayers(t, draw, part, fromInventory, quantity);
+            const Money cost = DrawRawLayers({layers, layerWrite, drawing}, t, draw, part, fromInventory, quantity);
             const Money unitCost = cost.dividedBy(quantity);
             const qint64 layer = addToLayers(t, part, toInventory, unitCost, quantity);
             movementCosts.bind({{QStringLiteral("COST"), QVariant::fromValue(unitCost)}, {QStringLiteral("D"), draw},
@@ -376,7 +377,7 @@ public:
                 addToLayers(t, part, inventory, unitCost, quantity);
                 value = quantity.multipliedBy(unitCost);
             } else {
-                value = -drawLayers(t, draw, part, inventory, -quantity);
+                value = -DrawRawLayers({layers, layerWrite, drawing}, t, draw, part, inventory, -quantity);
             }
             adjustmentCost.bind({{QStringLiteral("COST"), QVariant::fromValue(value)}, {QStringLiteral("D"), draw},
                                  {QStringLiteral("ID"), id}, {QStringLiteral("NO"), lines.numbers[0][n]}});
@@ -461,32 +462,6 @@ private:
         return *nextKey.out(0);
     }
 
-    // The quantity drawn from the part's layers, oldest first; its cost.
-    Money drawLayers(ITransaction* t, qint64 draw, qint64 part, qint64 inventory, Money quantity)
-    {
-        layers.bind({{QStringLiteral("PART"), part}, {QStringLiteral("ACC"), inventory}});
-        RawStatement::Columns held;
-        layers.fetch(t, held);
-        Money rest = quantity;
-        Money cost;
-        for (size_t n = 0; n < held.numbers[0].size() && rest > Money(); ++n) {
-            const qint64 entry = held.numbers[0][n];
-            const Money layerQuantity = Money::fromRaw(held.numbers[2][n]);
-            const Money part_ = rest < layerQuantity ? rest : layerQuantity;
-            layerWrite.bind({{QStringLiteral("Q"), QVariant::fromValue(layerQuantity - part_)}, {QStringLiteral("E"), entry},
-                             {QStringLiteral("OLD"), QVariant::fromValue(layerQuantity)}});
-            layerWrite.execute(t);
-            changedOne(layerWrite);
-            drawing.bind({{QStringLiteral("D"), draw}, {QStringLiteral("PART"), part}, {QStringLiteral("E"), entry},
-                          {QStringLiteral("Q"), QVariant::fromValue(part_)}});
-            drawing.execute(t);
-            cost += Money::fromRaw(held.numbers[1][n]).multipliedBy(part_);
-            rest -= part_;
-        }
-        if (rest > Money())
-            qFatal("Part %lld has too little stock", part);
-        return cost;
-    }
     // The quantity added to the newest layer when it holds the unit cost,
     // else as a new layer; the layer's entry.
     qint64 addToLayers(ITransaction* t, qint64 part, qint64 inventory, Money unitCost, Money quantity)

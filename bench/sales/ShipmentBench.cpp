@@ -31,6 +31,7 @@
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
 #include "bench/support/RawFirebird.h"
+#include "bench/support/RawLayers.h"
 #include "bench/support/RawStatement.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -336,7 +337,9 @@ public:
         for (size_t n = 0; n < parts.numbers[0].size(); ++n) {
             const qint64 part = parts.numbers[0][n];
             const Money quantity = Money::fromRaw(parts.numbers[1][n]);
-            const Money cost = m_method == Average ? drawAverage(t, draw, part, quantity) : drawLayers(t, draw, part, quantity);
+            const Money cost = m_method == Average
+                                   ? drawAverage(t, draw, part, quantity)
+                                   : DrawRawLayers({layers, layerWrite, drawing}, t, draw, part, accountOf(Inventory), quantity);
             itemCost.bind({{QStringLiteral("COST"), QVariant::fromValue(cost.dividedBy(quantity))}, {QStringLiteral("ID"), id},
                            {QStringLiteral("PART"), part}});
             itemCost.execute(t);
@@ -391,32 +394,6 @@ private:
             qFatal("A guarded update changed no row");
     }
 
-    // The quantity drawn from the part's layers, oldest first; its cost.
-    Money drawLayers(ITransaction* t, qint64 draw, qint64 part, Money quantity)
-    {
-        layers.bind({{QStringLiteral("PART"), part}, {QStringLiteral("ACC"), accountOf(Inventory)}});
-        RawStatement::Columns held;
-        layers.fetch(t, held);
-        Money rest = quantity;
-        Money cost;
-        for (size_t n = 0; n < held.numbers[0].size() && rest > Money(); ++n) {
-            const qint64 entry = held.numbers[0][n];
-            const Money layerQuantity = Money::fromRaw(held.numbers[2][n]);
-            const Money taken = rest < layerQuantity ? rest : layerQuantity;
-            layerWrite.bind({{QStringLiteral("Q"), QVariant::fromValue(layerQuantity - taken)}, {QStringLiteral("E"), entry},
-                             {QStringLiteral("OLD"), QVariant::fromValue(layerQuantity)}});
-            layerWrite.execute(t);
-            changedOne(layerWrite);
-            drawing.bind({{QStringLiteral("D"), draw}, {QStringLiteral("PART"), part}, {QStringLiteral("E"), entry},
-                          {QStringLiteral("Q"), QVariant::fromValue(taken)}});
-            drawing.execute(t);
-            cost += Money::fromRaw(held.numbers[1][n]).multipliedBy(taken);
-            rest -= taken;
-        }
-        if (rest > Money())
-            qFatal("Part %lld has too little stock", part);
-        return cost;
-    }
     Money drawAverage(ITransaction* t, qint64 draw, qint64 part, Money quantity)
     {
         const QVariantMap where{{QStringLiteral("PART"), part}, {QStringLiteral("ACC"), accountOf(Inventory)}};

@@ -19,6 +19,15 @@ std::string languageName(Language language)
 const ::testing::internal::ValueArray<Language, Language> BothLanguages =
     ::testing::Values(Language::English, Language::Arabic);
 
+// The sample book's names as the road's language shows them: named("Jeddah
+// warehouse", "مستودع جدة").
+auto sampleNames(const Road& road)
+{
+    return [arabic = road.arabic()](const char* english, const char* arabicName) {
+        return arabic ? QString::fromUtf8(arabicName) : QString::fromLatin1(english);
+    };
+}
+
 // ---- First run and login, for each sample employee as the manager.
 
 struct SampleManager {
@@ -208,10 +217,7 @@ class CustomerInvoiceRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(CustomerInvoiceRoad, TwoPartLinesAreSavedPostedAndShownInTheCustomersHistory)
 {
     Road road(GetParam());
-    const bool arabic = road.arabic();
-    const auto named = [arabic](const char* english, const char* arabicName) {
-        return arabic ? QString::fromUtf8(arabicName) : QString::fromLatin1(english);
-    };
+    const auto named = sampleNames(road);
     road.startAsSampleManager();
     road.openWorkBook();
     road.click(QStringLiteral("Account Receivable"));
@@ -415,10 +421,7 @@ class StockMovementRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(StockMovementRoad, APartMovedToTheOtherBranchIsSavedAndPosted)
 {
     Road road(GetParam());
-    const bool arabic = road.arabic();
-    const auto named = [arabic](const char* english, const char* arabicName) {
-        return arabic ? QString::fromUtf8(arabicName) : QString::fromLatin1(english);
-    };
+    const auto named = sampleNames(road);
     road.startAsSampleManager();
     road.openWorkBook();
     road.click(QStringLiteral("Inventory"));
@@ -474,10 +477,7 @@ class StockAdjustmentRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(StockAdjustmentRoad, ACountedGainIsSavedAndPosted)
 {
     Road road(GetParam());
-    const bool arabic = road.arabic();
-    const auto named = [arabic](const char* english, const char* arabicName) {
-        return arabic ? QString::fromUtf8(arabicName) : QString::fromLatin1(english);
-    };
+    const auto named = sampleNames(road);
     road.startAsSampleManager();
     road.openWorkBook();
     road.click(QStringLiteral("Inventory"));
