@@ -237,15 +237,11 @@ public:
                                              " AND BRANCH_ID = :BRANCH ORDER BY ACCOUNT_ID")),
           drawingId(fb, in, QStringLiteral("SELECT GEN_ID(INVENTORY_COST_DRAWING_ENTRY, 1) FROM RDB$DATABASE")),
           layerId(fb, in, QStringLiteral("SELECT GEN_ID(INVENTORY_PART_COST_ENTRY, 1) FROM RDB$DATABASE")),
-          layers(fb, in, QStringLiteral("SELECT ENTRY_ID, COST, QUANTITY FROM INVENTORY_PART_COSTS WHERE PART_ID = :PART"
-                                        " AND INVENTORY_ID = :ACC AND QUANTITY > 0 ORDER BY ENTRY_ID")),
+          fifo(fb, in),
           newestLayer(fb, in, QStringLiteral("SELECT FIRST 1 ENTRY_ID, COST, QUANTITY FROM INVENTORY_PART_COSTS WHERE PART_ID = :PART"
                                              " AND INVENTORY_ID = :ACC AND QUANTITY > 0 ORDER BY ENTRY_ID DESC")),
-          layerWrite(fb, in, QStringLiteral("UPDATE INVENTORY_PART_COSTS SET QUANTITY = :Q WHERE ENTRY_ID = :E AND QUANTITY = :OLD")),
           layerInsert(fb, in, QStringLiteral("INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY)"
                                              " VALUES (:E, :ACC, :PART, :COST, :Q)")),
-          drawing(fb, in, QStringLiteral("INSERT INTO INVENTORY_PART_COST_DRAWINGS (ENTRY_ID, PART_ID, COST_ENTRY_ID, QUANTITY)"
-                                         " VALUES (:D, :PART, :E, :Q)")),
           movementCosts(fb, in, QStringLiteral("UPDATE STOCK_MOVEMENT_ITEMS SET COST = :COST, COST_ID = :D, TO_COST = :COST,"
                                                " TO_COST_ID = :LAYER WHERE MOVEMENT_ID = :ID AND ITEM_NO = :NO")),
           nextKey(fb, in, QStringLiteral("UPDATE KEYS SET NEW_KEY = NEW_KEY + 1 WHERE TABLE_NAME = :T RETURNING NEW_KEY - 1")),
@@ -318,7 +314,7 @@ public:
         for (size_t n = 0; n < lines.numbers[0].size(); ++n) {
             const qint64 part = lines.numbers[1][n];
             const Money quantity = Money::fromRaw(lines.numbers[2][n]);
-            const Money cost = DrawRawLayers({layers, layerWrite, drawing}, t, draw, part, fromInventory, quantity);
+            const Money cost = fifo.draw(t, draw, part, fromInventory, quantity);
             const Money unitCost = cost.dividedBy(quantity);
             const qint64 layer = addToLayers(t, part, toInventory, unitCost, quantity);
             movementCosts.bind({{QStringLiteral("COST"), QVariant::fromValue(unitCost)}, {QStringLiteral("D"), draw},
@@ -377,7 +373,7 @@ public:
                 addToLayers(t, part, inventory, unitCost, quantity);
                 value = quantity.multipliedBy(unitCost);
             } else {
-                value = -DrawRawLayers({layers, layerWrite, drawing}, t, draw, part, inventory, -quantity);
+                value = -fifo.draw(t, draw, part, inventory, -quantity);
             }
             adjustmentCost.bind({{QStringLiteral("COST"), QVariant::fromValue(value)}, {QStringLiteral("D"), draw},
                                  {QStringLiteral("ID"), id}, {QStringLiteral("NO"), lines.numbers[0][n]}});
@@ -471,10 +467,7 @@ private:
         RawStatement::Columns newest;
         if (newestLayer.fetch(t, newest) == 1 && Money::fromRaw(newest.numbers[1][0]) == unitCost) {
             const Money held = Money::fromRaw(newest.numbers[2][0]);
-            layerWrite.bind({{QStringLiteral("Q"), QVariant::fromValue(held + quantity)}, {QStringLiteral("E"), newest.numbers[0][0]},
-                             {QStringLiteral("OLD"), QVariant::fromValue(held)}});
-            layerWrite.execute(t);
-            changedOne(layerWrite);
+            fifo.setQuantity(t, newest.numbers[0][0], held, held + quantity);
             return newest.numbers[0][0];
         }
         const qint64 entry = generated(t, layerId);
@@ -516,8 +509,10 @@ private:
 
     RawFirebird& m_fb;
     RawStatement movementHeader, movementItem, onHandRead, onHandWrite, movementRead, movementLines, storeRead, accountRead, drawingId,
-        layerId, layers, newestLayer, layerWrite, layerInsert, drawing, movementCosts, nextKey, voucher, voucherItem, voucherTotals, link,
-        movementMark, adjustmentRead, adjustmentLines, oldestCost, adjustmentCost, adjustmentMark;
+        layerId;
+    RawLayerDraw fifo;
+    RawStatement newestLayer, layerInsert, movementCosts, nextKey, voucher, voucherItem, voucherTotals, link, movementMark, adjustmentRead,
+        adjustmentLines, oldestCost, adjustmentCost, adjustmentMark;
 };
 
 struct Figures {

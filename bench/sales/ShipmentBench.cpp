@@ -243,11 +243,7 @@ public:
           shipped(fb, in, QStringLiteral("SELECT PART_ID, SUM(QUANTITY) FROM SHIPMENT_ITEMS WHERE SHIPMENT_ID = :ID GROUP BY PART_ID"
                                          " ORDER BY PART_ID")),
           drawingId(fb, in, QStringLiteral("SELECT GEN_ID(INVENTORY_COST_DRAWING_ENTRY, 1) FROM RDB$DATABASE")),
-          layers(fb, in, QStringLiteral("SELECT ENTRY_ID, COST, QUANTITY FROM INVENTORY_PART_COSTS WHERE PART_ID = :PART"
-                                        " AND INVENTORY_ID = :ACC AND QUANTITY > 0 ORDER BY ENTRY_ID")),
-          layerWrite(fb, in, QStringLiteral("UPDATE INVENTORY_PART_COSTS SET QUANTITY = :Q WHERE ENTRY_ID = :E AND QUANTITY = :OLD")),
-          drawing(fb, in, QStringLiteral("INSERT INTO INVENTORY_PART_COST_DRAWINGS (ENTRY_ID, PART_ID, COST_ENTRY_ID, QUANTITY)"
-                                         " VALUES (:D, :PART, :E, :Q)")),
+          fifo(fb, in),
           averageRead(fb, in, QStringLiteral("SELECT COST, QUANTITY FROM INVENTORY_PART_AVRG_COSTS WHERE PART_ID = :PART"
                                              " AND INVENTORY_ID = :ACC")),
           averageWrite(fb, in, QStringLiteral("UPDATE INVENTORY_PART_AVRG_COSTS SET QUANTITY = :Q WHERE PART_ID = :PART"
@@ -339,7 +335,7 @@ public:
             const Money quantity = Money::fromRaw(parts.numbers[1][n]);
             const Money cost = m_method == Average
                                    ? drawAverage(t, draw, part, quantity)
-                                   : DrawRawLayers({layers, layerWrite, drawing}, t, draw, part, accountOf(Inventory), quantity);
+                                   : fifo.draw(t, draw, part, accountOf(Inventory), quantity);
             itemCost.bind({{QStringLiteral("COST"), QVariant::fromValue(cost.dividedBy(quantity))}, {QStringLiteral("ID"), id},
                            {QStringLiteral("PART"), part}});
             itemCost.execute(t);
@@ -418,8 +414,9 @@ private:
 
     RawFirebird& m_fb;
     Method m_method;
-    RawStatement orderLines, orderHead, header, item, storeRead, storeWrite, deliveredRead, deliveredWrite, shipped, drawingId, layers,
-        layerWrite, drawing, averageRead, averageWrite, averageDrawing, itemCost, costId, saleCost, orderState, orderWrite, link, mark;
+    RawStatement orderLines, orderHead, header, item, storeRead, storeWrite, deliveredRead, deliveredWrite, shipped, drawingId;
+    RawLayerDraw fifo;
+    RawStatement averageRead, averageWrite, averageDrawing, itemCost, costId, saleCost, orderState, orderWrite, link, mark;
     qint64 m_entry = 0;
     std::vector<qint64> m_elapsed;
 };
