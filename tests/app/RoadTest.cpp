@@ -506,13 +506,13 @@ TEST_P(StockAdjustmentRoad, ACountedGainIsSavedAndPosted)
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     const QList<QStringList> adjustment = road.bookRows(QStringLiteral(
-        "SELECT A.ADJUSMENT_ID, A.POSTED, A.INITIAL_SETUP, A.INVENTORY_ACC, A.INVENT_COUNTER_ACC, I.PART_ID,"
+        "SELECT A.ADJUSMENT_ID, A.POSTED, A.INITIAL_SETUP, A.INVENTORY_ACC, A.INVENT_COUNTER_ACC, I.ITEM_NO, I.PART_ID,"
         " CAST(I.QUANTITY AS INTEGER), CAST(I.COST AS INTEGER) FROM PART_ADJUSMENTS A"
         " JOIN PART_ADJUSMENT_ITEMS I ON I.ADJUSMENT_ID = A.ADJUSMENT_ID WHERE A.DESCRIPTION = 'Road adjustment'"));
     ASSERT_EQ(adjustment.size(), 1);
     // Accounts 17 and 41: the head office's inventory and cost of sales.
     EXPECT_EQ(adjustment[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("17"), QStringLiteral("41"),
-                                                 QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4800")}));
+                                                 QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4800")}));
     const QList<QStringList> voucher = road.bookRows(QStringLiteral(
         "SELECT V.SUB_LEDGER, I.ACCOUNT_ID, CAST(I.AMOUNT AS INTEGER) FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I"
         " ON I.VOUCHER_ID = V.VOUCHER_ID WHERE V.CLASS_ID = 34 AND V.SOURCE_KEY = %1 ORDER BY I.ITEM_NO")
