@@ -254,15 +254,19 @@ private:
     }
 
     // The inventory account of a part group (1 vendor parts, 2 products) in
-    // the branch.
+    // the branch, found once a posting.
     qint64 inventoryAccount(int group, int branch)
     {
+        const std::pair<int, int> key{group, branch};
+        if (const auto found = m_inventoryAccounts.constFind(key); found != m_inventoryAccounts.cend())
+            return *found;
         const int category = askedCategory(companyCategory(group == 2 ? "PROD_PART_INVENTORY_ACC" : "VEND_PART_INVENTORY_ACC"),
                                            "Stock Movement account is missing. Do you want to select one?",
                                            "Stock Movement account  was not found, Order can not be posted");
         const qint64 account = dmMain->ConvertFinancialToAnAccount(category, 0, branch, -1, -1, -1, -1, -1);
         if (account <= 0)
             fail("Part inventory Account was not found, Order can not be posted");
+        m_inventoryAccounts.insert(key, account);
         return account;
     }
 
@@ -302,6 +306,7 @@ private:
     Money m_vendorParts;
     Money m_products;
     QHash<QString, int> m_chosen;
+    QHash<std::pair<int, int>, qint64> m_inventoryAccounts;
 };
 
 void writeMovementPosting(qint64 movement, int transaction)

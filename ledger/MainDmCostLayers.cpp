@@ -69,12 +69,13 @@ std::optional<Layer> averageRow(qint64 part, qint64 account)
 }
 
 // The layers of the part and account that hold stock, oldest first (or
-// newest first).
-std::vector<Layer> stockLayers(qint64 part, qint64 account, bool newestFirst)
+// newest first); only the first of them when firstOnly.
+std::vector<Layer> stockLayers(qint64 part, qint64 account, bool newestFirst, bool firstOnly = false)
 {
-    DbQuery read(dmMis->sqlConn, QStringLiteral("SELECT ENTRY_ID, COST, QUANTITY FROM INVENTORY_PART_COSTS WHERE PART_ID = :PART_ID"
-                                                " AND INVENTORY_ID = :INVENTORY_ID AND QUANTITY > 0 ORDER BY ENTRY_ID %1")
-                                     .arg(newestFirst ? QStringLiteral("DESC") : QStringLiteral("ASC")));
+    DbQuery read(dmMis->sqlConn, QStringLiteral("SELECT %1ENTRY_ID, COST, QUANTITY FROM INVENTORY_PART_COSTS WHERE PART_ID = :PART_ID"
+                                                " AND INVENTORY_ID = :INVENTORY_ID AND QUANTITY > 0 ORDER BY ENTRY_ID %2")
+                                     .arg(firstOnly ? QStringLiteral("FIRST 1 ") : QString(),
+                                          newestFirst ? QStringLiteral("DESC") : QStringLiteral("ASC")));
     prepared(read);
     read.setParam(QStringLiteral("PART_ID"), part);
     read.setParam(QStringLiteral("INVENTORY_ID"), account);
@@ -352,7 +353,7 @@ Money TdmMain::GetPartLayerCost(qint64 Part, qint64 InventAcc)
         const std::optional<Layer> row = averageRow(Part, InventAcc);
         return row ? row->cost : Money();
     }
-    const std::vector<Layer> layers = stockLayers(Part, InventAcc, method == LastInFirstOut);
+    const std::vector<Layer> layers = stockLayers(Part, InventAcc, method == LastInFirstOut, true);
     return layers.empty() ? Money() : layers.front().cost;
 }
 
@@ -386,7 +387,7 @@ qint64 TdmMain::AddPartToCostLayers(Money UnitCost, Money Quantity, qint64 Part,
         writeAverageRow(Part, InventAcc, row->quantity, quantity, cost);
         return 0;
     }
-    const std::vector<Layer> layers = stockLayers(Part, InventAcc, true);
+    const std::vector<Layer> layers = stockLayers(Part, InventAcc, true, true);
     if (!layers.empty() && layers.front().cost == UnitCost) {
         addToLayerQuantity(Quantity, layers.front());
         return layers.front().entry;

@@ -31,6 +31,7 @@
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
 #include "bench/support/RawFirebird.h"
+#include "bench/support/RawLayers.h"
 #include "bench/support/RawStatement.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -242,11 +243,7 @@ public:
           shipped(fb, in, QStringLiteral("SELECT PART_ID, SUM(QUANTITY) FROM SHIPMENT_ITEMS WHERE SHIPMENT_ID = :ID GROUP BY PART_ID"
                                          " ORDER BY PART_ID")),
           drawingId(fb, in, QStringLiteral("SELECT GEN_ID(INVENTORY_COST_DRAWING_ENTRY, 1) FROM RDB$DATABASE")),
-          layers(fb, in, QStringLiteral("SELECT ENTRY_ID, COST, QUANTITY FROM INVENTORY_PART_COSTS WHERE PART_ID = :PART"
-                                        " AND INVENTORY_ID = :ACC AND QUANTITY > 0 ORDER BY ENTRY_ID")),
-          layerWrite(fb, in, QStringLiteral("UPDATE INVENTORY_PART_COSTS SET QUANTITY = :Q WHERE ENTRY_ID = :E AND QUANTITY = :OLD")),
-          drawing(fb, in, QStringLiteral("INSERT INTO INVENTORY_PART_COST_DRAWINGS (ENTRY_ID, PART_ID, COST_ENTRY_ID, QUANTITY)"
-                                         " VALUES (:D, :PART, :E, :Q)")),
+          fifo(fb, in),
           averageRead(fb, in, QStringLiteral("SELECT COST, QUANTITY FROM INVENTORY_PART_AVRG_COSTS WHERE PART_ID = :PART"
                                              " AND INVENTORY_ID = :ACC")),
           averageWrite(fb, in, QStringLiteral("UPDATE INVENTORY_PART_AVRG_COSTS SET QUANTITY = :Q WHERE PART_ID = :PART"
@@ -336,7 +333,9 @@ public:
         for (size_t n = 0; n < parts.numbers[0].size(); ++n) {
             const qint64 part = parts.numbers[0][n];
             const Money quantity = Money::fromRaw(parts.numbers[1][n]);
-            const Money cost = m_method == Average ? drawAverage(t, draw, part, quantity) : drawLayers(t, draw, part, quantity);
+            const Money cost = m_method == Average
+                                   ? drawAverage(t, draw, part, quantity)
+                                   : fifo.draw(t, draw, part, accountOf(Inventory), quantity);
             itemCost.bind({{QStringLiteral("COST"), QVariant::fromValue(cost.dividedBy(quantity))}, {QStringLiteral("ID"), id},
                            {QStringLiteral("PART"), part}});
             itemCost.execute(t);
@@ -391,32 +390,6 @@ private:
             qFatal("A guarded update changed no row");
     }
 
-    // The quantity drawn from the part's layers, oldest first; its cost.
-    Money drawLayers(ITransaction* t, qint64 draw, qint64 part, Money quantity)
-    {
-        layers.bind({{QStringLiteral("PART"), part}, {QStringLiteral("ACC"), accountOf(Inventory)}});
-        RawStatement::Columns held;
-        layers.fetch(t, held);
-        Money rest = quantity;
-        Money cost;
-        for (size_t n = 0; n < held.numbers[0].size() && rest > Money(); ++n) {
-            const qint64 entry = held.numbers[0][n];
-            const Money layerQuantity = Money::fromRaw(held.numbers[2][n]);
-            const Money taken = rest < layerQuantity ? rest : layerQuantity;
-            layerWrite.bind({{QStringLiteral("Q"), QVariant::fromValue(layerQuantity - taken)}, {QStringLiteral("E"), entry},
-                             {QStringLiteral("OLD"), QVariant::fromValue(layerQuantity)}});
-            layerWrite.execute(t);
-            changedOne(layerWrite);
-            drawing.bind({{QStringLiteral("D"), draw}, {QStringLiteral("PART"), part}, {QStringLiteral("E"), entry},
-                          {QStringLiteral("Q"), QVariant::fromValue(taken)}});
-            drawing.execute(t);
-            cost += Money::fromRaw(held.numbers[1][n]).multipliedBy(taken);
-            rest -= taken;
-        }
-        if (rest > Money())
-            qFatal("Part %lld has too little stock", part);
-        return cost;
-    }
     Money drawAverage(ITransaction* t, qint64 draw, qint64 part, Money quantity)
     {
         const QVariantMap where{{QStringLiteral("PART"), part}, {QStringLiteral("ACC"), accountOf(Inventory)}};
@@ -441,8 +414,9 @@ private:
 
     RawFirebird& m_fb;
     Method m_method;
-    RawStatement orderLines, orderHead, header, item, storeRead, storeWrite, deliveredRead, deliveredWrite, shipped, drawingId, layers,
-        layerWrite, drawing, averageRead, averageWrite, averageDrawing, itemCost, costId, saleCost, orderState, orderWrite, link, mark;
+    RawStatement orderLines, orderHead, header, item, storeRead, storeWrite, deliveredRead, deliveredWrite, shipped, drawingId;
+    RawLayerDraw fifo;
+    RawStatement averageRead, averageWrite, averageDrawing, itemCost, costId, saleCost, orderState, orderWrite, link, mark;
     qint64 m_entry = 0;
     std::vector<qint64> m_elapsed;
 };

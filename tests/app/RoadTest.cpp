@@ -19,6 +19,15 @@ std::string languageName(Language language)
 const ::testing::internal::ValueArray<Language, Language> BothLanguages =
     ::testing::Values(Language::English, Language::Arabic);
 
+// The sample book's names as the road's language shows them: named("Jeddah
+// warehouse", "مستودع جدة").
+auto sampleNames(const Road& road)
+{
+    return [arabic = road.arabic()](const char* english, const char* arabicName) {
+        return arabic ? QString::fromUtf8(arabicName) : QString::fromLatin1(english);
+    };
+}
+
 // ---- First run and login, for each sample employee as the manager.
 
 struct SampleManager {
@@ -208,10 +217,7 @@ class CustomerInvoiceRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(CustomerInvoiceRoad, TwoPartLinesAreSavedPostedAndShownInTheCustomersHistory)
 {
     Road road(GetParam());
-    const bool arabic = road.arabic();
-    const auto named = [arabic](const char* english, const char* arabicName) {
-        return arabic ? QString::fromUtf8(arabicName) : QString::fromLatin1(english);
-    };
+    const auto named = sampleNames(road);
     road.startAsSampleManager();
     road.openWorkBook();
     road.click(QStringLiteral("Account Receivable"));
@@ -415,10 +421,7 @@ class StockMovementRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(StockMovementRoad, APartMovedToTheOtherBranchIsSavedAndPosted)
 {
     Road road(GetParam());
-    const bool arabic = road.arabic();
-    const auto named = [arabic](const char* english, const char* arabicName) {
-        return arabic ? QString::fromUtf8(arabicName) : QString::fromLatin1(english);
-    };
+    const auto named = sampleNames(road);
     road.startAsSampleManager();
     road.openWorkBook();
     road.click(QStringLiteral("Inventory"));
@@ -467,6 +470,75 @@ TEST_P(StockMovementRoad, APartMovedToTheOtherBranchIsSavedAndPosted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, StockMovementRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- An inventory adjustment of a counted gain.
+
+class StockAdjustmentRoad : public ::testing::TestWithParam<Language> {};
+
+// Stock Adjusments, New: the head office's warehouse, its inventory and
+// cost-of-sales accounts, two laptops more than the book held (picked in
+// the part search), Update, opened again and posted as a normal adjustment
+// (the initial set-up is still going on in a new book, so the set-up
+// dialog asks first): the list shows it posted; the book holds it posted,
+// its voucher between the inventory and counter accounts at the layer's
+// cost, and the laptop's layer grown by the two.
+TEST_P(StockAdjustmentRoad, ACountedGainIsSavedAndPosted)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Inventory"));
+    road.click(QStringLiteral("Stock Adjusments"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Store"), named("Riyadh main warehouse", "مستودع الرياض الرئيسي"));
+    road.fill(QStringLiteral("Remarks"), QStringLiteral("Road adjustment"));
+    road.pickFromList(QStringLiteral("Inventory financial"), named("Inventory:Main Branch", "المخزون:الفرع الرئيسي"));
+    road.pickFromList(QStringLiteral("Part cost of sale financial or (a gain/lose expense)"),
+                      named("Cost of sales:Main Branch", "تكلفة المبيعات:الفرع الرئيسي"));
+    road.newItemLine(true);
+    road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Description"));
+    road.waitWindow(QStringLiteral("fmPartSearch"));
+    road.open(named("Laptop 14 inch", "حاسوب محمول 14 بوصة"));
+    road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("2"));
+    road.see(QStringLiteral("itemsGrid"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.waitWindow(QStringLiteral("fmInitialInvSetup"));
+    road.click(QStringLiteral("This is normal inventory adjustment. Do normal updates only"));
+    road.expect(QStringLiteral("This form will not be shown again, Are you sure"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("OK"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("adjustments"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> adjustment = road.bookRows(QStringLiteral(
+        "SELECT A.ADJUSMENT_ID, A.POSTED, A.INITIAL_SETUP, A.INVENTORY_ACC, A.INVENT_COUNTER_ACC, I.ITEM_NO, I.PART_ID,"
+        " CAST(I.QUANTITY AS INTEGER), CAST(I.COST AS INTEGER) FROM PART_ADJUSMENTS A"
+        " JOIN PART_ADJUSMENT_ITEMS I ON I.ADJUSMENT_ID = A.ADJUSMENT_ID WHERE A.DESCRIPTION = 'Road adjustment'"));
+    ASSERT_EQ(adjustment.size(), 1);
+    // Accounts 17 and 41: the head office's inventory and cost of sales.
+    EXPECT_EQ(adjustment[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("17"), QStringLiteral("41"),
+                                                 QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4800")}));
+    const QList<QStringList> voucher = road.bookRows(QStringLiteral(
+        "SELECT V.SUB_LEDGER, I.ACCOUNT_ID, CAST(I.AMOUNT AS INTEGER) FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I"
+        " ON I.VOUCHER_ID = V.VOUCHER_ID WHERE V.CLASS_ID = 34 AND V.SOURCE_KEY = %1 ORDER BY I.ITEM_NO")
+                                                         .arg(adjustment[0][0]));
+    EXPECT_EQ(voucher, QList<QStringList>({{QStringLiteral("402"), QStringLiteral("17"), QStringLiteral("4800")},
+                                           {QStringLiteral("402"), QStringLiteral("41"), QStringLiteral("-4800")}}))
+        << Road::joined(voucher);
+    // The sample book holds the laptop's 3 at 2,400 in one layer.
+    EXPECT_EQ(road.bookRows(QStringLiteral("SELECT LIST(CAST(QUANTITY AS INTEGER) || '@' || CAST(COST AS INTEGER), ' ')"
+                                           " FROM INVENTORY_PART_COSTS WHERE PART_ID = 1 AND INVENTORY_ID = 17")),
+              QList<QStringList>({{QStringLiteral("5@2400")}}));
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("adjustments")))
+        listed = listed || (row.contains(adjustment[0][0]) && row.contains(named("YES", "نعم")));
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("adjustments")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StockAdjustmentRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 // ---- A vendor invoice.
 

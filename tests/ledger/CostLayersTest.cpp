@@ -82,14 +82,18 @@ TEST_F(CostLayers, AverageCost)
 TEST_F(CostLayers, FirstInFirstOutAndLastInFirstOut)
 {
     TdmMain& dm = book.dm();
+    // The layer cost a gain is valued at: the first layer holding stock in
+    // the method's order, before and after the draw.
     struct Case {
         int method;
         const char* cost;
         const char* layersAfter;
         int drawingRows;
+        const char* layerCostBefore;
+        const char* layerCostAfter;
     } cases[] = {
-        {2, "19", "1@2.00x0 2@3.00x7", 2},
-        {3, "24", "1@2.00x5 2@3.00x2", 1},
+        {2, "19", "1@2.00x0 2@3.00x7", 2, "2", "3"},
+        {3, "24", "1@2.00x5 2@3.00x2", 1, "3", "3"},
     };
     for (const Case& c : cases) {
         book.conn().execute(QStringLiteral("DELETE FROM INVENTORY_PART_COSTS"));
@@ -99,9 +103,11 @@ TEST_F(CostLayers, FirstInFirstOutAndLastInFirstOut)
         const qint64 oldest = dm.AddPartToCostLayers(money("2"), money("5"), Part, Account);
         const qint64 newer = dm.AddPartToCostLayers(money("3"), money("10"), Part, Account);
         EXPECT_EQ(newer, oldest + 1);
+        EXPECT_EQ(dm.GetPartLayerCost(Part, Account), money(c.layerCostBefore)) << c.method;
         const qint64 drawing = dm.NewCostDrawingId();
         EXPECT_EQ(dm.DrawPartFromCostLayers(money("8"), Part, Account, drawing), money(c.cost)) << c.method;
         EXPECT_EQ(layers(), QString::fromLatin1(c.layersAfter));
+        EXPECT_EQ(dm.GetPartLayerCost(Part, Account), money(c.layerCostAfter)) << c.method;
         EXPECT_EQ(drawings(), c.drawingRows);
         EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(DISTINCT ENTRY_ID) FROM INVENTORY_PART_COST_DRAWINGS")).toInt(), 1);
     }
