@@ -53,6 +53,29 @@ INSTANTIATE_TEST_SUITE_P(Roads, FirstRunRoad, ::testing::Combine(BothLanguages, 
                                     + QString::fromLatin1(std::get<1>(info.param).login).toUpper().toStdString();
                          });
 
+// ---- First run and login with a new manager.
+
+class NewManagerRoad : public ::testing::TestWithParam<Language> {};
+
+// Answering No to using one of the sample employees leads to the short
+// employee form: the new manager's name, login and password typed, Close
+// (clicked straight from the confirmation box) saves him, and he logs in.
+TEST_P(NewManagerRoad, ANewManagerEnteredInTheFirstRunLogsIn)
+{
+    Road road(GetParam());
+    road.firstRunWithNewManager(Road::Company::Sample, QStringLiteral("hana"));
+    road.expect(QChar(0x2068) + QStringLiteral("HANA") + QChar(0x2069));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("OK"));
+    road.login(QStringLiteral("hana"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT UPPER(TRIM(USER_ID)), SECURITY_LEVEL FROM EMPLOYEES WHERE NAME = 'Hana' AND LAST_NAME = 'Saleh'"))),
+              "HANA 4");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NewManagerRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- A journal voucher of three lines, picked with the mouse.
 
 class JournalVoucherRoad : public ::testing::TestWithParam<Language> {};
