@@ -624,6 +624,65 @@ TEST_P(GridsRoad, EveryColumnOfTheRoadsGridsShowsWhole)
 
 INSTANTIATE_TEST_SUITE_P(Roads, GridsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// ---- The lists of the work book under their column titles.
+
+class ListTitlesRoad : public ::testing::TestWithParam<Language> {};
+
+// A title that shows a field's name rather than words: capitals, digits
+// and underscores only ("ID" aside), or with an underscore anywhere.
+bool fieldNameLike(const QString& title)
+{
+    static const QRegularExpression capitals(QStringLiteral("^[A-Z0-9_ .%#/]+$"));
+    return title != QLatin1String("ID") && (title.contains(u'_') || capitals.match(title).hasMatch());
+}
+
+// The lists the work book opens, each under column titles that read as
+// words in English and stand in Arabic in an Arabic interface.
+TEST_P(ListTitlesRoad, EveryListShowsItsColumnsUnderWords)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    const struct {
+        const char* module;
+        const char* entry;
+        const char* list;
+    } lists[] = {{"General Ledger", "Journal vouchers", "vouchers"},
+                 {"General", "Stores", "stores"},
+                 {"Account Receivable", "Ccustomers", "customers"},
+                 {"Account Receivable", "Invoices", "customer invoices"},
+                 {"Account Receivable", "Credit note", "credit notes"},
+                 {"Sales", "Sale Orders", "sale orders"},
+                 {"Sales", "Order shipments", "order shipments"},
+                 {"Account Payable", "Vendors", "vendors"},
+                 {"Account Payable", "Invoices", "vendor invoices"},
+                 {"Purchasing", "Purchase orders", "purchase orders"},
+                 {"Purchasing", "Receipts", "receipts"},
+                 {"Purchasing", "Vend Purchase Return", "debit memos"},
+                 {"Purchasing", "Supply purchasing", "supply purchases"},
+                 {"Inventory", "Inventory items", "parts"},
+                 {"Inventory", "Stock Movements", "stock movements"},
+                 {"Inventory", "Stock Adjusments", "stock adjustments"}};
+    for (const auto& list : lists) {
+        road.click(QString::fromLatin1(list.module));
+        road.click(QString::fromLatin1(list.entry));
+        road.see(QStringLiteral("DBGrid1"), QString::fromLatin1(list.list));
+    }
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const auto& list : lists) {
+        const QStringList titles = road.titles(QString::fromLatin1(list.list));
+        EXPECT_FALSE(titles.isEmpty()) << list.list;
+        for (const QString& title : titles) {
+            EXPECT_FALSE(road.arabic() ? title.contains(latin) : fieldNameLike(title))
+                << list.list << ": " << title.toStdString() << " in " << titles.join(u'|').toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ListTitlesRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- Stores and their parts.
 
 class StoresRoad : public ::testing::TestWithParam<Language> {};
