@@ -557,7 +557,7 @@ class GridsRoad : public ::testing::TestWithParam<Language> {};
 // customer's history and the account picker, and a new voucher line of an
 // account with a long name. None cuts a column: each shows in the view,
 // under its whole title, with its figures whole and its texts whole where
-// the view has the room.
+// the view has the room; the item grids keep eight lines in view.
 TEST_P(GridsRoad, EveryColumnOfTheRoadsGridsShowsWhole)
 {
     Road road(GetParam());
@@ -620,6 +620,10 @@ TEST_P(GridsRoad, EveryColumnOfTheRoadsGridsShowsWhole)
     }
     EXPECT_FALSE(road.rows(QStringLiteral("voucher items")).isEmpty());
     EXPECT_EQ(road.rows(QStringLiteral("voucher items again")), road.rows(QStringLiteral("voucher items")));
+    // A document's item grid keeps eight lines in view at the work book's
+    // first size, as the voucher's does.
+    for (const char* grid : {"new invoice items", "invoice items", "vendor invoice items"})
+        EXPECT_GE(road.gridView(QString::fromLatin1(grid)).first, 8) << grid;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, GridsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
