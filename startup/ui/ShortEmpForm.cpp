@@ -151,8 +151,8 @@ TfmShortEmp::TfmShortEmp(TdmMis& dm, const Lists& lists, QWidget* parent)
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setEnabled(false);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    // A click on Close does not take the focus from a disabled button's
-    // neighbour: Close follows the entries as they are typed.
+    // A disabled Close takes no click, so clicking it never left the
+    // confirmation box: Close follows the entries as they are typed.
     for (QLineEdit* box : {static_cast<QLineEdit*>(m_userId), edPasWrd, edConfirmPasWrd})
         connect(box, &QLineEdit::textChanged, this, [this] { btnClose->setEnabled(accessComplete()); });
     m_source->onDataChange = [this](DataSource&, const Field* field) {
