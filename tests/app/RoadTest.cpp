@@ -666,7 +666,13 @@ TEST_P(ListTitlesRoad, EveryListShowsItsColumnsUnderWords)
                  {"Purchasing", "Supply purchasing", "supply purchases"},
                  {"Inventory", "Inventory items", "parts"},
                  {"Inventory", "Stock Movements", "stock movements"},
-                 {"Inventory", "Stock Adjusments", "stock adjustments"}};
+                 {"Inventory", "Stock Adjusments", "stock adjustments"},
+                 {"Inventory", "Warehouse items", "warehouse items"},
+                 {"Inventory", "Stock Receipts", "stock receipts"},
+                 {"Inventory", "Stock Shipments", "stock shipments"},
+                 {"Purchasing", "Vendor parts", "vendor parts"},
+                 {"Purchasing", "Pick up request", "pickup requests"},
+                 {"General", "Shipers", "shippers"}};
     for (const auto& list : lists) {
         road.click(QString::fromLatin1(list.module));
         road.click(QString::fromLatin1(list.entry));
