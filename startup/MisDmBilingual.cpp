@@ -177,6 +177,8 @@ void TdmMis::LoadPayrollTypes()
     loadBilingualList(cdsEmpPayrollTypes, ApplicData::DataFolder() + LanguagePrefix(ArabicMode) + name, PayrollTypes,
                       ArabicMode);
     cdsEmpPayrollTypes->setIndexFieldNames(QStringLiteral("CODE"));
+    if (!ArabicMode)
+        ShowStartupDetailStatus({}, 2);
 }
 
 void TdmMis::SetCountryNames(bool Arabic)

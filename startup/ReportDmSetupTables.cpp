@@ -252,6 +252,7 @@ void TdmReport::loadSetUpData(bool arabic)
                                     : byDescription               ? QStringLiteral("DESCRIPTION")
                                                                   : QString());
     }
+    dmMis->ShowStartupDetailStatus({}, 2);
 }
 
 void TdmReport::SetToEnglish()

@@ -5,6 +5,7 @@
 #include "foundation/ui/PasswordEdit.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/LayoutDirection.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -102,6 +103,9 @@ TfmConnectionData::TfmConnectionData(ConnectFunction connectFunction, QWidget* p
     local->addRow(QStringLiteral("Administrator name"), m_admin);
     local->addRow(QStringLiteral("and password"), m_password);
     local->addRow(QStringLiteral("Database file path"), m_path);
+    // A path and an address read left to right in an Arabic window too.
+    for (QWidget* leftToRight : {m_path, m_address, m_port})
+        keepLeftToRight(leftToRight);
 
     auto* remote = new QFormLayout;
     remote->addRow(wrappedLabel(QStringLiteral("To connecting remotely")));

@@ -7,6 +7,7 @@
 #include "platform/ui/GridColumns.h"
 
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -25,6 +26,8 @@ TfmSelectRecord::TfmSelectRecord(QWidget* parent)
     DBGrid1->setReadOnly(true);
     DBGrid1->setOptions(DBGrid::Option::Titles | DBGrid::Option::RowSelect);
     DBGrid1->onDblClick = [this](DBGrid&) { accept(); };
+    // The one column takes the list's whole width: a long row shows whole.
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

@@ -130,6 +130,8 @@ void TfmSplash::customEvent(QEvent* event)
     case SHOW_START_UP_STATUS: {
         if (isMinimized())
             showNormal();
+        if (ArabicMode && !FormLanguageIsArabic)
+            switchToArabic();
         const auto* record = reinterpret_cast<const StartupStatusRecord*>(message->lParam());
         QString text = QString::fromUtf16(record->Data);
         if (FormLanguageIsArabic)
@@ -149,6 +151,19 @@ void TfmSplash::customEvent(QEvent* event)
     default:
         break;
     }
+}
+
+// The interface turned Arabic while the window shows (the first run's
+// choice of language): the window turns too, and its earlier lines take
+// their Arabic texts where the dictionary has them.
+void TfmSplash::switchToArabic()
+{
+    FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
+    SetRightToLeftLayout(m_statusBar);
+    QStringList lines = m_memo->toPlainText().split(u'\n');
+    for (QString& line : lines)
+        line = isolateLeftToRightRuns(TranslateMessageText(line));
+    m_memo->setPlainText(lines.join(u'\n'));
 }
 
 void TfmSplash::showEvent(QShowEvent* event)

@@ -19,7 +19,8 @@ class QStatusBar;
 //   RESET_FORM_LANGUAGE      WParam 1: back to left to right English;
 //                            WParam 2: marked Arabic for its next show.
 // Shown in Arabic, it switches as every form does and lays its status bar
-// out right to left.
+// out right to left; a text posted after the interface turned Arabic while
+// it shows turns it Arabic too, its earlier lines translated.
 //
 // Above the memo it shows the program's icon and title. While it exists it
 // keeps the windows opened during start-up (dialogs, message boxes) off its
@@ -47,6 +48,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void switchToArabic();
+
     QPlainTextEdit* m_memo;
     QStatusBar* m_statusBar;
 };

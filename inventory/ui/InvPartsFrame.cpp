@@ -63,11 +63,11 @@ TfrInvParts::TfrInvParts(QWidget* owner) : TDocListFrame(*dmMain->cdsInvParts, P
     parts.setReadOnly(false);
     addColumn("PART_ID");
     addColumn("DESCRIPTION");
-    addColumn("PART_BAR_CODE", "BAR CODE");
+    addColumn("PART_BAR_CODE", "Bar Code");
     addColumn("LIST_PRICE", nullptr, true);
-    addColumn("DISCOUNT", "DISCOUNT %", true);
+    addColumn("DISCOUNT", "Discount %", true);
     addColumn("Vendor");
-    addColumn("LOW_LIMIT", nullptr, true);
+    addColumn("LOW_LIMIT", "Low limit", true);
     addColumn("BACK_ORDERABLE");
     SortBy = {{QStringLiteral("PART_ID"), QStringLiteral("@PART_ID")},
               {QStringLiteral("DESCRIPTION"), QStringLiteral("@DESCRIPTION")},

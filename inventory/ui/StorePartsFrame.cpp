@@ -55,7 +55,7 @@ TfrStoreParts::TfrStoreParts(QWidget* owner) : TDocListFrame(byStore(), 0, owner
         const char* field;
         const char* title;
         bool figure;
-    } columns[] = {{"PART_ID", "PART NO", false},        {"BarCode", "Bar Code", false},
+    } columns[] = {{"PART_ID", "Part No", false},        {"BarCode", "Bar Code", false},
                    {"Description", "Description", false}, {"Store", "Store", false},
                    {"Available", "Available", true},      {"PART_LOT", "Lot", false},
                    {"ON_HAND", "On hand", true},          {"ALLOCATED", "Allocated", true},

@@ -1,5 +1,6 @@
 #include "platform/ui/LayoutDirection.h"
 
+#include <QEvent>
 #include <QString>
 #include <QWidget>
 #include <algorithm>
@@ -39,6 +40,29 @@ void setTreeDirection(QWidget* widget, Qt::LayoutDirection direction)
 void switchLayoutDirection(QWidget* window, bool rightToLeft)
 {
     setTreeDirection(window, rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+namespace {
+// Turns its widget back to left to right whenever a switch turns it.
+class LeftToRightKeeper : public QObject {
+public:
+    explicit LeftToRightKeeper(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::LayoutDirectionChange && widget->layoutDirection() != Qt::LeftToRight)
+            widget->setLayoutDirection(Qt::LeftToRight);
+        return false;
+    }
+};
+}
+
+void keepLeftToRight(QWidget* widget)
+{
+    widget->setLayoutDirection(Qt::LeftToRight);
+    new LeftToRightKeeper(widget);
 }
 
 QString withoutMnemonics(const QString& text)

@@ -11,6 +11,11 @@ class QWidget;
 // (dialogs owned by the window) switch themselves when shown.
 void switchLayoutDirection(QWidget* window, bool rightToLeft);
 
+// The widget (a path, an address) stays left to right whatever direction
+// its window takes later, so that its text reads in its own order and
+// starts at its left inside a right-to-left window.
+void keepLeftToRight(QWidget* widget);
+
 // Texts of right-to-left (Arabic) screens.
 
 // The text without keyboard mnemonics: each "&" that marks one is dropped;

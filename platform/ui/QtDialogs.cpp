@@ -13,7 +13,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 QString captionOf(const DialogRequest& request)
@@ -79,6 +81,25 @@ DialogReply messageBox(const DialogRequest& request, QWidget* parent, Qt::Layout
     return reply;
 }
 
+// The offered value shows whole (a path is long), up to two thirds of the
+// screen's width; a value without right-to-left letters (a path, an
+// address, a number) reads left to right, also in a right-to-left dialog.
+void fitValue(QInputDialog& dialog, const QString& value)
+{
+    auto* edit = dialog.findChild<QLineEdit*>();
+    if (!edit || value.isEmpty())
+        return;
+    const bool rightToLeft = std::any_of(value.begin(), value.end(), [](QChar c) {
+        return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+    });
+    if (!rightToLeft)
+        edit->setLayoutDirection(Qt::LeftToRight);
+    const QFontMetrics metrics = edit->fontMetrics();
+    const int wanted = metrics.horizontalAdvance(value) + 4 * metrics.averageCharWidth();
+    const int most = dialog.screen() ? dialog.screen()->availableGeometry().width() * 2 / 3 : wanted;
+    edit->setMinimumWidth(std::min(wanted, most));
+}
+
 DialogReply inputBox(const DialogRequest& request, QWidget* parent, Qt::LayoutDirection direction)
 {
     QInputDialog dialog(parent);
@@ -87,6 +108,8 @@ DialogReply inputBox(const DialogRequest& request, QWidget* parent, Qt::LayoutDi
     dialog.setLabelText(shownText(request, direction));
     dialog.setTextValue(request.value);
     dialog.setTextEchoMode(request.kind == DialogKind::MaskedInput ? QLineEdit::Password : QLineEdit::Normal);
+    if (request.kind != DialogKind::MaskedInput)
+        fitValue(dialog, request.value);
     dialog.adjustSize(); // laid out now: its buttons are made
     textOnlyButtons(dialog, direction);
     if (dialog.exec() != QDialog::Accepted)

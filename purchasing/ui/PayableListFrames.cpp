@@ -45,10 +45,17 @@ void askToCancel(ClientDataSet& dataSet, const AppError& error)
 TfrVendors::TfrVendors(QWidget* owner) : TDocListFrame(*dmSales->cdsVendors, 16, owner)
 {
     setObjectName(QStringLiteral("frVendors"));
-    for (const char* field : {"VENDOR_ID", "NAME", "MAIN_CONTACT", "PHONE", "MOBILE", "EMAIL", "BUSINUSS_ID", "SUSPENDED",
-                              "CREDIT_LIMIT", "VENDOR_KIND", "VENDOR_FIELD", "DISCOUNT", "DISCOUNT_DAYS", "NET_DAYS",
-                              "CONTACT_METHOD", "LAST_INVOICE_DATE"})
-        addColumn(field);
+    const struct {
+        const char* field;
+        const char* title;
+    } columns[] = {{"VENDOR_ID", "Vendor No"},       {"NAME", nullptr},          {"MAIN_CONTACT", nullptr},
+                   {"PHONE", nullptr},               {"MOBILE", nullptr},        {"EMAIL", nullptr},
+                   {"BUSINUSS_ID", "Business Id"},   {"SUSPENDED", nullptr},     {"CREDIT_LIMIT", nullptr},
+                   {"VENDOR_KIND", "Vendor Type"},   {"VENDOR_FIELD", nullptr},  {"DISCOUNT", nullptr},
+                   {"DISCOUNT_DAYS", "Discount days"}, {"NET_DAYS", nullptr},    {"CONTACT_METHOD", nullptr},
+                   {"LAST_INVOICE_DATE", nullptr}};
+    for (const auto& column : columns)
+        addColumn(column.field, column.title);
     btnHistory = addButton("btnHistory", "History");
     connect(btnHistory, &QPushButton::clicked, this, [this] { runFormAction([this] { btnHistoryClick(); }); });
     bindEntry(FileEntry(4), QStringLiteral("Print Vendor List"), PrintList(PurchasingFamily, "Vendor List"));
@@ -81,13 +88,13 @@ void TfrVendors::btnHistoryClick()
 TfrPurOrders::TfrPurOrders(QWidget* owner) : TDocListFrame(*dmSales->cdsPurOrders, 20, owner)
 {
     setObjectName(QStringLiteral("frPurOrders"));
-    addColumn("ORDER_ID");
+    addColumn("ORDER_ID", "Order No");
     addColumn("Vendor");
     addColumn("Store");
-    addColumn("ORDER_DATE", "DATE");
-    addColumn("OrderStatus");
-    addColumn("ITEMS_TOTAL", "IT. TOTAL");
-    addColumn("TAX_TOTAL", "TAX TOTAL");
+    addColumn("ORDER_DATE", "Date");
+    addColumn("OrderStatus", "Status");
+    addColumn("ITEMS_TOTAL", "Items Total");
+    addColumn("TAX_TOTAL", "Tax Total");
     SortBy = {{QStringLiteral("ORDER_ID"), QStringLiteral("ndxId")},
               {QStringLiteral("ORDER_DATE"), QStringLiteral("ndxDate")},
               {QStringLiteral("Vendor"), QStringLiteral("@Vendor")}};
@@ -175,15 +182,15 @@ void TfrPurOrders::btnEmailClick()
 TfrVendInvoices::TfrVendInvoices(QWidget* owner) : TDocListFrame(*dmSales->cdsVendInvoice, 26, owner)
 {
     setObjectName(QStringLiteral("frVendInvoices"));
-    addColumn("INVOICE_ID", "INVOICE");
+    addColumn("INVOICE_ID", "Invoice No");
     addColumn("Vendor");
-    addColumn("ENTRY_DATE", "DATE", true);
+    addColumn("ENTRY_DATE", "Date", true);
     addColumn("AMOUNT");
     addColumn("PAYMENT");
     addColumn("Balance");
     addColumn("Status", "Posted");
     addColumn("ORDER_ID", "Order");
-    addColumn("DUE_DATE", "DUE DATE", true);
+    addColumn("DUE_DATE", "Due Date", true);
     addColumn("PaidUsing", "Paid With");
     SortBy = {{QStringLiteral("INVOICE_ID"), QStringLiteral("ndxId")},
               {QStringLiteral("ENTRY_DATE"), QStringLiteral("ndxDate")},
@@ -243,9 +250,9 @@ void TfrVendInvoices::btnDuplicateClick()
 TfrPurReceipts::TfrPurReceipts(QWidget* owner) : TDocListFrame(*dmSales->cdsReceipts, 24, owner)
 {
     setObjectName(QStringLiteral("frPurReceipts"));
-    addColumn("RECEIPT_ID");
-    addColumn("ORDER_ID");
-    addColumn("RECEIVED_ON");
+    addColumn("RECEIPT_ID", "Receipt No");
+    addColumn("ORDER_ID", "Order No");
+    addColumn("RECEIVED_ON", "Received On");
     addColumn("PERIOD");
     addColumn("Status", "Posted");
     addColumn("REMARKS");
@@ -265,14 +272,14 @@ TfrPurReceipts::TfrPurReceipts(QWidget* owner) : TDocListFrame(*dmSales->cdsRece
 TfrPurReturns::TfrPurReturns(QWidget* owner) : TDocListFrame(*dmSales->cdsDebitMemos, 123, owner)
 {
     setObjectName(QStringLiteral("frPurReturns"));
-    addColumn("MEMO_ID");
-    addColumn("ENTRY_DATE");
-    addColumn("DESCRIPTION");
-    addColumn("AMOUNT");
-    addColumn("PERIOD");
+    addColumn("MEMO_ID", "Debit memo No");
+    addColumn("ENTRY_DATE", "Date");
+    addColumn("DESCRIPTION", "Description");
+    addColumn("AMOUNT", "Amount");
+    addColumn("PERIOD", "Period");
     addColumn("YearNo", "Year");
-    addColumn("POSTED");
-    addColumn("INTERNAL_REF");
+    addColumn("POSTED", "Posted");
+    addColumn("INTERNAL_REF", "Reference");
     ItemsDataSet = dmSales->cdsDebitMemoItems;
     ClearFilterWhenFreed = true;
     ListOnlyEntries = {FileEntry(5), ViewEntry(1)};
@@ -290,9 +297,9 @@ TfrSupplies::TfrSupplies(QWidget* owner) : TDocListFrame(*dmMain->cdsSupplyInvoi
     setObjectName(QStringLiteral("frSupplies"));
     if (fmMainAcc && fmMainAcc->CurMasterDataSet == &DataSet())
         fmMainAcc->CurMasterDataSet = nullptr;
-    addColumn("INVOICE_ID");
-    addColumn("DESCRIPTION");
-    addColumn("ENTRY_DATE");
+    addColumn("INVOICE_ID", "Invoice No");
+    addColumn("DESCRIPTION", "Description");
+    addColumn("ENTRY_DATE", "Date");
     addColumn("Posted");
     Button1 = addButton("Button1", "Add new type");
     Button2 = addButton("Button2", "Movement details");

@@ -85,6 +85,9 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
 {
     setObjectName(QStringLiteral("frCustInvoiceDetail"));
     auto* grid = new QGridLayout(pnlMain);
+    grid->setVerticalSpacing(2);
+    const QMargins margins = grid->contentsMargins();
+    grid->setContentsMargins(margins.left(), 2, margins.right(), 2);
     const auto add = [&](int row, int column, const char* caption, QWidget* box) {
         grid->addWidget(new QLabel(QString::fromLatin1(caption), pnlMain), row, column * 2);
         grid->addWidget(box, row, column * 2 + 1);
@@ -158,19 +161,32 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
     add(3, 0, "Description", edDescription);
     grid->addWidget(cbCash, 3, 2);
     grid->addWidget(pnlCash, 3, 3, 1, 3);
+    // Who entered and changed the invoice beside the customer's address and
+    // the totals on one line, so that the item grid keeps the height of
+    // eight lines at the window's first size (in Arabic too, whose fields
+    // are taller).
     grid->addWidget(CustInfoMemo, 4, 0, 1, 4);
-    add(5, 0, "Items Total", txtAmount);
-    add(5, 1, "Tax total", txtTaxTotal);
-    add(5, 2, "Discount", txtDiscount);
-    add(6, 1, "Payment", txtPayment);
-    add(6, 2, "Balance", txtBalance);
-    add(8, 0, "Entered By:", txtCreator);
-    add(8, 1, "Last editor:", txtEditor);
-    add(8, 2, "Branch:", txtBranch);
-    grid->addWidget(lblDep, 7, 0);
-    grid->addWidget(dbluDep, 7, 1);
-    grid->addWidget(lblDiv, 7, 2);
-    grid->addWidget(dbluDiv, 7, 3);
+    auto* entered = new QGridLayout;
+    entered->setVerticalSpacing(0);
+    int line = 0;
+    for (const auto& [caption, text] :
+         {std::pair{"Entered By:", txtCreator}, std::pair{"Last editor:", txtEditor}, std::pair{"Branch:", txtBranch}}) {
+        entered->addWidget(new QLabel(QString::fromLatin1(caption), pnlMain), line, 0);
+        entered->addWidget(text, line++, 1);
+    }
+    grid->addLayout(entered, 4, 4, 1, 2);
+    auto* totals = new QHBoxLayout;
+    for (const auto& [caption, text] : {std::pair{"Items Total", txtAmount}, std::pair{"Tax total", txtTaxTotal},
+                                        std::pair{"Discount", txtDiscount}, std::pair{"Payment", txtPayment},
+                                        std::pair{"Balance", txtBalance}}) {
+        totals->addWidget(new QLabel(QString::fromLatin1(caption), pnlMain));
+        totals->addWidget(text, 1);
+    }
+    grid->addLayout(totals, 5, 0, 1, 6);
+    grid->addWidget(lblDep, 6, 0);
+    grid->addWidget(dbluDep, 6, 1);
+    grid->addWidget(lblDiv, 6, 2);
+    grid->addWidget(dbluDiv, 6, 3);
     dbluDep->setDataSource(MasterDs);
     dbluDep->setDataField(QStringLiteral("BR_DEP_ID"));
     dbluDiv->setDataSource(MasterDs);

@@ -23,9 +23,15 @@ constexpr int CreditNoteDetailCommand = 58;
 TfrCustReturns::TfrCustReturns(QWidget* owner) : TDocListFrame(*dmSales->cdsCreditNotes, CreditNoteDetailCommand, owner)
 {
     setObjectName(QStringLiteral("frCustReturns"));
-    for (const char* field : {"CREDIT_NOTE_ID", "INVOICE_ID", "ENTRY_DATE", "PERIOD", "FISCAL_YEAR", "DESCRIPTION", "AMOUNT",
-                              "DISCOUNT", "TAX1", "EMPLOYEE_ID", "PRINTED", "POSTED", "INTERNAL_REF", "balance"})
+    addColumn("CREDIT_NOTE_ID", "Credit note No");
+    for (const char* field : {"INVOICE_ID", "ENTRY_DATE", "PERIOD", "FISCAL_YEAR", "DESCRIPTION", "AMOUNT", "DISCOUNT"})
         addColumn(field);
+    addColumn("TAX1", "Tax");
+    addColumn("EMPLOYEE_ID", "Employee");
+    addColumn("PRINTED");
+    addColumn("POSTED");
+    addColumn("INTERNAL_REF", "Reference");
+    addColumn("balance");
     addColumn("Creater", "Originated By");
     addColumn("Editor", "Edited By");
     // Each key column orders by its own key.

@@ -131,6 +131,9 @@ TDocumentFrame::TDocumentFrame(ClientDataSet& header, ClientDataSet& items, int 
     for (QPushButton* b : {btnUpdate, btnPost, btnCancel, btnDelete, BtnPrint, btnDevelop})
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
+    // The work book's own margins frame it: the item grid keeps the height.
+    const QMargins margins = layout->contentsMargins();
+    layout->setContentsMargins(margins.left(), 2, margins.right(), 2);
     layout->addWidget(pnlMain);
     layout->addWidget(itemsGrid, 1);
     layout->addLayout(buttons);

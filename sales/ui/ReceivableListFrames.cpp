@@ -130,13 +130,13 @@ void TfrCustomers::btnHistoryClick()
 TfrSaleOrders::TfrSaleOrders(QWidget* owner) : TDocListFrame(*dmSales->cdsSaleOrders, 36, owner)
 {
     setObjectName(QStringLiteral("frSaleOrders"));
-    addColumn("ORDER_ID");
+    addColumn("ORDER_ID", "Order No");
     addColumn("Customer");
-    addColumn("ORDER_DATE", "DATE");
-    addColumn("OrderStatus");
-    addColumn("ITEMS_TOTAL", "ITEMS TOTAL");
+    addColumn("ORDER_DATE", "Date");
+    addColumn("OrderStatus", "Status");
+    addColumn("ITEMS_TOTAL", "Items Total");
     addColumn("Store");
-    addColumn("TotalTax", "TAX TOTAL");
+    addColumn("TotalTax", "Tax Total");
     ItemsDataSet = dmSales->cdsSaleOrdItems;
     ClearFilterWhenFreed = true;
     btnEmail = addButton("btnEmail", "Email");
@@ -414,8 +414,8 @@ TfrShipments::TfrShipments(QWidget* owner) : TDocListFrame(*dmSales->cdsShipment
 {
     setObjectName(QStringLiteral("frShipments"));
     addColumn("SHIPMENT_ID");
-    addColumn("ORDER_ID");
-    addColumn("SHIPED_ON");
+    addColumn("ORDER_ID", "Order No");
+    addColumn("SHIPED_ON", "Shipped On");
     addColumn("PERIOD");
     addColumn("Status", "Posted");
     addColumn("Store");

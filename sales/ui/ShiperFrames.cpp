@@ -39,8 +39,11 @@ ClientDataSet& shipers()
 TfrShipers::TfrShipers(QWidget* owner) : TDocListFrame(*dmSales->cdsShipers, ShiperDetailCommand, owner)
 {
     setObjectName(QStringLiteral("frShipers"));
-    for (const char* field : {"COMPANY", "CONTACT", "MOBILE", "COUNTRY", "CITY", "STATE", "PHONE", "PHONE_EXT", "FAX", "CREDIT_LIMIT"})
+    for (const char* field : {"COMPANY", "CONTACT", "MOBILE", "COUNTRY", "CITY", "STATE", "PHONE"})
         addColumn(field);
+    addColumn("PHONE_EXT", "Ext");
+    addColumn("FAX");
+    addColumn("CREDIT_LIMIT");
     if (ArabicMode)
         FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
 }

@@ -117,7 +117,8 @@ TfmShortEmp::TfmShortEmp(TdmMis& dm, const Lists& lists, QWidget* parent)
     work->addRow(QStringLiteral("Age"), lblAge);
 
     QFormLayout* admin = page("Admin");
-    admin->addRow(QStringLiteral("Database user name"), edit("USER_ID"));
+    m_userId = edit("USER_ID");
+    admin->addRow(QStringLiteral("Database user name"), m_userId);
     dbluSecurityLevel->setObjectName(QStringLiteral("dbluSecurityLevel"));
     if (lists.securityLevels) {
         dbluSecurityLevel->setDataSource(m_source);
@@ -150,6 +151,10 @@ TfmShortEmp::TfmShortEmp(TdmMis& dm, const Lists& lists, QWidget* parent)
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setEnabled(false);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    // A disabled Close takes no click, so clicking it never left the
+    // confirmation box: Close follows the entries as they are typed.
+    for (QLineEdit* box : {static_cast<QLineEdit*>(m_userId), edPasWrd, edConfirmPasWrd})
+        connect(box, &QLineEdit::textChanged, this, [this] { btnClose->setEnabled(accessComplete()); });
     m_source->onDataChange = [this](DataSource&, const Field* field) {
         if (!field || field->fieldName() == QLatin1String("BIRTH_DATE"))
             showAge();
@@ -174,6 +179,12 @@ void TfmShortEmp::sbShowPasWrdClick()
     const QLineEdit::EchoMode mode = sbShowPasWrd->isChecked() ? QLineEdit::Password : QLineEdit::Normal;
     edPasWrd->setEchoMode(mode);
     edConfirmPasWrd->setEchoMode(mode);
+}
+
+bool TfmShortEmp::accessComplete() const
+{
+    return !m_userId->text().trimmed().isEmpty() && !edPasWrd->text().isEmpty()
+        && edPasWrd->text() == edConfirmPasWrd->text();
 }
 
 void TfmShortEmp::edConfirmPasWrdExit()

@@ -3,6 +3,7 @@
 #include "foundation/ui/LanguageDialog.h"
 
 class ClientDataSet;
+class DBEdit;
 class DBLookupComboBox;
 class DataSource;
 class QLabel;
@@ -22,9 +23,10 @@ class TdmMis;
 // The mail password, when one is typed, goes to the mail passwords the data
 // module keeps apart.
 //
-// "&Close" is enabled once the confirmation box has been left with a user
-// id, a password that is not empty and the same password twice; until then
-// closing is refused ("Add user access info (user name and password)").
+// "&Close" is enabled while the user id, a password that is not empty and
+// the same password twice are typed (leaving the confirmation box tells
+// what is missing); until then closing is refused ("Add user access info
+// (user name and password)").
 // Closing posts the row, applies the employees (a refused row is shown and
 // the window stays open) and, after a new employee was inserted, reloads
 // the employee lookup.
@@ -62,9 +64,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool accessComplete() const;
     void saveRow();
     void showAge();
 
+    DBEdit* m_userId = nullptr;
     TdmMis& m_dm;
     ClientDataSet& m_employees;
     DataSource* m_source;

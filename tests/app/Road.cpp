@@ -210,6 +210,45 @@ void Road::answerAlways(const QString& question, const QString& button)
 
 void Road::firstRun(Company company, const QString& managerName)
 {
+    firstRunToTheManager(company);
+    if (company == Company::Sample) {
+        click(QStringLiteral("Yes"));
+        waitWindow(QStringLiteral("fmSelectRecord"));
+        clickItem(managerName);
+        click(QStringLiteral("Select"));
+        // The password, twice, typed where the focus is.
+        expect(QStringLiteral("Enter the password of the database user "));
+        type(ManagerPassword);
+        click(QStringLiteral("OK"));
+        expect(QStringLiteral("Enter the password again: "));
+        type(ManagerPassword);
+        click(QStringLiteral("OK"));
+    }
+    expect(QStringLiteral("As a reminder, During login, use the following credentials; (User: "));
+}
+
+void Road::firstRunWithNewManager(Company company, const QString& login)
+{
+    firstRunToTheManager(company);
+    if (company == Company::Sample)
+        click(QStringLiteral("No"));
+    expect(QStringLiteral("You need to add a user to the database, which requires adding the user to the company employees"));
+    click(QStringLiteral("OK"));
+    waitWindow(QStringLiteral("fmShortEmp"));
+    fill(QStringLiteral("Name"), QStringLiteral("Hana"));
+    fill(QStringLiteral("Last name"), QStringLiteral("Saleh"));
+    click(QStringLiteral("Admin"));
+    fill(QStringLiteral("Database user name"), login);
+    fill(QStringLiteral("DB Password"), ManagerPassword);
+    fill(QStringLiteral("Confirm Password"), ManagerPassword);
+    click(QStringLiteral("Close"));
+    expect(QStringLiteral("The added user has manager access. You can use this user to add new users in addition to working on the accounting records"));
+    click(QStringLiteral("OK"));
+    expect(QStringLiteral("As a reminder, During login, use the following credentials; (User: "));
+}
+
+void Road::firstRunToTheManager(Company company)
+{
     waitWindow(QStringLiteral("fmSelectRecord"));
     clickItem(arabic() ? QStringLiteral("عربي") : QStringLiteral("ENGLISH"));
     click(QStringLiteral("Select"));
@@ -242,19 +281,7 @@ void Road::firstRun(Company company, const QString& managerName)
         expect(QStringLiteral("You are logged in as an administrator. You need to login as a regular user"));
         click(QStringLiteral("OK"));
         expect(QStringLiteral("Do you want to relogin using one of the existing employees?"));
-        click(QStringLiteral("Yes"));
-        waitWindow(QStringLiteral("fmSelectRecord"));
-        clickItem(managerName);
-        click(QStringLiteral("Select"));
-        // The password, twice, typed where the focus is.
-        expect(QStringLiteral("Enter the password of the database user "));
-        type(ManagerPassword);
-        click(QStringLiteral("OK"));
-        expect(QStringLiteral("Enter the password again: "));
-        type(ManagerPassword);
-        click(QStringLiteral("OK"));
     }
-    expect(QStringLiteral("As a reminder, During login, use the following credentials; (User: "));
 }
 
 void Road::login(const QString& user, const QString& password)

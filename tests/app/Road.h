@@ -76,6 +76,10 @@ public:
     // manager picked among its employees, given ManagerPassword; or a new
     // manager), the administrator's password, up to the login.
     void firstRun(Company company, const QString& managerName);
+    // The first run with a new manager entered in the short employee form
+    // (on the sample company the user answers No to using one of its
+    // employees), given that login and ManagerPassword, up to the login.
+    void firstRunWithNewManager(Company company, const QString& login);
     // Logs in and waits for the main window.
     void login(const QString& user, const QString& password = ManagerPassword);
     // The first run with the sample company and its manager KHALID, logged in.
@@ -127,6 +131,9 @@ public:
     QString shown(const QString& english) const;
 
 private:
+    // The first run up to where the manager is chosen: on the sample
+    // company, the question whether one of its employees is to be used.
+    void firstRunToTheManager(Company company);
     // The English text and, on an Arabic road, its Arabic ones.
     QString spellings(const QString& english) const;
     void step(const QStringList& words);

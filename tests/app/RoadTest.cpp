@@ -62,6 +62,29 @@ INSTANTIATE_TEST_SUITE_P(Roads, FirstRunRoad, ::testing::Combine(BothLanguages, 
                                     + QString::fromLatin1(std::get<1>(info.param).login).toUpper().toStdString();
                          });
 
+// ---- First run and login with a new manager.
+
+class NewManagerRoad : public ::testing::TestWithParam<Language> {};
+
+// Answering No to using one of the sample employees leads to the short
+// employee form: the new manager's name, login and password typed, Close
+// (clicked straight from the confirmation box) saves him, and he logs in.
+TEST_P(NewManagerRoad, ANewManagerEnteredInTheFirstRunLogsIn)
+{
+    Road road(GetParam());
+    road.firstRunWithNewManager(Road::Company::Sample, QStringLiteral("hana"));
+    road.expect(QChar(0x2068) + QStringLiteral("HANA") + QChar(0x2069));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("OK"));
+    road.login(QStringLiteral("hana"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT UPPER(TRIM(USER_ID)), SECURITY_LEVEL FROM EMPLOYEES WHERE NAME = 'Hana' AND LAST_NAME = 'Saleh'"))),
+              "HANA 4");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NewManagerRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- A journal voucher of three lines, picked with the mouse.
 
 class JournalVoucherRoad : public ::testing::TestWithParam<Language> {};
@@ -614,7 +637,7 @@ class GridsRoad : public ::testing::TestWithParam<Language> {};
 // customer's history and the account picker, and a new voucher line of an
 // account with a long name. None cuts a column: each shows in the view,
 // under its whole title, with its figures whole and its texts whole where
-// the view has the room.
+// the view has the room; the item grids keep eight lines in view.
 TEST_P(GridsRoad, EveryColumnOfTheRoadsGridsShowsWhole)
 {
     Road road(GetParam());
@@ -677,9 +700,78 @@ TEST_P(GridsRoad, EveryColumnOfTheRoadsGridsShowsWhole)
     }
     EXPECT_FALSE(road.rows(QStringLiteral("voucher items")).isEmpty());
     EXPECT_EQ(road.rows(QStringLiteral("voucher items again")), road.rows(QStringLiteral("voucher items")));
+    // A document's item grid keeps eight lines in view at the work book's
+    // first size, as the voucher's does.
+    for (const char* grid : {"new invoice items", "invoice items", "vendor invoice items"})
+        EXPECT_GE(road.gridView(QString::fromLatin1(grid)).first, 8) << grid;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, GridsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- The lists of the work book under their column titles.
+
+class ListTitlesRoad : public ::testing::TestWithParam<Language> {};
+
+// A title that shows a field's name rather than words: capitals, digits
+// and underscores only ("ID" aside), or with an underscore anywhere.
+bool fieldNameLike(const QString& title)
+{
+    static const QRegularExpression capitals(QStringLiteral("^[A-Z0-9_ .%#/]+$"));
+    return title != QLatin1String("ID") && (title.contains(u'_') || capitals.match(title).hasMatch());
+}
+
+// The lists the work book opens, each under column titles that read as
+// words in English and stand in Arabic in an Arabic interface.
+TEST_P(ListTitlesRoad, EveryListShowsItsColumnsUnderWords)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    const struct {
+        const char* module;
+        const char* entry;
+        const char* list;
+    } lists[] = {{"General Ledger", "Journal vouchers", "vouchers"},
+                 {"General", "Stores", "stores"},
+                 {"Account Receivable", "Ccustomers", "customers"},
+                 {"Account Receivable", "Invoices", "customer invoices"},
+                 {"Account Receivable", "Credit note", "credit notes"},
+                 {"Sales", "Sale Orders", "sale orders"},
+                 {"Sales", "Order shipments", "order shipments"},
+                 {"Account Payable", "Vendors", "vendors"},
+                 {"Account Payable", "Invoices", "vendor invoices"},
+                 {"Purchasing", "Purchase orders", "purchase orders"},
+                 {"Purchasing", "Receipts", "receipts"},
+                 {"Purchasing", "Vend Purchase Return", "debit memos"},
+                 {"Purchasing", "Supply purchasing", "supply purchases"},
+                 {"Inventory", "Inventory items", "parts"},
+                 {"Inventory", "Stock Movements", "stock movements"},
+                 {"Inventory", "Stock Adjusments", "stock adjustments"},
+                 {"Inventory", "Warehouse items", "warehouse items"},
+                 {"Inventory", "Stock Receipts", "stock receipts"},
+                 {"Inventory", "Stock Shipments", "stock shipments"},
+                 {"Purchasing", "Vendor parts", "vendor parts"},
+                 {"Purchasing", "Pick up request", "pickup requests"},
+                 {"General", "Shipers", "shippers"}};
+    for (const auto& list : lists) {
+        road.click(QString::fromLatin1(list.module));
+        road.click(QString::fromLatin1(list.entry));
+        road.see(QStringLiteral("DBGrid1"), QString::fromLatin1(list.list));
+    }
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const auto& list : lists) {
+        const QStringList titles = road.titles(QString::fromLatin1(list.list));
+        EXPECT_FALSE(titles.isEmpty()) << list.list;
+        for (const QString& title : titles) {
+            EXPECT_FALSE(road.arabic() ? title.contains(latin) : fieldNameLike(title))
+                << list.list << ": " << title.toStdString() << " in " << titles.join(u'|').toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ListTitlesRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 // ---- Stores and their parts.
 

@@ -3,8 +3,10 @@
 // is rebuilt when it is missing or damaged and used as it stands otherwise.
 #include "foundation/ApplicData.h"
 #include "foundation/GlobalsRoutines.h"
+#include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/FrameMessages.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,6 +133,44 @@ TEST_F(BilingualListsTest, TheFirstDataModulesListsAreBuiltOnceAndThenReadFromTh
     EXPECT_EQ(TdmMis::GetLangFolder(1), QStringLiteral("ARABIC"));
     EXPECT_EQ(TdmMis::GetLangFolder(100), QStringLiteral("ENGLISH"));
     EXPECT_TRUE(TdmMis::GetLangFolder(5).isEmpty());
+}
+
+// The status window's status-bar texts as the first data module shows them
+// (its StBarStr, then the message that shows it).
+class DetailStatusWindow : public QObject {
+public:
+    DetailStatusWindow() { SetStartupStatusWindow(this); }
+    ~DetailStatusWindow() override { SetStartupStatusWindow(nullptr); }
+    QStringList shown;
+
+protected:
+    void customEvent(QEvent* event) override
+    {
+        const FrameMessageEvent* message = asFrameMessage(event);
+        if (message && message->message() == SHOW_SP_STATUS_BAR_INFO && message->wParam() == 2)
+            shown.append(property(StBarStrProperty).toString());
+    }
+};
+
+// A loading names each file in the status bar while it reads it, and
+// leaves the bar empty when it is done (it stayed on the last file read).
+TEST_F(BilingualListsTest, TheStatusBarNamesTheFileBeingLoadedOnlyWhileLoading)
+{
+    mis().SetEnglishConfig();
+    const struct {
+        const char* loading;
+        std::function<void()> load;
+    } loadings[] = {{"PAYROLL_TYPES.XML", [this] { mis().LoadPayrollTypes(); }},
+                    {"ENG_", [this] { report().LoadEngSetUpData(); }}};
+    for (const auto& loading : loadings) {
+        SCOPED_TRACE(loading.loading);
+        DetailStatusWindow window;
+        loading.load();
+        ASSERT_GE(window.shown.size(), 2);
+        EXPECT_FALSE(window.shown.filter(QStringLiteral("Loading: ") + QString::fromLatin1(loading.loading)).isEmpty())
+            << window.shown.join(u'|').toStdString();
+        EXPECT_EQ(window.shown.last(), QString());
+    }
 }
 
 TEST_F(BilingualListsTest, TheOrganisationsLookupFieldsShowTheListsTexts)

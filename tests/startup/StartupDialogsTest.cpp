@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -120,6 +122,48 @@ TEST_F(ShortEmpTest, ClosingWaitsForALoginAndThenStoresOnlyThePasswordsHash)
     EXPECT_EQ(readValue(conn, u"SELECT USER_ID FROM EMPLOYEES WHERE EMPLOYEE_ID = 7"_s).toString(), u"LAYLA"_s);
     EXPECT_EQ(readValue(conn, u"SELECT JOB_DESCRIPTION FROM EMPLOYEES WHERE EMPLOYEE_ID = 7"_s).toInt(), 12);
     EXPECT_EQ(readValue(conn, u"SELECT NATIONALITY FROM EMPLOYEES WHERE EMPLOYEE_ID = 7"_s).toString(), u"JO"_s);
+}
+
+// A new employee typed in as a user types him, Close clicked with the mouse
+// straight from the confirmation box: the form closes and he is saved.
+// Close stays disabled while an entry is missing or the two passwords
+// differ.
+TEST_F(ShortEmpTest, CloseFollowsTheLoginAsItIsTypedAndOneClickSaves)
+{
+    ClientDataSet& employees = *fixture.dm().cdsEmployees;
+    employees.append();
+    employees.fieldByName(u"EMPLOYEE_ID"_s).setAsInteger(8);
+    employees.fieldByName(u"NAME"_s).setAsString(u"Hana"_s);
+    TfmShortEmp form(fixture.dm(), {nullptr, &levels, nullptr});
+    form.show();
+    form.PageControl1->setCurrentIndex(2);
+    auto* userId = childOf<QLineEdit>(form, u"dbedUSER_ID"_s);
+    ASSERT_NE(userId, nullptr);
+    userId->selectAll();
+    QTest::keyClick(userId, Qt::Key_Delete);
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+        bool closeEnabled;
+    } entries[] = {{form.edPasWrd, "Hana-pass-1", false},
+                   {form.edConfirmPasWrd, "Hana-pass", false},
+                   {form.edConfirmPasWrd, "-1", false},           // no user id yet
+                   {userId, "hana", true},
+                   {form.edPasWrd, "x", false}};
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.typed);
+        QTest::keyClicks(entry.box, QString::fromLatin1(entry.typed));
+        EXPECT_EQ(form.btnClose->isEnabled(), entry.closeEnabled);
+    }
+    QTest::keyClick(form.edPasWrd, Qt::Key_Backspace);
+    form.edConfirmPasWrd->setFocus();
+    ASSERT_TRUE(form.btnClose->isEnabled());
+    QTest::mouseClick(form.btnClose, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    DbConnection& conn = fixture.db().connection();
+    EXPECT_EQ(readValue(conn, u"SELECT USER_ID FROM EMPLOYEES WHERE EMPLOYEE_ID = 8"_s).toString(), u"hana"_s);
+    EXPECT_TRUE(VerifyUserPasWrd(
+        u"Hana-pass-1"_s, readValue(conn, u"SELECT PASWRD FROM EMPLOYEE_PASSWORDS WHERE EMPLOYEE_ID = 8"_s).toString()));
 }
 
 TEST_F(ShortEmpTest, InArabicTheEmployeeFormIsArabicRightToLeft)

@@ -112,6 +112,32 @@ TEST_F(RecordPickerTest, SelectedLeavesTheDatasetOnTheChosenRowAndRestoresItsOrd
     }
 }
 
+// The picker's one column spans the whole list, so that a row shows as much
+// of its text as the list has room for (an Arabic company name showed cut
+// beside empty room).
+TEST_F(RecordPickerTest, TheOneColumnSpansTheList)
+{
+    ClientDataSet rows;
+    rows.fieldDefs().add(u"NDX"_s, FieldType::SmallInt);
+    rows.fieldDefs().add(u"DEMO"_s, FieldType::String, 100);
+    rows.createDataSet();
+    rows.appendRecord({1, u"شركة نموذجية مع بياناتها"_s});
+    rows.appendRecord({2, u"شركة فارغة"_s});
+    rows.first();
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        TfmSelectRecord form;
+        form.setLayoutDirection(direction);
+        form.DataSource1->setDataSet(&rows);
+        form.showColumn(u"DEMO"_s, u"Company"_s);
+        whenModal<TfmSelectRecord>([&](TfmSelectRecord& shown) {
+            const DBGrid& grid = *shown.DBGrid1;
+            EXPECT_GE(grid.columnWidth(0), grid.viewport()->width() - 1) << direction;
+            shown.reject();
+        });
+        form.exec();
+    }
+}
+
 TEST_F(RecordPickerTest, LocateSelectedMovesTheDatasetToTheRowChosenInTheCombo)
 {
     TfmLocateRecord form;

@@ -123,11 +123,21 @@ bool writesArabic(const QString& text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic; });
 }
 
+// The connection dialog's path, address and port read left to right in
+// either language.
+bool keptLeftToRight(const QWidget* widget)
+{
+    static const QStringList names{QStringLiteral("edDbFilePath"), QStringLiteral("edSrverIpAddress"),
+                                   QStringLiteral("edPort")};
+    return names.contains(widget->objectName());
+}
+
 void expectDirection(QWidget* form, Qt::LayoutDirection direction)
 {
     EXPECT_EQ(form->layoutDirection(), direction) << form->objectName().toStdString();
     for (const QWidget* widget : form->findChildren<QWidget*>())
-        EXPECT_EQ(widget->layoutDirection(), direction) << form->objectName().toStdString();
+        EXPECT_EQ(widget->layoutDirection(), keptLeftToRight(widget) ? Qt::LeftToRight : direction)
+            << form->objectName().toStdString() << " " << widget->objectName().toStdString();
 }
 
 class StartupDialogsTest : public ::testing::Test {
@@ -436,7 +446,8 @@ TEST_F(StartupDialogsTest, FormsShownInArabicAreRightToLeftAndTheLanguageResetPu
         form->show();
         EXPECT_TRUE(*flag) << form->metaObject()->className();
         for (QWidget* w : form->findChildren<QWidget*>())
-            EXPECT_EQ(w->layoutDirection(), Qt::RightToLeft) << form->metaObject()->className();
+            EXPECT_EQ(w->layoutDirection(), keptLeftToRight(w) ? Qt::LeftToRight : Qt::RightToLeft)
+                << form->metaObject()->className() << " " << w->objectName().toStdString();
     }
 
     // The status window and the connection dialog take the language reset.

@@ -196,6 +196,30 @@ TEST_F(StartupStatusTest, ShownAtTheTopAndPaintedAtOnceItKeepsStartupDialogsOffI
     EXPECT_EQ(placedClear.pos(), QPoint(available.left(), available.bottom() - 150));
 }
 
+// The first run's choice of Arabic turns the status window Arabic with the
+// next line posted: right to left, its earlier lines in Arabic (they stayed
+// English above the Arabic ones).
+TEST_F(StartupStatusTest, TheWindowTurnsArabicWithTheInterface)
+{
+    FoundationTestHome home;
+    home.startProgram(home.installedExe());
+    TfmSplash splash;
+    splash.showPainted();
+    PostStartupStatus(TranslateMessageText(QStringLiteral("Creating Database or connecting to SERVER")));
+    EXPECT_FALSE(splash.FormLanguageIsArabic);
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
+    PostStartupStatus(TranslateMessageText(QStringLiteral("Creating a DEMO company database locally.")));
+    const QStringList lines = memoLines(splash);
+    const QStringList expected{TranslateMessageText(QStringLiteral("Creating Database or connecting to SERVER")),
+                               TranslateMessageText(QStringLiteral("Creating a DEMO company database locally."))};
+    home.endTranslation();
+    ArabicMode = false;
+    EXPECT_TRUE(splash.FormLanguageIsArabic);
+    EXPECT_EQ(splash.layoutDirection(), Qt::RightToLeft);
+    EXPECT_NE(expected[0], QStringLiteral("Creating Database or connecting to SERVER"));
+    EXPECT_EQ(lines, expected);
+}
+
 TEST_F(StartupStatusTest, InArabicStatusLinesStartAtTheRightAndKeepPathsInOrder)
 {
     FoundationTestHome home;

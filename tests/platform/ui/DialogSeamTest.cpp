@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -180,4 +181,33 @@ TEST(DialogSeam, RightToLeftDialogButtonsShowTheirTextAlone)
     Dialogs::install(std::move(previous));
     seen.sort();
     EXPECT_EQ(seen.join(u',').toStdString(), "Cancel text whole,Cancel text whole,No text whole,OK text whole,Yes text whole");
+}
+
+// An input box in a right-to-left session shows the offered value whole, a
+// path left to right (its slashes where they belong) and an Arabic text
+// right to left.
+TEST(DialogSeam, AnInputBoxShowsItsValueWholeAndAPathLeftToRight)
+{
+    auto previous = Dialogs::install(std::make_unique<QtDialogs>([] { return true; }));
+    const struct {
+        QString value;
+        Qt::LayoutDirection direction;
+    } cases[] = {{QStringLiteral("/home/sara/.local/share/QUILLMERE/ORBLEK/Data/Books/"), Qt::LeftToRight},
+                 {QStringLiteral("فرع الرياض الرئيسي"), Qt::RightToLeft}};
+    for (const auto& c : cases) {
+        QTimer::singleShot(0, [&c] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            auto* edit = dialog->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->layoutDirection(), c.direction) << c.value.toStdString();
+            EXPECT_GT(edit->contentsRect().width(), edit->fontMetrics().horizontalAdvance(c.value)) << c.value.toStdString();
+            for (QAbstractButton* shown : dialog->findChildren<QAbstractButton*>()) {
+                if (shown->text().remove(u'&') == QLatin1String("OK"))
+                    shown->click();
+            }
+        });
+        EXPECT_EQ(Dialogs::instance().inputText({}, QStringLiteral("Enter the database file path: "), c.value), c.value);
+    }
+    Dialogs::install(std::move(previous));
 }

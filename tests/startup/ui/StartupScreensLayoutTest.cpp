@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLayout>
 #include <QPainter>
 #include <QScreen>
@@ -169,6 +170,21 @@ TEST_P(StartupScreensLayoutTest, StartupFormsShowEveryTextWhole)
     TfmWelcome welcome;
     welcome.show();
     EXPECT_EQ(cutTexts(&welcome), QStringList()) << "welcome";
+}
+
+// The connection dialog's path and address read left to right in both
+// languages (in an Arabic dialog the path's leading slash stood at its end).
+TEST_P(StartupScreensLayoutTest, TheConnectionDialogsPathReadsLeftToRight)
+{
+    TfmConnectionData connection([](const TConnectionEntry&) {});
+    connection.setDatabasePath(QStringLiteral("/home/accountant/.local/share/QUILLMERE/Data/ACME/PRUX.FDB"));
+    connection.show();
+    EXPECT_EQ(connection.layoutDirection(), GetParam() ? Qt::RightToLeft : Qt::LeftToRight);
+    for (const char* name : {"edDbFilePath", "edSrverIpAddress"}) {
+        const auto* box = connection.findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_EQ(box->layoutDirection(), Qt::LeftToRight) << name;
+    }
 }
 
 TEST_P(StartupScreensLayoutTest, StartupQuestionsAndThePickListShowEveryTextWhole)
