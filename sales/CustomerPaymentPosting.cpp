@@ -33,13 +33,19 @@ struct TInvoiceRow {
     int Branch = 0;
     int BrDep = 0;
     int Originator = 0;
+    // The credit note the invoice replaces a returned invoice for (0: none)
+    // and that note's returned invoice (null: the note is missing).
+    qint64 CreditNote = 0;
+    QVariant ReturnedInvoice;
 };
 
-// A sales line of an invoice's voucher: the base its payment line's
-// discount, write-off and card fee are spread over.
+// A line of an invoice's voucher with its account's financial category;
+// the sales lines are the base a payment line's discount, write-off and
+// card fee are spread over.
 struct TSalesLine {
     qint64 Account = 0;
     Money Amount;
+    int Category = 0;
 };
 
 struct TPayment {
@@ -146,29 +152,31 @@ void readHeader(TPayment& payment, qint64 id)
     }
 }
 
+// The lines with their invoices, in one read.
 void readLines(TPayment& payment)
 {
-    DbQuery lines(dmMis->sqlConn, QStringLiteral("SELECT INVOICE_ID, PAYMENT, DISCOUNT, WRITE_OFF_AMOUNT, WRITE_OFF_ACCOUNT"
-                                                 " FROM PAYMENT_ITEMS WHERE PAYMENT_ID = :ID ORDER BY ITEM_NO"));
+    DbQuery lines(dmMis->sqlConn,
+                  QStringLiteral("SELECT P.INVOICE_ID, P.PAYMENT, P.DISCOUNT, P.WRITE_OFF_AMOUNT, P.WRITE_OFF_ACCOUNT, I.INVOICE_ID,"
+                                 " I.BRANCH_ID, I.BR_DEP_ID, I.ORIGINATOR, I.CREDIT_NOTE_ID, N.INVOICE_ID FROM PAYMENT_ITEMS P"
+                                 " LEFT JOIN CUST_INVOICES I ON I.INVOICE_ID = P.INVOICE_ID"
+                                 " LEFT JOIN CREDIT_NOTES N ON N.CREDIT_NOTE_ID = I.CREDIT_NOTE_ID"
+                                 " WHERE P.PAYMENT_ID = :ID ORDER BY P.ITEM_NO"));
     lines.setParam(QStringLiteral("ID"), payment.Id);
-    for (lines.open(); !lines.eof(); lines.next())
-        payment.Lines.append({lines.value(0).toLongLong(), moneyOf(lines.value(1)), moneyOf(lines.value(2)),
-                              moneyOf(lines.value(3)), lines.value(4).toLongLong()});
+    QList<qint64> invoices;
+    for (lines.open(); !lines.eof(); lines.next()) {
+        const qint64 invoice = lines.value(0).toLongLong();
+        payment.Lines.append({invoice, moneyOf(lines.value(1)), moneyOf(lines.value(2)), moneyOf(lines.value(3)),
+                              lines.value(4).toLongLong()});
+        if (lines.value(5).isNull())
+            refuse(tr("Invoice was not found") + QStringLiteral(": ") + QString::number(invoice));
+        if (!payment.Invoices.contains(invoice)) {
+            payment.Invoices.insert(invoice, {lines.value(6).toInt(), lines.value(7).toInt(), lines.value(8).toInt(),
+                                              lines.value(9).toLongLong(), lines.value(10)});
+            invoices.append(invoice);
+        }
+    }
     if (payment.Lines.isEmpty())
         refuse("The payment has no lines");
-    QList<qint64> invoices;
-    for (const TLine& line : payment.Lines) {
-        if (payment.Invoices.contains(line.Invoice))
-            continue;
-        const QVariantMap row = ReadDocumentRow(
-            QStringLiteral("SELECT BRANCH_ID, BR_DEP_ID, ORIGINATOR FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), line.Invoice);
-        if (row.isEmpty())
-            refuse(tr("Invoice was not found") + QStringLiteral(": ") + QString::number(line.Invoice));
-        payment.Invoices.insert(line.Invoice, {row.value(QStringLiteral("BRANCH_ID")).toInt(),
-                                               row.value(QStringLiteral("BR_DEP_ID")).toInt(),
-                                               row.value(QStringLiteral("ORIGINATOR")).toInt()});
-        invoices.append(line.Invoice);
-    }
     if (!CheckPaymentInvoices(invoices, true))
         refuse("The branch and or the originator of invoices are not the same for all invoice");
 }
@@ -231,21 +239,32 @@ void askMissingCategories(TPayment& payment)
                         "Select account receivable write off category");
 }
 
-// The lines of the vouchers that the records (kind, key) produced, in their
-// order.
-QList<TSalesLine> voucherLines(qint16 kind, qint64 key)
+// The lines of the vouchers the links name, with their accounts'
+// categories: of one record (:ID of kind :KIND), or of every invoice that
+// the lines of the payment :ID name.
+const QString VoucherItemsJoin =
+    QStringLiteral(" JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = R.RELEATED_REC LEFT JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID");
+const QString VoucherItemsOrder = QStringLiteral(" ORDER BY I.VOUCHER_ID, I.ITEM_NO");
+const QString RecordVoucherLines =
+    QStringLiteral("SELECT R.MY_REC_ID, I.ACCOUNT_ID, I.AMOUNT, A.FINANCIAL_ID FROM RECORDS_RELEATED_TO_ME R") + VoucherItemsJoin
+    + QStringLiteral(" WHERE R.I_AM_TBL = :KIND AND R.MY_REC_ID = :ID AND R.RELEATED_TBL = :VOUCHER") + VoucherItemsOrder;
+const QString PaymentInvoiceVoucherLines =
+    QStringLiteral("SELECT R.MY_REC_ID, I.ACCOUNT_ID, I.AMOUNT, A.FINANCIAL_ID"
+                   " FROM (SELECT DISTINCT INVOICE_ID FROM PAYMENT_ITEMS WHERE PAYMENT_ID = :ID) P"
+                   " JOIN RECORDS_RELEATED_TO_ME R ON R.MY_REC_ID = P.INVOICE_ID AND R.I_AM_TBL = :KIND AND R.RELEATED_TBL = :VOUCHER")
+    + VoucherItemsJoin + VoucherItemsOrder;
+
+// The voucher lines by record: of the record (kind, key), or, for the kind
+// of invoices and a payment's key with ofPayment, of the payment's invoices.
+QHash<qint64, QList<TSalesLine>> voucherLines(qint16 kind, qint64 key, bool ofPayment = false)
 {
-    DbQuery items(dmMis->sqlConn,
-                  QStringLiteral("SELECT I.ACCOUNT_ID, I.AMOUNT FROM RECORDS_RELEATED_TO_ME R"
-                                 " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = R.RELEATED_REC"
-                                 " WHERE R.I_AM_TBL = :KIND AND R.MY_REC_ID = :ID AND R.RELEATED_TBL = :VOUCHER"
-                                 " ORDER BY I.VOUCHER_ID, I.ITEM_NO"));
+    DbQuery items(dmMis->sqlConn, ofPayment ? PaymentInvoiceVoucherLines : RecordVoucherLines);
     items.setParam(QStringLiteral("KIND"), kind);
     items.setParam(QStringLiteral("ID"), key);
     items.setParam(QStringLiteral("VOUCHER"), RecordKind::Voucher);
-    QList<TSalesLine> lines;
+    QHash<qint64, QList<TSalesLine>> lines;
     for (items.open(); !items.eof(); items.next())
-        lines.append({items.value(0).toLongLong(), moneyOf(items.value(1))});
+        lines[items.value(0).toLongLong()].append({items.value(1).toLongLong(), moneyOf(items.value(2)), items.value(3).toInt()});
     return lines;
 }
 
@@ -253,19 +272,13 @@ QList<TSalesLine> voucherLines(qint16 kind, qint64 key)
 // replaced a returned one, those of the returned invoice with the credit
 // note's lines added to them by account, a return account's to the sale
 // account of the same components.
-QList<TSalesLine> invoiceVoucherLines(qint64 invoice)
+QList<TSalesLine> replacementVoucherLines(const TInvoiceRow& invoice)
 {
-    const QVariantMap row =
-        ReadDocumentRow(QStringLiteral("SELECT I.CREDIT_NOTE_ID, N.INVOICE_ID FROM CUST_INVOICES I"
-                                       " LEFT JOIN CREDIT_NOTES N ON N.CREDIT_NOTE_ID = I.CREDIT_NOTE_ID WHERE I.INVOICE_ID = :ID"),
-                        invoice);
-    const qint64 note = row.value(QStringLiteral("CREDIT_NOTE_ID")).toLongLong();
-    if (note == 0)
-        return voucherLines(RecordKind::CustomerInvoice, invoice);
-    if (row.value(QStringLiteral("INVOICE_ID")).isNull())
+    if (invoice.ReturnedInvoice.isNull())
         fail("The voiod invoice was not found");
-    QList<TSalesLine> lines = voucherLines(RecordKind::CustomerInvoice, row.value(QStringLiteral("INVOICE_ID")).toLongLong());
-    const QList<TSalesLine> returned = voucherLines(RecordKind::CreditNote, note);
+    const qint64 returnedInvoice = invoice.ReturnedInvoice.toLongLong();
+    QList<TSalesLine> lines = voucherLines(RecordKind::CustomerInvoice, returnedInvoice).value(returnedInvoice);
+    const QList<TSalesLine> returned = voucherLines(RecordKind::CreditNote, invoice.CreditNote).value(invoice.CreditNote);
     if (returned.isEmpty())
         fail("Was unable to find the journal voucher items");
     const std::pair<const char*, const char*> returnToSale[] = {{"VEND_PART_SALE_RETURN", "VEND_PART_SALE_ACC"},
@@ -276,12 +289,10 @@ QList<TSalesLine> invoiceVoucherLines(qint64 invoice)
     };
     for (const TSalesLine& back : returned) {
         auto target = lineOf(back.Account);
-        if (target == lines.end()) {
-            const int category = dmMain->GetAccFinanComp(back.Account);
+        if (target == lines.end())
             for (const auto& [returnColumn, saleColumn] : returnToSale)
-                if (category != 0 && category == companyValue(returnColumn))
+                if (back.Category != 0 && back.Category == companyValue(returnColumn))
                     target = lineOf(dmMain->GetSimillarAccount(back.Account, companyValue(saleColumn)));
-        }
         if (target == lines.end())
             fail("Was unable to find the journal voucher items");
         target->Amount += back.Amount;
@@ -294,16 +305,20 @@ QList<TSalesLine> invoiceVoucherLines(qint64 invoice)
 // base and is refused by name.
 void readSalesLines(TPayment& payment)
 {
+    if (std::none_of(payment.Lines.begin(), payment.Lines.end(), [&payment](const TLine& l) { return spreads(payment, l); }))
+        return;
     const QList<int> saleCategories{companyValue("VEND_PART_SALE_ACC"), companyValue("PROD_PART_SALE_ACC"),
                                     companyValue("SERVICE_SALE_ACC")};
+    const QHash<qint64, QList<TSalesLine>> ofInvoices = voucherLines(RecordKind::CustomerInvoice, payment.Id, true);
     for (const TLine& line : payment.Lines) {
         if (!spreads(payment, line) || payment.SalesLines.contains(line.Invoice))
             continue;
+        const TInvoiceRow& invoice = payment.Invoices[line.Invoice];
         QList<TSalesLine> sales;
         Money total;
-        for (const TSalesLine& voucherLine : invoiceVoucherLines(line.Invoice)) {
-            const int category = dmMain->GetAccFinanComp(voucherLine.Account);
-            if (category != 0 && saleCategories.contains(category)) {
+        for (const TSalesLine& voucherLine :
+             invoice.CreditNote != 0 ? replacementVoucherLines(invoice) : ofInvoices.value(line.Invoice)) {
+            if (voucherLine.Category != 0 && saleCategories.contains(voucherLine.Category)) {
                 sales.append(voucherLine);
                 total += voucherLine.Amount;
             }
@@ -402,17 +417,21 @@ qint64 receivableAccount(const TPayment& payment, const TInvoiceRow& invoice)
     return account;
 }
 
+// A history line for each payment, discount and write-off of the lines;
+// the balance moves by their sum at once.
 void writeHistory(const TPayment& payment, qint64 voucher)
 {
+    Money total;
     for (const TLine& line : payment.Lines) {
         for (const Money amount : {line.Payment, line.Discount, line.WriteOff}) {
             if (amount.isZero())
                 continue;
             dmSales->InsertCustHistoryEntry(-amount, payment.Customer, RecordKind::CustomerPayment, payment.Id, voucher,
                                             payment.FiscalYear, payment.Period);
-            dmSales->UpdateArAccountBalance(payment.Customer, payment.FiscalYear, payment.Period, -amount);
+            total += amount;
         }
     }
+    dmSales->UpdateArAccountBalance(payment.Customer, payment.FiscalYear, payment.Period, -total);
 }
 
 void post(const TPayment& payment, int transaction)

@@ -93,11 +93,11 @@ protected:
         book.addCustomer(2, QStringLiteral("Euro customer"), 1, 2);
         for (qint64 part : {1, 2, 3, 4})
             book.addPart(part, QStringLiteral("P%1").arg(part), {}, 3);
-        // A payment of 777 fails at its last history call.
+        // A payment of 1077 fails at its last history call, the balance's.
         book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_LAST_CALL 'refused at the last history call'"));
         book.conn().executeDirect(QStringLiteral(
             "CREATE TRIGGER TEST_LAST_CALL FOR CUST_ACC_TOTALS BEFORE UPDATE AS BEGIN"
-            " IF (OLD.PERIOD1_BALANCE - NEW.PERIOD1_BALANCE = 777) THEN EXCEPTION TEST_LAST_CALL; END"));
+            " IF (OLD.PERIOD1_BALANCE - NEW.PERIOD1_BALANCE = 1077) THEN EXCEPTION TEST_LAST_CALL; END"));
         book.createSales();
         book.mis().cdsCompany->refresh();
         book.dm().cdsXchngRates->refresh();
