@@ -15,6 +15,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "sales/CustInvoicePosting.h"
 #include "sales/CustomerPaymentPosting.h"
+#include "sales/DocumentVoucher.h"
 #include "sales/PostingServices.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
@@ -390,9 +391,53 @@ TEST_F(PaymentPosting, RefusalsWriteNothing)
     }
     expectNothingPosted(930, 1, before);
 
-    // A payment without discount on the same invoice needs no sales lines.
+    // A discount without the currency's discount category asks for one;
+    // declined, nothing is written.
+    postInvoice(402, 1, {{1, "100"}});
+    exec("UPDATE CURRENCY SET ACC_REC_DIS_ACC_ID = NULL WHERE CURRENCY_ID = 1");
+    book.dm().cdsCurrency->refresh();
+    addPayment(932, 1, 1, account(Cash), {{402, "95", "5", "0"}});
+    const Money beforeDiscount = balance(1);
+    {
+        ScopedDialogScript declined(
+            {{DialogKind::YesNo, QStringLiteral("Account receivable discount Account is missing"), DialogAnswer::No},
+             {DialogKind::Message, QStringLiteral("Account receivable discount Account was not found, Order can not be posted")}});
+        EXPECT_EQ(PostCustomerPayment(932), TInvoicePostOutcome::Refused);
+    }
+    expectNothingPosted(932, 1, beforeDiscount);
+
+    // A payment without discount on the invoice without sales lines needs
+    // none.
     addPayment(931, 1, 1, account(Cash), {{401, "10", "0", "0"}});
     EXPECT_EQ(PostCustomerPayment(931), TInvoicePostOutcome::Posted);
+}
+
+// The voucher of an exact posting is never settled: staged rows that do
+// not balance fail the posting naming the difference, and nothing stays.
+TEST_F(PaymentPosting, AnUnbalancedExactVoucherFailsNamingTheDifference)
+{
+    ClearPostingStaging();
+    dmMain->InsertIntDepJorRow(account(Cash), money("100"), false);
+    dmMain->InsertIntDepJorRow(account(Receivable), money("-99.9999"), true);
+    TDocumentVoucherHeader header;
+    header.SourceKey = 1;
+    header.LedgerId = 3;
+    header.SubLedger = 306;
+    header.ClassId = 30;
+    header.Period = january;
+    header.FiscalYear = book.yearStart();
+    header.Originator = 1;
+    header.Exact = true;
+    try {
+        TPostingTransaction transaction;
+        WriteDocumentVoucher(header, transaction.id());
+        ADD_FAILURE() << "written";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("does not balance, its items differ by 0.0001")))
+            << error.message().toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE CLASS_ID = 30")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS")), 0);
 }
 
 // A failure at the last history call leaves no voucher, link, history or
