@@ -14,5 +14,6 @@ constexpr qint16 Shipment = 24;
 constexpr qint16 Voucher = 25;
 constexpr qint16 DebitMemo = 28;
 constexpr qint16 CreditNote = 29;
+constexpr qint16 CustomerPayment = 30;
 constexpr qint16 MaterialReceipt = 31;
 }

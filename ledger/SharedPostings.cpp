@@ -32,17 +32,16 @@ int shiftCategory(const char* column, const char* question, const char* missing)
     throw AppError(tr(missing));
 }
 
-std::optional<std::pair<int, int>> invoiceBranchAndPosted(qint64 invoice)
+std::optional<std::pair<int, int>> invoiceBranchAndPosted(DbQuery& query, qint64 invoice)
 {
-    DbQuery query(dmMis->sqlConn,
-                  QStringLiteral("SELECT COALESCE(BRANCH_ID, 0), COALESCE(POSTED, 0) FROM CUST_INVOICES WHERE INVOICE_ID = :ID"));
     query.setParam(QStringLiteral("ID"), invoice);
     query.open();
-    if (query.eof())
-        return std::nullopt;
-    return std::make_pair(query.value(0).toInt(), query.value(1).toInt());
-}
-}
+    std::optional<std::pair<int, int>> found;
+    if (!query.eof())
+        found = std::make_pair(query.value(0).toInt(), query.value(1).toInt());
+    query.close();
+    return found;
+}}
 
 qint64 CreatePosShiftJournalVoucher(Money amount, const TTellerShift& shift)
 {
@@ -116,20 +115,28 @@ bool CheckPaymentInvoices(const QList<qint64>& invoices, bool postedCheck)
 {
     if (invoices.isEmpty())
         return true;
-    const auto first = invoiceBranchAndPosted(invoices.first());
-    const int branch = first ? first->first : 0;
-    for (const qint64 invoice : invoices) {
-        const auto found = invoiceBranchAndPosted(invoice);
-        if ((found ? found->first : 0) != branch) {
-            Dialogs::instance().showMessage(
-                DialogKind::Information, {},
-                tr("Some of the invoices belongs to another branch. Make sure all invoices belongs to one branch before posting"));
-            return false;
-        }
-        if (postedCheck && (!found || found->second != 1)) {
-            Dialogs::instance().showMessage(DialogKind::Information, {}, tr("All invoices should be posted before posting the check"));
-            return false;
+    // The invoices are read in one transaction, ended before a message.
+    const char* refusal = nullptr;
+    {
+        DbTransactionScope reading(dmMis->sqlConn);
+        DbQuery query(dmMis->sqlConn,
+                      QStringLiteral("SELECT COALESCE(BRANCH_ID, 0), COALESCE(POSTED, 0) FROM CUST_INVOICES WHERE INVOICE_ID = :ID"));
+        query.setTransaction(reading.id());
+        const auto first = invoiceBranchAndPosted(query, invoices.first());
+        const int branch = first ? first->first : 0;
+        for (const qint64 invoice : invoices) {
+            const auto found = invoiceBranchAndPosted(query, invoice);
+            if ((found ? found->first : 0) != branch) {
+                refusal = "Some of the invoices belongs to another branch. Make sure all invoices belongs to one branch before posting";
+                break;
+            }
+            if (postedCheck && (!found || found->second != 1)) {
+                refusal = "All invoices should be posted before posting the check";
+                break;
+            }
         }
     }
-    return true;
+    if (refusal)
+        Dialogs::instance().showMessage(DialogKind::Information, {}, tr(refusal));
+    return refusal == nullptr;
 }

@@ -167,12 +167,7 @@ void checkNote(TNote& note)
 {
     if (!note.PeriodOpen)
         refuse("The period is closed");
-    ClientDataSet& curYear = *dmMain->cdsCurFiscalYear;
-    if (curYear.active() && !curYear.isEmpty()
-        && curYear.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger() != note.FiscalYear
-        && !Dialogs::instance().askYesNo(
-            {}, tr("The Fiscal year chosen is not equal to current fiscal year, Do you want to continue?")))
-        throw TPostingRefused{};
+    ConfirmDocumentFiscalYear(note.FiscalYear);
     ClientDataSet& customers = *dmSales->cdsCustomers;
     if (!customers.active() || !customers.locate(QStringLiteral("CUSTOMER_ID"), note.Invoice.Customer))
         refuse("Customer was not found");

@@ -73,6 +73,20 @@ QString CardPaymentText(const QString& CardNumber, int Category, double FeeRate)
     return digits.right(4) + u'/' + tail.toString(4);
 }
 
+bool ReadCardPaymentText(const QString& Text, int& Category, Money& Share)
+{
+    Category = 0;
+    Share = {};
+    const int slash = Text.indexOf(u'/');
+    Money tail;
+    if (slash < 0 || !Money::tryParse(Text.mid(slash + 1).trimmed(), tail))
+        return false;
+    const Money whole = tail.rounded(0, Rounding::TowardZero);
+    Category = int(whole.raw() / Money::fromInt(1).raw());
+    Share = tail - whole;
+    return true;
+}
+
 void CustInvCustomerChosen()
 {
     ClientDataSet& invoice = *dmSales->cdsCustInvoices;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Money.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -24,6 +26,11 @@ void CustInvItemQuantityChanged();
 // card's financial category + its fee rate / 1000000. The card itself is
 // recorded in CARD_ID.
 QString CardPaymentText(const QString& CardNumber, int Category, double FeeRate);
+// The card-fee category and the fee as a share of the amount that an older
+// document keeps after the first "/" of its PAYMENT_CARD_NO (category.share,
+// a point as decimal separator whatever the locale); false, and both 0,
+// when the text holds none.
+bool ReadCardPaymentText(const QString& Text, int& Category, Money& Share);
 
 // The invoice's customer chosen (CUSTOMER_ID of the current row of
 // dmSales->cdsCustInvoices, in edit): the invoice takes the customer's

@@ -12,6 +12,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
+#include "sales/CustInvoiceEntry.h"
 #include "sales/DocumentVoucher.h"
 #include "sales/InvoiceComposer.h"
 #include "sales/PostingServices.h"
@@ -83,12 +84,7 @@ void checkInvoice(TInvoice& inv)
             header.cancel();
         refuse("Already posted");
     }
-    ClientDataSet& curYear = *dmMain->cdsCurFiscalYear;
-    if (curYear.active() && !curYear.isEmpty()
-        && curYear.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger() != inv.FiscalYear
-        && !Dialogs::instance().askYesNo(
-            {}, tr("The Fiscal year chosen is not equal to current fiscal year, Do you want to continue?")))
-        throw TPostingRefused{};
+    ConfirmDocumentFiscalYear(inv.FiscalYear);
     ClientDataSet& years = *dmMain->cdsFiscalYears;
     if (years.active() && years.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger() != inv.FiscalYear)
         years.locate(QStringLiteral("FISCAL_YEAR_START"), inv.FiscalYear);
@@ -249,15 +245,7 @@ void TComposer::cardFee(int& category, Money& rate)
         rate = Money::fromDouble(values.value(1).toDouble() / 1000000.0).rounded(4);
         return;
     }
-    const int slash = m_inv.CardText.indexOf(u'/');
-    if (slash < 0)
-        return;
-    Money tail;
-    if (!Money::tryParse(m_inv.CardText.mid(slash + 1).trimmed(), tail))
-        return;
-    const Money whole = tail.rounded(0, Rounding::TowardZero);
-    category = int(whole.raw() / Money::fromInt(1).raw());
-    rate = tail - whole;
+    ReadCardPaymentText(m_inv.CardText, category, rate);
 }
 
 Money TComposer::compose(const TGroup& group, bool firstGroup)
@@ -381,18 +369,7 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
         }
     }
 
-    ClientDataSet& crossing = *dmMain->cdsJvAccData;
-    if (crossing.active() && !crossing.isEmpty()) {
-        if (dmMain->GetAccDepComp(m_counter) != CurBranchAdminClass)
-            fail("Two departments and none of them is the admin department");
-        for (crossing.first(); !crossing.eof(); crossing.next()) {
-            const Money amount = crossing.fieldByName(QStringLiteral("Amount")).asMoney();
-            if (!amount.isZero())
-                dmMain->GetDepTransferEntries(amount, dmMain->GetAccDepComp(crossing.fieldByName(QStringLiteral("AccId")).asLargeInt()),
-                                              CurBranchAdminClass, m_inv.Ri);
-        }
-        crossing.emptyDataSet();
-    }
+    StageDepartmentTransfers(m_counter, m_inv.Ri);
     return total;
 }
 

@@ -15,6 +15,7 @@
 #include "sales/SalesDmShared.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 
 #include <optional>
 
@@ -142,12 +143,15 @@ qint64 WriteDocumentVoucher(const TDocumentVoucherHeader& Header, int Transactio
     int last = dmMain->CreateJournalVochr(voucher, false, 0);
     if (dmMain->cdsDepTransJoVoItems->active() && !dmMain->cdsDepTransJoVoItems->isEmpty())
         last = dmMain->CreateJournalVochr(voucher, true, last);
-    dmMis->sqlConn.execute(
-        QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :V AND AMOUNT > -0.01 AND AMOUNT < 0.01"),
-        {{QStringLiteral("V"), voucher}}, Transaction);
+    if (!Header.Exact)
+        dmMis->sqlConn.execute(
+            QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :V AND AMOUNT > -0.01 AND AMOUNT < 0.01"),
+            {{QStringLiteral("V"), voucher}}, Transaction);
     // The rows dropped and the rounding of converted amounts may leave a
     // difference: it is kept on the gain/loss account, never lost.
     const Money difference = VoucherItemsSum(voucher, Transaction);
+    if (!difference.isZero() && Header.Exact)
+        throw AppError(tr("The journal voucher does not balance, its items differ by ") + difference.toString());
     if (!difference.isZero()) {
         const qint64 account = differenceAccount(Header);
         if (account == 0)
@@ -165,6 +169,32 @@ qint64 WriteDocumentVoucher(const TDocumentVoucherHeader& Header, int Transactio
     }
     writer.writeTotals(Transaction, voucher);
     return voucher;
+}
+
+void ConfirmDocumentFiscalYear(int FiscalYear)
+{
+    ClientDataSet& current = *dmMain->cdsCurFiscalYear;
+    if (current.active() && !current.isEmpty()
+        && current.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger() != FiscalYear
+        && !Dialogs::instance().askYesNo(
+            {}, tr("The Fiscal year chosen is not equal to current fiscal year, Do you want to continue?")))
+        throw TPostingRefused{};
+}
+
+void StageDepartmentTransfers(qint64 CounterAccount, Money Rate)
+{
+    ClientDataSet& crossing = *dmMain->cdsJvAccData;
+    if (!crossing.active() || crossing.isEmpty())
+        return;
+    if (dmMain->GetAccDepComp(CounterAccount) != CurBranchAdminClass)
+        fail("Two departments and none of them is the admin department");
+    for (crossing.first(); !crossing.eof(); crossing.next()) {
+        const Money amount = crossing.fieldByName(QStringLiteral("Amount")).asMoney();
+        if (!amount.isZero())
+            dmMain->GetDepTransferEntries(amount, dmMain->GetAccDepComp(crossing.fieldByName(QStringLiteral("AccId")).asLargeInt()),
+                                          CurBranchAdminClass, Rate);
+    }
+    crossing.emptyDataSet();
 }
 
 TInvoicePostOutcome RunDocumentPosting(const std::function<void()>& prepare, const std::function<void(int Transaction)>& write,

@@ -86,18 +86,35 @@ struct TDocumentVoucherHeader {
     int CurrencyId = 0;
     int DifferenceBranch = 0;
     int DifferenceAccDep = 0;
+    // Exact: every staged row is written and none settles a difference;
+    // items that do not sum to zero fail the posting, naming the
+    // difference.
+    bool Exact = false;
 };
 
 // In the posting transaction: inserts the JOURNAL_VOUCHERS row (a new key
 // from KEYS for each of up to three tries, "Tried 3 times to apply this SQL
 // Statement with no success, (" after the third), writes the staged rows of
 // cdsContJoVoItems and then of cdsDepTransJoVoItems, removes the rows under
-// one cent, and checks that the items sum to zero: a difference is written
+// one cent (not for an Exact header), and checks that the items sum to
+// zero: an Exact header fails with "The journal voucher does not balance,
+// its items differ by " and the difference; otherwise a difference is written
 // as one more item on the gain/loss account (see above); when none
 // resolves the posting fails with "The journal voucher does not balance and
 // no exchange gain/loss account takes the difference of ". Last the
 // header's debit and credit totals. Answers the voucher key.
 qint64 WriteDocumentVoucher(const TDocumentVoucherHeader& Header, int Transaction);
+
+// The question of a document whose fiscal year is not the current one
+// ("The Fiscal year chosen is not equal to current fiscal year, Do you want
+// to continue?"): anything but Yes refuses the posting (TPostingRefused).
+void ConfirmDocumentFiscalYear(int FiscalYear);
+
+// Stages the department transfers of the amounts recorded in
+// dmMain->cdsJvAccData (AddQualifiedAdminTranAmount) at Rate, and empties
+// the set: the counter account must lie in the branch's administrative
+// department ("Two departments and none of them is the admin department").
+void StageDepartmentTransfers(qint64 CounterAccount, Money Rate);
 
 // The sum of the voucher's items in the transaction.
 Money VoucherItemsSum(qint64 VoucherId, int Transaction);
