@@ -345,7 +345,9 @@ TEST_F(CustomerPayments, APaymentIsEnteredInTheFramesInBothLanguages)
         bool arabic;
         qint64 invoice;
         const char* owingTitle;
-    } languages[] = {{false, PaidInvoiceA, "Owing"}, {true, PaidInvoiceB, "المستحق"}};
+        const char* cutTold;
+    } languages[] = {{false, PaidInvoiceA, "Owing", "Amount was not accepted. It was changed."},
+                     {true, PaidInvoiceB, "المستحق", "لم يُقبل المبلغ. تم تغييره."}};
     for (const auto& language : languages) {
         SCOPED_TRACE(language.arabic ? "Arabic" : "English");
         const ArabicInterface arabic(book, language.arabic);
@@ -383,6 +385,16 @@ TEST_F(CustomerPayments, APaymentIsEnteredInTheFramesInBothLanguages)
         const QRect cell = frame.itemsGrid->visualRect(frame.itemsGrid->model()->index(0, invoiceColumn));
         QTest::mouseDClick(frame.itemsGrid->viewport(), Qt::LeftButton, {}, cell.center());
         EXPECT_EQ(lines().fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt(), language.invoice);
+        EXPECT_EQ(lines().fieldByName(QStringLiteral("PAYMENT")).asMoney(), owed);
+        // More than the invoice owes, typed into Payment: cut back as the
+        // user leaves the column.
+        {
+            ScopedDialogScript cut({{DialogKind::Message, QString::fromUtf8(language.cutTold)}});
+            frame.itemsGrid->setSelectedIndex(columns.indexOf(columns.find(QStringLiteral("PAYMENT"))));
+            lines().fieldByName(QStringLiteral("PAYMENT")).setAsMoney(owed + money("1"));
+            frame.itemsGrid->setSelectedIndex(columns.indexOf(columns.find(QStringLiteral("DISCOUNT"))));
+            cut->verifyFinished();
+        }
         EXPECT_EQ(lines().fieldByName(QStringLiteral("PAYMENT")).asMoney(), owed);
         ASSERT_TRUE(frame.btnUpdate->isEnabled());
         QTest::mouseClick(frame.btnUpdate, Qt::LeftButton);
