@@ -12,6 +12,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "sales/CustInvoiceEntry.h"
 #include "sales/CustomerPaymentSave.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
@@ -23,6 +24,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 constexpr int PaymentListCommand = 49;
@@ -75,6 +77,8 @@ TfrPaymentDetail::TfrPaymentDetail(QWidget* owner)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setMaximumHeight(60);
+    BitBtn3 = new QPushButton(QStringLiteral("Outstanding"), pnlMain);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     DBText2 = Bound<DBText>(pnlMain, MasterDs, "DBText2", "Creator");
     DBText1 = Bound<DBText>(pnlMain, MasterDs, "DBText1", "Editor");
     DBText3 = Bound<DBText>(pnlMain, MasterDs, "DBText3", "Branch");
@@ -88,7 +92,8 @@ TfrPaymentDetail::TfrPaymentDetail(QWidget* owner)
     add(2, 0, "Bank", dbluBank);
     add(2, 1, "Reference", dbeCheckNo);
     add(2, 2, "Card no", edCardNo);
-    grid->addWidget(Memo1, 3, 0, 1, 6);
+    grid->addWidget(Memo1, 3, 0, 1, 5);
+    grid->addWidget(BitBtn3, 3, 5);
     add(4, 0, "Amount", DBEdit4);
     add(4, 1, "Discount", DBEdit12);
     add(4, 2, "Write off", DBEdit1);
@@ -115,6 +120,9 @@ TfrPaymentDetail::TfrPaymentDetail(QWidget* owner)
     connect(dbluPaymentMethod, qOverload<int>(&QComboBox::activated), this,
             [this](int) { runFormAction([this] { dbluPaymentMethodClick(); }); });
     connect(dbluBank, qOverload<int>(&QComboBox::activated), this, [this](int) { runFormAction([this] { dbluBankClick(); }); });
+    connect(dbluFiscalYear, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { runFormAction([this] { dbluFiscalYearClick(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn3Click(); }); });
     dbluPeriod->installEventFilter(this);
     FinishConstruction();
 }
@@ -216,6 +224,20 @@ void TfrPaymentDetail::dbluPaymentMethodClick()
 void TfrPaymentDetail::dbluBankClick()
 {
     CustPaymentBankChosen();
+}
+
+void TfrPaymentDetail::dbluFiscalYearClick()
+{
+    DocumentFiscalYearChosen(Header());
+}
+
+void TfrPaymentDetail::BitBtn3Click()
+{
+    const QString list = OutstandingInvoiceCustomers();
+    if (list.isEmpty())
+        tell("There are no more outstanding purchase orders");
+    else
+        Dialogs::instance().showMessage(DialogKind::Message, {}, list);
 }
 
 bool TfrPaymentDetail::HeaderCompleteForItems()

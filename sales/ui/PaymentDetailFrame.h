@@ -6,6 +6,7 @@ class DBEdit;
 class DBLookupComboBox;
 class DBText;
 class QPlainTextEdit;
+class QPushButton;
 
 // The customer payment frame: the document frame scheme over
 // dmSales->cdsPayments and cdsPayItems. The header names the paying
@@ -36,6 +37,7 @@ public:
     DBEdit* edCardNo;
     DBLookupComboBox* dbluBank;
     QPlainTextEdit* Memo1;
+    QPushButton* BitBtn3;
     DBText* DBText2;
     DBText* DBText1;
     DBText* DBText3;
@@ -45,6 +47,9 @@ public:
     // and its number.
     void dbluPaymentMethodClick();
     void dbluBankClick();
+    void dbluFiscalYearClick();
+    // "Outstanding": the customers of the branch's invoices that still owe.
+    void BitBtn3Click();
 
 protected:
     bool DecideEditingIsAllowed() override;

@@ -16,7 +16,6 @@ const QString NotPostedCondition = QStringLiteral("POSTED = 0");
 TfrPayments::TfrPayments(QWidget* owner) : TDocListFrame(*dmSales->cdsPayments, PaymentDetailCommand, owner)
 {
     setObjectName(QStringLiteral("frPayments"));
-    dmSales->OwedLinesShown |= TdmSales::PaymentLines;
     for (const char* field : {"PAYMENT_ID", "ENTRY_DATE", "CUSTOMER_ID", "Customer", "AMOUNT", "DISCOUNT_AMOUNT",
                               "WRITE_OFF_AMOUNT", "PAYMENT_METHOD", "CHECK_NO", "Bank", "PeriodName", "Posted_Status",
                               "Reconciled_Status", "Creator", "Editor", "Branch"})
@@ -40,7 +39,6 @@ TfrPayments::TfrPayments(QWidget* owner) : TDocListFrame(*dmSales->cdsPayments, 
 
 TfrPayments::~TfrPayments()
 {
-    dmSales->OwedLinesShown &= ~TdmSales::PaymentLines;
     if (QAction* entry = ViewEntry(1)) {
         entry->setChecked(false);
         entry->setCheckable(false);

@@ -335,6 +335,19 @@ TEST_F(CustomerPayments, ACardPaymentKeepsTheLastFourDigitsAndNamesItsCard)
     payments().cancel();
 }
 
+// "Outstanding" lists the customer of every branch invoice that still owes
+// (a write-off settles too), one line an invoice.
+TEST_F(CustomerPayments, OutstandingListsTheCustomersOfInvoicesThatStillOwe)
+{
+    addInvoice(503, "100",
+               {{QStringLiteral("PAYMENT"), QVariant::fromValue(money("60"))},
+                {QStringLiteral("WRITE_OFF"), QVariant::fromValue(money("40"))}});
+    TfrPaymentDetail frame(nullptr);
+    ScopedDialogScript shown({{DialogKind::Message, QStringLiteral(" ID      NAME \n1    Customer C\n1    Customer C\n")}});
+    frame.BitBtn3->click();
+    shown->verifyFinished();
+}
+
 // The road of a payment in the windows, English then Arabic: New in the
 // list, the customer and cash chosen, a new line in the grid, a double
 // click in its Invoice column opens the picker, Enter takes the invoice
