@@ -335,6 +335,52 @@ TEST_F(CustomerPayments, ACardPaymentKeepsTheLastFourDigitsAndNamesItsCard)
     payments().cancel();
 }
 
+// A payment posted earlier (its row as the posting leaves it): read-only in
+// the frame for an employee of level 1; level 4 may open it for editing,
+// but its save is refused and no invoice moves.
+TEST_F(CustomerPayments, APostedPaymentIsReadOnlyForLevelOneAndItsSaveIsRefused)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO PAYMENTS (PAYMENT_ID, CUSTOMER_ID, PERIOD, FISCAL_YEAR, AMOUNT,"
+                                       " DISCOUNT_AMOUNT, WRITE_OFF_AMOUNT, PAYMENT_METHOD, POSTED, BRANCH_ID)"
+                                       " VALUES (90, 1, :P, :Y, 100, 0, 0, 1, 1, 1)"),
+                        {{QStringLiteral("P"), QDate(QDate::currentDate().year(), 1, 31)},
+                         {QStringLiteral("Y"), book.yearStart()}});
+    book.conn().execute(QStringLiteral("INSERT INTO PAYMENT_ITEMS (PAYMENT_ID, ITEM_NO, INVOICE_ID, PAYMENT, DISCOUNT,"
+                                       " WRITE_OFF_AMOUNT) VALUES (90, 1, 502, 100, 0, 0)"));
+    book.conn().execute(QStringLiteral("UPDATE CUST_INVOICES SET PAYMENT = 100 WHERE INVOICE_ID = 502"));
+    const struct {
+        int employee;
+        bool editable;
+    } employees[] = {{2, false}, {1, true}};
+    for (const auto& e : employees) {
+        SCOPED_TRACE(e.employee);
+        book.logIn(e.employee);
+        payments().refresh();
+        ASSERT_TRUE(payments().locate(QStringLiteral("PAYMENT_ID"), 90));
+        TfrPaymentDetail frame(nullptr);
+        EXPECT_EQ(frame.EditingIsAllowed, e.editable);
+        EXPECT_EQ(payments().readOnly(), !e.editable);
+        EXPECT_EQ(lines().readOnly(), !e.editable);
+        EXPECT_FALSE(frame.btnDelete->isEnabled());
+        EXPECT_FALSE(frame.btnPost->isEnabled());
+        if (!e.editable)
+            continue;
+        lines().first();
+        lines().edit();
+        lines().fieldByName(QStringLiteral("PAYMENT")).setAsMoney(money("50"));
+        lines().post();
+        EXPECT_FALSE(frame.btnUpdate->isEnabled());
+        try {
+            SaveCustomerPayment();
+            ADD_FAILURE() << "the save went through";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Already posted"));
+        }
+        EXPECT_EQ(paid(PaidInvoiceB), money("100"));
+        lines().cancelUpdates();
+    }
+}
+
 // "Outstanding" lists the customer of every branch invoice that still owes
 // (a write-off settles too), one line an invoice.
 TEST_F(CustomerPayments, OutstandingListsTheCustomersOfInvoicesThatStillOwe)
