@@ -289,6 +289,14 @@ void TfrPaymentDetail::ItemColumnExit(const QString& fieldName)
         tell("Amount was not accepted. It was changed.");
 }
 
+// The line being edited when Update is pressed is checked as if its column
+// were left.
+void TfrPaymentDetail::CompleteDocumentFields()
+{
+    if (Items().editing())
+        ItemColumnExit({});
+}
+
 void TfrPaymentDetail::ItemDeltaCallback()
 {
     CustPaymentItemsCallback();

@@ -55,6 +55,7 @@ protected:
     bool DecideEditingIsAllowed() override;
     void NewDocumentMode() override;
     void BrowseMode() override;
+    void CompleteDocumentFields() override;
     void ItemDeltaCallback() override;
     void RecalculateTotals() override;
     void ExtraSetBtns() override;

@@ -446,17 +446,19 @@ TEST_F(CustomerPayments, APaymentIsEnteredInTheFramesInBothLanguages)
         EXPECT_EQ(lines().fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt(), language.invoice);
         EXPECT_EQ(lines().fieldByName(QStringLiteral("PAYMENT")).asMoney(), owed);
         // More than the invoice owes, typed into Payment: cut back as the
-        // user leaves the column.
+        // user leaves the column, and again when Update is pressed at once.
         {
-            ScopedDialogScript cut({{DialogKind::Message, QString::fromUtf8(language.cutTold)}});
+            ScopedDialogScript cut({{DialogKind::Message, QString::fromUtf8(language.cutTold)},
+                                    {DialogKind::Message, QString::fromUtf8(language.cutTold)}});
             frame.itemsGrid->setSelectedIndex(columns.indexOf(columns.find(QStringLiteral("PAYMENT"))));
             lines().fieldByName(QStringLiteral("PAYMENT")).setAsMoney(owed + money("1"));
             frame.itemsGrid->setSelectedIndex(columns.indexOf(columns.find(QStringLiteral("DISCOUNT"))));
+            EXPECT_EQ(lines().fieldByName(QStringLiteral("PAYMENT")).asMoney(), owed);
+            lines().fieldByName(QStringLiteral("DISCOUNT")).setAsMoney(money("2"));
+            ASSERT_TRUE(frame.btnUpdate->isEnabled());
+            QTest::mouseClick(frame.btnUpdate, Qt::LeftButton);
             cut->verifyFinished();
         }
-        EXPECT_EQ(lines().fieldByName(QStringLiteral("PAYMENT")).asMoney(), owed);
-        ASSERT_TRUE(frame.btnUpdate->isEnabled());
-        QTest::mouseClick(frame.btnUpdate, Qt::LeftButton);
         EXPECT_EQ(paid(language.invoice), owed);
         EXPECT_EQ(header("AMOUNT"), owed);
         EXPECT_EQ(payments().changeCount(), 0);
