@@ -21,6 +21,25 @@ option(ORBLEK_SHARED_LIBS "Build our layer and the subsystems as shared librarie
 option(ORBLEK_UNITY "Compile the sources of the libraries, tests and benches in groups" ON)
 set(ORBLEK_UNITY_SIZE 8 CACHE STRING "Sources in one unity unit")
 
+# The meta-object file of a unit's source, when its header declares a class
+# for the meta-object compiler, joins the unit right after the source: it
+# is then compiled with what the unit already parsed, not again in the
+# target's own file of meta-objects. A header that gains such a class only
+# later goes to that file until the next configuration.
+function(orblek_unit_moc_include group_var path)
+    string(REGEX REPLACE "\\.cpp$" ".h" header "${path}")
+    if(NOT EXISTS "${header}")
+        return()
+    endif()
+    file(STRINGS "${header}" meta REGEX "^[ \t]*Q_(OBJECT|GADGET|NAMESPACE)")
+    if(meta)
+        file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${header}")
+        get_filename_component(dir "${relative}" DIRECTORY)
+        get_filename_component(base "${relative}" NAME_WE)
+        set(${group_var} "${${group_var}}#include \"${dir}/moc_${base}.cpp\"\n" PARENT_SCOPE)
+    endif()
+endfunction()
+
 # The sources a library compiles (in out_var): its unity units, of about
 # the same size, and the headers beside its sources, for the meta-object
 # compiler, which finds a class's header through its source file. The
@@ -62,6 +81,7 @@ function(orblek_unity_sources target out_var alone)
         else()
             file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${path}")
             string(APPEND group "#include \"${relative}\"\n")
+            orblek_unit_moc_include(group "${path}")
         endif()
         math(EXPR index "${index} + 1")
         # Unit u ends after source (u + 1) * total / units.
@@ -114,6 +134,7 @@ function(orblek_library name)
         else()
             orblek_use_pch(${name} core)
         endif()
+        orblek_moc_without_pch(${name})
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
@@ -121,10 +142,10 @@ function(orblek_library name)
     endif()
 endfunction()
 
-# The meta-object compiler's file of a test program or bench holds nothing
-# (a test file with a class of its own includes its own meta-object file),
-# yet loading the precompiled header cost each about 6 s of CPU: it is
-# compiled without.
+# The meta-object compiler's file of a target holds nothing (the meta-object
+# files join the unity units; a test file with a class of its own includes
+# its own), yet loading the precompiled header cost each about 6 s of CPU:
+# it is compiled without.
 function(orblek_moc_without_pch target)
     set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
         PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
@@ -197,6 +218,24 @@ function(orblek_test name)
     target_link_libraries(${name} PRIVATE ${support} orblek_testsupport orblek_library_misses ${ARG_LIBS})
     orblek_test_code(${name})
     orblek_add_test_suites(${name} LABELS ${ARG_LABELS} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# orblek_tool(name SOURCES ... LIBS ...)
+# A program the build runs to make its data files, compiled as a library's
+# sources are (unity units, the precompiled headers): each of its files
+# otherwise parsed the Qt headers on its own.
+function(orblek_tool name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    set(sources ${ARG_SOURCES})
+    if(ORBLEK_UNITY)
+        orblek_unity_sources(${name} sources "" ${ARG_SOURCES})
+    endif()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    orblek_warnings(${name})
+    orblek_unity_options(${name})
+    orblek_use_pch(${name} core)
+    orblek_moc_without_pch(${name})
 endfunction()
 
 # orblek_build_paths(target NAME path [NAME path ...])

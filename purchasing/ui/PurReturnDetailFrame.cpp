@@ -354,3 +354,5 @@ void TfrPurReturnDetail::btnPostClick()
         }
     }
 }
+
+#include "purchasing/ui/moc_PurReturnDetailFrame.cpp"

@@ -39,14 +39,6 @@ DialogSeam& dialogs()
     return Dialogs::instance();
 }
 
-DBGrid* grid(const char* name, DataSource* source)
-{
-    auto* dbGrid = new DBGrid;
-    dbGrid->setObjectName(QString::fromLatin1(name));
-    dbGrid->setDataSource(source);
-    return dbGrid;
-}
-
 void addColumn(DBGrid* dbGrid, const char* field, const char* title, bool readOnly = false)
 {
     GridColumn& column = dbGrid->columns().add(QString::fromLatin1(field));
@@ -58,7 +50,7 @@ void addColumn(DBGrid* dbGrid, const char* field, const char* title, bool readOn
 // An employee list: one column "Employee Name", read only, whole rows.
 DBGrid* employeeGrid(const char* name, DataSource* source, bool multiSelect)
 {
-    DBGrid* dbGrid = grid(name, source);
+    DBGrid* dbGrid = NamedGrid(name, source);
     addColumn(dbGrid, "FullName", "Employee Name", true);
     DBGrid::Options options = DBGrid::Option::Titles | DBGrid::Option::RowSelect;
     if (multiSelect)
@@ -267,7 +259,7 @@ QWidget* TfmAccessControl::Private::accessPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("ApplicAccess"));
     dbgEmployee = employeeGrid("dbgEmployee", dsEmployees, true);
-    dbgAccess = grid("dbgAccess", dsEmpAccess);
+    dbgAccess = NamedGrid("dbgAccess", dsEmpAccess);
     addColumn(dbgAccess, "Application", nullptr, true);
     addColumn(dbgAccess, "VIEW_PRIV", "View", true);
     addColumn(dbgAccess, "UPDATE_PRIV", "Update", true);
@@ -321,12 +313,12 @@ QWidget* TfmAccessControl::Private::applicationPage(const char* listName, DBGrid
 {
     auto* page = new QWidget;
     page->setObjectName(QString::fromLatin1(itemSource == dsApplicTbls ? "tsApplicTbls" : "tsApplicStProc"));
-    list = grid(listName, dsApplic);
+    list = NamedGrid(listName, dsApplic);
     addColumn(list, "DESCRIPTION", "Application", true);
     addColumn(list, "CODE", nullptr, true);
     list->setOptions(DBGrid::Option::Titles | DBGrid::Option::RowSelect);
     list->setReadOnly(true);
-    items = grid(gridName, itemSource);
+    items = NamedGrid(gridName, itemSource);
     addColumn(items, itemField, itemTitle);
     items->columns().at(0).setPickList(pickList);
     addColumn(items, "Access", nullptr, true);

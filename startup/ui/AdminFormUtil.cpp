@@ -72,6 +72,14 @@ QPushButton* NamedButton(const char* name, const char* text, bool enabled)
     return button;
 }
 
+DBGrid* NamedGrid(const char* name, DataSource* source)
+{
+    auto* dbGrid = new DBGrid;
+    dbGrid->setObjectName(QString::fromLatin1(name));
+    dbGrid->setDataSource(source);
+    return dbGrid;
+}
+
 bool SaveOrDropChanges(const std::function<bool()>& save, const std::function<void()>& drop)
 {
     switch (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")))) {

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class DataSource;
+class DBGrid;
 class QComboBox;
 class QPushButton;
 class QWidget;
@@ -16,6 +18,8 @@ bool RunShowingFailure(const std::function<void()>& work);
 bool RunBusy(const std::function<void()>& work);
 // A push button with its object name and English text.
 QPushButton* NamedButton(const char* name, const char* text, bool enabled = true);
+// A grid over source with its object name.
+DBGrid* NamedGrid(const char* name, DataSource* source);
 // Pending changes at the end of a window's work: "Data was modified, Do
 // you want to save" (Yes, No, Cancel). Yes runs save, which tells whether
 // everything was saved; No runs drop. True when the window may go on.

@@ -17,14 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-DBGrid* grid(const char* name, DataSource* source)
-{
-    auto* dbGrid = new DBGrid;
-    dbGrid->setObjectName(QString::fromLatin1(name));
-    dbGrid->setDataSource(source);
-    return dbGrid;
-}
-
 bool pending(const ClientDataSet* dataSet)
 {
     return dataSet && dataSet->hasPendingChanges();
@@ -34,7 +26,7 @@ bool pending(const ClientDataSet* dataSet)
 TfmFixUnpostedEntries::TfmFixUnpostedEntries(DbConnection& connection, QObject* mainModule, QObject* salesModule,
                                              QWidget* parent)
     : QDialog(parent), dsMaster(new DataSource(this)), dsDetail(new DataSource(this)), DBNavigator1(new DBNavigator),
-      DBGrid1(grid("DBGrid1", dsMaster)), DBGrid2(grid("DBGrid2", dsDetail)), ComboBox1(new QComboBox),
+      DBGrid1(NamedGrid("DBGrid1", dsMaster)), DBGrid2(NamedGrid("DBGrid2", dsDetail)), ComboBox1(new QComboBox),
       btnUpdate(NamedButton("btnUpdate", "&Apply", false)), btnCancel(NamedButton("btnCancel", "&Cancel", false)),
       btnDelete(NamedButton("btnDelete", "Delete Master/ Detail", false)), btnUnpost(NamedButton("btnUnpost", "Set record as unposted", false)),
       m_connection(connection), m_kinds(RepairKinds(mainModule, salesModule))

@@ -29,10 +29,7 @@
 #include "startup/ReportDm.h"
 
 namespace {
-Field& F(ClientDataSet& ds, const char* name)
-{
-    return ds.fieldByName(QString::fromLatin1(name));
-}
+using SampleJournal::F;
 
 // A list the frame shows, read again from the book.
 ClientDataSet& fresh(ClientDataSet* ds)

@@ -15,11 +15,6 @@
 #include <QDateTime>
 
 namespace {
-Field& F(ClientDataSet& ds, const char* name)
-{
-    return ds.fieldByName(QString::fromLatin1(name));
-}
-
 // The branch's voucher list as the journal voucher screen shows it.
 ClientDataSet& journals()
 {
@@ -37,6 +32,11 @@ void post(TJournalEntry& entry, qint64 voucher)
 }
 
 namespace SampleJournal {
+
+Field& F(ClientDataSet& ds, const char* name)
+{
+    return ds.fieldByName(QString::fromLatin1(name));
+}
 
 qint64 branchAccount(int category)
 {

@@ -7,11 +7,17 @@
 #include <QString>
 #include <utility>
 
+class ClientDataSet;
+class Field;
+
 // The sample company's journal vouchers, entered by the logged-in employee
 // as in the journal voucher screen (a new voucher, its items, Update, Post)
 // through the program's journal entry and posting rules. A refusal or
 // failure ends the build with its reason (AppError).
 namespace SampleJournal {
+
+// A field of a dataset by its name.
+Field& F(ClientDataSet& ds, const char* name);
 
 // The account of a category in the logged-in employee's branch, as the
 // program resolves it.
