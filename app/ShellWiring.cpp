@@ -40,6 +40,8 @@
 #include "sales/ui/CustInvoiceDetailFrame.h"
 #include "sales/ui/CustReturnDetailFrame.h"
 #include "sales/ui/CustReturnsFrame.h"
+#include "sales/ui/PaymentDetailFrame.h"
+#include "sales/ui/PaymentFrame.h"
 #include "sales/ui/SaleOrderDetailFrame.h"
 #include "sales/ui/ShipmentDetailFrame.h"
 #include "sales/ui/ShiperFrames.h"
@@ -98,6 +100,8 @@ void WireShell()
     FrameRegistry::Register<TfrShortSaleOrder>();
     FrameRegistry::Register<TfrCustReturnDetail>();
     FrameRegistry::Register<TfrCustReturns>();
+    FrameRegistry::Register<TfrPaymentDetail>();
+    FrameRegistry::Register<TfrPayments>();
     FrameRegistry::Register<TfrGlAccTotals>();
     FrameRegistry::Register<TfrArAccTotals>();
     FrameRegistry::Register<TfrApAccTotals>();

@@ -14,6 +14,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/dataset/Field.h"
 #include "platform/ui/DialogSeam.h"
+#include "sales/OwedAmounts.h"
 #include "sales/SalesDm.h"
 #include "ledger/Shared.h"
 #include "sales/PartyRules.h"
@@ -286,34 +287,57 @@ void DeleteCustInvItems()
     }
 }
 
-QString OutstandingSaleOrderCustomers()
+namespace {
+// " ID      NAME ", a line break, then per row of the query (a customer's
+// key) the key, four blanks and the customer's name, one a line; empty when
+// the query has no row.
+QString customerListText(DbQuery& query, const QString& title)
 {
     ClientDataSet& customers = *dmSales->cdsCustomers;
     QString text;
-    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT CUSTOMER_ID FROM SALE_ORDERS WHERE STATUS IN (3, 4)"
-                                                 " AND COALESCE(INVOICED, 0) = 0 AND BRANCH_ID = :BRANCH ORDER BY ORDER_ID"));
-    query.setParam(QStringLiteral("BRANCH"), CurEmpValue("BRANCH_ID"));
     for (query.open(); !query.eof(); query.next()) {
         const QVariant customer = query.value(0);
         const QVariant name = customers.active() ? customers.lookup(QStringLiteral("CUSTOMER_ID"), customer, QStringLiteral("NAME"))
                                                  : QVariant();
         text += customer.toString() + QStringLiteral("    ") + name.toString() + u'\n';
     }
-    return text.isEmpty() ? QString() : QStringLiteral(" ID      NAME \n") + text;
+    return text.isEmpty() ? QString() : title + u'\n' + text;
+}
 }
 
-void CustInvFiscalYearChosen()
+QString OutstandingSaleOrderCustomers()
 {
-    ClientDataSet& invoice = *dmSales->cdsCustInvoices;
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT CUSTOMER_ID FROM SALE_ORDERS WHERE STATUS IN (3, 4)"
+                                                 " AND COALESCE(INVOICED, 0) = 0 AND BRANCH_ID = :BRANCH ORDER BY ORDER_ID"));
+    query.setParam(QStringLiteral("BRANCH"), CurEmpValue("BRANCH_ID"));
+    return customerListText(query, QStringLiteral(" ID      NAME "));
+}
+
+QString OutstandingInvoiceCustomers()
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT CUSTOMER_ID FROM CUST_INVOICES WHERE BRANCH_ID = :BRANCH"
+                                                 " AND %1 > 0.09 ORDER BY INVOICE_ID")
+                                      .arg(OwedAmount::CustomerInvoiceSql()));
+    query.setParam(QStringLiteral("BRANCH"), CurEmpValue("BRANCH_ID"));
+    return customerListText(query, tr(" ID      NAME "));
+}
+
+void DocumentFiscalYearChosen(ClientDataSet& Document)
+{
     ClientDataSet& years = *dmMain->cdsFiscalYears;
-    const QVariant chosen = F(invoice, "FISCAL_YEAR").value();
+    const QVariant chosen = F(Document, "FISCAL_YEAR").value();
     if (chosen.isNull() || !years.active())
         return;
     if (F(years, "FISCAL_YEAR_START").value() == chosen)
         return;
     years.locate(QStringLiteral("FISCAL_YEAR_START"), chosen);
-    inEdit(invoice);
-    F(invoice, "PERIOD").clear();
+    inEdit(Document);
+    F(Document, "PERIOD").clear();
+}
+
+void CustInvFiscalYearChosen()
+{
+    DocumentFiscalYearChosen(*dmSales->cdsCustInvoices);
 }
 
 QString FiscalYearPeriodsFilter(const QVariant& FiscalYearStart)

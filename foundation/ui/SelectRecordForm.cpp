@@ -64,7 +64,7 @@ bool TfmSelectRecord::DoSelect(ClientDataSet& aCds, int ResType, int aFld)
     return true;
 }
 
-bool TfmSelectRecord::Selected(ClientDataSet& aCds, int aFld)
+bool TfmSelectRecord::Selected(ClientDataSet& aCds, int aFld, const QString& title)
 {
     const QString fieldName = aCds.field(aFld).fieldName();
     const QString order = aCds.indexFieldNames();
@@ -74,7 +74,7 @@ bool TfmSelectRecord::Selected(ClientDataSet& aCds, int aFld)
     });
     aCds.setIndexFieldNames(fieldName);
     DataSource1->setDataSet(&aCds);
-    showColumn(fieldName);
+    showColumn(fieldName, title);
     return exec() == QDialog::Accepted;
 }
 

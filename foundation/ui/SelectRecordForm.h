@@ -39,9 +39,10 @@ public:
     // other ResType stores nothing) and the result is true; false on
     // Cancel. aCds itself does not move.
     bool DoSelect(ClientDataSet& aCds, int ResType, int aFld);
-    // Lists field aFld of aCds itself, ordered by it; true on OK with aCds
-    // on the chosen row. aCds keeps its former order in every case.
-    bool Selected(ClientDataSet& aCds, int aFld);
+    // Lists field aFld of aCds itself, ordered by it, under title (empty:
+    // the field's name); true on OK with aCds on the chosen row. aCds keeps
+    // its former order in every case.
+    bool Selected(ClientDataSet& aCds, int aFld, const QString& title = {});
     // The grid's one column: the field it shows and its title (empty: the
     // field's name).
     void showColumn(const QString& fieldName, const QString& title = {});

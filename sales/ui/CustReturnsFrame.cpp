@@ -5,7 +5,6 @@
 #include "foundation/ui/LanguageDialog.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
-#include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "reports/SalesPrint.h"
@@ -61,16 +60,7 @@ TfrCustReturns::TfrCustReturns(QWidget* owner) : TDocListFrame(*dmSales->cdsCred
         entry->setChecked(false);
         bindEntry(entry, QString::fromLatin1(views[view - 1]), [this, view] { SetView(view, !m_views[view - 1]); });
     }
-    if (fmMainAcc) {
-        TfmMainAcc& book = *fmMainAcc;
-        m_checkSource = new DataSource(&notes, this);
-        book.dbcb1->setDataSource(m_checkSource);
-        book.dbcb1->setDataField(QStringLiteral("POSTED"));
-        book.dbcb1->setText(captionText(QStringLiteral("Posted")));
-        book.dbcb1->setEnabled(false);
-        book.dbcb1->show();
-        book.dbcb1IsShown = true;
-    }
+    ShowPostedBox();
     if (ArabicMode)
         FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
 }
@@ -79,14 +69,10 @@ TfrCustReturns::~TfrCustReturns()
 {
     if (!fmMainAcc)
         return;
-    TfmMainAcc& book = *fmMainAcc;
     for (int view = 1; view <= 3; ++view) {
         ViewEntry(view)->setChecked(false);
         ViewEntry(view)->setCheckable(false);
     }
-    book.dbcb1->setDataSource(nullptr);
-    book.dbcb1->hide();
-    book.dbcb1IsShown = false;
 }
 
 void TfrCustReturns::SetView(int view, bool checked)

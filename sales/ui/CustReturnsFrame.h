@@ -2,7 +2,6 @@
 
 #include "sales/ui/DocListFrame.h"
 
-class DataSource;
 class QPushButton;
 
 // The credit note list (list command 59, detail 58): the credit notes of
@@ -30,5 +29,4 @@ public:
 
 private:
     bool m_views[3] = {false, false, false};
-    DataSource* m_checkSource = nullptr;
 };

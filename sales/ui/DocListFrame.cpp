@@ -7,6 +7,7 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
 #include "reports/SalesPrint.h"
@@ -62,6 +63,11 @@ TDocListFrame::~TDocListFrame()
     if (ClearFilterWhenFreed && m_dataSet->active()) {
         m_dataSet->setFilter(QString());
         m_dataSet->setFiltered(false);
+    }
+    if (fmMainAcc && m_postedBoxShown) {
+        fmMainAcc->dbcb1->setDataSource(nullptr);
+        fmMainAcc->dbcb1->hide();
+        fmMainAcc->dbcb1IsShown = false;
     }
     if (fmMainAcc) {
         if (fmMainAcc->CurMasterDataSet == m_dataSet)
@@ -257,6 +263,20 @@ void TDocListFrame::releaseEntries()
         }
     }
     m_bound.clear();
+}
+
+void TDocListFrame::ShowPostedBox()
+{
+    if (!fmMainAcc)
+        return;
+    TfmMainAcc& book = *fmMainAcc;
+    book.dbcb1->setDataSource(new DataSource(m_dataSet, this));
+    book.dbcb1->setDataField(QStringLiteral("POSTED"));
+    book.dbcb1->setText(captionText(QStringLiteral("Posted")));
+    book.dbcb1->setEnabled(false);
+    book.dbcb1->show();
+    book.dbcb1IsShown = true;
+    m_postedBoxShown = true;
 }
 
 void TDocListFrame::showEntries(const QList<QAction*>& entries, bool visible)

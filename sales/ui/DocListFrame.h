@@ -99,6 +99,9 @@ protected:
     // when the list goes.
     void releaseEntries();
     void showEntries(const QList<QAction*>& entries, bool visible);
+    // The workbook's status box shows the list's POSTED as "Posted"
+    // (read-only) while the list lives.
+    void ShowPostedBox();
 
     void showEvent(QShowEvent* event) override;
     void customEvent(QEvent* event) override;
@@ -108,4 +111,5 @@ private:
     int m_boldColumn = -1;
     int m_detailCommand;
     QList<QAction*> m_bound;
+    bool m_postedBoxShown = false;
 };

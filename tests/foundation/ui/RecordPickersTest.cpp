@@ -3,6 +3,7 @@
 #include "foundation/ui/GenSearchForm.h"
 #include "foundation/ui/ListLookupCombo.h"
 #include "foundation/ui/LocateRecordForm.h"
+#include "foundation/ui/PosSelectForm.h"
 #include "foundation/ui/SearchForm.h"
 #include "foundation/ui/SelectRecordForm.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -17,6 +18,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -135,6 +139,40 @@ TEST_F(RecordPickerTest, TheOneColumnSpansTheList)
             shown.reject();
         });
         form.exec();
+    }
+}
+
+// The picker at the pointer: a borderless window on top without buttons,
+// its corner at the point asked and kept on the screen; Enter chooses the
+// row under the cursor, Esc closes without a choice and the dataset keeps
+// its order; the column carries the title given.
+TEST_F(RecordPickerTest, ThePickerOpensAtThePointAndAnswersEnterAndEsc)
+{
+    TfmPosSelect form;
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    for (const QDialogButtonBox* buttons : form.findChildren<QDialogButtonBox*>())
+        EXPECT_TRUE(buttons->isHidden());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    form.placeAt(area.topLeft() + QPoint(30, 40));
+    EXPECT_EQ(form.pos(), area.topLeft() + QPoint(30, 40));
+    form.placeAt(area.bottomRight());
+    EXPECT_TRUE(area.contains(form.geometry())) << form.geometry().x() << "," << form.geometry().y();
+
+    parts.setIndexFieldNames(u"KIND"_s);
+    const struct {
+        Qt::Key key;
+        bool chosen;
+    } keys[] = {{Qt::Key_Return, true}, {Qt::Key_Escape, false}, {Qt::Key_Enter, true}};
+    for (const auto& k : keys) {
+        whenModal<TfmPosSelect>([&](TfmPosSelect& shown) {
+            EXPECT_EQ(shown.DBGrid1->columns()[0].title(), u"Part"_s);
+            pickRow(parts, u"Nut"_s);
+            QTest::keyClick(shown.DBGrid1, k.key);
+        });
+        EXPECT_EQ(form.Selected(parts, 1, u"Part"_s), k.chosen) << k.key;
+        EXPECT_EQ(parts.indexFieldNames(), u"KIND"_s);
+        EXPECT_EQ(parts.fieldByName(u"DESCRIPTION"_s).asString(), u"Nut"_s);
     }
 }
 

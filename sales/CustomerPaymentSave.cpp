@@ -1,0 +1,399 @@
+#include "sales/CustomerPaymentSave.h"
+
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "ledger/MasterDetailSave.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetTypes.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbQuery.h"
+#include "platform/ui/DialogSeam.h"
+#include "sales/OwedAmounts.h"
+#include "sales/SalesDm.h"
+#include "sales/SalesDmShared.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+
+#include <QHash>
+#include <QScopeGuard>
+#include <QStringList>
+
+// Helpers of this file only, named so that no other file of its unit meets
+// them.
+namespace CustPaymentSave {
+constexpr int Cash = 1;
+constexpr int Cheque = 2;
+constexpr int Transfer = 3;
+
+ClientDataSet& payment()
+{
+    return *dmSales->cdsPayments;
+}
+
+ClientDataSet& lines()
+{
+    return *dmSales->cdsPayItems;
+}
+
+void editRow(ClientDataSet& dataSet)
+{
+    if (dataSet.state() == DataSetState::Browse)
+        dataSet.edit();
+}
+
+// The payment's customer's CURRENCY_ID ("Set the customer currency").
+QVariant customerCurrency()
+{
+    const QVariant currency = dmSales->cdsCustomers->lookup(QStringLiteral("CUSTOMER_ID"), F(payment(), "CUSTOMER_ID").value(),
+                                                            QStringLiteral("CURRENCY_ID"));
+    if (currency.isNull() || currency.toInt() == 0)
+        fail("Set the customer currency");
+    return currency;
+}
+
+// The account of a financial category for the payment's branch,
+// department and division.
+qint64 paymentAccount(int category)
+{
+    ClientDataSet& p = payment();
+    const qint64 account = dmMain->ConvertFinancialToAnAccount(
+        category, CurEmpInt("EMPLOYEE_ID"), F(p, "BRANCH_ID").asInteger(),
+        dmMain->ConvertBranchDepToAccountDep(F(p, "BR_DEP_ID").asInteger()),
+        dmMain->ConvertBranchDivToAccountDiv(F(p, "BR_DIV_ID").asInteger()), -1, -1, -1);
+    return account > 0 ? account : 0;
+}
+
+void cashChosen()
+{
+    ClientDataSet& p = payment();
+    const QVariant category =
+        dmMain->cdsCurrency->lookup(QStringLiteral("CURRENCY_ID"), customerCurrency(), QStringLiteral("CASH_ACCOUNT_ID"));
+    int chosen = category.toInt();
+    if (category.isNull() || chosen <= 0) {
+        if (!Dialogs::instance().askYesNo(
+                {}, tr("The customer currency Cash Account catagory for this currency is missing. Do you want to select one?")))
+            fail("The customer currency Cash Account catagory for customer not found");
+        chosen = dmMain->SelectFinancialCategory(tr("Cash Account"));
+    }
+    F(p, "PAY_ACC_ID").setAsLargeInt(chosen > 0 ? paymentAccount(chosen) : 0);
+    F(p, "BANK_ID").clear();
+}
+
+Money moneyValue(const QVariant& value)
+{
+    return value.isNull() ? Money() : moneyOf(value);
+}
+
+// A line's amounts as one change of its invoice.
+struct Application {
+    qint64 invoice = 0;
+    Money payment;
+    Money discount;
+    Money writeOff;
+    Application negated() const { return {invoice, -payment, -discount, -writeOff}; }
+};
+
+Application applicationOf(const ClientDataSet& row)
+{
+    return {F(row, "INVOICE_ID").asLargeInt(), F(row, "PAYMENT").asMoney(), F(row, "DISCOUNT").asMoney(),
+            F(row, "WRITE_OFF_AMOUNT").asMoney()};
+}
+
+// The guarded change of one invoice's three settled columns, in the save's
+// transaction: the values just read are bound into the update's condition,
+// so that a change by another workstation in between makes it change no
+// row and the read is made again.
+class InvoiceSettlement {
+public:
+    InvoiceSettlement()
+        : m_read(dmMis->sqlConn, QStringLiteral("SELECT PAYMENT, ONTIME_PAY_DISCOUNT, WRITE_OFF FROM CUST_INVOICES"
+                                                " WHERE INVOICE_ID = :ID")),
+          m_update(dmMis->sqlConn,
+                   QStringLiteral("UPDATE CUST_INVOICES SET PAYMENT = :PAYMENT, ONTIME_PAY_DISCOUNT = :DISCOUNT,"
+                                  " WRITE_OFF = :WRITE_OFF WHERE INVOICE_ID = :ID"
+                                  " AND PAYMENT IS NOT DISTINCT FROM :OLD_PAYMENT"
+                                  " AND ONTIME_PAY_DISCOUNT IS NOT DISTINCT FROM :OLD_DISCOUNT"
+                                  " AND WRITE_OFF IS NOT DISTINCT FROM :OLD_WRITE_OFF")),
+          m_transaction(dmMain->CallerTransaction())
+    {
+    }
+
+    void apply(const Application& change)
+    {
+        if (change.invoice == 0 || (change.payment.isZero() && change.discount.isZero() && change.writeOff.isZero()))
+            return;
+        constexpr int Tries = 3;
+        for (int tries = 0; tries < Tries; ++tries) {
+            m_read.setTransaction(m_transaction);
+            m_read.setParam(QStringLiteral("ID"), change.invoice);
+            m_read.open();
+            if (m_read.eof()) {
+                m_read.close();
+                raise("Could not find the record in PUR ORD ITEMS TABLE, (", m_read.sql());
+            }
+            const QVariant old[] = {m_read.value(0), m_read.value(1), m_read.value(2)};
+            m_read.close();
+            m_update.setTransaction(m_transaction);
+            m_update.setParam(QStringLiteral("ID"), change.invoice);
+            m_update.setParam(QStringLiteral("OLD_PAYMENT"), old[0]);
+            m_update.setParam(QStringLiteral("OLD_DISCOUNT"), old[1]);
+            m_update.setParam(QStringLiteral("OLD_WRITE_OFF"), old[2]);
+            m_update.setParam(QStringLiteral("PAYMENT"), QVariant::fromValue(moneyValue(old[0]) + change.payment));
+            m_update.setParam(QStringLiteral("DISCOUNT"), QVariant::fromValue(moneyValue(old[1]) + change.discount));
+            m_update.setParam(QStringLiteral("WRITE_OFF"), QVariant::fromValue(moneyValue(old[2]) + change.writeOff));
+            m_update.execute();
+            if (m_update.rowsAffected() > 0)
+                return;
+        }
+        raise("Tried 3 times to apply this SQL Statement with no success, (", m_update.sql());
+    }
+
+private:
+    [[noreturn]] static void raise(const char* message, const QString& statement)
+    {
+        LastFailedSql = statement;
+        throw AppError(tr(message) + statement + u')');
+    }
+
+    DbQuery m_read;
+    DbQuery m_update;
+    std::optional<int> m_transaction;
+};
+
+// A save refuses two lines on one invoice, before anything is written.
+void refuseRepeatedInvoices()
+{
+    ClientDataSet all;
+    all.setData(lines().data());
+    QHash<qint64, int> lineOf;
+    for (all.first(); !all.eof(); all.next()) {
+        const qint64 invoice = F(all, "INVOICE_ID").asLargeInt();
+        if (invoice == 0)
+            continue;
+        const int itemNo = F(all, "ITEM_NO").asInteger();
+        const auto found = lineOf.constFind(invoice);
+        if (found != lineOf.cend())
+            throw AppError(tr("The invoice is already on line ") + QString::number(qMin(*found, itemNo)));
+        lineOf.insert(invoice, itemNo);
+    }
+}
+
+// A payment posted meanwhile (by another workstation) is not changed.
+void refusePostedPayment(qint64 paymentId)
+{
+    DbQuery posted(dmMis->sqlConn, QStringLiteral("SELECT POSTED FROM PAYMENTS WHERE PAYMENT_ID = :ID"));
+    posted.setTransaction(dmMain->CallerTransaction());
+    posted.setParam(QStringLiteral("ID"), paymentId);
+    posted.open();
+    if (!posted.eof() && posted.value(0).toInt() == 1)
+        fail("Already posted");
+}
+}
+
+using namespace CustPaymentSave;
+
+bool CustPaymentMethodChosen()
+{
+    ClientDataSet& p = payment();
+    if (F(p, "CUSTOMER_ID").asInteger() == 0) {
+        tell("Select a customer");
+        return false;
+    }
+    customerCurrency();
+    editRow(p);
+    const int method = F(p, "PAYMENT_METHOD").asInteger();
+    F(p, "CARD_ID").clear();
+    F(p, "PAYMENT_CARD_NO").clear();
+    if (method == Cash) {
+        cashChosen();
+    } else if (method == Cheque || method == Transfer) {
+        F(p, "CHECK_NO").setAsString(QStringLiteral("XXX.XXX"));
+        F(p, "PAY_ACC_ID").setAsLargeInt(0);
+    } else if (!IsCardPaymentMethod(method)) {
+        F(p, "PAY_ACC_ID").clear();
+    }
+    return true;
+}
+
+QString CardNumberTail(const QString& CardNumber)
+{
+    QString digits;
+    for (const QChar c : CardNumber)
+        if (c.isDigit())
+            digits += c;
+    return digits.right(4);
+}
+
+void CustPaymentCardChosen(int CardId, const QString& CardNumber)
+{
+    ClientDataSet& p = payment();
+    editRow(p);
+    if (CardId == 0) {
+        tell("No selection, cash account will be used");
+        F(p, "PAY_ACC_ID").setAsLargeInt(0);
+        return;
+    }
+    const QVariant bank = dmMain->cdsCreditCards->lookup(QStringLiteral("CARD_ID"), CardId, QStringLiteral("BANK_ID"));
+    const QVariant account = bank.isNull() ? QVariant()
+                                           : dmMain->cdsBanks->lookup(QStringLiteral("BANK_ID"), bank,
+                                                                      QStringLiteral("GLACCOUNT_ID"));
+    if (account.isNull())
+        fail("Bank was not found");
+    F(p, "PAY_ACC_ID").setAsLargeInt(account.toLongLong());
+    F(p, "BANK_ID").setValue(bank);
+    F(p, "CARD_ID").setAsInteger(CardId);
+    F(p, "PAYMENT_CARD_NO").setAsString(CardNumberTail(CardNumber));
+}
+
+void CustPaymentBankChosen()
+{
+    ClientDataSet& p = payment();
+    ClientDataSet& banks = *dmMain->cdsBanks;
+    const QVariant bank = F(p, "BANK_ID").value();
+    if (bank.isNull())
+        return;
+    if (!banks.active() || !banks.locate(QStringLiteral("BANK_ID"), bank))
+        fail("Bank record was not found");
+    editRow(p);
+    if (F(p, "CUSTOMER_ID").asInteger() != 0 && F(banks, "CURRENCY_ID").asInteger() != customerCurrency().toInt()) {
+        F(p, "BANK_ID").clear();
+        fail("Customer and Bank currency have to be the same");
+    }
+    const QString number = F(banks, "CHECK_NMBR_PREFIX").asString().trimmed()
+                           + QString::number(F(banks, "LAST_CHECK_DIGIT").asLargeInt() + 1)
+                           + F(banks, "CHECK_NMBR_POSTFIX").asString().trimmed();
+    F(p, "CHECK_NO").setAsString(number.left(30));
+    if (F(p, "CUSTOMER_ID").asInteger() != 0)
+        F(p, "PAY_ACC_ID").setValue(F(banks, "GLACCOUNT_ID").value());
+}
+
+bool LoadPaymentLineInvoices()
+{
+    dmSales->GetOutStandingCustInv(F(payment(), "CUSTOMER_ID").asInteger());
+    ClientDataSet& open = *dmSales->cdsOutStandingInvoices;
+    QStringList others;
+    const int current = lines().hasRows() ? F(lines(), "ITEM_NO").asInteger() : 0;
+    ClientDataSet all;
+    all.setData(lines().data());
+    for (all.first(); !all.eof(); all.next())
+        if (F(all, "ITEM_NO").asInteger() != current && F(all, "INVOICE_ID").asLargeInt() != 0)
+            others << QStringLiteral("INVOICE_ID <> %1").arg(F(all, "INVOICE_ID").asLargeInt());
+    open.setFilter(others.join(QStringLiteral(" AND ")));
+    open.setFiltered(!others.isEmpty());
+    open.first();
+    return !open.isEmpty();
+}
+
+void PaymentLineInvoiceChosen(qint64 InvoiceId, Money Owed)
+{
+    ClientDataSet& items = lines();
+    editRow(items);
+    F(items, "INVOICE_ID").setAsLargeInt(InvoiceId);
+    F(items, "PAYMENT").setAsMoney(Owed);
+}
+
+Money PaymentLineAvailable()
+{
+    const ClientDataSet& items = lines();
+    const Field& invoice = F(items, "INVOICE_ID");
+    if (invoice.asLargeInt() == 0)
+        return {};
+    DbQuery owed(dmMis->sqlConn, QStringLiteral("SELECT %1 FROM CUST_INVOICES WHERE INVOICE_ID = :ID")
+                                     .arg(OwedAmount::CustomerInvoiceSql()));
+    owed.setParam(QStringLiteral("ID"), invoice.asLargeInt());
+    owed.open();
+    Money available = owed.eof() ? Money() : moneyValue(owed.value(0));
+    // What this line applied when it was saved is part of what it may hold.
+    if (invoice.oldValue().toLongLong() == invoice.asLargeInt())
+        for (const char* column : {"PAYMENT", "DISCOUNT", "WRITE_OFF_AMOUNT"})
+            available += moneyValue(F(items, column).oldValue());
+    return available;
+}
+
+bool PaymentLineAmountsAccepted()
+{
+    ClientDataSet& items = lines();
+    if (!items.hasRows() || F(items, "INVOICE_ID").asLargeInt() == 0)
+        return true;
+    const Money available = PaymentLineAvailable();
+    if (F(items, "PAYMENT").asMoney() + F(items, "DISCOUNT").asMoney() <= available)
+        return true;
+    editRow(items);
+    F(items, "DISCOUNT").setAsMoney(Money());
+    F(items, "PAYMENT").setAsMoney(available);
+    return false;
+}
+
+void CalcCustPaymentTotals()
+{
+    const QHash<QString, const char*> totals{{QStringLiteral("GrandTotal"), "AMOUNT"},
+                                             {QStringLiteral("GrandDiscount"), "DISCOUNT_AMOUNT"},
+                                             {QStringLiteral("GrandWriteOff"), "WRITE_OFF_AMOUNT"}};
+    ClientDataSet& p = payment();
+    editRow(p);
+    for (Field* aggregate : lines().aggregateFields())
+        if (const char* column = totals.value(aggregate->fieldName()))
+            F(p, column).setAsMoney(aggregate->isNull() ? Money() : aggregate->asMoney());
+}
+
+void CustPaymentItemsCallback()
+{
+    ClientDataSet& delta = *dmMis->cdsChildDelta;
+    if (!delta.active())
+        return;
+    delta.first();
+    refusePostedPayment(F(delta, "PAYMENT_ID").asLargeInt());
+    refuseRepeatedInvoices();
+    InvoiceSettlement settlement;
+    Application before;
+    for (delta.first(); !delta.eof(); delta.next()) {
+        switch (delta.updateStatus()) {
+        case UpdateStatus::Unmodified:
+            before = applicationOf(delta);
+            settlement.apply(before.negated());
+            break;
+        case UpdateStatus::Modified: {
+            Application after = before;
+            const auto take = [&delta](const char* column) { return F(delta, column).changed(); };
+            if (take("INVOICE_ID"))
+                after.invoice = F(delta, "INVOICE_ID").asLargeInt();
+            if (take("PAYMENT"))
+                after.payment = F(delta, "PAYMENT").asMoney();
+            if (take("DISCOUNT"))
+                after.discount = F(delta, "DISCOUNT").asMoney();
+            if (take("WRITE_OFF_AMOUNT"))
+                after.writeOff = F(delta, "WRITE_OFF_AMOUNT").asMoney();
+            settlement.apply(after);
+            break;
+        }
+        case UpdateStatus::Inserted:
+            settlement.apply(applicationOf(delta));
+            break;
+        case UpdateStatus::Deleted:
+            settlement.apply(applicationOf(delta).negated());
+            break;
+        }
+    }
+}
+
+void SaveCustomerPayment()
+{
+    SaveMasterDetailOrRaise(payment(), lines(), {}, CustPaymentItemsCallback);
+}
+
+void DeleteCustomerPayment()
+{
+    ClientDataSet& p = payment();
+    ClientDataSet& items = lines();
+    if (F(p, "POSTED").asInteger() == 1)
+        fail("Already posted");
+    const bool wasDeleting = dmMis->Deleting;
+    dmMis->Deleting = true;
+    const auto restore = qScopeGuard([wasDeleting] { dmMis->Deleting = wasDeleting; });
+    items.first();
+    while (!items.isEmpty())
+        items.deleteRecord();
+    p.deleteRecord();
+    SaveMasterDetailOrRaise(p, items, {}, CustPaymentItemsCallback);
+}

@@ -1,0 +1,54 @@
+#include "sales/ui/PaymentFrame.h"
+
+#include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "sales/ReceivableLists.h"
+#include "sales/SalesDm.h"
+
+#include <QAction>
+
+namespace {
+constexpr int PaymentDetailCommand = 48;
+const QString NotPostedCondition = QStringLiteral("POSTED = 0");
+}
+
+TfrPayments::TfrPayments(QWidget* owner) : TDocListFrame(*dmSales->cdsPayments, PaymentDetailCommand, owner)
+{
+    setObjectName(QStringLiteral("frPayments"));
+    for (const char* field : {"PAYMENT_ID", "ENTRY_DATE", "CUSTOMER_ID", "Customer", "AMOUNT", "DISCOUNT_AMOUNT",
+                              "WRITE_OFF_AMOUNT", "PAYMENT_METHOD", "CHECK_NO", "Bank", "PeriodName", "Posted_Status",
+                              "Reconciled_Status", "Creator", "Editor", "Branch"})
+        addColumn(field);
+    SortBy = {{QStringLiteral("PAYMENT_ID"), QStringLiteral("ndxId")},
+              {QStringLiteral("Customer"), QStringLiteral("@CUSTOMER_ID")},
+              {QStringLiteral("CHECK_NO"), QStringLiteral("@CHECK_NO")}};
+    ItemsDataSet = dmSales->cdsPayItems;
+    ClearFilterWhenFreed = true;
+    ListOnlyEntries = {FileEntry(5), ViewEntry(1)};
+    showEntries({FileEntry(4), FileEntry(5), FileEntry(6), ViewEntry(2), ViewEntry(3), ViewEntry(4)}, false);
+    if (QAction* entry = ViewEntry(1)) {
+        entry->setCheckable(true);
+        entry->setChecked(false);
+        bindEntry(entry, QStringLiteral("Not posted"), [this] { actViewNonePostedCustPaymentExecute(); });
+    }
+    ShowPostedBox();
+    if (ArabicMode)
+        FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
+}
+
+TfrPayments::~TfrPayments()
+{
+    if (QAction* entry = ViewEntry(1)) {
+        entry->setChecked(false);
+        entry->setCheckable(false);
+    }
+}
+
+void TfrPayments::actViewNonePostedCustPaymentExecute()
+{
+    m_notPosted = !m_notPosted;
+    ReceivableLists::ToggleListFilter(DataSet(), NotPostedCondition, !m_notPosted);
+    if (QAction* entry = ViewEntry(1))
+        entry->setChecked(m_notPosted);
+}
