@@ -13,6 +13,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
 #include "sales/CustInvoiceEntry.h"
+#include "sales/CustomerPaymentPosting.h"
 #include "sales/CustomerPaymentSave.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
@@ -311,10 +312,14 @@ void TfrPaymentDetail::RecalculateTotals()
 
 void TfrPaymentDetail::ExtraSetBtns()
 {
-    // Posting a payment is not open from this frame.
-    btnPost->setEnabled(false);
     BtnPrint->setEnabled(false);
     lblStatus->setVisible(paymentInt(Header(), "POSTED") == 1 && !btnUpdate->isEnabled());
+}
+
+void TfrPaymentDetail::btnPostClick()
+{
+    const qint64 payment = Header().fieldByName(QStringLiteral("PAYMENT_ID")).asLargeInt();
+    RunPosting([payment] { return PostCustomerPayment(payment) == TInvoicePostOutcome::Posted; });
 }
 
 bool TfrPaymentDetail::ApplyWholeDocumentDeletion()

@@ -59,6 +59,7 @@ protected:
     void ItemDeltaCallback() override;
     void RecalculateTotals() override;
     void ExtraSetBtns() override;
+    void btnPostClick() override;
     bool HeaderCompleteForItems() override;
     void ItemColumnExit(const QString& fieldName) override;
     QString ItemKeyField() const override;

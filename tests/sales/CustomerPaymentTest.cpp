@@ -397,7 +397,8 @@ TEST_F(CustomerPayments, OutstandingListsTheCustomersOfInvoicesThatStillOwe)
 // The road of a payment in the windows, English then Arabic: New in the
 // list, the customer and cash chosen, a new line in the grid, a double
 // click in its Invoice column opens the picker, Enter takes the invoice
-// with what it owes, Update saves the payment and pays the invoice.
+// with what it owes, Update saves the payment and pays the invoice and
+// offers Post.
 TEST_F(CustomerPayments, APaymentIsEnteredInTheFramesInBothLanguages)
 {
     const struct {
@@ -462,7 +463,8 @@ TEST_F(CustomerPayments, APaymentIsEnteredInTheFramesInBothLanguages)
         EXPECT_EQ(paid(language.invoice), owed);
         EXPECT_EQ(header("AMOUNT"), owed);
         EXPECT_EQ(payments().changeCount(), 0);
-        EXPECT_FALSE(frame.btnPost->isEnabled());
+        // The saved payment is offered for posting.
+        EXPECT_TRUE(frame.btnPost->isEnabled());
         for (const DialogQuestion& asked : silent->asked())
             ADD_FAILURE() << asked.text.toStdString();
     }
