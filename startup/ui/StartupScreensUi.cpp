@@ -55,7 +55,7 @@ bool pick(ClientDataSet& rows, const QString& field, const QString& columnTitle,
 
 int StartupScreensUi::selectEmployee(ClientDataSet& employees)
 {
-    if (!pick(employees, QStringLiteral("FullName"), QStringLiteral("NAME"), QStringLiteral("Employees")))
+    if (!pick(employees, QStringLiteral("FullName"), QStringLiteral("Name"), QStringLiteral("Employees")))
         return 0;
     return employees.fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger();
 }

@@ -56,7 +56,7 @@ TEST(StartupPickListTest, TheEmployeePickListIsTheRecordPickerOverFullNames)
     for (const bool ok : {true, false}) {
         whenModal<TfmSelectRecord>([&](TfmSelectRecord& shown) {
             EXPECT_EQ(shown.DBGrid1->columns()[0].fieldName(), u"FullName"_s);
-            EXPECT_EQ(shown.DBGrid1->columns()[0].title(), u"NAME"_s);
+            EXPECT_EQ(shown.DBGrid1->columns()[0].title(), u"Name"_s);
             employees.last();
             ok ? shown.accept() : shown.reject();
         });
