@@ -563,6 +563,60 @@ TEST_P(StockAdjustmentRoad, ACountedGainIsSavedAndPosted)
 
 INSTANTIATE_TEST_SUITE_P(Roads, StockAdjustmentRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// ---- A customer payment.
+
+class PaymentRoad : public ::testing::TestWithParam<Language> {};
+
+// Payments, New: Al Noor Trading pays cash; a line whose invoice is picked
+// in the picker at the pointer, Update, opened again and posted: the list
+// shows it posted; the book holds the invoice paid and the payment posted
+// with its receipt voucher, balanced.
+TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Account Receivable"));
+    road.click(QStringLiteral("Payments"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Customer"), named("Al Noor Trading", "النور للتجارة"));
+    road.pickFromList(QStringLiteral("Payment method"), named("CASH", "نقدا"));
+    road.newItemLine(true);
+    road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Invoice"));
+    road.waitWindow(QStringLiteral("fmPosSelect"));
+    road.clickItem(QStringLiteral("34"));
+    road.press(QStringLiteral("Return"));
+    road.see(QStringLiteral("itemsGrid"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("payments"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> invoice =
+        road.bookRows(QStringLiteral("SELECT CAST(AMOUNT - PAYMENT AS INTEGER) FROM CUST_INVOICES WHERE INVOICE_ID = 34"));
+    ASSERT_EQ(invoice.size(), 1);
+    EXPECT_EQ(invoice[0][0], QStringLiteral("0"));
+    const QList<QStringList> payment = road.bookRows(QStringLiteral(
+        "SELECT P.PAYMENT_ID, P.POSTED, CAST(P.AMOUNT * 100 AS INTEGER) FROM PAYMENTS P JOIN PAYMENT_ITEMS I"
+        " ON I.PAYMENT_ID = P.PAYMENT_ID WHERE I.INVOICE_ID = 34"));
+    ASSERT_EQ(payment.size(), 1);
+    EXPECT_EQ(payment[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("79750")}));
+    const QList<QStringList> voucher = road.bookRows(QStringLiteral(
+        "SELECT COUNT(*), SUM(I.AMOUNT) FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
+        " WHERE V.CLASS_ID = 30 AND V.SOURCE_KEY = %1").arg(payment[0][0]));
+    ASSERT_EQ(voucher.size(), 1);
+    EXPECT_EQ(voucher[0][0], QStringLiteral("2"));
+    EXPECT_EQ(voucher[0][1].toDouble(), 0.0);
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("payments")))
+        listed = listed || row.contains(payment[0][0]);
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("payments")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PaymentRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- A vendor invoice.
 
 class VendorInvoiceRoad : public ::testing::TestWithParam<Language> {};
