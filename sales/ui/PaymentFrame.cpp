@@ -16,10 +16,13 @@ const QString NotPostedCondition = QStringLiteral("POSTED = 0");
 TfrPayments::TfrPayments(QWidget* owner) : TDocListFrame(*dmSales->cdsPayments, PaymentDetailCommand, owner)
 {
     setObjectName(QStringLiteral("frPayments"));
-    for (const char* field : {"PAYMENT_ID", "ENTRY_DATE", "CUSTOMER_ID", "Customer", "AMOUNT", "DISCOUNT_AMOUNT",
-                              "WRITE_OFF_AMOUNT", "PAYMENT_METHOD", "CHECK_NO", "Bank", "PeriodName", "Posted_Status",
-                              "Reconciled_Status", "Creator", "Editor", "Branch"})
-        addColumn(field);
+    const std::pair<const char*, const char*> columns[] = {
+        {"PAYMENT_ID", "Payment no"},   {"ENTRY_DATE", nullptr},      {"CUSTOMER_ID", nullptr},        {"Customer", nullptr},
+        {"AMOUNT", nullptr},            {"DISCOUNT_AMOUNT", "Discount"}, {"WRITE_OFF_AMOUNT", "Write off"}, {"PAYMENT_METHOD", nullptr},
+        {"CHECK_NO", nullptr},          {"Bank", nullptr},            {"PeriodName", "Period"},         {"Posted_Status", "Posted"},
+        {"Reconciled_Status", "Reconciled"}, {"Creator", nullptr},    {"Editor", "Last editor"},        {"Branch", nullptr}};
+    for (const auto& [field, title] : columns)
+        addColumn(field, title);
     SortBy = {{QStringLiteral("PAYMENT_ID"), QStringLiteral("ndxId")},
               {QStringLiteral("Customer"), QStringLiteral("@CUSTOMER_ID")},
               {QStringLiteral("CHECK_NO"), QStringLiteral("@CHECK_NO")}};

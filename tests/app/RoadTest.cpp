@@ -790,6 +790,7 @@ TEST_P(ListTitlesRoad, EveryListShowsItsColumnsUnderWords)
                  {"Account Receivable", "Ccustomers", "customers"},
                  {"Account Receivable", "Invoices", "customer invoices"},
                  {"Account Receivable", "Credit note", "credit notes"},
+                 {"Account Receivable", "Payments", "payments"},
                  {"Sales", "Sale Orders", "sale orders"},
                  {"Sales", "Order shipments", "order shipments"},
                  {"Account Payable", "Vendors", "vendors"},
