@@ -388,6 +388,8 @@ void TdmSales::SetUpLookupFields()
     addLookup(cdsPayments, "Customer", T::String, 100, "CUSTOMER_ID", ReportList(&TdmReport::cdsCustLu), "CUSTOMER_ID", "NAME");
     addStatusLookup(cdsPayments, "Posted_Status", "POSTED");
     addStatusLookup(cdsPayments, "Reconciled_Status", "RECONCILED");
+    addLookup(cdsPayments, "Method", T::String, 200, "PAYMENT_METHOD", ReportList(&TdmReport::cdsPaymentMethods), "CODE",
+              "DESCRIPTION");
     addDocumentLookups(cdsPayments, "Editor", "Creator", periodLu);
     addLookup(cdsPayItems, "INVOICE", T::LargeInt, 0, "INVOICE_ID", cdsCustInvoices, "INVOICE_ID", "INVOICE_ID");
     addLookup(cdsPayItems, "InvDate", T::Date, 0, "INVOICE_ID", cdsCustInvoices, "INVOICE_ID", "ENTRY_DATE");

@@ -5,6 +5,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "sales/ReceivableLists.h"
 #include "sales/SalesDm.h"
+#include "startup/ReportDm.h"
 
 #include <QAction>
 
@@ -16,9 +17,12 @@ const QString NotPostedCondition = QStringLiteral("POSTED = 0");
 TfrPayments::TfrPayments(QWidget* owner) : TDocListFrame(*dmSales->cdsPayments, PaymentDetailCommand, owner)
 {
     setObjectName(QStringLiteral("frPayments"));
+    // The method's name, not its code.
+    if (!dmReport->cdsPaymentMethods->active())
+        dmReport->cdsPaymentMethods->open();
     const std::pair<const char*, const char*> columns[] = {
         {"PAYMENT_ID", "Payment no"},   {"ENTRY_DATE", nullptr},      {"CUSTOMER_ID", nullptr},        {"Customer", nullptr},
-        {"AMOUNT", nullptr},            {"DISCOUNT_AMOUNT", "Discount"}, {"WRITE_OFF_AMOUNT", "Write off"}, {"PAYMENT_METHOD", nullptr},
+        {"AMOUNT", nullptr},            {"DISCOUNT_AMOUNT", "Discount"}, {"WRITE_OFF_AMOUNT", "Write off"}, {"Method", "Payment method"},
         {"CHECK_NO", nullptr},          {"Bank", nullptr},            {"PeriodName", "Period"},         {"Posted_Status", "Posted"},
         {"Reconciled_Status", "Reconciled"}, {"Creator", nullptr},    {"Editor", "Last editor"},        {"Branch", nullptr}};
     for (const auto& [field, title] : columns)
