@@ -7,6 +7,7 @@
 #include "ledger/SharedPostings.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
@@ -500,7 +501,7 @@ TInvoicePostOutcome PostCustomerPayment(qint64 PaymentId)
 {
     namespace P = PaymentVoucher;
     P::TPayment payment;
-    return RunDocumentPosting(
+    const TInvoicePostOutcome outcome = RunDocumentPosting(
         [&] {
             P::readHeader(payment, PaymentId);
             P::readLines(payment);
@@ -509,6 +510,10 @@ TInvoicePostOutcome PostCustomerPayment(qint64 PaymentId)
             P::readSalesLines(payment);
         },
         [&](int transaction) { P::post(payment, transaction); });
+    // The payment list shows the posted mark the book now holds.
+    if (outcome == TInvoicePostOutcome::Posted && dmSales && dmSales->cdsPayments->active())
+        refreshRecordOf(*dmSales->cdsPayments, QStringLiteral("PAYMENT_ID"), PaymentId);
+    return outcome;
 }
 
 QList<Money> SpreadByLargestRemainder(Money Amount, const QList<Money>& Weights)

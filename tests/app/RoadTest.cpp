@@ -611,7 +611,7 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
     EXPECT_EQ(voucher[0][1].toDouble(), 0.0);
     bool listed = false;
     for (const QStringList& row : road.rows(QStringLiteral("payments")))
-        listed = listed || (row.contains(payment[0][0]) && row.contains(named("CASH", "نقدا")));
+        listed = listed || (row.contains(payment[0][0]) && row.contains(named("CASH", "نقدا")) && row.contains(named("YES", "نعم")));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("payments")));
 }
 
