@@ -122,7 +122,11 @@ bool headerUnposted(ClientDataSet* header, const char* key, const QVariant& valu
 {
     if (!header->active())
         return false;
-    const QVariant posted = header->lookup(QString::fromLatin1(key), value, QStringLiteral("POSTED"));
+    const QString keyName = QString::fromLatin1(key);
+    // A header being entered is not yet among the rows a lookup reads.
+    if (header->editing() && header->fieldByName(keyName).value() == value)
+        return header->fieldByName(QStringLiteral("POSTED")).asInteger() != 1;
+    const QVariant posted = header->lookup(keyName, value, QStringLiteral("POSTED"));
     return !posted.isNull() && posted.toInt() != 1;
 }
 }

@@ -446,6 +446,7 @@ TEST_F(CustomerPayments, APaymentIsEnteredInTheFramesInBothLanguages)
         QTest::mouseDClick(frame.itemsGrid->viewport(), Qt::LeftButton, {}, cell.center());
         EXPECT_EQ(lines().fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt(), language.invoice);
         EXPECT_EQ(lines().fieldByName(QStringLiteral("PAYMENT")).asMoney(), owed);
+        EXPECT_EQ(lines().fieldByName(QStringLiteral("Owing")).asMoney(), owed);
         // More than the invoice owes, typed into Payment: cut back as the
         // user leaves the column, and again when Update is pressed at once.
         {
