@@ -29,11 +29,6 @@
 #include <optional>
 
 namespace InvoiceVoucher {
-bool isCard(int method)
-{
-    return method >= 4 && method <= 8;
-}
-
 [[noreturn]] void refuse(const char* text)
 {
     throw TPostingRefused{tr(text)};
@@ -190,7 +185,7 @@ qint64 TComposer::counterAccount(int accDep)
         return resolved(dmMain->ConvertFinancialToAnAccount(m_inv.ChosenCategory, m_inv.Employee, m_inv.Branch, accDep, -1, -1,
                                                             -1, -1));
     if (m_inv.Cash)
-        return isCard(m_inv.PaymentMethod) ? customerCurrencyAccount(m_inv.PayAccount) : m_inv.PayAccount;
+        return IsCardPaymentMethod(m_inv.PaymentMethod) ? customerCurrencyAccount(m_inv.PayAccount) : m_inv.PayAccount;
     // A return of a credit invoice the customer paid owes him the refund.
     const bool refund = m_return && !m_inv.Payment.isZero();
     const int category = dmMain->cdsCurrency
@@ -332,7 +327,7 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
     }
 
     const Money counterRate = m_inv.PaysInInvoiceCurrency ? m_inv.Ri : m_inv.Rp;
-    if (m_inv.Cash && isCard(m_inv.PaymentMethod)) {
+    if (m_inv.Cash && IsCardPaymentMethod(m_inv.PaymentMethod)) {
         int category = 0;
         Money rate;
         cardFee(category, rate);

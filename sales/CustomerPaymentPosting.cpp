@@ -12,6 +12,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "sales/CustInvoiceEntry.h"
+#include "sales/InvoiceComposer.h"
 #include "sales/PostingServices.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
@@ -75,20 +76,12 @@ struct TPayment {
     int WriteOffCategory = 0;
 };
 
-bool isCard(int method)
-{
-    return method >= 4 && method <= 8;
-}
-
 [[noreturn]] void refuse(const QString& text)
 {
     throw TPostingRefused{text};
 }
 
-[[noreturn]] void refuse(const char* text)
-{
-    refuse(tr(text));
-}
+using InvoiceVoucher::refuse;
 
 bool takesFee(const TPayment& payment, const TLine& line)
 {
@@ -136,7 +129,7 @@ void readHeader(TPayment& payment, qint64 id)
     if (payment.PayAccount <= 0)
         refuse("The cash or bank account of the payment is not set");
     // The card named by the payment, else the code an older payment kept.
-    if (isCard(payment.Method)) {
+    if (IsCardPaymentMethod(payment.Method)) {
         const QVariant card = row.value(QStringLiteral("CARD_ID"));
         if (card.isNull() || card.toInt() == 0) {
             ReadCardPaymentText(row.value(QStringLiteral("PAYMENT_CARD_NO")).toString(), payment.FeeCategory, payment.FeeShare);
@@ -204,7 +197,7 @@ void setUpCurrency(TPayment& payment)
     payment.ReceivableCategory = categories.value(0).toInt();
     payment.DiscountCategory = categories.value(1).toInt();
     payment.WriteOffCategory = categories.value(2).toInt() > 0 ? categories.value(2).toInt() : companyValue("DOUBTFUL_ACC_ALLOWANCE");
-    if (isCard(payment.Method) && payment.Currency != companyValue("CURRENCY_ID")) {
+    if (IsCardPaymentMethod(payment.Method) && payment.Currency != companyValue("CURRENCY_ID")) {
         payment.Rate = GetRateAndGainLossAccount(payment.Currency, payment.GainLossCategory).rounded(4);
         if (payment.GainLossCategory == 0 || payment.Rate.isZero())
             refuse("The payment currency gain/lose account is not set");

@@ -28,10 +28,6 @@ class ClientDataSet;
 // PAY_ACC_ID 0 until a bank is chosen, CHECK_NO "XXX.XXX". Cards (4 to 8)
 // are chosen by CustPaymentCardChosen. Any other code: no account.
 bool CustPaymentMethodChosen();
-inline bool IsCardPaymentMethod(int Method)
-{
-    return Method >= 4 && Method <= 8;
-}
 // The customer card chosen for a card method: CARD_ID the card, BANK_ID
 // its bank, PAY_ACC_ID the bank's ledger account, PAYMENT_CARD_NO the last
 // four digits of the number typed. Card 0: "No selection, cash account will

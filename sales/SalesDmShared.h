@@ -52,6 +52,11 @@ int CurEmpInt(const char* name);
 // (RESTRECT_VIEW_TO_DEPARTMENT), the department is not his own, and he
 // neither heads his department nor manages his branch.
 bool OutsideOwnDepartment(int Department);
+// Whether a payment method code (of invoices and payments) is a card: 4 to 8.
+inline bool IsCardPaymentMethod(int Method)
+{
+    return Method >= 4 && Method <= 8;
+}
 // The company currency (CURRENCY_ID of dmMis->cdsCompany; null without it).
 QVariant CompanyCurrencyId();
 // Who originates a document of a branch department that is not the

@@ -19,6 +19,7 @@
 #include "sales/CustInvoiceRules.h"
 #include "sales/CustInvoiceStock.h"
 #include "sales/SalesDm.h"
+#include "sales/SalesDmShared.h"
 #include "sales/ui/SalesUi.h"
 #include "sales/ui/ShortCustForm.h"
 #include "startup/GenDBUtil.h"
@@ -496,7 +497,7 @@ void TfrCustInvoiceDetail::dbluCashPaymentMethodClick()
                                                                 QStringLiteral("00"));
             CustInvBankChosen(banks.fieldByName(QStringLiteral("BANK_ID")).asInteger(), check);
         }
-    } else if (method >= 4 && method <= 8) {
+    } else if (IsCardPaymentMethod(method)) {
         TfmSelectRecord select(this);
         select.setWindowTitle(TranslateMessageText(QStringLiteral("Select card")));
         select.showColumn(QStringLiteral("DESCRIPTION"), TranslateMessageText(QStringLiteral("Card Description")));
