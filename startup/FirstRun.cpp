@@ -10,6 +10,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbSecurity.h"
+#include "platform/ui/ApplicationTitle.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/BookCreation.h"
 #include "startup/CompanyBooks.h"
@@ -295,6 +296,8 @@ void FirstRunSetup(TdmMis& dm)
     } else {
         LanguageName = QStringLiteral("ENGLISH");
     }
+    // The message boxes that bring no caption of their own speak it too.
+    setApplicationTitle(translated("QUILLMERE ACCOUNTING SYSTEM"));
     StartupScreens::instance().welcome();
     showExplanations();
     if (ask("Continue with application configuration?") != DialogAnswer::Yes) {

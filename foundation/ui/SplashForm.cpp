@@ -166,6 +166,18 @@ void TfmSplash::switchToArabic()
     m_memo->setPlainText(lines.join(u'\n'));
 }
 
+// The interface's direction changes with its language; the switch runs once
+// the change has reached every window, not inside it.
+void TfmSplash::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange && !FormLanguageIsArabic)
+        QMetaObject::invokeMethod(this, [this] {
+            if (ArabicMode && !FormLanguageIsArabic)
+                switchToArabic();
+        }, Qt::QueuedConnection);
+}
+
 void TfmSplash::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -19,8 +19,9 @@ class QStatusBar;
 //   RESET_FORM_LANGUAGE      WParam 1: back to left to right English;
 //                            WParam 2: marked Arabic for its next show.
 // Shown in Arabic, it switches as every form does and lays its status bar
-// out right to left; a text posted after the interface turned Arabic while
-// it shows turns it Arabic too, its earlier lines translated.
+// out right to left; when the interface turns Arabic while it shows, it
+// turns Arabic too (its title and earlier lines translated), at once rather
+// than with the next line: the first run's dialogs come before that.
 //
 // Above the memo it shows the program's icon and title. While it exists it
 // keeps the windows opened during start-up (dialogs, message boxes) off its
@@ -44,6 +45,7 @@ public:
 
 protected:
     void customEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -50,6 +50,9 @@ TEST_P(FirstRunRoad, TheSampleEmployeePickedAsManagerLogsIn)
     Road road(language);
     road.firstRun(Road::Company::Sample, QString::fromUtf8(manager.name));
     road.expect(QChar(0x2068) + QString::fromLatin1(manager.login).toUpper() + QChar(0x2069));
+    // Message boxes are captioned in the language chosen at the start.
+    road.expectTitle(QStringLiteral("QMessageBox"), road.arabic() ? QStringLiteral("نظام QUILLMERE المحاسبي")
+                                                                  : QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"));
     road.click(QStringLiteral("OK"));
     road.click(QStringLiteral("OK"));
     road.login(QString::fromLatin1(manager.login));

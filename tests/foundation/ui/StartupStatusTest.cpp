@@ -196,9 +196,10 @@ TEST_F(StartupStatusTest, ShownAtTheTopAndPaintedAtOnceItKeepsStartupDialogsOffI
     EXPECT_EQ(placedClear.pos(), QPoint(available.left(), available.bottom() - 150));
 }
 
-// The first run's choice of Arabic turns the status window Arabic with the
-// next line posted: right to left, its earlier lines in Arabic (they stayed
-// English above the Arabic ones).
+// The first run's choice of Arabic turns the status window Arabic at once:
+// right to left, its title and earlier lines in Arabic (they stayed English
+// through the welcome and the questions, until the next line came), and
+// the lines after them.
 TEST_F(StartupStatusTest, TheWindowTurnsArabicWithTheInterface)
 {
     FoundationTestHome home;
@@ -208,8 +209,17 @@ TEST_F(StartupStatusTest, TheWindowTurnsArabicWithTheInterface)
     PostStartupStatus(TranslateMessageText(QStringLiteral("Creating Database or connecting to SERVER")));
     EXPECT_FALSE(splash.FormLanguageIsArabic);
     home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(splash.FormLanguageIsArabic);
+    const QStringList before = memoLines(splash);
+    // The title's Latin name is kept apart from the text's direction.
+    const QString title =
+        splash.findChild<QLabel*>(QStringLiteral("lblProgram"))->text().remove(QChar(0x2066)).remove(QChar(0x2069));
     PostStartupStatus(TranslateMessageText(QStringLiteral("Creating a DEMO company database locally.")));
     const QStringList lines = memoLines(splash);
+    EXPECT_EQ(before, lines.mid(0, 1));
+    EXPECT_EQ(title, TranslateMessageText(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM")));
+    EXPECT_NE(title, QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"));
     const QStringList expected{TranslateMessageText(QStringLiteral("Creating Database or connecting to SERVER")),
                                TranslateMessageText(QStringLiteral("Creating a DEMO company database locally."))};
     home.endTranslation();
