@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <cmath>
 #include <algorithm>
 
 namespace {
@@ -355,13 +357,12 @@ void DBGrid::applyColumnLayout(int first, int last)
 // grows with what it shows, and narrows again only when laid out anew.
 bool DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastSection)
 {
-    const QFontMetrics metrics = fontMetrics();
     lastRow = std::min(lastRow, MeasuredRows - 1);
     bool grown = false;
     for (int section = std::max(firstSection, 0); section <= lastSection && section < m_shownWidth.size(); ++section) {
         for (int row = std::max(firstRow, 0); row <= lastRow; ++row) {
             const QString text = m_model->index(row, section).data().toString();
-            const int width = cellWidth(metrics.horizontalAdvance(text));
+            const int width = cellWidth(laidOutWidth(text));
             if (width > m_shownWidth[section].text) {
                 m_shownWidth[section].text = width;
                 grown = true;
@@ -373,6 +374,23 @@ bool DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastS
         }
     }
     return grown;
+}
+
+// The width the cell's drawing lays the text out in: in Arabic a pixel
+// more than its advance, in fractions of a pixel, and a cell as wide as the
+// advance in whole pixels showed it cut.
+int DBGrid::laidOutWidth(const QString& text) const
+{
+    QTextLayout layout(text, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    option.setTextDirection(layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return int(std::ceil(line.naturalTextWidth()));
 }
 
 int DBGrid::cellWidth(int textWidth) const
@@ -461,15 +479,37 @@ void DBGrid::fitColumns()
     // rows bring, so that its coming pushes no column out of the view.
     const int scrollBar = verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     int spare = std::max(0, viewport()->width() - total - scrollBar);
+    const QList<int> cuts = shares(sections, natural, missing, room);
     for (qsizetype i = 0; i < sections.size(); ++i) {
-        const int give = natural[i] - floorWidth(sections[i]);
-        const int cut = room > 0 ? std::min(give, int((qint64(give) * missing + room - 1) / room)) : 0;
         // Room the view has to spare shows the rest of a long text.
         const int grow = std::min(spare, std::max(0, wholeTextWidth(sections[i]) - natural[i]));
         spare -= grow;
-        horizontalHeader()->resizeSection(sections[i], natural[i] - cut + grow);
+        horizontalHeader()->resizeSection(sections[i], natural[i] - cuts[i] + grow);
     }
     m_layingOut = false;
+}
+
+// What each column gives up of the missing room: in proportion to what it
+// can give, the pixels the proportions leave over given one by one, so that
+// the columns fill the view to the pixel.
+QList<int> DBGrid::shares(const QList<int>& sections, const QList<int>& natural, int missing, int room) const
+{
+    QList<int> cuts(sections.size(), 0);
+    if (missing <= 0 || room <= 0)
+        return cuts;
+    int given = 0;
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const int give = natural[i] - floorWidth(sections[i]);
+        cuts[i] = std::min(give, int(qint64(give) * missing / room));
+        given += cuts[i];
+    }
+    for (qsizetype i = 0; i < sections.size() && given < missing; ++i) {
+        if (cuts[i] < natural[i] - floorWidth(sections[i])) {
+            ++cuts[i];
+            ++given;
+        }
+    }
+    return cuts;
 }
 
 // A free-text column without a width of its own as wide as its longest

@@ -1,5 +1,7 @@
 #include "DriverSteps.h"
 
+#include <QTextLayout>
+#include <cmath>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -487,6 +489,23 @@ bool isFigure(const QString& text)
     return figure.match(text.trimmed()).hasMatch();
 }
 
+// The width an item view gives a text when it lays it out to draw it (and
+// cuts it when the cell is narrower): in Arabic a pixel more than its
+// advance, in fractions of a pixel.
+int laidOutWidth(const QString& text, const QFont& font, Qt::LayoutDirection direction)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return int(std::ceil(line.naturalTextWidth()));
+}
+
 // The columns a user cannot read whole: partly or wholly out of the view,
 // narrower than their title, or narrower than a figure in one of the rows
 // (a text may show its start, unless the view has the room to spare for the
@@ -495,7 +514,8 @@ QStringList cutColumns(QTableView& view)
 {
     const QAbstractItemModel& model = *view.model();
     const QHeaderView& header = *view.horizontalHeader();
-    const int margin = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+    // The item views' text margins and the grid line the cell gives up.
+    const int margin = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) + 1;
     const int rows = std::min(model.rowCount(view.rootIndex()), 200);
     const int spare = view.viewport()->width() - header.length();
     QStringList cut;
@@ -508,7 +528,7 @@ QStringList cutColumns(QTableView& view)
                      && (header.isHidden() || width >= header.sectionSizeHint(column));
         for (int row = 0; whole && row < rows; ++row) {
             const QString text = model.index(row, column, view.rootIndex()).data().toString();
-            const int missing = view.fontMetrics().horizontalAdvance(text) + margin - width;
+            const int missing = laidOutWidth(text, view.font(), view.layoutDirection()) + margin - width;
             whole = missing <= 0 || (!isFigure(text) && missing > spare);
         }
         if (!whole)

@@ -712,9 +712,14 @@ TEST_P(GridsRoad, EveryColumnOfTheRoadsGridsShowsWhole)
     road.waitWindow(QStringLiteral("fmAccSearch"));
     road.measure(QStringLiteral("DBGrid1"), QStringLiteral("account categories"));
     road.measure(QStringLiteral("DBGrid2"), QStringLiteral("accounts"));
-    road.clickItem(QStringLiteral("4950"));
-    road.open(QStringLiteral("4950-00"));
+    // The cash account's name: the column as wide as the name's advance in
+    // whole pixels showed it cut in Arabic.
+    road.clickItem(QStringLiteral("1010"));
+    road.open(QStringLiteral("1010-00"));
     road.measure(QStringLiteral("itemsGrid"), QStringLiteral("new voucher line"));
+    road.newItemLine(false);
+    road.pickAccount(QStringLiteral("4950"), QStringLiteral("4950-00"));
+    road.measure(QStringLiteral("itemsGrid"), QStringLiteral("new voucher lines"));
     road.click(QStringLiteral("Cancel"));
     // The voucher the list is back on opens with its lines.
     road.click(QStringLiteral("Edit"));
@@ -747,7 +752,8 @@ TEST_P(GridsRoad, EveryColumnOfTheRoadsGridsShowsWhole)
     road.click(QStringLiteral("btnBack"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
-    for (const char* grid : {"vouchers", "voucher items", "account categories", "accounts", "new voucher line", "customers",
+    for (const char* grid : {"vouchers", "voucher items", "account categories", "accounts", "new voucher line",
+                             "new voucher lines", "customers",
                              "history", "invoices",
                              "invoice items", "new invoice items", "credit notes", "vendors", "vendor invoices",
                              "vendor invoice items"}) {
