@@ -819,3 +819,194 @@ TEST(InitialInvSetupDialog, AnswersWhatTheUserClicked)
         EXPECT_EQ(answer.ManualCostEntry, c.expected.ManualCostEntry);
     }
 }
+
+// The adjustment frame's own boxes and buttons, and the frame in the modal
+// host where the initial set-up check shows it.
+class AdjustmentFrame : public InvAdjustment {
+protected:
+    void SetUp() override
+    {
+        InvAdjustment::SetUp();
+        // This month is the branch's working period.
+        const QDate today = QDate::currentDate();
+        if (today.month() > 1)
+            book.shutPeriods(1, QDate(today.year(), today.month(), 1).addDays(-1));
+        exec("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (3, 'Jeddah store', 2)");
+        book.report().cdsStoreLu->refresh();
+    }
+    void TearDown() override
+    {
+        Globals::ConfigRec.Operating.UserBranchAccountsOnly = true;
+        book.report().cdsAccNameLu->setFilter({});
+        InvAdjustment::TearDown();
+    }
+    static void choose(DBLookupComboBox* box, const QString& text)
+    {
+        const int at = box->findText(text);
+        ASSERT_GE(at, 0) << text.toStdString();
+        box->setCurrentIndex(at);
+        emit box->activated(at);
+    }
+    QString accountTitle(qint64 account)
+    {
+        return book.report().cdsAccNameLu->lookup(QStringLiteral("ID"), account, QStringLiteral("Title")).toString();
+    }
+};
+
+// A new adjustment offers the stores of the user's branch only; a saved
+// one of another branch's store still shows its store.
+TEST_F(AdjustmentFrame, ANewAdjustmentOffersTheStoresOfTheUsersBranch)
+{
+    newAdjustment({{P, "1", nullptr}});
+    exec("UPDATE PART_ADJUSMENTS SET STORE_ID = 3");
+    header().refresh();
+    const ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail> workbook("actadjusment");
+    auto* list = workbook.list();
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->btnNew, Qt::LeftButton);
+    auto* frame = workbook.detail();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GE(frame->dblStoreNo->findText(QStringLiteral("Riyadh main store")), 0);
+    EXPECT_GE(frame->dblStoreNo->findText(QStringLiteral("Riyadh south store")), 0);
+    EXPECT_LT(frame->dblStoreNo->findText(QStringLiteral("Jeddah store")), 0);
+    QTest::mouseClick(frame->btnCancel, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(workbook.list(), list);
+    QTest::mouseClick(list->btnEdit, Qt::LeftButton);
+    frame = workbook.detail();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->dblStoreNo->currentText(), QStringLiteral("Jeddah store"));
+    EXPECT_FALSE(frame->dblStoreNo->isEnabled());
+}
+
+// While the company keeps users to their branch's accounts, the account
+// boxes offer what the account list's filter lets through; once the frame
+// is gone, every account again. Without the option nothing is narrowed.
+TEST_F(AdjustmentFrame, TheAccountBoxesKeepToTheBranchWhenTheCompanySaysSo)
+{
+    ClientDataSet& names = *book.report().cdsAccNameLu;
+    ASSERT_FALSE(accountTitle(counterAcc).isEmpty());
+    names.setFilter(QStringLiteral("ID = %1").arg(inventoryAcc));
+    for (const bool branchOnly : {true, false}) {
+        SCOPED_TRACE(branchOnly);
+        Globals::ConfigRec.Operating.UserBranchAccountsOnly = branchOnly;
+        {
+            TfrInvAdjustmentDetail frame(nullptr);
+            frame.show();
+            EXPECT_GE(frame.DBLookupComboBox4->findText(accountTitle(inventoryAcc)), 0);
+            EXPECT_EQ(frame.DBLookupComboBox1->findText(accountTitle(counterAcc)) >= 0, !branchOnly);
+        }
+        EXPECT_FALSE(names.filtered());
+    }
+}
+
+// The search button beside the inventory account: the account picked in
+// the search becomes the adjustment's inventory account.
+TEST_F(AdjustmentFrame, TheSearchButtonPicksTheInventoryAccount)
+{
+    const ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail> workbook("actadjusment");
+    ASSERT_NE(workbook.list(), nullptr);
+    QTest::mouseClick(workbook.list()->btnNew, Qt::LeftButton);
+    ASSERT_NE(workbook.detail(), nullptr);
+    TfrInvAdjustmentDetail& frame = *workbook.detail();
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, &picker, [&picker] {
+        auto* search = qobject_cast<TfmAccSearch*>(QApplication::activeModalWidget());
+        if (!search)
+            return;
+        picker.stop();
+        ClientDataSet& categories = *search->DBGrid1->dataSource()->dataSet();
+        EXPECT_TRUE(categories.locate(categories.field(0).fieldName(), 1300));
+        search->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+    });
+    picker.start(5);
+    QTest::mouseClick(frame.BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(header().fieldByName(QStringLiteral("INVENTORY_ACC")).asLargeInt(), inventoryAcc);
+    EXPECT_EQ(frame.DBLookupComboBox4->currentText(), accountTitle(inventoryAcc));
+    EXPECT_TRUE(frame.btnUpdate->isEnabled());
+}
+
+// The frame's own new-store button: the store saved in the modal host is
+// offered in the store box at once.
+TEST_F(AdjustmentFrame, ANewStoreSavedFromTheFrameIsOffered)
+{
+    FrameRegistry::Register<TfrSiteStore>();
+    TfmHost host;
+    fmHost = &host;
+    const auto done = qScopeGuard([] {
+        fmHost = nullptr;
+        FrameRegistry::Unregister(QStringLiteral("TfrSiteStore"));
+    });
+    TfrInvAdjustmentDetail frame(nullptr);
+    frame.show();
+    QTimer::singleShot(0, [&host] {
+        auto* store = qobject_cast<TfrSiteStore*>(host.Frame());
+        ASSERT_NE(store, nullptr);
+        choose(store->dbluBranch, QStringLiteral("Riyadh"));
+        store->edName->setFocus();
+        QTest::keyClicks(store->edName, QStringLiteral("Riyadh east store"));
+        store->btnUpdate->click();
+    });
+    QTest::mouseClick(frame.btnAdd, Qt::LeftButton);
+    EXPECT_EQ(host.Frame(), nullptr);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STORES WHERE NAME = 'Riyadh east store'")), 1);
+    EXPECT_GE(frame.dblStoreNo->findText(QStringLiteral("Riyadh east store")), 0);
+}
+
+// In the modal host ("Correct and post record"): Update saves and asks
+// before leaving; No keeps the frame over the saved adjustment (to post
+// it), Yes closes the host.
+TEST_F(AdjustmentFrame, TheModalHostAsksBeforeItCloses)
+{
+    newAdjustment({{P, "1", nullptr}});
+    FrameRegistry::Register<TfrInvAdjustmentDetail>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrInvAdjustmentDetail")); });
+    header().edit();
+    TfmHost host;
+    bool stayed = false;
+    QTimer::singleShot(0, [&] {
+        auto* frame = qobject_cast<TfrInvAdjustmentDetail*>(host.Frame());
+        ASSERT_NE(frame, nullptr);
+        auto* remarks = frame->findChild<QLineEdit*>(QStringLiteral("DBEdit2"));
+        ASSERT_NE(remarks, nullptr);
+        remarks->setFocus();
+        remarks->selectAll();
+        QTest::keyClicks(remarks, QStringLiteral("Recounted"));
+        {
+            ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Sure you want to leave?"), DialogAnswer::No}});
+            QTest::mouseClick(frame->btnUpdate, Qt::LeftButton);
+            QApplication::processEvents();
+            script->verifyFinished();
+        }
+        stayed = host.isVisible() && host.Frame() == frame;
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Sure you want to leave?"), DialogAnswer::Yes}});
+        QTest::mouseClick(frame->btnBack, Qt::LeftButton);
+        QApplication::processEvents();
+        script->verifyFinished();
+    });
+    host.Enter(QStringLiteral("TfrInvAdjustmentDetail"), -1, QString());
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(host.Frame(), nullptr);
+    EXPECT_EQ(text(QStringLiteral("SELECT DESCRIPTION FROM PART_ADJUSMENTS")), QStringLiteral("Recounted"));
+}
+
+// Entering the items grid of an adjustment without lines readies its first
+// line; leaving the grid without a part drops it again.
+TEST_F(AdjustmentFrame, TheGridOfANewAdjustmentOffersItsFirstLine)
+{
+    const ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail> workbook("actadjusment");
+    auto* list = workbook.list();
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->btnNew, Qt::LeftButton);
+    auto* frame = workbook.detail();
+    ASSERT_NE(frame, nullptr);
+    choose(frame->dblStoreNo, QStringLiteral("Riyadh main store"));
+    frame->itemsGrid->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(items().state(), DataSetState::Insert);
+    EXPECT_EQ(frame->itemsGrid->model()->rowCount(), 1);
+    frame->dblStoreNo->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(items().state(), DataSetState::Browse);
+    EXPECT_EQ(items().recordCount(), 0);
+}
