@@ -142,7 +142,9 @@ void SearchWindow::prepareSearchFields()
     comSearchField->clear();
     comSearchField->setEnabled(!TableName.isEmpty());
     if (!TableName.isEmpty()) {
-        comSearchField->addItems(RecordSearch::FieldNames(m_connection, TableName));
+        // Each item keeps its field's name: the text shown is translated.
+        for (const QString& name : RecordSearch::FieldNames(m_connection, TableName))
+            comSearchField->addItem(name, name);
         comSearchField->setCurrentIndex(-1);
     }
     if (TxtSrchFieldName == QLatin1String("-"))
@@ -203,7 +205,7 @@ void SearchWindow::edSqlSearchChange()
 
 void SearchWindow::btnSqlSearchClick()
 {
-    showSearchResult(RecordSearch::WordSearchSql(m_connection, TableName, comSearchField->currentText()),
+    showSearchResult(RecordSearch::WordSearchSql(m_connection, TableName, comSearchField->currentData().toString()),
                      {{RecordSearch::WordsParam, RecordSearch::WordsValue(edSqlSearch->text())}});
 }
 
