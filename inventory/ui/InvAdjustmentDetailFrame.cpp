@@ -56,7 +56,10 @@ TfrInvAdjustmentDetail::TfrInvAdjustmentDetail(QWidget* owner)
     dblStoreNo = lookup("dblStoreNo", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
     DBLookupComboBox4 = lookup("DBLookupComboBox4", "INVENTORY_ACC", dmReport->cdsAccNameLu, "ID", "Title");
     DBLookupComboBox1 = lookup("DBLookupComboBox1", "INVENT_COUNTER_ACC", dmReport->cdsAccNameLu, "ID", "Title");
+    // Warehouse names are long: the box takes the width of the longest.
+    dblStoreNo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     BitBtn3 = namedButton(pnlMain, "BitBtn3", "...");
+    BitBtn3->setMaximumWidth(BitBtn3->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
     btnAdd = namedButton(pnlMain, "btnAdd", "New store");
     auto* left = new QFormLayout;
     auto* right = new QFormLayout;

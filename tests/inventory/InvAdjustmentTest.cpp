@@ -16,6 +16,7 @@
 #include "inventory/ui/InventPartsWizardForm.h"
 #include "inventory/ui/SiteStoreFrame.h"
 #include "inventory/ui/StockDocumentLists.h"
+#include "inventory/ui/StockMovementDetailFrame.h"
 #include "inventory/StockPosting.h"
 #include "ledger/InventorySetupCheck.h"
 #include "ledger/MainDm.h"
@@ -1009,4 +1010,49 @@ TEST_F(AdjustmentFrame, TheGridOfANewAdjustmentOffersItsFirstLine)
     QApplication::processEvents();
     EXPECT_EQ(items().state(), DataSetState::Browse);
     EXPECT_EQ(items().recordCount(), 0);
+}
+
+// In Arabic the stock documents' lists and records are titled in Arabic
+// (they were shown in English).
+TEST_F(AdjustmentFrame, TheStockDocumentScreensAreTitledInArabic)
+{
+    const ArabicInterface arabic(book, true);
+    {
+        const ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail> workbook("actadjusment");
+        ASSERT_NE(workbook.list(), nullptr);
+        EXPECT_EQ(workbook->pnlTitle->text(), QStringLiteral("تسويات المخزون / القائمة"));
+        QTest::mouseClick(workbook.list()->btnNew, Qt::LeftButton);
+        ASSERT_NE(workbook.detail(), nullptr);
+        EXPECT_EQ(workbook->pnlTitle->text(), QStringLiteral("المخزون / تفاصيل تسوية الأصناف"));
+        QTest::mouseClick(workbook.detail()->btnCancel, Qt::LeftButton);
+    }
+    const ShownWorkbook<TfrStockMovements, TfrStockMovementDetail> workbook("actGoodsMovements");
+    ASSERT_NE(workbook.list(), nullptr);
+    EXPECT_EQ(workbook->pnlTitle->text(), QStringLiteral("المخزون / حركات الأصناف"));
+}
+
+// A warehouse of a long name shows whole in the store boxes of both stock
+// documents (its name was cut beside the new-store button).
+TEST_F(AdjustmentFrame, AStoreOfALongNameShowsWhole)
+{
+    const QString name = QStringLiteral("Riyadh central distribution warehouse");
+    exec("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (4, 'Riyadh central distribution warehouse', 1)");
+    book.report().cdsStoreLu->refresh();
+    const auto shownWhole = [&name](DBLookupComboBox* box) {
+        choose(box, name);
+        QApplication::processEvents();
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(name)) << box->objectName().toStdString();
+    };
+    {
+        const ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail> workbook("actadjusment");
+        QTest::mouseClick(workbook.list()->btnNew, Qt::LeftButton);
+        ASSERT_NE(workbook.detail(), nullptr);
+        shownWhole(workbook.detail()->dblStoreNo);
+        QTest::mouseClick(workbook.detail()->btnCancel, Qt::LeftButton);
+    }
+    const ShownWorkbook<TfrStockMovements, TfrStockMovementDetail> workbook("actGoodsMovements");
+    QTest::mouseClick(workbook.list()->btnNew, Qt::LeftButton);
+    ASSERT_NE(workbook.detail(), nullptr);
+    shownWhole(workbook.detail()->dbluToStore);
+    QTest::mouseClick(workbook.detail()->btnCancel, Qt::LeftButton);
 }
