@@ -130,6 +130,34 @@ protected:
         return header().fieldByName(QStringLiteral("ADJUSMENT_ID")).asLargeInt();
     }
     TStockPostOutcome post() { return PostInvAdjustment(header(), items()); }
+    // A new-store button clicked: the store named in the site-store frame
+    // of the modal host (in the branch chosen, when one is), saved there.
+    void saveNewStoreFrom(QAbstractButton* button, const QString& name, const QString& branch = {})
+    {
+        FrameRegistry::Register<TfrSiteStore>();
+        TfmHost host;
+        fmHost = &host;
+        const auto done = qScopeGuard([] {
+            fmHost = nullptr;
+            FrameRegistry::Unregister(QStringLiteral("TfrSiteStore"));
+        });
+        QTimer::singleShot(0, [&host, &name, &branch] {
+            auto* frame = qobject_cast<TfrSiteStore*>(host.Frame());
+            ASSERT_NE(frame, nullptr);
+            if (!branch.isEmpty()) {
+                const int at = frame->dbluBranch->findText(branch);
+                ASSERT_GE(at, 0);
+                frame->dbluBranch->setCurrentIndex(at);
+                emit frame->dbluBranch->activated(at);
+            }
+            frame->edName->setFocus();
+            QTest::keyClicks(frame->edName, name);
+            frame->btnUpdate->click();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(host.Frame(), nullptr);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STORES WHERE NAME = '%1'").arg(name)), 1);
+    }
 
     ScopedDialogScript dialogs;
     SalesBook book;
@@ -696,25 +724,9 @@ TEST_F(InitialPartCostSave, TheAccountSearchListsOnlyTheInventoryCategories)
 // saved there is offered in the wizard's store box.
 TEST_F(InitialPartCostSave, ANewStoreSavedFromTheWizardIsOffered)
 {
-    FrameRegistry::Register<TfrSiteStore>();
-    TfmHost host;
-    fmHost = &host;
-    const auto done = qScopeGuard([] {
-        fmHost = nullptr;
-        FrameRegistry::Unregister(QStringLiteral("TfrSiteStore"));
-    });
     TfmInventPartsWizard wizard;
     wizard.show();
-    QTimer::singleShot(0, [&host] {
-        auto* frame = qobject_cast<TfrSiteStore*>(host.Frame());
-        ASSERT_NE(frame, nullptr);
-        frame->edName->setFocus();
-        QTest::keyClicks(frame->edName, QStringLiteral("Dammam store"));
-        frame->btnUpdate->click();
-    });
-    wizard.btnAddStore->click();
-    EXPECT_EQ(host.Frame(), nullptr);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STORES WHERE NAME = 'Dammam store'")), 1);
+    saveNewStoreFrom(wizard.btnAddStore, QStringLiteral("Dammam store"));
     EXPECT_GE(wizard.dbluStore->findText(QStringLiteral("Dammam store")), 0);
 }
 
@@ -931,26 +943,9 @@ TEST_F(AdjustmentFrame, TheSearchButtonPicksTheInventoryAccount)
 // offered in the store box at once.
 TEST_F(AdjustmentFrame, ANewStoreSavedFromTheFrameIsOffered)
 {
-    FrameRegistry::Register<TfrSiteStore>();
-    TfmHost host;
-    fmHost = &host;
-    const auto done = qScopeGuard([] {
-        fmHost = nullptr;
-        FrameRegistry::Unregister(QStringLiteral("TfrSiteStore"));
-    });
     TfrInvAdjustmentDetail frame(nullptr);
     frame.show();
-    QTimer::singleShot(0, [&host] {
-        auto* store = qobject_cast<TfrSiteStore*>(host.Frame());
-        ASSERT_NE(store, nullptr);
-        choose(store->dbluBranch, QStringLiteral("Riyadh"));
-        store->edName->setFocus();
-        QTest::keyClicks(store->edName, QStringLiteral("Riyadh east store"));
-        store->btnUpdate->click();
-    });
-    QTest::mouseClick(frame.btnAdd, Qt::LeftButton);
-    EXPECT_EQ(host.Frame(), nullptr);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STORES WHERE NAME = 'Riyadh east store'")), 1);
+    saveNewStoreFrom(frame.btnAdd, QStringLiteral("Riyadh east store"), QStringLiteral("Riyadh"));
     EXPECT_GE(frame.dblStoreNo->findText(QStringLiteral("Riyadh east store")), 0);
 }
 
