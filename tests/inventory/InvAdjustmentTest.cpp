@@ -7,6 +7,7 @@
 // the company's set-up is going on.
 
 #include "foundation/Globals.h"
+#include "foundation/Translate.h"
 #include "foundation/ui/ListArrangeForm.h"
 #include "inventory/AdjustmentImport.h"
 #include "inventory/InitialPartCosts.h"
@@ -46,6 +47,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -1050,4 +1052,34 @@ TEST_F(AdjustmentFrame, AStoreOfALongNameShowsWhole)
     ASSERT_NE(workbook.detail(), nullptr);
     shownWhole(workbook.detail()->dbluToStore);
     QTest::mouseClick(workbook.detail()->btnCancel, Qt::LeftButton);
+}
+
+// The store and the inventory account stand on their labels' lines, in
+// both languages (the boxes with a button beside them stood below their
+// labels, and a click on "Store" reached the remarks).
+TEST_F(AdjustmentFrame, TheBoxesWithButtonsStandBesideTheirLabels)
+{
+    for (const bool inArabic : {false, true}) {
+        SCOPED_TRACE(inArabic);
+        const ArabicInterface arabic(book, inArabic);
+        const ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail> workbook("actadjusment");
+        QTest::mouseClick(workbook.list()->btnNew, Qt::LeftButton);
+        TfrInvAdjustmentDetail* frame = workbook.detail();
+        ASSERT_NE(frame, nullptr);
+        QApplication::processEvents();
+        for (const auto& [caption, box] : {std::pair("Store", static_cast<QWidget*>(frame->dblStoreNo)),
+                                            std::pair("Inventory financial", static_cast<QWidget*>(frame->DBLookupComboBox4))}) {
+            const QString shown = inArabic ? TranslateCaption(QString::fromLatin1(caption)) : QString::fromLatin1(caption);
+            QLabel* label = nullptr;
+            for (QLabel* candidate : frame->pnlMain->findChildren<QLabel*>())
+                if (candidate->text() == shown)
+                    label = candidate;
+            ASSERT_NE(label, nullptr) << caption;
+            const int middle = label->mapTo(frame, label->rect().center()).y();
+            const QRect at(box->mapTo(frame, QPoint(0, 0)), box->size());
+            EXPECT_TRUE(middle >= at.top() && middle <= at.bottom()) << caption << ": label at " << middle << ", box from "
+                                                                      << at.top() << " to " << at.bottom();
+        }
+        QTest::mouseClick(frame->btnCancel, Qt::LeftButton);
+    }
 }
