@@ -252,8 +252,17 @@ TEST_F(SearchWindowTest, AWordSearchReturnsTheKeyOfTheRowChosenInItsResult)
         shown.btnSqlSearch->click();
         EXPECT_TRUE(shown.showsSearchResult());
         EXPECT_EQ(shown.shownRows()->recordCount(), 1);
+        // The result shows the list's columns under their titles, not
+        // every column of the table under its name.
+        QStringList titles;
+        QAbstractItemModel* model = shown.DBGrid1->model();
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (!shown.DBGrid1->isColumnHidden(column))
+                titles << model->headerData(column, Qt::Horizontal).toString();
+        EXPECT_EQ(titles, QStringList({u"Part"_s, u"DESCRIPTION"_s, u"KIND"_s}));
         childOf<QPushButton>(shown, u"btnOk"_s)->click();
     });
+    parts.fieldByName(u"PART_ID"_s).setDisplayLabel(u"Part"_s);
     EXPECT_EQ(form.Select(parts, u"PARTS;DESCRIPTION;KIND"_s, nullptr), 1);
     EXPECT_EQ(form.KeyNo, BigKey);
     EXPECT_FALSE(form.comboCriteria->isVisibleTo(&form));
