@@ -132,6 +132,13 @@ protected:
         return header().fieldByName(QStringLiteral("ADJUSMENT_ID")).asLargeInt();
     }
     TStockPostOutcome post() { return PostInvAdjustment(header(), items()); }
+    // This month is the branch's working period.
+    void workInThisMonth()
+    {
+        const QDate today = QDate::currentDate();
+        if (today.month() > 1)
+            book.shutPeriods(1, QDate(today.year(), today.month(), 1).addDays(-1));
+    }
     // A new-store button clicked: the store named in the site-store frame
     // of the modal host (in the branch chosen, when one is), saved there.
     void saveNewStoreFrom(QAbstractButton* button, const QString& name, const QString& branch = {})
@@ -401,10 +408,7 @@ TEST_F(AdjustmentImport, AValueThatDoesNotFitItsColumnStopsTheImportBeforeAnyRow
 // with "Import data from clipboard", Update: the store holds them.
 TEST_F(AdjustmentImport, LinesPastedIntoANewAdjustmentInTheWorkbookAreSaved)
 {
-    // This month is the branch's working period.
-    const QDate today = QDate::currentDate();
-    if (today.month() > 1)
-        book.shutPeriods(1, QDate(today.year(), today.month(), 1).addDays(-1));
+    workInThisMonth();
     book.report().cdsStoreLu->refresh();
     const ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail> workbook("actadjusment");
     auto* list = workbook.list();
@@ -842,10 +846,7 @@ protected:
     void SetUp() override
     {
         InvAdjustment::SetUp();
-        // This month is the branch's working period.
-        const QDate today = QDate::currentDate();
-        if (today.month() > 1)
-            book.shutPeriods(1, QDate(today.year(), today.month(), 1).addDays(-1));
+        workInThisMonth();
         exec("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (3, 'Jeddah store', 2)");
         book.report().cdsStoreLu->refresh();
     }
@@ -866,6 +867,16 @@ protected:
     {
         return book.report().cdsAccNameLu->lookup(QStringLiteral("ID"), account, QStringLiteral("Title")).toString();
     }
+    using Workbook = ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail>;
+    // New in the workbook's list: the new adjustment's frame (null when
+    // none shows).
+    static TfrInvAdjustmentDetail* clickNew(const Workbook& workbook)
+    {
+        if (!workbook.list())
+            return nullptr;
+        QTest::mouseClick(workbook.list()->btnNew, Qt::LeftButton);
+        return workbook.detail();
+    }
 };
 
 // A new adjustment offers the stores of the user's branch only; a saved
@@ -875,11 +886,9 @@ TEST_F(AdjustmentFrame, ANewAdjustmentOffersTheStoresOfTheUsersBranch)
     newAdjustment({{P, "1", nullptr}});
     exec("UPDATE PART_ADJUSMENTS SET STORE_ID = 3");
     header().refresh();
-    const ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail> workbook("actadjusment");
+    const Workbook workbook("actadjusment");
     auto* list = workbook.list();
-    ASSERT_NE(list, nullptr);
-    QTest::mouseClick(list->btnNew, Qt::LeftButton);
-    auto* frame = workbook.detail();
+    auto* frame = clickNew(workbook);
     ASSERT_NE(frame, nullptr);
     EXPECT_GE(frame->dblStoreNo->findText(QStringLiteral("Riyadh main store")), 0);
     EXPECT_GE(frame->dblStoreNo->findText(QStringLiteral("Riyadh south store")), 0);
@@ -919,10 +928,8 @@ TEST_F(AdjustmentFrame, TheAccountBoxesKeepToTheBranchWhenTheCompanySaysSo)
 // the search becomes the adjustment's inventory account.
 TEST_F(AdjustmentFrame, TheSearchButtonPicksTheInventoryAccount)
 {
-    const ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail> workbook("actadjusment");
-    ASSERT_NE(workbook.list(), nullptr);
-    QTest::mouseClick(workbook.list()->btnNew, Qt::LeftButton);
-    ASSERT_NE(workbook.detail(), nullptr);
+    const Workbook workbook("actadjusment");
+    ASSERT_NE(clickNew(workbook), nullptr);
     TfrInvAdjustmentDetail& frame = *workbook.detail();
     QTimer picker;
     QObject::connect(&picker, &QTimer::timeout, &picker, [&picker] {
@@ -992,11 +999,8 @@ TEST_F(AdjustmentFrame, TheModalHostAsksBeforeItCloses)
 // line; leaving the grid without a part drops it again.
 TEST_F(AdjustmentFrame, TheGridOfANewAdjustmentOffersItsFirstLine)
 {
-    const ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail> workbook("actadjusment");
-    auto* list = workbook.list();
-    ASSERT_NE(list, nullptr);
-    QTest::mouseClick(list->btnNew, Qt::LeftButton);
-    auto* frame = workbook.detail();
+    const Workbook workbook("actadjusment");
+    auto* frame = clickNew(workbook);
     ASSERT_NE(frame, nullptr);
     choose(frame->dblStoreNo, QStringLiteral("Riyadh main store"));
     frame->itemsGrid->setFocus();
@@ -1015,11 +1019,9 @@ TEST_F(AdjustmentFrame, TheStockDocumentScreensAreTitledInArabic)
 {
     const ArabicInterface arabic(book, true);
     {
-        const ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail> workbook("actadjusment");
-        ASSERT_NE(workbook.list(), nullptr);
+        const Workbook workbook("actadjusment");
         EXPECT_EQ(workbook->pnlTitle->text(), QStringLiteral("تسويات المخزون / القائمة"));
-        QTest::mouseClick(workbook.list()->btnNew, Qt::LeftButton);
-        ASSERT_NE(workbook.detail(), nullptr);
+        ASSERT_NE(clickNew(workbook), nullptr);
         EXPECT_EQ(workbook->pnlTitle->text(), QStringLiteral("المخزون / تفاصيل تسوية الأصناف"));
         QTest::mouseClick(workbook.detail()->btnCancel, Qt::LeftButton);
     }
@@ -1041,9 +1043,8 @@ TEST_F(AdjustmentFrame, AStoreOfALongNameShowsWhole)
         EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(name)) << box->objectName().toStdString();
     };
     {
-        const ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail> workbook("actadjusment");
-        QTest::mouseClick(workbook.list()->btnNew, Qt::LeftButton);
-        ASSERT_NE(workbook.detail(), nullptr);
+        const Workbook workbook("actadjusment");
+        ASSERT_NE(clickNew(workbook), nullptr);
         shownWhole(workbook.detail()->dblStoreNo);
         QTest::mouseClick(workbook.detail()->btnCancel, Qt::LeftButton);
     }
@@ -1062,9 +1063,8 @@ TEST_F(AdjustmentFrame, TheBoxesWithButtonsStandBesideTheirLabels)
     for (const bool inArabic : {false, true}) {
         SCOPED_TRACE(inArabic);
         const ArabicInterface arabic(book, inArabic);
-        const ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail> workbook("actadjusment");
-        QTest::mouseClick(workbook.list()->btnNew, Qt::LeftButton);
-        TfrInvAdjustmentDetail* frame = workbook.detail();
+        const Workbook workbook("actadjusment");
+        TfrInvAdjustmentDetail* frame = clickNew(workbook);
         ASSERT_NE(frame, nullptr);
         QApplication::processEvents();
         for (const auto& [caption, box] : {std::pair("Store", static_cast<QWidget*>(frame->dblStoreNo)),
