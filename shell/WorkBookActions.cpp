@@ -88,9 +88,9 @@ const QList<TWorkBookAction> Actions = {
      "WAREHOUSES", Tr, Browsing},
     {"actInvCount", "I&nventory count", K::Nothing, NoCheck, 0, "", "", Tr, "", Tr, ""},
     {"actGoodsMovements", "Stock &Movements", K::List, Bits(App(4)), 'H', "TfrStockMovements", "INVENTORY / PART MOVEMENTS",
-     AsIs, "INVENTORY", AsIs, Browsing},
-    {"actadjusment", "Stock &Adjusments", K::List, Bits(App(4)), 'H', "TfrInvAdjustments", "INVENTORY ADJUSTMENTS / LIST", AsIs,
-     "INVENTORY / ITEMS ADJUSTMENTS", AsIs, Editing},
+     Tr, "INVENTORY", Tr, Browsing},
+    {"actadjusment", "Stock &Adjusments", K::List, Bits(App(4)), 'H', "TfrInvAdjustments", "INVENTORY ADJUSTMENTS / LIST", Tr,
+     "INVENTORY / ITEMS ADJUSTMENTS", Tr, Editing},
     {"actInventReports", "&Reports", K::Chooser, Bits(App(4)), 'H', "TfrRepInvParts", "INVENTORY PART REPORTS", Tr,
      "INVENTORY PARTS", Tr, Browsing},
     // Purchasing.

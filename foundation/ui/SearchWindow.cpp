@@ -6,6 +6,7 @@
 #include "foundation/ui/FormControls.h"
 #include "foundation/ui/ListLookupCombo.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/GridColumns.h"
@@ -142,7 +143,9 @@ void SearchWindow::prepareSearchFields()
     comSearchField->clear();
     comSearchField->setEnabled(!TableName.isEmpty());
     if (!TableName.isEmpty()) {
-        comSearchField->addItems(RecordSearch::FieldNames(m_connection, TableName));
+        // Each item keeps its field's name: the text shown is translated.
+        for (const QString& name : RecordSearch::FieldNames(m_connection, TableName))
+            comSearchField->addItem(name, name);
         comSearchField->setCurrentIndex(-1);
     }
     if (TxtSrchFieldName == QLatin1String("-"))
@@ -157,7 +160,21 @@ void SearchWindow::showSearchResult(const QString& sql, const QVariantMap& param
 {
     dsSource->setDataSet(nullptr);
     m_result->open(sql, params);
-    dsSource->setDataSet(m_result->cds());
+    // The result reads the whole table's rows: it shows the list's columns
+    // under the list's titles (all of them when the list names none).
+    ClientDataSet& rows = *m_result->cds();
+    const auto listed = [this](const Field& field) { return m_list ? m_list->findField(field.fieldName()) : nullptr; };
+    bool anyListed = false;
+    for (int i = 0; i < rows.fieldCount(); ++i)
+        anyListed = anyListed || listed(rows.field(i));
+    for (int i = 0; anyListed && i < rows.fieldCount(); ++i) {
+        Field& field = rows.field(i);
+        const Field* shown = listed(field);
+        field.setVisible(shown && shown->visible());
+        if (shown)
+            field.setDisplayLabel(shown->displayLabel());
+    }
+    dsSource->setDataSet(&rows);
 }
 
 void SearchWindow::showList()
@@ -203,7 +220,7 @@ void SearchWindow::edSqlSearchChange()
 
 void SearchWindow::btnSqlSearchClick()
 {
-    showSearchResult(RecordSearch::WordSearchSql(m_connection, TableName, comSearchField->currentText()),
+    showSearchResult(RecordSearch::WordSearchSql(m_connection, TableName, comSearchField->currentData().toString()),
                      {{RecordSearch::WordsParam, RecordSearch::WordsValue(edSqlSearch->text())}});
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/ui/FormControls.h"
 #include "inventory/PartRecord.h"
 #include "inventory/ui/PartFormUtil.h"
+#include "inventory/ui/SiteStoreFrame.h"
 #include "ledger/ui/AccSearchForm.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
-#include "shell/ui/HostForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
@@ -286,13 +286,7 @@ void TfmInventPartsWizard::btnExpandClick()
 
 void TfmInventPartsWizard::btnAddStoreClick()
 {
-    if (!fmHost)
-        return;
-    ClientDataSet& stores = *dmMain->cdsStores;
-    if (!stores.active())
-        stores.open();
-    stores.append();
-    fmHost->Enter(QStringLiteral("TfrSiteStore"), -1, QString());
+    EnterNewSiteStore();
 }
 
 void TfmInventPartsWizard::btnPostClick()

@@ -50,6 +50,9 @@ QLabel* Label(QWidget* page, const char* caption)
 QWidget* Row(QWidget* page, QWidget* box, std::initializer_list<QPushButton*> buttons)
 {
     auto* holder = new QWidget(page);
+    // As high as its box: a form's spare height would push the box below
+    // its label.
+    holder->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     box->setParent(holder);

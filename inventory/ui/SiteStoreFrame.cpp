@@ -1,9 +1,11 @@
 #include "inventory/ui/SiteStoreFrame.h"
 
 #include "inventory/StoreRules.h"
+#include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DbControls.h"
 #include "sales/ui/SalesUi.h"
+#include "shell/ui/HostForm.h"
 #include "startup/ReportDm.h"
 
 #include <QApplication>
@@ -49,4 +51,15 @@ void TfrSiteStore::CancelChanges()
         SalesUi::DropChanges(stores);
     }
     QApplication::processEvents();
+}
+
+void EnterNewSiteStore()
+{
+    if (!fmHost)
+        return;
+    ClientDataSet& stores = *dmMain->cdsStores;
+    if (!stores.active())
+        stores.open();
+    stores.append();
+    fmHost->Enter(QStringLiteral("TfrSiteStore"), -1, QString());
 }

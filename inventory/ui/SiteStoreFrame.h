@@ -26,3 +26,7 @@ protected:
     void CancelChanges() override;
     int BackCommand() const override { return 1; }
 };
+
+// A new store entered in the site-store frame in the modal host (nothing
+// without a host); saved, the store lookup offers it.
+void EnterNewSiteStore();

@@ -34,6 +34,9 @@ TfrStockMovementDetail::TfrStockMovementDetail(QWidget* owner)
     auto label = [this](const char* caption) { return new QLabel(QString::fromLatin1(caption), pnlMain); };
     dbluFromStore = HeaderControls::Lookup(pnlMain, MasterDs, "dbluFromStore", "FROM_STORE", dmReport->cdsStoreLu, "STORE_ID", "NAME");
     dbluToStore = HeaderControls::Lookup(pnlMain, MasterDs, "dbluToStore", "TO_STORE", dmReport->cdsStoreLu, "STORE_ID", "NAME");
+    // Warehouse names are long: the boxes take the width of the longest.
+    dbluFromStore->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    dbluToStore->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* left = new QFormLayout;
     auto* right = new QFormLayout;
     left->addRow(label("Movement No"), edit("DBEdit1", "MOVEMENT_ID", true));

@@ -92,7 +92,7 @@ int TfmAccSearch::Select(ClientDataSet& aCds, const QString& TblInfo, DataSource
     setWindowTitle(captionText(QStringLiteral("Select record")));
     prepareSearchFields();
     if (comSearchField->isEnabled())
-        comSearchField->setCurrentIndex(comSearchField->findText(QStringLiteral("DESCRIPTION")));
+        comSearchField->setCurrentIndex(comSearchField->findData(QStringLiteral("DESCRIPTION")));
     DataSourceDataChange();
     DBGrid1->setFocus();
     return exec() == QDialog::Accepted ? 1 : 2;

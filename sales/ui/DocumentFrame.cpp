@@ -19,6 +19,8 @@
 #include "sales/SaveContext.h"
 #include "sales/ui/SalesUi.h"
 #include "sales/ui/ShowRefrencedInfoForm.h"
+#include "platform/ui/FrameMessages.h"
+#include "shell/ui/HostForm.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
@@ -470,6 +472,11 @@ void TDocumentFrame::btnBackClick(bool FromButton)
             if (QAction* entry = fmMainAcc->menuItem(top, sub))
                 entry->setVisible(true);
     }
+    if (auto* host = qobject_cast<TfmHost*>(window())) {
+        if (ConfirmLeavingHost())
+            postFrameMessage(host, CLOSE_FORM_BY_FRAME, 1, 0);
+        return;
+    }
     SalesUi::SendFrameCommand(this, m_listCommand);
 }
 
@@ -493,6 +500,10 @@ void TDocumentFrame::itemsGridEnter()
         return;
     }
     ChildeIsActive = true;
+    // A document without items offers its first line ready to be typed.
+    ClientDataSet& items = Items();
+    if (EditingIsAllowed && items.active() && !items.readOnly() && items.state() == DataSetState::Browse && items.isEmpty())
+        items.append();
 }
 
 // An item left without its key field (a part) is dropped, one with it posted.

@@ -29,7 +29,10 @@ class QPushButton;
 // and goes back to the list; "&Cancel" drops the changes and goes back;
 // "Delete" deletes the current item, or the whole document (items and
 // header in one transaction); Back sends the workbook the list's frame
-// command. Before the frame goes, OkToClose asks about pending changes.
+// command, or closes the modal host that shows the frame (which holds no
+// list). Before the frame goes, OkToClose asks about pending changes.
+// Entering the items grid of a document without items readies its first
+// line.
 class TDocumentFrame : public QWidget, public FormLanguage {
     Q_OBJECT
 public:
@@ -120,6 +123,8 @@ protected:
     virtual bool ItemDoubleClicked(const Field& field) { Q_UNUSED(field); return false; }
     // A new document is left unsaved (Back).
     virtual void LeaveNewDocument() {}
+    // Back in the modal host: true when the host may close.
+    virtual bool ConfirmLeavingHost() { return true; }
     // The whole saved document is about to be deleted (its rows are still
     // there), and the deletion's write: by default header and items
     // applied together without the save's callbacks.

@@ -7,6 +7,7 @@
 // the company's set-up is going on.
 
 #include "foundation/Globals.h"
+#include "foundation/Translate.h"
 #include "foundation/ui/ListArrangeForm.h"
 #include "inventory/AdjustmentImport.h"
 #include "inventory/InitialPartCosts.h"
@@ -16,6 +17,7 @@
 #include "inventory/ui/InventPartsWizardForm.h"
 #include "inventory/ui/SiteStoreFrame.h"
 #include "inventory/ui/StockDocumentLists.h"
+#include "inventory/ui/StockMovementDetailFrame.h"
 #include "inventory/StockPosting.h"
 #include "ledger/InventorySetupCheck.h"
 #include "ledger/MainDm.h"
@@ -45,6 +47,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -129,6 +132,41 @@ protected:
         return header().fieldByName(QStringLiteral("ADJUSMENT_ID")).asLargeInt();
     }
     TStockPostOutcome post() { return PostInvAdjustment(header(), items()); }
+    // This month is the branch's working period.
+    void workInThisMonth()
+    {
+        const QDate today = QDate::currentDate();
+        if (today.month() > 1)
+            book.shutPeriods(1, QDate(today.year(), today.month(), 1).addDays(-1));
+    }
+    // A new-store button clicked: the store named in the site-store frame
+    // of the modal host (in the branch chosen, when one is), saved there.
+    void saveNewStoreFrom(QAbstractButton* button, const QString& name, const QString& branch = {})
+    {
+        FrameRegistry::Register<TfrSiteStore>();
+        TfmHost host;
+        fmHost = &host;
+        const auto done = qScopeGuard([] {
+            fmHost = nullptr;
+            FrameRegistry::Unregister(QStringLiteral("TfrSiteStore"));
+        });
+        QTimer::singleShot(0, [&host, &name, &branch] {
+            auto* frame = qobject_cast<TfrSiteStore*>(host.Frame());
+            ASSERT_NE(frame, nullptr);
+            if (!branch.isEmpty()) {
+                const int at = frame->dbluBranch->findText(branch);
+                ASSERT_GE(at, 0);
+                frame->dbluBranch->setCurrentIndex(at);
+                emit frame->dbluBranch->activated(at);
+            }
+            frame->edName->setFocus();
+            QTest::keyClicks(frame->edName, name);
+            frame->btnUpdate->click();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(host.Frame(), nullptr);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STORES WHERE NAME = '%1'").arg(name)), 1);
+    }
 
     ScopedDialogScript dialogs;
     SalesBook book;
@@ -370,10 +408,7 @@ TEST_F(AdjustmentImport, AValueThatDoesNotFitItsColumnStopsTheImportBeforeAnyRow
 // with "Import data from clipboard", Update: the store holds them.
 TEST_F(AdjustmentImport, LinesPastedIntoANewAdjustmentInTheWorkbookAreSaved)
 {
-    // This month is the branch's working period.
-    const QDate today = QDate::currentDate();
-    if (today.month() > 1)
-        book.shutPeriods(1, QDate(today.year(), today.month(), 1).addDays(-1));
+    workInThisMonth();
     book.report().cdsStoreLu->refresh();
     const ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail> workbook("actadjusment");
     auto* list = workbook.list();
@@ -695,25 +730,9 @@ TEST_F(InitialPartCostSave, TheAccountSearchListsOnlyTheInventoryCategories)
 // saved there is offered in the wizard's store box.
 TEST_F(InitialPartCostSave, ANewStoreSavedFromTheWizardIsOffered)
 {
-    FrameRegistry::Register<TfrSiteStore>();
-    TfmHost host;
-    fmHost = &host;
-    const auto done = qScopeGuard([] {
-        fmHost = nullptr;
-        FrameRegistry::Unregister(QStringLiteral("TfrSiteStore"));
-    });
     TfmInventPartsWizard wizard;
     wizard.show();
-    QTimer::singleShot(0, [&host] {
-        auto* frame = qobject_cast<TfrSiteStore*>(host.Frame());
-        ASSERT_NE(frame, nullptr);
-        frame->edName->setFocus();
-        QTest::keyClicks(frame->edName, QStringLiteral("Dammam store"));
-        frame->btnUpdate->click();
-    });
-    wizard.btnAddStore->click();
-    EXPECT_EQ(host.Frame(), nullptr);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STORES WHERE NAME = 'Dammam store'")), 1);
+    saveNewStoreFrom(wizard.btnAddStore, QStringLiteral("Dammam store"));
     EXPECT_GE(wizard.dbluStore->findText(QStringLiteral("Dammam store")), 0);
 }
 
@@ -817,5 +836,250 @@ TEST(InitialInvSetupDialog, AnswersWhatTheUserClicked)
         EXPECT_EQ(answer.NormalAdjustment, c.expected.NormalAdjustment);
         EXPECT_EQ(answer.LastInitialSetup, c.expected.LastInitialSetup);
         EXPECT_EQ(answer.ManualCostEntry, c.expected.ManualCostEntry);
+    }
+}
+
+// The adjustment frame's own boxes and buttons, and the frame in the modal
+// host where the initial set-up check shows it.
+class AdjustmentFrame : public InvAdjustment {
+protected:
+    void SetUp() override
+    {
+        InvAdjustment::SetUp();
+        workInThisMonth();
+        exec("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (3, 'Jeddah store', 2)");
+        book.report().cdsStoreLu->refresh();
+    }
+    void TearDown() override
+    {
+        Globals::ConfigRec.Operating.UserBranchAccountsOnly = true;
+        book.report().cdsAccNameLu->setFilter({});
+        InvAdjustment::TearDown();
+    }
+    static void choose(DBLookupComboBox* box, const QString& text)
+    {
+        const int at = box->findText(text);
+        ASSERT_GE(at, 0) << text.toStdString();
+        box->setCurrentIndex(at);
+        emit box->activated(at);
+    }
+    QString accountTitle(qint64 account)
+    {
+        return book.report().cdsAccNameLu->lookup(QStringLiteral("ID"), account, QStringLiteral("Title")).toString();
+    }
+    using Workbook = ShownWorkbook<TfrInvAdjustments, TfrInvAdjustmentDetail>;
+    // New in the workbook's list: the new adjustment's frame (null when
+    // none shows).
+    static TfrInvAdjustmentDetail* clickNew(const Workbook& workbook)
+    {
+        if (!workbook.list())
+            return nullptr;
+        QTest::mouseClick(workbook.list()->btnNew, Qt::LeftButton);
+        return workbook.detail();
+    }
+};
+
+// A new adjustment offers the stores of the user's branch only; a saved
+// one of another branch's store still shows its store.
+TEST_F(AdjustmentFrame, ANewAdjustmentOffersTheStoresOfTheUsersBranch)
+{
+    newAdjustment({{P, "1", nullptr}});
+    exec("UPDATE PART_ADJUSMENTS SET STORE_ID = 3");
+    header().refresh();
+    const Workbook workbook("actadjusment");
+    auto* list = workbook.list();
+    auto* frame = clickNew(workbook);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GE(frame->dblStoreNo->findText(QStringLiteral("Riyadh main store")), 0);
+    EXPECT_GE(frame->dblStoreNo->findText(QStringLiteral("Riyadh south store")), 0);
+    EXPECT_LT(frame->dblStoreNo->findText(QStringLiteral("Jeddah store")), 0);
+    QTest::mouseClick(frame->btnCancel, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(workbook.list(), list);
+    QTest::mouseClick(list->btnEdit, Qt::LeftButton);
+    frame = workbook.detail();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->dblStoreNo->currentText(), QStringLiteral("Jeddah store"));
+    EXPECT_FALSE(frame->dblStoreNo->isEnabled());
+}
+
+// While the company keeps users to their branch's accounts, the account
+// boxes offer what the account list's filter lets through; once the frame
+// is gone, every account again. Without the option nothing is narrowed.
+TEST_F(AdjustmentFrame, TheAccountBoxesKeepToTheBranchWhenTheCompanySaysSo)
+{
+    ClientDataSet& names = *book.report().cdsAccNameLu;
+    ASSERT_FALSE(accountTitle(counterAcc).isEmpty());
+    names.setFilter(QStringLiteral("ID = %1").arg(inventoryAcc));
+    for (const bool branchOnly : {true, false}) {
+        SCOPED_TRACE(branchOnly);
+        Globals::ConfigRec.Operating.UserBranchAccountsOnly = branchOnly;
+        {
+            TfrInvAdjustmentDetail frame(nullptr);
+            frame.show();
+            EXPECT_GE(frame.DBLookupComboBox4->findText(accountTitle(inventoryAcc)), 0);
+            EXPECT_EQ(frame.DBLookupComboBox1->findText(accountTitle(counterAcc)) >= 0, !branchOnly);
+        }
+        EXPECT_FALSE(names.filtered());
+    }
+}
+
+// The search button beside the inventory account: the account picked in
+// the search becomes the adjustment's inventory account.
+TEST_F(AdjustmentFrame, TheSearchButtonPicksTheInventoryAccount)
+{
+    const Workbook workbook("actadjusment");
+    ASSERT_NE(clickNew(workbook), nullptr);
+    TfrInvAdjustmentDetail& frame = *workbook.detail();
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, &picker, [&picker] {
+        auto* search = qobject_cast<TfmAccSearch*>(QApplication::activeModalWidget());
+        if (!search)
+            return;
+        picker.stop();
+        ClientDataSet& categories = *search->DBGrid1->dataSource()->dataSet();
+        EXPECT_TRUE(categories.locate(categories.field(0).fieldName(), 1300));
+        search->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+    });
+    picker.start(5);
+    QTest::mouseClick(frame.BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(header().fieldByName(QStringLiteral("INVENTORY_ACC")).asLargeInt(), inventoryAcc);
+    EXPECT_EQ(frame.DBLookupComboBox4->currentText(), accountTitle(inventoryAcc));
+    EXPECT_TRUE(frame.btnUpdate->isEnabled());
+}
+
+// The frame's own new-store button: the store saved in the modal host is
+// offered in the store box at once.
+TEST_F(AdjustmentFrame, ANewStoreSavedFromTheFrameIsOffered)
+{
+    TfrInvAdjustmentDetail frame(nullptr);
+    frame.show();
+    saveNewStoreFrom(frame.btnAdd, QStringLiteral("Riyadh east store"), QStringLiteral("Riyadh"));
+    EXPECT_GE(frame.dblStoreNo->findText(QStringLiteral("Riyadh east store")), 0);
+}
+
+// In the modal host ("Correct and post record"): Update saves and asks
+// before leaving; No keeps the frame over the saved adjustment (to post
+// it), Yes closes the host.
+TEST_F(AdjustmentFrame, TheModalHostAsksBeforeItCloses)
+{
+    newAdjustment({{P, "1", nullptr}});
+    FrameRegistry::Register<TfrInvAdjustmentDetail>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrInvAdjustmentDetail")); });
+    header().edit();
+    TfmHost host;
+    bool stayed = false;
+    QTimer::singleShot(0, [&] {
+        auto* frame = qobject_cast<TfrInvAdjustmentDetail*>(host.Frame());
+        ASSERT_NE(frame, nullptr);
+        auto* remarks = frame->findChild<QLineEdit*>(QStringLiteral("DBEdit2"));
+        ASSERT_NE(remarks, nullptr);
+        remarks->setFocus();
+        remarks->selectAll();
+        QTest::keyClicks(remarks, QStringLiteral("Recounted"));
+        {
+            ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Sure you want to leave?"), DialogAnswer::No}});
+            QTest::mouseClick(frame->btnUpdate, Qt::LeftButton);
+            QApplication::processEvents();
+            script->verifyFinished();
+        }
+        stayed = host.isVisible() && host.Frame() == frame;
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Sure you want to leave?"), DialogAnswer::Yes}});
+        QTest::mouseClick(frame->btnBack, Qt::LeftButton);
+        QApplication::processEvents();
+        script->verifyFinished();
+    });
+    host.Enter(QStringLiteral("TfrInvAdjustmentDetail"), -1, QString());
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(host.Frame(), nullptr);
+    EXPECT_EQ(text(QStringLiteral("SELECT DESCRIPTION FROM PART_ADJUSMENTS")), QStringLiteral("Recounted"));
+}
+
+// Entering the items grid of an adjustment without lines readies its first
+// line; leaving the grid without a part drops it again.
+TEST_F(AdjustmentFrame, TheGridOfANewAdjustmentOffersItsFirstLine)
+{
+    const Workbook workbook("actadjusment");
+    auto* frame = clickNew(workbook);
+    ASSERT_NE(frame, nullptr);
+    choose(frame->dblStoreNo, QStringLiteral("Riyadh main store"));
+    frame->itemsGrid->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(items().state(), DataSetState::Insert);
+    EXPECT_EQ(frame->itemsGrid->model()->rowCount(), 1);
+    frame->dblStoreNo->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(items().state(), DataSetState::Browse);
+    EXPECT_EQ(items().recordCount(), 0);
+}
+
+// In Arabic the stock documents' lists and records are titled in Arabic
+// (they were shown in English).
+TEST_F(AdjustmentFrame, TheStockDocumentScreensAreTitledInArabic)
+{
+    const ArabicInterface arabic(book, true);
+    {
+        const Workbook workbook("actadjusment");
+        EXPECT_EQ(workbook->pnlTitle->text(), QStringLiteral("تسويات المخزون / القائمة"));
+        ASSERT_NE(clickNew(workbook), nullptr);
+        EXPECT_EQ(workbook->pnlTitle->text(), QStringLiteral("المخزون / تفاصيل تسوية الأصناف"));
+        QTest::mouseClick(workbook.detail()->btnCancel, Qt::LeftButton);
+    }
+    const ShownWorkbook<TfrStockMovements, TfrStockMovementDetail> workbook("actGoodsMovements");
+    ASSERT_NE(workbook.list(), nullptr);
+    EXPECT_EQ(workbook->pnlTitle->text(), QStringLiteral("المخزون / حركات الأصناف"));
+}
+
+// A warehouse of a long name shows whole in the store boxes of both stock
+// documents (its name was cut beside the new-store button).
+TEST_F(AdjustmentFrame, AStoreOfALongNameShowsWhole)
+{
+    const QString name = QStringLiteral("Riyadh central distribution warehouse");
+    exec("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (4, 'Riyadh central distribution warehouse', 1)");
+    book.report().cdsStoreLu->refresh();
+    const auto shownWhole = [&name](DBLookupComboBox* box) {
+        choose(box, name);
+        QApplication::processEvents();
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(name)) << box->objectName().toStdString();
+    };
+    {
+        const Workbook workbook("actadjusment");
+        ASSERT_NE(clickNew(workbook), nullptr);
+        shownWhole(workbook.detail()->dblStoreNo);
+        QTest::mouseClick(workbook.detail()->btnCancel, Qt::LeftButton);
+    }
+    const ShownWorkbook<TfrStockMovements, TfrStockMovementDetail> workbook("actGoodsMovements");
+    QTest::mouseClick(workbook.list()->btnNew, Qt::LeftButton);
+    ASSERT_NE(workbook.detail(), nullptr);
+    shownWhole(workbook.detail()->dbluToStore);
+    QTest::mouseClick(workbook.detail()->btnCancel, Qt::LeftButton);
+}
+
+// The store and the inventory account stand on their labels' lines, in
+// both languages (the boxes with a button beside them stood below their
+// labels, and a click on "Store" reached the remarks).
+TEST_F(AdjustmentFrame, TheBoxesWithButtonsStandBesideTheirLabels)
+{
+    for (const bool inArabic : {false, true}) {
+        SCOPED_TRACE(inArabic);
+        const ArabicInterface arabic(book, inArabic);
+        const Workbook workbook("actadjusment");
+        TfrInvAdjustmentDetail* frame = clickNew(workbook);
+        ASSERT_NE(frame, nullptr);
+        QApplication::processEvents();
+        for (const auto& [caption, box] : {std::pair("Store", static_cast<QWidget*>(frame->dblStoreNo)),
+                                            std::pair("Inventory financial", static_cast<QWidget*>(frame->DBLookupComboBox4))}) {
+            const QString shown = inArabic ? TranslateCaption(QString::fromLatin1(caption)) : QString::fromLatin1(caption);
+            QLabel* label = nullptr;
+            for (QLabel* candidate : frame->pnlMain->findChildren<QLabel*>())
+                if (candidate->text() == shown)
+                    label = candidate;
+            ASSERT_NE(label, nullptr) << caption;
+            const int middle = label->mapTo(frame, label->rect().center()).y();
+            const QRect at(box->mapTo(frame, QPoint(0, 0)), box->size());
+            EXPECT_TRUE(middle >= at.top() && middle <= at.bottom()) << caption << ": label at " << middle << ", box from "
+                                                                      << at.top() << " to " << at.bottom();
+        }
+        QTest::mouseClick(frame->btnCancel, Qt::LeftButton);
     }
 }

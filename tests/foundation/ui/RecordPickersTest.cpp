@@ -252,8 +252,17 @@ TEST_F(SearchWindowTest, AWordSearchReturnsTheKeyOfTheRowChosenInItsResult)
         shown.btnSqlSearch->click();
         EXPECT_TRUE(shown.showsSearchResult());
         EXPECT_EQ(shown.shownRows()->recordCount(), 1);
+        // The result shows the list's columns under their titles, not
+        // every column of the table under its name.
+        QStringList titles;
+        QAbstractItemModel* model = shown.DBGrid1->model();
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (!shown.DBGrid1->isColumnHidden(column))
+                titles << model->headerData(column, Qt::Horizontal).toString();
+        EXPECT_EQ(titles, QStringList({u"Part"_s, u"DESCRIPTION"_s, u"KIND"_s}));
         childOf<QPushButton>(shown, u"btnOk"_s)->click();
     });
+    parts.fieldByName(u"PART_ID"_s).setDisplayLabel(u"Part"_s);
     EXPECT_EQ(form.Select(parts, u"PARTS;DESCRIPTION;KIND"_s, nullptr), 1);
     EXPECT_EQ(form.KeyNo, BigKey);
     EXPECT_FALSE(form.comboCriteria->isVisibleTo(&form));
@@ -330,4 +339,29 @@ TEST_F(SearchWindowTest, InArabicTheSearchWindowIsArabicRightToLeft)
     });
     form.Select(parts, u"PARTS;DESCRIPTION"_s, nullptr);
     EXPECT_NE(TranslateCaption(u"Select record"_s), u"Select record"_s);
+}
+
+// In Arabic the field box shows the fields under their Arabic names; the
+// word search still searches the field chosen (it looked for a column
+// named by the Arabic text).
+TEST_F(SearchWindowTest, InArabicTheWordSearchSearchesTheFieldChosenUnderItsArabicName)
+{
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
+    TfmSearch form(db->connection());
+    whenModal<TfmSearch>([&](TfmSearch& shown) {
+        const QString shownName = TranslateCaption(u"DESCRIPTION"_s);
+        EXPECT_NE(shownName, u"DESCRIPTION"_s);
+        const int at = shown.comSearchField->findText(shownName);
+        ASSERT_GE(at, 0);
+        shown.comSearchField->setCurrentIndex(at);
+        shown.edSqlSearch->setText(u"ol"_s);
+        ScopedDialogScript script;
+        shown.btnSqlSearch->click();
+        script->verifyFinished();
+        EXPECT_TRUE(shown.showsSearchResult());
+        EXPECT_EQ(shown.shownRows()->recordCount(), 1);
+        childOf<QPushButton>(shown, u"btnOk"_s)->click();
+    });
+    EXPECT_EQ(form.Select(parts, u"PARTS;DESCRIPTION"_s, nullptr), 1);
+    EXPECT_EQ(form.KeyNo, BigKey);
 }
