@@ -22,9 +22,9 @@
 //     list's dataset and its statement); raw: the same statement fetched
 //     into plain vectors.
 //
-// Both paths run on one book, on payments of their own. Each figure of (1)
-// and (2) is the median of five batches of 20 payments, (3) the best of
-// five openings.
+// Both paths run on one book, on payments of their own; in (2) and (3) they
+// take turns. Each figure of (1) and (2) is the median of five batches of
+// 20 payments, (3) the best of five openings.
 //
 //   bench_payments     an embedded database copied from the empty company
 //                      image, written without forced writes.
@@ -65,8 +65,9 @@ constexpr int PaymentsPerRun = 20;
 constexpr int Runs = 5;
 // Payments 1 .. Payments: the first half for ours, the rest for raw.
 constexpr int Payments = 2 * Runs * PaymentsPerRun;
-// The raw path's saved payments, and the list's payments, from these keys.
-constexpr qint64 RawSavedFrom = 500000;
+// The raw path's saved payments, down from this key (the program's new
+// payments take the keys above the highest), and the list's payments.
+constexpr qint64 RawSavedFrom = 900000;
 constexpr qint64 ListFrom = 1000000;
 constexpr int ListPayments = 100000;
 // Each sales line of an invoice, large enough for every payment of the
@@ -470,23 +471,12 @@ int main(int argc, char** argv)
                .arg(perPayment(before.transactions, after.transactions));
     out.flush();
 
-    // (2) Saved, then posted.
+    // (2) Saved, then posted; the paths take turns batch by batch, so that
+    // the load of a shared machine falls on both alike.
     ClientDataSet& payments = *dmSales->cdsPayments;
     for (ClientDataSet* set : {dmSales->cdsCustomers, &payments, dmSales->cdsPayItems})
         set->active() ? set->refresh() : set->open();
     std::vector<qint64> oursSaved;
-    for (int run = 0; run < Runs; ++run) {
-        qint64 spent = 0;
-        for (int p = 0; p < PaymentsPerRun; ++p) {
-            const qint64 id = enterPayment();
-            timer.start();
-            SaveCustomerPayment();
-            if (PostCustomerPayment(id) != TInvoicePostOutcome::Posted)
-                qFatal("Payment %lld was not posted", id);
-            spent += timer.nsecsElapsed();
-        }
-        oursSaved.push_back(spent);
-    }
     std::vector<qint64> rawSaved;
     RawFirebird fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
     {
@@ -497,17 +487,28 @@ int main(int argc, char** argv)
         fb.check();
         const QDate period = BenchMonthEnd(QDate(QDate::currentDate().year(), 1, 1));
         QDateTime at = QDateTime::currentDateTime().addDays(1);
-        qint64 voucher = 9500000;
+        // Downwards too, below the vouchers of (1).
+        qint64 voucher = 8900000;
         qint64 id = RawSavedFrom;
         for (int run = 0; run < Runs; ++run) {
+            qint64 spent = 0;
+            for (int p = 0; p < PaymentsPerRun; ++p) {
+                const qint64 entered = enterPayment();
+                timer.start();
+                SaveCustomerPayment();
+                if (PostCustomerPayment(entered) != TInvoicePostOutcome::Posted)
+                    qFatal("Payment %lld was not posted", entered);
+                spent += timer.nsecsElapsed();
+            }
+            oursSaved.push_back(spent);
             timer.start();
             for (int p = 0; p < PaymentsPerRun; ++p) {
                 ITransaction* t = fb.startTransaction();
-                saving.save(t, ++id, period);
+                saving.save(t, --id, period);
                 t->commit(fb.status());
                 fb.check();
                 t = fb.startTransaction();
-                posting.post(t, id, ++voucher, at = at.addSecs(1));
+                posting.post(t, id, --voucher, at = at.addSecs(1));
                 t->commit(fb.status());
                 fb.check();
             }
@@ -535,23 +536,22 @@ int main(int argc, char** argv)
     auto* provider = dynamic_cast<DataSetProvider*>(payments.provider());
     if (!provider || !provider->dataSet())
         qFatal("The payment list has no statement");
+    const QString listSql = provider->dataSet()->sql();
+    QVariantMap listParams;
+    const QVariantMap values = provider->dataSet()->paramValues(payments.params());
+    for (auto it = values.begin(); it != values.end(); ++it)
+        listParams.insert(it.key().toUpper(), it.value());
+    // Each opening of the list is followed by the raw read, in turns.
     qint64 oursList = INT64_MAX;
+    qint64 rawList = INT64_MAX;
     qint64 rows = 0;
+    qint64 rawRows = 0;
     for (int run = 0; run < Runs; ++run) {
         payments.close();
         timer.start();
         payments.open();
         oursList = std::min(oursList, timer.nsecsElapsed());
         rows = payments.recordCount();
-    }
-    const QString listSql = provider->dataSet()->sql();
-    QVariantMap listParams;
-    const QVariantMap values = provider->dataSet()->paramValues(payments.params());
-    for (auto it = values.begin(); it != values.end(); ++it)
-        listParams.insert(it.key().toUpper(), it.value());
-    qint64 rawList = INT64_MAX;
-    qint64 rawRows = 0;
-    for (int run = 0; run < Runs; ++run) {
         timer.start();
         ITransaction* t = fb.startTransaction();
         RawStatement query(fb, t, listSql);
