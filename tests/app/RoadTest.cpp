@@ -143,12 +143,7 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     road.click(QStringLiteral("Post"));
     road.click(QStringLiteral("Edit"));
     road.click(QStringLiteral("Print"));
-    road.waitWindow(QStringLiteral("ReportSetupDialog"));
-    road.click(QStringLiteral("File"));
-    const QString pdf = road.homeFile(QStringLiteral("voucher.pdf"));
-    road.fill(QStringLiteral("File name"), pdf);
-    road.click(QStringLiteral("OK"));
-    road.waitWindow(QStringLiteral("fmMainAcc"));
+    const QString pdf = road.printIntoFile(QStringLiteral("voucher.pdf"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     // Each key moved the pick by one entry of the list.
@@ -595,12 +590,7 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
     // The posted payment printed from the list's File menu, into a file.
     road.click(QStringLiteral("File"));
     road.click(QStringLiteral("Print Customer Payment"));
-    road.waitWindow(QStringLiteral("ReportSetupDialog"));
-    road.click(QStringLiteral("File"));
-    const QString pdf = road.homeFile(QStringLiteral("payment.pdf"));
-    road.fill(QStringLiteral("File name"), pdf);
-    road.click(QStringLiteral("OK"));
-    road.waitWindow(QStringLiteral("fmMainAcc"));
+    const QString pdf = road.printIntoFile(QStringLiteral("payment.pdf"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     const QList<QStringList> invoice =
