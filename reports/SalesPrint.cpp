@@ -334,6 +334,24 @@ void PrintCustomerCreditNote(const QString& FileName)
     RunReportWithEnglishResources(QStringLiteral("CREDIT NOTE"), FileName);
 }
 
+void PrintCustomerPayment(const QString& FileName)
+{
+    ClientDataSet& payment = *dmSales->cdsPayments;
+    requireRow(payment);
+    refreshItems(*dmSales->cdsPayItems);
+    OpenSalesReportFamily(ReceivableFamily);
+    FillReportHeaderFooter();
+    const int customer = F(payment, "CUSTOMER_ID").asInteger();
+    SetCustomerReportParams(customer);
+    SetReportCreatorParams(F(payment, "ORIGINATOR").asInteger());
+    SetReportSigneeParams();
+    const QVariant currency = dmSales->cdsCustomers->lookup(QStringLiteral("CUSTOMER_ID"), customer, QStringLiteral("CURRENCY_ID"));
+    SetAmountInWordsParams(F(payment, "AMOUNT").asMoney(), currency.toInt());
+    SetReportParam("ReportTitle", ReportFamilyText(QStringLiteral("Customer Payment")));
+    SetReportParam("EntryDate", dateText(F(payment, "ENTRY_DATE")));
+    RunReportWithEnglishResources(QStringLiteral("Customer Payment Details"), FileName);
+}
+
 void PrintSaleOrder(const QString& FileName)
 {
     ClientDataSet& order = *dmSales->cdsSaleOrders;

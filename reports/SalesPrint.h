@@ -74,6 +74,12 @@ void SetMaterialAmountInWords(ClientDataSet& Request, bool CustTotal, int Curren
 // of the returned invoice, the returned lines, taxes, the discount taken
 // back and the balance owed to the customer in words.
 void PrintCustomerCreditNote(const QString& FileName = {});
+// The current customer payment of dmSales->cdsPayments (its lines read
+// again) as the receivables report "Customer Payment Details": the
+// customer, the method with its cheque or card, the invoices settled with
+// what each line paid, discounted and wrote off, and the amount received in
+// words in the customer's currency.
+void PrintCustomerPayment(const QString& FileName = {});
 // The current sale order of dmSales->cdsSaleOrders in the form of its state:
 // "Request for Quotation" (0), "Quotation" (1), else "Sale Order".
 void PrintSaleOrder(const QString& FileName = {});

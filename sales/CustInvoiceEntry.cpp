@@ -64,13 +64,13 @@ void CustInvItemQuantityChanged()
     setDiscount(items);
 }
 
-QString CardPaymentText(const QString& CardNumber, int Category, double FeeRate)
+QString CardPaymentText(const QString& CardNumber, int Category, Money FeeShare)
 {
     QString digits;
     for (const QChar c : CardNumber)
         if (c.isDigit())
             digits += c;
-    const Money tail = Money::fromInt(Category) + Money::fromDouble(FeeRate / 1000000.0).rounded(4);
+    const Money tail = Money::fromInt(Category) + FeeShare;
     return digits.right(4) + u'/' + tail.toString(4);
 }
 
@@ -207,7 +207,7 @@ void CustInvCardChosen(int CardId, const QString& CardNumber)
         cardId->setAsInteger(CardId);
     F(invoice, "PAYMENT_CARD_NO")
         .setAsString(CardPaymentText(CardNumber, cardAccount != 0 ? dmMain->GetAccFinanComp(cardAccount) : 0,
-                                     values.value(2).toDouble()));
+                                     CardFeeShare(values.value(2))));
 }
 
 int CustInvOrderChosen(qint64 OrderId)

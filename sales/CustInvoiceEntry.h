@@ -23,9 +23,9 @@ void CustInvItemQuantityChanged();
 
 // PAYMENT_CARD_NO of a card payment: only the card number's last four
 // digits, "/", and the money text (point as decimal separator) of the
-// card's financial category + its fee rate / 1000000. The card itself is
-// recorded in CARD_ID.
-QString CardPaymentText(const QString& CardNumber, int Category, double FeeRate);
+// card's financial category + its fee share (CardFeeShare). The card itself
+// is recorded in CARD_ID.
+QString CardPaymentText(const QString& CardNumber, int Category, Money FeeShare);
 // The card-fee category and the fee as a share of the amount that an older
 // document keeps after the first "/" of its PAYMENT_CARD_NO (category.share,
 // a point as decimal separator whatever the locale); false, and both 0,

@@ -237,7 +237,7 @@ void TComposer::cardFee(int& category, Money& rate)
             fail("The card of the invoice was not found");
         const QVariantList values = card.toList();
         category = values.value(0).toLongLong() != 0 ? dmMain->GetAccFinanComp(values.value(0).toLongLong()) : 0;
-        rate = Money::fromDouble(values.value(1).toDouble() / 1000000.0).rounded(4);
+        rate = CardFeeShare(values.value(1));
         return;
     }
     ReadCardPaymentText(m_inv.CardText, category, rate);

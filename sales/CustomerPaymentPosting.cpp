@@ -140,8 +140,7 @@ void readHeader(TPayment& payment, qint64 id)
                 refuse("The card of the payment was not found");
             const qint64 account = cardRow.value(QStringLiteral("ACCOUNT_ID")).toLongLong();
             payment.FeeCategory = account != 0 ? dmMain->GetAccFinanComp(account) : 0;
-            // The fee rate is a percentage.
-            payment.FeeShare = Money::fromDouble(cardRow.value(QStringLiteral("FEE_RATE")).toDouble() / 100.0).rounded(4);
+            payment.FeeShare = CardFeeShare(cardRow.value(QStringLiteral("FEE_RATE")));
         }
     }
 }

@@ -96,6 +96,11 @@ bool OutsideOwnDepartment(int Department)
     return restricted.toInt() != 0 && Department != CurEmpInt("DEPARTMENT_ID");
 }
 
+Money CardFeeShare(const QVariant& FeeRate)
+{
+    return Money::fromDouble(FeeRate.toDouble()).dividedBy(Money::fromInt(100));
+}
+
 QVariant CompanyCurrencyId()
 {
     ClientDataSet& company = *dmMis->cdsCompany;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Money.h"
 #include "platform/dataset/FieldLookup.h"
 
 #include <QList>
@@ -57,6 +58,10 @@ inline bool IsCardPaymentMethod(int Method)
 {
     return Method >= 4 && Method <= 8;
 }
+// A card's FEE_RATE (a percentage, 2.5 for 2.5 %) as the share of the
+// amount its fee takes, to four decimals (0.0250); 0 for a null rate. Every
+// posting and card text reads the rate through here.
+Money CardFeeShare(const QVariant& FeeRate);
 // The company currency (CURRENCY_ID of dmMis->cdsCompany; null without it).
 QVariant CompanyCurrencyId();
 // Who originates a document of a branch department that is not the

@@ -1,4 +1,4 @@
-// Customer payments posted against the raw Firebird client API.
+// Customer payments against the raw Firebird client API.
 //
 // (1) Payments of 20 lines, each line paying an invoice with an on-time
 //     discount that is spread over the invoice's 4 sales lines, posted one
@@ -12,9 +12,19 @@
 //     items and totals, the link, a history line and a balance update per
 //     amount). The payments are saved before the timing, as the payment's
 //     save leaves them: the save is not part of the figure.
+// (2) The same payment entered as in its frame (customer, cash, 20 lines
+//     picked with their amounts checked), then saved (SaveCustomerPayment:
+//     the header and lines applied, each invoice changed by its guarded
+//     update) and posted; the entry is not timed. Raw: the header, the
+//     lines and the invoice updates in one transaction, then the posting of
+//     (1) in another.
+// (3) The payment list opened over 100,000 payments of the branch (the
+//     list's dataset and its statement); raw: the same statement fetched
+//     into plain vectors.
 //
-// Both paths run on one book, on payments of their own. Each figure is the
-// median of five batches of 20 payments.
+// Both paths run on one book, on payments of their own; in (2) and (3) they
+// take turns. Each figure of (1) and (2) is the median of five batches of
+// 20 payments, (3) the best of five openings.
 //
 //   bench_payments     an embedded database copied from the empty company
 //                      image, written without forced writes.
@@ -29,9 +39,12 @@
 #include "ledger/MainDm.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/SqlDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "sales/CustomerPaymentPosting.h"
+#include "sales/CustomerPaymentSave.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 
@@ -52,6 +65,14 @@ constexpr int PaymentsPerRun = 20;
 constexpr int Runs = 5;
 // Payments 1 .. Payments: the first half for ours, the rest for raw.
 constexpr int Payments = 2 * Runs * PaymentsPerRun;
+// The raw path's saved payments, down from this key (the program's new
+// payments take the keys above the highest), and the list's payments.
+constexpr qint64 RawSavedFrom = 900000;
+constexpr qint64 ListFrom = 1000000;
+constexpr int ListPayments = 100000;
+// Each sales line of an invoice, large enough for every payment of the
+// bench to settle 100 of the invoice.
+constexpr int SalesLineAmount = 100000;
 enum Category { Cash = 1010, Receivable = 1100, Sales = 4000, GainLoss = 4800, Discounts = 5200 };
 
 // The account of a category, and of a sales or discount category for a
@@ -68,8 +89,8 @@ Money units(int n)
 
 // The company, this year, the accounts, customer 1 with its balance row,
 // the invoices 1 .. Lines posted, each with a voucher of 4 sales lines of
-// 100 (by division) against the receivable, and the payments saved: each
-// line pays 90 of an invoice with a discount of 10.
+// 100,000 (by division) against the receivable, and the payments saved:
+// each line pays 90 of an invoice with a discount of 10.
 void makeBook(const QString& file)
 {
     DbConnection c;
@@ -122,7 +143,7 @@ void makeBook(const QString& file)
         QVariantMap row = when;
         row.insert(QStringLiteral("ID"), invoice);
         row.insert(QStringLiteral("V"), 1000 + invoice);
-        row.insert(QStringLiteral("A"), QVariant::fromValue(units(100 * SalesLines)));
+        row.insert(QStringLiteral("A"), QVariant::fromValue(units(SalesLineAmount * SalesLines)));
         exec(QStringLiteral("INSERT INTO CUST_INVOICES (INVOICE_ID, CUSTOMER_ID, PERIOD, FISCAL_YEAR, BRANCH_ID, CURRENCY_ID,"
                             " ORIGINATOR, VOID, ENTRY_DATE, CASH, POSTED, AMOUNT, PAYMENT, DISCOUNT, ONTIME_PAY_DISCOUNT, WRITE_OFF)"
                             " VALUES (:ID, 1, :P, :Y, 1, 1, 1, 0, :P, 0, 1, :A, 0, 0, 0, 0)"),
@@ -131,9 +152,9 @@ void makeBook(const QString& file)
                             " LEDGER_ID, SUB_LEDGER, CLASS_ID, EMPLOYEE_ID, ORIGINATOR, BRANCH_ID, AUTO_REVERSE, POSTED)"
                             " VALUES (:V, :P, :Y, :P, 'AR INVOICE', :ID, 3, 301, 23, 1, 1, 1, 0, 0)"),
              row);
-        QList<std::pair<qint64, Money>> items{{accountOf(Receivable), units(100 * SalesLines)}};
+        QList<std::pair<qint64, Money>> items{{accountOf(Receivable), units(SalesLineAmount * SalesLines)}};
         for (int division = 1; division <= SalesLines; ++division)
-            items.append({accountOf(Sales, division), -units(100)});
+            items.append({accountOf(Sales, division), -units(SalesLineAmount)});
         int no = 0;
         for (const auto& [account, amount] : items)
             exec(QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (:V, :NO, :ACC, :A)"),
@@ -160,7 +181,105 @@ void makeBook(const QString& file)
                                 " VALUES (:ID, :NO, :NO, 90, 10, 0)"),
                  {{QStringLiteral("ID"), payment}, {QStringLiteral("NO"), line}});
     }
+    exec(QStringLiteral("UPDATE OR INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('PAYMENTS', :K) MATCHING (TABLE_NAME)"),
+         {{QStringLiteral("K"), Payments + 1}});
     c.commit(1);
+}
+
+// The list's payments of the branch, written in one transaction.
+void addListPayments(RawFirebird& fb)
+{
+    ITransaction* t = fb.startTransaction();
+    {
+        RawStatement insert(fb, t, QStringLiteral("INSERT INTO PAYMENTS (PAYMENT_ID, CUSTOMER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR,"
+                                                  " AMOUNT, DISCOUNT_AMOUNT, WRITE_OFF_AMOUNT, POSTED, PAYMENT_METHOD, EMPLOYEE_ID,"
+                                                  " ORIGINATOR, BRANCH_ID, RELEATED_REC_REF, PAY_ACC_ID, CHECK_NO)"
+                                                  " VALUES (:ID, 1, :P, :P, :Y, :A, :D, 0, :POSTED, :METHOD, 1, 1, 1, 0, :CASH, :NO)"));
+        const QDate period = BenchMonthEnd(QDate(QDate::currentDate().year(), 1, 1));
+        for (int n = 0; n < ListPayments; ++n) {
+            insert.bind({{QStringLiteral("ID"), ListFrom + n},
+                         {QStringLiteral("P"), period},
+                         {QStringLiteral("Y"), BenchYearStart()},
+                         {QStringLiteral("A"), QVariant::fromValue(units(100 + n % 900))},
+                         {QStringLiteral("D"), QVariant::fromValue(units(n % 7))},
+                         {QStringLiteral("POSTED"), n % 2},
+                         {QStringLiteral("METHOD"), 1 + n % 3},
+                         {QStringLiteral("CASH"), accountOf(Cash)},
+                         {QStringLiteral("NO"), QStringLiteral("CHK-%1").arg(n)}});
+            insert.execute(t);
+        }
+    }
+    t->commit(fb.status());
+    fb.check();
+}
+
+// A payment of the raw path saved: its header and lines written and each
+// line's amounts added to its invoice, in one transaction.
+class RawSave {
+public:
+    RawSave(RawFirebird& fb, ITransaction* in)
+        : header(fb, in, QStringLiteral("INSERT INTO PAYMENTS (PAYMENT_ID, CUSTOMER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, AMOUNT,"
+                                        " DISCOUNT_AMOUNT, WRITE_OFF_AMOUNT, POSTED, PAYMENT_METHOD, EMPLOYEE_ID, ORIGINATOR, BRANCH_ID,"
+                                        " RELEATED_REC_REF, PAY_ACC_ID) VALUES (:ID, 1, :P, :P, :Y, :A, :D, 0, 0, 1, 1, 1, 1, 0, :CASH)")),
+          line(fb, in, QStringLiteral("INSERT INTO PAYMENT_ITEMS (PAYMENT_ID, ITEM_NO, INVOICE_ID, PAYMENT, DISCOUNT, WRITE_OFF_AMOUNT)"
+                                      " VALUES (:ID, :NO, :INV, :A, :D, 0)")),
+          invoice(fb, in, QStringLiteral("UPDATE CUST_INVOICES SET PAYMENT = COALESCE(PAYMENT, 0) + :A,"
+                                         " ONTIME_PAY_DISCOUNT = COALESCE(ONTIME_PAY_DISCOUNT, 0) + :D WHERE INVOICE_ID = :INV"))
+    {
+    }
+
+    void save(ITransaction* t, qint64 id, const QDate& period)
+    {
+        const QVariant paid = QVariant::fromValue(units(90));
+        const QVariant discount = QVariant::fromValue(units(10));
+        header.bind({{QStringLiteral("ID"), id},
+                     {QStringLiteral("P"), period},
+                     {QStringLiteral("Y"), BenchYearStart()},
+                     {QStringLiteral("A"), QVariant::fromValue(units(90 * Lines))},
+                     {QStringLiteral("D"), QVariant::fromValue(units(10 * Lines))},
+                     {QStringLiteral("CASH"), accountOf(Cash)}});
+        header.execute(t);
+        for (int no = 1; no <= Lines; ++no) {
+            line.bind({{QStringLiteral("ID"), id}, {QStringLiteral("NO"), no}, {QStringLiteral("INV"), no},
+                       {QStringLiteral("A"), paid}, {QStringLiteral("D"), discount}});
+            line.execute(t);
+            invoice.bind({{QStringLiteral("INV"), no}, {QStringLiteral("A"), paid}, {QStringLiteral("D"), discount}});
+            invoice.execute(t);
+            if (invoice.changed() != 1)
+                qFatal("Invoice %d was not found", no);
+        }
+    }
+
+private:
+    RawStatement header, line, invoice;
+};
+
+// A new payment of customer 1 entered as in its frame: cash, a line on
+// each invoice with 90 paid and 10 of discount, each checked as the user
+// leaves it; its key.
+qint64 enterPayment()
+{
+    ClientDataSet& payments = *dmSales->cdsPayments;
+    ClientDataSet& lines = *dmSales->cdsPayItems;
+    payments.insert();
+    // The lines of the new payment, none yet.
+    lines.refresh();
+    payments.fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(1);
+    payments.fieldByName(QStringLiteral("PAYMENT_METHOD")).setAsInteger(1);
+    if (!CustPaymentMethodChosen())
+        qFatal("The payment took no cash account");
+    for (int invoice = 1; invoice <= Lines; ++invoice) {
+        lines.append();
+        PaymentLineInvoiceChosen(invoice, units(90));
+        lines.fieldByName(QStringLiteral("PAYMENT")).setAsMoney(units(90));
+        lines.fieldByName(QStringLiteral("DISCOUNT")).setAsMoney(units(10));
+        lines.fieldByName(QStringLiteral("WRITE_OFF_AMOUNT")).setAsMoney(Money());
+        if (!PaymentLineAmountsAccepted())
+            qFatal("The line on invoice %d was cut", invoice);
+        lines.post();
+    }
+    CalcCustPaymentTotals();
+    return payments.fieldByName(QStringLiteral("PAYMENT_ID")).asLargeInt();
 }
 
 // The raw posting of one payment, statement by statement.
@@ -350,6 +469,106 @@ int main(int argc, char** argv)
                .arg(perPayment(before.statements, after.statements))
                .arg(perPayment(before.prepares, after.prepares))
                .arg(perPayment(before.transactions, after.transactions));
+    out.flush();
+
+    // (2) Saved, then posted; the paths take turns batch by batch, so that
+    // the load of a shared machine falls on both alike.
+    ClientDataSet& payments = *dmSales->cdsPayments;
+    for (ClientDataSet* set : {dmSales->cdsCustomers, &payments, dmSales->cdsPayItems})
+        set->active() ? set->refresh() : set->open();
+    std::vector<qint64> oursSaved;
+    std::vector<qint64> rawSaved;
+    RawFirebird fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
+    {
+        ITransaction* prepareIn = fb.startTransaction();
+        RawSave saving(fb, prepareIn);
+        RawPosting posting(fb, prepareIn);
+        prepareIn->commit(fb.status());
+        fb.check();
+        const QDate period = BenchMonthEnd(QDate(QDate::currentDate().year(), 1, 1));
+        QDateTime at = QDateTime::currentDateTime().addDays(1);
+        // Downwards too, below the vouchers of (1).
+        qint64 voucher = 8900000;
+        qint64 id = RawSavedFrom;
+        for (int run = 0; run < Runs; ++run) {
+            qint64 spent = 0;
+            for (int p = 0; p < PaymentsPerRun; ++p) {
+                const qint64 entered = enterPayment();
+                timer.start();
+                SaveCustomerPayment();
+                if (PostCustomerPayment(entered) != TInvoicePostOutcome::Posted)
+                    qFatal("Payment %lld was not posted", entered);
+                spent += timer.nsecsElapsed();
+            }
+            oursSaved.push_back(spent);
+            timer.start();
+            for (int p = 0; p < PaymentsPerRun; ++p) {
+                ITransaction* t = fb.startTransaction();
+                saving.save(t, --id, period);
+                t->commit(fb.status());
+                fb.check();
+                t = fb.startTransaction();
+                posting.post(t, id, --voucher, at = at.addSecs(1));
+                t->commit(fb.status());
+                fb.check();
+            }
+            rawSaved.push_back(timer.nsecsElapsed());
+        }
+    }
+    // Each invoice settled by every payment of both paths, the same amount.
+    const qint64 applied = scalar(QStringLiteral("SELECT COUNT(*) FROM CUST_INVOICES WHERE PAYMENT = %1 AND ONTIME_PAY_DISCOUNT = %2")
+                                      .arg(90 * 2 * Runs * PaymentsPerRun)
+                                      .arg(10 * 2 * Runs * PaymentsPerRun));
+    const double oursSavedEach = seconds(median(oursSaved)) * 1000 / PaymentsPerRun;
+    const double rawSavedEach = seconds(median(rawSaved)) * 1000 / PaymentsPerRun;
+    out << QStringLiteral("customer payment of %1 lines saved (the invoices changed) and posted, embedded: ours %2 ms (%3/s),"
+                          " raw %4 ms, ratio %5x (goal 3x); invoices settled alike %6 of %1\n")
+               .arg(Lines)
+               .arg(oursSavedEach, 0, 'f', 2)
+               .arg(QString::number(1000.0 / oursSavedEach, 'f', 0))
+               .arg(rawSavedEach, 0, 'f', 2)
+               .arg(ratio(median(oursSaved), median(rawSaved)))
+               .arg(applied);
+    out.flush();
+
+    // (3) The payment list over 100,000 payments.
+    addListPayments(fb);
+    auto* provider = dynamic_cast<DataSetProvider*>(payments.provider());
+    if (!provider || !provider->dataSet())
+        qFatal("The payment list has no statement");
+    const QString listSql = provider->dataSet()->sql();
+    QVariantMap listParams;
+    const QVariantMap values = provider->dataSet()->paramValues(payments.params());
+    for (auto it = values.begin(); it != values.end(); ++it)
+        listParams.insert(it.key().toUpper(), it.value());
+    // Each opening of the list is followed by the raw read, in turns.
+    qint64 oursList = INT64_MAX;
+    qint64 rawList = INT64_MAX;
+    qint64 rows = 0;
+    qint64 rawRows = 0;
+    for (int run = 0; run < Runs; ++run) {
+        payments.close();
+        timer.start();
+        payments.open();
+        oursList = std::min(oursList, timer.nsecsElapsed());
+        rows = payments.recordCount();
+        timer.start();
+        ITransaction* t = fb.startTransaction();
+        RawStatement query(fb, t, listSql);
+        query.bind(listParams);
+        RawStatement::Columns columns;
+        rawRows = query.fetch(t, columns);
+        t->commit(fb.status());
+        fb.check();
+        rawList = std::min(rawList, timer.nsecsElapsed());
+    }
+    if (rawRows != rows)
+        qFatal("The raw statement read %lld payments, the list holds %lld", rawRows, rows);
+    out << QStringLiteral("payment list opened over %1 payments of the branch, embedded: ours %2 s, raw %3 s, ratio %4x (goal 1.3x)\n")
+               .arg(rows)
+               .arg(seconds(oursList), 0, 'f', 3)
+               .arg(seconds(rawList), 0, 'f', 3)
+               .arg(ratio(oursList, rawList));
     out.flush();
     CloseBenchModules();
     return 0;

@@ -12,6 +12,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "reports/SalesPrint.h"
 #include "sales/CustInvoiceEntry.h"
 #include "sales/CustomerPaymentPosting.h"
 #include "sales/CustomerPaymentSave.h"
@@ -312,8 +313,15 @@ void TfrPaymentDetail::RecalculateTotals()
 
 void TfrPaymentDetail::ExtraSetBtns()
 {
-    BtnPrint->setEnabled(false);
+    // The payment prints once it is saved, posted or not.
+    BtnPrint->setEnabled(Header().active() && !Header().isEmpty() && Header().state() == DataSetState::Browse
+                         && !Header().hasPendingChanges() && !Items().hasPendingChanges());
     lblStatus->setVisible(paymentInt(Header(), "POSTED") == 1 && !btnUpdate->isEnabled());
+}
+
+void TfrPaymentDetail::BtnPrintClick()
+{
+    PrintCustomerPayment();
 }
 
 void TfrPaymentDetail::btnPostClick()

@@ -60,6 +60,7 @@ protected:
     void RecalculateTotals() override;
     void ExtraSetBtns() override;
     void btnPostClick() override;
+    void BtnPrintClick() override;
     bool HeaderCompleteForItems() override;
     void ItemColumnExit(const QString& fieldName) override;
     QString ItemKeyField() const override;

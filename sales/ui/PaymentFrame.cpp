@@ -3,6 +3,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "reports/SalesPrint.h"
 #include "sales/ReceivableLists.h"
 #include "sales/SalesDm.h"
 #include "startup/ReportDm.h"
@@ -33,7 +34,9 @@ TfrPayments::TfrPayments(QWidget* owner) : TDocListFrame(*dmSales->cdsPayments, 
     ItemsDataSet = dmSales->cdsPayItems;
     ClearFilterWhenFreed = true;
     ListOnlyEntries = {FileEntry(5), ViewEntry(1)};
-    showEntries({FileEntry(4), FileEntry(5), FileEntry(6), ViewEntry(2), ViewEntry(3), ViewEntry(4)}, false);
+    bindEntry(FileEntry(4), QStringLiteral("Print Customer Payment"), [] { PrintCustomerPayment(); });
+    bindEntry(FileEntry(5), QStringLiteral("Print Payment List"), PrintList(ReceivableFamily, "Customer Payment List"));
+    showEntries({FileEntry(6), ViewEntry(2), ViewEntry(3), ViewEntry(4)}, false);
     if (QAction* entry = ViewEntry(1)) {
         entry->setCheckable(true);
         entry->setChecked(false);

@@ -307,6 +307,17 @@ void Road::openWorkBook()
     waitWindow(QStringLiteral("fmMainAcc"));
 }
 
+QString Road::printIntoFile(const QString& name)
+{
+    waitWindow(QStringLiteral("ReportSetupDialog"));
+    click(QStringLiteral("File"));
+    const QString pdf = homeFile(name);
+    fill(QStringLiteral("File name"), pdf);
+    click(QStringLiteral("OK"));
+    waitWindow(QStringLiteral("fmMainAcc"));
+    return pdf;
+}
+
 void Road::newItemLine(bool first)
 {
     if (first) {

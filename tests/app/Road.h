@@ -95,6 +95,9 @@ public:
     void pickAccount(const QString& category, const QString& account);
     void typeAccount(const QString& number);
     void typeAmount(const QString& column, const QString& amount);
+    // The report setup dialog a print opens, sent into the PDF file of that
+    // name in the run's home, back at the workbook; the file's path.
+    QString printIntoFile(const QString& name);
 
     // Walks the steps; false when a step failed (failure() says which), or
     // when the program went quietMs without a step or window (a program that

@@ -146,12 +146,7 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     road.click(QStringLiteral("Post"));
     road.click(QStringLiteral("Edit"));
     road.click(QStringLiteral("Print"));
-    road.waitWindow(QStringLiteral("ReportSetupDialog"));
-    road.click(QStringLiteral("File"));
-    const QString pdf = road.homeFile(QStringLiteral("voucher.pdf"));
-    road.fill(QStringLiteral("File name"), pdf);
-    road.click(QStringLiteral("OK"));
-    road.waitWindow(QStringLiteral("fmMainAcc"));
+    const QString pdf = road.printIntoFile(QStringLiteral("voucher.pdf"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     // Each key moved the pick by one entry of the list.
@@ -595,6 +590,10 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
     road.click(QStringLiteral("Edit"));
     road.click(QStringLiteral("Post"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("payments"));
+    // The posted payment printed from the list's File menu, into a file.
+    road.click(QStringLiteral("File"));
+    road.click(QStringLiteral("Print Customer Payment"));
+    const QString pdf = road.printIntoFile(QStringLiteral("payment.pdf"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     const QList<QStringList> invoice =
@@ -616,6 +615,10 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
     for (const QStringList& row : road.rows(QStringLiteral("payments")))
         listed = listed || (row.contains(payment[0][0]) && row.contains(named("CASH", "نقدا")) && row.contains(named("YES", "نعم")));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("payments")));
+    const QString printed = Road::pdfText(pdf);
+    for (const QString& text : {payment[0][0], QStringLiteral("34"), QStringLiteral("797.50"), named("Al Noor Trading", "النور للتجارة")})
+        EXPECT_TRUE(printed.contains(text) || QString(printed).remove(u' ').contains(QString(text).remove(u' ')))
+            << text.toStdString() << "\n" << printed.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PaymentRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -2,14 +2,18 @@
 // image, as the program finds it after a login: the workbook opens without
 // asking for or listing anything.
 
+#include "ledger/MainDm.h"
 #include "platform/core/Money.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "shell/JcMainServices.h"
 #include "shell/WorkBookChecks.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/resources/BookChecks.h"
 #include "tests/resources/SampleBook.h"
 
+#include <QDate>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -155,6 +159,14 @@ TEST_P(SampleBookTest, TheYearLeavesDocumentsOfEveryKind)
         {"open purchase orders", "SELECT COUNT(*) FROM PURCHASE_ORDERS O WHERE STATUS = 2 AND NOT EXISTS"
                                  " (SELECT 1 FROM PURCHASE_ORDER_ITEMS I WHERE I.ORDER_ID = O.ORDER_ID AND I.RECIEVED <> 0)", 1},
         {"posted credit notes", "SELECT COUNT(*) FROM CREDIT_NOTES WHERE POSTED = 1", 1},
+        {"posted cash payments", "SELECT COUNT(*) FROM PAYMENTS P JOIN JOURNAL_VOUCHERS V ON V.SOURCE_KEY = P.PAYMENT_ID"
+                                 " AND V.CLASS_ID = 30 WHERE P.POSTED = 1 AND P.PAYMENT_METHOD = 1", 1},
+        {"posted card payments with their fee", "SELECT COUNT(*) FROM PAYMENTS P JOIN CREDIT_CARDS C ON C.CARD_ID = P.CARD_ID"
+                                                " JOIN JOURNAL_VOUCHERS V ON V.SOURCE_KEY = P.PAYMENT_ID AND V.CLASS_ID = 30"
+                                                " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
+                                                " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID AND A.FINANCIAL_ID = 4550"
+                                                " WHERE P.POSTED = 1 AND P.PAYMENT_METHOD = 4 AND I.AMOUNT > 0", 1},
+        {"unposted payments", "SELECT COUNT(*) FROM PAYMENTS WHERE POSTED <> 1", 0},
         {"posted debit memos", "SELECT COUNT(*) FROM DEBIT_MEMOS WHERE POSTED = 1", 1},
         {"stock moved between branches", "SELECT COUNT(*) FROM STOCK_MOVEMENTS M JOIN JOURNAL_VOUCHERS V"
                                          " ON V.SOURCE_KEY = M.MOVEMENT_ID AND V.CLASS_ID = 35 WHERE M.POSTED = 1", 1},
@@ -222,6 +234,23 @@ TEST_P(SampleBookTest, TheRoadsFindTheirCustomerGoodsAndVendor)
                       .toInt(),
                   2)
             << store;
+}
+
+// The customer card is in the company currency and the first start fetches
+// no exchange rates: the card alone makes the start look, and the sample's
+// interval is the longest.
+TEST_P(SampleBookTest, TheCustomerCardStartsNoExchangeRateRefresh)
+{
+    SampleBook book(image());
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM CREDIT_CARDS C JOIN COMPANY Y ON Y.CURRENCY_ID = C.CURRENCY_ID"
+                                        " WHERE C.CARD_TYPE = 0 AND C.BANK_ID IS NOT NULL AND C.ACCOUNT_ID IS NOT NULL"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM CREDIT_CARDS WHERE CURRENCY_ID <> 1")).toInt(), 0);
+    // The start sees the card.
+    ASSERT_TRUE(dmMain->cdsCreditCards->hasRows());
+    for (const QDate& day : {QDate::currentDate(), QDate::currentDate().addYears(10)})
+        EXPECT_FALSE(JcMain::ExchangeRateUpdateDue(day)) << qPrintable(day.toString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, SampleBookTest, ::testing::Values("ENGLISH_DB.FDB", "ARABIC_DB.FDB"), imageName);

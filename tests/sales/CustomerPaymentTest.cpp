@@ -363,6 +363,8 @@ TEST_F(CustomerPayments, APostedPaymentIsReadOnlyForLevelOneAndItsSaveIsRefused)
         EXPECT_EQ(lines().readOnly(), !e.editable);
         EXPECT_FALSE(frame.btnDelete->isEnabled());
         EXPECT_FALSE(frame.btnPost->isEnabled());
+        // A posted payment prints.
+        EXPECT_TRUE(frame.BtnPrint->isEnabled());
         if (!e.editable)
             continue;
         lines().first();
@@ -458,14 +460,17 @@ TEST_F(CustomerPayments, APaymentIsEnteredInTheFramesInBothLanguages)
             EXPECT_EQ(lines().fieldByName(QStringLiteral("PAYMENT")).asMoney(), owed);
             lines().fieldByName(QStringLiteral("DISCOUNT")).setAsMoney(money("2"));
             ASSERT_TRUE(frame.btnUpdate->isEnabled());
+            // Printed only once saved.
+            EXPECT_FALSE(frame.BtnPrint->isEnabled());
             QTest::mouseClick(frame.btnUpdate, Qt::LeftButton);
             cut->verifyFinished();
         }
         EXPECT_EQ(paid(language.invoice), owed);
         EXPECT_EQ(header("AMOUNT"), owed);
         EXPECT_EQ(payments().changeCount(), 0);
-        // The saved payment is offered for posting.
+        // The saved payment is offered for posting and printing.
         EXPECT_TRUE(frame.btnPost->isEnabled());
+        EXPECT_TRUE(frame.BtnPrint->isEnabled());
         for (const DialogQuestion& asked : silent->asked())
             ADD_FAILURE() << asked.text.toStdString();
     }

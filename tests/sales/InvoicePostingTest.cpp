@@ -22,6 +22,7 @@
 #include "sales/PartyHistory.h"
 #include "sales/PostingServices.h"
 #include "sales/SalesDm.h"
+#include "sales/SalesDmShared.h"
 #include "sales/ui/CustInvoiceDetailFrame.h"
 #include "sales/ui/RecordDialog.h"
 #include "sales/ui/SalesUi.h"
@@ -382,7 +383,7 @@ TEST_F(InvoicePosting, CashInvoiceLeavesTheBalanceEqualToTheHistory)
 // rest. An older invoice keeps category and fee in its card text.
 TEST_F(InvoicePosting, CardFeeComesFromTheCardRow)
 {
-    exec("INSERT INTO CREDIT_CARDS (CARD_ID, DESCRIPTION, CARD_TYPE, ACCOUNT_ID, FEE_RATE) VALUES (1, 'Visa', 0, :A, 25000)",
+    exec("INSERT INTO CREDIT_CARDS (CARD_ID, DESCRIPTION, CARD_TYPE, ACCOUNT_ID, FEE_RATE) VALUES (1, 'Visa', 0, :A, 2.5)",
          {{QStringLiteral("A"), account(CardFees)}});
     book.dm().cdsCreditCards->active() ? book.dm().cdsCreditCards->refresh() : book.dm().cdsCreditCards->open();
     const struct {
@@ -688,20 +689,30 @@ TEST_F(InvoicePosting, ItemEntryPricesAndDiscountsTheLine)
 }
 
 // The card text keeps the card number's last four digits only, and its
-// category and fee read back whatever the locale.
+// category and fee (the card's FEE_RATE, a percentage, as a share of the
+// amount) read back whatever the locale.
 TEST(InvoiceCardText, KeepsTheLastFourDigitsAndAPointDecimal)
 {
     const struct {
         const char* number;
         int category;
-        double fee;
+        QVariant feeRate;
         const char* text;
-    } cases[] = {{"4111 1111 1111 1234", 5100, 25000, "1234/5100.0250"},
+    } cases[] = {{"4111 1111 1111 1234", 5100, 2.5, "1234/5100.0250"},
                  {"12", 0, 0, "12/0.0000"},
-                 {"5500-0000-0000-0004", 1010, 1234567, "0004/1011.2346"},
-                 {"", 7, 99, "/7.0001"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(CardPaymentText(QString::fromLatin1(c.number), c.category, c.fee), QString::fromLatin1(c.text)) << c.number;
+                 {"5500-0000-0000-0004", 1010, 12.345, "0004/1010.1234"},
+                 {"5500-0000-0000-0005", 1010, 1.125, "0005/1010.0112"},
+                 {"", 7, 0.01, "/7.0001"},
+                 {"99", 7, QVariant(), "99/7.0000"}};
+    for (const auto& c : cases) {
+        const QString text = CardPaymentText(QString::fromLatin1(c.number), c.category, CardFeeShare(c.feeRate));
+        EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.number;
+        int category = 0;
+        Money share;
+        ASSERT_TRUE(ReadCardPaymentText(text, category, share)) << c.number;
+        EXPECT_EQ(category, c.category) << c.number;
+        EXPECT_EQ(share, CardFeeShare(c.feeRate)) << c.number;
+    }
 }
 
 // On the server: a clerk who may post invoices marks the order invoiced

@@ -142,6 +142,45 @@ TEST_F(SalesPrint, ACreditNoteAndItsListPrintInBothLanguages)
     }
 }
 
+// The customer payment and the payment list in both languages: the
+// payment, its cheque, the customer, the invoice it settles with what the
+// line paid and discounted, the amount received in words.
+TEST_F(SalesPrint, ACustomerPaymentAndItsListPrintInBothLanguages)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO PAYMENTS (PAYMENT_ID, CUSTOMER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID,"
+                                       " AMOUNT, DISCOUNT_AMOUNT, WRITE_OFF_AMOUNT, POSTED, PAYMENT_METHOD, CHECK_NO, ORIGINATOR)"
+                                       " VALUES (901, 1, CURRENT_DATE, CURRENT_DATE, :Y, 1, 600, 25, 0, 1, 2, 'CHQ-7781', 1)"),
+                        {{QStringLiteral("Y"), book.yearStart()}});
+    book.conn().execute(QStringLiteral("INSERT INTO PAYMENT_ITEMS (PAYMENT_ID, ITEM_NO, INVOICE_ID, PAYMENT, DISCOUNT, WRITE_OFF_AMOUNT)"
+                                       " VALUES (901, 1, 501, 600, 25, 0)"));
+    ClientDataSet& payments = *book.sales().cdsPayments;
+    payments.active() ? payments.refresh() : payments.open();
+    ASSERT_TRUE(payments.locate(QStringLiteral("PAYMENT_ID"), 901));
+    const struct {
+        int language;
+        const char* file;
+        std::initializer_list<const char*> texts;
+    } cases[] = {
+        {2, "payment-en.pdf", {"901", "501", "CHQ-7781", "Acme Stores", "600.00", "25.00", "Six Hundred Riyals", "Customer Payment"}},
+        {1, "payment-ar.pdf", {"901", "501", "CHQ-7781", "Acme Stores", "600.00", "25.00", "ستمئة", "رقمالسداد", "رقمالفاتورة"}},
+    };
+    const auto bare = [](QString t) { return t.remove(u' '); };
+    for (const auto& c : cases) {
+        Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
+        const QString pdf = file(QString::fromLatin1(c.file));
+        PrintCustomerPayment(pdf);
+        const QString text = plainText(pdfText(pdf)).simplified();
+        for (const char* expected : c.texts)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected)) || bare(text).contains(QString::fromUtf8(expected)))
+                << c.file << ": " << expected << "\n" << text.toStdString();
+        const QString list = file(QStringLiteral("payment-list-%1.pdf").arg(c.language));
+        PrintSalesList(ReceivableFamily, QStringLiteral("Customer Payment List"), list);
+        const QString listText = plainText(pdfText(list)).simplified();
+        for (const char* expected : {"901", "Acme Stores", "600.00", "25.00"})
+            EXPECT_TRUE(listText.contains(QString::fromLatin1(expected))) << list.toStdString() << ": " << expected;
+    }
+}
+
 // A document goes to the print-job preferences' PDF file; without a folder
 // or a file name nothing is printed.
 TEST_F(SalesPrint, ADocumentForMailGoesToThePrintJobsFile)

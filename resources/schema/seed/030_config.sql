@@ -15,8 +15,10 @@ INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('DateDisp
 INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('PersonalTimeSheet', 0, 0);
 INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('PersonalLeavRequest', 0, 0);
 INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('DoubleTimeForHolidaysWork', 0, 0);
--- 1 January 2024 as a day number.
-INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('UpdatingXchngRate', 45292, 72);
+-- 1 January 2024 as a day number. The sample company trades in riyals
+-- only: its customer card makes the start look at the exchange rates, so the
+-- interval is the longest one (no rates fetched at start).
+INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('UpdatingXchngRate', 45292, 32767);
 INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('SetupCompDemo', 1, 1);
 INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('SetupLanguage', 0, 1);
 INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('InitialPayroll', 0, 1);

@@ -14,6 +14,7 @@
 #include "resources/tools/sample/SampleJournal.h"
 #include "resources/tools/sample/SampleLanguage.h"
 #include "resources/tools/sample/SampleModules.h"
+#include "sales/OwedAmounts.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
@@ -40,6 +41,9 @@ struct Branch {
 };
 
 const Branch Branches[] = {{1, 1, 1, 14, 9, 100, 2000000, 25000, 64000}, {7, 2, 15, 20, 5, 50, 800000, 12000, 16000}};
+
+// The customer card of the seed (the company's card service, in riyals).
+constexpr int SampleCustomerCard = 1;
 
 // The categories of the sample's own vouchers (the seed's chart).
 enum Category {
@@ -337,11 +341,31 @@ private:
             if (invoice != 0)
                 SampleDocuments::creditReturnedGoods(invoice, m_days.day(month, 19), {{sold.part, 1, {}}});
             moveAndCount(branch, month);
+            collectPayments(branch, month);
         }
         const Good& next = m_goods.at(branch.store);
         SampleDocuments::placePurchaseOrder(next.vendor, branch.store, m_days.day(month, 20), {{next.part, 6, next.cost}});
         const Good& ordered = m_goods.at(10 + branch.store);
         SampleDocuments::takeSaleOrder(branch.firstCustomer + 1, branch.store, m_days.day(month, 21), {{ordered.part, 2, {}}});
+    }
+
+    // Two customers settle an open invoice each, one in cash and one with
+    // the customer card; the roads' customers keep theirs open.
+    void collectPayments(const Branch& branch, int month)
+    {
+        DbQuery open(dmMis->sqlConn, QStringLiteral("SELECT INVOICE_ID, CUSTOMER_ID FROM CUST_INVOICES WHERE BRANCH_ID = :B"
+                                                    " AND POSTED = 1 AND CASH = 0 AND VOID = 0 AND CUSTOMER_ID > :ROADS AND %1 > 0.09"
+                                                    " ORDER BY INVOICE_ID")
+                                         .arg(OwedAmount::CustomerInvoiceSql()));
+        open.setParams({{QStringLiteral("B"), CurBranchId}, {QStringLiteral("ROADS"), branch.firstCustomer + 1}});
+        QList<std::pair<int, qint64>> payers;
+        for (open.open(); !open.eof() && payers.size() < 2; open.next())
+            if (payers.isEmpty() || payers.first().first != open.value(1).toInt())
+                payers.append({open.value(1).toInt(), open.value(0).toLongLong()});
+        if (payers.size() < 2)
+            throw AppError(QStringLiteral("The sample branch %1 has no two customers owing").arg(CurBranchId));
+        SampleDocuments::receivePayment(payers[0].first, m_days.day(month, 24), {payers[0].second});
+        SampleDocuments::receivePayment(payers[1].first, m_days.day(month, 25), {payers[1].second}, SampleCustomerCard);
     }
 
     // At the head office: two pieces of a good it holds sent to the Jeddah

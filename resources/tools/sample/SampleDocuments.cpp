@@ -21,6 +21,8 @@
 #include "sales/CustInvoiceEntry.h"
 #include "sales/CustInvoicePosting.h"
 #include "sales/CustInvoiceStock.h"
+#include "sales/CustomerPaymentPosting.h"
+#include "sales/CustomerPaymentSave.h"
 #include "sales/DocumentVoucher.h"
 #include "sales/SaleOrderRules.h"
 #include "sales/SalesDm.h"
@@ -262,6 +264,34 @@ qint64 sellOnInvoice(int customer, int store, const QDate& day, const QList<Samp
     SaveMasterDetailOrRaise(invoice, items, InvoiceStockHeaderCallback, InvoiceStockItemCallback);
     select(dmSales->cdsCustInvoices, &items, "INVOICE_ID", id);
     requirePosted(PostCustomerInvoice(), "customer invoice", id);
+    return id;
+}
+
+qint64 receivePayment(int customer, const QDate& day, const QList<qint64>& invoices, int card)
+{
+    fresh(dmSales->cdsCustomers);
+    ClientDataSet& lines = *dmSales->cdsPayItems;
+    ClientDataSet& payment = newDocument(dmSales->cdsPayments, &lines);
+    F(payment, "CUSTOMER_ID").setAsInteger(customer);
+    setDay(payment, "ENTRY_DATE", day);
+    F(payment, "PAYMENT_METHOD").setAsInteger(card == 0 ? 1 : 4);
+    if (!CustPaymentMethodChosen())
+        throw AppError(QStringLiteral("The sample payment of customer %1 took no payment method").arg(customer));
+    if (card != 0)
+        CustPaymentCardChosen(card, QStringLiteral("4000 1234 5678 %1").arg(1000 + customer));
+    for (const qint64 invoice : invoices) {
+        lines.append();
+        ClientDataSet& open = *dmSales->cdsOutStandingInvoices;
+        if (!LoadPaymentLineInvoices() || !open.locate(QStringLiteral("INVOICE_ID"), invoice))
+            throw AppError(QStringLiteral("The sample invoice %1 is not open for a payment").arg(invoice));
+        PaymentLineInvoiceChosen(invoice, F(open, "OWED").asMoney());
+        PaymentLineAmountsAccepted();
+        lines.post();
+    }
+    CalcCustPaymentTotals();
+    const qint64 id = keyOf(payment, "PAYMENT_ID");
+    SaveCustomerPayment();
+    requirePosted(PostCustomerPayment(id), "customer payment", id);
     return id;
 }
 

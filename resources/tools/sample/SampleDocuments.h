@@ -49,6 +49,10 @@ qint64 returnToVendor(qint64 order, const QDate& day, const QList<SampleLine>& l
 // A customer invoice of the store's goods at their list prices, saved and
 // posted; its key.
 qint64 sellOnInvoice(int customer, int store, const QDate& day, const QList<SampleLine>& lines, SamplePayment payment);
+// The customer's payment of his open invoices, each line settling what its
+// invoice owes, in cash or (card not 0) with that customer card, saved
+// (the invoices paid) and posted; its key.
+qint64 receivePayment(int customer, const QDate& day, const QList<qint64>& invoices, int card = 0);
 // A sale order of the customer for the store, saved and placed (its
 // quantities reserved); its key.
 qint64 takeSaleOrder(int customer, int store, const QDate& day, const QList<SampleLine>& lines);
