@@ -189,7 +189,7 @@ void TDocListFrame::OpenRecord(bool newRecord, const std::function<void()>& firs
         } else if (DataSet().changeCount() == 0 && !DataSet().isEmpty()) {
             refreshRecord(DataSet());
         }
-        SendCommand(DetailCommand());
+        ShowDetail();
     } catch (const AppError& error) {
         Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
         if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel the updates?"))))
@@ -203,7 +203,7 @@ void TDocListFrame::btnNewClick()
         return;
     InsertDocument();
     showEntries(ListOnlyEntries, false);
-    SendCommand(m_detailCommand);
+    ShowDetail();
 }
 
 void TDocListFrame::btnEditClick()
@@ -212,6 +212,11 @@ void TDocListFrame::btnEditClick()
         return;
     RereadAfterDelete(ItemsDataSet);
     showEntries(ListOnlyEntries, false);
+    ShowDetail();
+}
+
+void TDocListFrame::ShowDetail()
+{
     SendCommand(m_detailCommand);
 }
 

@@ -91,6 +91,9 @@ protected:
     // changes).
     void OpenRecord(bool newRecord, const std::function<void()>& first = {});
     int DetailCommand() const { return m_detailCommand; }
+    // Shows the detail frame: its frame command to the workbook. A list
+    // that also lives outside the workbook shows it its own way there.
+    virtual void ShowDetail();
     // A workbook menu entry (File 4 to 6, View 1 and 2) bound to a handler
     // for the list's life, captioned (translated) and shown; the entry's
     // previous binding is dropped when the list goes.
