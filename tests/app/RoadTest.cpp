@@ -807,7 +807,10 @@ TEST_P(ListTitlesRoad, EveryListShowsItsColumnsUnderWords)
                  {"Inventory", "Stock Shipments", "stock shipments"},
                  {"Purchasing", "Vendor parts", "vendor parts"},
                  {"Purchasing", "Pick up request", "pickup requests"},
-                 {"General", "Shipers", "shippers"}};
+                 {"General", "Shipers", "shippers"},
+                 {"General", "Banks", "banks"},
+                 {"Account Payable", "Cheques", "cheques"},
+                 {"Account Payable", "Electronic Payment", "transfers"}};
     for (const auto& list : lists) {
         road.click(QString::fromLatin1(list.module));
         road.click(QString::fromLatin1(list.entry));
