@@ -22,12 +22,16 @@
 #include "reports/SalesPrint.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/HostForm.h"
+#include "platform/ui/FrameMessages.h"
 #include "startup/ReportDm.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/sales/SalesBook.h"
 
 #include <QDate>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -191,6 +195,54 @@ TEST_F(ChequeList, TheBankListShowsEachBankWithItsCurrency)
     EXPECT_EQ(fields, QStringList({"BANK_ID", "NAME", "ACCOUNT_NO", "EXCHANGE_RATE", "Currency"}));
     ASSERT_TRUE(banks().locate(QStringLiteral("BANK_ID"), 2));
     EXPECT_EQ(banks().fieldByName(QStringLiteral("Currency")).asString(), QStringLiteral("Riyal"));
+}
+
+// Outside the workbook (the main window's "Banks") the bank list lives in
+// the modal host: New opens a new bank in a host of its own above it, the
+// bank book and the reconciliation open there too (placeholders until
+// they are built), and Close closes the list's host.
+TEST_F(ChequeList, OutsideTheWorkbookTheBankListOpensItsFramesInHostsOfTheirOwn)
+{
+    FrameRegistry::Register<TfrBanks>();
+    FrameRegistry::Register<TfrBankDetail>();
+    fmHost = new TfmHost;
+    QStringList opened;
+    bool newBank = false;
+    bool placeholders = true;
+    // Each frame opened above the list is looked at, then closed as frames
+    // close their host.
+    const auto lookAndClose = [&] {
+        QTimer::singleShot(0, [&] {
+            opened << NestedHost->HostedClass();
+            if (opened.last() == QLatin1String("TfrBankDetail")) {
+                newBank = banks().state() == DataSetState::Insert;
+                banks().cancel();
+            } else {
+                placeholders = placeholders && FrameRegistry::IsPlaceholder(NestedHost->Frame());
+            }
+            postFrameMessage(NestedHost, CLOSE_FORM_BY_FRAME, 1);
+        });
+    };
+    QTimer::singleShot(0, [&] {
+        auto* list = qobject_cast<TfrBanks*>(fmHost->Frame());
+        ASSERT_NE(list, nullptr);
+        lookAndClose();
+        list->btnNew->click();
+        lookAndClose();
+        list->Button1->click();
+        lookAndClose();
+        list->Button2->click();
+        list->btnClose->click();
+    });
+    fmHost->Enter(QStringLiteral("TfrBanks"), -1, {});
+    EXPECT_EQ(opened, QStringList({"TfrBankDetail", "TfrBankBook", "TfrBankReconcile"}));
+    EXPECT_TRUE(newBank);
+    EXPECT_TRUE(placeholders);
+    EXPECT_FALSE(fmHost->isVisible());
+    delete fmHost;
+    fmHost = nullptr;
+    FrameRegistry::Unregister(QStringLiteral("TfrBanks"));
+    FrameRegistry::Unregister(QStringLiteral("TfrBankDetail"));
 }
 
 // The cheque list: the branch's cheques, newest first; "Not Posted" keeps
