@@ -4,11 +4,9 @@
 #include "foundation/ui/LanguageDialog.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "reports/SalesPrint.h"
-#include "sales/ListViews.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
 
-#include <QAction>
 #include <QPushButton>
 
 namespace {
@@ -47,28 +45,8 @@ TfrBankTrans::TfrBankTrans(QWidget* owner) : TDocListFrame(*dmSales->cdsBankTran
     bindEntry(FileEntry(4), QStringLiteral("Print Money Transfer"), [] { PrintMoneyTransfer(); });
     bindEntry(FileEntry(5), QStringLiteral("Print Money Transfer List"),
               PrintList(PayableFamily, "Electronic Bank Transfer List"));
-    if (QAction* entry = ViewEntry(1)) {
-        entry->setCheckable(true);
-        entry->setChecked(false);
-        bindEntry(entry, QStringLiteral("Not Posted"), [this] { actViewNonePostedMoneyTransfer(); });
-    }
+    BindNotPostedView();
     ShowPostedBox();
     if (ArabicMode)
         FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
-}
-
-TfrBankTrans::~TfrBankTrans()
-{
-    if (QAction* entry = ViewEntry(1)) {
-        entry->setChecked(false);
-        entry->setCheckable(false);
-    }
-}
-
-void TfrBankTrans::actViewNonePostedMoneyTransfer()
-{
-    m_notPosted = !m_notPosted;
-    ListViews::SetView(DataSet(), ListViews::NotPostedView(), m_notPosted);
-    if (QAction* entry = ViewEntry(1))
-        entry->setChecked(m_notPosted);
 }

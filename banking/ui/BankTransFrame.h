@@ -14,12 +14,7 @@ class TfrBankTrans : public TDocListFrame {
     Q_OBJECT
 public:
     explicit TfrBankTrans(QWidget* owner = nullptr);
-    ~TfrBankTrans() override;
 
     QPushButton* btnEmail; // "Email": no action yet
-    void actViewNonePostedMoneyTransfer();
-    bool NotPostedShown() const { return m_notPosted; }
-
-private:
-    bool m_notPosted = false;
+    void actViewNonePostedMoneyTransfer() { ToggleNotPostedView(); }
 };

@@ -4,7 +4,6 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DataSource.h"
 #include "reports/SalesPrint.h"
-#include "sales/ListViews.h"
 #include "sales/SalesDm.h"
 
 #include <QAction>
@@ -36,11 +35,7 @@ TfrChecks::TfrChecks(QWidget* owner) : TDocListFrame(*dmSales->cdsChecks, CheckD
     bindEntry(FileEntry(4), QStringLiteral("Issue check"), [this] { PrintCheck(); });
     bindEntry(FileEntry(5), QStringLiteral("Print Check Details"), [] { PrintCheckDetails(); });
     bindEntry(FileEntry(6), QStringLiteral("Print Check List"), PrintList(PayableFamily, "Check List"));
-    if (QAction* entry = ViewEntry(1)) {
-        entry->setCheckable(true);
-        entry->setChecked(false);
-        bindEntry(entry, QStringLiteral("Not Posted"), [this] { actViewNonePostedChecks(); });
-    }
+    BindNotPostedView();
     DataSource1->onDataChange = [this](DataSource&, const Field*) { updateIssueEntry(); };
     updateIssueEntry();
     if (ArabicMode)
@@ -50,10 +45,6 @@ TfrChecks::TfrChecks(QWidget* owner) : TDocListFrame(*dmSales->cdsChecks, CheckD
 TfrChecks::~TfrChecks()
 {
     DataSource1->onDataChange = nullptr;
-    if (QAction* entry = ViewEntry(1)) {
-        entry->setChecked(false);
-        entry->setCheckable(false);
-    }
     if (QAction* entry = FileEntry(4))
         entry->setEnabled(true);
 }
@@ -68,12 +59,4 @@ void TfrChecks::PrintCheck()
 {
     ::PrintCheck();
     updateIssueEntry();
-}
-
-void TfrChecks::actViewNonePostedChecks()
-{
-    m_notPosted = !m_notPosted;
-    ListViews::SetView(DataSet(), ListViews::NotPostedView(), m_notPosted);
-    if (QAction* entry = ViewEntry(1))
-        entry->setChecked(m_notPosted);
 }

@@ -17,10 +17,8 @@ public:
     // Prints the current cheque and marks it printed when the user accepts
     // the print-out.
     void PrintCheck();
-    void actViewNonePostedChecks();
-    bool NotPostedShown() const { return m_notPosted; }
+    void actViewNonePostedChecks() { ToggleNotPostedView(); }
 
 private:
     void updateIssueEntry();
-    bool m_notPosted = false;
 };

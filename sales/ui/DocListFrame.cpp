@@ -11,6 +11,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
 #include "reports/SalesPrint.h"
+#include "sales/ListViews.h"
 #include "sales/PartyRules.h"
 #include "sales/SalesDmShared.h"
 #include "sales/ui/SalesUi.h"
@@ -59,6 +60,10 @@ TDocListFrame::TDocListFrame(ClientDataSet& dataSet, int detailCommand, QWidget*
 
 TDocListFrame::~TDocListFrame()
 {
+    if (QAction* entry = ViewEntry(1); entry && m_notPostedBound) {
+        entry->setChecked(false);
+        entry->setCheckable(false);
+    }
     releaseEntries();
     if (ClearFilterWhenFreed && m_dataSet->active()) {
         m_dataSet->setFilter(QString());
@@ -268,6 +273,25 @@ void TDocListFrame::releaseEntries()
         }
     }
     m_bound.clear();
+}
+
+void TDocListFrame::BindNotPostedView()
+{
+    QAction* entry = ViewEntry(1);
+    if (!entry)
+        return;
+    entry->setCheckable(true);
+    entry->setChecked(false);
+    bindEntry(entry, QStringLiteral("Not Posted"), [this] { ToggleNotPostedView(); });
+    m_notPostedBound = true;
+}
+
+void TDocListFrame::ToggleNotPostedView()
+{
+    m_notPosted = !m_notPosted;
+    ListViews::SetView(DataSet(), ListViews::NotPostedView(), m_notPosted);
+    if (QAction* entry = ViewEntry(1))
+        entry->setChecked(m_notPosted);
 }
 
 void TDocListFrame::ShowPostedBox()

@@ -52,6 +52,10 @@ public:
     // name, or field names with a leading "-" for descending); a column
     // without one leaves the order.
     void DBGrid1TitleClick(const QString& fieldName);
+    // The "Not Posted" view of a list that offers it (BindNotPostedView):
+    // toggles the unposted rows only and flips the entry's check.
+    void ToggleNotPostedView();
+    bool NotPostedShown() const { return m_notPosted; }
 
 protected:
     // The document's items (null for a list of single records) and the
@@ -102,6 +106,9 @@ protected:
     // when the list goes.
     void releaseEntries();
     void showEntries(const QList<QAction*>& entries, bool visible);
+    // View entry 1 becomes the checkable "Not Posted" view for the list's
+    // life (unchecked again when the list goes).
+    void BindNotPostedView();
     // The workbook's status box shows the list's POSTED as "Posted"
     // (read-only) while the list lives.
     void ShowPostedBox();
@@ -115,4 +122,6 @@ private:
     int m_detailCommand;
     QList<QAction*> m_bound;
     bool m_postedBoxShown = false;
+    bool m_notPostedBound = false;
+    bool m_notPosted = false;
 };

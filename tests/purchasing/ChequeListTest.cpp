@@ -406,3 +406,33 @@ TEST_F(ChequeList, TheChequeAndTransferReportsPrintTheirRows)
             EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     }
 }
+
+// The electronic payment list drops changes left pending in its transfers
+// (told) and shows the unposted ones in its "Not Posted" view.
+TEST_F(ChequeList, TheTransferListDropsPendingChangesAndViewsTheUnposted)
+{
+    for (const auto& [id, posted] : {std::pair(901, 0), std::pair(902, 1)})
+        book.conn().execute(QStringLiteral("INSERT INTO BANK_TRANSFERS (TRANSFER_ID, BANK_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR,"
+                                           " DISCOUNT_AMOUNT, NET_PAY_AMOUNT, POSTED, BRANCH_ID, TRANSFER_NO, CARD_PAID)"
+                                           " VALUES (:ID, 1, CURRENT_DATE, :P, :Y, 0, 100, :POSTED, 1, 'TRF', 0)"),
+                            {{QStringLiteral("ID"), id}, {QStringLiteral("P"), period}, {QStringLiteral("Y"), book.yearStart()},
+                             {QStringLiteral("POSTED"), posted}});
+    ClientDataSet& transfers = *book.sales().cdsBankTrans;
+    transfers.active() ? transfers.refresh() : transfers.open();
+    ASSERT_TRUE(transfers.locate(QStringLiteral("TRANSFER_ID"), 901));
+    transfers.edit();
+    transfers.fieldByName(QStringLiteral("TRANSFER_NO")).setAsString(QStringLiteral("Left over"));
+    transfers.post();
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Some changes were made and most probably canceled")}});
+    TfrBankTrans list;
+    script->verifyFinished();
+    EXPECT_EQ(transfers.changeCount(), 0);
+    ASSERT_TRUE(transfers.locate(QStringLiteral("TRANSFER_ID"), 901));
+    EXPECT_EQ(transfers.fieldByName(QStringLiteral("TRANSFER_NO")).asString(), QStringLiteral("TRF"));
+    list.actViewNonePostedMoneyTransfer();
+    EXPECT_TRUE(list.NotPostedShown());
+    EXPECT_EQ(transfers.recordCount(), 1);
+    EXPECT_EQ(transfers.fieldByName(QStringLiteral("TRANSFER_ID")).asLargeInt(), 901);
+    list.actViewNonePostedMoneyTransfer();
+    EXPECT_EQ(transfers.recordCount(), 2);
+}
