@@ -24,12 +24,16 @@
 #include "startup/MisDm.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/HostForm.h"
+#include "shell/ui/MainAccForm.h"
 #include "platform/ui/FrameMessages.h"
 #include "startup/ReportDm.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/sales/SalesBook.h"
 
+#include <QAction>
 #include <QDate>
+#include <QDir>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -435,4 +439,48 @@ TEST_F(ChequeList, TheTransferListDropsPendingChangesAndViewsTheUnposted)
     EXPECT_EQ(transfers.fieldByName(QStringLiteral("TRANSFER_ID")).asLargeInt(), 901);
     list.actViewNonePostedMoneyTransfer();
     EXPECT_EQ(transfers.recordCount(), 2);
+}
+
+// In the workbook the cheque list fills the File menu: "Issue check" only
+// for a posted cheque not yet printed, the cheque's details and the list;
+// the issued cheque is marked printed and "Issue check" withdrawn. New
+// hides the list's own entries while the cheque is entered.
+TEST_F(ChequeList, TheWorkbookIssuesAPostedChequeOnce)
+{
+    auto interaction = std::make_unique<ToPdfFiles>();
+    interaction->folder = book.fixture.home().home.path(QStringLiteral("prints"));
+    QDir().mkpath(interaction->folder);
+    ToPdfFiles* output = interaction.get();
+    ReportSystem::setInteraction(std::move(interaction));
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    TfmMainAcc workbook;
+    fmMainAcc = &workbook;
+    const auto done = qScopeGuard([] { fmMainAcc = nullptr; });
+    auto* list = new TfrChecks(workbook.pnlMain);
+    EXPECT_EQ(workbook.Print1->text().remove(u'&'), QStringLiteral("Issue check"));
+    ASSERT_TRUE(checks().locate(QStringLiteral("CHECK_ID"), 803));
+    EXPECT_FALSE(workbook.Print1->isEnabled());
+    ASSERT_TRUE(checks().locate(QStringLiteral("CHECK_ID"), 801));
+    EXPECT_TRUE(workbook.Print1->isEnabled());
+    for (QAction* entry : {workbook.Prin2, workbook.Print3, workbook.actView1})
+        EXPECT_TRUE(entry->isVisible() && entry->isEnabled()) << entry->text().toStdString();
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Print out was accepted"), DialogAnswer::Yes}});
+        workbook.Print1->trigger();
+        script->verifyFinished();
+    }
+    ASSERT_EQ(output->files.size(), 1);
+    EXPECT_TRUE(plainText(pdfText(output->files[0])).contains(QStringLiteral("CHQ-0001")));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT PRINTED FROM CHECKS WHERE CHECK_ID = 801")).toInt(), 1);
+    EXPECT_FALSE(workbook.Print1->isEnabled());
+    workbook.Prin2->trigger();
+    workbook.Print3->trigger();
+    ASSERT_EQ(output->files.size(), 3);
+    EXPECT_TRUE(plainText(pdfText(output->files[2])).contains(QStringLiteral("CHQ-0003")));
+    list->btnNew->click();
+    EXPECT_FALSE(workbook.Print3->isVisible());
+    EXPECT_FALSE(workbook.actView1->isVisible());
+    EXPECT_EQ(checks().state(), DataSetState::Insert);
+    checks().cancel();
+    delete list;
 }
