@@ -583,6 +583,31 @@ void setCheckAmountParams(Money Amount, int CurrencyId)
 }
 }
 
+namespace {
+// A saved cheque shown as it is is marked printed in the book at once and
+// read again; one being entered or changed carries the mark with its own
+// save, so that its other changes are never written past the cheque's save.
+void markCheckPrinted(ClientDataSet& check)
+{
+    const bool clean = check.state() == DataSetState::Browse && check.changeCount() == 0;
+    if (clean && dmMis->sqlConn.execute(QStringLiteral("UPDATE CHECKS SET PRINTED = 1 WHERE CHECK_ID = :ID"),
+                                        {{QStringLiteral("ID"), F(check, "CHECK_ID").value()}})
+                     == 1) {
+        refreshRecord(check);
+        return;
+    }
+    const bool wasReadOnly = check.readOnly();
+    const auto restore = qScopeGuard([&check, wasReadOnly] { check.setReadOnly(wasReadOnly); });
+    check.setReadOnly(false);
+    const bool browsing = check.state() == DataSetState::Browse;
+    if (browsing)
+        check.edit();
+    F(check, "PRINTED").setAsInteger(1);
+    if (browsing)
+        check.post();
+}
+}
+
 bool CheckMayBeIssued()
 {
     ClientDataSet& checks = *dmSales->cdsChecks;
@@ -609,13 +634,7 @@ bool PrintCheck(const QString& FileName)
             {}, TranslateMessageText(QStringLiteral("Print out was accepted. If you choose ok, you will not be able to print it again")))
         != DialogAnswer::Yes)
         return false;
-    const bool wasReadOnly = check.readOnly();
-    const auto restore = qScopeGuard([&check, wasReadOnly] { check.setReadOnly(wasReadOnly); });
-    check.setReadOnly(false);
-    check.edit();
-    F(check, "PRINTED").setAsInteger(1);
-    check.post();
-    check.applyUpdates(0);
+    markCheckPrinted(check);
     return true;
 }
 

@@ -121,8 +121,9 @@ QString CheckVendCityCont(const QString& City, const QString& State, const QStri
 // currency (English words with "Rials;Halala" for a currency that is not in
 // the currency list). Then, while the cheque is not marked printed, asks
 // "Print out was accepted. If you choose ok, you will not be able to print
-// it again": Yes marks it printed (PRINTED 1) in the book at once. Returns
-// whether it is marked printed afterwards.
+// it again": Yes marks a saved cheque printed (PRINTED 1) in the book at
+// once; a cheque being entered or changed takes the mark into its pending
+// changes, saved with it. Returns whether it is marked printed afterwards.
 bool PrintCheck(const QString& FileName = {});
 // Whether "Issue check" is offered for the current cheque: posted and not
 // yet printed.

@@ -484,3 +484,35 @@ TEST_F(ChequeList, TheWorkbookIssuesAPostedChequeOnce)
     checks().cancel();
     delete list;
 }
+
+// A cheque on a bank whose currency is not in the currency list says its
+// amount in riyals and halalas.
+TEST_F(ChequeList, AChequeInACurrencyNotListedIsWrittenInRiyals)
+{
+    book.conn().execute(QStringLiteral("UPDATE BANKS SET CURRENCY_ID = 9 WHERE BANK_ID = 2"));
+    banks().refresh();
+    ASSERT_TRUE(checks().locate(QStringLiteral("CHECK_ID"), 803));
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Print out was accepted"), DialogAnswer::No}});
+    const QString text = printed([](const QString& pdf) { PrintCheck(pdf); }, QStringLiteral("riyals.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("One Hundred and Twenty Rials"), Qt::CaseInsensitive)) << text.toStdString();
+}
+
+// A cheque printed while the user changes it takes the printed mark into
+// its changes: nothing of it reaches the book before its own save.
+TEST_F(ChequeList, AChequeBeingChangedKeepsTheMarkForItsOwnSave)
+{
+    ASSERT_TRUE(checks().locate(QStringLiteral("CHECK_ID"), 801));
+    checks().edit();
+    checks().fieldByName(QStringLiteral("REFERENCE")).setAsString(QStringLiteral("Not saved"));
+    checks().post();
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Print out was accepted"), DialogAnswer::Yes}});
+    EXPECT_TRUE(PrintCheck(book.fixture.home().home.path(QStringLiteral("changing.pdf"))));
+    script->verifyFinished();
+    EXPECT_EQ(checks().fieldByName(QStringLiteral("PRINTED")).asInteger(), 1);
+    EXPECT_GT(checks().changeCount(), 0);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM CHECKS WHERE CHECK_ID = 801 AND PRINTED = 0 AND REFERENCE IS NULL"))
+                  .toInt(),
+              1);
+}
