@@ -85,6 +85,8 @@ TfrBankDetail::TfrBankDetail(QWidget* owner) : TMasterRecordFrame(banks(), owner
     connect(BitBtn2, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn2Click(); }); });
     FrameWi = 720;
     FrameHi = 400;
+    if (!banks().active())
+        banks().open();
     FinishConstruction();
     EnableSaveWithoutRows();
 }
