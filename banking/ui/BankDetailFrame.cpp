@@ -66,6 +66,7 @@ TfrBankDetail::TfrBankDetail(QWidget* owner) : TMasterRecordFrame(banks(), owner
     BitBtn2 = new QPushButton(QStringLiteral("..."), panel);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setToolTip(QStringLiteral("Search accounts"));
+    BitBtn2->setFixedWidth(BitBtn2->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
     account->addWidget(BitBtn2);
     bank->addRow(QStringLiteral("Bank Gl Account (required for bank book updating)"), account);
     auto* number = SalesUi::Lookup(panel, DataSource1, "dbluAccountNumber", "GLACCOUNT_ID", dmReport->cdsAccNmbrLu, "ID",
