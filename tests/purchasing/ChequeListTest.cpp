@@ -516,3 +516,20 @@ TEST_F(ChequeList, AChequeBeingChangedKeepsTheMarkForItsOwnSave)
                   .toInt(),
               1);
 }
+
+// Delete takes a bank out of the book at once, without a question, for
+// those who may change banks only.
+TEST_F(ChequeList, DeleteTakesABankOutAtOnceForThoseWhoMayChangeBanks)
+{
+    for (const int employee : {2, 1}) {
+        SCOPED_TRACE(employee);
+        book.logIn(employee);
+        ASSERT_TRUE(banks().locate(QStringLiteral("BANK_ID"), 2));
+        TfrBankDetail frame;
+        EXPECT_EQ(frame.btnDelete->isEnabled(), employee == 1);
+        ScopedDialogScript noQuestion;
+        frame.btnDeleteClick(false);
+        noQuestion->verifyFinished();
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BANKS WHERE BANK_ID = 2")).toInt(), employee == 1 ? 0 : 1);
+    }
+}
