@@ -1,6 +1,7 @@
 #include "banking/CheckSave.h"
 
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
@@ -484,7 +485,9 @@ void SaveCheck()
         fail("Already posted");
     lines().checkBrowseMode();
     CalcCheckTotals();
-    SaveMasterDetailOrRaise(c, lines(), CheckHeaderCallback, CheckItemsCallback);
+    // A save that lost the bank's counter or an invoice to another
+    // workstation's save is made again; its changes are still pending.
+    RunRetryingUpdateConflicts([&c] { SaveMasterDetailOrRaise(c, lines(), CheckHeaderCallback, CheckItemsCallback); });
 }
 
 void DeleteCheck()

@@ -93,7 +93,9 @@ void CheckHeaderCallback();
 void CheckItemsCallback();
 // The check and its lines saved; a failure rolls everything back (the
 // invoices and the bank's counter as before) and raises with the reason
-// (the changes stay pending). A posted check is refused ("Already posted").
+// (the changes stay pending). A save that lost the bank's counter or an
+// invoice to another workstation's is made again (RunRetryingUpdateConflicts).
+// A posted check is refused ("Already posted").
 void SaveCheck();
 // The whole unposted check deleted, its lines taken back from their
 // invoices, in one transaction ("Already posted" for a posted one).
