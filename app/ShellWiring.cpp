@@ -1,6 +1,7 @@
 #include "app/ShellWiring.h"
 
 #include "banking/ui/BankDetailFrame.h"
+#include "banking/ui/CheckDetailFrame.h"
 #include "banking/ui/CurrencyDetailFrame.h"
 #include "configuration/ui/AccPeriodConfigFrame.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
@@ -69,6 +70,7 @@ void WireShell()
     FrameRegistry::Register<TfrCompanyWideConfig>(
         [](QWidget* frame) { return static_cast<TfrCompanyWideConfig*>(frame)->OkToClose(false) != 2; });
     FrameRegistry::Register<TfrBankDetail>();
+    FrameRegistry::Register<TfrCheckDetail>();
     FrameRegistry::Register<TfrCurrencyDetail>();
     FrameRegistry::Register<TfrCustomerDetail>();
     FrameRegistry::Register<TfrVendorDetail>();

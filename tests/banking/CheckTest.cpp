@@ -3,10 +3,12 @@
 // voucher, the vendor's history and balance, the link and the posted
 // mark); refusals and failures that leave nothing behind. The invoices are
 // posted by the vendor invoice posting; every check is entered and saved as
-// the frame does it.
+// the frame does it, and once in the frame itself in both languages.
 
 #include "banking/CheckPosting.h"
 #include "banking/CheckSave.h"
+#include "banking/ui/CheckDetailFrame.h"
+#include "foundation/ui/PosSelectForm.h"
 #include "foundation/ApplicData.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
@@ -15,15 +17,22 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "purchasing/VendInvoicePosting.h"
 #include "sales/DocumentVoucher.h"
 #include "sales/PostingServices.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
+#include "tests/foundation/ui/ModalAnswer.h"
 #include "tests/sales/SalesBook.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QPushButton>
+#include <QTest>
 #include <QHash>
 #include <gtest/gtest.h>
 
@@ -541,4 +550,71 @@ TEST_F(Checks, ABankWithoutLedgerAccountIsRefused)
     EXPECT_EQ(PostVendorCheck(checkId()), TInvoicePostOutcome::Refused);
     told->verifyFinished();
     expectNotPosted(checkId(), before);
+}
+
+// The road of a check in its frame, English then Arabic: a new check, the
+// vendor chosen (his bank and its next number proposed), a new line in the
+// grid, a double click in its Invoice column opens the picker, Enter takes
+// the invoice with what it owes, Update saves the check with its number
+// and pays the invoice, Post writes the voucher.
+TEST_F(Checks, ACheckIsEnteredSavedAndPostedInItsFrameInBothLanguages)
+{
+    const struct {
+        bool arabic;
+        qint64 invoice;
+        const char* owingTitle;
+        const char* number;
+    } languages[] = {{false, 651, "Owing", "CH-101/A"}, {true, 652, "المستحق", "CH-102/A"}};
+    postedInvoice(651, 1, {{Inventory, "100"}});
+    postedInvoice(652, 1, {{Inventory, "250"}});
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.arabic ? "Arabic" : "English");
+        const ArabicInterface arabic(book, language.arabic);
+        ScopedDialogScript silent;
+        checks().insert();
+        TfrCheckDetail frame(nullptr);
+        frame.resize(900, 600);
+        frame.show();
+        EXPECT_EQ(frame.layoutDirection(), language.arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        GridColumns& columns = frame.itemsGrid->columns();
+        EXPECT_EQ(columns.find(QStringLiteral("Owing"))->title(), QString::fromUtf8(language.owingTitle));
+        const int invoiceColumn = columns.indexOf(columns.find(QStringLiteral("INVOICE_ID")));
+        F(checks(), "VENDOR_ID").setAsInteger(1);
+        frame.dbluVendorClick();
+        EXPECT_EQ(F(checks(), "BANK_ID").asInteger(), 1);
+        EXPECT_EQ(F(checks(), "CHECK_NO").asString(), QStringLiteral("CH-101/A"));
+        F(checks(), "PERIOD").setAsDate(january);
+        F(checks(), "FISCAL_YEAR").setAsInteger(book.yearStart());
+
+        frame.itemsGrid->setFocus();
+        QTest::keyClick(frame.itemsGrid, Qt::Key_Insert);
+        ASSERT_EQ(lines().state(), DataSetState::Insert);
+        QApplication::processEvents();
+        whenModal<TfmPosSelect>([&language](TfmPosSelect& shown) {
+            ASSERT_TRUE(shown.DataSource1->dataSet()->locate(QStringLiteral("INVOICE_ID"), language.invoice));
+            QTest::keyClick(shown.DBGrid1, Qt::Key_Return);
+        });
+        const QRect cell = frame.itemsGrid->visualRect(frame.itemsGrid->model()->index(0, invoiceColumn));
+        QTest::mouseDClick(frame.itemsGrid->viewport(), Qt::LeftButton, {}, cell.center());
+        const Money owed = money(language.invoice == 651 ? "100" : "250");
+        EXPECT_EQ(F(lines(), "INVOICE_ID").asLargeInt(), language.invoice);
+        EXPECT_EQ(F(lines(), "PAYMENT_AMOUNT").asMoney(), owed);
+
+        ASSERT_TRUE(frame.btnUpdate->isEnabled());
+        QTest::mouseClick(frame.btnUpdate, Qt::LeftButton);
+        const qint64 check = checkId();
+        EXPECT_EQ(paid(language.invoice), (QList<Money>{owed, Money()}));
+        EXPECT_EQ(numberOf(check), QString::fromLatin1(language.number));
+        EXPECT_EQ(checks().changeCount(), 0);
+
+        ASSERT_TRUE(checks().locate(QStringLiteral("CHECK_ID"), check));
+        TfrCheckDetail again(nullptr);
+        again.show();
+        ASSERT_TRUE(again.btnPost->isEnabled());
+        QTest::mouseClick(again.btnPost, Qt::LeftButton);
+        EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM CHECKS WHERE CHECK_ID = %1").arg(check)), 1);
+        EXPECT_EQ(voucherLines(voucherOf(check)).value(account(Payable)), owed);
+        for (const DialogQuestion& asked : silent->asked())
+            ADD_FAILURE() << asked.text.toStdString();
+    }
 }
