@@ -12,13 +12,11 @@
 #include "sales/OwedAmounts.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
+#include "sales/SettlementSave.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 
-#include <QHash>
-#include <QScopeGuard>
 #include <QStringList>
-#include <optional>
 
 namespace CheckSaveRules {
 // Amounts that differ by at most this much are equal for a line.
@@ -110,83 +108,17 @@ Application applicationOf(const ClientDataSet& row)
     throw AppError(tr(message) + statement + u')');
 }
 
-// The guarded change of one invoice's PAYMENT and DISCOUNT in the save's
-// transaction: the values just read are bound into the update's condition,
-// so that a change by another workstation in between changes no row and
-// the read is made again.
+// The invoice's PAYMENT and DISCOUNT changed by a line, in the save's
+// transaction.
 class InvoicePayment {
 public:
-    InvoicePayment()
-        : m_read(dmMis->sqlConn, QStringLiteral("SELECT PAYMENT, DISCOUNT FROM VENDOR_INVOICES WHERE INVOICE_ID = :ID")),
-          m_update(dmMis->sqlConn, QStringLiteral("UPDATE VENDOR_INVOICES SET PAYMENT = :PAYMENT, DISCOUNT = :DISCOUNT"
-                                                  " WHERE INVOICE_ID = :ID AND PAYMENT IS NOT DISTINCT FROM :OLD_PAYMENT"
-                                                  " AND DISCOUNT IS NOT DISTINCT FROM :OLD_DISCOUNT")),
-          m_transaction(dmMain->CallerTransaction())
-    {
-    }
-
-    void apply(const Application& change)
-    {
-        if (change.invoice == 0 || (change.payment.isZero() && change.discount.isZero()))
-            return;
-        constexpr int Tries = 3;
-        for (int tries = 0; tries < Tries; ++tries) {
-            m_read.setTransaction(m_transaction);
-            m_read.setParam(QStringLiteral("ID"), change.invoice);
-            m_read.open();
-            if (m_read.eof()) {
-                m_read.close();
-                raiseWith("Could not find the record in vendor Invoice Items Table, (", m_read.sql());
-            }
-            const QVariant oldPayment = m_read.value(0);
-            const QVariant oldDiscount = m_read.value(1);
-            m_read.close();
-            m_update.setTransaction(m_transaction);
-            m_update.setParam(QStringLiteral("ID"), change.invoice);
-            m_update.setParam(QStringLiteral("OLD_PAYMENT"), oldPayment);
-            m_update.setParam(QStringLiteral("OLD_DISCOUNT"), oldDiscount);
-            m_update.setParam(QStringLiteral("PAYMENT"), QVariant::fromValue(moneyValue(oldPayment) + change.payment));
-            m_update.setParam(QStringLiteral("DISCOUNT"), QVariant::fromValue(moneyValue(oldDiscount) + change.discount));
-            m_update.execute();
-            if (m_update.rowsAffected() > 0)
-                return;
-        }
-        raiseWith("Tried 3 times to apply this SQL Statement with no success, (", m_update.sql());
-    }
+    void apply(const Application& change) { m_addition.add(change.invoice, {change.payment, change.discount}); }
 
 private:
-    DbQuery m_read;
-    DbQuery m_update;
-    std::optional<int> m_transaction;
+    TGuardedAddition m_addition{QStringLiteral("VENDOR_INVOICES"), QStringLiteral("INVOICE_ID"),
+                                {QStringLiteral("PAYMENT"), QStringLiteral("DISCOUNT")},
+                                "Could not find the record in vendor Invoice Items Table, ("};
 };
-
-// A check posted meanwhile (by another workstation) is not changed.
-void refusePostedCheck(qint64 checkId)
-{
-    DbQuery posted(dmMis->sqlConn, QStringLiteral("SELECT POSTED FROM CHECKS WHERE CHECK_ID = :ID"));
-    posted.setTransaction(dmMain->CallerTransaction());
-    posted.setParam(QStringLiteral("ID"), checkId);
-    posted.open();
-    if (!posted.eof() && posted.value(0).toInt() == 1)
-        fail("Already posted");
-}
-
-// A save refuses two lines on one invoice, before anything is written.
-void refuseRepeatedInvoices()
-{
-    ClientDataSet all;
-    all.setData(lines().data());
-    QHash<qint64, int> lineOf;
-    for (all.first(); !all.eof(); all.next()) {
-        const qint64 invoice = F(all, "INVOICE_ID").asLargeInt();
-        if (invoice == 0)
-            continue;
-        const int itemNo = F(all, "ITEM_NO").asInteger();
-        if (const auto found = lineOf.constFind(invoice); found != lineOf.cend())
-            throw AppError(tr("The invoice is already on line ") + QString::number(qMin(*found, itemNo)));
-        lineOf.insert(invoice, itemNo);
-    }
-}
 
 // The bank's numbering as read in the save's transaction.
 struct Numbering {
@@ -456,7 +388,7 @@ void CheckHeaderCallback()
     if (delta.updateStatus() == UpdateStatus::Inserted)
         allocateNumber(delta);
     else
-        refusePostedCheck(F(delta, "CHECK_ID").asLargeInt());
+        RefusePostedMeanwhile(QStringLiteral("CHECKS"), QStringLiteral("CHECK_ID"), F(delta, "CHECK_ID").asLargeInt());
 }
 
 void CheckItemsCallback()
@@ -465,8 +397,8 @@ void CheckItemsCallback()
     if (!delta.active())
         return;
     delta.first();
-    refusePostedCheck(F(delta, "CHECK_ID").asLargeInt());
-    refuseRepeatedInvoices();
+    RefusePostedMeanwhile(QStringLiteral("CHECKS"), QStringLiteral("CHECK_ID"), F(delta, "CHECK_ID").asLargeInt());
+    RefuseRepeatedInvoices(lines());
     InvoicePayment settlement;
     Application before;
     for (delta.first(); !delta.eof(); delta.next()) {
@@ -514,16 +446,5 @@ void SaveCheck()
 
 void DeleteCheck()
 {
-    ClientDataSet& c = check();
-    ClientDataSet& items = lines();
-    if (F(c, "POSTED").asInteger() == 1)
-        fail("Already posted");
-    const bool wasDeleting = dmMis->Deleting;
-    dmMis->Deleting = true;
-    const auto restore = qScopeGuard([wasDeleting] { dmMis->Deleting = wasDeleting; });
-    items.first();
-    while (!items.isEmpty())
-        items.deleteRecord();
-    c.deleteRecord();
-    SaveMasterDetailOrRaise(c, items, CheckHeaderCallback, CheckItemsCallback);
+    DeleteUnpostedDocument(check(), lines(), CheckHeaderCallback, CheckItemsCallback);
 }
