@@ -89,36 +89,11 @@ QVariant firstBankOf(int currency)
     return {};
 }
 
-// A line's amounts as one change of its invoice.
-struct Application {
-    qint64 invoice = 0;
-    Money payment;
-    Money discount;
-    Application negated() const { return {invoice, -payment, -discount}; }
-};
-
-Application applicationOf(const ClientDataSet& row)
-{
-    return {F(row, "INVOICE_ID").asLargeInt(), F(row, "PAYMENT_AMOUNT").asMoney(), F(row, "CASH_DISCOUNT").asMoney()};
-}
-
 [[noreturn]] void raiseWith(const char* message, const QString& statement)
 {
     LastFailedSql = statement;
     throw AppError(tr(message) + statement + u')');
 }
-
-// The invoice's PAYMENT and DISCOUNT changed by a line, in the save's
-// transaction.
-class InvoicePayment {
-public:
-    void apply(const Application& change) { m_addition.add(change.invoice, {change.payment, change.discount}); }
-
-private:
-    TGuardedAddition m_addition{QStringLiteral("VENDOR_INVOICES"), QStringLiteral("INVOICE_ID"),
-                                {QStringLiteral("PAYMENT"), QStringLiteral("DISCOUNT")},
-                                "Could not find the record in vendor Invoice Items Table, ("};
-};
 
 // The bank's numbering as read in the save's transaction.
 struct Numbering {
@@ -399,37 +374,10 @@ void CheckItemsCallback()
     delta.first();
     RefusePostedMeanwhile(QStringLiteral("CHECKS"), QStringLiteral("CHECK_ID"), F(delta, "CHECK_ID").asLargeInt());
     RefuseRepeatedInvoices(lines());
-    InvoicePayment settlement;
-    Application before;
-    for (delta.first(); !delta.eof(); delta.next()) {
-        switch (delta.updateStatus()) {
-        case UpdateStatus::Unmodified:
-            before = applicationOf(delta);
-            break;
-        case UpdateStatus::Modified: {
-            Application after = before;
-            if (F(delta, "INVOICE_ID").changed())
-                after.invoice = F(delta, "INVOICE_ID").asLargeInt();
-            if (F(delta, "PAYMENT_AMOUNT").changed())
-                after.payment = F(delta, "PAYMENT_AMOUNT").asMoney();
-            if (F(delta, "CASH_DISCOUNT").changed())
-                after.discount = F(delta, "CASH_DISCOUNT").asMoney();
-            // Only a line whose invoice, payment or discount changed moves
-            // its invoice.
-            if (after.invoice != before.invoice || after.payment != before.payment || after.discount != before.discount) {
-                settlement.apply(before.negated());
-                settlement.apply(after);
-            }
-            break;
-        }
-        case UpdateStatus::Inserted:
-            settlement.apply(applicationOf(delta));
-            break;
-        case UpdateStatus::Deleted:
-            settlement.apply(applicationOf(delta).negated());
-            break;
-        }
-    }
+    TGuardedAddition payments(QStringLiteral("VENDOR_INVOICES"), QStringLiteral("INVOICE_ID"),
+                              {QStringLiteral("PAYMENT"), QStringLiteral("DISCOUNT")},
+                              "Could not find the record in vendor Invoice Items Table, (");
+    SettleLineChanges(delta, {QStringLiteral("PAYMENT_AMOUNT"), QStringLiteral("CASH_DISCOUNT")}, payments);
 }
 
 void SaveCheck()

@@ -83,36 +83,6 @@ Money moneyValue(const QVariant& value)
 {
     return value.isNull() ? Money() : moneyOf(value);
 }
-
-// A line's amounts as one change of its invoice.
-struct Application {
-    qint64 invoice = 0;
-    Money payment;
-    Money discount;
-    Money writeOff;
-    Application negated() const { return {invoice, -payment, -discount, -writeOff}; }
-};
-
-Application applicationOf(const ClientDataSet& row)
-{
-    return {F(row, "INVOICE_ID").asLargeInt(), F(row, "PAYMENT").asMoney(), F(row, "DISCOUNT").asMoney(),
-            F(row, "WRITE_OFF_AMOUNT").asMoney()};
-}
-
-// The invoice's three settled columns changed by a line, in the save's
-// transaction.
-class InvoiceSettlement {
-public:
-    void apply(const Application& change)
-    {
-        m_addition.add(change.invoice, {change.payment, change.discount, change.writeOff});
-    }
-
-private:
-    TGuardedAddition m_addition{QStringLiteral("CUST_INVOICES"), QStringLiteral("INVOICE_ID"),
-                                {QStringLiteral("PAYMENT"), QStringLiteral("ONTIME_PAY_DISCOUNT"), QStringLiteral("WRITE_OFF")},
-                                "Could not find the record in PUR ORD ITEMS TABLE, ("};
-};
 }
 
 using namespace CustPaymentSave;
@@ -269,36 +239,10 @@ void CustPaymentItemsCallback()
     delta.first();
     RefusePostedMeanwhile(QStringLiteral("PAYMENTS"), QStringLiteral("PAYMENT_ID"), F(delta, "PAYMENT_ID").asLargeInt());
     RefuseRepeatedInvoices(lines());
-    InvoiceSettlement settlement;
-    Application before;
-    for (delta.first(); !delta.eof(); delta.next()) {
-        switch (delta.updateStatus()) {
-        case UpdateStatus::Unmodified:
-            before = applicationOf(delta);
-            settlement.apply(before.negated());
-            break;
-        case UpdateStatus::Modified: {
-            Application after = before;
-            const auto take = [&delta](const char* column) { return F(delta, column).changed(); };
-            if (take("INVOICE_ID"))
-                after.invoice = F(delta, "INVOICE_ID").asLargeInt();
-            if (take("PAYMENT"))
-                after.payment = F(delta, "PAYMENT").asMoney();
-            if (take("DISCOUNT"))
-                after.discount = F(delta, "DISCOUNT").asMoney();
-            if (take("WRITE_OFF_AMOUNT"))
-                after.writeOff = F(delta, "WRITE_OFF_AMOUNT").asMoney();
-            settlement.apply(after);
-            break;
-        }
-        case UpdateStatus::Inserted:
-            settlement.apply(applicationOf(delta));
-            break;
-        case UpdateStatus::Deleted:
-            settlement.apply(applicationOf(delta).negated());
-            break;
-        }
-    }
+    TGuardedAddition settlements(QStringLiteral("CUST_INVOICES"), QStringLiteral("INVOICE_ID"),
+                                 {QStringLiteral("PAYMENT"), QStringLiteral("ONTIME_PAY_DISCOUNT"), QStringLiteral("WRITE_OFF")},
+                                 "Could not find the record in PUR ORD ITEMS TABLE, (");
+    SettleLineChanges(delta, {QStringLiteral("PAYMENT"), QStringLiteral("DISCOUNT"), QStringLiteral("WRITE_OFF_AMOUNT")}, settlements);
 }
 
 void SaveCustomerPayment()

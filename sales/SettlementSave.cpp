@@ -5,6 +5,7 @@
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbQuery.h"
 #include "startup/GenDBUtil.h"
@@ -69,6 +70,67 @@ void TGuardedAddition::add(qint64 Key, const QList<Money>& Amounts)
             return;
     }
     SettlementSave::raiseWith("Tried 3 times to apply this SQL Statement with no success, (", m_update.sql());
+}
+
+namespace SettlementSave {
+// A line's invoice and amounts, as the change log holds them.
+struct LineAmounts {
+    qint64 invoice = 0;
+    QList<Money> amounts;
+    LineAmounts negated() const
+    {
+        LineAmounts back{invoice, {}};
+        for (const Money amount : amounts)
+            back.amounts.append(-amount);
+        return back;
+    }
+    bool operator==(const LineAmounts&) const = default;
+};
+
+LineAmounts lineAmounts(const ClientDataSet& row, const QStringList& columns, const LineAmounts* before = nullptr)
+{
+    LineAmounts line = before ? *before : LineAmounts{};
+    const Field& invoice = row.fieldByName(QStringLiteral("INVOICE_ID"));
+    if (!before || invoice.changed())
+        line.invoice = invoice.asLargeInt();
+    line.amounts.resize(columns.size());
+    for (int c = 0; c < columns.size(); ++c) {
+        const Field& amount = row.fieldByName(columns[c]);
+        if (!before || amount.changed())
+            line.amounts[c] = amount.asMoney();
+    }
+    return line;
+}
+}
+
+void SettleLineChanges(ClientDataSet& Delta, const QStringList& AmountColumns, TGuardedAddition& Addition)
+{
+    using namespace SettlementSave;
+    LineAmounts before;
+    for (Delta.first(); !Delta.eof(); Delta.next()) {
+        switch (Delta.updateStatus()) {
+        case UpdateStatus::Unmodified:
+            before = lineAmounts(Delta, AmountColumns);
+            break;
+        case UpdateStatus::Modified:
+            if (const LineAmounts after = lineAmounts(Delta, AmountColumns, &before); !(after == before)) {
+                const LineAmounts back = before.negated();
+                Addition.add(back.invoice, back.amounts);
+                Addition.add(after.invoice, after.amounts);
+            }
+            break;
+        case UpdateStatus::Inserted: {
+            const LineAmounts line = lineAmounts(Delta, AmountColumns);
+            Addition.add(line.invoice, line.amounts);
+            break;
+        }
+        case UpdateStatus::Deleted: {
+            const LineAmounts back = lineAmounts(Delta, AmountColumns).negated();
+            Addition.add(back.invoice, back.amounts);
+            break;
+        }
+        }
+    }
 }
 
 void RefuseRepeatedInvoices(const ClientDataSet& Lines)

@@ -38,6 +38,13 @@ private:
     std::optional<int> m_transaction;
 };
 
+// The lines' change log (dmMis->cdsChildDelta, INVOICE_ID and the amount
+// columns, in the order of the addition's columns) settled into the
+// invoices: an inserted line's amounts added to its invoice, a deleted
+// one's taken back, a changed line's former amounts taken back and its new
+// ones added when its invoice or an amount changed (a column left
+// unchanged keeps its former value).
+void SettleLineChanges(ClientDataSet& Delta, const QStringList& AmountColumns, TGuardedAddition& Addition);
 // Two lines of the document on one invoice (INVOICE_ID, ITEM_NO): "The
 // invoice is already on line " and the earlier line's number.
 void RefuseRepeatedInvoices(const ClientDataSet& Lines);
