@@ -474,18 +474,36 @@ TEST_F(Checks, TheBankGivesEachNumberOnce)
     checks().cancelUpdates();
 }
 
-// A posted check is read-only for an employee of level 3 too: his save and
-// delete are refused, and the book refuses a change of its lines or its
-// amounts from any connection; its print mark still changes.
+// A posted check is read-only for a manager and an employee of level 3
+// alike: the frame shows it read-only, a save and a delete are refused, and
+// the book refuses a change of its lines or its amounts from any
+// connection; its print mark still changes.
 TEST_F(Checks, APostedCheckIsReadOnlyForEveryone)
 {
     postedInvoice(601, 1, {{Inventory, "100"}});
     const qint64 check = savedCheck(1, {{601, "95", "5"}});
     ASSERT_EQ(PostVendorCheck(check), TInvoicePostOutcome::Posted);
     exec("UPDATE EMPLOYEES SET SECURITY_LEVEL = 3 WHERE EMPLOYEE_ID = 2");
-    book.logIn(2);
-    checks().refresh();
-    ASSERT_TRUE(checks().locate(QStringLiteral("CHECK_ID"), check));
+    // In the frame, for the manager (level 4) and the clerk (level 3):
+    // read-only, nothing to post or delete, no Owing column.
+    for (int employee : {1, 2}) {
+        SCOPED_TRACE(employee);
+        book.logIn(employee);
+        checks().refresh();
+        ASSERT_TRUE(checks().locate(QStringLiteral("CHECK_ID"), check));
+        TfrCheckDetail frame(nullptr);
+        EXPECT_FALSE(frame.EditingIsAllowed);
+        EXPECT_TRUE(checks().readOnly());
+        EXPECT_TRUE(lines().readOnly());
+        EXPECT_FALSE(frame.btnPost->isEnabled());
+        EXPECT_FALSE(frame.btnDelete->isEnabled());
+        EXPECT_FALSE(frame.itemsGrid->columns().find(QStringLiteral("Owing"))->visible());
+        EXPECT_TRUE(frame.OkToClose());
+    }
+    // Past the frame (a screen that let the lines be edited): the save and
+    // the delete refuse it too.
+    checks().setReadOnly(false);
+    lines().setReadOnly(false);
     EXPECT_FALSE(CheckEditingAllowed());
     lines().first();
     lines().edit();
