@@ -3,6 +3,7 @@
 #include "banking/ui/BankDetailFrame.h"
 #include "banking/ui/BankTransFrame.h"
 #include "banking/ui/BanksFrame.h"
+#include "banking/ui/CheckDetailFrame.h"
 #include "banking/ui/ChecksFrame.h"
 #include "banking/ui/CurrencyDetailFrame.h"
 #include "configuration/ui/AccPeriodConfigFrame.h"
@@ -75,6 +76,7 @@ void WireShell()
     FrameRegistry::Register<TfrBanks>();
     FrameRegistry::Register<TfrChecks>();
     FrameRegistry::Register<TfrBankTrans>();
+    FrameRegistry::Register<TfrCheckDetail>();
     FrameRegistry::Register<TfrCurrencyDetail>();
     FrameRegistry::Register<TfrCustomerDetail>();
     FrameRegistry::Register<TfrVendorDetail>();

@@ -12,11 +12,10 @@
 #include "sales/OwedAmounts.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
-#include "startup/GenDBUtil.h"
+#include "sales/SettlementSave.h"
 #include "startup/MisDm.h"
 
 #include <QHash>
-#include <QScopeGuard>
 #include <QStringList>
 
 // Helpers of this file only, named so that no other file of its unit meets
@@ -83,111 +82,6 @@ void cashChosen()
 Money moneyValue(const QVariant& value)
 {
     return value.isNull() ? Money() : moneyOf(value);
-}
-
-// A line's amounts as one change of its invoice.
-struct Application {
-    qint64 invoice = 0;
-    Money payment;
-    Money discount;
-    Money writeOff;
-    Application negated() const { return {invoice, -payment, -discount, -writeOff}; }
-};
-
-Application applicationOf(const ClientDataSet& row)
-{
-    return {F(row, "INVOICE_ID").asLargeInt(), F(row, "PAYMENT").asMoney(), F(row, "DISCOUNT").asMoney(),
-            F(row, "WRITE_OFF_AMOUNT").asMoney()};
-}
-
-// The guarded change of one invoice's three settled columns, in the save's
-// transaction: the values just read are bound into the update's condition,
-// so that a change by another workstation in between makes it change no
-// row and the read is made again.
-class InvoiceSettlement {
-public:
-    InvoiceSettlement()
-        : m_read(dmMis->sqlConn, QStringLiteral("SELECT PAYMENT, ONTIME_PAY_DISCOUNT, WRITE_OFF FROM CUST_INVOICES"
-                                                " WHERE INVOICE_ID = :ID")),
-          m_update(dmMis->sqlConn,
-                   QStringLiteral("UPDATE CUST_INVOICES SET PAYMENT = :PAYMENT, ONTIME_PAY_DISCOUNT = :DISCOUNT,"
-                                  " WRITE_OFF = :WRITE_OFF WHERE INVOICE_ID = :ID"
-                                  " AND PAYMENT IS NOT DISTINCT FROM :OLD_PAYMENT"
-                                  " AND ONTIME_PAY_DISCOUNT IS NOT DISTINCT FROM :OLD_DISCOUNT"
-                                  " AND WRITE_OFF IS NOT DISTINCT FROM :OLD_WRITE_OFF")),
-          m_transaction(dmMain->CallerTransaction())
-    {
-    }
-
-    void apply(const Application& change)
-    {
-        if (change.invoice == 0 || (change.payment.isZero() && change.discount.isZero() && change.writeOff.isZero()))
-            return;
-        constexpr int Tries = 3;
-        for (int tries = 0; tries < Tries; ++tries) {
-            m_read.setTransaction(m_transaction);
-            m_read.setParam(QStringLiteral("ID"), change.invoice);
-            m_read.open();
-            if (m_read.eof()) {
-                m_read.close();
-                raise("Could not find the record in PUR ORD ITEMS TABLE, (", m_read.sql());
-            }
-            const QVariant old[] = {m_read.value(0), m_read.value(1), m_read.value(2)};
-            m_read.close();
-            m_update.setTransaction(m_transaction);
-            m_update.setParam(QStringLiteral("ID"), change.invoice);
-            m_update.setParam(QStringLiteral("OLD_PAYMENT"), old[0]);
-            m_update.setParam(QStringLiteral("OLD_DISCOUNT"), old[1]);
-            m_update.setParam(QStringLiteral("OLD_WRITE_OFF"), old[2]);
-            m_update.setParam(QStringLiteral("PAYMENT"), QVariant::fromValue(moneyValue(old[0]) + change.payment));
-            m_update.setParam(QStringLiteral("DISCOUNT"), QVariant::fromValue(moneyValue(old[1]) + change.discount));
-            m_update.setParam(QStringLiteral("WRITE_OFF"), QVariant::fromValue(moneyValue(old[2]) + change.writeOff));
-            m_update.execute();
-            if (m_update.rowsAffected() > 0)
-                return;
-        }
-        raise("Tried 3 times to apply this SQL Statement with no success, (", m_update.sql());
-    }
-
-private:
-    [[noreturn]] static void raise(const char* message, const QString& statement)
-    {
-        LastFailedSql = statement;
-        throw AppError(tr(message) + statement + u')');
-    }
-
-    DbQuery m_read;
-    DbQuery m_update;
-    std::optional<int> m_transaction;
-};
-
-// A save refuses two lines on one invoice, before anything is written.
-void refuseRepeatedInvoices()
-{
-    ClientDataSet all;
-    all.setData(lines().data());
-    QHash<qint64, int> lineOf;
-    for (all.first(); !all.eof(); all.next()) {
-        const qint64 invoice = F(all, "INVOICE_ID").asLargeInt();
-        if (invoice == 0)
-            continue;
-        const int itemNo = F(all, "ITEM_NO").asInteger();
-        const auto found = lineOf.constFind(invoice);
-        if (found != lineOf.cend())
-            throw AppError(tr("The invoice is already on line ") + QString::number(qMin(*found, itemNo)));
-        lineOf.insert(invoice, itemNo);
-    }
-}
-
-// A payment posted meanwhile (by another workstation) is not changed.
-void refusePostedPayment(qint64 paymentId)
-{
-    DbQuery posted(dmMis->sqlConn, QStringLiteral("SELECT POSTED FROM PAYMENTS WHERE PAYMENT_ID = :ID"));
-    posted.setTransaction(dmMain->CallerTransaction());
-    posted.setParam(QStringLiteral("ID"), paymentId);
-    posted.open();
-    if (!posted.eof() && posted.value(0).toInt() == 1)
-        fail("Already posted");
 }
 }
 
@@ -343,38 +237,12 @@ void CustPaymentItemsCallback()
     if (!delta.active())
         return;
     delta.first();
-    refusePostedPayment(F(delta, "PAYMENT_ID").asLargeInt());
-    refuseRepeatedInvoices();
-    InvoiceSettlement settlement;
-    Application before;
-    for (delta.first(); !delta.eof(); delta.next()) {
-        switch (delta.updateStatus()) {
-        case UpdateStatus::Unmodified:
-            before = applicationOf(delta);
-            settlement.apply(before.negated());
-            break;
-        case UpdateStatus::Modified: {
-            Application after = before;
-            const auto take = [&delta](const char* column) { return F(delta, column).changed(); };
-            if (take("INVOICE_ID"))
-                after.invoice = F(delta, "INVOICE_ID").asLargeInt();
-            if (take("PAYMENT"))
-                after.payment = F(delta, "PAYMENT").asMoney();
-            if (take("DISCOUNT"))
-                after.discount = F(delta, "DISCOUNT").asMoney();
-            if (take("WRITE_OFF_AMOUNT"))
-                after.writeOff = F(delta, "WRITE_OFF_AMOUNT").asMoney();
-            settlement.apply(after);
-            break;
-        }
-        case UpdateStatus::Inserted:
-            settlement.apply(applicationOf(delta));
-            break;
-        case UpdateStatus::Deleted:
-            settlement.apply(applicationOf(delta).negated());
-            break;
-        }
-    }
+    RefusePostedMeanwhile(QStringLiteral("PAYMENTS"), QStringLiteral("PAYMENT_ID"), F(delta, "PAYMENT_ID").asLargeInt());
+    RefuseRepeatedInvoices(lines());
+    TGuardedAddition settlements(QStringLiteral("CUST_INVOICES"), QStringLiteral("INVOICE_ID"),
+                                 {QStringLiteral("PAYMENT"), QStringLiteral("ONTIME_PAY_DISCOUNT"), QStringLiteral("WRITE_OFF")},
+                                 "Could not find the record in PUR ORD ITEMS TABLE, (");
+    SettleLineChanges(delta, {QStringLiteral("PAYMENT"), QStringLiteral("DISCOUNT"), QStringLiteral("WRITE_OFF_AMOUNT")}, settlements);
 }
 
 void SaveCustomerPayment()
@@ -384,16 +252,5 @@ void SaveCustomerPayment()
 
 void DeleteCustomerPayment()
 {
-    ClientDataSet& p = payment();
-    ClientDataSet& items = lines();
-    if (F(p, "POSTED").asInteger() == 1)
-        fail("Already posted");
-    const bool wasDeleting = dmMis->Deleting;
-    dmMis->Deleting = true;
-    const auto restore = qScopeGuard([wasDeleting] { dmMis->Deleting = wasDeleting; });
-    items.first();
-    while (!items.isEmpty())
-        items.deleteRecord();
-    p.deleteRecord();
-    SaveMasterDetailOrRaise(p, items, {}, CustPaymentItemsCallback);
+    DeleteUnpostedDocument(payment(), lines(), {}, CustPaymentItemsCallback);
 }
