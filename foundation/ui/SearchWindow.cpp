@@ -143,9 +143,10 @@ void SearchWindow::prepareSearchFields()
     comSearchField->clear();
     comSearchField->setEnabled(!TableName.isEmpty());
     if (!TableName.isEmpty()) {
-        // Each item keeps its field's name: the text shown is translated.
+        // Each item keeps its field's name and shows it translated: the
+        // form's language switch translates only its first showing's items.
         for (const QString& name : RecordSearch::FieldNames(m_connection, TableName))
-            comSearchField->addItem(name, name);
+            comSearchField->addItem(captionText(name), name);
         comSearchField->setCurrentIndex(-1);
     }
     if (TxtSrchFieldName == QLatin1String("-"))

@@ -364,4 +364,12 @@ TEST_F(SearchWindowTest, InArabicTheWordSearchSearchesTheFieldChosenUnderItsArab
     });
     EXPECT_EQ(form.Select(parts, u"PARTS;DESCRIPTION"_s, nullptr), 1);
     EXPECT_EQ(form.KeyNo, BigKey);
+    // Opened again (the program keeps its pickers), the box still names
+    // the fields in Arabic (it showed their column names).
+    whenModal<TfmSearch>([&](TfmSearch& shown) {
+        EXPECT_GE(shown.comSearchField->findText(TranslateCaption(u"DESCRIPTION"_s)), 0);
+        EXPECT_LT(shown.comSearchField->findText(u"DESCRIPTION"_s), 0);
+        childOf<QPushButton>(shown, u"btnCancel"_s)->click();
+    });
+    form.Select(parts, u"PARTS;DESCRIPTION"_s, nullptr);
 }
