@@ -64,11 +64,13 @@ protected:
                             {{QStringLiteral("P"), period}, {QStringLiteral("Y"), book.yearStart()}, {QStringLiteral("D"), today}});
         // Cheque 801 pays 950 of invoice 501 (discount 50), posted; 802 and
         // 803 are unposted, of the other vendor and bank, earlier.
-        addCheck(801, 1, 1, QStringLiteral("CHQ-0001"), today, 950, 50, 1);
-        addCheck(802, 2, 2, QStringLiteral("CHQ-0002"), today.addDays(-2), 300, 0, 0);
-        addCheck(803, 1, 2, QStringLiteral("CHQ-0003"), today.addDays(-1), 120, 0, 0);
+        // (A posted check's lines are final: 801 gets its line first.)
+        addCheck(801, 1, 1, QStringLiteral("CHQ-0001"), today, 950, 50);
+        addCheck(802, 2, 2, QStringLiteral("CHQ-0002"), today.addDays(-2), 300, 0);
+        addCheck(803, 1, 2, QStringLiteral("CHQ-0003"), today.addDays(-1), 120, 0);
         book.conn().execute(QStringLiteral("INSERT INTO CHECK_ITEMS (CHECK_ID, ITEM_NO, INVOICE_ID, REFERENCE, CASH_DISCOUNT,"
                                            " PAYMENT_AMOUNT) VALUES (801, 1, 501, 'INV-501', 50, 950)"));
+        book.conn().execute(QStringLiteral("UPDATE CHECKS SET POSTED = 1 WHERE CHECK_ID = 801"));
         book.createModules();
         for (ClientDataSet* list : {book.dm().cdsBanks, book.dm().cdsCurrency, book.sales().cdsVendors,
                                     book.sales().cdsVendInvoice, book.sales().cdsChecks})
@@ -86,15 +88,15 @@ protected:
                                            " GLACCOUNT_ID, LAST_CHECK_DIGIT) VALUES (:ID, :NAME, '100200', 1, 1, :ACC, 0)"),
                             {{QStringLiteral("ID"), id}, {QStringLiteral("NAME"), name}, {QStringLiteral("ACC"), account}});
     }
-    void addCheck(qint64 id, int vendor, int bank, const QString& number, const QDate& date, int net, int discount, int posted)
+    void addCheck(qint64 id, int vendor, int bank, const QString& number, const QDate& date, int net, int discount)
     {
         book.conn().execute(QStringLiteral("INSERT INTO CHECKS (CHECK_ID, BANK_ID, CHECK_NO, VENDOR_ID, CHECK_DATE, TERMS, PERIOD,"
                                            " FISCAL_YEAR, DISCOUNT_AMOUNT, NET_PAY_AMOUNT, PRINTED, POSTED, BRANCH_ID)"
-                                           " VALUES (:ID, :BANK, :NO, :VENDOR, :D, '', :P, :Y, :DISC, :NET, 0, :POSTED, 1)"),
+                                           " VALUES (:ID, :BANK, :NO, :VENDOR, :D, '', :P, :Y, :DISC, :NET, 0, 0, 1)"),
                             {{QStringLiteral("ID"), id}, {QStringLiteral("BANK"), bank}, {QStringLiteral("NO"), number},
                              {QStringLiteral("VENDOR"), vendor}, {QStringLiteral("D"), date}, {QStringLiteral("P"), period},
                              {QStringLiteral("Y"), book.yearStart()}, {QStringLiteral("DISC"), discount},
-                             {QStringLiteral("NET"), net}, {QStringLiteral("POSTED"), posted}});
+                             {QStringLiteral("NET"), net}});
     }
     ClientDataSet& checks() { return *book.sales().cdsChecks; }
     ClientDataSet& banks() { return *book.dm().cdsBanks; }
