@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -96,6 +97,34 @@ constexpr int FloorTextCharacters = 14;
 // The rows a column's width is measured on: a long list is judged by its
 // first screens.
 constexpr int MeasuredRows = 200;
+
+// The widths of the texts measured in a font, kept for every grid: a grid
+// measures the same texts (dates, amounts, names) again with every change
+// of its rows, and shaping a text costs far more than finding it.
+class TextWidths {
+public:
+    explicit TextWidths(const QFontMetrics& metrics, const QFont& font)
+        : m_metrics(metrics), m_widths(kept()[font.key()])
+    {
+        if (m_widths.size() > KeptTexts)
+            m_widths.clear();
+    }
+    int operator()(const QString& text)
+    {
+        const auto found = m_widths.constFind(text);
+        return found != m_widths.cend() ? *found : *m_widths.insert(text, m_metrics.horizontalAdvance(text));
+    }
+
+private:
+    static constexpr qsizetype KeptTexts = 100000;
+    static QHash<QString, QHash<QString, int>>& kept()
+    {
+        static QHash<QString, QHash<QString, int>> byFont;
+        return byFont;
+    }
+    const QFontMetrics& m_metrics;
+    QHash<QString, int>& m_widths;
+};
 
 // Numbers, dates and times read left to right also in a right-to-left
 // grid: "-20.00" must not show as "20.00-".
@@ -356,12 +385,13 @@ void DBGrid::applyColumnLayout(int first, int last)
 bool DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastSection)
 {
     const QFontMetrics metrics = fontMetrics();
+    TextWidths textWidth(metrics, font());
     lastRow = std::min(lastRow, MeasuredRows - 1);
     bool grown = false;
     for (int section = std::max(firstSection, 0); section <= lastSection && section < m_shownWidth.size(); ++section) {
         for (int row = std::max(firstRow, 0); row <= lastRow; ++row) {
             const QString text = m_model->index(row, section).data().toString();
-            const int width = cellWidth(metrics.horizontalAdvance(text));
+            const int width = cellWidth(textWidth(text));
             if (width > m_shownWidth[section].text) {
                 m_shownWidth[section].text = width;
                 grown = true;
