@@ -288,7 +288,7 @@ double residentMb()
 
 // One cold start (the child's side): the login, the workbook, then the
 // screen asked for; prints "<ms from start> <ms from the frame's opening>
-// <resident MB>".
+// <resident MB> <MB the frame added>".
 int coldStart(const QElapsedTimer& sinceStart, const QString& screen, const QString& file)
 {
     openBook(file);
@@ -300,6 +300,7 @@ int coldStart(const QElapsedTimer& sinceStart, const QString& screen, const QStr
     fmMainAcc = &workbook;
     workbook.show();
     QCoreApplication::processEvents();
+    const double before = residentMb();
     QElapsedTimer sinceFrame;
     sinceFrame.start();
     const bool totals = screen == QLatin1String("totals");
@@ -315,7 +316,8 @@ int coldStart(const QElapsedTimer& sinceStart, const QString& screen, const QStr
             qFatal("The voucher list shows no rows");
     }
     const qint64 fromFrame = sinceFrame.nsecsElapsed(), fromStart = sinceStart.nsecsElapsed();
-    std::printf("%lld %lld %.1f\n", fromStart, fromFrame, residentMb());
+    const double after = residentMb();
+    std::printf("%lld %lld %.1f %.1f\n", fromStart, fromFrame, after, after - before);
     std::fflush(stdout);
     std::_Exit(0); // the figures are out: no tidy close to wait for
 }
@@ -324,6 +326,7 @@ struct ColdStart {
     qint64 fromStart;
     qint64 fromFrame;
     double residentMb;
+    double frameMb;
 };
 
 ColdStart runColdStart(const QString& screen, const QString& file)
@@ -334,22 +337,23 @@ ColdStart runColdStart(const QString& screen, const QString& file)
     if (!child.waitForFinished(300000) || child.exitCode() != 0)
         qFatal("The cold start of %s failed", qPrintable(screen));
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-    if (figures.size() != 3)
+    if (figures.size() != 4)
         qFatal("The cold start of %s printed no figures", qPrintable(screen));
-    return {figures[0].toLongLong(), figures[1].toLongLong(), figures[2].toDouble()};
+    return {figures[0].toLongLong(), figures[1].toLongLong(), figures[2].toDouble(), figures[3].toDouble()};
 }
 
 ColdStart medianStart(const QString& screen, const QString& file)
 {
     std::vector<qint64> fromStart, fromFrame;
-    std::vector<qint64> resident;
+    std::vector<qint64> resident, frame;
     for (int run = 0; run < 3; ++run) {
         const ColdStart one = runColdStart(screen, file);
         fromStart.push_back(one.fromStart);
         fromFrame.push_back(one.fromFrame);
         resident.push_back(qint64(one.residentMb * 10));
+        frame.push_back(qint64(one.frameMb * 10));
     }
-    return {median(fromStart), median(fromFrame), double(median(resident)) / 10};
+    return {median(fromStart), median(fromFrame), double(median(resident)) / 10, double(median(frame)) / 10};
 }
 
 // The bare queries the large-book screens are held against: every line
@@ -395,12 +399,14 @@ void largeBook(QTextStream& out, int vouchers, const QString& folder)
     out.flush();
     const ColdStart list = medianStart(QStringLiteral("list"), file);
     out << QStringLiteral("journal voucher list from a cold start, %1 vouchers: first rows %2 ms after its frame opened"
-                          " (%3 ms from the start), %4 MB; first 50 vouchers by a bare query %5 ms, ratio %6x"
+                          " (%3 ms from the start), %4 MB, %7 MB of it the list's; first 50 vouchers by a bare query %5 ms,"
+                          " ratio %6x"
                           " (goal: under 100 ms from the frame)\n")
                .arg(vouchers)
                .arg(ms(list.fromFrame), ms(list.fromStart))
                .arg(list.residentMb, 0, 'f', 0)
-               .arg(ms(firstRows), ratio(list.fromFrame, firstRows));
+               .arg(ms(firstRows), ratio(list.fromFrame, firstRows))
+               .arg(list.frameMb, 0, 'f', 1);
     out.flush();
 }
 }
