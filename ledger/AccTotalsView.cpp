@@ -59,12 +59,9 @@ QVariant TAccTotalsView::OpeningBalance() const
 
 QVariant TAccTotalsView::ClosingBalance() const
 {
-    if (!m_hasRow)
-        return {};
-    Money closing = m_totals.fieldByName(QStringLiteral("OPEN_BALANCE")).asMoney();
-    for (int n = 1; n <= 13; ++n)
-        closing += m_totals.fieldByName(QStringLiteral("PERIOD%1_BALANCE").arg(n)).asMoney();
-    return QVariant::fromValue(closing);
+    // The totals list's own calculated closing balance: the ledger's leaves
+    // out the closing period 13, the customers' and vendors' count it.
+    return m_hasRow ? m_totals.fieldByName(QStringLiteral("ClosingBalance")).value() : QVariant();
 }
 
 bool TAccTotalsView::EditingIsAllowed()

@@ -15,14 +15,17 @@
 #include "startup/MisDm.h"
 
 namespace {
-qint64 vouchersOfYear(int fiscalYear)
+// Whether the year holds a voucher: the first one found answers, where a
+// count would read every voucher of the year.
+bool yearHasVouchers(int fiscalYear)
 {
-    DbQuery count(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE FISCAL_YEAR = :FY"));
-    count.setParam(QStringLiteral("FY"), fiscalYear);
-    count.open();
-    const qint64 vouchers = count.value(0).toLongLong();
-    count.close();
-    return vouchers;
+    DbQuery any(dmMis->sqlConn, QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS"
+                                               " (SELECT 1 FROM JOURNAL_VOUCHERS WHERE FISCAL_YEAR = :FY)"));
+    any.setParam(QStringLiteral("FY"), fiscalYear);
+    any.open();
+    const bool found = !any.eof();
+    any.close();
+    return found;
 }
 
 int workingYearStart(const ClientDataSet& working)
@@ -158,12 +161,12 @@ void TdmMain::SetFiscalYearStatus(bool ForceFalse)
         CurFiscalYearIsUsed = false;
         return;
     }
-    CurFiscalYearIsUsed = vouchersOfYear(workingYearStart(*cdsCurFiscalYear)) > 0;
+    CurFiscalYearIsUsed = yearHasVouchers(workingYearStart(*cdsCurFiscalYear));
 }
 
 bool TdmMain::OkToDeleteFiscalYear(int FYS)
 {
-    return vouchersOfYear(FYS) == 0;
+    return !yearHasVouchers(FYS);
 }
 
 bool TdmMain::CheckActivePeriodValidity()

@@ -12,6 +12,9 @@
 #include "startup/ReportDm.h"
 
 namespace {
+// The vouchers of the voucher list read at a time (a packet) as it scrolls.
+constexpr int JournalListPacket = 100;
+
 struct MemoryField {
     const char* name;
     FieldType type;
@@ -129,6 +132,10 @@ void TdmMain::SetUpGeneralLedger()
     cdsJournals = makeTable(QStringLiteral("Journals"), QStringLiteral("SELECT * FROM JOURNAL_VOUCHERS WHERE BRANCH_ID ="
                                                                        " :BRANCH_ID ORDER BY VOUCHER_ID DESC"));
     paramsFrom(cdsJournals, dmMis->cdsBranches, this);
+    // A branch's list runs to hundreds of thousands of vouchers: read a few
+    // screens at a time as the list scrolls (an order, a filter or a search
+    // over the list reads the rest first).
+    cdsJournals->setPacketRecords(JournalListPacket);
     addField(cdsJournals, "Balance", FieldType::Money, FieldKind::Calculated);
     addField(cdsJournals, "Credit", FieldType::Money, FieldKind::Calculated);
     addField(cdsJournals, "Year", FieldType::Integer, FieldKind::Calculated);

@@ -18,8 +18,11 @@
 // Trial balance at period 12: ours reads each account's balance through
 // GetGlAccountBalanceSum (GL_ACC_BALANCES and its procedure); raw sums the
 // N * 4 voucher lines (SELECT ACCOUNT_ID, SUM(AMOUNT) ... GROUP BY
-// ACCOUNT_ID). Printed with the accounts whose balances differ and the
-// grand total of the balances (both 0 when the ledger is right).
+// ACCOUNT_ID) by its fastest road, a natural scan and a sort: left to
+// itself Firebird walks the account index and reads the lines in its
+// order, several times slower. Printed with the accounts whose balances
+// differ and the grand total of the balances (both 0 when the ledger is
+// right).
 //
 //   bench_ledger [vouchers]     default 250000; embedded databases copied
 //                               from the empty company image, written
@@ -407,7 +410,8 @@ int main(int argc, char** argv)
         RawClient raw(oursFile);
         ITransaction* transaction = raw.start();
         timer.start();
-        const auto rows = raw.statement(QStringLiteral("SELECT ACCOUNT_ID, SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS GROUP BY ACCOUNT_ID"))
+        const auto rows = raw.statement(QStringLiteral("SELECT ACCOUNT_ID, SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS GROUP BY ACCOUNT_ID"
+                                                       " PLAN SORT (JOURNAL_VOUCHER_ITEMS NATURAL)"))
                               .rows(transaction);
         fromLines = timer.nsecsElapsed();
         raw.commit(transaction);
@@ -418,7 +422,7 @@ int main(int argc, char** argv)
             if (sums.value(account) != balances.value(account))
                 ++differing;
     }
-    out << QStringLiteral("trial balance at period 12, %1 accounts, %2 lines, embedded: balances %3 ms, raw sum of the lines %4 ms,"
+    out << QStringLiteral("trial balance at period 12, %1 accounts, %2 lines, embedded: balances %3 ms, raw sum of the lines (natural scan) %4 ms,"
                           " ratio %5x (goal 0.2x); accounts that differ %6, grand total %7\n")
                .arg(Accounts)
                .arg(count * 4)

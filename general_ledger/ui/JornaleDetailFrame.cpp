@@ -364,7 +364,9 @@ void TfrJornaleDetail::MasterAfterScroll()
 
 void TfrJornaleDetail::SetBtns()
 {
-    if (!DetailFrameWasCreated || m_entry->SkipDataChngEvent)
+    // The entry's rules going with the frame tell the datasets' change of
+    // access on their way out: no frame is left to follow it.
+    if (!DetailFrameWasCreated || !m_entry || m_entry->SkipDataChngEvent)
         return;
     const TJournalEntry::TButtons b = m_entry->Buttons();
     // A reversing voucher names the voucher it reverses instead of the box.

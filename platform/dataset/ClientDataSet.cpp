@@ -238,6 +238,7 @@ void ClientDataSet::open()
         d->state = DataSetState::Inactive;
         throw;
     }
+    d->fetchAllWhenOrderedOrFiltered();
 }
 
 void ClientDataSet::openOnFirstUse()

@@ -10,6 +10,7 @@
 #include "platform/dataset/PacketTable.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace {
@@ -572,6 +573,7 @@ void ClientDataSet::refresh()
     const int oldRecNo = recNo();
     d->installPacket(d->fetchFirstPacket(), true);
     d->prepareViews();
+    d->fetchAllWhenOrderedOrFiltered();
     const int at = keyNames.isEmpty() || keyValues.contains(QVariant())
         ? -1
         : d->findPos(keyNames.join(u';'), keyValues.size() == 1 ? keyValues.first() : QVariant(keyValues), {});
@@ -628,6 +630,12 @@ void ClientDataSetPrivate::fetchUntil(int count)
         q->getNextPacket();
         ensureView();
     }
+}
+
+void ClientDataSetPrivate::fetchAllWhenOrderedOrFiltered()
+{
+    if (moreRows && (filtered || !indexFieldNames.isEmpty() || !indexName.isEmpty()))
+        fetchUntil(std::numeric_limits<int>::max());
 }
 
 int ClientDataSet::packetRecords() const

@@ -290,6 +290,9 @@ public:
     int appendPacket(DataPacket&& packet);
     // Fetches on demand until the view holds more than `rows` rows or no more come.
     void fetchUntil(int rows);
+    // An order or a filter sees every row: with one in force, the rows not
+    // fetched yet come now (on demand only).
+    void fetchAllWhenOrderedOrFiltered();
 
     // After a commit: what the database holds for many rows at once
     // (ClientDataSet::rebaseRow for each, values in store order), in one

@@ -745,6 +745,7 @@ void ClientDataSet::changeOrder(const QString& fieldNames, const QString& indexN
     if (!active())
         return;
     try {
+        d->fetchAllWhenOrderedOrFiltered();
         d->rebuildOrder();
     } catch (...) {
         d->indexFieldNames = oldNames;
@@ -856,6 +857,7 @@ void ClientDataSet::setFilter(const QString& expression)
         d->filterExpression = d->parseFilter(expression);
         d->filterText = expression;
         d->filterReady = true;
+        d->fetchAllWhenOrderedOrFiltered();
         d->resyncToFirst();
         return;
     }
@@ -912,6 +914,7 @@ void ClientDataSet::setFiltered(bool on)
         d->filterReady = true;
     }
     d->filtered = on;
+    d->fetchAllWhenOrderedOrFiltered();
     d->resyncToFirst();
 }
 

@@ -426,6 +426,10 @@ private:
             }
             groupFields.append(fields);
         }
+        // A list read in packets is printed whole: every row is here before
+        // the last row of a group is told by the row count.
+        while (rows.fetchOnDemand() && rows.hasMoreRows())
+            rows.getNextPacket();
         rows.first();
         printGroupHeaders(data, 0, rows);
         const RowOf row(rows);

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -98,6 +99,53 @@ constexpr int FloorTextCharacters = 14;
 // The rows a column's width is measured on: a long list is judged by its
 // first screens.
 constexpr int MeasuredRows = 200;
+
+// The widths of the texts measured in a font, kept for every grid: a grid
+// measures the same texts (dates, amounts, names) again with every change
+// of its rows, and shaping a text costs far more than finding it.
+class TextWidths {
+public:
+    TextWidths(const QFont& font, Qt::LayoutDirection direction)
+        : m_font(font), m_direction(direction),
+          m_widths(kept()[font.key() + (direction == Qt::RightToLeft ? QStringLiteral("|rtl") : QString())])
+    {
+        if (m_widths.size() > KeptTexts)
+            m_widths.clear();
+    }
+    int operator()(const QString& text)
+    {
+        const auto found = m_widths.constFind(text);
+        return found != m_widths.cend() ? *found : *m_widths.insert(text, laidOutWidth(text));
+    }
+
+private:
+    // The width the cell's drawing lays the text out in: in Arabic a pixel
+    // more than its advance, in fractions of a pixel, and a cell as wide as
+    // the advance in whole pixels showed it cut.
+    int laidOutWidth(const QString& text) const
+    {
+        QTextLayout layout(text, m_font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::ManualWrap);
+        option.setTextDirection(m_direction);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e6);
+        layout.endLayout();
+        return int(std::ceil(line.naturalTextWidth()));
+    }
+
+    static constexpr qsizetype KeptTexts = 100000;
+    static QHash<QString, QHash<QString, int>>& kept()
+    {
+        static QHash<QString, QHash<QString, int>> byFont;
+        return byFont;
+    }
+    const QFont& m_font;
+    Qt::LayoutDirection m_direction;
+    QHash<QString, int>& m_widths;
+};
 
 // Numbers, dates and times read left to right also in a right-to-left
 // grid: "-20.00" must not show as "20.00-".
@@ -357,12 +405,13 @@ void DBGrid::applyColumnLayout(int first, int last)
 // grows with what it shows, and narrows again only when laid out anew.
 bool DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastSection)
 {
+    TextWidths textWidth(font(), layoutDirection());
     lastRow = std::min(lastRow, MeasuredRows - 1);
     bool grown = false;
     for (int section = std::max(firstSection, 0); section <= lastSection && section < m_shownWidth.size(); ++section) {
         for (int row = std::max(firstRow, 0); row <= lastRow; ++row) {
             const QString text = m_model->index(row, section).data().toString();
-            const int width = cellWidth(laidOutWidth(text));
+            const int width = cellWidth(textWidth(text));
             if (width > m_shownWidth[section].text) {
                 m_shownWidth[section].text = width;
                 grown = true;
@@ -374,23 +423,6 @@ bool DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastS
         }
     }
     return grown;
-}
-
-// The width the cell's drawing lays the text out in: in Arabic a pixel
-// more than its advance, in fractions of a pixel, and a cell as wide as the
-// advance in whole pixels showed it cut.
-int DBGrid::laidOutWidth(const QString& text) const
-{
-    QTextLayout layout(text, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::ManualWrap);
-    option.setTextDirection(layoutDirection());
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1e6);
-    layout.endLayout();
-    return int(std::ceil(line.naturalTextWidth()));
 }
 
 int DBGrid::cellWidth(int textWidth) const

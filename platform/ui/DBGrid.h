@@ -140,7 +140,6 @@ private:
     void applyOptions();
     void applyColumnLayout(int first, int last);
     bool measureCells(int firstRow, int lastRow, int firstSection, int lastSection);
-    int laidOutWidth(const QString& text) const;
     QList<int> shares(const QList<int>& sections, const QList<int>& natural, int missing, int room) const;
     int cellWidth(int textWidth) const;
     int charactersWidth(int characters) const;

@@ -356,6 +356,17 @@ int DataSetTableModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : d->rowCount;
 }
 
+bool DataSetTableModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && d->active() && d->dataSet()->fetchOnDemand() && d->dataSet()->hasMoreRows();
+}
+
+void DataSetTableModel::fetchMore(const QModelIndex& parent)
+{
+    if (canFetchMore(parent))
+        d->dataSet()->getNextPacket(); // the rows come in through the dataset's change
+}
+
 int DataSetTableModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : d->columnCount();

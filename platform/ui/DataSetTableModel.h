@@ -60,6 +60,10 @@ public:
     bool moveToRow(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    // A dataset read in packets on demand: a view scrolled to its last row
+    // asks for the next packet.
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;

@@ -29,9 +29,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -233,6 +235,73 @@ TEST_F(JournalFrames, AVoucherTypedSavedAndPostedInArabic)
     EXPECT_EQ(cellText(list()->DBGrid1, row, QStringLiteral("Status")), journals().fieldByName(QStringLiteral("Status")).asString());
     EXPECT_FALSE(cellText(list()->DBGrid1, row, QStringLiteral("Status")).isEmpty());
     EXPECT_TRUE(workbook->dbcb1->isChecked()) << "the workbook's Posted box follows the list";
+}
+
+// A long list shows its newest vouchers at once and reads the rest a packet
+// at a time as the grid scrolls down; a sort by a column or a filter of the
+// list sees every voucher of the branch, read or not.
+TEST_F(JournalFrames, ALongListIsReadAsItScrollsAndSortsAndFiltersWhole)
+{
+    // 250 vouchers of branch 1: every fifth posted (no items, nothing to
+    // balance), their days in another order than their keys.
+    book.conn().execute(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE V BIGINT = 1; BEGIN WHILE (V <= 250) DO BEGIN"
+        " INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, BRANCH_ID, FISCAL_YEAR, PERIOD, ENTERED_ON, DESCRIPTION, POSTED, SOURCE_KEY,"
+        " LEDGER_ID) VALUES (:V, 1, 43466, '2019-03-31', DATEADD(MOD(:V * 7, 250) DAY TO TIMESTAMP '2019-01-01 10:00:00'),"
+        " 'Voucher ' || :V, IIF(MOD(:V, 5) = 0, 1, 0), 0, 1); V = V + 1; END END"));
+    const qint64 latest =
+        book.value(QStringLiteral("SELECT FIRST 1 VOUCHER_ID FROM JOURNAL_VOUCHERS ORDER BY ENTERED_ON DESC")).toLongLong();
+    openWorkbook();
+    DBGrid* grid = list()->DBGrid1;
+    QCoreApplication::processEvents();
+    const int packet = journals().recordCount();
+    EXPECT_GT(packet, 20) << "a screen of rows at least";
+    EXPECT_LT(packet, 250) << "not the whole list";
+    EXPECT_EQ(grid->model()->rowCount(), packet);
+    EXPECT_EQ(cellText(grid, 0, QStringLiteral("VOUCHER_ID")), QStringLiteral("250")) << "the newest voucher first";
+
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(journals().recordCount(), std::min(250, 2 * packet)) << "scrolled to the end: the next packet";
+    EXPECT_EQ(grid->model()->rowCount(), journals().recordCount());
+
+    // A click on the title "Entered on" sorts every voucher by its day.
+    GridColumn* entered = grid->columns().find(QStringLiteral("ENTERED_ON"));
+    ASSERT_NE(entered, nullptr);
+    QHeaderView* titles = grid->horizontalHeader();
+    const int section = entered->index();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(section) + titles->sectionSize(section) / 2, titles->height() / 2));
+    EXPECT_EQ(journals().indexName(), QStringLiteral("ndxDate"));
+    EXPECT_EQ(journals().recordCount(), 250);
+    EXPECT_EQ(cellText(grid, 0, QStringLiteral("VOUCHER_ID")), QString::number(latest));
+
+    // View > Not Posted: the 200 unposted vouchers of the branch.
+    workbook->actView1->trigger();
+    EXPECT_EQ(journals().recordCount(), 200);
+    workbook->actView1->trigger();
+    EXPECT_EQ(journals().recordCount(), 250);
+}
+
+// A level-2 user posts a voucher (which he may no longer change) and closes
+// the workbook: the entry frame goes with it, and the voucher stays posted.
+TEST_F(JournalFrames, ALevelTwoUserClosesTheWorkbookAfterAPosting)
+{
+    book.logInWith(1, {1}, 2);
+    enter(QStringLiteral("Deposit"), 80);
+    const qint64 voucher = journals().fieldByName(QStringLiteral("VOUCHER_ID")).asLargeInt();
+    openWorkbook();
+    ASSERT_TRUE(journals().locate(QStringLiteral("VOUCHER_ID"), voucher));
+    click(list()->btnEdit);
+    ASSERT_NE(detail(), nullptr);
+    click(detail()->btnPost);
+    ASSERT_TRUE(list()->isVisible()) << asked();
+    EXPECT_TRUE(journals().readOnly()) << "a posted voucher is not his to change";
+    EXPECT_TRUE(workbook->CloseFrames());
+    workbook.reset();
+    fmMainAcc = nullptr;
+    EXPECT_FALSE(journals().readOnly());
+    EXPECT_EQ(book.value(QStringLiteral("SELECT POSTED FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(voucher)).toInt(), 1);
 }
 
 // The amount editor lies over the cell it edits, mirrored with the grid in

@@ -47,6 +47,25 @@ TEST(LedgerModule, AManagerGetsEveryApplicationsTables)
     EXPECT_EQ(book.value(QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'COSTS'")).toInt(), 1000);
 }
 
+// A manager's login reads none of the branch's vouchers: the voucher list
+// is read when it is first shown, the first rows first.
+TEST(LedgerModule, AManagersLoginReadsNoVoucherUntilTheListIsShown)
+{
+    LedgerBook book;
+    int reads = 0;
+    book.createLedger([&reads](TdmMain& dm) {
+        ClientDataSet::Notify takeParams = dm.cdsJournals->beforeOpen;
+        dm.cdsJournals->beforeOpen = [&reads, takeParams](ClientDataSet& ds) {
+            ++reads;
+            if (takeParams)
+                takeParams(ds);
+        };
+    });
+    EXPECT_EQ(reads, 0);
+    EXPECT_TRUE(book.dm().cdsJournals->active());
+    EXPECT_EQ(reads, 1);
+}
+
 TEST(LedgerModule, CodeTablesFollowTheInterfaceLanguageAndAreNeverDoubled)
 {
     LedgerBook book;

@@ -8,6 +8,7 @@
 #include "tests/platform/dataset/DataSetTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -675,6 +676,64 @@ TEST(ClientDataSet, RowsComeInPacketsAsTheCursorNeedsThem)
     plain.open();
     EXPECT_EQ(plain.recordCount(), 10);
     EXPECT_FALSE(plain.hasMoreRows());
+}
+
+// An order or a filter over a list read in packets sees every row, not only
+// the rows fetched so far: set at the opening, before it, or after it.
+TEST(ClientDataSet, AnOrderOrAFilterSeesEveryRowOfAListReadInPackets)
+{
+    const struct {
+        const char* what;
+        std::function<void(ClientDataSet&)> beforeOpen;
+        std::function<void(ClientDataSet&)> afterOpen;
+        std::vector<int> expected;
+    } cases[] = {
+        {"no order, no filter: the first packet", {}, {}, {1, 2, 3}},
+        {"an index made current", {}, [](ClientDataSet& ds) { ds.setIndexName(QStringLiteral("ndxQtyDown")); },
+         {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"an order by field names", {}, [](ClientDataSet& ds) { ds.setIndexFieldNames(QStringLiteral("QTY")); },
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"a filter turned on",
+         {},
+         [](ClientDataSet& ds) {
+             ds.setFilter(QStringLiteral("QTY > 7"));
+             ds.setFiltered(true);
+         },
+         {8, 9, 10}},
+        {"a filter changed while on",
+         {},
+         [](ClientDataSet& ds) {
+             ds.setFilter(QStringLiteral("QTY < 2"));
+             ds.setFiltered(true);
+             ds.setFilter(QStringLiteral("QTY = 9"));
+         },
+         {9}},
+        {"a filter set before the opening",
+         [](ClientDataSet& ds) {
+             ds.setFilter(QStringLiteral("QTY >= 9"));
+             ds.setFiltered(true);
+         },
+         {},
+         {9, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PagingProvider provider;
+        provider.all = makeItems(tenItems())->data();
+        ClientDataSet ds;
+        ds.setProvider(&provider);
+        ds.setPacketRecords(3);
+        if (c.beforeOpen)
+            c.beforeOpen(ds);
+        ds.open();
+        ds.addIndex(QStringLiteral("ndxQtyDown"), QStringLiteral("QTY"), IndexOption::Descending);
+        if (c.afterOpen)
+            c.afterOpen(ds);
+        // Counted before a walk, which fetches on demand as it goes.
+        EXPECT_EQ(ds.recordCount(), int(c.expected.size()));
+        if (c.beforeOpen || c.afterOpen)
+            EXPECT_EQ(ids(ds), c.expected);
+    }
 }
 
 TEST(ClientDataSet, UndoLastChangeStepsBackThroughTheLog)

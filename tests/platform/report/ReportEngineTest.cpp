@@ -1,4 +1,7 @@
 #include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataPacket.h"
+#include "platform/dataset/DataProvider.h"
 #include "platform/report/ReportCanvas.h"
 #include "platform/report/ReportDataConnection.h"
 #include "platform/report/ReportDefinition.h"
@@ -98,6 +101,45 @@ TEST_F(ReportEngineTest, FilteredAndOrderedRowsPrintInThatOrder)
     rows->setIndexFieldNames(QStringLiteral("ITEM_NAME"));
     ReportDataConnection connection(QStringLiteral("rdcList"), rows.get(), false);
     EXPECT_EQ(generate(), (QStringList{"East", "Clips", "Ink", "Pens", "8.00", "3"}));
+}
+
+namespace {
+// Hands out a list's rows two at a time, as a provider reading in packets.
+class TwoAtATime : public DataProvider {
+public:
+    explicit TwoAtATime(DataPacket rows) : m_rows(std::move(rows)) {}
+    DataPacket fetch(ClientDataSet&) override { return m_rows; }
+    DataPacket fetchPacket(ClientDataSet&, int count, bool restart) override
+    {
+        if (restart)
+            m_next = 0;
+        DataPacket packet;
+        packet.fields = m_rows.fields;
+        for (int n = 0; n < count && m_next < m_rows.rows.size(); ++n)
+            packet.rows.push_back(m_rows.rows[m_next++]);
+        return packet;
+    }
+    int applyUpdates(ClientDataSet&, int) override { return 0; }
+
+private:
+    DataPacket m_rows;
+    size_t m_next = 0;
+};
+}
+
+// A list read in packets prints whole, each group once, its total over all
+// its rows, also where a group runs past the rows read so far.
+TEST_F(ReportEngineTest, AListReadInPacketsPrintsWhole)
+{
+    TwoAtATime provider(makeList({{"East", "Pens", 1, "1"}, {"East", "Ink", 1, "2"}, {"East", "Clips", 1, "3"},
+                                  {"West", "Paper", 1, "4"}})
+                            ->data());
+    ClientDataSet rows;
+    rows.setProvider(&provider);
+    rows.setPacketRecords(2);
+    rows.open();
+    ReportDataConnection connection(QStringLiteral("rdcList"), &rows, false);
+    EXPECT_EQ(generate(), (QStringList{"East", "Pens", "Ink", "Clips", "6.00", "West", "Paper", "4.00", "4"}));
 }
 
 // A connection that keeps state leaves the cursor where the report left it

@@ -1,0 +1,473 @@
+// The screens as a user meets them, offscreen, against the service calls
+// they make, on a book of many vouchers.
+//
+// Journal voucher: in the workbook's voucher list, New (the entry frame
+// with a new voucher), two lines typed into the item grid (not timed: the
+// user's typing), Update (the save, back to the list), Edit and Post (the
+// posting, back to the list). Each click is timed with the repaint it
+// asks for. The service: the same voucher through the calls the frames
+// make (StartNewJournalVoucher, TJournalEntry::SaveOrRaise and Post) on
+// the same book, without a window. Printed per action and in all, with
+// the ratio of screen to service.
+//
+// Large book, from a cold start of the program (a fresh process of this
+// bench, timed from its first line): the login of a level-2 user and the
+// workbook, then (1) the account totals list until its figures show, and
+// (2) the journal voucher list until its first screen of rows shows, timed
+// also from the frame's opening, with the memory the process holds. Against
+// the same figures read by bare queries: the sum of every line by account
+// (a natural scan, the fastest road) and the first 50 vouchers of the
+// branch. Three starts each; medians.
+//
+// The books: N posted 4-line vouchers over 1,000 accounts of branch 1 in
+// this year's twelve periods, written once by the bench and kept in its
+// cache folder (beside the program) for the next runs; each run works on
+// a copy.
+//
+//   bench_screens [vouchers] [entries] [large]   defaults: a book of 100000
+//                                                vouchers, 20 vouchers
+//                                                entered, a large book of
+//                                                250000 vouchers
+
+#include "bench/support/BenchBook.h"
+#include "bench/support/BenchFigures.h"
+#include "bench/support/BenchLogin.h"
+#include "bench/support/BenchModules.h"
+#include "foundation/ApplicData.h"
+#include "foundation/Globals.h"
+#include "general_ledger/JournalEntry.h"
+#include "general_ledger/ui/JornaleDetailFrame.h"
+#include "general_ledger/ui/JornalesFrame.h"
+#include "ledger/ui/AccTotalsFrames.h"
+#include "ledger/MainDm.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/Money.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DialogSeam.h"
+#include "shell/ShellModules.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/MainAccForm.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <array>
+#include <memory>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+constexpr int Accounts = 1000;
+constexpr qint64 FirstAccount = 1001;
+
+QString accountName(qint64 account)
+{
+    return QStringLiteral("%1-01").arg(account);
+}
+
+// N posted vouchers of four lines over the accounts, written by the
+// server in blocks: the items move the balances as the program's would.
+void writeVouchers(DbConnection& connection, int vouchers)
+{
+    constexpr int Block = 5000;
+    for (int from = 1; from <= vouchers; from += Block) {
+        const int to = std::min(vouchers, from + Block - 1);
+        connection.execute(QStringLiteral(
+            "EXECUTE BLOCK AS"
+            " DECLARE V BIGINT; DECLARE M INTEGER; DECLARE A1 BIGINT; DECLARE A2 BIGINT; DECLARE A3 BIGINT; DECLARE A4 BIGINT;"
+            " DECLARE X NUMERIC(18,4); DECLARE Y NUMERIC(18,4); DECLARE D NUMERIC(18,4);"
+            " DECLARE S DATE; DECLARE P DATE; DECLARE E TIMESTAMP;"
+            " BEGIN"
+            "  S = CAST('%3-01-01' AS DATE);"
+            "  V = %1;"
+            "  WHILE (V <= %2) DO BEGIN"
+            "   M = MOD(V, 12);"
+            "   P = DATEADD(-1 DAY TO DATEADD(M + 1 MONTH TO S));"
+            "   E = DATEADD(M MONTH TO S);"
+            "   A1 = MOD(V * 7, %4) + %5; A2 = MOD(V * 7 + 1, %4) + %5; A3 = MOD(V * 7 + 2, %4) + %5;"
+            "   A4 = MOD(V * 7 + 3, %4) + %5;"
+            "   X = MOD(V * 37, 100000) / 100.0 + 1; Y = MOD(V * 53, 100000) / 100.0 + 1; D = X + Y;"
+            "   INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, BRANCH_ID, FISCAL_YEAR, PERIOD, PERIOD_NO, ENTERED_ON, DESCRIPTION,"
+            "    DEBIT_AMOUNT, CREDIT_AMOUNT, LEDGER_ID, SUB_LEDGER, ORIGINATOR, EMPLOYEE_ID, POSTED, AUTO_REVERSE, SOURCE_KEY,"
+            "    REVERSAL_GL_TRANS_ID, IMPORTED, CLASS_ID)"
+            "    VALUES (:V, 1, %6, :P, :M + 1, :E, 'Voucher ' || :V, :D, -:D, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0);"
+            "   INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (:V, 1, :A1, :X);"
+            "   INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (:V, 2, :A2, :Y);"
+            "   INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (:V, 3, :A3, -:X);"
+            "   INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (:V, 4, :A4, -:Y);"
+            "   UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = :V;"
+            "   V = V + 1;"
+            "  END"
+            " END")
+                               .arg(from)
+                               .arg(to)
+                               .arg(QDate::currentDate().year())
+                               .arg(Accounts)
+                               .arg(FirstAccount)
+                               .arg(BenchYearStart()));
+    }
+    connection.execute(QStringLiteral("UPDATE OR INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('JOURNAL_VOUCHERS', %1)"
+                                      " MATCHING (TABLE_NAME)")
+                           .arg(vouchers + 1));
+}
+
+void makeBook(const QString& file, int vouchers)
+{
+    DbConnection connection;
+    ConnectNewBenchBook(connection, QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
+    AddBenchYear(connection);
+    connection.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (1100, 'Cash', 1, 1)"));
+    connection.execute(QStringLiteral("EXECUTE BLOCK AS DECLARE A BIGINT; BEGIN A = %1; WHILE (A < %2) DO BEGIN"
+                                      " INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE)"
+                                      " VALUES (:A, :A || '-01', 1100, 1, '00000'); A = A + 1; END END")
+                           .arg(FirstAccount)
+                           .arg(FirstAccount + Accounts));
+    writeVouchers(connection, vouchers);
+}
+
+// The book of N vouchers from the cache folder, written first when missing;
+// the run works on a copy.
+QString bookCopy(int vouchers, const QString& folder)
+{
+    const QString cache = QCoreApplication::applicationDirPath() + QStringLiteral("/cache");
+    QDir().mkpath(cache);
+    const QString kept = cache + QStringLiteral("/SCREENS-%1.FDB").arg(vouchers);
+    if (!QFile::exists(kept)) {
+        std::fprintf(stderr, "writing a book of %d vouchers into %s\n", vouchers, qPrintable(kept));
+        const QString partial = kept + QStringLiteral(".part");
+        QFile::remove(partial);
+        makeBook(partial, vouchers);
+        QFile::rename(partial, kept);
+    }
+    const QString copy = folder + QStringLiteral("/BOOK.FDB");
+    QFile::remove(copy);
+    if (!QFile::copy(kept, copy))
+        qFatal("Cannot copy %s", qPrintable(kept));
+    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return copy;
+}
+
+// The milliseconds a call takes with the events it posts (repaints).
+template <typename Action>
+qint64 timed(Action action)
+{
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    QCoreApplication::processEvents();
+    return timer.nsecsElapsed();
+}
+
+void click(QPushButton* button)
+{
+    QCoreApplication::processEvents();
+    if (!button->isVisible() || !button->isEnabled())
+        qFatal("%s is not there to click", qPrintable(button->objectName()));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void type(QWidget* start, const QString& text)
+{
+    for (qsizetype n = 0; n < text.size(); ++n)
+        QTest::keyClick(n == 0 ? start : QApplication::focusWidget(), text.at(n).toLatin1());
+}
+
+void typeItem(DBGrid* grid, qint64 account, int amountColumn, const QString& amount)
+{
+    grid->setSelectedIndex(0);
+    type(grid, accountName(account));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    grid->setSelectedIndex(amountColumn);
+    type(grid, amount);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+enum Action { New, Update, Post, ActionCount };
+const std::array<const char*, ActionCount> ActionNames = {"New", "Update", "Post"};
+using Times = std::array<std::vector<qint64>, ActionCount>;
+
+// One voucher through the screens: New, two lines, Update, Edit, Post.
+void enterOnScreen(TfmMainAcc& workbook, int n, Times& times)
+{
+    auto* list = qobject_cast<TfrJornales*>(workbook.MainFrame);
+    times[New].push_back(timed([&] { click(list->btnNew); }));
+    auto* frame = qobject_cast<TfrJornaleDetail*>(workbook.DetailFrame);
+    if (!frame)
+        qFatal("No entry frame");
+    DBGrid* grid = frame->itemsGrid;
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    const QString amount = QString::number(100 + n);
+    typeItem(grid, FirstAccount + n % Accounts, 2, amount);
+    QTest::keyClick(grid, Qt::Key_Down);
+    typeItem(grid, FirstAccount + (n + 1) % Accounts, 3, amount);
+    times[Update].push_back(timed([&] { click(frame->btnUpdate); }));
+    if (!list->isVisible())
+        qFatal("Update did not go back to the list");
+    click(list->btnEdit);
+    times[Post].push_back(timed([&] { click(frame->btnPost); }));
+    if (!list->isVisible() || dmMain->cdsJournals->fieldByName(QStringLiteral("POSTED")).asInteger() != 1)
+        qFatal("The voucher was not posted");
+}
+
+// The same voucher through the calls the frames make.
+void enterByService(TJournalEntry& entry, int n, Times& times)
+{
+    ClientDataSet& journals = *dmMain->cdsJournals;
+    ClientDataSet& items = *dmMain->cdsJournalItems;
+    times[New].push_back(timed([] {
+        if (!StartNewJournalVoucher())
+            qFatal("The voucher was not started");
+    }));
+    journals.post();
+    const Money amount = Money::fromInt(100 + n);
+    for (const auto& [account, value] : {std::pair(FirstAccount + n % Accounts, amount),
+                                         std::pair(FirstAccount + (n + 1) % Accounts, -amount)}) {
+        items.append();
+        items.fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(account);
+        items.fieldByName(QStringLiteral("AMOUNT")).setAsMoney(value);
+        items.post();
+    }
+    times[Update].push_back(timed([&] { entry.SaveOrRaise(); }));
+    times[Post].push_back(timed([&] {
+        if (entry.Post() != TPostOutcome::Posted)
+            qFatal("Voucher %d was not posted", n);
+    }));
+}
+
+qint64 total(const Times& times)
+{
+    qint64 sum = 0;
+    for (const auto& action : times)
+        sum += median(action);
+    return sum;
+}
+
+QString ms(qint64 nanoseconds)
+{
+    return QString::number(double(nanoseconds) / 1e6, 'f', 1);
+}
+
+void openBook(const QString& file)
+{
+    OpenBenchLedgerModules(file);
+    ShellModules::Register(dmMis);
+    ShellModules::Register(dmReport);
+    ShellModules::Register(dmMain);
+    Globals::PrefRec.Acc.ActivePostingyear = BenchYearStart();
+    Globals::PrefRec.Acc.ActivePostingPeriod = toDayNumber(BenchMonthEnd(QDate(QDate::currentDate().year(), 1, 1)));
+    Globals::PrefRec.Acc.JorVochLedger = 1;
+}
+
+// The resident memory of this process, in megabytes.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// One cold start (the child's side): the login, the workbook, then the
+// screen asked for; prints "<ms from start> <ms from the frame's opening>
+// <resident MB> <MB the frame added>".
+int coldStart(const QElapsedTimer& sinceStart, const QString& screen, const QString& file)
+{
+    openBook(file);
+    StopAtAnyQuestion();
+    FrameRegistry::Register<TfrGlAccTotals>();
+    FrameRegistry::Register<TfrJornales>();
+    FrameRegistry::Register<TfrJornaleDetail>();
+    TfmMainAcc workbook;
+    fmMainAcc = &workbook;
+    workbook.show();
+    QCoreApplication::processEvents();
+    const double before = residentMb();
+    QElapsedTimer sinceFrame;
+    sinceFrame.start();
+    const bool totals = screen == QLatin1String("totals");
+    workbook.moduleAction(QLatin1String(totals ? "actAccountTotals" : "actGenVouch"))->trigger();
+    QCoreApplication::processEvents();
+    if (totals) {
+        auto* frame = qobject_cast<TfrGlAccTotals*>(workbook.MainFrame);
+        if (!frame || frame->grdPeriods->model()->rowCount() == 0 || frame->edClosingBalance->text().isEmpty())
+            qFatal("The account totals show no figures");
+    } else {
+        auto* frame = qobject_cast<TfrJornales*>(workbook.MainFrame);
+        if (!frame || frame->DBGrid1->model()->rowCount() == 0)
+            qFatal("The voucher list shows no rows");
+    }
+    const qint64 fromFrame = sinceFrame.nsecsElapsed(), fromStart = sinceStart.nsecsElapsed();
+    const double after = residentMb();
+    std::printf("%lld %lld %.1f %.1f\n", fromStart, fromFrame, after, after - before);
+    std::fflush(stdout);
+    std::_Exit(0); // the figures are out: no tidy close to wait for
+}
+
+struct ColdStart {
+    qint64 fromStart;
+    qint64 fromFrame;
+    double residentMb;
+    double frameMb;
+};
+
+ColdStart runColdStart(const QString& screen, const QString& file)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--cold"), screen, file});
+    if (!child.waitForFinished(300000) || child.exitCode() != 0)
+        qFatal("The cold start of %s failed", qPrintable(screen));
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 4)
+        qFatal("The cold start of %s printed no figures", qPrintable(screen));
+    return {figures[0].toLongLong(), figures[1].toLongLong(), figures[2].toDouble(), figures[3].toDouble()};
+}
+
+ColdStart medianStart(const QString& screen, const QString& file)
+{
+    std::vector<qint64> fromStart, fromFrame;
+    std::vector<qint64> resident, frame;
+    for (int run = 0; run < 3; ++run) {
+        const ColdStart one = runColdStart(screen, file);
+        fromStart.push_back(one.fromStart);
+        fromFrame.push_back(one.fromFrame);
+        resident.push_back(qint64(one.residentMb * 10));
+        frame.push_back(qint64(one.frameMb * 10));
+    }
+    return {median(fromStart), median(fromFrame), double(median(resident)) / 10, double(median(frame)) / 10};
+}
+
+// The bare queries the large-book screens are held against: every line
+// summed by account over a natural scan, and the first 50 vouchers of the
+// branch; the median of three runs each, in nanoseconds.
+std::pair<qint64, qint64> bareQueries(const QString& file)
+{
+    DbConnection connection;
+    connection.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
+    connection.connect();
+    const auto timedQuery = [&connection](const QString& sql) {
+        std::vector<qint64> runs;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            DbQuery query(connection, sql);
+            int rows = 0;
+            for (query.open(); !query.eof(); query.next())
+                ++rows;
+            runs.push_back(timer.nsecsElapsed());
+            if (rows == 0)
+                qFatal("No rows from %s", qPrintable(sql));
+        }
+        return median(runs);
+    };
+    return {timedQuery(QStringLiteral("SELECT ACCOUNT_ID, SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS GROUP BY ACCOUNT_ID"
+                                      " PLAN SORT (JOURNAL_VOUCHER_ITEMS NATURAL)")),
+            timedQuery(QStringLiteral("SELECT FIRST 50 * FROM JOURNAL_VOUCHERS WHERE BRANCH_ID = 1 ORDER BY VOUCHER_ID DESC"))};
+}
+
+void largeBook(QTextStream& out, int vouchers, const QString& folder)
+{
+    const QString file = bookCopy(vouchers, folder);
+    const auto [groupBy, firstRows] = bareQueries(file);
+    const ColdStart totals = medianStart(QStringLiteral("totals"), file);
+    out << QStringLiteral("account totals of a level-2 user from a cold start, %1 vouchers (%2 lines): %3 ms, %4 MB;"
+                          " sum of the lines by account (natural scan) %5 ms, ratio %6x (goal 0.05x, under 500 ms)\n")
+               .arg(vouchers)
+               .arg(vouchers * 4)
+               .arg(ms(totals.fromStart))
+               .arg(totals.residentMb, 0, 'f', 0)
+               .arg(ms(groupBy), ratio(totals.fromStart, groupBy));
+    out.flush();
+    const ColdStart list = medianStart(QStringLiteral("list"), file);
+    out << QStringLiteral("journal voucher list from a cold start, %1 vouchers: first rows %2 ms after its frame opened"
+                          " (%3 ms from the start), %4 MB, %7 MB of it the list's; first 50 vouchers by a bare query %5 ms,"
+                          " ratio %6x"
+                          " (goal: under 100 ms from the frame)\n")
+               .arg(vouchers)
+               .arg(ms(list.fromFrame), ms(list.fromStart))
+               .arg(list.residentMb, 0, 'f', 0)
+               .arg(ms(firstRows), ratio(list.fromFrame, firstRows))
+               .arg(list.frameMb, 0, 'f', 1);
+    out.flush();
+}
+}
+
+int main(int argc, char** argv)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QTemporaryDir folder;
+    UsePrivateHome(folder.path());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args[0] == QLatin1String("--cold"))
+        return coldStart(sinceStart, args[1], args[2]);
+    const int vouchers = args.size() > 0 && args[0].toInt() > 0 ? args[0].toInt() : 100000;
+    const int entries = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 20;
+    const int large = args.size() > 2 && args[2].toInt() > 0 ? args[2].toInt() : 250000;
+
+    const QString file = bookCopy(vouchers, folder.path());
+    openBook(file);
+    StopAtAnyQuestion();
+    FrameRegistry::Register<TfrJornales>();
+    FrameRegistry::Register<TfrJornaleDetail>();
+    Times screen, service;
+    {
+        auto workbook = std::make_unique<TfmMainAcc>();
+        fmMainAcc = workbook.get();
+        workbook->show();
+        workbook->moduleAction(QStringLiteral("actGenVouch"))->trigger();
+        QCoreApplication::processEvents();
+        Times warmUp;
+        enterOnScreen(*workbook, 0, warmUp);
+        for (int n = 1; n <= entries; ++n)
+            enterOnScreen(*workbook, n, screen);
+        workbook->CloseFrames();
+        workbook.reset();
+        fmMainAcc = nullptr;
+    }
+    {
+        TJournalEntry entry;
+        entry.MasterAfterScroll();
+        for (int n = 1; n <= entries; ++n)
+            enterByService(entry, entries + n, service);
+    }
+    CloseBenchModules();
+
+    QStringList actions;
+    for (int a = 0; a < ActionCount; ++a)
+        actions << QStringLiteral("%1 %2 ms (service %3 ms)")
+                       .arg(QString::fromLatin1(ActionNames[size_t(a)]), ms(median(screen[size_t(a)])),
+                            ms(median(service[size_t(a)])));
+    out << QStringLiteral("journal voucher on screen, 2 lines, book of %1 vouchers: %2; screen %3 ms, service %4 ms,"
+                          " ratio %5x (goal 1.5x, each action under 100 ms)\n")
+               .arg(vouchers)
+               .arg(actions.join(QStringLiteral(", ")))
+               .arg(ms(total(screen)), ms(total(service)), ratio(total(screen), total(service)));
+    out.flush();
+    largeBook(out, large, folder.path());
+    return 0;
+}
