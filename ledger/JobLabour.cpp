@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QScopeGuard>
 #include <QVariantMap>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -102,7 +103,7 @@ std::vector<JobRow> jobsToCost(qint64 job)
         sql += QStringLiteral(" WHERE COALESCE(J.CLOSED, 0) = 0 ORDER BY J.JOB_ID");
     }
     DbQuery query(dmMis->sqlConn, sql);
-    query.setParams(params);
+    bound(query, params);
     std::vector<JobRow> jobs;
     for (query.open(); !query.eof(); query.next())
         jobs.push_back({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toLongLong(), !query.value(3).isNull(),
@@ -290,13 +291,18 @@ void PostJobsDirectLabour(qint64 job, const TPayPeriod& payPeriod)
 {
     const int branch = dmMis->LoggedEmployeeBranch();
     const BranchRow branchData = branchRow(branch);
+    // One job in a transaction of the caller's (the job closing) is part of
+    // that transaction: the caller commits, or rolls back and shows.
+    const bool inCallers = job != 0 && dmMain->CallerTransaction().has_value();
     for (const JobRow& row : jobsToCost(job)) {
         try {
             if (!row.hasProject)
                 throw AppError(tr("Job project was not found"));
             if (job == 0 && row.projectBranch != branch)
                 continue;
-            DbTransactionScope scope(dmMis->sqlConn);
+            std::optional<DbTransactionScope> scope;
+            if (!inCallers)
+                scope.emplace(dmMis->sqlConn);
             emptyStaging();
             QMap<int, Money> labour;
             if (costJob(row, branch, branchData, payPeriod, labour)) {
@@ -308,7 +314,8 @@ void PostJobsDirectLabour(qint64 job, const TPayPeriod& payPeriod)
                     {{QStringLiteral("ENTRY"), entry}, {QStringLiteral("JOB"), row.jobId}});
                 addToSalarySummary(labour, payPeriod);
             }
-            scope.commit();
+            if (scope)
+                scope->commit();
             emptyStaging();
         } catch (const AbortError&) {
             emptyStaging();
@@ -316,7 +323,8 @@ void PostJobsDirectLabour(qint64 job, const TPayPeriod& payPeriod)
         } catch (const AppError& error) {
             emptyStaging();
             LastErrorText = error.message();
-            Dialogs::instance().showMessage(DialogKind::Error, {}, error.message());
+            if (!inCallers)
+                Dialogs::instance().showMessage(DialogKind::Error, {}, error.message());
             throw;
         }
     }
