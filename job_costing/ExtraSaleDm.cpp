@@ -4,6 +4,7 @@
 #include "foundation/BilingualFiles.h"
 #include "foundation/Globals.h"
 #include "foundation/SelectionList.h"
+#include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
 #include "ledger/AccountChart.h"
 #include "ledger/MainDm.h"
@@ -229,6 +230,11 @@ void TdmExtraSale::makePointOfSale()
 void TdmExtraSale::makeLists()
 {
     cdsExpTypes = memoryList(this, "cdsExpTypes", {{"CODE", FieldType::SmallInt, 0}, {"DESCRIPTION", FieldType::String, 50}});
+    // The names of keys that the module's own lists give.
+    cdsProjEmployees->addField(QStringLiteral("AssignmentType"), FieldType::String, 50, FieldKind::Lookup)
+        .setLookup(QStringLiteral("POSITION_TYPE"), cdsExpTypes, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
+    cdsJobCosts->addField(QStringLiteral("Cost"), FieldType::String, 200, FieldKind::Lookup)
+        .setLookup(QStringLiteral("COST_ID"), cdsCosts, QStringLiteral("COST_ID"), QStringLiteral("DESCRIPTION"));
     cdsJobSelect = selectionList(this, "cdsJobSelect", "JobId");
     cdsCostSelect = selectionList(this, "cdsCostSelect", "CostId");
     cdsJobCostJorVochInfo = memoryList(this, "cdsJobCostJorVochInfo",
@@ -252,11 +258,14 @@ void TdmExtraSale::DataModuleCreate()
     if (CompanySetupPending || Globals::ConfigRec.Initialize.FirstTimeToRun)
         return;
     LoadExpTypes();
+    PostStartupStatus(TranslateMessageText(QStringLiteral("Opening user tables")));
     OpenCurUserTbls();
 }
 
 void TdmExtraSale::LoadExpTypes()
 {
+    PostStartupStatus(TranslateMessageText(QStringLiteral("Lookup: ")));
+    dmMis->ShowStartupDetailStatus(TranslateMessageText(QStringLiteral("Loading: ")) + TranslateMessageText(QStringLiteral("Job cost item types")), 2);
     const QString file = ApplicData::DataFolder() + LanguagePrefix(ArabicMode) + QStringLiteral("JOB_COST_ITEM_TYPES.XML");
     LoadOrBuildList(*cdsExpTypes, file, [](ClientDataSet& list) { AppendBilingualRows(list, ExpTypes, ArabicMode); });
     cdsExpTypes->setIndexFieldNames(QStringLiteral("CODE"));
@@ -286,8 +295,13 @@ void TdmExtraSale::OpenCurUserTbls()
 
 void TdmExtraSale::openApplication(int code)
 {
+    ClientDataSet* applications = dmMis->cdsApplic;
     if (code != 0 && !ApplicationInList(code))
         return;
+    const QVariant name = applications && applications->active()
+                              ? applications->lookup(QStringLiteral("CODE"), code, QStringLiteral("DESCRIPTION"))
+                              : QVariant();
+    PostStartupStatus(TranslateMessageText(QStringLiteral("Opening point of sale tables for: ")) + name.toString());
     const auto open = [](std::initializer_list<ClientDataSet*> tables) {
         for (ClientDataSet* table : tables)
             if (!table->active())
