@@ -310,26 +310,24 @@ void TdmExtraSale::setCalculations()
             return partUnit(ds);
         F(ds, "ItemTotal").setAsMoney(money(ds, "QUANTITY").multipliedBy(money(ds, "PRICE")) - money(ds, "DISCOUNT"));
     };
-    calc(cdsMatReqItems, {"ItemTotal", "CustItemTotal"});
-    cdsMatReqItems->onCalcFields = [](ClientDataSet& ds) {
-        if (ds.state() == DataSetState::InternalCalc)
-            return partUnit(ds);
-        F(ds, "ItemTotal").setAsMoney(money(ds, "COST").multipliedBy(money(ds, "DELIVERED")));
-        F(ds, "CustItemTotal").setAsMoney(money(ds, "TAX_TOTAL").multipliedBy(money(ds, "DELIVERED")));
+    // A request line's cost and customer amount of the units handed over.
+    const auto requestItems = [](ClientDataSet* items, const char* units, const char* customerCost) {
+        calc(items, {"ItemTotal", "CustItemTotal"});
+        items->onCalcFields = [units, customerCost](ClientDataSet& ds) {
+            if (ds.state() == DataSetState::InternalCalc)
+                return partUnit(ds);
+            F(ds, "ItemTotal").setAsMoney(money(ds, "COST").multipliedBy(money(ds, units)));
+            F(ds, "CustItemTotal").setAsMoney(money(ds, customerCost).multipliedBy(money(ds, units)));
+        };
     };
+    requestItems(cdsMatReqItems, "DELIVERED", "TAX_TOTAL");
+    requestItems(cdsOsMatReqItems, "QUANTITY_RECIEVED", "CUST_COST");
     calc(cdsMatReqByJob, {"Total", "CustTotal"});
     cdsMatReqByJob->onCalcFields = [](ClientDataSet& ds) {
         const Money tax2 = money(ds, "TAX2");
         F(ds, "Total").setAsMoney(money(ds, "ITEMS_TOTAL") + money(ds, "TAX1") + tax2);
         // CUST_TOTAL already holds the items and the first tax.
         F(ds, "CustTotal").setAsMoney(money(ds, "CUST_TOTAL") + tax2);
-    };
-    calc(cdsOsMatReqItems, {"ItemTotal", "CustItemTotal"});
-    cdsOsMatReqItems->onCalcFields = [](ClientDataSet& ds) {
-        if (ds.state() == DataSetState::InternalCalc)
-            return partUnit(ds);
-        F(ds, "ItemTotal").setAsMoney(money(ds, "COST").multipliedBy(money(ds, "QUANTITY_RECIEVED")));
-        F(ds, "CustItemTotal").setAsMoney(money(ds, "CUST_COST").multipliedBy(money(ds, "QUANTITY_RECIEVED")));
     };
     calc(cdsOsMatReqByJob, {"Total", "CustTotal"});
     cdsOsMatReqByJob->onCalcFields = [](ClientDataSet& ds) {

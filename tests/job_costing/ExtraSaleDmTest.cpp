@@ -169,6 +169,22 @@ TEST_F(ExtraSaleRows, TheCustomerTotalCountsEachTaxOnceAndTheBalanceWhatIsOwed)
     requests.post();
     EXPECT_EQ(F(requests, "CustTotal").asMoney(), money("107"));
     EXPECT_EQ(F(requests, "Total").asMoney(), money("107"));
+    // Its lines: the cost and the customer's amount of what was handed over.
+    ClientDataSet& items = *dm().cdsMatReqItems;
+    items.refresh();
+    for (const auto& [cost, delivered, customer] : {std::tuple("2.5", "4", "3"), std::tuple("0.3333", "3", "0.5")}) {
+        items.append();
+        F(items, "PART_ID").setAsLargeInt(1);
+        F(items, "COST").setAsMoney(money(cost));
+        F(items, "DELIVERED").setAsMoney(money(delivered));
+        F(items, "TAX_TOTAL").setAsMoney(money(customer));
+        items.post();
+    }
+    EXPECT_EQ(F(items, "ItemTotal").asMoney(), money("0.9999"));
+    EXPECT_EQ(F(items, "CustItemTotal").asMoney(), money("1.5"));
+    EXPECT_EQ(aggregate(items, "ItemsCostTotal").value<Money>(), money("10.9999"));
+    EXPECT_EQ(aggregate(items, "TaxTotal").value<Money>(), money("3.5"));
+    items.cancelUpdates();
 
     const struct {
         const char* amount;
