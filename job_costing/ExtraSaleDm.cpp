@@ -8,6 +8,7 @@
 #include "foundation/Translate.h"
 #include "ledger/AccountChart.h"
 #include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbQuery.h"
@@ -192,7 +193,10 @@ void TdmExtraSale::makeJobCosting()
     chain(cdsCustInvByProject, {cdsProjectInvItems});
     chain(cdsProducts, {cdsProductItems});
     // Cost group items are written as soon as they change.
-    const auto applyNow = [](ClientDataSet& ds) { ds.applyUpdates(0); };
+    const auto applyNow = [](ClientDataSet& ds) {
+        if (ds.applyUpdates(0) > 0)
+            throw AppError(TranslateMessageText(QStringLiteral("The changes you made was not saved")));
+    };
     cdsCostGroupItems->afterPost = applyNow;
     cdsCostGroupItems->afterDelete = applyNow;
 }

@@ -363,3 +363,29 @@ TEST_F(ProjectsAndJobs, AJobAndItsCostsGoTogetherOrNotAtAll)
     DeleteProjectJob(dm());
     EXPECT_EQ(rows(), QStringLiteral("0/0"));
 }
+
+TEST(ExtraSaleCostGroups, AGroupsCostCentresAreWrittenAsSoonAsTheyChange)
+{
+    JobCostingBook jc;
+    jc.execute(QStringLiteral("INSERT INTO COST_GROUPS (COST_GROUP_ID, DESCRIPTION) VALUES (1, 'Site')"));
+    jc.execute(QStringLiteral("INSERT INTO COST_GROUP_ITEMS (GROUP_ID, COST_ID) VALUES (1, 1001)"));
+    jc.openModules();
+    ClientDataSet& items = *jc.module().cdsCostGroupItems;
+    ASSERT_EQ(items.recordCount(), 1);
+    const auto written = [&] { return jc.value(QStringLiteral("SELECT LIST(COST_ID, ',') FROM COST_GROUP_ITEMS")).toString(); };
+    items.append();
+    F(items, "GROUP_ID").setAsInteger(1);
+    F(items, "COST_ID").setAsLargeInt(1002);
+    items.post();
+    EXPECT_EQ(items.changeCount(), 0);
+    EXPECT_EQ(written().split(u',').size(), 2);
+    items.first();
+    items.deleteRecord();
+    EXPECT_EQ(written(), QStringLiteral("1002"));
+    // A row the database refuses is raised.
+    jc.execute(QStringLiteral("INSERT INTO COST_GROUP_ITEMS (GROUP_ID, COST_ID) VALUES (1, 1003)"));
+    items.append();
+    F(items, "GROUP_ID").setAsInteger(1);
+    F(items, "COST_ID").setAsLargeInt(1003);
+    EXPECT_THROW(items.post(), AppError);
+}
