@@ -389,3 +389,44 @@ TEST(ExtraSaleCostGroups, AGroupsCostCentresAreWrittenAsSoonAsTheyChange)
     F(items, "COST_ID").setAsLargeInt(1003);
     EXPECT_THROW(items.post(), AppError);
 }
+
+TEST(ExtraSaleLookUps, JobAccountsAndTheJobsOfRequestsAndProjects)
+{
+    JobCostingBook jc;
+    const qint64 jobAccount = jc.book.addAccount(1400, 1, {}, {}, {}, 10, 1001);
+    jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, JOB_ID) VALUES (5, 10)"));
+    jc.execute(QStringLiteral("INSERT INTO OS_MATERIAL_REQUSITIONS (REQUEST_ID, JOB_ID) VALUES (6, 10)"));
+    jc.book.reloadLedger();
+    jc.openModules();
+    TdmExtraSale& dm = jc.module();
+
+    EXPECT_EQ(dm.GetAccIdFromJobAndCostxxx(10, 1001), jobAccount);
+    EXPECT_THROW(dm.GetAccIdFromJobAndCostxxx(10, 1002), AppError);
+    qint64 job = -1;
+    EXPECT_EQ(dm.GetCostAndJobFromAccId(jobAccount, job), 1001);
+    EXPECT_EQ(job, 10);
+    EXPECT_EQ(dm.GetCostAndJobFromAccId(424242, job), 0);
+    EXPECT_EQ(job, 0);
+    const struct {
+        qint64 (TdmExtraSale::*lookUp)(qint64);
+        qint64 key;
+        qint64 found;
+    } keys[] = {{&TdmExtraSale::GetMatJobId, 5, 10},   {&TdmExtraSale::GetMatJobId, 6, 0},
+                {&TdmExtraSale::GetOsMatJobId, 6, 10}, {&TdmExtraSale::GetOsMatJobId, 5, 0},
+                {&TdmExtraSale::GetJobProjectId, 10, 1}, {&TdmExtraSale::GetJobProjectId, 11, 0}};
+    for (const auto& k : keys)
+        EXPECT_EQ((dm.*k.lookUp)(k.key), k.found) << k.key;
+
+    // Without a work-in-process category the user is asked for one; No refuses.
+    jc.execute(QStringLiteral("UPDATE COMPANY SET WORK_IN_PROCESS_ACC = NULL"));
+    jc.book.mis().cdsCompany->refresh();
+    ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Do you want to supply an account?"), DialogAnswer::No}});
+    QString refusal;
+    try {
+        dm.GetAccIdFromJobAndCostxxx(10, 1001);
+    } catch (const AppError& error) {
+        refusal = error.message();
+    }
+    script->verifyFinished();
+    EXPECT_EQ(refusal, QStringLiteral("Work in process  account was not found, Order can not be posted"));
+}
