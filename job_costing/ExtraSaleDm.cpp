@@ -105,6 +105,7 @@ TdmExtraSale::TdmExtraSale(QObject* parent) : DataModule(QStringLiteral("dmExtra
     makeJobCosting();
     makePointOfSale();
     makeLists();
+    makeLookups();
     setDefaults();
     setCalculations();
     for (ClientDataSet* table : findChildren<ClientDataSet*>(Qt::FindDirectChildrenOnly))
@@ -234,11 +235,6 @@ void TdmExtraSale::makePointOfSale()
 void TdmExtraSale::makeLists()
 {
     cdsExpTypes = memoryList(this, "cdsExpTypes", {{"CODE", FieldType::SmallInt, 0}, {"DESCRIPTION", FieldType::String, 50}});
-    // The names of keys that the module's own lists give.
-    cdsProjEmployees->addField(QStringLiteral("AssignmentType"), FieldType::String, 50, FieldKind::Lookup)
-        .setLookup(QStringLiteral("POSITION_TYPE"), cdsExpTypes, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
-    cdsJobCosts->addField(QStringLiteral("Cost"), FieldType::String, 200, FieldKind::Lookup)
-        .setLookup(QStringLiteral("COST_ID"), cdsCosts, QStringLiteral("COST_ID"), QStringLiteral("DESCRIPTION"));
     cdsJobSelect = selectionList(this, "cdsJobSelect", "JobId");
     cdsCostSelect = selectionList(this, "cdsCostSelect", "CostId");
     cdsJobCostJorVochInfo = memoryList(this, "cdsJobCostJorVochInfo",
@@ -247,6 +243,49 @@ void TdmExtraSale::makeLists()
                                         {"DirectLabour", FieldType::Money, 0},
                                         {"OverHead", FieldType::Money, 0}});
     cdsJobCostJorVochInfo->createDataSet();
+}
+
+// The names of keys: the module's own lists, the employees of the first
+// module and the lookup lists of the second (none while it is absent).
+void TdmExtraSale::makeLookups()
+{
+    const auto list = [](ClientDataSet* TdmReport::*member) { return dmReport ? dmReport->*member : nullptr; };
+    const auto lookup = [](ClientDataSet* dataSet, const char* name, const char* key, ClientDataSet* source, const char* sourceKey,
+                           const char* result) {
+        if (!source)
+            return;
+        dataSet->addField(QString::fromLatin1(name), FieldType::String, 200, FieldKind::Lookup)
+            .setLookup(QString::fromLatin1(key), source, QString::fromLatin1(sourceKey), QString::fromLatin1(result));
+    };
+    for (ClientDataSet* projects : {cdsProjects, cdsEmpProjects, cdsProjectByCustx}) {
+        lookup(projects, "Creator", "ORIGINATOR", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
+        lookup(projects, "LastEditor", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
+        lookup(projects, "Manager", "PROJECT_MANAGER", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
+        lookup(projects, "Branch", "BRANCH_ID", list(&TdmReport::cdsBranchLu), "BRANCH_ID", "NAME");
+        lookup(projects, "Customer", "CUSTOMER_ID", list(&TdmReport::cdsCustLu), "CUSTOMER_ID", "NAME");
+        lookup(projects, "Site", "SITE_ID", list(&TdmReport::cdsSiteLu), "SITE_ID", "DESCRIPTION");
+        lookup(projects, "Completed", "CLOSED", list(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
+    }
+    lookup(cdsProjEmployees, "Employee", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
+    lookup(cdsProjEmployees, "Project", "PROJECT_ID", list(&TdmReport::cdsProjectLu), "PROJECT_ID", "DESCRIPTION");
+    lookup(cdsProjEmployees, "Continouse", "CLOSED", list(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
+    lookup(cdsProjEmployees, "AssignmentType", "POSITION_TYPE", cdsExpTypes, "CODE", "DESCRIPTION");
+    lookup(cdsJobsByProject, "Project", "PROJECT_ID", list(&TdmReport::cdsProjectLu), "PROJECT_ID", "DESCRIPTION");
+    lookup(cdsJobsByProject, "Completed", "CLOSED", list(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
+    lookup(cdsJobCosts, "Cost", "COST_ID", cdsCosts, "COST_ID", "DESCRIPTION");
+    lookup(cdsCostGroupItems, "Cost", "COST_ID", cdsCosts, "COST_ID", "DESCRIPTION");
+    for (ClientDataSet* documents : {cdsMatReqByJob, cdsOsMatReqByJob, cdsProducts, cdsCashCustInv}) {
+        lookup(documents, "Creator", "ORIGINATOR", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
+        lookup(documents, "LastEditor", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
+        lookup(documents, "Branch", "BRANCH_ID", list(&TdmReport::cdsBranchLu), "BRANCH_ID", "NAME");
+        lookup(documents, "Status", "POSTED", list(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
+    }
+    lookup(cdsMatReqByJob, "store", "STORE_ID", list(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
+    lookup(cdsCashCustInv, "Warehouse", "STORE_ID", list(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
+    lookup(cdsCashCustInv, "Customer", "CUSTOMER_ID", list(&TdmReport::cdsCustLu), "CUSTOMER_ID", "NAME");
+    lookup(cdsTellerShifts, "Employee", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
+    lookup(cdsTaskByEmp, "Job", "JOB_ID", cdsJobs, "JOB_ID", "DESCRIPTION");
+    lookup(cdsTaskByEmp, "Employee", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
 }
 
 QDate TdmExtraSale::Today() const

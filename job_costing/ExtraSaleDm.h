@@ -108,6 +108,7 @@ private:
     void makeJobCosting();
     void makePointOfSale();
     void makeLists();
+    void makeLookups();
     void setDefaults();
     void setCalculations();
     void openApplication(int code);

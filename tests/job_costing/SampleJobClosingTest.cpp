@@ -37,6 +37,15 @@ TEST_P(SampleJobClosing, TheFirstJobClosesWithItsLabourBooked)
     dmExtraSale = &module;
     module.TimeSheets = extra.cdsTimeSheetsByPeriod;
     module.OpenCurUserTbls();
+    module.LoadExpTypes();
+    // The keys are named in the book's language.
+    ClientDataSet& projects = *module.cdsProjects;
+    EXPECT_FALSE(F(projects, "Manager").asString().isEmpty());
+    EXPECT_EQ(F(projects, "Manager").asString(), F(projects, "Creator").asString());
+    EXPECT_EQ(F(*module.cdsJobCosts, "Cost").asString(),
+              book.value(QStringLiteral("SELECT DESCRIPTION FROM COSTS WHERE COST_ID = 1001")).toString());
+    // Khalid's assignment: type 3 of the English item types.
+    EXPECT_EQ(F(*module.cdsProjEmployees, "AssignmentType").asString(), QStringLiteral("Labour dirct expsens"));
     ClientDataSet& jobs = *module.cdsJobsByProject;
     ASSERT_TRUE(jobs.locate(QStringLiteral("JOB_ID"), 1));
     EXPECT_EQ(extra.cdsTimeSheetsByPeriod->recordCount(), 2);
