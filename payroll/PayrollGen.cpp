@@ -73,6 +73,7 @@ QSet<int> weekendDays(const ClientDataSet& branch)
     return days;
 }
 
+// The holidays of the branch's list: THE_DATE and the ADDITIONAL days after it.
 QSet<int> holidays(ClientDataSet* list)
 {
     QSet<int> days;
@@ -87,6 +88,22 @@ QSet<int> holidays(ClientDataSet* list)
     }
     return days;
 }
+}
+
+void FillYearDays(int DayNo)
+{
+    ClientDataSet& yearDays = *dmExtra->cdsYearDays;
+    yearDays.emptyDataSet();
+    const int year = fromDayNumber(DayNo).year();
+    const QSet<int> weekend = weekendDays(*dmMis->cdsBranches);
+    const QSet<int> offDays = holidays(dmExtra->cdsBranchHolidays);
+    for (QDate day(year, 1, 1); day.year() == year; day = day.addDays(1)) {
+        const int number = toDayNumber(day);
+        const bool holiday = offDays.contains(number);
+        const bool weekendDay = weekend.contains(day.dayOfWeek());
+        if (holiday || weekendDay)
+            yearDays.appendRecord({number, holiday, weekendDay});
+    }
 }
 
 QString GetDayTypeName(int Code)
@@ -154,13 +171,15 @@ bool PrepareEmployeeTimeSheet(int FromDay, int ToDay)
     if (periods.isEmpty() || F(periods, "POSTED").asInteger() >= 3)
         return false;
     const QVariant employee = F(*dmMis->cdsEmployees, "EMPLOYEE_ID").value();
-    const QSet<int> weekend = weekendDays(*dmMis->cdsBranches);
-    const QSet<int> offDays = holidays(dmExtra->cdsBranchHolidays);
+    ClientDataSet& yearDays = *dmExtra->cdsYearDays;
     ClientDataSet& sheets = *dmExtra->cdsTimeSheetsByPeriod;
     for (int day = FromDay; day <= ToDay; ++day) {
-        const bool holiday = offDays.contains(day);
-        if (!holiday && !weekend.contains(fromDayNumber(day).dayOfWeek()))
+        const QDate date = fromDayNumber(day);
+        if (day == FromDay || (date.month() == 1 && date.day() == 1))
+            FillYearDays(day);
+        if (!yearDays.locate(QStringLiteral("DayNo"), day))
             continue;
+        const bool holiday = F(yearDays, "Holiday").asBoolean();
         if (sheets.locate(QStringLiteral("EMPLOYEE_ID;WORKED_DATE"), QVariantList{employee, day})) {
             if (F(sheets, "POSTED").asInteger() == 1 || F(sheets, "PERIOD1_TYPE").asInteger() != 0)
                 continue;

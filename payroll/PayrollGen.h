@@ -58,10 +58,14 @@ Money GetSalariedHourlyRate(Money& DailyRate, int EmployeeId = 0);
 // EXTRA_TIME_AS_RATE is 1 (1.5 and 2 when the branch gives none), else the
 // branch's amounts.
 Money GetOvertimeRates(Money& DoubleTimeRate, int EmployeeId = 0);
-// Marks the weekends and holidays of the branch on the current employee's
-// open days of dmExtra->cdsTimeSheetsByPeriod from FromDay to ToDay (day
-// numbers), adding the rows that are missing; false when the pay period is
-// closed.
+// Rebuilds dmExtra->cdsYearDays with the special days of the calendar year
+// of DayNo: each weekend day of the current branch and each day of its
+// holidays (cdsBranchHolidays), flagged Weekend or Holiday or both.
+void FillYearDays(int DayNo);
+// Marks the weekends and holidays of the branch (FillYearDays) on the
+// current employee's open days of dmExtra->cdsTimeSheetsByPeriod from
+// FromDay to ToDay (day numbers), adding the rows that are missing; false
+// when the pay period is closed.
 bool PrepareEmployeeTimeSheet(int FromDay, int ToDay);
 // Adds the pay period after the last one of the current branch (PeriodType
 // 1 monthly: the next calendar month) and makes it current.

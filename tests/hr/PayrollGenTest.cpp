@@ -110,8 +110,9 @@ TEST_F(PayrollGen, ThePayDataOfEachWageTypeIsChecked)
             book.conn().execute(QStringLiteral("UPDATE BRANCHES SET %1 WHERE BRANCH_ID = 1").arg(QString::fromLatin1(c.branch)));
         reload();
         EXPECT_EQ(thrown([] { CheckEmployeePayData(2); }), QString::fromLatin1(c.refusal));
-        if (!*c.refusal)
+        if (!*c.refusal) {
             EXPECT_EQ(PayrollEmployee.PayPeriodsPerYear, c.perYear);
+        }
         EXPECT_EQ(F(*book.mis().cdsEmployees, "EMPLOYEE_ID").asInteger(), 2);
     }
     EXPECT_EQ(thrown([] { CheckEmployeePayData(99); }), QStringLiteral("Employee was not found"));
@@ -164,6 +165,13 @@ TEST_F(PayrollGen, AnEmployeesTimeSheetGetsItsWeekendsAndHolidays)
     EXPECT_EQ(marked, (QStringList{QStringLiteral("5:1"), QStringLiteral("6:10"), QStringLiteral("7:10"), QStringLiteral("9:3"),
                                    QStringLiteral("10:3")}));
     sheets.cancelUpdates();
+    // The year's special days: 104 Saturdays and Sundays of 2019 and the
+    // two holiday days.
+    ClientDataSet& yearDays = *extra.cdsYearDays;
+    EXPECT_EQ(yearDays.recordCount(), 106);
+    ASSERT_TRUE(yearDays.locate(QStringLiteral("DayNo"), toDayNumber(QDate(2019, 3, 7))));
+    EXPECT_TRUE(F(yearDays, "Holiday").asBoolean());
+    EXPECT_FALSE(F(yearDays, "Weekend").asBoolean());
     // A closed pay period is left as it is.
     execute("UPDATE PA_PAY_PERIODS SET POSTED = 3");
     extra.cdsPayPeriods->refresh();
