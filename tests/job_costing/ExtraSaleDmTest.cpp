@@ -149,8 +149,9 @@ TEST_F(ExtraSaleRows, ARequestTakesThePreferredPeriodOnlyInsideItsYear)
             EXPECT_EQ(F(*requests, "PERIOD").asDate(), c.period.isValid() ? c.period : QDate(1899, 12, 30));
             EXPECT_EQ(F(*requests, "PERIOD").isNull(), !c.period.isValid());
             EXPECT_EQ(F(*requests, "FISCAL_YEAR").isNull(), !c.period.isValid());
-            if (c.period.isValid())
+            if (c.period.isValid()) {
                 EXPECT_EQ(F(*requests, "FISCAL_YEAR").asInteger(), toDayNumber(QDate(2019, 1, 1)));
+            }
             requests->cancel();
         }
     }
