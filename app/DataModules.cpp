@@ -47,7 +47,7 @@ void CreateDataModules(const QStringList& arguments)
     create(dmMain, WireLedger);
     create(dmSales);
     create(dmExtra);
-    create(dmExtraSale);
+    create(dmExtraSale, +[](TdmExtraSale& module) { module.TimeSheets = dmExtra->cdsTimeSheetsByPeriod; });
 }
 
 void DestroyDataModules()

@@ -1,7 +1,15 @@
 #include "hr/ExtraDm.h"
 
+#include "hr/DayTypes.h"
+#include "foundation/Translate.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/FieldLookup.h"
+
 #include "foundation/Globals.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+
+#include <QDate>
 #include "shell/ShellRights.h"
 #include "startup/MisDm.h"
 
@@ -18,6 +26,8 @@ QVariant currentValue(ClientDataSet* dataSet, const char* field)
 
 TdmExtra::TdmExtra(QObject* parent) : DataModule(QStringLiteral("dmExtra"), parent)
 {
+    cdsTimeTypes = new ClientDataSet(this);
+    cdsTimeTypes->setObjectName(QStringLiteral("cdsTimeTypes"));
     DbConnection& connection = dmMis->sqlConn;
     cdsPayPeriods = makeTable(connection, QStringLiteral("PayPeriods"),
                               QStringLiteral("SELECT * FROM PA_PAY_PERIODS WHERE BRANCH_ID = :BRANCH_ID ORDER BY START_DATE DESC"));
@@ -32,9 +42,80 @@ TdmExtra::TdmExtra(QObject* parent) : DataModule(QStringLiteral("dmExtra"), pare
     };
     cdsSalarySummaryByPeriod->beforeRefresh = cdsSalarySummaryByPeriod->beforeOpen;
     cdsPayPeriods->afterScroll = [this](ClientDataSet&) {
-        if (cdsSalarySummaryByPeriod->active() && cdsSalarySummaryByPeriod->changeCount() == 0)
-            cdsSalarySummaryByPeriod->refresh();
+        for (ClientDataSet* detail : {cdsSalarySummaryByPeriod, cdsTimeSheetsByPeriod})
+            if (detail->active() && detail->changeCount() == 0)
+                detail->refresh();
     };
+    makeTimeSheets(connection);
+    makeCalendar(connection);
+}
+
+void TdmExtra::makeTimeSheets(DbConnection& connection)
+{
+    cdsTimeSheetsByPeriod =
+        makeTable(connection, QStringLiteral("TimeSheetsByPeriod"),
+                  QStringLiteral("SELECT * FROM PA_TIME_SHEETS WHERE WORKED_DATE BETWEEN :START_DAY AND :LAST_DAY ORDER BY WORKED_DATE"));
+    cdsTimeSheetsByPeriod->beforeOpen = [this](ClientDataSet& ds) {
+        const QVariant start = currentValue(cdsPayPeriods, "START_DATE");
+        ds.setParam(QStringLiteral("START_DAY"), start.isNull() ? QVariant() : QVariant(toDayNumber(start.toDate())));
+        ds.setParam(QStringLiteral("LAST_DAY"), currentValue(cdsPayPeriods, "LAST_DATE"));
+    };
+    cdsTimeSheetsByPeriod->beforeRefresh = cdsTimeSheetsByPeriod->beforeOpen;
+    cdsTimeSheetsByPeriod->afterOpen = [](ClientDataSet& ds) { ds.setIndexFieldNames(QStringLiteral("EMPLOYEE_ID;WORKED_DATE")); };
+    cdsTimeSheetsByPeriod->onNewRecord = [](ClientDataSet& ds) {
+        F(ds, "LAST_EDITOR").setValue(currentValue(dmMis->cdsCurEmp, "EMPLOYEE_ID"));
+    };
+    cdsTimeSheetsByPeriod->beforePost = [](ClientDataSet& ds) {
+        if (F(ds, "PERIOD1_TYPE").asInteger() == 0)
+            F(ds, "TOTAL_HOURS").setAsFloat(0);
+    };
+    cdsTimeSheetsByPeriod->addField(QStringLiteral("RecDate"), FieldType::Date, 0, FieldKind::Calculated);
+    cdsTimeSheetsByPeriod->addField(QStringLiteral("DayName"), FieldType::String, 30, FieldKind::Calculated);
+    cdsTimeSheetsByPeriod->onCalcFields = [](ClientDataSet& ds) {
+        const QDate day = fromDayNumber(F(ds, "WORKED_DATE").asInteger());
+        F(ds, "RecDate").setAsDate(day);
+        static const char* const Names[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+        F(ds, "DayName").setAsString(TranslateMessageText(QString::fromLatin1(Names[day.dayOfWeek() - 1])));
+    };
+    for (const auto& [name, column] : {std::pair("FirstPeriod", "PERIOD1_TYPE"), std::pair("SecondPeriod", "PERIOD2_TYPE")}) {
+        Field& field = cdsTimeSheetsByPeriod->addField(QString::fromLatin1(name), FieldType::String, 100, FieldKind::Lookup);
+        field.setLookup(QString::fromLatin1(column), cdsTimeTypes, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
+    }
+}
+
+void TdmExtra::makeCalendar(DbConnection& connection)
+{
+    cdsYearDays = new ClientDataSet(this);
+    cdsYearDays->setObjectName(QStringLiteral("cdsYearDays"));
+    cdsYearDays->fieldDefs().add(QStringLiteral("DayNo"), FieldType::Integer, 0, true);
+    cdsYearDays->fieldDefs().add(QStringLiteral("Holiday"), FieldType::Boolean);
+    cdsYearDays->fieldDefs().add(QStringLiteral("Weekend"), FieldType::Boolean);
+    cdsYearDays->createDataSet();
+    cdsYearDays->setIndexFieldNames(QStringLiteral("DayNo"));
+    cdsBranchHolidays = makeTable(connection, QStringLiteral("BranchHolidays"),
+                                  QStringLiteral("SELECT * FROM BRANCH_HOLIDAYS WHERE BRANCH_ID = :BRANCH_ID ORDER BY THE_DATE"));
+    cdsBranchHolidays->beforeOpen = [](ClientDataSet& ds) {
+        ds.setParam(QStringLiteral("BRANCH_ID"), currentValue(dmMis->cdsBranches, "BRANCH_ID"));
+    };
+    cdsBranchHolidays->beforeRefresh = cdsBranchHolidays->beforeOpen;
+    FillTimeTypes();
+}
+
+void TdmExtra::FillTimeTypes()
+{
+    ClientDataSet& types = *cdsTimeTypes;
+    if (!types.active()) {
+        types.fieldDefs().add(QStringLiteral("CODE"), FieldType::SmallInt);
+        types.fieldDefs().add(QStringLiteral("DESCRIPTION"), FieldType::String, 100);
+        types.fieldDefs().add(QStringLiteral("SHORT_KEY"), FieldType::String, 1);
+        types.createDataSet();
+        types.setLogChanges(false);
+    }
+    types.emptyDataSet();
+    for (const DayTypeRow& row : DayTypeRows())
+        types.appendRecord({row.code, TranslateMessageText(QString::fromLatin1(row.name)), QString::fromLatin1(row.letter)});
+    types.setIndexFieldNames(QStringLiteral("CODE"));
+    types.first();
 }
 
 void TdmExtra::DataModuleCreate()
@@ -50,10 +131,16 @@ void TdmExtra::OpenCurUserTbls()
         dmMis->OpenTableAvoidingNoPermissionErr(*cdsPayPeriods, QStringLiteral("PA_PAY_PERIODS"));
     if (ApplicationInList(8) && cdsPayPeriods->active())
         dmMis->OpenTableAvoidingNoPermissionErr(*cdsSalarySummaryByPeriod, QStringLiteral("PA_SALARY_DETAILS"));
+    if (cdsPayPeriods->active()) {
+        dmMis->OpenTableAvoidingNoPermissionErr(*cdsTimeSheetsByPeriod, QStringLiteral("PA_TIME_SHEETS"));
+        dmMis->OpenTableAvoidingNoPermissionErr(*cdsBranchHolidays, QStringLiteral("BRANCH_HOLIDAYS"));
+    }
 }
 
 void TdmExtra::CloseAllTbls()
 {
     cdsSalarySummaryByPeriod->close();
+    cdsTimeSheetsByPeriod->close();
+    cdsBranchHolidays->close();
     cdsPayPeriods->close();
 }

@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QScopeGuard>
 #include <QVariantMap>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -102,7 +103,7 @@ std::vector<JobRow> jobsToCost(qint64 job)
         sql += QStringLiteral(" WHERE COALESCE(J.CLOSED, 0) = 0 ORDER BY J.JOB_ID");
     }
     DbQuery query(dmMis->sqlConn, sql);
-    query.setParams(params);
+    bound(query, params);
     std::vector<JobRow> jobs;
     for (query.open(); !query.eof(); query.next())
         jobs.push_back({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toLongLong(), !query.value(3).isNull(),
@@ -157,6 +158,17 @@ bool costJob(const JobRow& job, int branch, const BranchRow& branchData, const T
     const int division = job.projectDep > 0 && job.projectDiv > 0 ? dm.ConvertBranchDivToAccountDiv(job.projectDiv) : -1;
     qint64 workInProcess = 0;
     bool staged = false;
+    // The workers' counter accounts, found once per worker.
+    QMap<int, qint64> payrollAccounts;
+    QMap<int, qint64> overheadAccounts;
+    const auto workerAccount = [](QMap<int, qint64>& found, const char* column, int employee, const char* missing) {
+        auto at = found.constFind(employee);
+        if (at == found.constEnd())
+            at = found.insert(employee, accountOf(column, employee, -1, -1, -1, missing));
+        return *at;
+    };
+    DbQuery mark(dmMis->sqlConn, QStringLiteral("UPDATE PA_WORKED_DAY_HOURS SET LABOR_COSTED = 1 WHERE WORKED_DATE = :DAY"
+                                                " AND EMPLOYEE_ID = :EMPLOYEE AND ITEM_NO = :ITEM AND LABOR_COSTED = 0"));
     for (const qint64 cost : costCentres(job.jobId)) {
         Money costLabour;
         for (const HourItem& item : hoursNotCosted(job.jobId, cost, payPeriod)) {
@@ -164,17 +176,15 @@ bool costJob(const JobRow& job, int branch, const BranchRow& branchData, const T
                 workInProcess = accountOf("WORK_IN_PROCESS_ACC", 0, branch, department, division,
                                           "Work in process account was not found, record can not be posted");
             const Money amount = productOf(item.hours, item.rate, item.factor);
-            dm.InsertJournalRow(accountOf("JOBCOST_PAYROLL_ACC", item.employee, -1, -1, -1,
-                                          "Job cost payroll account was not found, record can not be posted"),
+            dm.InsertJournalRow(workerAccount(payrollAccounts, "JOBCOST_PAYROLL_ACC", item.employee,
+                                              "Job cost payroll account was not found, record can not be posted"),
                                 workInProcess, -amount);
             const Money overhead = branchData.overheadType != 0 ? amount.multipliedBy(branchData.overheadRate)
                                                                 : item.hours.multipliedBy(branchData.overheadRate);
             if (!overhead.isZero())
-                dm.InsertJournalRow(accountOf("FACTORY_OVERHEAD_ACC", item.employee, -1, -1, -1,
-                                              "Factory overhead account was not found, record can not be posted"),
+                dm.InsertJournalRow(workerAccount(overheadAccounts, "FACTORY_OVERHEAD_ACC", item.employee,
+                                                  "Factory overhead account was not found, record can not be posted"),
                                     workInProcess, -overhead);
-            DbQuery mark(dmMis->sqlConn, QStringLiteral("UPDATE PA_WORKED_DAY_HOURS SET LABOR_COSTED = 1 WHERE WORKED_DATE = :DAY"
-                                                        " AND EMPLOYEE_ID = :EMPLOYEE AND ITEM_NO = :ITEM AND LABOR_COSTED = 0"));
             ExecuteChangingARow(bound(mark, {{QStringLiteral("DAY"), item.workedDate},
                                              {QStringLiteral("EMPLOYEE"), item.employee},
                                              {QStringLiteral("ITEM"), item.itemNo}}));
@@ -290,13 +300,18 @@ void PostJobsDirectLabour(qint64 job, const TPayPeriod& payPeriod)
 {
     const int branch = dmMis->LoggedEmployeeBranch();
     const BranchRow branchData = branchRow(branch);
+    // One job in a transaction of the caller's (the job closing) is part of
+    // that transaction: the caller commits, or rolls back and shows.
+    const bool inCallers = job != 0 && dmMain->CallerTransaction().has_value();
     for (const JobRow& row : jobsToCost(job)) {
         try {
             if (!row.hasProject)
                 throw AppError(tr("Job project was not found"));
             if (job == 0 && row.projectBranch != branch)
                 continue;
-            DbTransactionScope scope(dmMis->sqlConn);
+            std::optional<DbTransactionScope> scope;
+            if (!inCallers)
+                scope.emplace(dmMis->sqlConn);
             emptyStaging();
             QMap<int, Money> labour;
             if (costJob(row, branch, branchData, payPeriod, labour)) {
@@ -308,7 +323,8 @@ void PostJobsDirectLabour(qint64 job, const TPayPeriod& payPeriod)
                     {{QStringLiteral("ENTRY"), entry}, {QStringLiteral("JOB"), row.jobId}});
                 addToSalarySummary(labour, payPeriod);
             }
-            scope.commit();
+            if (scope)
+                scope->commit();
             emptyStaging();
         } catch (const AbortError&) {
             emptyStaging();
@@ -316,7 +332,8 @@ void PostJobsDirectLabour(qint64 job, const TPayPeriod& payPeriod)
         } catch (const AppError& error) {
             emptyStaging();
             LastErrorText = error.message();
-            Dialogs::instance().showMessage(DialogKind::Error, {}, error.message());
+            if (!inCallers)
+                Dialogs::instance().showMessage(DialogKind::Error, {}, error.message());
             throw;
         }
     }

@@ -3,6 +3,7 @@
 // the document reference keys.
 
 #include "ledger/MainDm.h"
+#include "ledger/CommonRefKey.h"
 
 #include "foundation/Translate.h"
 #include "ledger/JournalWriter.h"
@@ -204,6 +205,11 @@ qint64 TdmMain::WriteStagedJournalVoucher(const QVariantMap& Header)
 
 QString TdmMain::GetCommonRefKey(const QString& aPrefix, const QString& fld)
 {
+    return GetCommonRefKeyOn(aPrefix, fld, QDate::currentDate());
+}
+
+QString GetCommonRefKeyOn(const QString& aPrefix, const QString& fld, const QDate& today)
+{
     ClientDataSet& branches = *dmMis->cdsBranches;
     QString prefix = branches.fieldByName(fld).asString().trimmed();
     if (prefix.isEmpty()) {
@@ -223,7 +229,6 @@ QString TdmMain::GetCommonRefKey(const QString& aPrefix, const QString& fld)
         if (branches.applyUpdates(0) > 0)
             throw AppError(TranslateMessageText(QStringLiteral("Failed to create new reference key")));
     }
-    const QDate today = QDate::currentDate();
     const QString base = prefix + QStringLiteral("%1%2").arg(today.year() - 2000, 2, 10, QLatin1Char('0')).arg(today.month(), 2, 10, QLatin1Char('0'));
     // The list of keys is read and searched only when the month's counter
     // is not there yet.
@@ -258,7 +263,7 @@ QString TdmMain::GetCommonRefKey(const QString& aPrefix, const QString& fld)
             }
         }
     }
-    const qint64 number = NextKey(base);
+    const qint64 number = dmMis->GetNextTableKey(base);
     return (base + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'))).trimmed();
 }
 

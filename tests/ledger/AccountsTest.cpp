@@ -155,6 +155,7 @@ TEST_F(Accounts, AForeignCurrencyCopyAndAJobCostingAccount)
     book.conn().execute(QStringLiteral("INSERT INTO COSTS (COST_ID, DESCRIPTION) VALUES (1001, 'Labour')"));
     book.conn().execute(QStringLiteral("UPDATE COMPANY SET COMPONENT_LOCATION = '12450'"));
     book.createLedger();
+    applicationsList(book.mis(), {9});
     TdmExtraSale extraSale;
     dmExtraSale = &extraSale;
     extraSale.OpenCurUserTbls();

@@ -13,6 +13,7 @@
 #include "tests/startup/StartupTestFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,7 +67,9 @@ TEST_F(StartupTest, ALoggedInUserHasEveryListInHisLanguage)
     // Set-up tables, lookup lists and the holders of the report screens.
     EXPECT_EQ(dmReport->cdsWeekDays->recordCount(), 7);
     EXPECT_EQ(dmReport->cdsTblNames->recordCount(), 36);
-    EXPECT_EQ(QDir(ApplicData::DataFolder()).entryList({QStringLiteral("ENG_*.XML")}).size(), 19 + 4);
+    // One of them the job-cost item types of the job-costing module.
+    EXPECT_EQ(QDir(ApplicData::DataFolder()).entryList({QStringLiteral("ENG_*.XML")}).size(), 19 + 4 + 1);
+    EXPECT_TRUE(QFile::exists(ApplicData::DataFolder() + QStringLiteral("ENG_JOB_COST_ITEM_TYPES.XML")));
     EXPECT_TRUE(dmReport->cdsBranchLu->active());
     EXPECT_EQ(dmReport->cdsDbLuCom->recordCount(), 1);
     EXPECT_EQ(dmReport->cdsDbLuCom->fieldByName(QStringLiteral("Key1")).asInteger(), 0);

@@ -18,6 +18,9 @@ const KnownText Known[] = {
     // A sale order placed without printing it first, and confirmed.
     {"Do you want to have a hard copy before setting the status to \"On order\" ?", DialogAnswer::No, false},
     {"The Form will be changed from \"OFFER\" to \"ORDER\".", DialogAnswer::Yes, false},
+    // The card currencies' costs added below the job cost centres the seed
+    // numbered already.
+    {"Credit Card Costs are initilized", DialogAnswer::Ok, false},
 };
 
 // The text as shown, its lines joined.

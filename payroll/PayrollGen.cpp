@@ -1,0 +1,257 @@
+#include "payroll/PayrollGen.h"
+
+#include "foundation/Translate.h"
+#include "hr/DayTypes.h"
+#include "hr/ExtraDm.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
+#include "platform/ui/DialogSeam.h"
+#include "startup/MisDm.h"
+
+#include <QDateTime>
+#include <QSet>
+
+TPayrollEmployee PayrollEmployee;
+
+namespace {
+AppError failure(const char* message)
+{
+    return AppError(TranslateMessageText(QString::fromLatin1(message)));
+}
+
+// cdsEmployees on the employee (0: where it stands) and cdsBranches on his branch.
+void locateEmployee(int EmployeeId)
+{
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    if (EmployeeId > 0 ? !employees.locate(QStringLiteral("EMPLOYEE_ID"), EmployeeId) : employees.isEmpty())
+        throw failure("Employee was not found");
+    ClientDataSet& branches = *dmMis->cdsBranches;
+    const int branch = F(employees, "BRANCH_ID").asInteger();
+    if ((branches.isEmpty() || F(branches, "BRANCH_ID").asInteger() != branch)
+        && !branches.locate(QStringLiteral("BRANCH_ID"), branch))
+        throw failure("Employee branch was not found");
+}
+
+bool salaried(const ClientDataSet& employee)
+{
+    const int wageType = F(employee, "PAYROLL_WAGE_TYPE").asInteger();
+    return wageType == 1 || wageType == 3;
+}
+
+void checkSalary()
+{
+    if (F(*dmMis->cdsEmployees, "SALARY").isNull())
+        throw failure("Salary is not set for a salaried employee");
+    if (F(*dmMis->cdsBranches, "WEEKLY_HOURS").isNull())
+        throw failure("Weekly hours  is not set for a salaried employee");
+}
+
+Money factorOr(const ClientDataSet& branch, const char* column, const char* fallback)
+{
+    const Field& field = F(branch, column);
+    return field.isNull() ? Money::fromDouble(QString::fromLatin1(fallback).toDouble()) : Money::fromDouble(field.asFloat());
+}
+
+// The branch's weekend days as ISO week days: 7 - WEEKLY_WORK_DAYS_COUNT
+// days ending the day before FIRST_DAY_OF_THE_WEEK.
+QSet<int> weekendDays(const ClientDataSet& branch)
+{
+    const int workDays = F(branch, "WEEKLY_WORK_DAYS_COUNT").asInteger();
+    const int firstDay = F(branch, "FIRST_DAY_OF_THE_WEEK").asInteger();
+    QSet<int> days;
+    if (workDays <= 0 || workDays >= 7 || firstDay < 1)
+        return days;
+    const int count = 7 - workDays;
+    int day = firstDay - count;
+    if (day < 1)
+        day += 7;
+    for (int i = 0; i < count; ++i, day = day % 7 + 1)
+        days.insert(day);
+    return days;
+}
+
+// The holidays of the branch's list: THE_DATE and the ADDITIONAL days after it.
+QSet<int> holidays(ClientDataSet* list)
+{
+    QSet<int> days;
+    if (!list || !list->active())
+        return days;
+    const Field& date = list->fieldByName(QStringLiteral("THE_DATE"));
+    const Field& additional = list->fieldByName(QStringLiteral("ADDITIONAL"));
+    for (int recNo = 1; recNo <= list->recordCount(); ++recNo) {
+        const int first = toDayNumber(list->valueAt(recNo, date).toDate());
+        for (int day = first; day <= first + list->valueAt(recNo, additional).toInt(); ++day)
+            days.insert(day);
+    }
+    return days;
+}
+}
+
+void FillYearDays(int DayNo)
+{
+    ClientDataSet& yearDays = *dmExtra->cdsYearDays;
+    yearDays.emptyDataSet();
+    const int year = fromDayNumber(DayNo).year();
+    const QSet<int> weekend = weekendDays(*dmMis->cdsBranches);
+    const QSet<int> offDays = holidays(dmExtra->cdsBranchHolidays);
+    for (QDate day(year, 1, 1); day.year() == year; day = day.addDays(1)) {
+        const int number = toDayNumber(day);
+        const bool holiday = offDays.contains(number);
+        const bool weekendDay = weekend.contains(day.dayOfWeek());
+        if (holiday || weekendDay)
+            yearDays.appendRecord({number, holiday, weekendDay});
+    }
+}
+
+QString GetDayTypeName(int Code)
+{
+    for (const DayTypeRow& row : DayTypeRows())
+        if (row.code == Code)
+            return TranslateMessageText(QString::fromLatin1(row.name));
+    return {};
+}
+
+bool CheckEmployeePayData(int EmployeeId)
+{
+    locateEmployee(EmployeeId);
+    const ClientDataSet& employee = *dmMis->cdsEmployees;
+    static const int PerYear[] = {0, 12, 24, 26, 52};
+    const int payPeriod = F(employee, "PAY_PERIOD").asInteger();
+    PayrollEmployee.PayPeriodsPerYear = payPeriod >= 1 && payPeriod <= 4 ? PerYear[payPeriod] : 0;
+    if (!salaried(employee)) {
+        if (F(employee, "HOURLY_RATE").isNull())
+            throw failure(F(employee, "SALARY").asMoney().isZero() ? "Hourly rate is not set for an hourly employee"
+                                                                   : "Employee hourly rate has to be set");
+    } else {
+        checkSalary();
+    }
+    const QDate hired = F(employee, "HIRE_DATE").asDate();
+    const qint64 days = hired.isValid() && !F(employee, "HIRE_DATE").isNull() ? hired.daysTo(QDate::currentDate()) : 0;
+    PayrollEmployee.MonthsOfService = Money::fromRaw(days * 10000).dividedBy(Money::fromRaw(304375));
+    return true;
+}
+
+Money GetSalariedHourlyRate(Money& DailyRate, int EmployeeId)
+{
+    locateEmployee(EmployeeId);
+    checkSalary();
+    const ClientDataSet& branch = *dmMis->cdsBranches;
+    const Money yearly = F(*dmMis->cdsEmployees, "SALARY").asMoney().multipliedBy(12);
+    const qint64 days = F(branch, "MONTH_OF_30_DAYS").asInteger() == 1 ? 364 : qint64(F(branch, "WEEKLY_WORK_DAYS_COUNT").asInteger()) * 52;
+    if (days == 0)
+        throw failure("Weekly hours  is not set for a salaried employee");
+    DailyRate = yearly.dividedBy(Money::fromRaw(days * 10000));
+    const Money hours = F(branch, "DailyWorkHourCount").asMoney();
+    if (hours.isZero())
+        throw failure("Weekly hours  is not set for a salaried employee");
+    return DailyRate.dividedBy(hours);
+}
+
+Money GetOvertimeRates(Money& DoubleTimeRate, int EmployeeId)
+{
+    locateEmployee(EmployeeId);
+    const ClientDataSet& employee = *dmMis->cdsEmployees;
+    const ClientDataSet& branch = *dmMis->cdsBranches;
+    Money daily;
+    const Money base = salaried(employee) ? GetSalariedHourlyRate(daily) : F(employee, "HOURLY_RATE").asMoney();
+    if (F(employee, "EXTRA_TIME_AS_RATE").asInteger() == 1) {
+        DoubleTimeRate = base.multipliedBy(factorOr(branch, "DOUBL_TIME_RATE", "2"));
+        return base.multipliedBy(factorOr(branch, "OVER_TIME_RATE", "1.5"));
+    }
+    DoubleTimeRate = factorOr(branch, "DOUBL_TIME_RATE", "0");
+    return factorOr(branch, "OVER_TIME_RATE", "0");
+}
+
+bool PrepareEmployeeTimeSheet(int FromDay, int ToDay)
+{
+    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    if (periods.isEmpty() || F(periods, "POSTED").asInteger() >= 3)
+        return false;
+    const QVariant employee = F(*dmMis->cdsEmployees, "EMPLOYEE_ID").value();
+    ClientDataSet& yearDays = *dmExtra->cdsYearDays;
+    ClientDataSet& sheets = *dmExtra->cdsTimeSheetsByPeriod;
+    for (int day = FromDay; day <= ToDay; ++day) {
+        const QDate date = fromDayNumber(day);
+        if (day == FromDay || (date.month() == 1 && date.day() == 1))
+            FillYearDays(day);
+        if (!yearDays.locate(QStringLiteral("DayNo"), day))
+            continue;
+        const bool holiday = F(yearDays, "Holiday").asBoolean();
+        if (sheets.locate(QStringLiteral("EMPLOYEE_ID;WORKED_DATE"), QVariantList{employee, day})) {
+            if (F(sheets, "POSTED").asInteger() == 1 || F(sheets, "PERIOD1_TYPE").asInteger() != 0)
+                continue;
+            sheets.edit();
+        } else {
+            sheets.append();
+            F(sheets, "EMPLOYEE_ID").setValue(employee);
+            F(sheets, "WORKED_DATE").setAsInteger(day);
+        }
+        const int type = int(holiday ? PayDayType::Holiday : PayDayType::Weekend);
+        F(sheets, "PERIOD1_TYPE").setAsInteger(type);
+        F(sheets, "PERIOD2_TYPE").setAsInteger(type);
+        sheets.post();
+    }
+    return true;
+}
+
+void OpenNextPayPeriod(int PeriodType)
+{
+    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    // The latest period: the list runs newest first.
+    QDate start = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    if (!periods.isEmpty()) {
+        periods.first();
+        start = fromDayNumber(F(periods, "LAST_DATE").asInteger()).addDays(1);
+    }
+    QDate last;
+    switch (PeriodType) {
+    case 2:
+        last = start.day() < 16 ? QDate(start.year(), start.month(), 15) : QDate(start.year(), start.month(), start.daysInMonth());
+        break;
+    case 3:
+        last = start.addDays(13);
+        break;
+    case 4:
+        last = start.addDays(6);
+        break;
+    default:
+        last = start.addMonths(1).addDays(-1);
+        break;
+    }
+    periods.insert();
+    F(periods, "PERIOD_ID").setAsLargeInt(dmMis->GetNextTableKey(QStringLiteral("PA_PAY_PERIODS")));
+    F(periods, "BRANCH_ID").setValue(F(*dmMis->cdsBranches, "BRANCH_ID").value());
+    F(periods, "PERIOD_TYPE").setAsInteger(PeriodType);
+    F(periods, "START_DATE").setAsDate(start);
+    F(periods, "LAST_DATE").setAsInteger(toDayNumber(last));
+    try {
+        const int year = dmMain->GetFiscalYearFromPeriod(last);
+        if (year != 0) {
+            F(periods, "FISCAL_YEAR").setAsInteger(year);
+            F(periods, "PERIOD").setAsDate(dmMain->GetPeriodOfAdate(last, year));
+        }
+    } catch (const AppError&) {
+        // Outside the fiscal years: the ledger period is chosen when posting.
+    }
+    F(periods, "POSTED").setAsInteger(0);
+    periods.post();
+    if (periods.applyUpdates(0) > 0)
+        throw failure("The pay period was not saved");
+}
+
+qint64 AskMissingAccount(int FinancialId, const QString& Caption)
+{
+    if (FinancialId < 1) {
+        if (Dialogs::instance().askYesNoCancel({}, Caption + QStringLiteral(" not found. Do you want to select one?")) != DialogAnswer::Yes)
+            throw AppError(Caption + QStringLiteral(" account was not found, record can not be posted"));
+        FinancialId = dmMain->SelectFinancialCategory(Caption);
+    }
+    const int requester = F(*dmMis->cdsEmployees, "EMPLOYEE_ID").asInteger();
+    const qint64 account = FinancialId > 0 ? dmMain->ConvertFinancialToAnAccount(FinancialId, requester, -1, -1, -1, -1, -1, -1) : 0;
+    if (account <= 0)
+        throw AppError(Caption + QStringLiteral(" account was not found, record can not be posted"));
+    return account;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/core/Money.h"
+
+#include <QString>
+#include <QtGlobal>
+
+// The payroll engine's routines that the job costing uses: the pay data
+// checks and rates of an employee, the preparation of his time sheet, the
+// next pay period, the day-type codes and the account of a financial
+// category. They work on the current rows of dmMis->cdsEmployees and
+// cdsBranches and of dmExtra's datasets; a routine given an employee leaves
+// cdsEmployees on him and cdsBranches on his branch.
+
+// The day types of PERIOD1_TYPE and PERIOD2_TYPE of PA_TIME_SHEETS.
+enum class PayDayType {
+    Unknown = 0,
+    Present = 1,
+    OnDuty = 2,
+    Weekend = 3,
+    Unpaid = 4,
+    Absence = 5,
+    Sickness = 6,
+    EarnedOff = 7,
+    ExtraHours = 8,
+    Overtime = 9,
+    Holiday = 10,
+    Vacation = 11,
+    Maternity = 12,
+    PaidLeave = 13,
+    ReligiousOccasion = 14,
+};
+
+// The translated name of a day type ("Present", ...); empty for an unknown code.
+QString GetDayTypeName(int Code);
+
+// What CheckEmployeePayData leaves for the pay run: the pay periods a year
+// of the employee's PAY_PERIOD (1: 12, 2: 24, 3: 26, 4: 52) and his months
+// of service since HIRE_DATE.
+struct TPayrollEmployee {
+    int PayPeriodsPerYear = 0;
+    Money MonthsOfService;
+};
+extern TPayrollEmployee PayrollEmployee;
+
+// Checks the pay data of the employee (0: the current row) by his wage
+// type: "Employee was not found", "Employee branch was not found",
+// "Hourly rate is not set for an hourly employee", "Employee hourly rate
+// has to be set", "Salary is not set for a salaried employee", "Weekly
+// hours  is not set for a salaried employee". Fills PayrollEmployee.
+bool CheckEmployeePayData(int EmployeeId = 0);
+// The hourly rate of a salaried employee: the daily rate (SALARY x 12 / 364
+// for a branch of 30-day months, else / (WEEKLY_WORK_DAYS_COUNT x 52)) over
+// the branch's daily work hours.
+Money GetSalariedHourlyRate(Money& DailyRate, int EmployeeId = 0);
+// The employee's overtime amount per hour (the result) and double-time
+// amount (DoubleTimeRate): multiples of his hourly rate when his
+// EXTRA_TIME_AS_RATE is 1 (1.5 and 2 when the branch gives none), else the
+// branch's amounts.
+Money GetOvertimeRates(Money& DoubleTimeRate, int EmployeeId = 0);
+// Rebuilds dmExtra->cdsYearDays with the special days of the calendar year
+// of DayNo: each weekend day of the current branch and each day of its
+// holidays (cdsBranchHolidays), flagged Weekend or Holiday or both.
+void FillYearDays(int DayNo);
+// Marks the weekends and holidays of the branch (FillYearDays) on the
+// current employee's open days of dmExtra->cdsTimeSheetsByPeriod from
+// FromDay to ToDay (day numbers), adding the rows that are missing; false
+// when the pay period is closed.
+bool PrepareEmployeeTimeSheet(int FromDay, int ToDay);
+// Adds the pay period after the last one of the current branch (PeriodType
+// 1 monthly: the next calendar month) and makes it current.
+void OpenNextPayPeriod(int PeriodType);
+// The account of a financial category for the current employee's branch,
+// department and division; a category below 1 asks Caption + " not found.
+// Do you want to select one?" and lets the user pick one; raises Caption +
+// " account was not found, record can not be posted" when none results.
+qint64 AskMissingAccount(int FinancialId, const QString& Caption);

@@ -1,0 +1,201 @@
+// The payroll routines that the job costing calls, and the time sheets of
+// the current pay period: pay data checks, hourly and overtime rates, the
+// weekends and holidays of a time sheet, the next pay period and the
+// account of a category.
+
+#include "hr/ExtraDm.h"
+#include "payroll/PayrollGen.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
+#include "platform/db/DbConnection.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "startup/MisDm.h"
+#include "tests/ledger/LedgerBook.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class PayrollGen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Branch 1 works Monday to Friday, 40 hours a week.
+        execute("UPDATE BRANCHES SET WEEKLY_HOURS = 40, WEEKLY_WORK_DAYS_COUNT = 5, FIRST_DAY_OF_THE_WEEK = 1,"
+                " MONTH_OF_30_DAYS = 0 WHERE BRANCH_ID = 1");
+        execute("INSERT INTO PA_PAY_PERIODS (PERIOD_ID, BRANCH_ID, PERIOD_TYPE, START_DATE, LAST_DATE, PERIOD, POSTED)"
+                " VALUES (3, 1, 1, '2019-03-01', 43555, '2019-03-31', 0)");
+        execute("INSERT INTO BRANCH_HOLIDAYS (THE_DATE, BRANCH_ID, ADDITIONAL) VALUES ('2019-03-06', 1, 1)");
+        execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS, POSTED)"
+                " VALUES (1, 43529, 1, 1, 8, 0)");
+        execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, TOTAL_HOURS, POSTED)"
+                " VALUES (2, 43530, 1, 8, 0)");
+        execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, TOTAL_HOURS, POSTED)"
+                " VALUES (1, 43560, 1, 8, 0)");
+        book.addCalendarYear(2019);
+        book.createLedger();
+        reload();
+        applicationsList(book.mis(), {8, 9});
+        dmExtra = &extra;
+        extra.OpenCurUserTbls();
+    }
+    void TearDown() override { dmExtra = nullptr; }
+    void execute(const char* sql) { book.conn().execute(QString::fromLatin1(sql)); }
+    // The employees and branches read again, Sara current.
+    void reload()
+    {
+        book.mis().cdsEmployees->refresh();
+        book.mis().cdsBranches->refresh();
+        book.logIn(1);
+    }
+
+    LedgerBook book;
+    TdmExtra extra;
+};
+
+QString thrown(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const AppError& error) {
+        return error.message();
+    }
+    return {};
+}
+}
+
+TEST_F(PayrollGen, TheTimeSheetsOfThePayPeriodWithTheirDayNamesAndTypes)
+{
+    ClientDataSet& sheets = *extra.cdsTimeSheetsByPeriod;
+    ASSERT_TRUE(sheets.active());
+    ASSERT_EQ(sheets.recordCount(), 2); // the April day is not in the period
+    sheets.first();
+    EXPECT_EQ(F(sheets, "RecDate").asDate(), QDate(2019, 3, 5));
+    EXPECT_EQ(F(sheets, "DayName").asString(), QStringLiteral("Tuesday"));
+    EXPECT_EQ(F(sheets, "FirstPeriod").asString(), QStringLiteral("Present"));
+    sheets.append();
+    F(sheets, "EMPLOYEE_ID").setAsInteger(2);
+    F(sheets, "WORKED_DATE").setAsInteger(43531);
+    F(sheets, "TOTAL_HOURS").setAsFloat(6);
+    sheets.post();
+    EXPECT_EQ(F(sheets, "LAST_EDITOR").asInteger(), 1);
+    EXPECT_EQ(F(sheets, "TOTAL_HOURS").asFloat(), 0.0);
+    sheets.cancelUpdates();
+    EXPECT_EQ(extra.cdsTimeTypes->recordCount(), 15);
+    EXPECT_EQ(GetDayTypeName(int(PayDayType::Holiday)), QStringLiteral("Holiday"));
+    EXPECT_EQ(extra.cdsBranchHolidays->recordCount(), 1);
+}
+
+TEST_F(PayrollGen, ThePayDataOfEachWageTypeIsChecked)
+{
+    const struct {
+        const char* pay;
+        const char* branch;
+        const char* refusal;
+        int perYear;
+    } cases[] = {
+        {"PAYROLL_WAGE_TYPE = 2, HOURLY_RATE = NULL, SALARY = NULL", "", "Hourly rate is not set for an hourly employee", 0},
+        {"PAYROLL_WAGE_TYPE = 2, HOURLY_RATE = NULL, SALARY = 100", "", "Employee hourly rate has to be set", 0},
+        {"PAYROLL_WAGE_TYPE = 1, SALARY = NULL", "", "Salary is not set for a salaried employee", 0},
+        {"PAYROLL_WAGE_TYPE = 3, SALARY = 3000", "WEEKLY_HOURS = NULL", "Weekly hours  is not set for a salaried employee", 0},
+        {"PAYROLL_WAGE_TYPE = 1, SALARY = 3000, PAY_PERIOD = 1", "", "", 12},
+        {"PAYROLL_WAGE_TYPE = 4, HOURLY_RATE = 20, PAY_PERIOD = 4", "", "", 52},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pay);
+        book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET %1 WHERE EMPLOYEE_ID = 2").arg(QString::fromLatin1(c.pay)));
+        book.conn().execute(QStringLiteral("UPDATE BRANCHES SET WEEKLY_HOURS = 40 WHERE BRANCH_ID = 1"));
+        if (*c.branch)
+            book.conn().execute(QStringLiteral("UPDATE BRANCHES SET %1 WHERE BRANCH_ID = 1").arg(QString::fromLatin1(c.branch)));
+        reload();
+        EXPECT_EQ(thrown([] { CheckEmployeePayData(2); }), QString::fromLatin1(c.refusal));
+        if (!*c.refusal) {
+            EXPECT_EQ(PayrollEmployee.PayPeriodsPerYear, c.perYear);
+        }
+        EXPECT_EQ(F(*book.mis().cdsEmployees, "EMPLOYEE_ID").asInteger(), 2);
+    }
+    EXPECT_EQ(thrown([] { CheckEmployeePayData(99); }), QStringLiteral("Employee was not found"));
+}
+
+TEST_F(PayrollGen, ASalariedEmployeesHourlyAndOvertimeRates)
+{
+    const struct {
+        int monthOf30Days;
+        const char* overtime; // branch OVER_TIME_RATE and DOUBL_TIME_RATE
+        const char* daily;
+        const char* hourly;
+        const char* overtimeRate;
+        const char* doubleTime;
+    } cases[] = {
+        {0, "NULL, NULL", "138.4615", "17.3077", "25.9616", "34.6154"},
+        {1, "NULL, NULL", "98.9011", "12.3626", "18.5439", "24.7252"},
+        {0, "1.25, 3", "138.4615", "17.3077", "21.6346", "51.9231"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.daily);
+        book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET PAYROLL_WAGE_TYPE = 1, SALARY = 3000, EXTRA_TIME_AS_RATE = 1"
+                                           " WHERE EMPLOYEE_ID = 2"));
+        book.conn().execute(QStringLiteral("UPDATE BRANCHES SET MONTH_OF_30_DAYS = %1, OVER_TIME_RATE = %2, DOUBL_TIME_RATE = %3"
+                                           " WHERE BRANCH_ID = 1")
+                                .arg(c.monthOf30Days)
+                                .arg(QString::fromLatin1(c.overtime).section(u',', 0, 0),
+                                     QString::fromLatin1(c.overtime).section(u',', 1, 1)));
+        reload();
+        Money daily;
+        EXPECT_EQ(GetSalariedHourlyRate(daily, 2), money(c.hourly));
+        EXPECT_EQ(daily, money(c.daily));
+        Money doubleTime;
+        EXPECT_EQ(GetOvertimeRates(doubleTime, 2), money(c.overtimeRate));
+        EXPECT_EQ(doubleTime, money(c.doubleTime));
+    }
+}
+
+TEST_F(PayrollGen, AnEmployeesTimeSheetGetsItsWeekendsAndHolidays)
+{
+    ClientDataSet& employees = *book.mis().cdsEmployees;
+    ASSERT_TRUE(employees.locate(QStringLiteral("EMPLOYEE_ID"), 1));
+    // 4 to 10 March 2019: Monday to Sunday, a holiday on 6 and 7 March.
+    EXPECT_TRUE(PrepareEmployeeTimeSheet(toDayNumber(QDate(2019, 3, 4)), toDayNumber(QDate(2019, 3, 10))));
+    ClientDataSet& sheets = *extra.cdsTimeSheetsByPeriod;
+    QStringList marked;
+    for (sheets.first(); !sheets.eof(); sheets.next())
+        if (F(sheets, "EMPLOYEE_ID").asInteger() == 1)
+            marked.append(QStringLiteral("%1:%2").arg(F(sheets, "RecDate").asDate().day()).arg(F(sheets, "PERIOD1_TYPE").asInteger()));
+    EXPECT_EQ(marked, (QStringList{QStringLiteral("5:1"), QStringLiteral("6:10"), QStringLiteral("7:10"), QStringLiteral("9:3"),
+                                   QStringLiteral("10:3")}));
+    sheets.cancelUpdates();
+    // The year's special days: 104 Saturdays and Sundays of 2019 and the
+    // two holiday days.
+    ClientDataSet& yearDays = *extra.cdsYearDays;
+    EXPECT_EQ(yearDays.recordCount(), 106);
+    ASSERT_TRUE(yearDays.locate(QStringLiteral("DayNo"), toDayNumber(QDate(2019, 3, 7))));
+    EXPECT_TRUE(F(yearDays, "Holiday").asBoolean());
+    EXPECT_FALSE(F(yearDays, "Weekend").asBoolean());
+    // A closed pay period is left as it is.
+    execute("UPDATE PA_PAY_PERIODS SET POSTED = 3");
+    extra.cdsPayPeriods->refresh();
+    EXPECT_FALSE(PrepareEmployeeTimeSheet(toDayNumber(QDate(2019, 3, 4)), toDayNumber(QDate(2019, 3, 10))));
+}
+
+TEST_F(PayrollGen, TheNextPayPeriodFollowsTheLastOne)
+{
+    OpenNextPayPeriod(1);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT START_DATE || '/' || LAST_DATE || '/' || PERIOD || '/' || POSTED FROM PA_PAY_PERIODS"
+                                        " WHERE START_DATE > '2019-03-31'"))
+                  .toString(),
+              QStringLiteral("2019-04-01/%1/2019-04-30/0").arg(toDayNumber(QDate(2019, 4, 30))));
+}
+
+TEST_F(PayrollGen, AMissingCategoryIsAskedForOrRefused)
+{
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Work in process not found. Do you want to select one?"),
+                                DialogAnswer::No}});
+    EXPECT_EQ(thrown([] { AskMissingAccount(0, QStringLiteral("Work in process")); }),
+              QStringLiteral("Work in process account was not found, record can not be posted"));
+    script->verifyFinished();
+    book.addCategory(1400, QStringLiteral("Work in process"), 1);
+    const qint64 account = book.addAccount(1400, 1);
+    book.reloadLedger();
+    EXPECT_EQ(AskMissingAccount(1400, QStringLiteral("Work in process")), account);
+}

@@ -1,0 +1,70 @@
+// The sample company of the first run closes its first job this month: the
+// seeded hours become labour on the job's work in process.
+
+#include "hr/ExtraDm.h"
+#include "job_costing/ExtraSaleDm.h"
+#include "job_costing/JobClosing.h"
+#include "platform/core/Money.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "tests/resources/SampleBook.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class SampleJobClosing : public ::testing::TestWithParam<const char*> {};
+
+std::string imageName(const ::testing::TestParamInfo<const char*>& info)
+{
+    return QString::fromLatin1(info.param).section(u'_', 0, 0).toStdString();
+}
+
+Money amountOf(SampleBook& book, const QString& sql)
+{
+    const QVariant v = book.value(sql);
+    return v.isNull() ? Money() : v.value<Money>();
+}
+}
+
+TEST_P(SampleJobClosing, TheFirstJobClosesWithItsLabourBooked)
+{
+    SampleBook book(QString::fromLatin1(GetParam()));
+    TdmExtra extra;
+    dmExtra = &extra;
+    extra.OpenCurUserTbls();
+    TdmExtraSale module;
+    dmExtraSale = &module;
+    module.TimeSheets = extra.cdsTimeSheetsByPeriod;
+    module.OpenCurUserTbls();
+    module.LoadExpTypes();
+    // The keys are named in the book's language.
+    ClientDataSet& projects = *module.cdsProjects;
+    EXPECT_FALSE(F(projects, "Manager").asString().isEmpty());
+    EXPECT_EQ(F(projects, "Manager").asString(), F(projects, "Creator").asString());
+    EXPECT_EQ(F(*module.cdsJobCosts, "Cost").asString(),
+              book.value(QStringLiteral("SELECT DESCRIPTION FROM COSTS WHERE COST_ID = 1001")).toString());
+    // Khalid's assignment: type 3 of the English item types.
+    EXPECT_EQ(F(*module.cdsProjEmployees, "AssignmentType").asString(), QStringLiteral("Labour dirct expsens"));
+    ClientDataSet& jobs = *module.cdsJobsByProject;
+    ASSERT_TRUE(jobs.locate(QStringLiteral("JOB_ID"), 1));
+    EXPECT_EQ(extra.cdsTimeSheetsByPeriod->recordCount(), 2);
+
+    ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Before closing the job"), DialogAnswer::Yes}});
+    CloseJob(module);
+    script->verifyFinished();
+
+    // 8 h at 50 and 6 h at 50 x 1.5: 850 of labour, and as much overhead
+    // (the branch's rate 1 of the labour).
+    EXPECT_EQ(amountOf(book, QStringLiteral("SELECT LABOR_COST FROM JOB_COSTS WHERE JOB_ID = 1 AND COST_ID = 1001")),
+              Money::fromRaw(8500000));
+    EXPECT_EQ(amountOf(book, QStringLiteral("SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I JOIN JOURNAL_VOUCHERS V ON"
+                                            " V.VOUCHER_ID = I.VOUCHER_ID WHERE V.LEDGER_ID = 8 AND I.AMOUNT > 0")),
+              Money::fromRaw(17000000));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT CLOSED FROM JOBS WHERE JOB_ID = 1")).toInt(), 1);
+    EXPECT_EQ(F(jobs, "CLOSED").asInteger(), 1);
+    dmExtraSale = nullptr;
+    dmExtra = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, SampleJobClosing, ::testing::Values("ENGLISH_DB.FDB", "ARABIC_DB.FDB"), imageName);
