@@ -4,9 +4,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
-#include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 #include "ledger/CounterUpdate.h"
 #include "sales/SaveContext.h"
 #include "startup/MisDm.h"
@@ -50,40 +48,6 @@ bool deltaNamesOrderOrProject()
 }
 }
 
-namespace {
-// The counter of the stock on hand, kept for the transaction of a save: its
-// statements are prepared once for all the items it moves.
-class OnHandCounter : public DbTransactionWork {
-public:
-    explicit OnHandCounter(DbConnection& connection)
-        : counter(connection, QStringLiteral("STORE_PARTS"), {QStringLiteral("STORE_ID"), QStringLiteral("PART_ID")},
-                  QStringLiteral("ON_HAND"), StockCounterMessages())
-    {
-    }
-    void committed() override {}
-
-    TCounterUpdate counter;
-};
-
-const char OnHandCounterKey = 0;
-
-void addOnHand(std::optional<int> transaction, const QVariant& store, qint64 part, Money quantity)
-{
-    DbConnection& connection = dmMis->sqlConn;
-    if (!transaction) {
-        OnHandCounter(connection).counter.add(transaction, {store, part}, quantity);
-        return;
-    }
-    auto* kept = static_cast<OnHandCounter*>(connection.joinedWork(*transaction, &OnHandCounterKey));
-    if (!kept) {
-        auto counter = std::make_shared<OnHandCounter>(connection);
-        kept = counter.get();
-        connection.joinWork(*transaction, &OnHandCounterKey, std::move(counter));
-    }
-    kept->counter.add(transaction, {store, part}, quantity);
-}
-}
-
 void UpdateStorePartOnHand(qint64 PartId, const QVariant& StoreId, Money Quantity)
 {
     if (PartId == 0 || Quantity.isZero() || StoreId.isNull())
@@ -91,7 +55,10 @@ void UpdateStorePartOnHand(qint64 PartId, const QVariant& StoreId, Money Quantit
     const QVariant group = dmMain->cdsInvParts->lookup(QStringLiteral("PART_ID"), PartId, QStringLiteral("PART_GROUP"));
     if (group.toInt() > 2)
         return;
-    addOnHand(dmMain->CallerTransaction(), StoreId, PartId, -Quantity);
+    const std::optional<int> transaction = dmMain->CallerTransaction();
+    UseKeptCounter(dmMis->sqlConn, transaction, QStringLiteral("STORE_PARTS"), {QStringLiteral("STORE_ID"), QStringLiteral("PART_ID")},
+                   QStringLiteral("ON_HAND"), StockCounterMessages(),
+                   [&](TCounterUpdate& onHand) { onHand.add(transaction, {StoreId, PartId}, -Quantity); });
 }
 
 void PrepareInvoiceStockSave(ClientDataSet& Header)
