@@ -186,7 +186,7 @@ bool refreshRecordOf(ClientDataSet& dataSet, const QString& keyField, qint64 key
 // committed, put by their key into `list`, a list of the same table read in
 // the order of `keyField`: after its last row, where they all belong, as
 // read rows. False, the list left as it was, when it cannot take them so
-// (changes of its own, an order, filter or range set, rows still to fetch,
+// (changes of its own, an order, a filter or a master set, rows still to fetch,
 // keys before its last one, another kind of change): the caller reads it
 // again.
 bool appendAddedRows(ClientDataSet& list, const QString& keyField, ClientDataSet& source, const UpdateResult& outcome);
