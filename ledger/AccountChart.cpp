@@ -5,6 +5,7 @@
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/dataset/FilterBuilder.h"
 #include "platform/db/DbConnection.h"
@@ -603,11 +604,13 @@ RunResult GenerateAccounts(const GenerationRequest& request, const std::function
 }
 
 namespace {
-// The accounts the change log adds, as the lookups name them; none when it
-// changes or deletes any, or adds one without its category's columns.
-std::optional<QList<TAccountLookupRow>> onlyAdded(const ClientDataSet& rows)
+// The accounts an apply added, as the lookups name them; none when it
+// changed or deleted any, or added one without its category's columns.
+std::optional<QList<TAccountLookupRow>> onlyAdded(const UpdateResult& outcome)
 {
-    const DataPacket log = rows.delta();
+    const DataPacket& log = outcome.delta;
+    if (int(log.rows.size()) != outcome.changes) // rows written before in the same transaction
+        return std::nullopt;
     const auto column = [&](const char* name) {
         return indexOfName(log.fields, QString::fromLatin1(name), [](const FieldDef& def) { return def.name; });
     };
@@ -620,6 +623,7 @@ std::optional<QList<TAccountLookupRow>> onlyAdded(const ClientDataSet& rows)
         || std::find(components.begin(), components.end(), -1) != components.end())
         return std::nullopt;
     QList<TAccountLookupRow> added;
+    added.reserve(qsizetype(log.rows.size()));
     for (const DataPacket::Row& row : log.rows) {
         if (row.state != DataPacket::RowState::Inserted || row.values[size_t(category)].isNull())
             return std::nullopt;
@@ -646,11 +650,16 @@ int SaveAccounts()
     // A save that only adds accounts (a generation, a copy) gives the
     // lookups the rows it wrote; any other has them read again.
     std::optional<QList<TAccountLookupRow>> added;
+    bool listed = false;
     if (rows.changeCount() > 0) {
-        added = onlyAdded(rows);
-        refused = rows.applyUpdates(-1);
+        // Through the provider, which tells the rows it wrote: the log is
+        // not read a second time for them, nor the account list whole.
+        UpdateResult outcome;
+        refused = findProvider(*dmMain, QStringLiteral("dspAccounts"))->applyUpdates(rows, -1, outcome);
+        added = onlyAdded(outcome);
+        listed = added && appendAddedRows(*dmMain->cdsGlAccounts, QStringLiteral("ACCOUNT_ID"), rows, outcome);
     }
-    if (dmMain->cdsGlAccounts->active())
+    if (!listed && dmMain->cdsGlAccounts->active())
         dmMain->cdsGlAccounts->refresh();
     if (dmReport) {
         if (added && refused == 0)

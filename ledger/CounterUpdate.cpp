@@ -7,7 +7,10 @@
 #include "platform/db/DbError.h"
 #include "platform/db/DbIdentifier.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 #include "startup/GenDBUtil.h"
+
+#include <map>
 
 namespace {
 QString keyParam(int i)
@@ -156,6 +159,39 @@ Money TCounterUpdate::change(std::optional<int> transaction, const QVariantList&
             return moneyOf(oldValue);
     }
     raise(d->messages.threeTries, d->update->sql());
+}
+
+namespace {
+// The counters kept with one transaction, by table, key columns and column.
+class KeptCounters : public DbTransactionWork {
+public:
+    void committed() override {}
+
+    std::map<QString, std::unique_ptr<TCounterUpdate>> counters;
+};
+
+const char KeptCountersKey = 0;
+}
+
+void UseKeptCounter(DbConnection& connection, std::optional<int> transaction, const QString& table,
+                    const QStringList& keyColumns, const QString& column, TCounterUpdate::Messages messages,
+                    const std::function<void(TCounterUpdate&)>& use)
+{
+    if (!transaction) {
+        TCounterUpdate own(connection, table, keyColumns, column, std::move(messages));
+        use(own);
+        return;
+    }
+    auto* kept = static_cast<KeptCounters*>(connection.joinedWork(*transaction, &KeptCountersKey));
+    if (!kept) {
+        auto counters = std::make_shared<KeptCounters>();
+        kept = counters.get();
+        connection.joinWork(*transaction, &KeptCountersKey, std::move(counters));
+    }
+    std::unique_ptr<TCounterUpdate>& counter = kept->counters[table + u'|' + keyColumns.join(u',') + u'|' + column];
+    if (!counter)
+        counter = std::make_unique<TCounterUpdate>(connection, table, keyColumns, column, std::move(messages));
+    use(*counter);
 }
 
 TCounterUpdate::Messages BalanceCounterMessages()

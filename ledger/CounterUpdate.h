@@ -65,6 +65,15 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// Runs `use` with the counter of that table, key columns and column kept
+// with the transaction until it ends, made at its first use in it (with the
+// messages given then), so that a save or a posting moving the counters of
+// many rows prepares its statements once; with no transaction, with a
+// counter of its own.
+void UseKeptCounter(DbConnection& connection, std::optional<int> transaction, const QString& table,
+                    const QStringList& keyColumns, const QString& column, TCounterUpdate::Messages messages,
+                    const std::function<void(TCounterUpdate&)>& use);
+
 // "Tried 3 times to apply this SQL Statement with no success, (" and the
 // messages of the party balances.
 TCounterUpdate::Messages BalanceCounterMessages();

@@ -205,17 +205,20 @@ qint64 insertCostLayer(Money unitCost, Money quantity, qint64 part, qint64 accou
 // fresh read.
 void addToLayerQuantity(Money change, const Layer& layer)
 {
-    TCounterUpdate quantity(dmMis->sqlConn, QStringLiteral("INVENTORY_PART_COSTS"), {QStringLiteral("ENTRY_ID")},
-                            QStringLiteral("QUANTITY"),
-                            {QStringLiteral("Part inventory record was not found, ("),
-                             QStringLiteral("Tried 3 times to apply this SQL Statement with no success, (")});
     const std::optional<int> transaction = dmMain->CallerTransaction();
-    if (quantity.addToRead(transaction, {layer.entry}, layer.quantity, change))
-        return;
-    if (!quantity.read(transaction, {layer.entry}))
-        raiseWithStatement("Part inventory record was not found, (",
-                           QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_COSTS WHERE ENTRY_ID = %1").arg(layer.entry));
-    quantity.add(transaction, {layer.entry}, change);
+    UseKeptCounter(dmMis->sqlConn, transaction, QStringLiteral("INVENTORY_PART_COSTS"), {QStringLiteral("ENTRY_ID")},
+                   QStringLiteral("QUANTITY"),
+                   {QStringLiteral("Part inventory record was not found, ("),
+                    QStringLiteral("Tried 3 times to apply this SQL Statement with no success, (")},
+                   [&](TCounterUpdate& quantity) {
+                       if (quantity.addToRead(transaction, {layer.entry}, layer.quantity, change))
+                           return;
+                       if (!quantity.read(transaction, {layer.entry}))
+                           raiseWithStatement("Part inventory record was not found, (",
+                                              QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_COSTS WHERE ENTRY_ID = %1")
+                                                  .arg(layer.entry));
+                       quantity.add(transaction, {layer.entry}, change);
+                   });
 }
 
 // Sets the average row's quantity (and cost) while its quantity is still

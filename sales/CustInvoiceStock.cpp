@@ -55,9 +55,10 @@ void UpdateStorePartOnHand(qint64 PartId, const QVariant& StoreId, Money Quantit
     const QVariant group = dmMain->cdsInvParts->lookup(QStringLiteral("PART_ID"), PartId, QStringLiteral("PART_GROUP"));
     if (group.toInt() > 2)
         return;
-    TCounterUpdate onHand(dmMis->sqlConn, QStringLiteral("STORE_PARTS"), {QStringLiteral("STORE_ID"), QStringLiteral("PART_ID")},
-                          QStringLiteral("ON_HAND"), StockCounterMessages());
-    onHand.add(dmMain->CallerTransaction(), {StoreId, PartId}, -Quantity);
+    const std::optional<int> transaction = dmMain->CallerTransaction();
+    UseKeptCounter(dmMis->sqlConn, transaction, QStringLiteral("STORE_PARTS"), {QStringLiteral("STORE_ID"), QStringLiteral("PART_ID")},
+                   QStringLiteral("ON_HAND"), StockCounterMessages(),
+                   [&](TCounterUpdate& onHand) { onHand.add(transaction, {StoreId, PartId}, -Quantity); });
 }
 
 void PrepareInvoiceStockSave(ClientDataSet& Header)

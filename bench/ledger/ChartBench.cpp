@@ -5,7 +5,8 @@
 // departments x 10 divisions over branches 0 and 1 ("All + head office"):
 // 10,000 accounts built by AccountChart::GenerateAccounts (numbers, keys
 // from KEYS, the duplicate check) and saved by SaveAccounts (the apply, the
-// account list read again, the lookups made again).
+// new accounts put into the open account list by their key and into the
+// lookups).
 // Raw: the same rows (keys, numbers, components) inserted with one
 // statement prepared once, in one transaction, into a second book.
 //
@@ -158,7 +159,7 @@ int main(int argc, char** argv)
                .arg(departments)
                .arg(milliseconds(ours), milliseconds(raw))
                .arg(double(ours) / double(raw), 0, 'f', 2);
-    out << QStringLiteral("  of which built (numbers, keys, duplicate check) %1 ms, saved (apply, list and lookups read again) %2 ms\n")
+    out << QStringLiteral("  of which built (numbers, keys, duplicate check) %1 ms, saved (apply, account list and lookups given the new accounts) %2 ms\n")
                .arg(milliseconds(built), milliseconds(ours - built));
     return 0;
 }

@@ -83,7 +83,7 @@ void AppliedRows::reconcile(ClientDataSet& source)
     rebases.reserve(rows.size());
     for (RowId row : rows) {
         const Row& values = m_rows.at(row).back().row;
-        rebases.push_back({row, &values.written, &values.database});
+        rebases.push_back({row, &values.written, &values.held()});
     }
     ClientDataSetPrivate::of(source).rebaseRows(rebases);
 }

@@ -25,9 +25,12 @@ class ClientDataSet;
 class AppliedRows final : public DbTransactionWork {
 public:
     struct Row {
-        std::vector<QVariant> written;  // the row's values as applied (the delta's fields)
-        std::vector<QVariant> database; // the values the database holds since; empty: deleted
-        bool databaseSetValues = false; // the database holds other values than those written
+        std::vector<QVariant> written;  // the row's values as applied (the delta's fields); empty: deleted
+        std::vector<QVariant> database; // the values the database holds since, kept where they differ from those written
+        bool databaseSetValues = false; // the database holds other values than those written (`database`)
+
+        // The values the database holds for the row since; empty: deleted.
+        const std::vector<QVariant>& held() const { return databaseSetValues ? database : written; }
     };
 
     // The work of `source` in transaction `id`, joined when there is none yet.

@@ -491,7 +491,9 @@ DataPacket ClientDataSet::delta() const
     if (s.isDelta)
         return p;
     int index = 0;
-    for (const DataStore::LogEntry* first : s.firstEntries()) {
+    const std::vector<const DataStore::LogEntry*> entries = s.firstEntries();
+    p.rows.reserve(entries.size());
+    for (const DataStore::LogEntry* first : entries) {
         const RowId r = first->row;
         const DataStore::RowInfo& info = s.rows[size_t(r)];
         if (!d->inApplyPart(info.status))

@@ -3,6 +3,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/AppliedRows.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/ClientDataSetPrivate.h"
 #include "platform/dataset/ControlsDisabled.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/dataset/PacketTableSink.h"
@@ -18,6 +19,7 @@
 #include <QBitArray>
 #include <QPointer>
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace {
@@ -242,12 +244,12 @@ DataPacket pendingChanges(const DataPacket& delta, const AppliedRows& applied, s
                 add(changed.values, RowState::Modified, changed.sourceRow, changed.changed);
             }
         } else if (row.kind == UpdateKind::Delete) {
-            if (written->database.empty()) {
+            if (written->held().empty()) {
                 unchanged.push_back(first.sourceRow);
                 continue;
             }
-            add(written->database, RowState::Deleted, first.sourceRow);
-        } else if (written->database.empty()) {
+            add(written->held(), RowState::Deleted, first.sourceRow);
+        } else if (written->held().empty()) {
             add(newValues(delta, row), RowState::Inserted, first.sourceRow); // deleted, then restored
         } else {
             // A field changed since when it differs from what was written and
@@ -259,7 +261,7 @@ DataPacket pendingChanges(const DataPacket& delta, const AppliedRows& applied, s
             for (int c = 0; c < count; ++c) {
                 const FieldType type = delta.fields[c].type;
                 if (!sameValue(now[size_t(c)], written->written[size_t(c)], type)
-                    && !sameValue(now[size_t(c)], written->database[size_t(c)], type)) {
+                    && !sameValue(now[size_t(c)], written->held()[size_t(c)], type)) {
                     since.changed.setBit(c);
                     since.values[size_t(c)] = now[size_t(c)];
                 }
@@ -268,7 +270,7 @@ DataPacket pendingChanges(const DataPacket& delta, const AppliedRows& applied, s
                 unchanged.push_back(first.sourceRow);
                 continue;
             }
-            add(written->database, RowState::Original, first.sourceRow);
+            add(written->held(), RowState::Original, first.sourceRow);
             out.rows.push_back(std::move(since));
         }
         ++index;
@@ -402,28 +404,44 @@ bool writable(const UpdatePlan::Column& column)
     return !column.quoted.isEmpty() && !column.computed && (column.flags & ProviderFlag::InUpdate);
 }
 
-// The row's values as the database holds them after the statement: those
-// written, with the base table's columns as it returned them, or as it
-// reads them back when it returned none.
-std::vector<QVariant> databaseValues(const DbQuery& query, const UpdatePlan& plan, const DataPacket& delta,
-                                     std::vector<QVariant> values, bool returned)
+// Whether the database reads the text of a CHAR column back other than
+// written: without its trailing blanks.
+bool trimmedByDatabase(const UpdatePlan::Column& column, const QVariant& value)
+{
+    return column.fixedChar && value.typeId() == QMetaType::QString && value.toString().endsWith(u' ');
+}
+
+// The row's values as the database holds them after the statement, from
+// those written (`values`): with the base table's columns as it returned
+// them, or as it reads them back when it returned none. Nothing when it
+// holds them as written, the usual case, so that the row is not copied.
+std::optional<std::vector<QVariant>> databaseValues(const DbQuery& query, const UpdatePlan& plan, const DataPacket& delta,
+                                                    const std::vector<QVariant>& values, bool returned)
 {
     if (!returned) {
-        for (size_t f = 0; f < plan.columns.size(); ++f)
-            if (plan.columns[f].fixedChar && values[f].typeId() == QMetaType::QString) {
-                QString text = values[f].toString();
+        const auto trimmed = [&](size_t f) { return trimmedByDatabase(plan.columns[f], values[f]); };
+        size_t f = 0;
+        while (f < plan.columns.size() && !trimmed(f))
+            ++f;
+        if (f == plan.columns.size())
+            return std::nullopt;
+        std::vector<QVariant> held = values;
+        for (; f < plan.columns.size(); ++f)
+            if (trimmed(f)) {
+                QString text = held[f].toString();
                 while (text.endsWith(u' '))
                     text.chop(1);
-                values[f] = text;
+                held[f] = text;
             }
-        return values;
+        return held;
     }
+    std::vector<QVariant> held = values;
     for (size_t i = 0; i < plan.returned.size(); ++i) {
         const int f = plan.returned[i];
         const FieldDef& def = delta.fields[f];
-        values[size_t(f)] = FieldValue::convert(query.value(int(i)), def.type, def.size, def.scale, def.name);
+        held[size_t(f)] = FieldValue::convert(query.value(int(i)), def.type, def.size, def.scale, def.name);
     }
-    return values;
+    return held;
 }
 
 // The statement of one row of the change log (its text when s.withText);
@@ -481,15 +499,17 @@ bool buildStatement(Statement& s, const UpdatePlan& plan, const DataPacket& delt
     return true;
 }
 
-// Writes one row of the change log to the base table and returns the
-// values the database holds for it since (none for a deleted row); throws
+// Writes one row of the change log (its values after the change: `written`)
+// to the base table and returns the values the database holds for it since
+// where they differ from those written (nothing for a deleted row); throws
 // when the database refuses it.
-std::vector<QVariant> writeRow(Statements& statements, const UpdatePlan& plan, const DataPacket& delta,
-                               const LogRow& row, DataSetProvider::UpdateMode mode)
+std::optional<std::vector<QVariant>> writeRow(Statements& statements, const UpdatePlan& plan, const DataPacket& delta,
+                                              const LogRow& row, const std::vector<QVariant>& written,
+                                              DataSetProvider::UpdateMode mode)
 {
     Statement s;
     if (!buildStatement(s, plan, delta, row, mode))
-        return newValues(delta, row);
+        return std::nullopt;
     const DbQuery& query = statements.run(s, [&] {
         Statement withText;
         withText.withText = true;
@@ -497,12 +517,12 @@ std::vector<QVariant> writeRow(Statements& statements, const UpdatePlan& plan, c
         return withText.sql;
     });
     if (row.kind == UpdateKind::Insert)
-        return databaseValues(query, plan, delta, delta.rows[size_t(row.index)].values, !plan.insertReturning.isEmpty());
+        return databaseValues(query, plan, delta, written, !plan.insertReturning.isEmpty());
     if (query.rowsAffected() == 0)
         throw AppError(QStringLiteral("Record changed by another user"));
     if (row.kind == UpdateKind::Delete)
-        return {};
-    return databaseValues(query, plan, delta, newValues(delta, row), !plan.updateReturning.isEmpty());
+        return std::nullopt;
+    return databaseValues(query, plan, delta, written, !plan.updateReturning.isEmpty());
 }
 
 } // namespace
@@ -975,6 +995,11 @@ void DataSetProvider::refreshRecord(ClientDataSet& target)
 int DataSetProvider::applyUpdates(ClientDataSet& source, int maxErrors)
 {
     UpdateResult result;
+    return applyUpdates(source, maxErrors, result);
+}
+
+int DataSetProvider::applyUpdates(ClientDataSet& source, int maxErrors, UpdateResult& result)
+{
     if (const std::optional<int> joined = d->joinedTransaction()) {
         result = applyInTransaction(source, maxErrors, *joined);
     } else {
@@ -1066,9 +1091,9 @@ std::vector<std::pair<RowId, AppliedRows::Row>> DataSetProvider::Private::writeR
             rowSavepoint->release();
         }
         if (!error || response == UpdateErrorResponse::Ignore) {
-            if (row.kind != UpdateKind::Delete && done.database.empty()) // not written: as it was applied
-                done.database = done.written;
-            done.databaseSetValues = !sameValues(done.written, done.database, delta.fields);
+            done.databaseSetValues = !done.database.empty() && !sameValues(done.written, done.database, delta.fields);
+            if (!done.databaseSetValues)
+                done.database.clear(); // held as written
             written.emplace_back(sourceRow, std::move(done));
             result.applied.push_back(sourceRow);
             continue;
@@ -1089,8 +1114,10 @@ std::optional<UpdateError> DataSetProvider::Private::writeOne(DataSetProvider& p
         bool hookApplied = false;
         if (provider.beforeUpdateRecord)
             provider.beforeUpdateRecord(provider, *deltaSet, row.kind, hookApplied);
-        if (!hookApplied)
-            done.database = writeRow(statements, plan, delta, row, mode);
+        if (!hookApplied) {
+            if (std::optional<std::vector<QVariant>> held = writeRow(statements, plan, delta, row, done.written, mode))
+                done.database = std::move(*held);
+        }
         if (provider.afterUpdateRecord)
             provider.afterUpdateRecord(provider, *deltaSet, row.kind);
         return std::nullopt;
@@ -1194,5 +1221,55 @@ bool refreshRecordOf(ClientDataSet& dataSet, const QString& keyField, qint64 key
     if (!current && !dataSet.locate(keyField, key))
         return false;
     refreshRecord(dataSet);
+    return true;
+}
+
+namespace {
+int fieldIndex(const QList<FieldDef>& fields, const QString& name)
+{
+    return indexOfName(fields, name, [](const FieldDef& def) { return def.name; });
+}
+}
+
+bool appendAddedRows(ClientDataSet& list, const QString& keyField, ClientDataSet& source, const UpdateResult& outcome)
+{
+    if (!list.active() || list.changeCount() != 0 || list.hasMoreRows() || !list.indexFieldNames().isEmpty()
+        || !list.indexName().isEmpty() || list.filtered() || list.masterSource())
+        return false;
+    if (!outcome.refused.empty() || int(outcome.delta.rows.size()) != outcome.changes)
+        return false;
+    const QList<FieldDef> fields = list.delta().fields;
+    const DataStore& store = *ClientDataSetPrivate::of(source).store;
+    const int key = fieldIndex(fields, keyField);
+    if (key < 0)
+        return false;
+    std::vector<int> columns; // the source's field of each of the list's; -1: none
+    for (const FieldDef& field : fields) {
+        const int column = fieldIndex(outcome.delta.fields, field.name);
+        if (column >= 0 && outcome.delta.fields[column].type != field.type)
+            return false;
+        columns.push_back(column);
+    }
+    qint64 last = std::numeric_limits<qint64>::min();
+    if (!list.isEmpty())
+        last = list.valueAt(list.recordCount(), list.fieldByName(keyField)).toLongLong();
+    DataPacket added;
+    added.fields = fields;
+    added.rows.reserve(outcome.delta.rows.size());
+    for (const DataPacket::Row& row : outcome.delta.rows) {
+        if (row.state != RowState::Inserted || !store.isAlive(row.sourceRow))
+            return false;
+        const std::vector<QVariant> held = store.rowValues(row.sourceRow, store.packetColumns);
+        DataPacket::Row read{std::vector<QVariant>(size_t(fields.size())), RowState::Unmodified, -1, {}, -1};
+        for (size_t f = 0; f < columns.size(); ++f)
+            if (columns[f] >= 0)
+                read.values[f] = held[size_t(columns[f])];
+        const qint64 id = read.values[size_t(key)].toLongLong();
+        if (read.values[size_t(key)].isNull() || id <= last)
+            return false;
+        last = id;
+        added.rows.push_back(std::move(read));
+    }
+    ClientDataSetPrivate::of(list).appendPacket(std::move(added)); // as a packet read from the provider
     return true;
 }

@@ -127,6 +127,10 @@ public:
     // written. Then gives the refused rows to reconcile(), after the end of
     // a transaction of its own.
     int applyUpdates(ClientDataSet& source, int maxErrors) override;
+    // The same, leaving what became of the apply in `outcome` (the change
+    // log as sent, the rows applied and refused), for a caller that wants
+    // to know the rows it wrote without reading the log once more.
+    int applyUpdates(ClientDataSet& source, int maxErrors, UpdateResult& outcome);
     // Applies inside the open transaction `transactionId`, joining it (the
     // written rows leave the change log when it commits), and leaves the
     // refused rows to the caller (reconcile() when wanted).
@@ -177,3 +181,12 @@ void refreshRecord(ClientDataSet& dataSet);
 // search index anew); false when the dataset does not hold the row. A
 // dataset closed or holding changes not applied is left as it is (false).
 bool refreshRecordOf(ClientDataSet& dataSet, const QString& keyField, qint64 key);
+// The rows an apply of `source` added (`outcome`: all of its change log,
+// inserted rows only, none refused), as `source` holds them once the apply
+// committed, put by their key into `list`, a list of the same table read in
+// the order of `keyField`: after its last row, where they all belong, as
+// read rows. False, the list left as it was, when it cannot take them so
+// (changes of its own, an order, a filter or a master set, rows still to fetch,
+// keys before its last one, another kind of change): the caller reads it
+// again.
+bool appendAddedRows(ClientDataSet& list, const QString& keyField, ClientDataSet& source, const UpdateResult& outcome);

@@ -99,6 +99,58 @@ TEST_F(Chart, BranchChoicesOfTheGeneration)
     }
 }
 
+// The account list open beside a generation holds the saved accounts at
+// once, as the book has them and in the order it reads them, both where it
+// takes them in after its last row and where it reads itself again (an
+// order of its own set).
+TEST_F(Chart, TheOpenAccountListHoldsTheSavedAccountsAsTheBookDoes)
+{
+    book.createLedger();
+    ClientDataSet& list = *book.dm().cdsGlAccounts;
+    const auto listed = [&] {
+        QStringList rows;
+        for (list.first(); !list.eof(); list.next()) {
+            QStringList row;
+            for (const char* name : {"ACCOUNT_ID", "ACCOUNT_NAME", "FINANCIAL_ID", "BRANCH_ID", "DEPARTMENT_ID", "DIVISION_ID",
+                                     "FUND_ID", "ACCOUNT_SIGNATURE", "SUSPENDED", "FinancialName"})
+                row << list.fieldByName(QString::fromLatin1(name)).asString();
+            rows << row.join(u'|');
+        }
+        return rows;
+    };
+    const auto inBook = [&](const QString& order) {
+        QStringList rows;
+        DbQuery query(book.conn(), QStringLiteral("SELECT a.ACCOUNT_ID, a.ACCOUNT_NAME, a.FINANCIAL_ID, a.BRANCH_ID, a.DEPARTMENT_ID,"
+                                                  " a.DIVISION_ID, a.FUND_ID, a.ACCOUNT_SIGNATURE, a.SUSPENDED, f.DESCRIPTION"
+                                                  " FROM ACCOUNTS a JOIN FINANCIAL f ON f.FINANCIAL_ID = a.FINANCIAL_ID ORDER BY a.")
+                                       + order);
+        for (query.open(); !query.eof(); query.next()) {
+            QStringList row;
+            for (int c = 0; c < 10; ++c)
+                row << query.value(c).toString();
+            rows << row.join(u'|');
+        }
+        return rows;
+    };
+    for (const char* order : {"", "ACCOUNT_NAME"}) { // the list's own order; empty: as read
+        SCOPED_TRACE(order);
+        book.conn().execute(QStringLiteral("DELETE FROM ACCOUNTS"));
+        list.close();
+        list.open();
+        list.setIndexFieldNames(QString::fromLatin1(order));
+        for (const int category : {1100, 1200}) { // the second save adds to a list holding the first's
+            GenerationRequest request = eightAccounts(BranchChoice::AllAndHeadOffice);
+            request.categories = {category};
+            ASSERT_EQ(GenerateAccounts(request).built, 4);
+            ASSERT_EQ(SaveAccounts(), 0);
+        }
+        EXPECT_EQ(listed(), inBook(order[0] ? QString::fromLatin1(order) : QStringLiteral("ACCOUNT_ID")));
+        EXPECT_EQ(list.recordCount(), 8);
+        EXPECT_EQ(list.changeCount(), 0);
+        list.setIndexFieldNames({});
+    }
+}
+
 TEST_F(Chart, ANullComponentCountsAsZeroAndCategoriesAreRequired)
 {
     // Department 1 of branch 1 with no division, and with division 0.

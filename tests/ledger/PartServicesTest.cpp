@@ -4,10 +4,12 @@
 // and whether the initial inventory set-up is still due.
 
 #include "foundation/Globals.h"
+#include "ledger/CounterUpdate.h"
 #include "ledger/MainDm.h"
 #include "ledger/PartServices.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbTransactionScope.h"
 #include "startup/MisDm.h"
 #include "tests/ledger/LedgerBook.h"
 
@@ -99,3 +101,34 @@ TEST_F(PartServices, CostLayersMakeTheInitialInventorySetUpUnnecessary)
     EXPECT_FALSE(InitialInventorySetupIsRequired());
     Globals::ConfigRec.Initialize.InitialInvSetUpData = false;
 }
+
+// The stock counters a save moves through the counter kept with its
+// transaction: each move lands on its own row (a missing row made), the
+// same row moved twice adds up, a rolled back transaction leaves nothing,
+// and without a transaction each move commits on its own.
+TEST_F(PartServices, TheCountersKeptWithATransactionMoveEachRowAsTheirOwnWould)
+{
+    DbConnection& connection = book.conn();
+    const auto onHand = [&](int part) {
+        return book.value(QStringLiteral("SELECT ON_HAND FROM STORE_PARTS WHERE STORE_ID = 1 AND PART_ID = %1").arg(part)).value<Money>();
+    };
+    const auto move = [&](std::optional<int> transaction, int part, const char* quantity) {
+        UseKeptCounter(connection, transaction, QStringLiteral("STORE_PARTS"), {QStringLiteral("STORE_ID"), QStringLiteral("PART_ID")},
+                       QStringLiteral("ON_HAND"), StockCounterMessages(),
+                       [&](TCounterUpdate& counter) { counter.add(transaction, {1, part}, money(quantity)); });
+    };
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit);
+        DbTransactionScope save(connection);
+        move(save.id(), 10, "-3");
+        move(save.id(), 11, "2"); // no row yet: made
+        move(save.id(), 10, "-1.5");
+        if (commit)
+            save.commit();
+    }
+    EXPECT_EQ(onHand(10), money("5.5"));
+    EXPECT_EQ(onHand(11), money("2"));
+    move(std::nullopt, 11, "1");
+    EXPECT_EQ(onHand(11), money("3"));
+}
+
