@@ -1,0 +1,321 @@
+// The job-costing window, its button panel and the projects and project
+// jobs frames, offscreen, in English and in Arabic.
+
+#include "configuration/ui/CompanyWideConfigFrame.h"
+#include "foundation/Globals.h"
+#include "job_costing/ExtraSaleDm.h"
+#include "job_costing/ui/DockMainJobCostForm.h"
+#include "job_costing/ui/MainJobCostForm.h"
+#include "job_costing/ui/ProjectJobsFrame.h"
+#include "job_costing/ui/ProjectsFrame.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/FrameMessages.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "shell/ui/FrameRegistry.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/job_costing/JobCostingBook.h"
+#include "tests/support/FormTexts.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+// A job-costing book with the report module's lists, the frames registered
+// and the window made (not shown).
+class JobCostWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_report = std::make_unique<TdmReport>();
+        dmReport = m_report.get();
+        m_report->LoadEngSetUpData();
+        m_report->AdminLoadLookUpData(-1);
+        jc.openModules();
+        jc.module().LoadExpTypes();
+        FrameRegistry::Register<TfrProjects>();
+        FrameRegistry::Register<TfrProjectJobs>();
+        FrameRegistry::Register<TfrCompanyWideConfig>(
+            [](QWidget* frame) { return static_cast<TfrCompanyWideConfig*>(frame)->OkToClose(false) != 2; });
+        window = std::make_unique<TfmMainJobCost>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const char* name : {"TfrProjects", "TfrProjectJobs", "TfrCompanyWideConfig"})
+            FrameRegistry::Unregister(QString::fromLatin1(name));
+        dmReport = nullptr;
+    }
+
+    // Clicks the panel's button of the command.
+    void click(int code)
+    {
+        QPushButton* button = window->DockForm->Button(code);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString shownFrame() const { return window->CurFrame ? FrameRegistry::ClassOf(window->CurFrame) : QString(); }
+    void setEmployee(int employee, int level, int access)
+    {
+        jc.execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = %1, APPLIC_ACCESS = %2 WHERE EMPLOYEE_ID = %3")
+                       .arg(level)
+                       .arg(access)
+                       .arg(employee));
+        jc.book.mis().cdsEmployees->refresh();
+        jc.book.logIn(employee);
+    }
+    template <class Frame>
+    Frame& frame()
+    {
+        auto* shown = qobject_cast<Frame*>(window->CurFrame);
+        EXPECT_NE(shown, nullptr);
+        return *shown;
+    }
+
+    // The report module outlives the book's modules that look up its lists.
+    std::unique_ptr<TdmReport> m_report;
+    JobCostingBook jc;
+    std::unique_ptr<TfmMainJobCost> window;
+};
+
+QStringList visibleTabs(QTabWidget& pages)
+{
+    QStringList titles;
+    for (int i = 0; i < pages.count(); ++i)
+        if (pages.isTabVisible(i))
+            titles << pages.tabText(i);
+    return titles;
+}
+}
+
+TEST_F(JobCostWindow, WhoOpensTheFrames)
+{
+    const struct {
+        int level;
+        int access;
+        bool opens;
+    } cases[] = {
+        {2, 0, true},    // a manager without the job-costing bit
+        {1, 0, false},   // no bit, level 1: refused, told once per click
+        {1, 512, true},  // the job-costing bit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level * 1000 + c.access);
+        setEmployee(2, c.level, c.access);
+        window->show();
+        ScopedDialogScript script;
+        if (!c.opens) {
+            script->expect({DialogKind::Message, QStringLiteral("A manager or an employee with payroll access is needed")});
+            script->expect({DialogKind::Message, QStringLiteral("A manager or an employee with payroll access is needed")});
+        }
+        click(2);
+        click(3);
+        script->verifyFinished();
+        EXPECT_EQ(shownFrame(), c.opens ? QStringLiteral("TfrProjectJobs") : QString());
+        EXPECT_EQ(window->DockForm->Button(3)->isEnabled(), !c.opens);
+        click(20);
+        window->close();
+    }
+}
+
+TEST_F(JobCostWindow, ExitClosesTheFrameThenTheWindow)
+{
+    window->show();
+    ASSERT_NE(window->DockForm, nullptr);
+    EXPECT_EQ(window->dockWidgetArea(window->DockForm), Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(window->DockForm->features().testFlag(QDockWidget::DockWidgetFloatable));
+    EXPECT_TRUE(window->DockForm->features().testFlag(QDockWidget::DockWidgetClosable));
+    click(2);
+    EXPECT_EQ(shownFrame(), QStringLiteral("TfrProjects"));
+    EXPECT_FALSE(window->DockForm->Button(2)->isEnabled());
+    click(20);
+    EXPECT_EQ(window->CurFrame, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->DockForm->Button(2)->isEnabled());
+    click(20);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(JobCostWindow, ProjectsTwiceAsksTheFrameAndMakesItAgain)
+{
+    window->show();
+    click(2);
+    QPointer<QWidget> first = window->CurFrame;
+    ClientDataSet& projects = *dmExtraSale->cdsProjects;
+    ASSERT_TRUE(projects.locate(QStringLiteral("PROJECT_ID"), 1));
+    projects.edit();
+    F(projects, "DESCRIPTION").setAsString(QStringLiteral("Tower B"));
+    {
+        // Cancel keeps the frame: the command is refused.
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Data was modified"), DialogAnswer::Cancel},
+                                   {DialogKind::Error, QStringLiteral("Clear on going items before starting other activity")}});
+        EXPECT_FALSE(window->SendCommand(2));
+        script->verifyFinished();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->CurFrame, first.data());
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Data was modified"), DialogAnswer::Yes}});
+        EXPECT_TRUE(window->SendCommand(2));
+        script->verifyFinished();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(shownFrame(), QStringLiteral("TfrProjects"));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM PROJECTS WHERE PROJECT_ID = 1")).toString(), QStringLiteral("Tower B"));
+}
+
+TEST_F(JobCostWindow, SilencingTheWorkInProcessQuestionSilencesTheOverheadOne)
+{
+    jc.execute(QStringLiteral("UPDATE COMPANY SET WORK_IN_PROCESS_ACC = 0, JOBCOST_PAYROLL_ACC = 0, FACTORY_OVERHEAD_ACC = 0"));
+    jc.book.mis().cdsCompany->refresh();
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Work in process"), DialogAnswer::No, {}, true},
+                                   {DialogKind::YesNo, QStringLiteral("Factory Payroll"), DialogAnswer::Yes}});
+        script->expect({DialogKind::Message, QStringLiteral("Job Cost Factory Payroll account financial catagory is not set")});
+        window->show();
+        script->verifyFinished();
+    }
+    window->close();
+    {
+        // Silenced as No: only the payroll question comes again.
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Factory Payroll"), DialogAnswer::No}});
+        window->show();
+        script->verifyFinished();
+    }
+}
+
+TEST_F(JobCostWindow, TheJobCostConfigurationShowsInventoryAndMiscellaneous)
+{
+    window->show();
+    sendFrameMessage(window.get(), HANDLE_JOBCOST_COMMAND, 11);
+    ASSERT_EQ(shownFrame(), QStringLiteral("TfrCompanyWideConfig"));
+    auto& config = frame<TfrCompanyWideConfig>();
+    EXPECT_EQ(visibleTabs(*config.PageControl1), (QStringList{QStringLiteral("Inventory"), QStringLiteral("miscellaneous")}));
+    auto* method = config.findChild<DBRadioGroup*>(QStringLiteral("rgCOST_CALC_METHOD"));
+    ASSERT_NE(method, nullptr);
+    const QList<QAbstractButton*> methods = method->findChildren<QAbstractButton*>();
+    ASSERT_EQ(methods.size(), 3);
+    ASSERT_TRUE(methods.at(2)->isVisible());
+    // On its circle: a wide radio button takes clicks on its circle and text only.
+    QTest::mouseClick(methods.at(2), Qt::LeftButton, {}, QPoint(8, methods.at(2)->height() / 2));
+    EXPECT_EQ(config.OkToClose(true), 1);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COST_CALC_METHOD FROM COMPANY")).toInt(), 3);
+}
+
+TEST_F(JobCostWindow, ProjectsAreNeverDeletedAndAClosedOneStaysShut)
+{
+    jc.execute(QStringLiteral("UPDATE PROJECTS SET CLOSED = 1 WHERE PROJECT_ID = 1"));
+    dmExtraSale->cdsProjects->refresh();
+    window->show();
+    click(2);
+    auto& projects = frame<TfrProjects>();
+    projects.PageControl1->setCurrentIndex(1);
+    EXPECT_FALSE(projects.btnCloseProject->isEnabled());
+    EXPECT_FALSE(projects.PageControl1->widget(1)->isEnabled());
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Project can not be deleted")}});
+    QTest::mouseClick(projects.btnDelete, Qt::LeftButton);
+    script->verifyFinished();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM PROJECTS")).toInt(), 1);
+}
+
+TEST_F(JobCostWindow, AJobClosedOutsideAnOpenPayPeriodIsRefused)
+{
+    jc.execute(QStringLiteral("UPDATE JOBS SET CLOSE_DATE = '2019-02-20' WHERE JOB_ID = 10"));
+    window->show();
+    click(3);
+    auto& jobs = frame<TfrProjectJobs>();
+    dmExtraSale->cdsJobsByProject->refresh();
+    QTest::mouseClick(jobs.btnEditJob, Qt::LeftButton);
+    ASSERT_TRUE(jobs.btnCloseJob->isEnabled());
+    ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Before closing the job"), DialogAnswer::Yes},
+                               {DialogKind::Error, QStringLiteral("The pay periods is not correct!")}});
+    QTest::mouseClick(jobs.btnCloseJob, Qt::LeftButton);
+    script->verifyFinished();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT CLOSED FROM JOBS WHERE JOB_ID = 10")).toInt(), 0);
+}
+
+// The road of a project and its job in both languages: the portal, a new
+// project saved, a new job with one cost-centre estimate saved; the window,
+// its panel and its frames right to left in Arabic.
+TEST_F(JobCostWindow, ANewProjectAndJobInBothLanguages)
+{
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic);
+        FoundationTestHome& home = jc.book.fixture.home().home;
+        if (arabic)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        const auto english = qScopeGuard([&] {
+            if (arabic)
+                home.endTranslation();
+        });
+        window = std::make_unique<TfmMainJobCost>();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        const Qt::LayoutDirection direction = arabic ? Qt::RightToLeft : Qt::LeftToRight;
+        EXPECT_EQ(window->layoutDirection(), direction);
+        EXPECT_EQ(window->DockForm->layoutDirection(), direction);
+        EXPECT_EQ(writesArabic(window->DockForm->Button(2)->text()), arabic);
+
+        // Projects, New, Update.
+        click(2);
+        auto& projects = frame<TfrProjects>();
+        EXPECT_EQ(projects.layoutDirection(), direction);
+        EXPECT_EQ(writesArabic(projects.PageControl1->tabText(0)), arabic);
+        const int before = jc.value(QStringLiteral("SELECT COUNT(*) FROM PROJECTS")).toInt();
+        QTest::mouseClick(projects.btnNew, Qt::LeftButton);
+        ASSERT_EQ(projects.PageControl1->currentIndex(), 1);
+        auto* description = projects.findChild<DBEdit*>(QStringLiteral("edDESCRIPTION"));
+        ASSERT_NE(description, nullptr);
+        description->setFocus();
+        QTest::keyClicks(description, arabic ? QStringLiteral("Bridge AR") : QStringLiteral("Bridge"));
+        QTest::keyClick(description, Qt::Key_Tab);
+        ScopedDialogScript none;
+        QTest::mouseClick(projects.btnUpdate, Qt::LeftButton);
+        none->verifyFinished();
+        EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM PROJECTS")).toInt(), before + 1);
+        const qint64 project = F(*dmExtraSale->cdsProjects, "PROJECT_ID").asLargeInt();
+        EXPECT_TRUE(jc.value(QStringLiteral("SELECT REFERENCE FROM PROJECTS WHERE PROJECT_ID = %1").arg(project))
+                        .toString()
+                        .startsWith(QStringLiteral("PRJ1903")));
+
+        // Project jobs, a new job with one cost-centre estimate, Update.
+        click(3);
+        auto& jobs = frame<TfrProjectJobs>();
+        EXPECT_EQ(jobs.layoutDirection(), direction);
+        ASSERT_TRUE(dmExtraSale->cdsProjects->locate(QStringLiteral("PROJECT_ID"), project));
+        QTest::mouseClick(jobs.btnNewJob, Qt::LeftButton);
+        ASSERT_EQ(jobs.PageControl1->currentIndex(), 1);
+        auto* jobName = jobs.findChild<DBEdit*>(QStringLiteral("edDESCRIPTION"));
+        ASSERT_NE(jobName, nullptr);
+        jobName->setFocus();
+        QTest::keyClicks(jobName, QStringLiteral("Piling"));
+        QTest::keyClick(jobName, Qt::Key_Tab);
+        jobs.grdJobCosts->setFocus();
+        ClientDataSet& costs = *dmExtraSale->cdsJobCosts;
+        costs.append();
+        F(costs, "COST_ID").setAsLargeInt(1001);
+        F(costs, "HOURS_ESTIMATE").setAsFloat(12);
+        costs.post();
+        EXPECT_TRUE(jobs.btnUpdate->isEnabled());
+        QTest::mouseClick(jobs.btnUpdate, Qt::LeftButton);
+        none->verifyFinished();
+        const qint64 job = jc.value(QStringLiteral("SELECT MAX(JOB_ID) FROM JOBS WHERE PROJECT_ID = %1").arg(project)).toLongLong();
+        EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM JOBS WHERE JOB_ID = %1").arg(job)).toString(), QStringLiteral("Piling"));
+        EXPECT_EQ(jc.value(QStringLiteral("SELECT HOURS_ESTIMATE FROM JOB_COSTS WHERE JOB_ID = %1 AND COST_ID = 1001").arg(job)).toInt(), 12);
+        click(20);
+        click(20);
+        EXPECT_FALSE(window->isVisible());
+    }
+}
