@@ -6,6 +6,7 @@
 #include "job_costing/JobClosing.h"
 #include "job_costing/ProjectRules.h"
 #include "job_costing/ui/JobCostUi.h"
+#include "job_costing/ui/ProjectsForm.h"
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -138,6 +139,15 @@ QWidget* TfrProjectJobs::makeListPage()
     grdProjects->onEnter = [this](DBGrid&) { barOn(dsProjects); };
     grdJobs->onEnter = [this](DBGrid&) { barOn(dsJobs); };
     grdJobs->onDblClick = [this](DBGrid&) { btnEditJobClick(); };
+    // The project's own fields, in the projects dialog without its list.
+    grdProjects->onDblClick = [this](DBGrid&) {
+        TfmProjects dialog(this);
+        dialog.pnlTop->hide();
+        dialog.pnlBottom->hide();
+        dialog.PageControl1->setTabVisible(0, false);
+        dialog.PageControl1->setCurrentIndex(1);
+        dialog.exec();
+    };
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(grdProjects, 1);
     layout->addWidget(grdJobs, 1);

@@ -7,7 +7,9 @@
 #include "job_costing/ui/DockMainJobCostForm.h"
 #include "job_costing/ui/MainJobCostForm.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
+#include "job_costing/ui/ProjectsForm.h"
 #include "job_costing/ui/ProjectsFrame.h"
+#include "job_costing/ui/SelectProjectForm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/ui/DBGrid.h"
@@ -23,6 +25,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QListWidget>
+#include <QTimer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -318,4 +322,52 @@ TEST_F(JobCostWindow, ANewProjectAndJobInBothLanguages)
         click(20);
         EXPECT_FALSE(window->isVisible());
     }
+}
+
+TEST_F(JobCostWindow, TheChooserOffersOpenProjectsOnly)
+{
+    jc.execute(QStringLiteral("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION, BRANCH_ID, ORIGINATOR, CLOSED)"
+                              " VALUES (2, 'Old hall', 1, 1, 1)"));
+    ClientDataSet& projects = *dmExtraSale->cdsProjects;
+    projects.refresh();
+    ASSERT_EQ(projects.recordCount(), 2);
+    ASSERT_TRUE(projects.locate(QStringLiteral("PROJECT_ID"), 2));
+    TfmSelectProject chooser;
+    QStringList offered;
+    QTimer::singleShot(0, &chooser, [&] {
+        for (int i = 0; i < chooser.lbProjects->count(); ++i)
+            offered << chooser.lbProjects->item(i)->text();
+        const QRect first = chooser.lbProjects->visualItemRect(chooser.lbProjects->item(0));
+        QTest::mouseClick(chooser.lbProjects->viewport(), Qt::LeftButton, {}, first.center());
+    });
+    EXPECT_TRUE(chooser.Select(100, 100));
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Tower")});
+    EXPECT_EQ(chooser.pos(), QPoint(120, 150));
+    EXPECT_EQ(F(projects, "PROJECT_ID").asLargeInt(), 1);
+    EXPECT_EQ(projects.recordCount(), 2);
+}
+
+TEST_F(JobCostWindow, TheProjectsDialogEditsForManagersOnly)
+{
+    for (const int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        setEmployee(2, level, 0);
+        TfmProjects dialog;
+        dialog.show();
+        EXPECT_EQ(dialog.PageControl1->widget(1)->isEnabled(), level == 2);
+        dialog.close();
+    }
+    TfmProjects dialog;
+    dialog.show();
+    dialog.PageControl1->setCurrentIndex(1);
+    auto* description = dialog.findChild<DBEdit*>(QStringLiteral("edDESCRIPTION"));
+    ASSERT_NE(description, nullptr);
+    EXPECT_FALSE(dialog.btnUpdate->isEnabled());
+    description->selectAll();
+    QTest::keyClicks(description, QStringLiteral("Tower C"));
+    QTest::keyClick(description, Qt::Key_Tab);
+    ASSERT_TRUE(dialog.btnUpdate->isEnabled());
+    QTest::mouseClick(dialog.btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM PROJECTS WHERE PROJECT_ID = 1")).toString(), QStringLiteral("Tower C"));
+    EXPECT_FALSE(dialog.isVisible());
 }
