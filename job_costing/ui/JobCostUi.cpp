@@ -3,12 +3,38 @@
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
 #include "shell/ShellRights.h"
+#include "startup/ReportDm.h"
 
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QPushButton>
+
+namespace {
+// The Delete key in a choice box empties it.
+class DeleteKeyClears : public QObject {
+public:
+    DeleteKeyClears(QComboBox* box, std::function<void(qint64)> chosen) : QObject(box), m_box(box), m_chosen(std::move(chosen)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete)
+            return QObject::eventFilter(watched, event);
+        m_box->setCurrentIndex(0);
+        m_chosen(0);
+        return true;
+    }
+
+private:
+    QComboBox* m_box;
+    std::function<void(qint64)> m_chosen;
+};
+}
 
 namespace JobCostUi {
 
@@ -64,6 +90,28 @@ bool OkToClose(ClientDataSet& dataSet, const std::function<bool()>& save, const 
     default:
         return false;
     }
+}
+
+QComboBox* CustomerBox(QWidget* parent, const std::function<void(qint64)>& chosen)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("cbCustomer"));
+    box->addItem(QString(), 0);
+    ClientDataSet* customers = dmReport->cdsCustLu;
+    if (customers && customers->active()) {
+        for (customers->first(); !customers->eof(); customers->next())
+            box->addItem(F(*customers, "NAME").asString(), F(*customers, "CUSTOMER_ID").asLargeInt());
+        customers->first();
+    }
+    QObject::connect(box, &QComboBox::activated, box, [box, chosen] { chosen(box->currentData().toLongLong()); });
+    box->installEventFilter(new DeleteKeyClears(box, chosen));
+    return box;
+}
+
+void FilterProjectsByCustomer(ClientDataSet& projects, qint64 customer)
+{
+    projects.setFilter(customer ? QStringLiteral("CUSTOMER_ID = %1").arg(customer) : QString());
+    projects.setFiltered(customer != 0);
 }
 
 void ChangesNotSaved()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QtGlobal>
 #include <functional>
 #include <initializer_list>
 
 class ClientDataSet;
 class DataSource;
 class DBGrid;
+class QComboBox;
 class QPushButton;
 class QWidget;
 
@@ -31,6 +33,13 @@ bool Pending(const ClientDataSet& dataSet);
 // unsaved changes ask "Data was modified, Do you want to save": Yes saves
 // (save's answer), No drops them (drop), Cancel keeps the frame.
 bool OkToClose(ClientDataSet& dataSet, const std::function<bool()>& save, const std::function<void()>& drop);
+
+// The "Customer" box of a list: no customer, then every customer of the
+// report module's list (the customer's id as the item's data); the Delete
+// key empties it. chosen receives the customer, 0 for none.
+QComboBox* CustomerBox(QWidget* parent, const std::function<void(qint64)>& chosen);
+// Shows the projects of the customer only (0: every project).
+void FilterProjectsByCustomer(ClientDataSet& projects, qint64 customer);
 
 // The failure of a save: "The changes you made was not saved..."
 void ChangesNotSaved();

@@ -10,6 +10,7 @@
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBGrid.h"
@@ -22,6 +23,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -83,7 +85,10 @@ TfrProjectJobs::TfrProjectJobs(QWidget* owner) : QWidget(owner)
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     btnSearchClosed = JobCostUi::Button(this, "btnSearchClosed", "Search for a closed job");
     btnSearchOpen = JobCostUi::Button(this, "btnSearchOpen", "Search for an open job");
+    cbCustomer = JobCostUi::CustomerBox(this, [](qint64 customer) { JobCostUi::FilterProjectsByCustomer(jobProjects(), customer); });
     auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Customer"), this));
+    top->addWidget(cbCustomer, 1);
     top->addWidget(DBNavigator1);
     top->addStretch();
     top->addWidget(btnSearchClosed);
@@ -126,6 +131,8 @@ TfrProjectJobs::~TfrProjectJobs()
     jobs().afterScroll = nullptr;
     jobs().setReadOnly(false);
     jobs().setFiltered(false);
+    JobCostUi::FilterProjectsByCustomer(jobProjects(), 0);
+    showCostsOfGroup(false);
 }
 
 QWidget* TfrProjectJobs::makeListPage()
@@ -190,15 +197,45 @@ QWidget* TfrProjectJobs::makeEditPage()
                                    {"COST_ESTIMATE", "Cost estimate"}, {"MATERIAL_COST", "Material cost"}, {"LABOR_COST", "Labour cost"}},
                                   false);
     // The costs of a new job need its key: entering them posts the job.
-    grdJobCosts->onEnter = [this](DBGrid&) {
+    grdJobCosts->onEnter = [this](DBGrid& grid) {
         barOn(dsJobCosts);
+        if (grid.onColEnter)
+            grid.onColEnter(grid);
         try {
             postPending(jobs());
         } catch (const AppError& error) {
             showError(error);
         }
     };
+    cbCostGroup = new QComboBox(accounts);
+    cbCostGroup->setObjectName(QStringLiteral("cbCostGroup"));
+    cbCostGroup->addItem(QString(), 0);
+    ClientDataSet& groups = *dmExtraSale->cdsCostGroups;
+    if (groups.active()) {
+        for (groups.first(); !groups.eof(); groups.next())
+            cbCostGroup->addItem(F(groups, "DESCRIPTION").asString(), F(groups, "COST_GROUP_ID").asLargeInt());
+        groups.first();
+    }
+    connect(cbCostGroup, &QComboBox::activated, this, [this] { CostGroupChosen(cbCostGroup->currentData().toLongLong()); });
+    auto* clearGroup = JobCostUi::Button(accounts, "btnClearCostGroup", "X");
+    clearGroup->setMaximumWidth(30);
+    connect(clearGroup, &QPushButton::clicked, this, [this] {
+        cbCostGroup->setCurrentIndex(0);
+        CostGroupChosen(0);
+    });
+    auto* groupRow = new QHBoxLayout;
+    groupRow->addWidget(new QLabel(QStringLiteral("Only show costs of"), accounts));
+    groupRow->addWidget(cbCostGroup, 1);
+    groupRow->addWidget(clearGroup);
+    // While the cost column is entered its list offers the group's cost
+    // centres only.
+    grdJobCosts->onColEnter = [this](DBGrid& grid) {
+        const Field* field = grid.selectedField();
+        showCostsOfGroup(field && field->fieldName() == QLatin1String("Cost"));
+    };
+    grdJobCosts->onExit = [this](DBGrid&) { showCostsOfGroup(false); };
     auto* accountsLayout = new QVBoxLayout(accounts);
+    accountsLayout->addLayout(groupRow);
     accountsLayout->addWidget(grdJobCosts);
     auto* layout = new QHBoxLayout(page);
     layout->addWidget(pnlJobFields);
@@ -389,13 +426,38 @@ void TfrProjectJobs::btnCloseJobClick()
     JobScrolled();
 }
 
+void TfrProjectJobs::CostGroupChosen(qint64 group)
+{
+    CostGroupFilter.clear();
+    ClientDataSet& groups = *dmExtraSale->cdsCostGroups;
+    if (group && groups.locate(QStringLiteral("COST_GROUP_ID"), group)) {
+        ClientDataSet& items = *dmExtraSale->cdsCostGroupItems;
+        items.refresh();
+        QStringList parts;
+        for (items.first(); !items.eof(); items.next())
+            parts << QStringLiteral("COST_ID = %1").arg(F(items, "COST_ID").asLargeInt());
+        CostGroupFilter = parts.join(QStringLiteral(" OR "));
+    }
+}
+
+void TfrProjectJobs::showCostsOfGroup(bool only)
+{
+    ClientDataSet* costs = dmExtraSale ? dmExtraSale->cdsCosts : nullptr;
+    if (!costs || !costs->active())
+        return;
+    const bool filtered = only && !CostGroupFilter.isEmpty();
+    costs->setFilter(filtered ? CostGroupFilter : QString());
+    costs->setFiltered(filtered);
+}
+
 void TfrProjectJobs::SearchJob(bool closed)
 {
     TfmGenSearch search(dmMis->sqlConn, this);
     const QString kind = closed ? QStringLiteral("JOBS;DESCRIPTION;CLOSED = 1") : QStringLiteral("JOBS;DESCRIPTION;CLOSED = 0");
     if (search.Select(kind, QStringLiteral("PROJECT_ID"), nullptr) != 1)
         return;
-    jobProjects().setFiltered(false);
+    cbCustomer->setCurrentIndex(0);
+    JobCostUi::FilterProjectsByCustomer(jobProjects(), 0);
     if (!jobProjects().locate(QStringLiteral("PROJECT_ID"), search.LookupKey))
         return;
     jobs().locate(QStringLiteral("JOB_ID"), search.KeyNo);

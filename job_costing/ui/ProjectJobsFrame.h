@@ -7,6 +7,7 @@
 class DataSource;
 class DBGrid;
 class DBNavigator;
+class QComboBox;
 class QPushButton;
 class QTabWidget;
 
@@ -23,6 +24,8 @@ public:
 
     QTabWidget* PageControl1;
     DBNavigator* DBNavigator1;
+    QComboBox* cbCustomer;
+    QComboBox* cbCostGroup;
     DBGrid* grdProjects;
     DBGrid* grdJobs;
     DBGrid* grdJobCosts;
@@ -41,6 +44,8 @@ public:
     bool EditingIsAllowed = false;
     bool SkipDataChngEvent = false;
     bool FrameWasCreated = false;
+    // The cost centres of the chosen cost group: "COST_ID = 1 OR COST_ID = 2".
+    QString CostGroupFilter;
 
     Q_INVOKABLE bool OkToClose();
     void btnNewJobClick();
@@ -50,6 +55,8 @@ public:
     void btnDeleteClick();
     void btnCloseJobClick();
     void SearchJob(bool closed);
+    // The cost group whose cost centres the cost column offers (0: all).
+    void CostGroupChosen(qint64 group);
     void ProjectScrolled();
     void JobScrolled();
     void SetBtns();
@@ -64,6 +71,7 @@ private:
     void makeButtons();
     void pageChanged(int index);
     void barOn(DataSource* source);
+    void showCostsOfGroup(bool only);
 
     DataSource* dsProjects;
     DataSource* dsJobs;

@@ -62,8 +62,13 @@ TfrProjects::TfrProjects(QWidget* owner) : QWidget(owner)
     PageControl1->addTab(makeListPage(), QStringLiteral("Project List"));
     PageControl1->addTab(makeEditPage(), QStringLiteral("Edit/Add Projects"));
     PageControl1->addTab(makeTeamPage(), QStringLiteral("Project team"));
+    cbClient = JobCostUi::CustomerBox(this, [this](qint64 customer) { ClientChosen(customer); });
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Client"), this));
+    top->addWidget(cbClient, 1);
+    top->addWidget(DBNavigator1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(DBNavigator1);
+    layout->addLayout(top);
     layout->addWidget(PageControl1, 1);
     makeButtons();
     layout->addWidget(pnlList);
@@ -95,6 +100,7 @@ TfrProjects::~TfrProjects()
     }
     list.afterScroll = nullptr;
     list.setReadOnly(false);
+    JobCostUi::FilterProjectsByCustomer(list, 0);
 }
 
 QWidget* TfrProjects::makeListPage()
@@ -221,6 +227,18 @@ void TfrProjects::pageChanged(int index)
     }
     pnlList->setVisible(index == ListPage);
     pnlEdit->setVisible(index != ListPage);
+}
+
+void TfrProjects::ClientChosen(qint64 customer)
+{
+    ClientDataSet& list = projects();
+    if (JobCostUi::Pending(list)) {
+        if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were maded, Save Changes?"))))
+            btnUpdateClick();
+        else
+            btnCancelClick();
+    }
+    JobCostUi::FilterProjectsByCustomer(list, customer);
 }
 
 void TfrProjects::showCustomerPanel()

@@ -8,6 +8,7 @@ class DataSource;
 class DBGrid;
 class DBLookupComboBox;
 class DBNavigator;
+class QComboBox;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -26,6 +27,7 @@ public:
 
     QTabWidget* PageControl1;
     DBNavigator* DBNavigator1;
+    QComboBox* cbClient;
     DBGrid* grdProjects;
     DBGrid* grdTeam;
     DBLookupComboBox* dbluManager;
@@ -57,6 +59,8 @@ public:
     void btnTeamNewClick();
     void btnTeamSaveClick();
     void btnTeamCancelClick();
+    // The projects of the chosen customer only (0: every project).
+    void ClientChosen(qint64 customer);
     void ProjectScrolled();
     void SetBtns();
 

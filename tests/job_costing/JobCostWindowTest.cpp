@@ -25,6 +25,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QTimer>
 #include <QPushButton>
@@ -370,4 +371,55 @@ TEST_F(JobCostWindow, TheProjectsDialogEditsForManagersOnly)
     QTest::mouseClick(dialog.btnUpdate, Qt::LeftButton);
     EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM PROJECTS WHERE PROJECT_ID = 1")).toString(), QStringLiteral("Tower C"));
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(JobCostWindow, TheCustomerBoxShowsHisProjectsOnly)
+{
+    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, BRANCH_ID, CURRENCY_ID)"
+                              " SELECT 7, 'Al Noor', 1, CURRENCY_ID FROM COMPANY ROWS 1"));
+    jc.execute(QStringLiteral("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION, BRANCH_ID, ORIGINATOR, CLOSED, CUSTOMER_ID, SERVICE_WO)"
+                              " VALUES (2, 'Clinic', 1, 1, 0, 7, 1)"));
+    dmReport->cdsCustLu->refresh();
+    ClientDataSet& projects = *dmExtraSale->cdsProjects;
+    projects.refresh();
+    window->show();
+    for (const int command : {2, 3}) {
+        SCOPED_TRACE(command);
+        click(command);
+        auto* box = window->CurFrame->findChild<QComboBox*>(QStringLiteral("cbCustomer"));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_EQ(box->currentText(), QStringLiteral("Al Noor"));
+        EXPECT_EQ(projects.recordCount(), 1);
+        EXPECT_EQ(F(projects, "PROJECT_ID").asLargeInt(), 2);
+        QTest::keyClick(box, Qt::Key_Delete);
+        EXPECT_EQ(projects.recordCount(), 2);
+    }
+}
+
+TEST_F(JobCostWindow, TheCostColumnOffersTheChosenGroupsCostCentresOnly)
+{
+    jc.execute(QStringLiteral("INSERT INTO COSTS (COST_ID, DESCRIPTION) VALUES (1002, 'Cables')"));
+    jc.execute(QStringLiteral("INSERT INTO COST_GROUPS (COST_GROUP_ID, DESCRIPTION) VALUES (1, 'Labour only')"));
+    jc.execute(QStringLiteral("INSERT INTO COST_GROUP_ITEMS (GROUP_ID, COST_ID) VALUES (1, 1001)"));
+    ClientDataSet& costs = *dmExtraSale->cdsCosts;
+    costs.refresh();
+    dmExtraSale->cdsCostGroups->refresh();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    click(3);
+    auto& jobs = frame<TfrProjectJobs>();
+    QTest::mouseClick(jobs.btnEditJob, Qt::LeftButton);
+    jobs.cbCostGroup->setFocus();
+    QTest::keyClick(jobs.cbCostGroup, Qt::Key_Down);
+    EXPECT_EQ(jobs.CostGroupFilter, QStringLiteral("COST_ID = 1001"));
+    EXPECT_EQ(costs.recordCount(), 2);
+    QApplication::processEvents();
+    const QModelIndex cost = jobs.grdJobCosts->model()->index(0, 0);
+    QTest::mouseClick(jobs.grdJobCosts->viewport(), Qt::LeftButton, {}, jobs.grdJobCosts->visualRect(cost).center());
+    EXPECT_EQ(costs.recordCount(), 1);
+    jobs.cbCostGroup->setFocus();
+    EXPECT_EQ(costs.recordCount(), 2);
 }
