@@ -9,6 +9,7 @@
 #include "platform/ui/GridColumns.h"
 #include "shell/ShellRights.h"
 #include "startup/ReportDm.h"
+#include "startup/ui/AdminFormUtil.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -81,15 +82,14 @@ bool OkToClose(ClientDataSet& dataSet, const std::function<bool()>& save, const 
     }
     if (dataSet.changeCount() == 0)
         return true;
-    switch (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")))) {
-    case DialogAnswer::Yes:
-        return save();
-    case DialogAnswer::No:
-        drop();
-        return true;
-    default:
-        return false;
-    }
+    return SaveOrDropChanges(save, drop);
+}
+
+void ShowAndOfferCancel(const AppError& error, const std::function<void()>& cancel)
+{
+    Dialogs::instance().showMessage(DialogKind::Error, {}, error.message());
+    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel the updates?"))))
+        cancel();
 }
 
 QComboBox* CustomerBox(QWidget* parent, const std::function<void(qint64)>& chosen)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 
+class AppError;
 class ClientDataSet;
 class DataSource;
 class DBGrid;
@@ -40,6 +41,10 @@ bool OkToClose(ClientDataSet& dataSet, const std::function<bool()>& save, const 
 QComboBox* CustomerBox(QWidget* parent, const std::function<void(qint64)>& chosen);
 // Shows the projects of the customer only (0: every project).
 void FilterProjectsByCustomer(ClientDataSet& projects, qint64 customer);
+
+// A failure starting a new row: shown, then "Do you want to cancel the
+// updates?" runs cancel on Yes.
+void ShowAndOfferCancel(const AppError& error, const std::function<void()>& cancel);
 
 // The failure of a save: "The changes you made was not saved..."
 void ChangesNotSaved();

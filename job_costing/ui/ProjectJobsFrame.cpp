@@ -347,9 +347,7 @@ void TfrProjectJobs::btnNewJobClick()
         PageControl1->setCurrentIndex(JobEditPage);
         JobScrolled();
     } catch (const AppError& error) {
-        showError(error);
-        if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel the updates?"))))
-            btnCancelClick();
+        JobCostUi::ShowAndOfferCancel(error, [this] { btnCancelClick(); });
     }
 }
 

@@ -301,9 +301,7 @@ void TfrProjects::btnNewClick()
         projects().append();
         PageControl1->setCurrentIndex(1);
     } catch (const AppError& error) {
-        Dialogs::instance().showMessage(DialogKind::Error, {}, error.message());
-        if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel the updates?"))))
-            btnCancelClick();
+        JobCostUi::ShowAndOfferCancel(error, [this] { btnCancelClick(); });
     }
 }
 
@@ -375,9 +373,7 @@ void TfrProjects::btnTeamNewClick()
         F(rows, "START_DATE").setValue(F(projects(), "ENTRY_DATE").value());
         F(rows, "LAST_DATE").setValue(F(projects(), "CLOSING_DATE").value());
     } catch (const AppError& error) {
-        Dialogs::instance().showMessage(DialogKind::Error, {}, error.message());
-        if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel the updates?"))))
-            btnTeamCancelClick();
+        JobCostUi::ShowAndOfferCancel(error, [this] { btnTeamCancelClick(); });
     }
 }
 
