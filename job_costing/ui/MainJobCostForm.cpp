@@ -2,6 +2,7 @@
 
 #include "foundation/AcceptDefault.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/SelectRecordForm.h"
 #include "job_costing/ui/DockMainJobCostForm.h"
 #include "ledger/MainDm.h"
 #include "payroll/PayrollGen.h"
@@ -20,11 +21,14 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TfmMainJobCost* fmMainJobCost = nullptr;
 
 namespace {
 constexpr int PrintCommand = 300;
+constexpr int NewPartCommand = 6;
+constexpr int EditPartCommand = 7;
 constexpr int ConfigurationCommand = 11;
 constexpr int JobCostingApplication = 9;
 
@@ -75,6 +79,15 @@ void showJobCostPagesOnly(QWidget& frame)
     for (const int hidden : {0, 1, 3, 4, 5})
         pages->setTabVisible(hidden, false);
     pages->setCurrentIndex(2);
+}
+
+// The part frame in this window: no Back, a New.
+void showPartButtons(QWidget& frame)
+{
+    if (auto* back = frame.findChild<QWidget*>(QStringLiteral("btnBack")))
+        back->hide();
+    if (auto* add = frame.findChild<QWidget*>(QStringLiteral("btnNew")))
+        add->show();
 }
 
 AppError ongoingItems()
@@ -143,7 +156,7 @@ void TfmMainJobCost::HandleJobCostCommand(int code)
         PrintWindow();
         return;
     }
-    if (code == 7 || frameClass(code).isEmpty())
+    if (frameClass(code).isEmpty())
         return;
     if (needsJobCostingRight(code) && !mayOpenJobCostFrames()) {
         ShowTranslatedMessage(QStringLiteral("A manager or an employee with payroll access is needed"));
@@ -152,17 +165,36 @@ void TfmMainJobCost::HandleJobCostCommand(int code)
     OpenFrame(code);
 }
 
+bool TfmMainJobCost::PickPartToEdit()
+{
+    ClientDataSet& parts = *dmMain->cdsInvParts;
+    if (!parts.active())
+        parts.open();
+    TfmSelectRecord select(this);
+    if (!select.DoSelect(parts, 64, std::min(2, parts.fieldCount() - 1)))
+        return false;
+    if (!parts.locate(QStringLiteral("PART_ID"), select.Resint64))
+        return false;
+    parts.edit();
+    return true;
+}
+
 void TfmMainJobCost::OpenFrame(int code)
 {
+    // A cancelled pick changes nothing, the panel's buttons included.
+    if (code == EditPartCommand && !PickPartToEdit())
+        throw AbortError();
+    if (code == NewPartCommand)
+        dmMain->cdsInvParts->append();
     if (!CloseCurrentFrame())
         throw ongoingItems();
-    if (code == 6)
-        dmMain->cdsInvParts->append();
     QWidget* frame = nullptr;
     try {
         frame = FrameRegistry::Create(frameClass(code), this);
         if (code == ConfigurationCommand)
             showJobCostPagesOnly(*frame);
+        if (code == NewPartCommand || code == EditPartCommand)
+            showPartButtons(*frame);
     } catch (...) {
         delete frame;
         if (DockForm && DockForm->ActiveBtn)

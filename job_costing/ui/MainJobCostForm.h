@@ -20,7 +20,8 @@ class TfmDockMainJobCost;
 // (the company-wide configuration with only its Inventory and miscellaneous
 // pages), 12 job accounts, 13 project invoices: these need the job-costing
 // application, the database administrator or a level above 1 ("A manager
-// or an employee with payroll access is needed"); 6 a new inventory part;
+// or an employee with payroll access is needed"); 6 a new inventory part,
+// 7 one picked to edit (nothing when the pick is cancelled);
 // 20 "exit": the shown frame goes, else the window; 300 prints the window.
 // A shown frame that refuses to close stops the command: "Clear on going
 // items before starting other activity".
@@ -59,6 +60,8 @@ private:
     void CheckCategories();
     void MakeDockForm();
     void OpenFrame(int code);
+    // The part the user picks, put in edit; false when he cancels.
+    bool PickPartToEdit();
     void PrintWindow();
 
     QEventLoop* m_loop = nullptr;

@@ -3,7 +3,9 @@
 
 #include "configuration/ui/CompanyWideConfigFrame.h"
 #include "foundation/Globals.h"
+#include "foundation/ui/SelectRecordForm.h"
 #include "job_costing/ExtraSaleDm.h"
+#include "ledger/MainDm.h"
 #include "job_costing/ui/DockMainJobCostForm.h"
 #include "job_costing/ui/MainJobCostForm.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
@@ -422,4 +424,30 @@ TEST_F(JobCostWindow, TheCostColumnOffersTheChosenGroupsCostCentresOnly)
     EXPECT_EQ(costs.recordCount(), 1);
     jobs.cbCostGroup->setFocus();
     EXPECT_EQ(costs.recordCount(), 2);
+}
+
+TEST_F(JobCostWindow, EditingAPartStartsWithThePick)
+{
+    jc.execute(QStringLiteral("INSERT INTO PARTS (PART_ID, PART_BAR_CODE, DESCRIPTION, PART_GROUP) VALUES (5, '555', 'Bolt', 1)"));
+    ClientDataSet& parts = *dmMain->cdsInvParts;
+    if (parts.active())
+        parts.refresh();
+    window->show();
+    click(2);
+    for (const bool pick : {false, true}) {
+        SCOPED_TRACE(pick);
+        QTimer::singleShot(0, window.get(), [pick] {
+            auto* select = qobject_cast<TfmSelectRecord*>(QApplication::activeModalWidget());
+            ASSERT_NE(select, nullptr);
+            for (QPushButton* button : select->findChildren<QPushButton*>())
+                if (button->text().remove(u'&') == (pick ? QStringLiteral("Select") : QStringLiteral("Cancel")))
+                    QTest::mouseClick(button, Qt::LeftButton);
+        });
+        click(7);
+        EXPECT_EQ(shownFrame(), pick ? QStringLiteral("TfrInvPartDetail") : QStringLiteral("TfrProjects"));
+        EXPECT_EQ(window->DockForm->Button(7)->isEnabled(), !pick);
+    }
+    EXPECT_EQ(parts.state(), DataSetState::Edit);
+    EXPECT_EQ(F(parts, "PART_ID").asLargeInt(), 5);
+    parts.cancel();
 }
