@@ -451,3 +451,24 @@ TEST_F(JobCostWindow, EditingAPartStartsWithThePick)
     EXPECT_EQ(F(parts, "PART_ID").asLargeInt(), 5);
     parts.cancel();
 }
+
+TEST_F(JobCostWindow, TheCloseBoxAsksTheShownFrameFirst)
+{
+    window->show();
+    click(2);
+    ClientDataSet& projects = *dmExtraSale->cdsProjects;
+    projects.edit();
+    F(projects, "DESCRIPTION").setAsString(QStringLiteral("Tower D"));
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Data was modified"), DialogAnswer::Cancel},
+                                   {DialogKind::Message, QStringLiteral("Clear on going items before starting other activity")}});
+        window->close();
+        script->verifyFinished();
+    }
+    EXPECT_TRUE(window->isVisible());
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Data was modified"), DialogAnswer::No}});
+    window->close();
+    script->verifyFinished();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM PROJECTS WHERE PROJECT_ID = 1")).toString(), QStringLiteral("Tower"));
+}
