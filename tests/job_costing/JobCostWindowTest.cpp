@@ -142,6 +142,8 @@ TEST_F(JobCostWindow, ExitClosesTheFrameThenTheWindow)
     EXPECT_EQ(window->dockWidgetArea(window->DockForm), Qt::LeftDockWidgetArea);
     EXPECT_TRUE(window->DockForm->features().testFlag(QDockWidget::DockWidgetFloatable));
     EXPECT_TRUE(window->DockForm->features().testFlag(QDockWidget::DockWidgetClosable));
+    QApplication::processEvents();
+    EXPECT_EQ(window->DockForm->width(), 150);
     click(2);
     EXPECT_EQ(shownFrame(), QStringLiteral("TfrProjects"));
     EXPECT_FALSE(window->DockForm->Button(2)->isEnabled());
