@@ -14,11 +14,15 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/FrameMessages.h"
+#include "foundation/ui/GenGridForm.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "sales/ui/SalesUi.h"
 #include "shell/ui/HostForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "startup/ui/AdminFormUtil.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,10 +67,20 @@ TfrProjects::TfrProjects(QWidget* owner) : QWidget(owner)
     PageControl1->addTab(makeEditPage(), QStringLiteral("Edit/Add Projects"));
     PageControl1->addTab(makeTeamPage(), QStringLiteral("Project team"));
     cbClient = JobCostUi::CustomerBox(this, [this](qint64 customer) { ClientChosen(customer); });
+    cbEmployee = new QComboBox(this);
+    cbEmployee->setObjectName(QStringLiteral("cbEmployee"));
+    FillEmployeeBox(*cbEmployee, *dmMis);
+    // The employee box filters as the client box does.
+    connect(cbEmployee, &QComboBox::activated, this, [this] { ClientChosen(cbClient->currentData().toLongLong()); });
+    btnSelectEmpProject = JobCostUi::Button(this, "btnSelectEmpProject", "Select an employee project");
+    connect(btnSelectEmpProject, &QPushButton::clicked, this, &TfrProjects::btnSelectEmpProjectClick);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Client"), this));
     top->addWidget(cbClient, 1);
+    top->addWidget(new QLabel(QStringLiteral("Employee"), this));
+    top->addWidget(cbEmployee, 1);
     top->addWidget(DBNavigator1);
+    top->addWidget(btnSelectEmpProject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(PageControl1, 1);
@@ -239,6 +253,31 @@ void TfrProjects::ClientChosen(qint64 customer)
             btnCancelClick();
     }
     JobCostUi::FilterProjectsByCustomer(list, customer);
+}
+
+void TfrProjects::btnSelectEmpProjectClick()
+{
+    runFormAction([this] {
+        LocateChosenEmployee(*cbEmployee, *dmMis);
+        ClientDataSet& own = *dmExtraSale->cdsEmpProjects;
+        own.refresh();
+        TfmGenGrid grid(this);
+        grid.setWindowTitle(TranslateMessageText(QStringLiteral("Select an employee project")));
+        grid.DataSource1->setDataSet(&own);
+        grid.exec();
+        grid.DataSource1->setDataSet(nullptr);
+        if (!own.hasRows())
+            return;
+        const qint64 project = F(own, "PROJECT_ID").asLargeInt();
+        if (PageControl1->currentIndex() != ListPage && JobCostUi::Pending(projects())) {
+            if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were maded, Save Changes?"))))
+                btnUpdateClick();
+            else
+                btnCancelClick();
+        }
+        PageControl1->setCurrentIndex(ListPage);
+        projects().locate(QStringLiteral("PROJECT_ID"), project);
+    });
 }
 
 void TfrProjects::showCustomerPanel()

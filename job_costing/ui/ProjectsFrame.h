@@ -28,6 +28,8 @@ public:
     QTabWidget* PageControl1;
     DBNavigator* DBNavigator1;
     QComboBox* cbClient;
+    QComboBox* cbEmployee;
+    QPushButton* btnSelectEmpProject;
     DBGrid* grdProjects;
     DBGrid* grdTeam;
     DBLookupComboBox* dbluManager;
@@ -61,6 +63,9 @@ public:
     void btnTeamCancelClick();
     // The projects of the chosen customer only (0: every project).
     void ClientChosen(qint64 customer);
+    // A project of the chosen employee's (or the current employee row's),
+    // picked in a grid, shown in the list.
+    void btnSelectEmpProjectClick();
     void ProjectScrolled();
     void SetBtns();
 

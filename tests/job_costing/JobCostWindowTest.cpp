@@ -474,3 +474,35 @@ TEST_F(JobCostWindow, TheCloseBoxAsksTheShownFrameFirst)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM PROJECTS WHERE PROJECT_ID = 1")).toString(), QStringLiteral("Tower"));
 }
+
+TEST_F(JobCostWindow, AnEmployeesProjectIsPickedFromHisOwn)
+{
+    jc.execute(QStringLiteral("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION, BRANCH_ID, ORIGINATOR, CLOSED) VALUES (2, 'Clinic', 1, 1, 0)"));
+    jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID, CLOSED) VALUES (2, 2, 0)"));
+    ClientDataSet& projects = *dmExtraSale->cdsProjects;
+    projects.refresh();
+    ASSERT_TRUE(projects.locate(QStringLiteral("PROJECT_ID"), 1));
+    window->show();
+    click(2);
+    auto& frame = this->frame<TfrProjects>();
+    frame.cbEmployee->setFocus();
+    for (int i = 0; i < frame.cbEmployee->count() && frame.cbEmployee->currentData().toInt() != 2; ++i)
+        QTest::keyClick(frame.cbEmployee, Qt::Key_Down);
+    ASSERT_EQ(frame.cbEmployee->currentData().toInt(), 2);
+    QStringList offered;
+    QTimer::singleShot(0, window.get(), [&offered] {
+        QWidget* grid = QApplication::activeModalWidget();
+        ASSERT_NE(grid, nullptr);
+        ClientDataSet& own = *dmExtraSale->cdsEmpProjects;
+        for (own.first(); !own.eof(); own.next())
+            offered << F(own, "DESCRIPTION").asString();
+        own.first();
+        for (QPushButton* button : grid->findChildren<QPushButton*>())
+            if (button->text().remove(u'&') == QStringLiteral("Close"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
+    QTest::mouseClick(frame.btnSelectEmpProject, Qt::LeftButton);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Clinic")});
+    EXPECT_EQ(frame.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(F(projects, "PROJECT_ID").asLargeInt(), 2);
+}
