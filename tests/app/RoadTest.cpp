@@ -974,6 +974,8 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
     road.click(QStringLiteral("New Job"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Road job"));
     road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Project/Job List"));
+    road.see(QStringLiteral("grdJobs"), QStringLiteral("jobs"));
     road.click(QStringLiteral("exit"));
     road.click(QStringLiteral("exit"));
     road.waitWindow(QStringLiteral("fmJcMain"));
@@ -988,6 +990,11 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
         QStringLiteral("SELECT CLOSED FROM JOBS WHERE DESCRIPTION = 'Road job' AND PROJECT_ID = %1").arg(project[0][0]));
     ASSERT_EQ(job.size(), 1);
     EXPECT_EQ(job[0][0], QStringLiteral("0"));
+    // The new job in the project's job list on screen.
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("jobs")))
+        listed = listed || row.contains(QStringLiteral("Road job"));
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("jobs")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, JobCostingRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
