@@ -26,7 +26,7 @@ protected:
     {
         if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete)
             return QObject::eventFilter(watched, event);
-        m_box->setCurrentIndex(0);
+        m_box->setCurrentIndex(-1);
         m_chosen(0);
         return true;
     }
@@ -106,6 +106,11 @@ QComboBox* CustomerBox(QWidget* parent, const std::function<void(qint64)>& chose
     QObject::connect(box, &QComboBox::activated, box, [box, chosen] { chosen(box->currentData().toLongLong()); });
     box->installEventFilter(new DeleteKeyClears(box, chosen));
     return box;
+}
+
+void EmptyOnDelete(QComboBox* box, const std::function<void(qint64)>& emptied)
+{
+    box->installEventFilter(new DeleteKeyClears(box, emptied));
 }
 
 void FilterProjectsByCustomer(ClientDataSet& projects, qint64 customer)

@@ -39,6 +39,8 @@ bool OkToClose(ClientDataSet& dataSet, const std::function<bool()>& save, const 
 // report module's list (the customer's id as the item's data); the Delete
 // key empties it. chosen receives the customer, 0 for none.
 QComboBox* CustomerBox(QWidget* parent, const std::function<void(qint64)>& chosen);
+// The Delete key in the box empties it and calls emptied with 0.
+void EmptyOnDelete(QComboBox* box, const std::function<void(qint64)>& emptied);
 // Shows the projects of the customer only (0: every project).
 void FilterProjectsByCustomer(ClientDataSet& projects, qint64 customer);
 

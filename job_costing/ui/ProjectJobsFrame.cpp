@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/GenSearchForm.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/JobClosing.h"
 #include "job_costing/ProjectRules.h"
@@ -22,6 +23,7 @@
 #include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "startup/ui/AdminFormUtil.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -85,10 +87,20 @@ TfrProjectJobs::TfrProjectJobs(QWidget* owner) : QWidget(owner)
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     btnSearchClosed = JobCostUi::Button(this, "btnSearchClosed", "Search for a closed job");
     btnSearchOpen = JobCostUi::Button(this, "btnSearchOpen", "Search for an open job");
-    cbCustomer = JobCostUi::CustomerBox(this, [](qint64 customer) { JobCostUi::FilterProjectsByCustomer(jobProjects(), customer); });
+    cbCustomer = JobCostUi::CustomerBox(this, [this](qint64 customer) {
+        JobCostUi::FilterProjectsByCustomer(jobProjects(), customer);
+        JobCostUi::FilterProjectsByCustomer(*dmExtraSale->cdsEmpProjects, customer);
+    });
+    cbEmployee = new QComboBox(this);
+    cbEmployee->setObjectName(QStringLiteral("cbEmployee"));
+    FillEmployeeBox(*cbEmployee, *dmMis);
+    connect(cbEmployee, &QComboBox::activated, this, [this] { EmployeeChosen(); });
+    JobCostUi::EmptyOnDelete(cbEmployee, [this](qint64) { EmployeeChosen(); });
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Customer"), this));
     top->addWidget(cbCustomer, 1);
+    top->addWidget(new QLabel(QStringLiteral("Employee"), this));
+    top->addWidget(cbEmployee, 1);
     top->addWidget(DBNavigator1);
     top->addStretch();
     top->addWidget(btnSearchClosed);
@@ -108,6 +120,7 @@ TfrProjectJobs::TfrProjectJobs(QWidget* owner) : QWidget(owner)
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfrProjectJobs::pageChanged);
     jobProjects().setFiltered(false);
     jobProjects().afterScroll = [this](ClientDataSet&) { ProjectScrolled(); };
+    dmExtraSale->cdsEmpProjects->afterScroll = [this](ClientDataSet&) { EmpProjectScrolled(); };
     jobs().afterScroll = [this](ClientDataSet&) { JobScrolled(); };
     for (DataSource* each : {dsJobs, dsJobCosts})
         each->onStateChange = [this](DataSource&) { SetBtns(); };
@@ -128,6 +141,8 @@ TfrProjectJobs::~TfrProjectJobs()
     cancelPending(jobCosts());
     cancelPending(jobs());
     jobProjects().afterScroll = nullptr;
+    dmExtraSale->cdsEmpProjects->afterScroll = nullptr;
+    JobCostUi::FilterProjectsByCustomer(*dmExtraSale->cdsEmpProjects, 0);
     jobs().afterScroll = nullptr;
     jobs().setReadOnly(false);
     jobs().setFiltered(false);
@@ -282,6 +297,38 @@ void TfrProjectJobs::pageChanged(int index)
     pnlList->setVisible(index == JobListPage);
     pnlEdit->setVisible(index != JobListPage);
     barOn(index == JobListPage ? dsProjects : dsJobs);
+}
+
+void TfrProjectJobs::EmployeeChosen()
+{
+    if (JobCostUi::Pending(jobs()) || JobCostUi::Pending(jobCosts())) {
+        if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were maded, Save Changes?"))))
+            btnUpdateClick();
+        else
+            btnCancelClick();
+    }
+    runFormAction([this] {
+        const bool chosen = LocateChosenEmployee(*cbEmployee, *dmMis);
+        if (chosen)
+            dmExtraSale->cdsEmpProjects->refresh();
+        dsProjects->setDataSet(chosen ? dmExtraSale->cdsEmpProjects : &jobProjects());
+        if (chosen)
+            EmpProjectScrolled();
+        else
+            ProjectScrolled();
+    });
+}
+
+// The projects the grid shows are the employee's: his project made the
+// current one of the project list, whose jobs the job list shows.
+void TfrProjectJobs::EmpProjectScrolled()
+{
+    ClientDataSet& own = *dmExtraSale->cdsEmpProjects;
+    if (dsProjects->dataSet() != &own || !own.hasRows())
+        return;
+    if (!jobProjects().locate(QStringLiteral("PROJECT_ID"), F(own, "PROJECT_ID").value()))
+        return;
+    ProjectScrolled();
 }
 
 void TfrProjectJobs::ProjectScrolled()

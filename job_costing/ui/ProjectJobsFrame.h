@@ -25,6 +25,7 @@ public:
     QTabWidget* PageControl1;
     DBNavigator* DBNavigator1;
     QComboBox* cbCustomer;
+    QComboBox* cbEmployee;
     QComboBox* cbCostGroup;
     DBGrid* grdProjects;
     DBGrid* grdJobs;
@@ -57,6 +58,10 @@ public:
     void SearchJob(bool closed);
     // The cost group whose cost centres the cost column offers (0: all).
     void CostGroupChosen(qint64 group);
+    // The chosen employee's projects in the project grid (none chosen: every
+    // project); pending job changes are saved or dropped first.
+    void EmployeeChosen();
+    void EmpProjectScrolled();
     void ProjectScrolled();
     void JobScrolled();
     void SetBtns();

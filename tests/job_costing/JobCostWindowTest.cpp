@@ -15,6 +15,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSetTableModel.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -505,4 +506,24 @@ TEST_F(JobCostWindow, AnEmployeesProjectIsPickedFromHisOwn)
     EXPECT_EQ(offered, QStringList{QStringLiteral("Clinic")});
     EXPECT_EQ(frame.PageControl1->currentIndex(), 0);
     EXPECT_EQ(F(projects, "PROJECT_ID").asLargeInt(), 2);
+}
+
+TEST_F(JobCostWindow, TheEmployeeBoxShowsHisProjectsAndTheirJobs)
+{
+    jc.execute(QStringLiteral("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION, BRANCH_ID, ORIGINATOR, CLOSED) VALUES (2, 'Clinic', 1, 1, 0)"));
+    jc.execute(QStringLiteral("INSERT INTO JOBS (JOB_ID, PROJECT_ID, DESCRIPTION, CLOSED) VALUES (20, 2, 'Plumbing', 0)"));
+    jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID, CLOSED) VALUES (2, 2, 0)"));
+    dmExtraSale->cdsProjects->refresh();
+    window->show();
+    click(3);
+    auto& frame = this->frame<TfrProjectJobs>();
+    ClientDataSet& jobs = *dmExtraSale->cdsJobsByProject;
+    frame.cbEmployee->setFocus();
+    for (int i = 0; i < frame.cbEmployee->count() && frame.cbEmployee->currentData().toInt() != 2; ++i)
+        QTest::keyClick(frame.cbEmployee, Qt::Key_Down);
+    ASSERT_EQ(frame.cbEmployee->currentData().toInt(), 2);
+    EXPECT_EQ(frame.grdProjects->tableModel()->rowCount(), 1);
+    EXPECT_EQ(F(jobs, "JOB_ID").asLargeInt(), 20);
+    QTest::keyClick(frame.cbEmployee, Qt::Key_Delete);
+    EXPECT_EQ(frame.grdProjects->tableModel()->rowCount(), 2);
 }
