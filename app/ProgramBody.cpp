@@ -2,6 +2,7 @@
 
 #include "app/DataModules.h"
 #include "app/InventoryWiring.h"
+#include "app/JobCostWiring.h"
 #include "app/ShellWiring.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -78,6 +79,7 @@ void createObjects(const QStringList& arguments)
     MailConfig::LoadMailSettings();
     WireShell();
     WireInventory();
+    WireJobCosting();
     fmHost = new TfmHost;
     fmMainAcc = new TfmMainAcc;
     fmJcMain = new TfmJcMain;

@@ -178,6 +178,8 @@ void TdmExtraSale::setDefaults()
         keyOf(cdsProjects, "PROJECT_ID", ds);
         F(ds, "CLOSED").setAsInteger(0);
     });
+    // A cost centre row of a job belongs to the current job.
+    cdsJobCosts->onNewRecord = [this](ClientDataSet& ds) { keyOf(cdsJobsByProject, "JOB_ID", ds); };
     KeyOnNewRecord(cdsJobs, "JOB_ID", "JOBS");
     KeyOnNewRecord(cdsCosts, "COST_ID", "COSTS");
     KeyOnNewRecord(cdsCostGroups, "COST_GROUP_ID", "COST_GROUPS");

@@ -24,11 +24,9 @@ struct CategoryBox {
     const char* column;
 };
 
-const CategoryBox TradeAccounts[] = {{"Vendor Part  Inventory Account", "VEND_PART_INVENTORY_ACC"},
-      {"Vendor Part Sale Account", "VEND_PART_SALE_ACC"},
+const CategoryBox TradeAccounts[] = {{"Vendor Part Sale Account", "VEND_PART_SALE_ACC"},
       {"Vendor Part Cost of Sale Account", "VEND_PART_SALE_COST_ACC"},
       {"Vendor Part Sale Return Financial (sale can be used instead)", "VEND_PART_SALE_RETURN"},
-      {"Product Part Inventory Account", "PROD_PART_INVENTORY_ACC"},
       {"Product Sale Account", "PROD_PART_SALE_ACC"},
       {"Product Cost of Sale Account", "PROD_PART_SALE_COST_ACC"},
       {"Product Sale Return Financial catagory (sale can be used instead)", "PROD_PART_SALE_RETURN"},
@@ -45,6 +43,10 @@ const CategoryBox GlAccounts[] = {{"Income Tax Expense Financial Catagory", "INC
       {"Divident payable account base", "DIVIDEND"},
       {"Inter Department Transfer", "TRANSFER_FINAN_ID"},
       {"Inter department transfer gain/lose account", "TRANSFER_GAIN_LOSE_FINAN_ID"}};
+const CategoryBox Inventory[] = {{"Vendor Part  Inventory Account", "VEND_PART_INVENTORY_ACC"},
+      {"Product Part Inventory Account", "PROD_PART_INVENTORY_ACC"},
+      {"Import tax expense financial catagory", "IMPORT_TAX_EXP_FIN"},
+      {"Import tax payable financial catagory", "IMPORT_TAX_PAY_FIN"}};
 const CategoryBox JobCosting[] = {{"Work in process account financial base", "WORK_IN_PROCESS_ACC"},
       {"Factory overhead account financial base", "FACTORY_OVERHEAD_ACC"},
       {"Factory/service payroll account financial base", "JOBCOST_PAYROLL_ACC"}};
@@ -60,19 +62,43 @@ const CategoryBox PosAccounts[] = {{"POS cash float transfer account", "POS_CASH
       {"POS Teller credit card account", "POS_CRED_CARD_TILL_ACC"},
       {"POS Teller voucher account", "POS_VOUCHER_TILL_ACC"}};
 
+const CategoryBox Miscellaneous[] = {{"Cash services account financial base", "CASH_SERVICES_ACC"},
+      {"Tax 1 payable financial catagory", "TAX1_PAYABLE_FIN"},
+      {"Tax 2 payable financial catagory", "TAX2_PAYABLE_FIN"},
+      {"Tax 3 payable financial catagory", "TAX3_PAYABLE_FIN"},
+      {"Employee travel expenses account base", "EMPLOYEE_TRAVEL_EXPENSES"},
+      {"Employee reimbursement account base", "EMPLOYEE_REIMBURSEMENT"}};
+
 struct Page {
     const char* title;
     const CategoryBox* begin;
     const CategoryBox* end;
+    bool costMethod = false;
 };
 
 const Page Pages[] = {
     {"Trade Accounts", std::begin(TradeAccounts), std::end(TradeAccounts)},
     {"GL Accounts", std::begin(GlAccounts), std::end(GlAccounts)},
+    {"Inventory", std::begin(Inventory), std::end(Inventory), true},
     {"Job Costing", std::begin(JobCosting), std::end(JobCosting)},
     {"Payroll", std::begin(Payroll), std::end(Payroll)},
     {"POS Accounts", std::begin(PosAccounts), std::end(PosAccounts)},
+    {"miscellaneous", std::begin(Miscellaneous), std::end(Miscellaneous)},
 };
+
+// The method that values the stock: 1 average cost, 2 first in first out,
+// 3 last in first out.
+QWidget* costMethodBox(QWidget* sheet, DataSource* company)
+{
+    auto* method = new DBRadioGroup(sheet);
+    method->setObjectName(QStringLiteral("rgCOST_CALC_METHOD"));
+    method->setTitle(QStringLiteral("Inventory cost method"));
+    method->setItems({QStringLiteral("Average cost"), QStringLiteral("First In First Out"), QStringLiteral("Last In First Out")});
+    method->setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    method->setDataSource(company);
+    method->setDataField(QStringLiteral("COST_CALC_METHOD"));
+    return method;
+}
 
 bool changed(const ClientDataSet& company)
 {
@@ -113,6 +139,8 @@ TfrCompanyWideConfig::TfrCompanyWideConfig(QWidget* owner) : QWidget(owner)
             row->addWidget(byNumber);
             form->addRow(new QLabel(QString::fromLatin1(box->caption), sheet), row);
         }
+        if (page.costMethod)
+            form->addRow(costMethodBox(sheet, m_company));
         PageControl1->addTab(sheet, QString::fromLatin1(page.title));
     }
     btnSave = new QPushButton(QStringLiteral("&Save"), this);

@@ -8,10 +8,13 @@ class QTabWidget;
 
 // The company-wide accounting configuration over the company row
 // (dmMis->cdsCompany): on its pages the financial categories from which the
-// ledger derives the accounts of trade, general-ledger, job-costing,
-// payroll and point-of-sale postings, each chosen from the categories
-// (dmMain->cdsFinancial) by name or typed by number. Page 1, "GL Accounts",
-// holds the income summary, retained earnings and dividend categories.
+// ledger derives the accounts of trade, general-ledger, inventory,
+// job-costing, payroll, point-of-sale and other postings, each chosen from
+// the categories (dmMain->cdsFinancial) by name or typed by number. Pages
+// 0 to 6: Trade Accounts, GL Accounts (the income summary, retained
+// earnings and dividend categories), Inventory (the inventory and import
+// tax categories and the inventory cost method), Job Costing, Payroll, POS
+// Accounts and miscellaneous.
 class TfrCompanyWideConfig : public QWidget {
     Q_OBJECT
 

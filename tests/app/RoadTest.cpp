@@ -1008,3 +1008,51 @@ TEST_P(ScreensRoad, WindowsKeepTheirTitlesAndScreensSpeakTheirLanguage)
 
 INSTANTIATE_TEST_SUITE_P(Roads, ScreensRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 }
+
+class JobCostingRoad : public ::testing::TestWithParam<Language> {};
+
+// The job-cost portal from the main window's menu: Projects, New, a
+// description, Update; Project jobs, the new project picked, New Job, a
+// description, Update; exit twice. The book holds the project numbered
+// from the branch and its job with the project's dates.
+TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Job costing"));
+    road.click(QStringLiteral("Job Cost Portal"));
+    road.waitWindow(QStringLiteral("fmMainJobCost"));
+    road.click(QStringLiteral("Projects"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road project"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Project jobs"));
+    road.clickItem(QStringLiteral("Road project"));
+    road.click(QStringLiteral("New Job"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road job"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Project/Job List"));
+    road.see(QStringLiteral("grdJobs"), QStringLiteral("jobs"));
+    road.click(QStringLiteral("exit"));
+    road.click(QStringLiteral("exit"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> project =
+        road.bookRows(QStringLiteral("SELECT PROJECT_ID, REFERENCE, CLOSED FROM PROJECTS WHERE DESCRIPTION = 'Road project'"));
+    ASSERT_EQ(project.size(), 1);
+    EXPECT_FALSE(project[0][1].isEmpty());
+    EXPECT_EQ(project[0][2], QStringLiteral("0"));
+    const QList<QStringList> job = road.bookRows(
+        QStringLiteral("SELECT CLOSED FROM JOBS WHERE DESCRIPTION = 'Road job' AND PROJECT_ID = %1").arg(project[0][0]));
+    ASSERT_EQ(job.size(), 1);
+    EXPECT_EQ(job[0][0], QStringLiteral("0"));
+    // The new job in the project's job list on screen.
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("jobs")))
+        listed = listed || row.contains(QStringLiteral("Road job"));
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("jobs")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, JobCostingRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

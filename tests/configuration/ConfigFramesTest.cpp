@@ -77,7 +77,7 @@ TEST(CompanyWideConfig, TheGlAccountsPageSetsTheYearEndCategories)
     book.createLedger();
     TfrCompanyWideConfig frame(nullptr);
     frame.show();
-    ASSERT_EQ(frame.PageControl1->count(), 5);
+    ASSERT_EQ(frame.PageControl1->count(), 7);
     EXPECT_EQ(frame.PageControl1->tabText(1), QStringLiteral("GL Accounts"));
     auto* incomeSummary = frame.findChild<DBEdit*>(QStringLiteral("edINCOME_SUMMARY"));
     ASSERT_NE(incomeSummary, nullptr);

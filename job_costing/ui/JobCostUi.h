@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+#include <initializer_list>
+
+class AppError;
+class ClientDataSet;
+class DataSource;
+class DBGrid;
+class QComboBox;
+class QPushButton;
+class QWidget;
+
+// What the projects and project jobs frames share.
+namespace JobCostUi {
+
+// A push button named name.
+QPushButton* Button(QWidget* parent, const char* name, const char* caption);
+
+// A read-only grid of source named name, with the columns of fields and
+// their titles (an empty title keeps the field's).
+struct Column {
+    const char* field;
+    const char* title;
+};
+DBGrid* Grid(QWidget* parent, DataSource* source, const char* name, std::initializer_list<Column> columns, bool readOnly);
+
+// Whether the dataset is being edited or holds unsaved changes.
+bool Pending(const ClientDataSet& dataSet);
+
+// Before a frame goes: a pending edit is posted (a refusal is shown and
+// "Do you want to cancel modificatio?" asked: No keeps the frame); then
+// unsaved changes ask "Data was modified, Do you want to save": Yes saves
+// (save's answer), No drops them (drop), Cancel keeps the frame.
+bool OkToClose(ClientDataSet& dataSet, const std::function<bool()>& save, const std::function<void()>& drop);
+
+// The "Customer" box of a list: no customer, then every customer of the
+// report module's list (the customer's id as the item's data); the Delete
+// key empties it. chosen receives the customer, 0 for none.
+QComboBox* CustomerBox(QWidget* parent, const std::function<void(qint64)>& chosen);
+// The Delete key in the box empties it and calls emptied with 0.
+void EmptyOnDelete(QComboBox* box, const std::function<void(qint64)>& emptied);
+// Shows the projects of the customer only (0: every project).
+void FilterProjectsByCustomer(ClientDataSet& projects, qint64 customer);
+
+// A failure starting a new row: shown, then "Do you want to cancel the
+// updates?" runs cancel on Yes.
+void ShowAndOfferCancel(const AppError& error, const std::function<void()>& cancel);
+
+// The failure of a save: "The changes you made was not saved..."
+void ChangesNotSaved();
+
+// The database administrator is no employee: "an actual employee is
+// required to do this operation" and false.
+bool ActualEmployee();
+}

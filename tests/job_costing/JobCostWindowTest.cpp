@@ -1,0 +1,529 @@
+// The job-costing window, its button panel and the projects and project
+// jobs frames, offscreen, in English and in Arabic.
+
+#include "configuration/ui/CompanyWideConfigFrame.h"
+#include "foundation/Globals.h"
+#include "foundation/ui/SelectRecordForm.h"
+#include "job_costing/ExtraSaleDm.h"
+#include "ledger/MainDm.h"
+#include "job_costing/ui/DockMainJobCostForm.h"
+#include "job_costing/ui/MainJobCostForm.h"
+#include "job_costing/ui/ProjectJobsFrame.h"
+#include "job_costing/ui/ProjectsForm.h"
+#include "job_costing/ui/ProjectsFrame.h"
+#include "job_costing/ui/SelectProjectForm.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSetTableModel.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/FrameMessages.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "shell/ui/FrameRegistry.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/job_costing/JobCostingBook.h"
+#include "tests/support/FormTexts.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTimer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+// A job-costing book with the report module's lists, the frames registered
+// and the window made (not shown).
+class JobCostWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_report = std::make_unique<TdmReport>();
+        dmReport = m_report.get();
+        m_report->LoadEngSetUpData();
+        m_report->AdminLoadLookUpData(-1);
+        jc.openModules();
+        jc.module().LoadExpTypes();
+        FrameRegistry::Register<TfrProjects>();
+        FrameRegistry::Register<TfrProjectJobs>();
+        FrameRegistry::Register<TfrCompanyWideConfig>(
+            [](QWidget* frame) { return static_cast<TfrCompanyWideConfig*>(frame)->OkToClose(false) != 2; });
+        window = std::make_unique<TfmMainJobCost>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const char* name : {"TfrProjects", "TfrProjectJobs", "TfrCompanyWideConfig"})
+            FrameRegistry::Unregister(QString::fromLatin1(name));
+        dmReport = nullptr;
+    }
+
+    // Clicks the panel's button of the command.
+    void click(int code)
+    {
+        QPushButton* button = window->DockForm->Button(code);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString shownFrame() const { return window->CurFrame ? FrameRegistry::ClassOf(window->CurFrame) : QString(); }
+    void setEmployee(int employee, int level, int access)
+    {
+        jc.execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = %1, APPLIC_ACCESS = %2 WHERE EMPLOYEE_ID = %3")
+                       .arg(level)
+                       .arg(access)
+                       .arg(employee));
+        jc.book.mis().cdsEmployees->refresh();
+        jc.book.logIn(employee);
+    }
+    template <class Frame>
+    Frame& frame()
+    {
+        auto* shown = qobject_cast<Frame*>(window->CurFrame);
+        EXPECT_NE(shown, nullptr);
+        return *shown;
+    }
+
+    // The report module outlives the book's modules that look up its lists.
+    std::unique_ptr<TdmReport> m_report;
+    JobCostingBook jc;
+    std::unique_ptr<TfmMainJobCost> window;
+};
+
+QStringList visibleTabs(QTabWidget& pages)
+{
+    QStringList titles;
+    for (int i = 0; i < pages.count(); ++i)
+        if (pages.isTabVisible(i))
+            titles << pages.tabText(i);
+    return titles;
+}
+}
+
+TEST_F(JobCostWindow, WhoOpensTheFrames)
+{
+    const struct {
+        int level;
+        int access;
+        bool opens;
+    } cases[] = {
+        {2, 0, true},    // a manager without the job-costing bit
+        {1, 0, false},   // no bit, level 1: refused, told once per click
+        {1, 512, true},  // the job-costing bit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level * 1000 + c.access);
+        setEmployee(2, c.level, c.access);
+        window->show();
+        ScopedDialogScript script;
+        if (!c.opens) {
+            script->expect({DialogKind::Message, QStringLiteral("A manager or an employee with payroll access is needed")});
+            script->expect({DialogKind::Message, QStringLiteral("A manager or an employee with payroll access is needed")});
+        }
+        click(2);
+        click(3);
+        script->verifyFinished();
+        EXPECT_EQ(shownFrame(), c.opens ? QStringLiteral("TfrProjectJobs") : QString());
+        EXPECT_EQ(window->DockForm->Button(3)->isEnabled(), !c.opens);
+        click(20);
+        window->close();
+    }
+}
+
+TEST_F(JobCostWindow, ExitClosesTheFrameThenTheWindow)
+{
+    window->show();
+    ASSERT_NE(window->DockForm, nullptr);
+    EXPECT_EQ(window->dockWidgetArea(window->DockForm), Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(window->DockForm->features().testFlag(QDockWidget::DockWidgetFloatable));
+    EXPECT_TRUE(window->DockForm->features().testFlag(QDockWidget::DockWidgetClosable));
+    QApplication::processEvents();
+    EXPECT_EQ(window->DockForm->width(), 150);
+    click(2);
+    EXPECT_EQ(shownFrame(), QStringLiteral("TfrProjects"));
+    EXPECT_FALSE(window->DockForm->Button(2)->isEnabled());
+    click(20);
+    EXPECT_EQ(window->CurFrame, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->DockForm->Button(2)->isEnabled());
+    click(20);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(JobCostWindow, ProjectsTwiceAsksTheFrameAndMakesItAgain)
+{
+    window->show();
+    click(2);
+    QPointer<QWidget> first = window->CurFrame;
+    ClientDataSet& projects = *dmExtraSale->cdsProjects;
+    ASSERT_TRUE(projects.locate(QStringLiteral("PROJECT_ID"), 1));
+    projects.edit();
+    F(projects, "DESCRIPTION").setAsString(QStringLiteral("Tower B"));
+    {
+        // Cancel keeps the frame: the command is refused.
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Data was modified"), DialogAnswer::Cancel},
+                                   {DialogKind::Error, QStringLiteral("Clear on going items before starting other activity")}});
+        EXPECT_FALSE(window->SendCommand(2));
+        script->verifyFinished();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->CurFrame, first.data());
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Data was modified"), DialogAnswer::Yes}});
+        EXPECT_TRUE(window->SendCommand(2));
+        script->verifyFinished();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(shownFrame(), QStringLiteral("TfrProjects"));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM PROJECTS WHERE PROJECT_ID = 1")).toString(), QStringLiteral("Tower B"));
+}
+
+TEST_F(JobCostWindow, SilencingTheWorkInProcessQuestionSilencesTheOverheadOne)
+{
+    jc.execute(QStringLiteral("UPDATE COMPANY SET WORK_IN_PROCESS_ACC = 0, JOBCOST_PAYROLL_ACC = 0, FACTORY_OVERHEAD_ACC = 0"));
+    jc.book.mis().cdsCompany->refresh();
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Work in process"), DialogAnswer::No, {}, true},
+                                   {DialogKind::YesNo, QStringLiteral("Factory Payroll"), DialogAnswer::Yes}});
+        script->expect({DialogKind::Message, QStringLiteral("Job Cost Factory Payroll account financial catagory is not set")});
+        window->show();
+        script->verifyFinished();
+    }
+    window->close();
+    {
+        // Silenced as No: only the payroll question comes again.
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Factory Payroll"), DialogAnswer::No}});
+        window->show();
+        script->verifyFinished();
+    }
+}
+
+TEST_F(JobCostWindow, TheJobCostConfigurationShowsInventoryAndMiscellaneous)
+{
+    window->show();
+    sendFrameMessage(window.get(), HANDLE_JOBCOST_COMMAND, 11);
+    ASSERT_EQ(shownFrame(), QStringLiteral("TfrCompanyWideConfig"));
+    auto& config = frame<TfrCompanyWideConfig>();
+    EXPECT_EQ(visibleTabs(*config.PageControl1), (QStringList{QStringLiteral("Inventory"), QStringLiteral("miscellaneous")}));
+    auto* method = config.findChild<DBRadioGroup*>(QStringLiteral("rgCOST_CALC_METHOD"));
+    ASSERT_NE(method, nullptr);
+    const QList<QAbstractButton*> methods = method->findChildren<QAbstractButton*>();
+    ASSERT_EQ(methods.size(), 3);
+    ASSERT_TRUE(methods.at(2)->isVisible());
+    // On its circle: a wide radio button takes clicks on its circle and text only.
+    QTest::mouseClick(methods.at(2), Qt::LeftButton, {}, QPoint(8, methods.at(2)->height() / 2));
+    EXPECT_EQ(config.OkToClose(true), 1);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COST_CALC_METHOD FROM COMPANY")).toInt(), 3);
+}
+
+TEST_F(JobCostWindow, ProjectsAreNeverDeletedAndAClosedOneStaysShut)
+{
+    jc.execute(QStringLiteral("UPDATE PROJECTS SET CLOSED = 1 WHERE PROJECT_ID = 1"));
+    dmExtraSale->cdsProjects->refresh();
+    window->show();
+    click(2);
+    auto& projects = frame<TfrProjects>();
+    projects.PageControl1->setCurrentIndex(1);
+    EXPECT_FALSE(projects.btnCloseProject->isEnabled());
+    EXPECT_FALSE(projects.PageControl1->widget(1)->isEnabled());
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Project can not be deleted")}});
+    QTest::mouseClick(projects.btnDelete, Qt::LeftButton);
+    script->verifyFinished();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM PROJECTS")).toInt(), 1);
+}
+
+TEST_F(JobCostWindow, AJobClosedOutsideAnOpenPayPeriodIsRefused)
+{
+    jc.execute(QStringLiteral("UPDATE JOBS SET CLOSE_DATE = '2019-02-20' WHERE JOB_ID = 10"));
+    window->show();
+    click(3);
+    auto& jobs = frame<TfrProjectJobs>();
+    dmExtraSale->cdsJobsByProject->refresh();
+    QTest::mouseClick(jobs.btnEditJob, Qt::LeftButton);
+    ASSERT_TRUE(jobs.btnCloseJob->isEnabled());
+    ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Before closing the job"), DialogAnswer::Yes},
+                               {DialogKind::Error, QStringLiteral("The pay periods is not correct!")}});
+    QTest::mouseClick(jobs.btnCloseJob, Qt::LeftButton);
+    script->verifyFinished();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT CLOSED FROM JOBS WHERE JOB_ID = 10")).toInt(), 0);
+}
+
+// The road of a project and its job in both languages: the portal, a new
+// project saved, a new job with one cost-centre estimate saved; the window,
+// its panel and its frames right to left in Arabic.
+TEST_F(JobCostWindow, ANewProjectAndJobInBothLanguages)
+{
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic);
+        FoundationTestHome& home = jc.book.fixture.home().home;
+        if (arabic)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        const auto english = qScopeGuard([&] {
+            if (arabic)
+                home.endTranslation();
+        });
+        window = std::make_unique<TfmMainJobCost>();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        const Qt::LayoutDirection direction = arabic ? Qt::RightToLeft : Qt::LeftToRight;
+        EXPECT_EQ(window->layoutDirection(), direction);
+        EXPECT_EQ(window->DockForm->layoutDirection(), direction);
+        EXPECT_EQ(writesArabic(window->DockForm->Button(2)->text()), arabic);
+
+        // Projects, New, Update.
+        click(2);
+        auto& projects = frame<TfrProjects>();
+        EXPECT_EQ(projects.layoutDirection(), direction);
+        EXPECT_EQ(writesArabic(projects.PageControl1->tabText(0)), arabic);
+        const int before = jc.value(QStringLiteral("SELECT COUNT(*) FROM PROJECTS")).toInt();
+        QTest::mouseClick(projects.btnNew, Qt::LeftButton);
+        ASSERT_EQ(projects.PageControl1->currentIndex(), 1);
+        auto* description = projects.findChild<DBEdit*>(QStringLiteral("edDESCRIPTION"));
+        ASSERT_NE(description, nullptr);
+        description->setFocus();
+        QTest::keyClicks(description, arabic ? QStringLiteral("Bridge AR") : QStringLiteral("Bridge"));
+        QTest::keyClick(description, Qt::Key_Tab);
+        ScopedDialogScript none;
+        QTest::mouseClick(projects.btnUpdate, Qt::LeftButton);
+        none->verifyFinished();
+        EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM PROJECTS")).toInt(), before + 1);
+        const qint64 project = F(*dmExtraSale->cdsProjects, "PROJECT_ID").asLargeInt();
+        EXPECT_TRUE(jc.value(QStringLiteral("SELECT REFERENCE FROM PROJECTS WHERE PROJECT_ID = %1").arg(project))
+                        .toString()
+                        .startsWith(QStringLiteral("PRJ1903")));
+
+        // Project jobs, a new job with one cost-centre estimate, Update.
+        click(3);
+        auto& jobs = frame<TfrProjectJobs>();
+        EXPECT_EQ(jobs.layoutDirection(), direction);
+        ASSERT_TRUE(dmExtraSale->cdsProjects->locate(QStringLiteral("PROJECT_ID"), project));
+        QTest::mouseClick(jobs.btnNewJob, Qt::LeftButton);
+        ASSERT_EQ(jobs.PageControl1->currentIndex(), 1);
+        auto* jobName = jobs.findChild<DBEdit*>(QStringLiteral("edDESCRIPTION"));
+        ASSERT_NE(jobName, nullptr);
+        jobName->setFocus();
+        QTest::keyClicks(jobName, QStringLiteral("Piling"));
+        QTest::keyClick(jobName, Qt::Key_Tab);
+        jobs.grdJobCosts->setFocus();
+        ClientDataSet& costs = *dmExtraSale->cdsJobCosts;
+        costs.append();
+        F(costs, "COST_ID").setAsLargeInt(1001);
+        F(costs, "HOURS_ESTIMATE").setAsFloat(12);
+        costs.post();
+        EXPECT_TRUE(jobs.btnUpdate->isEnabled());
+        QTest::mouseClick(jobs.btnUpdate, Qt::LeftButton);
+        none->verifyFinished();
+        const qint64 job = jc.value(QStringLiteral("SELECT MAX(JOB_ID) FROM JOBS WHERE PROJECT_ID = %1").arg(project)).toLongLong();
+        EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM JOBS WHERE JOB_ID = %1").arg(job)).toString(), QStringLiteral("Piling"));
+        EXPECT_EQ(jc.value(QStringLiteral("SELECT HOURS_ESTIMATE FROM JOB_COSTS WHERE JOB_ID = %1 AND COST_ID = 1001").arg(job)).toInt(), 12);
+        click(20);
+        click(20);
+        EXPECT_FALSE(window->isVisible());
+    }
+}
+
+TEST_F(JobCostWindow, TheChooserOffersOpenProjectsOnly)
+{
+    jc.execute(QStringLiteral("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION, BRANCH_ID, ORIGINATOR, CLOSED)"
+                              " VALUES (2, 'Old hall', 1, 1, 1)"));
+    ClientDataSet& projects = *dmExtraSale->cdsProjects;
+    projects.refresh();
+    ASSERT_EQ(projects.recordCount(), 2);
+    ASSERT_TRUE(projects.locate(QStringLiteral("PROJECT_ID"), 2));
+    TfmSelectProject chooser;
+    QStringList offered;
+    QTimer::singleShot(0, &chooser, [&] {
+        for (int i = 0; i < chooser.lbProjects->count(); ++i)
+            offered << chooser.lbProjects->item(i)->text();
+        const QRect first = chooser.lbProjects->visualItemRect(chooser.lbProjects->item(0));
+        QTest::mouseClick(chooser.lbProjects->viewport(), Qt::LeftButton, {}, first.center());
+    });
+    EXPECT_TRUE(chooser.Select(100, 100));
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Tower")});
+    EXPECT_EQ(chooser.pos(), QPoint(120, 150));
+    EXPECT_EQ(F(projects, "PROJECT_ID").asLargeInt(), 1);
+    EXPECT_EQ(projects.recordCount(), 2);
+}
+
+TEST_F(JobCostWindow, TheProjectsDialogEditsForManagersOnly)
+{
+    for (const int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        setEmployee(2, level, 0);
+        TfmProjects dialog;
+        dialog.show();
+        EXPECT_EQ(dialog.PageControl1->widget(1)->isEnabled(), level == 2);
+        dialog.close();
+    }
+    TfmProjects dialog;
+    dialog.show();
+    dialog.PageControl1->setCurrentIndex(1);
+    auto* description = dialog.findChild<DBEdit*>(QStringLiteral("edDESCRIPTION"));
+    ASSERT_NE(description, nullptr);
+    EXPECT_FALSE(dialog.btnUpdate->isEnabled());
+    description->selectAll();
+    QTest::keyClicks(description, QStringLiteral("Tower C"));
+    QTest::keyClick(description, Qt::Key_Tab);
+    ASSERT_TRUE(dialog.btnUpdate->isEnabled());
+    QTest::mouseClick(dialog.btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM PROJECTS WHERE PROJECT_ID = 1")).toString(), QStringLiteral("Tower C"));
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(JobCostWindow, TheCustomerBoxShowsHisProjectsOnly)
+{
+    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, BRANCH_ID, CURRENCY_ID)"
+                              " SELECT 7, 'Al Noor', 1, CURRENCY_ID FROM COMPANY ROWS 1"));
+    jc.execute(QStringLiteral("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION, BRANCH_ID, ORIGINATOR, CLOSED, CUSTOMER_ID, SERVICE_WO)"
+                              " VALUES (2, 'Clinic', 1, 1, 0, 7, 1)"));
+    dmReport->cdsCustLu->refresh();
+    ClientDataSet& projects = *dmExtraSale->cdsProjects;
+    projects.refresh();
+    window->show();
+    for (const int command : {2, 3}) {
+        SCOPED_TRACE(command);
+        click(command);
+        auto* box = window->CurFrame->findChild<QComboBox*>(QStringLiteral("cbCustomer"));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_EQ(box->currentText(), QStringLiteral("Al Noor"));
+        EXPECT_EQ(projects.recordCount(), 1);
+        EXPECT_EQ(F(projects, "PROJECT_ID").asLargeInt(), 2);
+        QTest::keyClick(box, Qt::Key_Delete);
+        EXPECT_EQ(projects.recordCount(), 2);
+    }
+}
+
+TEST_F(JobCostWindow, TheCostColumnOffersTheChosenGroupsCostCentresOnly)
+{
+    jc.execute(QStringLiteral("INSERT INTO COSTS (COST_ID, DESCRIPTION) VALUES (1002, 'Cables')"));
+    jc.execute(QStringLiteral("INSERT INTO COST_GROUPS (COST_GROUP_ID, DESCRIPTION) VALUES (1, 'Labour only')"));
+    jc.execute(QStringLiteral("INSERT INTO COST_GROUP_ITEMS (GROUP_ID, COST_ID) VALUES (1, 1001)"));
+    ClientDataSet& costs = *dmExtraSale->cdsCosts;
+    costs.refresh();
+    dmExtraSale->cdsCostGroups->refresh();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    click(3);
+    auto& jobs = frame<TfrProjectJobs>();
+    QTest::mouseClick(jobs.btnEditJob, Qt::LeftButton);
+    jobs.cbCostGroup->setFocus();
+    QTest::keyClick(jobs.cbCostGroup, Qt::Key_Down);
+    EXPECT_EQ(jobs.CostGroupFilter, QStringLiteral("COST_ID = 1001"));
+    EXPECT_EQ(costs.recordCount(), 2);
+    QApplication::processEvents();
+    const QModelIndex cost = jobs.grdJobCosts->model()->index(0, 0);
+    QTest::mouseClick(jobs.grdJobCosts->viewport(), Qt::LeftButton, {}, jobs.grdJobCosts->visualRect(cost).center());
+    EXPECT_EQ(costs.recordCount(), 1);
+    jobs.cbCostGroup->setFocus();
+    EXPECT_EQ(costs.recordCount(), 2);
+}
+
+TEST_F(JobCostWindow, EditingAPartStartsWithThePick)
+{
+    jc.execute(QStringLiteral("INSERT INTO PARTS (PART_ID, PART_BAR_CODE, DESCRIPTION, PART_GROUP) VALUES (5, '555', 'Bolt', 1)"));
+    ClientDataSet& parts = *dmMain->cdsInvParts;
+    if (parts.active())
+        parts.refresh();
+    window->show();
+    click(2);
+    for (const bool pick : {false, true}) {
+        SCOPED_TRACE(pick);
+        QTimer::singleShot(0, window.get(), [pick] {
+            auto* select = qobject_cast<TfmSelectRecord*>(QApplication::activeModalWidget());
+            ASSERT_NE(select, nullptr);
+            for (QPushButton* button : select->findChildren<QPushButton*>())
+                if (button->text().remove(u'&') == (pick ? QStringLiteral("Select") : QStringLiteral("Cancel")))
+                    QTest::mouseClick(button, Qt::LeftButton);
+        });
+        click(7);
+        EXPECT_EQ(shownFrame(), pick ? QStringLiteral("TfrInvPartDetail") : QStringLiteral("TfrProjects"));
+        EXPECT_EQ(window->DockForm->Button(7)->isEnabled(), !pick);
+    }
+    EXPECT_EQ(parts.state(), DataSetState::Edit);
+    EXPECT_EQ(F(parts, "PART_ID").asLargeInt(), 5);
+    parts.cancel();
+}
+
+TEST_F(JobCostWindow, TheCloseBoxAsksTheShownFrameFirst)
+{
+    window->show();
+    click(2);
+    ClientDataSet& projects = *dmExtraSale->cdsProjects;
+    projects.edit();
+    F(projects, "DESCRIPTION").setAsString(QStringLiteral("Tower D"));
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Data was modified"), DialogAnswer::Cancel},
+                                   {DialogKind::Message, QStringLiteral("Clear on going items before starting other activity")}});
+        window->close();
+        script->verifyFinished();
+    }
+    EXPECT_TRUE(window->isVisible());
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Data was modified"), DialogAnswer::No}});
+    window->close();
+    script->verifyFinished();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM PROJECTS WHERE PROJECT_ID = 1")).toString(), QStringLiteral("Tower"));
+}
+
+TEST_F(JobCostWindow, AnEmployeesProjectIsPickedFromHisOwn)
+{
+    jc.execute(QStringLiteral("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION, BRANCH_ID, ORIGINATOR, CLOSED) VALUES (2, 'Clinic', 1, 1, 0)"));
+    jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID, CLOSED) VALUES (2, 2, 0)"));
+    ClientDataSet& projects = *dmExtraSale->cdsProjects;
+    projects.refresh();
+    ASSERT_TRUE(projects.locate(QStringLiteral("PROJECT_ID"), 1));
+    window->show();
+    click(2);
+    auto& frame = this->frame<TfrProjects>();
+    frame.cbEmployee->setFocus();
+    for (int i = 0; i < frame.cbEmployee->count() && frame.cbEmployee->currentData().toInt() != 2; ++i)
+        QTest::keyClick(frame.cbEmployee, Qt::Key_Down);
+    ASSERT_EQ(frame.cbEmployee->currentData().toInt(), 2);
+    QStringList offered;
+    QTimer::singleShot(0, window.get(), [&offered] {
+        QWidget* grid = QApplication::activeModalWidget();
+        ASSERT_NE(grid, nullptr);
+        ClientDataSet& own = *dmExtraSale->cdsEmpProjects;
+        for (own.first(); !own.eof(); own.next())
+            offered << F(own, "DESCRIPTION").asString();
+        own.first();
+        for (QPushButton* button : grid->findChildren<QPushButton*>())
+            if (button->text().remove(u'&') == QStringLiteral("Close"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
+    QTest::mouseClick(frame.btnSelectEmpProject, Qt::LeftButton);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Clinic")});
+    EXPECT_EQ(frame.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(F(projects, "PROJECT_ID").asLargeInt(), 2);
+}
+
+TEST_F(JobCostWindow, TheEmployeeBoxShowsHisProjectsAndTheirJobs)
+{
+    jc.execute(QStringLiteral("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION, BRANCH_ID, ORIGINATOR, CLOSED) VALUES (2, 'Clinic', 1, 1, 0)"));
+    jc.execute(QStringLiteral("INSERT INTO JOBS (JOB_ID, PROJECT_ID, DESCRIPTION, CLOSED) VALUES (20, 2, 'Plumbing', 0)"));
+    jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID, CLOSED) VALUES (2, 2, 0)"));
+    dmExtraSale->cdsProjects->refresh();
+    window->show();
+    click(3);
+    auto& frame = this->frame<TfrProjectJobs>();
+    ClientDataSet& jobs = *dmExtraSale->cdsJobsByProject;
+    frame.cbEmployee->setFocus();
+    for (int i = 0; i < frame.cbEmployee->count() && frame.cbEmployee->currentData().toInt() != 2; ++i)
+        QTest::keyClick(frame.cbEmployee, Qt::Key_Down);
+    ASSERT_EQ(frame.cbEmployee->currentData().toInt(), 2);
+    EXPECT_EQ(frame.grdProjects->tableModel()->rowCount(), 1);
+    EXPECT_EQ(F(jobs, "JOB_ID").asLargeInt(), 20);
+    QTest::keyClick(frame.cbEmployee, Qt::Key_Delete);
+    EXPECT_EQ(frame.grdProjects->tableModel()->rowCount(), 2);
+}
