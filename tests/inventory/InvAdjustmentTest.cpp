@@ -1039,8 +1039,10 @@ TEST_F(AdjustmentFrame, AStoreOfALongNameShowsWhole)
     book.report().cdsStoreLu->refresh();
     const auto shownWhole = [&name](DBLookupComboBox* box) {
         choose(box, name);
-        QApplication::processEvents();
-        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(name)) << box->objectName().toStdString();
+        // The window lays itself out again level by level as the box grows.
+        const int needed = box->fontMetrics().horizontalAdvance(name);
+        QTest::qWaitFor([&] { return box->width() >= needed; }, 2000);
+        EXPECT_GE(box->width(), needed) << box->objectName().toStdString();
     };
     {
         const Workbook workbook("actadjusment");
