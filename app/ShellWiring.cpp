@@ -1,6 +1,9 @@
 #include "app/ShellWiring.h"
 
 #include "banking/ui/BankDetailFrame.h"
+#include "banking/ui/BankTransFrame.h"
+#include "banking/ui/BanksFrame.h"
+#include "banking/ui/ChecksFrame.h"
 #include "banking/ui/CurrencyDetailFrame.h"
 #include "configuration/ui/AccPeriodConfigFrame.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
@@ -69,6 +72,9 @@ void WireShell()
     FrameRegistry::Register<TfrCompanyWideConfig>(
         [](QWidget* frame) { return static_cast<TfrCompanyWideConfig*>(frame)->OkToClose(false) != 2; });
     FrameRegistry::Register<TfrBankDetail>();
+    FrameRegistry::Register<TfrBanks>();
+    FrameRegistry::Register<TfrChecks>();
+    FrameRegistry::Register<TfrBankTrans>();
     FrameRegistry::Register<TfrCurrencyDetail>();
     FrameRegistry::Register<TfrCustomerDetail>();
     FrameRegistry::Register<TfrVendorDetail>();

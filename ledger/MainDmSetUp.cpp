@@ -411,6 +411,8 @@ void TdmMain::SetUpCodeTables()
 void TdmMain::SetUpLookupFields()
 {
     addLookup(cdsJournals, "Status", FieldType::String, 50, "POSTED", lookupList(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
+    addLookup(cdsBanks, "Currency", FieldType::String, 100, "CURRENCY_ID", lookupList(&TdmReport::cdsCurrenLu), "CURRENCY_ID",
+              "DESCRIPTION");
     addLookup(cdsJournals, "PeriodName", FieldType::String, 50, "PERIOD", cdsPeriodLu, "END_DATE", "DESCRIPTION");
     addLookup(cdsJournals, "Class", FieldType::String, 400, "CLASS_ID", cdsTransClassesxxx, "CLASS_ID", "DESCRIPTION");
     addLookup(cdsJournals, "Ledger", FieldType::String, 400, "LEDGER_ID", cdsTransLedgers, "LEDGER_ID", "DESCRIPTION");

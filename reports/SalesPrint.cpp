@@ -11,6 +11,7 @@
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbQuery.h"
 #include "platform/report/ReportProject.h"
+#include "platform/ui/DialogSeam.h"
 #include "reports/RptShared.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
@@ -539,6 +540,132 @@ QString PrintDocumentToPdfFile(const QString& ReportName, int Kind)
         break;
     }
     return file;
+}
+
+QString CheckVendAddress12(const QString& Address1, const QString& Address2)
+{
+    QString text = Address1.trimmed();
+    if (!Address2.trimmed().isEmpty())
+        text += QStringLiteral(", ") + Address2.trimmed();
+    if (text.startsWith(u','))
+        text = text.mid(1).trimmed();
+    return text;
+}
+
+QString CheckVendCityCont(const QString& City, const QString& State, const QString& Zip, const QString& Country)
+{
+    QString text = City.trimmed();
+    if (!State.trimmed().isEmpty())
+        text += QStringLiteral(", ") + State.trimmed();
+    if (text.startsWith(u','))
+        text = text.mid(1).trimmed();
+    QStringList parts;
+    for (const QString& part : {text, Zip.trimmed(), Country.trimmed()})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(u' ');
+}
+
+namespace {
+// The vendor block of a cheque: its name and address lines.
+void setCheckVendorParams(const QVariant& VendorId)
+{
+    ClientDataSet& vendors = *dmSales->cdsVendors;
+    if (!vendors.active())
+        vendors.open();
+    if (!vendors.locate(QStringLiteral("VENDOR_ID"), VendorId)) {
+        for (const char* name : {"VendorName", "VendAddress12", "VendCityCont"})
+            SetReportParam(name, QString());
+        return;
+    }
+    const auto text = [&vendors](const char* name) { return F(vendors, name).asString(); };
+    ClientDataSet& countries = *dmMis->cdsCountryNames;
+    const QString country = countries.active() ? countries.lookup(QStringLiteral("CONT_ID"), F(vendors, "COUNTRY_CODE").value(),
+                                                                  QStringLiteral("NAME")).toString()
+                                               : QString();
+    SetReportParam("VendorName", text("NAME"));
+    SetReportParam("VendAddress12", CheckVendAddress12(text("ADDRESS1"), text("ADDRESS2")));
+    SetReportParam("VendCityCont", CheckVendCityCont(text("CITY"), text("STATE"), text("ZIP"), country));
+}
+
+// The net pay in words in the bank's currency.
+void setCheckAmountParams(Money Amount, int CurrencyId)
+{
+    SetAmountInWordsParams(Amount, CurrencyId);
+    ClientDataSet& currencies = *dmMain->cdsCurrency;
+    if (!currencies.active())
+        currencies.open();
+    const bool known = currencies.locate(QStringLiteral("CURRENCY_ID"), CurrencyId);
+    if (!known && !ArabicReportFamily())
+        SetReportParam("AmountInWords", NumberToEnglishWords(true, QStringLiteral("Rials;Halala"), Amount.abs()));
+}
+}
+
+namespace {
+// A saved cheque shown as it is is marked printed in the book at once and
+// read again; one being entered or changed carries the mark with its own
+// save, so that its other changes are never written past the cheque's save.
+void markCheckPrinted(ClientDataSet& check)
+{
+    const bool clean = check.state() == DataSetState::Browse && check.changeCount() == 0;
+    if (clean && dmMis->sqlConn.execute(QStringLiteral("UPDATE CHECKS SET PRINTED = 1 WHERE CHECK_ID = :ID"),
+                                        {{QStringLiteral("ID"), F(check, "CHECK_ID").value()}})
+                     == 1) {
+        refreshRecord(check);
+        return;
+    }
+    const bool wasReadOnly = check.readOnly();
+    const auto restore = qScopeGuard([&check, wasReadOnly] { check.setReadOnly(wasReadOnly); });
+    check.setReadOnly(false);
+    const bool browsing = check.state() == DataSetState::Browse;
+    if (browsing)
+        check.edit();
+    F(check, "PRINTED").setAsInteger(1);
+    if (browsing)
+        check.post();
+}
+}
+
+bool CheckMayBeIssued()
+{
+    ClientDataSet& checks = *dmSales->cdsChecks;
+    return checks.active() && !checks.isEmpty() && F(checks, "POSTED").asInteger() == 1 && F(checks, "PRINTED").asInteger() != 1;
+}
+
+bool PrintCheck(const QString& FileName)
+{
+    ClientDataSet& check = *dmSales->cdsChecks;
+    startPayablesDocument(check, *dmSales->cdsCheckItems, PayableFamily);
+    setCheckVendorParams(F(check, "VENDOR_ID").value());
+    ClientDataSet& banks = *dmMain->cdsBanks;
+    if (!banks.active())
+        banks.open();
+    if (!banks.locate(QStringLiteral("BANK_ID"), F(check, "BANK_ID").value()))
+        throw AppError(TranslateMessageText(QStringLiteral("Bank was not found")));
+    SetReportParam("BankName", F(banks, "NAME").asString());
+    SetReportParam("CheckDate", dateText(F(check, "CHECK_DATE")));
+    setCheckAmountParams(F(check, "NET_PAY_AMOUNT").asMoney(), F(banks, "CURRENCY_ID").asInteger());
+    RunReportWithEnglishResources(QStringLiteral("CHECK"), FileName);
+    if (F(check, "PRINTED").asInteger() == 1)
+        return true;
+    if (Dialogs::instance().askYesNoCancel(
+            {}, TranslateMessageText(QStringLiteral("Print out was accepted. If you choose ok, you will not be able to print it again")))
+        != DialogAnswer::Yes)
+        return false;
+    markCheckPrinted(check);
+    return true;
+}
+
+void PrintCheckDetails(const QString& FileName)
+{
+    startPayablesDocument(*dmSales->cdsChecks, *dmSales->cdsCheckItems, PayableFamily);
+    RunReportWithEnglishResources(QStringLiteral("Check Details"), FileName);
+}
+
+void PrintMoneyTransfer(const QString& FileName)
+{
+    startPayablesDocument(*dmSales->cdsBankTrans, *dmSales->cdsBankTransItems, PayableFamily);
+    RunReportWithEnglishResources(QStringLiteral("Electronic Bank Tranfer"), FileName);
 }
 
 void PrintSalesList(const char* Family, const QString& ReportName, const QString& FileName)

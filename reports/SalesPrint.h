@@ -113,5 +113,31 @@ void PrintDebitMemo(const QString& FileName = {});
 // "Go to settings\Print Job pref and set file path and file name" when
 // either is empty.
 QString PrintDocumentToPdfFile(const QString& ReportName, int Kind);
+// The vendor lines of a printed cheque: VendAddress12, the first address
+// line and, when there is one, ", " and the second (no leading ","), and
+// VendCityCont, the city with ", " and the state when there is one, then
+// the zip and the country's name, each after a blank.
+QString CheckVendAddress12(const QString& Address1, const QString& Address2);
+QString CheckVendCityCont(const QString& City, const QString& State, const QString& Zip, const QString& Country);
+// The current cheque of dmSales->cdsChecks (its lines read again unless
+// they are being changed) as the payables report "CHECK": the vendor
+// ("VendorName", VendAddress12, VendCityCont), the bank ("BankName"; "Bank
+// was not found" when the cheque's bank is not among the banks), the date
+// ("CheckDate") and "AmountInWords", the net pay in words in the bank's
+// currency (English words with "Rials;Halala" for a currency that is not in
+// the currency list). Then, while the cheque is not marked printed, asks
+// "Print out was accepted. If you choose ok, you will not be able to print
+// it again": Yes marks a saved cheque printed (PRINTED 1) in the book at
+// once; a cheque being entered or changed takes the mark into its pending
+// changes, saved with it. Returns whether it is marked printed afterwards.
+bool PrintCheck(const QString& FileName = {});
+// Whether "Issue check" is offered for the current cheque: posted and not
+// yet printed.
+bool CheckMayBeIssued();
+// The current cheque with its lines ("Check Details"), and the current
+// bank transfer or card payment of dmSales->cdsBankTrans with its lines
+// ("Electronic Bank Tranfer"), each read again unless being changed.
+void PrintCheckDetails(const QString& FileName = {});
+void PrintMoneyTransfer(const QString& FileName = {});
 // A list report of a family by name ("Customer List", "Vendor List", ...).
 void PrintSalesList(const char* Family, const QString& ReportName, const QString& FileName = {});

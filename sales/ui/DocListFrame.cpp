@@ -11,6 +11,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
 #include "reports/SalesPrint.h"
+#include "sales/ListViews.h"
 #include "sales/PartyRules.h"
 #include "sales/SalesDmShared.h"
 #include "sales/ui/SalesUi.h"
@@ -59,6 +60,10 @@ TDocListFrame::TDocListFrame(ClientDataSet& dataSet, int detailCommand, QWidget*
 
 TDocListFrame::~TDocListFrame()
 {
+    if (QAction* entry = ViewEntry(1); entry && m_notPostedBound) {
+        entry->setChecked(false);
+        entry->setCheckable(false);
+    }
     releaseEntries();
     if (ClearFilterWhenFreed && m_dataSet->active()) {
         m_dataSet->setFilter(QString());
@@ -189,7 +194,7 @@ void TDocListFrame::OpenRecord(bool newRecord, const std::function<void()>& firs
         } else if (DataSet().changeCount() == 0 && !DataSet().isEmpty()) {
             refreshRecord(DataSet());
         }
-        SendCommand(DetailCommand());
+        ShowDetail();
     } catch (const AppError& error) {
         Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
         if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel the updates?"))))
@@ -203,7 +208,7 @@ void TDocListFrame::btnNewClick()
         return;
     InsertDocument();
     showEntries(ListOnlyEntries, false);
-    SendCommand(m_detailCommand);
+    ShowDetail();
 }
 
 void TDocListFrame::btnEditClick()
@@ -212,6 +217,11 @@ void TDocListFrame::btnEditClick()
         return;
     RereadAfterDelete(ItemsDataSet);
     showEntries(ListOnlyEntries, false);
+    ShowDetail();
+}
+
+void TDocListFrame::ShowDetail()
+{
     SendCommand(m_detailCommand);
 }
 
@@ -263,6 +273,25 @@ void TDocListFrame::releaseEntries()
         }
     }
     m_bound.clear();
+}
+
+void TDocListFrame::BindNotPostedView()
+{
+    QAction* entry = ViewEntry(1);
+    if (!entry)
+        return;
+    entry->setCheckable(true);
+    entry->setChecked(false);
+    bindEntry(entry, QStringLiteral("Not Posted"), [this] { ToggleNotPostedView(); });
+    m_notPostedBound = true;
+}
+
+void TDocListFrame::ToggleNotPostedView()
+{
+    m_notPosted = !m_notPosted;
+    ListViews::SetView(DataSet(), ListViews::NotPostedView(), m_notPosted);
+    if (QAction* entry = ViewEntry(1))
+        entry->setChecked(m_notPosted);
 }
 
 void TDocListFrame::ShowPostedBox()

@@ -52,6 +52,10 @@ public:
     // name, or field names with a leading "-" for descending); a column
     // without one leaves the order.
     void DBGrid1TitleClick(const QString& fieldName);
+    // The "Not Posted" view of a list that offers it (BindNotPostedView):
+    // toggles the unposted rows only and flips the entry's check.
+    void ToggleNotPostedView();
+    bool NotPostedShown() const { return m_notPosted; }
 
 protected:
     // The document's items (null for a list of single records) and the
@@ -91,6 +95,9 @@ protected:
     // changes).
     void OpenRecord(bool newRecord, const std::function<void()>& first = {});
     int DetailCommand() const { return m_detailCommand; }
+    // Shows the detail frame: its frame command to the workbook. A list
+    // that also lives outside the workbook shows it its own way there.
+    virtual void ShowDetail();
     // A workbook menu entry (File 4 to 6, View 1 and 2) bound to a handler
     // for the list's life, captioned (translated) and shown; the entry's
     // previous binding is dropped when the list goes.
@@ -99,6 +106,9 @@ protected:
     // when the list goes.
     void releaseEntries();
     void showEntries(const QList<QAction*>& entries, bool visible);
+    // View entry 1 becomes the checkable "Not Posted" view for the list's
+    // life (unchecked again when the list goes).
+    void BindNotPostedView();
     // The workbook's status box shows the list's POSTED as "Posted"
     // (read-only) while the list lives.
     void ShowPostedBox();
@@ -112,4 +122,6 @@ private:
     int m_detailCommand;
     QList<QAction*> m_bound;
     bool m_postedBoxShown = false;
+    bool m_notPostedBound = false;
+    bool m_notPosted = false;
 };

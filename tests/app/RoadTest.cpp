@@ -686,6 +686,49 @@ TEST_P(VendorInvoiceRoad, AnExpenseLineIsSavedAndPosted)
 INSTANTIATE_TEST_SUITE_P(Roads, VendorInvoiceRoad, BothLanguages,
                          [](const auto& info) { return languageName(info.param); });
 
+// ---- A bank.
+
+class BankRoad : public ::testing::TestWithParam<Language> {};
+
+// Banks, New: a bank with its name and account number is refused until it
+// has its currency and its ledger account (picked in the account picker);
+// then it is saved and listed, and the book holds it on that account.
+TEST_P(BankRoad, ABankIsSavedOnlyWithItsCurrencyAndLedgerAccount)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("General"));
+    road.click(QStringLiteral("Banks"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Bank name"), QStringLiteral("Road bank"));
+    road.fill(QStringLiteral("Account number"), QStringLiteral("55667788"));
+    road.click(QStringLiteral("Update"));
+    road.expect(QStringLiteral("You must enter the currency and the General Ledger Bank Account"));
+    road.click(QStringLiteral("OK"));
+    road.pickFromList(QStringLiteral("Currency"), named("Saudi Riyal", "ريال سعودي"));
+    road.click(QStringLiteral("..."));
+    road.waitWindow(QStringLiteral("fmAccSearch"));
+    road.clickItem(QStringLiteral("1005"));
+    road.open(QStringLiteral("1005-00"));
+    road.click(QStringLiteral("Update"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("banks"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> bank = road.bookRows(QStringLiteral(
+        "SELECT B.NAME, B.CURRENCY_ID, A.ACCOUNT_NAME FROM BANKS B JOIN ACCOUNTS A ON A.ACCOUNT_ID = B.GLACCOUNT_ID"
+        " WHERE B.ACCOUNT_NO = '55667788'"));
+    ASSERT_EQ(bank.size(), 1);
+    EXPECT_EQ(bank[0], QStringList({QStringLiteral("Road bank"), QStringLiteral("1"), QStringLiteral("1005-00")}));
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("banks")))
+        listed = listed || (row.contains(QStringLiteral("Road bank")) && row.contains(named("Saudi Riyal", "ريال سعودي")));
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("banks")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, BankRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- The grids of the roads.
 
 class GridsRoad : public ::testing::TestWithParam<Language> {};
@@ -819,7 +862,10 @@ TEST_P(ListTitlesRoad, EveryListShowsItsColumnsUnderWords)
                  {"Inventory", "Stock Shipments", "stock shipments"},
                  {"Purchasing", "Vendor parts", "vendor parts"},
                  {"Purchasing", "Pick up request", "pickup requests"},
-                 {"General", "Shipers", "shippers"}};
+                 {"General", "Shipers", "shippers"},
+                 {"General", "Banks", "banks"},
+                 {"Account Payable", "Cheques", "cheques"},
+                 {"Account Payable", "Electronic Payment", "transfers"}};
     for (const auto& list : lists) {
         road.click(QString::fromLatin1(list.module));
         road.click(QString::fromLatin1(list.entry));

@@ -38,22 +38,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// The report window answered as a user does: to a file, the next PDF of
-// the folder; the files made, in order.
-struct ToPdfFiles : ReportInteraction {
-    QString folder;
-    QStringList files;
-    bool askSetup(ReportSetup& setup, const ReportSystem&) override
-    {
-        setup.destination = ReportDestination::File;
-        setup.fileName = QStringLiteral("%1/print-%2.pdf").arg(folder).arg(files.size() + 1);
-        setup.renderer = nullptr;
-        files << setup.fileName;
-        return true;
-    }
-    bool showStatus(const QString&, const ReportSystem&) override { return true; }
-};
-
 class PrintActions : public ::testing::Test {
 protected:
     void SetUp() override

@@ -35,6 +35,22 @@ struct QuietPrints : ReportInteraction {
     bool showStatus(const QString&, const ReportSystem&) override { return true; }
 };
 
+// The report window answered as a user does: to a file, the next PDF of
+// the folder; the files made, in order.
+struct ToPdfFiles : ReportInteraction {
+    QString folder;
+    QStringList files;
+    bool askSetup(ReportSetup& setup, const ReportSystem&) override
+    {
+        setup.destination = ReportDestination::File;
+        setup.fileName = QStringLiteral("%1/print-%2.pdf").arg(folder).arg(files.size() + 1);
+        setup.renderer = nullptr;
+        files << setup.fileName;
+        return true;
+    }
+    bool showStatus(const QString&, const ReportSystem&) override { return true; }
+};
+
 // The text of a PDF file as pdftotext reads it with the options (page
 // breaks as form feeds; "-raw": the glyphs in the order the file draws
 // them), and its page count as pdfinfo tells it.
