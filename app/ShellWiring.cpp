@@ -1,5 +1,6 @@
 #include "app/ShellWiring.h"
 
+#include "banking/ExchangeRateUpdate.h"
 #include "banking/ui/BankDetailFrame.h"
 #include "banking/ui/BankTransFrame.h"
 #include "banking/ui/BanksFrame.h"
@@ -36,6 +37,7 @@
 #include "purchasing/ui/VendPartFrames.h"
 #include "purchasing/ui/VendorDetailFrame.h"
 #include "ledger/MainDm.h"
+#include "shell/JcMainServices.h"
 #include "ledger/ui/AccTotalsFrames.h"
 #include "ledger/ui/AccDesignForm.h"
 #include "ledger/ui/ChartFrames.h"
@@ -67,6 +69,7 @@ void WireShell()
         if (module)
             ShellModules::Register(module);
     }
+    ShellHooks::UpdateExchangeRates = [] { ExchangeRateUpdate::RunAtStartup(QDate::currentDate()); };
     FrameRegistry::Register<TfrAccPeriodConfig>();
     // The company-wide page keeps the frame (answer 2) or lets it go.
     FrameRegistry::Register<TfrCompanyWideConfig>(
