@@ -6,6 +6,7 @@
 #include "banking/ui/BanksFrame.h"
 #include "banking/ui/ChecksFrame.h"
 #include "banking/ui/CurrencyDetailFrame.h"
+#include "banking/ui/CurrencyFrame.h"
 #include "configuration/ui/AccPeriodConfigFrame.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
 #include "configuration/ui/NewCompWizardForm.h"
@@ -79,6 +80,7 @@ void WireShell()
     FrameRegistry::Register<TfrChecks>();
     FrameRegistry::Register<TfrBankTrans>();
     FrameRegistry::Register<TfrCurrencyDetail>();
+    FrameRegistry::Register<TfrCurrency>();
     FrameRegistry::Register<TfrCustomerDetail>();
     FrameRegistry::Register<TfrVendorDetail>();
     FrameRegistry::Register<TfrVendors>();

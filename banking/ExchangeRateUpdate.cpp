@@ -8,6 +8,7 @@
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
@@ -258,6 +259,34 @@ int ApplyRates(const QList<TRateProposal>& rates, const QDate& today)
     refreshDataSet(dmMain->cdsXchngRates);
     refreshDataSet(dmMis->cdsGlobalConfigData);
     return changed;
+}
+
+TUpdateSchedule UpdateSchedule()
+{
+    TUpdateSchedule schedule;
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT STATUS, ST_GROUP FROM GLOBAL_CONFIG_DATA WHERE DESCRIPTION = :D"));
+    query.setParam(QStringLiteral("D"), QString::fromLatin1(OptionName));
+    query.open();
+    if (!query.eof()) {
+        if (query.value(0).toInt() > 0)
+            schedule.LastUpdate = fromDayNumber(query.value(0).toInt());
+        schedule.IntervalDays = query.value(1).toInt();
+    }
+    return schedule;
+}
+
+void SaveInterval(int days)
+{
+    if (days < 1 || days > 32767)
+        throw AppError(TranslateMessageText(QStringLiteral("The number is not correct")));
+    DbConnection& connection = dmMis->sqlConn;
+    QVariantMap params{{QStringLiteral("D"), QString::fromLatin1(OptionName)}, {QStringLiteral("G"), days}};
+    DbTransactionScope scope(connection);
+    if (connection.execute(QStringLiteral("UPDATE GLOBAL_CONFIG_DATA SET ST_GROUP = :G WHERE DESCRIPTION = :D"), params, scope.id()) == 0)
+        connection.execute(QStringLiteral("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES (:D, 0, :G)"), params,
+                           scope.id());
+    scope.commit();
+    refreshDataSet(dmMis->cdsGlobalConfigData);
 }
 
 bool RateEditingIsAllowed()

@@ -65,6 +65,17 @@ QList<TRateProposal> ProposeRates(const QList<TFeedRate>& feed);
 // transaction or none. Refreshes the rate dataset. Returns the rates changed.
 int ApplyRates(const QList<TRateProposal>& rates, const QDate& today);
 
+// The option row "UpdatingXchngRate" as stored: the day of the last update
+// (invalid when never) and the days between updates (72 when missing).
+struct TUpdateSchedule {
+    QDate LastUpdate;
+    int IntervalDays = 72;
+};
+TUpdateSchedule UpdateSchedule();
+// Stores the days between updates (1 to 32767, else AppError "The number is
+// not correct"); the day of the last update stays.
+void SaveInterval(int days);
+
 // The user may change the rate table: a SECURITY_LEVEL above 1, the head of
 // his department, the branch manager or the database administrator.
 bool RateEditingIsAllowed();

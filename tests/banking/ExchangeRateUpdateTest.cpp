@@ -5,14 +5,20 @@
 // peer that ./test.sh starts (scripts/testpeers.sh) and are skipped without it.
 
 #include "banking/ExchangeRateUpdate.h"
+#include "banking/ui/ShortCurrencyForm.h"
+#include "foundation/Translate.h"
 #include "foundation/NetTransfer.h"
 #include "ledger/MainDm.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/ledger/LedgerBook.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -275,4 +281,42 @@ TEST_F(RateUpdate, TheUnattendedRunNeedsTheEditRightAndAppliesOnlyRatesWithinThe
                                       QStringLiteral("0.0245"), QStringLiteral("none")}));
     EXPECT_EQ(auditRows(), 2);
     EXPECT_EQ(status(), toDayNumber(Today));
+}
+
+TEST_F(RateUpdate, InArabicTheRateTableShowsTheProposalsRightToLeftAndSavesThem)
+{
+    if (!peerRunning())
+        GTEST_SKIP() << "The test network peer is not running (./test.sh starts it)";
+    NetTransfer::setTrustedCaFile(env("ORBLEK_TEST_PEER_CA"));
+    SetFeedAddress(served(Document.join(u'\n').toUtf8()));
+    book.fixture.home().home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    {
+        TfmShortCurrency form;
+        form.show();
+        EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
+        EXPECT_EQ(form.windowTitle(), TranslateCaption(QStringLiteral("Currency rates form")));
+        EXPECT_NE(form.windowTitle(), QStringLiteral("Currency rates form"));
+        EXPECT_EQ(form.btnUpdXchngRate->text(), TranslateCaption(QStringLiteral("Update rates")));
+        // Opening the form changes nothing.
+        EXPECT_EQ(status(), toDayNumber(LastUpdate));
+        EXPECT_FALSE(form.btnUpdate->isEnabled());
+        QTest::mouseClick(form.btnUpdXchngRate, Qt::LeftButton);
+        QStringList proposed;
+        for (int row = 0; row < form.DBGrid1->rowCount(); ++row)
+            if (!form.DBGrid1->item(row, 3)->text().isEmpty())
+                proposed << form.DBGrid1->item(row, 3)->text();
+        // The dirham, the franc, the euro and the new dollar row (outside
+        // the band: marked).
+        EXPECT_EQ(proposed.size(), 4) << proposed.join(u' ').toStdString();
+        EXPECT_TRUE(proposed.contains(QLocale().toString(4.5906, 'f', 4))) << proposed.join(u' ').toStdString();
+        EXPECT_TRUE(proposed.contains(QLocale().toString(3.6725, 'f', 4) + QStringLiteral(" !"))) << proposed.join(u' ').toStdString();
+        EXPECT_EQ(allRates(), StoredRates);
+        ASSERT_TRUE(form.btnUpdate->isEnabled());
+        QTest::mouseClick(form.btnUpdate, Qt::LeftButton);
+        EXPECT_FALSE(form.isVisible());
+    }
+    book.fixture.home().home.endTranslation();
+    EXPECT_EQ(allRates(), (QStringList{QStringLiteral("1.0000"), QStringLiteral("4.5906"), QStringLiteral("4.0071"),
+                                      QStringLiteral("0.0245"), QStringLiteral("3.6725")}));
+    EXPECT_EQ(status(), toDayNumber(QDate::currentDate()));
 }
