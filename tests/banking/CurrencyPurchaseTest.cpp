@@ -3,6 +3,7 @@
 // voucher; a failure at the last balance leaves nothing behind.
 
 #include "banking/CurrencyPurchase.h"
+#include "banking/ui/CurrencyDetailFrame.h"
 #include "foundation/Globals.h"
 #include "general_ledger/JournalPosting.h"
 #include "ledger/MainDm.h"
@@ -13,6 +14,12 @@
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/general_ledger/JournalBook.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using CurrencyPurchase::TPurchase;
@@ -128,4 +135,44 @@ TEST_F(CurrencyPurchaseTest, AFailureAtTheLastBalanceLeavesNoVoucherAndNoBalance
     EXPECT_EQ(vouchers(), vouchersBefore);
     EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS WHERE ACCOUNT_ID IN (%1, %2)").arg(destination).arg(gainLoss)), 0);
     EXPECT_EQ(marchCells(), before);
+}
+
+TEST_F(CurrencyPurchaseTest, ThePurchasePanelOfTheRecordReadsTheTypedAmountsAndWritesTheVoucher)
+{
+    ASSERT_TRUE(j.book.dm().cdsCurrency->locate(QStringLiteral("CURRENCY_ID"), 2));
+    TfrCurrencyDetail frame(nullptr);
+    frame.show();
+    EXPECT_FALSE(frame.pnlMoneyTrans->isVisible());
+    QTest::mouseClick(frame.CheckBox1, Qt::LeftButton, {}, QPoint(4, frame.CheckBox1->height() / 2));
+    ASSERT_TRUE(frame.pnlMoneyTrans->isVisible());
+    QCoreApplication::processEvents(); // the panel laid out, as before the user's next click
+    const auto retype = [](QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    };
+    retype(frame.edLocAmount, QStringLiteral("1,000"));
+    frame.dbluSrcBank->setFocus();
+    QTest::keyClick(frame.dbluSrcBank, Qt::Key_Down);   // City Bank
+    frame.dbluDstBank->setFocus();
+    QTest::keyClick(frame.dbluDstBank, Qt::Key_Down);
+    QTest::keyClick(frame.dbluDstBank, Qt::Key_Down);   // Euro Bank
+    retype(frame.edRate, QStringLiteral("4.1"));
+    const int before = vouchers();
+    ASSERT_TRUE(frame.btnConvert->isVisible());
+    ASSERT_TRUE(frame.btnConvert->isEnabled());
+    {
+        retype(frame.edNewAmuont, QStringLiteral("8OO"));
+        ScopedDialogScript script({{DialogKind::Error, QStringLiteral("The number is not correct: 8OO")}});
+        QTest::mouseClick(frame.btnConvert, Qt::LeftButton);
+        script->verifyFinished();
+        EXPECT_EQ(vouchers(), before);
+    }
+    retype(frame.edNewAmuont, QStringLiteral("800"));
+    ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Review and post the created journal voucher")}});
+    QTest::mouseClick(frame.btnConvert, Qt::LeftButton);
+    script->verifyFinished();
+    EXPECT_EQ(vouchers(), before + 1);
+    EXPECT_EQ(marchCells(), (QList<Money>{money("800"), money("200"), money("-1000")}));
 }
