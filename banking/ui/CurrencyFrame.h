@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sales/ui/DocListFrame.h"
+#include "banking/ui/RecordListFrame.h"
 
 class QPushButton;
 
@@ -10,21 +10,12 @@ class QPushButton;
 // "Currency" shows the list in the modal host). "Update rates" opens the
 // rate table form when the company has a credit card or two currencies.
 // Close leaves the workbook's frames or closes the host.
-class TfrCurrency : public TDocListFrame {
+class TfrCurrency : public TRecordListFrame {
     Q_OBJECT
 public:
     explicit TfrCurrency(QWidget* owner = nullptr);
 
     QPushButton* btnUpdXchngRate; // "Update rates"
 
-    void btnNewClick() override;
-    void btnEditClick() override;
     void btnUpdXchngRateClick();
-    void btnBackClick();
-
-protected:
-    void ShowDetail() override;
-
-private:
-    bool inWorkbook() const;
 };

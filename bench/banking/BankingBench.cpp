@@ -15,6 +15,7 @@
 #include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
+#include "bench/support/BenchModules.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
 #include "foundation/ApplicData.h"
@@ -41,14 +42,9 @@ using BenchRaw::RawStatement;
 namespace {
 constexpr qint64 SourceAccount = 1001, DestinationAccount = 1002, GainLossAccount = 1003;
 
-int yearStart()
-{
-    return toDayNumber(QDate(QDate::currentDate().year(), 1, 1));
-}
-
 QDate firstPeriod()
 {
-    return QDate(QDate::currentDate().year(), 1, 31);
+    return BenchMonthEnd(QDate(QDate::currentDate().year(), 1, 1));
 }
 
 void connectBook(DbConnection& connection, const QString& file)
@@ -80,7 +76,7 @@ void makeBook(const QString& file)
                            {{QStringLiteral("A"), id}, {QStringLiteral("N"), QStringLiteral("%1-01").arg(financial)},
                             {QStringLiteral("F"), financial}});
         connection.execute(QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START) VALUES (:A, :Y)"),
-                           {{QStringLiteral("A"), id}, {QStringLiteral("Y"), yearStart()}});
+                           {{QStringLiteral("A"), id}, {QStringLiteral("Y"), BenchYearStart()}});
     }
     for (const auto& [bank, account] : {std::pair(1, SourceAccount), std::pair(2, DestinationAccount)})
         connection.execute(QStringLiteral("INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO, GLACCOUNT_ID) VALUES (:B, :N, :N, :A)"),
@@ -88,44 +84,14 @@ void makeBook(const QString& file)
                             {QStringLiteral("A"), account}});
     connection.execute(QStringLiteral("UPDATE OR INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('JOURNAL_VOUCHERS', 1)"
                                       " MATCHING (TABLE_NAME)"));
-    const QDate start(QDate::currentDate().year(), 1, 1);
-    QString columns = QStringLiteral("FISCAL_YEAR_START, ACTIVE_PERIOD, PERIOD_COUNT, YEAR_IS_CLOSED");
-    QString values = QStringLiteral(":START, :FIRST, 12, 0");
-    QVariantMap params{{QStringLiteral("START"), yearStart()}, {QStringLiteral("FIRST"), firstPeriod()}};
-    for (int n = 1; n <= 12; ++n) {
-        columns += QStringLiteral(", PERIOD%1_END_DATE").arg(n);
-        values += QStringLiteral(", :E%1").arg(n);
-        params.insert(QStringLiteral("E%1").arg(n), start.addMonths(n).addDays(-1));
-    }
-    connection.execute(QStringLiteral("INSERT INTO FISCAL_YEAR_PERIODS (%1) VALUES (%2)").arg(columns, values), params);
-    for (int n = 1; n <= 12; ++n)
-        for (int branch : {0, 1})
-            connection.execute(QStringLiteral("INSERT INTO BRANCH_PERIODS (END_DATE, BRANCH_ID, FISCAL_YEAR_START, SHUT_DOWN)"
-                                              " VALUES (:END, :B, :START, 0)"),
-                               {{QStringLiteral("END"), start.addMonths(n).addDays(-1)}, {QStringLiteral("B"), branch},
-                                {QStringLiteral("START"), yearStart()}});
+    AddBenchYear(connection);
 }
 
 void openModules(const QString& file)
 {
-    OpenBenchLogin(file);
-    dmReport = new TdmReport;
-    dmReport->LoadEngSetUpData();
-    dmReport->AdminLoadLookUpData(-1);
-    dmMain = new TdmMain;
-    dmMain->DataModuleCreate();
-    Globals::PrefRec.Acc.ActivePostingyear = yearStart();
+    OpenBenchLedgerModules(file);
+    Globals::PrefRec.Acc.ActivePostingyear = BenchYearStart();
     Globals::PrefRec.Acc.ActivePostingPeriod = toDayNumber(firstPeriod());
-}
-
-void closeModules()
-{
-    delete dmMain;
-    dmMain = nullptr;
-    delete dmReport;
-    dmReport = nullptr;
-    delete dmMis;
-    dmMis = nullptr;
 }
 
 // Every code of the country-currency list with a rate of run n, the dirham
@@ -187,7 +153,7 @@ int main(int argc, char** argv)
     // dirham's and the euro's linked to their currencies.
     for (const QString& file : {rawFile, oursFile}) {
         openModules(file);
-        closeModules();
+        CloseBenchModules();
         DbConnection connection;
         connectBook(connection, file);
         connection.execute(QStringLiteral("UPDATE CURRENCY_RATES SET CURRENCY_ID = 1, XCHNG_RATE = 1 WHERE ISO_CURR_ID = 784"));
@@ -212,7 +178,7 @@ int main(int argc, char** argv)
             CurrencyPurchase::WriteCurrencyPurchaseVoucher(purchase);
         oursPurchase = timer.nsecsElapsed();
     }
-    closeModules();
+    CloseBenchModules();
 
     qint64 rawUpdate = 0, rawPurchase = 0;
     {
@@ -254,7 +220,7 @@ int main(int argc, char** argv)
             keyIn->commit(fb.status());
             fb.check();
             ITransaction* in = fb.startTransaction();
-            header.bind({{QStringLiteral("ID"), id}, {QStringLiteral("P"), firstPeriod()}, {QStringLiteral("Y"), yearStart()},
+            header.bind({{QStringLiteral("ID"), id}, {QStringLiteral("P"), firstPeriod()}, {QStringLiteral("Y"), BenchYearStart()},
                          {QStringLiteral("AT"), QDate::currentDate()}, {QStringLiteral("D"), description}});
             header.execute(in);
             int no = 0;
