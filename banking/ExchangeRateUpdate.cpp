@@ -261,6 +261,25 @@ int ApplyRates(const QList<TRateProposal>& rates, const QDate& today)
     return changed;
 }
 
+void SetRate(int isoId, Money rate)
+{
+    if (rate.raw() <= 0)
+        throw AppError(TranslateMessageText(QStringLiteral("The number is not correct")));
+    TRateProposal change;
+    change.IsoId = isoId;
+    change.NewRate = rate;
+    const QVariant stored = dmMain->cdsXchngRates->opened().lookup(QStringLiteral("ISO_CURR_ID"), isoId, QStringLiteral("XCHNG_RATE"));
+    change.OldRate = moneyOf(stored);
+    try {
+        DbTransactionScope scope(dmMis->sqlConn);
+        writeRate(dmMis->sqlConn, scope.id(), change, currentEmployee());
+        scope.commit();
+    } catch (const AppError& error) {
+        throw AppError(TranslateMessageText(QStringLiteral("Failed to change the exchange rate")) + u'\n' + error.message());
+    }
+    refreshDataSet(dmMain->cdsXchngRates);
+}
+
 TUpdateSchedule UpdateSchedule()
 {
     TUpdateSchedule schedule;

@@ -76,6 +76,12 @@ TUpdateSchedule UpdateSchedule();
 // not correct"); the day of the last update stays.
 void SaveInterval(int days);
 
+// A rate set by hand on the currency's record: the rate row of isoId takes
+// rate (above 0, else "The number is not correct") with its audit row, in
+// one transaction; the day of the last update stays. A row the database
+// refuses raises "Failed to change the exchange rate" with its reason.
+void SetRate(int isoId, Money rate);
+
 // The user may change the rate table: a SECURITY_LEVEL above 1, the head of
 // his department, the branch manager or the database administrator.
 bool RateEditingIsAllowed();

@@ -2,6 +2,7 @@
 
 #include "banking/CurrencyPurchase.h"
 #include "banking/CurrencyRecord.h"
+#include "banking/ExchangeRateUpdate.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "ledger/MainDm.h"
@@ -36,10 +37,10 @@ Field& field(ClientDataSet& dataSet, const char* name)
 
 // An amount typed in the interface's number format; refused when it does
 // not read as one.
-Money typedAmount(const QLineEdit* edit)
+Money typedNumber(const QString& text)
 {
     const QLocale locale;
-    const QString typed = edit->text().trimmed();
+    const QString typed = text.trimmed();
     bool ok = false;
     locale.toDouble(typed, &ok);
     QString plain;
@@ -57,6 +58,11 @@ Money typedAmount(const QLineEdit* edit)
     if (!ok || !Money::tryParse(plain, value))
         throw AppError(TranslateMessageText(QStringLiteral("The number is not correct")) + QStringLiteral(": ") + typed);
     return value;
+}
+
+Money typedAmount(const QLineEdit* edit)
+{
+    return typedNumber(edit->text());
 }
 
 void fillBanks(QComboBox* box)
@@ -128,6 +134,9 @@ TfrCurrencyDetail::TfrCurrencyDetail(QWidget* owner) : TRecordFrame(*dmMain->cds
     edCurren->setObjectName(QStringLiteral("edCurren"));
     edCurren->setReadOnly(true);
     exchange->addRow(new QLabel(QStringLiteral("Local amount / Equivalent foreign currency amount"), exchange->parentWidget()), edCurren);
+    Button1 = new QPushButton(QStringLiteral("Set exchange rate"), exchange->parentWidget());
+    Button1->setObjectName(QStringLiteral("Button1"));
+    exchange->addRow(Button1);
 
     btnDelete = new QPushButton(QStringLiteral("&Delete"), this);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
@@ -137,6 +146,7 @@ TfrCurrencyDetail::TfrCurrencyDetail(QWidget* owner) : TRecordFrame(*dmMain->cds
     connect(ComboBox1, &QComboBox::activated, this, [this](int position) { runFormAction([=, this] { ComboBox1Click(position); }); });
     connect(CheckBox1, &QCheckBox::toggled, this, &TfrCurrencyDetail::CheckBox1Click);
     connect(btnConvert, &QPushButton::clicked, this, [this] { runFormAction([this] { btnConvertClick(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { runFormAction([this] { Button1Click(); }); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDeleteClick(); }); });
     const auto previous = source()->onDataChange;
     source()->onDataChange = [this, previous](DataSource& s, const Field* f) {
@@ -220,4 +230,21 @@ void TfrCurrencyDetail::btnConvertClick()
     setEnabled(true);
     Dialogs::instance().showMessage(DialogKind::Information, TranslateMessageText(QStringLiteral("PROGRESS...")),
                                     TranslateMessageText(QStringLiteral("Review and post the created journal voucher")));
+}
+
+void TfrCurrencyDetail::Button1Click()
+{
+    const int id = field(records(), "CURRENCY_ID").asInteger();
+    if (id <= 0)
+        return;
+    DialogSeam& dialogs = Dialogs::instance();
+    if (!dialogs.askYesNo({}, TranslateMessageText(QStringLiteral("Sure to change the exchange rate?"))))
+        return;
+    const QString answer = dialogs.inputText(TranslateMessageText(QStringLiteral("Enter Rate")),
+                                             TranslateMessageText(QStringLiteral("Enter a new exchange rate: ")), edCurren->text());
+    const QVariant iso = dmMain->cdsXchngRates->opened().lookup(QStringLiteral("CURRENCY_ID"), id, QStringLiteral("ISO_CURR_ID"));
+    if (iso.isNull())
+        return;
+    ExchangeRateUpdate::SetRate(iso.toInt(), typedNumber(answer));
+    recordChanged();
 }

@@ -23,6 +23,7 @@ public:
 
     QComboBox* ComboBox1;         // the fixed currency list
     QLineEdit* edCurren;          // the rate, read only
+    QPushButton* Button1;         // "Set exchange rate"
     QPushButton* btnDelete;
     QCheckBox* CheckBox1;         // "Convert and move currency between account"
     QWidget* pnlMoneyTrans;
@@ -37,6 +38,7 @@ public:
     void CheckBox1Click(bool checked);
     void btnConvertClick();
     void btnDeleteClick();
+    void Button1Click();
 
 protected:
     bool saveRecord() override;

@@ -50,6 +50,8 @@ TfmShortCurrency::TfmShortCurrency(QWidget* parent) : LanguageDialog(parent)
     Edit1->setReadOnly(true);
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
+    edAddress = new QLineEdit(this);
+    edAddress->setObjectName(QStringLiteral("edAddress"));
     BitBtn2 = new QPushButton(QStringLiteral("Save"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     auto* interval = new QHBoxLayout;
@@ -57,6 +59,7 @@ TfmShortCurrency::TfmShortCurrency(QWidget* parent) : LanguageDialog(parent)
     interval->addWidget(BitBtn2);
     schedule->addRow(QStringLiteral("Last update"), Edit1);
     schedule->addRow(QStringLiteral("update duration"), interval);
+    schedule->addRow(QStringLiteral("Rates document address"), edAddress);
     layout->addLayout(schedule);
     auto* buttons = new QHBoxLayout;
     btnUpdXchngRate = new QPushButton(QStringLiteral("Update rates"), this);
@@ -73,6 +76,7 @@ TfmShortCurrency::TfmShortCurrency(QWidget* parent) : LanguageDialog(parent)
     btnUpdXchngRate->setEnabled(editing);
     BitBtn2->setEnabled(editing);
     Edit2->setReadOnly(!editing);
+    edAddress->setReadOnly(!editing);
     btnUpdate->setEnabled(false);
     connect(btnUpdXchngRate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnUpdXchngRateClick(); }); });
     connect(btnUpdate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnUpdateClick(); }); });
@@ -121,6 +125,7 @@ void TfmShortCurrency::showSchedule()
     const TUpdateSchedule schedule = UpdateSchedule();
     Edit1->setText(schedule.LastUpdate.isValid() ? QLocale().toString(schedule.LastUpdate, QLocale::ShortFormat) : QString());
     Edit2->setText(QLocale().toString(schedule.IntervalDays));
+    edAddress->setText(FeedAddress());
 }
 
 void TfmShortCurrency::btnUpdXchngRateClick()
@@ -153,6 +158,10 @@ void TfmShortCurrency::BitBtn2Click()
     const int days = QLocale().toInt(Edit2->text().trimmed(), &ok);
     if (!ok)
         throw AppError(TranslateMessageText(QStringLiteral("The number is not correct")));
+    const QString address = edAddress->text().trimmed();
+    if (!address.isEmpty() && !address.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
+        throw AppError(TranslateMessageText(QStringLiteral("Not an HTTPS address: ")) + address);
     SaveInterval(days);
+    SetFeedAddress(address);
     showSchedule();
 }

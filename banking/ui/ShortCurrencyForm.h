@@ -10,7 +10,8 @@ class QTableWidget;
 // The rate table form ("Currency rates form"): every ISO currency's rate
 // with its link, the day of the last update and the days between updates.
 // "Update rates" fetches the daily rates document and shows the proposed
-// rates beside the stored ones, marking those that move more than 20 %;
+// rates beside the stored ones (the document's address is kept with the
+// interval), marking those that move more than 20 %;
 // "&Update" applies them all; "&Cancel" closes leaving the rates as they
 // are. Opening the form changes nothing. The buttons that change data need
 // the rate table's edit right.
@@ -22,7 +23,8 @@ public:
     QTableWidget* DBGrid1;
     QLineEdit* Edit1;         // "Last update"
     QLineEdit* Edit2;         // "update duration"
-    QPushButton* BitBtn2;     // saves the interval
+    QLineEdit* edAddress;     // the rates document's https address
+    QPushButton* BitBtn2;     // saves the interval and the address
     QPushButton* btnUpdXchngRate;
     QPushButton* btnUpdate;
     QPushButton* btnCancel;

@@ -2,6 +2,7 @@
 // link moves only with a save that reached the database.
 
 #include "banking/CurrencyRecord.h"
+#include "banking/ui/CurrencyDetailFrame.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -9,6 +10,10 @@
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/ledger/LedgerBook.h"
 
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +41,7 @@ protected:
         book.conn().execute(QStringLiteral("UPDATE CURRENCY_RATES SET CURRENCY_ID = 1 WHERE ISO_CURR_ID = 682"));
         book.conn().execute(QStringLiteral("UPDATE CURRENCY_RATES SET CURRENCY_ID = 2 WHERE ISO_CURR_ID = 978"));
         currencies().refresh();
+        book.dm().cdsXchngRates->opened().refresh();
         ASSERT_TRUE(currencies().locate(QStringLiteral("CURRENCY_ID"), 2));
     }
     ClientDataSet& currencies() { return *book.dm().cdsCurrency; }
@@ -115,4 +121,30 @@ TEST_F(CurrencyRecordTest, TheCompanyCurrencyWithoutGainLossCategoryIsSavedWithO
     CurrencyRecord::DeleteCurrency();
     EXPECT_EQ(links(), QStringLiteral("682:1"));
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM CURRENCY")).toInt(), 1);
+}
+
+TEST_F(CurrencyRecordTest, SetExchangeRateStoresTheTypedRateWithItsAuditRow)
+{
+    TfrCurrencyDetail frame(nullptr);
+    frame.show();
+    const struct {
+        const char* typed;
+        const char* stored;
+        const char* refusal; // empty: accepted
+    } cases[] = {{"4.1", "4.1000", ""}, {"abc", "4.1000", "The number is not correct"}, {"0", "4.1000", "The number is not correct"}};
+    for (const auto& c : cases) {
+        QList<DialogStep> steps{{DialogKind::YesNo, QStringLiteral("Sure to change the exchange rate?"), DialogAnswer::Yes},
+                                {DialogKind::Input, QStringLiteral("Enter a new exchange rate"), DialogAnswer::Ok,
+                                 QString::fromLatin1(c.typed)}};
+        if (*c.refusal)
+            steps.append({DialogKind::Error, QString::fromLatin1(c.refusal)});
+        ScopedDialogScript script(steps);
+        QTest::mouseClick(frame.Button1, Qt::LeftButton);
+        script->verifyFinished();
+        EXPECT_EQ(book.value(QStringLiteral("SELECT CAST(XCHNG_RATE AS VARCHAR(20)) FROM CURRENCY_RATES WHERE ISO_CURR_ID = 978")).toString(),
+                  QString::fromLatin1(c.stored))
+            << c.typed;
+    }
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM AUDIT_LOG WHERE RECORD_KEY = '978'")).toInt(), 1);
+    EXPECT_EQ(frame.edCurren->text(), QLocale().toString(4.1, 'f', 4));
 }

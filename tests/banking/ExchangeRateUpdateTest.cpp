@@ -288,11 +288,16 @@ TEST_F(RateUpdate, InArabicTheRateTableShowsTheProposalsRightToLeftAndSavesThem)
     if (!peerRunning())
         GTEST_SKIP() << "The test network peer is not running (./test.sh starts it)";
     NetTransfer::setTrustedCaFile(env("ORBLEK_TEST_PEER_CA"));
-    SetFeedAddress(served(Document.join(u'\n').toUtf8()));
+    const QString address = served(Document.join(u'\n').toUtf8());
     book.fixture.home().home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
     {
         TfmShortCurrency form;
         form.show();
+        // The document's address kept with the interval.
+        form.edAddress->setFocus();
+        QTest::keyClicks(form.edAddress, address);
+        QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+        EXPECT_EQ(FeedAddress(), address);
         EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
         EXPECT_EQ(form.windowTitle(), TranslateCaption(QStringLiteral("Currency rates form")));
         EXPECT_NE(form.windowTitle(), QStringLiteral("Currency rates form"));
