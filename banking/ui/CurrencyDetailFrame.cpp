@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 // The fixed currency list: CURRENCY_ID is the chosen position.
@@ -219,15 +220,13 @@ void TfrCurrencyDetail::btnConvertClick()
     // The window is busy while the voucher is written.
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    {
+        const auto idle = qScopeGuard([this] {
+            QApplication::restoreOverrideCursor();
+            setEnabled(true);
+        });
         CurrencyPurchase::WriteCurrencyPurchaseVoucher(purchase);
-    } catch (const AppError&) {
-        QApplication::restoreOverrideCursor();
-        setEnabled(true);
-        throw;
     }
-    QApplication::restoreOverrideCursor();
-    setEnabled(true);
     Dialogs::instance().showMessage(DialogKind::Information, TranslateMessageText(QStringLiteral("PROGRESS...")),
                                     TranslateMessageText(QStringLiteral("Review and post the created journal voucher")));
 }

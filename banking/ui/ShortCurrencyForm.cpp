@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -130,17 +131,14 @@ void TfmShortCurrency::showSchedule()
 
 void TfmShortCurrency::btnUpdXchngRateClick()
 {
+    // The window is busy while the document comes.
     btnUpdXchngRate->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        m_proposals = FetchProposals();
-    } catch (...) {
+    const auto idle = qScopeGuard([this] {
         QApplication::restoreOverrideCursor();
         btnUpdXchngRate->setEnabled(true);
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-    btnUpdXchngRate->setEnabled(true);
+    });
+    m_proposals = FetchProposals();
     btnUpdate->setEnabled(!m_proposals.isEmpty());
     showRates();
 }
