@@ -1,11 +1,13 @@
 #include "app/ShellWiring.h"
 
+#include "banking/ExchangeRateUpdate.h"
 #include "banking/ui/BankDetailFrame.h"
 #include "banking/ui/BankTransFrame.h"
 #include "banking/ui/BanksFrame.h"
 #include "banking/ui/CheckDetailFrame.h"
 #include "banking/ui/ChecksFrame.h"
 #include "banking/ui/CurrencyDetailFrame.h"
+#include "banking/ui/CurrencyFrame.h"
 #include "configuration/ui/AccPeriodConfigFrame.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
 #include "configuration/ui/NewCompWizardForm.h"
@@ -37,6 +39,7 @@
 #include "purchasing/ui/VendPartFrames.h"
 #include "purchasing/ui/VendorDetailFrame.h"
 #include "ledger/MainDm.h"
+#include "shell/JcMainServices.h"
 #include "ledger/ui/AccTotalsFrames.h"
 #include "ledger/ui/AccDesignForm.h"
 #include "ledger/ui/ChartFrames.h"
@@ -68,6 +71,7 @@ void WireShell()
         if (module)
             ShellModules::Register(module);
     }
+    ShellHooks::UpdateExchangeRates = [] { ExchangeRateUpdate::RunAtStartup(QDate::currentDate()); };
     FrameRegistry::Register<TfrAccPeriodConfig>();
     // The company-wide page keeps the frame (answer 2) or lets it go.
     FrameRegistry::Register<TfrCompanyWideConfig>(
@@ -78,6 +82,7 @@ void WireShell()
     FrameRegistry::Register<TfrBankTrans>();
     FrameRegistry::Register<TfrCheckDetail>();
     FrameRegistry::Register<TfrCurrencyDetail>();
+    FrameRegistry::Register<TfrCurrency>();
     FrameRegistry::Register<TfrCustomerDetail>();
     FrameRegistry::Register<TfrVendorDetail>();
     FrameRegistry::Register<TfrVendors>();

@@ -243,6 +243,24 @@ size_t writeDownload(char* data, size_t size, size_t count, void* userData)
     return size_t(bytes);
 }
 
+struct MemoryFetch {
+    QByteArray body;
+    qint64 limit = 0;
+    bool overLimit = false;
+};
+
+size_t writeToMemory(char* data, size_t size, size_t count, void* userData)
+{
+    auto* fetch = static_cast<MemoryFetch*>(userData);
+    const qint64 bytes = qint64(size * count);
+    if (fetch->body.size() + bytes > fetch->limit) {
+        fetch->overLimit = true;
+        return 0;
+    }
+    fetch->body.append(data, bytes);
+    return size_t(bytes);
+}
+
 AppError fileWriteError(const QSaveFile& file)
 {
     return AppError(tr("The downloaded file could not be written: ") + file.fileName() + QStringLiteral(" (") + file.errorString()
@@ -324,6 +342,28 @@ void NetTransfer::downloadToFile(const QString& address, const QString& fileName
         throw transfer.failure(code, address, false);
     if (!file.commit())
         throw fileWriteError(file);
+}
+
+QByteArray NetTransfer::fetchToMemory(const QString& address, qint64 maxBytes)
+{
+    const QUrl url = checkedWebUrl(address);
+    if (url.scheme() != u"https")
+        throw AppError(tr("Not an HTTPS address: ") + address);
+    Transfer transfer;
+    limitToWeb(transfer, url);
+    transfer.set(CURLOPT_FOLLOWLOCATION, 1L);
+    transfer.set(CURLOPT_FAILONERROR, 1L);
+    MemoryFetch fetch;
+    fetch.limit = maxBytes;
+    transfer.set(CURLOPT_WRITEFUNCTION, writeToMemory);
+    transfer.set(CURLOPT_WRITEDATA, &fetch);
+    const CURLcode code = transfer.run();
+    if (fetch.overLimit)
+        throw AppError(tr("The server's answer is larger than the limit of %1 bytes").arg(maxBytes) + QStringLiteral(" (")
+                       + address + u')');
+    if (code != CURLE_OK)
+        throw transfer.failure(code, address, false);
+    return fetch.body;
 }
 
 bool NetTransfer::urlAnswers(const QString& address)

@@ -60,6 +60,12 @@ using DownloadWork = std::function<void(qint64 received, qint64 contentLength)>;
 // system's reason.
 void downloadToFile(const QString& url, const QString& fileName, const DownloadWork& work = {});
 
+// Fetches url into memory: an https address only (else AppError), redirects
+// only to https. A body of more than maxBytes is abandoned as it arrives
+// ("The server's answer is larger than the limit of N bytes"); an error
+// status or a broken transfer raise AppError as for downloadToFile.
+QByteArray fetchToMemory(const QString& url, qint64 maxBytes);
+
 // True when a server answers a HEAD request for url (http or https) with
 // any status; false when it cannot be reached. A text that is no http or
 // https address raises AppError.

@@ -201,28 +201,12 @@ bool ExchangeRateUpdateDue(const QDate& today)
     const int currencies = dmMain->cdsCurrency && dmMain->cdsCurrency->hasRows() ? dmMain->cdsCurrency->recordCount() : 0;
     if (cards < 1 && currencies < 2)
         return false;
-    const QString name = QStringLiteral("UpdatingXchngRate");
-    const int day = int(toDayNumber(today));
     ClientDataSet& options = *dmMis->cdsGlobalConfigData;
     if (!options.active())
         options.open();
-    bool due = true;
-    if (options.locate(QStringLiteral("DESCRIPTION"), name)) {
-        due = day - F(options, "STATUS").asInteger() > F(options, "ST_GROUP").asInteger();
-        if (due) {
-            options.edit();
-            F(options, "STATUS").setAsInteger(day);
-            options.post();
-        }
-    } else {
-        options.append();
-        F(options, "DESCRIPTION").setAsString(name);
-        F(options, "STATUS").setAsInteger(day);
-        F(options, "ST_GROUP").setAsInteger(72);
-        options.post();
-    }
-    applyOptions(options);
-    return due;
+    if (!options.locate(QStringLiteral("DESCRIPTION"), QStringLiteral("UpdatingXchngRate")))
+        return true;
+    return toDayNumber(today) - F(options, "STATUS").asInteger() > F(options, "ST_GROUP").asInteger();
 }
 
 bool FiscalYearMissing()

@@ -68,8 +68,8 @@ QString PrinterProblem();
 // Whether the unattended exchange-rate update is due today: only for a
 // company with a credit card or at least two currencies; the option row
 // "UpdatingXchngRate" (STATUS the day number of the last update, ST_GROUP
-// the days between updates) is made with 72 days when missing, and its
-// STATUS set to today when due. The options are applied.
+// the days between updates) missing or older than its interval. Changes
+// nothing: the update itself moves STATUS once it has applied rates.
 bool ExchangeRateUpdateDue(const QDate& today);
 // No fiscal year in the ledger.
 bool FiscalYearMissing();

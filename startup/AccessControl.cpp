@@ -56,6 +56,7 @@ const struct {
 } BaseTables[] = {
     {"KEYS", Select | Insert | Delete | Update},
     {"ERROR_LOG", Select | Insert},
+    {"AUDIT_LOG", Select | Insert},
     {"EMP_PHOTOS", Select | Insert | Delete | Update},
     {"USER_REPORT_ACCOUNTS", Select | Insert | Delete | Update},
     {"MASTER", Select | Insert | Delete | Update},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sales/ui/DocListFrame.h"
+#include "banking/ui/RecordListFrame.h"
 
 class QPushButton;
 
@@ -11,7 +11,7 @@ class QPushButton;
 // modal host). "Bank book" and "Reconceil" open the bank book and the
 // reconciliation in the modal host. Close leaves the workbook's frames or
 // closes the host.
-class TfrBanks : public TDocListFrame {
+class TfrBanks : public TRecordListFrame {
     Q_OBJECT
 public:
     explicit TfrBanks(QWidget* owner = nullptr);
@@ -19,15 +19,6 @@ public:
     QPushButton* Button1; // "Bank book"
     QPushButton* Button2; // "Reconceil"
 
-    void btnNewClick() override;
-    void btnEditClick() override;
     void Button1Click();
     void Button2Click();
-    void btnBackClick();
-
-protected:
-    void ShowDetail() override;
-
-private:
-    bool inWorkbook() const;
 };

@@ -101,12 +101,17 @@ void TRecordFrame::showEvent(QShowEvent* event)
     setButtons();
 }
 
+bool TRecordFrame::saveRecord()
+{
+    if (m_records.state() == DataSetState::Edit || m_records.state() == DataSetState::Insert)
+        m_records.post();
+    return m_records.changeCount() == 0 || m_records.applyUpdates(0) == 0;
+}
+
 bool TRecordFrame::btnUpdateClick()
 {
     try {
-        if (m_records.state() == DataSetState::Edit || m_records.state() == DataSetState::Insert)
-            m_records.post();
-        const bool saved = m_records.changeCount() == 0 || m_records.applyUpdates(0) == 0;
+        const bool saved = saveRecord();
         setButtons();
         return saved;
     } catch (const AbortError&) {

@@ -43,6 +43,11 @@ protected:
     void addLookup(QFormLayout* form, const char* caption, const char* field, ClientDataSet* list, const char* keyField,
                    const char* listField);
     void showEvent(QShowEvent* event) override;
+    // Stores the record's pending changes; false when some stay pending.
+    // Posts and applies by default.
+    virtual bool saveRecord();
+    ClientDataSet& records() const { return m_records; }
+    DataSource* source() const { return m_source; }
 
 private:
     void setButtons();

@@ -1056,3 +1056,47 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, JobCostingRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+// ---- Buying a currency from the currency's record.
+
+class CurrencyPurchaseRoad : public ::testing::TestWithParam<Language> {};
+
+// General, Currencies: the dollar's record opened from the list; the
+// purchase panel ticked open, 1000 riyals paid from the head-office bank
+// for 975 riyals' worth of dollars in the Jeddah branch's bank, Convert:
+// the book holds the
+// unposted voucher 1 / 105 / 25 without source document, the bank's lines
+// and the gain/loss account's difference.
+TEST_P(CurrencyPurchaseRoad, TheDollarsBoughtFromTheRecordAreBookedWithTheirDifference)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("General"));
+    road.click(QStringLiteral("Currencies"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("currencies"));
+    road.clickItem(named("US Dollar", "دولار أمريكي"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Convert and move currency between account"));
+    road.fill(QStringLiteral("edLocAmount"), QStringLiteral("1000"));
+    road.pickFromList(QStringLiteral("dbluSrcBank"), named("Head office bank", "بنك المركز الرئيسي"));
+    road.pickFromList(QStringLiteral("dbluDstBank"), named("Jeddah branch bank", "بنك فرع جدة"));
+    road.fill(QStringLiteral("edNewAmuont"), QStringLiteral("975"));
+    road.click(QStringLiteral("Convert"));
+    road.expect(QStringLiteral("Review and post the created journal voucher"));
+    road.click(QStringLiteral("OK"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("currencies")))
+        listed = listed || row.contains(named("US Dollar", "دولار أمريكي"));
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("currencies")));
+    const QList<QStringList> book = road.bookRows(QStringLiteral(
+        "SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER), V.POSTED, COALESCE(V.SOURCE_KEY, 0), V.LEDGER_ID, V.CLASS_ID"
+        " FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
+        " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID WHERE V.SUB_LEDGER = 105 ORDER BY I.ITEM_NO"));
+    EXPECT_EQ(Road::joined(book), "1005-01 975 0 0 1 25\n4700-00 25 0 0 1 25\n1005-00 -1000 0 0 1 25");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CurrencyPurchaseRoad, BothLanguages,
+                         [](const auto& info) { return languageName(info.param); });

@@ -253,4 +253,20 @@ TEST_P(SampleBookTest, TheCustomerCardStartsNoExchangeRateRefresh)
         EXPECT_FALSE(JcMain::ExchangeRateUpdateDue(day)) << qPrintable(day.toString());
 }
 
+// The US dollar beside the company currency, each linked to its rate row
+// and with its categories.
+TEST_P(SampleBookTest, TheDollarIsASecondCurrencyWithItsRateAndCategories)
+{
+    SampleBook book(image());
+    EXPECT_EQ(book.value(QStringLiteral("SELECT LIST(C.CURRENCY_ID || ':' || R.XCHNG_RATE, ' ') FROM CURRENCY C"
+                                        " JOIN CURRENCY_RATES R ON R.ISO_CURR_ID = C.CONT_CODE AND R.CURRENCY_ID = C.CURRENCY_ID"))
+                  .toString()
+                  .split(u' ', Qt::SkipEmptyParts)
+                  .size(),
+              2);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT CAST(XCHNG_RATE AS VARCHAR(20)) FROM CURRENCY_RATES WHERE ISO_CURR_ID = 840 AND CURRENCY_ID = 16")).toString(),
+              QStringLiteral("3.7500"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT EXCHANGE_GAIN_LOSE_ACC_ID FROM CURRENCY WHERE CURRENCY_ID = 16")).toInt(), 4700);
+}
+
 INSTANTIATE_TEST_SUITE_P(Images, SampleBookTest, ::testing::Values("ENGLISH_DB.FDB", "ARABIC_DB.FDB"), imageName);

@@ -123,7 +123,7 @@ TEST(JcMainServices, AnAbandonedSetUpLosesItsListRowAndIsMarkedDone)
     EXPECT_FALSE(JcMain::SetupIsUnfinished());
 }
 
-TEST(JcMainServices, ExchangeRatesAreRefreshedOnTheFirstStartThenOnlyAfterTheirInterval)
+TEST(JcMainServices, ExchangeRatesAreDueOnTheFirstStartThenAfterTheirIntervalAndTheCheckWritesNothing)
 {
     ShellBook book;
     book.conn().execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION) VALUES (1, 'Riyal')"));
@@ -133,24 +133,29 @@ TEST(JcMainServices, ExchangeRatesAreRefreshedOnTheFirstStartThenOnlyAfterTheirI
     EXPECT_FALSE(JcMain::ExchangeRateUpdateDue(first));
     book.conn().execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION) VALUES (2, 'Dollar')"));
     book.dm().cdsCurrency->refresh();
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM GLOBAL_CONFIG_DATA WHERE DESCRIPTION = 'UpdatingXchngRate'");
     book.conn().execute(QStringLiteral("DELETE FROM GLOBAL_CONFIG_DATA WHERE DESCRIPTION = 'UpdatingXchngRate'"));
+    book.mis().cdsGlobalConfigData->refresh();
+    // Never updated: due, and the check makes no row (the update does).
+    EXPECT_TRUE(JcMain::ExchangeRateUpdateDue(first));
+    EXPECT_EQ(book.value(count).toInt(), 0);
+    book.conn().execute(QStringLiteral("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('UpdatingXchngRate', :S, 72)"),
+                        {{QStringLiteral("S"), toDayNumber(first)}});
     book.mis().cdsGlobalConfigData->refresh();
     struct Case {
         QDate day;
         bool due;
-        QDate recorded;
     } const cases[] = {
-        {first, true, first},                   // the row is made with 72 days
-        {first.addDays(1), false, first},
-        {first.addDays(72), false, first},
-        {first.addDays(73), true, first.addDays(73)},
+        {first.addDays(1), false},
+        {first.addDays(72), false},
+        {first.addDays(73), true},
+        {first.addDays(400), true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(JcMain::ExchangeRateUpdateDue(c.day), c.due) << qPrintable(c.day.toString());
         EXPECT_EQ(book.value(QStringLiteral("SELECT STATUS FROM GLOBAL_CONFIG_DATA WHERE DESCRIPTION = 'UpdatingXchngRate'")).toInt(),
-                  toDayNumber(c.recorded));
+                  toDayNumber(first));
     }
-    EXPECT_EQ(book.value(QStringLiteral("SELECT ST_GROUP FROM GLOBAL_CONFIG_DATA WHERE DESCRIPTION = 'UpdatingXchngRate'")).toInt(), 72);
 }
 
 TEST(JcMainServices, TheTimeSheetOptionAloneOpensThePayPeriods)

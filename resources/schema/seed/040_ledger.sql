@@ -77,6 +77,14 @@ INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION, ACC_REC_ACCOUNT_ID, ACC_REC_DIS_
     VALUES (1, 'Saudi Riyal|ريال سعودي', 1110, 4500, 4600, 2000, 3050, 1010, 4700, 682, 'Riyal|ريال',
             'Halala|هللة', 1);
 
+-- A second currency, the US dollar (ISO 840), on the same categories; its
+-- rate is set in the exchange-rate list the program fills at its first start.
+INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION, ACC_REC_ACCOUNT_ID, ACC_REC_DIS_ACC_ID, DEF_ACC_REC_WRITE_OFFS,
+    ACC_PAY_ACCOUNT_ID, ACC_PAY_DIS_ACC_ID, CASH_ACCOUNT_ID, EXCHANGE_GAIN_LOSE_ACC_ID, CONT_CODE, UNIT_IDENT,
+    FRAC_IDENT, EXCHANGE_RATE)
+    VALUES (16, 'US Dollar|دولار أمريكي', 1110, 4500, 4600, 2000, 3050, 1010, 4700, 840, 'Dollar|دولار',
+            'Cent|سنت', 3.75);
+
 -- The head-office bank on the account of category 1005.
 INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO, CURRENCY_ID, EXCHANGE_RATE, GLACCOUNT_ID, LAST_CHECK_DIGIT)
     SELECT 1, 'Head office bank|بنك المركز الرئيسي', '10000000001', 1, 1, ACCOUNT_ID, 0 FROM ACCOUNTS WHERE FINANCIAL_ID = 1005 AND BRANCH_ID = 0;

@@ -183,21 +183,27 @@ private:
     }
 
     // The exchange-rate list, which the program fills with the world's
-    // currencies, names the company currency (the riyal, 682) at rate 1, as
-    // the accountant sets it in that list.
+    // currencies, names the company's currencies at their rates, as the
+    // accountant sets them in that list: the company currency (the riyal,
+    // 682) at 1 and the US dollar (840) at 3.75 riyals.
     static void linkCompanyCurrency()
     {
+        const struct {
+            int iso;
+            Money rate;
+        } currencies[] = {{682, Money::fromInt(1)}, {840, Money::fromRaw(37500)}};
         ClientDataSet& rates = *dmMain->cdsXchngRates;
-        const QVariant company = dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).value();
-        const QVariant iso = dmMain->cdsCurrency->lookup(QStringLiteral("CURRENCY_ID"), company, QStringLiteral("CONT_CODE"));
-        if (!rates.locate(QStringLiteral("ISO_CURR_ID"), iso))
-            throw AppError(QStringLiteral("The exchange-rate list has no currency %1").arg(iso.toInt()));
-        rates.edit();
-        rates.fieldByName(QStringLiteral("CURRENCY_ID")).setValue(company);
-        rates.fieldByName(QStringLiteral("XCHNG_RATE")).setAsMoney(Money::fromInt(1));
-        rates.post();
+        for (const auto& c : currencies) {
+            const QVariant currency = dmMain->cdsCurrency->lookup(QStringLiteral("CONT_CODE"), c.iso, QStringLiteral("CURRENCY_ID"));
+            if (currency.isNull() || !rates.locate(QStringLiteral("ISO_CURR_ID"), c.iso))
+                throw AppError(QStringLiteral("The exchange-rate list has no currency %1").arg(c.iso));
+            rates.edit();
+            rates.fieldByName(QStringLiteral("CURRENCY_ID")).setValue(currency);
+            rates.fieldByName(QStringLiteral("XCHNG_RATE")).setAsMoney(c.rate);
+            rates.post();
+        }
         if (rates.applyUpdates(0) > 0)
-            throw AppError(QStringLiteral("The company currency's rate was not saved"));
+            throw AppError(QStringLiteral("The company currencies' rates were not saved"));
     }
 
     int& held(const Branch& branch, qint64 part) { return m_stock[branch.store][part]; }

@@ -1,0 +1,376 @@
+#include "banking/ExchangeRateUpdate.h"
+
+#include "foundation/ApplicData.h"
+#include "foundation/NetTransfer.h"
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "ledger/Shared.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/DialogSeam.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <QHash>
+#include <QXmlStreamReader>
+
+namespace ExchangeRateUpdate {
+namespace {
+constexpr int UsDollar = 840;
+constexpr int DefaultInterval = 72;
+constexpr int MaxDigits = 18;
+const char OptionName[] = "UpdatingXchngRate";
+
+Field& field(const ClientDataSet& dataSet, const char* name)
+{
+    return dataSet.fieldByName(QString::fromLatin1(name));
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+AppError badRate(const QString& line)
+{
+    return AppError(TranslateMessageText(QStringLiteral("The rates document holds a rate that is not a number above 0: ")) + line);
+}
+
+// The rate text: digits with at most one point and at least one digit.
+TFeedRate readRate(const QString& code, const QString& text, const QString& line)
+{
+    TFeedRate rate;
+    rate.Code = code.toUpper();
+    const qsizetype point = text.indexOf(u'.');
+    if (text.count(u'.') > 1 || text.size() - (point < 0 ? 0 : 1) > MaxDigits || text == QStringLiteral("."))
+        throw badRate(line);
+    for (QChar c : text) {
+        if (c != u'.')
+            rate.Digits = rate.Digits * 10 + c.digitValue();
+    }
+    rate.Scale = point < 0 ? 0 : int(text.size() - point - 1);
+    if (rate.Digits <= 0)
+        throw badRate(line);
+    return rate;
+}
+
+// numerator / denominator in ten-thousandths, both exact decimals.
+Money ratio(const TFeedRate& numerator, const TFeedRate& denominator)
+{
+    __int128 top = numerator.Digits;
+    __int128 bottom = denominator.Digits;
+    for (int i = 0; i < denominator.Scale + Money::Decimals; ++i)
+        top *= 10;
+    for (int i = 0; i < numerator.Scale; ++i)
+        bottom *= 10;
+    return Money::fromRaw(std::int64_t(Money::divideRounded(top, bottom, Rounding::HalfEven)));
+}
+
+// Each ISO code of the country-currency list with its numeric id and name.
+struct TListedCurrency {
+    int IsoId = 0;
+    QString Name;
+};
+QHash<QString, TListedCurrency> listedCurrencies()
+{
+    QHash<QString, TListedCurrency> listed;
+    ClientDataSet& list = *dmMain->cdsContCurrData;
+    for (list.first(); !list.eof(); list.next()) {
+        const int id = field(list, "CURR_ID").asInteger();
+        if (id > 0)
+            listed.insert(field(list, "CURR_CODE").asString().trimmed().toUpper(), {id, field(list, "CURR_NAME").asString()});
+    }
+    return listed;
+}
+
+int companyIsoId()
+{
+    const int iso = GetCurrencyIsoId(field(*dmMis->cdsCompany, "CURRENCY_ID").asInteger());
+    if (iso == 0)
+        throw AppError(TranslateMessageText(QStringLiteral("Company currency was not found")));
+    return iso;
+}
+
+QString nameOfIso(const QHash<QString, TListedCurrency>& listed, int iso)
+{
+    for (const TListedCurrency& c : listed) {
+        if (c.IsoId == iso)
+            return c.Name;
+    }
+    return QString::number(iso);
+}
+
+QVariant currentEmployee()
+{
+    const ClientDataSet& employee = *dmMis->cdsCurEmp;
+    if (!employee.active() || employee.isEmpty())
+        return {};
+    return field(employee, "EMPLOYEE_ID").value();
+}
+
+void writeRate(DbConnection& connection, int transaction, const TRateProposal& rate, const QVariant& employee)
+{
+    const QVariantMap params{{QStringLiteral("ISO"), rate.IsoId}, {QStringLiteral("R"), rate.NewRate.toString()}};
+    if (rate.RowExists)
+        connection.execute(QStringLiteral("UPDATE CURRENCY_RATES SET XCHNG_RATE = :R WHERE ISO_CURR_ID = :ISO"), params, transaction);
+    else
+        connection.execute(QStringLiteral("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, XCHNG_RATE) VALUES (:ISO, :R)"), params,
+                           transaction);
+    connection.execute(QStringLiteral("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, OLD_VALUE, NEW_VALUE,"
+                                      " EMPLOYEE_ID, CHANGED_AT) VALUES ('CURRENCY_RATES', :K, 'XCHNG_RATE', :O, :N, :E, :T)"),
+                       {{QStringLiteral("K"), QString::number(rate.IsoId)},
+                        {QStringLiteral("O"), rate.RowExists ? QVariant(rate.OldRate.toString()) : QVariant()},
+                        {QStringLiteral("N"), rate.NewRate.toString()},
+                        {QStringLiteral("E"), employee},
+                        {QStringLiteral("T"), QDateTime::currentDateTime()}},
+                       transaction);
+}
+
+void markUpdated(DbConnection& connection, int transaction, const QDate& today)
+{
+    QVariantMap params{{QStringLiteral("D"), QString::fromLatin1(OptionName)}, {QStringLiteral("S"), toDayNumber(today)}};
+    if (connection.execute(QStringLiteral("UPDATE GLOBAL_CONFIG_DATA SET STATUS = :S WHERE DESCRIPTION = :D"), params, transaction)
+        > 0)
+        return;
+    params.insert(QStringLiteral("G"), DefaultInterval);
+    connection.execute(QStringLiteral("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES (:D, :S, :G)"), params,
+                       transaction);
+}
+
+void refreshDataSet(ClientDataSet* dataSet)
+{
+    if (dataSet && dataSet->active())
+        dataSet->refresh();
+}
+}
+
+bool TRateProposal::InBand() const
+{
+    if (!RowExists || OldRate.raw() <= 0)
+        return false;
+    return (NewRate - OldRate).abs().raw() * 100 <= OldRate.raw() * BandPercent;
+}
+
+QStringList FeedLines(const QByteArray& body)
+{
+    QXmlStreamReader xml(body);
+    QString text;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isCharacters())
+            text += xml.text();
+    }
+    if (xml.hasError())
+        text = QString::fromUtf8(body);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.split(u'\n');
+}
+
+QList<TFeedRate> ParseExchangeRateFeed(const QStringList& lines)
+{
+    QList<TFeedRate> rates;
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || !(line.back().isDigit() || line.back() == u'.'))
+            continue;
+        qsizetype start = line.size();
+        while (start > 0 && (line.at(start - 1).isDigit() || line.at(start - 1) == u'.'))
+            --start;
+        if (start < 3)
+            continue;
+        const QString code = line.mid(start - 3, 3);
+        if (!std::all_of(code.begin(), code.end(), isAsciiLetter))
+            continue;
+        rates << readRate(code, line.mid(start), line);
+    }
+    return rates;
+}
+
+QList<TRateProposal> ProposeRates(const QList<TFeedRate>& feed)
+{
+    const QHash<QString, TListedCurrency> listed = listedCurrencies();
+    const int company = companyIsoId();
+    TFeedRate companyRate{QStringLiteral("USD"), 1, 0};
+    QHash<int, TFeedRate> byIso;
+    for (const TFeedRate& rate : feed) {
+        const auto found = listed.constFind(rate.Code);
+        if (found == listed.constEnd())
+            continue;
+        byIso.insert(found->IsoId, rate);
+        if (found->IsoId == company)
+            companyRate = rate;
+    }
+    if (company != UsDollar && !byIso.contains(company))
+        throw AppError(TranslateMessageText(QStringLiteral("The rates document does not list the company currency; no rate was changed")));
+
+    QList<TRateProposal> proposals;
+    bool dollarSeen = false;
+    ClientDataSet& rates = *dmMain->cdsXchngRates;
+    for (rates.first(); !rates.eof(); rates.next()) {
+        const int iso = field(rates, "ISO_CURR_ID").asInteger();
+        TRateProposal proposal;
+        proposal.IsoId = iso;
+        proposal.OldRate = moneyOf(field(rates, "XCHNG_RATE").value());
+        if (iso == company)
+            proposal.NewRate = Money::fromInt(1);
+        else if (iso == UsDollar)
+            proposal.NewRate = ratio(companyRate, {QStringLiteral("USD"), 1, 0});
+        else if (byIso.contains(iso))
+            proposal.NewRate = ratio(companyRate, byIso.value(iso));
+        else
+            continue;
+        dollarSeen = dollarSeen || iso == UsDollar;
+        proposal.Name = nameOfIso(listed, iso);
+        proposals << proposal;
+    }
+    if (!dollarSeen) {
+        TRateProposal dollar;
+        dollar.IsoId = UsDollar;
+        dollar.Name = nameOfIso(listed, UsDollar);
+        dollar.NewRate = ratio(companyRate, {QStringLiteral("USD"), 1, 0});
+        dollar.RowExists = false;
+        proposals << dollar;
+    }
+    return proposals;
+}
+
+int ApplyRates(const QList<TRateProposal>& rates, const QDate& today)
+{
+    DbConnection& connection = dmMis->sqlConn;
+    const QVariant employee = currentEmployee();
+    int changed = 0;
+    {
+        DbTransactionScope scope(connection);
+        for (const TRateProposal& rate : rates) {
+            if (rate.RowExists && rate.NewRate == rate.OldRate)
+                continue;
+            writeRate(connection, scope.id(), rate, employee);
+            ++changed;
+        }
+        markUpdated(connection, scope.id(), today);
+        scope.commit();
+    }
+    refreshDataSet(dmMain->cdsXchngRates);
+    refreshDataSet(dmMis->cdsGlobalConfigData);
+    return changed;
+}
+
+void SetRate(int isoId, Money rate)
+{
+    if (rate.raw() <= 0)
+        throw AppError(TranslateMessageText(QStringLiteral("The number is not correct")));
+    TRateProposal change;
+    change.IsoId = isoId;
+    change.NewRate = rate;
+    const QVariant stored = dmMain->cdsXchngRates->opened().lookup(QStringLiteral("ISO_CURR_ID"), isoId, QStringLiteral("XCHNG_RATE"));
+    change.OldRate = moneyOf(stored);
+    try {
+        DbTransactionScope scope(dmMis->sqlConn);
+        writeRate(dmMis->sqlConn, scope.id(), change, currentEmployee());
+        scope.commit();
+    } catch (const AppError& error) {
+        throw AppError(TranslateMessageText(QStringLiteral("Failed to change the exchange rate")) + u'\n' + error.message());
+    }
+    refreshDataSet(dmMain->cdsXchngRates);
+}
+
+TUpdateSchedule UpdateSchedule()
+{
+    TUpdateSchedule schedule;
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT STATUS, ST_GROUP FROM GLOBAL_CONFIG_DATA WHERE DESCRIPTION = :D"));
+    query.setParam(QStringLiteral("D"), QString::fromLatin1(OptionName));
+    query.open();
+    if (!query.eof()) {
+        if (query.value(0).toInt() > 0)
+            schedule.LastUpdate = fromDayNumber(query.value(0).toInt());
+        schedule.IntervalDays = query.value(1).toInt();
+    }
+    return schedule;
+}
+
+void SaveInterval(int days)
+{
+    if (days < 1 || days > 32767)
+        throw AppError(TranslateMessageText(QStringLiteral("The number is not correct")));
+    DbConnection& connection = dmMis->sqlConn;
+    QVariantMap params{{QStringLiteral("D"), QString::fromLatin1(OptionName)}, {QStringLiteral("G"), days}};
+    DbTransactionScope scope(connection);
+    if (connection.execute(QStringLiteral("UPDATE GLOBAL_CONFIG_DATA SET ST_GROUP = :G WHERE DESCRIPTION = :D"), params, scope.id()) == 0)
+        connection.execute(QStringLiteral("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES (:D, 0, :G)"), params,
+                           scope.id());
+    scope.commit();
+    refreshDataSet(dmMis->cdsGlobalConfigData);
+}
+
+bool RateEditingIsAllowed()
+{
+    if (CurUserIsDbAdmin || CurUserIsDepHead || CurUserIsBranchManager)
+        return true;
+    const ClientDataSet& employee = *dmMis->cdsCurEmp;
+    return employee.active() && !employee.isEmpty() && field(employee, "SECURITY_LEVEL").asInteger() > 1;
+}
+
+QString FeedAddress()
+{
+    return ApplicData::SettingsStore().readString(QStringLiteral("EXCHANGE_RATES"), QStringLiteral("FeedAddress")).trimmed();
+}
+
+void SetFeedAddress(const QString& address)
+{
+    ApplicData::SettingsStore().writeString(QStringLiteral("EXCHANGE_RATES"), QStringLiteral("FeedAddress"), address.trimmed());
+}
+
+QList<TRateProposal> FetchProposals()
+{
+    const QString address = FeedAddress();
+    if (address.isEmpty())
+        throw AppError(TranslateMessageText(QStringLiteral("The address of the exchange rates document is not set")));
+    const QByteArray body = NetTransfer::fetchToMemory(address, MaxFeedBytes);
+    return ProposeRates(ParseExchangeRateFeed(FeedLines(body)));
+}
+
+TUnattendedRun RunUnattended(const QDate& today)
+{
+    TUnattendedRun run;
+    if (!RateEditingIsAllowed() || FeedAddress().isEmpty())
+        return run;
+    run.Ran = true;
+    QList<TRateProposal> inBand;
+    for (const TRateProposal& rate : FetchProposals()) {
+        if (rate.InBand() || (rate.RowExists && rate.NewRate == rate.OldRate))
+            inBand << rate;
+        else
+            run.Held << rate;
+    }
+    run.Applied = ApplyRates(inBand, today);
+    return run;
+}
+
+void RunAtStartup(const QDate& today)
+{
+    TUnattendedRun run;
+    try {
+        run = RunUnattended(today);
+    } catch (const AppError& error) {
+        Dialogs::instance().showMessage(DialogKind::Error, {},
+                                        TranslateMessageText(QStringLiteral("The exchange rates were not updated")) + u'\n'
+                                            + error.message());
+        return;
+    }
+    if (run.Held.isEmpty())
+        return;
+    QString text = TranslateMessageText(
+        QStringLiteral("These rates moved more than 20% and were kept; open the rate table to apply them:"));
+    for (const TRateProposal& rate : std::as_const(run.Held))
+        text += u'\n' + rate.Name + QStringLiteral(": ") + rate.OldRate.toString() + QStringLiteral(" -> ")
+                + rate.NewRate.toString();
+    Dialogs::instance().showMessage(DialogKind::Warning, {}, text);
+}
+
+}

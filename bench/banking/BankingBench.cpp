@@ -1,0 +1,256 @@
+// (1) The exchange-rate update: the document of every currency of the
+// country-currency list read, checked, turned into the company's rates and
+// applied with an audit row each (one transaction), against raw prepared
+// updates of the same rows in one transaction. (2) The currency purchase
+// voucher (its key, the header, three lines whose balance cells the
+// database moves, the totals), against the same rows written at the raw
+// client API (the key in a commit of its own, the rest in one).
+//
+//   bench_banking [updates] [purchases]   defaults 50 and 2000; embedded
+//                                         books copied from the empty
+//                                         company image.
+
+#include "banking/CurrencyPurchase.h"
+#include "banking/ExchangeRateUpdate.h"
+#include "bench/support/BenchBook.h"
+#include "bench/support/BenchFigures.h"
+#include "bench/support/BenchLogin.h"
+#include "bench/support/BenchModules.h"
+#include "bench/support/RawFirebird.h"
+#include "bench/support/RawStatement.h"
+#include "foundation/ApplicData.h"
+#include "foundation/Globals.h"
+#include "ledger/MainDm.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/Money.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <tuple>
+
+using namespace Firebird;
+using BenchRaw::RawStatement;
+
+namespace {
+constexpr qint64 SourceAccount = 1001, DestinationAccount = 1002, GainLossAccount = 1003;
+
+QDate firstPeriod()
+{
+    return BenchMonthEnd(QDate(QDate::currentDate().year(), 1, 1));
+}
+
+void connectBook(DbConnection& connection, const QString& file)
+{
+    connection.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
+    connection.connect();
+}
+
+// The company, its currency 1 the UAE dirham and currency 2 the euro with
+// the gain/loss category 4900; banks 1 (dirhams) and 2 (euros) on their
+// accounts; the year with its periods.
+void makeBook(const QString& file)
+{
+    CopyEmptyBook(QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
+    DbConnection connection;
+    connectBook(connection, file);
+    AddBenchCompany(connection);
+    connection.execute(QStringLiteral("UPDATE CURRENCY SET CONT_CODE = 784 WHERE CURRENCY_ID = 1"));
+    connection.execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION, CONT_CODE, EXCHANGE_GAIN_LOSE_ACC_ID)"
+                                      " VALUES (2, 'Euro', 978, 4900)"));
+    for (const auto& [id, text, cls] : {std::tuple(1150, "Banks", 1), std::tuple(1160, "Foreign banks", 1),
+                                        std::tuple(4900, "Exchange gain and loss", 4)})
+        connection.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (:ID, :D, :C, 1)"),
+                           {{QStringLiteral("ID"), id}, {QStringLiteral("D"), QString::fromLatin1(text)}, {QStringLiteral("C"), cls}});
+    for (const auto& [id, financial] : {std::pair(SourceAccount, 1150), std::pair(DestinationAccount, 1160),
+                                        std::pair(GainLossAccount, 4900)}) {
+        connection.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE)"
+                                          " VALUES (:A, :N, :F, 1, '00000')"),
+                           {{QStringLiteral("A"), id}, {QStringLiteral("N"), QStringLiteral("%1-01").arg(financial)},
+                            {QStringLiteral("F"), financial}});
+        connection.execute(QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START) VALUES (:A, :Y)"),
+                           {{QStringLiteral("A"), id}, {QStringLiteral("Y"), BenchYearStart()}});
+    }
+    for (const auto& [bank, account] : {std::pair(1, SourceAccount), std::pair(2, DestinationAccount)})
+        connection.execute(QStringLiteral("INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO, GLACCOUNT_ID) VALUES (:B, :N, :N, :A)"),
+                           {{QStringLiteral("B"), bank}, {QStringLiteral("N"), QStringLiteral("Bank %1").arg(bank)},
+                            {QStringLiteral("A"), account}});
+    connection.execute(QStringLiteral("UPDATE OR INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('JOURNAL_VOUCHERS', 1)"
+                                      " MATCHING (TABLE_NAME)"));
+    AddBenchYear(connection);
+}
+
+void openModules(const QString& file)
+{
+    OpenBenchLedgerModules(file);
+    Globals::PrefRec.Acc.ActivePostingyear = BenchYearStart();
+    Globals::PrefRec.Acc.ActivePostingPeriod = toDayNumber(firstPeriod());
+}
+
+// Every code of the country-currency list with a rate of run n, the dirham
+// at 3.6725: each run changes every other rate.
+struct TDocument {
+    QByteArray body;
+    QList<QPair<int, Money>> rates; // ISO id and the company's rate
+};
+TDocument document(int n)
+{
+    TDocument doc;
+    QSet<int> seen;
+    ClientDataSet& list = *dmMain->cdsContCurrData;
+    for (list.first(); !list.eof(); list.next()) {
+        const int iso = list.fieldByName(QStringLiteral("CURR_ID")).asInteger();
+        if (iso <= 0 || seen.contains(iso))
+            continue;
+        seen.insert(iso);
+        const QString code = list.fieldByName(QStringLiteral("CURR_CODE")).asString().trimmed();
+        const Money perDollar = iso == 784 ? Money::fromRaw(36725) : Money::fromRaw(5000 + iso * 10 + (n % 2) * 7);
+        doc.body += QStringLiteral("%1 %2%3\n").arg(list.fieldByName(QStringLiteral("CURR_NAME")).asString(), code, perDollar.toString()).toUtf8();
+        // The dollar's row holds the dirhams of one dollar.
+        doc.rates << qMakePair(iso, iso == 840 ? Money::fromRaw(36725) : Money::fromRaw(36725).dividedBy(perDollar));
+    }
+    return doc;
+}
+
+QString summary(const QString& file, const QString& sql)
+{
+    DbConnection connection;
+    connectBook(connection, file);
+    DbQuery query(connection, sql);
+    query.open();
+    return query.value(0).toString();
+}
+
+QString perSecond(int count, qint64 nanoseconds)
+{
+    return QString::number(count / seconds(nanoseconds), 'f', 0);
+}
+}
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir folder;
+    UsePrivateHome(folder.path());
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    const QStringList args = app.arguments().mid(1);
+    const int updates = args.value(0).toInt() > 0 ? args.value(0).toInt() : 50;
+    const int purchases = args.value(1).toInt() > 0 ? args.value(1).toInt() : 2000;
+    const QString oursFile = folder.filePath(QStringLiteral("OURS.FDB"));
+    const QString rawFile = folder.filePath(QStringLiteral("RAW.FDB"));
+    makeBook(oursFile);
+    makeBook(rawFile);
+
+    // Both books get the rate rows the module seeds at its creation, the
+    // dirham's and the euro's linked to their currencies.
+    for (const QString& file : {rawFile, oursFile}) {
+        openModules(file);
+        CloseBenchModules();
+        DbConnection connection;
+        connectBook(connection, file);
+        connection.execute(QStringLiteral("UPDATE CURRENCY_RATES SET CURRENCY_ID = 1, XCHNG_RATE = 1 WHERE ISO_CURR_ID = 784"));
+        connection.execute(QStringLiteral("UPDATE CURRENCY_RATES SET CURRENCY_ID = 2, XCHNG_RATE = 4 WHERE ISO_CURR_ID = 978"));
+    }
+    openModules(oursFile);
+    QList<TDocument> documents{document(0), document(1)};
+    const QString rates = QStringLiteral("SELECT LIST(XCHNG_RATE, ' ') FROM (SELECT XCHNG_RATE FROM CURRENCY_RATES ORDER BY ISO_CURR_ID)");
+    qint64 oursUpdate = 0, oursPurchase = 0;
+    int changed = 0;
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (int n = 0; n < updates; ++n) {
+            using namespace ExchangeRateUpdate;
+            changed = ApplyRates(ProposeRates(ParseExchangeRateFeed(FeedLines(documents[n % 2].body))), QDate::currentDate());
+        }
+        oursUpdate = timer.nsecsElapsed();
+        const CurrencyPurchase::TPurchase purchase{2, 1, 2, Money::fromInt(1000), Money::fromInt(800), QStringLiteral("4.1")};
+        timer.restart();
+        for (int n = 0; n < purchases; ++n)
+            CurrencyPurchase::WriteCurrencyPurchaseVoucher(purchase);
+        oursPurchase = timer.nsecsElapsed();
+    }
+    CloseBenchModules();
+
+    qint64 rawUpdate = 0, rawPurchase = 0;
+    {
+        RawFirebird fb(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
+        ITransaction* prepareIn = fb.startTransaction();
+        RawStatement rate(fb, prepareIn, QStringLiteral("UPDATE CURRENCY_RATES SET XCHNG_RATE = :R WHERE ISO_CURR_ID = :ISO"));
+        RawStatement key(fb, prepareIn,
+                         QStringLiteral("UPDATE KEYS SET NEW_KEY = NEW_KEY + 1 WHERE TABLE_NAME = 'JOURNAL_VOUCHERS'"
+                                        " RETURNING NEW_KEY - 1"));
+        RawStatement header(fb, prepareIn,
+                            QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, ENTERED_ON, DESCRIPTION,"
+                                           " SOURCE_KEY, LEDGER_ID, SUB_LEDGER, CLASS_ID, EMPLOYEE_ID, ORIGINATOR, BRANCH_ID,"
+                                           " AUTO_REVERSE, POSTED) VALUES (:ID, :P, :Y, :AT, :D, NULL, 1, 105, 25, 1, 1, 1, 0, 0)"));
+        RawStatement item(fb, prepareIn,
+                          QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
+                                         " VALUES (:ID, :NO, :A, :AMOUNT)"));
+        RawStatement totals(fb, prepareIn,
+                            QStringLiteral("UPDATE JOURNAL_VOUCHERS SET DEBIT_AMOUNT = :DEBIT, CREDIT_AMOUNT = :CREDIT WHERE VOUCHER_ID = :ID"));
+        prepareIn->commit(fb.status());
+        fb.check();
+        QElapsedTimer timer;
+        timer.start();
+        for (int n = 0; n < updates; ++n) {
+            ITransaction* in = fb.startTransaction();
+            for (const auto& [iso, value] : std::as_const(documents[n % 2].rates)) {
+                rate.bind({{QStringLiteral("R"), QVariant::fromValue(value)}, {QStringLiteral("ISO"), iso}});
+                rate.execute(in);
+            }
+            in->commit(fb.status());
+            fb.check();
+        }
+        rawUpdate = timer.nsecsElapsed();
+        const QString description = QStringLiteral("Money transfer from local currency to : Euro At rate: 4.1");
+        timer.restart();
+        for (int n = 0; n < purchases; ++n) {
+            ITransaction* keyIn = fb.startTransaction();
+            key.execute(keyIn);
+            const qint64 id = *key.out(0);
+            keyIn->commit(fb.status());
+            fb.check();
+            ITransaction* in = fb.startTransaction();
+            header.bind({{QStringLiteral("ID"), id}, {QStringLiteral("P"), firstPeriod()}, {QStringLiteral("Y"), BenchYearStart()},
+                         {QStringLiteral("AT"), QDate::currentDate()}, {QStringLiteral("D"), description}});
+            header.execute(in);
+            int no = 0;
+            for (const auto& [account, value] : {std::pair(DestinationAccount, Money::fromInt(800)),
+                                                 std::pair(GainLossAccount, Money::fromInt(200)),
+                                                 std::pair(SourceAccount, Money::fromInt(-1000))}) {
+                item.bind({{QStringLiteral("ID"), id}, {QStringLiteral("NO"), ++no}, {QStringLiteral("A"), account},
+                           {QStringLiteral("AMOUNT"), QVariant::fromValue(value)}});
+                item.execute(in);
+            }
+            totals.bind({{QStringLiteral("ID"), id}, {QStringLiteral("DEBIT"), QVariant::fromValue(Money::fromInt(1000))},
+                         {QStringLiteral("CREDIT"), QVariant::fromValue(Money::fromInt(-1000))}});
+            totals.execute(in);
+            in->commit(fb.status());
+            fb.check();
+        }
+        rawPurchase = timer.nsecsElapsed();
+    }
+    const QString oursRates = summary(oursFile, rates), rawRates = summary(rawFile, rates);
+    out << QStringLiteral("rate update, %1 rates changed a run, %2 runs, embedded: %3 runs/s, raw %4/s, ratio %5x (goal 3x); %6\n")
+               .arg(changed)
+               .arg(updates)
+               .arg(perSecond(updates, oursUpdate), perSecond(updates, rawUpdate), ratio(oursUpdate, rawUpdate))
+               .arg(oursRates == rawRates ? QStringLiteral("same rates on both books") : QStringLiteral("THE RATES DIFFER"));
+    const QString balances = QStringLiteral("SELECT LIST(PERIOD1_BALANCE, ' ') FROM GL_ACC_BALANCES");
+    const QString oursBalances = summary(oursFile, balances), rawBalances = summary(rawFile, balances);
+    out << QStringLiteral("currency purchase voucher, 3 lines, %1 vouchers, embedded: %2/s, raw %3/s, ratio %4x (goal 3x); %5\n")
+               .arg(purchases)
+               .arg(perSecond(purchases, oursPurchase), perSecond(purchases, rawPurchase), ratio(oursPurchase, rawPurchase))
+               .arg(oursBalances == rawBalances ? QStringLiteral("balances ") + oursBalances + QStringLiteral(" on both books")
+                                                : QStringLiteral("ours ") + oursBalances + QStringLiteral(", raw ") + rawBalances);
+    return 0;
+}

@@ -1,0 +1,150 @@
+// The currency record's save and delete with the link to its rate row: the
+// link moves only with a save that reached the database.
+
+#include "banking/CurrencyRecord.h"
+#include "banking/ui/CurrencyDetailFrame.h"
+#include "ledger/MainDm.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "startup/ReconcileErrorDialog.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/ledger/LedgerBook.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+// The user's answer to the refused row: leave it pending.
+class SkipRefusedRow : public ReconcileErrorDialog {
+public:
+    ReconcileAction ask(ClientDataSet&, const ReconcileError&, UpdateKind, ReconcileAction) override
+    {
+        ++asked;
+        return ReconcileAction::Skip;
+    }
+    int asked = 0;
+};
+
+// The company currency 1 (riyal, ISO 682) and the euro, currency 2 (ISO
+// 978), each linked to its rate row.
+class CurrencyRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        book.conn().execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION, CONT_CODE, EXCHANGE_GAIN_LOSE_ACC_ID)"
+                                           " VALUES (1, 'Riyal', 682, 4900)"));
+        book.conn().execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION, CONT_CODE) VALUES (2, 'Euro', 978)"));
+        book.createLedger();
+        book.conn().execute(QStringLiteral("UPDATE CURRENCY_RATES SET CURRENCY_ID = 1 WHERE ISO_CURR_ID = 682"));
+        book.conn().execute(QStringLiteral("UPDATE CURRENCY_RATES SET CURRENCY_ID = 2 WHERE ISO_CURR_ID = 978"));
+        currencies().refresh();
+        book.dm().cdsXchngRates->opened().refresh();
+        ASSERT_TRUE(currencies().locate(QStringLiteral("CURRENCY_ID"), 2));
+    }
+    ClientDataSet& currencies() { return *book.dm().cdsCurrency; }
+    void set(const char* name, const QVariant& value)
+    {
+        if (currencies().state() == DataSetState::Browse)
+            currencies().edit();
+        currencies().fieldByName(QString::fromLatin1(name)).setValue(value);
+    }
+    // Every linked rate row as "ISO:id".
+    QString links()
+    {
+        return book.value(QStringLiteral("SELECT LIST(ISO_CURR_ID || ':' || CURRENCY_ID, ' ') FROM"
+                                         " (SELECT ISO_CURR_ID, CURRENCY_ID FROM CURRENCY_RATES WHERE CURRENCY_ID IS NOT NULL"
+                                         " ORDER BY ISO_CURR_ID)"))
+            .toString();
+    }
+    LedgerBook book;
+};
+}
+
+TEST_F(CurrencyRecordTest, ASaveMovesTheLinkAndACancelledEditLeavesItAsItWas)
+{
+    const struct {
+        const char* what;
+        int id;
+        int iso;
+        bool cancel;
+        const char* links;
+    } cases[] = {
+        {"another entry, cancelled", 5, 978, true, "682:1 978:2"},
+        {"another ISO currency, cancelled", 2, 826, true, "682:1 978:2"},
+        {"another entry, saved", 5, 978, false, "682:1 978:5"},
+        {"another ISO currency, saved", 5, 826, false, "682:1 826:5"},
+    };
+    for (const auto& c : cases) {
+        set("CURRENCY_ID", c.id);
+        set("CONT_CODE", c.iso);
+        if (c.cancel) {
+            currencies().cancel();
+            currencies().cancelUpdates();
+        } else {
+            EXPECT_EQ(CurrencyRecord::SaveCurrency(), QString()) << c.what;
+        }
+        EXPECT_EQ(links(), QString::fromLatin1(c.links)) << c.what;
+    }
+}
+
+TEST_F(CurrencyRecordTest, ASaveTheDatabaseRefusesOrWithoutAnIsoCurrencyLinksNothing)
+{
+    set("CONT_CODE", 0);
+    EXPECT_EQ(thrownMessage([] { CurrencyRecord::SaveCurrency(); }), QStringLiteral("You have to select the country currency"));
+    currencies().cancelUpdates();
+    // Another currency's key: the database refuses the row.
+    set("CURRENCY_ID", 1);
+    set("CONT_CODE", 826);
+    auto* dialog = new SkipRefusedRow;
+    auto previous = ReconcileErrorDialog::install(std::unique_ptr<ReconcileErrorDialog>(dialog));
+    const QString refused = thrownMessage([] { CurrencyRecord::SaveCurrency(); });
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("The changes you made was not saved"))) << refused.toStdString();
+    EXPECT_EQ(links(), QStringLiteral("682:1 978:2"));
+    EXPECT_GT(currencies().changeCount(), 0);
+    EXPECT_EQ(dialog->asked, 1);
+    ReconcileErrorDialog::install(std::move(previous));
+}
+
+TEST_F(CurrencyRecordTest, TheCompanyCurrencyWithoutGainLossCategoryIsSavedWithOneWarningAndADeleteUnlinks)
+{
+    ASSERT_TRUE(currencies().locate(QStringLiteral("CURRENCY_ID"), 1));
+    set("EXCHANGE_GAIN_LOSE_ACC_ID", QVariant());
+    set("DESCRIPTION", QStringLiteral("Saudi riyal"));
+    EXPECT_EQ(CurrencyRecord::SaveCurrency(),
+              QStringLiteral("The gain lose account was not set. It is required if your company pay for purchases using credit cards.\n\r"
+                             "Reedit the record and have the account set"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT DESCRIPTION FROM CURRENCY WHERE CURRENCY_ID = 1")).toString(), QStringLiteral("Saudi riyal"));
+    ASSERT_TRUE(currencies().locate(QStringLiteral("CURRENCY_ID"), 2));
+    CurrencyRecord::DeleteCurrency();
+    EXPECT_EQ(links(), QStringLiteral("682:1"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM CURRENCY")).toInt(), 1);
+}
+
+TEST_F(CurrencyRecordTest, SetExchangeRateStoresTheTypedRateWithItsAuditRow)
+{
+    TfrCurrencyDetail frame(nullptr);
+    frame.show();
+    const struct {
+        const char* typed;
+        const char* stored;
+        const char* refusal; // empty: accepted
+    } cases[] = {{"4.1", "4.1000", ""}, {"abc", "4.1000", "The number is not correct"}, {"0", "4.1000", "The number is not correct"}};
+    for (const auto& c : cases) {
+        QList<DialogStep> steps{{DialogKind::YesNo, QStringLiteral("Sure to change the exchange rate?"), DialogAnswer::Yes},
+                                {DialogKind::Input, QStringLiteral("Enter a new exchange rate"), DialogAnswer::Ok,
+                                 QString::fromLatin1(c.typed)}};
+        if (*c.refusal)
+            steps.append({DialogKind::Error, QString::fromLatin1(c.refusal)});
+        ScopedDialogScript script(steps);
+        QTest::mouseClick(frame.Button1, Qt::LeftButton);
+        script->verifyFinished();
+        EXPECT_EQ(book.value(QStringLiteral("SELECT CAST(XCHNG_RATE AS VARCHAR(20)) FROM CURRENCY_RATES WHERE ISO_CURR_ID = 978")).toString(),
+                  QString::fromLatin1(c.stored))
+            << c.typed;
+    }
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM AUDIT_LOG WHERE RECORD_KEY = '978'")).toInt(), 1);
+    EXPECT_EQ(frame.edCurren->text(), QLocale().toString(4.1, 'f', 4));
+}

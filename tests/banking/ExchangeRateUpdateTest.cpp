@@ -1,0 +1,327 @@
+// The exchange-rate table's update: the document's lines read in the C
+// locale, the proposed rates of a company whose currency is the UAE dirham,
+// the refusals that change nothing, the unattended run's band and right,
+// and all rates in one transaction or none. The HTTPS cases talk to the test
+// peer that ./test.sh starts (scripts/testpeers.sh) and are skipped without it.
+
+#include "banking/ExchangeRateUpdate.h"
+#include "banking/ui/ShortCurrencyForm.h"
+#include "foundation/Translate.h"
+#include "foundation/NetTransfer.h"
+#include "ledger/MainDm.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/ledger/LedgerBook.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+using namespace ExchangeRateUpdate;
+
+namespace {
+QString env(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+bool peerRunning()
+{
+    return !env("ORBLEK_TEST_HTTPS").isEmpty();
+}
+
+// The document at a fresh address of the test peer.
+QString served(const QByteArray& body)
+{
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".xml");
+    putFile(env("ORBLEK_TEST_PEER_DIR") + QStringLiteral("/www/daily/") + name, body);
+    return env("ORBLEK_TEST_HTTPS") + QStringLiteral("daily/") + name;
+}
+
+const QDate Today(2026, 12, 16);
+const QDate LastUpdate(2026, 9, 1);
+
+// The company currency 1 is the UAE dirham (784); stored rates: the dirham
+// 1, the Swiss franc (756) 4.5, the euro (978) 4, the yen (392) 0.0245;
+// the US dollar's row (840) is missing. The option row says the last update
+// was on LastUpdate, every 72 days.
+class RateUpdate : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        book.conn().execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION, CONT_CODE) VALUES (1, 'Dirham', 784)"));
+        book.conn().execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION, CONT_CODE) VALUES (2, 'Euro', 978)"));
+        book.createLedger();
+        setRate(784, "1", 1);
+        setRate(756, "4.5");
+        setRate(978, "4", 2);
+        setRate(392, "0.0245");
+        book.conn().execute(QStringLiteral("DELETE FROM CURRENCY_RATES WHERE ISO_CURR_ID = 840"));
+        book.conn().execute(QStringLiteral("DELETE FROM GLOBAL_CONFIG_DATA WHERE DESCRIPTION = 'UpdatingXchngRate'"));
+        book.conn().execute(QStringLiteral("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('UpdatingXchngRate', :S, 72)"),
+                            {{QStringLiteral("S"), toDayNumber(LastUpdate)}});
+        book.dm().cdsXchngRates->refresh();
+    }
+    void TearDown() override { NetTransfer::setTrustedCaFile({}); }
+
+    void setRate(int iso, const char* rate, QVariant currency = {})
+    {
+        book.conn().execute(QStringLiteral("UPDATE CURRENCY_RATES SET XCHNG_RATE = :R, CURRENCY_ID = :C WHERE ISO_CURR_ID = :ISO"),
+                            {{QStringLiteral("R"), QString::fromLatin1(rate)}, {QStringLiteral("C"), currency},
+                             {QStringLiteral("ISO"), iso}});
+    }
+    // The stored rate; "none" for a missing row.
+    QString rate(int iso)
+    {
+        const QVariant value =
+            book.value(QStringLiteral("SELECT COALESCE(CAST(XCHNG_RATE AS VARCHAR(30)), 'null') FROM CURRENCY_RATES WHERE ISO_CURR_ID = %1")
+                           .arg(iso));
+        return value.isNull() ? QStringLiteral("none") : value.toString().trimmed();
+    }
+    QStringList allRates()
+    {
+        QStringList rates;
+        for (int iso : {784, 756, 978, 392, 840})
+            rates << rate(iso);
+        return rates;
+    }
+    int status() { return book.value(QStringLiteral("SELECT STATUS FROM GLOBAL_CONFIG_DATA WHERE DESCRIPTION = 'UpdatingXchngRate'")).toInt(); }
+    int auditRows() { return book.value(QStringLiteral("SELECT COUNT(*) FROM AUDIT_LOG")).toInt(); }
+
+    LedgerBook book;
+};
+
+const QStringList StoredRates{QStringLiteral("1.0000"), QStringLiteral("4.5000"), QStringLiteral("4.0000"), QStringLiteral("0.0245"),
+                              QStringLiteral("none")};
+const QStringList Document{QStringLiteral("UAE Dirham AED3.6725"), QStringLiteral("Swiss Franc CHF0.8"),
+                           QStringLiteral("France EUR0.9165"), QStringLiteral("Germany EUR0.9165")};
+}
+
+TEST(RateFeed, LinesEndingInACodeAndARateAreReadInTheCLocale)
+{
+    const struct {
+        const char* line;
+        const char* code; // empty: the line is skipped
+        qint64 digits;
+        int scale;
+    } cases[] = {
+        {"UAE Dirham AED3.6725", "AED", 36725, 4},
+        {"Euro EUR0.9165", "EUR", 9165, 4},
+        {"  Japanese yen JPY151   ", "JPY", 151, 0},
+        {"Kuwaiti dinar KWD.3071", "KWD", 3071, 4},
+        {"Euro EUR0.9165 EUR", "", 0, 0},
+        {"<exchangeRate>0.9165</exchangeRate>", "", 0, 0},
+        {"", "", 0, 0},
+        {"   ", "", 0, 0},
+        {"12.5", "", 0, 0},
+        {"rate 1.2 3.4", "", 0, 0},
+    };
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (const auto& c : cases) {
+        const QList<TFeedRate> rates = ParseExchangeRateFeed({QString::fromLatin1(c.line)});
+        if (!*c.code) {
+            EXPECT_TRUE(rates.isEmpty()) << c.line;
+            continue;
+        }
+        ASSERT_EQ(rates.size(), 1) << c.line;
+        EXPECT_EQ(rates[0].Code, QString::fromLatin1(c.code)) << c.line;
+        EXPECT_EQ(rates[0].Digits, c.digits) << c.line;
+        EXPECT_EQ(rates[0].Scale, c.scale) << c.line;
+    }
+    QLocale::setDefault(QLocale::c());
+    // A rate that is no number above 0 stops the reading.
+    for (const char* line : {"Euro EUR0", "Euro EUR0.0000", "Euro EUR1.2.3", "Euro EUR.", "Euro EUR1234567890123456789"})
+        EXPECT_TRUE(thrownMessage([&] { ParseExchangeRateFeed({QStringLiteral("UAE Dirham AED3.6725"), QString::fromLatin1(line)}); })
+                        .startsWith(QStringLiteral("The rates document holds a rate that is not a number above 0: ")))
+            << line;
+}
+
+TEST(RateFeed, AnXmlDocumentIsReadAsItsTextAndAnythingElseAsPlainText)
+{
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<channel>\n<item><title>1 USD = 0.9165 EUR</title>\n"
+                           "<t>Euro EUR0.9165</t>\n<t>Swiss Franc CHF0.8</t></item>\n</channel>\n";
+    EXPECT_EQ(ParseExchangeRateFeed(FeedLines(xml)).size(), 2);
+    const QByteArray text = "Euro EUR0.9165\r\nSwiss Franc CHF0.8\r\n<not closed";
+    EXPECT_EQ(FeedLines(text), (QStringList{QStringLiteral("Euro EUR0.9165"), QStringLiteral("Swiss Franc CHF0.8"),
+                                            QStringLiteral("<not closed")}));
+}
+
+TEST_F(RateUpdate, RatesBecomeDirhamsPerUnitWithTheDollarRowMadeUnderAnyLocale)
+{
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        const QList<TRateProposal> proposals = ProposeRates(ParseExchangeRateFeed(Document));
+        QLocale::setDefault(QLocale::c());
+        const int auditBefore = auditRows();
+        // The franc, the euro and the new dollar row; the dirham stays 1.
+        EXPECT_EQ(ApplyRates(proposals, Today), 3);
+        // Dirham 1, franc 3.6725 / 0.8, euro 3.6725 / 0.9165, yen kept,
+        // the dollar 3.6725.
+        EXPECT_EQ(allRates(), (QStringList{QStringLiteral("1.0000"), QStringLiteral("4.5906"), QStringLiteral("4.0071"),
+                                          QStringLiteral("0.0245"), QStringLiteral("3.6725")}));
+        EXPECT_EQ(status(), toDayNumber(Today));
+        EXPECT_EQ(auditRows(), auditBefore + 3);
+        EXPECT_EQ(moneyOf(book.dm().cdsXchngRates->lookup(QStringLiteral("ISO_CURR_ID"), 756, QStringLiteral("XCHNG_RATE"))),
+                  money("4.5906"));
+        // Again: nothing differs, nothing is written but the day.
+        EXPECT_EQ(ApplyRates(ProposeRates(ParseExchangeRateFeed(Document)), Today), 0);
+        EXPECT_EQ(auditRows(), auditBefore + 3);
+        setRate(756, "4.5");
+        setRate(978, "4", 2);
+        book.conn().execute(QStringLiteral("DELETE FROM CURRENCY_RATES WHERE ISO_CURR_ID = 840"));
+        book.dm().cdsXchngRates->refresh();
+    }
+    EXPECT_EQ(book.value(QStringLiteral("SELECT FIRST 1 OLD_VALUE || '>' || NEW_VALUE || ' ' || EMPLOYEE_ID FROM AUDIT_LOG"
+                                        " WHERE TABLE_NAME = 'CURRENCY_RATES' AND RECORD_KEY = '756'"))
+                  .toString(),
+              QStringLiteral("4.5000>4.5906 1"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT FIRST 1 COALESCE(OLD_VALUE, 'new') || '>' || NEW_VALUE FROM AUDIT_LOG"
+                                        " WHERE RECORD_KEY = '840'"))
+                  .toString(),
+              QStringLiteral("new>3.6725"));
+}
+
+TEST_F(RateUpdate, ARefusedDocumentChangesNothing)
+{
+    const struct {
+        const char* what;
+        QStringList lines;
+        const char* message;
+    } cases[] = {
+        {"company currency not listed", {QStringLiteral("Swiss Franc CHF0.8")},
+         "The rates document does not list the company currency; no rate was changed"},
+        {"a rate of 0", Document + QStringList{QStringLiteral("Yen JPY0")},
+         "The rates document holds a rate that is not a number above 0: Yen JPY0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(thrownMessage([&] { ApplyRates(ProposeRates(ParseExchangeRateFeed(c.lines)), Today); }),
+                  QString::fromLatin1(c.message))
+            << c.what;
+        EXPECT_EQ(allRates(), StoredRates) << c.what;
+        EXPECT_EQ(status(), toDayNumber(LastUpdate)) << c.what;
+    }
+    EXPECT_EQ(auditRows(), 0);
+}
+
+TEST_F(RateUpdate, AFailureAtTheLastRateLeavesEveryRateAsItWas)
+{
+    book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'the dollar row is refused'"));
+    book.conn().executeDirect(QStringLiteral("CREATE TRIGGER TEST_REFUSE_DOLLAR FOR CURRENCY_RATES BEFORE INSERT POSITION 50 AS"
+                                             " BEGIN IF (NEW.ISO_CURR_ID = 840) THEN EXCEPTION TEST_REFUSED; END"));
+    const QString message = thrownMessage([&] { ApplyRates(ProposeRates(ParseExchangeRateFeed(Document)), Today); });
+    EXPECT_TRUE(message.contains(QStringLiteral("the dollar row is refused"))) << message.toStdString();
+    EXPECT_EQ(allRates(), StoredRates);
+    EXPECT_EQ(status(), toDayNumber(LastUpdate));
+    EXPECT_EQ(auditRows(), 0);
+}
+
+TEST_F(RateUpdate, TheDocumentComesOnlyOverHttpsFromAKnownAuthorityAndUnderTheCap)
+{
+    if (!peerRunning())
+        GTEST_SKIP() << "The test network peer is not running (./test.sh starts it)";
+    const QByteArray document = Document.join(u'\n').toUtf8();
+    const QString good = served(document);
+    QByteArray huge = document;
+    huge.append(QByteArray(int(MaxFeedBytes), ' '));
+    const struct {
+        const char* what;
+        QString address;
+        bool trustTestAuthority;
+        const char* message; // how the refusal begins; empty: accepted
+    } cases[] = {
+        {"plain http", QString(good).replace(QStringLiteral("https://"), QStringLiteral("http://")), true, "Not an HTTPS address: "},
+        {"unknown authority", good, false, "The server's certificate could not be verified"},
+        {"over the cap", served(huge), true, "The server's answer is larger than the limit of 1048576 bytes"},
+        {"not set", QString(), true, "The address of the exchange rates document is not set"},
+        {"accepted", good, true, ""},
+    };
+    for (const auto& c : cases) {
+        SetFeedAddress(c.address);
+        NetTransfer::setTrustedCaFile(c.trustTestAuthority ? env("ORBLEK_TEST_PEER_CA") : QString());
+        QList<TRateProposal> proposals;
+        const QString message = thrownMessage([&] { proposals = FetchProposals(); });
+        EXPECT_TRUE(*c.message ? message.startsWith(QString::fromLatin1(c.message)) : message.isEmpty())
+            << c.what << ": " << message.toStdString();
+        EXPECT_EQ(proposals.size(), *c.message ? 0 : 4) << c.what;
+        EXPECT_EQ(allRates(), StoredRates) << c.what;
+        EXPECT_EQ(status(), toDayNumber(LastUpdate)) << c.what;
+    }
+}
+
+TEST_F(RateUpdate, TheUnattendedRunNeedsTheEditRightAndAppliesOnlyRatesWithinTheBand)
+{
+    if (!peerRunning())
+        GTEST_SKIP() << "The test network peer is not running (./test.sh starts it)";
+    NetTransfer::setTrustedCaFile(env("ORBLEK_TEST_PEER_CA"));
+    // The franc moves 2 % (in the band), the euro 0.2 %, the yen 40 %
+    // (held), the dollar's row is new (held).
+    const QByteArray document = "UAE Dirham AED3.6725\nSwiss Franc CHF0.8\nEuro EUR0.9165\nJapanese yen JPY107\n";
+    SetFeedAddress(served(document));
+
+    book.logIn(2); // Omar, security level 1: nothing is fetched
+    const TUnattendedRun refused = RunUnattended(Today);
+    EXPECT_FALSE(refused.Ran);
+    EXPECT_EQ(allRates(), StoredRates);
+
+    book.logIn(1);
+    const TUnattendedRun run = RunUnattended(Today);
+    EXPECT_TRUE(run.Ran);
+    EXPECT_EQ(run.Applied, 2);
+    QList<int> held;
+    for (const TRateProposal& rate : run.Held)
+        held << rate.IsoId;
+    EXPECT_EQ(held, (QList<int>{392, 840}));
+    EXPECT_EQ(allRates(), (QStringList{QStringLiteral("1.0000"), QStringLiteral("4.5906"), QStringLiteral("4.0071"),
+                                      QStringLiteral("0.0245"), QStringLiteral("none")}));
+    EXPECT_EQ(auditRows(), 2);
+    EXPECT_EQ(status(), toDayNumber(Today));
+}
+
+TEST_F(RateUpdate, InArabicTheRateTableShowsTheProposalsRightToLeftAndSavesThem)
+{
+    if (!peerRunning())
+        GTEST_SKIP() << "The test network peer is not running (./test.sh starts it)";
+    NetTransfer::setTrustedCaFile(env("ORBLEK_TEST_PEER_CA"));
+    const QString address = served(Document.join(u'\n').toUtf8());
+    book.fixture.home().home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    {
+        TfmShortCurrency form;
+        form.show();
+        // The document's address kept with the interval.
+        form.edAddress->setFocus();
+        QTest::keyClicks(form.edAddress, address);
+        QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+        EXPECT_EQ(FeedAddress(), address);
+        EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
+        EXPECT_EQ(form.windowTitle(), TranslateCaption(QStringLiteral("Currency rates form")));
+        EXPECT_NE(form.windowTitle(), QStringLiteral("Currency rates form"));
+        EXPECT_EQ(form.btnUpdXchngRate->text(), TranslateCaption(QStringLiteral("Update rates")));
+        // Opening the form changes nothing.
+        EXPECT_EQ(status(), toDayNumber(LastUpdate));
+        EXPECT_FALSE(form.btnUpdate->isEnabled());
+        QTest::mouseClick(form.btnUpdXchngRate, Qt::LeftButton);
+        QStringList proposed;
+        for (int row = 0; row < form.DBGrid1->rowCount(); ++row)
+            if (!form.DBGrid1->item(row, 3)->text().isEmpty())
+                proposed << form.DBGrid1->item(row, 3)->text();
+        // The dirham, the franc, the euro and the new dollar row (outside
+        // the band: marked).
+        EXPECT_EQ(proposed.size(), 4) << proposed.join(u' ').toStdString();
+        EXPECT_TRUE(proposed.contains(QLocale().toString(4.5906, 'f', 4))) << proposed.join(u' ').toStdString();
+        EXPECT_TRUE(proposed.contains(QLocale().toString(3.6725, 'f', 4) + QStringLiteral(" !"))) << proposed.join(u' ').toStdString();
+        EXPECT_EQ(allRates(), StoredRates);
+        ASSERT_TRUE(form.btnUpdate->isEnabled());
+        QTest::mouseClick(form.btnUpdate, Qt::LeftButton);
+        EXPECT_FALSE(form.isVisible());
+    }
+    book.fixture.home().home.endTranslation();
+    EXPECT_EQ(allRates(), (QStringList{QStringLiteral("1.0000"), QStringLiteral("4.5906"), QStringLiteral("4.0071"),
+                                      QStringLiteral("0.0245"), QStringLiteral("3.6725")}));
+    EXPECT_EQ(status(), toDayNumber(QDate::currentDate()));
+}
