@@ -17,6 +17,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "reports/SalesPrint.h"
 #include "sales/CustInvoiceEntry.h"
 #include "sales/DocumentVoucher.h"
 #include "sales/SalesDm.h"
@@ -301,12 +302,33 @@ void TfrCheckDetail::RecalculateTotals()
 void TfrCheckDetail::ExtraSetBtns()
 {
     const bool posted = checkInt(Header(), "POSTED") == 1;
-    // The cheque is printed from the list ("Issue check").
-    BtnPrint->setEnabled(false);
+    BtnPrint->setEnabled(CheckMayBeIssued());
     lblStatus->setVisible(posted && !btnUpdate->isEnabled());
     GridColumns& columns = itemsGrid->columns();
     if (GridColumn* owing = columns.find(QStringLiteral("Owing")))
         owing->setVisible(!posted);
+}
+
+// The check's own save, made again when another workstation took the
+// bank's counter or an invoice meanwhile; a refusal is shown, the changes
+// kept.
+bool TfrCheckDetail::SaveDocument()
+{
+    try {
+        SaveCheck();
+        return true;
+    } catch (const AbortError&) {
+        return false;
+    } catch (const AppError& error) {
+        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+        return false;
+    }
+}
+
+void TfrCheckDetail::BtnPrintClick()
+{
+    PrintCheck();
+    SetBtns();
 }
 
 void TfrCheckDetail::btnPostClick()

@@ -11,6 +11,7 @@
 #include "foundation/ui/PosSelectForm.h"
 #include "foundation/ApplicData.h"
 #include "ledger/MainDm.h"
+#include "ledger/RecordKinds.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -25,6 +26,11 @@
 #include "sales/DocumentVoucher.h"
 #include "sales/PostingServices.h"
 #include "sales/SalesDm.h"
+#include "sales/ui/ShowRefrencedInfoForm.h"
+#include "sales/ui/TransHistoryForm.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/HostForm.h"
+#include "platform/ui/FrameMessages.h"
 #include "startup/MisDm.h"
 #include "tests/foundation/ui/ModalAnswer.h"
 #include "tests/sales/SalesBook.h"
@@ -34,6 +40,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QHash>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -524,6 +531,67 @@ TEST_F(Checks, APostedCheckIsReadOnlyForEveryone)
         EXPECT_THROW(exec(change), AppError) << change;
     exec("UPDATE CHECKS SET PRINTED = 1");
     EXPECT_EQ(paid(601), (QList<Money>{money("95"), money("5")}));
+}
+
+// A posted check is reopened read-only in the modal host from the vendor's
+// history (its line's source, kind 26 keyed by CHECK_ID) and from the
+// related-records viewer of a record linked to it.
+TEST_F(Checks, TheHistoryAndTheRelatedRecordsReopenAPostedCheckReadOnly)
+{
+    postedInvoice(611, 1, {{Inventory, "100"}});
+    postedInvoice(612, 1, {{Inventory, "40"}});
+    const qint64 check = savedCheck(1, {{611, "95", "5"}});
+    ASSERT_EQ(PostVendorCheck(check), TInvoicePostOutcome::Posted);
+    // Another check is current when either window opens the posted one.
+    const qint64 other = savedCheck(1, {{612, "40", "0"}});
+    FrameRegistry::Register<TfrCheckDetail>();
+    fmHost = new TfmHost;
+    const auto done = qScopeGuard([] {
+        delete fmHost;
+        fmHost = nullptr;
+        FrameRegistry::Unregister(QStringLiteral("TfrCheckDetail"));
+    });
+    // What the host showed: the check's key, whether its panel or the
+    // check could be changed.
+    struct Shown {
+        qint64 check = 0;
+        bool editable = true;
+    };
+    const auto shownBy = [this, other](const std::function<void()>& open) {
+        Shown shown;
+        whenModal<TfmHost>([this, &shown](TfmHost& host) {
+            auto* frame = qobject_cast<TfrCheckDetail*>(host.Frame());
+            if (frame) {
+                shown.check = checkId();
+                shown.editable = host.pnlMain->isEnabled() || frame->EditingIsAllowed || !checks().readOnly();
+            }
+            sendFrameMessage(&host, HANDLE_FRAME_COMMAND, 1);
+        });
+        EXPECT_TRUE(checks().locate(QStringLiteral("CHECK_ID"), other));
+        open();
+        return shown;
+    };
+
+    ASSERT_TRUE(sales().cdsVendors->locate(QStringLiteral("VENDOR_ID"), 1));
+    TfmTransHistory history;
+    history.OpenForVendor();
+    ClientDataSet& lines = *history.History();
+    ASSERT_TRUE(lines.locate(QStringLiteral("SOURCE_TYPE;SOURCE_ID"), QVariantList{26, check}));
+    Shown fromHistory = shownBy([&history] { history.Button2Click(); });
+    EXPECT_EQ(fromHistory.check, check);
+    EXPECT_FALSE(fromHistory.editable);
+    history.Close();
+
+    // A record that links to the check (kind 26), as the ledger links one.
+    const qint64 voucher = voucherOf(check);
+    const qint64 entry = book.dm().InsertRecordRelatedRecords(0, RecordKind::VendorCheck, check, voucher, RecordKind::Voucher);
+    TfmShowRefrencedInfo viewer;
+    viewer.ShowRecords(entry, RecordKind::Voucher, voucher);
+    ClientDataSet& links = *book.dm().cdsRelEntryRecords;
+    ASSERT_TRUE(links.locate(QStringLiteral("RELEATED_TBL;RELEATED_REC"), QVariantList{26, check}));
+    Shown fromViewer = shownBy([&viewer] { viewer.DBGridDblClick(); });
+    EXPECT_EQ(fromViewer.check, check);
+    EXPECT_FALSE(fromViewer.editable);
 }
 
 // All or nothing: a posting failing at its last call leaves no voucher,

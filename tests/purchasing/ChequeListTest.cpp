@@ -7,6 +7,7 @@
 #include "banking/ui/BankDetailFrame.h"
 #include "banking/ui/BankTransFrame.h"
 #include "banking/ui/BanksFrame.h"
+#include "banking/ui/CheckDetailFrame.h"
 #include "banking/ui/ChecksFrame.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -64,11 +65,13 @@ protected:
                             {{QStringLiteral("P"), period}, {QStringLiteral("Y"), book.yearStart()}, {QStringLiteral("D"), today}});
         // Cheque 801 pays 950 of invoice 501 (discount 50), posted; 802 and
         // 803 are unposted, of the other vendor and bank, earlier.
-        addCheck(801, 1, 1, QStringLiteral("CHQ-0001"), today, 950, 50, 1);
+        addCheck(801, 1, 1, QStringLiteral("CHQ-0001"), today, 950, 50, 0);
         addCheck(802, 2, 2, QStringLiteral("CHQ-0002"), today.addDays(-2), 300, 0, 0);
         addCheck(803, 1, 2, QStringLiteral("CHQ-0003"), today.addDays(-1), 120, 0, 0);
         book.conn().execute(QStringLiteral("INSERT INTO CHECK_ITEMS (CHECK_ID, ITEM_NO, INVOICE_ID, REFERENCE, CASH_DISCOUNT,"
                                            " PAYMENT_AMOUNT) VALUES (801, 1, 501, 'INV-501', 50, 950)"));
+        // Posted after its line: the book keeps a posted cheque's lines.
+        book.conn().execute(QStringLiteral("UPDATE CHECKS SET POSTED = 1 WHERE CHECK_ID = 801"));
         book.createModules();
         for (ClientDataSet* list : {book.dm().cdsBanks, book.dm().cdsCurrency, book.sales().cdsVendors,
                                     book.sales().cdsVendInvoice, book.sales().cdsChecks})
@@ -483,6 +486,37 @@ TEST_F(ChequeList, TheWorkbookIssuesAPostedChequeOnce)
     EXPECT_EQ(checks().state(), DataSetState::Insert);
     checks().cancel();
     delete list;
+}
+
+// The check frame's Print issues a posted cheque as the list's "Issue
+// check" does: once accepted it is printed in the book and Print is
+// withdrawn; an unposted cheque is not offered.
+TEST_F(ChequeList, ThePostedChequeIsIssuedOnceFromItsFrame)
+{
+    auto interaction = std::make_unique<ToPdfFiles>();
+    interaction->folder = book.fixture.home().home.path(QStringLiteral("frame-prints"));
+    QDir().mkpath(interaction->folder);
+    ToPdfFiles* output = interaction.get();
+    ReportSystem::setInteraction(std::move(interaction));
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    ASSERT_TRUE(checks().locate(QStringLiteral("CHECK_ID"), 803));
+    {
+        TfrCheckDetail unposted(nullptr);
+        EXPECT_FALSE(unposted.BtnPrint->isEnabled());
+    }
+    ASSERT_TRUE(checks().locate(QStringLiteral("CHECK_ID"), 801));
+    TfrCheckDetail frame(nullptr);
+    frame.show();
+    ASSERT_TRUE(frame.BtnPrint->isEnabled());
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Print out was accepted"), DialogAnswer::Yes}});
+    frame.BtnPrint->click();
+    script->verifyFinished();
+    ASSERT_EQ(output->files.size(), 1);
+    EXPECT_TRUE(plainText(pdfText(output->files[0])).contains(QStringLiteral("CHQ-0001")));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT PRINTED FROM CHECKS WHERE CHECK_ID = 801")).toInt(), 1);
+    EXPECT_EQ(checks().fieldByName(QStringLiteral("PRINTED")).asInteger(), 1);
+    EXPECT_EQ(checks().changeCount(), 0);
+    EXPECT_FALSE(frame.BtnPrint->isEnabled());
 }
 
 // A cheque on a bank whose currency is not in the currency list says its
