@@ -218,7 +218,7 @@ bool TfrCheckDetail::HeaderCompleteForItems()
     }
     if (!PostedInvWarningWasShown) {
         PostedInvWarningWasShown = true;
-        fmWarning->ShowConfirmationAgain(tr("(only posted invoices will be listed for payment)"),
+        fmWarning->ShowConfirmationAgain(::tr("(only posted invoices will be listed for payment)"),
                                          QStringLiteral("wPostedInvWarningWasShown"), QStringLiteral("USER_CONFIG"));
     }
     return true;

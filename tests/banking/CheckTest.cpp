@@ -650,13 +650,17 @@ TEST_F(Checks, ACheckIsEnteredSavedAndPostedInItsFrameInBothLanguages)
         qint64 invoice;
         const char* owingTitle;
         const char* number;
-    } languages[] = {{false, 651, "Owing", "CH-101/A"}, {true, 652, "المستحق", "CH-102/A"}};
+        const char* note;
+    } languages[] = {{false, 651, "Owing", "CH-101/A", "(only posted"}, {true, 652, "المستحق", "CH-102/A", "(لن تظهر"}};
     postedInvoice(651, 1, {{Inventory, "100"}});
     postedInvoice(652, 1, {{Inventory, "250"}});
     for (const auto& language : languages) {
         SCOPED_TRACE(language.arabic ? "Arabic" : "English");
         const ArabicInterface arabic(book, language.arabic);
-        ScopedDialogScript silent;
+        // The note on paying posted invoices only, once, in the user's
+        // language; nothing else is asked.
+        ApplicData::SettingsStore().writeBool(QStringLiteral("USER_CONFIG"), QStringLiteral("wPostedInvWarningWasShown"), false);
+        ScopedDialogScript silent({{DialogKind::Warning, QString::fromUtf8(language.note)}});
         checks().insert();
         TfrCheckDetail frame(nullptr);
         frame.resize(900, 600);
@@ -700,7 +704,6 @@ TEST_F(Checks, ACheckIsEnteredSavedAndPostedInItsFrameInBothLanguages)
         QTest::mouseClick(again.btnPost, Qt::LeftButton);
         EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM CHECKS WHERE CHECK_ID = %1").arg(check)), 1);
         EXPECT_EQ(voucherLines(voucherOf(check)).value(account(Payable)), owed);
-        for (const DialogQuestion& asked : silent->asked())
-            ADD_FAILURE() << asked.text.toStdString();
+        silent->verifyFinished();
     }
 }
