@@ -20,6 +20,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "purchasing/VendInvoicePosting.h"
@@ -696,10 +697,16 @@ TEST_F(Checks, ACheckIsEnteredSavedAndPostedInItsFrameInBothLanguages)
         EXPECT_EQ(paid(language.invoice), (QList<Money>{owed, Money()}));
         EXPECT_EQ(numberOf(check), QString::fromLatin1(language.number));
         EXPECT_EQ(checks().changeCount(), 0);
+        // Entered by the logged-in employee, who is shown as such.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CHECKS WHERE CHECK_ID = %1 AND ORIGINATOR = 1 AND EMPLOYEE_ID = 1")
+                            .arg(check)),
+                  1);
 
         ASSERT_TRUE(checks().locate(QStringLiteral("CHECK_ID"), check));
         TfrCheckDetail again(nullptr);
         again.show();
+        EXPECT_FALSE(again.DBText2->text().isEmpty());
+        EXPECT_EQ(again.DBText2->text(), again.DBText1->text());
         ASSERT_TRUE(again.btnPost->isEnabled());
         QTest::mouseClick(again.btnPost, Qt::LeftButton);
         EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM CHECKS WHERE CHECK_ID = %1").arg(check)), 1);
