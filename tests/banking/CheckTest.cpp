@@ -33,10 +33,12 @@
 #include "shell/ui/HostForm.h"
 #include "platform/ui/FrameMessages.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "tests/foundation/ui/ModalAnswer.h"
 #include "tests/sales/SalesBook.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QPushButton>
 #include <QTest>
@@ -655,6 +657,10 @@ TEST_F(Checks, ACheckIsEnteredSavedAndPostedInItsFrameInBothLanguages)
     } languages[] = {{false, 651, "Owing", "CH-101/A", "(only posted"}, {true, 652, "المستحق", "CH-102/A", "(لن تظهر"}};
     postedInvoice(651, 1, {{Inventory, "100"}});
     postedInvoice(652, 1, {{Inventory, "250"}});
+    // A bank shown with a long name and account number.
+    exec("UPDATE BANKS SET NAME = 'National Commercial Bank, King Fahd Road branch', ACCOUNT_NO = '10000000001'"
+         " WHERE BANK_ID = 1");
+    book.report().UpdateBankLookup();
     for (const auto& language : languages) {
         SCOPED_TRACE(language.arabic ? "Arabic" : "English");
         const ArabicInterface arabic(book, language.arabic);
@@ -674,6 +680,10 @@ TEST_F(Checks, ACheckIsEnteredSavedAndPostedInItsFrameInBothLanguages)
         frame.dbluVendorClick();
         EXPECT_EQ(F(checks(), "BANK_ID").asInteger(), 1);
         EXPECT_EQ(F(checks(), "CHECK_NO").asString(), QStringLiteral("CH-101/A"));
+        // The bank and the vendor shown whole.
+        QApplication::processEvents();
+        for (QComboBox* box : {static_cast<QComboBox*>(frame.dblubank), static_cast<QComboBox*>(frame.dbluVendor)})
+            EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->currentText())) << box->objectName().toStdString();
         F(checks(), "PERIOD").setAsDate(january);
         F(checks(), "FISCAL_YEAR").setAsInteger(book.yearStart());
 
