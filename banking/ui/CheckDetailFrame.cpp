@@ -318,15 +318,7 @@ void TfrCheckDetail::ExtraSetBtns()
 // kept.
 bool TfrCheckDetail::SaveDocument()
 {
-    try {
-        SaveCheck();
-        return true;
-    } catch (const AbortError&) {
-        return false;
-    } catch (const AppError& error) {
-        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
-        return false;
-    }
+    return runFormAction(SaveCheck);
 }
 
 void TfrCheckDetail::BtnPrintClick()

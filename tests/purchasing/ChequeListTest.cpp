@@ -100,6 +100,17 @@ protected:
                              {QStringLiteral("NET"), net}, {QStringLiteral("POSTED"), posted}});
     }
     ClientDataSet& checks() { return *book.sales().cdsChecks; }
+    // Prints go into PDF files of the folder in the home, in English.
+    ToPdfFiles* printsInto(const QString& folder)
+    {
+        auto interaction = std::make_unique<ToPdfFiles>();
+        interaction->folder = book.fixture.home().home.path(folder);
+        QDir().mkpath(interaction->folder);
+        ToPdfFiles* output = interaction.get();
+        ReportSystem::setInteraction(std::move(interaction));
+        Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+        return output;
+    }
     ClientDataSet& banks() { return *book.dm().cdsBanks; }
     QList<qint64> shownChecks()
     {
@@ -450,12 +461,7 @@ TEST_F(ChequeList, TheTransferListDropsPendingChangesAndViewsTheUnposted)
 // hides the list's own entries while the cheque is entered.
 TEST_F(ChequeList, TheWorkbookIssuesAPostedChequeOnce)
 {
-    auto interaction = std::make_unique<ToPdfFiles>();
-    interaction->folder = book.fixture.home().home.path(QStringLiteral("prints"));
-    QDir().mkpath(interaction->folder);
-    ToPdfFiles* output = interaction.get();
-    ReportSystem::setInteraction(std::move(interaction));
-    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    ToPdfFiles* output = printsInto(QStringLiteral("prints"));
     TfmMainAcc workbook;
     fmMainAcc = &workbook;
     const auto done = qScopeGuard([] { fmMainAcc = nullptr; });
@@ -493,12 +499,7 @@ TEST_F(ChequeList, TheWorkbookIssuesAPostedChequeOnce)
 // withdrawn; an unposted cheque is not offered.
 TEST_F(ChequeList, ThePostedChequeIsIssuedOnceFromItsFrame)
 {
-    auto interaction = std::make_unique<ToPdfFiles>();
-    interaction->folder = book.fixture.home().home.path(QStringLiteral("frame-prints"));
-    QDir().mkpath(interaction->folder);
-    ToPdfFiles* output = interaction.get();
-    ReportSystem::setInteraction(std::move(interaction));
-    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    ToPdfFiles* output = printsInto(QStringLiteral("frame-prints"));
     ASSERT_TRUE(checks().locate(QStringLiteral("CHECK_ID"), 803));
     {
         TfrCheckDetail unposted(nullptr);
