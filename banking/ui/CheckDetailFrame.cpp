@@ -77,9 +77,11 @@ TfrCheckDetail::TfrCheckDetail(QWidget* owner)
     dbluPeriod = Lookup(pnlMain, MasterDs, "dbluPeriod", "PERIOD", dmMain->cdsPeriodLu, "END_DATE", "DESCRIPTION");
     dblubank = Lookup(pnlMain, MasterDs, "dblubank", "BANK_ID", dmReport->cdsBankLu, "BANK_ID", "NAME");
     // A bank shows its name with its account number, a vendor his whole
-    // name: the boxes take the width of the longest.
-    dblubank->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    dbluVendor->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // name: the boxes take the width of the longest, never less.
+    for (QComboBox* box : {static_cast<QComboBox*>(dblubank), static_cast<QComboBox*>(dbluVendor)}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        box->setSizePolicy(QSizePolicy::Minimum, box->sizePolicy().verticalPolicy());
+    }
     dbeCheckNo = Bound<DBEdit>(pnlMain, MasterDs, "dbeCheckNo", "CHECK_NO");
     DBCheckBox1 = Bound<DBCheckBox>(pnlMain, MasterDs, "DBCheckBox1", "VOID");
     DBCheckBox1->setText(QStringLiteral("Void"));
