@@ -377,8 +377,10 @@ void TdmSales::SetUpPaymentLineCalcs()
                                                : TOwing::money(TOwing::read(m_owing->vendorInvoice,
                                                                             {{QStringLiteral("INVOICE_ID"), invoice}})));
     };
+    // Owing and DueDate are kept with the line (set as it arrives or is
+    // posted): a read of its lookups, a print's among them, leaves them.
     cdsCheckItems->onCalcFields = [this](ClientDataSet& ds) {
-        if (!(OwedLinesShown & ChequeLines))
+        if (!(OwedLinesShown & ChequeLines) || ds.state() != DataSetState::InternalCalc)
             return;
         const qint64 invoice = F(ds, "INVOICE_ID").asLargeInt();
         QVariant due;

@@ -476,6 +476,7 @@ void TdmSales::SetUpPurchaseDocumentNewRecords()
         F(ds, "CHECK_DATE").setAsDate(today());
         setZeroMoney(ds, {"DISCOUNT_AMOUNT", "NET_PAY_AMOUNT"});
         setZero(ds, {"PRINTED", "POSTED", "RECONCILED", "VOID"});
+        creator(ds);
         organisation(ds);
     });
     KeyOnNewRecord(cdsBankTrans, "TRANSFER_ID", "BANK_TRANSFERS", [](ClientDataSet& ds) {

@@ -17,6 +17,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "reports/SalesPrint.h"
 #include "sales/CustInvoiceEntry.h"
 #include "sales/DocumentVoucher.h"
 #include "sales/SalesDm.h"
@@ -75,6 +76,12 @@ TfrCheckDetail::TfrCheckDetail(QWidget* owner)
                             "YearNo");
     dbluPeriod = Lookup(pnlMain, MasterDs, "dbluPeriod", "PERIOD", dmMain->cdsPeriodLu, "END_DATE", "DESCRIPTION");
     dblubank = Lookup(pnlMain, MasterDs, "dblubank", "BANK_ID", dmReport->cdsBankLu, "BANK_ID", "NAME");
+    // A bank shows its name with its account number, a vendor his whole
+    // name: the boxes take the width of the longest, never less.
+    for (QComboBox* box : {static_cast<QComboBox*>(dblubank), static_cast<QComboBox*>(dbluVendor)}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        box->setSizePolicy(QSizePolicy::Minimum, box->sizePolicy().verticalPolicy());
+    }
     dbeCheckNo = Bound<DBEdit>(pnlMain, MasterDs, "dbeCheckNo", "CHECK_NO");
     DBCheckBox1 = Bound<DBCheckBox>(pnlMain, MasterDs, "DBCheckBox1", "VOID");
     DBCheckBox1->setText(QStringLiteral("Void"));
@@ -217,7 +224,7 @@ bool TfrCheckDetail::HeaderCompleteForItems()
     }
     if (!PostedInvWarningWasShown) {
         PostedInvWarningWasShown = true;
-        fmWarning->ShowConfirmationAgain(tr("(only posted invoices will be listed for payment)"),
+        fmWarning->ShowConfirmationAgain(::tr("(only posted invoices will be listed for payment)"),
                                          QStringLiteral("wPostedInvWarningWasShown"), QStringLiteral("USER_CONFIG"));
     }
     return true;
@@ -301,12 +308,25 @@ void TfrCheckDetail::RecalculateTotals()
 void TfrCheckDetail::ExtraSetBtns()
 {
     const bool posted = checkInt(Header(), "POSTED") == 1;
-    // The cheque is printed from the list ("Issue check").
-    BtnPrint->setEnabled(false);
+    BtnPrint->setEnabled(CheckMayBeIssued());
     lblStatus->setVisible(posted && !btnUpdate->isEnabled());
     GridColumns& columns = itemsGrid->columns();
     if (GridColumn* owing = columns.find(QStringLiteral("Owing")))
         owing->setVisible(!posted);
+}
+
+// The check's own save, made again when another workstation took the
+// bank's counter or an invoice meanwhile; a refusal is shown, the changes
+// kept.
+bool TfrCheckDetail::SaveDocument()
+{
+    return runFormAction(SaveCheck);
+}
+
+void TfrCheckDetail::BtnPrintClick()
+{
+    PrintCheck();
+    SetBtns();
 }
 
 void TfrCheckDetail::btnPostClick()

@@ -19,7 +19,8 @@ class QPushButton;
 // picked by a double click in its Invoice column, and what the check pays
 // of it, with the cash discount of the line that closes it. Update saves
 // the check and pays its lines into their invoices in one transaction;
-// Post writes the payables voucher. A posted check is read-only for
+// Post writes the payables voucher; Print issues the cheque of a posted
+// check once (the list's "Issue check"). A posted check is read-only for
 // everyone. Frame command 32 (the list is 33); the modal host, the
 // related-records viewer and the vendor history show it too.
 class TfrCheckDetail : public TDocumentFrame {
@@ -60,7 +61,9 @@ protected:
     void ItemDeltaCallback() override;
     void RecalculateTotals() override;
     void ExtraSetBtns() override;
+    bool SaveDocument() override;
     void btnPostClick() override;
+    void BtnPrintClick() override;
     bool HeaderCompleteForItems() override;
     void ItemColumnExit(const QString& fieldName) override;
     QString ItemKeyField() const override;

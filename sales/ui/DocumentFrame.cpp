@@ -382,8 +382,7 @@ bool TDocumentFrame::btnUpdateClick(bool FromButton)
     DocumentSaveContext.OldFiscalYear = DocumentSaveContext.NewFiscalYear = yearField ? yearField->asInteger() : 0;
     DocumentSaveContext.OldStore = DocumentSaveContext.NewStore = storeField ? storeField->value() : QVariant();
     CompleteDocumentFields();
-    const bool saved = SaveMasterDetail(header, Items(), [this] { HeaderDeltaCallback(); }, [this] { ItemDeltaCallback(); });
-    if (!saved) {
+    if (!SaveDocument()) {
         SetBtns();
         return false;
     }
@@ -394,6 +393,11 @@ bool TDocumentFrame::btnUpdateClick(bool FromButton)
         clearEditFlags();
     }
     return !header.hasPendingChanges() && !Items().hasPendingChanges();
+}
+
+bool TDocumentFrame::SaveDocument()
+{
+    return SaveMasterDetail(Header(), Items(), [this] { HeaderDeltaCallback(); }, [this] { ItemDeltaCallback(); });
 }
 
 void TDocumentFrame::btnCancelClick(bool FromButton)

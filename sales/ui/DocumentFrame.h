@@ -106,6 +106,9 @@ protected:
     // and the items' change logs in dmMis->cdsParentDelta / cdsChildDelta.
     virtual void HeaderDeltaCallback() {}
     virtual void ItemDeltaCallback() {}
+    // The save of header and items with those callbacks: true when saved
+    // (or dropped at the user's choice), false with the changes kept.
+    virtual bool SaveDocument();
     // The header's totals after an item was posted or deleted.
     virtual void RecalculateTotals() {}
     virtual void ExtraSetBtns() {}

@@ -729,6 +729,78 @@ TEST_P(BankRoad, ABankIsSavedOnlyWithItsCurrencyAndLedgerAccount)
 
 INSTANTIATE_TEST_SUITE_P(Roads, BankRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// ---- A vendor cheque.
+
+class CheckRoad : public ::testing::TestWithParam<Language> {};
+
+// Cheques, New: Gulf Computer Distribution paid from the head office bank
+// (its next cheque number proposed), one line whose invoice is picked in
+// the picker with what it owes, Update, opened again and posted, then
+// issued from the list's File menu into a file and the print-out accepted:
+// the list shows the cheque posted; the book holds it posted and printed,
+// its invoice paid and its payables voucher balanced, the bank credited.
+TEST_P(CheckRoad, AnOpenInvoiceIsPaidByAChequePostedAndIssued)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Account Payable"));
+    road.click(QStringLiteral("Cheques"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Vendor"), named("Gulf Computer Distribution", "الخليج لتوزيع الحواسيب"));
+    road.pickFromList(QStringLiteral("Bank"), named("Head office bank/10000000001", "بنك المركز الرئيسي/10000000001"));
+    road.read(QStringLiteral("dbeCheckNo"));
+    road.clickInto(QStringLiteral("itemsGrid"));
+    // A note on paying invoices, once.
+    road.expect(QStringLiteral("(only posted invoices will be listed for payment)"));
+    road.click(QStringLiteral("OK"));
+    road.press(QStringLiteral("Insert"));
+    road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Invoice"));
+    road.waitWindow(QStringLiteral("fmPosSelect"));
+    road.press(QStringLiteral("Return"));
+    road.see(QStringLiteral("itemsGrid"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("cheques"));
+    road.click(QStringLiteral("File"));
+    road.click(QStringLiteral("Issue check"));
+    const QString pdf = road.printIntoFile(QStringLiteral("cheque.pdf"));
+    road.expect(QStringLiteral("Print out was accepted. If you choose ok, you will not be able to print it again"));
+    road.click(QStringLiteral("Yes"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> check = road.bookRows(QStringLiteral(
+        "SELECT C.CHECK_ID, C.POSTED, C.PRINTED, C.CHECK_NO, CAST(C.NET_PAY_AMOUNT * 100 AS BIGINT), I.INVOICE_ID,"
+        " CAST((I.AMOUNT + I.TOTAL_TAX - I.PAYMENT - I.DISCOUNT - COALESCE(I.PUR_RET_AMOUNT, 0)) * 100 AS BIGINT) FROM CHECKS C"
+        " JOIN CHECK_ITEMS L ON L.CHECK_ID = C.CHECK_ID JOIN VENDOR_INVOICES I ON I.INVOICE_ID = L.INVOICE_ID"
+        " WHERE C.VENDOR_ID = 1"));
+    ASSERT_EQ(check.size(), 1) << Road::joined(check);
+    EXPECT_EQ(check[0].mid(1, 3), QStringList({QStringLiteral("1"), QStringLiteral("1"), road.value(QStringLiteral("dbeCheckNo"))}));
+    EXPECT_GT(check[0][4].toLongLong(), 0) << Road::joined(check);
+    EXPECT_EQ(check[0][6], QStringLiteral("0")) << Road::joined(check);
+    const QList<QStringList> voucher = road.bookRows(QStringLiteral(
+        "SELECT COUNT(*), CAST(SUM(I.AMOUNT) * 100 AS BIGINT), CAST(SUM(IIF(I.ACCOUNT_ID = B.GLACCOUNT_ID, I.AMOUNT, 0)) * 100"
+        " AS BIGINT) FROM JOURNAL_VOUCHERS V"
+        " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID JOIN CHECKS C ON C.CHECK_ID = V.SOURCE_KEY"
+        " JOIN BANKS B ON B.BANK_ID = C.BANK_ID WHERE V.CLASS_ID = 26 AND V.SOURCE_KEY = %1").arg(check[0][0]));
+    ASSERT_EQ(voucher.size(), 1);
+    EXPECT_GE(voucher[0][0].toInt(), 2);
+    EXPECT_EQ(voucher[0][1], QStringLiteral("0")) << Road::joined(voucher);
+    EXPECT_EQ(voucher[0][2].toLongLong(), -check[0][4].toLongLong()) << Road::joined(voucher);
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("cheques")))
+        listed = listed || (row.contains(check[0][0]) && row.contains(named("YES", "نعم")));
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("cheques")));
+    const QString printed = Road::pdfText(pdf);
+    for (const QString& text : {road.value(QStringLiteral("dbeCheckNo")), named("Gulf Computer Distribution", "الخليج لتوزيع الحواسيب")})
+        EXPECT_TRUE(printed.contains(text) || QString(printed).remove(u' ').contains(QString(text).remove(u' ')))
+            << text.toStdString() << "\n" << printed.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CheckRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- The grids of the roads.
 
 class GridsRoad : public ::testing::TestWithParam<Language> {};

@@ -11,6 +11,7 @@
 #include "foundation/ui/PosSelectForm.h"
 #include "foundation/ApplicData.h"
 #include "ledger/MainDm.h"
+#include "ledger/RecordKinds.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -19,21 +20,30 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "purchasing/VendInvoicePosting.h"
 #include "sales/DocumentVoucher.h"
 #include "sales/PostingServices.h"
 #include "sales/SalesDm.h"
+#include "sales/ui/ShowRefrencedInfoForm.h"
+#include "sales/ui/TransHistoryForm.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/HostForm.h"
+#include "platform/ui/FrameMessages.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "tests/foundation/ui/ModalAnswer.h"
 #include "tests/sales/SalesBook.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QPushButton>
 #include <QTest>
 #include <QHash>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -526,6 +536,67 @@ TEST_F(Checks, APostedCheckIsReadOnlyForEveryone)
     EXPECT_EQ(paid(601), (QList<Money>{money("95"), money("5")}));
 }
 
+// A posted check is reopened read-only in the modal host from the vendor's
+// history (its line's source, kind 26 keyed by CHECK_ID) and from the
+// related-records viewer of a record linked to it.
+TEST_F(Checks, TheHistoryAndTheRelatedRecordsReopenAPostedCheckReadOnly)
+{
+    postedInvoice(611, 1, {{Inventory, "100"}});
+    postedInvoice(612, 1, {{Inventory, "40"}});
+    const qint64 check = savedCheck(1, {{611, "95", "5"}});
+    ASSERT_EQ(PostVendorCheck(check), TInvoicePostOutcome::Posted);
+    // Another check is current when either window opens the posted one.
+    const qint64 other = savedCheck(1, {{612, "40", "0"}});
+    FrameRegistry::Register<TfrCheckDetail>();
+    fmHost = new TfmHost;
+    const auto done = qScopeGuard([] {
+        delete fmHost;
+        fmHost = nullptr;
+        FrameRegistry::Unregister(QStringLiteral("TfrCheckDetail"));
+    });
+    // What the host showed: the check's key, whether its panel or the
+    // check could be changed.
+    struct Shown {
+        qint64 check = 0;
+        bool editable = true;
+    };
+    const auto shownBy = [this, other](const std::function<void()>& open) {
+        Shown shown;
+        whenModal<TfmHost>([this, &shown](TfmHost& host) {
+            auto* frame = qobject_cast<TfrCheckDetail*>(host.Frame());
+            if (frame) {
+                shown.check = checkId();
+                shown.editable = host.pnlMain->isEnabled() || frame->EditingIsAllowed || !checks().readOnly();
+            }
+            sendFrameMessage(&host, HANDLE_FRAME_COMMAND, 1);
+        });
+        EXPECT_TRUE(checks().locate(QStringLiteral("CHECK_ID"), other));
+        open();
+        return shown;
+    };
+
+    ASSERT_TRUE(sales().cdsVendors->locate(QStringLiteral("VENDOR_ID"), 1));
+    TfmTransHistory history;
+    history.OpenForVendor();
+    ClientDataSet& lines = *history.History();
+    ASSERT_TRUE(lines.locate(QStringLiteral("SOURCE_TYPE;SOURCE_ID"), QVariantList{26, check}));
+    Shown fromHistory = shownBy([&history] { history.Button2Click(); });
+    EXPECT_EQ(fromHistory.check, check);
+    EXPECT_FALSE(fromHistory.editable);
+    history.Close();
+
+    // A record that links to the check (kind 26), as the ledger links one.
+    const qint64 voucher = voucherOf(check);
+    const qint64 entry = book.dm().InsertRecordRelatedRecords(0, RecordKind::VendorCheck, check, voucher, RecordKind::Voucher);
+    TfmShowRefrencedInfo viewer;
+    viewer.ShowRecords(entry, RecordKind::Voucher, voucher);
+    ClientDataSet& links = *book.dm().cdsRelEntryRecords;
+    ASSERT_TRUE(links.locate(QStringLiteral("RELEATED_TBL;RELEATED_REC"), QVariantList{26, check}));
+    Shown fromViewer = shownBy([&viewer] { viewer.DBGridDblClick(); });
+    EXPECT_EQ(fromViewer.check, check);
+    EXPECT_FALSE(fromViewer.editable);
+}
+
 // All or nothing: a posting failing at its last call leaves no voucher,
 // history, balance, link or mark (the invoice keeps what the save
 // applied); a save failing at its last line leaves the invoices and the
@@ -582,13 +653,21 @@ TEST_F(Checks, ACheckIsEnteredSavedAndPostedInItsFrameInBothLanguages)
         qint64 invoice;
         const char* owingTitle;
         const char* number;
-    } languages[] = {{false, 651, "Owing", "CH-101/A"}, {true, 652, "المستحق", "CH-102/A"}};
+        const char* note;
+    } languages[] = {{false, 651, "Owing", "CH-101/A", "(only posted"}, {true, 652, "المستحق", "CH-102/A", "(لن تظهر"}};
     postedInvoice(651, 1, {{Inventory, "100"}});
     postedInvoice(652, 1, {{Inventory, "250"}});
+    // A bank shown with a long name and account number.
+    exec("UPDATE BANKS SET NAME = 'National Commercial Bank, King Fahd Road branch', ACCOUNT_NO = '10000000001'"
+         " WHERE BANK_ID = 1");
+    book.report().UpdateBankLookup();
     for (const auto& language : languages) {
         SCOPED_TRACE(language.arabic ? "Arabic" : "English");
         const ArabicInterface arabic(book, language.arabic);
-        ScopedDialogScript silent;
+        // The note on paying posted invoices only, once, in the user's
+        // language; nothing else is asked.
+        ApplicData::SettingsStore().writeBool(QStringLiteral("USER_CONFIG"), QStringLiteral("wPostedInvWarningWasShown"), false);
+        ScopedDialogScript silent({{DialogKind::Warning, QString::fromUtf8(language.note)}});
         checks().insert();
         TfrCheckDetail frame(nullptr);
         frame.resize(900, 600);
@@ -601,6 +680,10 @@ TEST_F(Checks, ACheckIsEnteredSavedAndPostedInItsFrameInBothLanguages)
         frame.dbluVendorClick();
         EXPECT_EQ(F(checks(), "BANK_ID").asInteger(), 1);
         EXPECT_EQ(F(checks(), "CHECK_NO").asString(), QStringLiteral("CH-101/A"));
+        // The bank and the vendor shown whole.
+        QApplication::processEvents();
+        for (QComboBox* box : {static_cast<QComboBox*>(frame.dblubank), static_cast<QComboBox*>(frame.dbluVendor)})
+            EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->currentText())) << box->objectName().toStdString();
         F(checks(), "PERIOD").setAsDate(january);
         F(checks(), "FISCAL_YEAR").setAsInteger(book.yearStart());
 
@@ -624,15 +707,20 @@ TEST_F(Checks, ACheckIsEnteredSavedAndPostedInItsFrameInBothLanguages)
         EXPECT_EQ(paid(language.invoice), (QList<Money>{owed, Money()}));
         EXPECT_EQ(numberOf(check), QString::fromLatin1(language.number));
         EXPECT_EQ(checks().changeCount(), 0);
+        // Entered by the logged-in employee, who is shown as such.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CHECKS WHERE CHECK_ID = %1 AND ORIGINATOR = 1 AND EMPLOYEE_ID = 1")
+                            .arg(check)),
+                  1);
 
         ASSERT_TRUE(checks().locate(QStringLiteral("CHECK_ID"), check));
         TfrCheckDetail again(nullptr);
         again.show();
+        EXPECT_FALSE(again.DBText2->text().isEmpty());
+        EXPECT_EQ(again.DBText2->text(), again.DBText1->text());
         ASSERT_TRUE(again.btnPost->isEnabled());
         QTest::mouseClick(again.btnPost, Qt::LeftButton);
         EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM CHECKS WHERE CHECK_ID = %1").arg(check)), 1);
         EXPECT_EQ(voucherLines(voucherOf(check)).value(account(Payable)), owed);
-        for (const DialogQuestion& asked : silent->asked())
-            ADD_FAILURE() << asked.text.toStdString();
+        silent->verifyFinished();
     }
 }

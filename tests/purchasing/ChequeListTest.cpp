@@ -7,6 +7,7 @@
 #include "banking/ui/BankDetailFrame.h"
 #include "banking/ui/BankTransFrame.h"
 #include "banking/ui/BanksFrame.h"
+#include "banking/ui/CheckDetailFrame.h"
 #include "banking/ui/ChecksFrame.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -99,6 +100,17 @@ protected:
                              {QStringLiteral("NET"), net}});
     }
     ClientDataSet& checks() { return *book.sales().cdsChecks; }
+    // Prints go into PDF files of the folder in the home, in English.
+    ToPdfFiles* printsInto(const QString& folder)
+    {
+        auto interaction = std::make_unique<ToPdfFiles>();
+        interaction->folder = book.fixture.home().home.path(folder);
+        QDir().mkpath(interaction->folder);
+        ToPdfFiles* output = interaction.get();
+        ReportSystem::setInteraction(std::move(interaction));
+        Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+        return output;
+    }
     ClientDataSet& banks() { return *book.dm().cdsBanks; }
     QList<qint64> shownChecks()
     {
@@ -449,12 +461,7 @@ TEST_F(ChequeList, TheTransferListDropsPendingChangesAndViewsTheUnposted)
 // hides the list's own entries while the cheque is entered.
 TEST_F(ChequeList, TheWorkbookIssuesAPostedChequeOnce)
 {
-    auto interaction = std::make_unique<ToPdfFiles>();
-    interaction->folder = book.fixture.home().home.path(QStringLiteral("prints"));
-    QDir().mkpath(interaction->folder);
-    ToPdfFiles* output = interaction.get();
-    ReportSystem::setInteraction(std::move(interaction));
-    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    ToPdfFiles* output = printsInto(QStringLiteral("prints"));
     TfmMainAcc workbook;
     fmMainAcc = &workbook;
     const auto done = qScopeGuard([] { fmMainAcc = nullptr; });
@@ -485,6 +492,32 @@ TEST_F(ChequeList, TheWorkbookIssuesAPostedChequeOnce)
     EXPECT_EQ(checks().state(), DataSetState::Insert);
     checks().cancel();
     delete list;
+}
+
+// The check frame's Print issues a posted cheque as the list's "Issue
+// check" does: once accepted it is printed in the book and Print is
+// withdrawn; an unposted cheque is not offered.
+TEST_F(ChequeList, ThePostedChequeIsIssuedOnceFromItsFrame)
+{
+    ToPdfFiles* output = printsInto(QStringLiteral("frame-prints"));
+    ASSERT_TRUE(checks().locate(QStringLiteral("CHECK_ID"), 803));
+    {
+        TfrCheckDetail unposted(nullptr);
+        EXPECT_FALSE(unposted.BtnPrint->isEnabled());
+    }
+    ASSERT_TRUE(checks().locate(QStringLiteral("CHECK_ID"), 801));
+    TfrCheckDetail frame(nullptr);
+    frame.show();
+    ASSERT_TRUE(frame.BtnPrint->isEnabled());
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Print out was accepted"), DialogAnswer::Yes}});
+    frame.BtnPrint->click();
+    script->verifyFinished();
+    ASSERT_EQ(output->files.size(), 1);
+    EXPECT_TRUE(plainText(pdfText(output->files[0])).contains(QStringLiteral("CHQ-0001")));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT PRINTED FROM CHECKS WHERE CHECK_ID = 801")).toInt(), 1);
+    EXPECT_EQ(checks().fieldByName(QStringLiteral("PRINTED")).asInteger(), 1);
+    EXPECT_EQ(checks().changeCount(), 0);
+    EXPECT_FALSE(frame.BtnPrint->isEnabled());
 }
 
 // A cheque on a bank whose currency is not in the currency list says its

@@ -168,6 +168,16 @@ TEST_P(SampleBookTest, TheYearLeavesDocumentsOfEveryKind)
                                                 " WHERE P.POSTED = 1 AND P.PAYMENT_METHOD = 4 AND I.AMOUNT > 0", 1},
         {"unposted payments", "SELECT COUNT(*) FROM PAYMENTS WHERE POSTED <> 1", 0},
         {"posted debit memos", "SELECT COUNT(*) FROM DEBIT_MEMOS WHERE POSTED = 1", 1},
+        {"posted cheques with a balanced voucher", "SELECT COUNT(*) FROM CHECKS C JOIN JOURNAL_VOUCHERS V ON V.SOURCE_KEY ="
+                                                   " C.CHECK_ID AND V.CLASS_ID = 26 WHERE C.POSTED = 1 AND (SELECT SUM(I.AMOUNT)"
+                                                   " FROM JOURNAL_VOUCHER_ITEMS I WHERE I.VOUCHER_ID = V.VOUCHER_ID) = 0", 1},
+        {"vendor invoices settled by a posted cheque", "SELECT COUNT(*) FROM CHECK_ITEMS L JOIN CHECKS C ON C.CHECK_ID = L.CHECK_ID"
+                                                       " JOIN VENDOR_INVOICES I ON I.INVOICE_ID = L.INVOICE_ID WHERE C.POSTED = 1"
+                                                       " AND I.AMOUNT + I.TOTAL_TAX - I.PAYMENT - I.DISCOUNT"
+                                                       " - COALESCE(I.PUR_RET_AMOUNT, 0) < 0.01", 1},
+        {"open invoices of the roads' vendor", "SELECT COUNT(*) FROM VENDOR_INVOICES WHERE VENDOR_ID = 1 AND POSTED = 1"
+                                               " AND CASH = 0 AND AMOUNT + TOTAL_TAX - PAYMENT - DISCOUNT"
+                                               " - COALESCE(PUR_RET_AMOUNT, 0) > 0.09", 1},
         {"stock moved between branches", "SELECT COUNT(*) FROM STOCK_MOVEMENTS M JOIN JOURNAL_VOUCHERS V"
                                          " ON V.SOURCE_KEY = M.MOVEMENT_ID AND V.CLASS_ID = 35 WHERE M.POSTED = 1", 1},
         {"posted stock counts", "SELECT COUNT(*) FROM PART_ADJUSMENTS A JOIN JOURNAL_VOUCHERS V"

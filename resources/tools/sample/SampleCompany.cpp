@@ -348,6 +348,7 @@ private:
                 SampleDocuments::creditReturnedGoods(invoice, m_days.day(month, 19), {{sold.part, 1, {}}});
             moveAndCount(branch, month);
             collectPayments(branch, month);
+            payVendorByCheck(month);
         }
         const Good& next = m_goods.at(branch.store);
         SampleDocuments::placePurchaseOrder(next.vendor, branch.store, m_days.day(month, 20), {{next.part, 6, next.cost}});
@@ -372,6 +373,21 @@ private:
             throw AppError(QStringLiteral("The sample branch %1 has no two customers owing").arg(CurBranchId));
         SampleDocuments::receivePayment(payers[0].first, m_days.day(month, 24), {payers[0].second});
         SampleDocuments::receivePayment(payers[1].first, m_days.day(month, 25), {payers[1].second}, SampleCustomerCard);
+    }
+
+    // The oldest open invoice of a vendor other than the roads' vendor 1
+    // paid by a cheque on the head office's bank; the others stay open.
+    void payVendorByCheck(int month)
+    {
+        DbQuery open(dmMis->sqlConn, QStringLiteral("SELECT FIRST 1 INVOICE_ID, VENDOR_ID FROM VENDOR_INVOICES WHERE BRANCH_ID = :B"
+                                                    " AND POSTED = 1 AND CASH = 0 AND VENDOR_ID > 1 AND %1 > 0.09"
+                                                    " ORDER BY INVOICE_ID")
+                                         .arg(OwedAmount::VendorInvoiceSql()));
+        open.setParam(QStringLiteral("B"), CurBranchId);
+        open.open();
+        if (open.eof())
+            throw AppError(QStringLiteral("The sample branch %1 has no vendor owed").arg(CurBranchId));
+        SampleDocuments::payByCheck(open.value(1).toInt(), m_days.day(month, 26), {open.value(0).toLongLong()});
     }
 
     // At the head office: two pieces of a good it holds sent to the Jeddah

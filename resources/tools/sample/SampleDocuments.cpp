@@ -1,6 +1,8 @@
 #include "resources/tools/sample/SampleDocuments.h"
 
 #include "resources/tools/sample/SampleJournal.h"
+#include "banking/CheckPosting.h"
+#include "banking/CheckSave.h"
 #include "inventory/StockDocumentSave.h"
 #include "inventory/StockPosting.h"
 #include "ledger/MainDm.h"
@@ -292,6 +294,32 @@ qint64 receivePayment(int customer, const QDate& day, const QList<qint64>& invoi
     const qint64 id = keyOf(payment, "PAYMENT_ID");
     SaveCustomerPayment();
     requirePosted(PostCustomerPayment(id), "customer payment", id);
+    return id;
+}
+
+qint64 payByCheck(int vendor, const QDate& day, const QList<qint64>& invoices)
+{
+    fresh(dmSales->cdsVendors);
+    fresh(dmSales->cdsVendInvoice);
+    ClientDataSet& lines = *dmSales->cdsCheckItems;
+    ClientDataSet& check = newDocument(dmSales->cdsChecks, &lines);
+    F(check, "VENDOR_ID").setAsInteger(vendor);
+    if (!CheckVendorChosen())
+        throw AppError(QStringLiteral("The sample cheque of vendor %1 took no vendor").arg(vendor));
+    F(check, "BANK_ID").setAsInteger(branchBank());
+    CheckBankChosen();
+    setDay(check, "CHECK_DATE", day);
+    for (const qint64 invoice : invoices) {
+        lines.append();
+        CheckLineInvoiceChosen(invoice);
+        if (!CheckLineAmountsAccepted() || !CheckLineAccepted())
+            throw AppError(QStringLiteral("The sample invoice %1 is not open for a cheque").arg(invoice));
+        lines.post();
+    }
+    CalcCheckTotals();
+    const qint64 id = keyOf(check, "CHECK_ID");
+    SaveCheck();
+    requirePosted(PostVendorCheck(id), "vendor cheque", id);
     return id;
 }
 

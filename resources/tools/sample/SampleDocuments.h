@@ -53,6 +53,10 @@ qint64 sellOnInvoice(int customer, int store, const QDate& day, const QList<Samp
 // invoice owes, in cash or (card not 0) with that customer card, saved
 // (the invoices paid) and posted; its key.
 qint64 receivePayment(int customer, const QDate& day, const QList<qint64>& invoices, int card = 0);
+// The vendor's open invoices paid by a cheque on the branch's bank, each
+// line settling what its invoice owes, saved (the invoices paid, the
+// cheque numbered by its bank) and posted; its key.
+qint64 payByCheck(int vendor, const QDate& day, const QList<qint64>& invoices);
 // A sale order of the customer for the store, saved and placed (its
 // quantities reserved); its key.
 qint64 takeSaleOrder(int customer, int store, const QDate& day, const QList<SampleLine>& lines);
