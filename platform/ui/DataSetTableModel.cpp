@@ -82,9 +82,9 @@ void DataSetTableModel::Private::dataEvent(DataSetEvent event, const Field* fiel
     syncSelection();
 }
 
-// The field's cell and the calculated ones of the current row, one by one:
-// a view refreshes an open editor in a changed range, and the user's text
-// in another cell of the row must stay.
+// The field's cell and the calculated ones of the current row (those the
+// row keeps among them), one by one: a view refreshes an open editor in a
+// changed range, and the user's text in another cell of the row must stay.
 void DataSetTableModel::Private::fieldChanged(const Field* field)
 {
     const int row = q->currentRow();
@@ -92,7 +92,7 @@ void DataSetTableModel::Private::fieldChanged(const Field* field)
         return;
     for (int column = 0; column < columnCount(); ++column) {
         const Field* shown = columns[column].field();
-        if (shown && (shown == field || !shown->isDataField()))
+        if (shown && (shown == field || shown->fieldKind() != FieldKind::Data))
             emit q->dataChanged(q->index(row, column), q->index(row, column));
     }
 }

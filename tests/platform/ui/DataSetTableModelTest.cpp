@@ -346,3 +346,32 @@ TEST(DataSetTableModel, AHundredThousandRowsShowWithoutReadingThemAll)
     EXPECT_EQ(grid.model()->index(99999, 1).data().toInt(), 100000);
     EXPECT_LT(reads, 1000);
 }
+
+// A field the row keeps but works out itself (an internal calculation, as a
+// document line's amount still owed) shows what it became when the field it
+// follows changes (its column stayed as it was, and a grid as narrow).
+TEST(DataSetTableModel, AKeptCalculationShowsWhatItBecameWhenTheFieldItFollowsChanges)
+{
+    ClientDataSet lines;
+    lines.addField(QStringLiteral("QTY"), FieldType::Integer);
+    lines.addField(QStringLiteral("Kept"), FieldType::Integer, 0, FieldKind::InternalCalc);
+    lines.onCalcFields = [](ClientDataSet& ds) {
+        if (ds.state() == DataSetState::InternalCalc)
+            ds.fieldByName(QStringLiteral("Kept")).setAsInteger(ds.fieldByName(QStringLiteral("QTY")).asInteger() * 1000);
+    };
+    lines.createDataSet();
+    lines.appendRecord({1});
+    DataSource source(&lines);
+    DataSetTableModel model;
+    model.setDataSource(&source);
+    const int kept = model.columnOf(&lines.fieldByName(QStringLiteral("Kept")));
+    QList<int> changed;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+        for (int column = from.column(); column <= to.column(); ++column)
+            changed.append(column);
+    });
+    lines.edit();
+    lines.fieldByName(QStringLiteral("QTY")).setAsInteger(37);
+    EXPECT_TRUE(changed.contains(kept));
+    EXPECT_EQ(model.index(0, kept).data().toString(), QStringLiteral("37000"));
+}
