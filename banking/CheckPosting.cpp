@@ -298,10 +298,7 @@ void post(const TCheck& check, int transaction)
 {
     // The check is taken for this posting: another workstation's posting
     // of it waits, and finds it posted.
-    if (dmMis->sqlConn.execute(QStringLiteral("UPDATE CHECKS SET POSTED = 0 WHERE CHECK_ID = :ID AND COALESCE(POSTED, 0) = 0"),
-                               {{QStringLiteral("ID"), check.Id}}, transaction)
-        != 1)
-        fail("Already posted");
+    TakeDocumentForPosting("CHECKS", "CHECK_ID", check.Id, transaction);
     ClearPostingStaging();
 
     const qint64 payable = payableAccount(check, check.Invoices.value(check.Lines.first().Invoice));
@@ -334,14 +331,7 @@ void post(const TCheck& check, int transaction)
 
     const qint64 entry =
         dmMain->InsertRecordRelatedRecords(check.RelatedRef, RecordKind::Voucher, voucher, check.Id, RecordKind::VendorCheck);
-    if (dmMis->sqlConn.execute(QStringLiteral("UPDATE CHECKS SET POSTED = 1, RELEATED_REC_REF = :ENTRY, EMPLOYEE_ID = :EMP"
-                                              " WHERE CHECK_ID = :ID AND POSTED = 0"),
-                               {{QStringLiteral("ENTRY"), entry},
-                                {QStringLiteral("EMP"), check.Employee},
-                                {QStringLiteral("ID"), check.Id}},
-                               transaction)
-        != 1)
-        fail("Already posted");
+    MarkDocumentPosted("CHECKS", "CHECK_ID", check.Id, entry, check.Employee, transaction);
     // A history line for each payment and discount, the check as their
     // source; the balance moves by their sum.
     for (const TLine& line : check.Lines)

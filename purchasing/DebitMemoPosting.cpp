@@ -598,10 +598,7 @@ void post(const TMemo& memo, int transaction)
 {
     // The memo is taken for this posting: another workstation's posting of
     // it waits or fails, and one posted meanwhile is refused.
-    if (dmMis->sqlConn.execute(QStringLiteral("UPDATE DEBIT_MEMOS SET POSTED = 0 WHERE MEMO_ID = :ID AND COALESCE(POSTED, 0) = 0"),
-                               {{QStringLiteral("ID"), memo.Id}}, transaction)
-        == 0)
-        fail("Already posted");
+    TakeDocumentForPosting("DEBIT_MEMOS", "MEMO_ID", memo.Id, transaction);
     TCostLayerReturn costLayers(transaction);
     QList<std::pair<const TMemoItem*, qint64>> stocked; // with their inventory accounts
     QSet<qint64> accounts;

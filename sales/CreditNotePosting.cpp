@@ -544,11 +544,7 @@ void post(TNote& note, int transaction)
 {
     // The note is taken for this posting: another workstation's posting
     // of it waits or fails, and one posted meanwhile is refused.
-    if (dmMis->sqlConn.execute(QStringLiteral("UPDATE CREDIT_NOTES SET POSTED = 0 WHERE CREDIT_NOTE_ID = :ID"
-                                              " AND COALESCE(POSTED, 0) = 0"),
-                               {{QStringLiteral("ID"), note.Id}}, transaction)
-        == 0)
-        fail("Already posted");
+    TakeDocumentForPosting("CREDIT_NOTES", "CREDIT_NOTE_ID", note.Id, transaction);
     if (dmMis->sqlConn.execute(QStringLiteral("UPDATE CUST_INVOICES SET VOID = 1 WHERE INVOICE_ID = :ID AND COALESCE(VOID, 0) = 0"),
                                {{QStringLiteral("ID"), note.Invoice.Id}}, transaction)
         == 0)

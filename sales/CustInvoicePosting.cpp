@@ -434,11 +434,7 @@ void post(const TInvoice& inv, int transaction)
 {
     // The invoice row is taken for this posting: another workstation's
     // posting of it waits or fails, and one posted meanwhile is refused.
-    if (dmMis->sqlConn.execute(QStringLiteral("UPDATE CUST_INVOICES SET POSTED = 0 WHERE INVOICE_ID = :ID"
-                                              " AND COALESCE(POSTED, 0) = 0"),
-                               {{QStringLiteral("ID"), inv.Id}}, transaction)
-        == 0)
-        fail("Already posted");
+    TakeDocumentForPosting("CUST_INVOICES", "INVOICE_ID", inv.Id, transaction);
     ClearPostingStaging();
     ClientDataSet& costs = *dmMain->cdsSoldPartCostInfo;
     if (!costs.active())

@@ -431,10 +431,7 @@ void post(const TPayment& payment, int transaction)
 {
     // The payment is taken for this posting: another workstation's posting
     // of it waits, and finds it posted.
-    if (dmMis->sqlConn.execute(QStringLiteral("UPDATE PAYMENTS SET POSTED = 0 WHERE PAYMENT_ID = :ID AND COALESCE(POSTED, 0) = 0"),
-                               {{QStringLiteral("ID"), payment.Id}}, transaction)
-        != 1)
-        fail("Already posted");
+    TakeDocumentForPosting("PAYMENTS", "PAYMENT_ID", payment.Id, transaction);
     ClearPostingStaging();
 
     const qint64 receivable = receivableAccount(payment, payment.Invoices.value(payment.Lines.first().Invoice));
@@ -477,14 +474,7 @@ void post(const TPayment& payment, int transaction)
 
     const qint64 entry =
         dmMain->InsertRecordRelatedRecords(payment.RelatedRef, RecordKind::Voucher, voucher, payment.Id, RecordKind::CustomerPayment);
-    if (dmMis->sqlConn.execute(QStringLiteral("UPDATE PAYMENTS SET POSTED = 1, RELEATED_REC_REF = :ENTRY, EMPLOYEE_ID = :EMP"
-                                              " WHERE PAYMENT_ID = :ID AND POSTED = 0"),
-                               {{QStringLiteral("ENTRY"), entry},
-                                {QStringLiteral("EMP"), payment.Employee},
-                                {QStringLiteral("ID"), payment.Id}},
-                               transaction)
-        != 1)
-        fail("Already posted");
+    MarkDocumentPosted("PAYMENTS", "PAYMENT_ID", payment.Id, entry, payment.Employee, transaction);
     writeHistory(payment, voucher);
 }
 }

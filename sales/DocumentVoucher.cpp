@@ -58,6 +58,25 @@ TVoucherPeriod DocumentVoucherPeriod(const QDate& DocumentPeriod, int DocumentFi
     return current;
 }
 
+void TakeDocumentForPosting(const char* Table, const char* KeyField, qint64 Id, int Transaction)
+{
+    const QString sql = QStringLiteral("UPDATE %1 SET POSTED = 0 WHERE %2 = :ID AND COALESCE(POSTED, 0) = 0")
+                            .arg(QString::fromLatin1(Table), QString::fromLatin1(KeyField));
+    if (dmMis->sqlConn.execute(sql, {{QStringLiteral("ID"), Id}}, Transaction) != 1)
+        fail("Already posted");
+}
+
+void MarkDocumentPosted(const char* Table, const char* KeyField, qint64 Id, qint64 Entry, int Employee, int Transaction)
+{
+    const QString sql = QStringLiteral("UPDATE %1 SET POSTED = 1, RELEATED_REC_REF = :ENTRY, EMPLOYEE_ID = :EMP"
+                                       " WHERE %2 = :ID AND POSTED = 0")
+                            .arg(QString::fromLatin1(Table), QString::fromLatin1(KeyField));
+    if (dmMis->sqlConn.execute(sql, {{QStringLiteral("ENTRY"), Entry}, {QStringLiteral("EMP"), Employee}, {QStringLiteral("ID"), Id}},
+                               Transaction)
+        != 1)
+        fail("Already posted");
+}
+
 void ClearPostingStaging()
 {
     for (ClientDataSet* set : {dmMain->cdsJvAccData, dmMain->cdsDepTransJoVoItems, dmMain->cdsContJoVoItems,

@@ -62,6 +62,17 @@ struct TVoucherPeriod {
 };
 TVoucherPeriod DocumentVoucherPeriod(const QDate& DocumentPeriod, int DocumentFiscalYear);
 
+// In the posting transaction: takes the document's row (Table, key column
+// KeyField = Id, not posted yet) for this posting, so that another
+// workstation's posting of it waits or fails; one posted meanwhile fails
+// with "Already posted". Table and KeyField are the program's own names.
+void TakeDocumentForPosting(const char* Table, const char* KeyField, qint64 Id, int Transaction);
+
+// In the posting transaction: marks the document posted (POSTED 1, its link
+// entry RELEATED_REC_REF and the posting employee) where it is still
+// unposted; anything but exactly one row fails with "Already posted".
+void MarkDocumentPosted(const char* Table, const char* KeyField, qint64 Id, qint64 Entry, int Employee, int Transaction);
+
 // Empties dmMain's staging sets of a posting: cdsJvAccData,
 // cdsDepTransJoVoItems, cdsContJoVoItems, cdsJvAccDataForInsert.
 void ClearPostingStaging();
