@@ -529,14 +529,15 @@ QList<int> DBGrid::shares(const QList<int>& sections, const QList<int>& natural,
     QList<int> cuts(sections.size(), 0);
     if (missing <= 0 || room <= 0)
         return cuts;
+    QList<int> gives;
     int given = 0;
     for (qsizetype i = 0; i < sections.size(); ++i) {
-        const int give = natural[i] - floorWidth(sections[i]);
-        cuts[i] = std::min(give, int(qint64(give) * missing / room));
+        gives.append(natural[i] - floorWidth(sections[i]));
+        cuts[i] = std::min(gives[i], int(qint64(gives[i]) * missing / room));
         given += cuts[i];
     }
     for (qsizetype i = 0; i < sections.size() && given < missing; ++i) {
-        if (cuts[i] < natural[i] - floorWidth(sections[i])) {
+        if (cuts[i] < gives[i]) {
             ++cuts[i];
             ++given;
         }
