@@ -14,3 +14,9 @@ void DefineCountryCurrencies(ClientDataSet& dataSet)
     defs.add(QStringLiteral("CURR_NAME"), FieldType::String, 120);
     defs.add(QStringLiteral("CURR_ID"), FieldType::SmallInt);
 }
+
+QString CountryCurrenciesFileName(bool arabic)
+{
+    const QString english = QString::fromLatin1(CountryCurrenciesFile);
+    return arabic ? QStringLiteral("ARB_") + english : english;
+}

@@ -267,6 +267,8 @@ void TdmMain::CloseAllTbls()
 
 void TdmMain::RefreshLookupFieldValList()
 {
+    if (cdsContCurrData->active())
+        LoadCountryCurrencies();
     if (cdsTransLedgers->active())
         BuildCodeTables();
 }
@@ -364,15 +366,21 @@ bool TdmMain::CheckFiscalYearPeriodDates()
 
 void TdmMain::LoadCountryCurrencies()
 {
-    const QString file = QString::fromLatin1(CountryCurrenciesFile);
-    if (cdsContCurrData->hasRows())
+    if (cdsContCurrData->hasRows() && m_countryCurrenciesArabic == ArabicMode)
         return;
-    QString path = ApplicData::DataFolder() + file;
-    if (!QFileInfo::exists(path))
-        path = ApplicData::BinFolder() + file;
+    QString path;
+    for (const bool arabic : {ArabicMode, false}) {
+        for (const QString& folder : {ApplicData::DataFolder(), ApplicData::BinFolder()}) {
+            if (path.isEmpty() && QFileInfo::exists(folder + CountryCurrenciesFileName(arabic)))
+                path = folder + CountryCurrenciesFileName(arabic);
+        }
+    }
+    if (path.isEmpty())
+        path = ApplicData::BinFolder() + CountryCurrenciesFileName(false);
     cdsContCurrData->close();
     cdsContCurrData->loadFromFile(path);
     cdsContCurrData->open();
+    m_countryCurrenciesArabic = ArabicMode;
 }
 
 void TdmMain::SeedExchangeRates()

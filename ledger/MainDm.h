@@ -64,7 +64,8 @@ public:
     // The datasets every user needs, the currency list and the fiscal years.
     void OpenCommonTables();
     void CloseAllTbls();
-    // After a language switch: the code tables in the interface language.
+    // After a language switch: the code tables and the country-currency
+    // list in the interface language.
     void RefreshLookupFieldValList();
     void CreateReportAuxlaryTbls();
     // After-post and after-delete handler: applies the change log, no
@@ -628,7 +629,10 @@ private:
     void SetUpLookupFields();
     void MakeFieldLabelsReadable();
     void SeedExchangeRates();
+    // The country-currency list in the interface language (the Arabic list,
+    // else the English one); read again only when the language changed.
     void LoadCountryCurrencies();
+    std::optional<bool> m_countryCurrenciesArabic;
 
     // Dataset events (MainDmEvents.cpp), by its steps.
     void SetUpEvents();

@@ -3,16 +3,21 @@
 
 #include "banking/CurrencyRecord.h"
 #include "banking/ui/CurrencyDetailFrame.h"
+#include "foundation/Translate.h"
+#include "ledger/CountryCurrencies.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/ReconcileErrorDialog.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/ledger/LedgerBook.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -147,4 +152,58 @@ TEST_F(CurrencyRecordTest, SetExchangeRateStoresTheTypedRateWithItsAuditRow)
     }
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM AUDIT_LOG WHERE RECORD_KEY = '978'")).toInt(), 1);
     EXPECT_EQ(frame.edCurren->text(), QLocale().toString(4.1, 'f', 4));
+}
+
+// The ISO currency of a record is shown by its name in the interface
+// language: the Arabic list after the switch to Arabic (its names from the
+// ISO catalogue, or the program's own where the catalogue has none, as the
+// Yemeni rial), the English list again after the switch back.
+TEST_F(CurrencyRecordTest, TheCurrencyNameFollowsTheInterfaceLanguage)
+{
+    const auto& home = book.fixture.home().home;
+    const struct {
+        bool arabic;
+        int iso;
+        const char* name;
+    } cases[] = {
+        {false, 682, "Saudi Riyal"}, {true, 682, "الريال السعودي"}, {true, 886, "الريال اليمني"},
+        {false, 886, "Yemeni Rial"},
+    };
+    for (const auto& c : cases) {
+        if (c.arabic && !ArabicMode)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        else if (!c.arabic && ArabicMode)
+            home.endTranslation();
+        book.dm().RefreshLookupFieldValList();
+        set("CONT_CODE", c.iso);
+        TfrCurrencyDetail frame(nullptr);
+        auto* box = frame.findChild<QComboBox*>(QStringLiteral("dbluCONT_CODE"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->currentText(), QString::fromUtf8(c.name)) << c.iso << (c.arabic ? " in Arabic" : " in English");
+        currencies().cancel();
+    }
+    home.endTranslation();
+}
+
+// The Arabic country-currency list the build ships holds the English list's
+// rows and codes, with every country and currency named in Arabic letters.
+TEST(CountryCurrencyLists, TheArabicListNamesEveryCountryAndCurrencyInArabic)
+{
+    const QString bin = TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + u'/';
+    ClientDataSet english;
+    ClientDataSet arabic;
+    english.loadFromFile(bin + CountryCurrenciesFileName(false));
+    arabic.loadFromFile(bin + CountryCurrenciesFileName(true));
+    ASSERT_EQ(arabic.recordCount(), english.recordCount());
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    const auto text = [](ClientDataSet& list, const char* name) { return list.fieldByName(QString::fromLatin1(name)).asString(); };
+    for (english.first(), arabic.first(); !english.eof(); english.next(), arabic.next()) {
+        const QString country = text(english, "NAME");
+        for (const char* code : {"CONT_ID", "CONT_CODE", "CURR_CODE", "CURR_ID"})
+            EXPECT_EQ(text(arabic, code), text(english, code)) << country.toStdString();
+        EXPECT_FALSE(text(arabic, "NAME").isEmpty()) << country.toStdString();
+        EXPECT_EQ(text(arabic, "CURR_NAME").isEmpty(), text(english, "CURR_NAME").isEmpty()) << country.toStdString();
+        for (const char* name : {"NAME", "CURR_NAME"})
+            EXPECT_FALSE(text(arabic, name).contains(latin)) << country.toStdString() << ": " << text(arabic, name).toStdString();
+    }
 }

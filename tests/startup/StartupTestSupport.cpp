@@ -115,7 +115,7 @@ StartupTestHome::StartupTestHome() : exe(home.installedExe())
     putFile(binFolder() + QStringLiteral("Installation.ini"), "[APPLICATION]\nCodecPasWrd=test codec pass\n");
     // The lists the program ships in its Bin folder (the country-currency
     // list the ledger's data module reads at start among them).
-    for (const char* shipped : {"ENG_CONT_NAMES.XML", "ARB_CONT_NAMES.XML", "CONT_CURR_DATA.XML"})
+    for (const char* shipped : {"ENG_CONT_NAMES.XML", "ARB_CONT_NAMES.XML", "CONT_CURR_DATA.XML", "ARB_CONT_CURR_DATA.XML"})
         QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + u'/' + QLatin1String(shipped), binFolder() + QLatin1String(shipped));
 }
 

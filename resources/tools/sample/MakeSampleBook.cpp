@@ -38,7 +38,8 @@
 
 namespace {
 // The files of the Bin folder the program reads while it works.
-const char* const DataFiles[] = {"MsgFile.XML", "DicFile.XML", "CONT_CURR_DATA.XML", "ENG_CONT_NAMES.XML", "ARB_CONT_NAMES.XML"};
+const char* const DataFiles[] = {"MsgFile.XML",        "DicFile.XML",        "CONT_CURR_DATA.XML",
+                                 "ARB_CONT_CURR_DATA.XML", "ENG_CONT_NAMES.XML", "ARB_CONT_NAMES.XML"};
 
 struct Options {
     SampleLanguage language = SampleLanguage::English;
