@@ -37,10 +37,17 @@ QString HelpFolder(bool arabic)
 
 QString PageFor(bool arabic, int context, const QString& windowName)
 {
+    return PageFor(arabic, context, QStringList{windowName});
+}
+
+QString PageFor(bool arabic, int context, const QStringList& windowNames)
+{
     const QHash<QString, QString> map = readMap();
     QString page = context != 0 ? map.value(QString::number(context)) : QString();
-    if (page.isEmpty())
-        page = map.value(windowName);
+    for (const QString& name : windowNames) {
+        if (page.isEmpty())
+            page = map.value(name);
+    }
     if (page.isEmpty())
         page = map.value(QStringLiteral("0"));
     return page.isEmpty() ? QString() : existing(HelpFolder(arabic) + page);
@@ -48,7 +55,7 @@ QString PageFor(bool arabic, int context, const QString& windowName)
 
 QString ContentsPage(bool arabic)
 {
-    return PageFor(arabic, 0, {});
+    return PageFor(arabic, 0, QStringList());
 }
 
 }

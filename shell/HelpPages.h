@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The program's help: HTML pages in each language, opened in the desktop's
 // browser. They ship in BinFolder + "Help/ENG/" and "Help/ARB/" under the
@@ -15,6 +16,9 @@ QString HelpFolder(bool arabic);
 // by the window's object name, else the table of contents. An absolute
 // path; empty when the help is not installed.
 QString PageFor(bool arabic, int context, const QString& windowName);
+// The same with several names, the first the map names taken (a frame's
+// before the window that shows it).
+QString PageFor(bool arabic, int context, const QStringList& windowNames);
 // The table of contents (context 0); empty when the help is not installed.
 QString ContentsPage(bool arabic);
 

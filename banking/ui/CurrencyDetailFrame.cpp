@@ -3,6 +3,7 @@
 #include "banking/CurrencyPurchase.h"
 #include "banking/CurrencyRecord.h"
 #include "banking/ExchangeRateUpdate.h"
+#include "banking/ui/FrameHelp.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "ledger/MainDm.h"
@@ -10,6 +11,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
+#include "startup/MisDm.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -21,6 +23,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTabWidget>
 
 namespace {
 // The fixed currency list: CURRENCY_ID is the chosen position.
@@ -94,6 +97,12 @@ TfrCurrencyDetail::TfrCurrencyDetail(QWidget* owner) : TRecordFrame(*dmMain->cds
           std::pair("Accounts Payable", "ACC_PAY_ACCOUNT_ID"), std::pair("Accounts Payable Discount", "ACC_PAY_DIS_ACC_ID"),
           std::pair("Cash account ", "CASH_ACCOUNT_ID")})
         addLookup(trading, caption, column, categories, "FINANCIAL_ID", "DESCRIPTION");
+    auto* discountNote = new QLabel(QStringLiteral("(The same discount account can be used for all currencies. In case detailed "
+                                                   "discounts of each currency is needed, create unique accounts)"),
+                                    trading->parentWidget());
+    discountNote->setObjectName(QStringLiteral("lblDiscountNote"));
+    discountNote->setWordWrap(true);
+    trading->addRow(discountNote);
     CheckBox1 = new QCheckBox(QStringLiteral("Convert and move currency between account"), trading->parentWidget());
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     trading->addRow(CheckBox1);
@@ -139,6 +148,11 @@ TfrCurrencyDetail::TfrCurrencyDetail(QWidget* owner) : TRecordFrame(*dmMain->cds
     Button1->setObjectName(QStringLiteral("Button1"));
     exchange->addRow(Button1);
 
+    // The notes page only for a company with departments.
+    addPage(QStringLiteral("Notes"))->parentWidget()->setObjectName(QStringLiteral("tsNotes"));
+    const ClientDataSet* departments = dmMis ? dmMis->cdsDepartments : nullptr;
+    PageControl1->setTabVisible(PageControl1->count() - 1, departments && departments->active() && !departments->isEmpty());
+
     btnDelete = new QPushButton(QStringLiteral("&Delete"), this);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
     if (auto* buttons = qobject_cast<QBoxLayout*>(layout()->itemAt(1)->layout()))
@@ -157,6 +171,8 @@ TfrCurrencyDetail::TfrCurrencyDetail(QWidget* owner) : TRecordFrame(*dmMain->cds
             recordChanged();
     };
     recordChanged();
+    GiveFrameHelpContext(this, PageControl1->currentIndex());
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) { GiveFrameHelpContext(this, page); });
 }
 
 // The currency box and the rate box follow the current row.

@@ -1,5 +1,6 @@
 #include "banking/ui/CurrencyFrame.h"
 
+#include "banking/ui/FrameHelp.h"
 #include "banking/ui/ShortCurrencyForm.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -28,6 +29,7 @@ TfrCurrency::TfrCurrency(QWidget* owner)
     btnUpdXchngRate = addButton("btnUpdXchngRate", "Update rates");
     connect(btnUpdXchngRate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnUpdXchngRateClick(); }); });
     finishList();
+    GiveFrameHelpContext(this);
 }
 
 void TfrCurrency::btnUpdXchngRateClick()

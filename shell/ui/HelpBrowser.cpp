@@ -24,9 +24,15 @@ void ShowPage(const QString& page)
                                             + page);
 }
 
-void ShowHelpOf(const QWidget* window, int context)
+void ShowHelpOf(const QWidget* window, int context, std::initializer_list<const QWidget*> frames)
 {
-    ShowPage(HelpPages::PageFor(ArabicMode, context, window ? window->objectName() : QString()));
+    QStringList names;
+    for (const QWidget* frame : frames) {
+        if (frame)
+            names << frame->objectName();
+    }
+    names << (window ? window->objectName() : QString());
+    ShowPage(HelpPages::PageFor(ArabicMode, context, names));
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 class QWidget;
 
@@ -13,6 +14,7 @@ extern std::function<bool(const QString& path)> Open;
 // Opens the page; a page that is not installed, or one the browser cannot
 // open, is reported.
 void ShowPage(const QString& page);
-// The page of a window: by its help context, else its object name.
-void ShowHelpOf(const QWidget* window, int context);
+// The page of a window: by its help context, else by the object name of
+// the first of its frames the help map names, else by its own.
+void ShowHelpOf(const QWidget* window, int context, std::initializer_list<const QWidget*> frames = {});
 }

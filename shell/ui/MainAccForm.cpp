@@ -229,7 +229,8 @@ void TfmMainAcc::buildMenus()
     actFormPref->setObjectName(QStringLiteral("actFormPref"));
     actFormHelp = ActionMainMenuBar1->addAction(QStringLiteral("&Help"));
     actFormHelp->setObjectName(QStringLiteral("actFormHelp"));
-    connect(actFormHelp, &QAction::triggered, this, [this] { HelpBrowser::ShowHelpOf(this, m_helpContext); });
+    connect(actFormHelp, &QAction::triggered, this,
+            [this] { HelpBrowser::ShowHelpOf(this, m_helpContext, {DetailFrame, MainFrame}); });
 }
 
 QWidget* TfmMainAcc::buildToolBarRow()

@@ -114,8 +114,10 @@ public:
     // The nine module panels, in accordion order; the one open.
     const QList<QWidget*>& modulePanels() const { return m_panels; }
     QWidget* openModulePanel() const;
-    // The window's help context (from the help index by frame name).
+    // The window's help context (from the help index by frame name); a
+    // frame that chooses its own topic gives it here.
     int helpContext() const { return m_helpContext; }
+    void SetHelpContext(int context) { m_helpContext = context; }
 
     void ClearRecInfoBar() {}
     // A list's filter panels (its actFilter1 to actFilter3 entries): the

@@ -3,11 +3,13 @@
 
 #include "banking/CurrencyRecord.h"
 #include "banking/ui/CurrencyDetailFrame.h"
+#include "banking/ui/CurrencyFrame.h"
 #include "foundation/Translate.h"
 #include "ledger/CountryCurrencies.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "startup/MisDm.h"
 #include "startup/ReconcileErrorDialog.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/ledger/LedgerBook.h"
@@ -18,6 +20,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -206,4 +210,44 @@ TEST(CountryCurrencyLists, TheArabicListNamesEveryCountryAndCurrencyInArabic)
         for (const char* name : {"NAME", "CURR_NAME"})
             EXPECT_FALSE(text(arabic, name).contains(latin)) << country.toStdString() << ": " << text(arabic, name).toStdString();
     }
+}
+
+// The currency list and record take their help topics from the help
+// index: the list its own row, the record the row of the page shown, given
+// to the window that shows them. The notes page shows only for a company
+// with departments.
+TEST_F(CurrencyRecordTest, HelpTopicsFollowTheFrameAndItsPageAndNotesNeedDepartments)
+{
+    ClientDataSet& index = *book.mis().cdsHelpContext;
+    if (!index.active())
+        index.createDataSet();
+    index.appendRecord({50, QStringLiteral("currencies.htm"), 0, QStringLiteral("FRCURRENCY")});
+    index.appendRecord({60, QStringLiteral("currencies.htm"), 0, QStringLiteral("frCurrencyDetail")});
+    index.appendRecord({61, QStringLiteral("currencies.htm"), 1, QStringLiteral("frCurrencyDetail")});
+    index.appendRecord({62, QStringLiteral("currencies.htm"), 2, QStringLiteral("frCurrencyDetail")});
+    QWidget host;
+    host.setObjectName(QStringLiteral("fmHost"));
+    auto* list = new TfrCurrency(&host);
+    EXPECT_EQ(list->property("HelpContext").toInt(), 50);
+    EXPECT_EQ(host.property("HelpContext").toInt(), 50);
+    delete list;
+
+    auto* frame = new TfrCurrencyDetail(&host);
+    host.show();
+    EXPECT_EQ(host.property("HelpContext").toInt(), 60);
+    QTabBar* pages = frame->PageControl1->tabBar();
+    ASSERT_EQ(pages->count(), 3);
+    EXPECT_TRUE(pages->isTabVisible(2));
+    for (int page : {1, 2, 0}) {
+        QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(page).center());
+        EXPECT_EQ(host.property("HelpContext").toInt(), 60 + page) << page;
+    }
+    delete frame;
+
+    book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET DEPARTMENT_ID = NULL"));
+    book.conn().execute(QStringLiteral("DELETE FROM BRANCH_DEPARTMENTS"));
+    book.conn().execute(QStringLiteral("DELETE FROM DEPARTMENTS"));
+    book.mis().cdsDepartments->refresh();
+    TfrCurrencyDetail withoutDepartments(nullptr);
+    EXPECT_FALSE(withoutDepartments.PageControl1->tabBar()->isTabVisible(2));
 }

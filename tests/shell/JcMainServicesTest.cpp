@@ -264,3 +264,25 @@ TEST(HelpPages, AWindowsPageComesByItsContextElseByItsNameElseTheContents)
     EXPECT_EQ(HelpPages::ContentsPage(true), QString());
     home.endProgram();
 }
+
+// A frame the map names gives its page before the window that shows it;
+// a frame it does not name leaves the window's own page.
+TEST(HelpPages, AFramesPageComesBeforeTheWindowsPage)
+{
+    FoundationTestHome home;
+    home.startProgram(home.installedExe());
+    const QString help = ApplicData::BinFolder() + QStringLiteral("Help/");
+    putFile(help + QStringLiteral("HelpPages.txt"), "0\tindex.html\nfmMainAcc\tworkbook.html\nfrCurrency\tcurrencies.html\n");
+    for (const char* page : {"index.html", "workbook.html", "currencies.html"})
+        putFile(help + QStringLiteral("ARB/") + QString::fromLatin1(page), "<html></html>");
+    const struct {
+        QStringList names;
+        const char* page;
+    } cases[] = {
+        {{QStringLiteral("frCurrencyDetail"), QStringLiteral("frCurrency"), QStringLiteral("fmMainAcc")}, "currencies.html"},
+        {{QStringLiteral("frJornales"), QStringLiteral("fmMainAcc")}, "workbook.html"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HelpPages::PageFor(true, 0, c.names), help + QStringLiteral("ARB/") + QString::fromLatin1(c.page)) << c.page;
+    home.endProgram();
+}
