@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -44,9 +45,15 @@ TRecordFrame::TRecordFrame(ClientDataSet& records, QWidget* owner) : QWidget(own
 
 QFormLayout* TRecordFrame::addPage(const QString& title)
 {
-    auto* page = new QWidget(PageControl1);
+    // A page taller than the frame (the currency purchase panel opened)
+    // scrolls: it never makes the window taller than the screen.
+    auto* scroll = new QScrollArea(PageControl1);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* page = new QWidget(scroll);
     auto* form = new QFormLayout(page);
-    PageControl1->addTab(page, title);
+    scroll->setWidget(page);
+    PageControl1->addTab(scroll, title);
     return form;
 }
 

@@ -34,7 +34,8 @@ public:
     bool pending() const;
 
 protected:
-    // A page of the page control with its form.
+    // A page of the page control with its form; the page scrolls when it
+    // is taller than the frame.
     QFormLayout* addPage(const QString& title);
     // A box of the form for a field of the record: an edit, or, with a list,
     // a lookup box showing listField of the list's row whose keyField the

@@ -15,13 +15,16 @@
 #include "tests/ledger/LedgerBook.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -250,4 +253,26 @@ TEST_F(CurrencyRecordTest, HelpTopicsFollowTheFrameAndItsPageAndNotesNeedDepartm
     book.mis().cdsDepartments->refresh();
     TfrCurrencyDetail withoutDepartments(nullptr);
     EXPECT_FALSE(withoutDepartments.PageControl1->tabBar()->isTabVisible(2));
+}
+
+// Opening the purchase panel below the Trading page's boxes leaves the
+// record no taller than before: the page scrolls to the panel, so the
+// workbook's window keeps its size and the footer stays in view.
+TEST_F(CurrencyRecordTest, ThePurchasePanelScrollsInsteadOfGrowingTheRecord)
+{
+    QWidget host;
+    auto* frame = new TfrCurrencyDetail(&host);
+    (new QVBoxLayout(&host))->addWidget(frame);
+    host.resize(900, 600);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const int smallest = host.minimumSizeHint().height();
+    QTest::mouseClick(frame->CheckBox1, Qt::LeftButton, {}, QPoint(4, frame->CheckBox1->height() / 2));
+    ASSERT_TRUE(frame->pnlMoneyTrans->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.minimumSizeHint().height(), smallest);
+    EXPECT_LE(smallest, 600);
+    EXPECT_EQ(host.height(), 600);
+    EXPECT_TRUE(frame->btnUpdate->isVisible());
+    EXPECT_LE(frame->btnUpdate->mapTo(&host, QPoint(0, frame->btnUpdate->height())).y(), host.height());
 }
