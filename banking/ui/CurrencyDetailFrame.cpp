@@ -207,6 +207,7 @@ void TfrCurrencyDetail::CheckBox1Click(bool checked)
     edRate->setText(edCurren->text());
     fillBanks(dbluSrcBank);
     fillBanks(dbluDstBank);
+    scrollIntoView(pnlMoneyTrans);
 }
 
 bool TfrCurrencyDetail::saveRecord()

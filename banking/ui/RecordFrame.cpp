@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TRecordFrame::TRecordFrame(ClientDataSet& records, QWidget* owner) : QWidget(owner), m_records(records)
@@ -55,6 +56,17 @@ QFormLayout* TRecordFrame::addPage(const QString& title)
     scroll->setWidget(page);
     PageControl1->addTab(scroll, title);
     return form;
+}
+
+void TRecordFrame::scrollIntoView(QWidget* widget)
+{
+    for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(parent)) {
+            // Once the page has taken its new height.
+            QTimer::singleShot(0, widget, [scroll, widget] { scroll->ensureWidgetVisible(widget, 0, 0); });
+            return;
+        }
+    }
 }
 
 void TRecordFrame::addEdit(QFormLayout* form, const char* caption, const char* field)

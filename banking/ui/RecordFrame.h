@@ -43,6 +43,8 @@ protected:
     void addEdit(QFormLayout* form, const char* caption, const char* field);
     void addLookup(QFormLayout* form, const char* caption, const char* field, ClientDataSet* list, const char* keyField,
                    const char* listField);
+    // Scrolls the page that holds widget so that the widget is in view.
+    void scrollIntoView(QWidget* widget);
     void showEvent(QShowEvent* event) override;
     // Stores the record's pending changes; false when some stay pending.
     // Posts and applies by default.

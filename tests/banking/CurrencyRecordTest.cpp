@@ -275,4 +275,10 @@ TEST_F(CurrencyRecordTest, ThePurchasePanelScrollsInsteadOfGrowingTheRecord)
     EXPECT_EQ(host.height(), 600);
     EXPECT_TRUE(frame->btnUpdate->isVisible());
     EXPECT_LE(frame->btnUpdate->mapTo(&host, QPoint(0, frame->btnUpdate->height())).y(), host.height());
+    // The panel scrolled into view.
+    QCoreApplication::processEvents();
+    QWidget* page = frame->btnConvert->window() == &host ? frame->pnlMoneyTrans->parentWidget()->parentWidget() : nullptr;
+    ASSERT_NE(page, nullptr);
+    const QRect shown(frame->btnConvert->mapTo(page, QPoint(0, 0)), frame->btnConvert->size());
+    EXPECT_TRUE(page->rect().contains(shown)) << shown.y() << " in " << page->height();
 }
