@@ -11,9 +11,11 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
+#include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +28,8 @@
 #include <QTabWidget>
 
 namespace {
+constexpr int CurrencyListCommand = 19;
+
 // The fixed currency list: CURRENCY_ID is the chosen position.
 const char* const CurrencyEntries[] = {
     "Select",    "Saudi Arabia ", "United Arab Emirates ", "Kuwait ", "Qatar ",  "Bahrain ",   "Egypt ",
@@ -155,14 +159,21 @@ TfrCurrencyDetail::TfrCurrencyDetail(QWidget* owner) : TRecordFrame(*dmMain->cds
 
     btnDelete = new QPushButton(QStringLiteral("&Delete"), this);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
-    if (auto* buttons = qobject_cast<QBoxLayout*>(layout()->itemAt(1)->layout()))
+    btnBack = new QPushButton(this);
+    btnBack->setObjectName(QStringLiteral("btnBack"));
+    btnBack->setIcon(style()->standardIcon(ArabicMode ? QStyle::SP_ArrowForward : QStyle::SP_ArrowBack));
+    btnBack->setToolTip(QStringLiteral("Back"));
+    if (auto* buttons = qobject_cast<QBoxLayout*>(layout()->itemAt(1)->layout())) {
         buttons->addWidget(btnDelete);
+        buttons->insertWidget(0, btnBack);
+    }
 
     connect(ComboBox1, &QComboBox::activated, this, [this](int position) { runFormAction([=, this] { ComboBox1Click(position); }); });
     connect(CheckBox1, &QCheckBox::toggled, this, &TfrCurrencyDetail::CheckBox1Click);
     connect(btnConvert, &QPushButton::clicked, this, [this] { runFormAction([this] { btnConvertClick(); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { runFormAction([this] { Button1Click(); }); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDeleteClick(); }); });
+    connect(btnBack, &QPushButton::clicked, this, [this] { runFormAction([this] { btnBackClick(); }); });
     const auto previous = source()->onDataChange;
     source()->onDataChange = [this, previous](DataSource& s, const Field* f) {
         if (previous)
@@ -171,6 +182,7 @@ TfrCurrencyDetail::TfrCurrencyDetail(QWidget* owner) : TRecordFrame(*dmMain->cds
             recordChanged();
     };
     recordChanged();
+    setButtons();
     GiveFrameHelpContext(this, PageControl1->currentIndex());
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) { GiveFrameHelpContext(this, page); });
 }
@@ -217,6 +229,19 @@ bool TfrCurrencyDetail::saveRecord()
     if (!warning.isEmpty())
         Dialogs::instance().showMessage(DialogKind::Warning, {}, warning);
     return true;
+}
+
+void TfrCurrencyDetail::setButtons()
+{
+    TRecordFrame::setButtons();
+    btnBack->setEnabled(!pending());
+    btnDelete->setEnabled(!pending());
+}
+
+void TfrCurrencyDetail::btnBackClick()
+{
+    SalesUi::SendBackCommand(this, CurrencyListCommand);
+    QCoreApplication::processEvents();
 }
 
 void TfrCurrencyDetail::btnDeleteClick()

@@ -25,6 +25,7 @@ public:
     QLineEdit* edCurren;          // the rate, read only
     QPushButton* Button1;         // "Set exchange rate"
     QPushButton* btnDelete;
+    QPushButton* btnBack;         // back to the list (or out of the host)
     QCheckBox* CheckBox1;         // "Convert and move currency between account"
     QWidget* pnlMoneyTrans;
     QLineEdit* edLocAmount;
@@ -39,9 +40,12 @@ public:
     void btnConvertClick();
     void btnDeleteClick();
     void Button1Click();
+    void btnBackClick();
 
 protected:
     bool saveRecord() override;
+    // Back and Delete only while nothing is pending.
+    void setButtons() override;
 
 private:
     void recordChanged();

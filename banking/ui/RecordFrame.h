@@ -49,11 +49,13 @@ protected:
     // Stores the record's pending changes; false when some stay pending.
     // Posts and applies by default.
     virtual bool saveRecord();
+    // Update and Cancel while changes are pending, New while none are; a
+    // member's own buttons follow in its override.
+    virtual void setButtons();
     ClientDataSet& records() const { return m_records; }
     DataSource* source() const { return m_source; }
 
 private:
-    void setButtons();
     ClientDataSet& m_records;
     DataSource* m_source;
 };

@@ -1132,12 +1132,12 @@ INSTANTIATE_TEST_SUITE_P(Roads, JobCostingRoad, BothLanguages, [](const auto& in
 
 class CurrencyPurchaseRoad : public ::testing::TestWithParam<Language> {};
 
-// General, Currencies: the dollar's record opened from the list; the
-// purchase panel ticked open, 1000 riyals paid from the head-office bank
-// for 975 riyals' worth of dollars in the Jeddah branch's bank, Convert:
-// the book holds the
-// unposted voucher 1 / 105 / 25 without source document, the bank's lines
-// and the gain/loss account's difference.
+// General, Currencies: the dollar's record opened from the list, its ISO
+// currency named in the interface language; the purchase panel ticked
+// open, 1000 riyals paid from the head-office bank for 975 riyals' worth of
+// dollars in the Jeddah branch's bank, Convert, then Back to the list: the
+// book holds the unposted voucher 1 / 105 / 25 without source document,
+// the bank's lines and the gain/loss account's difference.
 TEST_P(CurrencyPurchaseRoad, TheDollarsBoughtFromTheRecordAreBookedWithTheirDifference)
 {
     Road road(GetParam());
@@ -1149,6 +1149,7 @@ TEST_P(CurrencyPurchaseRoad, TheDollarsBoughtFromTheRecordAreBookedWithTheirDiff
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("currencies"));
     road.clickItem(named("US Dollar", "دولار أمريكي"));
     road.click(QStringLiteral("Edit"));
+    road.read(QStringLiteral("dbluCONT_CODE"));
     road.click(QStringLiteral("Convert and move currency between account"));
     road.fill(QStringLiteral("edLocAmount"), QStringLiteral("1000"));
     road.pickFromList(QStringLiteral("dbluSrcBank"), named("Head office bank", "بنك المركز الرئيسي"));
@@ -1157,7 +1158,12 @@ TEST_P(CurrencyPurchaseRoad, TheDollarsBoughtFromTheRecordAreBookedWithTheirDiff
     road.click(QStringLiteral("Convert"));
     road.expect(QStringLiteral("Review and post the created journal voucher"));
     road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("Back"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("currencies again"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(road.value(QStringLiteral("dbluCONT_CODE")), named("US Dollar", "الدولار الأمريكي"));
+    EXPECT_EQ(road.rows(QStringLiteral("currencies again")).size(), road.rows(QStringLiteral("currencies")).size());
 
     bool listed = false;
     for (const QStringList& row : road.rows(QStringLiteral("currencies")))
