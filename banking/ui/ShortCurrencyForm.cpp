@@ -3,6 +3,7 @@
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
+#include "platform/core/DateText.h"
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QApplication>
@@ -124,8 +125,8 @@ void TfmShortCurrency::showRates()
 void TfmShortCurrency::showSchedule()
 {
     const TUpdateSchedule schedule = UpdateSchedule();
-    Edit1->setText(schedule.LastUpdate.isValid() ? QLocale().toString(schedule.LastUpdate, QLocale::ShortFormat) : QString());
-    Edit2->setText(QLocale().toString(schedule.IntervalDays));
+    Edit1->setText(schedule.LastUpdate.isValid() ? DateText::formatDate(schedule.LastUpdate) : QString());
+    Edit2->setText(QString::number(schedule.IntervalDays));
     edAddress->setText(FeedAddress());
 }
 

@@ -325,3 +325,28 @@ TEST_F(RateUpdate, InArabicTheRateTableShowsTheProposalsRightToLeftAndSavesThem)
                                       QStringLiteral("0.0245"), QStringLiteral("3.6725")}));
     EXPECT_EQ(status(), toDayNumber(QDate::currentDate()));
 }
+
+// Opened in either language, the rate table writes its last update in the
+// program's one date format and its interval as a plain number, and names
+// the company's currencies (listed first) in the interface language.
+TEST_F(RateUpdate, TheRateTableShowsItsDatesAndNamesInTheInterfaceLanguage)
+{
+    const struct {
+        bool arabic;
+        const char* dirham;
+    } cases[] = {{false, "UAE Dirham"}, {true, "الدرهم الإماراتي"}};
+    for (const auto& c : cases) {
+        if (c.arabic)
+            book.fixture.home().home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        book.dm().RefreshLookupFieldValList();
+        TfmShortCurrency form;
+        form.show();
+        EXPECT_EQ(form.Edit1->text(), QStringLiteral("01-09-2026")) << c.dirham;
+        EXPECT_EQ(form.Edit2->text(), QStringLiteral("72")) << c.dirham;
+        QStringList shown;
+        for (int row = 0; row < 2; ++row)
+            shown << form.DBGrid1->item(row, 0)->text();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.dirham))) << shown.join(u'|').toStdString();
+    }
+    book.fixture.home().home.endTranslation();
+}
