@@ -365,6 +365,15 @@ QVariant DBLookupComboBox::keyValue() const
     return m_list->dataSet()->valueAt(row + 1, *key);
 }
 
+QSize DBLookupComboBox::minimumSizeHint() const
+{
+    // A box too narrow for a row would cut it at the arrow (in Arabic the
+    // end of a warehouse's name).
+    if (sizeAdjustPolicy() == AdjustToContents)
+        return QComboBox::minimumSizeHint().expandedTo(QSize(sizeHint().width(), 0));
+    return QComboBox::minimumSizeHint();
+}
+
 void DBLookupComboBox::showField()
 {
     int row = -1;

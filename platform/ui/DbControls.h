@@ -131,6 +131,8 @@ private:
 // writes its keyField into the data field. The row shown is the one whose
 // key equals the field's value (the list dataset's cursor moves to it); a
 // null or unknown key shows nothing. The Delete key clears box and field.
+// A box that adjusts to its contents is never laid out narrower than its
+// longest row.
 class DBLookupComboBox : public QComboBox, public DataAwareControl {
     Q_OBJECT
 public:
@@ -144,6 +146,7 @@ public:
     void setListField(const QString& fieldName);
     // The key of the row shown; null when none is.
     QVariant keyValue() const;
+    QSize minimumSizeHint() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

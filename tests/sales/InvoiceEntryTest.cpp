@@ -383,3 +383,35 @@ TEST_F(InvoiceEntry, DepartmentWarehouseAndWhatTheHeaderShows)
     EXPECT_EQ(F(invoices(), "BR_DEP_ID").asInteger(), 1);
     frame.btnCancelClick(false);
 }
+
+// The frame at its narrowest, in either language: the warehouse box still
+// shows the whole name of the longest warehouse.
+TEST_F(InvoiceEntry, TheWarehouseBoxShowsTheWholeNameAtTheNarrowestFrame)
+{
+    const struct {
+        bool arabic;
+        const char* name;
+    } cases[] = {{false, "Riyadh main warehouse, north gate"}, {true, "مستودع الرياض الرئيسي، البوابة الشمالية"}};
+    for (const auto& c : cases) {
+        ArabicInterface language(book, c.arabic);
+        book.conn().execute(QStringLiteral("UPDATE STORES SET NAME = :N WHERE STORE_ID = 1"),
+                            {{QStringLiteral("N"), QString::fromUtf8(c.name)}});
+        book.report().UpdateStoreLookup();
+        select(10);
+        TfrCustInvoiceDetail frame;
+        frame.show();
+        inEdit(invoices());
+        F(invoices(), "STORE_ID").setAsInteger(1);
+        QCoreApplication::processEvents();
+        frame.resize(frame.minimumSizeHint().width(), 560);
+        QCoreApplication::processEvents();
+        QComboBox* box = frame.dbluStore;
+        ASSERT_EQ(box->currentText(), QString::fromUtf8(c.name));
+        // What the box needs for its longest row: the row's ink and the
+        // box's own frame and arrow.
+        const int ink = box->fontMetrics().boundingRect(box->currentText()).width();
+        EXPECT_GE(box->width(), box->sizeHint().width()) << c.name;
+        EXPECT_GT(box->sizeHint().width(), ink) << c.name;
+        frame.btnCancelClick(false);
+    }
+}
