@@ -21,6 +21,7 @@
 #include "startup/RecordUtils.h"
 #include "startup/ReportDm.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QScopeGuard>
 #include <QSet>
@@ -610,6 +611,9 @@ void TJournalEntry::Duplicate()
     workHeader->post();
 
     InsertRecordCopy(*workHeader, journals(), 1);
+    // The copy is entered now (its new-record event's time, which the copy
+    // of the original's fields overwrote).
+    header("ENTERED_ON").setAsDateTime(QDateTime::currentDateTime());
     journals().post();
     const qint64 copy = header("VOUCHER_ID").asLargeInt();
     rereadItems();

@@ -12,6 +12,7 @@
 #include "startup/ReportDm.h"
 #include "tests/general_ledger/JournalBook.h"
 
+#include <QDateTime>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -340,6 +341,22 @@ TEST_F(JournalEntry, ADuplicateOfTheLastPeriodGoesIntoTheNextYear)
     EXPECT_EQ(j.value(QStringLiteral("SELECT POSTED + IMPORTED FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(copy)).toInt(), 0);
     EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1").arg(copy)), 2);
     EXPECT_EQ(j.book.cell(j.cash, toDayNumber(QDate(2020, 1, 1)), 1), money("7"));
+}
+
+// A copy is a voucher entered now: its entry time is the moment it was
+// made, not the original's.
+TEST_F(JournalEntry, ADuplicateIsEnteredWhenItIsMade)
+{
+    const qint64 voucher = j.enter({{j.cash, "7"}, {j.revenue, "-7"}});
+    j.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET ENTERED_ON = '2026-01-05 08:00:00' WHERE VOUCHER_ID = %1").arg(voucher));
+    j.show(voucher);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    j.entry->Duplicate();
+    const qint64 copy = journals().fieldByName(QStringLiteral("VOUCHER_ID")).asLargeInt();
+    ASSERT_NE(copy, voucher);
+    const QDateTime entered = j.value(QStringLiteral("SELECT ENTERED_ON FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(copy)).toDateTime();
+    EXPECT_GE(entered, before) << entered.toString(Qt::ISODate).toStdString();
+    EXPECT_LE(entered, QDateTime::currentDateTime().addSecs(1)) << entered.toString(Qt::ISODate).toStdString();
 }
 
 TEST_F(JournalEntry, DeletingAVoucherTakesItsAmountsOutOfTheBalances)
