@@ -103,6 +103,9 @@ TEST(SampleImages, EachLanguageHasItsImageOfTheSameCompany)
         "SELECT DESCRIPTION FROM PARTS ORDER BY PART_ID",
         "SELECT DESCRIPTION FROM PART_UNITS ORDER BY CODE",
         "SELECT DESCRIPTION FROM CUSTOMER_TYPES ORDER BY CODE",
+        "SELECT DESCRIPTION FROM CURRENCY ORDER BY CURRENCY_ID",
+        // The card costs named after the currencies of the country list.
+        "SELECT DESCRIPTION FROM COSTS WHERE COST_ID < 1001 ORDER BY COST_ID",
     };
     for (const char* sql : names) {
         const QStringList inEnglish = english.texts(QString::fromLatin1(sql));
