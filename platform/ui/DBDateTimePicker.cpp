@@ -47,8 +47,12 @@ void TDBDateTimePicker::setFormat(const QString& format)
 
 void TDBDateTimePicker::applyFormat()
 {
+    // A format without a time of day would drop the time of the shown
+    // value (a voucher's entry time), and a picked day would store midnight.
     m_showing = true;
+    const QDateTime shown = dateTime();
     setDisplayFormat(qtFormat(m_kind, m_format));
+    setDateTime(shown);
     m_showing = false;
 }
 

@@ -421,6 +421,26 @@ TEST(DbControls, TimePickerShowsTheTimeOfDayAndWritesItBack)
     EXPECT_EQ(f.field("CALL_TIME").asTime(), QTime(10, 30));
 }
 
+// A date picker over a date and time (a voucher's entry time) keeps the
+// time of day when its format changes after the field is shown (as the
+// Arabic switch of a frame does) and the user then picks another day.
+TEST(DbControls, ADatePickerKeepsTheTimeOfDayThroughAFormatChange)
+{
+    ClientDataSet vouchers;
+    vouchers.addField(QStringLiteral("ENTERED_ON"), FieldType::DateTime);
+    vouchers.createDataSet();
+    vouchers.appendRecord({QDateTime(QDate(2026, 12, 16), QTime(8, 29, 23))});
+    DataSource source(&vouchers);
+    TDBDateTimePicker entered;
+    bind(entered, source, "ENTERED_ON");
+    entered.setFormat(QStringLiteral("dd-MM-yyyy"));
+    EXPECT_EQ(entered.dateTime(), QDateTime(QDate(2026, 12, 16), QTime(8, 29, 23)));
+    entered.setFocus();
+    QTest::keyClick(&entered, Qt::Key_Up); // the day
+    vouchers.post();
+    EXPECT_EQ(vouchers.fieldByName(QStringLiteral("ENTERED_ON")).asDateTime(), QDateTime(QDate(2026, 12, 17), QTime(8, 29, 23)));
+}
+
 // On a form laid out right to left, whether made so before the picker or
 // switched after it, the date reads day first as on any other form.
 TEST(DbControls, ADatePickerReadsLeftToRightOnARightToLeftForm)
