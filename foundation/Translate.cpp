@@ -212,6 +212,7 @@ QStringList textLines(const QByteArray& bytes)
 void InitTranslate(const QLocale& userLocale)
 {
     setUiTextTranslator(&TranslateMessageText);
+    setUiCaptionTranslator([](const QString& caption) { return ArabicMode ? TranslateCaption(caption) : caption; });
     ArabicMode = false;
     InstallQtTranslations(false);
     translate = {};

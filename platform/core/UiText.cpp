@@ -2,6 +2,7 @@
 
 namespace {
 UiTextTranslator currentTranslator = nullptr;
+UiTextTranslator captionTranslator = nullptr;
 }
 
 void setUiTextTranslator(UiTextTranslator translator)
@@ -13,4 +14,14 @@ QString uiText(const char* english)
 {
     const QString text = QString::fromUtf8(english);
     return currentTranslator ? currentTranslator(text) : text;
+}
+
+void setUiCaptionTranslator(UiTextTranslator translator)
+{
+    captionTranslator = translator;
+}
+
+QString uiCaption(const QString& english)
+{
+    return captionTranslator ? captionTranslator(english) : english;
 }

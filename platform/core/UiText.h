@@ -10,3 +10,7 @@ using UiTextTranslator = QString (*)(const QString& english);
 void setUiTextTranslator(UiTextTranslator translator);
 // The text in the interface language, or unchanged while no translator is set.
 QString uiText(const char* english);
+// Names of things (a field's label) come from the captions, through their
+// own lookup.
+void setUiCaptionTranslator(UiTextTranslator translator);
+QString uiCaption(const QString& english);

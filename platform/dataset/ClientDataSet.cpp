@@ -1,6 +1,7 @@
 #include "platform/dataset/ClientDataSet.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/UiText.h"
 #include "platform/dataset/ClientDataSetPrivate.h"
 #include "platform/dataset/DataProvider.h"
 #include "platform/dataset/FieldValue.h"
@@ -522,7 +523,7 @@ void ClientDataSetPrivate::validateRequired()
 {
     for (const auto& f : fields) {
         if (f->m_kind == FieldKind::Data && f->m_required && bufferCell(f->m_slot).isNull())
-            fail(QStringLiteral("Field '%1' must have a value").arg(f->displayLabel()));
+            fail(uiText("Field '%1' must have a value").arg(uiCaption(f->displayLabel())));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/dataset/ClientDataSet.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/UiText.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataProvider.h"
 #include "platform/dataset/DataSetObserver.h"
@@ -211,6 +212,29 @@ TEST(ClientDataSet, RevertCancelSavePointAndMerge)
     ds->deleteRecord();
     ds->cancelUpdates(); // a deleted row comes back
     EXPECT_EQ(ids(*ds), (std::vector<int>{1, 2, 3}));
+}
+
+// The refusal of an empty required field speaks the interface language:
+// its sentence from the messages, the field's label from the captions.
+TEST(ClientDataSet, AnEmptyRequiredFieldIsNamedInTheInterfaceLanguage)
+{
+    auto ds = makeItems(threeItems);
+    ds->fieldByName(QStringLiteral("ID")).setDisplayLabel(QStringLiteral("Customer Id"));
+    setUiTextTranslator([](const QString& text) {
+        return text == QLatin1String("Field '%1' must have a value") ? QStringLiteral("يجب أن يكون للحقل '%1' قيمة") : text;
+    });
+    setUiCaptionTranslator([](const QString& text) { return text == QLatin1String("Customer Id") ? QStringLiteral("رقم العميل") : text; });
+    ds->append();
+    QString refusal;
+    try {
+        ds->post();
+    } catch (const AppError& e) {
+        refusal = e.message();
+    }
+    EXPECT_EQ(refusal, QStringLiteral("يجب أن يكون للحقل 'رقم العميل' قيمة"));
+    setUiTextTranslator(nullptr);
+    setUiCaptionTranslator(nullptr);
+    ds->cancel();
 }
 
 TEST(ClientDataSet, RequiredFieldAndUniqueIndexAreCheckedAtPost)
