@@ -144,6 +144,10 @@ TfrCurrencyDetail::TfrCurrencyDetail(QWidget* owner) : TRecordFrame(*dmMain->cds
                     "EXCHANGE_GAIN_LOSE_ACC_ID"),
           std::pair("Bank exchange adjusment financeial catagory", "BANK_EXCHANGE_ADJUSTMENT")})
         addLookup(exchange, caption, column, categories, "FINANCIAL_ID", "DESCRIPTION");
+    auto* bankNote = new QLabel(QStringLiteral("If not set the bank account will be used for currency adjustment"), exchange->parentWidget());
+    bankNote->setObjectName(QStringLiteral("lblBankAdjustmentNote"));
+    bankNote->setWordWrap(true);
+    exchange->addRow(bankNote);
     edCurren = new QLineEdit(exchange->parentWidget());
     edCurren->setObjectName(QStringLiteral("edCurren"));
     edCurren->setReadOnly(true);

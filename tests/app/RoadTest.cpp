@@ -1150,6 +1150,10 @@ TEST_P(CurrencyPurchaseRoad, TheDollarsBoughtFromTheRecordAreBookedWithTheirDiff
     road.clickItem(named("US Dollar", "دولار أمريكي"));
     road.click(QStringLiteral("Edit"));
     road.read(QStringLiteral("dbluCONT_CODE"));
+    road.click(QStringLiteral("Exchange"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
+    road.click(QStringLiteral("Trading"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("Convert and move currency between account"));
     road.fill(QStringLiteral("edLocAmount"), QStringLiteral("1000"));
     road.pickFromList(QStringLiteral("dbluSrcBank"), named("Head office bank", "بنك المركز الرئيسي"));
@@ -1163,6 +1167,10 @@ TEST_P(CurrencyPurchaseRoad, TheDollarsBoughtFromTheRecordAreBookedWithTheirDiff
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     EXPECT_EQ(road.value(QStringLiteral("dbluCONT_CODE")), named("US Dollar", "الدولار الأمريكي"));
+    if (road.arabic()) {
+        for (const QString& text : road.latinTexts())
+            EXPECT_TRUE(onlyNames(text)) << text.toStdString();
+    }
     EXPECT_EQ(road.rows(QStringLiteral("currencies again")).size(), road.rows(QStringLiteral("currencies")).size());
 
     bool listed = false;
