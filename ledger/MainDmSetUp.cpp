@@ -254,6 +254,7 @@ void TdmMain::SetUpCurrencyAndBanks()
     cdsBankReconcile->addAggregate(QStringLiteral("Balance"), QStringLiteral("SUM(AMOUNT)"));
     cdsBankReconcile->setAggregatesActive(true);
     cdsCreditCards = makeTable(QStringLiteral("CreditCards"), QStringLiteral("SELECT * FROM CREDIT_CARDS"));
+    addField(cdsCreditCards, "CardNumber", FieldType::String, FieldKind::Calculated, 20);
     cdsCardStatements = makeTable(QStringLiteral("CardStatements"),
                                   QStringLiteral("SELECT * FROM CARD_STATEMENTS WHERE CARD_ID = :CARD_ID"));
     paramsFrom(cdsCardStatements, cdsCreditCards, this);
