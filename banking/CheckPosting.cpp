@@ -1,6 +1,6 @@
 #include "banking/CheckPosting.h"
 
-#include "banking/PaymentVoucher.h"
+#include "banking/VendorPayment.h"
 
 #include "foundation/GenUtil.h"
 #include "foundation/Translate.h"
@@ -25,7 +25,7 @@
 
 namespace CheckVoucher {
 using InvoiceVoucher::refuse;
-using namespace PaymentVoucher;
+using namespace VendorPayment;
 
 struct TCheck {
     qint64 Id = 0;
@@ -165,10 +165,10 @@ TInvoicePostOutcome PostVendorCheck(qint64 CheckId)
     const TInvoicePostOutcome outcome = RunDocumentPosting(
         [&] {
             C::readHeader(check, CheckId);
-            PaymentVoucher::SetUpCurrency(check.Payment, "Account was not found, Have the accounts set for this currency");
+            VendorPayment::SetUpCurrency(check.Payment, "Account was not found, Have the accounts set for this currency");
             C::readLines(check);
-            PaymentVoucher::AskDiscountCategory(check.Payment);
-            PaymentVoucher::ReadItems(check.Payment);
+            VendorPayment::AskDiscountCategory(check.Payment);
+            VendorPayment::ReadItems(check.Payment);
         },
         [&](int transaction) { C::post(check, transaction); });
     // The check list shows the posted mark the book now holds.

@@ -1,6 +1,6 @@
 #include "banking/TransferPosting.h"
 
-#include "banking/PaymentVoucher.h"
+#include "banking/VendorPayment.h"
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "ledger/PartServices.h"
@@ -24,7 +24,7 @@
 
 namespace TransferVoucher {
 using InvoiceVoucher::refuse;
-using namespace PaymentVoucher;
+using namespace VendorPayment;
 
 // The lines of one vendor, in the order of his first line.
 struct TVendorPart {
@@ -121,7 +121,7 @@ int readLines(TTransfer& t)
             refusal = tr("vendor invoice no: ") + QString::number(invoice) + tr("was not found");
         else if (branch >= 0 && lines.value(8).toInt() != branch)
             refusal = tr("vendor invoice no: ") + QString::number(invoice) + tr(" was not found") + u'\n'
-                      + tr("Some of the invoices belongs to another branch.\n\r Make sure all invoices belongs to one branch before posting");
+                      + tr("Some of the invoices belongs to another branch. Make sure all invoices belongs to one branch before posting");
         else if (lines.value(10).toInt() != 1)
             refusal = tr("All invoices should be posted before posting the check");
         else if (lines.value(6).toInt() <= 0)
@@ -276,7 +276,7 @@ TInvoicePostOutcome PostBankTransfer(qint64 TransferId)
         refreshRecordOf(*dmSales->cdsBankTrans, QStringLiteral("TRANSFER_ID"), TransferId);
     if (ClientDataSet& invoices = *dmSales->cdsVendInvoice; invoices.active())
         for (const T::TVendorPart& part : transfer.Vendors)
-            for (const PaymentVoucher::TLine& line : part.Payment.Lines)
+            for (const VendorPayment::TLine& line : part.Payment.Lines)
                 refreshRecordOf(invoices, QStringLiteral("INVOICE_ID"), line.Invoice);
     return outcome;
 }

@@ -17,7 +17,7 @@ TfrCreditCards::TfrCreditCards(QWidget* owner)
     addColumn("DESCRIPTION", "Card name");
     addColumn("CardNumber", "Card no");
     addColumn("FEE_RATE", "Fee %", true);
-    addColumn("ACCOUNT_ID", "PAYABLE");
+    addColumn("ACCOUNT_ID", "Account");
     Button2 = addButton("Button2", "Reconceil");
     connect(Button2, &QPushButton::clicked, this, [this] { runFormAction([this] { Button2Click(); }); });
     finishList();

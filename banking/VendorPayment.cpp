@@ -1,4 +1,4 @@
-#include "banking/PaymentVoucher.h"
+#include "banking/VendorPayment.h"
 
 #include "foundation/GenUtil.h"
 #include "foundation/Translate.h"
@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-namespace PaymentVoucher {
+namespace VendorPayment {
 namespace {
 using InvoiceVoucher::refuse;
 

@@ -13,7 +13,7 @@
 // the posting's transaction (the currency's categories and rate, the
 // discount category, the items of the discounted invoices), staged and
 // written inside it.
-namespace PaymentVoucher {
+namespace VendorPayment {
 
 struct TLine {
     qint64 Invoice = 0;
