@@ -167,6 +167,13 @@ bool LoadTransferLineInvoices()
     // The current line's invoice as being edited, not yet among the rows.
     if (const qint64 current = F(transferLines(), "INVOICE_ID").asLargeInt(); current != 0)
         taken << QStringLiteral("INVOICE_ID <> %1").arg(current);
+    // A payment pays the invoices of its own branch.
+    DbQuery elsewhere(dmMis->sqlConn, QStringLiteral("SELECT INVOICE_ID FROM VENDOR_INVOICES WHERE VENDOR_ID = :V AND POSTED = 1"
+                                                     " AND BRANCH_ID IS DISTINCT FROM :B"));
+    elsewhere.setParam(QStringLiteral("V"), F(transferLines(), "VENDOR_ID").asInteger());
+    elsewhere.setParam(QStringLiteral("B"), F(transferRow(), "BRANCH_ID").value());
+    for (elsewhere.open(); !elsewhere.eof(); elsewhere.next())
+        taken << QStringLiteral("INVOICE_ID <> %1").arg(elsewhere.value(0).toLongLong());
     open.setFilter(taken.join(QStringLiteral(" AND ")));
     open.setFiltered(!taken.isEmpty());
     open.first();

@@ -43,7 +43,8 @@ int TransferCardVendor();
 // A new line of a card payment takes the vendor of its other lines.
 void TransferLineInserted();
 // dmSales->cdsOutStandingInvoices on the current line's vendor's posted
-// invoices that still owe, less every invoice already on the payment.
+// invoices of the payment's branch that still owe, less every invoice
+// already on the payment.
 // False when none is left.
 bool LoadTransferLineInvoices();
 // The invoice picked for the current line: INVOICE_ID, and PAYMENT_AMOUNT

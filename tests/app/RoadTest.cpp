@@ -820,10 +820,11 @@ TEST_P(TransferRoad, InvoicesOfTwoVendorsArePaidByOneTransfer)
     road.click(QStringLiteral("New"));
     road.pickFromList(QStringLiteral("dbluBanks"), named("Head office bank/10000000001", "بنك المركز الرئيسي/10000000001"));
     road.read(QStringLiteral("Memo1"));
+    bool first = true;
     for (const QString& vendor : {named("Gulf Computer Distribution", "الخليج لتوزيع الحواسيب"),
                                   named("Print Pro Supplies", "برنت برو للمستلزمات")}) {
-        road.clickInto(QStringLiteral("itemsGrid"));
-        road.press(QStringLiteral("Insert"));
+        road.newItemLine(first);
+        first = false;
         road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Vendor"));
         road.waitWindow(QStringLiteral("fmPosSelect"));
         road.open(vendor);

@@ -328,6 +328,9 @@ TEST_F(Transfers, LineRules)
 {
     postedInvoice(701, 1, "100");
     postedInvoice(702, 1, "200");
+    exec("INSERT INTO VENDOR_INVOICES (INVOICE_ID, VENDOR_ID, PERIOD, FISCAL_YEAR, BRANCH_ID, POSTED, CURRENCY_ID, ORIGINATOR,"
+         " CASH, AMOUNT, TOTAL_TAX, PAYMENT, DISCOUNT, PUR_RET_AMOUNT) VALUES (709, 1, :P, :Y, 2, 1, 1, 1, 0, 50, 0, 0, 0, 0)",
+         {{QStringLiteral("P"), january}, {QStringLiteral("Y"), book.yearStart()}});
     transfers().insert();
     lines().refresh();
     F(transfers(), "CARD_PAID").setAsInteger(1);
@@ -352,6 +355,7 @@ TEST_F(Transfers, LineRules)
     ASSERT_TRUE(LoadTransferLineInvoices());
     ClientDataSet& open = *sales().cdsOutStandingInvoices;
     EXPECT_FALSE(open.locate(QStringLiteral("INVOICE_ID"), 701));
+    EXPECT_FALSE(open.locate(QStringLiteral("INVOICE_ID"), 709)) << "an invoice of another branch";
     EXPECT_TRUE(open.locate(QStringLiteral("INVOICE_ID"), 702));
     TransferLineInvoiceChosen(702, money("200"));
     F(lines(), "PAYMENT_AMOUNT").setAsMoney(money("150"));
