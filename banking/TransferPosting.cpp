@@ -274,9 +274,5 @@ TInvoicePostOutcome PostBankTransfer(qint64 TransferId)
     // The list shows the posted mark the book now holds.
     if (dmSales && dmSales->cdsBankTrans->active())
         refreshRecordOf(*dmSales->cdsBankTrans, QStringLiteral("TRANSFER_ID"), TransferId);
-    if (ClientDataSet& invoices = *dmSales->cdsVendInvoice; invoices.active())
-        for (const T::TVendorPart& part : transfer.Vendors)
-            for (const VendorPayment::TLine& line : part.Payment.Lines)
-                refreshRecordOf(invoices, QStringLiteral("INVOICE_ID"), line.Invoice);
     return outcome;
 }

@@ -2,13 +2,14 @@
 // transfer from one bank paying three vendors, ten invoices each.
 //
 // Ours: the transfer entered in the transfer datasets and saved as the
-// frame does it (untimed), then timed: its posting (PostBankTransfer: the
+// frame does it (untimed), made the list's current row as the frame shows
+// it (untimed), then timed: its posting (PostBankTransfer: the
 // payment, the bank, the lines with their vendors and invoices read, the
 // discounted invoices' items read by their keys; in one transaction the
 // guarded take, per vendor a voucher 2 / 207 / 27 checked to balance,
 // its link in the payment's one group, the history lines and balance and
 // each invoice's PAYMENT and DISCOUNT moved by a guarded update; the
-// guarded posted mark). Raw: the same rows read and written with
+// guarded posted mark, the list's row read again). Raw: the same rows read and written with
 // statements prepared once at the client API, one transaction, on a
 // second book made alike and holding the same saved transfers.
 //
@@ -352,7 +353,11 @@ int main(int argc, char** argv)
     openModules();
     std::vector<qint64> ours;
     QElapsedTimer timer;
+
     for (const qint64 transfer : transfers) {
+        // The transfer open on the screen, as the user posts it.
+        if (!dmSales->cdsBankTrans->locate(QStringLiteral("TRANSFER_ID"), transfer))
+            qFatal("Transfer %lld is not listed", transfer);
         timer.start();
         if (PostBankTransfer(transfer) != TInvoicePostOutcome::Posted)
             qFatal("Transfer %lld was not posted", transfer);
