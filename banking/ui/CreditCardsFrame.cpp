@@ -13,11 +13,13 @@ TfrCreditCards::TfrCreditCards(QWidget* owner)
     : TRecordListFrame(*dmMain->cdsCreditCards, CardDetailCommand, "TfrCreditCardDetail", owner)
 {
     setObjectName(QStringLiteral("frCreditCards"));
+    if (!dmMain->cdsAccounts->active())
+        dmMain->cdsAccounts->open();
     addColumn("CARD_ID", "Card id");
     addColumn("DESCRIPTION", "Card name");
     addColumn("CardNumber", "Card no");
     addColumn("FEE_RATE", "Fee %", true);
-    addColumn("ACCOUNT_ID", "Account");
+    addColumn("AccountNumber", "Account");
     Button2 = addButton("Button2", "Reconceil");
     connect(Button2, &QPushButton::clicked, this, [this] { runFormAction([this] { Button2Click(); }); });
     finishList();

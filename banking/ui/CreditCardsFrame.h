@@ -6,7 +6,7 @@ class QPushButton;
 
 // The credit card list (workbook command 61, the record 60) over
 // dmMain->cdsCreditCards: the card's key, name, masked number, fee rate and
-// account ("PAYABLE"). New and Edit open the card record beside the list
+// account number. New and Edit open the card record beside the list
 // in the workbook, and in the modal host elsewhere; "Reconceil" opens the
 // card statements' reconciliation in the modal host. Close leaves the
 // workbook's frames or closes the host.

@@ -873,15 +873,20 @@ class CreditCardRoad : public ::testing::TestWithParam<Language> {};
 
 // Credit cards, New: a company purchase card named, its number typed whole,
 // its payable account picked in the account search, Update: the list shows
-// it with its number masked; the book keeps the last four digits only.
+// it with its number masked and its account's number; the book keeps the
+// last four digits only. The list and the record have their titles in the
+// user's language.
 TEST_P(CreditCardRoad, ACompanyCardIsKeptWithItsLastFourDigits)
 {
     Road road(GetParam());
+    const auto named = sampleNames(road);
     road.startAsSampleManager();
     road.openWorkBook();
     road.click(QStringLiteral("General"));
     road.click(QStringLiteral("Credit cards"));
+    road.expectExactly(named("CREDIT CARDS / LIST", "بطاقات الائتمان / القائمة"));
     road.click(QStringLiteral("New"));
+    road.expectExactly(named("GENERAL / CREDIT CARD DETAILES", "عام / تفاصيل البطاقة الائتمانية"));
     road.fill(QStringLiteral("edDescription"), QStringLiteral("Road Visa"));
     road.fill(QStringLiteral("edCardNo"), QStringLiteral("4111111111111111"));
     road.press(QStringLiteral("Tab"));
@@ -902,7 +907,8 @@ TEST_P(CreditCardRoad, ACompanyCardIsKeptWithItsLastFourDigits)
     EXPECT_EQ(card[0], QStringList({QStringLiteral("1"), QStringLiteral("1111"), QStringLiteral("2150-00")}));
     bool listed = false;
     for (const QStringList& row : road.rows(QStringLiteral("credit cards")))
-        listed = listed || (row.contains(QStringLiteral("Road Visa")) && row.contains(QStringLiteral("**** 1111")));
+        listed = listed || (row.contains(QStringLiteral("Road Visa")) && row.contains(QStringLiteral("**** 1111"))
+                            && row.contains(QStringLiteral("2150-00")));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("credit cards")));
 }
 
