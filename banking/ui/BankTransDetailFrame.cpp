@@ -340,7 +340,9 @@ void TfrBankTransDetail::ExtraSetBtns()
 {
     const bool posted = headerInt(Header(), "POSTED") == 1;
     BtnPrint->setEnabled(false);
+    // The posted mark is the label, not the picture.
     lblStatus->setVisible(posted && !btnUpdate->isEnabled());
+    imgStatus->setVisible(false);
     if (GridColumn* owing = itemsGrid->columns().find(QStringLiteral("Owing")))
         owing->setVisible(!posted);
 }

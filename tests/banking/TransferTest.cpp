@@ -8,6 +8,7 @@
 #include "banking/CreditCards.h"
 #include "banking/TransferPosting.h"
 #include "banking/TransferSave.h"
+#include "banking/ui/BankTransDetailFrame.h"
 #include "foundation/ApplicData.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
@@ -16,6 +17,8 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "purchasing/VendInvoicePosting.h"
 #include "sales/DocumentVoucher.h"
@@ -26,6 +29,8 @@
 
 #include <QDate>
 #include <QHash>
+#include <QLabel>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace TransferTests {
@@ -407,5 +412,24 @@ TEST_F(Transfers, CreditCardRules)
     ASSERT_EQ(cards.applyUpdates(0), 0);
     EXPECT_EQ(book.value(QStringLiteral("SELECT CARD_NO FROM CREDIT_CARDS WHERE CARD_ID = %1").arg(id)).toString(), QStringLiteral("1111"));
     EXPECT_EQ(MaskedCardNumber(QStringLiteral("1111")), QStringLiteral("**** 1111"));
+}
+
+// A posted transfer in its frame: read-only, nothing to post or delete, no
+// Owing column, its one posted mark the label.
+TEST_F(Transfers, APostedTransferIsReadOnlyInItsFrame)
+{
+    postedInvoice(701, 1, "100");
+    const qint64 transfer = savedPayment(1, {{1, 701, "100", "0"}});
+    ASSERT_EQ(PostBankTransfer(transfer), TInvoicePostOutcome::Posted);
+    ASSERT_TRUE(transfers().locate(QStringLiteral("TRANSFER_ID"), transfer));
+    TfrBankTransDetail frame(nullptr);
+    EXPECT_FALSE(frame.EditingIsAllowed);
+    EXPECT_TRUE(transfers().readOnly());
+    EXPECT_FALSE(frame.btnPost->isEnabled());
+    EXPECT_FALSE(frame.btnDelete->isEnabled());
+    EXPECT_FALSE(frame.itemsGrid->columns().find(QStringLiteral("Owing"))->visible());
+    EXPECT_TRUE(frame.lblStatus->isVisibleTo(&frame));
+    EXPECT_FALSE(frame.imgStatus->isVisibleTo(&frame));
+    EXPECT_TRUE(frame.OkToClose());
 }
 }
