@@ -432,4 +432,29 @@ TEST_F(Transfers, APostedTransferIsReadOnlyInItsFrame)
     EXPECT_FALSE(frame.imgStatus->isVisibleTo(&frame));
     EXPECT_TRUE(frame.OkToClose());
 }
+
+// A new card payment's first line in the frame: every cell of the line
+// shows its value (none shows a failure of the line's calculation).
+TEST_F(Transfers, ANewLineShowsItsCellsInTheFrame)
+{
+    postedInvoice(701, 1, "100");
+    transfers().insert();
+    TfrBankTransDetail frame(nullptr);
+    F(transfers(), "CARD_PAID").setAsInteger(1);
+    frame.rgPaymentMethodClick();
+    F(transfers(), "CARD_ID").setAsInteger(5);
+    frame.dbluCardsClick();
+    lines().append();
+    F(lines(), "VENDOR_ID").setAsInteger(1);
+    TransferLineInvoiceChosen(701, money("100"));
+    QAbstractItemModel& cells = *frame.itemsGrid->model();
+    QStringList shown;
+    for (int column = 0; column < cells.columnCount(); ++column)
+        shown << cells.index(0, column).data().toString();
+    EXPECT_EQ(shown.mid(0, 4), (QStringList{QStringLiteral("Gulf Supplies"), QStringLiteral("701"), QStringLiteral("100.00"),
+                                           QStringLiteral("100.00")}))
+        << shown.join(u'|').toStdString();
+    lines().cancel();
+    transfers().cancel();
+}
 }
