@@ -1,10 +1,12 @@
 #include "banking/CreditCards.h"
 
 #include "foundation/Translate.h"
+#include "ledger/AccountNumber.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/DbTransactionScope.h"
 #include "sales/CustomerPaymentSave.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
@@ -60,4 +62,53 @@ bool CreditCardComplete()
         return true;
     tell("The Bank and the card fee rate are required");
     return false;
+}
+
+void NewCardCategory()
+{
+    ClientDataSet& categories = dmMain->cdsFinancial->opened();
+    categories.append();
+    F(categories, "CLASS").setAsInteger(1);
+    F(categories, "NORMAL").setAsInteger(1);
+}
+
+qint64 SaveCardCategoryAccount()
+{
+    ClientDataSet& categories = dmMain->cdsFinancial->opened();
+    ClientDataSet& accounts = dmMain->cdsAccounts->opened();
+    const int category = F(categories, "FINANCIAL_ID").asInteger();
+    if (category <= 0)
+        fail("The financial category number is required");
+    if (categories.state() == DataSetState::Insert || categories.state() == DataSetState::Edit)
+        categories.post();
+    const int branch = CurEmpInt("BRANCH_ID");
+    const int department = dmMain->GetBranchFinanAdminDep(branch);
+    AccountNumber::ComponentValues values;
+    QString signature = QStringLiteral("00000");
+    if (department > 0) {
+        values[AccountNumber::Department] = department;
+        signature = QStringLiteral("10000");
+    }
+    DbTransactionScope transaction(dmMis->sqlConn);
+    if (categories.changeCount() > 0 && categories.applyUpdates(0) > 0)
+        fail("The financial category was not saved");
+    accounts.append();
+    F(accounts, "FINANCIAL_ID").setAsInteger(category);
+    F(accounts, "ACCOUNT_NAME")
+        .setAsString(AccountNumber::Build(category, branch, signature,
+                                          F(*dmMis->cdsCompany, "COMPONENT_SEPERATOR").asString(), values));
+    F(accounts, "BRANCH_ID").setAsInteger(branch);
+    F(accounts, "ACCOUNT_SIGNATURE").setAsString(signature);
+    F(accounts, "SUSPENDED").setAsInteger(0);
+    if (department > 0)
+        F(accounts, "DEPARTMENT_ID").setAsInteger(department);
+    const qint64 account = F(accounts, "ACCOUNT_ID").asLargeInt();
+    accounts.post();
+    if (accounts.applyUpdates(0) > 0) {
+        if (accounts.locate(QStringLiteral("ACCOUNT_ID"), account))
+            accounts.revertRecord();
+        fail("The account was not saved");
+    }
+    transaction.commit();
+    return account;
 }

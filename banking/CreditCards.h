@@ -19,3 +19,18 @@ void CardNumberTyped(const QString& Number);
 // Whether the current card may be saved: a card service needs a bank and
 // a fee rate ("The Bank and the card fee rate are required", told).
 bool CreditCardComplete();
+
+// The "Accounts" page's "New Account": a new financial category row in
+// dmMain->cdsFinancial (CLASS 1, NORMAL 1) for the user to number and
+// name.
+void NewCardCategory();
+// Its "Save", in one transaction: the new category, and its account of
+// the user's branch (the category, the separator, the branch in two
+// digits and, where the company's accounts carry departments (or
+// divisions), the separator and the account-level department (division)
+// of the branch's administering one, also its DEPARTMENT_ID). Refused
+// without a category number ("The financial category number is
+// required"); a row the book refuses fails the whole ("The financial
+// category was not saved", "The account was not saved"). Answers the new
+// account.
+qint64 SaveCardCategoryAccount();

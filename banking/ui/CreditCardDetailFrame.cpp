@@ -112,6 +112,29 @@ TfrCreditCardDetail::TfrCreditCardDetail(QWidget* owner) : TMasterRecordFrame(ca
     grdTransactions->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     (new QVBoxLayout(transactions))->addWidget(grdTransactions);
 
+    auto* accountsPage = new QWidget(PageControl1);
+    accountsPage->setObjectName(QStringLiteral("tsAccounts"));
+    PageControl1->addTab(accountsPage, QStringLiteral("Accounts"));
+    auto* categoryForm = new QFormLayout(accountsPage);
+    auto* categorySource = new DataSource(&dmMain->cdsFinancial->opened(), this);
+    categorySource->onStateChange = [this](DataSource&) { setCategoryBoxes(); };
+    edCategoryId = SalesUi::Bound<DBEdit>(accountsPage, categorySource, "edCategoryId", "FINANCIAL_ID");
+    categoryForm->addRow(QStringLiteral("Category number"), edCategoryId);
+    edCategoryName = SalesUi::Bound<DBEdit>(accountsPage, categorySource, "edCategoryName", "DESCRIPTION");
+    categoryForm->addRow(QStringLiteral("Description"), edCategoryName);
+    Button4 = new QPushButton(QStringLiteral("New Account"), accountsPage);
+    Button4->setObjectName(QStringLiteral("Button4"));
+    Button7 = new QPushButton(QStringLiteral("Save"), accountsPage);
+    Button7->setObjectName(QStringLiteral("Button7"));
+    auto* categoryButtons = new QHBoxLayout;
+    categoryButtons->addWidget(Button4);
+    categoryButtons->addWidget(Button7);
+    categoryButtons->addStretch();
+    categoryForm->addRow(categoryButtons);
+    setCategoryBoxes();
+    connect(Button4, &QPushButton::clicked, this, [this] { runFormAction([this] { Button4Click(); }); });
+    connect(Button7, &QPushButton::clicked, this, [this] { runFormAction([this] { Button7Click(); }); });
+
     if (auto* kinds = rgCardPayType->findChild<QButtonGroup*>())
         connect(kinds, &QButtonGroup::idClicked, this, [this] { runFormAction([this] { rgCardPayTypeClick(true); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn2Click(); }); });
@@ -131,7 +154,36 @@ TfrCreditCardDetail::TfrCreditCardDetail(QWidget* owner) : TMasterRecordFrame(ca
     showCard();
 }
 
-TfrCreditCardDetail::~TfrCreditCardDetail() = default;
+TfrCreditCardDetail::~TfrCreditCardDetail()
+{
+    ClientDataSet& categories = *dmMain->cdsFinancial;
+    if (categories.state() == DataSetState::Insert)
+        categories.cancel();
+}
+
+// The category boxes take a new category only.
+void TfrCreditCardDetail::setCategoryBoxes()
+{
+    const bool adding = dmMain->cdsFinancial->state() == DataSetState::Insert;
+    edCategoryId->setEnabled(adding);
+    edCategoryName->setEnabled(adding);
+    Button4->setEnabled(!adding && EditingIsAllowed);
+    Button7->setEnabled(adding);
+}
+
+void TfrCreditCardDetail::Button4Click()
+{
+    NewCardCategory();
+    edCategoryId->setFocus();
+}
+
+void TfrCreditCardDetail::Button7Click()
+{
+    const qint64 account = SaveCardCategoryAccount();
+    if (dmReport->cdsAccNameLu && dmReport->cdsAccNameLu->active())
+        dmReport->UpdateGlAccountLookup(account);
+    setCategoryBoxes();
+}
 
 void TfrCreditCardDetail::showCard()
 {
@@ -142,6 +194,7 @@ void TfrCreditCardDetail::showCard()
                              : QString();
     edCardNo->setText(MaskedCardNumber(tail));
     edCardNo->setReadOnly(!EditingIsAllowed);
+    setCategoryBoxes();
     if (PageControl1->currentIndex() == 1)
         showTransactions();
 }

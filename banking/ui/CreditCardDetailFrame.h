@@ -19,7 +19,10 @@ class QTableWidget;
 // kept as its last four digits, shown "**** 1234", the limit and the expiry
 // date) and the card's account (the fee expense account, or the card
 // payable account), picked by name or in the account search (BitBtn2).
-// Page "transactions": the card's card-book rows, read-only. Back sends
+// Page "transactions": the card's card-book rows, read-only. Page
+// "Accounts": "New Account" starts a financial category, numbered and named
+// by the user, and "Save" stores it with its account of the user's branch
+// (shown in the card's account box from then on). Back sends
 // the card list's command 61 in the workbook and closes the modal host
 // elsewhere.
 //
@@ -48,12 +51,18 @@ public:
     DBEdit* edLimit;
     DBEdit* edExpireDate;
     QTableWidget* grdTransactions;
+    DBEdit* edCategoryId;
+    DBEdit* edCategoryName;
+    QPushButton* Button4; // "New Account"
+    QPushButton* Button7; // "Save"
 
     // The kind panels; ByUser: the user's choice, which clears what the
     // other kind kept.
     void rgCardPayTypeClick(bool ByUser);
     void BitBtn2Click();
     void edCardNoEditingFinished();
+    void Button4Click();
+    void Button7Click();
 
 protected:
     bool DecideEditingIsAllowed() override;
@@ -64,5 +73,6 @@ protected:
 
 private:
     void showCard();
+    void setCategoryBoxes();
     void showTransactions();
 };

@@ -24,7 +24,9 @@
 #include "sales/DocumentVoucher.h"
 #include "sales/PostingServices.h"
 #include "sales/SalesDm.h"
+#include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/sales/SalesBook.h"
 
 #include <QDate>
@@ -456,5 +458,26 @@ TEST_F(Transfers, ANewLineShowsItsCellsInTheFrame)
         << shown.join(u'|').toStdString();
     lines().cancel();
     transfers().cancel();
+}
+
+// The card record's Accounts page: a new category saved with its account
+// of the user's branch; without a number nothing is written.
+TEST_F(Transfers, ANewCardCategoryIsSavedWithItsBranchAccount)
+{
+    NewCardCategory();
+    ClientDataSet& categories = *book.dm().cdsFinancial;
+    F(categories, "DESCRIPTION").setAsString(QStringLiteral("Second card payable"));
+    EXPECT_EQ(thrownMessage([] { SaveCardCategoryAccount(); }), QStringLiteral("The financial category number is required"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FINANCIAL WHERE DESCRIPTION = 'Second card payable'")), 0);
+    F(categories, "FINANCIAL_ID").setAsInteger(2160);
+    const qint64 account = SaveCardCategoryAccount();
+    const int branch = CurEmpInt("BRANCH_ID");
+    EXPECT_EQ(book.value(QStringLiteral("SELECT FINANCIAL_ID || '|' || BRANCH_ID || '|' || CLASS FROM ACCOUNTS A"
+                                        " JOIN FINANCIAL F USING (FINANCIAL_ID) WHERE ACCOUNT_ID = %1").arg(account))
+                  .toString(),
+              QStringLiteral("2160|%1|1").arg(branch));
+    EXPECT_TRUE(book.value(QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = %1").arg(account))
+                    .toString()
+                    .startsWith(QStringLiteral("2160-%1").arg(branch, 2, 10, QLatin1Char('0'))));
 }
 }
