@@ -118,10 +118,16 @@ TfrCreditCardDetail::TfrCreditCardDetail(QWidget* owner) : TMasterRecordFrame(ca
     auto* categoryForm = new QFormLayout(accountsPage);
     auto* categorySource = new DataSource(&dmMain->cdsFinancial->opened(), this);
     categorySource->onStateChange = [this](DataSource&) { setCategoryBoxes(); };
-    edCategoryId = SalesUi::Bound<DBEdit>(accountsPage, categorySource, "edCategoryId", "FINANCIAL_ID");
-    categoryForm->addRow(QStringLiteral("Category number"), edCategoryId);
-    edCategoryName = SalesUi::Bound<DBEdit>(accountsPage, categorySource, "edCategoryName", "DESCRIPTION");
-    categoryForm->addRow(QStringLiteral("Description"), edCategoryName);
+    // The boxes show the category being added, or the one just saved.
+    pnlCategory = new QWidget(accountsPage);
+    pnlCategory->setObjectName(QStringLiteral("pnlCategory"));
+    auto* category = new QFormLayout(pnlCategory);
+    category->setContentsMargins(0, 0, 0, 0);
+    edCategoryId = SalesUi::Bound<DBEdit>(pnlCategory, categorySource, "edCategoryId", "FINANCIAL_ID");
+    category->addRow(QStringLiteral("Category number"), edCategoryId);
+    edCategoryName = SalesUi::Bound<DBEdit>(pnlCategory, categorySource, "edCategoryName", "DESCRIPTION");
+    category->addRow(QStringLiteral("Description"), edCategoryName);
+    categoryForm->addRow(pnlCategory);
     Button4 = new QPushButton(QStringLiteral("New Account"), accountsPage);
     Button4->setObjectName(QStringLiteral("Button4"));
     Button7 = new QPushButton(QStringLiteral("Save"), accountsPage);
@@ -165,6 +171,7 @@ TfrCreditCardDetail::~TfrCreditCardDetail()
 void TfrCreditCardDetail::setCategoryBoxes()
 {
     const bool adding = dmMain->cdsFinancial->state() == DataSetState::Insert;
+    pnlCategory->setVisible(adding || m_categorySaved);
     edCategoryId->setEnabled(adding);
     edCategoryName->setEnabled(adding);
     Button4->setEnabled(!adding && EditingIsAllowed);
@@ -180,6 +187,7 @@ void TfrCreditCardDetail::Button4Click()
 void TfrCreditCardDetail::Button7Click()
 {
     const qint64 account = SaveCardCategoryAccount();
+    m_categorySaved = true;
     if (dmReport->cdsAccNameLu && dmReport->cdsAccNameLu->active())
         dmReport->UpdateGlAccountLookup(account);
     setCategoryBoxes();

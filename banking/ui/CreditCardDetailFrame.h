@@ -51,6 +51,7 @@ public:
     DBEdit* edLimit;
     DBEdit* edExpireDate;
     QTableWidget* grdTransactions;
+    QWidget* pnlCategory;
     DBEdit* edCategoryId;
     DBEdit* edCategoryName;
     QPushButton* Button4; // "New Account"
@@ -74,5 +75,6 @@ protected:
 private:
     void showCard();
     void setCategoryBoxes();
+    bool m_categorySaved = false;
     void showTransactions();
 };
