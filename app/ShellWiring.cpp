@@ -2,9 +2,12 @@
 
 #include "banking/ExchangeRateUpdate.h"
 #include "banking/ui/BankDetailFrame.h"
+#include "banking/ui/BankTransDetailFrame.h"
 #include "banking/ui/BankTransFrame.h"
 #include "banking/ui/BanksFrame.h"
 #include "banking/ui/CheckDetailFrame.h"
+#include "banking/ui/CreditCardDetailFrame.h"
+#include "banking/ui/CreditCardsFrame.h"
 #include "banking/ui/ChecksFrame.h"
 #include "banking/ui/CurrencyDetailFrame.h"
 #include "banking/ui/CurrencyFrame.h"
@@ -81,6 +84,9 @@ void WireShell()
     FrameRegistry::Register<TfrChecks>();
     FrameRegistry::Register<TfrBankTrans>();
     FrameRegistry::Register<TfrCheckDetail>();
+    FrameRegistry::Register<TfrBankTransDetail>();
+    FrameRegistry::Register<TfrCreditCards>();
+    FrameRegistry::Register<TfrCreditCardDetail>();
     FrameRegistry::Register<TfrCurrencyDetail>();
     FrameRegistry::Register<TfrCurrency>();
     FrameRegistry::Register<TfrCustomerDetail>();

@@ -189,8 +189,9 @@ bool skipsBankAndCards(const TStoredVoucher& voucher)
     return voucher.isCurrencyConversion() && (voucher.autoReverse == 1 || voucher.sourceKey != 0);
 }
 
-// The card rows: an item on the category of a company card gets a row; the
-// fee of a card service goes to the item on its bank's category.
+// The card rows: an item on the category of a company card gets a row (for
+// the first such card); every item on the category of a card service's
+// bank gets a row carrying the fee of the item on its fee account.
 QList<TCardRow> planCards(const TStoredVoucher& voucher)
 {
     QList<TCardRow> rows;
@@ -236,12 +237,9 @@ QList<TCardRow> planCards(const TStoredVoucher& voucher)
         return rows;
     }
     const int bankCategory = dmMain->GetAccFinanComp(bankAccount);
-    for (int i = 0; i < voucher.items.size(); ++i) {
-        if (dmMain->GetAccFinanComp(voucher.items[i].account) == bankCategory) {
+    for (int i = 0; i < voucher.items.size(); ++i)
+        if (dmMain->GetAccFinanComp(voucher.items[i].account) == bankCategory)
             rows << TCardRow{feeCard, i, fee};
-            break;
-        }
-    }
     return rows;
 }
 

@@ -268,6 +268,11 @@ void TdmMain::SetUpBankEvents()
         F(ds, "Select").setAsBoolean(F(ds, "SELECTED").asInteger() == 1);
     };
     KeyOnNewRecord(cdsCreditCards, "CARD_ID", "CREDIT_CARDS", [](ClientDataSet& ds) { F(ds, "CARD_TYPE").setAsInteger(1); });
+    // A card's number is kept as its last four digits and shown "**** 1234".
+    cdsCreditCards->onCalcFields = [](ClientDataSet& ds) {
+        const QString tail = F(ds, "CARD_NO").asString();
+        F(ds, "CardNumber").setAsString(tail.isEmpty() ? QString() : QStringLiteral("**** ") + tail);
+    };
     openWith(cdsCreditCards, {cdsCardStatements, cdsCardCosts});
     KeyOnNewRecord(cdsCardStatements, "STATEMENT_ID", "CARD_STATEMENTS", [](ClientDataSet& ds) {
         F(ds, "ST_DATE").setAsDate(QDate::currentDate());

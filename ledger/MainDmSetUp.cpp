@@ -254,6 +254,8 @@ void TdmMain::SetUpCurrencyAndBanks()
     cdsBankReconcile->addAggregate(QStringLiteral("Balance"), QStringLiteral("SUM(AMOUNT)"));
     cdsBankReconcile->setAggregatesActive(true);
     cdsCreditCards = makeTable(QStringLiteral("CreditCards"), QStringLiteral("SELECT * FROM CREDIT_CARDS"));
+    addField(cdsCreditCards, "CardNumber", FieldType::String, FieldKind::Calculated, 20);
+    addLookup(cdsCreditCards, "AccountNumber", FieldType::String, 120, "ACCOUNT_ID", cdsAccounts, "ACCOUNT_ID", "ACCOUNT_NAME");
     cdsCardStatements = makeTable(QStringLiteral("CardStatements"),
                                   QStringLiteral("SELECT * FROM CARD_STATEMENTS WHERE CARD_ID = :CARD_ID"));
     paramsFrom(cdsCardStatements, cdsCreditCards, this);

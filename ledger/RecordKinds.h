@@ -13,6 +13,7 @@ constexpr qint16 CustomerInvoice = 23;
 constexpr qint16 Shipment = 24;
 constexpr qint16 Voucher = 25;
 constexpr qint16 VendorCheck = 26;
+constexpr qint16 BankTransfer = 27;
 constexpr qint16 DebitMemo = 28;
 constexpr qint16 CreditNote = 29;
 constexpr qint16 CustomerPayment = 30;

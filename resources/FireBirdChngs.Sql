@@ -1801,3 +1801,10 @@ CREATE TABLE AUDIT_LOG (
     CHANGED_AT TIMESTAMP NOT NULL,
     CONSTRAINT PK_AUDIT_LOG PRIMARY KEY (AUDIT_ID)
 );
+
+11500:
+-- A card's number is kept as its last four digits: the company cards'
+-- numbers, and the card payments' references, which show them masked.
+UPDATE CREDIT_CARDS SET CARD_NO = RIGHT(TRIM(CARD_NO), 4) WHERE CHAR_LENGTH(TRIM(CARD_NO)) > 4;
+UPDATE BANK_TRANSFERS SET TRANSFER_NO = '**** ' || RIGHT(TRIM(TRANSFER_NO), 4)
+    WHERE CARD_PAID = 1 AND CHAR_LENGTH(TRIM(TRANSFER_NO)) > 4 AND TRANSFER_NO NOT STARTING WITH '**** ';

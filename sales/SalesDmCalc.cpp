@@ -369,8 +369,11 @@ void TdmSales::SetUpPaymentLineCalcs()
                                                : TOwing::money(TOwing::read(m_owing->customerInvoice,
                                                                             {{QStringLiteral("INVOICE_ID"), invoice}})));
     };
+    // A transfer line's Owing is kept with the line (set as it arrives or is
+    // posted): a read of the row's cells leaves it.
     cdsBankTransItems->onCalcFields = [this](ClientDataSet& ds) {
-        if (!(OwedLinesShown & TransferLines) || !headerUnposted(cdsBankTrans, "TRANSFER_ID", F(ds, "TRANSFER_ID").value()))
+        if (!(OwedLinesShown & TransferLines) || ds.state() != DataSetState::InternalCalc
+            || !headerUnposted(cdsBankTrans, "TRANSFER_ID", F(ds, "TRANSFER_ID").value()))
             return;
         const qint64 invoice = F(ds, "INVOICE_ID").asLargeInt();
         F(ds, "Owing").setAsMoney(invoice == 0 ? Money()

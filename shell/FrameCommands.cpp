@@ -97,7 +97,7 @@ const QList<TFrameCommand> Commands = {
     list(57, "actGoodsMovements"),
     detail(58, "TfrCustReturnDetail", "SALES / DEBIT MEMO DETAIL", Tr, "SALES", Tr, Editing, false, "actCreditNote"),
     list(59, "actCreditNote"),
-    detail(60, "TfrCreditCardDetail", "GENERAL / CREDIT CARD DETAILES", AsIs, "GENERL / CREDIT CARD", AsIs, Editing, false,
+    detail(60, "TfrCreditCardDetail", "GENERAL / CREDIT CARD DETAILES", Tr, "GENERL / CREDIT CARD", Tr, Editing, false,
            "actCreditCardBrowse"),
     list(61, "actCreditCardBrowse"),
     report(101, "TfrRepSaleQoutes", " / QOUTES", 'A', "actSaleReports"),

@@ -801,6 +801,119 @@ TEST_P(CheckRoad, AnOpenInvoiceIsPaidByAChequePostedAndIssued)
 
 INSTANTIATE_TEST_SUITE_P(Roads, CheckRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+class TransferRoad : public ::testing::TestWithParam<Language> {};
+
+// Electronic Payment, New: paid by transfer from the head office bank, a
+// line for Gulf Computer Distribution and one for Print Pro Supplies, each
+// vendor picked in the picker and his open invoice in the next, Update,
+// opened again and posted: the list shows the payment posted; the book
+// holds one balanced payables voucher per vendor (2 / 207 / 27) crediting
+// the bank, and both invoices paid.
+TEST_P(TransferRoad, InvoicesOfTwoVendorsArePaidByOneTransfer)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Account Payable"));
+    road.click(QStringLiteral("Electronic Payment"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("dbluBanks"), named("Head office bank/10000000001", "بنك المركز الرئيسي/10000000001"));
+    road.read(QStringLiteral("Memo1"));
+    bool first = true;
+    for (const QString& vendor : {named("Gulf Computer Distribution", "الخليج لتوزيع الحواسيب"),
+                                  named("Print Pro Supplies", "برنت برو للمستلزمات")}) {
+        road.newItemLine(first);
+        first = false;
+        road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Vendor"));
+        road.waitWindow(QStringLiteral("fmPosSelect"));
+        road.open(vendor);
+        road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("INVOICE"));
+        road.waitWindow(QStringLiteral("fmPosSelect"));
+        road.press(QStringLiteral("Return"));
+    }
+    road.see(QStringLiteral("itemsGrid"), QStringLiteral("payment lines"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("transfers"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> lines = road.bookRows(QStringLiteral(
+        "SELECT T.TRANSFER_ID, T.POSTED, L.VENDOR_ID, CAST(L.PAYMENT_AMOUNT * 100 AS BIGINT),"
+        " CAST((I.AMOUNT + I.TOTAL_TAX - I.PAYMENT - I.DISCOUNT - COALESCE(I.PUR_RET_AMOUNT, 0)) * 100 AS BIGINT)"
+        " FROM BANK_TRANSFERS T JOIN BANK_TRANS_ITEMS L ON L.TRANSFER_ID = T.TRANSFER_ID"
+        " JOIN VENDOR_INVOICES I ON I.INVOICE_ID = L.INVOICE_ID"
+        " WHERE T.TRANSFER_ID = (SELECT MAX(TRANSFER_ID) FROM BANK_TRANSFERS) ORDER BY L.ITEM_NO"));
+    ASSERT_EQ(lines.size(), 2) << Road::joined(lines);
+    for (const QStringList& line : lines) {
+        EXPECT_EQ(line[1], QStringLiteral("1")) << Road::joined(lines);
+        EXPECT_GT(line[3].toLongLong(), 0) << Road::joined(lines);
+        EXPECT_EQ(line[4], QStringLiteral("0")) << "the invoice is paid: " << Road::joined(lines);
+    }
+    EXPECT_EQ(QStringList({lines[0][2], lines[1][2]}), QStringList({QStringLiteral("1"), QStringLiteral("6")}));
+    const QList<QStringList> vouchers = road.bookRows(QStringLiteral(
+        "SELECT V.SUB_LEDGER, CAST(SUM(I.AMOUNT) * 100 AS BIGINT), CAST(SUM(IIF(I.ACCOUNT_ID = B.GLACCOUNT_ID, I.AMOUNT, 0)) * 100"
+        " AS BIGINT) FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
+        " JOIN BANK_TRANSFERS T ON T.TRANSFER_ID = V.SOURCE_KEY JOIN BANKS B ON B.BANK_ID = T.BANK_ID"
+        " WHERE V.CLASS_ID = 27 AND V.SOURCE_KEY = %1 GROUP BY V.VOUCHER_ID, V.SUB_LEDGER ORDER BY V.VOUCHER_ID").arg(lines[0][0]));
+    ASSERT_EQ(vouchers.size(), 2) << Road::joined(vouchers);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(vouchers[i], QStringList({QStringLiteral("207"), QStringLiteral("0"), QString::number(-lines[i][3].toLongLong())}))
+            << Road::joined(vouchers);
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("transfers")))
+        listed = listed || (row.contains(lines[0][0]) && row.contains(named("YES", "نعم")));
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("transfers")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, TransferRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class CreditCardRoad : public ::testing::TestWithParam<Language> {};
+
+// Credit cards, New: a company purchase card named, its number typed whole,
+// its payable account picked in the account search, Update: the list shows
+// it with its number masked and its account's number; the book keeps the
+// last four digits only. The list and the record have their titles in the
+// user's language.
+TEST_P(CreditCardRoad, ACompanyCardIsKeptWithItsLastFourDigits)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("General"));
+    road.click(QStringLiteral("Credit cards"));
+    road.expectExactly(named("CREDIT CARDS / LIST", "بطاقات الائتمان / القائمة"));
+    road.click(QStringLiteral("New"));
+    road.expectExactly(named("GENERAL / CREDIT CARD DETAILES", "عام / تفاصيل البطاقة الائتمانية"));
+    road.fill(QStringLiteral("edDescription"), QStringLiteral("Road Visa"));
+    road.fill(QStringLiteral("edCardNo"), QStringLiteral("4111111111111111"));
+    road.press(QStringLiteral("Tab"));
+    road.read(QStringLiteral("edCardNo"));
+    road.click(QStringLiteral("BitBtn2"));
+    road.waitWindow(QStringLiteral("fmAccSearch"));
+    road.clickItem(QStringLiteral("2150"));
+    road.open(QStringLiteral("2150-00"));
+    road.click(QStringLiteral("Update"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("credit cards"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(road.value(QStringLiteral("edCardNo")), QStringLiteral("**** 1111"));
+    const QList<QStringList> card = road.bookRows(QStringLiteral(
+        "SELECT C.CARD_TYPE, C.CARD_NO, A.ACCOUNT_NAME FROM CREDIT_CARDS C JOIN ACCOUNTS A ON A.ACCOUNT_ID = C.ACCOUNT_ID"
+        " WHERE C.DESCRIPTION = 'Road Visa'"));
+    ASSERT_EQ(card.size(), 1) << Road::joined(card);
+    EXPECT_EQ(card[0], QStringList({QStringLiteral("1"), QStringLiteral("1111"), QStringLiteral("2150-00")}));
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("credit cards")))
+        listed = listed || (row.contains(QStringLiteral("Road Visa")) && row.contains(QStringLiteral("**** 1111"))
+                            && row.contains(QStringLiteral("2150-00")));
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("credit cards")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CreditCardRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- The grids of the roads.
 
 class GridsRoad : public ::testing::TestWithParam<Language> {};
@@ -937,7 +1050,8 @@ TEST_P(ListTitlesRoad, EveryListShowsItsColumnsUnderWords)
                  {"General", "Shipers", "shippers"},
                  {"General", "Banks", "banks"},
                  {"Account Payable", "Cheques", "cheques"},
-                 {"Account Payable", "Electronic Payment", "transfers"}};
+                 {"Account Payable", "Electronic Payment", "transfers"},
+                 {"General", "Credit cards", "credit cards"}};
     for (const auto& list : lists) {
         road.click(QString::fromLatin1(list.module));
         road.click(QString::fromLatin1(list.entry));

@@ -187,6 +187,46 @@ TEST_F(JournalPosting, ACardBookFailureLeavesThePostingUndone)
     EXPECT_EQ(j.value(QStringLiteral("SELECT CARD_ID || '|' || AMOUNT FROM CARD_BOOK")).toString(), QStringLiteral("3|80.0000"));
 }
 
+// The card book: a voucher line on the category of two purchase cards
+// gets one row, for the first card; a card service whose fee account has
+// a line gets a row, with the fee, for every line on its bank's category;
+// a card statement's adjustment voucher (1 / 113) writes none.
+TEST_F(JournalPosting, CardBookRowsOfPurchaseCardsAndCardServices)
+{
+    const struct {
+        int id;
+        int kind;
+        qint64 account;
+        QVariant bank;
+    } cardRows[] = {{3, 1, j.expense, {}}, {4, 1, j.expense, {}}, {6, 0, j.revenue, 7}};
+    for (const auto& card : cardRows)
+        j.book.conn().execute(QStringLiteral("INSERT INTO CREDIT_CARDS (CARD_ID, DESCRIPTION, CARD_TYPE, ACCOUNT_ID, BANK_ID)"
+                                             " VALUES (:ID, 'Card', :KIND, :ACC, :BANK)"),
+                              {{QStringLiteral("ID"), card.id}, {QStringLiteral("KIND"), card.kind},
+                               {QStringLiteral("ACC"), card.account}, {QStringLiteral("BANK"), card.bank}});
+    ClientDataSet& cards = *j.book.dm().cdsCreditCards;
+    cards.active() ? cards.refresh() : cards.open();
+    const auto rows = [&](qint64 voucher) {
+        return j.value(QStringLiteral("SELECT LIST(CARD_ID || '|' || AMOUNT || '|' || COALESCE(CARD_FEE, '-'), ';') FROM"
+                                      " (SELECT * FROM CARD_BOOK WHERE VOUCHER_ID = %1 ORDER BY ENTRY_ID)")
+                           .arg(voucher))
+            .toString();
+    };
+    const qint64 purchase = j.enter({{j.cash, "-80"}, {j.expense, "80"}});
+    ASSERT_EQ(post(), TPostOutcome::Posted);
+    EXPECT_EQ(rows(purchase), QStringLiteral("3|80.0000|-"));
+
+    const qint64 service = j.enter({{j.bank, "60"}, {j.bank, "37"}, {j.revenue, "3"}, {j.cash, "-100"}});
+    ASSERT_EQ(post(), TPostOutcome::Posted);
+    EXPECT_EQ(rows(service), QStringLiteral("6|60.0000|3.0000;6|37.0000|3.0000"));
+
+    const qint64 statement = j.enter({{j.cash, "-15"}, {j.expense, "15"}});
+    j.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET LEDGER_ID = 1, SUB_LEDGER = 113 WHERE VOUCHER_ID = %1").arg(statement));
+    j.show(statement);
+    ASSERT_EQ(post(), TPostOutcome::Posted);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM CARD_BOOK WHERE VOUCHER_ID = %1").arg(statement)), 0);
+}
+
 TEST_F(JournalPosting, AVoucherOfTwoBranchesGetsItsInterBranchItems)
 {
     j.book.addCategory(1500, QStringLiteral("Branch current accounts"), 1);

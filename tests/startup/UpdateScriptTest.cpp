@@ -452,3 +452,32 @@ TEST(UpdateScriptOfOlderBooks, TheLedgerRulesNarrowWhatUsersChange)
                     .toInt()
                 == 1);
 }
+
+// A book holding whole card numbers (a company card's, and a card
+// payment's reference): the update keeps their last four digits, the
+// reference masked; a transfer's reference stays as it is.
+TEST(UpdateScriptOfOlderBooks, CardNumbersAreKeptAsTheirLastFourDigits)
+{
+    MisDmOnDatabase book(TestDatabase::Where::Embedded, [&](DbConnection& connection) {
+        buildFromSchemaScripts(connection, 1000, QString());
+        connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('FIREBIRD', 11440)"));
+        connection.execute(QStringLiteral("INSERT INTO CREDIT_CARDS (CARD_ID, DESCRIPTION, CARD_TYPE, CARD_NO)"
+                                          " VALUES (2, 'Company card', 1, '4111 1111 1111 4321')"));
+        for (const char* transfer : {"(1, 1, '4111 1111 1111 4321')", "(2, 0, 'TRF-2024-000123')", "(3, 1, '**** 9876')"})
+            connection.execute(QStringLiteral("INSERT INTO BANK_TRANSFERS (TRANSFER_ID, CARD_PAID, TRANSFER_NO, PERIOD, FISCAL_YEAR,"
+                                              " DISCOUNT_AMOUNT, NET_PAY_AMOUNT) VALUES %1")
+                                   .arg(QString::fromLatin1(transfer).replace(u')', QStringLiteral(", CURRENT_DATE, 1, 0, 0)"))));
+    });
+    QFile::remove(DatabaseUpdateScriptFile());
+    ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/FireBirdChngs.Sql"), DatabaseUpdateScriptFile()));
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, BackupQuestion, DialogAnswer::No}});
+        EXPECT_TRUE(RunDatabaseUpdateScript(book.dm()));
+        script->verifyFinished();
+    }
+    EXPECT_EQ(readValue(book.dm().sqlConn, QStringLiteral("SELECT CARD_NO FROM CREDIT_CARDS")).toString(), QStringLiteral("4321"));
+    EXPECT_EQ(readValue(book.dm().sqlConn, QStringLiteral("SELECT LIST(TRANSFER_NO, '|') FROM"
+                                                           " (SELECT TRANSFER_NO FROM BANK_TRANSFERS ORDER BY TRANSFER_ID)"))
+                  .toString(),
+              QStringLiteral("**** 4321|TRF-2024-000123|**** 9876"));
+}

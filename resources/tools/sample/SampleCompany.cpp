@@ -349,6 +349,7 @@ private:
             moveAndCount(branch, month);
             collectPayments(branch, month);
             payVendorByCheck(month);
+            payVendorsByTransfer(month);
         }
         const Good& next = m_goods.at(branch.store);
         SampleDocuments::placePurchaseOrder(next.vendor, branch.store, m_days.day(month, 20), {{next.part, 6, next.cost}});
@@ -388,6 +389,24 @@ private:
         if (open.eof())
             throw AppError(QStringLiteral("The sample branch %1 has no vendor owed").arg(CurBranchId));
         SampleDocuments::payByCheck(open.value(1).toInt(), m_days.day(month, 26), {open.value(0).toLongLong()});
+    }
+
+    // The oldest open invoices of two vendors other than the roads' vendor 1
+    // paid by one transfer from the head office's bank.
+    void payVendorsByTransfer(int month)
+    {
+        DbQuery open(dmMis->sqlConn, QStringLiteral("SELECT INVOICE_ID, VENDOR_ID FROM VENDOR_INVOICES WHERE BRANCH_ID = :B"
+                                                    " AND POSTED = 1 AND CASH = 0 AND VENDOR_ID > 1 AND %1 > 0.09"
+                                                    " ORDER BY INVOICE_ID")
+                                         .arg(OwedAmount::VendorInvoiceSql()));
+        open.setParam(QStringLiteral("B"), CurBranchId);
+        QList<std::pair<int, qint64>> paid;
+        for (open.open(); !open.eof() && paid.size() < 2; open.next())
+            if (paid.isEmpty() || paid.first().first != open.value(1).toInt())
+                paid.append({open.value(1).toInt(), open.value(0).toLongLong()});
+        if (paid.size() < 2)
+            throw AppError(QStringLiteral("The sample branch %1 has no two vendors owed").arg(CurBranchId));
+        SampleDocuments::payByTransfer(m_days.day(month, 27), paid);
     }
 
     // At the head office: two pieces of a good it holds sent to the Jeddah

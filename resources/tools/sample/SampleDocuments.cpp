@@ -3,6 +3,8 @@
 #include "resources/tools/sample/SampleJournal.h"
 #include "banking/CheckPosting.h"
 #include "banking/CheckSave.h"
+#include "banking/TransferPosting.h"
+#include "banking/TransferSave.h"
 #include "inventory/StockDocumentSave.h"
 #include "inventory/StockPosting.h"
 #include "ledger/MainDm.h"
@@ -320,6 +322,33 @@ qint64 payByCheck(int vendor, const QDate& day, const QList<qint64>& invoices)
     const qint64 id = keyOf(check, "CHECK_ID");
     SaveCheck();
     requirePosted(PostVendorCheck(id), "vendor cheque", id);
+    return id;
+}
+
+qint64 payByTransfer(const QDate& day, const QList<std::pair<int, qint64>>& vendorInvoices)
+{
+    fresh(dmSales->cdsVendors);
+    fresh(dmSales->cdsVendInvoice);
+    ClientDataSet& lines = *dmSales->cdsBankTransItems;
+    ClientDataSet& transfer = newDocument(dmSales->cdsBankTrans, &lines);
+    F(transfer, "BANK_ID").setAsInteger(branchBank());
+    TransferBankChosen();
+    setDay(transfer, "ENTRY_DATE", day);
+    for (const auto& [vendor, invoice] : vendorInvoices) {
+        lines.append();
+        F(lines, "VENDOR_ID").setAsInteger(vendor);
+        ClientDataSet& open = *dmSales->cdsOutStandingInvoices;
+        if (!LoadTransferLineInvoices() || !open.locate(QStringLiteral("INVOICE_ID"), invoice))
+            throw AppError(QStringLiteral("The sample invoice %1 is not open for a transfer").arg(invoice));
+        TransferLineInvoiceChosen(invoice, F(open, "OWED").asMoney());
+        if (!TransferLineAmountsAccepted() || !TransferLineAccepted())
+            throw AppError(QStringLiteral("The sample invoice %1 is not open for a transfer").arg(invoice));
+        lines.post();
+    }
+    CalcTransferTotals();
+    const qint64 id = keyOf(transfer, "TRANSFER_ID");
+    SaveTransfer();
+    requirePosted(PostBankTransfer(id), "bank transfer", id);
     return id;
 }
 

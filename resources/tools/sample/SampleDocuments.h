@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <utility>
 
 // The sample company's documents, each entered as the logged-in employee
 // enters it in its frame (a new row of the sales module's datasets, the
@@ -57,6 +58,10 @@ qint64 receivePayment(int customer, const QDate& day, const QList<qint64>& invoi
 // line settling what its invoice owes, saved (the invoices paid, the
 // cheque numbered by its bank) and posted; its key.
 qint64 payByCheck(int vendor, const QDate& day, const QList<qint64>& invoices);
+// Open invoices of several vendors paid by one transfer from the branch's
+// bank, each line settling what its invoice owes, saved and posted (one
+// voucher per vendor); its key.
+qint64 payByTransfer(const QDate& day, const QList<std::pair<int, qint64>>& vendorInvoices);
 // A sale order of the customer for the store, saved and placed (its
 // quantities reserved); its key.
 qint64 takeSaleOrder(int customer, int store, const QDate& day, const QList<SampleLine>& lines);
