@@ -1,0 +1,210 @@
+#include "banking/CardStatementPosting.h"
+
+#include "foundation/Globals.h"
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "ledger/RecordServices.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+
+#include <QDate>
+#include <QVariantMap>
+
+namespace CardStatementPosting {
+namespace {
+struct TStatement {
+    int CardType = 0;
+    QString CardDescription;
+    QList<TItem> Items;
+};
+
+AppError translated(const char* text)
+{
+    return AppError(TranslateMessageText(QString::fromLatin1(text)));
+}
+
+// The first row of a statement with bound values; an empty list for none.
+QVariantList firstRow(const QString& sql, const QVariantMap& params, std::optional<int> transaction = std::nullopt)
+{
+    DbQuery query(dmMis->sqlConn, sql);
+    query.setTransaction(transaction);
+    query.setParams(params);
+    query.open();
+    QVariantList row;
+    if (!query.eof()) {
+        for (int i = 0; i < query.columns().size(); ++i)
+            row.append(query.value(i));
+    }
+    query.close();
+    return row;
+}
+
+void refuseWhenPosted(const QVariant& posted)
+{
+    if (posted.toInt() == 1)
+        throw translated("The statement is already been posted");
+}
+
+// The account of the same category without a cost component, of the
+// account's own branch first.
+qint64 localAccount(qint64 account)
+{
+    const QVariantList row = firstRow(QStringLiteral("SELECT FIRST 1 L.ACCOUNT_ID FROM ACCOUNTS A JOIN ACCOUNTS L ON L.FINANCIAL_ID = A.FINANCIAL_ID"
+                                                     " WHERE A.ACCOUNT_ID = :ACC AND COALESCE(L.COST_ID, 0) = 0"
+                                                     " ORDER BY CASE WHEN L.BRANCH_ID = A.BRANCH_ID THEN 0 ELSE 1 END, L.ACCOUNT_ID"),
+                                      {{QStringLiteral("ACC"), account}});
+    if (row.isEmpty())
+        throw translated("Was not able to locate credit card local currency account");
+    return row.first().toLongLong();
+}
+
+TStatement readStatement(qint64 statementId)
+{
+    const QVariantMap key{{QStringLiteral("S"), statementId}};
+    const QVariantList statement = firstRow(
+        QStringLiteral("SELECT S.POSTED, C.CARD_TYPE, C.DESCRIPTION FROM CARD_STATEMENTS S JOIN CREDIT_CARDS C ON C.CARD_ID = S.CARD_ID"
+                       " WHERE S.STATEMENT_ID = :S"),
+        key);
+    if (statement.isEmpty() || statement[1].isNull())
+        throw translated("Was not able to get card id");
+    refuseWhenPosted(statement[0]);
+    TStatement read{statement[1].toInt(), statement[2].toString(), {}};
+    DbQuery items(dmMis->sqlConn, QStringLiteral("SELECT ACCOUNT_ID, AMOUNT, TOTAL_AMOUNT FROM CARD_BOOK WHERE STATEMENT_ID = :S"
+                                                 " ORDER BY ENTRY_ID"));
+    items.setParams(key);
+    for (items.open(); !items.eof(); items.next()) {
+        if (items.value(2).isNull())
+            throw translated("Every transaction of the statement needs its local total before the statement is posted");
+        const qint64 account = items.value(0).toLongLong();
+        read.Items.append({account, 0, items.value(1).value<Money>(), items.value(2).value<Money>()});
+    }
+    items.close();
+    if (read.Items.isEmpty())
+        throw translated("The statement has no transactions to post");
+    for (TItem& item : read.Items)
+        item.LocalAccountId = localAccount(item.AccountId);
+    return read;
+}
+
+// The company currency's exchange gain/loss account of the user's branch.
+qint64 gainLossAccount(int branch, int administeredBy)
+{
+    const QVariantList row = firstRow(QStringLiteral("SELECT EXCHANGE_GAIN_LOSE_ACC_ID FROM CURRENCY WHERE CURRENCY_ID = :C"),
+                                      {{QStringLiteral("C"), dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).value()}});
+    if (row.isEmpty() || row.first().toInt() <= 0)
+        throw translated("local currency exchange gain/lose financial was not found");
+    return dmMain->ConvertFinancialToAnAccount(row.first().toInt(), 0, branch, administeredBy, -1, -1, -1, -1);
+}
+
+void emptyStaging()
+{
+    for (ClientDataSet* set : {dmMain->cdsJvAccData, dmMain->cdsDepTransJoVoItems, dmMain->cdsContJoVoItems,
+                               dmMain->cdsJvAccDataForInsert}) {
+        if (set->active())
+            set->emptyDataSet();
+    }
+}
+}
+
+QList<TLine> ItemLines(int cardType, const TItem& item, qint64 gainLossAccount)
+{
+    const Money amount = item.Amount;
+    const Money local = item.LocalTotal;
+    if (cardType == 0)
+        return {{item.AccountId, -amount}, {gainLossAccount, -(local - amount)}, {item.LocalAccountId, local}};
+    return {{item.AccountId, -amount}, {gainLossAccount, amount + local}, {item.LocalAccountId, -local}};
+}
+
+qint64 PostCardStatement(qint64 statementId)
+{
+    TdmMain& dm = *dmMain;
+    const TStatement statement = readStatement(statementId);
+    const int employee = dmMis->cdsCurEmp->fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger();
+    const int branch = dmMis->LoggedEmployeeBranch();
+    const int administeredBy = GetBranchAdministeredBy(branch);
+    const qint64 gainLoss = gainLossAccount(branch, administeredBy);
+    QVariantMap header{
+        {QStringLiteral("PERIOD"), dm.GetCurFiscalPeriod()},
+        {QStringLiteral("FISCAL_YEAR"), dm.GetCurFiscalYear()},
+        {QStringLiteral("ENTERED_ON"), QDate::currentDate()},
+        {QStringLiteral("DESCRIPTION"),
+         TranslateMessageText(QStringLiteral("Adjusment of Credit card no: ")) + statement.CardDescription},
+        {QStringLiteral("SOURCE_KEY"), statementId},
+        {QStringLiteral("LEDGER_ID"), 1},
+        {QStringLiteral("SUB_LEDGER"), 113},
+        {QStringLiteral("CLASS_ID"), 234},
+        {QStringLiteral("EMPLOYEE_ID"), employee},
+        {QStringLiteral("ORIGINATOR"), employee},
+        {QStringLiteral("BRANCH_ID"), branch},
+        {QStringLiteral("AUTO_REVERSE"), 0},
+    };
+    if (administeredBy != 0)
+        header.insert(QStringLiteral("BR_DEP_ID"), dm.ConvertAccountDepToBranchDep(administeredBy, branch));
+
+    emptyStaging();
+    try {
+        for (const TItem& item : statement.Items) {
+            const QList<TLine> lines = ItemLines(statement.CardType, item, gainLoss);
+            for (int i = 0; i < lines.size(); ++i)
+                dm.InsertIntDepJorRow(lines[i].AccountId, lines[i].Amount, i == lines.size() - 1);
+        }
+        DbTransactionScope scope(dmMis->sqlConn);
+        const qint64 voucher = dm.WriteStagedJournalVoucher(header);
+        const qint64 marked = dmMis->sqlConn.execute(
+            QStringLiteral("UPDATE CARD_STATEMENTS SET POSTED = 1, RELEATED_REC_REF = :V, EMPLOYEE_ID = :E"
+                           " WHERE STATEMENT_ID = :S AND COALESCE(POSTED, 0) = 0"),
+            {{QStringLiteral("V"), voucher}, {QStringLiteral("E"), employee}, {QStringLiteral("S"), statementId}}, scope.id());
+        if (marked != 1)
+            throw translated("The statement is already been posted");
+        scope.commit();
+        return voucher;
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        emptyStaging();
+        throw;
+    }
+}
+
+int AddItemsToStatement(qint64 statementId, const QList<qint64>& entryIds)
+{
+    DbConnection& connection = dmMis->sqlConn;
+    DbTransactionScope scope(connection);
+    const QVariantList statement = firstRow(QStringLiteral("SELECT POSTED, CARD_ID FROM CARD_STATEMENTS WHERE STATEMENT_ID = :S"),
+                                            {{QStringLiteral("S"), statementId}}, scope.id());
+    if (statement.isEmpty())
+        throw translated("Was not able to get card id");
+    refuseWhenPosted(statement[0]);
+    DbQuery put(connection, QStringLiteral("UPDATE CARD_BOOK SET STATEMENT_ID = :S WHERE ENTRY_ID = :E AND CARD_ID = :C"
+                                           " AND STATEMENT_ID IS NULL RETURNING TOTAL_AMOUNT"));
+    put.setTransaction(scope.id());
+    int withoutTotal = 0;
+    for (qint64 entry : entryIds) {
+        put.setParams({{QStringLiteral("S"), statementId}, {QStringLiteral("E"), entry}, {QStringLiteral("C"), statement[1]}});
+        put.execute();
+        if (put.rowsAffected() == 1 && put.value(0).isNull())
+            ++withoutTotal;
+    }
+    scope.commit();
+    return withoutTotal;
+}
+
+void DeleteStatement(qint64 statementId)
+{
+    DbConnection& connection = dmMis->sqlConn;
+    DbTransactionScope scope(connection);
+    const QVariantMap key{{QStringLiteral("S"), statementId}};
+    const QVariantList statement = firstRow(QStringLiteral("SELECT POSTED FROM CARD_STATEMENTS WHERE STATEMENT_ID = :S"), key, scope.id());
+    if (statement.isEmpty())
+        return;
+    refuseWhenPosted(statement[0]);
+    connection.execute(QStringLiteral("UPDATE CARD_BOOK SET STATEMENT_ID = NULL WHERE STATEMENT_ID = :S"), key, scope.id());
+    connection.execute(QStringLiteral("DELETE FROM CARD_STATEMENTS WHERE STATEMENT_ID = :S AND COALESCE(POSTED, 0) = 0"), key,
+                       scope.id());
+    scope.commit();
+}
+
+}
