@@ -10,6 +10,7 @@
 #include "platform/db/DbTransactionScope.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 
 #include <QDate>
 #include <QVariantMap>
@@ -190,6 +191,14 @@ int AddItemsToStatement(qint64 statementId, const QList<qint64>& entryIds)
     }
     scope.commit();
     return withoutTotal;
+}
+
+bool StatementMayBeEdited(bool posted)
+{
+    const int level = dmMis->cdsCurEmp->fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger();
+    if (posted)
+        return level > 3;
+    return level > 1 || CurUserIsDepHead || CurUserIsBranchManager;
 }
 
 void DeleteStatement(qint64 statementId)

@@ -53,6 +53,11 @@ qint64 PostCardStatement(qint64 statementId);
 // many of them have no local total yet.
 int AddItemsToStatement(qint64 statementId, const QList<qint64>& entryIds);
 
+// Whether the logged-in user may change a statement (posted or not): a
+// posted one only above security level 3; an open one a department head,
+// a branch manager or a user above level 1.
+bool StatementMayBeEdited(bool posted);
+
 // Deletes an unposted statement; its transactions go back to no statement.
 void DeleteStatement(qint64 statementId);
 

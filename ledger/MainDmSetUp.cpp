@@ -260,6 +260,7 @@ void TdmMain::SetUpCurrencyAndBanks()
     cdsStatementItems = makeTable(QStringLiteral("StatementItems"),
                                   QStringLiteral("SELECT * FROM CARD_BOOK WHERE STATEMENT_ID = :STATEMENT_ID"));
     paramsFrom(cdsStatementItems, cdsCardStatements, this);
+    addLookup(cdsStatementItems, "Currency", FieldType::String, 120, "ISO_CURR_ID", cdsContCurrData, "CURR_ID", "CURR_NAME");
     cdsCardCosts = makeTable(QStringLiteral("CardCosts"), QStringLiteral("SELECT * FROM COSTS WHERE COST_ID < 1001"));
 }
 

@@ -1,5 +1,6 @@
 #include "banking/ui/ChecksFrame.h"
 
+#include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DataSource.h"
