@@ -238,11 +238,11 @@ void TdmMain::SetUpCurrencyAndBanks()
     cdsBankBook = makeTable(QStringLiteral("BankBook"),
                             QStringLiteral("SELECT BB.*, JV.DESCRIPTION, JV.PERIOD, JV.FISCAL_YEAR FROM BANK_BOOK BB"
                                            " LEFT JOIN JOURNAL_VOUCHERS JV ON JV.VOUCHER_ID = BB.VOUCHER_ID"
-                                           " WHERE BB.BANK_ID = :BANK_ID"));
+                                           " WHERE BB.BANK_ID = :BANK_ID ORDER BY BB.ENTRY_ID"));
     cdsBankReconcile = makeTable(QStringLiteral("BankReconcile"),
                                  QStringLiteral("SELECT BR.*, JV.DESCRIPTION, JV.PERIOD, JV.FISCAL_YEAR FROM BANK_RECONCILE BR"
                                                 " LEFT JOIN JOURNAL_VOUCHERS JV ON JV.VOUCHER_ID = BR.VOUCHER_ID"
-                                                " WHERE BR.BANK_ID = :BANK_ID"));
+                                                " WHERE BR.BANK_ID = :BANK_ID ORDER BY BR.ENTRY_ID"));
     for (ClientDataSet* book : {cdsBankBook, cdsBankReconcile}) {
         paramsFrom(book, cdsBanks, this);
         findProvider(*this, QStringLiteral("dsp") + book->objectName().mid(3))
