@@ -806,11 +806,12 @@ INSTANTIATE_TEST_SUITE_P(Roads, CheckRoad, BothLanguages, [](const auto& info) {
 
 class BankReconcileRoad : public ::testing::TestWithParam<Language> {};
 
-// General, Banks: the head office bank's book opened from the bank list
-// and closed; then its reconciliation, the last entry ticked by a
-// double-click on its Select cell, Adjusted showing its amount, and
-// "Reconcile Selected"; the book holds it reconciled with today's date, beside the
-// sample's reconciled first month, and no other bank's entry changed.
+// General, Banks: the head office bank's reconciliation opened from the
+// bank list, the last entry ticked by a double-click on its Select cell,
+// Adjusted showing its amount, "Reconcile Selected", back at the list;
+// then the workbook's "Bank Book" lists that bank's entries. The book
+// holds the entry reconciled with today's date, beside the sample's
+// reconciled first month, and no other bank's entry reconciled.
 TEST_P(BankReconcileRoad, TheLastEntryOfTheHeadOfficeBankIsTickedAndReconciled)
 {
     Road road(GetParam());
@@ -820,15 +821,17 @@ TEST_P(BankReconcileRoad, TheLastEntryOfTheHeadOfficeBankIsTickedAndReconciled)
     road.click(QStringLiteral("General"));
     road.click(QStringLiteral("Banks"));
     road.clickItem(named("Head office bank", "بنك المركز الرئيسي"));
-    road.click(QStringLiteral("Bank book"));
-    road.see(QStringLiteral("ItemsGrid"), QStringLiteral("bank book"));
-    road.click(QStringLiteral("Close"));
     road.click(QStringLiteral("Reconceil"));
     road.doubleClickCell(QStringLiteral("ItemsGrid"), 0, QStringLiteral("Select"));
     road.read(QStringLiteral("edAdjusted"));
     road.click(QStringLiteral("Reconcile Selected"));
     road.see(QStringLiteral("ItemsGrid"), QStringLiteral("reconciliation"));
-    road.click(QStringLiteral("Back"));
+    road.click(QStringLiteral("btnBack"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("banks"));
+    // The workbook's own "Bank Book" shows the bank the list is on.
+    road.click(QStringLiteral("Bank Book"));
+    road.see(QStringLiteral("ItemsGrid"), QStringLiteral("bank book"));
+    road.click(QStringLiteral("Close"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     const QList<QStringList> last = road.bookRows(QStringLiteral(
@@ -846,6 +849,7 @@ TEST_P(BankReconcileRoad, TheLastEntryOfTheHeadOfficeBankIsTickedAndReconciled)
     EXPECT_EQ(road.value(QStringLiteral("edAdjusted")), Money::fromRaw(last[0][3].toLongLong() * 100).toString(2));
     EXPECT_FALSE(road.rows(QStringLiteral("reconciliation")).isEmpty());
     EXPECT_FALSE(road.rows(QStringLiteral("bank book")).isEmpty());
+    EXPECT_FALSE(road.rows(QStringLiteral("banks")).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, BankReconcileRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
