@@ -13,6 +13,7 @@
 #include "startup/ReportDm.h"
 
 #include <QDate>
+#include <QHash>
 #include <QVariantMap>
 
 namespace CardStatementPosting {
@@ -86,8 +87,13 @@ TStatement readStatement(qint64 statementId)
     items.close();
     if (read.Items.isEmpty())
         throw translated("The statement has no transactions to post");
-    for (TItem& item : read.Items)
-        item.LocalAccountId = localAccount(item.AccountId);
+    QHash<qint64, qint64> localOf;
+    for (TItem& item : read.Items) {
+        auto found = localOf.constFind(item.AccountId);
+        if (found == localOf.cend())
+            found = localOf.insert(item.AccountId, localAccount(item.AccountId));
+        item.LocalAccountId = *found;
+    }
     return read;
 }
 
@@ -120,6 +126,28 @@ QList<TLine> ItemLines(int cardType, const TItem& item, qint64 gainLossAccount)
     return {{item.AccountId, -amount}, {gainLossAccount, amount + local}, {item.LocalAccountId, -local}};
 }
 
+QList<TLine> StatementLines(int cardType, const QList<TItem>& items, qint64 gainLossAccount, bool withoutLocal)
+{
+    QList<TLine> lines;
+    QHash<qint64, qsizetype> at;
+    for (const TItem& item : items) {
+        const QList<TLine> three = ItemLines(cardType, item, gainLossAccount);
+        for (qsizetype i = 0; i < three.size(); ++i) {
+            if ((i == three.size() - 1) == withoutLocal)
+                continue;
+            const TLine& line = three[i];
+            const auto found = at.constFind(line.AccountId);
+            if (found != at.cend()) {
+                lines[*found].Amount += line.Amount;
+                continue;
+            }
+            at.insert(line.AccountId, lines.size());
+            lines.append(line);
+        }
+    }
+    return lines;
+}
+
 qint64 PostCardStatement(qint64 statementId)
 {
     TdmMain& dm = *dmMain;
@@ -148,11 +176,11 @@ qint64 PostCardStatement(qint64 statementId)
 
     emptyStaging();
     try {
-        for (const TItem& item : statement.Items) {
-            const QList<TLine> lines = ItemLines(statement.CardType, item, gainLoss);
-            for (int i = 0; i < lines.size(); ++i)
-                dm.InsertIntDepJorRow(lines[i].AccountId, lines[i].Amount, i == lines.size() - 1);
-        }
+        for (const TLine& line : StatementLines(statement.CardType, statement.Items, gainLoss, true))
+            dm.InsertIntDepJorRow(line.AccountId, line.Amount, false);
+        const QList<TLine> local = StatementLines(statement.CardType, statement.Items, gainLoss, false);
+        for (const TLine& line : local)
+            dm.InsertIntDepJorRow(line.AccountId, line.Amount, true);
         DbTransactionScope scope(dmMis->sqlConn);
         const qint64 voucher = dm.WriteStagedJournalVoucher(header);
         const qint64 marked = dmMis->sqlConn.execute(

@@ -37,6 +37,11 @@ struct TItem {
 // payment processing, 1 company purchase payment), against the gain/loss
 // account: they add up to zero.
 QList<TLine> ItemLines(int cardType, const TItem& item, qint64 gainLossAccount);
+// The lines of the whole statement summed per account, in the order the
+// accounts first come: the items' accounts and the gain/loss account
+// (withoutLocal), or the local-currency accounts, which close the voucher's
+// control group.
+QList<TLine> StatementLines(int cardType, const QList<TItem>& items, qint64 gainLossAccount, bool withoutLocal);
 
 // Writes the statement's adjustment voucher and marks the statement posted
 // (POSTED 1, RELEATED_REC_REF the voucher, EMPLOYEE_ID the poster); returns

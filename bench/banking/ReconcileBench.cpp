@@ -127,21 +127,9 @@ int main(int argc, char** argv)
     for (int s = 1; s <= statements; ++s)
         CardStatementPosting::PostCardStatement(s);
     const qint64 oursPost = timer.nsecsElapsed();
-    timer.restart();
-    ClientDataSet& banks = dmMain->cdsBanks->opened();
-    banks.locate(QStringLiteral("BANK_ID"), 1);
-    ClientDataSet& rows = *dmMain->cdsBankReconcile;
-    rows.active() ? rows.refresh() : rows.open();
-    rows.last();
-    const BankReconcile::TTotals totals = BankReconcile::Totals(rows);
-    const qint64 oursOpen = timer.nsecsElapsed();
-    const int shown = rows.recordCount();
-    rows.close();
-    const qint64 small = reconcileTime(1, 1000);
-    const qint64 large = reconcileTime(1001, 10000);
-    CloseBenchModules();
-
-    qint64 rawPost = 0, rawOpen = 0;
+    qint64 rawPost = 0, rawOpen = 0, oursOpen = 0;
+    BankReconcile::TTotals totals;
+    int shown = 0;
     Money rawBalance;
     qint64 rawRows = 0;
     {
@@ -202,26 +190,46 @@ int main(int argc, char** argv)
             fb.check();
         }
         rawPost = timer.nsecsElapsed();
-        timer.restart();
-        ITransaction* in = fb.startTransaction();
-        RawStatement::Columns columns;
-        book.bind({{QStringLiteral("BANK_ID"), 1}});
-        rawRows = book.fetch(in, columns);
-        qint64 sum = 0;
-        for (qint64 v : columns.numbers[5])
-            sum += v;
-        rawBalance = Money::fromRaw(sum);
-        in->commit(fb.status());
-        fb.check();
-        rawOpen = timer.nsecsElapsed();
+        // The reconciliation opened, ours and raw taking turns, five times
+        // each; the medians.
+        std::vector<qint64> ours, raw;
+        ClientDataSet& banks = dmMain->cdsBanks->opened();
+        banks.locate(QStringLiteral("BANK_ID"), 1);
+        ClientDataSet& rows = *dmMain->cdsBankReconcile;
+        for (int turn = 0; turn < 5; ++turn) {
+            timer.restart();
+            rows.active() ? rows.refresh() : rows.open();
+            rows.last();
+            totals = BankReconcile::Totals(rows);
+            ours.push_back(timer.nsecsElapsed());
+            shown = rows.recordCount();
+            timer.restart();
+            ITransaction* in = fb.startTransaction();
+            RawStatement::Columns columns;
+            book.bind({{QStringLiteral("BANK_ID"), 1}});
+            rawRows = book.fetch(in, columns);
+            qint64 sum = 0;
+            for (qint64 v : columns.numbers[4]) // ENTRY_ID, BANK_ID, VOUCHER_ID, R_DATE, AMOUNT
+                sum += v;
+            rawBalance = Money::fromRaw(sum);
+            in->commit(fb.status());
+            fb.check();
+            raw.push_back(timer.nsecsElapsed());
+        }
+        rows.close();
+        oursOpen = median(ours);
+        rawOpen = median(raw);
     }
+    const qint64 small = reconcileTime(1, 1000);
+    const qint64 large = reconcileTime(1001, 10000);
+    CloseBenchModules();
     out << QStringLiteral("card statement posted, %1 transactions, %2 statements, embedded: %3/s, raw %4/s, ratio %5x (goal 3x)\n")
                .arg(Items)
                .arg(statements)
                .arg(QString::number(statements / seconds(oursPost), 'f', 1), QString::number(statements / seconds(rawPost), 'f', 1),
                     ratio(oursPost, rawPost));
-    out << QStringLiteral("bank reconciliation opened, %1 entries (ours %2, raw %3, balance %4 / %5): %6 ms, raw %7 ms, ratio %8x"
-                          " (goal 1.3x)\n")
+    out << QStringLiteral("bank reconciliation opened, %1 entries (ours %2, raw %3, balance %4 / %5), median of five taking turns:"
+                          " %6 ms, raw %7 ms, ratio %8x (goal 1.3x)\n")
                .arg(entries)
                .arg(shown)
                .arg(rawRows)
