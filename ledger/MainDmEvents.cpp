@@ -265,7 +265,12 @@ void TdmMain::SetUpBankEvents()
         const Money amount = F(ds, "AMOUNT").asMoney();
         F(ds, "Debit").setAsMoney(amount > Money() ? amount : Money());
         F(ds, "Credit").setAsMoney(amount > Money() ? Money() : -amount);
-        F(ds, "Select").setAsBoolean(F(ds, "SELECTED").asInteger() == 1);
+        F(ds, "Select").setAsString(F(ds, "SELECTED").asInteger() == 1 ? QStringLiteral("\u2713") : QString());
+        const Field& year = F(ds, "FISCAL_YEAR");
+        if (year.isNull())
+            F(ds, "FiscalYear").clear();
+        else
+            F(ds, "FiscalYear").setAsInteger(fromDayNumber(year.asInteger()).year());
     };
     KeyOnNewRecord(cdsCreditCards, "CARD_ID", "CREDIT_CARDS", [](ClientDataSet& ds) { F(ds, "CARD_TYPE").setAsInteger(1); });
     openWith(cdsCreditCards, {cdsCardStatements, cdsCardCosts});

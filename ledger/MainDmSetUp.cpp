@@ -250,7 +250,10 @@ void TdmMain::SetUpCurrencyAndBanks()
     }
     addField(cdsBankReconcile, "Debit", FieldType::Money, FieldKind::Calculated);
     addField(cdsBankReconcile, "Credit", FieldType::Money, FieldKind::Calculated);
-    addField(cdsBankReconcile, "Select", FieldType::Boolean, FieldKind::Calculated);
+    // A tick mark for a ticked entry (the same in both languages) and the
+    // calendar year its voucher's fiscal year starts in.
+    addField(cdsBankReconcile, "Select", FieldType::String, FieldKind::Calculated, 4);
+    addField(cdsBankReconcile, "FiscalYear", FieldType::Integer, FieldKind::Calculated);
     cdsBankReconcile->addAggregate(QStringLiteral("Balance"), QStringLiteral("SUM(AMOUNT)"));
     cdsBankReconcile->setAggregatesActive(true);
     cdsCreditCards = makeTable(QStringLiteral("CreditCards"), QStringLiteral("SELECT * FROM CREDIT_CARDS"));

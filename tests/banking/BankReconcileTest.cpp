@@ -5,14 +5,22 @@
 // come from posted vouchers on the banks' accounts.
 
 #include "banking/BankReconcile.h"
+#include "banking/ui/BankReconcileFrame.h"
 #include "general_ledger/JournalPosting.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/foundation/FoundationTestHome.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/GridColumns.h"
 #include "tests/general_ledger/JournalBook.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace BankReconcile;
@@ -167,4 +175,81 @@ TEST_F(BankReconcileTest, TheTotalsFollowTheTicks)
     EXPECT_EQ(totals.Outstanding, money("440"));
     EXPECT_EQ(TickedRows(rows).size(), 2);
     rows.cancelUpdates();
+}
+
+namespace {
+QModelIndex cellOf(DBGrid* grid, int row, const char* field)
+{
+    GridColumns& columns = grid->columns();
+    return grid->model()->index(row, columns.indexOf(columns.find(QString::fromLatin1(field))));
+}
+
+void doubleClick(DBGrid* grid, int row, const char* field)
+{
+    const QPoint centre = grid->visualRect(cellOf(grid, row, field)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
+}
+
+QString shown(DBGrid* grid, int row, const char* field)
+{
+    return grid->model()->data(cellOf(grid, row, field)).toString();
+}
+}
+
+// The reconciliation screen in Arabic on bank K (entries 100, -40 and 440):
+// ticking 100 and -40 shows Adjusted 60 and Outstanding 440 and a tick
+// mark; a double-click on a ticked entry's date clears its date and tick;
+// "UnReconcile all records" answered No changes nothing but drops the
+// ticks; "Reconcile Selected" marks the ticked entries with today's date
+// and leaves nothing ticked.
+TEST_F(BankReconcileTest, InArabicTheTicksMoveTheTotalsAndReconcileSelectedMarksTheTickedEntries)
+{
+    FoundationTestHome& home = j.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    ASSERT_TRUE(j.book.dm().cdsBanks->locate(QStringLiteral("BANK_ID"), 7));
+    const QString before = state(7);
+    {
+        TfrBankReconcile frame(nullptr);
+        frame.resize(1100, 500);
+        frame.show();
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        EXPECT_EQ(frame.layoutDirection(), Qt::RightToLeft);
+        EXPECT_EQ(frame.dbluBank->currentText(), QStringLiteral("City Bank"));
+        const auto totals = [&frame] {
+            return QStringList{frame.edBalance->text(), frame.edAdjusted->text(), frame.edOutstanding->text()};
+        };
+        EXPECT_EQ(totals(), QStringList({"500.00", "0.00", "500.00"}));
+        DBGrid* grid = frame.ItemsGrid;
+        ASSERT_EQ(grid->model()->rowCount(), 3);
+        EXPECT_EQ(shown(grid, 0, "FiscalYear"), QStringLiteral("2019"));
+
+        doubleClick(grid, 0, "Select");
+        doubleClick(grid, 1, "Select");
+        EXPECT_EQ(totals(), QStringList({"500.00", "60.00", "440.00"}));
+        EXPECT_EQ(shown(grid, 0, "Select"), QStringLiteral("\u2713"));
+        EXPECT_EQ(shown(grid, 2, "Select"), QString());
+        doubleClick(grid, 1, "R_DATE");
+        EXPECT_EQ(totals(), QStringList({"500.00", "100.00", "400.00"}));
+        EXPECT_EQ(shown(grid, 1, "Select"), QString());
+        EXPECT_TRUE(shown(grid, 1, "R_DATE").isEmpty());
+
+        {
+            ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("هل أنت متأكد من إلغاء تسوية جميع القيود"), DialogAnswer::No}});
+            QTest::mouseClick(frame.Button2, Qt::LeftButton);
+            script->verifyFinished();
+        }
+        EXPECT_EQ(state(7), before);
+        EXPECT_EQ(totals(), QStringList({"500.00", "0.00", "500.00"}));
+
+        doubleClick(grid, 0, "Select");
+        doubleClick(grid, 1, "Select");
+        QTest::mouseClick(frame.btnEdit, Qt::LeftButton);
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        EXPECT_EQ(state(7), QStringLiteral("100.0000:1:%1 -40.0000:1:%1 440.0000:0:-").arg(today));
+        EXPECT_EQ(totals(), QStringList({"500.00", "0.00", "500.00"}));
+        EXPECT_EQ(shown(grid, 0, "RECONCILED"), QStringLiteral("1"));
+    }
+    home.endTranslation();
 }
