@@ -138,7 +138,7 @@ TfrCardReconcile::TfrCardReconcile(QWidget* owner) : QWidget(owner)
     for (const auto& [field, title] :
          {std::pair("ENTRY_ID", "Entry"), std::pair("TRANS_DATE", "Date"), std::pair("VOUCHER_ID", "Voucher"),
           std::pair("DESCRIPTION", "Description"), std::pair("AMOUNT", "Amount"), std::pair("Currency", "Currency"),
-          std::pair("XCHNG_RATE", "RATE"), std::pair("CARD_FEE", "FEE"), std::pair("CARD_FEE_TAX", "FEE TAX"),
+          std::pair("XCHNG_RATE", "Exchange rate"), std::pair("CARD_FEE", "FEE"), std::pair("CARD_FEE_TAX", "FEE TAX"),
           std::pair("TOTAL_AMOUNT", "Local total")}) {
         GridColumn& column = ItemsGrid->columns().add(QString::fromLatin1(field));
         column.setTitle(QString::fromLatin1(title));

@@ -809,7 +809,8 @@ class BankReconcileRoad : public ::testing::TestWithParam<Language> {};
 // General, Banks: the head office bank's reconciliation opened from the
 // bank list, the last entry ticked by a double-click on its Select cell,
 // Adjusted showing its amount, "Reconcile Selected", back at the list;
-// then the workbook's "Bank Book" lists that bank's entries. The book
+// then the workbook's "Bank Book", titled in the road's language, lists
+// that bank's entries. The book
 // holds the entry reconciled with today's date, beside the sample's
 // reconciled first month, and no other bank's entry reconciled.
 TEST_P(BankReconcileRoad, TheLastEntryOfTheHeadOfficeBankIsTickedAndReconciled)
@@ -830,6 +831,7 @@ TEST_P(BankReconcileRoad, TheLastEntryOfTheHeadOfficeBankIsTickedAndReconciled)
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("banks"));
     // The workbook's own "Bank Book" shows the bank the list is on.
     road.click(QStringLiteral("Bank Book"));
+    road.expectExactly(road.shown(QStringLiteral("BANK BOOKS")));
     road.see(QStringLiteral("ItemsGrid"), QStringLiteral("bank book"));
     road.click(QStringLiteral("Close"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
