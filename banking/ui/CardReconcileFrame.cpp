@@ -6,6 +6,7 @@
 #include "foundation/ui/LanguageDialog.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
+#include "platform/core/DateText.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/SqlDataSet.h"
 #include "platform/ui/DBGrid.h"
@@ -23,7 +24,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -241,8 +241,7 @@ void TfrCardReconcile::fillStatements(qint64 show)
     for (int recNo = 1; recNo <= set.recordCount(); ++recNo) {
         if (addingView() && set.valueAt(recNo, posted).toInt() == 1)
             continue;
-        dbluStatement->addItem(QLocale().toString(set.valueAt(recNo, date).toDate(), QStringLiteral("dd/MM/yyyy")),
-                               set.valueAt(recNo, key));
+        dbluStatement->addItem(DateText::formatDate(set.valueAt(recNo, date).toDate()), set.valueAt(recNo, key));
     }
     const int index = dbluStatement->findData(show);
     dbluStatement->setCurrentIndex(index >= 0 ? index : (dbluStatement->count() > 0 ? 0 : -1));
@@ -389,6 +388,9 @@ void TfrCardReconcile::btnNewItemClick()
     ClientDataSet& set = items();
     set.append();
     set.fieldByName(QStringLiteral("CARD_ID")).setValue(dbluCard->currentData());
+    // Booked on the card's own account, which the statement's posting
+    // moves it out of.
+    set.fieldByName(QStringLiteral("ACCOUNT_ID")).setValue(cards().fieldByName(QStringLiteral("ACCOUNT_ID")).value());
     set.fieldByName(QStringLiteral("DESCRIPTION")).setAsString(QString());
     set.fieldByName(QStringLiteral("AMOUNT")).setAsMoney(Money());
     set.post();

@@ -74,6 +74,8 @@ TEST(CardReconcileFrameTest, TransactionsAddedToANewStatementGetTheirLocalTotals
             script->verifyFinished();
         }
         EXPECT_EQ(frame.dbluStatement->count(), 1);
+        // The statement's date as the program writes dates.
+        EXPECT_EQ(frame.dbluStatement->currentText(), book.j.book.dm().cdsCardStatements->fieldByName(QStringLiteral("ST_DATE")).displayText());
         EXPECT_EQ(book.count(QStringLiteral("SELECT COUNT(*) FROM CARD_STATEMENTS WHERE CARD_ID = 1 AND POSTED = 0")), 1);
         EXPECT_EQ(book.count(QStringLiteral("SELECT COUNT(*) FROM CARD_BOOK WHERE STATEMENT_ID IS NOT NULL")), 2);
         ASSERT_EQ(frame.ItemsGrid->model()->rowCount(), 2);
@@ -101,4 +103,23 @@ TEST(CardReconcileFrameTest, TransactionsAddedToANewStatementGetTheirLocalTotals
         EXPECT_EQ(frame.lblStatus->text(), QStringLiteral("مرحل"));
     }
     home.endTranslation();
+}
+
+// A transaction entered on the screen is booked on the card's own account,
+// which the statement's posting takes it out of (without one the posting
+// would find no local-currency account for it).
+TEST(CardReconcileFrameTest, ATransactionEnteredOnTheScreenIsOnTheCardsAccount)
+{
+    CardBook book(1);
+    book.j.book.dm().cdsCreditCards->refresh();
+    TfrCardReconcile frame(nullptr);
+    frame.show();
+    ASSERT_TRUE(frame.btnNewItem->isEnabled());
+    QTest::mouseClick(frame.btnNewItem, Qt::LeftButton);
+    ClientDataSet& items = *book.j.book.dm().cdsStatementItems;
+    EXPECT_EQ(items.fieldByName(QStringLiteral("CARD_ID")).asInteger(), 1);
+    EXPECT_EQ(items.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt(), book.foreign);
+    ASSERT_TRUE(frame.btnCancel->isEnabled());
+    QTest::mouseClick(frame.btnCancel, Qt::LeftButton);
+    EXPECT_EQ(items.changeCount(), 0);
 }
