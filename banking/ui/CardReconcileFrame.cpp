@@ -196,6 +196,7 @@ TfrCardReconcile::TfrCardReconcile(QWidget* owner) : QWidget(owner)
     on(btnPost, &TfrCardReconcile::btnPostClick);
     on(btnDelete, &TfrCardReconcile::btnDeleteClick);
     on(btnBack, &TfrCardReconcile::btnBackClick);
+    ItemsGrid->onEnter = [this](DBGrid&) { runFormAction([this] { ItemsGridEnter(); }); };
     for (DataSource* source : {m_statement, m_items}) {
         source->onStateChange = [this](DataSource&) { SetBtns(); };
         source->onDataChange = [this](DataSource&, const Field*) { SetBtns(); };
@@ -287,6 +288,20 @@ void TfrCardReconcile::dbluStatementClick()
     }
     statements().locate(QStringLiteral("STATEMENT_ID"), statement);
     readItems();
+}
+
+void TfrCardReconcile::ItemsGridEnter()
+{
+    if (dbluCard->currentIndex() < 0) {
+        dbluCard->setFocus();
+        return;
+    }
+    if (!statements().editing())
+        return;
+    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Statment was modified. Do you want to save"))))
+        saveStatement();
+    else
+        btnUpdateState->setFocus();
 }
 
 void TfrCardReconcile::btnNotAddedClick(bool userClicked)

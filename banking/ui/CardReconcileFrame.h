@@ -45,6 +45,9 @@ public:
     Q_INVOKABLE bool OkToClose();
     void dbluCardClick();
     void dbluStatementClick();
+    // Going into the grid with the statement being edited asks to save it
+    // first; No leaves the focus on the statement's Update.
+    void ItemsGridEnter();
     void btnNotAddedClick(bool userClicked);
     void btnAddClick();
     void btnNewClick();

@@ -123,3 +123,27 @@ TEST(CardReconcileFrameTest, ATransactionEnteredOnTheScreenIsOnTheCardsAccount)
     QTest::mouseClick(frame.btnCancel, Qt::LeftButton);
     EXPECT_EQ(items.changeCount(), 0);
 }
+
+// A new statement typed in the panel and the grid clicked: the question
+// to save it comes first, and Yes stores it.
+TEST(CardReconcileFrameTest, GoingIntoTheGridWithANewStatementAsksToSaveItFirst)
+{
+    CardBook book(1);
+    book.j.book.dm().cdsCreditCards->refresh();
+    TfrCardReconcile frame(nullptr);
+    frame.resize(1000, 500);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Select rows that belong to this card statement")}});
+        QTest::mouseClick(frame.btnNotAdded, Qt::LeftButton);
+    }
+    ASSERT_TRUE(frame.btnNew->isEnabled());
+    QTest::mouseClick(frame.btnNew, Qt::LeftButton);
+    ASSERT_TRUE(book.j.book.dm().cdsCardStatements->editing());
+    ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Statment was modified. Do you want to save"), DialogAnswer::Yes}});
+    QTest::mouseClick(frame.ItemsGrid->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    script->verifyFinished();
+    EXPECT_EQ(book.count(QStringLiteral("SELECT COUNT(*) FROM CARD_STATEMENTS WHERE CARD_ID = 1 AND POSTED = 0")), 1);
+}
