@@ -4,6 +4,7 @@
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "ledger/RecordServices.h"
+#include "sales/DocumentVoucher.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbQuery.h"
@@ -106,15 +107,6 @@ qint64 gainLossAccount(int branch, int administeredBy)
         throw translated("local currency exchange gain/lose financial was not found");
     return dmMain->ConvertFinancialToAnAccount(row.first().toInt(), 0, branch, administeredBy, -1, -1, -1, -1);
 }
-
-void emptyStaging()
-{
-    for (ClientDataSet* set : {dmMain->cdsJvAccData, dmMain->cdsDepTransJoVoItems, dmMain->cdsContJoVoItems,
-                               dmMain->cdsJvAccDataForInsert}) {
-        if (set->active())
-            set->emptyDataSet();
-    }
-}
 }
 
 QList<TLine> ItemLines(int cardType, const TItem& item, qint64 gainLossAccount)
@@ -174,7 +166,7 @@ qint64 PostCardStatement(qint64 statementId)
     if (administeredBy != 0)
         header.insert(QStringLiteral("BR_DEP_ID"), dm.ConvertAccountDepToBranchDep(administeredBy, branch));
 
-    emptyStaging();
+    ClearPostingStaging();
     try {
         for (const TLine& line : StatementLines(statement.CardType, statement.Items, gainLoss, true))
             dm.InsertIntDepJorRow(line.AccountId, line.Amount, false);
@@ -193,7 +185,7 @@ qint64 PostCardStatement(qint64 statementId)
         return voucher;
     } catch (const AppError& error) {
         LastErrorText = error.message();
-        emptyStaging();
+        ClearPostingStaging();
         throw;
     }
 }

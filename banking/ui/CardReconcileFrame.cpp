@@ -267,6 +267,11 @@ void TfrCardReconcile::dbluCardClick()
     if (!card.isValid() || !cards().locate(QStringLiteral("CARD_ID"), card))
         throw AppError(TranslateMessageText(QStringLiteral("Credit card was not found")));
     dropChanges(items());
+    showCardStatements();
+}
+
+void TfrCardReconcile::showCardStatements()
+{
     dropChanges(statements());
     statements().setReadOnly(false);
     reopen(statements());
@@ -456,12 +461,7 @@ void TfrCardReconcile::btnDeleteClick()
         || !Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to delete this statement?"))))
         return;
     CardStatementPosting::DeleteStatement(statement);
-    dropChanges(statements());
-    statements().setReadOnly(false);
-    reopen(statements());
-    statements().first();
-    fillStatements(currentStatement());
-    readItems();
+    showCardStatements();
 }
 
 void TfrCardReconcile::btnBackClick()

@@ -65,6 +65,8 @@ private:
     bool addingView() const;
     qint64 currentStatement() const;
     void fillStatements(qint64 show);
+    // The card's statements read again, the first one shown.
+    void showCardStatements();
     void readItems();
     bool saveStatement();
     DataSource* m_statement;
