@@ -79,6 +79,9 @@ TfrBankReconcile::TfrBankReconcile(QWidget* owner) : QWidget(owner)
     btnEdit = BankFrames::Button(this, "btnEdit", "Reconcile Selected");
     Button2 = BankFrames::Button(this, "Button2", "UnReconcile all records");
     btnBack = BankFrames::Button(this, "btnBack", "&Back");
+    // Offered to those the reconciliation service lets reconcile.
+    for (QPushButton* marking : {btnEdit, Button2})
+        marking->setEnabled(BankReconcile::MayReconcile());
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Bank"), this));

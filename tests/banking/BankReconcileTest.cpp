@@ -145,6 +145,11 @@ TEST_F(BankReconcileTest, OnlyAUserWithTheLedgerBitOrAboveLevelOneMayReconcileOr
         SCOPED_TRACE(c.access);
         logInAsClerk(c.access);
         EXPECT_EQ(MayReconcile(), c.allowed);
+        {
+            TfrBankReconcile frame(nullptr);
+            EXPECT_EQ(frame.btnEdit->isEnabled(), c.allowed);
+            EXPECT_EQ(frame.Button2->isEnabled(), c.allowed);
+        }
         if (c.allowed)
             continue;
         for (const auto& refused : {std::function<void()>([&] { ReconcileSelected(7, {{k[1], {}}}); }),
