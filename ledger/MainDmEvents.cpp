@@ -261,7 +261,13 @@ void TdmMain::SetUpBankEvents()
     KeyOnNewRecord(cdsBankBook, "ENTRY_ID", "BANK_BOOK");
     addIndexOnOpen(cdsBankBook, QStringLiteral("ndxBankVouchId"), QStringLiteral("BANK_ID;VOUCHER_ID"));
     KeyOnNewRecord(cdsBankReconcile, "ENTRY_ID", "BANK_RECONCILE", [](ClientDataSet& ds) { F(ds, "SELECTED").setAsInteger(0); });
-    cdsBankReconcile->onCalcFields = [](ClientDataSet& ds) {
+    const auto reference = [](ClientDataSet& ds) {
+        const QString stored = F(ds, "CHECK_NO").asString();
+        F(ds, "Reference").setAsString(ArabicMode ? TranslateCaption(stored) : stored);
+    };
+    cdsBankBook->onCalcFields = reference;
+    cdsBankReconcile->onCalcFields = [reference](ClientDataSet& ds) {
+        reference(ds);
         const Money amount = F(ds, "AMOUNT").asMoney();
         F(ds, "Debit").setAsMoney(amount > Money() ? amount : Money());
         F(ds, "Credit").setAsMoney(amount > Money() ? Money() : -amount);

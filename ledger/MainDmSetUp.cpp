@@ -248,6 +248,10 @@ void TdmMain::SetUpCurrencyAndBanks()
         findProvider(*this, QStringLiteral("dsp") + book->objectName().mid(3))
             ->setUpdateTableName(book == cdsBankBook ? QStringLiteral("BANK_BOOK") : QStringLiteral("BANK_RECONCILE"));
     }
+    // The entry's reference as the interface language writes the ones the
+    // posting words itself ("deposit").
+    for (ClientDataSet* book : {cdsBankBook, cdsBankReconcile})
+        addField(book, "Reference", FieldType::String, FieldKind::Calculated, 60);
     addField(cdsBankReconcile, "Debit", FieldType::Money, FieldKind::Calculated);
     addField(cdsBankReconcile, "Credit", FieldType::Money, FieldKind::Calculated);
     // A tick mark for a ticked entry (the same in both languages) and the

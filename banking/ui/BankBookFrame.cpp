@@ -76,7 +76,7 @@ TfrBankBook::TfrBankBook(QWidget* owner) : QWidget(owner)
     ItemsGrid->setDataSource(m_source);
     ItemsGrid->setReadOnly(true);
     ItemsGrid->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles);
-    for (const auto& [field, title] : {std::pair("AMOUNT", "Amount"), std::pair("CHECK_DATE", "Date"), std::pair("CHECK_NO", "Check no"),
+    for (const auto& [field, title] : {std::pair("AMOUNT", "Amount"), std::pair("CHECK_DATE", "Date"), std::pair("Reference", "Check no"),
                                        std::pair("DESCRIPTION", "Description"), std::pair("VOUCHER_ID", "Voucher"),
                                        std::pair("PERIOD", "Period")})
         ItemsGrid->columns().add(QString::fromLatin1(field)).setTitle(QString::fromLatin1(title));

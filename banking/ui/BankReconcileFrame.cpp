@@ -69,7 +69,7 @@ TfrBankReconcile::TfrBankReconcile(QWidget* owner) : QWidget(owner)
     ItemsGrid->setOptions(DBGrid::Option::Editing | DBGrid::Option::Titles);
     for (const auto& [name, title] : {std::pair("Select", "Select"), std::pair("Credit", "Credit"), std::pair("Debit", "Debit"),
                                       std::pair("VOUCHER_ID", "Voucher"), std::pair("R_DATE", "Reconcile date"),
-                                      std::pair("CHECK_NO", "Check no"), std::pair("DESCRIPTION", "Description"),
+                                      std::pair("Reference", "Check no"), std::pair("DESCRIPTION", "Description"),
                                       std::pair("PERIOD", "Period"), std::pair("FiscalYear", "Fiscal year"),
                                       std::pair("RECONCILED", "Reconciled")}) {
         GridColumn& column = ItemsGrid->columns().add(QString::fromLatin1(name));

@@ -315,7 +315,7 @@ void TfrCardReconcile::btnNotAddedClick(bool userClicked)
         unassigned().close();
         ItemsGrid->setDataSource(m_items);
         ItemsGrid->setOptions(DBGrid::Option::Editing | DBGrid::Option::Titles);
-        btnNotAdded->setText(TranslateCaption(QStringLiteral("Show none statement items")));
+        btnNotAdded->setText(captionText(QStringLiteral("Show none statement items")));
         btnAdd->setEnabled(false);
         dbluCard->setEnabled(true);
         btnNew->setEnabled(false);
@@ -332,7 +332,7 @@ void TfrCardReconcile::btnNotAddedClick(bool userClicked)
     rows.setReadOnly(true);
     ItemsGrid->setDataSource(m_unassigned);
     ItemsGrid->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::MultiSelect | DBGrid::Option::Titles);
-    btnNotAdded->setText(TranslateCaption(QStringLiteral("Cancel adding items")));
+    btnNotAdded->setText(captionText(QStringLiteral("Cancel adding items")));
     btnAdd->setEnabled(!rows.isEmpty());
     dbluCard->setEnabled(false);
     btnNew->setEnabled(true);

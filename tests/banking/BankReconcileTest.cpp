@@ -229,6 +229,7 @@ TEST_F(BankReconcileTest, InArabicTheTicksMoveTheTotalsAndReconcileSelectedMarks
         DBGrid* grid = frame.ItemsGrid;
         ASSERT_EQ(grid->model()->rowCount(), 3);
         EXPECT_EQ(shown(grid, 0, "FiscalYear"), QStringLiteral("2019"));
+        EXPECT_EQ(shown(grid, 0, "Reference"), QStringLiteral("إيداع"));
 
         doubleClick(grid, 0, "Select");
         doubleClick(grid, 1, "Select");

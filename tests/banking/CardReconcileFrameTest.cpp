@@ -139,6 +139,7 @@ TEST(CardReconcileFrameTest, GoingIntoTheGridWithANewStatementAsksToSaveItFirst)
         ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Select rows that belong to this card statement")}});
         QTest::mouseClick(frame.btnNotAdded, Qt::LeftButton);
     }
+    EXPECT_EQ(frame.btnNotAdded->text(), QStringLiteral("Cancel adding items"));
     ASSERT_TRUE(frame.btnNew->isEnabled());
     QTest::mouseClick(frame.btnNew, Qt::LeftButton);
     ASSERT_TRUE(book.j.book.dm().cdsCardStatements->editing());
