@@ -148,40 +148,28 @@ qint64 PostCardStatement(qint64 statementId)
     const int branch = dmMis->LoggedEmployeeBranch();
     const int administeredBy = GetBranchAdministeredBy(branch);
     const qint64 gainLoss = gainLossAccount(branch, administeredBy);
-    QVariantMap header{
-        {QStringLiteral("PERIOD"), dm.GetCurFiscalPeriod()},
-        {QStringLiteral("FISCAL_YEAR"), dm.GetCurFiscalYear()},
-        {QStringLiteral("ENTERED_ON"), QDate::currentDate()},
-        {QStringLiteral("DESCRIPTION"),
-         TranslateMessageText(QStringLiteral("Adjusment of Credit card no: ")) + statement.CardDescription},
-        {QStringLiteral("SOURCE_KEY"), statementId},
-        {QStringLiteral("LEDGER_ID"), 1},
-        {QStringLiteral("SUB_LEDGER"), 113},
-        {QStringLiteral("CLASS_ID"), 234},
-        {QStringLiteral("EMPLOYEE_ID"), employee},
-        {QStringLiteral("ORIGINATOR"), employee},
-        {QStringLiteral("BRANCH_ID"), branch},
-        {QStringLiteral("AUTO_REVERSE"), 0},
-    };
-    if (administeredBy != 0)
-        header.insert(QStringLiteral("BR_DEP_ID"), dm.ConvertAccountDepToBranchDep(administeredBy, branch));
+    TDocumentVoucherHeader header;
+    header.SourceKey = statementId;
+    header.LedgerId = 1;
+    header.SubLedger = 113;
+    header.ClassId = 234;
+    header.Description = TranslateMessageText(QStringLiteral("Adjusment of Credit card no: ")) + statement.CardDescription;
+    header.Period = dm.GetCurFiscalPeriod();
+    header.FiscalYear = dm.GetCurFiscalYear();
+    header.Originator = employee;
+    header.AccDep = administeredBy;
+    header.Exact = true;
 
     ClearPostingStaging();
     try {
         for (const TLine& line : StatementLines(statement.CardType, statement.Items, gainLoss, true))
             dm.InsertIntDepJorRow(line.AccountId, line.Amount, false);
-        const QList<TLine> local = StatementLines(statement.CardType, statement.Items, gainLoss, false);
-        for (const TLine& line : local)
+        for (const TLine& line : StatementLines(statement.CardType, statement.Items, gainLoss, false))
             dm.InsertIntDepJorRow(line.AccountId, line.Amount, true);
-        DbTransactionScope scope(dmMis->sqlConn);
-        const qint64 voucher = dm.WriteStagedJournalVoucher(header);
-        const qint64 marked = dmMis->sqlConn.execute(
-            QStringLiteral("UPDATE CARD_STATEMENTS SET POSTED = 1, RELEATED_REC_REF = :V, EMPLOYEE_ID = :E"
-                           " WHERE STATEMENT_ID = :S AND COALESCE(POSTED, 0) = 0"),
-            {{QStringLiteral("V"), voucher}, {QStringLiteral("E"), employee}, {QStringLiteral("S"), statementId}}, scope.id());
-        if (marked != 1)
-            throw translated("The statement is already been posted");
-        scope.commit();
+        TPostingTransaction transaction;
+        const qint64 voucher = WriteDocumentVoucher(header, transaction.id());
+        MarkDocumentPosted("CARD_STATEMENTS", "STATEMENT_ID", statementId, voucher, employee, transaction.id());
+        transaction.commit();
         return voucher;
     } catch (const AppError& error) {
         LastErrorText = error.message();
