@@ -1,8 +1,11 @@
 #include "app/ShellWiring.h"
 
 #include "banking/ExchangeRateUpdate.h"
+#include "banking/ui/BankBookFrame.h"
 #include "banking/ui/BankDetailFrame.h"
 #include "banking/ui/BankTransDetailFrame.h"
+#include "banking/ui/BankReconcileFrame.h"
+#include "banking/ui/CardReconcileFrame.h"
 #include "banking/ui/BankTransFrame.h"
 #include "banking/ui/BanksFrame.h"
 #include "banking/ui/CheckDetailFrame.h"
@@ -89,6 +92,9 @@ void WireShell()
     FrameRegistry::Register<TfrCreditCardDetail>();
     FrameRegistry::Register<TfrCurrencyDetail>();
     FrameRegistry::Register<TfrCurrency>();
+    FrameRegistry::Register<TfrBankBook>();
+    FrameRegistry::Register<TfrBankReconcile>();
+    FrameRegistry::Register<TfrCardReconcile>();
     FrameRegistry::Register<TfrCustomerDetail>();
     FrameRegistry::Register<TfrVendorDetail>();
     FrameRegistry::Register<TfrVendors>();

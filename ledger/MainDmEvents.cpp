@@ -261,11 +261,22 @@ void TdmMain::SetUpBankEvents()
     KeyOnNewRecord(cdsBankBook, "ENTRY_ID", "BANK_BOOK");
     addIndexOnOpen(cdsBankBook, QStringLiteral("ndxBankVouchId"), QStringLiteral("BANK_ID;VOUCHER_ID"));
     KeyOnNewRecord(cdsBankReconcile, "ENTRY_ID", "BANK_RECONCILE", [](ClientDataSet& ds) { F(ds, "SELECTED").setAsInteger(0); });
-    cdsBankReconcile->onCalcFields = [](ClientDataSet& ds) {
+    const auto reference = [](ClientDataSet& ds) {
+        const QString stored = F(ds, "CHECK_NO").asString();
+        F(ds, "Reference").setAsString(ArabicMode ? TranslateCaption(stored) : stored);
+    };
+    cdsBankBook->onCalcFields = reference;
+    cdsBankReconcile->onCalcFields = [reference](ClientDataSet& ds) {
+        reference(ds);
         const Money amount = F(ds, "AMOUNT").asMoney();
         F(ds, "Debit").setAsMoney(amount > Money() ? amount : Money());
         F(ds, "Credit").setAsMoney(amount > Money() ? Money() : -amount);
-        F(ds, "Select").setAsBoolean(F(ds, "SELECTED").asInteger() == 1);
+        F(ds, "Select").setAsString(F(ds, "SELECTED").asInteger() == 1 ? QStringLiteral("\u2713") : QString());
+        const Field& year = F(ds, "FISCAL_YEAR");
+        if (year.isNull())
+            F(ds, "FiscalYear").clear();
+        else
+            F(ds, "FiscalYear").setAsInteger(fromDayNumber(year.asInteger()).year());
     };
     KeyOnNewRecord(cdsCreditCards, "CARD_ID", "CREDIT_CARDS", [](ClientDataSet& ds) { F(ds, "CARD_TYPE").setAsInteger(1); });
     // A card's number is kept as its last four digits and shown "**** 1234".

@@ -238,19 +238,26 @@ void TdmMain::SetUpCurrencyAndBanks()
     cdsBankBook = makeTable(QStringLiteral("BankBook"),
                             QStringLiteral("SELECT BB.*, JV.DESCRIPTION, JV.PERIOD, JV.FISCAL_YEAR FROM BANK_BOOK BB"
                                            " LEFT JOIN JOURNAL_VOUCHERS JV ON JV.VOUCHER_ID = BB.VOUCHER_ID"
-                                           " WHERE BB.BANK_ID = :BANK_ID"));
+                                           " WHERE BB.BANK_ID = :BANK_ID ORDER BY BB.ENTRY_ID"));
     cdsBankReconcile = makeTable(QStringLiteral("BankReconcile"),
                                  QStringLiteral("SELECT BR.*, JV.DESCRIPTION, JV.PERIOD, JV.FISCAL_YEAR FROM BANK_RECONCILE BR"
                                                 " LEFT JOIN JOURNAL_VOUCHERS JV ON JV.VOUCHER_ID = BR.VOUCHER_ID"
-                                                " WHERE BR.BANK_ID = :BANK_ID"));
+                                                " WHERE BR.BANK_ID = :BANK_ID ORDER BY BR.ENTRY_ID"));
     for (ClientDataSet* book : {cdsBankBook, cdsBankReconcile}) {
         paramsFrom(book, cdsBanks, this);
         findProvider(*this, QStringLiteral("dsp") + book->objectName().mid(3))
             ->setUpdateTableName(book == cdsBankBook ? QStringLiteral("BANK_BOOK") : QStringLiteral("BANK_RECONCILE"));
     }
+    // The entry's reference as the interface language writes the ones the
+    // posting words itself ("deposit").
+    for (ClientDataSet* book : {cdsBankBook, cdsBankReconcile})
+        addField(book, "Reference", FieldType::String, FieldKind::Calculated, 60);
     addField(cdsBankReconcile, "Debit", FieldType::Money, FieldKind::Calculated);
     addField(cdsBankReconcile, "Credit", FieldType::Money, FieldKind::Calculated);
-    addField(cdsBankReconcile, "Select", FieldType::Boolean, FieldKind::Calculated);
+    // A tick mark for a ticked entry (the same in both languages) and the
+    // calendar year its voucher's fiscal year starts in.
+    addField(cdsBankReconcile, "Select", FieldType::String, FieldKind::Calculated, 4);
+    addField(cdsBankReconcile, "FiscalYear", FieldType::Integer, FieldKind::Calculated);
     cdsBankReconcile->addAggregate(QStringLiteral("Balance"), QStringLiteral("SUM(AMOUNT)"));
     cdsBankReconcile->setAggregatesActive(true);
     cdsCreditCards = makeTable(QStringLiteral("CreditCards"), QStringLiteral("SELECT * FROM CREDIT_CARDS"));
@@ -262,6 +269,7 @@ void TdmMain::SetUpCurrencyAndBanks()
     cdsStatementItems = makeTable(QStringLiteral("StatementItems"),
                                   QStringLiteral("SELECT * FROM CARD_BOOK WHERE STATEMENT_ID = :STATEMENT_ID"));
     paramsFrom(cdsStatementItems, cdsCardStatements, this);
+    addLookup(cdsStatementItems, "Currency", FieldType::String, 120, "ISO_CURR_ID", cdsContCurrData, "CURR_ID", "CURR_NAME");
     cdsCardCosts = makeTable(QStringLiteral("CardCosts"), QStringLiteral("SELECT * FROM COSTS WHERE COST_ID < 1001"));
 }
 

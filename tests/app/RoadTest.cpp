@@ -1,5 +1,6 @@
 // The main roads, walked in the real program from its first run with mouse
 // clicks and keys, in English and in Arabic.
+#include "platform/core/Money.h"
 #include "tests/app/Road.h"
 
 #include <QDate>
@@ -913,6 +914,60 @@ TEST_P(CreditCardRoad, ACompanyCardIsKeptWithItsLastFourDigits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CreditCardRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- The bank book and the reconciliation.
+
+class BankReconcileRoad : public ::testing::TestWithParam<Language> {};
+
+// General, Banks: the head office bank's reconciliation opened from the
+// bank list, the last entry ticked by a double-click on its Select cell,
+// Adjusted showing its amount, "Reconcile Selected", back at the list;
+// then the workbook's "Bank Book", titled in the road's language, lists
+// that bank's entries. The book
+// holds the entry reconciled with today's date, beside the sample's
+// reconciled first month, and no other bank's entry reconciled.
+TEST_P(BankReconcileRoad, TheLastEntryOfTheHeadOfficeBankIsTickedAndReconciled)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("General"));
+    road.click(QStringLiteral("Banks"));
+    road.clickItem(named("Head office bank", "بنك المركز الرئيسي"));
+    road.click(QStringLiteral("Reconceil"));
+    road.doubleClickCell(QStringLiteral("ItemsGrid"), 0, QStringLiteral("Select"));
+    road.read(QStringLiteral("edAdjusted"));
+    road.click(QStringLiteral("Reconcile Selected"));
+    road.see(QStringLiteral("ItemsGrid"), QStringLiteral("reconciliation"));
+    road.click(QStringLiteral("btnBack"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("banks"));
+    // The workbook's own "Bank Book" shows the bank the list is on.
+    road.click(QStringLiteral("Bank Book"));
+    road.expectExactly(road.shown(QStringLiteral("BANK BOOKS")));
+    road.see(QStringLiteral("ItemsGrid"), QStringLiteral("bank book"));
+    road.click(QStringLiteral("Close"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> last = road.bookRows(QStringLiteral(
+        "SELECT FIRST 1 ENTRY_ID, RECONCILED, IIF(R_DATE = CURRENT_DATE, 'today', R_DATE), CAST(AMOUNT * 100 AS BIGINT)"
+        " FROM BANK_RECONCILE WHERE BANK_ID = 1 ORDER BY ENTRY_ID DESC"));
+    ASSERT_EQ(last.size(), 1);
+    EXPECT_EQ(last[0].mid(1, 2), QStringList({QStringLiteral("1"), QStringLiteral("today")})) << Road::joined(last);
+    const QList<QStringList> reconciled = road.bookRows(QStringLiteral(
+        "SELECT BANK_ID, COUNT(*), SUM(IIF(R_DATE = CURRENT_DATE, 1, 0)) FROM BANK_RECONCILE WHERE RECONCILED = 1 GROUP BY BANK_ID"));
+    ASSERT_EQ(reconciled.size(), 1) << Road::joined(reconciled);
+    EXPECT_EQ(reconciled[0][0], QStringLiteral("1"));
+    EXPECT_GE(reconciled[0][1].toInt(), 2) << Road::joined(reconciled);
+    EXPECT_EQ(reconciled[0][2], QStringLiteral("1"));
+    // Adjusted showed the ticked entry's amount.
+    EXPECT_EQ(road.value(QStringLiteral("edAdjusted")), Money::fromRaw(last[0][3].toLongLong() * 100).toString(2));
+    EXPECT_FALSE(road.rows(QStringLiteral("reconciliation")).isEmpty());
+    EXPECT_FALSE(road.rows(QStringLiteral("bank book")).isEmpty());
+    EXPECT_FALSE(road.rows(QStringLiteral("banks")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, BankReconcileRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 // ---- The grids of the roads.
 

@@ -1,5 +1,6 @@
 #include "resources/tools/sample/SampleCompany.h"
 
+#include "banking/BankReconcile.h"
 #include "foundation/Translate.h"
 #include "general_ledger/PeriodClosing.h"
 #include "ledger/MainDm.h"
@@ -139,6 +140,7 @@ public:
         linkCompanyCurrency();
         try {
             runYear();
+            reconcileFirstMonth();
         } catch (const AppError& error) {
             throw AppError(QStringLiteral("%1 (in month %2 of branch %3)").arg(error.message()).arg(m_month).arg(CurBranchId));
         }
@@ -160,6 +162,27 @@ private:
         }
         for (const Branch& branch : Branches)
             closeYear(branch);
+    }
+
+    // The head office bank's entries of the first month reconciled with the
+    // bank's statement of that month, as the accountant ticks them on the
+    // reconciliation screen; the later ones stay outstanding.
+    void reconcileFirstMonth()
+    {
+        logIn(Branches[0]);
+        constexpr int HeadOfficeBank = 1;
+        const QDate statementDay = m_days.monthEnd(1);
+        DbQuery entries(dmMis->sqlConn, QStringLiteral("SELECT R.ENTRY_ID FROM BANK_RECONCILE R JOIN JOURNAL_VOUCHERS V"
+                                                       " ON V.VOUCHER_ID = R.VOUCHER_ID WHERE R.BANK_ID = :B AND V.PERIOD = :P"
+                                                       " ORDER BY R.ENTRY_ID"));
+        entries.setParams({{QStringLiteral("B"), HeadOfficeBank}, {QStringLiteral("P"), statementDay}});
+        QList<BankReconcile::TTicked> ticked;
+        for (entries.open(); !entries.eof(); entries.next())
+            ticked.append({entries.value(0).toLongLong(), statementDay});
+        entries.close();
+        if (ticked.isEmpty())
+            throw AppError(QStringLiteral("The head office bank has no entries in the first month"));
+        BankReconcile::ReconcileSelected(HeadOfficeBank, ticked);
     }
 
     void logIn(const Branch& branch)
