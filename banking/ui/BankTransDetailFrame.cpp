@@ -17,6 +17,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "sales/CustInvoiceEntry.h"
 #include "sales/DocumentVoucher.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"

@@ -29,9 +29,9 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int CardListCommand = 61;
+constexpr int CreditCardListCommand = 61;
 
-ClientDataSet& cards()
+ClientDataSet& creditCards()
 {
     return *dmMain->cdsCreditCards;
 }
@@ -82,14 +82,14 @@ void saveOrAsk(ClientDataSet& set)
 TfrCardReconcile::TfrCardReconcile(QWidget* owner) : QWidget(owner)
 {
     setObjectName(QStringLiteral("frCardReconcile"));
-    cards().opened();
+    creditCards().opened();
     dbluCard = new QComboBox(this);
     dbluCard->setObjectName(QStringLiteral("dbluCard"));
     dbluCard->setMinimumContentsLength(20);
-    const Field& cardName = cards().fieldByName(QStringLiteral("DESCRIPTION"));
-    const Field& cardKey = cards().fieldByName(QStringLiteral("CARD_ID"));
-    for (int recNo = 1; recNo <= cards().recordCount(); ++recNo)
-        dbluCard->addItem(cards().valueAt(recNo, cardName).toString(), cards().valueAt(recNo, cardKey));
+    const Field& cardName = creditCards().fieldByName(QStringLiteral("DESCRIPTION"));
+    const Field& cardKey = creditCards().fieldByName(QStringLiteral("CARD_ID"));
+    for (int recNo = 1; recNo <= creditCards().recordCount(); ++recNo)
+        dbluCard->addItem(creditCards().valueAt(recNo, cardName).toString(), creditCards().valueAt(recNo, cardKey));
     dbluStatement = new QComboBox(this);
     dbluStatement->setObjectName(QStringLiteral("dbluStatement"));
     dbluStatement->setMinimumContentsLength(12);
@@ -204,7 +204,7 @@ TfrCardReconcile::TfrCardReconcile(QWidget* owner) : QWidget(owner)
 
     m_built = true;
     if (dbluCard->count() > 0) {
-        const int current = dbluCard->findData(cards().fieldByName(QStringLiteral("CARD_ID")).value());
+        const int current = dbluCard->findData(creditCards().fieldByName(QStringLiteral("CARD_ID")).value());
         dbluCard->setCurrentIndex(current >= 0 ? current : 0);
         dbluCardClick();
     }
@@ -264,7 +264,7 @@ void TfrCardReconcile::readItems()
 void TfrCardReconcile::dbluCardClick()
 {
     const QVariant card = dbluCard->currentData();
-    if (!card.isValid() || !cards().locate(QStringLiteral("CARD_ID"), card))
+    if (!card.isValid() || !creditCards().locate(QStringLiteral("CARD_ID"), card))
         throw AppError(TranslateMessageText(QStringLiteral("Credit card was not found")));
     dropChanges(items());
     showCardStatements();
@@ -410,7 +410,7 @@ void TfrCardReconcile::btnNewItemClick()
     set.fieldByName(QStringLiteral("CARD_ID")).setValue(dbluCard->currentData());
     // Booked on the card's own account, which the statement's posting
     // moves it out of.
-    set.fieldByName(QStringLiteral("ACCOUNT_ID")).setValue(cards().fieldByName(QStringLiteral("ACCOUNT_ID")).value());
+    set.fieldByName(QStringLiteral("ACCOUNT_ID")).setValue(creditCards().fieldByName(QStringLiteral("ACCOUNT_ID")).value());
     set.fieldByName(QStringLiteral("DESCRIPTION")).setAsString(QString());
     set.fieldByName(QStringLiteral("AMOUNT")).setAsMoney(Money());
     set.post();
@@ -467,7 +467,7 @@ void TfrCardReconcile::btnDeleteClick()
 void TfrCardReconcile::btnBackClick()
 {
     const bool fromCardList = fmMainAcc && FrameRegistry::ClassOf(fmMainAcc->MainFrame) == QLatin1String("TfrCreditCards");
-    SalesUi::SendBackCommand(this, fromCardList ? CardListCommand : SalesUi::CloseFramesCommand);
+    SalesUi::SendBackCommand(this, fromCardList ? CreditCardListCommand : SalesUi::CloseFramesCommand);
 }
 
 bool TfrCardReconcile::OkToClose()
