@@ -1,0 +1,154 @@
+#include "job_costing/JobAccounts.h"
+
+#include "foundation/Translate.h"
+#include "ledger/AccountNumber.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
+#include "platform/dataset/ScopedHandler.h"
+#include "platform/db/DbQuery.h"
+#include "startup/MisDm.h"
+
+#include <array>
+
+QString JobAccountNumber(int category, int branch, qint64 job, qint64 cost)
+{
+    AccountNumber::ComponentValues values;
+    values[AccountNumber::Job] = job;
+    if (cost != 0)
+        values[AccountNumber::Cost] = cost;
+    ClientDataSet& company = *dmMis->cdsCompany;
+    const QString separators =
+        company.active() && !company.isEmpty() ? F(company, "COMPONENT_SEPERATOR").asString() : QString();
+    return AccountNumber::Build(category, branch,
+                                QString::fromLatin1(cost != 0 ? JobAccounts::JobCostSignature : JobAccounts::JobSignature),
+                                separators, values);
+}
+
+namespace JobAccounts {
+
+namespace {
+// The three categories of a job's own accounts.
+using Categories = std::array<int, 3>;
+constexpr size_t Wip = 0;
+
+struct Job {
+    qint64 id = 0;
+    bool service = false;
+};
+
+// The company's category in column; "Go to the company record and assign
+// a financial catagory for "<account>"" when it has none.
+int category(const char* column, const char* account)
+{
+    const int value = CompanyInteger(column);
+    if (value <= 0)
+        throw AppError(TranslateMessageText(
+            QStringLiteral("Go to the company record and assign a financial catagory for \"%1\"").arg(QString::fromLatin1(account))));
+    return value;
+}
+
+QList<Job> jobsOf(const QList<qint64>& ids)
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT P.PROJECT_ID, P.SERVICE_WO FROM JOBS J"
+                                                 " LEFT JOIN PROJECTS P ON P.PROJECT_ID = J.PROJECT_ID WHERE J.JOB_ID = :JOB"));
+    QList<Job> jobs;
+    for (const qint64 id : ids) {
+        query.setParam(QStringLiteral("JOB"), id);
+        query.open();
+        if (query.eof())
+            throw AppError(TranslateMessageText(QStringLiteral("Could not found the job record")));
+        if (query.value(0).isNull())
+            throw AppError(TranslateMessageText(QStringLiteral("Project was not found")));
+        jobs.append({id, query.value(1).toInt() == 1});
+        query.close();
+    }
+    return jobs;
+}
+
+QList<qint64> costsOf(qint64 job)
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT COST_ID FROM JOB_COSTS WHERE JOB_ID = :JOB ORDER BY COST_ID"));
+    query.setParam(QStringLiteral("JOB"), job);
+    QList<qint64> costs;
+    for (query.open(); !query.eof(); query.next())
+        costs.append(query.value(0).toLongLong());
+    return costs;
+}
+
+AccountChart::PlannedAccount planned(int category, int branch, qint64 job, qint64 cost)
+{
+    AccountChart::PlannedAccount account;
+    account.tuple.category = category;
+    account.tuple.branch = branch;
+    account.tuple.components[AccountNumber::Job] = job;
+    account.tuple.components[AccountNumber::Cost] = cost;
+    account.name = JobAccountNumber(category, branch, job, cost);
+    account.signature = QString::fromLatin1(cost != 0 ? JobCostSignature : JobSignature);
+    return account;
+}
+}
+
+AccountChart::RunResult Generate(const Request& request)
+{
+    const QList<Job> jobs = jobsOf(request.jobs);
+    // The company's categories, in the order they are asked for.
+    const int wip = category("WORK_IN_PROCESS_ACC", "work in process account");
+    category("FACTORY_OVERHEAD_ACC", "work in process account");
+    category("JOBCOST_PAYROLL_ACC", "work in process account");
+    const bool anyService = std::any_of(jobs.begin(), jobs.end(), [](const Job& job) { return job.service; });
+    const bool anyProduct = std::any_of(jobs.begin(), jobs.end(), [](const Job& job) { return !job.service; });
+    Categories service{wip, 0, 0};
+    Categories product{wip, 0, 0};
+    if (anyService) {
+        service[1] = category("SERVICE_SALE_ACC", "Sevice sale account");
+        service[2] = category("SERVICE_SALE_COST_ACC", "Sevice cost of sale account");
+    }
+    if (anyProduct) {
+        category("PROD_PART_INVENTORY_ACC", "Product inventory account");
+        product[1] = category("PROD_PART_SALE_ACC", "Product sale account");
+        product[2] = category("PROD_PART_SALE_COST_ACC", "Product cost of sale account");
+    }
+
+    QList<AccountChart::PlannedAccount> accounts;
+    for (size_t slot = request.wipForJobOnly ? Wip : Wip + 1; slot < 3; ++slot)
+        for (const Job& job : jobs)
+            accounts.append(planned((job.service ? service : product)[slot], request.branch, job.id, 0));
+    for (const Job& job : jobs)
+        for (const qint64 cost : request.costs.isEmpty() ? costsOf(job.id) : request.costs)
+            accounts.append(planned(wip, request.branch, job.id, cost));
+    return AccountChart::AppendAccounts(accounts);
+}
+
+bool Pending()
+{
+    ClientDataSet& rows = *dmMain->cdsAccounts;
+    return rows.active() && (rows.editing() || rows.changeCount() > 0);
+}
+
+int Save()
+{
+    ClientDataSet& rows = *dmMain->cdsAccounts;
+    QString reason;
+    // A refused row is not offered for correction: the rows go all or none.
+    ScopedHandler refusal(rows.onReconcileError,
+                          [&reason](ClientDataSet&, const ReconcileError& error, UpdateKind, ReconcileAction& action) {
+                              if (reason.isEmpty())
+                                  reason = error.message;
+                              action = ReconcileAction::Skip;
+                          });
+    const int count = rows.changeCount();
+    if (AccountChart::SaveAccounts(0) > 0) {
+        Drop();
+        throw AppError(TranslateMessageText(QStringLiteral("The generated accounts were not saved: ")) + reason);
+    }
+    return count;
+}
+
+void Drop()
+{
+    AccountChart::DropAccounts();
+}
+
+}
