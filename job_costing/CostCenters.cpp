@@ -8,6 +8,7 @@
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbTransactionScope.h"
+#include "platform/dataset/SqlDataSet.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -121,6 +122,43 @@ int CopyGroup(qint64 sourceGroup, qint64 targetGroup)
     if (items.active() && items.changeCount() == 0)
         items.refresh();
     return int(added);
+}
+
+namespace {
+const char* const CostsInNoGroup = "SELECT t1.COST_ID, t1.DESCRIPTION FROM COSTS t1 LEFT JOIN COST_GROUP_ITEMS t2"
+                                   " ON t2.COST_ID = t1.COST_ID WHERE t2.COST_ID IS NULL";
+QString ownCostsSql;
+
+SqlDataSet& costsQuery()
+{
+    auto* query = dmExtraSale->findChild<SqlDataSet*>(QStringLiteral("qCosts"));
+    if (!query)
+        throw AppError(QStringLiteral("qCosts"));
+    return *query;
+}
+}
+
+void ShowCostsInNoGroup(bool on)
+{
+    if (on == ShowingCostsInNoGroup())
+        return;
+    ClientDataSet& costs = *dmExtraSale->cdsCosts;
+    SqlDataSet& query = costsQuery();
+    const bool wasOpen = costs.active();
+    costs.close();
+    if (on) {
+        ownCostsSql = query.sql();
+        query.setSql(QString::fromLatin1(CostsInNoGroup));
+    } else {
+        query.setSql(ownCostsSql);
+    }
+    if (wasOpen || on)
+        costs.open();
+}
+
+bool ShowingCostsInNoGroup()
+{
+    return dmExtraSale && costsQuery().sql() == QLatin1String(CostsInNoGroup);
 }
 
 QString CostReferences(qint64 costId)

@@ -35,6 +35,11 @@ bool AddCostToGroup(qint64 groupId, qint64 costId);
 // a source or target, or when both are the same group.
 int CopyGroup(qint64 sourceGroup, qint64 targetGroup);
 
+// cdsCosts reopened on the cost centres in no group, whatever their
+// number (on), or on its own statement again (off).
+void ShowCostsInNoGroup(bool on);
+bool ShowingCostsInNoGroup();
+
 // The records that refer to a cost centre or a group, one line each
 // ("TABLE.COLUMN: n"); empty when none does.
 QString CostReferences(qint64 costId);

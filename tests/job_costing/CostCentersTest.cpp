@@ -148,3 +148,18 @@ TEST_F(CostGroupsTest, AGroupOrCostInUseIsNotDeletedAndTheReferringRecordsAreSho
     script->verifyFinished();
     EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM COST_GROUPS WHERE COST_GROUP_ID = 2")).toInt(), 0);
 }
+
+// Cost 5 (a card currency's) and 1003 are in no group; the list of costs in
+// no group shows both, the usual list again only those above 1000.
+TEST_F(CostGroupsTest, TheCostsInNoGroupShowWhateverTheirNumber)
+{
+    jc.execute(QStringLiteral("INSERT INTO COSTS (COST_ID, DESCRIPTION) VALUES (5, 'Card fee')"));
+    jc.execute(QStringLiteral("DELETE FROM COST_GROUP_ITEMS WHERE COST_ID = 1003"));
+    ClientDataSet& costs = *dmExtraSale->cdsCosts;
+    CostCenters::ShowCostsInNoGroup(true);
+    EXPECT_TRUE(CostCenters::ShowingCostsInNoGroup());
+    const QList<qint64> shown = keys(costs, "COST_ID");
+    EXPECT_TRUE(shown.contains(5) && shown.contains(1003) && !shown.contains(1001) && !shown.contains(1002));
+    CostCenters::ShowCostsInNoGroup(false);
+    EXPECT_EQ(keys(costs, "COST_ID"), (QList<qint64>{1001, 1002, 1003}));
+}
