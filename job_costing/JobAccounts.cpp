@@ -1,6 +1,8 @@
 #include "job_costing/JobAccounts.h"
 
+#include "foundation/SelectionList.h"
 #include "foundation/Translate.h"
+#include "job_costing/ExtraSaleDm.h"
 #include "ledger/AccountNumber.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
@@ -119,6 +121,48 @@ AccountChart::RunResult Generate(const Request& request)
         for (const qint64 cost : request.costs.isEmpty() ? costsOf(job.id) : request.costs)
             accounts.append(planned(wip, request.branch, job.id, cost));
     return AccountChart::AppendAccounts(accounts);
+}
+
+Request RequestFromSelections(int branch, bool wipForJobOnly)
+{
+    Request request;
+    request.branch = branch;
+    request.jobs = AccountChart::TickedKeys(dmExtraSale->cdsJobSelect);
+    request.costs = AccountChart::TickedKeys(dmExtraSale->cdsCostSelect);
+    request.wipForJobOnly = wipForJobOnly;
+    return request;
+}
+
+QList<qint64> JobsWithCostCentres(qint64 projectId)
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT J.JOB_ID FROM JOBS J WHERE J.PROJECT_ID = :PROJECT"
+                                                 " AND EXISTS (SELECT 1 FROM JOB_COSTS C WHERE C.JOB_ID = J.JOB_ID)"
+                                                 " ORDER BY J.JOB_ID"));
+    query.setParam(QStringLiteral("PROJECT"), projectId);
+    QList<qint64> jobs;
+    for (query.open(); !query.eof(); query.next())
+        jobs.append(query.value(0).toLongLong());
+    return jobs;
+}
+
+void SelectJobAndItsCostCentres(qint64 jobId)
+{
+    ClientDataSet& allJobs = *dmExtraSale->cdsJobs;
+    const QList<qint64> costs = costsOf(jobId);
+    ClientDataSet& costList = *dmExtraSale->cdsCosts;
+    if (!costList.active())
+        costList.open();
+    for (const qint64 cost : costs)
+        if (costList.lookup(QStringLiteral("COST_ID"), cost, QStringLiteral("COST_ID")).isNull())
+            throw AppError(TranslateMessageText(QStringLiteral("Cost center was not found")));
+    SelectionList::Fill(*dmExtraSale->cdsJobSelect, QStringLiteral("JobId"),
+                        {&allJobs, QStringLiteral("JOB_ID"), QStringLiteral("DESCRIPTION"),
+                         [jobId](ClientDataSet& job) { return F(job, "JOB_ID").asLargeInt() == jobId; }, {}});
+    SelectionList::SetAll(*dmExtraSale->cdsJobSelect, true);
+    SelectionList::Fill(*dmExtraSale->cdsCostSelect, QStringLiteral("CostId"),
+                        {&costList, QStringLiteral("COST_ID"), QStringLiteral("DESCRIPTION"),
+                         [&costs](ClientDataSet& cost) { return costs.contains(F(cost, "COST_ID").asLargeInt()); }, {}});
+    SelectionList::SetAll(*dmExtraSale->cdsCostSelect, true);
 }
 
 bool Pending()

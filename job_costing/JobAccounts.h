@@ -41,6 +41,16 @@ struct Request {
 // the job record" and "Project was not found" stop it.
 AccountChart::RunResult Generate(const Request& request);
 
+// The request of the selection lists of the job-costing module: the ticked
+// jobs and cost centres (none ticked: every cost centre of each job).
+Request RequestFromSelections(int branch, bool wipForJobOnly);
+
+// The jobs of a project that have cost centres, in job order.
+QList<qint64> JobsWithCostCentres(qint64 projectId);
+// The selection lists hold the job alone and its cost centres, all ticked;
+// "Cost center was not found" when one is not among the cost centres.
+void SelectJobAndItsCostCentres(qint64 jobId);
+
 // Whether generated accounts wait to be saved.
 bool Pending();
 // Saves the pending accounts in one transaction, all or none: when one is
