@@ -2,6 +2,7 @@
 
 #include "job_costing/ui/CostCenterForm.h"
 #include "job_costing/ui/CostCentersFrame.h"
+#include "job_costing/ui/JobCostAccountForm.h"
 #include "job_costing/ui/MainJobCostForm.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
 #include "job_costing/ui/ProjectsFrame.h"
@@ -16,6 +17,10 @@ void WireJobCosting()
     ModuleWindows::Register(QStringLiteral("TfmCostCenter"), [](QWidget* parent) {
         TfmCostCenter dialog(parent);
         dialog.exec();
+    });
+    ModuleWindows::Register(QStringLiteral("TfmJobCostAccount"), [](QWidget* parent) {
+        TfmJobCostAccount window(parent);
+        window.exec();
     });
     ModuleWindows::Register(QStringLiteral("TfmMainJobCost"), [](QWidget* parent) {
         if (!fmMainJobCost)

@@ -38,6 +38,7 @@ constexpr size_t Wip = 0;
 struct Job {
     qint64 id = 0;
     bool service = false;
+    int branch = 0;
 };
 
 // The company's category in column; "Go to the company record and assign
@@ -53,7 +54,7 @@ int category(const char* column, const char* account)
 
 QList<Job> jobsOf(const QList<qint64>& ids)
 {
-    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT P.PROJECT_ID, P.SERVICE_WO FROM JOBS J"
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT P.PROJECT_ID, P.SERVICE_WO, P.BRANCH_ID FROM JOBS J"
                                                  " LEFT JOIN PROJECTS P ON P.PROJECT_ID = J.PROJECT_ID WHERE J.JOB_ID = :JOB"));
     QList<Job> jobs;
     for (const qint64 id : ids) {
@@ -63,7 +64,7 @@ QList<Job> jobsOf(const QList<qint64>& ids)
             throw AppError(TranslateMessageText(QStringLiteral("Could not found the job record")));
         if (query.value(0).isNull())
             throw AppError(TranslateMessageText(QStringLiteral("Project was not found")));
-        jobs.append({id, query.value(1).toInt() == 1});
+        jobs.append({id, query.value(1).toInt() == 1, query.value(2).toInt()});
         query.close();
     }
     return jobs;
@@ -113,13 +114,14 @@ AccountChart::RunResult Generate(const Request& request)
         product[2] = category("PROD_PART_SALE_COST_ACC", "Product cost of sale account");
     }
 
+    const auto branchOf = [&request](const Job& job) { return request.branch >= 0 ? request.branch : job.branch; };
     QList<AccountChart::PlannedAccount> accounts;
     for (size_t slot = request.wipForJobOnly ? Wip : Wip + 1; slot < 3; ++slot)
         for (const Job& job : jobs)
-            accounts.append(planned((job.service ? service : product)[slot], request.branch, job.id, 0));
+            accounts.append(planned((job.service ? service : product)[slot], branchOf(job), job.id, 0));
     for (const Job& job : jobs)
         for (const qint64 cost : request.costs.isEmpty() ? costsOf(job.id) : request.costs)
-            accounts.append(planned(wip, request.branch, job.id, cost));
+            accounts.append(planned(wip, branchOf(job), job.id, cost));
     return AccountChart::AppendAccounts(accounts);
 }
 

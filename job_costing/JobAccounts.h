@@ -25,6 +25,7 @@ inline constexpr char JobSignature[] = "40000";
 inline constexpr char JobCostSignature[] = "45000";
 
 struct Request {
+    // The branch of the accounts; below 0: the branch of each job's project.
     int branch = 0;
     QList<qint64> jobs;
     // Empty: every cost centre of each job (its JOB_COSTS rows).

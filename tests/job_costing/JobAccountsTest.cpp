@@ -96,9 +96,10 @@ TEST_F(JobAccountsTest, AServiceJobGetsItsAccountsOnceAndAWorkInProcessAccountPe
     EXPECT_EQ(jobAccounts(), QString::fromLatin1(JobSevenAccounts));
 }
 
+// The branch left to the job's project (branch 1), the cost centre chosen.
 TEST_F(JobAccountsTest, WithoutWorkInProcessForTheJobOnlyItHasItOnlyPerCostCentre)
 {
-    JobAccounts::Generate({1, {7}, {1004}, false});
+    JobAccounts::Generate({-1, {7}, {1004}, false});
     JobAccounts::Save();
     EXPECT_EQ(jobAccounts(), QStringLiteral("4100-01-07 40000\n5100-01-07 40000\n1400-01-07-1004 45000"));
 }
