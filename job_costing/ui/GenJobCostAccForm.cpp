@@ -83,12 +83,12 @@ void TfmGenJobCostAcc::showEvent(QShowEvent* event)
     edCostTot->setText(QString::number(rowsOf(dmExtraSale->cdsCosts)));
     const int costs = rowsOf(dmExtraSale->cdsCostSelect);
     edCostSel->setText(QString::number(costs == 0 ? -1 : costs));
-    QString text = QStringLiteral("Financial-Branch");
+    QString text = captionText(QStringLiteral("Financial-Branch"));
     if (DepNo != 0)
-        text += QStringLiteral("-Dep");
+        text += captionText(QStringLiteral("-Dep"));
     if (DivNo != 0)
-        text += QStringLiteral("-Div");
-    lblStructure->setText(text + QStringLiteral("-Job-Cost"));
+        text += captionText(QStringLiteral("-Div"));
+    lblStructure->setText(text + captionText(QStringLiteral("-Job-Cost")));
 }
 
 void TfmGenJobCostAcc::btnGenerateClick()
