@@ -149,7 +149,17 @@ QList<qint64> JobsWithCostCentres(qint64 projectId)
 
 void SelectJobAndItsCostCentres(qint64 jobId)
 {
+    // The list of all jobs is read at login: a job made since is read in.
     ClientDataSet& allJobs = *dmExtraSale->cdsJobs;
+    const auto listed = [&allJobs, jobId] {
+        return !allJobs.lookup(QStringLiteral("JOB_ID"), jobId, QStringLiteral("JOB_ID")).isNull();
+    };
+    if (!allJobs.active())
+        allJobs.open();
+    if (!listed())
+        allJobs.refresh();
+    if (!listed())
+        throw AppError(TranslateMessageText(QStringLiteral("Could not found the job record")));
     const QList<qint64> costs = costsOf(jobId);
     ClientDataSet& costList = *dmExtraSale->cdsCosts;
     if (!costList.active())

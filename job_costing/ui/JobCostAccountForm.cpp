@@ -159,6 +159,12 @@ void TfmJobCostAccount::showEvent(QShowEvent* event)
     PageControl1->setTabVisible(PageControl1->indexOf(tsDepartment), structure.contains(u'1'));
     PageControl1->setTabVisible(PageControl1->indexOf(tsDivision), structure.contains(u'2'));
     PageControl1->setCurrentWidget(tsAccounts);
+    // Jobs and accounts made since they were read.
+    runFormAction([] {
+        dmExtraSale->cdsJobs->refresh();
+        if (dmMain->cdsAccounts->changeCount() == 0)
+            dmMain->cdsAccounts->refresh();
+    });
     fillChoice(cbFinancial, *dmMain->cdsFinancial, "FINANCIAL_ID", "DESCRIPTION");
     fillChoice(cbBranch, *dmMis->cdsBranches, "BRANCH_ID", "NAME");
     pageChanged();

@@ -209,7 +209,7 @@ QWidget* TfrProjectJobs::makeEditPage()
     auto* accounts = new QGroupBox(QStringLiteral("JOB CREATED ACCOUNTS"), page);
     accounts->setObjectName(QStringLiteral("pnlJobAccounts"));
     grdJobCosts = JobCostUi::Grid(accounts, dsJobCosts, "grdJobCosts",
-                                  {{"Cost", "Cost"}, {"HOURS_ESTIMATE", "Hour Estimate"}, {"HOURS_COST_ESTIMATE", "Hour cost Est."},
+                                  {{"Cost", "Cost"}, {"COST_ID", "Cost Id"}, {"HOURS_ESTIMATE", "Hour Estimate"}, {"HOURS_COST_ESTIMATE", "Hour cost Est."},
                                    {"COST_ESTIMATE", "Cost estimate"}, {"MATERIAL_COST", "Material cost"}, {"LABOR_COST", "Labour cost"}},
                                   false);
     // The costs of a new job need its key: entering them posts the job.

@@ -172,3 +172,16 @@ TEST_F(JobAccountsTest, AnUnknownJobOrAJobWithoutProjectStops)
         EXPECT_FALSE(JobAccounts::Pending());
     }
 }
+
+// A job made after the job list was read is ticked with its cost centres.
+TEST_F(JobAccountsTest, AJobMadeSinceTheListWasReadIsSelectedWithItsCostCentres)
+{
+    jc.execute(QStringLiteral("INSERT INTO JOBS (JOB_ID, PROJECT_ID, DESCRIPTION, CLOSED) VALUES (9, 2, 'Valves', 0)"));
+    jc.execute(QStringLiteral("INSERT INTO JOB_COSTS (JOB_ID, COST_ID) VALUES (9, 1004)"));
+    EXPECT_EQ(JobAccounts::JobsWithCostCentres(2), (QList<qint64>{7, 9}));
+    JobAccounts::SelectJobAndItsCostCentres(9);
+    const JobAccounts::Request request = JobAccounts::RequestFromSelections(1, true);
+    EXPECT_EQ(request.jobs, QList<qint64>{9});
+    EXPECT_EQ(request.costs, QList<qint64>{1004});
+    EXPECT_THROW(JobAccounts::SelectJobAndItsCostCentres(404), AppError);
+}
