@@ -177,6 +177,13 @@ void SelectJobAndItsCostCentres(qint64 jobId)
     SelectionList::SetAll(*dmExtraSale->cdsCostSelect, true);
 }
 
+void ClearSelections()
+{
+    for (ClientDataSet* list : {dmExtraSale->cdsJobSelect, dmExtraSale->cdsCostSelect})
+        if (list->active())
+            list->emptyDataSet();
+}
+
 bool Pending()
 {
     ClientDataSet& rows = *dmMain->cdsAccounts;

@@ -52,6 +52,10 @@ QList<qint64> JobsWithCostCentres(qint64 projectId);
 // "Cost center was not found" when one is not among the cost centres.
 void SelectJobAndItsCostCentres(qint64 jobId);
 
+// Empties the job and cost-centre selections, so that a later generation
+// starts from none.
+void ClearSelections();
+
 // Whether generated accounts wait to be saved.
 bool Pending();
 // Saves the pending accounts in one transaction, all or none: when one is

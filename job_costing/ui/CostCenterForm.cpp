@@ -156,6 +156,7 @@ void TfmCostCenter::fillBoxes()
     fillBox(dbluCost, dmReport ? dmReport->cdsCostlu : nullptr, "COST_ID");
     if (dbluCost->count() == 0)
         fillBox(dbluCost, &costRows(), "COST_ID");
+    dbluCost->setCurrentIndex(-1);
     const int at = groupRows().hasRows() ? dbluGroup->findData(F(groupRows(), "COST_GROUP_ID").asLargeInt()) : -1;
     dbluGroup->setCurrentIndex(at);
 }

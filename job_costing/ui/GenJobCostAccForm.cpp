@@ -79,9 +79,9 @@ void TfmGenJobCostAcc::showEvent(QShowEvent* event)
     edFinTot->setText(QStringLiteral("3"));
     edFinSel->setText(QStringLiteral("3"));
     edJobTot->setText(QString::number(rowsOf(dmExtraSale->cdsJobsByProject)));
-    edJobSel->setText(QString::number(rowsOf(dmExtraSale->cdsJobSelect)));
+    edJobSel->setText(QString::number(AccountChart::TickedKeys(dmExtraSale->cdsJobSelect).size()));
     edCostTot->setText(QString::number(rowsOf(dmExtraSale->cdsCosts)));
-    const int costs = rowsOf(dmExtraSale->cdsCostSelect);
+    const qsizetype costs = AccountChart::TickedKeys(dmExtraSale->cdsCostSelect).size();
     edCostSel->setText(QString::number(costs == 0 ? -1 : costs));
     QString text = captionText(QStringLiteral("Financial-Branch"));
     if (DepNo != 0)

@@ -217,6 +217,7 @@ void TfmJobCostAccount::btnGenerateClick()
     TfmGenJobCostAcc generator(this);
     generator.BranchNo = -1;
     generator.exec();
+    JobAccounts::ClearSelections();
     runFormAction([] {
         if (dmReport)
             dmReport->UpdateJcAccountLookup();

@@ -245,6 +245,7 @@ void TfrProjects::btnJobAccountsClick()
             dialog.BranchNo = branch;
             dialog.exec();
         }
+        JobAccounts::ClearSelections();
         if (dmReport)
             dmReport->UpdateJcAccountLookup();
         if (dmMain->cdsGlAccounts->active())

@@ -5,7 +5,9 @@
 #include "foundation/Globals.h"
 #include "foundation/ui/SelectRecordForm.h"
 #include "job_costing/ExtraSaleDm.h"
+#include "ledger/AccountChart.h"
 #include "ledger/MainDm.h"
+#include "job_costing/ui/CostCenterForm.h"
 #include "job_costing/ui/CostCentersFrame.h"
 #include "job_costing/ui/DockMainJobCostForm.h"
 #include "job_costing/ui/GenJobCostAccForm.h"
@@ -587,6 +589,34 @@ TEST_F(JobCostWindow, TheProjectsJobAccountsAreCreatedOnYesOnly)
     EXPECT_EQ(jc.value(QStringLiteral("SELECT ACCOUNT_SIGNATURE FROM ACCOUNTS WHERE ACCOUNT_NAME = '1400-01-10-1001'")).toString(),
               QStringLiteral("45000"));
     EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE JOB_ID = 10 AND FINANCIAL_ID IN (4200, 5200)")).toInt(), 2);
+    // The job's cost centres are not left ticked for a later generation.
+    EXPECT_TRUE(AccountChart::TickedKeys(dmExtraSale->cdsJobSelect).isEmpty());
+    EXPECT_TRUE(AccountChart::TickedKeys(dmExtraSale->cdsCostSelect).isEmpty());
+}
+
+// The cost groups dialog: a new cost centre's name typed and ended with
+// Return stays in the dialog; Update saves it and closes.
+TEST_F(JobCostWindow, ReturnEndsACellOfTheCostGroupsDialogWithoutClosingIt)
+{
+    TfmCostCenter dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    // Clicked as the mouse does: the button takes the focus first.
+    dialog.btnNew->setFocus();
+    QTest::mouseClick(dialog.btnNew, Qt::LeftButton);
+    const QModelIndex cell = dialog.grdCosts->model()->index(dialog.grdCosts->model()->rowCount() - 1, 1);
+    QTest::mouseClick(dialog.grdCosts->viewport(), Qt::LeftButton, {}, dialog.grdCosts->visualRect(cell).center());
+    for (const QChar letter : QStringLiteral("Pumps"))
+        QTest::keyClick(QApplication::focusWidget(), letter.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible());
+    ScopedDialogScript none;
+    QTest::mouseClick(dialog.btnUpdate, Qt::LeftButton);
+    none->verifyFinished();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM COSTS WHERE COST_ID = 1002")).toString(), QStringLiteral("Pumps"));
 }
 
 // Cost centres (command 1) in both languages: New, a name typed in the
