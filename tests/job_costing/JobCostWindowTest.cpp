@@ -282,6 +282,7 @@ TEST_F(JobCostWindow, ANewProjectAndJobInBothLanguages)
         EXPECT_EQ(window->layoutDirection(), direction);
         EXPECT_EQ(window->DockForm->layoutDirection(), direction);
         EXPECT_EQ(writesArabic(window->DockForm->Button(2)->text()), arabic);
+        EXPECT_EQ(writesArabic(window->windowTitle()), arabic) << window->windowTitle().toStdString();
 
         // Projects, New, Update.
         click(2);
