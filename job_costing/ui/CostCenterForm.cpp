@@ -43,25 +43,6 @@ ClientDataSet& itemRows()
     return *dmExtraSale->cdsCostGroupItems;
 }
 
-void drop(ClientDataSet& rows)
-{
-    if (rows.state() == DataSetState::Edit || rows.state() == DataSetState::Insert)
-        rows.cancel();
-    if (rows.changeCount() > 0)
-        rows.cancelUpdates();
-}
-
-void fillBox(QComboBox* box, ClientDataSet* rows, const char* key)
-{
-    box->clear();
-    if (!rows || !rows->active())
-        return;
-    const Bookmark at = rows->bookmark();
-    for (rows->first(); !rows->eof(); rows->next())
-        box->addItem(F(*rows, "DESCRIPTION").asString(), F(*rows, key).asLargeInt());
-    if (rows->bookmarkValid(at))
-        rows->gotoBookmark(at);
-}
 }
 
 TfmCostCenter::TfmCostCenter(QWidget* parent) : LanguageDialog(parent)
@@ -152,11 +133,10 @@ TfmCostCenter::~TfmCostCenter()
 
 void TfmCostCenter::fillBoxes()
 {
-    fillBox(dbluGroup, &groupRows(), "COST_GROUP_ID");
-    fillBox(dbluCost, dmReport ? dmReport->cdsCostlu : nullptr, "COST_ID");
+    JobCostUi::FillBox(dbluGroup, &groupRows(), "COST_GROUP_ID");
+    JobCostUi::FillBox(dbluCost, dmReport ? dmReport->cdsCostlu : nullptr, "COST_ID");
     if (dbluCost->count() == 0)
-        fillBox(dbluCost, &costRows(), "COST_ID");
-    dbluCost->setCurrentIndex(-1);
+        JobCostUi::FillBox(dbluCost, &costRows(), "COST_ID");
     const int at = groupRows().hasRows() ? dbluGroup->findData(F(groupRows(), "COST_GROUP_ID").asLargeInt()) : -1;
     dbluGroup->setCurrentIndex(at);
 }
@@ -259,8 +239,8 @@ void TfmCostCenter::btnUpdateClick()
 
 void TfmCostCenter::btnCancelClick()
 {
-    drop(groupRows());
-    drop(costRows());
+    JobCostUi::DropChanges(groupRows());
+    JobCostUi::DropChanges(costRows());
     QDialog::reject();
 }
 
@@ -289,8 +269,8 @@ void TfmCostCenter::closeEvent(QCloseEvent* event)
                 });
             },
             [] {
-                drop(groupRows());
-                drop(costRows());
+                JobCostUi::DropChanges(groupRows());
+                JobCostUi::DropChanges(costRows());
             });
         if (!goOn) {
             event->ignore();

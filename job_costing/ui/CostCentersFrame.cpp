@@ -53,16 +53,6 @@ ClientDataSet& dataSetOf(TfrCostCenters::List list)
     return items();
 }
 
-void dropChanges(ClientDataSet& rows)
-{
-    if (!rows.active())
-        return;
-    if (rows.state() == DataSetState::Edit || rows.state() == DataSetState::Insert)
-        rows.cancel();
-    if (rows.changeCount() > 0)
-        rows.cancelUpdates();
-}
-
 // The title row of the grid under the record bar stands out.
 void markTitle(DBGrid* grid, bool active)
 {
@@ -181,7 +171,7 @@ TfrCostCenters::~TfrCostCenters()
 {
     if (!dmExtraSale)
         return;
-    dropChanges(costs());
+    JobCostUi::DropChanges(costs());
     costs().setFiltered(false);
     if (CostCenters::ShowingCostsInNoGroup())
         CostCenters::ShowCostsInNoGroup(false);
@@ -198,17 +188,8 @@ ClientDataSet& TfrCostCenters::barDataSet() const
 
 void TfrCostCenters::fillGroupBoxes()
 {
-    for (QComboBox* box : {dbluToCostGroup, dbluFromCostGroup}) {
-        box->clear();
-        if (!groups().active())
-            continue;
-        const Bookmark at = groups().bookmark();
-        for (groups().first(); !groups().eof(); groups().next())
-            box->addItem(F(groups(), "DESCRIPTION").asString(), F(groups(), "COST_GROUP_ID").asLargeInt());
-        if (groups().bookmarkValid(at))
-            groups().gotoBookmark(at);
-        box->setCurrentIndex(-1);
-    }
+    for (QComboBox* box : {dbluToCostGroup, dbluFromCostGroup})
+        JobCostUi::FillBox(box, &groups(), "COST_GROUP_ID");
 }
 
 // The list left is saved or dropped as the user answers; Cancel keeps it
@@ -258,7 +239,7 @@ void TfrCostCenters::rowChanged(List list)
         if (rows.changeCount() > 0 && rows.updateStatus() == UpdateStatus::Unmodified) {
             ShowTranslatedMessage(QStringLiteral("Changes were made but not saved, Changes will be canceled You may need to go back "
                                                  "to the last edited record and correct any error"));
-            dropChanges(rows);
+            JobCostUi::DropChanges(rows);
         }
         EditingIsAllowed = JobCostEditingAllowed();
         rows.setReadOnly(!EditingIsAllowed);
@@ -290,8 +271,8 @@ void TfrCostCenters::btnNewClick()
         rows.append();
     } catch (const AppError& error) {
         JobCostUi::ShowAndOfferCancel(error, [] {
-            dropChanges(groups());
-            dropChanges(costs());
+            JobCostUi::DropChanges(groups());
+            JobCostUi::DropChanges(costs());
         });
     }
     SetBtns();
@@ -315,7 +296,7 @@ bool TfrCostCenters::btnUpdateClick()
 void TfrCostCenters::btnCancelClick()
 {
     if (m_bar != List::Items)
-        dropChanges(barDataSet());
+        JobCostUi::DropChanges(barDataSet());
     SetBtns();
 }
 

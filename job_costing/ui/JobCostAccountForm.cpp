@@ -36,16 +36,6 @@ void openIfClosed(ClientDataSet* rows)
         rows->open();
 }
 
-void dropPending(ClientDataSet& rows)
-{
-    if (!rows.active())
-        return;
-    if (rows.state() == DataSetState::Edit || rows.state() == DataSetState::Insert)
-        rows.cancel();
-    if (rows.changeCount() > 0)
-        rows.cancelUpdates();
-}
-
 void fillChoice(QComboBox* box, ClientDataSet& rows, const char* key, const char* text)
 {
     box->clear();
@@ -238,11 +228,11 @@ void TfmJobCostAccount::btnNewClick()
             accounts.append();
             F(accounts, "FINANCIAL_ID").setValue(category);
             TfmAccountDetail(this).exec();
-            dropPending(accounts);
+            JobCostUi::DropChanges(accounts);
         } else if (page == tsFinancial) {
             dmMain->cdsFinancial->append();
             TfmFinanceDetail(this).exec();
-            dropPending(*dmMain->cdsFinancial);
+            JobCostUi::DropChanges(*dmMain->cdsFinancial);
         } else if (page == tsJob) {
             ShowTranslatedMessage(QStringLiteral("Jobs are added with their project in Project jobs"));
         } else {
@@ -304,7 +294,7 @@ void TfmJobCostAccount::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    dropPending(*dmMain->cdsAccounts);
+    JobCostUi::DropChanges(*dmMain->cdsAccounts);
     dmMain->cdsAccounts->setFiltered(false);
     dmMain->cdsFinancial->setFiltered(false);
     LanguageDialog::closeEvent(event);
