@@ -185,3 +185,18 @@ TEST_F(JobAccountsTest, AJobMadeSinceTheListWasReadIsSelectedWithItsCostCentres)
     EXPECT_EQ(request.costs, QList<qint64>{1004});
     EXPECT_THROW(JobAccounts::SelectJobAndItsCostCentres(404), AppError);
 }
+
+// The worked example: category 1510 the work in process, branch 1, job 7
+// on cost centre 1004, separators "-----".
+TEST_F(JobAccountsTest, TheWorkedExampleOfCategory1510)
+{
+    jc.book.addCategory(1510, QStringLiteral("Contracts in progress"), 1);
+    jc.execute(QStringLiteral("UPDATE COMPANY SET WORK_IN_PROCESS_ACC = 1510"));
+    jc.book.mis().cdsCompany->refresh();
+    dmMain->cdsFinancial->refresh();
+    JobAccounts::Generate({1, {7}, {1004}, true});
+    JobAccounts::Save();
+    const QString accounts = jobAccounts();
+    EXPECT_TRUE(accounts.startsWith(QStringLiteral("1510-01-07 40000\n"))) << accounts.toStdString();
+    EXPECT_TRUE(accounts.endsWith(QStringLiteral("\n1510-01-07-1004 45000"))) << accounts.toStdString();
+}
