@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "job_costing/ExtraSaleDm.h"
+#include "job_costing/ProjectRules.h"
 #include "ledger/AccountChart.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -22,6 +23,7 @@ const char* const NotSaved =
 
 void save(ClientDataSet& rows, void (TdmReport::*reload)())
 {
+    RequireJobCostEditing();
     if (rows.state() == DataSetState::Edit || rows.state() == DataSetState::Insert)
         rows.post();
     if (rows.changeCount() == 0)
@@ -39,6 +41,7 @@ QString references(const char* table, const char* key, qint64 value, const QList
 
 DeleteOutcome deleteRow(ClientDataSet& rows, const QString& referring, bool askForDependents, void (TdmReport::*reload)())
 {
+    RequireJobCostEditing();
     DialogSeam& dialogs = Dialogs::instance();
     if (!rows.active() || rows.isEmpty())
         return DeleteOutcome::Cancelled;
@@ -89,7 +92,7 @@ void SaveGroups()
 
 bool AddCostToGroup(qint64 groupId, qint64 costId)
 {
-    if (groupId <= 0 || costId <= 0)
+    if (groupId <= 0 || costId <= 0 || !JobCostEditingAllowed())
         return false;
     ClientDataSet& items = *dmExtraSale->cdsCostGroupItems;
     try {
@@ -110,6 +113,7 @@ int CopyGroup(qint64 sourceGroup, qint64 targetGroup)
 {
     if (sourceGroup <= 0 || targetGroup <= 0 || sourceGroup == targetGroup)
         return 0;
+    RequireJobCostEditing();
     DbConnection& connection = dmMis->sqlConn;
     DbTransactionScope transaction(connection);
     const qint64 added = connection.execute(

@@ -9,6 +9,8 @@ class ClientDataSet;
 // (cdsCosts, cdsCostGroups, cdsCostGroupItems): numbering, saving with the
 // report module's lookups kept in step, the group copy and the guarded
 // deletion. Runs without a window; questions go through the dialog seam.
+// What changes them needs the job-costing edit right ("You are not
+// allowed"; an item the user may not add is not added).
 namespace CostCenters {
 
 // Cost centres are numbered from here; the numbers up to 1000 are the card

@@ -3,6 +3,7 @@
 #include "foundation/SelectionList.h"
 #include "foundation/Translate.h"
 #include "job_costing/ExtraSaleDm.h"
+#include "job_costing/ProjectRules.h"
 #include "ledger/AccountNumber.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
@@ -95,6 +96,7 @@ AccountChart::PlannedAccount planned(int category, int branch, qint64 job, qint6
 
 AccountChart::RunResult Generate(const Request& request)
 {
+    RequireJobCostEditing();
     const QList<Job> jobs = jobsOf(request.jobs);
     // The company's categories, in the order they are asked for.
     const int wip = category("WORK_IN_PROCESS_ACC", "work in process account");

@@ -34,7 +34,8 @@ struct Request {
     bool wipForJobOnly = true;
 };
 
-// Checks the company's categories for the jobs asked ("Go to the company
+// Needs the job-costing edit right ("You are not allowed"). Checks the
+// company's categories for the jobs asked ("Go to the company
 // record and assign a financial catagory for ..."), then inserts the
 // accounts the jobs do not have yet into dmMain->cdsAccounts, left pending:
 // first the accounts of the job alone (per category, per job), then the

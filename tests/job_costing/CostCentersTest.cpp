@@ -163,3 +163,33 @@ TEST_F(CostGroupsTest, TheCostsInNoGroupShowWhateverTheirNumber)
     CostCenters::ShowCostsInNoGroup(false);
     EXPECT_EQ(keys(costs, "COST_ID"), (QList<qint64>{1001, 1002, 1003}));
 }
+
+// Omar (level 1, no application bit) may change no cost centre or group,
+// whatever screen he comes from.
+TEST_F(CostGroupsTest, AUserWithoutTheEditRightChangesNothing)
+{
+    jc.execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = 1, APPLIC_ACCESS = 0 WHERE EMPLOYEE_ID = 2"));
+    jc.book.mis().cdsEmployees->refresh();
+    jc.book.logIn(2);
+    const QString refused = QStringLiteral("You are not allowed");
+    const auto thrown = [](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const AppError& error) {
+            return error.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(thrown([] { CostCenters::CopyGroup(1, 2); }), refused);
+    ClientDataSet& costs = *dmExtraSale->cdsCosts;
+    ASSERT_TRUE(costs.locate(QStringLiteral("COST_ID"), 1003));
+    EXPECT_EQ(thrown([&] { CostCenters::DeleteCost(costs); }), refused);
+    costs.edit();
+    F(costs, "DESCRIPTION").setAsString(QStringLiteral("Tower cranes"));
+    EXPECT_EQ(thrown([] { CostCenters::SaveCosts(); }), refused);
+    costs.cancelUpdates();
+    EXPECT_FALSE(CostCenters::AddCostToGroup(1, 1003));
+    EXPECT_EQ(groupItems(jc, 2), (QList<qint64>{1002, 1003}));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM COSTS WHERE COST_ID = 1003")).toString(), QStringLiteral("Cranes"));
+    EXPECT_EQ(groupItems(jc, 1), (QList<qint64>{1001, 1002}));
+}
