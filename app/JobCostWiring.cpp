@@ -1,5 +1,8 @@
 #include "app/JobCostWiring.h"
 
+#include "job_costing/ui/CostCenterForm.h"
+#include "job_costing/ui/CostCentersFrame.h"
+#include "job_costing/ui/JobCostAccountForm.h"
 #include "job_costing/ui/MainJobCostForm.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
 #include "job_costing/ui/ProjectsFrame.h"
@@ -8,8 +11,17 @@
 
 void WireJobCosting()
 {
+    FrameRegistry::Register<TfrCostCenters>();
     FrameRegistry::Register<TfrProjects>();
     FrameRegistry::Register<TfrProjectJobs>();
+    ModuleWindows::Register(QStringLiteral("TfmCostCenter"), [](QWidget* parent) {
+        TfmCostCenter dialog(parent);
+        dialog.exec();
+    });
+    ModuleWindows::Register(QStringLiteral("TfmJobCostAccount"), [](QWidget* parent) {
+        TfmJobCostAccount window(parent);
+        window.exec();
+    });
     ModuleWindows::Register(QStringLiteral("TfmMainJobCost"), [](QWidget* parent) {
         if (!fmMainJobCost)
             fmMainJobCost = new TfmMainJobCost(parent);

@@ -5,6 +5,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "job_costing/CostCenters.h"
 #include "ledger/CommonRefKey.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
@@ -181,7 +182,9 @@ void TdmExtraSale::setDefaults()
     // A cost centre row of a job belongs to the current job.
     cdsJobCosts->onNewRecord = [this](ClientDataSet& ds) { keyOf(cdsJobsByProject, "JOB_ID", ds); };
     KeyOnNewRecord(cdsJobs, "JOB_ID", "JOBS");
-    KeyOnNewRecord(cdsCosts, "COST_ID", "COSTS");
+    // Cost centres are numbered from 1001; a lower number is refused.
+    cdsCosts->onNewRecord = [](ClientDataSet& ds) { F(ds, "COST_ID").setAsLargeInt(CostCenters::NextNumber()); };
+    cdsCosts->beforePost = [](ClientDataSet& ds) { CostCenters::CheckNumber(F(ds, "COST_ID").asLargeInt()); };
     KeyOnNewRecord(cdsCostGroups, "COST_GROUP_ID", "COST_GROUPS");
     KeyOnNewRecord(cdsTaskByEmp, "TASK_ID", "TASKS", [this](ClientDataSet& ds) {
         F(ds, "BRANCH_ID").setValue(curEmp("BRANCH_ID"));

@@ -41,6 +41,12 @@ bool JobCostEditingAllowed()
                              F(employee, "DEPARTMENT_ID").asInteger());
 }
 
+void RequireJobCostEditing()
+{
+    if (!JobCostEditingAllowed())
+        throw AppError(TranslateMessageText(QStringLiteral("You are not allowed")));
+}
+
 bool ApplyProjectAccess(TdmExtraSale& module)
 {
     ClientDataSet& projects = *module.cdsProjects;

@@ -10,6 +10,9 @@ class TdmExtraSale;
 // bit; else when he heads his department, manages his branch, has
 // SECURITY_LEVEL above 1 or the job-costing bit (9) of APPLIC_ACCESS.
 bool JobCostEditingAllowed();
+// Raises "You are not allowed" unless JobCostEditingAllowed: the services
+// that change cost centres and job accounts check it themselves.
+void RequireJobCostEditing();
 
 // Whether the current project may be changed and closed: the user may edit
 // and the project is not closed (CLOSED below 1). Makes cdsProjects read

@@ -147,6 +147,22 @@ private:
     QHash<qint64, QVariantList> m_categoryColumns;
 };
 
+// The new-record event of a run: each new account takes the next key of a
+// block from the next-key service, a block holding at most the accounts
+// still to come (remaining, counted down by the run; the keys of skipped
+// ones stay unused).
+std::function<void(ClientDataSet&)> keysInBlocks(const qint64& remaining)
+{
+    return [&remaining, nextKey = qint64(0), blockEnd = qint64(0)](ClientDataSet& row) mutable {
+        if (nextKey == blockEnd) {
+            const qint64 size = std::clamp<qint64>(remaining + 1, 1, 1000);
+            nextKey = GetNextTableKeyBlock(dmMis->sqlConn, QStringLiteral("ACCOUNTS"), size, dmMis->LastTrans);
+            blockEnd = nextKey + size;
+        }
+        F(row, "ACCOUNT_ID").setAsLargeInt(nextKey++);
+    };
+}
+
 struct Master {
     const char* table;
     const char* key;
@@ -207,10 +223,14 @@ QList<std::pair<QString, QString>> knownReferences(ChartTable table)
 }
 
 // Columns named like a key that hold something else: the employees'
-// department and division are the branch's units, not the chart's.
+// department and division are the branch's units, not the chart's; the
+// stock documents' lines name the cost layer they drew, not a cost centre.
 bool notAReference(const QString& table, const QString& column)
 {
-    return table == QLatin1String("EMPLOYEES") && (column == QLatin1String("DEPARTMENT_ID") || column == QLatin1String("DIVISION_ID"));
+    if (table == QLatin1String("EMPLOYEES"))
+        return column == QLatin1String("DEPARTMENT_ID") || column == QLatin1String("DIVISION_ID");
+    return (table == QLatin1String("STOCK_MOVEMENT_ITEMS") || table == QLatin1String("PART_ADJUSMENT_ITEMS"))
+           && column == QLatin1String("COST_ID");
 }
 
 void reloadLookups(ChartTable table, qint64 key)
@@ -553,21 +573,11 @@ RunResult GenerateAccounts(const GenerationRequest& request, const std::function
     DuplicateCheck duplicates;
     RunResult result;
     // The keys come from the next-key service in blocks, not one request
-    // per account; a block holds at most the combinations still to come
-    // (the keys of skipped ones stay unused).
+    // per account.
     qint64 remaining = qint64(branches.size()) * request.categories.size();
     for (const int code : taken)
         remaining *= request.components[size_t(code)].size();
-    qint64 nextKey = 0;
-    qint64 blockEnd = 0;
-    ScopedHandler keys(rows.onNewRecord, [&](ClientDataSet& row) {
-        if (nextKey == blockEnd) {
-            const qint64 size = std::clamp<qint64>(remaining + 1, 1, 1000);
-            nextKey = GetNextTableKeyBlock(dmMis->sqlConn, QStringLiteral("ACCOUNTS"), size, dmMis->LastTrans);
-            blockEnd = nextKey + size;
-        }
-        F(row, "ACCOUNT_ID").setAsLargeInt(nextKey++);
-    });
+    ScopedHandler keys(rows.onNewRecord, keysInBlocks(remaining));
     for (const qint64 branch : branches) {
         for (const int category : request.categories) {
             // An odometer over the values of the components taken, the last
@@ -599,6 +609,24 @@ RunResult GenerateAccounts(const GenerationRequest& request, const std::function
                     break;
             }
         }
+    }
+    return result;
+}
+
+RunResult AppendAccounts(const QList<PlannedAccount>& planned)
+{
+    ClientDataSet& rows = accounts();
+    NewAccounts added(rows);
+    DuplicateCheck duplicates;
+    RunResult result;
+    qint64 remaining = planned.size();
+    ScopedHandler keys(rows.onNewRecord, keysInBlocks(remaining));
+    for (const PlannedAccount& account : planned) {
+        --remaining;
+        if (duplicates.duplicateOf(account.tuple, account.name) != 0)
+            ++result.skipped;
+        else
+            added.append(account.tuple, account.name, account.signature, 0, duplicates, result);
     }
     return result;
 }
@@ -641,7 +669,7 @@ std::optional<QList<TAccountLookupRow>> onlyAdded(const UpdateResult& outcome)
 }
 }
 
-int SaveAccounts()
+int SaveAccounts(int maxErrors)
 {
     ClientDataSet& rows = accounts();
     int refused = 0;
@@ -655,7 +683,7 @@ int SaveAccounts()
         // Through the provider, which tells the rows it wrote: the log is
         // not read a second time for them, nor the account list whole.
         UpdateResult outcome;
-        refused = findProvider(*dmMain, QStringLiteral("dspAccounts"))->applyUpdates(rows, -1, outcome);
+        refused = findProvider(*dmMain, QStringLiteral("dspAccounts"))->applyUpdates(rows, maxErrors, outcome);
         added = onlyAdded(outcome);
         listed = added && appendAddedRows(*dmMain->cdsGlAccounts, QStringLiteral("ACCOUNT_ID"), rows, outcome);
     }
@@ -784,10 +812,14 @@ RunResult DuplicateCategoryAccounts(int source, int target)
 
 QList<Usage> WhereUsed(ChartTable table, const QVariant& key)
 {
-    DbConnection& connection = dmMis->sqlConn;
     const Master master = masterOf(table);
-    const QString masterTable = QString::fromLatin1(master.table);
-    const QString keyColumn = QString::fromLatin1(master.key);
+    return WhereUsed(QString::fromLatin1(master.table), QString::fromLatin1(master.key), key, knownReferences(table));
+}
+
+QList<Usage> WhereUsed(const QString& masterTable, const QString& keyColumn, const QVariant& key,
+                       const QList<std::pair<QString, QString>>& known)
+{
+    DbConnection& connection = dmMis->sqlConn;
     QList<std::pair<QString, QString>> references;
     QSet<QString> seen;
     const auto take = [&](const QString& t, const QString& c) {
@@ -819,7 +851,7 @@ QList<Usage> WhereUsed(ChartTable table, const QVariant& key)
         take(named.value(0).toString(), keyColumn);
     // The known columns under other names, when the book has them.
     DbQuery exists(connection, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T AND RDB$FIELD_NAME = :C"));
-    for (const auto& [t, c] : knownReferences(table)) {
+    for (const auto& [t, c] : known) {
         exists.setParam(QStringLiteral("T"), t);
         exists.setParam(QStringLiteral("C"), c);
         exists.open();

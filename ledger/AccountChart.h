@@ -174,11 +174,24 @@ void CheckComponentSelection(const GenerationRequest& request);
 // every tenth account.
 RunResult GenerateAccounts(const GenerationRequest& request, const std::function<void(int)>& progress = {});
 
+// An account a caller has worked out whole: its tuple, number and
+// structure (ACCOUNT_SIGNATURE).
+struct PlannedAccount {
+    Tuple tuple;
+    QString name;
+    QString signature;
+};
+// The planned accounts inserted into dmMain->cdsAccounts in order and left
+// pending, their keys taken in blocks; one whose tuple or number an
+// account has (or one this call added) is skipped.
+RunResult AppendAccounts(const QList<PlannedAccount>& planned);
+
 // Applies the pending rows of dmMain->cdsAccounts (each refused row goes
 // to the dataset's reconcile handling, the others are saved), then
 // refreshes cdsGlAccounts and the account lookups. Returns the refused
-// count.
-int SaveAccounts();
+// count. With maxErrors 0 the rows are written all or none: one refused
+// row leaves every row unwritten and pending.
+int SaveAccounts(int maxErrors = -1);
 // Drops what is pending in dmMain->cdsAccounts.
 void DropAccounts();
 
@@ -217,6 +230,11 @@ struct Usage {
 // key, the columns of other tables named like its key, and the known
 // columns that hold such keys under other names (those the book has).
 QList<Usage> WhereUsed(ChartTable table, const QVariant& key);
+// The same for a row of any master table: the foreign keys to its key
+// column, the columns named like it, and the known columns given (table,
+// column) that hold its key under other names, those the book has.
+QList<Usage> WhereUsed(const QString& masterTable, const QString& keyColumn, const QVariant& key,
+                       const QList<std::pair<QString, QString>>& known = {});
 // One line per use: "TABLE.COLUMN: n".
 QString UsageText(const QList<Usage>& uses);
 

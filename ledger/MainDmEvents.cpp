@@ -537,7 +537,7 @@ void TdmMain::cdsCardCostsAfterOpen(ClientDataSet& DataSet)
     if (!DataSet.isEmpty())
         return;
     try {
-        dmMis->sqlConn.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('COSTS', 1000)"));
+        dmMis->sqlConn.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('COSTS', 1001)"));
     } catch (const AppError&) {
         Dialogs::instance().showMessage(DialogKind::Message, {},
                                         TranslateMessageText(QStringLiteral("Credit Card Costs are initilized")));

@@ -132,6 +132,10 @@ qint64 TdmMain::ConvertFinancialToAnAccount(int FinancialId, int Requester, int 
         fund = AccFundId;
 
     QString text = financialCriterion(FinancialId) + QStringLiteral(" AND BRANCH_ID = %1").arg(branch);
+    // A job's own accounts never stand for the category of a request
+    // without a job.
+    if (AccJobId <= 0)
+        text += QStringLiteral(" AND (JOB_ID IS NULL OR JOB_ID = 0)");
     int count = filter.apply(text);
     const qint64 userFund = dmMis->cdsCurEmp->active() && !dmMis->cdsCurEmp->isEmpty()
                                 ? dmMis->cdsCurEmp->fieldByName(QStringLiteral("FUND_ID")).asLargeInt()

@@ -1802,6 +1802,11 @@ CREATE TABLE AUDIT_LOG (
     CONSTRAINT PK_AUDIT_LOG PRIMARY KEY (AUDIT_ID)
 );
 
+11460:
+-- Cost centres are numbered from 1001 (the numbers up to 1000 are the card
+-- currencies' costs): a counter left below 1001 is raised.
+UPDATE KEYS SET NEW_KEY = 1001 WHERE TABLE_NAME = 'COSTS' AND COALESCE(NEW_KEY, 0) < 1001;
+
 11500:
 -- A card's number is kept as its last four digits: the company cards'
 -- numbers, and the card payments' references, which show them masked.

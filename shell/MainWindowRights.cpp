@@ -93,6 +93,7 @@ const QList<Entry> Entries = {
     {"actMatOrder", Bits(App(9)), JobCosting},
     {"actJobTimeSheetEdt", Bits(App(9)), JobCosting},
     {"actCostCenter", Bits(App(9)), JobCosting},
+    {"actJobAccDesign", Bits(App(9)), JobCosting},
 };
 
 const Entry* find(const QString& action)

@@ -66,6 +66,29 @@ bool Pending(const ClientDataSet& dataSet)
            && (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert || dataSet.changeCount() > 0);
 }
 
+void FillBox(QComboBox* box, ClientDataSet* rows, const char* key)
+{
+    box->clear();
+    if (!rows || !rows->active())
+        return;
+    const Bookmark at = rows->bookmark();
+    for (rows->first(); !rows->eof(); rows->next())
+        box->addItem(F(*rows, "DESCRIPTION").asString(), F(*rows, key).asLargeInt());
+    if (rows->bookmarkValid(at))
+        rows->gotoBookmark(at);
+    box->setCurrentIndex(-1);
+}
+
+void DropChanges(ClientDataSet& dataSet)
+{
+    if (!dataSet.active())
+        return;
+    if (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert)
+        dataSet.cancel();
+    if (dataSet.changeCount() > 0)
+        dataSet.cancelUpdates();
+}
+
 bool OkToClose(ClientDataSet& dataSet, const std::function<bool()>& save, const std::function<void()>& drop)
 {
     if (!dataSet.active())

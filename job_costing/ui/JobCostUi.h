@@ -26,8 +26,15 @@ struct Column {
 };
 DBGrid* Grid(QWidget* parent, DataSource* source, const char* name, std::initializer_list<Column> columns, bool readOnly);
 
+// The box lists the DESCRIPTION of each row of rows (an open dataset;
+// none else), the row's key field as the item's data; the dataset's
+// current row stays, and no item is chosen.
+void FillBox(QComboBox* box, ClientDataSet* rows, const char* key);
+
 // Whether the dataset is being edited or holds unsaved changes.
 bool Pending(const ClientDataSet& dataSet);
+// Cancels the pending edit and drops the unsaved changes of an open dataset.
+void DropChanges(ClientDataSet& dataSet);
 
 // Before a frame goes: a pending edit is posted (a refusal is shown and
 // "Do you want to cancel modificatio?" asked: No keeps the frame); then

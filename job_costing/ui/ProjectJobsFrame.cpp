@@ -6,6 +6,7 @@
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/JobClosing.h"
 #include "job_costing/ProjectRules.h"
+#include "job_costing/ui/CostCenterForm.h"
 #include "job_costing/ui/JobCostUi.h"
 #include "job_costing/ui/ProjectsForm.h"
 #include "ledger/MasterDetailSave.h"
@@ -208,7 +209,7 @@ QWidget* TfrProjectJobs::makeEditPage()
     auto* accounts = new QGroupBox(QStringLiteral("JOB CREATED ACCOUNTS"), page);
     accounts->setObjectName(QStringLiteral("pnlJobAccounts"));
     grdJobCosts = JobCostUi::Grid(accounts, dsJobCosts, "grdJobCosts",
-                                  {{"Cost", "Cost"}, {"HOURS_ESTIMATE", "Hour Estimate"}, {"HOURS_COST_ESTIMATE", "Hour cost Est."},
+                                  {{"Cost", "Cost"}, {"COST_ID", "Cost Id"}, {"HOURS_ESTIMATE", "Hour Estimate"}, {"HOURS_COST_ESTIMATE", "Hour cost Est."},
                                    {"COST_ESTIMATE", "Cost estimate"}, {"MATERIAL_COST", "Material cost"}, {"LABOR_COST", "Labour cost"}},
                                   false);
     // The costs of a new job need its key: entering them posts the job.
@@ -249,6 +250,14 @@ QWidget* TfrProjectJobs::makeEditPage()
         showCostsOfGroup(field && field->fieldName() == QLatin1String("Cost"));
     };
     grdJobCosts->onExit = [this](DBGrid&) { showCostsOfGroup(false); };
+    // The cost centres and groups, from the cost column.
+    grdJobCosts->onDblClick = [this](DBGrid& grid) {
+        const Field* field = grid.selectedField();
+        if (!field || field->fieldName() != QLatin1String("Cost"))
+            return;
+        TfmCostCenter dialog(this);
+        dialog.exec();
+    };
     auto* accountsLayout = new QVBoxLayout(accounts);
     accountsLayout->addLayout(groupRow);
     accountsLayout->addWidget(grdJobCosts);

@@ -2,8 +2,11 @@
 
 #include "foundation/Translate.h"
 #include "job_costing/ExtraSaleDm.h"
+#include "job_costing/JobAccounts.h"
 #include "job_costing/ProjectRules.h"
+#include "job_costing/ui/GenJobCostAccForm.h"
 #include "job_costing/ui/JobCostUi.h"
+#include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
@@ -201,9 +204,10 @@ void TfrProjects::makeButtons()
     btnClose = JobCostUi::Button(pnlList, "btnClose", "Close");
     btnNew = JobCostUi::Button(pnlList, "btnNew", "&New");
     btnEdit = JobCostUi::Button(pnlList, "btnEdit", "&Edit");
+    btnJobAccounts = JobCostUi::Button(pnlList, "btnJobAccounts", "Create general job accounts");
     auto* list = new QHBoxLayout(pnlList);
     list->addStretch();
-    for (QPushButton* each : {btnClose, btnNew, btnEdit})
+    for (QPushButton* each : {btnClose, btnNew, btnEdit, btnJobAccounts})
         list->addWidget(each);
     pnlEdit = new QWidget(this);
     pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
@@ -218,10 +222,35 @@ void TfrProjects::makeButtons()
     connect(btnClose, &QPushButton::clicked, this, [this] { postFrameMessage(window(), HANDLE_FRAME_COMMAND, 1); });
     connect(btnNew, &QPushButton::clicked, this, &TfrProjects::btnNewClick);
     connect(btnEdit, &QPushButton::clicked, this, &TfrProjects::btnEditClick);
+    connect(btnJobAccounts, &QPushButton::clicked, this, &TfrProjects::btnJobAccountsClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfrProjects::btnDeleteClick);
     connect(btnUpdate, &QPushButton::clicked, this, &TfrProjects::btnUpdateClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrProjects::btnCancelClick);
     connect(btnCloseProject, &QPushButton::clicked, this, &TfrProjects::btnCloseProjectClick);
+}
+
+// Each job of the project with cost centres in the generation dialog, the
+// job and its cost centres ticked; the account lists read again after.
+void TfrProjects::btnJobAccountsClick()
+{
+    ClientDataSet& list = projects();
+    if (!list.hasRows())
+        return;
+    const qint64 project = F(list, "PROJECT_ID").asLargeInt();
+    const int branch = F(list, "BRANCH_ID").asInteger();
+    runFormAction([&] {
+        for (const qint64 job : JobAccounts::JobsWithCostCentres(project)) {
+            JobAccounts::SelectJobAndItsCostCentres(job);
+            TfmGenJobCostAcc dialog(this);
+            dialog.BranchNo = branch;
+            dialog.exec();
+        }
+        JobAccounts::ClearSelections();
+        if (dmReport)
+            dmReport->UpdateJcAccountLookup();
+        if (dmMain->cdsGlAccounts->active())
+            dmMain->cdsGlAccounts->refresh();
+    });
 }
 
 void TfrProjects::pageChanged(int index)

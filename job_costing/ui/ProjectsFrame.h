@@ -39,6 +39,7 @@ public:
     QPushButton* btnClose;
     QPushButton* btnNew;
     QPushButton* btnEdit;
+    QPushButton* btnJobAccounts;
     QPushButton* btnDelete;
     QPushButton* btnUpdate;
     QPushButton* btnCancel;
@@ -54,6 +55,8 @@ public:
     Q_INVOKABLE bool OkToClose();
     void btnNewClick();
     void btnEditClick();
+    // "Create general job accounts".
+    void btnJobAccountsClick();
     bool btnUpdateClick();
     void btnCancelClick();
     void btnDeleteClick();

@@ -85,7 +85,6 @@ int TfmAccSearch::Select(ClientDataSet& aCds, const QString& TblInfo, DataSource
     const RecordSearch::TTblInfo info = RecordSearch::ParseTblInfo(TblInfo);
     TableName = info.TableName;
     TxtSrchFieldName = info.TxtSrchFieldName;
-    m_accounts->setDataSet(&list);
     m_choosing = true;
     setList(&aCds);
     edKeyChange();
@@ -94,6 +93,9 @@ int TfmAccSearch::Select(ClientDataSet& aCds, const QString& TblInfo, DataSource
     if (comSearchField->isEnabled())
         comSearchField->setCurrentIndex(comSearchField->findData(QStringLiteral("DESCRIPTION")));
     DataSourceDataChange();
+    // Shown once filtered to the category: the columns take the widths of
+    // the category's accounts, not of every account's.
+    m_accounts->setDataSet(&list);
     DBGrid1->setFocus();
     return exec() == QDialog::Accepted ? 1 : 2;
 }

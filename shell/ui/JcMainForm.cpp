@@ -199,6 +199,7 @@ void TfmJcMain::buildActions()
         {"actMatOrder", {"&Store material request", "TfmMaterialRequisition"}},
         {"actJobTimeSheetEdt", {"&Job Time Recording", "TfmTimeSheetHours"}},
         {"actCostCenter", {"&Cost Centers", "TfmCostCenter"}},
+        {"actJobAccDesign", {"Job account &design", "TfmJobCostAccount"}},
         {"actMainPayroll", {"P&ayroll Portal", "TfmMainPayroll"}},
         {"actPayPeriods", {"&Pay Periods", "TfmPayrollChecks"}},
         {"actPayMasterSetup", {"&Payroll Master Setup", "TfmPayrollMasters"}},
@@ -307,7 +308,7 @@ void TfmJcMain::buildMenus()
     add(jobCosting, {"actProjJobs"});
     QMenu* materials = jobCosting->addMenu(QStringLiteral("&Materials"));
     add(materials, {"acNewPart", "actEditPart", "actPartSupply"});
-    add(jobCosting, {"actWorkSite", "actMatRequest", "actMatOrder", nullptr, "actJobTimeSheetEdt", "actCostCenter"});
+    add(jobCosting, {"actWorkSite", "actMatRequest", "actMatOrder", nullptr, "actJobTimeSheetEdt", "actCostCenter", "actJobAccDesign"});
     QMenu* payroll = applications->addMenu(QStringLiteral("P&ayroll"));
     add(payroll, {"actMainPayroll", "actEmployees", nullptr, "actEmpTimeSheet", "actLeaveReq", nullptr, "actPayPeriods"});
     QMenu* payrollSetup = payroll->addMenu(QStringLiteral("Set&up"));

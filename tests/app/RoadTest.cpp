@@ -1297,6 +1297,80 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, JobCostingRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- Cost centres and the job accounts of a project.
+
+class JobAccountsRoad : public ::testing::TestWithParam<Language> {};
+
+// The job-cost portal: Cost centers, New, a name typed in the cost grid,
+// Update (the sample's next cost centre, 1004); Projects, a new project;
+// Project jobs, its job with the new cost centre's number on a new
+// job-cost line, Update; Projects, the project, "Create
+// general job accounts", Generate, Yes to "Save the changes?". The book
+// holds the cost centre from 1001 up, and the job's work-in-process, sale
+// and cost-of-sale accounts (a product project's categories) numbered from
+// the job, and its work-in-process account of the cost centre.
+TEST_P(JobAccountsRoad, ACostCentreAndTheAccountsOfANewJobAreMadeInThePortal)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Job costing"));
+    road.click(QStringLiteral("Job Cost Portal"));
+    road.waitWindow(QStringLiteral("fmMainJobCost"));
+    road.click(QStringLiteral("Cost centers"));
+    road.click(QStringLiteral("New"));
+    road.clickCell(QStringLiteral("grdCenters"), 0, QStringLiteral("Description"));
+    road.type(QStringLiteral("Road cost"));
+    road.press(QStringLiteral("Return"));
+    road.click(QStringLiteral("Update"));
+    road.see(QStringLiteral("grdCenters"), QStringLiteral("costs"));
+    road.click(QStringLiteral("Projects"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road project"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Project jobs"));
+    road.clickItem(QStringLiteral("Road project"));
+    road.click(QStringLiteral("New Job"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road job"));
+    road.clickInto(QStringLiteral("grdJobCosts"));
+    road.press(QStringLiteral("Ins"));
+    road.clickCell(QStringLiteral("grdJobCosts"), 0, QStringLiteral("Cost Id"));
+    road.type(QStringLiteral("1004"));
+    road.press(QStringLiteral("Return"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Projects"));
+    road.clickItem(QStringLiteral("Road project"));
+    road.click(QStringLiteral("Create general job accounts"));
+    road.waitWindow(QStringLiteral("fmGenJobCostAcc"));
+    road.click(QStringLiteral("Generate"));
+    road.expect(QStringLiteral("Save the changes?"));
+    road.click(QStringLiteral("Yes"));
+    road.waitWindow(QStringLiteral("fmMainJobCost"));
+    road.click(QStringLiteral("exit"));
+    road.click(QStringLiteral("exit"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> cost = road.bookRows(QStringLiteral("SELECT COST_ID FROM COSTS WHERE DESCRIPTION = 'Road cost'"));
+    ASSERT_EQ(cost.size(), 1);
+    EXPECT_EQ(cost[0][0], QStringLiteral("1004"));
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("costs")))
+        listed = listed || row.contains(QStringLiteral("Road cost"));
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("costs")));
+    const QList<QStringList> job = road.bookRows(QStringLiteral(
+        "SELECT J.JOB_ID, P.BRANCH_ID FROM JOBS J JOIN PROJECTS P ON P.PROJECT_ID = J.PROJECT_ID WHERE J.DESCRIPTION = 'Road job'"));
+    ASSERT_EQ(job.size(), 1);
+    const QString prefix = QStringLiteral("-%1-%2").arg(job[0][1].toInt(), 2, 10, QLatin1Char('0')).arg(job[0][0].toInt(), 2, 10, QLatin1Char('0'));
+    const QList<QStringList> accounts = road.bookRows(
+        QStringLiteral("SELECT ACCOUNT_NAME, ACCOUNT_SIGNATURE FROM ACCOUNTS WHERE JOB_ID = %1 ORDER BY ACCOUNT_ID").arg(job[0][0]));
+    EXPECT_EQ(Road::joined(accounts), QStringLiteral("1350%1 40000\n3100%1 40000\n4100%1 40000\n1350%1-%2 45000")
+                                          .arg(prefix, cost[0][0])
+                                          .toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, JobAccountsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 // ---- Buying a currency from the currency's record.
 
 class CurrencyPurchaseRoad : public ::testing::TestWithParam<Language> {};

@@ -5,8 +5,12 @@
 #include "foundation/Globals.h"
 #include "foundation/ui/SelectRecordForm.h"
 #include "job_costing/ExtraSaleDm.h"
+#include "ledger/AccountChart.h"
 #include "ledger/MainDm.h"
+#include "job_costing/ui/CostCenterForm.h"
+#include "job_costing/ui/CostCentersFrame.h"
 #include "job_costing/ui/DockMainJobCostForm.h"
+#include "job_costing/ui/GenJobCostAccForm.h"
 #include "job_costing/ui/MainJobCostForm.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
 #include "job_costing/ui/ProjectsForm.h"
@@ -51,6 +55,7 @@ protected:
         jc.module().LoadExpTypes();
         FrameRegistry::Register<TfrProjects>();
         FrameRegistry::Register<TfrProjectJobs>();
+        FrameRegistry::Register<TfrCostCenters>();
         FrameRegistry::Register<TfrCompanyWideConfig>(
             [](QWidget* frame) { return static_cast<TfrCompanyWideConfig*>(frame)->OkToClose(false) != 2; });
         window = std::make_unique<TfmMainJobCost>();
@@ -59,7 +64,7 @@ protected:
     {
         window.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const char* name : {"TfrProjects", "TfrProjectJobs", "TfrCompanyWideConfig"})
+        for (const char* name : {"TfrProjects", "TfrProjectJobs", "TfrCostCenters", "TfrCompanyWideConfig"})
             FrameRegistry::Unregister(QString::fromLatin1(name));
         dmReport = nullptr;
     }
@@ -277,6 +282,7 @@ TEST_F(JobCostWindow, ANewProjectAndJobInBothLanguages)
         EXPECT_EQ(window->layoutDirection(), direction);
         EXPECT_EQ(window->DockForm->layoutDirection(), direction);
         EXPECT_EQ(writesArabic(window->DockForm->Button(2)->text()), arabic);
+        EXPECT_EQ(writesArabic(window->windowTitle()), arabic) << window->windowTitle().toStdString();
 
         // Projects, New, Update.
         click(2);
@@ -526,4 +532,145 @@ TEST_F(JobCostWindow, TheEmployeeBoxShowsHisProjectsAndTheirJobs)
     EXPECT_EQ(F(jobs, "JOB_ID").asLargeInt(), 20);
     QTest::keyClick(frame.cbEmployee, Qt::Key_Delete);
     EXPECT_EQ(frame.grdProjects->tableModel()->rowCount(), 2);
+}
+
+namespace {
+// The product categories of the company, for the accounts of job 10 of the
+// product project "Tower".
+void productCategories(JobCostingBook& jc)
+{
+    jc.book.addCategory(1300, QStringLiteral("Product inventory"), 1);
+    jc.book.addCategory(4200, QStringLiteral("Product sales"), 4);
+    jc.book.addCategory(5200, QStringLiteral("Product cost of sales"), 5);
+    jc.execute(QStringLiteral("UPDATE COMPANY SET PROD_PART_INVENTORY_ACC = 1300, PROD_PART_SALE_ACC = 4200,"
+                              " PROD_PART_SALE_COST_ACC = 5200"));
+    jc.book.mis().cdsCompany->refresh();
+    dmMain->cdsFinancial->refresh();
+}
+
+// Clicks Generate in the generation dialog once it shows.
+void generateWhenShown(QObject* context)
+{
+    QTimer::singleShot(0, context, [] {
+        auto* dialog = qobject_cast<TfmGenJobCostAcc*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->edJobSel->text(), QStringLiteral("1"));
+        EXPECT_EQ(dialog->edCostSel->text(), QStringLiteral("1"));
+        QTest::mouseClick(dialog->btnGenerate, Qt::LeftButton);
+    });
+}
+}
+
+// "Create general job accounts" on the project: the dialog of its one job
+// with its cost centre, Generate; Yes to "Save the changes?" stores the
+// job's accounts, No leaves the accounts as they were.
+TEST_F(JobCostWindow, TheProjectsJobAccountsAreCreatedOnYesOnly)
+{
+    productCategories(jc);
+    window->show();
+    click(2);
+    auto& projects = frame<TfrProjects>();
+    ASSERT_TRUE(dmExtraSale->cdsProjects->locate(QStringLiteral("PROJECT_ID"), 1));
+    const QString accounts = QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS");
+    const int before = jc.value(accounts).toInt();
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Save the changes?"), DialogAnswer::No}});
+        generateWhenShown(window.get());
+        QTest::mouseClick(projects.btnJobAccounts, Qt::LeftButton);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(jc.value(accounts).toInt(), before);
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Save the changes?"), DialogAnswer::Yes}});
+        generateWhenShown(window.get());
+        QTest::mouseClick(projects.btnJobAccounts, Qt::LeftButton);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(jc.value(accounts).toInt(), before + 4);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT ACCOUNT_SIGNATURE FROM ACCOUNTS WHERE ACCOUNT_NAME = '1400-01-10-1001'")).toString(),
+              QStringLiteral("45000"));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE JOB_ID = 10 AND FINANCIAL_ID IN (4200, 5200)")).toInt(), 2);
+    // The job's cost centres are not left ticked for a later generation.
+    EXPECT_TRUE(AccountChart::TickedKeys(dmExtraSale->cdsJobSelect).isEmpty());
+    EXPECT_TRUE(AccountChart::TickedKeys(dmExtraSale->cdsCostSelect).isEmpty());
+}
+
+// The cost groups dialog: a new cost centre's name typed and ended with
+// Return stays in the dialog; Update saves it and closes.
+TEST_F(JobCostWindow, ReturnEndsACellOfTheCostGroupsDialogWithoutClosingIt)
+{
+    TfmCostCenter dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    // Clicked as the mouse does: the button takes the focus first.
+    dialog.btnNew->setFocus();
+    QTest::mouseClick(dialog.btnNew, Qt::LeftButton);
+    const QModelIndex cell = dialog.grdCosts->model()->index(dialog.grdCosts->model()->rowCount() - 1, 1);
+    QTest::mouseClick(dialog.grdCosts->viewport(), Qt::LeftButton, {}, dialog.grdCosts->visualRect(cell).center());
+    for (const QChar letter : QStringLiteral("Pumps"))
+        QTest::keyClick(QApplication::focusWidget(), letter.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible());
+    ScopedDialogScript none;
+    QTest::mouseClick(dialog.btnUpdate, Qt::LeftButton);
+    none->verifyFinished();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM COSTS WHERE COST_ID = 1002")).toString(), QStringLiteral("Pumps"));
+}
+
+// Cost centres (command 1) in both languages: New, a name typed in the
+// cost grid, Update: the cost centre 1002 is stored and listed; a group
+// made the same way takes it with "Add selected cost to the cost group ".
+TEST_F(JobCostWindow, ACostCentreAndItsGroupAreEnteredInTheFrame)
+{
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic);
+        FoundationTestHome& home = jc.book.fixture.home().home;
+        if (arabic)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        const auto english = qScopeGuard([&] {
+            if (arabic)
+                home.endTranslation();
+        });
+        window = std::make_unique<TfmMainJobCost>();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        click(1);
+        auto& centres = frame<TfrCostCenters>();
+        EXPECT_EQ(centres.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        EXPECT_EQ(writesArabic(centres.btnNew->text()), arabic);
+        const qint64 expected = arabic ? 1003 : 1002;
+        ScopedDialogScript none;
+        const auto typeName = [&](DBGrid* grid, const QString& name) {
+            grid->setFocus();
+            QTest::mouseClick(centres.btnNew, Qt::LeftButton);
+            grid->setFocus();
+            grid->setSelectedIndex(1);
+            // Typed where the focus is: the grid, then the cell's editor.
+            for (const QChar letter : name)
+                QTest::keyClick(QApplication::focusWidget(), letter.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::mouseClick(centres.btnUpdate, Qt::LeftButton);
+        };
+        typeName(centres.grdCenters, QStringLiteral("Pumps"));
+        EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM COSTS WHERE COST_ID = %1").arg(expected)).toString(),
+                  QStringLiteral("Pumps"));
+        typeName(centres.grdGroups, QStringLiteral("Mechanical"));
+        none->verifyFinished();
+        const qint64 group = jc.value(QStringLiteral("SELECT MAX(COST_GROUP_ID) FROM COST_GROUPS")).toLongLong();
+        EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM COST_GROUPS WHERE COST_GROUP_ID = %1").arg(group)).toString(),
+                  QStringLiteral("Mechanical"));
+        ASSERT_TRUE(dmExtraSale->cdsCosts->locate(QStringLiteral("COST_ID"), expected));
+        QTest::mouseClick(centres.Button1, Qt::LeftButton);
+        EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM COST_GROUP_ITEMS WHERE GROUP_ID = %1 AND COST_ID = %2")
+                               .arg(group)
+                               .arg(expected))
+                      .toInt(),
+                  1);
+        click(20);
+        click(20);
+    }
 }

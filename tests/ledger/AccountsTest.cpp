@@ -74,6 +74,19 @@ TEST_F(Accounts, AmongSeveralAccountsTheOneWithoutJobCostOrFundIsPreferred)
     script->verifyFinished();
 }
 
+// The category's account of the branch beside the job accounts of the
+// category: a request without a job (Omar's, of department 2) finds it.
+TEST_F(Accounts, AJobsAccountsNeverStandForTheirCategory)
+{
+    book.addCategory(1400, QStringLiteral("Work in process"), 1);
+    const qint64 plain = book.addAccount(1400, 1);
+    book.addAccount(1400, 1, {}, {}, {}, 7);
+    book.addAccount(1400, 1, {}, {}, {}, 7, 1001);
+    book.createLedger();
+    EXPECT_EQ(resolve(1400, 2, -1, -1, -1, -1, -1, -1), plain);
+    EXPECT_EQ(resolve(1400, 0, 1, -1), plain);
+}
+
 TEST_F(Accounts, AccountsAlikeAGivenOne)
 {
     const qint64 travelDep3 = book.addAccount(4210, 1, 3);

@@ -41,10 +41,10 @@ TEST(LedgerModule, AManagerGetsEveryApplicationsTables)
                                 dm.cdsStockMovItems, dm.cdsCardStatements, dm.cdsCardCosts, dm.cdsFiscalYears})
         EXPECT_TRUE(open->active()) << open->objectName().toStdString();
     // The first opening seeds one exchange-rate row per ISO currency and
-    // the card-currency costs below 1001.
+    // the card-currency costs below 1001; cost centres follow from 1001.
     EXPECT_GT(dm.cdsXchngRates->recordCount(), 150);
     EXPECT_TRUE(dm.cdsCardCosts->locate(QStringLiteral("COST_ID"), 682));
-    EXPECT_EQ(book.value(QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'COSTS'")).toInt(), 1000);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'COSTS'")).toInt(), 1001);
 }
 
 // A manager's login reads none of the branch's vouchers: the voucher list

@@ -481,3 +481,26 @@ TEST(UpdateScriptOfOlderBooks, CardNumbersAreKeptAsTheirLastFourDigits)
                   .toString(),
               QStringLiteral("**** 4321|TRF-2024-000123|**** 9876"));
 }
+
+// Books whose cost-centre counter stood below 1001 (the card currencies'
+// costs hold the numbers up to 1000): the update raises it to 1001 and
+// leaves a higher one as it is.
+TEST(UpdateScriptOfOlderBooks, TheCostCentreCounterIsRaisedTo1001)
+{
+    for (const auto& [before, after] : {std::pair{1000, 1001}, {1, 1001}, {1500, 1500}}) {
+        SCOPED_TRACE(before);
+        MisDmOnDatabase book(TestDatabase::Where::Embedded, [&, before = before](DbConnection& connection) {
+            buildFromSchemaScripts(connection, 190, QString());
+            connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('FIREBIRD', 11440)"));
+            connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('COSTS', :KEY)"),
+                               {{QStringLiteral("KEY"), before}});
+        });
+        QFile::remove(DatabaseUpdateScriptFile());
+        ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/FireBirdChngs.Sql"),
+                                DatabaseUpdateScriptFile()));
+        ScopedDialogScript script({{DialogKind::YesNoCancel, BackupQuestion, DialogAnswer::No}});
+        EXPECT_TRUE(RunDatabaseUpdateScript(book.dm()));
+        script->verifyFinished();
+        EXPECT_EQ(readValue(book.dm().sqlConn, QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'COSTS'")).toInt(), after);
+    }
+}

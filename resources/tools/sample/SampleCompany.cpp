@@ -3,6 +3,7 @@
 #include "banking/BankReconcile.h"
 #include "foundation/Translate.h"
 #include "general_ledger/PeriodClosing.h"
+#include "job_costing/JobAccounts.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
@@ -138,6 +139,7 @@ public:
         SampleModules modules(Branches[0].manager);
         m_modules = &modules;
         linkCompanyCurrency();
+        makeJobAccounts();
         try {
             runYear();
             reconcileFirstMonth();
@@ -227,6 +229,20 @@ private:
         }
         if (rates.applyUpdates(0) > 0)
             throw AppError(QStringLiteral("The company currencies' rates were not saved"));
+    }
+
+    // The sample jobs' accounts, as "Create general job accounts" makes them
+    // on their project: each job's work-in-process, sale and cost-of-sale
+    // accounts and its work in process per cost centre, in the project's
+    // branch.
+    static void makeJobAccounts()
+    {
+        QList<qint64> jobs;
+        DbQuery rows(dmMis->sqlConn, QStringLiteral("SELECT JOB_ID FROM JOBS ORDER BY JOB_ID"));
+        for (rows.open(); !rows.eof(); rows.next())
+            jobs.append(rows.value(0).toLongLong());
+        JobAccounts::Generate({-1, jobs, {}, true});
+        JobAccounts::Save();
     }
 
     int& held(const Branch& branch, qint64 part) { return m_stock[branch.store][part]; }
