@@ -281,6 +281,8 @@ void TdmExtraSale::makeLookups()
         lookup(documents, "Status", "POSTED", list(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
     }
     lookup(cdsMatReqByJob, "store", "STORE_ID", list(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
+    lookup(cdsMatReqItems, "Description", "PART_ID", list(&TdmReport::cdsPartLu), "PART_ID", "DESCRIPTION");
+    lookup(cdsMatReqItems, "CostCenter", "COST_ID", cdsCosts, "COST_ID", "DESCRIPTION");
     lookup(cdsCashCustInv, "Warehouse", "STORE_ID", list(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
     lookup(cdsCashCustInv, "Customer", "CUSTOMER_ID", list(&TdmReport::cdsCustLu), "CUSTOMER_ID", "NAME");
     lookup(cdsTellerShifts, "Employee", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
