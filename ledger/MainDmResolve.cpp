@@ -133,6 +133,19 @@ qint64 TdmMain::ConvertFinancialToAnAccount(int FinancialId, int Requester, int 
 
     QString text = financialCriterion(FinancialId) + QStringLiteral(" AND BRANCH_ID = %1").arg(branch);
     int count = filter.apply(text);
+    // No job asked for: the branch's job accounts of the category (the
+    // work in process of each job) are left out while another remains, so
+    // that they never hide it when the department or division is narrowed.
+    if (count > 1 && AccJobId <= 0) {
+        const QString withoutJobs = text + QStringLiteral(" AND JOB_ID IS NULL");
+        const int left = filter.apply(withoutJobs);
+        if (left > 0) {
+            text = withoutJobs;
+            count = left;
+        } else {
+            count = filter.apply(text);
+        }
+    }
     const qint64 userFund = dmMis->cdsCurEmp->active() && !dmMis->cdsCurEmp->isEmpty()
                                 ? dmMis->cdsCurEmp->fieldByName(QStringLiteral("FUND_ID")).asLargeInt()
                                 : 0;
