@@ -12,6 +12,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbQuery.h"
+#include "platform/report/ReportDataConnection.h"
 #include "sales/SalesDm.h"
 #include "shell/ShellRights.h"
 #include "startup/MisDm.h"
@@ -112,6 +113,7 @@ TdmExtraSale::TdmExtraSale(QObject* parent) : DataModule(QStringLiteral("dmExtra
         if (table->provider())
             MakeFieldLabelsReadable(*table);
     RegisterJobCostingDataSets(cdsProjects, cdsJobs, cdsCosts);
+    new ReportDataConnection(QStringLiteral("rdcMatReqItems"), cdsMatReqItems, false, this);
     AccountChart::RegisterJobCostingSelections(cdsJobSelect, cdsCostSelect, cdsJobsByProject);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbQuery.h"
+#include "sales/ReceivableLists.h"
 #include "sales/SettlementSave.h"
 #include "startup/MisDm.h"
 
@@ -78,4 +79,16 @@ void DeleteMatRequest(ClientDataSet& Header, ClientDataSet& Items)
     postPending(Items);
     TStockDocumentSave save(Header, Items, TStockDocumentSave::RequestStores());
     DeleteUnpostedDocument(Header, Items, [&save] { save.ParentDeltaCallback(); }, [&save] { save.ChildDeltaCallback(); });
+}
+
+ReceivableLists::TDocumentMail PlanMatRequestMail(const ClientDataSet& Header)
+{
+    DbQuery project(dmMis->sqlConn, QStringLiteral("SELECT P.PROJECT_ID, C.EMAIL FROM JOBS J JOIN PROJECTS P ON P.PROJECT_ID = J.PROJECT_ID"
+                                                   " LEFT JOIN CUSTOMERS C ON C.CUSTOMER_ID = P.CUSTOMER_ID WHERE J.JOB_ID = :JOB"));
+    project.setParam(QStringLiteral("JOB"), F(Header, "JOB_ID").asLargeInt());
+    project.open();
+    if (project.eof())
+        fail("The materail request was not found");
+    return ReceivableLists::PlanCustomerMail(
+        project.value(1).toString(), TranslateMessageText(QStringLiteral("MATERIAL REQUEST FOR PROJECT NO: ")) + project.value(0).toString());
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 class ClientDataSet;
+namespace ReceivableLists {
+struct TDocumentMail;
+}
 
 // A stock material request for a job (header and items of the job-costing
 // module: cdsMatReqByJob, cdsMatReqItems), kept without a window. Saving
@@ -27,3 +30,9 @@ bool SaveMatRequest(ClientDataSet& Header, ClientDataSet& Items);
 // the reserved and handed-out units; "Already posted" for a posted one; a
 // failure is raised with nothing written.
 void DeleteMatRequest(ClientDataSet& Header, ClientDataSet& Items);
+
+// The request's mail to its project's customer: "The materail request was
+// not found" without its project; the customer's address checked, the
+// subject "MATERIAL REQUEST FOR PROJECT NO: " with the project, the sender
+// checked (ReceivableLists::PlanCustomerMail). Raises AppError.
+ReceivableLists::TDocumentMail PlanMatRequestMail(const ClientDataSet& Header);

@@ -14,11 +14,14 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/GridColumns.h"
 #include "purchasing/ui/HeaderControls.h"
+#include "reports/JobMaterialPrint.h"
 #include "startup/ReportDm.h"
 
+#include <QBoxLayout>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 // Back from the edit page sends nothing the job-costing window acts on.
@@ -31,7 +34,14 @@ TfrMatRequestDetail::TfrMatRequestDetail(QWidget* owner)
 {
     setObjectName(QStringLiteral("frMatRequestDetail"));
     btnBack->setVisible(false);
-    BtnPrint->setVisible(false);
+    BtnPrint->setText(QStringLiteral("Print request"));
+    btnEmail = new QPushButton(QStringLiteral("Email PDF"), this);
+    btnEmail->setObjectName(QStringLiteral("btnEmail"));
+    // Beside Print in the button row.
+    for (QBoxLayout* row : layout()->findChildren<QBoxLayout*>())
+        if (row->indexOf(BtnPrint) >= 0)
+            row->insertWidget(row->indexOf(BtnPrint) + 1, btnEmail);
+    connect(btnEmail, &QPushButton::clicked, this, [this] { runFormAction([this] { btnEmailClick(); }); });
     const auto edit = [this](const char* name, const char* field, bool readOnly = false) {
         return HeaderControls::Edit(pnlMain, MasterDs, name, field, readOnly);
     };
@@ -130,6 +140,16 @@ void TfrMatRequestDetail::ExtraSetBtns()
     const bool posted = Header().active() && !Header().isEmpty() && F(Header(), "POSTED").asInteger() == 1;
     imgStatus->setVisible(false);
     lblStatus->setVisible(posted && !btnPost->isEnabled() && !btnUpdate->isEnabled());
+}
+
+void TfrMatRequestDetail::BtnPrintClick()
+{
+    PrintMaterialRequest();
+}
+
+void TfrMatRequestDetail::btnEmailClick()
+{
+    MailMaterialRequest();
 }
 
 void TfrMatRequestDetail::btnPostClick()

@@ -17,8 +17,13 @@ public:
     explicit TfrMatRequestDetail(QWidget* owner);
 
     DBLookupComboBox* dbluStore;
+    QPushButton* btnEmail;
 
     void btnPostClick() override;
+    // "Print request" and "Email PDF": the request printed, or mailed as a
+    // PDF to its project's customer.
+    void BtnPrintClick() override;
+    void btnEmailClick();
 
 protected:
     bool DecideEditingIsAllowed() override;

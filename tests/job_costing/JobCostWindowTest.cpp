@@ -2,6 +2,9 @@
 // jobs frames, offscreen, in English and in Arabic.
 
 #include "configuration/ui/CompanyWideConfigFrame.h"
+#include "foundation/ApplicData.h"
+#include "foundation/InetUtl.h"
+#include "foundation/NetTransfer.h"
 #include "foundation/Globals.h"
 #include "foundation/ui/SelectRecordForm.h"
 #include "job_costing/ExtraSaleDm.h"
@@ -20,21 +23,31 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSetTableModel.h"
 #include "platform/ui/DbControls.h"
+#include "platform/core/AppError.h"
+#include "platform/report/ReportSystem.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/ui/FrameRegistry.h"
+#include "reports/JobMaterialPrint.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/foundation/ui/ModalAnswer.h"
 #include "tests/job_costing/JobCostingBook.h"
+#include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/FormTexts.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScopeGuard>
@@ -651,4 +664,91 @@ TEST_F(JobCostWindow, AStockMaterialRequestInArabicIsSavedAndPosted)
     EXPECT_FALSE(detail.btnPost->isEnabled());
     click(20);
     click(20);
+}
+
+// "Email PDF" of a request of a service work order, sent through the test
+// network's SMTP peer (skipped without it): one message to the project's
+// customer with the request's PDF as its only attachment; the PDF is gone
+// afterwards and the sender's password is in no file of the run. A
+// customer without an address is refused before any file is made.
+TEST_F(JobCostWindow, ARequestIsMailedAsItsPdfToTheProjectsCustomer)
+{
+    const auto env = [](const char* name) { return qEnvironmentVariable(name); };
+    if (env("ORBLEK_TEST_SMTP_STARTTLS").isEmpty())
+        GTEST_SKIP() << "The test network peers are not running (./test.sh starts them)";
+    const QString recipient = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@example.com");
+    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID, EMAIL) VALUES (7, 'Gulf Towers', 1, 1, '%1')")
+                   .arg(recipient));
+    jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = 7, SERVICE_WO = 1 WHERE PROJECT_ID = 1"));
+    jc.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
+    jc.execute(QStringLiteral("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP) VALUES (20, 'Cable', 1)"));
+    jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, STORE_ID, REQUEST_DATE,"
+                              " BRANCH_ID, ORIGINATOR, ITEMS_TOTAL, TAX1, CUST_TOTAL, POSTED) VALUES (5, 'Cables', 10, 1, 1,"
+                              " '2019-03-15', 1, 1, 20, 0, 20, 0)"));
+    jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQ_ITEMS (REQUEST_ID, ITEM_NO, PART_ID, COST_ID, QUANTITY, DELIVERED, COST)"
+                              " VALUES (5, 1, 20, 1001, 6, 4, 5)"));
+    m_report->AdminLoadLookUpData(-1);
+    ReportSystem::setInteraction(std::make_unique<QuietPrints>());
+    const auto quiet = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });
+    ASSERT_TRUE(installReportFamilies({JobCostingFamily}, ApplicData::ReportsFolder()));
+    NetTransfer::setTrustedCaFile(env("ORBLEK_TEST_PEER_CA"));
+    const QString server = env("ORBLEK_TEST_SMTP_STARTTLS");
+    CurMailServer.OutgoingServer = server.section(u':', 0, 0);
+    CurMailServer.SMTPPort = server.section(u':', 1).toInt();
+    CurMailServer.SenderMail = env("ORBLEK_TEST_SMTP_USER");
+    CurMailServer.SenderPasWrd = env("ORBLEK_TEST_SMTP_PASSWORD");
+    const auto noSender = qScopeGuard([] { CurMailServer = TMailServer(); });
+    ASSERT_TRUE(dmExtraSale->cdsJobsByProject->locate(QStringLiteral("JOB_ID"), 10));
+    dmExtraSale->cdsMatReqByJob->refresh();
+    ASSERT_TRUE(dmExtraSale->cdsMatReqByJob->locate(QStringLiteral("REQUEST_ID"), 5));
+    const QDir temporary(ApplicData::TempFolder());
+    const QStringList before = temporary.entryList(QDir::Files);
+
+    // The print, in both languages of the preference.
+    for (const auto& [language, title] : {std::pair(2, "Stock Material Request"), std::pair(1, "طلب مواد من المستودع")}) {
+        Globals::PrefRec.PrintJob.PrintingLanguage = language;
+        const QString file = jc.book.fixture.home().home.path(QStringLiteral("request-%1.pdf").arg(language));
+        PrintMaterialRequest(file);
+        const QString text = plainText(pdfText(file)).simplified();
+        for (const QString& expected : {QString::fromUtf8(title), QStringLiteral("Cable"), QStringLiteral("Gulf Towers")})
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+        QFile::remove(file);
+    }
+    Globals::PrefRec.PrintJob.PrintingLanguage = 0;
+
+    MailMaterialRequest();
+
+    QJsonObject mail;
+    const QDir received(env("ORBLEK_TEST_PEER_DIR") + QStringLiteral("/mail"));
+    for (const QString& name : received.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        QFile file(received.filePath(name));
+        file.open(QIODevice::ReadOnly);
+        const QJsonObject each = QJsonDocument::fromJson(file.readAll()).object();
+        if (each[QStringLiteral("rcpt_tos")].toArray().contains(recipient))
+            mail = each;
+    }
+    ASSERT_FALSE(mail.isEmpty());
+    EXPECT_EQ(mail[QStringLiteral("headers")].toObject()[QStringLiteral("Subject")].toString(),
+              QStringLiteral("MATERIAL REQUEST FOR PROJECT NO: 1"));
+    const QJsonArray parts = mail[QStringLiteral("parts")].toArray();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[1][QStringLiteral("content_type")].toString(), QStringLiteral("application/pdf"));
+    EXPECT_TRUE(QByteArray::fromBase64(parts[1][QStringLiteral("data")].toString().toLatin1()).startsWith("%PDF"));
+    EXPECT_EQ(temporary.entryList(QDir::Files), before);
+    QDirIterator files(jc.book.fixture.home().home.path(QString()), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            EXPECT_FALSE(file.readAll().contains(CurMailServer.SenderPasWrd.toUtf8())) << file.fileName().toStdString();
+    }
+
+    // Without the customer's address: refused, and no file made.
+    jc.execute(QStringLiteral("UPDATE CUSTOMERS SET EMAIL = NULL WHERE CUSTOMER_ID = 7"));
+    try {
+        MailMaterialRequest();
+        ADD_FAILURE() << "mailed without an address";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("the customer contact email is not set"));
+    }
+    EXPECT_EQ(temporary.entryList(QDir::Files), before);
 }
