@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "inventory/StockDocumentSave.h"
+#include "ledger/MainDm.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
@@ -55,6 +56,19 @@ void SetMatReqTotals(ClientDataSet& Header, ClientDataSet& Items)
             Header.edit();
         F(Header, column).setAsMoney(value);
     }
+}
+
+Money ProposedItemCost(const ClientDataSet& Header, qint64 Part)
+{
+    dmMain->LocatePartOrFail(Part);
+    const ClientDataSet& part = *dmMain->cdsInvParts;
+    const Money average = amountOf(part, "AVRG_COST");
+    if (F(part, "PART_GROUP").asInteger() >= 3)
+        return average;
+    const qint64 account = dmMain->GetPartInventoryAccount(Part, F(Header, "ORIGINATOR").asInteger(), F(Header, "BRANCH_ID").asInteger(),
+                                                           F(Header, "BR_DEP_ID").asInteger(), F(Header, "BR_DIV_ID").asInteger());
+    const Money layer = account > 0 ? dmMain->GetPartLayerCost(Part, account) : Money();
+    return layer > Money() ? layer : average;
 }
 
 bool SaveMatRequest(ClientDataSet& Header, ClientDataSet& Items)

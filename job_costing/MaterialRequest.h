@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/core/Money.h"
+
+#include <QtGlobal>
+
 class ClientDataSet;
 namespace ReceivableLists {
 struct TDocumentMail;
@@ -18,6 +22,13 @@ struct TDocumentMail;
 // the sum of TAX_TOTAL, CUST_TOTAL = ITEMS_TOTAL + TAX1. The header is put
 // in edit only when one of them changes.
 void SetMatReqTotals(ClientDataSet& Header, ClientDataSet& Items);
+
+// The unit cost an item of the part is proposed at: for a part that keeps
+// stock, the cost at which its first layer in its inventory account (for
+// the request's originator, branch, department and division) would be
+// drawn; without such a layer, and for a part that keeps none, its average
+// cost.
+Money ProposedItemCost(const ClientDataSet& Header, qint64 Part);
 
 // Saves header and items with their quantities (the totals set first). A
 // posted request is refused ("This order can not be modifed, Changes will be

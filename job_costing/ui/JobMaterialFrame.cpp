@@ -77,9 +77,11 @@ TfrJobMaterial::TfrJobMaterial(QWidget* owner) : QWidget(owner)
                                   true);
     btnNewRequest = JobCostUi::Button(listPage, "btnNewRequest", "&New Request");
     btnEditRequest = JobCostUi::Button(listPage, "btnEditRequest", "&Edit Request");
-    auto* grids = new QHBoxLayout;
-    grids->addWidget(grdJobs, 2);
-    grids->addWidget(grdRequests, 3);
+    // The jobs above their requests, each grid the page's width, so that
+    // the dates and the requests' eight columns show whole.
+    auto* grids = new QVBoxLayout;
+    grids->addWidget(grdJobs, 1);
+    grids->addWidget(grdRequests, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnNewRequest);

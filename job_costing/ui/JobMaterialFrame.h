@@ -12,7 +12,7 @@ class QTabWidget;
 class TfrMatRequestDetail;
 
 // Stock material requests of the jobs (job-cost command 4, "STOCKED
-// MATERIAL REQUESTS"): the project chosen, its jobs and the chosen job's
+// MATERIAL REQUESTS"): the project chosen, its jobs above the chosen job's
 // requests on the first page; a request made or edited on the second
 // (TfrMatRequestDetail: saved with its store quantities, posted to the
 // job's work in process). Requests of a closed job are read-only.

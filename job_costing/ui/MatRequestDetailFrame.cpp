@@ -1,10 +1,10 @@
 #include "job_costing/ui/MatRequestDetailFrame.h"
 
 #include "foundation/Translate.h"
+#include "inventory/StockDocumentSave.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/MaterialRequest.h"
 #include "job_costing/MaterialRequestPosting.h"
-#include "inventory/StockDocumentSave.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -114,9 +114,9 @@ void TfrMatRequestDetail::RecalculateTotals()
 
 void TfrMatRequestDetail::ItemDataChange(const Field& field)
 {
-    if (field.fieldName() != QLatin1String("PART_ID") || field.isNull() || !dmMain->LocateInvPart(field.asLargeInt()))
+    if (field.fieldName() != QLatin1String("PART_ID") || field.isNull())
         return;
-    F(Items(), "COST").setAsMoney(F(*dmMain->cdsInvParts, "AVRG_COST").asMoney());
+    F(Items(), "COST").setAsMoney(ProposedItemCost(Header(), field.asLargeInt()));
 }
 
 bool TfrMatRequestDetail::HeaderCompleteForItems()

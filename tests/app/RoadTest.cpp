@@ -1166,6 +1166,8 @@ TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
     road.expect(QStringLiteral("POSTED"));
     road.click(QStringLiteral("Jobs / Material Requests"));
     road.see(QStringLiteral("grdRequests"), QStringLiteral("requests"));
+    road.measure(QStringLiteral("grdJobs"), QStringLiteral("jobs"));
+    road.measure(QStringLiteral("grdRequests"), QStringLiteral("requests"));
     road.click(QStringLiteral("exit"));
     road.click(QStringLiteral("exit"));
     road.waitWindow(QStringLiteral("fmJcMain"));
@@ -1194,6 +1196,10 @@ TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
     for (const QStringList& row : road.rows(QStringLiteral("requests")))
         listed = listed || row.contains(request[0][0]);
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("requests")));
+    // The jobs with their dates and the requests show every column whole.
+    for (const char* grid : {"jobs", "requests"})
+        EXPECT_TRUE(road.cutColumns(QString::fromLatin1(grid)).isEmpty())
+            << grid << " cuts: " << road.cutColumns(QString::fromLatin1(grid)).join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, JobMaterialRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -235,6 +235,22 @@ TEST_F(MaterialRequests, TheHeaderTotalsAreTheItemsCostTaxAndTheirSum)
     EXPECT_EQ(amount(QStringLiteral("SELECT CUST_TOTAL") + row), money("15.4999"));
 }
 
+// An item's proposed cost: the first layer's for a stocked part, else the
+// part's average cost.
+TEST_F(MaterialRequests, AnItemIsProposedAtItsFirstLayersCostElseTheAverage)
+{
+    jc.execute(QStringLiteral("UPDATE PARTS SET AVRG_COST = 7 WHERE PART_ID IN (20, 21)"));
+    jc.execute(QStringLiteral("UPDATE PARTS SET AVRG_COST = 30 WHERE PART_ID = 23"));
+    jc.book.dm().cdsInvParts->refresh();
+    enter(A, {});
+    const struct {
+        qint64 part;
+        const char* cost;
+    } cases[] = {{P1, "5"}, {P, "7"}, {Service, "30"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ProposedItemCost(header(), c.part), money(c.cost)) << c.part;
+}
+
 // More handed out than requested would reserve a negative quantity.
 TEST_F(MaterialRequests, DeliveringMoreThanRequestedIsRefusedAndMovesNothing)
 {
@@ -292,6 +308,7 @@ TEST_F(MaterialRequests, PostingDrawsTheLayersDebitsEachCostCentreAndMarksTheReq
     const QString row = QStringLiteral(" FROM MATERIAL_REQUSITIONS WHERE REQUEST_ID = %1").arg(request);
     EXPECT_EQ(count(QStringLiteral("SELECT POSTED") + row), 1);
     EXPECT_EQ(amount(QStringLiteral("SELECT ITEMS_TOTAL") + row), money("27"));
+    EXPECT_EQ(amount(QStringLiteral("SELECT CUST_TOTAL") + row), money("27"));
     EXPECT_NE(count(QStringLiteral("SELECT COST_ID") + row), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RECORDS_RELEATED_TO_ME R JOIN MATERIAL_REQUSITIONS M"
                                    " ON M.RELEATED_REC_REF = R.ENTRY_ID WHERE R.RELEATED_TBL = 25 AND R.RELEATED_REC = %1"
