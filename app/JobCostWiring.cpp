@@ -3,7 +3,9 @@
 #include "job_costing/ui/CostCenterForm.h"
 #include "job_costing/ui/CostCentersFrame.h"
 #include "job_costing/ui/JobCostAccountForm.h"
+#include "job_costing/ui/JobMaterialFrame.h"
 #include "job_costing/ui/MainJobCostForm.h"
+#include "job_costing/ui/MaterialRequisitionForm.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
 #include "job_costing/ui/ProjectsFrame.h"
 #include "shell/ui/FrameRegistry.h"
@@ -21,6 +23,11 @@ void WireJobCosting()
     ModuleWindows::Register(QStringLiteral("TfmJobCostAccount"), [](QWidget* parent) {
         TfmJobCostAccount window(parent);
         window.exec();
+    });
+    FrameRegistry::Register<TfrJobMaterial>();
+    ModuleWindows::Register(QStringLiteral("TfmMaterialRequisition"), [](QWidget* parent) {
+        TfmMaterialRequisition form(parent);
+        form.exec();
     });
     ModuleWindows::Register(QStringLiteral("TfmMainJobCost"), [](QWidget* parent) {
         if (!fmMainJobCost)

@@ -29,6 +29,7 @@ struct TLine {
     int itemNo = 0;
     qint64 part = 0;
     Money quantity;
+    Money delivered;
 };
 }
 
@@ -38,19 +39,38 @@ struct TStockDocumentSave::Private {
     {
     }
 
-    // Quantity q of the part into the store (a negative q takes out).
-    static void move(int store, qint64 part, Money q)
+    // A line of the part into the store, sign -1 taking it back: its
+    // quantity on hand, or for a reserving store its undelivered units
+    // allocated and its delivered ones off hand.
+    static void move(int store, const TStoreColumn& column, const TLine& line, int sign)
     {
-        if (store == 0 || part == 0 || q.isZero() || keepsNoStock(part))
+        if (store == 0 || line.part == 0 || keepsNoStock(line.part))
             return;
-        dmMain->AddStorePartOnHand(part, store, q);
+        const std::int64_t s = column.sign * sign;
+        if (!column.reserves) {
+            if (!line.quantity.isZero())
+                dmMain->AddStorePartOnHand(line.part, store, line.quantity.multipliedBy(s));
+            return;
+        }
+        const Money reserved = line.quantity - line.delivered;
+        if (!reserved.isZero())
+            dmMain->AddStorePartAllocated(store, reserved.multipliedBy(s), line.part);
+        if (!line.delivered.isZero())
+            dmMain->AddStorePartOnHand(line.part, store, -line.delivered.multipliedBy(s));
     }
-    // A line's quantity into the stores of the header, oldStores or new
-    // ones; sign -1 takes it back.
-    void moveLine(qint64 part, Money q, bool oldStores, int sign)
+    // A line into the stores of the header, oldStores or new ones; sign -1
+    // takes it back.
+    void moveLine(const TLine& line, bool oldStores, int sign)
     {
         for (int i = 0; i < stores.size(); ++i)
-            move(oldStores ? oldStore[i] : newStore[i], part, q.multipliedBy(std::int64_t(stores[i].sign * sign)));
+            move(oldStores ? oldStore[i] : newStore[i], stores[i], line, sign);
+    }
+    bool reserves() const
+    {
+        for (const TStoreColumn& store : stores)
+            if (store.reserves)
+                return true;
+        return false;
     }
 
     ClientDataSet& header;
@@ -72,10 +92,12 @@ TStockDocumentSave::TStockDocumentSave(ClientDataSet& Header, ClientDataSet& Ite
     if (Items.state() == DataSetState::Edit || Items.state() == DataSetState::Insert)
         Items.post();
     const int at = Items.recNo();
+    const bool delivers = d->reserves();
     for (Items.first(); !Items.eof(); Items.next())
         d->asTheyStand.append({Items.fieldByName(QStringLiteral("ITEM_NO")).asInteger(),
                                Items.fieldByName(QStringLiteral("PART_ID")).asLargeInt(),
-                               quantityOf(Items.fieldByName(QStringLiteral("QUANTITY")))});
+                               quantityOf(Items.fieldByName(QStringLiteral("QUANTITY"))),
+                               delivers ? quantityOf(Items.fieldByName(QStringLiteral("DELIVERED"))) : Money()});
     if (at > 0)
         Items.setRecNo(at);
 }
@@ -92,15 +114,26 @@ QList<TStockDocumentSave::TStoreColumn> TStockDocumentSave::AdjustmentStores()
     return {{QStringLiteral("STORE_ID"), 1}};
 }
 
+QList<TStockDocumentSave::TStoreColumn> TStockDocumentSave::RequestStores()
+{
+    return {{QStringLiteral("STORE_ID"), 1, true}};
+}
+
 bool TStockDocumentSave::QuantitiesAreValid() const
 {
     if (dmMis->Deleting)
         return true;
-    for (const TLine& line : d->asTheyStand)
+    const bool delivers = d->reserves();
+    for (const TLine& line : d->asTheyStand) {
         if (line.quantity.isZero()) {
             ShowTranslatedMessage(QStringLiteral("Quantity can not be 0"));
             return false;
         }
+        if (delivers && line.delivered > line.quantity) {
+            ShowTranslatedMessage(QStringLiteral("Delivered can not be more than requested"));
+            return false;
+        }
+    }
     return true;
 }
 
@@ -142,9 +175,8 @@ void TStockDocumentSave::ParentDeltaCallback()
         for (const TLine& line : d->asTheyStand) {
             if (changed.contains(line.itemNo))
                 continue;
-            const Money q = line.quantity.multipliedBy(std::int64_t(d->stores[i].sign));
-            Private::move(d->oldStore[i], line.part, -q);
-            Private::move(d->newStore[i], line.part, q);
+            Private::move(d->oldStore[i], d->stores[i], line, -1);
+            Private::move(d->newStore[i], d->stores[i], line, 1);
         }
     }
 }
@@ -156,28 +188,24 @@ void TStockDocumentSave::ChildDeltaCallback()
         return;
     const Field& partField = delta.fieldByName(QStringLiteral("PART_ID"));
     const Field& quantityField = delta.fieldByName(QStringLiteral("QUANTITY"));
-    qint64 part = 0;
-    Money quantity;
+    const Field* deliveredField = d->reserves() ? &delta.fieldByName(QStringLiteral("DELIVERED")) : nullptr;
+    // A changed row takes the values it does not change from the row
+    // before it.
+    const auto take = [](const Field* field, Money& value, bool changedOnly) {
+        if (field && (!changedOnly || (field->changed() && !field->isNull())))
+            value = quantityOf(*field);
+    };
+    TLine line;
     for (delta.first(); !delta.eof(); delta.next()) {
-        switch (delta.updateStatus()) {
-        case UpdateStatus::Unmodified: // the values before a change
-        case UpdateStatus::Deleted:
-            part = partField.asLargeInt();
-            quantity = quantityOf(quantityField);
-            d->moveLine(part, quantity, true, -1);
-            break;
-        case UpdateStatus::Modified:
-            if (partField.changed() && !partField.isNull())
-                part = partField.asLargeInt();
-            if (quantityField.changed() && !quantityField.isNull())
-                quantity = quantityField.asMoney();
-            d->moveLine(part, quantity, false, 1);
-            break;
-        case UpdateStatus::Inserted:
-            part = partField.asLargeInt();
-            quantity = quantityOf(quantityField);
-            d->moveLine(part, quantity, false, 1);
-            break;
-        }
+        const UpdateStatus status = delta.updateStatus();
+        const bool changedOnly = status == UpdateStatus::Modified;
+        if (!changedOnly || (partField.changed() && !partField.isNull()))
+            line.part = partField.asLargeInt();
+        take(&quantityField, line.quantity, changedOnly);
+        take(deliveredField, line.delivered, changedOnly);
+        // The values before a change and a deleted line go back out of the
+        // old stores; a line as it is now goes into the new ones.
+        const bool before = status == UpdateStatus::Unmodified || status == UpdateStatus::Deleted;
+        d->moveLine(line, before, before ? -1 : 1);
     }
 }

@@ -12,17 +12,21 @@ class ClientDataSet;
 // that fails moves nothing. A stock movement takes each line's quantity out
 // of its sending store (FROM_STORE) and puts it into its receiving store
 // (TO_STORE); an inventory adjustment puts its signed quantity into its
-// store (STORE_ID). An edited document moves exactly the difference, a
+// store (STORE_ID); a material request for a job reserves (ALLOCATED) the
+// units still to hand out (QUANTITY - DELIVERED) in its store and takes
+// the units handed out (DELIVERED) off hand. An edited document moves exactly the difference, a
 // store changed in the header moves the lines it held, and a deleted
 // document gives everything back. Parts that keep no stock (groups above
 // 2) move nothing; a missing store row is made.
 class TStockDocumentSave {
 public:
     // A store column of the header and the sign with which a line's
-    // quantity reaches that store.
+    // quantity reaches that store; reserves: the line's quantity is
+    // requested, its DELIVERED handed out (a material request).
     struct TStoreColumn {
         QString column;
         int sign = 1;
+        bool reserves = false;
     };
     // The save context is taken when the save is made (the stores of the
     // header, a copy of the items as they stand); lives for one save.
@@ -34,9 +38,12 @@ public:
     // The saves of the two documents.
     static QList<TStoreColumn> MovementStores();
     static QList<TStoreColumn> AdjustmentStores();
+    static QList<TStoreColumn> RequestStores();
 
     // A line of quantity 0 is refused ("Quantity can not be 0", shown)
-    // unless the document is being deleted.
+    // unless the document is being deleted; on a request, a line that hands
+    // out more than it requests ("Delivered can not be more than
+    // requested").
     bool QuantitiesAreValid() const;
     // Checks and saves (nothing written, the changes kept, when refused);
     // true when committed (or the user dropped the changes after a failure,

@@ -12,6 +12,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbQuery.h"
+#include "platform/report/ReportDataConnection.h"
 #include "sales/SalesDm.h"
 #include "shell/ShellRights.h"
 #include "startup/MisDm.h"
@@ -112,6 +113,7 @@ TdmExtraSale::TdmExtraSale(QObject* parent) : DataModule(QStringLiteral("dmExtra
         if (table->provider())
             MakeFieldLabelsReadable(*table);
     RegisterJobCostingDataSets(cdsProjects, cdsJobs, cdsCosts);
+    new ReportDataConnection(QStringLiteral("rdcMatReqItems"), cdsMatReqItems, false, this);
     AccountChart::RegisterJobCostingSelections(cdsJobSelect, cdsCostSelect, cdsJobsByProject);
 }
 
@@ -281,6 +283,8 @@ void TdmExtraSale::makeLookups()
         lookup(documents, "Status", "POSTED", list(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
     }
     lookup(cdsMatReqByJob, "store", "STORE_ID", list(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
+    lookup(cdsMatReqItems, "Description", "PART_ID", list(&TdmReport::cdsPartLu), "PART_ID", "DESCRIPTION");
+    lookup(cdsMatReqItems, "CostCenter", "COST_ID", cdsCosts, "COST_ID", "DESCRIPTION");
     lookup(cdsCashCustInv, "Warehouse", "STORE_ID", list(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
     lookup(cdsCashCustInv, "Customer", "CUSTOMER_ID", list(&TdmReport::cdsCustLu), "CUSTOMER_ID", "NAME");
     lookup(cdsTellerShifts, "Employee", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");

@@ -29,6 +29,16 @@ QString JobAccountNumber(int category, int branch, qint64 job, qint64 cost)
                                 separators, values);
 }
 
+qint64 JobAccountId(int category, int branch, qint64 job, qint64 cost, std::optional<int> transaction)
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT ACCOUNT_ID FROM ACCOUNTS WHERE ACCOUNT_NAME = :NAME"));
+    if (transaction)
+        query.setTransaction(*transaction);
+    query.setParam(QStringLiteral("NAME"), JobAccountNumber(category, branch, job, cost));
+    query.open();
+    return query.eof() ? 0 : query.value(0).toLongLong();
+}
+
 namespace JobAccounts {
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 // The number of a job's account: the category in four digits, "-", the
 // branch in two, then the job and, for an account of a job and cost centre,
@@ -13,6 +14,10 @@
 // "40000" (job only, cost 0) or "45000" (job and cost centre), e.g.
 // 1510-01-07 and 1510-01-07-1004 with the separators "-----".
 QString JobAccountNumber(int category, int branch, qint64 job, qint64 cost = 0);
+
+// The key of that account in ACCOUNTS (read in the transaction when given);
+// 0 when the book has none.
+qint64 JobAccountId(int category, int branch, qint64 job, qint64 cost, std::optional<int> transaction = std::nullopt);
 
 // The generation of job accounts: for each job its work-in-process, sale
 // and cost-of-sale accounts (the service categories of the company for a

@@ -434,9 +434,10 @@ public:
     // their COST written, one cdsSoldPartCostInfo row per inventory
     // account, the drawing number in the header's COST_ID. Tables and
     // columns: only the documents' own (CostedDocuments), checked against
-    // the catalogue. False when nothing was drawn.
+    // the catalogue. False when nothing was drawn. With DrawingId the
+    // drawing number is handed back there instead (the caller writes it).
     bool DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QString& ItemTable, ClientDataSet& Header,
-                                     const QString& QtyField);
+                                     const QString& QtyField, qint64* DrawingId = nullptr);
     // The unit cost a drawing would take first (0 when none).
     Money GetPartLayerCost(qint64 Part, qint64 InventAcc);
     bool UpdateAverageCostLayer(Money Quantity, Money UnitCost, qint64 Part, qint64 InventAcc);

@@ -329,6 +329,8 @@ const QList<TdmMain::TCostedDocument>& TdmMain::CostedDocuments()
     static const QList<TCostedDocument> documents = {
         {QStringLiteral("CUST_INVOICES"), QStringLiteral("INVOICE_ID"), QStringLiteral("CUST_INV_ITEMS"), {QStringLiteral("QUANTITY")}},
         {QStringLiteral("SHIPMENTS"), QStringLiteral("SHIPMENT_ID"), QStringLiteral("SHIPMENT_ITEMS"), {QStringLiteral("QUANTITY")}},
+        {QStringLiteral("MATERIAL_REQUSITIONS"), QStringLiteral("REQUEST_ID"), QStringLiteral("MATERIAL_REQ_ITEMS"),
+         {QStringLiteral("DELIVERED")}},
     };
     return documents;
 }
@@ -484,7 +486,7 @@ void TdmMain::SetItemCostId(const QString& TableName, const QString& KeyField, c
 }
 
 bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QString& ItemTable, ClientDataSet& Header,
-                                          const QString& QtyField)
+                                          const QString& QtyField, qint64* DrawingId)
 {
     const Field& keyField = Header.field(0);
     const CostedTables tables = costedTables(HeaderTable, ItemTable, keyField.fieldName(), QtyField);
@@ -536,6 +538,9 @@ bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QStr
     }
     if (!drewAny)
         return false;
-    SetItemCostId(HeaderTable, keyField.fieldName(), keyValue.toString(), drawing);
+    if (DrawingId)
+        *DrawingId = drawing;
+    else
+        SetItemCostId(HeaderTable, keyField.fieldName(), keyValue.toString(), drawing);
     return true;
 }

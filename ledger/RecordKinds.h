@@ -5,6 +5,7 @@
 // The kinds of records, by their table numbers, as the links between records
 // (TdmMain::InsertRecordRelatedRecords) and the parties' histories name them.
 namespace RecordKind {
+constexpr qint16 StockMaterialRequest = 11;
 constexpr qint16 Project = 17;
 constexpr qint16 VendorInvoice = 20;
 constexpr qint16 PurchaseOrder = 21;

@@ -168,6 +168,16 @@ void DuplicateCustInvoice()
     SaveMasterDetailOrRaise(header, items, InvoiceStockHeaderCallback, InvoiceStockItemCallback);
 }
 
+TDocumentMail PlanCustomerMail(const QString& Address, const QString& Subject)
+{
+    TDocumentMail mail;
+    mail.Recipient = checkedRecipient(Address);
+    mail.Subject = oneLine(Subject);
+    mail.Body = Globals::PrefRec.AccRec.InvMailBody;
+    checkSender();
+    return mail;
+}
+
 TDocumentMail PlanCustInvoiceMail()
 {
     ClientDataSet& invoices = *dmSales->cdsCustInvoices;
@@ -177,18 +187,14 @@ TDocumentMail PlanCustInvoiceMail()
         fail("The invoice is void");
     if (!locateCustomer(F(invoices, "CUSTOMER_ID").value()))
         fail("the customer contact email is not set");
-    TDocumentMail mail;
-    mail.Recipient = checkedRecipient(F(*dmSales->cdsCustomers, "EMAIL").asString());
+    QString subject;
     if (F(invoices, "ORDER_ID").asLargeInt() > 0)
-        mail.Subject = TranslateMessageText(QStringLiteral("INVOICE FOR ORDER NO: ")) + F(invoices, "ORDER_ID").asString();
+        subject = TranslateMessageText(QStringLiteral("INVOICE FOR ORDER NO: ")) + F(invoices, "ORDER_ID").asString();
     else if (F(invoices, "PROJECT_ID").asLargeInt() > 0)
-        mail.Subject = TranslateMessageText(QStringLiteral("INVOICE FOR PROJECT NO: ")) + F(invoices, "PROJECT_ID").asString();
+        subject = TranslateMessageText(QStringLiteral("INVOICE FOR PROJECT NO: ")) + F(invoices, "PROJECT_ID").asString();
     else
-        mail.Subject = TranslateMessageText(QStringLiteral("INVOICE FOR: ")) + F(invoices, "DESCRIPTION").asString();
-    mail.Subject = oneLine(mail.Subject);
-    mail.Body = Globals::PrefRec.AccRec.InvMailBody;
-    checkSender();
-    return mail;
+        subject = TranslateMessageText(QStringLiteral("INVOICE FOR: ")) + F(invoices, "DESCRIPTION").asString();
+    return PlanCustomerMail(F(*dmSales->cdsCustomers, "EMAIL").asString(), subject);
 }
 
 TDocumentMail PlanQuotationMail()
@@ -286,13 +292,9 @@ TDocumentMail PlanCreditNoteMail()
         fail("Invoice was not found");
     if (!locateCustomer(customer))
         fail("the customer contact email is not set");
-    TDocumentMail mail;
-    mail.Recipient = checkedRecipient(F(*dmSales->cdsCustomers, "EMAIL").asString());
-    mail.Subject = oneLine(TranslateMessageText(QStringLiteral("CREDIT NOTE: ")) + F(notes, "CREDIT_NOTE_ID").asString()
-                           + TranslateMessageText(QStringLiteral(", For Invoice: ")) + F(notes, "INVOICE_ID").asString());
-    mail.Body = Globals::PrefRec.AccRec.InvMailBody;
-    checkSender();
-    return mail;
+    return PlanCustomerMail(F(*dmSales->cdsCustomers, "EMAIL").asString(),
+                            TranslateMessageText(QStringLiteral("CREDIT NOTE: ")) + F(notes, "CREDIT_NOTE_ID").asString()
+                                + TranslateMessageText(QStringLiteral(", For Invoice: ")) + F(notes, "INVOICE_ID").asString());
 }
 
 TPrivatePdf::TPrivatePdf(const QString& Stem)

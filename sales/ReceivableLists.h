@@ -61,6 +61,12 @@ struct TDocumentMail {
     QString Subject;
     QString Body;
 };
+// A mail to a customer: the address checked ("the customer contact email is
+// not set", "the customer contact email is not valid"), the subject on one
+// line, the body the receivables preference InvMailBody; then the sender:
+// "the user password is not set", "the user email is not set". Raises
+// AppError with the translated message.
+TDocumentMail PlanCustomerMail(const QString& Address, const QString& Subject);
 // The current invoice's mail: "The invoice is void"; the customer's EMAIL
 // ("the customer contact email is not set", or "the customer contact email
 // is not valid" for anything but one plain address); the subject "INVOICE

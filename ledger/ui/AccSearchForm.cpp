@@ -117,6 +117,12 @@ void TfmAccSearch::DataSourceDataChange()
     list.setFiltered(true);
 }
 
+void TfmAccSearch::showEvent(QShowEvent* event)
+{
+    SearchWindow::showEvent(event);
+    widenWindowForGrids(*this);
+}
+
 void TfmAccSearch::done(int result)
 {
     if (result == QDialog::Accepted) {

@@ -33,6 +33,9 @@ public:
 
 protected:
     void done(int result) override;
+    // A long account name (a job's account names its job and cost centre)
+    // widens the window once it shows rather than reaching past the list.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void DataSourceDataChange();

@@ -1127,6 +1127,81 @@ TEST_P(ListTitlesRoad, EveryListShowsItsColumnsUnderWords)
 
 INSTANTIATE_TEST_SUITE_P(Roads, ListTitlesRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// ---- Material handed out for a job.
+
+class JobMaterialRoad : public ::testing::TestWithParam<Language> {};
+
+// Job Cost Portal, Job Material Request: the warehouse extension's
+// foundations, New Request from the Riyadh main warehouse, a laptop found
+// by the part search on building materials, two requested and one handed
+// out, Update, Post: the request shows posted and is listed; the book holds
+// it posted with its job-costing voucher (work in process against
+// inventory, summing to 0) and the laptop's store row moved.
+TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Job costing"));
+    road.click(QStringLiteral("Job Cost Portal"));
+    road.waitWindow(QStringLiteral("fmMainJobCost"));
+    road.click(QStringLiteral("Job Material Request"));
+    road.clickItem(named("Foundations", "الأساسات"));
+    road.click(QStringLiteral("New Request"));
+    road.pickFromList(QStringLiteral("Store"), named("Riyadh main warehouse", "مستودع الرياض الرئيسي"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road request"));
+    road.newItemLine(true);
+    road.pickPart(named("Laptop 14 inch", "حاسوب محمول 14 بوصة"));
+    road.typeAmount(QStringLiteral("Cost center no"), QStringLiteral("1002"));
+    road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("2"));
+    road.typeAmount(QStringLiteral("Delivered"), QStringLiteral("1"));
+    road.see(QStringLiteral("itemsGrid"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Post"));
+    road.expect(QStringLiteral("A journal voucher was created to accomdiate material drawing"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("POSTED"));
+    road.click(QStringLiteral("Jobs / Material Requests"));
+    road.see(QStringLiteral("grdRequests"), QStringLiteral("requests"));
+    road.measure(QStringLiteral("grdJobs"), QStringLiteral("jobs"));
+    road.measure(QStringLiteral("grdRequests"), QStringLiteral("requests"));
+    road.click(QStringLiteral("exit"));
+    road.click(QStringLiteral("exit"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> request = road.bookRows(QStringLiteral(
+        "SELECT R.REQUEST_ID, R.POSTED, R.JOB_ID, I.PART_ID, I.COST_ID, CAST(I.QUANTITY AS INTEGER), CAST(I.DELIVERED AS INTEGER),"
+        " CAST(R.ITEMS_TOTAL * 100 AS BIGINT) FROM MATERIAL_REQUSITIONS R JOIN MATERIAL_REQ_ITEMS I ON I.REQUEST_ID = R.REQUEST_ID"
+        " WHERE R.DESCRIPTION = 'Road request'"));
+    ASSERT_EQ(request.size(), 1) << Road::joined(request);
+    EXPECT_EQ(request[0].mid(1, 6), QStringList({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1002"),
+                                                 QStringLiteral("2"), QStringLiteral("1")}))
+        << Road::joined(request);
+    EXPECT_GT(request[0][7].toLongLong(), 0);
+    const QList<QStringList> voucher = road.bookRows(QStringLiteral(
+        "SELECT COUNT(*), CAST(SUM(I.AMOUNT) * 100 AS BIGINT), CAST(SUM(IIF(A.JOB_ID = 1 AND A.COST_ID = 1002, I.AMOUNT, 0)) * 100"
+        " AS BIGINT) FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
+        " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID JOIN MATERIAL_REQUSITIONS R ON R.RELEATED_REC_REF IS NOT NULL"
+        " JOIN RECORDS_RELEATED_TO_ME L ON L.ENTRY_ID = R.RELEATED_REC_REF AND L.RELEATED_TBL = 25 AND L.RELEATED_REC = V.VOUCHER_ID"
+        " WHERE V.CLASS_ID = 11 AND R.REQUEST_ID = %1").arg(request[0][0]));
+    ASSERT_EQ(voucher.size(), 1);
+    EXPECT_EQ(voucher[0][0], QStringLiteral("2")) << Road::joined(voucher);
+    EXPECT_EQ(voucher[0][1], QStringLiteral("0")) << Road::joined(voucher);
+    EXPECT_EQ(voucher[0][2], request[0][7]) << Road::joined(voucher);
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("requests")))
+        listed = listed || row.contains(request[0][0]);
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("requests")));
+    // The jobs with their dates and the requests show every column whole.
+    for (const char* grid : {"jobs", "requests"})
+        EXPECT_TRUE(road.cutColumns(QString::fromLatin1(grid)).isEmpty())
+            << grid << " cuts: " << road.cutColumns(QString::fromLatin1(grid)).join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, JobMaterialRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- Stores and their parts.
 
 class StoresRoad : public ::testing::TestWithParam<Language> {};

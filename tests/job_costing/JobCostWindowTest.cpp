@@ -2,15 +2,21 @@
 // jobs frames, offscreen, in English and in Arabic.
 
 #include "configuration/ui/CompanyWideConfigFrame.h"
+#include "foundation/ApplicData.h"
+#include "foundation/InetUtl.h"
+#include "foundation/NetTransfer.h"
 #include "foundation/Globals.h"
 #include "foundation/ui/SelectRecordForm.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "ledger/AccountChart.h"
 #include "ledger/MainDm.h"
+#include "inventory/ui/PartSearchForm.h"
 #include "job_costing/ui/CostCenterForm.h"
 #include "job_costing/ui/CostCentersFrame.h"
 #include "job_costing/ui/DockMainJobCostForm.h"
 #include "job_costing/ui/GenJobCostAccForm.h"
+#include "job_costing/ui/JobMaterialFrame.h"
+#include "job_costing/ui/MatRequestDetailFrame.h"
 #include "job_costing/ui/MainJobCostForm.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
 #include "job_costing/ui/ProjectsForm.h"
@@ -21,19 +27,34 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSetTableModel.h"
 #include "platform/ui/DbControls.h"
+#include "platform/core/AppError.h"
+#include "platform/report/ReportSystem.h"
 #include "platform/ui/FrameMessages.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/ui/FrameRegistry.h"
+#include "reports/JobMaterialPrint.h"
+#include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
+#include "tests/foundation/ui/ModalAnswer.h"
 #include "tests/job_costing/JobCostingBook.h"
+#include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/FormTexts.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -673,4 +694,208 @@ TEST_F(JobCostWindow, ACostCentreAndItsGroupAreEnteredInTheFrame)
         click(20);
         click(20);
     }
+}
+
+namespace {
+// Types into the items grid's cell of a column of the current line, as the
+// user does: a click into the cell, the keys, Return.
+void typeIntoCell(DBGrid& grid, const char* column, const QString& keys)
+{
+    GridColumns& columns = grid.columns();
+    const int index = columns.indexOf(columns.find(QString::fromLatin1(column)));
+    ASSERT_GE(index, 0) << column;
+    const QRect cell = grid.visualRect(grid.model()->index(grid.currentIndex().row(), index));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    // The first key opens the cell's editor, which takes the rest.
+    QTest::keyClicks(&grid, keys.left(1));
+    QWidget* editor = nullptr;
+    for (QLineEdit* each : grid.viewport()->findChildren<QLineEdit*>())
+        if (each->isVisible())
+            editor = each;
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, keys.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+}
+
+// In Arabic: Job Material Request, New Request, the store, a part found by
+// the part search with its cost centre, requested and delivered units,
+// Update, Post: the request shows posted and the book holds its voucher.
+TEST_F(JobCostWindow, AStockMaterialRequestInArabicIsSavedAndPosted)
+{
+    jc.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
+    jc.execute(QStringLiteral("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP, AVRG_COST) VALUES (20, 'Cable', 1, 5)"));
+    jc.execute(QStringLiteral("INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND, ALLOCATED) VALUES (20, 1, 50, 0)"));
+    for (const auto& [category, name, cls] : {std::tuple{1300, "Inventory", 1}, {4100, "Sales", 4}, {5000, "Cost of sales", 5}}) {
+        jc.book.addCategory(category, QString::fromLatin1(name), cls);
+        jc.book.addAccount(category, 1);
+    }
+    jc.execute(QStringLiteral("UPDATE COMPANY SET VEND_PART_INVENTORY_ACC = 1300, VEND_PART_SALE_ACC = 4100,"
+                              " VEND_PART_SALE_COST_ACC = 5000, COST_CALC_METHOD = 2"));
+    jc.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, JOB_ID, COST_ID,"
+                              " ACCOUNT_SIGNATURE, SUSPENDED) VALUES (9001, '1400-01-10-1001', 1400, 1, 10, 1001, '45000', 0)"));
+    jc.execute(QStringLiteral("INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY)"
+                              " SELECT 1, ACCOUNT_ID, 20, 5, 10 FROM ACCOUNTS WHERE FINANCIAL_ID = 1300"));
+    // March, the request's period, is the branch's open one.
+    jc.book.shutPeriods(1, QDate(2019, 2, 28));
+    jc.book.reloadLedger();
+    jc.book.mis().cdsCompany->refresh();
+    m_report->AdminLoadLookUpData(-1);
+    for (ClientDataSet* set : {jc.book.dm().cdsStores, jc.book.dm().cdsInvParts})
+        set->active() ? set->refresh() : set->open();
+    FrameRegistry::Register<TfrJobMaterial>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrJobMaterial")); });
+    Globals::ConfigRec.Operating.UseCreaterRecordPeriod = true;
+    const auto period = qScopeGuard([] { Globals::ConfigRec.Operating.UseCreaterRecordPeriod = false; });
+
+    FoundationTestHome& home = jc.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    window = std::make_unique<TfmMainJobCost>();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    click(4);
+    auto& requests = frame<TfrJobMaterial>();
+    EXPECT_EQ(requests.layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(writesArabic(requests.PageControl1->tabText(0)));
+    EXPECT_TRUE(writesArabic(requests.btnNewRequest->text()));
+
+    ScopedDialogScript script;
+    QTest::mouseClick(requests.btnNewRequest, Qt::LeftButton);
+    ASSERT_EQ(requests.PageControl1->currentIndex(), 1);
+    TfrMatRequestDetail& detail = *requests.Detail;
+    detail.dbluStore->setFocus();
+    QTest::keyClick(detail.dbluStore, Qt::Key_Down);
+    EXPECT_EQ(F(*dmExtraSale->cdsMatReqByJob, "STORE_ID").asInteger(), 1);
+    auto* description = detail.findChild<DBEdit*>(QStringLiteral("edDescription"));
+    ASSERT_NE(description, nullptr);
+    description->setFocus();
+    QTest::keyClicks(description, QStringLiteral("Cables for the wiring"));
+    QTest::keyClick(description, Qt::Key_Tab);
+
+    DBGrid& grid = *detail.itemsGrid;
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    ASSERT_EQ(dmExtraSale->cdsMatReqItems->state(), DataSetState::Insert);
+    whenModal<TfmPartSearch>([](TfmPartSearch& search) {
+        QTest::keyClicks(search.edDescription, QStringLiteral("Cable"));
+        QTest::mouseClick(search.btnOk, Qt::LeftButton);
+    });
+    GridColumns& columns = grid.columns();
+    const QRect part = grid.visualRect(grid.model()->index(0, columns.indexOf(columns.find(QStringLiteral("PART_ID")))));
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, part.center());
+    EXPECT_EQ(F(*dmExtraSale->cdsMatReqItems, "PART_ID").asLargeInt(), 20);
+    typeIntoCell(grid, "COST_ID", QStringLiteral("1001"));
+    typeIntoCell(grid, "QUANTITY", QStringLiteral("6"));
+    typeIntoCell(grid, "DELIVERED", QStringLiteral("4"));
+    ASSERT_TRUE(detail.btnUpdate->isEnabled());
+    QTest::mouseClick(detail.btnUpdate, Qt::LeftButton);
+    const qint64 request = jc.value(QStringLiteral("SELECT MAX(REQUEST_ID) FROM MATERIAL_REQUSITIONS")).toLongLong();
+    ASSERT_GT(request, 0) << LastErrorText.toStdString();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT CAST(ON_HAND AS INTEGER) || '/' || CAST(ALLOCATED AS INTEGER) FROM STORE_PARTS"
+                                      " WHERE PART_ID = 20 AND STORE_ID = 1"))
+                  .toString(),
+              QStringLiteral("46/2"));
+
+    script->expect({DialogKind::Message, {}});
+    ASSERT_TRUE(detail.btnPost->isEnabled());
+    QTest::mouseClick(detail.btnPost, Qt::LeftButton);
+    script->verifyFinished();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT POSTED FROM MATERIAL_REQUSITIONS WHERE REQUEST_ID = %1").arg(request)).toInt(), 1);
+    EXPECT_EQ(jc.amount(QStringLiteral("SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I JOIN JOURNAL_VOUCHERS V"
+                                       " ON V.VOUCHER_ID = I.VOUCHER_ID WHERE V.CLASS_ID = 11 AND I.AMOUNT > 0")),
+              money("20"));
+    EXPECT_TRUE(detail.lblStatus->isVisibleTo(&detail));
+    EXPECT_TRUE(writesArabic(detail.lblStatus->text()));
+    EXPECT_FALSE(detail.btnPost->isEnabled());
+    click(20);
+    click(20);
+}
+
+// "Email PDF" of a request of a service work order, sent through the test
+// network's SMTP peer (skipped without it): one message to the project's
+// customer with the request's PDF as its only attachment; the PDF is gone
+// afterwards and the sender's password is in no file of the run. A
+// customer without an address is refused before any file is made.
+TEST_F(JobCostWindow, ARequestIsMailedAsItsPdfToTheProjectsCustomer)
+{
+    const auto env = [](const char* name) { return qEnvironmentVariable(name); };
+    if (env("ORBLEK_TEST_SMTP_STARTTLS").isEmpty())
+        GTEST_SKIP() << "The test network peers are not running (./test.sh starts them)";
+    const QString recipient = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@example.com");
+    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID, EMAIL) VALUES (7, 'Gulf Towers', 1, 1, '%1')")
+                   .arg(recipient));
+    jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = 7, SERVICE_WO = 1 WHERE PROJECT_ID = 1"));
+    jc.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
+    jc.execute(QStringLiteral("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP) VALUES (20, 'Cable', 1)"));
+    jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, STORE_ID, REQUEST_DATE,"
+                              " BRANCH_ID, ORIGINATOR, ITEMS_TOTAL, TAX1, CUST_TOTAL, POSTED) VALUES (5, 'Cables', 10, 1, 1,"
+                              " '2019-03-15', 1, 1, 20, 0, 20, 0)"));
+    jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQ_ITEMS (REQUEST_ID, ITEM_NO, PART_ID, COST_ID, QUANTITY, DELIVERED, COST)"
+                              " VALUES (5, 1, 20, 1001, 6, 4, 5)"));
+    m_report->AdminLoadLookUpData(-1);
+    ReportSystem::setInteraction(std::make_unique<QuietPrints>());
+    const auto quiet = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });
+    ASSERT_TRUE(installReportFamilies({JobCostingFamily}, ApplicData::ReportsFolder()));
+    NetTransfer::setTrustedCaFile(env("ORBLEK_TEST_PEER_CA"));
+    const QString server = env("ORBLEK_TEST_SMTP_STARTTLS");
+    CurMailServer.OutgoingServer = server.section(u':', 0, 0);
+    CurMailServer.SMTPPort = server.section(u':', 1).toInt();
+    CurMailServer.SenderMail = env("ORBLEK_TEST_SMTP_USER");
+    CurMailServer.SenderPasWrd = env("ORBLEK_TEST_SMTP_PASSWORD");
+    const auto noSender = qScopeGuard([] { CurMailServer = TMailServer(); });
+    ASSERT_TRUE(dmExtraSale->cdsJobsByProject->locate(QStringLiteral("JOB_ID"), 10));
+    dmExtraSale->cdsMatReqByJob->refresh();
+    ASSERT_TRUE(dmExtraSale->cdsMatReqByJob->locate(QStringLiteral("REQUEST_ID"), 5));
+    const QDir temporary(ApplicData::TempFolder());
+    const QStringList before = temporary.entryList(QDir::Files);
+
+    // The print, in both languages of the preference.
+    for (const auto& [language, title] : {std::pair(2, "Stock Material Request"), std::pair(1, "طلب مواد من المستودع")}) {
+        Globals::PrefRec.PrintJob.PrintingLanguage = language;
+        const QString file = jc.book.fixture.home().home.path(QStringLiteral("request-%1.pdf").arg(language));
+        PrintMaterialRequest(file);
+        const QString text = plainText(pdfText(file)).simplified();
+        for (const QString& expected : {QString::fromUtf8(title), QStringLiteral("Cable"), QStringLiteral("Gulf Towers")})
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+        QFile::remove(file);
+    }
+    Globals::PrefRec.PrintJob.PrintingLanguage = 0;
+
+    MailMaterialRequest();
+
+    QJsonObject mail;
+    const QDir received(env("ORBLEK_TEST_PEER_DIR") + QStringLiteral("/mail"));
+    for (const QString& name : received.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        QFile file(received.filePath(name));
+        file.open(QIODevice::ReadOnly);
+        const QJsonObject each = QJsonDocument::fromJson(file.readAll()).object();
+        if (each[QStringLiteral("rcpt_tos")].toArray().contains(recipient))
+            mail = each;
+    }
+    ASSERT_FALSE(mail.isEmpty());
+    EXPECT_EQ(mail[QStringLiteral("headers")].toObject()[QStringLiteral("Subject")].toString(),
+              QStringLiteral("MATERIAL REQUEST FOR PROJECT NO: 1"));
+    const QJsonArray parts = mail[QStringLiteral("parts")].toArray();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[1][QStringLiteral("content_type")].toString(), QStringLiteral("application/pdf"));
+    EXPECT_TRUE(QByteArray::fromBase64(parts[1][QStringLiteral("data")].toString().toLatin1()).startsWith("%PDF"));
+    EXPECT_EQ(temporary.entryList(QDir::Files), before);
+    QDirIterator files(jc.book.fixture.home().home.path(QString()), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            EXPECT_FALSE(file.readAll().contains(CurMailServer.SenderPasWrd.toUtf8())) << file.fileName().toStdString();
+    }
+
+    // Without the customer's address: refused, and no file made.
+    jc.execute(QStringLiteral("UPDATE CUSTOMERS SET EMAIL = NULL WHERE CUSTOMER_ID = 7"));
+    try {
+        MailMaterialRequest();
+        ADD_FAILURE() << "mailed without an address";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("the customer contact email is not set"));
+    }
+    EXPECT_EQ(temporary.entryList(QDir::Files), before);
 }

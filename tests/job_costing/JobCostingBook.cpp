@@ -7,7 +7,7 @@
 #include "platform/db/DbConnection.h"
 #include "startup/MisDm.h"
 
-JobCostingBook::JobCostingBook()
+JobCostingBook::JobCostingBook(TestDatabase::Where where) : book(where)
 {
     book.addCategory(1400, QStringLiteral("Work in process"), 1);
     book.addCategory(2400, QStringLiteral("Job cost payroll"), 2);

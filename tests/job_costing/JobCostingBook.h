@@ -16,10 +16,11 @@ class TdmExtraSale;
 // closing 30 June 2019), its job 10 "Wiring" (closing on 20 March 2019)
 // on cost centre 1001 "Labour", and the pay periods of branch 1: February
 // 2019 posted (76), March 2019 open (77). The payroll and job-costing
-// modules are made by openModules(), "today" being 15 March 2019.
+// modules are made by openModules(), "today" being 15 March 2019. On the
+// test server when where says so.
 class JobCostingBook {
 public:
-    JobCostingBook();
+    explicit JobCostingBook(TestDatabase::Where where = TestDatabase::Where::Embedded);
     ~JobCostingBook();
 
     void openModules();

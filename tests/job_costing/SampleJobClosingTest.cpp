@@ -67,4 +67,25 @@ TEST_P(SampleJobClosing, TheFirstJobClosesWithItsLabourBooked)
     dmExtra = nullptr;
 }
 
+// The sample's material request for the foundations is posted: its voucher
+// debits the job's work in process on building materials with what the
+// store's layers gave and sums to 0, and the cost centre's material cost
+// is that amount.
+TEST_P(SampleJobClosing, TheFoundationsMaterialRequestIsPosted)
+{
+    SampleBook book(QString::fromLatin1(GetParam()));
+    const QString request = QStringLiteral(" FROM MATERIAL_REQUSITIONS WHERE JOB_ID = 1 AND POSTED = 1");
+    ASSERT_EQ(book.value(QStringLiteral("SELECT COUNT(*)") + request).toInt(), 1);
+    const Money total = amountOf(book, QStringLiteral("SELECT ITEMS_TOTAL") + request);
+    EXPECT_GT(total, Money());
+    const QString voucher = QStringLiteral(" FROM JOURNAL_VOUCHER_ITEMS I JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = I.VOUCHER_ID"
+                                           " WHERE V.LEDGER_ID = 9 AND V.SUB_LEDGER = 902 AND V.CLASS_ID = 11 AND V.SOURCE_KEY = 1");
+    EXPECT_EQ(amountOf(book, QStringLiteral("SELECT SUM(I.AMOUNT)") + voucher), Money());
+    EXPECT_EQ(amountOf(book, QStringLiteral("SELECT SUM(I.AMOUNT)") + voucher
+                                 + QStringLiteral(" AND I.ACCOUNT_ID = (SELECT ACCOUNT_ID FROM ACCOUNTS WHERE JOB_ID = 1"
+                                                  " AND COST_ID = 1002 AND FINANCIAL_ID = 1350)")),
+              total);
+    EXPECT_EQ(amountOf(book, QStringLiteral("SELECT MATERIAL_COST FROM JOB_COSTS WHERE JOB_ID = 1 AND COST_ID = 1002")), total);
+}
+
 INSTANTIATE_TEST_SUITE_P(Images, SampleJobClosing, ::testing::Values("ENGLISH_DB.FDB", "ARABIC_DB.FDB"), imageName);

@@ -237,3 +237,17 @@ TEST_F(Accounts, BranchAdministrationAndTaxCategories)
     // Picking a category cancelled gives 0.
     EXPECT_EQ(dm.SelectFinancialCategory(QString()), 0);
 }
+
+// A job's accounts of a category beside the branch's own: asked without a
+// job, the branch's account, also for a requester whose department no
+// account of the category carries.
+TEST_F(Accounts, JobAccountsBesideTheBranchAccountDoNotHideIt)
+{
+    book.addCategory(1350, QStringLiteral("Work in process"), 1);
+    const qint64 branchAccount = book.addAccount(1350, 1);
+    book.addAccount(1350, 1, {}, {}, {}, 7, 1002);
+    book.addAccount(1350, 1, {}, {}, {}, 7, 1003);
+    book.createLedger();
+    EXPECT_EQ(resolve(1350, 0, 1, -1), branchAccount);
+    EXPECT_EQ(resolve(1350, 2, -1, -1), branchAccount); // Omar: branch 1, department 2
+}

@@ -386,6 +386,7 @@ private:
             if (invoice != 0)
                 SampleDocuments::creditReturnedGoods(invoice, m_days.day(month, 19), {{sold.part, 1, {}}});
             moveAndCount(branch, month);
+            drawMaterialForTheFoundations(branch, month);
             collectPayments(branch, month);
             payVendorByCheck(month);
             payVendorsByTransfer(month);
@@ -467,6 +468,24 @@ private:
                                      {{held3[1], -1, {}}, {held3[2], 1, {}}});
         held(branch, held3[1]) -= 1;
         held(branch, held3[2]) += 1;
+    }
+
+    // The head office's warehouse hands out material for the warehouse
+    // extension's foundations, charged to building materials: two pieces
+    // of a good it holds (the last one that is not the roads' laptop or
+    // mouse), a third still to come.
+    void drawMaterialForTheFoundations(const Branch& branch, int month)
+    {
+        for (auto it = m_goods.crbegin(); it != m_goods.crend(); ++it) {
+            const Good& good = *it;
+            if (held(branch, good.part) < 3 || good.part == 1 || good.part == 7)
+                continue;
+            SampleDocuments::requestMaterialForJob(1, 1, branch.store, m_days.day(month, 23),
+                                                   sampleText("Material for the foundations|مواد الأساسات"),
+                                                   {{good.part, 1002, 3, 2}});
+            held(branch, good.part) -= 2;
+            return;
+        }
     }
 
     QList<Good> m_goods;

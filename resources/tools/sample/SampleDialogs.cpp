@@ -21,6 +21,8 @@ const KnownText Known[] = {
     // The card currencies' costs added below the job cost centres the seed
     // numbered already.
     {"Credit Card Costs are initilized", DialogAnswer::Ok, false},
+    // A job's material request posted.
+    {"A journal voucher was created to accomdiate material drawing", DialogAnswer::Ok, false},
 };
 
 // The text as shown, its lines joined.

@@ -7,6 +7,9 @@
 #include "banking/TransferSave.h"
 #include "inventory/StockDocumentSave.h"
 #include "inventory/StockPosting.h"
+#include "job_costing/ExtraSaleDm.h"
+#include "job_costing/MaterialRequest.h"
+#include "job_costing/MaterialRequestPosting.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
@@ -33,6 +36,8 @@
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+
+#include <QScopeGuard>
 
 namespace {
 using SampleJournal::F;
@@ -411,6 +416,41 @@ qint64 moveStock(int fromStore, int toStore, const QDate& day, const QList<Sampl
     select(dmMain->cdsStockMovements, &items, "MOVEMENT_ID", id);
     if (PostStockMovement(movement, items) != TStockPostOutcome::Posted)
         throw AppError(QStringLiteral("The sample stock movement %1 was not posted: %2").arg(id).arg(LastErrorText));
+    return id;
+}
+
+qint64 requestMaterialForJob(qint64 project, qint64 job, int store, const QDate& day, const QString& description,
+                             const QList<SampleJobLine>& lines)
+{
+    TdmExtraSale module;
+    dmExtraSale = &module;
+    const auto gone = qScopeGuard([] { dmExtraSale = nullptr; });
+    module.SetToday(day);
+    module.OpenCurUserTbls();
+    if (!fresh(module.cdsProjects).locate(QStringLiteral("PROJECT_ID"), project)
+        || !fresh(module.cdsJobsByProject).locate(QStringLiteral("JOB_ID"), job))
+        throw AppError(QStringLiteral("The sample book has no job %1 of project %2").arg(job).arg(project));
+    ClientDataSet& items = *module.cdsMatReqItems;
+    ClientDataSet& request = newDocument(module.cdsMatReqByJob, &items);
+    F(request, "JOB_ID").setAsLargeInt(job);
+    F(request, "STORE_ID").setAsInteger(store);
+    F(request, "DESCRIPTION").setAsString(description);
+    setDay(request, "REQUEST_DATE", day);
+    request.post();
+    for (const SampleJobLine& line : lines) {
+        appendLine(items, line.part, line.quantity);
+        F(items, "COST_ID").setAsLargeInt(line.cost);
+        F(items, "DELIVERED").setAsMoney(Money::fromInt(line.delivered));
+        dmMain->LocatePartOrFail(line.part);
+        F(items, "COST").setAsMoney(F(*dmMain->cdsInvParts, "AVRG_COST").asMoney());
+        items.post();
+    }
+    const qint64 id = keyOf(request, "REQUEST_ID");
+    if (!SaveMatRequest(request, items))
+        throw AppError(QStringLiteral("The sample material request %1 was not saved: %2").arg(id).arg(LastErrorText));
+    select(module.cdsMatReqByJob, &items, "REQUEST_ID", id);
+    if (PostMatRequest(request, items) != TMatReqPostOutcome::Posted)
+        throw AppError(QStringLiteral("The sample material request %1 was not posted: %2").arg(id).arg(LastErrorText));
     return id;
 }
 

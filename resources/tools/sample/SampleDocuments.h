@@ -62,6 +62,21 @@ qint64 payByCheck(int vendor, const QDate& day, const QList<qint64>& invoices);
 // bank, each line settling what its invoice owes, saved and posted (one
 // voucher per vendor); its key.
 qint64 payByTransfer(const QDate& day, const QList<std::pair<int, qint64>>& vendorInvoices);
+// A line of material for a job: the part, the job's cost centre it is
+// charged to, the units requested and those handed out.
+struct SampleJobLine {
+    qint64 part = 0;
+    qint64 cost = 0;
+    int quantity = 0;
+    int delivered = 0;
+};
+// Material of the store requested for a job of its project (a stock
+// material request entered with the parts' average costs, saved: the units
+// handed out leave the store, the rest is reserved; and posted: the layers
+// drawn, the job's work in process and material cost raised); its key.
+qint64 requestMaterialForJob(qint64 project, qint64 job, int store, const QDate& day, const QString& description,
+                             const QList<SampleJobLine>& lines);
+
 // A sale order of the customer for the store, saved and placed (its
 // quantities reserved); its key.
 qint64 takeSaleOrder(int customer, int store, const QDate& day, const QList<SampleLine>& lines);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "foundation/ui/TranslateUi.h"
+
+#include <QWidget>
+
+class DataSource;
+class DBGrid;
+class QComboBox;
+class QPushButton;
+class QTabWidget;
+class TfrMatRequestDetail;
+
+// Stock material requests of the jobs (job-cost command 4, "STOCKED
+// MATERIAL REQUESTS"): the project chosen, its jobs above the chosen job's
+// requests on the first page; a request made or edited on the second
+// (TfrMatRequestDetail: saved with its store quantities, posted to the
+// job's work in process). Requests of a closed job are read-only.
+class TfrJobMaterial : public QWidget, public FormLanguage {
+    Q_OBJECT
+public:
+    explicit TfrJobMaterial(QWidget* owner);
+    ~TfrJobMaterial() override;
+
+    QComboBox* dbluProject;
+    QTabWidget* PageControl1;
+    DBGrid* grdJobs;
+    DBGrid* grdRequests;
+    QPushButton* btnNewRequest;
+    QPushButton* btnEditRequest;
+    TfrMatRequestDetail* Detail;
+
+    Q_INVOKABLE bool OkToClose();
+    void ProjectChosen();
+    void JobScrolled();
+    void btnNewRequestClick();
+    void btnEditRequestClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void fillProjects();
+    void pageChanging(int index);
+
+    DataSource* dsJobs;
+    DataSource* dsRequests;
+    bool m_skip = false;
+};

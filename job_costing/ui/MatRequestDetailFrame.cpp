@@ -1,0 +1,159 @@
+#include "job_costing/ui/MatRequestDetailFrame.h"
+
+#include "foundation/Translate.h"
+#include "inventory/StockDocumentSave.h"
+#include "job_costing/ExtraSaleDm.h"
+#include "job_costing/MaterialRequest.h"
+#include "job_costing/MaterialRequestPosting.h"
+#include "ledger/MainDm.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/FieldLookup.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/GridColumns.h"
+#include "purchasing/ui/HeaderControls.h"
+#include "reports/JobMaterialPrint.h"
+#include "startup/ReportDm.h"
+
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+// Back from the edit page sends nothing the job-costing window acts on.
+constexpr int NoListCommand = 0;
+constexpr int RequestRecordKind = 11;
+}
+
+TfrMatRequestDetail::TfrMatRequestDetail(QWidget* owner)
+    : TDocumentFrame(*dmExtraSale->cdsMatReqByJob, *dmExtraSale->cdsMatReqItems, NoListCommand, RequestRecordKind, owner)
+{
+    setObjectName(QStringLiteral("frMatRequestDetail"));
+    btnBack->setVisible(false);
+    BtnPrint->setText(QStringLiteral("Print request"));
+    btnEmail = new QPushButton(QStringLiteral("Email PDF"), this);
+    btnEmail->setObjectName(QStringLiteral("btnEmail"));
+    // Beside Print in the button row.
+    for (QBoxLayout* row : layout()->findChildren<QBoxLayout*>())
+        if (row->indexOf(BtnPrint) >= 0)
+            row->insertWidget(row->indexOf(BtnPrint) + 1, btnEmail);
+    connect(btnEmail, &QPushButton::clicked, this, [this] { runFormAction([this] { btnEmailClick(); }); });
+    const auto edit = [this](const char* name, const char* field, bool readOnly = false) {
+        return HeaderControls::Edit(pnlMain, MasterDs, name, field, readOnly);
+    };
+    const auto label = [this](const char* caption) { return new QLabel(QString::fromLatin1(caption), pnlMain); };
+    dbluStore = HeaderControls::Lookup(pnlMain, MasterDs, "dbluStore", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
+    dbluStore->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto* left = new QFormLayout;
+    auto* right = new QFormLayout;
+    left->addRow(label("Request No"), edit("edRequestId", "REQUEST_ID", true));
+    left->addRow(label("Job"), edit("edJob", "JOB_ID", true));
+    left->addRow(label("Store"), dbluStore);
+    left->addRow(label("Description"), edit("edDescription", "DESCRIPTION"));
+    left->addRow(label("Reference"), edit("edReference", "INTERNAL_REF"));
+    right->addRow(label("Job total"), edit("edItemsTotal", "ITEMS_TOTAL", true));
+    right->addRow(label("Tax"), edit("edTax", "TAX1", true));
+    right->addRow(label("Customer total"), edit("edCustTotal", "CUST_TOTAL", true));
+    auto* layout = new QHBoxLayout(pnlMain);
+    layout->addLayout(left, 2);
+    layout->addLayout(right, 1);
+
+    GridColumns& columns = itemsGrid->columns();
+    columns.add(QStringLiteral("COST_ID")).setTitle(QStringLiteral("Cost center no"));
+    {
+        GridColumn& centre = columns.add(QStringLiteral("CostCenter"));
+        centre.setTitle(QStringLiteral("Cost center"));
+        centre.setReadOnly(true);
+    }
+    columns.add(QStringLiteral("PART_ID")).setTitle(QStringLiteral("PART ID"));
+    columns.add(QStringLiteral("Description")).setReadOnly(true);
+    columns.add(QStringLiteral("Unit")).setReadOnly(true);
+    columns.add(QStringLiteral("COST")).setTitle(QStringLiteral("Cost"));
+    columns.add(QStringLiteral("QUANTITY")).setTitle(QStringLiteral("Quantity"));
+    columns.add(QStringLiteral("DELIVERED")).setTitle(QStringLiteral("Delivered"));
+    columns.add(QStringLiteral("TAX_TOTAL")).setTitle(QStringLiteral("Tax total"));
+    GridColumn& total = columns.add(QStringLiteral("ItemTotal"));
+    total.setTitle(QStringLiteral("Total"));
+    total.setReadOnly(true);
+    FinishConstruction();
+}
+
+bool TfrMatRequestDetail::DecideEditingIsAllowed()
+{
+    if (!TDocumentFrame::DecideEditingIsAllowed())
+        return false;
+    ClientDataSet& jobs = *dmExtraSale->cdsJobsByProject;
+    return !jobs.active() || jobs.isEmpty() || F(jobs, "CLOSED").asInteger() != 1;
+}
+
+void TfrMatRequestDetail::NewDocumentMode()
+{
+    TDocumentFrame::NewDocumentMode();
+    dbluStore->setEnabled(true);
+}
+
+void TfrMatRequestDetail::BrowseMode()
+{
+    TDocumentFrame::BrowseMode();
+    dbluStore->setEnabled(EditingIsAllowed);
+}
+
+bool TfrMatRequestDetail::SaveDocument()
+{
+    return SaveMatRequest(Header(), Items());
+}
+
+void TfrMatRequestDetail::RecalculateTotals()
+{
+    SetMatReqTotals(Header(), Items());
+}
+
+void TfrMatRequestDetail::ItemDataChange(const Field& field)
+{
+    if (field.fieldName() != QLatin1String("PART_ID") || field.isNull())
+        return;
+    F(Items(), "COST").setAsMoney(ProposedItemCost(Header(), field.asLargeInt()));
+}
+
+bool TfrMatRequestDetail::HeaderCompleteForItems()
+{
+    if (F(Header(), "STORE_ID").asInteger() != 0)
+        return true;
+    ShowTranslatedMessage(QStringLiteral("Select a store first"));
+    return false;
+}
+
+// The request's items and header are deleted already: the save gives the
+// store back what they held.
+bool TfrMatRequestDetail::ApplyWholeDocumentDeletion()
+{
+    TStockDocumentSave save(Header(), Items(), TStockDocumentSave::RequestStores());
+    return save.Save();
+}
+
+void TfrMatRequestDetail::ExtraSetBtns()
+{
+    const bool posted = Header().active() && !Header().isEmpty() && F(Header(), "POSTED").asInteger() == 1;
+    imgStatus->setVisible(false);
+    lblStatus->setVisible(posted && !btnPost->isEnabled() && !btnUpdate->isEnabled());
+}
+
+void TfrMatRequestDetail::BtnPrintClick()
+{
+    PrintMaterialRequest();
+}
+
+void TfrMatRequestDetail::btnEmailClick()
+{
+    MailMaterialRequest();
+}
+
+void TfrMatRequestDetail::btnPostClick()
+{
+    btnPost->setEnabled(false);
+    RunPosting([this] { return PostMatRequest(Header(), Items()) == TMatReqPostOutcome::Posted; });
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "sales/ui/DocumentFrame.h"
+
+class DBLookupComboBox;
+
+// The edit page of a stock material request: its header (number, job,
+// store, description, reference, the cost, tax and customer totals) and
+// its items (cost centre, part found by the part search, cost, requested
+// and delivered units, tax). Update saves with the store quantities,
+// Delete deletes the whole request giving its store back what it held,
+// Post posts it to the job's work in process. A posted request, and one of
+// a closed job, are read-only. Choosing a part proposes its average cost.
+class TfrMatRequestDetail : public TDocumentFrame {
+    Q_OBJECT
+public:
+    explicit TfrMatRequestDetail(QWidget* owner);
+
+    DBLookupComboBox* dbluStore;
+    QPushButton* btnEmail;
+
+    void btnPostClick() override;
+    // "Print request" and "Email PDF": the request printed, or mailed as a
+    // PDF to its project's customer.
+    void BtnPrintClick() override;
+    void btnEmailClick();
+
+protected:
+    bool DecideEditingIsAllowed() override;
+    void BrowseMode() override;
+    void NewDocumentMode() override;
+    bool SaveDocument() override;
+    void RecalculateTotals() override;
+    void ItemDataChange(const Field& field) override;
+    bool ApplyWholeDocumentDeletion() override;
+    bool HeaderCompleteForItems() override;
+    void ExtraSetBtns() override;
+    bool ConfirmLeavingHost() override { return false; }
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The job-costing family of reports (ENG_/ARB_JOBCOSTING.orpt).
+inline constexpr char JobCostingFamily[] = "JOBCOSTING";
+
+// The stock material request on which dmExtraSale->cdsMatReqByJob stands
+// as "Stock Material Request": its number, date, project, job, store,
+// description, the project's customer ("Local Production" for a project
+// that is no service work order), its items (the report connection
+// "rdcMatReqItems") and its total in words, with the company's header.
+// With an empty FileName through the engine's current settings, else to
+// that PDF file.
+void PrintMaterialRequest(const QString& FileName = {});
+
+// Mails that request as a PDF to its project's customer (PlanMatRequestMail
+// checks first, so that a refusal leaves no file): the report printed to a
+// private file of the user's temporary folder, one message with it as the
+// only attachment, the file removed in every outcome. A failed send raises
+// "Failed to send, error: " and the mail service's reason.
+void MailMaterialRequest();
