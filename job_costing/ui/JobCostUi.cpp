@@ -126,6 +126,16 @@ void ChangesNotSaved()
         "field length will not be truncated... they will generate an error so make sure all text length is ok"));
 }
 
+void RunPrint(const std::function<void()>& print)
+{
+    try {
+        print();
+    } catch (const AbortError&) {
+    } catch (const AppError& error) {
+        Dialogs::instance().showMessage(DialogKind::Error, {}, error.message());
+    }
+}
+
 bool ActualEmployee()
 {
     if (!CurrentUserRights().IsDbAdmin)

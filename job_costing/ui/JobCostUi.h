@@ -51,6 +51,9 @@ void ShowAndOfferCancel(const AppError& error, const std::function<void()>& canc
 // The failure of a save: "The changes you made was not saved..."
 void ChangesNotSaved();
 
+// A button's print: its failure shown, the frame left as it was.
+void RunPrint(const std::function<void()>& print);
+
 // The database administrator is no employee: "an actual employee is
 // required to do this operation" and false.
 bool ActualEmployee();

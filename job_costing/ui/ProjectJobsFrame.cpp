@@ -22,6 +22,7 @@
 #include "platform/ui/FrameMessages.h"
 #include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
+#include "reports/JobCostPrint.h"
 #include "startup/ReportDm.h"
 #include "startup/ui/AdminFormUtil.h"
 
@@ -264,19 +265,21 @@ void TfrProjectJobs::makeButtons()
     pnlList->setObjectName(QStringLiteral("pnlList"));
     btnNewJob = JobCostUi::Button(pnlList, "btnNewJob", "&New Job");
     btnEditJob = JobCostUi::Button(pnlList, "btnEditJob", "&Edit Job");
+    btnPrintJobs = JobCostUi::Button(pnlList, "btnPrintJobs", "Print");
     auto* list = new QHBoxLayout(pnlList);
     list->addStretch();
-    list->addWidget(btnNewJob);
-    list->addWidget(btnEditJob);
+    for (QPushButton* each : {btnNewJob, btnEditJob, btnPrintJobs})
+        list->addWidget(each);
     pnlEdit = new QWidget(this);
     pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
     btnDelete = JobCostUi::Button(pnlEdit, "btnDelete", "&Delete");
     btnUpdate = JobCostUi::Button(pnlEdit, "btnUpdate", "&Update");
     btnCancel = JobCostUi::Button(pnlEdit, "btnCancel", "&Cancel");
     btnCloseJob = JobCostUi::Button(pnlEdit, "btnCloseJob", "Close job");
+    btnPrint = JobCostUi::Button(pnlEdit, "btnPrint", "Print");
     auto* edit = new QHBoxLayout(pnlEdit);
     edit->addStretch();
-    for (QPushButton* each : {btnDelete, btnUpdate, btnCancel, btnCloseJob})
+    for (QPushButton* each : {btnDelete, btnUpdate, btnCancel, btnCloseJob, btnPrint})
         edit->addWidget(each);
     connect(btnNewJob, &QPushButton::clicked, this, &TfrProjectJobs::btnNewJobClick);
     connect(btnEditJob, &QPushButton::clicked, this, &TfrProjectJobs::btnEditJobClick);
@@ -284,6 +287,21 @@ void TfrProjectJobs::makeButtons()
     connect(btnUpdate, &QPushButton::clicked, this, &TfrProjectJobs::btnUpdateClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrProjectJobs::btnCancelClick);
     connect(btnCloseJob, &QPushButton::clicked, this, &TfrProjectJobs::btnCloseJobClick);
+    for (QPushButton* each : {btnPrintJobs, btnPrint})
+        connect(each, &QPushButton::clicked, this, &TfrProjectJobs::btnPrintClick);
+}
+
+// The list page prints the branch's projects with their jobs, the edit
+// page the job with its job costs.
+void TfrProjectJobs::btnPrintClick()
+{
+    const bool list = PageControl1->currentIndex() == JobListPage;
+    JobCostUi::RunPrint([list] {
+        if (list)
+            PrintProjectJobs(*dmExtraSale, dmMis->LoggedEmployeeBranch());
+        else
+            PrintJobDetails(*dmExtraSale);
+    });
 }
 
 void TfrProjectJobs::barOn(DataSource* source)

@@ -19,6 +19,7 @@
 #include "sales/ui/SalesUi.h"
 #include "shell/ui/HostForm.h"
 #include "startup/MisDm.h"
+#include "reports/JobCostPrint.h"
 #include "startup/ReportDm.h"
 #include "startup/ui/AdminFormUtil.h"
 
@@ -201,9 +202,10 @@ void TfrProjects::makeButtons()
     btnClose = JobCostUi::Button(pnlList, "btnClose", "Close");
     btnNew = JobCostUi::Button(pnlList, "btnNew", "&New");
     btnEdit = JobCostUi::Button(pnlList, "btnEdit", "&Edit");
+    btnPrintList = JobCostUi::Button(pnlList, "btnPrintList", "Print list");
     auto* list = new QHBoxLayout(pnlList);
     list->addStretch();
-    for (QPushButton* each : {btnClose, btnNew, btnEdit})
+    for (QPushButton* each : {btnClose, btnNew, btnEdit, btnPrintList})
         list->addWidget(each);
     pnlEdit = new QWidget(this);
     pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
@@ -211,9 +213,10 @@ void TfrProjects::makeButtons()
     btnUpdate = JobCostUi::Button(pnlEdit, "btnUpdate", "&Update");
     btnCancel = JobCostUi::Button(pnlEdit, "btnCancel", "&Cancel");
     btnCloseProject = JobCostUi::Button(pnlEdit, "btnCloseProject", "Close project");
+    btnPrintDetails = JobCostUi::Button(pnlEdit, "btnPrintDetails", "Print details");
     auto* edit = new QHBoxLayout(pnlEdit);
     edit->addStretch();
-    for (QPushButton* each : {btnDelete, btnUpdate, btnCancel, btnCloseProject})
+    for (QPushButton* each : {btnDelete, btnUpdate, btnCancel, btnCloseProject, btnPrintDetails})
         edit->addWidget(each);
     connect(btnClose, &QPushButton::clicked, this, [this] { postFrameMessage(window(), HANDLE_FRAME_COMMAND, 1); });
     connect(btnNew, &QPushButton::clicked, this, &TfrProjects::btnNewClick);
@@ -222,6 +225,9 @@ void TfrProjects::makeButtons()
     connect(btnUpdate, &QPushButton::clicked, this, &TfrProjects::btnUpdateClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrProjects::btnCancelClick);
     connect(btnCloseProject, &QPushButton::clicked, this, &TfrProjects::btnCloseProjectClick);
+    connect(btnPrintList, &QPushButton::clicked, this, [] { JobCostUi::RunPrint([] { PrintProjectList(*dmExtraSale); }); });
+    connect(btnPrintDetails, &QPushButton::clicked, this,
+            [] { JobCostUi::RunPrint([] { PrintProjectDetails(*dmExtraSale); }); });
 }
 
 void TfrProjects::pageChanged(int index)

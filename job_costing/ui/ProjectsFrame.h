@@ -43,6 +43,8 @@ public:
     QPushButton* btnUpdate;
     QPushButton* btnCancel;
     QPushButton* btnCloseProject;
+    QPushButton* btnPrintList;
+    QPushButton* btnPrintDetails;
     QPushButton* btnTeamNew;
     QPushButton* btnTeamSave;
     QPushButton* btnTeamCancel;

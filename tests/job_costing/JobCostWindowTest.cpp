@@ -2,6 +2,7 @@
 // jobs frames, offscreen, in English and in Arabic.
 
 #include "configuration/ui/CompanyWideConfigFrame.h"
+#include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "foundation/ui/SelectRecordForm.h"
 #include "job_costing/ExtraSaleDm.h"
@@ -14,24 +15,29 @@
 #include "job_costing/ui/SelectProjectForm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
+#include "platform/report/ReportSystem.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSetTableModel.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "reports/JobCostPrint.h"
 #include "shell/ui/FrameRegistry.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/job_costing/JobCostingBook.h"
+#include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/FormTexts.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QListWidget>
 #include <QTimer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -526,4 +532,46 @@ TEST_F(JobCostWindow, TheEmployeeBoxShowsHisProjectsAndTheirJobs)
     EXPECT_EQ(F(jobs, "JOB_ID").asLargeInt(), 20);
     QTest::keyClick(frame.cbEmployee, Qt::Key_Delete);
     EXPECT_EQ(frame.grdProjects->tableModel()->rowCount(), 2);
+}
+
+// Each print button of the frames prints its report: the projects frame its
+// list and the project's details, the project jobs frame the branch's
+// projects with their jobs on the list page and the job's details on the
+// edit page; the report window answered with a file.
+TEST_F(JobCostWindow, ThePrintButtonsPrintTheirReports)
+{
+    installReportFamilies({JobCostingFamily}, ApplicData::ReportsFolder());
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    auto pdfs = std::make_unique<ToPdfFiles>();
+    pdfs->folder = jc.book.fixture.home().home.path(QStringLiteral("prints"));
+    QDir().mkpath(pdfs->folder);
+    ToPdfFiles& printed = *pdfs;
+    ReportSystem::setInteraction(std::move(pdfs));
+    const auto ended = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });
+    window->show();
+    const struct {
+        int command;
+        int page;
+        const char* button;
+        const char* title;
+    } cases[] = {
+        {2, 0, "btnPrintList", "Project List"},
+        {2, 1, "btnPrintDetails", "Project Details"},
+        {3, 0, "btnPrintJobs", "Project Jobs"},
+        {3, 1, "btnPrint", "Job Details"},
+    };
+    for (const auto& c : cases) {
+        click(c.command);
+        auto* pages = window->CurFrame->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        ASSERT_NE(pages, nullptr);
+        pages->setCurrentIndex(c.page);
+        auto* button = window->CurFrame->findChild<QPushButton*>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr) << c.button;
+        ASSERT_TRUE(button->isVisible()) << c.button;
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_FALSE(printed.files.isEmpty()) << c.button;
+        const QString text = plainText(pdfText(printed.files.last())).simplified();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.title)) && text.contains(QStringLiteral("Tower"))) << text.toStdString();
+        printed.files.clear();
+    }
 }
