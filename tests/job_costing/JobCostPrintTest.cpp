@@ -97,7 +97,7 @@ TEST_F(JobCostPrint, TheProjectAndJobPrintsHoldTheirFiguresInBothLanguages)
          {"قائمة المشاريع", "Tower", "Bridge", "Sara Haddad", "250,000.00"},
          {"تفاصيل المشروع", "PRJ1903001", "Tower", "منتجات", "Omar"},
          {"أعمال المشاريع", "Tower", "Wiring", "Bridge", "Piling", "9,750.00"},
-         {"تفاصيل العمل", "Wiring", "Labour", "1,500.00", "320.50", "120.00"}},
+         {"تفاصيل العمل", "Wiring", "Labour", "1,500.00", "320.50", "120.00", "تقدير التكلفة تكلفة الساعات ساعات مقدرة التكلفة"}},
     };
     for (const auto& c : cases) {
         Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
