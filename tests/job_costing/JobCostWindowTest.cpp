@@ -15,6 +15,7 @@
 #include "job_costing/ui/SelectProjectForm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSetTableModel.h"
@@ -574,4 +575,21 @@ TEST_F(JobCostWindow, ThePrintButtonsPrintTheirReports)
         EXPECT_TRUE(text.contains(QString::fromLatin1(c.title)) && text.contains(QStringLiteral("Tower"))) << text.toStdString();
         printed.files.clear();
     }
+}
+
+// The jobs list shows a job's begin day as a day, in the program's date
+// format, without the time of day the book stores with it.
+TEST_F(JobCostWindow, TheJobsListShowsBeginDaysWithoutATime)
+{
+    window->show();
+    click(3);
+    auto& jobs = frame<TfrProjectJobs>();
+    QAbstractItemModel& list = *jobs.grdJobs->model();
+    int beginOn = -1;
+    for (int column = 0; column < list.columnCount(); ++column)
+        if (list.headerData(column, Qt::Horizontal).toString() == QStringLiteral("Begin On"))
+            beginOn = column;
+    ASSERT_GE(beginOn, 0);
+    EXPECT_EQ(list.index(0, beginOn).data().toString(),
+              FieldValue::format(QDate(2019, 3, 1), FieldType::Date, Globals::ShortDateFormat));
 }
