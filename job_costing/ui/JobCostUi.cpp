@@ -2,11 +2,14 @@
 
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
+#include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "sales/ui/SalesUi.h"
 #include "shell/ShellRights.h"
 #include "startup/ReportDm.h"
 #include "startup/ui/AdminFormUtil.h"
@@ -44,6 +47,14 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption)
     auto* result = new QPushButton(QString::fromLatin1(caption), parent);
     result->setObjectName(QString::fromLatin1(name));
     return result;
+}
+
+TDBDateTimePicker* DatePicker(QWidget* parent, DataSource* source, const char* name, const char* field)
+{
+    auto* picker = SalesUi::Bound<TDBDateTimePicker>(parent, source, name, field);
+    picker->setMinimumDateTime(QDateTime(fromDayNumber(0), QTime(0, 0)));
+    picker->setSpecialValueText(QStringLiteral(" "));
+    return picker;
 }
 
 DBGrid* Grid(QWidget* parent, DataSource* source, const char* name, std::initializer_list<Column> columns, bool readOnly)

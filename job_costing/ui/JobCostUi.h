@@ -10,6 +10,7 @@ class DataSource;
 class DBGrid;
 class QComboBox;
 class QPushButton;
+class TDBDateTimePicker;
 class QWidget;
 
 // What the projects and project jobs frames share.
@@ -17,6 +18,10 @@ namespace JobCostUi {
 
 // A push button named name.
 QPushButton* Button(QWidget* parent, const char* name, const char* caption);
+
+// A date picker of field of source named name, blank while the field is
+// empty (a picker shows an empty date as its first day, 30-12-1899).
+TDBDateTimePicker* DatePicker(QWidget* parent, DataSource* source, const char* name, const char* field);
 
 // A read-only grid of source named name, with the columns of fields and
 // their titles (an empty title keeps the field's).

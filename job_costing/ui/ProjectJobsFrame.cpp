@@ -13,7 +13,6 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldLookup.h"
-#include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
@@ -188,7 +187,7 @@ QWidget* TfrProjectJobs::makeEditPage()
     SalesUi::AddEditRow(*form, dsJobs, "Description", "DESCRIPTION");
     SalesUi::AddEditRow(*form, dsJobs, "Sell estimate", "SELL_ESTIMATE");
     const auto datePicker = [&](const char* caption, const char* name, const char* field, const char* clearName) {
-        auto* picker = SalesUi::Bound<TDBDateTimePicker>(pnlJobFields, dsJobs, name, field);
+        auto* picker = JobCostUi::DatePicker(pnlJobFields, dsJobs, name, field);
         auto* clear = JobCostUi::Button(pnlJobFields, clearName, "X");
         clear->setMaximumWidth(30);
         const QString column = QString::fromLatin1(field);

@@ -7,7 +7,6 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
-#include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
@@ -43,12 +42,6 @@ ClientDataSet& projects()
 ClientDataSet& team()
 {
     return *dmExtraSale->cdsProjEmployees;
-}
-
-
-TDBDateTimePicker* datePicker(QWidget* parent, DataSource* source, const char* name, const char* field)
-{
-    return SalesUi::Bound<TDBDateTimePicker>(parent, source, name, field);
 }
 }
 
@@ -138,8 +131,8 @@ QWidget* TfrProjects::makeEditPage()
     SalesUi::AddEditRow(*form, dsProjects, "Project id", "PROJECT_ID", true);
     SalesUi::AddEditRow(*form, dsProjects, "Description", "DESCRIPTION");
     SalesUi::AddEditRow(*form, dsProjects, "Log no", "INTERNAL_REF");
-    form->addRow(new QLabel(QStringLiteral("Entry date"), page), datePicker(page, dsProjects, "dtpEntryDate", "ENTRY_DATE"));
-    form->addRow(new QLabel(QStringLiteral("Closing date"), page), datePicker(page, dsProjects, "dtpClosingDate", "CLOSING_DATE"));
+    form->addRow(new QLabel(QStringLiteral("Entry date"), page), JobCostUi::DatePicker(page, dsProjects, "dtpEntryDate", "ENTRY_DATE"));
+    form->addRow(new QLabel(QStringLiteral("Closing date"), page), JobCostUi::DatePicker(page, dsProjects, "dtpClosingDate", "CLOSING_DATE"));
     auto* type = SalesUi::Bound<DBRadioGroup>(page, dsProjects, "rgProjectType", "SERVICE_WO");
     type->setTitle(QStringLiteral("Project type"));
     type->setItems({QStringLiteral("Products"), QStringLiteral("Services")});
@@ -173,8 +166,8 @@ QWidget* TfrProjects::makeTeamPage()
     SalesUi::AddLookupRow(*form, dsProjEmployees, "Project", "PROJECT_ID", dmReport->cdsProjectLu, "PROJECT_ID", "DESCRIPTION")
         ->setEnabled(false);
     SalesUi::AddLookupRow(*form, dsProjEmployees, "Employee", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
-    form->addRow(new QLabel(QStringLiteral("Started on"), fields), datePicker(fields, dsProjEmployees, "dtpTeamStart", "START_DATE"));
-    form->addRow(new QLabel(QStringLiteral("Ended on"), fields), datePicker(fields, dsProjEmployees, "dtpTeamEnd", "LAST_DATE"));
+    form->addRow(new QLabel(QStringLiteral("Started on"), fields), JobCostUi::DatePicker(fields, dsProjEmployees, "dtpTeamStart", "START_DATE"));
+    form->addRow(new QLabel(QStringLiteral("Ended on"), fields), JobCostUi::DatePicker(fields, dsProjEmployees, "dtpTeamEnd", "LAST_DATE"));
     SalesUi::AddLookupRow(*form, dsProjEmployees, "Assignment type", "POSITION_TYPE", dmExtraSale->cdsExpTypes, "CODE", "DESCRIPTION");
     SalesUi::AddCheckRow(*form, dsProjEmployees, "Assignment done", "CLOSED");
     btnTeamNew = JobCostUi::Button(fields, "btnTeamNew", "&New");

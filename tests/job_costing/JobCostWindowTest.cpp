@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QListWidget>
 #include <QTimer>
@@ -592,4 +593,31 @@ TEST_F(JobCostWindow, TheJobsListShowsBeginDaysWithoutATime)
     ASSERT_GE(beginOn, 0);
     EXPECT_EQ(list.index(0, beginOn).data().toString(),
               FieldValue::format(QDate(2019, 3, 1), FieldType::Date, Globals::ShortDateFormat));
+}
+
+// Empty dates show blank: a new project's entry and closing dates, and a
+// job's close date once its clear button has emptied it; a date that is
+// there shows.
+TEST_F(JobCostWindow, EmptyDatesShowBlank)
+{
+    const auto shown = [](QWidget& frame, const char* name) {
+        auto* picker = frame.findChild<QDateTimeEdit*>(QString::fromLatin1(name));
+        EXPECT_NE(picker, nullptr) << name;
+        return picker ? picker->text().trimmed() : QString();
+    };
+    window->show();
+    click(2);
+    auto& projects = frame<TfrProjects>();
+    QTest::mouseClick(projects.btnNew, Qt::LeftButton);
+    EXPECT_EQ(shown(projects, "dtpEntryDate"), QString());
+    EXPECT_EQ(shown(projects, "dtpClosingDate"), QString());
+    QTest::mouseClick(projects.btnCancel, Qt::LeftButton);
+
+    click(3);
+    auto& jobs = frame<TfrProjectJobs>();
+    QTest::mouseClick(jobs.btnEditJob, Qt::LeftButton);
+    EXPECT_TRUE(shown(jobs, "dtpCloseDate").contains(QStringLiteral("20"))) << shown(jobs, "dtpCloseDate").toStdString();
+    QTest::mouseClick(jobs.findChild<QPushButton*>(QStringLiteral("btnClearClose")), Qt::LeftButton);
+    EXPECT_EQ(shown(jobs, "dtpCloseDate"), QString());
+    QTest::mouseClick(jobs.btnCancel, Qt::LeftButton);
 }
