@@ -15,6 +15,8 @@
 #include "startup/ui/AdminFormUtil.h"
 
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -38,6 +40,29 @@ private:
     QComboBox* m_box;
     std::function<void(qint64)> m_chosen;
 };
+
+// Blanks a picker's first day while it has no focus; with the focus the
+// date's sections show again, to be typed over.
+class BlankFirstDay : public QObject {
+public:
+    explicit BlankFirstDay(QDateTimeEdit* picker) : QObject(picker)
+    {
+        picker->setMinimumDateTime(QDateTime(fromDayNumber(0), QTime(0, 0)));
+        blank(*picker, true);
+        picker->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            blank(*static_cast<QDateTimeEdit*>(watched), event->type() == QEvent::FocusOut);
+        return false;
+    }
+
+private:
+    static void blank(QDateTimeEdit& picker, bool on) { picker.setSpecialValueText(on ? QStringLiteral(" ") : QString()); }
+};
 }
 
 namespace JobCostUi {
@@ -52,8 +77,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption)
 TDBDateTimePicker* DatePicker(QWidget* parent, DataSource* source, const char* name, const char* field)
 {
     auto* picker = SalesUi::Bound<TDBDateTimePicker>(parent, source, name, field);
-    picker->setMinimumDateTime(QDateTime(fromDayNumber(0), QTime(0, 0)));
-    picker->setSpecialValueText(QStringLiteral(" "));
+    new BlankFirstDay(picker);
     return picker;
 }
 

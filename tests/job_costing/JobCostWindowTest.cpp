@@ -597,7 +597,8 @@ TEST_F(JobCostWindow, TheJobsListShowsBeginDaysWithoutATime)
 
 // Empty dates show blank: a new project's entry and closing dates, and a
 // job's close date once its clear button has emptied it; a date that is
-// there shows.
+// there shows, and a blank picker shows its date's sections while it has
+// the focus, to be typed over.
 TEST_F(JobCostWindow, EmptyDatesShowBlank)
 {
     const auto shown = [](QWidget& frame, const char* name) {
@@ -606,11 +607,19 @@ TEST_F(JobCostWindow, EmptyDatesShowBlank)
         return picker ? picker->text().trimmed() : QString();
     };
     window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     click(2);
     auto& projects = frame<TfrProjects>();
     QTest::mouseClick(projects.btnNew, Qt::LeftButton);
     EXPECT_EQ(shown(projects, "dtpEntryDate"), QString());
     EXPECT_EQ(shown(projects, "dtpClosingDate"), QString());
+    auto* entry = projects.findChild<QDateTimeEdit*>(QStringLiteral("dtpEntryDate"));
+    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(10, entry->height() / 2));
+    EXPECT_NE(shown(projects, "dtpEntryDate"), QString());
+    QTest::mouseClick(projects.findChild<DBEdit*>(QStringLiteral("edDESCRIPTION")), Qt::LeftButton);
+    EXPECT_EQ(shown(projects, "dtpEntryDate"), QString());
+    EXPECT_TRUE(F(*dmExtraSale->cdsProjects, "ENTRY_DATE").isNull());
     QTest::mouseClick(projects.btnCancel, Qt::LeftButton);
 
     click(3);
