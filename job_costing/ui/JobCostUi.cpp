@@ -41,13 +41,13 @@ private:
     std::function<void(qint64)> m_chosen;
 };
 
-// Blanks a picker's first day while it has no focus; with the focus the
-// date's sections show again, to be typed over.
+// Blanks a picker's first day, the day an empty date shows as, while it
+// has no focus. With the focus the date's sections show again, and any day
+// can be typed over them (the first day is a bound only while blank).
 class BlankFirstDay : public QObject {
 public:
     explicit BlankFirstDay(QDateTimeEdit* picker) : QObject(picker)
     {
-        picker->setMinimumDateTime(QDateTime(fromDayNumber(0), QTime(0, 0)));
         blank(*picker, true);
         picker->installEventFilter(this);
     }
@@ -61,7 +61,15 @@ protected:
     }
 
 private:
-    static void blank(QDateTimeEdit& picker, bool on) { picker.setSpecialValueText(on ? QStringLiteral(" ") : QString()); }
+    static void blank(QDateTimeEdit& picker, bool on)
+    {
+        const QDateTime firstDay(fromDayNumber(0), QTime(0, 0));
+        if (!on)
+            picker.setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
+        else if (picker.dateTime() >= firstDay)
+            picker.setMinimumDateTime(firstDay);
+        picker.setSpecialValueText(on ? QStringLiteral(" ") : QString());
+    }
 };
 }
 

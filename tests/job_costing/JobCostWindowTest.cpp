@@ -620,6 +620,16 @@ TEST_F(JobCostWindow, EmptyDatesShowBlank)
     QTest::mouseClick(projects.findChild<DBEdit*>(QStringLiteral("edDESCRIPTION")), Qt::LeftButton);
     EXPECT_EQ(shown(projects, "dtpEntryDate"), QString());
     EXPECT_TRUE(F(*dmExtraSale->cdsProjects, "ENTRY_DATE").isNull());
+    // A day typed over the sections: before the first day's month ends.
+    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(10, entry->height() / 2));
+    QTest::keyClick(entry, Qt::Key_Home);
+    QTest::keyClick(entry, Qt::Key_Tab);
+    QTest::keyClick(entry, Qt::Key_Backtab);
+    QTest::keyClicks(entry, QStringLiteral("15"));
+    QTest::keyClicks(entry, QLocale().monthName(3, QLocale::ShortFormat));
+    QTest::keyClicks(entry, QStringLiteral("2019"));
+    QTest::mouseClick(projects.findChild<DBEdit*>(QStringLiteral("edDESCRIPTION")), Qt::LeftButton);
+    EXPECT_EQ(F(*dmExtraSale->cdsProjects, "ENTRY_DATE").asDate(), QDate(2019, 3, 15));
     QTest::mouseClick(projects.btnCancel, Qt::LeftButton);
 
     click(3);
