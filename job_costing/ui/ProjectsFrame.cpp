@@ -303,6 +303,7 @@ void TfrProjects::ProjectScrolled()
         }
         open = ApplyProjectAccess(*dmExtraSale);
     }
+    FollowProjectTeam(*dmExtraSale);
     PageControl1->widget(1)->setEnabled(open);
     btnCloseProject->setEnabled(open);
     SkipDataChngEvent = false;

@@ -640,3 +640,34 @@ TEST_F(JobCostWindow, EmptyDatesShowBlank)
     EXPECT_EQ(shown(jobs, "dtpCloseDate"), QString());
     QTest::mouseClick(jobs.btnCancel, Qt::LeftButton);
 }
+
+// The project team follows the project chosen in the list: Sara's team of
+// Tower, then Omar's of Bridge, each without the other's.
+TEST_F(JobCostWindow, TheTeamFollowsTheChosenProject)
+{
+    jc.execute(QStringLiteral("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION, BRANCH_ID, ORIGINATOR, CLOSED) VALUES (2, 'Bridge', 1, 1, 0)"));
+    jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID, CLOSED) VALUES (1, 1, 0)"));
+    jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID, CLOSED) VALUES (2, 2, 0)"));
+    dmExtraSale->cdsProjects->refresh();
+    dmExtraSale->cdsProjects->first();
+    dmExtraSale->cdsProjEmployees->refresh();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    click(2);
+    auto& projects = frame<TfrProjects>();
+    const auto teamOf = [&](int row) {
+        QAbstractItemModel& list = *projects.grdProjects->model();
+        const QModelIndex cell = list.index(row, 0);
+        QTest::mouseClick(projects.grdProjects->viewport(), Qt::LeftButton, {},
+                          projects.grdProjects->visualRect(cell).center());
+        QApplication::processEvents();
+        QStringList team;
+        for (ClientDataSet& rows = *dmExtraSale->cdsProjEmployees; const int recNo : {1, 2})
+            if (recNo <= rows.recordCount())
+                team << rows.valueAt(recNo, rows.fieldByName(QStringLiteral("EMPLOYEE_ID"))).toString();
+        return team;
+    };
+    EXPECT_EQ(teamOf(1), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(teamOf(0), QStringList{QStringLiteral("1")});
+}
