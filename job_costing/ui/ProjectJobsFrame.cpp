@@ -14,6 +14,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
@@ -242,8 +243,9 @@ QWidget* TfrProjectJobs::makeEditPage()
     groupRow->addWidget(new QLabel(QStringLiteral("Only show costs of"), accounts));
     groupRow->addWidget(cbCostGroup, 1);
     groupRow->addWidget(clearGroup);
-    // While the cost column is entered its list offers the group's cost
-    // centres only.
+    // The cost centre of a job cost is picked from the cost list; while the
+    // cost column is entered the list offers the group's cost centres only.
+    grdJobCosts->columns().find(QStringLiteral("Cost"))->setPicksLookup(true);
     grdJobCosts->onColEnter = [this](DBGrid& grid) {
         const Field* field = grid.selectedField();
         showCostsOfGroup(field && field->fieldName() == QLatin1String("Cost"));

@@ -671,3 +671,46 @@ TEST_F(JobCostWindow, TheTeamFollowsTheChosenProject)
     EXPECT_EQ(teamOf(1), QStringList{QStringLiteral("2")});
     EXPECT_EQ(teamOf(0), QStringList{QStringLiteral("1")});
 }
+
+// A new job's cost-centre estimate entered in the job costs grid: a row
+// inserted, its cost centre picked from the list and its hours typed;
+// Update stores the job with its job cost.
+TEST_F(JobCostWindow, AJobsCostCentreIsPickedInTheJobCostsGrid)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    click(3);
+    auto& jobs = frame<TfrProjectJobs>();
+    QTest::mouseClick(jobs.btnNewJob, Qt::LeftButton);
+    auto* jobName = jobs.findChild<DBEdit*>(QStringLiteral("edDESCRIPTION"));
+    QTest::mouseClick(jobName, Qt::LeftButton);
+    QTest::keyClicks(jobName, QStringLiteral("Piling"));
+    DBGrid& grid = *jobs.grdJobCosts;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* box = qobject_cast<QComboBox*>(grid.indexWidget(grid.currentIndex()));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->findText(QStringLiteral("Labour")), 0);
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_Right);
+    ASSERT_EQ(grid.currentIndex().column(), grid.tableModel()->columnOf(&F(*dmExtraSale->cdsJobCosts, "HOURS_ESTIMATE")));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("12"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    ScopedDialogScript none;
+    QTest::mouseClick(jobs.btnUpdate, Qt::LeftButton);
+    none->verifyFinished();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT J.DESCRIPTION || '/' || C.COST_ID || '/' || CAST(C.HOURS_ESTIMATE AS INTEGER) FROM JOBS J"
+                                      " JOIN JOB_COSTS C ON C.JOB_ID = J.JOB_ID WHERE J.DESCRIPTION = 'Piling'"))
+                  .toString(),
+              QStringLiteral("Piling/1001/12"));
+}
