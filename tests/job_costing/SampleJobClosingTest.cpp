@@ -4,10 +4,13 @@
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/JobClosing.h"
+#include "payroll/PayrollGen.h"
+#include "platform/core/DayNumber.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "startup/MisDm.h"
 #include "tests/resources/SampleBook.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +67,28 @@ TEST_P(SampleJobClosing, TheFirstJobClosesWithItsLabourBooked)
     EXPECT_EQ(book.value(QStringLiteral("SELECT CLOSED FROM JOBS WHERE JOB_ID = 1")).toInt(), 1);
     EXPECT_EQ(F(jobs, "CLOSED").asInteger(), 1);
     dmExtraSale = nullptr;
+    dmExtra = nullptr;
+}
+
+// Khalid's approved vacation of the 10th and 11th of the month goes into
+// his time sheet when it is prepared: both halves of both days vacation.
+TEST_P(SampleJobClosing, KhalidsVacationGoesIntoHisTimeSheet)
+{
+    SampleBook book(QString::fromLatin1(GetParam()));
+    TdmExtra extra;
+    dmExtra = &extra;
+    extra.OpenCurUserTbls();
+    ASSERT_TRUE(dmMis->cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), 1));
+    const QDate today = QDate::currentDate();
+    const int tenth = toDayNumber(QDate(today.year(), today.month(), 10));
+    EXPECT_TRUE(PrepareEmployeeTimeSheet(tenth, tenth + 1));
+    ClientDataSet& sheets = *extra.cdsTimeSheetsByPeriod;
+    for (const int day : {tenth, tenth + 1}) {
+        ASSERT_TRUE(sheets.locate(QStringLiteral("EMPLOYEE_ID;WORKED_DATE"), QVariantList{1, day})) << day;
+        EXPECT_EQ(F(sheets, "PERIOD1_TYPE").asInteger(), int(PayDayType::Vacation));
+        EXPECT_EQ(F(sheets, "PERIOD2_TYPE").asInteger(), int(PayDayType::Vacation));
+    }
+    sheets.cancelUpdates();
     dmExtra = nullptr;
 }
 
