@@ -10,8 +10,8 @@ class DataSource;
 class DBGrid;
 class QComboBox;
 class QPushButton;
-class TDBDateTimePicker;
 class QWidget;
+class TDBDateTimePicker;
 
 // What the projects and project jobs frames share.
 namespace JobCostUi {

@@ -15,10 +15,10 @@
 #include "platform/ui/FrameMessages.h"
 #include "foundation/ui/GenGridForm.h"
 #include "foundation/ui/LanguageDialog.h"
+#include "reports/JobCostPrint.h"
 #include "sales/ui/SalesUi.h"
 #include "shell/ui/HostForm.h"
 #include "startup/MisDm.h"
-#include "reports/JobCostPrint.h"
 #include "startup/ReportDm.h"
 #include "startup/ui/AdminFormUtil.h"
 
