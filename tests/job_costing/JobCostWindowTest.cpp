@@ -80,6 +80,13 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // The window shown and made the active one, as the user's clicks find it.
+    bool showActive()
+    {
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get());
+    }
     QString shownFrame() const { return window->CurFrame ? FrameRegistry::ClassOf(window->CurFrame) : QString(); }
     void setEmployee(int employee, int level, int access)
     {
@@ -419,9 +426,7 @@ TEST_F(JobCostWindow, TheCostColumnOffersTheChosenGroupsCostCentresOnly)
     ClientDataSet& costs = *dmExtraSale->cdsCosts;
     costs.refresh();
     dmExtraSale->cdsCostGroups->refresh();
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(showActive());
     click(3);
     auto& jobs = frame<TfrProjectJobs>();
     QTest::mouseClick(jobs.btnEditJob, Qt::LeftButton);
@@ -606,9 +611,7 @@ TEST_F(JobCostWindow, EmptyDatesShowBlank)
         EXPECT_NE(picker, nullptr) << name;
         return picker ? picker->text().trimmed() : QString();
     };
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(showActive());
     click(2);
     auto& projects = frame<TfrProjects>();
     QTest::mouseClick(projects.btnNew, Qt::LeftButton);
@@ -651,9 +654,7 @@ TEST_F(JobCostWindow, TheTeamFollowsTheChosenProject)
     dmExtraSale->cdsProjects->refresh();
     dmExtraSale->cdsProjects->first();
     dmExtraSale->cdsProjEmployees->refresh();
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(showActive());
     click(2);
     auto& projects = frame<TfrProjects>();
     const auto teamOf = [&](int row) {
@@ -677,9 +678,7 @@ TEST_F(JobCostWindow, TheTeamFollowsTheChosenProject)
 // Update stores the job with its job cost.
 TEST_F(JobCostWindow, AJobsCostCentreIsPickedInTheJobCostsGrid)
 {
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(showActive());
     click(3);
     auto& jobs = frame<TfrProjectJobs>();
     QTest::mouseClick(jobs.btnNewJob, Qt::LeftButton);
