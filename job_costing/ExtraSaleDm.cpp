@@ -35,6 +35,20 @@ ClientDataSet* selectionList(QObject* module, const char* name, const char* key)
     return list;
 }
 
+// The planned days of projects, jobs and the project team are stored with
+// a time of day that means nothing: shown, at each open, in the program's
+// date format alone.
+void showDaysOnly(ClientDataSet& dataSet)
+{
+    dataSet.afterOpen = [previous = dataSet.afterOpen](ClientDataSet& ds) {
+        if (previous)
+            previous(ds);
+        for (const char* name : {"ENTRY_DATE", "CLOSING_DATE", "START_DATE", "CLOSE_DATE", "LAST_DATE"})
+            if (Field* field = ds.findField(QString::fromLatin1(name)); field && field->dataType() == FieldType::DateTime)
+                field->setDisplayFormat(Globals::ShortDateFormat);
+    };
+}
+
 QVariant currentValue(const ClientDataSet* dataSet, const QString& field)
 {
     if (!dataSet || !dataSet->active() || dataSet->isEmpty())
@@ -112,6 +126,8 @@ TdmExtraSale::TdmExtraSale(QObject* parent) : DataModule(QStringLiteral("dmExtra
     for (ClientDataSet* table : findChildren<ClientDataSet*>(Qt::FindDirectChildrenOnly))
         if (table->provider())
             MakeFieldLabelsReadable(*table);
+    for (ClientDataSet* planned : {cdsProjects, cdsEmpProjects, cdsProjectByCustx, cdsProjEmployees, cdsJobsByProject, cdsJobs, cdsAllJobs})
+        showDaysOnly(*planned);
     RegisterJobCostingDataSets(cdsProjects, cdsJobs, cdsCosts);
     new ReportDataConnection(QStringLiteral("rdcMatReqItems"), cdsMatReqItems, false, this);
     AccountChart::RegisterJobCostingSelections(cdsJobSelect, cdsCostSelect, cdsJobsByProject);

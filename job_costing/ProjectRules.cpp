@@ -71,6 +71,17 @@ bool AddManagerToTeam(TdmExtraSale& module)
     return true;
 }
 
+void FollowProjectTeam(TdmExtraSale& module)
+{
+    ClientDataSet& team = *module.cdsProjEmployees;
+    const ClientDataSet& projects = *module.cdsProjects;
+    if (!team.active() || team.state() != DataSetState::Browse || team.changeCount() > 0)
+        return;
+    const QVariant project = projects.active() && projects.hasRows() ? F(projects, "PROJECT_ID").value() : QVariant();
+    if (team.param(QStringLiteral("PROJECT_ID")) != project)
+        team.refresh();
+}
+
 void ShowOpenProjectsOnly(TdmExtraSale& module, bool only)
 {
     ClientDataSet& projects = *module.cdsProjects;

@@ -23,6 +23,11 @@ bool ApplyProjectAccess(TdmExtraSale& module);
 // cdsProjEmployees) unless a team row has him already; true when added.
 bool AddManagerToTeam(TdmExtraSale& module);
 
+// The team follows the current project: cdsProjEmployees is read again for
+// it when it holds another project's rows, unless the team has changes not
+// saved yet (they stay, with the project they were made for).
+void FollowProjectTeam(TdmExtraSale& module);
+
 // The chooser of open projects: cdsProjects shows only the projects whose
 // CLOSED is 0 while `only` is true, every project again after.
 void ShowOpenProjectsOnly(TdmExtraSale& module, bool only);

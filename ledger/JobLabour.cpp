@@ -122,16 +122,24 @@ struct HourItem {
     Money factor;
 };
 
+// The hour items of a job's cost centre in the pay period not costed yet.
+const char* const HoursNotCostedWhere = " WHERE JOB_ID = :JOB AND COST_ID = :COST AND WORKED_DATE BETWEEN :FIRST_DAY AND :LAST_DAY"
+                                        " AND LABOR_COSTED = 0";
+
+QVariantMap hoursParams(qint64 job, qint64 cost, const TPayPeriod& payPeriod)
+{
+    return {{QStringLiteral("JOB"), job},
+            {QStringLiteral("COST"), cost},
+            {QStringLiteral("FIRST_DAY"), toDayNumber(payPeriod.START_DATE)},
+            {QStringLiteral("LAST_DAY"), toDayNumber(payPeriod.LAST_DATE)}};
+}
+
 std::vector<HourItem> hoursNotCosted(qint64 job, qint64 cost, const TPayPeriod& payPeriod)
 {
     DbQuery query(dmMis->sqlConn,
-        QStringLiteral("SELECT WORKED_DATE, EMPLOYEE_ID, ITEM_NO, WORKED_HOURS, RATE, RATE_FACTOR FROM PA_WORKED_DAY_HOURS"
-                       " WHERE JOB_ID = :JOB AND COST_ID = :COST AND WORKED_DATE BETWEEN :FIRST_DAY AND :LAST_DAY"
-                       " AND LABOR_COSTED = 0 ORDER BY WORKED_DATE, EMPLOYEE_ID, ITEM_NO"));
-    bound(query, {{QStringLiteral("JOB"), job},
-                  {QStringLiteral("COST"), cost},
-                  {QStringLiteral("FIRST_DAY"), toDayNumber(payPeriod.START_DATE)},
-                  {QStringLiteral("LAST_DAY"), toDayNumber(payPeriod.LAST_DATE)}});
+        QStringLiteral("SELECT WORKED_DATE, EMPLOYEE_ID, ITEM_NO, WORKED_HOURS, RATE, RATE_FACTOR FROM PA_WORKED_DAY_HOURS")
+            + QLatin1String(HoursNotCostedWhere) + QStringLiteral(" ORDER BY WORKED_DATE, EMPLOYEE_ID, ITEM_NO"));
+    bound(query, hoursParams(job, cost, payPeriod));
     std::vector<HourItem> items;
     for (query.open(); !query.eof(); query.next())
         items.push_back({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(), moneyOf(query.value(3)),
@@ -147,6 +155,18 @@ std::vector<qint64> costCentres(qint64 job)
     for (query.open(); !query.eof(); query.next())
         costs.push_back(query.value(0).toLongLong());
     return costs;
+}
+
+// Marks the items read by hoursNotCosted costed, in one statement over the
+// same rows; any other count of rows marked (an item entered or costed
+// meanwhile) fails the costing rather than book what was not priced.
+void markCosted(qint64 job, qint64 cost, const TPayPeriod& payPeriod, size_t priced)
+{
+    if (priced == 0)
+        return;
+    const QString sql = QStringLiteral("UPDATE PA_WORKED_DAY_HOURS SET LABOR_COSTED = 1") + QLatin1String(HoursNotCostedWhere);
+    if (run(sql, hoursParams(job, cost, payPeriod)) != qint64(priced))
+        throw AppError(tr("The hours of the job changed while they were costed, nothing was posted"));
 }
 
 // Stages, marks and adds up the job's hours of the pay period; the labour
@@ -167,11 +187,10 @@ bool costJob(const JobRow& job, int branch, const BranchRow& branchData, const T
             at = found.insert(employee, accountOf(column, employee, -1, -1, -1, missing));
         return *at;
     };
-    DbQuery mark(dmMis->sqlConn, QStringLiteral("UPDATE PA_WORKED_DAY_HOURS SET LABOR_COSTED = 1 WHERE WORKED_DATE = :DAY"
-                                                " AND EMPLOYEE_ID = :EMPLOYEE AND ITEM_NO = :ITEM AND LABOR_COSTED = 0"));
     for (const qint64 cost : costCentres(job.jobId)) {
         Money costLabour;
-        for (const HourItem& item : hoursNotCosted(job.jobId, cost, payPeriod)) {
+        const std::vector<HourItem> items = hoursNotCosted(job.jobId, cost, payPeriod);
+        for (const HourItem& item : items) {
             if (workInProcess == 0)
                 workInProcess = accountOf("WORK_IN_PROCESS_ACC", 0, branch, department, division,
                                           "Work in process account was not found, record can not be posted");
@@ -185,13 +204,11 @@ bool costJob(const JobRow& job, int branch, const BranchRow& branchData, const T
                 dm.InsertJournalRow(workerAccount(overheadAccounts, "FACTORY_OVERHEAD_ACC", item.employee,
                                                   "Factory overhead account was not found, record can not be posted"),
                                     workInProcess, -overhead);
-            ExecuteChangingARow(bound(mark, {{QStringLiteral("DAY"), item.workedDate},
-                                             {QStringLiteral("EMPLOYEE"), item.employee},
-                                             {QStringLiteral("ITEM"), item.itemNo}}));
             labour[item.employee] += amount;
             costLabour += amount;
             staged = true;
         }
+        markCosted(job.jobId, cost, payPeriod, items.size());
         if (costLabour.isZero())
             continue;
         try {

@@ -8,6 +8,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
+#include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
 
@@ -53,6 +54,87 @@ Money factorOr(const ClientDataSet& branch, const char* column, const char* fall
 {
     const Field& field = F(branch, column);
     return field.isNull() ? Money::fromDouble(QString::fromLatin1(fallback).toDouble()) : Money::fromDouble(field.asFloat());
+}
+
+// The day type a leave type's code stands for: the code's first letter
+// ("Z" for "PL") in the day-type letters; "Leave has no code" for a code
+// that is empty or names no day type.
+int leaveDayType(const QString& shortKey)
+{
+    const QString key = shortKey.trimmed().toUpper();
+    const QString letter = key == QLatin1String("PL") ? QStringLiteral("Z") : key.left(1);
+    for (const DayTypeRow& row : DayTypeRows())
+        if (row.code > 0 && !letter.isEmpty() && letter == QLatin1String(row.letter))
+            return row.code;
+    throw failure("Leave has no code");
+}
+
+// An approved leave request: its days and the day type it writes; a half
+// day (LEAVE_CODE 2 or 3) keeps the first half present.
+struct LeaveDays {
+    int firstDay;
+    int lastDay;
+    int dayType;
+    bool halfDay;
+};
+
+// The current employee's approved leave requests that touch the days from
+// FromDay to ToDay, each cut to them; every leave's code is checked before
+// anything is written.
+QList<LeaveDays> approvedLeaves(const QVariant& employee, int FromDay, int ToDay)
+{
+    DbQuery query(dmMis->sqlConn,
+                  QStringLiteral("SELECT R.BEGIN_DATE, COALESCE(R.END_DATE, R.BEGIN_DATE), COALESCE(R.LEAVE_CODE, 0), L.SHORT_KEY"
+                                 " FROM PA_LEAVE_REQUESTS R LEFT JOIN PAYROLL_LEAVES L ON L.LEAVE_ID = R.LEAVE_ID"
+                                 " WHERE R.EMPLOYEE_ID = :EMPLOYEE AND R.APPROVED = 1 AND R.BEGIN_DATE <= :LAST_DAY"
+                                 " AND COALESCE(R.END_DATE, R.BEGIN_DATE) >= :FIRST_DAY ORDER BY R.BEGIN_DATE"));
+    query.setParams({{QStringLiteral("EMPLOYEE"), employee},
+                     {QStringLiteral("FIRST_DAY"), fromDayNumber(FromDay)},
+                     {QStringLiteral("LAST_DAY"), fromDayNumber(ToDay)}});
+    QList<LeaveDays> leaves;
+    for (query.open(); !query.eof(); query.next()) {
+        const int code = query.value(2).toInt();
+        leaves.append({std::max(FromDay, toDayNumber(query.value(0).toDate())), std::min(ToDay, toDayNumber(query.value(1).toDate())),
+                       leaveDayType(query.value(3).toString()), code == 2 || code == 3});
+    }
+    return leaves;
+}
+
+// Writes the approved leave requests of the current employee into his
+// rows of cdsTimeSheetsByPeriod from FromDay to ToDay: a holiday stays a
+// holiday, a weekend day takes the leave only where its row exists, any
+// other day gets its row; a posted row stays as it is.
+void applyLeaveRequests(int FromDay, int ToDay)
+{
+    const QVariant employee = F(*dmMis->cdsEmployees, "EMPLOYEE_ID").value();
+    ClientDataSet& yearDays = *dmExtra->cdsYearDays;
+    ClientDataSet& sheets = *dmExtra->cdsTimeSheetsByPeriod;
+    int filledYear = 0;
+    for (const LeaveDays& leave : approvedLeaves(employee, FromDay, ToDay)) {
+        for (int day = leave.firstDay; day <= leave.lastDay; ++day) {
+            if (fromDayNumber(day).year() != filledYear) {
+                FillYearDays(day);
+                filledYear = fromDayNumber(day).year();
+            }
+            const bool special = yearDays.locate(QStringLiteral("DayNo"), day);
+            if (special && F(yearDays, "Holiday").asBoolean())
+                continue;
+            if (sheets.locate(QStringLiteral("EMPLOYEE_ID;WORKED_DATE"), QVariantList{employee, day})) {
+                if (F(sheets, "POSTED").asInteger() == 1)
+                    continue;
+                sheets.edit();
+            } else if (special) {
+                continue;
+            } else {
+                sheets.append();
+                F(sheets, "EMPLOYEE_ID").setValue(employee);
+                F(sheets, "WORKED_DATE").setAsInteger(day);
+            }
+            F(sheets, "PERIOD1_TYPE").setAsInteger(leave.halfDay ? int(PayDayType::Present) : leave.dayType);
+            F(sheets, "PERIOD2_TYPE").setAsInteger(leave.dayType);
+            sheets.post();
+        }
+    }
 }
 
 // The branch's weekend days as ISO week days: 7 - WEEKLY_WORK_DAYS_COUNT
@@ -194,6 +276,7 @@ bool PrepareEmployeeTimeSheet(int FromDay, int ToDay)
         F(sheets, "PERIOD2_TYPE").setAsInteger(type);
         sheets.post();
     }
+    applyLeaveRequests(FromDay, ToDay);
     return true;
 }
 

@@ -64,8 +64,14 @@ Money GetOvertimeRates(Money& DoubleTimeRate, int EmployeeId = 0);
 void FillYearDays(int DayNo);
 // Marks the weekends and holidays of the branch (FillYearDays) on the
 // current employee's open days of dmExtra->cdsTimeSheetsByPeriod from
-// FromDay to ToDay (day numbers), adding the rows that are missing; false
-// when the pay period is closed.
+// FromDay to ToDay (day numbers), adding the rows that are missing; then
+// writes his approved leave requests (PA_LEAVE_REQUESTS, APPROVED 1) of
+// those days: the leave type's code (its first letter, "Z" for "PL") gives
+// the day type of both halves, of the second only for a half day (LEAVE_CODE
+// 2 or 3; the first half present); holidays stay holidays, a weekend day
+// takes the leave where its row exists, a posted row stays. A leave type
+// without a code stops with "Leave has no code" before any leave is
+// written. False when the pay period is closed.
 bool PrepareEmployeeTimeSheet(int FromDay, int ToDay);
 // Adds the pay period after the last one of the current branch (PeriodType
 // 1 monthly: the next calendar month) and makes it current.

@@ -3,6 +3,7 @@
 #include "platform/dataset/DataModule.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <array>
 #include <memory>
 #include <optional>
@@ -274,9 +275,10 @@ public:
     void CloseBasicTbls();
     // A new dataset (the caller owns it) with SrcCds's field definitions,
     // filled by sql, with a lookup field Name + "LkUpFld" copying the lookup
-    // of SrcCds's field Name for each name of Lookupfld (";" between); null
-    // when anything fails.
-    ClientDataSet* CreateReportCds(ClientDataSet& SrcCds, const QString& sql, const QString& Lookupfld);
+    // of SrcCds's field Name for each name of Lookupfld (";" between), the
+    // statement's parameters bound to Params; null when anything fails.
+    ClientDataSet* CreateReportCds(ClientDataSet& SrcCds, const QString& sql, const QString& Lookupfld,
+                                   const QVariantMap& Params = {});
     // The ParentKeyName of the row of TblName whose ChildeKeyName is ChildId
     // (names checked against the catalogue); "Parent key was not found"
     // without a row.

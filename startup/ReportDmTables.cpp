@@ -173,7 +173,8 @@ void TdmReport::CloseBasicTbls()
         design->close();
 }
 
-ClientDataSet* TdmReport::CreateReportCds(ClientDataSet& SrcCds, const QString& sql, const QString& Lookupfld)
+ClientDataSet* TdmReport::CreateReportCds(ClientDataSet& SrcCds, const QString& sql, const QString& Lookupfld,
+                                          const QVariantMap& Params)
 {
     auto report = std::make_unique<ClientDataSet>();
     try {
@@ -184,7 +185,10 @@ ClientDataSet* TdmReport::CreateReportCds(ClientDataSet& SrcCds, const QString& 
             Globals::AddLookupField(*report, name, source.lookupDataSet(), source.keyFields(), source.lookupKeyFields(),
                                     source.lookupResultField());
         }
-        findChild<SqlDataSet*>(QStringLiteral("qRep"))->setSql(sql);
+        auto* query = findChild<SqlDataSet*>(QStringLiteral("qRep"));
+        query->setSql(sql);
+        for (auto param = Params.cbegin(); param != Params.cend(); ++param)
+            query->setParam(param.key(), param.value());
         report->setProvider(findProvider(*this, QStringLiteral("dspRep")));
         report->open();
         return report.release();

@@ -2,16 +2,21 @@
 
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
+#include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "sales/ui/SalesUi.h"
 #include "shell/ShellRights.h"
 #include "startup/ReportDm.h"
 #include "startup/ui/AdminFormUtil.h"
 
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -35,6 +40,37 @@ private:
     QComboBox* m_box;
     std::function<void(qint64)> m_chosen;
 };
+
+// Blanks a picker's first day, the day an empty date shows as, while it
+// has no focus. With the focus the date's sections show again, and any day
+// can be typed over them (the first day is a bound only while blank).
+class BlankFirstDay : public QObject {
+public:
+    explicit BlankFirstDay(QDateTimeEdit* picker) : QObject(picker)
+    {
+        blank(*picker, true);
+        picker->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            blank(*static_cast<QDateTimeEdit*>(watched), event->type() == QEvent::FocusOut);
+        return false;
+    }
+
+private:
+    static void blank(QDateTimeEdit& picker, bool on)
+    {
+        const QDateTime firstDay(fromDayNumber(0), QTime(0, 0));
+        if (!on)
+            picker.setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
+        else if (picker.dateTime() >= firstDay)
+            picker.setMinimumDateTime(firstDay);
+        picker.setSpecialValueText(on ? QStringLiteral(" ") : QString());
+    }
+};
 }
 
 namespace JobCostUi {
@@ -44,6 +80,13 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption)
     auto* result = new QPushButton(QString::fromLatin1(caption), parent);
     result->setObjectName(QString::fromLatin1(name));
     return result;
+}
+
+TDBDateTimePicker* DatePicker(QWidget* parent, DataSource* source, const char* name, const char* field)
+{
+    auto* picker = SalesUi::Bound<TDBDateTimePicker>(parent, source, name, field);
+    new BlankFirstDay(picker);
+    return picker;
 }
 
 DBGrid* Grid(QWidget* parent, DataSource* source, const char* name, std::initializer_list<Column> columns, bool readOnly)
@@ -147,6 +190,16 @@ void ChangesNotSaved()
     ShowTranslatedMessage(QStringLiteral(
         "The changes you made was not saved... make sure you entered all required data. Text field longer than the databae "
         "field length will not be truncated... they will generate an error so make sure all text length is ok"));
+}
+
+void RunPrint(const std::function<void()>& print)
+{
+    try {
+        print();
+    } catch (const AbortError&) {
+    } catch (const AppError& error) {
+        Dialogs::instance().showMessage(DialogKind::Error, {}, error.message());
+    }
 }
 
 bool ActualEmployee()

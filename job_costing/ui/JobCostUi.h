@@ -11,12 +11,17 @@ class DBGrid;
 class QComboBox;
 class QPushButton;
 class QWidget;
+class TDBDateTimePicker;
 
 // What the projects and project jobs frames share.
 namespace JobCostUi {
 
 // A push button named name.
 QPushButton* Button(QWidget* parent, const char* name, const char* caption);
+
+// A date picker of field of source named name, blank while the field is
+// empty (a picker shows an empty date as its first day, 30-12-1899).
+TDBDateTimePicker* DatePicker(QWidget* parent, DataSource* source, const char* name, const char* field);
 
 // A read-only grid of source named name, with the columns of fields and
 // their titles (an empty title keeps the field's).
@@ -57,6 +62,9 @@ void ShowAndOfferCancel(const AppError& error, const std::function<void()>& canc
 
 // The failure of a save: "The changes you made was not saved..."
 void ChangesNotSaved();
+
+// A button's print: its failure shown, the frame left as it was.
+void RunPrint(const std::function<void()>& print);
 
 // The database administrator is no employee: "an actual employee is
 // required to do this operation" and false.

@@ -14,13 +14,14 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldLookup.h"
-#include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/FrameMessages.h"
+#include "platform/ui/GridColumns.h"
+#include "reports/JobCostPrint.h"
 #include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -188,7 +189,7 @@ QWidget* TfrProjectJobs::makeEditPage()
     SalesUi::AddEditRow(*form, dsJobs, "Description", "DESCRIPTION");
     SalesUi::AddEditRow(*form, dsJobs, "Sell estimate", "SELL_ESTIMATE");
     const auto datePicker = [&](const char* caption, const char* name, const char* field, const char* clearName) {
-        auto* picker = SalesUi::Bound<TDBDateTimePicker>(pnlJobFields, dsJobs, name, field);
+        auto* picker = JobCostUi::DatePicker(pnlJobFields, dsJobs, name, field);
         auto* clear = JobCostUi::Button(pnlJobFields, clearName, "X");
         clear->setMaximumWidth(30);
         const QString column = QString::fromLatin1(field);
@@ -243,8 +244,9 @@ QWidget* TfrProjectJobs::makeEditPage()
     groupRow->addWidget(new QLabel(QStringLiteral("Only show costs of"), accounts));
     groupRow->addWidget(cbCostGroup, 1);
     groupRow->addWidget(clearGroup);
-    // While the cost column is entered its list offers the group's cost
-    // centres only.
+    // The cost centre of a job cost is picked from the cost list; while the
+    // cost column is entered the list offers the group's cost centres only.
+    grdJobCosts->columns().find(QStringLiteral("Cost"))->setPicksLookup(true);
     grdJobCosts->onColEnter = [this](DBGrid& grid) {
         const Field* field = grid.selectedField();
         showCostsOfGroup(field && field->fieldName() == QLatin1String("Cost"));
@@ -273,19 +275,21 @@ void TfrProjectJobs::makeButtons()
     pnlList->setObjectName(QStringLiteral("pnlList"));
     btnNewJob = JobCostUi::Button(pnlList, "btnNewJob", "&New Job");
     btnEditJob = JobCostUi::Button(pnlList, "btnEditJob", "&Edit Job");
+    btnPrintJobs = JobCostUi::Button(pnlList, "btnPrintJobs", "Print");
     auto* list = new QHBoxLayout(pnlList);
     list->addStretch();
-    list->addWidget(btnNewJob);
-    list->addWidget(btnEditJob);
+    for (QPushButton* each : {btnNewJob, btnEditJob, btnPrintJobs})
+        list->addWidget(each);
     pnlEdit = new QWidget(this);
     pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
     btnDelete = JobCostUi::Button(pnlEdit, "btnDelete", "&Delete");
     btnUpdate = JobCostUi::Button(pnlEdit, "btnUpdate", "&Update");
     btnCancel = JobCostUi::Button(pnlEdit, "btnCancel", "&Cancel");
     btnCloseJob = JobCostUi::Button(pnlEdit, "btnCloseJob", "Close job");
+    btnPrint = JobCostUi::Button(pnlEdit, "btnPrint", "Print");
     auto* edit = new QHBoxLayout(pnlEdit);
     edit->addStretch();
-    for (QPushButton* each : {btnDelete, btnUpdate, btnCancel, btnCloseJob})
+    for (QPushButton* each : {btnDelete, btnUpdate, btnCancel, btnCloseJob, btnPrint})
         edit->addWidget(each);
     connect(btnNewJob, &QPushButton::clicked, this, &TfrProjectJobs::btnNewJobClick);
     connect(btnEditJob, &QPushButton::clicked, this, &TfrProjectJobs::btnEditJobClick);
@@ -293,6 +297,21 @@ void TfrProjectJobs::makeButtons()
     connect(btnUpdate, &QPushButton::clicked, this, &TfrProjectJobs::btnUpdateClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrProjectJobs::btnCancelClick);
     connect(btnCloseJob, &QPushButton::clicked, this, &TfrProjectJobs::btnCloseJobClick);
+    for (QPushButton* each : {btnPrintJobs, btnPrint})
+        connect(each, &QPushButton::clicked, this, &TfrProjectJobs::btnPrintClick);
+}
+
+// The list page prints the branch's projects with their jobs, the edit
+// page the job with its job costs.
+void TfrProjectJobs::btnPrintClick()
+{
+    const bool list = PageControl1->currentIndex() == JobListPage;
+    JobCostUi::RunPrint([list] {
+        if (list)
+            PrintProjectJobs(*dmExtraSale, dmMis->LoggedEmployeeBranch());
+        else
+            PrintJobDetails(*dmExtraSale);
+    });
 }
 
 void TfrProjectJobs::barOn(DataSource* source)

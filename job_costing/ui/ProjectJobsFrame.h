@@ -41,6 +41,8 @@ public:
     QPushButton* btnUpdate;
     QPushButton* btnCancel;
     QPushButton* btnCloseJob;
+    QPushButton* btnPrintJobs;
+    QPushButton* btnPrint;
 
     bool EditingIsAllowed = false;
     bool SkipDataChngEvent = false;
@@ -55,6 +57,7 @@ public:
     void btnCancelClick();
     void btnDeleteClick();
     void btnCloseJobClick();
+    void btnPrintClick();
     void SearchJob(bool closed);
     // The cost group whose cost centres the cost column offers (0: all).
     void CostGroupChosen(qint64 group);

@@ -5,7 +5,6 @@
 #include "job_costing/ui/JobCostUi.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
@@ -60,9 +59,9 @@ TfmProjects::TfmProjects(QWidget* parent) : LanguageDialog(parent)
     SalesUi::AddEditRow(*form, dsProjects, "Reference", "REFERENCE");
     SalesUi::AddLookupRow(*form, dsProjects, "Branch", "BRANCH_ID", dmReport->cdsBranchLu, "BRANCH_ID", "NAME");
     SalesUi::AddLookupRow(*form, dsProjects, "Customer", "CUSTOMER_ID", dmReport->cdsCustLu, "CUSTOMER_ID", "NAME");
-    form->addRow(new QLabel(QStringLiteral("Entry date"), edit), SalesUi::Bound<TDBDateTimePicker>(edit, dsProjects, "dtpEntryDate", "ENTRY_DATE"));
+    form->addRow(new QLabel(QStringLiteral("Entry date"), edit), JobCostUi::DatePicker(edit, dsProjects, "dtpEntryDate", "ENTRY_DATE"));
     form->addRow(new QLabel(QStringLiteral("Closing date"), edit),
-                 SalesUi::Bound<TDBDateTimePicker>(edit, dsProjects, "dtpClosingDate", "CLOSING_DATE"));
+                 JobCostUi::DatePicker(edit, dsProjects, "dtpClosingDate", "CLOSING_DATE"));
     SalesUi::AddCheckRow(*form, dsProjects, "Service project", "SERVICE_WO");
     PageControl1->addTab(list, QStringLiteral("Projects"));
     PageControl1->addTab(edit, QStringLiteral("Edit"));

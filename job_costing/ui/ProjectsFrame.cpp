@@ -10,7 +10,6 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
-#include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/FrameMessages.h"
 #include "foundation/ui/GenGridForm.h"
 #include "foundation/ui/LanguageDialog.h"
+#include "reports/JobCostPrint.h"
 #include "sales/ui/SalesUi.h"
 #include "shell/ui/HostForm.h"
 #include "startup/MisDm.h"
@@ -45,12 +45,6 @@ ClientDataSet& projects()
 ClientDataSet& team()
 {
     return *dmExtraSale->cdsProjEmployees;
-}
-
-
-TDBDateTimePicker* datePicker(QWidget* parent, DataSource* source, const char* name, const char* field)
-{
-    return SalesUi::Bound<TDBDateTimePicker>(parent, source, name, field);
 }
 }
 
@@ -140,8 +134,8 @@ QWidget* TfrProjects::makeEditPage()
     SalesUi::AddEditRow(*form, dsProjects, "Project id", "PROJECT_ID", true);
     SalesUi::AddEditRow(*form, dsProjects, "Description", "DESCRIPTION");
     SalesUi::AddEditRow(*form, dsProjects, "Log no", "INTERNAL_REF");
-    form->addRow(new QLabel(QStringLiteral("Entry date"), page), datePicker(page, dsProjects, "dtpEntryDate", "ENTRY_DATE"));
-    form->addRow(new QLabel(QStringLiteral("Closing date"), page), datePicker(page, dsProjects, "dtpClosingDate", "CLOSING_DATE"));
+    form->addRow(new QLabel(QStringLiteral("Entry date"), page), JobCostUi::DatePicker(page, dsProjects, "dtpEntryDate", "ENTRY_DATE"));
+    form->addRow(new QLabel(QStringLiteral("Closing date"), page), JobCostUi::DatePicker(page, dsProjects, "dtpClosingDate", "CLOSING_DATE"));
     auto* type = SalesUi::Bound<DBRadioGroup>(page, dsProjects, "rgProjectType", "SERVICE_WO");
     type->setTitle(QStringLiteral("Project type"));
     type->setItems({QStringLiteral("Products"), QStringLiteral("Services")});
@@ -175,8 +169,8 @@ QWidget* TfrProjects::makeTeamPage()
     SalesUi::AddLookupRow(*form, dsProjEmployees, "Project", "PROJECT_ID", dmReport->cdsProjectLu, "PROJECT_ID", "DESCRIPTION")
         ->setEnabled(false);
     SalesUi::AddLookupRow(*form, dsProjEmployees, "Employee", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
-    form->addRow(new QLabel(QStringLiteral("Started on"), fields), datePicker(fields, dsProjEmployees, "dtpTeamStart", "START_DATE"));
-    form->addRow(new QLabel(QStringLiteral("Ended on"), fields), datePicker(fields, dsProjEmployees, "dtpTeamEnd", "LAST_DATE"));
+    form->addRow(new QLabel(QStringLiteral("Started on"), fields), JobCostUi::DatePicker(fields, dsProjEmployees, "dtpTeamStart", "START_DATE"));
+    form->addRow(new QLabel(QStringLiteral("Ended on"), fields), JobCostUi::DatePicker(fields, dsProjEmployees, "dtpTeamEnd", "LAST_DATE"));
     SalesUi::AddLookupRow(*form, dsProjEmployees, "Assignment type", "POSITION_TYPE", dmExtraSale->cdsExpTypes, "CODE", "DESCRIPTION");
     SalesUi::AddCheckRow(*form, dsProjEmployees, "Assignment done", "CLOSED");
     btnTeamNew = JobCostUi::Button(fields, "btnTeamNew", "&New");
@@ -205,9 +199,10 @@ void TfrProjects::makeButtons()
     btnNew = JobCostUi::Button(pnlList, "btnNew", "&New");
     btnEdit = JobCostUi::Button(pnlList, "btnEdit", "&Edit");
     btnJobAccounts = JobCostUi::Button(pnlList, "btnJobAccounts", "Create general job accounts");
+    btnPrintList = JobCostUi::Button(pnlList, "btnPrintList", "Print list");
     auto* list = new QHBoxLayout(pnlList);
     list->addStretch();
-    for (QPushButton* each : {btnClose, btnNew, btnEdit, btnJobAccounts})
+    for (QPushButton* each : {btnClose, btnNew, btnEdit, btnJobAccounts, btnPrintList})
         list->addWidget(each);
     pnlEdit = new QWidget(this);
     pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
@@ -215,9 +210,10 @@ void TfrProjects::makeButtons()
     btnUpdate = JobCostUi::Button(pnlEdit, "btnUpdate", "&Update");
     btnCancel = JobCostUi::Button(pnlEdit, "btnCancel", "&Cancel");
     btnCloseProject = JobCostUi::Button(pnlEdit, "btnCloseProject", "Close project");
+    btnPrintDetails = JobCostUi::Button(pnlEdit, "btnPrintDetails", "Print details");
     auto* edit = new QHBoxLayout(pnlEdit);
     edit->addStretch();
-    for (QPushButton* each : {btnDelete, btnUpdate, btnCancel, btnCloseProject})
+    for (QPushButton* each : {btnDelete, btnUpdate, btnCancel, btnCloseProject, btnPrintDetails})
         edit->addWidget(each);
     connect(btnClose, &QPushButton::clicked, this, [this] { postFrameMessage(window(), HANDLE_FRAME_COMMAND, 1); });
     connect(btnNew, &QPushButton::clicked, this, &TfrProjects::btnNewClick);
@@ -227,6 +223,9 @@ void TfrProjects::makeButtons()
     connect(btnUpdate, &QPushButton::clicked, this, &TfrProjects::btnUpdateClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrProjects::btnCancelClick);
     connect(btnCloseProject, &QPushButton::clicked, this, &TfrProjects::btnCloseProjectClick);
+    connect(btnPrintList, &QPushButton::clicked, this, [] { JobCostUi::RunPrint([] { PrintProjectList(*dmExtraSale); }); });
+    connect(btnPrintDetails, &QPushButton::clicked, this,
+            [] { JobCostUi::RunPrint([] { PrintProjectDetails(*dmExtraSale); }); });
 }
 
 // Each job of the project with cost centres in the generation dialog, the
@@ -333,6 +332,7 @@ void TfrProjects::ProjectScrolled()
         }
         open = ApplyProjectAccess(*dmExtraSale);
     }
+    FollowProjectTeam(*dmExtraSale);
     PageControl1->widget(1)->setEnabled(open);
     btnCloseProject->setEnabled(open);
     SkipDataChngEvent = false;

@@ -44,6 +44,8 @@ public:
     QPushButton* btnUpdate;
     QPushButton* btnCancel;
     QPushButton* btnCloseProject;
+    QPushButton* btnPrintList;
+    QPushButton* btnPrintDetails;
     QPushButton* btnTeamNew;
     QPushButton* btnTeamSave;
     QPushButton* btnTeamCancel;

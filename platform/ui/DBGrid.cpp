@@ -231,6 +231,11 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const GridColumn* column = grid->m_model->columnAt(index.column());
+        if (column && column->picksLookup() && column->field()) {
+            auto* box = new QComboBox(parent);
+            box->addItems(DataSetTableModel::lookupChoices(*column->field()));
+            return box;
+        }
         if (!column || column->pickList().isEmpty())
             return QStyledItemDelegate::createEditor(parent, option, index);
         auto* box = new QComboBox(parent);
@@ -266,8 +271,11 @@ public:
     // it) leaves the field as it was.
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        if (auto* box = qobject_cast<QComboBox*>(editor))
-            model->setData(index, box->currentText());
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            // A lookup's pick left as it was writes nothing.
+            if (box->isEditable() || box->currentText() != index.data(Qt::EditRole).toString())
+                model->setData(index, box->currentText());
+        }
         else if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->isModified())
             return;
         else

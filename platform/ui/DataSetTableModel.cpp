@@ -245,6 +245,41 @@ QString timestampCell(const QVariant& value, const QString& fieldName)
                  .arg(time.minute(), 2, 10, QLatin1Char('0'))
                  .arg(time.second(), 2, 10, QLatin1Char('0'));
 }
+
+// The key field a lookup field's choice writes: its one key field, when
+// that is a writable data field and the lookup has a dataset; else null.
+Field* pickedKey(const Field& field)
+{
+    if (field.fieldKind() != FieldKind::Lookup || !field.lookupDataSet() || field.keyFields().contains(u';')
+        || field.lookupKeyFields().contains(u';'))
+        return nullptr;
+    Field* key = field.dataSet().findField(field.keyFields());
+    return key && key->isDataField() && !key->readOnly() ? key : nullptr;
+}
+
+// The lookup row (1-based, through the lookup dataset's view) whose
+// result reads text; 0 when none does.
+int lookupRowOf(const Field& field, const QString& text)
+{
+    ClientDataSet& list = *field.lookupDataSet();
+    const Field& result = list.fieldByName(field.lookupResultField());
+    for (int recNo = 1; recNo <= list.recordCount(); ++recNo)
+        if (list.displayTextAt(recNo, result) == text)
+            return recNo;
+    return 0;
+}
+}
+
+QStringList DataSetTableModel::lookupChoices(const Field& field)
+{
+    QStringList choices;
+    if (!pickedKey(field))
+        return choices;
+    ClientDataSet& list = *field.lookupDataSet();
+    const Field& result = list.fieldByName(field.lookupResultField());
+    for (int recNo = 1; recNo <= list.recordCount(); ++recNo)
+        choices << list.displayTextAt(recNo, result);
+    return choices;
 }
 
 QVariant DataSetTableModel::Private::cell(int recNo, Field& field, int role) const
@@ -442,7 +477,8 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     const Field* field = column->field();
-    if (field && field->isDataField() && !column->readOnly() && !field->readOnly() && !field->dataSet().readOnly())
+    const bool writable = field && !column->readOnly() && !field->dataSet().readOnly();
+    if (writable && ((field->isDataField() && !field->readOnly()) || (column->picksLookup() && pickedKey(*field))))
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -453,15 +489,24 @@ bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value,
         return false;
     Field& field = *fieldAt(index.column());
     ClientDataSet& ds = field.dataSet();
+    // A lookup takes only one of its results.
+    Field* key = pickedKey(field);
+    const int picked = key ? lookupRowOf(field, value.toString()) : 0;
+    if (key && picked == 0)
+        return false;
     return runUserAction([&] {
         const bool ownEdit = ds.state() == DataSetState::Browse;
         if (ownEdit)
             ds.edit();
         try {
-            if (value.typeId() == QMetaType::QString)
+            if (key) {
+                ClientDataSet& list = *field.lookupDataSet();
+                key->setValue(list.valueAt(picked, list.fieldByName(field.lookupKeyFields())));
+            } else if (value.typeId() == QMetaType::QString) {
                 field.setAsString(value.toString());
-            else
+            } else {
                 field.setValue(value);
+            }
             if (ownEdit)
                 ds.post();
         } catch (const AppError&) {

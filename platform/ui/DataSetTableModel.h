@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QStringList>
 #include <memory>
 
 class DataSource;
@@ -25,7 +26,9 @@ class QItemSelectionModel;
 // posted at once, a record already in edit or insert state just takes the
 // value. A value the field refuses is shown through the dialog seam and the
 // record is left as it was. Read-only columns and fields, calculated and
-// lookup fields and a read-only dataset give read-only cells. sort() orders the dataset on
+// lookup fields and a read-only dataset give read-only cells, but for the
+// lookup field of a column that picks (GridColumn::picksLookup): its cell
+// takes one of the lookup's results and writes the matching key. sort() orders the dataset on
 // the column's field (ascending, or descending through an index "DESC_<field>").
 //
 // Cursor and selection: give selectionModel() to the view (after setModel)
@@ -72,6 +75,9 @@ public:
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                        int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The results a lookup field's picking column offers, in the lookup
+    // dataset's order through its view; empty for a field that cannot pick.
+    static QStringList lookupChoices(const Field& field);
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // A negative column leaves the order as it is.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;

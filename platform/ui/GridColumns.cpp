@@ -96,6 +96,12 @@ void GridColumn::setPickList(const QStringList& values)
     changed(true);
 }
 
+void GridColumn::setPicksLookup(bool picks)
+{
+    m_picksLookup = picks;
+    changed(true);
+}
+
 void GridColumn::setVisible(bool visible)
 {
     m_visible = visible;

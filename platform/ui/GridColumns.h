@@ -58,6 +58,12 @@ public:
     // another value stays possible.
     QStringList pickList() const { return m_pickList; }
     void setPickList(const QStringList& values);
+    // A lookup field's column that picks: while a cell is edited it offers
+    // the lookup dataset's results (through the dataset's filter) in a
+    // drop-down list, and the choice writes the key field. Otherwise a
+    // lookup column is read-only.
+    bool picksLookup() const { return m_picksLookup; }
+    void setPicksLookup(bool picks);
     bool visible() const { return m_visible; }
     void setVisible(bool visible);
     Qt::Alignment alignment() const;
@@ -78,6 +84,7 @@ private:
     bool m_readOnly = false;
     QVariant m_color;
     QStringList m_pickList;
+    bool m_picksLookup = false;
     bool m_visible = true;
     Qt::Alignment m_alignment; // empty: the field's
 };

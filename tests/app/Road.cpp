@@ -128,6 +128,11 @@ void Road::pickFromList(const QString& field, const QString& item)
     step({QStringLiteral("pick"), spellings(field), spellings(item)});
 }
 
+void Road::pickFromOpenList(const QString& item)
+{
+    step({QStringLiteral("popup"), spellings(item)});
+}
+
 void Road::clickCell(const QString& grid, int row, const QString& column)
 {
     step({QStringLiteral("cell"), grid, row == 0 ? QStringLiteral("last") : QString::number(row), spellings(column)});

@@ -37,6 +37,8 @@ public:
     void type(const QString& text);
     void press(const QString& key);
     void pickFromList(const QString& field, const QString& item);
+    // Picks the item of the drop-down list open on the screen.
+    void pickFromOpenList(const QString& item);
     // Clicks into a grid's cell; row from 1, 0 for the last row.
     void clickCell(const QString& grid, int row, const QString& column);
     void doubleClickCell(const QString& grid, int row, const QString& column);

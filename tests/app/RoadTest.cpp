@@ -1329,11 +1329,15 @@ class JobCostingRoad : public ::testing::TestWithParam<Language> {};
 
 // The job-cost portal from the main window's menu: Projects, New, a
 // description, Update; Project jobs, the new project picked, New Job, a
-// description, Update; exit twice. The book holds the project numbered
-// from the branch and its job with the project's dates.
+// description, a cost-centre estimate picked and typed in the job costs
+// grid, Update, the job's details printed; the sample project's first job
+// edited and closed; exit twice. The book holds the project numbered from
+// the branch, its job with the estimate, and the first job closed with its
+// labour.
 TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
 {
     Road road(GetParam());
+    const auto named = sampleNames(road);
     road.startAsSampleManager();
     road.click(QStringLiteral("Applications"));
     road.click(QStringLiteral("Job costing"));
@@ -1347,9 +1351,31 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
     road.clickItem(QStringLiteral("Road project"));
     road.click(QStringLiteral("New Job"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Road job"));
+    road.clickInto(QStringLiteral("grdJobCosts"));
+    road.press(QStringLiteral("Insert"));
+    road.press(QStringLiteral("F2"));
+    road.press(QStringLiteral("Alt+Down"));
+    road.pickFromOpenList(named("Building materials", "مواد البناء"));
+    road.press(QStringLiteral("Return"));
+    road.clickCell(QStringLiteral("grdJobCosts"), 0, QStringLiteral("Cost estimate"));
+    road.type(QStringLiteral("15000"));
+    road.press(QStringLiteral("Return"));
     road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Print"));
+    road.waitWindow(QStringLiteral("ReportSetupDialog"));
+    road.click(QStringLiteral("File"));
+    const QString pdf = road.homeFile(QStringLiteral("job.pdf"));
+    road.fill(QStringLiteral("File name"), pdf);
+    road.click(QStringLiteral("OK"));
     road.click(QStringLiteral("Project/Job List"));
     road.see(QStringLiteral("grdJobs"), QStringLiteral("jobs"));
+    road.clickItem(named("Riyadh warehouse extension", "توسعة مستودع الرياض"));
+    road.clickItem(named("Foundations", "الأساسات"));
+    road.click(QStringLiteral("Edit Job"));
+    road.click(QStringLiteral("Close job"));
+    road.expect(QStringLiteral("Before closing the job, you must make sure that all worked hours has been entered, and all material "
+                               "requestions should've been  posted, Continue?"));
+    road.click(QStringLiteral("Yes"));
     road.click(QStringLiteral("exit"));
     road.click(QStringLiteral("exit"));
     road.waitWindow(QStringLiteral("fmJcMain"));
@@ -1364,6 +1390,18 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
         QStringLiteral("SELECT CLOSED FROM JOBS WHERE DESCRIPTION = 'Road job' AND PROJECT_ID = %1").arg(project[0][0]));
     ASSERT_EQ(job.size(), 1);
     EXPECT_EQ(job[0][0], QStringLiteral("0"));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT C.COST_ID, CAST(C.COST_ESTIMATE AS INTEGER) FROM JOB_COSTS C JOIN JOBS J ON J.JOB_ID = C.JOB_ID"
+                  " WHERE J.DESCRIPTION = 'Road job'"))),
+              "1002 15000");
+    // The job's details printed with its estimate; the first job closed
+    // with its 850 of labour.
+    const QString printed = Road::pdfText(pdf);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Road job")) && printed.contains(QStringLiteral("15,000.00"))) << printed.toStdString();
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT J.CLOSED, CAST(C.LABOR_COST AS INTEGER) FROM JOBS J JOIN JOB_COSTS C ON C.JOB_ID = J.JOB_ID"
+                  " WHERE J.JOB_ID = 1 AND C.COST_ID = 1001"))),
+              "1 850");
     // The new job in the project's job list on screen.
     bool listed = false;
     for (const QStringList& row : road.rows(QStringLiteral("jobs")))

@@ -178,6 +178,81 @@ TEST_F(PayrollGen, AnEmployeesTimeSheetGetsItsWeekendsAndHolidays)
     EXPECT_FALSE(PrepareEmployeeTimeSheet(toDayNumber(QDate(2019, 3, 4)), toDayNumber(QDate(2019, 3, 10))));
 }
 
+// The approved leave requests of the employee written into his time sheet
+// after its weekends and holidays (4 to 10 March 2019, a holiday on 6 and 7
+// March, 5 March already present): each day "day:first half/second half".
+TEST_F(PayrollGen, ApprovedLeaveRequestsAreWrittenIntoTheTimeSheet)
+{
+    execute("INSERT INTO PAYROLL_LEAVES (LEAVE_ID, DESCRIPTION, GRADE_ID, SHORT_KEY) VALUES (1, 'Vacation', 1, 'VL')");
+    execute("INSERT INTO PAYROLL_LEAVES (LEAVE_ID, DESCRIPTION, GRADE_ID, SHORT_KEY) VALUES (2, 'Family occasion', 1, 'PL')");
+    const char* marksOnly = "5:1/1 6:10/10 7:10/10 9:3/3 10:3/3";
+    const struct {
+        const char* name;
+        std::initializer_list<const char*> sql;
+        const char* expected;
+    } cases[] = {
+        {"an approved vacation of the week",
+         {"INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, BEGIN_DATE, END_DATE, APPROVED)"
+          " VALUES (1, 1, 1, '2019-03-04', '2019-03-10', 1)"},
+         "4:11/11 5:11/11 6:10/10 7:10/10 8:11/11 9:11/11 10:11/11"},
+        {"a request not approved",
+         {"INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, BEGIN_DATE, END_DATE, APPROVED)"
+          " VALUES (1, 1, 1, '2019-03-04', '2019-03-10', 0)"},
+         marksOnly},
+        {"another employee's vacation",
+         {"INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, BEGIN_DATE, END_DATE, APPROVED)"
+          " VALUES (1, 2, 1, '2019-03-04', '2019-03-10', 1)"},
+         marksOnly},
+        {"half a day of a family occasion",
+         {"INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, LEAVE_CODE, BEGIN_DATE, END_DATE, APPROVED)"
+          " VALUES (1, 1, 2, 2, '2019-03-08', '2019-03-08', 1)"},
+         "5:1/1 6:10/10 7:10/10 8:1/13 9:3/3 10:3/3"},
+        {"a vacation from the month before, over a posted day",
+         {"UPDATE PA_TIME_SHEETS SET POSTED = 1 WHERE EMPLOYEE_ID = 1 AND WORKED_DATE = 43529",
+          "INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, BEGIN_DATE, END_DATE, APPROVED)"
+          " VALUES (1, 1, 1, '2019-02-20', '2019-03-05', 1)"},
+         "4:11/11 5:1/1 6:10/10 7:10/10 9:3/3 10:3/3"},
+    };
+    ClientDataSet& employees = *book.mis().cdsEmployees;
+    ClientDataSet& sheets = *extra.cdsTimeSheetsByPeriod;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        execute("DELETE FROM PA_LEAVE_REQUESTS");
+        execute("UPDATE PA_TIME_SHEETS SET POSTED = 0");
+        for (const char* sql : c.sql)
+            execute(sql);
+        sheets.refresh();
+        ASSERT_TRUE(employees.locate(QStringLiteral("EMPLOYEE_ID"), 1));
+        EXPECT_TRUE(PrepareEmployeeTimeSheet(toDayNumber(QDate(2019, 3, 4)), toDayNumber(QDate(2019, 3, 10))));
+        QStringList days;
+        for (sheets.first(); !sheets.eof(); sheets.next())
+            if (F(sheets, "EMPLOYEE_ID").asInteger() == 1 && F(sheets, "RecDate").asDate().day() <= 10)
+                days.append(QStringLiteral("%1:%2/%3")
+                                .arg(F(sheets, "RecDate").asDate().day())
+                                .arg(F(sheets, "PERIOD1_TYPE").asInteger())
+                                .arg(F(sheets, "PERIOD2_TYPE").asInteger()));
+        EXPECT_EQ(days.join(u' '), QString::fromLatin1(c.expected));
+        sheets.cancelUpdates();
+    }
+}
+
+// A leave type without a code stops the leaves before any is written.
+TEST_F(PayrollGen, ALeaveWithoutCodeWritesNoLeave)
+{
+    execute("INSERT INTO PAYROLL_LEAVES (LEAVE_ID, DESCRIPTION, GRADE_ID, SHORT_KEY) VALUES (1, 'Vacation', 1, 'VL')");
+    execute("INSERT INTO PAYROLL_LEAVES (LEAVE_ID, DESCRIPTION, GRADE_ID) VALUES (3, 'Study', 1)");
+    execute("INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, BEGIN_DATE, END_DATE, APPROVED)"
+            " VALUES (1, 1, 1, '2019-03-04', '2019-03-04', 1)");
+    execute("INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, BEGIN_DATE, END_DATE, APPROVED)"
+            " VALUES (2, 1, 3, '2019-03-08', '2019-03-08', 1)");
+    ASSERT_TRUE(book.mis().cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), 1));
+    EXPECT_EQ(thrown([] { PrepareEmployeeTimeSheet(toDayNumber(QDate(2019, 3, 4)), toDayNumber(QDate(2019, 3, 10))); }),
+              QStringLiteral("Leave has no code"));
+    ClientDataSet& sheets = *extra.cdsTimeSheetsByPeriod;
+    for (sheets.first(); !sheets.eof(); sheets.next())
+        EXPECT_NE(F(sheets, "PERIOD2_TYPE").asInteger(), 11) << F(sheets, "WORKED_DATE").asInteger();
+}
+
 TEST_F(PayrollGen, TheNextPayPeriodFollowsTheLastOne)
 {
     OpenNextPayPeriod(1);

@@ -24,6 +24,7 @@
 #include "job_costing/ui/SelectProjectForm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSetTableModel.h"
 #include "platform/ui/DbControls.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/ui/FrameRegistry.h"
+#include "reports/JobCostPrint.h"
 #include "reports/JobMaterialPrint.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
@@ -46,6 +48,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
@@ -97,6 +100,13 @@ protected:
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The window shown and made the active one, as the user's clicks find it.
+    bool showActive()
+    {
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get());
     }
     QString shownFrame() const { return window->CurFrame ? FrameRegistry::ClassOf(window->CurFrame) : QString(); }
     void setEmployee(int employee, int level, int access)
@@ -438,9 +448,7 @@ TEST_F(JobCostWindow, TheCostColumnOffersTheChosenGroupsCostCentresOnly)
     ClientDataSet& costs = *dmExtraSale->cdsCosts;
     costs.refresh();
     dmExtraSale->cdsCostGroups->refresh();
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(showActive());
     click(3);
     auto& jobs = frame<TfrProjectJobs>();
     QTest::mouseClick(jobs.btnEditJob, Qt::LeftButton);
@@ -898,4 +906,177 @@ TEST_F(JobCostWindow, ARequestIsMailedAsItsPdfToTheProjectsCustomer)
         EXPECT_EQ(error.message(), QStringLiteral("the customer contact email is not set"));
     }
     EXPECT_EQ(temporary.entryList(QDir::Files), before);
+}
+
+// Each print button of the frames prints its report: the projects frame its
+// list and the project's details, the project jobs frame the branch's
+// projects with their jobs on the list page and the job's details on the
+// edit page; the report window answered with a file.
+TEST_F(JobCostWindow, ThePrintButtonsPrintTheirReports)
+{
+    installReportFamilies({JobCostingFamily}, ApplicData::ReportsFolder());
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    auto pdfs = std::make_unique<ToPdfFiles>();
+    pdfs->folder = jc.book.fixture.home().home.path(QStringLiteral("prints"));
+    QDir().mkpath(pdfs->folder);
+    ToPdfFiles& printed = *pdfs;
+    ReportSystem::setInteraction(std::move(pdfs));
+    const auto ended = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });
+    window->show();
+    const struct {
+        int command;
+        int page;
+        const char* button;
+        const char* title;
+    } cases[] = {
+        {2, 0, "btnPrintList", "Project List"},
+        {2, 1, "btnPrintDetails", "Project Details"},
+        {3, 0, "btnPrintJobs", "Project Jobs"},
+        {3, 1, "btnPrint", "Job Details"},
+    };
+    for (const auto& c : cases) {
+        click(c.command);
+        auto* pages = window->CurFrame->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        ASSERT_NE(pages, nullptr);
+        pages->setCurrentIndex(c.page);
+        auto* button = window->CurFrame->findChild<QPushButton*>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr) << c.button;
+        ASSERT_TRUE(button->isVisible()) << c.button;
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_FALSE(printed.files.isEmpty()) << c.button;
+        const QString text = plainText(pdfText(printed.files.last())).simplified();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.title)) && text.contains(QStringLiteral("Tower"))) << text.toStdString();
+        printed.files.clear();
+    }
+}
+
+// The jobs list shows a job's begin day as a day, in the program's date
+// format, without the time of day the book stores with it.
+TEST_F(JobCostWindow, TheJobsListShowsBeginDaysWithoutATime)
+{
+    window->show();
+    click(3);
+    auto& jobs = frame<TfrProjectJobs>();
+    QAbstractItemModel& list = *jobs.grdJobs->model();
+    int beginOn = -1;
+    for (int column = 0; column < list.columnCount(); ++column)
+        if (list.headerData(column, Qt::Horizontal).toString() == QStringLiteral("Begin On"))
+            beginOn = column;
+    ASSERT_GE(beginOn, 0);
+    EXPECT_EQ(list.index(0, beginOn).data().toString(),
+              FieldValue::format(QDate(2019, 3, 1), FieldType::Date, Globals::ShortDateFormat));
+}
+
+// Empty dates show blank: a new project's entry and closing dates, and a
+// job's close date once its clear button has emptied it; a date that is
+// there shows, and a blank picker shows its date's sections while it has
+// the focus, to be typed over.
+TEST_F(JobCostWindow, EmptyDatesShowBlank)
+{
+    const auto shown = [](QWidget& frame, const char* name) {
+        auto* picker = frame.findChild<QDateTimeEdit*>(QString::fromLatin1(name));
+        EXPECT_NE(picker, nullptr) << name;
+        return picker ? picker->text().trimmed() : QString();
+    };
+    ASSERT_TRUE(showActive());
+    click(2);
+    auto& projects = frame<TfrProjects>();
+    QTest::mouseClick(projects.btnNew, Qt::LeftButton);
+    EXPECT_EQ(shown(projects, "dtpEntryDate"), QString());
+    EXPECT_EQ(shown(projects, "dtpClosingDate"), QString());
+    auto* entry = projects.findChild<QDateTimeEdit*>(QStringLiteral("dtpEntryDate"));
+    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(10, entry->height() / 2));
+    EXPECT_NE(shown(projects, "dtpEntryDate"), QString());
+    QTest::mouseClick(projects.findChild<DBEdit*>(QStringLiteral("edDESCRIPTION")), Qt::LeftButton);
+    EXPECT_EQ(shown(projects, "dtpEntryDate"), QString());
+    EXPECT_TRUE(F(*dmExtraSale->cdsProjects, "ENTRY_DATE").isNull());
+    // A day typed over the sections: before the first day's month ends.
+    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(10, entry->height() / 2));
+    QTest::keyClick(entry, Qt::Key_Home);
+    QTest::keyClick(entry, Qt::Key_Tab);
+    QTest::keyClick(entry, Qt::Key_Backtab);
+    QTest::keyClicks(entry, QStringLiteral("15"));
+    QTest::keyClicks(entry, QLocale().monthName(3, QLocale::ShortFormat));
+    QTest::keyClicks(entry, QStringLiteral("2019"));
+    QTest::mouseClick(projects.findChild<DBEdit*>(QStringLiteral("edDESCRIPTION")), Qt::LeftButton);
+    EXPECT_EQ(F(*dmExtraSale->cdsProjects, "ENTRY_DATE").asDate(), QDate(2019, 3, 15));
+    QTest::mouseClick(projects.btnCancel, Qt::LeftButton);
+
+    click(3);
+    auto& jobs = frame<TfrProjectJobs>();
+    QTest::mouseClick(jobs.btnEditJob, Qt::LeftButton);
+    EXPECT_TRUE(shown(jobs, "dtpCloseDate").contains(QStringLiteral("20"))) << shown(jobs, "dtpCloseDate").toStdString();
+    QTest::mouseClick(jobs.findChild<QPushButton*>(QStringLiteral("btnClearClose")), Qt::LeftButton);
+    EXPECT_EQ(shown(jobs, "dtpCloseDate"), QString());
+    QTest::mouseClick(jobs.btnCancel, Qt::LeftButton);
+}
+
+// The project team follows the project chosen in the list: Sara's team of
+// Tower, then Omar's of Bridge, each without the other's.
+TEST_F(JobCostWindow, TheTeamFollowsTheChosenProject)
+{
+    jc.execute(QStringLiteral("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION, BRANCH_ID, ORIGINATOR, CLOSED) VALUES (2, 'Bridge', 1, 1, 0)"));
+    jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID, CLOSED) VALUES (1, 1, 0)"));
+    jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID, CLOSED) VALUES (2, 2, 0)"));
+    dmExtraSale->cdsProjects->refresh();
+    dmExtraSale->cdsProjects->first();
+    dmExtraSale->cdsProjEmployees->refresh();
+    ASSERT_TRUE(showActive());
+    click(2);
+    auto& projects = frame<TfrProjects>();
+    const auto teamOf = [&](int row) {
+        QAbstractItemModel& list = *projects.grdProjects->model();
+        const QModelIndex cell = list.index(row, 0);
+        QTest::mouseClick(projects.grdProjects->viewport(), Qt::LeftButton, {},
+                          projects.grdProjects->visualRect(cell).center());
+        QApplication::processEvents();
+        QStringList team;
+        for (ClientDataSet& rows = *dmExtraSale->cdsProjEmployees; const int recNo : {1, 2})
+            if (recNo <= rows.recordCount())
+                team << rows.valueAt(recNo, rows.fieldByName(QStringLiteral("EMPLOYEE_ID"))).toString();
+        return team;
+    };
+    EXPECT_EQ(teamOf(1), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(teamOf(0), QStringList{QStringLiteral("1")});
+}
+
+// A new job's cost-centre estimate entered in the job costs grid: a row
+// inserted, its cost centre picked from the list and its hours typed;
+// Update stores the job with its job cost.
+TEST_F(JobCostWindow, AJobsCostCentreIsPickedInTheJobCostsGrid)
+{
+    ASSERT_TRUE(showActive());
+    click(3);
+    auto& jobs = frame<TfrProjectJobs>();
+    QTest::mouseClick(jobs.btnNewJob, Qt::LeftButton);
+    auto* jobName = jobs.findChild<DBEdit*>(QStringLiteral("edDESCRIPTION"));
+    QTest::mouseClick(jobName, Qt::LeftButton);
+    QTest::keyClicks(jobName, QStringLiteral("Piling"));
+    DBGrid& grid = *jobs.grdJobCosts;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* box = qobject_cast<QComboBox*>(grid.indexWidget(grid.currentIndex()));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->findText(QStringLiteral("Labour")), 0);
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_Right);
+    ASSERT_EQ(grid.currentIndex().column(), grid.tableModel()->columnOf(&F(*dmExtraSale->cdsJobCosts, "HOURS_ESTIMATE")));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("12"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    ScopedDialogScript none;
+    QTest::mouseClick(jobs.btnUpdate, Qt::LeftButton);
+    none->verifyFinished();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT J.DESCRIPTION || '/' || C.COST_ID || '/' || CAST(C.HOURS_ESTIMATE AS INTEGER) FROM JOBS J"
+                                      " JOIN JOB_COSTS C ON C.JOB_ID = J.JOB_ID WHERE J.DESCRIPTION = 'Piling'"))
+                  .toString(),
+              QStringLiteral("Piling/1001/12"));
 }

@@ -4,10 +4,13 @@
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/JobClosing.h"
+#include "payroll/PayrollGen.h"
+#include "platform/core/DayNumber.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "startup/MisDm.h"
 #include "tests/resources/SampleBook.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +89,28 @@ TEST_P(SampleJobClosing, TheFoundationsMaterialRequestIsPosted)
                                                   " AND COST_ID = 1002 AND FINANCIAL_ID = 1350)")),
               total);
     EXPECT_EQ(amountOf(book, QStringLiteral("SELECT MATERIAL_COST FROM JOB_COSTS WHERE JOB_ID = 1 AND COST_ID = 1002")), total);
+}
+
+// Khalid's approved vacation of the 10th and 11th of the month goes into
+// his time sheet when it is prepared: both halves of both days vacation.
+TEST_P(SampleJobClosing, KhalidsVacationGoesIntoHisTimeSheet)
+{
+    SampleBook book(QString::fromLatin1(GetParam()));
+    TdmExtra extra;
+    dmExtra = &extra;
+    extra.OpenCurUserTbls();
+    ASSERT_TRUE(dmMis->cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), 1));
+    const QDate today = QDate::currentDate();
+    const int tenth = toDayNumber(QDate(today.year(), today.month(), 10));
+    EXPECT_TRUE(PrepareEmployeeTimeSheet(tenth, tenth + 1));
+    ClientDataSet& sheets = *extra.cdsTimeSheetsByPeriod;
+    for (const int day : {tenth, tenth + 1}) {
+        ASSERT_TRUE(sheets.locate(QStringLiteral("EMPLOYEE_ID;WORKED_DATE"), QVariantList{1, day})) << day;
+        EXPECT_EQ(F(sheets, "PERIOD1_TYPE").asInteger(), int(PayDayType::Vacation));
+        EXPECT_EQ(F(sheets, "PERIOD2_TYPE").asInteger(), int(PayDayType::Vacation));
+    }
+    sheets.cancelUpdates();
+    dmExtra = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, SampleJobClosing, ::testing::Values("ENGLISH_DB.FDB", "ARABIC_DB.FDB"), imageName);

@@ -101,13 +101,17 @@ void QtReportInteraction::showPreview(std::shared_ptr<const ReportDocument> docu
     m_lastPreview = preview;
 }
 
-void printWindowToPage(QWidget& window, const QString& printerName)
+void printWindowToPage(QWidget& window, const QString& printerName, const QString& pdfFile)
 {
     const QPixmap image = window.grab();
     QPrinter printer(QPrinter::HighResolution);
     const QString name = printerName.isEmpty() ? PrintUtil::DefaultPrinterName() : printerName;
-    if (!name.isEmpty())
+    if (!pdfFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfFile);
+    } else if (!name.isEmpty()) {
         printer.setPrinterName(name);
+    }
     printer.setDocName(window.windowTitle());
     QPainter painter;
     if (!painter.begin(&printer))

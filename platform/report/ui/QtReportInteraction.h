@@ -32,6 +32,7 @@ private:
 };
 
 // Prints an image of the window, scaled to fit one page and centred on it,
-// on the named printer (empty: the program's default printer). A printer
-// that cannot start raises AppError.
-void printWindowToPage(QWidget& window, const QString& printerName);
+// on the named printer (empty: the program's default printer), or into the
+// PDF file pdfFile when one is named. A printer that cannot start raises
+// AppError.
+void printWindowToPage(QWidget& window, const QString& printerName, const QString& pdfFile = {});

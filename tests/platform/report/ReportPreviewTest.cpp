@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -89,4 +91,26 @@ TEST(ReportPreviewTest, TheReportsWindowsReadInTheirOwnersDirection)
     ReportSystem::setInteraction(nullptr);
 }
 
+}
+
+// A window printed to the page: one page holding the window's image whole,
+// its sides in the window's proportion.
+TEST(ReportPreviewTest, AWindowPrintsAsItsImageOnOnePage)
+{
+    QWidget window;
+    window.resize(600, 300);
+    window.show();
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("window.pdf"));
+    printWindowToPage(window, {}, pdf);
+    EXPECT_EQ(pdfPageCount(pdf), 1);
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    ASSERT_TRUE(images.waitForFinished(60000));
+    // Two title lines, then one line an image: page, number, type, width, height, ...
+    const QStringList lines = QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    const QStringList columns = lines[0].simplified().split(u' ');
+    ASSERT_GE(columns.size(), 5);
+    EXPECT_EQ(columns[3].toInt() * window.grab().height(), columns[4].toInt() * window.grab().width()) << lines[0].toStdString();
 }

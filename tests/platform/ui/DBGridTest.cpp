@@ -705,3 +705,62 @@ TEST(DBGrid, ATimestampColumnShowsTheDateAndTheTimeToTheSecondInEveryRow)
         shown << grid.model()->index(row, 0).data().toString();
     EXPECT_EQ(shown, QStringList({"15-12-2026 00:00:00", "15-12-2026 09:00:00", "15-12-2026 18:52:41", ""}));
 }
+
+// A lookup column that picks offers the lookup's results through the
+// lookup dataset's filter and writes the key of the one chosen; a lookup
+// column that does not pick takes no editing.
+TEST(DBGrid, ALookupColumnThatPicksWritesTheChosenKey)
+{
+    ClientDataSet costs;
+    costs.addField(QStringLiteral("COST_ID"), FieldType::Integer);
+    costs.addField(QStringLiteral("DESCRIPTION"), FieldType::String, 40);
+    costs.createDataSet();
+    costs.setLogChanges(false);
+    for (const auto& [id, name] : {std::pair(1, "Labour"), std::pair(2, "Steel"), std::pair(3, "Cement")})
+        costs.appendRecord({id, QString::fromLatin1(name)});
+    costs.setFilter(QStringLiteral("COST_ID <> 3"));
+    costs.setFiltered(true);
+    for (const bool picks : {true, false}) {
+        SCOPED_TRACE(picks);
+        ClientDataSet jobCosts;
+        jobCosts.addField(QStringLiteral("COST_ID"), FieldType::Integer);
+        jobCosts.addField(QStringLiteral("HOURS"), FieldType::Integer);
+        jobCosts.addField(QStringLiteral("Cost"), FieldType::String, 40, FieldKind::Lookup)
+            .setLookup(QStringLiteral("COST_ID"), &costs, QStringLiteral("COST_ID"), QStringLiteral("DESCRIPTION"));
+        jobCosts.createDataSet();
+        jobCosts.setLogChanges(false);
+        jobCosts.appendRecord({1, 8});
+        jobCosts.setLogChanges(true);
+        DataSource source(&jobCosts);
+        QWidget window;
+        auto* grid = new DBGrid(&window);
+        grid->setDataSource(&source);
+        grid->columns().add(QStringLiteral("Cost")).setPicksLookup(picks);
+        grid->columns().add(QStringLiteral("HOURS"));
+        window.resize(400, 200);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const QModelIndex index = grid->model()->index(0, 0);
+        EXPECT_EQ(bool(grid->model()->flags(index) & Qt::ItemIsEditable), picks);
+        if (!picks)
+            continue;
+        grid->setCurrentIndex(index);
+        settleEvents();
+        grid->edit(index);
+        auto* box = qobject_cast<QComboBox*>(grid->indexWidget(index));
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isEditable());
+        EXPECT_EQ(box->count(), 2);
+        EXPECT_EQ(box->currentText(), QStringLiteral("Labour"));
+        box->setCurrentIndex(1);
+        QTest::keyClick(box, Qt::Key_Return);
+        settleEvents();
+        EXPECT_EQ(jobCosts.fieldByName(QStringLiteral("COST_ID")).asInteger(), 2);
+        EXPECT_EQ(jobCosts.fieldByName(QStringLiteral("Cost")).asString(), QStringLiteral("Steel"));
+        EXPECT_EQ(jobCosts.changeCount(), 1);
+        // A value that is not one of the list writes nothing.
+        EXPECT_FALSE(grid->model()->setData(index, QStringLiteral("Cement")));
+        EXPECT_EQ(jobCosts.fieldByName(QStringLiteral("COST_ID")).asInteger(), 2);
+    }
+}
