@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "reports/JobCostPrint.h"
 
-// The job-costing family of reports (ENG_/ARB_JOBCOSTING.orpt).
-inline constexpr char JobCostingFamily[] = "JOBCOSTING";
+#include <QString>
 
 // The stock material request on which dmExtraSale->cdsMatReqByJob stands
 // as "Stock Material Request": its number, date, project, job, store,
