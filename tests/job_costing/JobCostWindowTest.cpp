@@ -1063,6 +1063,7 @@ TEST_F(JobCostWindow, AJobsCostCentreIsPickedInTheJobCostsGrid)
     ASSERT_EQ(box->findText(QStringLiteral("Labour")), 0);
     QTest::keyClick(box, Qt::Key_Return);
     QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_Right); // past the cost centre's number
     QTest::keyClick(&grid, Qt::Key_Right);
     ASSERT_EQ(grid.currentIndex().column(), grid.tableModel()->columnOf(&F(*dmExtraSale->cdsJobCosts, "HOURS_ESTIMATE")));
     QTest::keyClick(&grid, Qt::Key_F2);

@@ -459,7 +459,7 @@ TEST(UpdateScriptOfOlderBooks, TheLedgerRulesNarrowWhatUsersChange)
 TEST(UpdateScriptOfOlderBooks, CardNumbersAreKeptAsTheirLastFourDigits)
 {
     MisDmOnDatabase book(TestDatabase::Where::Embedded, [&](DbConnection& connection) {
-        buildFromSchemaScripts(connection, 1000, QString());
+        buildFromSchemaScripts(connection, 190, QString());
         connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('FIREBIRD', 11440)"));
         connection.execute(QStringLiteral("INSERT INTO CREDIT_CARDS (CARD_ID, DESCRIPTION, CARD_TYPE, CARD_NO)"
                                           " VALUES (2, 'Company card', 1, '4111 1111 1111 4321')"));
