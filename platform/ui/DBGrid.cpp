@@ -397,13 +397,66 @@ void DBGrid::applyColumnLayout(int first, int last)
         setColumnHidden(section, !column->visible());
         m_shownWidth[section] = {};
     }
-    measureCells(0, m_model->rowCount() - 1, first, last);
+    // Laid out while hidden: measured whole when it shows.
+    if (isVisible())
+        measureNow(0, m_model->rowCount() - 1, first, last);
+    else
+        m_layoutUnmeasured = true;
     fitColumns();
+}
+
+// Cells that come or change while the grid is hidden (a list behind its
+// document's frame takes every save and posting unseen) are measured when
+// they show: the rows in view when the grid shows again, the others as
+// they are scrolled into view. True when a column grew now.
+bool DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastSection)
+{
+    if (isVisible())
+        return measureNow(firstRow, lastRow, firstSection, lastSection);
+    m_unmeasured.firstRow = std::min(m_unmeasured.firstRow, firstRow);
+    m_unmeasured.lastRow = std::max(m_unmeasured.lastRow, lastRow);
+    m_unmeasured.firstSection = std::min(m_unmeasured.firstSection, firstSection);
+    m_unmeasured.lastSection = std::max(m_unmeasured.lastSection, lastSection);
+    return false;
+}
+
+void DBGrid::measureUnmeasuredInView()
+{
+    if (m_unmeasured.lastRow < 0 || m_unmeasured.lastSection < 0 || !isVisible())
+        return;
+    const int rows = m_model->rowCount();
+    const int top = std::max(rowAt(0), 0);
+    const int bottom = rowAt(viewport()->height() - 1) < 0 ? rows - 1 : rowAt(viewport()->height() - 1);
+    const int first = std::max(m_unmeasured.firstRow, top);
+    const int last = std::min({m_unmeasured.lastRow, bottom, rows - 1});
+    const Unmeasured cells = m_unmeasured;
+    if (first <= cells.firstRow && (last >= cells.lastRow || last >= rows - 1))
+        m_unmeasured = {};
+    if (first <= last && measureNow(first, last, cells.firstSection, cells.lastSection))
+        fitColumns();
+}
+
+void DBGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (std::exchange(m_layoutUnmeasured, false)) {
+        m_unmeasured = {};
+        measureNow(0, m_model->rowCount() - 1, 0, m_model->columnCount() - 1);
+        fitColumns();
+    }
+    measureUnmeasuredInView();
+}
+
+void DBGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        measureUnmeasuredInView();
 }
 
 // The widest text the rows show in the columns, kept per column: a column
 // grows with what it shows, and narrows again only when laid out anew.
-bool DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastSection)
+bool DBGrid::measureNow(int firstRow, int lastRow, int firstSection, int lastSection)
 {
     TextWidths textWidth(font(), layoutDirection());
     lastRow = std::min(lastRow, MeasuredRows - 1);
@@ -607,8 +660,10 @@ void DBGrid::changeEvent(QEvent* event)
 
 bool DBGrid::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize) {
         fitColumns();
+        measureUnmeasuredInView();
+    }
     return QTableView::viewportEvent(event);
 }
 

@@ -203,6 +203,49 @@ TEST(DBGrid, ColumnsShowTheirTitlesAndFiguresWholeAndTextsGiveWayWhereTheViewLac
     EXPECT_GT(width(0), textWidth(longName));
 }
 
+// A grid hidden behind another frame (a list behind its document) shows
+// what changed meanwhile: the column widens to a longer name when the grid
+// shows again, and to a longer one further down when that row is scrolled
+// into view; a name changed while the grid shows widens it at once.
+TEST(DBGrid, ColumnsOfAHiddenGridFollowTheTextsChangedMeanwhileAsTheyShow)
+{
+    GridScreen s;
+    s.accounts.setLogChanges(false);
+    for (int id = 6; id <= 80; ++id)
+        s.accounts.appendRecord({id, QStringLiteral("Petty cash %1").arg(id)});
+    s.accounts.setLogChanges(true);
+    s.grid->columns().add(QStringLiteral("ID"));
+    s.grid->columns().add(QStringLiteral("NAME"));
+    settleEvents();
+    const auto nameWidth = [&] { return s.grid->columnWidth(1); };
+    const auto textWidth = [&](const QString& text) { return s.grid->fontMetrics().horizontalAdvance(text); };
+    const auto rename = [&](int id, const QString& name) {
+        ASSERT_TRUE(s.accounts.locate(QStringLiteral("ID"), id));
+        s.accounts.edit();
+        s.field("NAME").setAsString(name);
+        s.accounts.post();
+    };
+    const QString inView = QStringLiteral("Head office cash");
+    const QString further = QStringLiteral("Head office safe box");
+    ASSERT_LT(nameWidth(), textWidth(inView));
+
+    s.grid->hide();
+    rename(2, inView);
+    rename(80, further);
+    s.accounts.first();
+    s.grid->show();
+    settleEvents();
+    EXPECT_GT(nameWidth(), textWidth(inView));
+    s.grid->scrollToBottom();
+    settleEvents();
+    EXPECT_GT(nameWidth(), textWidth(further));
+
+    const QString longest = QStringLiteral("WWWWWWWWWWWWWWWWWWWW");
+    rename(3, longest);
+    settleEvents();
+    EXPECT_GT(nameWidth(), textWidth(longest));
+}
+
 TEST(DBGrid, DefaultColumnsFollowTheFieldsAndKeepWhatWasSetOnThem)
 {
     GridScreen s;
