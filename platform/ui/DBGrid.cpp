@@ -286,6 +286,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetTableMo
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new Delegate(this));
     setHorizontalHeader(new TitleRow(this));
+    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { m_titleWidths.clear(); });
     // No order until a title is clicked: the dataset keeps its own.
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSortIndicatorShown(false);
@@ -301,15 +302,18 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetTableMo
         m_selectedSet.clear();
         m_anchor = {};
         m_shownWidth.clear();
+        m_titleWidths.clear();
         applyColumnLayout(0, m_model->columnCount() - 1);
     });
     connect(m_model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
         m_shownWidth.insert(std::min<qsizetype>(first, m_shownWidth.size()), last - first + 1, ShownWidth{});
+        m_titleWidths.clear();
         applyColumnLayout(first, last);
     });
     connect(m_model, &QAbstractItemModel::columnsRemoved, this, [this](const QModelIndex&, int first, int last) {
         if (first < m_shownWidth.size())
             m_shownWidth.remove(first, std::min<qsizetype>(last - first + 1, m_shownWidth.size() - first));
+        m_titleWidths.clear();
         fitColumns();
     });
     // Rows that come or change may show longer texts than the column had.
@@ -396,6 +400,8 @@ void DBGrid::applyColumnLayout(int first, int last)
             continue;
         setColumnHidden(section, !column->visible());
         m_shownWidth[section] = {};
+        if (section < m_titleWidths.size())
+            m_titleWidths[section] = -1;
     }
     // Laid out while hidden: measured whole when it shows.
     if (isVisible())
@@ -489,9 +495,18 @@ int DBGrid::charactersWidth(int characters) const
     return cellWidth(characters * fontMetrics().averageCharWidth());
 }
 
+// A title's width is measured once: its text, its font and the sort mark
+// change only through the title row's own events, which forget it.
 int DBGrid::titleWidth(int section) const
 {
-    return horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sectionSizeHint(section);
+    if (horizontalHeader()->isHidden() || section < 0)
+        return 0;
+    if (section >= m_titleWidths.size())
+        m_titleWidths.resize(section + 1, -1);
+    int& width = m_titleWidths[section];
+    if (width < 0)
+        width = horizontalHeader()->sectionSizeHint(section);
+    return width;
 }
 
 // A column's width when the grid has room: its own width (set in code,
@@ -654,6 +669,7 @@ void DBGrid::changeEvent(QEvent* event)
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         m_shownWidth.clear();
+        m_titleWidths.clear();
         applyColumnLayout(0, m_model->columnCount() - 1);
     }
 }
@@ -719,6 +735,8 @@ void DBGrid::titleClicked(int section)
     m_sortedColumn = section;
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(section, m_sortOrder);
+    m_titleWidths.clear(); // the mark takes room beside the title
+    m_titleWidths.clear(); // the mark takes room beside the title
     m_model->sort(section, m_sortOrder);
 }
 

@@ -180,6 +180,8 @@ private:
         int figures = 0;
     };
     QList<ShownWidth> m_shownWidth;
+    // Per section, its title's width once measured (-1: not yet).
+    mutable QList<int> m_titleWidths;
     // The rows and sections changed while the grid was hidden.
     struct Unmeasured {
         int firstRow = std::numeric_limits<int>::max();

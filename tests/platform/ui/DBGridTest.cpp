@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QStyleOptionViewItem>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -244,6 +245,39 @@ TEST(DBGrid, ColumnsOfAHiddenGridFollowTheTextsChangedMeanwhileAsTheyShow)
     rename(3, longest);
     settleEvents();
     EXPECT_GT(nameWidth(), textWidth(longest));
+}
+
+// A title keeps its whole width as it changes: retitled, made bold, in a
+// larger font.
+TEST(DBGrid, ATitleShowsWholeAsItChanges)
+{
+    GridScreen s;
+    GridColumns& columns = s.grid->columns();
+    columns.add(QStringLiteral("ID")).setTitle(QStringLiteral("No"));
+    columns.add(QStringLiteral("NAME")).setTitle(QStringLiteral("Name"));
+    columns.add(QStringLiteral("BALANCE")).setTitle(QStringLiteral("Balance"));
+    settleEvents();
+    QHeaderView* titles = s.grid->horizontalHeader();
+    const auto whole = [&](int section) { return s.grid->columnWidth(section) >= titles->sectionSizeHint(section); };
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } cases[] = {
+        {"retitled", [&] { columns[0].setTitle(QStringLiteral("Account number of the ledger")); }},
+        {"bold", [&] { columns[0].setTitleBold(true); }},
+        {"larger font", [&] {
+             QFont font = s.grid->font();
+             font.setPointSizeF(font.pointSizeF() * 1.5);
+             s.grid->setFont(font);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        settleEvents();
+        for (int section = 0; section < 3; ++section)
+            EXPECT_TRUE(whole(section)) << section;
+    }
 }
 
 TEST(DBGrid, DefaultColumnsFollowTheFieldsAndKeepWhatWasSetOnThem)
