@@ -246,10 +246,12 @@ QString bookCopy(int vouchers, const QString& folder)
     return copy;
 }
 
-// The milliseconds a call takes with the events it posts (repaints).
+// The milliseconds a call takes with the events it posts (repaints); what
+// was waiting before it (the repaint of the user's last key) is not its.
 template <typename Action>
 qint64 timed(Action action)
 {
+    QCoreApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
     action();
