@@ -419,6 +419,9 @@ bool DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastS
 {
     if (isVisible())
         return measureNow(firstRow, lastRow, firstSection, lastSection);
+    lastRow = std::min(lastRow, MeasuredRows - 1);
+    if (firstRow > lastRow)
+        return false;
     m_unmeasured.firstRow = std::min(m_unmeasured.firstRow, firstRow);
     m_unmeasured.lastRow = std::max(m_unmeasured.lastRow, lastRow);
     m_unmeasured.firstSection = std::min(m_unmeasured.firstSection, firstSection);
@@ -426,6 +429,8 @@ bool DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastS
     return false;
 }
 
+// The rows in view of those waiting are measured; the view taking the
+// waiting rows' first or last ones leaves the rest waiting.
 void DBGrid::measureUnmeasuredInView()
 {
     if (m_unmeasured.lastRow < 0 || m_unmeasured.lastSection < 0 || !isVisible())
@@ -433,12 +438,18 @@ void DBGrid::measureUnmeasuredInView()
     const int rows = m_model->rowCount();
     const int top = std::max(rowAt(0), 0);
     const int bottom = rowAt(viewport()->height() - 1) < 0 ? rows - 1 : rowAt(viewport()->height() - 1);
-    const int first = std::max(m_unmeasured.firstRow, top);
-    const int last = std::min({m_unmeasured.lastRow, bottom, rows - 1});
     const Unmeasured cells = m_unmeasured;
-    if (first <= cells.firstRow && (last >= cells.lastRow || last >= rows - 1))
+    const int first = std::max(cells.firstRow, top);
+    const int last = std::min({cells.lastRow, bottom, rows - 1});
+    if (first > last)
+        return;
+    if (first <= cells.firstRow)
+        m_unmeasured.firstRow = last + 1;
+    else if (last >= cells.lastRow)
+        m_unmeasured.lastRow = first - 1;
+    if (m_unmeasured.firstRow > m_unmeasured.lastRow || m_unmeasured.firstRow >= rows)
         m_unmeasured = {};
-    if (first <= last && measureNow(first, last, cells.firstSection, cells.lastSection))
+    if (measureNow(first, last, cells.firstSection, cells.lastSection))
         fitColumns();
 }
 
