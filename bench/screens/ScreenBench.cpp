@@ -154,13 +154,7 @@ constexpr int InvoiceLines = 20;
 
 void addReceivables(DbConnection& c)
 {
-    c.execute(QStringLiteral("UPDATE COMPANY SET COST_CALC_METHOD = 2, VEND_PART_INVENTORY_ACC = 3300, VEND_PART_SALE_ACC = 4000,"
-                             " VEND_PART_SALE_COST_ACC = 5000, PROD_PART_INVENTORY_ACC = 3310, PROD_PART_SALE_ACC = 4100,"
-                             " PROD_PART_SALE_COST_ACC = 5010, SERVICE_SALE_ACC = 4200"));
-    c.execute(QStringLiteral("UPDATE CURRENCY SET ACC_REC_ACCOUNT_ID = 3100, CASH_ACCOUNT_ID = 3010,"
-                             " EXCHANGE_GAIN_LOSE_ACC_ID = 4800 WHERE CURRENCY_ID = 1"));
-    c.execute(QStringLiteral("UPDATE BRANCHES SET INV_PREFIX = 'INV' WHERE BRANCH_ID = 1"));
-    c.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
+    SetBenchSaleAccounts(c, 3300, 3310, 3100, 3010);
     const struct {
         int id;
         const char* name;
