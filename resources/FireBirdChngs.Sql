@@ -1801,3 +1801,8 @@ CREATE TABLE AUDIT_LOG (
     CHANGED_AT TIMESTAMP NOT NULL,
     CONSTRAINT PK_AUDIT_LOG PRIMARY KEY (AUDIT_ID)
 );
+
+11580:
+-- The highest customer invoice key read through a descending index by the
+-- next-key service at every new invoice, instead of all the invoices.
+CREATE DESCENDING INDEX CUST_INVOICES_LAST_KEY ON CUST_INVOICES (INVOICE_ID);
