@@ -1897,3 +1897,8 @@ CREATE TABLE PA_LEAVE_REQUESTS (
     CONSTRAINT PK_PA_LEAVE_REQUESTS PRIMARY KEY (ENTRY_ID)
 );
 CREATE INDEX PA_LEAVE_REQUESTS_EMPLOYEE ON PA_LEAVE_REQUESTS (EMPLOYEE_ID, BEGIN_DATE);
+
+11580:
+-- The highest customer invoice key read through a descending index by the
+-- next-key service at every new invoice, instead of all the invoices.
+CREATE DESCENDING INDEX CUST_INVOICES_LAST_KEY ON CUST_INVOICES (INVOICE_ID);

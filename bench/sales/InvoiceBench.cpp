@@ -100,13 +100,7 @@ void makeBook(const QString& file)
 {
     DbConnection c;
     ConnectNewBenchBook(c, QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
-    c.execute(QStringLiteral("UPDATE COMPANY SET COST_CALC_METHOD = 2, VEND_PART_INVENTORY_ACC = 1300, VEND_PART_SALE_ACC = 4000,"
-                             " VEND_PART_SALE_COST_ACC = 5000, PROD_PART_INVENTORY_ACC = 1310, PROD_PART_SALE_ACC = 4100,"
-                             " PROD_PART_SALE_COST_ACC = 5010, SERVICE_SALE_ACC = 4200"));
-    c.execute(QStringLiteral("UPDATE CURRENCY SET ACC_REC_ACCOUNT_ID = 1100, CASH_ACCOUNT_ID = 1010,"
-                             " EXCHANGE_GAIN_LOSE_ACC_ID = 4800 WHERE CURRENCY_ID = 1"));
-    c.execute(QStringLiteral("UPDATE BRANCHES SET INV_PREFIX = 'INV' WHERE BRANCH_ID = 1"));
-    c.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
+    SetBenchSaleAccounts(c, BoughtStock, MadeStock, Receivable, Cash);
     AddBenchYear(c);
     c.startTransaction(1);
     const struct {

@@ -10,6 +10,14 @@
 // the same book, without a window. Printed per action and in all, with
 // the ratio of screen to service.
 //
+// Customer invoice: in the workbook's invoice list, New (the entry frame
+// with a new invoice), the customer chosen and twenty lines typed (not
+// timed), Update (the save with the stock it takes, back to the list),
+// Edit and Post (the posting, back to the list). The service: the same
+// invoice through the calls the frames make (the header appended, the
+// stock's save preparation and the master/detail save with its callbacks,
+// PostCustomerInvoice).
+//
 // Large book, from a cold start of the program (a fresh process of this
 // bench, timed from its first line): the login of a level-2 user and the
 // workbook, then (1) the account totals list until its figures show, and
@@ -20,14 +28,15 @@
 // branch. Three starts each; medians.
 //
 // The books: N posted 4-line vouchers over 1,000 accounts of branch 1 in
-// this year's twelve periods, written once by the bench and kept in its
-// cache folder (beside the program) for the next runs; each run works on
-// a copy.
+// this year's twelve periods, with a receivables corner (100 customers, 10
+// stocked parts with their cost layers, 10 services, the sale accounts,
+// 10,000 posted invoices), written once by the bench and kept in its cache
+// folder (beside the program) for the next runs; each run works on a copy.
 //
 //   bench_screens [vouchers] [entries] [large]   defaults: a book of 100000
 //                                                vouchers, 20 vouchers
 //                                                entered, a large book of
-//                                                250000 vouchers
+//                                                250000 vouchers (0: none)
 
 #include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
@@ -40,13 +49,20 @@
 #include "general_ledger/ui/JornalesFrame.h"
 #include "ledger/ui/AccTotalsFrames.h"
 #include "ledger/MainDm.h"
+#include "ledger/MasterDetailSave.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
+#include "sales/CustInvoicePosting.h"
+#include "sales/CustInvoiceStock.h"
+#include "sales/SalesDm.h"
+#include "sales/ui/CustInvoiceDetailFrame.h"
+#include "sales/ui/ReceivableListFrames.h"
 #include "shell/ShellModules.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/MainAccForm.h"
@@ -126,6 +142,67 @@ void writeVouchers(DbConnection& connection, int vouchers)
                            .arg(vouchers + 1));
 }
 
+// The receivables corner: the sale categories with one account each of
+// branch 1 (the account's key is the category's number, above the voucher
+// accounts), the company's part and currency accounts, a warehouse, the
+// customers, ten stocked parts (first in first out, three cost layers each)
+// and ten services, and posted invoices without lines for the list to hold.
+constexpr int Customers = 100;
+constexpr int Parts = 20;
+constexpr int ListedInvoices = 10000;
+constexpr int InvoiceLines = 20;
+
+void addReceivables(DbConnection& c)
+{
+    SetBenchSaleAccounts(c, 3300, 3310, 3100, 3010);
+    const struct {
+        int id;
+        const char* name;
+        int cls;
+    } categories[] = {{3010, "Cash in hand", 1},  {3100, "Receivable", 1},    {3300, "Bought stock", 1}, {3310, "Made stock", 1},
+                      {4800, "Gain/loss", 4},     {4000, "Bought sales", 3},  {4100, "Made sales", 3},   {4200, "Services", 3},
+                      {4300, "Other sales", 3},   {5000, "Bought cost", 4},   {5010, "Made cost", 4}};
+    for (const auto& category : categories) {
+        const QVariantMap id{{QStringLiteral("ID"), category.id}};
+        c.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (:ID, :D, :C, 1)"),
+                  {{QStringLiteral("ID"), category.id}, {QStringLiteral("D"), QString::fromLatin1(category.name)},
+                   {QStringLiteral("C"), category.cls}});
+        c.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE, SUSPENDED)"
+                                 " VALUES (:ID, :ID || '-01', :ID, 1, '12000', 0)"),
+                  id);
+        c.execute(QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START) VALUES (:ID, %1)").arg(BenchYearStart()),
+                  id);
+    }
+    c.execute(QStringLiteral("EXECUTE BLOCK AS DECLARE N INTEGER = 1; BEGIN WHILE (N <= %1) DO BEGIN"
+                             " INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID) VALUES (:N, 'Customer ' || :N, 1, 1);"
+                             " INSERT INTO CUST_ACC_TOTALS (CUSTOMER_ID, FISCAL_YEAR_START) VALUES (:N, %2); N = N + 1; END END")
+                  .arg(Customers)
+                  .arg(BenchYearStart()));
+    // Parts 1 to 10 bought and stocked, 11 to 20 services.
+    c.execute(QStringLiteral("EXECUTE BLOCK AS DECLARE P INTEGER = 1; BEGIN WHILE (P <= %1) DO BEGIN"
+                             " INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP, LIST_PRICE, LAST_COST)"
+                             "  VALUES (:P, 'Part ' || :P, IIF(:P <= %1 / 2, 1, 3), 25, 10);"
+                             " IF (P <= %1 / 2) THEN BEGIN"
+                             "  INSERT INTO STORE_PARTS (STORE_ID, PART_ID, ON_HAND) VALUES (1, :P, 1000000);"
+                             "  INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY) VALUES (3 * :P, 3300, :P, 10, 100000);"
+                             "  INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY) VALUES (3 * :P + 1, 3300, :P, 11, 100000);"
+                             "  INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY) VALUES (3 * :P + 2, 3300, :P, 12, 100000);"
+                             " END P = P + 1; END END")
+                  .arg(Parts));
+    const QDate start(QDate::currentDate().year(), 1, 1);
+    c.execute(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN"
+                             " INSERT INTO CUST_INVOICES (INVOICE_ID, CUSTOMER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID, STORE_ID,"
+                             "  CURRENCY_ID, POSTED, VOID, CASH, AMOUNT, TAX1, TAX2, PAYMENT, DISCOUNT, ORIGINATOR)"
+                             "  VALUES (:I, MOD(:I, %2) + 1, '%3', '%4', %5, 1, 1, 1, 1, 0, 0, 100, 0, 0, 0, 0, 1);"
+                             " I = I + 1; END END")
+                  .arg(ListedInvoices)
+                  .arg(Customers)
+                  .arg(start.addDays(5).toString(Qt::ISODate), BenchMonthEnd(start).toString(Qt::ISODate))
+                  .arg(BenchYearStart()));
+    c.execute(QStringLiteral("UPDATE OR INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('CUST_INVOICES', %1) MATCHING (TABLE_NAME)")
+                  .arg(ListedInvoices + 1));
+}
+
 void makeBook(const QString& file, int vouchers)
 {
     DbConnection connection;
@@ -138,6 +215,7 @@ void makeBook(const QString& file, int vouchers)
                            .arg(FirstAccount)
                            .arg(FirstAccount + Accounts));
     writeVouchers(connection, vouchers);
+    addReceivables(connection);
 }
 
 // The book of N vouchers from the cache folder, written first when missing;
@@ -146,7 +224,7 @@ QString bookCopy(int vouchers, const QString& folder)
 {
     const QString cache = QCoreApplication::applicationDirPath() + QStringLiteral("/cache");
     QDir().mkpath(cache);
-    const QString kept = cache + QStringLiteral("/SCREENS-%1.FDB").arg(vouchers);
+    const QString kept = cache + QStringLiteral("/SCREENS-SALES-%1.FDB").arg(vouchers);
     if (!QFile::exists(kept)) {
         std::fprintf(stderr, "writing a book of %d vouchers into %s\n", vouchers, qPrintable(kept));
         const QString partial = kept + QStringLiteral(".part");
@@ -162,10 +240,12 @@ QString bookCopy(int vouchers, const QString& folder)
     return copy;
 }
 
-// The milliseconds a call takes with the events it posts (repaints).
+// The milliseconds a call takes with the events it posts (repaints); what
+// was waiting before it (the repaint of the user's last key) is not its.
 template <typename Action>
 qint64 timed(Action action)
 {
+    QCoreApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
     action();
@@ -250,6 +330,93 @@ void enterByService(TJournalEntry& entry, int n, Times& times)
     }));
 }
 
+// The part, quantity and price of line k of invoice n: stocked parts and
+// services by turns.
+struct SaleLine {
+    int part;
+    int quantity;
+};
+
+SaleLine saleLine(int n, int k)
+{
+    return {1 + (n + k) % Parts, 1 + k % 3};
+}
+
+// The user's one answer on the way: the invoice without a sale order, told
+// once and for all ("don't ask again"). Any other question stops the bench.
+class ConsentToInvoicesWithoutOrder : public DialogSeam {
+public:
+    DialogReply ask(const DialogRequest& request) override
+    {
+        if (!request.text.contains(QLatin1String("not related to an existing sale order")))
+            qFatal("Unexpected question: %s", qPrintable(request.text));
+        return {DialogAnswer::Yes, {}, true};
+    }
+};
+
+// One invoice through the screens: New, the customer and twenty lines,
+// Update, Edit, Post.
+void invoiceOnScreen(TfmMainAcc& workbook, int n, Times& times)
+{
+    auto* list = qobject_cast<TfrCustInvoices*>(workbook.MainFrame);
+    times[New].push_back(timed([&] { click(list->btnNew); }));
+    auto* frame = qobject_cast<TfrCustInvoiceDetail*>(workbook.DetailFrame);
+    if (!frame)
+        qFatal("No invoice frame");
+    frame->dbluCustomer->setFocus();
+    for (int k = 0; k <= n % Customers; ++k)
+        QTest::keyClick(frame->dbluCustomer, Qt::Key_Down);
+    DBGrid* grid = frame->itemsGrid;
+    grid->setFocus();
+    for (int k = 0; k < InvoiceLines; ++k) {
+        if (k > 0)
+            QTest::keyClick(grid, Qt::Key_Down);
+        const SaleLine line = saleLine(n, k);
+        for (const auto& [column, value] : {std::pair(0, line.part), std::pair(3, line.quantity)}) {
+            grid->setSelectedIndex(column);
+            type(grid, QString::number(value));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents(); // the cell's editor commits after the key
+        }
+    }
+    times[Update].push_back(timed([&] { click(frame->btnUpdate); }));
+    if (!list->isVisible())
+        qFatal("Update did not go back to the invoice list");
+    click(list->btnEdit);
+    if (dmSales->cdsCustInvItems->recordCount() != InvoiceLines)
+        qFatal("The invoice was saved with %d lines", dmSales->cdsCustInvItems->recordCount());
+    times[Post].push_back(timed([&] { click(frame->btnPost); }));
+    if (!list->isVisible() || dmSales->cdsCustInvoices->fieldByName(QStringLiteral("POSTED")).asInteger() != 1)
+        qFatal("The invoice was not posted");
+}
+
+// The same invoice through the calls the frames make.
+void invoiceByService(int n, Times& times)
+{
+    ClientDataSet& invoices = *dmSales->cdsCustInvoices;
+    ClientDataSet& items = *dmSales->cdsCustInvItems;
+    times[New].push_back(timed([&] { invoices.append(); }));
+    invoices.fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(1 + n % Customers);
+    invoices.post();
+    for (int k = 0; k < InvoiceLines; ++k) {
+        const SaleLine line = saleLine(n, k);
+        items.append();
+        items.fieldByName(QStringLiteral("ITEM_NO")).setAsInteger(k + 1);
+        items.fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(line.part);
+        items.fieldByName(QStringLiteral("QUANTITY")).setAsMoney(Money::fromInt(line.quantity));
+        items.fieldByName(QStringLiteral("PRICE")).setAsMoney(Money::fromInt(25));
+        items.post();
+    }
+    times[Update].push_back(timed([&] {
+        PrepareInvoiceStockSave(invoices);
+        SaveMasterDetailOrRaise(invoices, items, InvoiceStockHeaderCallback, InvoiceStockItemCallback);
+    }));
+    times[Post].push_back(timed([&] {
+        if (PostCustomerInvoice() != TInvoicePostOutcome::Posted)
+            qFatal("Invoice %d was not posted", n);
+    }));
+}
+
 qint64 total(const Times& times)
 {
     qint64 sum = 0;
@@ -261,6 +428,22 @@ qint64 total(const Times& times)
 QString ms(qint64 nanoseconds)
 {
     return QString::number(double(nanoseconds) / 1e6, 'f', 1);
+}
+
+void printActions(QTextStream& out, const QString& what, int vouchers, const Times& screen, const Times& service)
+{
+    QStringList actions;
+    for (int a = 0; a < ActionCount; ++a)
+        actions << QStringLiteral("%1 %2 ms (service %3 ms)")
+                       .arg(QString::fromLatin1(ActionNames[size_t(a)]), ms(median(screen[size_t(a)])),
+                            ms(median(service[size_t(a)])));
+    out << QStringLiteral("%1, book of %2 vouchers: %3; screen %4 ms, service %5 ms, ratio %6x (goal 1.5x, each action under"
+                          " 100 ms)\n")
+               .arg(what)
+               .arg(vouchers)
+               .arg(actions.join(QStringLiteral(", ")))
+               .arg(ms(total(screen)), ms(total(service)), ratio(total(screen), total(service)));
+    out.flush();
 }
 
 void openBook(const QString& file)
@@ -427,14 +610,20 @@ int main(int argc, char** argv)
         return coldStart(sinceStart, args[1], args[2]);
     const int vouchers = args.size() > 0 && args[0].toInt() > 0 ? args[0].toInt() : 100000;
     const int entries = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 20;
-    const int large = args.size() > 2 && args[2].toInt() > 0 ? args[2].toInt() : 250000;
+    const int large = args.size() > 2 ? args[2].toInt() : 250000;
 
     const QString file = bookCopy(vouchers, folder.path());
     openBook(file);
+    dmSales = new TdmSales;
+    dmSales->DataModuleCreate();
+    ShellModules::Register(dmSales);
+    dmSales->OpenCurUserTbls();
     StopAtAnyQuestion();
     FrameRegistry::Register<TfrJornales>();
     FrameRegistry::Register<TfrJornaleDetail>();
-    Times screen, service;
+    FrameRegistry::Register<TfrCustInvoices>();
+    FrameRegistry::Register<TfrCustInvoiceDetail>();
+    Times screen, service, invoiceScreen, invoiceService;
     {
         auto workbook = std::make_unique<TfmMainAcc>();
         fmMainAcc = workbook.get();
@@ -446,6 +635,15 @@ int main(int argc, char** argv)
         for (int n = 1; n <= entries; ++n)
             enterOnScreen(*workbook, n, screen);
         workbook->CloseFrames();
+        Dialogs::install(std::make_unique<ConsentToInvoicesWithoutOrder>());
+        workbook->moduleAction(QStringLiteral("actAccRecInvoice"))->trigger();
+        QCoreApplication::processEvents();
+        Times invoiceWarmUp;
+        invoiceOnScreen(*workbook, 0, invoiceWarmUp);
+        StopAtAnyQuestion();
+        for (int n = 1; n <= entries; ++n)
+            invoiceOnScreen(*workbook, n, invoiceScreen);
+        workbook->CloseFrames();
         workbook.reset();
         fmMainAcc = nullptr;
     }
@@ -454,20 +652,15 @@ int main(int argc, char** argv)
         entry.MasterAfterScroll();
         for (int n = 1; n <= entries; ++n)
             enterByService(entry, entries + n, service);
+        for (int n = 1; n <= entries; ++n)
+            invoiceByService(entries + n, invoiceService);
     }
     CloseBenchModules();
 
-    QStringList actions;
-    for (int a = 0; a < ActionCount; ++a)
-        actions << QStringLiteral("%1 %2 ms (service %3 ms)")
-                       .arg(QString::fromLatin1(ActionNames[size_t(a)]), ms(median(screen[size_t(a)])),
-                            ms(median(service[size_t(a)])));
-    out << QStringLiteral("journal voucher on screen, 2 lines, book of %1 vouchers: %2; screen %3 ms, service %4 ms,"
-                          " ratio %5x (goal 1.5x, each action under 100 ms)\n")
-               .arg(vouchers)
-               .arg(actions.join(QStringLiteral(", ")))
-               .arg(ms(total(screen)), ms(total(service)), ratio(total(screen), total(service)));
-    out.flush();
-    largeBook(out, large, folder.path());
+    printActions(out, QStringLiteral("journal voucher on screen, 2 lines"), vouchers, screen, service);
+    printActions(out, QStringLiteral("customer invoice on screen, %1 lines").arg(InvoiceLines), vouchers, invoiceScreen,
+                 invoiceService);
+    if (large > 0)
+        largeBook(out, large, folder.path());
     return 0;
 }

@@ -42,6 +42,21 @@ void AddBenchYear(DbConnection& connection)
                             {QStringLiteral("START"), BenchYearStart()}});
 }
 
+void SetBenchSaleAccounts(DbConnection& connection, int boughtStock, int madeStock, int receivable, int cash)
+{
+    connection.execute(QStringLiteral("UPDATE COMPANY SET COST_CALC_METHOD = 2, VEND_PART_INVENTORY_ACC = %1, VEND_PART_SALE_ACC = 4000,"
+                                      " VEND_PART_SALE_COST_ACC = 5000, PROD_PART_INVENTORY_ACC = %2, PROD_PART_SALE_ACC = 4100,"
+                                      " PROD_PART_SALE_COST_ACC = 5010, SERVICE_SALE_ACC = 4200")
+                           .arg(boughtStock)
+                           .arg(madeStock));
+    connection.execute(QStringLiteral("UPDATE CURRENCY SET ACC_REC_ACCOUNT_ID = %1, CASH_ACCOUNT_ID = %2,"
+                                      " EXCHANGE_GAIN_LOSE_ACC_ID = 4800 WHERE CURRENCY_ID = 1")
+                           .arg(receivable)
+                           .arg(cash));
+    connection.execute(QStringLiteral("UPDATE BRANCHES SET INV_PREFIX = 'INV' WHERE BRANCH_ID = 1"));
+    connection.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
+}
+
 namespace {
 // The login of employee 1 with every application listed.
 void openLogin(const QString& file)

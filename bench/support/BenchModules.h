@@ -15,6 +15,13 @@ QDate BenchMonthEnd(const QDate& day);
 // This calendar year with its twelve periods, open for branch 1.
 void AddBenchYear(DbConnection& connection);
 
+// Costing first in first out, the company's part accounts (the categories of
+// bought and made stock given, sales 4000, 4100 and services 4200, costs
+// 5000 and 5010), the company currency's receivable and cash categories
+// given with gain and loss 4800, the invoice prefix of branch 1 and its
+// warehouse 1.
+void SetBenchSaleAccounts(DbConnection& connection, int boughtStock, int madeStock, int receivable, int cash);
+
 // The login of employee 1 as the program makes it (OpenBenchLogin, every
 // application listed) and the ledger, second and sales data modules over
 // the book; CloseBenchModules frees all four.

@@ -294,6 +294,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetTableMo
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new Delegate(this));
     setHorizontalHeader(new TitleRow(this));
+    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { m_titleWidths.clear(); });
     // No order until a title is clicked: the dataset keeps its own.
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSortIndicatorShown(false);
@@ -309,15 +310,18 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetTableMo
         m_selectedSet.clear();
         m_anchor = {};
         m_shownWidth.clear();
+        m_titleWidths.clear();
         applyColumnLayout(0, m_model->columnCount() - 1);
     });
     connect(m_model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
         m_shownWidth.insert(std::min<qsizetype>(first, m_shownWidth.size()), last - first + 1, ShownWidth{});
+        m_titleWidths.clear();
         applyColumnLayout(first, last);
     });
     connect(m_model, &QAbstractItemModel::columnsRemoved, this, [this](const QModelIndex&, int first, int last) {
         if (first < m_shownWidth.size())
             m_shownWidth.remove(first, std::min<qsizetype>(last - first + 1, m_shownWidth.size() - first));
+        m_titleWidths.clear();
         fitColumns();
     });
     // Rows that come or change may show longer texts than the column had.
@@ -404,14 +408,80 @@ void DBGrid::applyColumnLayout(int first, int last)
             continue;
         setColumnHidden(section, !column->visible());
         m_shownWidth[section] = {};
+        if (section < m_titleWidths.size())
+            m_titleWidths[section] = -1;
     }
-    measureCells(0, m_model->rowCount() - 1, first, last);
+    // Laid out while hidden: measured whole when it shows.
+    if (isVisible())
+        measureNow(0, m_model->rowCount() - 1, first, last);
+    else
+        m_layoutUnmeasured = true;
     fitColumns();
+}
+
+// Cells that come or change while the grid is hidden (a list behind its
+// document's frame takes every save and posting unseen) are measured when
+// they show: the rows in view when the grid shows again, the others as
+// they are scrolled into view. True when a column grew now.
+bool DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastSection)
+{
+    if (isVisible())
+        return measureNow(firstRow, lastRow, firstSection, lastSection);
+    lastRow = std::min(lastRow, MeasuredRows - 1);
+    if (firstRow > lastRow)
+        return false;
+    m_unmeasured.firstRow = std::min(m_unmeasured.firstRow, firstRow);
+    m_unmeasured.lastRow = std::max(m_unmeasured.lastRow, lastRow);
+    m_unmeasured.firstSection = std::min(m_unmeasured.firstSection, firstSection);
+    m_unmeasured.lastSection = std::max(m_unmeasured.lastSection, lastSection);
+    return false;
+}
+
+// The rows in view of those waiting are measured; the view taking the
+// waiting rows' first or last ones leaves the rest waiting.
+void DBGrid::measureUnmeasuredInView()
+{
+    if (m_unmeasured.lastRow < 0 || m_unmeasured.lastSection < 0 || !isVisible())
+        return;
+    const int rows = m_model->rowCount();
+    const int top = std::max(rowAt(0), 0);
+    const int bottom = rowAt(viewport()->height() - 1) < 0 ? rows - 1 : rowAt(viewport()->height() - 1);
+    const Unmeasured cells = m_unmeasured;
+    const int first = std::max(cells.firstRow, top);
+    const int last = std::min({cells.lastRow, bottom, rows - 1});
+    if (first > last)
+        return;
+    if (first <= cells.firstRow)
+        m_unmeasured.firstRow = last + 1;
+    else if (last >= cells.lastRow)
+        m_unmeasured.lastRow = first - 1;
+    if (m_unmeasured.firstRow > m_unmeasured.lastRow || m_unmeasured.firstRow >= rows)
+        m_unmeasured = {};
+    if (measureNow(first, last, cells.firstSection, cells.lastSection))
+        fitColumns();
+}
+
+void DBGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (std::exchange(m_layoutUnmeasured, false)) {
+        m_unmeasured = {};
+        measureNow(0, m_model->rowCount() - 1, 0, m_model->columnCount() - 1);
+        fitColumns();
+    }
+    measureUnmeasuredInView();
+}
+
+void DBGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        measureUnmeasuredInView();
 }
 
 // The widest text the rows show in the columns, kept per column: a column
 // grows with what it shows, and narrows again only when laid out anew.
-bool DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastSection)
+bool DBGrid::measureNow(int firstRow, int lastRow, int firstSection, int lastSection)
 {
     TextWidths textWidth(font(), layoutDirection());
     lastRow = std::min(lastRow, MeasuredRows - 1);
@@ -444,9 +514,18 @@ int DBGrid::charactersWidth(int characters) const
     return cellWidth(characters * fontMetrics().averageCharWidth());
 }
 
+// A title's width is measured once: its text, its font and the sort mark
+// change only through the title row's own events, which forget it.
 int DBGrid::titleWidth(int section) const
 {
-    return horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sectionSizeHint(section);
+    if (horizontalHeader()->isHidden() || section < 0)
+        return 0;
+    if (section >= m_titleWidths.size())
+        m_titleWidths.resize(section + 1, -1);
+    int& width = m_titleWidths[section];
+    if (width < 0)
+        width = horizontalHeader()->sectionSizeHint(section);
+    return width;
 }
 
 // A column's width when the grid has room: its own width (set in code,
@@ -609,14 +688,17 @@ void DBGrid::changeEvent(QEvent* event)
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         m_shownWidth.clear();
+        m_titleWidths.clear();
         applyColumnLayout(0, m_model->columnCount() - 1);
     }
 }
 
 bool DBGrid::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize) {
         fitColumns();
+        measureUnmeasuredInView();
+    }
     return QTableView::viewportEvent(event);
 }
 
@@ -672,6 +754,8 @@ void DBGrid::titleClicked(int section)
     m_sortedColumn = section;
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(section, m_sortOrder);
+    m_titleWidths.clear(); // the mark takes room beside the title
+    m_titleWidths.clear(); // the mark takes room beside the title
     m_model->sort(section, m_sortOrder);
 }
 

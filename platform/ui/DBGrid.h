@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QTableView>
 #include <functional>
+#include <limits>
 
 class DataSetTableModel;
 class DataSource;
@@ -128,6 +129,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -140,6 +143,8 @@ private:
     void applyOptions();
     void applyColumnLayout(int first, int last);
     bool measureCells(int firstRow, int lastRow, int firstSection, int lastSection);
+    bool measureNow(int firstRow, int lastRow, int firstSection, int lastSection);
+    void measureUnmeasuredInView();
     QList<int> shares(const QList<int>& sections, const QList<int>& natural, int missing, int room) const;
     int cellWidth(int textWidth) const;
     int charactersWidth(int characters) const;
@@ -175,6 +180,19 @@ private:
         int figures = 0;
     };
     QList<ShownWidth> m_shownWidth;
+    // Per section, its title's width once measured (-1: not yet).
+    mutable QList<int> m_titleWidths;
+    // The rows and sections changed while the grid was hidden.
+    struct Unmeasured {
+        int firstRow = std::numeric_limits<int>::max();
+        int lastRow = -1;
+        int firstSection = std::numeric_limits<int>::max();
+        int lastSection = -1;
+    };
+    Unmeasured m_unmeasured;
+    // Columns laid out while the grid was hidden: every row measured when it
+    // shows.
+    bool m_layoutUnmeasured = false;
     int m_sortedColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QList<Bookmark> m_selected;

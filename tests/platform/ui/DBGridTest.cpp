@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QStyleOptionViewItem>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,6 +202,82 @@ TEST(DBGrid, ColumnsShowTheirTitlesAndFiguresWholeAndTextsGiveWayWhereTheViewLac
     EXPECT_LE(s.window.width(), std::max(520, s.window.screen()->availableGeometry().width()));
     EXPECT_EQ(s.grid->missingWidth() > 0, s.window.width() == s.window.screen()->availableGeometry().width());
     EXPECT_GT(width(0), textWidth(longName));
+}
+
+// A grid hidden behind another frame (a list behind its document) shows
+// what changed meanwhile: the column widens to a longer name when the grid
+// shows again, and to a longer one further down when that row is scrolled
+// into view; a name changed while the grid shows widens it at once.
+TEST(DBGrid, ColumnsOfAHiddenGridFollowTheTextsChangedMeanwhileAsTheyShow)
+{
+    GridScreen s;
+    s.accounts.setLogChanges(false);
+    for (int id = 6; id <= 80; ++id)
+        s.accounts.appendRecord({id, QStringLiteral("Petty cash %1").arg(id)});
+    s.accounts.setLogChanges(true);
+    s.grid->columns().add(QStringLiteral("ID"));
+    s.grid->columns().add(QStringLiteral("NAME"));
+    settleEvents();
+    const auto nameWidth = [&] { return s.grid->columnWidth(1); };
+    const auto textWidth = [&](const QString& text) { return s.grid->fontMetrics().horizontalAdvance(text); };
+    const auto rename = [&](int id, const QString& name) {
+        ASSERT_TRUE(s.accounts.locate(QStringLiteral("ID"), id));
+        s.accounts.edit();
+        s.field("NAME").setAsString(name);
+        s.accounts.post();
+    };
+    const QString inView = QStringLiteral("Head office cash");
+    const QString further = QStringLiteral("Head office safe box");
+    ASSERT_LT(nameWidth(), textWidth(inView));
+
+    s.grid->hide();
+    rename(2, inView);
+    rename(80, further);
+    s.accounts.first();
+    s.grid->show();
+    settleEvents();
+    EXPECT_GT(nameWidth(), textWidth(inView));
+    s.grid->scrollToBottom();
+    settleEvents();
+    EXPECT_GT(nameWidth(), textWidth(further));
+
+    const QString longest = QStringLiteral("WWWWWWWWWWWWWWWWWWWW");
+    rename(3, longest);
+    settleEvents();
+    EXPECT_GT(nameWidth(), textWidth(longest));
+}
+
+// A title keeps its whole width as it changes: retitled, made bold, in a
+// larger font.
+TEST(DBGrid, ATitleShowsWholeAsItChanges)
+{
+    GridScreen s;
+    GridColumns& columns = s.grid->columns();
+    columns.add(QStringLiteral("ID")).setTitle(QStringLiteral("No"));
+    columns.add(QStringLiteral("NAME")).setTitle(QStringLiteral("Name"));
+    columns.add(QStringLiteral("BALANCE")).setTitle(QStringLiteral("Balance"));
+    settleEvents();
+    QHeaderView* titles = s.grid->horizontalHeader();
+    const auto whole = [&](int section) { return s.grid->columnWidth(section) >= titles->sectionSizeHint(section); };
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } cases[] = {
+        {"retitled", [&] { columns[0].setTitle(QStringLiteral("Account number of the ledger")); }},
+        {"bold", [&] { columns[0].setTitleBold(true); }},
+        {"larger font", [&] {
+             QFont font = s.grid->font();
+             font.setPointSizeF(font.pointSizeF() * 1.5);
+             s.grid->setFont(font);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        settleEvents();
+        for (int section = 0; section < 3; ++section)
+            EXPECT_TRUE(whole(section)) << section;
+    }
 }
 
 TEST(DBGrid, DefaultColumnsFollowTheFieldsAndKeepWhatWasSetOnThem)
