@@ -59,31 +59,34 @@ bool headerPosted()
 
 // Why the items may not be saved as they stand, translated: an item
 // without an account, or the first account the book does not hold; empty
-// when every item names one of its accounts. Read in the transaction given.
-QString itemAccountRefusal(int transaction)
+// when every item names one of its accounts. Read in the caller's
+// transaction, where the account rows are then at hand for the save.
+QString itemAccountRefusal()
 {
     ClientDataSet& rows = items();
     const Field& account = rows.fieldByName(QStringLiteral("ACCOUNT_ID"));
-    DbQuery exists(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE ACCOUNT_ID = :ID"));
-    exists.setTransaction(transaction);
-    QSet<qint64> known;
     for (int recNo = 1; recNo <= rows.recordCount(); ++recNo) {
         const QVariant value = rows.valueAt(recNo, account);
         if (value.isNull())
             return TranslateMessageText(QStringLiteral("An item of the voucher has no account"));
         const qint64 id = value.toLongLong();
-        if (known.contains(id))
-            continue;
-        exists.setParam(QStringLiteral("ID"), id);
-        exists.open();
-        const bool found = exists.value(0).toInt() > 0;
-        exists.close();
-        if (!found)
+        if (dmMain->GetAccBranchId(id) < 0)
             return TranslateMessageText(QStringLiteral("Account no ")) + QString::number(id)
                    + TranslateMessageText(QStringLiteral(" was not found"));
-        known.insert(id);
     }
     return {};
+}
+
+// Why the voucher may not be kept in its period for the employee's branch,
+// translated; empty when the period is open. shutDown: the period's flag,
+// null when the branch has no such period.
+QString shutPeriodRefusal(const QDate& period, const QVariant& shutDown)
+{
+    if (!shutDown.isNull() && shutDown.toInt() == 0)
+        return {};
+    return TranslateMessageText(dmMain->GetFiscalYearFromPeriod(period) == 0
+                                    ? QStringLiteral("The period is in none of the fiscal years of the book")
+                                    : QStringLiteral("Can not save to a closed period"));
 }
 
 void cancelChanges(ClientDataSet& dataSet)
@@ -109,19 +112,38 @@ void rereadItems()
     }
 }
 
+// A new voucher's items: none can hold the key its header was just given,
+// so the list is emptied for that key rather than read. A list holding
+// changes, or a header without a key, is read as ever.
+void showItemsOfNewVoucher()
+{
+    ClientDataSet& list = items();
+    const QVariant key = header("VOUCHER_ID").value();
+    if (!list.active() || list.changeCount() > 0 || key.isNull()) {
+        rereadItems();
+        return;
+    }
+    list.cancel();
+    list.setParam(QStringLiteral("VOUCHER_ID"), key);
+    list.emptyDataSet();
+}
+
 struct StoredItem {
     qint64 account;
     Money amount;
 };
 
-// Before a save of this screen's voucher writes: the voucher's period must
-// be open for the employee's branch and for the branch of every account the
-// save moves (the database moves the balances with the items; a head office
-// voucher moves its branches' balances too). Each branch period row is
-// locked for the rest of the save's transaction: a closing of the period
-// waits for the save, and the save for a closing under way.
+// Before a save of this screen's voucher writes, in its transaction: the
+// voucher's period must be open for the employee's branch and for the
+// branch of every account the save moves (the database moves the balances
+// with the items; a head office voucher moves its branches' balances too),
+// and every item must name an account of the book. Each branch period row
+// is locked for the rest of the save's transaction: a closing of the period
+// waits for the save, and the save for a closing under way. A shut period
+// of the employee's branch is told before an item's account.
 void lockOpenPeriods(const QDate& period, const QList<StoredItem>& before)
 {
+    const QString accountRefusal = itemAccountRefusal();
     QSet<qint64> accounts;
     for (const StoredItem& stored : before)
         accounts.insert(stored.account);
@@ -138,13 +160,21 @@ void lockOpenPeriods(const QDate& period, const QList<StoredItem>& before)
     // Always in the same order, so that two saves never wait for each other.
     std::sort(branches.begin(), branches.end());
     const int transaction = dmMain->CallerTransaction().value();
+    QString refusal;
     for (int branch : branches) {
         const QVariant shut = LockBranchPeriod(branch, period, transaction);
-        if (shut.isNull())
-            fail("The period was not found in the branch period table");
-        if (shut.toInt() != 0)
-            fail("Can not save to a closed period");
+        if (branch == CurBranchId) {
+            if (const QString own = shutPeriodRefusal(period, shut); !own.isEmpty())
+                throw AppError(own);
+        } else if (refusal.isEmpty() && (shut.isNull() || shut.toInt() != 0)) {
+            refusal = TranslateMessageText(shut.isNull() ? QStringLiteral("The period was not found in the branch period table")
+                                                         : QStringLiteral("Can not save to a closed period"));
+        }
     }
+    if (!accountRefusal.isEmpty())
+        throw AppError(accountRefusal);
+    if (!refusal.isEmpty())
+        throw AppError(refusal);
 }
 
 QList<StoredItem> itemsAsTheyStand()
@@ -274,7 +304,7 @@ void TJournalEntry::afterScroll(bool justRead)
         TdmMain& dm = *dmMain;
         if (list.state() == DataSetState::Insert || list.isEmpty()) {
             if (list.state() == DataSetState::Insert) {
-                rereadItems();
+                showItemsOfNewVoucher();
                 dmMis->Inserting = true;
             }
             items().cancel();
@@ -438,26 +468,21 @@ bool TJournalEntry::save(bool interactive)
     if (header("FISCAL_YEAR").isNull())
         fail("Fiscal year should be selected before saving");
     // A voucher is kept in any period its branch has not shut; it is posted
-    // in the active one. The period and the accounts are read in one
-    // transaction, ended before any message.
-    bool periodShut = false;
+    // in the active one. The save's transaction reads the period and the
+    // accounts before it writes (saveLocked); a document's voucher, which
+    // reaches the balances when it is posted, has them read in a transaction
+    // of their own, ended before any message.
+    if (header("SOURCE_KEY").asLargeInt() == 0 || posting)
+        return saveLocked(period, interactive);
     QString refusal;
     {
         DbTransactionScope reads(dmMis->sqlConn, std::nullopt, DbConnection::Isolation::ReadOnly);
-        periodShut = dmMain->PeriodIsShut(period);
-        if (!periodShut)
-            refusal = itemAccountRefusal(reads.id());
+        refusal = dmMain->PeriodIsShut(period) ? shutPeriodRefusal(period, {}) : itemAccountRefusal();
         reads.commit();
     }
-    if (periodShut)
-        return refuse(dmMain->GetFiscalYearFromPeriod(period) == 0 ? "The period is in none of the fiscal years of the book"
-                                                                    : "Can not save to a closed period");
     if (!refusal.isEmpty())
         return refuseWith(refusal);
-    // A document's voucher reaches the balances when it is posted.
-    if (header("SOURCE_KEY").asLargeInt() != 0 && !posting)
-        return applied();
-    return saveLocked(period, interactive);
+    return applied();
 }
 
 void TJournalEntry::Cancel()

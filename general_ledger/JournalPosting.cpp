@@ -14,6 +14,7 @@
 #include "platform/core/WallClock.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/SqlDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbMetadata.h"
@@ -26,6 +27,7 @@
 #include "startup/ReportDm.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <algorithm>
 #include <type_traits>
 
@@ -494,12 +496,18 @@ auto inTransaction(Work&& work)
     }
 }
 
+bool headerShowsSavedVoucher(ClientDataSet& journals)
+{
+    return journals.active() && !journals.isEmpty() && journals.changeCount() == 0;
+}
+
 // The shown voucher as the database now holds it, its items when the
-// posting changed them, and the period lists when branchPeriods.
-void rereadCurrentVoucher(bool branchPeriods = true, bool itemsChanged = true)
+// posting changed them, and the period lists when branchPeriods; the
+// header unless headerRead (read by the posting already).
+void rereadCurrentVoucher(bool branchPeriods = true, bool itemsChanged = true, bool headerRead = false)
 {
     ClientDataSet& journals = *dmMain->cdsJournals;
-    if (journals.active() && !journals.isEmpty() && journals.changeCount() == 0)
+    if (!headerRead && headerShowsSavedVoucher(journals))
         refreshRecord(journals);
     ClientDataSet& items = *dmMain->cdsJournalItems;
     if (itemsChanged && items.active() && items.changeCount() == 0)
@@ -507,6 +515,23 @@ void rereadCurrentVoucher(bool branchPeriods = true, bool itemsChanged = true)
     for (ClientDataSet* list : {dmMain->cdsBranchPeriodsByYear, dmMain->cdsPeriods})
         if (branchPeriods && list->active() && list->changeCount() == 0 && list->provider())
             list->refresh();
+}
+
+// The shown voucher's header read again by its key in the posting's
+// transaction, just before its commit, rather than in a transaction of its
+// own after it; false when it holds changes not saved or shows no voucher.
+bool readShownHeaderIn(int transaction)
+{
+    ClientDataSet& journals = *dmMain->cdsJournals;
+    const auto* provider = dynamic_cast<DataSetProvider*>(journals.provider());
+    SqlDataSet* source = provider ? provider->dataSet() : nullptr;
+    if (!source || !headerShowsSavedVoucher(journals))
+        return false;
+    const std::optional<int> own = source->transaction();
+    source->setTransaction(transaction);
+    const auto restore = qScopeGuard([&] { source->setTransaction(own); });
+    refreshRecord(journals);
+    return true;
 }
 
 // ---- Department mixing ----
@@ -749,9 +774,24 @@ TPostOutcome PostJournalVoucher()
     }
     const TPostingPlan plan = makePlan(voucher, planReads);
     bool periodsShut = false;
-    RunRetryingUpdateConflicts([&] { periodsShut = inTransaction([&](int transaction) { return executePlan(plan, transaction); }); });
+    bool headerRead = false;
+    try {
+        RunRetryingUpdateConflicts([&] {
+            periodsShut = inTransaction([&](int transaction) {
+                const bool shut = executePlan(plan, transaction);
+                headerRead = readShownHeaderIn(transaction);
+                return shut;
+            });
+        });
+    } catch (const AppError&) {
+        // The header read before a commit that failed shows the voucher as
+        // the database still holds it.
+        if (headerRead)
+            rereadCurrentVoucher(false, false);
+        throw;
+    }
     // The posting adds items only between branches.
-    rereadCurrentVoucher(periodsShut, plan.interBranch.has_value());
+    rereadCurrentVoucher(periodsShut, plan.interBranch.has_value(), headerRead);
     return TPostOutcome::Posted;
 }
 

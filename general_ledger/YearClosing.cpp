@@ -9,6 +9,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
@@ -34,6 +35,15 @@ void refreshYears()
     for (ClientDataSet* list : {dmMain->cdsFiscalYears, dmMain->cdsBranchPeriodsByYear})
         if (list->active() && list->changeCount() == 0 && list->provider())
             list->refresh();
+}
+
+// The year's row as a generation left it (its closing state and period
+// 13), read again by its key: a generation changes no other year and no
+// branch period. The whole lists when the row is not at hand there.
+void refreshYearRow(int year)
+{
+    if (!refreshRecordOf(*dmMain->cdsFiscalYears, QStringLiteral("FISCAL_YEAR_START"), year))
+        refreshYears();
 }
 
 // ---- The generation ----
@@ -447,7 +457,7 @@ bool GenerateClosingVouchers(TYearClosing& State, int Branch)
         throw;
     }
     State.YearStatus = -1;
-    refreshYears();
+    refreshYearRow(State.Year);
     dmMain->SetCurFiscalYearCds();
     return true;
 }

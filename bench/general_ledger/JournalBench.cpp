@@ -10,7 +10,8 @@
 // prepared once, the same rows in as many commits: the key taken from KEYS
 // (its own commit); the header and its two items, whose balance cells the
 // database moves (one commit); the posted mark and the period's flag (one
-// commit). Both books are compared after.
+// commit). The two take turns in ten batches; both books are compared
+// after.
 //
 //   bench_general_ledger [vouchers]    default 5000; embedded books copied
 //                                      from the empty company image, written
@@ -39,6 +40,7 @@
 #include <QTextStream>
 #include <tuple>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Firebird;
@@ -141,6 +143,75 @@ void saveAndPost(TJournalEntry& entry, int n)
         qFatal("Voucher %d was not posted", n);
 }
 
+// The same rows at the raw client API, statements prepared once, in as
+// many commits: the key from KEYS (its own commit); the header and its two
+// items, whose balance cells the database moves (one commit); the posted
+// mark and the period's flag (one commit).
+class RawJournal {
+public:
+    explicit RawJournal(RawFirebird& fb) : m_fb(fb)
+    {
+        ITransaction* prepareIn = fb.startTransaction();
+        m_key.emplace(fb, prepareIn,
+                      QStringLiteral("UPDATE KEYS SET NEW_KEY = NEW_KEY + 1 WHERE TABLE_NAME = 'JOURNAL_VOUCHERS'"
+                                     " RETURNING NEW_KEY - 1"));
+        m_header.emplace(fb, prepareIn,
+                         QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, BRANCH_ID, FISCAL_YEAR, PERIOD, ENTERED_ON,"
+                                        " DESCRIPTION, DEBIT_AMOUNT, CREDIT_AMOUNT, LEDGER_ID, SUB_LEDGER, ORIGINATOR,"
+                                        " EMPLOYEE_ID, POSTED, AUTO_REVERSE, SOURCE_KEY, REVERSAL_GL_TRANS_ID, IMPORTED,"
+                                        " CLASS_ID) VALUES (:ID, 1, :Y, :P, :AT, :D, :DEBIT, :CREDIT, 1, 1, 1, 1, 0, 0, 0, 0,"
+                                        " 0, 0)"));
+        m_item.emplace(fb, prepareIn,
+                       QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
+                                      " VALUES (:ID, :NO, :A, :AMOUNT)"));
+        m_posted.emplace(fb, prepareIn,
+                         QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = :ID AND POSTED = 0"));
+        m_periodUsed.emplace(fb, prepareIn,
+                             QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET PERIOD1_CONTAINS_TRANSACTIONS = 1"
+                                            " WHERE FISCAL_YEAR_START = :Y AND PERIOD1_CONTAINS_TRANSACTIONS IS DISTINCT FROM 1"));
+        prepareIn->commit(fb.status());
+        fb.check();
+    }
+
+    void saveAndPost(int n)
+    {
+        const QVariant year = yearStart();
+        const Money amount = Money::fromRaw(10000 + n);
+        ITransaction* keyIn = m_fb.startTransaction();
+        m_key->execute(keyIn);
+        const qint64 id = *m_key->out(0);
+        keyIn->commit(m_fb.status());
+        m_fb.check();
+
+        ITransaction* saveIn = m_fb.startTransaction();
+        m_header->bind({{QStringLiteral("ID"), id}, {QStringLiteral("Y"), year}, {QStringLiteral("P"), firstPeriod()},
+                        {QStringLiteral("AT"), QDateTime::currentDateTime()},
+                        {QStringLiteral("D"), QStringLiteral("Bench voucher %1").arg(n)},
+                        {QStringLiteral("DEBIT"), QVariant::fromValue(amount)}, {QStringLiteral("CREDIT"), QVariant::fromValue(-amount)}});
+        m_header->execute(saveIn);
+        int no = 0;
+        for (const auto& [account, value] : {std::pair(Cash, amount), std::pair(Revenue, -amount)}) {
+            m_item->bind({{QStringLiteral("ID"), id}, {QStringLiteral("NO"), ++no}, {QStringLiteral("A"), account},
+                          {QStringLiteral("AMOUNT"), QVariant::fromValue(value)}});
+            m_item->execute(saveIn);
+        }
+        saveIn->commit(m_fb.status());
+        m_fb.check();
+
+        ITransaction* postIn = m_fb.startTransaction();
+        m_posted->bind({{QStringLiteral("ID"), id}});
+        m_posted->execute(postIn);
+        m_periodUsed->bind({{QStringLiteral("Y"), year}});
+        m_periodUsed->execute(postIn);
+        postIn->commit(m_fb.status());
+        m_fb.check();
+    }
+
+private:
+    RawFirebird& m_fb;
+    std::optional<RawStatement> m_key, m_header, m_item, m_posted, m_periodUsed;
+};
+
 // What the vouchers left in a book: the posted ones, their items, the two
 // balance cells and the period's flag.
 QString bookSummary(const QString& file)
@@ -180,85 +251,46 @@ int main(int argc, char** argv)
     makeBook(oursFile);
     makeBook(rawFile);
 
+    // The two paths take turns batch by batch, so that a change of the
+    // machine's load meets both alike.
+    constexpr int Batches = 10;
     openModules(oursFile);
-    qint64 ours = 0;
+    qint64 ours = 0, raw = 0;
+    DbConnection::Activity oursActivity;
     {
         TJournalEntry entry;
         entry.MasterAfterScroll();
-        QElapsedTimer timer;
-        timer.start();
-        for (int n = 1; n <= count; ++n)
-            saveAndPost(entry, n);
-        ours = timer.nsecsElapsed();
+        RawFirebird fb(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
+        RawJournal rawJournal(fb);
+        int oursDone = 0, rawDone = 0;
+        for (int batch = 1; batch <= Batches; ++batch) {
+            const int upTo = count * batch / Batches;
+            const DbConnection::Activity before = dmMis->sqlConn.activity();
+            QElapsedTimer timer;
+            timer.start();
+            while (oursDone < upTo)
+                saveAndPost(entry, ++oursDone);
+            ours += timer.nsecsElapsed();
+            const DbConnection::Activity after = dmMis->sqlConn.activity();
+            oursActivity.statements += after.statements - before.statements;
+            oursActivity.transactions += after.transactions - before.transactions;
+            timer.restart();
+            while (rawDone < upTo)
+                rawJournal.saveAndPost(++rawDone);
+            raw += timer.nsecsElapsed();
+        }
     }
     closeModules();
 
-    qint64 raw = 0;
-    {
-        RawFirebird fb(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
-        ITransaction* prepareIn = fb.startTransaction();
-        RawStatement key(fb, prepareIn,
-                         QStringLiteral("UPDATE KEYS SET NEW_KEY = NEW_KEY + 1 WHERE TABLE_NAME = 'JOURNAL_VOUCHERS'"
-                                        " RETURNING NEW_KEY - 1"));
-        RawStatement header(fb, prepareIn,
-                            QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, BRANCH_ID, FISCAL_YEAR, PERIOD, ENTERED_ON,"
-                                           " DESCRIPTION, DEBIT_AMOUNT, CREDIT_AMOUNT, LEDGER_ID, SUB_LEDGER, ORIGINATOR,"
-                                           " EMPLOYEE_ID, POSTED, AUTO_REVERSE, SOURCE_KEY, REVERSAL_GL_TRANS_ID, IMPORTED,"
-                                           " CLASS_ID) VALUES (:ID, 1, :Y, :P, :AT, :D, :DEBIT, :CREDIT, 1, 1, 1, 1, 0, 0, 0, 0,"
-                                           " 0, 0)"));
-        RawStatement item(fb, prepareIn,
-                          QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
-                                         " VALUES (:ID, :NO, :A, :AMOUNT)"));
-        RawStatement posted(fb, prepareIn,
-                            QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = :ID AND POSTED = 0"));
-        RawStatement periodUsed(fb, prepareIn,
-                                QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET PERIOD1_CONTAINS_TRANSACTIONS = 1"
-                                               " WHERE FISCAL_YEAR_START = :Y AND PERIOD1_CONTAINS_TRANSACTIONS IS DISTINCT FROM 1"));
-        prepareIn->commit(fb.status());
-        fb.check();
-        const QVariant year = yearStart();
-        QElapsedTimer timer;
-        timer.start();
-        for (int n = 1; n <= count; ++n) {
-            const Money amount = Money::fromRaw(10000 + n);
-            ITransaction* keyIn = fb.startTransaction();
-            key.execute(keyIn);
-            const qint64 id = *key.out(0);
-            keyIn->commit(fb.status());
-            fb.check();
-
-            ITransaction* saveIn = fb.startTransaction();
-            header.bind({{QStringLiteral("ID"), id}, {QStringLiteral("Y"), year}, {QStringLiteral("P"), firstPeriod()},
-                         {QStringLiteral("AT"), QDateTime::currentDateTime()},
-                         {QStringLiteral("D"), QStringLiteral("Bench voucher %1").arg(n)},
-                         {QStringLiteral("DEBIT"), QVariant::fromValue(amount)}, {QStringLiteral("CREDIT"), QVariant::fromValue(-amount)}});
-            header.execute(saveIn);
-            int no = 0;
-            for (const auto& [account, value] : {std::pair(Cash, amount), std::pair(Revenue, -amount)}) {
-                const QVariantMap values{{QStringLiteral("ID"), id}, {QStringLiteral("NO"), ++no}, {QStringLiteral("A"), account},
-                                         {QStringLiteral("AMOUNT"), QVariant::fromValue(value)}, {QStringLiteral("Y"), year}};
-                item.bind(values);
-                item.execute(saveIn);
-            }
-            saveIn->commit(fb.status());
-            fb.check();
-
-            ITransaction* postIn = fb.startTransaction();
-            posted.bind({{QStringLiteral("ID"), id}});
-            posted.execute(postIn);
-            periodUsed.bind({{QStringLiteral("Y"), year}});
-            periodUsed.execute(postIn);
-            postIn->commit(fb.status());
-            fb.check();
-        }
-        raw = timer.nsecsElapsed();
-    }
     const QString oursBook = bookSummary(oursFile), rawBook = bookSummary(rawFile);
-    out << QStringLiteral("voucher save and post, 2 lines, %1 vouchers, embedded: %2/s, raw %3/s, ratio %4x (goal 3x); %5\n")
+    out << QStringLiteral("voucher save and post, 2 lines, %1 vouchers, embedded: %2/s (%6 statements and %7 transactions a"
+                          " voucher), raw %3/s, ratio %4x (goal 3x); %5\n")
                .arg(count)
                .arg(perSecond(count, ours), perSecond(count, raw))
                .arg(double(ours) / double(raw), 0, 'f', 2)
                .arg(oursBook == rawBook ? oursBook + QStringLiteral(" on both books")
-                                        : QStringLiteral("ours ") + oursBook + QStringLiteral(", raw ") + rawBook);
+                                        : QStringLiteral("ours ") + oursBook + QStringLiteral(", raw ") + rawBook)
+               .arg(double(oursActivity.statements) / count, 0, 'f', 1)
+               .arg(double(oursActivity.transactions) / count, 0, 'f', 1);
     return 0;
 }

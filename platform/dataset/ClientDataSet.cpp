@@ -173,7 +173,7 @@ Field& ClientDataSet::field(int index) const
 Field* ClientDataSet::findField(const QString& name) const
 {
     d->openIfPending();
-    const auto nameOf = [](const std::unique_ptr<Field>& f) { return f->fieldName(); };
+    const auto nameOf = [](const std::unique_ptr<Field>& f) -> const QString& { return f->fieldName(); };
     if (const int i = indexOfName(d->fields, name, nameOf); i >= 0)
         return d->fields[size_t(i)].get();
     const int i = indexOfName(d->aggFields, name, nameOf);

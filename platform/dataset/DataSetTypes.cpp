@@ -16,7 +16,7 @@ FieldDef& FieldDefs::add(const QString& name, FieldType type, int size, bool req
 
 int FieldDefs::indexOf(const QString& name) const
 {
-    return indexOfName(m_defs, name, [](const FieldDef& def) { return def.name; });
+    return indexOfName(m_defs, name, [](const FieldDef& def) -> const QString& { return def.name; });
 }
 
 const FieldDef* FieldDefs::find(const QString& name) const
@@ -43,10 +43,12 @@ int DataPacket::rowCount() const
 
 int DataPacket::indexOf(const QString& fieldName) const
 {
-    return indexOfName(fields, fieldName, [](const FieldDef& def) { return def.name; });
+    return indexOfName(fields, fieldName, [](const FieldDef& def) -> const QString& { return def.name; });
 }
 
 bool sameName(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    // Case folds one code unit into one: names of other lengths never match,
+    // and most searches name the field as it is spelt.
+    return a.size() == b.size() && (a == b || a.compare(b, Qt::CaseInsensitive) == 0);
 }

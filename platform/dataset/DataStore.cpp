@@ -43,7 +43,7 @@ DataStore::DataStore(std::vector<FieldDef> definitions)
 
 int DataStore::columnIndex(const QString& name) const
 {
-    return indexOfName(columns, name, [](const FieldDef& def) { return def.name; });
+    return indexOfName(columns, name, [](const FieldDef& def) -> const QString& { return def.name; });
 }
 
 std::vector<QVariant> DataStore::rowValues(RowId row, int count) const

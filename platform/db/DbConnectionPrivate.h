@@ -9,6 +9,7 @@
 #include "platform/db/FbMessage.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <ibase.h>
 #include <QString>
 #include <list>
@@ -35,6 +36,9 @@ struct DbPreparedStatement {
     bool hasCursor = false;
     std::vector<FbField> inFields;
     std::vector<FbField> outFields;
+    // The result's columns as described for the statement's last query.
+    QList<DbColumn> columns;
+    QHash<QString, int> columnByName;
 };
 
 // The connection's idle prepared statements, by statement text: a query

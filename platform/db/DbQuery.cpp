@@ -30,8 +30,9 @@ public:
     // Prepares in the given transaction, or in a short one of its own;
     // takes the connection's idle statement of the same text when it has one.
     void prepare(ITransaction* transaction = nullptr);
-    // Reads the columns and sizes the buffers of the statement at hand.
-    void describe();
+    // Reads the columns and sizes the buffers of the statement at hand;
+    // columnsKnown: its columns came with it from the cache.
+    void describe(bool columnsKnown = false);
     // The numbered transaction, or a new own one in 'own'.
     ITransaction* transactionToRun(std::optional<DbOwnTransaction>& own, bool readOnly);
     std::optional<QList<int>> positionsOf(const QString& name) const;
@@ -110,17 +111,40 @@ DbQuery::Private::~Private()
     users.erase(std::remove(users.begin(), users.end(), this), users.end());
 }
 
+namespace {
+// A statement text as the engine takes it, with its parameters' places.
+struct ParsedSql {
+    SqlWithParams parsed;
+    QHash<QString, QList<int>> positions;
+};
+
+// The texts this thread parsed last: most queries are made anew for each
+// use with one of a few texts. Forgotten whole past a bound, so that texts
+// made with values in them do not pile up.
+const ParsedSql& parsedSql(const QString& text)
+{
+    constexpr qsizetype Bound = 512;
+    thread_local QHash<QString, ParsedSql> known;
+    if (const auto found = known.constFind(text); found != known.constEnd())
+        return *found;
+    ParsedSql made{parseSqlParams(text), {}};
+    if (made.parsed.names.contains(QString()))
+        throw DbError(QStringLiteral("Parameters are written :NAME, not ?"));
+    for (int i = 0; i < made.parsed.names.size(); ++i)
+        made.positions[made.parsed.names[i]].append(i);
+    if (known.size() >= Bound)
+        known.clear();
+    return *known.insert(text, std::move(made));
+}
+}
+
 void DbQuery::Private::setSql(const QString& text)
 {
-    SqlWithParams withParams = parseSqlParams(text);
-    if (withParams.names.contains(QString()))
-        throw DbError(QStringLiteral("Parameters are written :NAME, not ?"));
+    const ParsedSql& withParams = parsedSql(text);
     releaseStatement();
     sql = text;
-    parsed = std::move(withParams);
-    paramPositions.clear();
-    for (int i = 0; i < parsed.names.size(); ++i)
-        paramPositions[parsed.names[i]].append(i);
+    parsed = withParams.parsed;
+    paramPositions = withParams.positions;
     values.assign(size_t(parsed.names.size()), QVariant());
     assigned.assign(size_t(parsed.names.size()), false);
 }
@@ -154,9 +178,11 @@ void DbQuery::Private::prepare(ITransaction* transaction)
         hasCursor = idle.hasCursor;
         inFields = std::move(idle.inFields);
         outFields = std::move(idle.outFields);
+        columns = std::move(idle.columns);
+        columnByName = std::move(idle.columnByName);
         cacheable = true;
         UndoUnlessDone undo([this] { dropStatement(); });
-        describe();
+        describe(columns.size() == qsizetype(outFields.size()));
         undo.dismiss();
         return;
     }
@@ -194,7 +220,7 @@ void DbQuery::Private::prepare(ITransaction* transaction)
     undo.dismiss();
 }
 
-void DbQuery::Private::describe()
+void DbQuery::Private::describe(bool columnsKnown)
 {
     if (inFields.size() != size_t(parsed.names.size()))
         throw DbError(QStringLiteral("The statement has %1 parameters where %2 were found in its text")
@@ -205,6 +231,8 @@ void DbQuery::Private::describe()
     inBuffer.assign(inMetadata->getMessageLength(s), 0);
     outBuffer.assign(outMetadata->getMessageLength(s), 0);
     status.check();
+    if (columnsKnown)
+        return;
     columns.clear();
     columnByName.clear();
     for (size_t i = 0; i < outFields.size(); ++i) {
@@ -332,6 +360,8 @@ void DbQuery::Private::releaseStatement()
     prepared.hasCursor = hasCursor;
     prepared.inFields = std::move(inFields);
     prepared.outFields = std::move(outFields);
+    prepared.columns = std::exchange(columns, {});
+    prepared.columnByName = std::exchange(columnByName, {});
     inFields.clear();
     outFields.clear();
     connection->statements.give(parsed.text, std::move(prepared), connection->status);

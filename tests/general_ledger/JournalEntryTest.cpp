@@ -113,6 +113,80 @@ TEST_F(JournalEntry, AVoucherOfAPeriodInNoFiscalYearIsRefusedSayingSo)
     EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
 }
 
+// An item whose account another workstation removed from the book after
+// it was entered is refused before anything is
+// written, the entries kept for a correction; a shut period of the
+// employee's branch is told first.
+TEST_F(JournalEntry, AnItemWhoseAccountWasRemovedIsRefusedAndNothingIsWritten)
+{
+    const struct {
+        const char* what;
+        QDate period;
+        qint64 JournalBook::*account;
+        const char* refusal; // %1: the removed account
+    } cases[] = {
+        {"removed account", JournalBook::March, &JournalBook::expense, "Account no %1 was not found"},
+        {"removed account in a shut period", QDate(2019, 2, 28), &JournalBook::bank, "Can not save to a closed period"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 removed = j.*c.account;
+        const QString refusal = QString::fromLatin1(c.refusal).replace(QStringLiteral("%1"), QString::number(removed));
+        ASSERT_TRUE(StartNewJournalVoucher());
+        journals().fieldByName(QStringLiteral("PERIOD")).setAsDate(c.period);
+        journals().fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(JournalBook::Year2019);
+        journals().post();
+        for (const auto& [account, amount] : {std::pair(QVariant(j.cash), "20"), std::pair(QVariant(removed), "-20")}) {
+            items().append();
+            items().fieldByName(QStringLiteral("ACCOUNT_ID")).setValue(account);
+            items().fieldByName(QStringLiteral("AMOUNT")).setAsMoney(money(amount));
+            items().post();
+        }
+        for (const char* table : {"GL_ACC_BALANCES", "ACCOUNTS"})
+            j.book.conn().execute(QStringLiteral("DELETE FROM %1 WHERE ACCOUNT_ID = :A").arg(QString::fromLatin1(table)),
+                                  {{QStringLiteral("A"), removed}});
+        ScopedDialogScript script({{DialogKind::Message, refusal}});
+        EXPECT_FALSE(j.entry->Save());
+        script->verifyFinished();
+        EXPECT_EQ(items().recordCount(), 2) << "the entries are kept";
+        EXPECT_EQ(thrownMessage([&] { j.entry->SaveOrRaise(); }), refusal);
+        j.entry->Cancel();
+        EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+        EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS")), 0);
+        EXPECT_EQ(j.cell(j.cash, 3), Money());
+    }
+}
+
+// A new voucher started on a voucher with items shows none of them, and its
+// own items are the ones saved and read back under its key.
+TEST_F(JournalEntry, ANewVoucherStartsWithoutTheItemsOfTheVoucherShown)
+{
+    const qint64 first = j.enter({{j.cash, "70"}, {j.revenue, "-70"}});
+    j.show(first);
+    ASSERT_EQ(items().recordCount(), 2);
+    ASSERT_TRUE(StartNewJournalVoucher());
+    EXPECT_EQ(items().recordCount(), 0);
+    const qint64 second = journals().fieldByName(QStringLiteral("VOUCHER_ID")).asLargeInt();
+    EXPECT_NE(second, first);
+    journals().fieldByName(QStringLiteral("PERIOD")).setAsDate(JournalBook::March);
+    journals().fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(JournalBook::Year2019);
+    journals().post();
+    items().append();
+    items().fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(j.revenue);
+    items().fieldByName(QStringLiteral("AMOUNT")).setAsMoney(money("5"));
+    items().post();
+    items().append();
+    items().fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(j.cash);
+    items().fieldByName(QStringLiteral("AMOUNT")).setAsMoney(money("-5"));
+    items().post();
+    ASSERT_TRUE(j.entry->Save());
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1").arg(second)), 2);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1").arg(first)), 2);
+    items().refresh();
+    EXPECT_EQ(items().recordCount(), 2);
+    EXPECT_EQ(j.cell(j.cash, 3), money("65"));
+}
+
 TEST_F(JournalEntry, SavesOutsideTheActivePeriodOrWithoutPeriodAreRefused)
 {
     {

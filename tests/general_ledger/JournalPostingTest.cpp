@@ -497,3 +497,30 @@ TEST_F(JournalPosting, MixedDepartmentsGetTransferItemsOnTheFirstPostAndPostOnTh
     EXPECT_EQ(j.cell(transfer5, 3), money("100"));
     EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS")), 4);
 }
+
+// The posted voucher's header on screen is the book's after the posting:
+// posted, and with what another workstation changed in it between the save
+// and the posting; the list's other vouchers stay as they were read until
+// the list is read again.
+TEST_F(JournalPosting, ThePostedHeaderShowsTheBooksRowWithOtherWorkstationsChanges)
+{
+    const qint64 other = j.enter({{j.cash, "3"}, {j.revenue, "-3"}}, JournalBook::March, QStringLiteral("Other voucher"));
+    const qint64 voucher = j.enter({{j.cash, "12"}, {j.revenue, "-12"}}, JournalBook::March, QStringLiteral("As typed"));
+    std::unique_ptr<DbConnection> workstation = j.book.fixture.db().connect();
+    for (const auto& [id, text] : {std::pair(voucher, "Changed elsewhere"), std::pair(other, "Other changed elsewhere")})
+        workstation->execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET DESCRIPTION = :D WHERE VOUCHER_ID = :ID"),
+                             {{QStringLiteral("D"), QString::fromLatin1(text)}, {QStringLiteral("ID"), id}});
+    ClientDataSet& journals = *j.book.dm().cdsJournals;
+    ASSERT_EQ(journals.fieldByName(QStringLiteral("VOUCHER_ID")).asLargeInt(), voucher);
+    ASSERT_EQ(post(), TPostOutcome::Posted);
+    EXPECT_EQ(journals.fieldByName(QStringLiteral("VOUCHER_ID")).asLargeInt(), voucher);
+    EXPECT_EQ(journals.fieldByName(QStringLiteral("POSTED")).asInteger(), 1);
+    EXPECT_EQ(journals.fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("Changed elsewhere"));
+    EXPECT_EQ(journals.changeCount(), 0);
+    EXPECT_EQ(journals.lookup(QStringLiteral("VOUCHER_ID"), other, QStringLiteral("DESCRIPTION")).toString(),
+              QStringLiteral("Other voucher"));
+    journals.refresh();
+    EXPECT_EQ(journals.lookup(QStringLiteral("VOUCHER_ID"), other, QStringLiteral("DESCRIPTION")).toString(),
+              QStringLiteral("Other changed elsewhere"));
+    EXPECT_EQ(header(voucher, "POSTED").toInt(), 1);
+}

@@ -6,6 +6,7 @@
 #include "general_ledger/YearClosing.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/foundation/FoundationTestHome.h"
@@ -77,6 +78,11 @@ TEST_F(YearClosing, GenerateWritesTheThreeClosingVouchersIntoPeriod13)
                                      " FISCAL_YEAR_START = 43466"))
                   .toString(),
               QStringLiteral("-1|2020-01-01"));
+    ClientDataSet& years = *c.book.dm().cdsFiscalYears;
+    EXPECT_EQ(years.lookup(QStringLiteral("FISCAL_YEAR_START"), ClosingBook::Year2019,
+                           QStringLiteral("YEAR_IS_CLOSED;PERIOD13_END_DATE")),
+              QVariant(QVariantList{-1, QDate(2020, 1, 1)}))
+        << "the years' list shows the year as the generation left it";
 
     // A regeneration that fails midway leaves the earlier vouchers and a
     // manual period-13 voucher as they were.

@@ -326,3 +326,28 @@ TEST(DataSetField, ObserversHearChanges)
     EXPECT_EQ(screen.events, QStringList{QStringLiteral("DataSetChanged")});
     ds->removeObserver(&screen);
 }
+
+// A field is found by its name in any letter case, Arabic names included,
+// and never by a name that only starts or ends like it.
+TEST(DataSetField, FieldsAreFoundByNameInAnyLetterCaseOnly)
+{
+    ClientDataSet ds;
+    for (const char* name : {"AMOUNT", "AMOUNT_DUE", "Debit", "المبلغ"}) {
+        FieldDef def;
+        def.name = QString::fromUtf8(name);
+        def.type = FieldType::Integer;
+        ds.fieldDefs().append(def);
+    }
+    ds.createDataSet();
+    const struct {
+        const char* asked;
+        const char* found; // null: none
+    } cases[] = {{"AMOUNT", "AMOUNT"},   {"amount", "AMOUNT"},         {"Amount_Due", "AMOUNT_DUE"}, {"DEBIT", "Debit"},
+                 {"المبلغ", "المبلغ"}, {"AMOUNTS", nullptr},         {"AMOUN", nullptr},           {"AMOUNT DUE", nullptr},
+                 {"", nullptr},          {"Debit ", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const Field* field = ds.findField(QString::fromUtf8(c.asked));
+        EXPECT_EQ(field ? field->fieldName() : QString(), c.found ? QString::fromUtf8(c.found) : QString());
+    }
+}
