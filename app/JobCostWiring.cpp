@@ -2,6 +2,7 @@
 
 #include "job_costing/ui/CostCenterForm.h"
 #include "job_costing/ui/CostCentersFrame.h"
+#include "job_costing/ui/EmpJobHoursFrame.h"
 #include "job_costing/ui/JobCostAccountForm.h"
 #include "job_costing/ui/JobMaterialFrame.h"
 #include "job_costing/ui/MainJobCostForm.h"
@@ -25,6 +26,7 @@ void WireJobCosting()
         window.exec();
     });
     FrameRegistry::Register<TfrJobMaterial>();
+    FrameRegistry::Register<TfrEmpJobHours>();
     ModuleWindows::Register(QStringLiteral("TfmMaterialRequisition"), [](QWidget* parent) {
         TfmMaterialRequisition form(parent);
         form.exec();
