@@ -9,6 +9,7 @@
 #include "job_costing/ui/MaterialRequisitionForm.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
 #include "job_costing/ui/ProjectsFrame.h"
+#include "job_costing/ui/SiteDetailFrame.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/ModuleWindows.h"
 
@@ -27,6 +28,7 @@ void WireJobCosting()
     });
     FrameRegistry::Register<TfrJobMaterial>();
     FrameRegistry::Register<TfrEmpJobHours>();
+    FrameRegistry::Register<TfrSiteDetail>();
     ModuleWindows::Register(QStringLiteral("TfmMaterialRequisition"), [](QWidget* parent) {
         TfmMaterialRequisition form(parent);
         form.exec();

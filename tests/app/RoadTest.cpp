@@ -1411,6 +1411,42 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
 
 INSTANTIATE_TEST_SUITE_P(Roads, JobCostingRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+class TimeRecordingRoad : public ::testing::TestWithParam<Language> {};
+
+// Time recording in the job-cost portal: the manager's own hours of this
+// month's pay period, the sample project's first job opened, New day, a
+// double click on its site labour books 8 hours, Update. The book holds
+// the third day of the month after the sample's two, with its hour item.
+TEST_P(TimeRecordingRoad, ADayWithOneHourItemIsRecorded)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Job costing"));
+    road.click(QStringLiteral("Job Cost Portal"));
+    road.waitWindow(QStringLiteral("fmMainJobCost"));
+    road.click(QStringLiteral("Time recording"));
+    road.doubleClickCell(QStringLiteral("grdJobs"), 1, QStringLiteral("Job"));
+    road.click(QStringLiteral("&New day"));
+    road.doubleClickCell(QStringLiteral("grdJobCosts"), 1, QStringLiteral("cost"));
+    road.see(QStringLiteral("grdHours"), QStringLiteral("items"));
+    road.click(QStringLiteral("&Update"));
+    road.click(QStringLiteral("exit"));
+    road.click(QStringLiteral("exit"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT T.WORKED_DATE - P.START_DAY, CAST(H.WORKED_HOURS AS INTEGER), H.JOB_ID, H.COST_ID"
+                  " FROM PA_TIME_SHEETS T JOIN PA_WORKED_DAY_HOURS H ON H.EMPLOYEE_ID = T.EMPLOYEE_ID AND H.WORKED_DATE = T.WORKED_DATE"
+                  " JOIN (SELECT DATEDIFF(DAY FROM DATE '1899-12-30' TO START_DATE) AS START_DAY FROM PA_PAY_PERIODS"
+                  " WHERE PERIOD_ID = 1) P ON 1 = 1 WHERE T.EMPLOYEE_ID = 1 AND T.WORKED_DATE = P.START_DAY + 2"))),
+              "2 8 1 1001");
+    EXPECT_EQ(road.rows(QStringLiteral("items")).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, TimeRecordingRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- Cost centres and the job accounts of a project.
 
 class JobAccountsRoad : public ::testing::TestWithParam<Language> {};
