@@ -8,10 +8,13 @@
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
+#include "platform/dataset/ScopedHandler.h"
 #include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+
+#include <functional>
 
 namespace {
 AppError refusal(const char* message)
@@ -52,13 +55,39 @@ int chosenEmployee()
     return F(*dmMis->cdsEmployees, "EMPLOYEE_ID").asInteger();
 }
 
+QVariant currentPeriod()
+{
+    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    return periods.active() && !periods.isEmpty() ? F(periods, "PERIOD_ID").value() : QVariant();
+}
+
+// Moves the pay periods with their after-scroll held back, so that the
+// period's days are read once: by that handler when another period became
+// current (it reads the period's details again), else here.
+void movePeriods(const std::function<void()>& move)
+{
+    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    const QVariant before = currentPeriod();
+    ClientDataSet::Notify follow;
+    {
+        ScopedHandler held(periods.afterScroll, ClientDataSet::Notify());
+        move();
+        follow = held.previous();
+    }
+    if (follow && currentPeriod() != before)
+        follow(periods);
+    else if (!hasChanges(days()))
+        reopen(days());
+}
+
 // The employee's days of the current period, the last one current.
 void showEmployeeDays(int employeeId)
 {
     ClientDataSet& list = days();
     list.setFilter(QStringLiteral("EMPLOYEE_ID = %1").arg(employeeId));
     list.setFiltered(true);
-    reopen(list);
+    if (!list.active())
+        list.open();
     list.last();
     EmpJobHours::FollowDay();
 }
@@ -99,9 +128,11 @@ void ChooseEmployee(int employeeId, bool showClosed)
     QString filter = QStringLiteral("BRANCH_ID = %1 AND PERIOD_TYPE = %2").arg(branch).arg(F(employees, "PAY_PERIOD").asInteger());
     if (!showClosed)
         filter += QStringLiteral(" AND POSTED < 3");
-    periods.setFilter(filter);
-    periods.setFiltered(true);
-    periods.first();
+    movePeriods([&periods, &filter] {
+        periods.setFilter(filter);
+        periods.setFiltered(true);
+        periods.first();
+    });
     showEmployeeDays(employeeId);
     CheckEmployeePayData(employeeId);
 }
@@ -109,9 +140,10 @@ void ChooseEmployee(int employeeId, bool showClosed)
 void ChoosePeriod(int periodId)
 {
     ClientDataSet& periods = *dmExtra->cdsPayPeriods;
-    if (!periods.locate(QStringLiteral("PERIOD_ID"), periodId))
-        return;
-    showEmployeeDays(chosenEmployee());
+    bool found = false;
+    movePeriods([&] { found = periods.locate(QStringLiteral("PERIOD_ID"), periodId); });
+    if (found)
+        showEmployeeDays(chosenEmployee());
 }
 
 void FollowDay()
