@@ -3,6 +3,7 @@
 #include "job_costing/ui/CostCenterForm.h"
 #include "job_costing/ui/CostCentersFrame.h"
 #include "job_costing/ui/EmpJobHoursFrame.h"
+#include "job_costing/ui/JobAccountsFrame.h"
 #include "job_costing/ui/JobCostAccountForm.h"
 #include "job_costing/ui/JobMaterialFrame.h"
 #include "job_costing/ui/MainJobCostForm.h"
@@ -29,6 +30,7 @@ void WireJobCosting()
     FrameRegistry::Register<TfrJobMaterial>();
     FrameRegistry::Register<TfrEmpJobHours>();
     FrameRegistry::Register<TfrSiteDetail>();
+    FrameRegistry::Register<TfrJobAccounts>();
     ModuleWindows::Register(QStringLiteral("TfmMaterialRequisition"), [](QWidget* parent) {
         TfmMaterialRequisition form(parent);
         form.exec();

@@ -14,6 +14,7 @@
 #include "job_costing/ui/CostCenterForm.h"
 #include "job_costing/ui/CostCentersFrame.h"
 #include "job_costing/ui/EmpJobHoursFrame.h"
+#include "job_costing/ui/JobAccountsFrame.h"
 #include "job_costing/ui/SetJobCostAccForm.h"
 #include "job_costing/ui/DockMainJobCostForm.h"
 #include "job_costing/ui/GenJobCostAccForm.h"
@@ -1177,4 +1178,52 @@ TEST_F(JobCostWindow, TheServiceAccountDialogAnswersTheJobsWorkInProcessAccount)
     }
     EXPECT_EQ(dialog.JobId, 10);
     EXPECT_EQ(dialog.ProjectId, 1);
+}
+
+// A company without a work-in-process category: Ok asks for one, the
+// category picked finds the account for this look-up only; the company
+// keeps none, and the next look-up asks again.
+TEST_F(JobCostWindow, TheServiceAccountDialogUsesAnAskedCategoryOnce)
+{
+    const qint64 account = jc.book.addAccount(1400, 1, {}, {}, {}, 10, 1001);
+    jc.execute(QStringLiteral("UPDATE COMPANY SET WORK_IN_PROCESS_ACC = NULL"));
+    jc.book.mis().cdsCompany->refresh();
+    jc.book.reloadLedger();
+    int picks = 0;
+    jc.book.dm().PickFinancialCategory = [&picks](const QString&) {
+        ++picks;
+        return 1400;
+    };
+    TfmSetJobCostAcc dialog;
+    dialog.Preset(1, 10);
+    for (int round = 1; round <= 2; ++round) {
+        dialog.show();
+        dialog.dbluCost->setFocus();
+        QTest::keyClick(dialog.dbluCost, Qt::Key_Home);
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Do you want to supply an account?"), DialogAnswer::Yes}});
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+        script->verifyFinished();
+        EXPECT_EQ(dialog.WorkInProcessAccId, account);
+        EXPECT_EQ(picks, round);
+    }
+    EXPECT_TRUE(jc.value(QStringLiteral("SELECT WORK_IN_PROCESS_ACC FROM COMPANY")).isNull());
+}
+
+// Job accounts: the projects, their jobs and the current job's accounts.
+TEST_F(JobCostWindow, JobAccountsListTheCurrentJobsAccounts)
+{
+    const qint64 account = jc.book.addAccount(1400, 1, {}, {}, {}, 10, 1001);
+    jc.book.reloadLedger();
+    FrameRegistry::Register<TfrJobAccounts>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrJobAccounts")); });
+    ASSERT_TRUE(showActive());
+    click(12);
+    auto& accounts = frame<TfrJobAccounts>();
+    ASSERT_EQ(accounts.grdAccounts->model()->rowCount(), 1);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = %1").arg(account)).toString(),
+              accounts.grdAccounts->model()->index(0, 0).data().toString());
+    EXPECT_TRUE(accounts.btnEdit->isEnabled());
+    EXPECT_FALSE(accounts.btnUpdate->isEnabled());
+    click(20);
+    click(20);
 }
