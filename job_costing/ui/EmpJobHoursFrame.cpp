@@ -108,7 +108,7 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     btnNewDay = JobCostUi::Button(editPage, "btnNewDay", "&New day");
     grdJobCosts = JobCostUi::Grid(editPage, dsJobCosts, "grdJobCosts", {{"Cost", "cost"}, {"HOURS_ESTIMATE", "Hour Estimate"}}, true);
     grdHours = JobCostUi::Grid(editPage, dsHours, "grdHours",
-                               {{"ITEM_NO", "Item"}, {"WORKED_HOURS", "HOURS"}, {"RATE_FACTOR", "FACTOR"}, {"RATE", "Rate"},
+                               {{"ITEM_NO", "Item"}, {"WORKED_HOURS", "HOURS"}, {"RATE_FACTOR", "FACTOR"}, {"RATE", "Hourly rate"},
                                 {"AccName", "Account"}},
                                false);
     for (const char* fixed : {"ITEM_NO", "RATE", "AccName"})

@@ -1123,6 +1123,8 @@ TEST_F(JobCostWindow, TimeRecordingInArabicStoresADayWithItsHourItem)
     EXPECT_TRUE(writesArabic(hours.btnUpdate->text()));
     EXPECT_EQ(hours.dbluEmp->currentData().toInt(), 1);
     EXPECT_EQ(hours.dbluPeriod->currentData().toInt(), 77);
+    // The item's rate is the hour's pay, not a percentage.
+    EXPECT_EQ(hours.grdHours->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("أجر الساعة"));
 
     doubleClickFirstRow(*hours.grdJobs);
     ASSERT_EQ(hours.PageControl1->currentIndex(), 1);
