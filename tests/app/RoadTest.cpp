@@ -1129,6 +1129,18 @@ INSTANTIATE_TEST_SUITE_P(Roads, ListTitlesRoad, BothLanguages, [](const auto& in
 
 // ---- Material handed out for a job.
 
+namespace {
+// The sample manager's job-cost portal, from the main window's menu.
+void openJobCostPortal(Road& road)
+{
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Job costing"));
+    road.click(QStringLiteral("Job Cost Portal"));
+    road.waitWindow(QStringLiteral("fmMainJobCost"));
+}
+}
+
 class JobMaterialRoad : public ::testing::TestWithParam<Language> {};
 
 // Job Cost Portal, Job Material Request: the warehouse extension's
@@ -1141,11 +1153,7 @@ TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
 {
     Road road(GetParam());
     const auto named = sampleNames(road);
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Job costing"));
-    road.click(QStringLiteral("Job Cost Portal"));
-    road.waitWindow(QStringLiteral("fmMainJobCost"));
+    openJobCostPortal(road);
     road.click(QStringLiteral("Job Material Request"));
     road.clickItem(named("Foundations", "الأساسات"));
     road.click(QStringLiteral("New Request"));
@@ -1338,11 +1346,7 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
 {
     Road road(GetParam());
     const auto named = sampleNames(road);
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Job costing"));
-    road.click(QStringLiteral("Job Cost Portal"));
-    road.waitWindow(QStringLiteral("fmMainJobCost"));
+    openJobCostPortal(road);
     road.click(QStringLiteral("Projects"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Road project"));
@@ -1420,11 +1424,7 @@ class TimeRecordingRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(TimeRecordingRoad, ADayWithOneHourItemIsRecorded)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Job costing"));
-    road.click(QStringLiteral("Job Cost Portal"));
-    road.waitWindow(QStringLiteral("fmMainJobCost"));
+    openJobCostPortal(road);
     road.click(QStringLiteral("Time recording"));
     road.doubleClickCell(QStringLiteral("grdJobs"), 1, QStringLiteral("Job"));
     road.click(QStringLiteral("&New day"));
@@ -1462,11 +1462,7 @@ class JobAccountsRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(JobAccountsRoad, ACostCentreAndTheAccountsOfANewJobAreMadeInThePortal)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Job costing"));
-    road.click(QStringLiteral("Job Cost Portal"));
-    road.waitWindow(QStringLiteral("fmMainJobCost"));
+    openJobCostPortal(road);
     road.click(QStringLiteral("Cost centers"));
     road.click(QStringLiteral("New"));
     road.clickCell(QStringLiteral("grdCenters"), 0, QStringLiteral("Description"));
