@@ -2,12 +2,15 @@
 
 #include "job_costing/ui/CostCenterForm.h"
 #include "job_costing/ui/CostCentersFrame.h"
+#include "job_costing/ui/EmpJobHoursFrame.h"
+#include "job_costing/ui/JobAccountsFrame.h"
 #include "job_costing/ui/JobCostAccountForm.h"
 #include "job_costing/ui/JobMaterialFrame.h"
 #include "job_costing/ui/MainJobCostForm.h"
 #include "job_costing/ui/MaterialRequisitionForm.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
 #include "job_costing/ui/ProjectsFrame.h"
+#include "job_costing/ui/SiteDetailFrame.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/ModuleWindows.h"
 
@@ -25,6 +28,9 @@ void WireJobCosting()
         window.exec();
     });
     FrameRegistry::Register<TfrJobMaterial>();
+    FrameRegistry::Register<TfrEmpJobHours>();
+    FrameRegistry::Register<TfrSiteDetail>();
+    FrameRegistry::Register<TfrJobAccounts>();
     ModuleWindows::Register(QStringLiteral("TfmMaterialRequisition"), [](QWidget* parent) {
         TfmMaterialRequisition form(parent);
         form.exec();

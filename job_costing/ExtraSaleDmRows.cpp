@@ -250,6 +250,10 @@ void TdmExtraSale::setDefaults()
         itemNumber(ds);
         keyOf(TimeSheets, "EMPLOYEE_ID", ds);
         keyOf(TimeSheets, "WORKED_DATE", ds);
+        // An item typed into the grid: no hours, no rate, factor 1, not
+        // costed yet.
+        zero(ds, {"WORKED_HOURS", "RATE", "LABOR_COSTED"});
+        F(ds, "RATE_FACTOR").setAsFloat(1);
     };
     KeyOnNewRecord(cdsCashCustInv, "INVOICE_ID", "CASH_CUST_INVOICES", [this, now](ClientDataSet& ds) {
         F(ds, "CURRENCY_ID").setAsInteger(CompanyInteger("CURRENCY_ID"));

@@ -28,7 +28,7 @@ const PanelButton Buttons[] = {
     {"btnSiteStoreDetails", "Site/Store Details", 9, true},
     {"btnTimeRecording", "Time recording", 10, true},
     {"btnEmpSalHead", "Job cost configuration", 11, false},
-    {"btnLeaveReq", "Job accounts", 12, false},
+    {"btnLeaveReq", "Job accounts", 12, true},
     {"Button2", "Project Invoices", 13, true},
     {"btnBranchSetup", "exit", 20, true},
 };

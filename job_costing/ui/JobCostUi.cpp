@@ -109,6 +109,12 @@ bool Pending(const ClientDataSet& dataSet)
            && (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert || dataSet.changeCount() > 0);
 }
 
+void Reread(ClientDataSet& dataSet)
+{
+    if (!Pending(dataSet))
+        dataSet.active() ? dataSet.refresh() : dataSet.open();
+}
+
 void FillBox(QComboBox* box, ClientDataSet* rows, const char* key)
 {
     box->clear();

@@ -38,6 +38,8 @@ void FillBox(QComboBox* box, ClientDataSet* rows, const char* key);
 
 // Whether the dataset is being edited or holds unsaved changes.
 bool Pending(const ClientDataSet& dataSet);
+// Reads an open dataset again, or opens it, unless it holds unsaved changes.
+void Reread(ClientDataSet& dataSet);
 // Cancels the pending edit and drops the unsaved changes of an open dataset.
 void DropChanges(ClientDataSet& dataSet);
 

@@ -1,6 +1,7 @@
 #include "job_costing/ui/MatRequestDetailFrame.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "inventory/StockDocumentSave.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/MaterialRequest.h"

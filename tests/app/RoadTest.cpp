@@ -1129,6 +1129,18 @@ INSTANTIATE_TEST_SUITE_P(Roads, ListTitlesRoad, BothLanguages, [](const auto& in
 
 // ---- Material handed out for a job.
 
+namespace {
+// The sample manager's job-cost portal, from the main window's menu.
+void openJobCostPortal(Road& road)
+{
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Job costing"));
+    road.click(QStringLiteral("Job Cost Portal"));
+    road.waitWindow(QStringLiteral("fmMainJobCost"));
+}
+}
+
 class JobMaterialRoad : public ::testing::TestWithParam<Language> {};
 
 // Job Cost Portal, Job Material Request: the warehouse extension's
@@ -1141,11 +1153,7 @@ TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
 {
     Road road(GetParam());
     const auto named = sampleNames(road);
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Job costing"));
-    road.click(QStringLiteral("Job Cost Portal"));
-    road.waitWindow(QStringLiteral("fmMainJobCost"));
+    openJobCostPortal(road);
     road.click(QStringLiteral("Job Material Request"));
     road.clickItem(named("Foundations", "الأساسات"));
     road.click(QStringLiteral("New Request"));
@@ -1338,11 +1346,7 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
 {
     Road road(GetParam());
     const auto named = sampleNames(road);
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Job costing"));
-    road.click(QStringLiteral("Job Cost Portal"));
-    road.waitWindow(QStringLiteral("fmMainJobCost"));
+    openJobCostPortal(road);
     road.click(QStringLiteral("Projects"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Road project"));
@@ -1411,6 +1415,38 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
 
 INSTANTIATE_TEST_SUITE_P(Roads, JobCostingRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+class TimeRecordingRoad : public ::testing::TestWithParam<Language> {};
+
+// Time recording in the job-cost portal: the manager's own hours of this
+// month's pay period, the sample project's first job opened, New day, a
+// double click on its site labour books 8 hours, Update. The book holds
+// the third day of the month after the sample's two, with its hour item.
+TEST_P(TimeRecordingRoad, ADayWithOneHourItemIsRecorded)
+{
+    Road road(GetParam());
+    openJobCostPortal(road);
+    road.click(QStringLiteral("Time recording"));
+    road.doubleClickCell(QStringLiteral("grdJobs"), 1, QStringLiteral("Job"));
+    road.click(QStringLiteral("&New day"));
+    road.doubleClickCell(QStringLiteral("grdJobCosts"), 1, QStringLiteral("cost"));
+    road.see(QStringLiteral("grdHours"), QStringLiteral("items"));
+    road.click(QStringLiteral("&Update"));
+    road.click(QStringLiteral("exit"));
+    road.click(QStringLiteral("exit"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT T.WORKED_DATE - P.START_DAY, CAST(H.WORKED_HOURS AS INTEGER), H.JOB_ID, H.COST_ID"
+                  " FROM PA_TIME_SHEETS T JOIN PA_WORKED_DAY_HOURS H ON H.EMPLOYEE_ID = T.EMPLOYEE_ID AND H.WORKED_DATE = T.WORKED_DATE"
+                  " JOIN (SELECT DATEDIFF(DAY FROM DATE '1899-12-30' TO START_DATE) AS START_DAY FROM PA_PAY_PERIODS"
+                  " WHERE PERIOD_ID = 1) P ON 1 = 1 WHERE T.EMPLOYEE_ID = 1 AND T.WORKED_DATE = P.START_DAY + 2"))),
+              "2 8 1 1001");
+    EXPECT_EQ(road.rows(QStringLiteral("items")).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, TimeRecordingRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- Cost centres and the job accounts of a project.
 
 class JobAccountsRoad : public ::testing::TestWithParam<Language> {};
@@ -1426,11 +1462,7 @@ class JobAccountsRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(JobAccountsRoad, ACostCentreAndTheAccountsOfANewJobAreMadeInThePortal)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Job costing"));
-    road.click(QStringLiteral("Job Cost Portal"));
-    road.waitWindow(QStringLiteral("fmMainJobCost"));
+    openJobCostPortal(road);
     road.click(QStringLiteral("Cost centers"));
     road.click(QStringLiteral("New"));
     road.clickCell(QStringLiteral("grdCenters"), 0, QStringLiteral("Description"));

@@ -13,6 +13,9 @@
 #include "inventory/ui/PartSearchForm.h"
 #include "job_costing/ui/CostCenterForm.h"
 #include "job_costing/ui/CostCentersFrame.h"
+#include "job_costing/ui/EmpJobHoursFrame.h"
+#include "job_costing/ui/JobAccountsFrame.h"
+#include "job_costing/ui/SetJobCostAccForm.h"
 #include "job_costing/ui/DockMainJobCostForm.h"
 #include "job_costing/ui/GenJobCostAccForm.h"
 #include "job_costing/ui/JobMaterialFrame.h"
@@ -22,6 +25,7 @@
 #include "job_costing/ui/ProjectsForm.h"
 #include "job_costing/ui/ProjectsFrame.h"
 #include "job_costing/ui/SelectProjectForm.h"
+#include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/dataset/FieldValue.h"
@@ -1080,4 +1084,149 @@ TEST_F(JobCostWindow, AJobsCostCentreIsPickedInTheJobCostsGrid)
                                       " JOIN JOB_COSTS C ON C.JOB_ID = J.JOB_ID WHERE J.DESCRIPTION = 'Piling'"))
                   .toString(),
               QStringLiteral("Piling/1001/12"));
+}
+
+namespace {
+// Sara paid 20 an hour, monthly, on the team of project 1.
+void hourlyOnTheTeam(JobCostingBook& jc)
+{
+    jc.execute(QStringLiteral("UPDATE EMPLOYEES SET HOURLY_RATE = 20, PAYROLL_WAGE_TYPE = 2, PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
+    jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID, CLOSED) VALUES (1, 1, 0)"));
+    jc.book.mis().cdsEmployees->refresh();
+    dmExtraSale->cdsEmpProjects->refresh();
+}
+
+void doubleClickFirstRow(DBGrid& grid)
+{
+    const QRect cell = grid.visualRect(grid.model()->index(0, 0));
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+}
+}
+
+// In Arabic: Time recording, the employee and March's pay period, the job's
+// edit page, New day, a double click on the job's cost centre books 8 hours
+// at his rate, Update stores the day and the item; right to left.
+TEST_F(JobCostWindow, TimeRecordingInArabicStoresADayWithItsHourItem)
+{
+    hourlyOnTheTeam(jc);
+    FrameRegistry::Register<TfrEmpJobHours>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrEmpJobHours")); });
+    FoundationTestHome& home = jc.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    window = std::make_unique<TfmMainJobCost>();
+    ASSERT_TRUE(showActive());
+    click(10);
+    auto& hours = frame<TfrEmpJobHours>();
+    EXPECT_EQ(hours.layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(writesArabic(hours.PageControl1->tabText(1)));
+    EXPECT_TRUE(writesArabic(hours.btnNewDay->text()));
+    EXPECT_TRUE(writesArabic(hours.btnUpdate->text()));
+    EXPECT_EQ(hours.dbluEmp->currentData().toInt(), 1);
+    EXPECT_EQ(hours.dbluPeriod->currentData().toInt(), 77);
+    // The item's rate is the hour's pay, not a percentage.
+    EXPECT_EQ(hours.grdHours->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("أجر الساعة"));
+
+    doubleClickFirstRow(*hours.grdJobs);
+    ASSERT_EQ(hours.PageControl1->currentIndex(), 1);
+    QTest::mouseClick(hours.btnNewDay, Qt::LeftButton);
+    EXPECT_EQ(hours.grdTimeSheets->model()->rowCount(), 1);
+    doubleClickFirstRow(*hours.grdJobCosts);
+    EXPECT_EQ(hours.grdHours->model()->rowCount(), 1);
+    ASSERT_TRUE(hours.btnUpdate->isEnabled());
+    QTest::mouseClick(hours.btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT WORKED_DATE || '/' || PERIOD1_TYPE || '/' || CAST(TOTAL_HOURS AS INTEGER)"
+                                      " FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = 1"))
+                  .toString(),
+              QStringLiteral("%1/1/8").arg(toDayNumber(QDate(2019, 3, 1))));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT JOB_ID || '/' || COST_ID || '/' || CAST(WORKED_HOURS AS INTEGER) || '/'"
+                                      " || CAST(RATE AS INTEGER) FROM PA_WORKED_DAY_HOURS WHERE EMPLOYEE_ID = 1"))
+                  .toString(),
+              QStringLiteral("10/1001/8/20"));
+    EXPECT_FALSE(hours.btnUpdate->isEnabled());
+    click(20);
+    click(20);
+}
+
+// "Get Service Account" on a job without an account of the chosen cost
+// centre: "Job cost account was not found", the dialog stays and its
+// result is 0; with the account, Ok answers it.
+TEST_F(JobCostWindow, TheServiceAccountDialogAnswersTheJobsWorkInProcessAccount)
+{
+    jc.execute(QStringLiteral("INSERT INTO COSTS (COST_ID, DESCRIPTION) VALUES (1002, 'Paint')"));
+    jc.execute(QStringLiteral("INSERT INTO JOB_COSTS (JOB_ID, COST_ID, HOURS_ESTIMATE) VALUES (10, 1002, 5)"));
+    const qint64 account = jc.book.addAccount(1400, 1, {}, {}, {}, 10, 1001);
+    jc.book.reloadLedger();
+    jc.module().cdsCosts->refresh();
+    TfmSetJobCostAcc dialog;
+    dialog.Preset(1, 10);
+    dialog.show();
+    ASSERT_EQ(dialog.dbluCost->count(), 2);
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOk"));
+    const struct {
+        int cost;
+        const char* message;
+        qint64 found;
+    } cases[] = {{1, "Job cost account was not found", 0}, {0, nullptr, account}};
+    for (const auto& c : cases) {
+        dialog.dbluCost->setFocus();
+        QTest::keyClick(dialog.dbluCost, c.cost == 0 ? Qt::Key_Home : Qt::Key_End);
+        ScopedDialogScript script;
+        if (c.message)
+            script->expect({DialogKind::Error, QString::fromLatin1(c.message)});
+        QTest::mouseClick(ok, Qt::LeftButton);
+        script->verifyFinished();
+        EXPECT_EQ(dialog.WorkInProcessAccId, c.found);
+        EXPECT_EQ(dialog.isVisible(), c.message != nullptr);
+    }
+    EXPECT_EQ(dialog.JobId, 10);
+    EXPECT_EQ(dialog.ProjectId, 1);
+}
+
+// A company without a work-in-process category: Ok asks for one, the
+// category picked finds the account for this look-up only; the company
+// keeps none, and the next look-up asks again.
+TEST_F(JobCostWindow, TheServiceAccountDialogUsesAnAskedCategoryOnce)
+{
+    const qint64 account = jc.book.addAccount(1400, 1, {}, {}, {}, 10, 1001);
+    jc.execute(QStringLiteral("UPDATE COMPANY SET WORK_IN_PROCESS_ACC = NULL"));
+    jc.book.mis().cdsCompany->refresh();
+    jc.book.reloadLedger();
+    int picks = 0;
+    jc.book.dm().PickFinancialCategory = [&picks](const QString&) {
+        ++picks;
+        return 1400;
+    };
+    TfmSetJobCostAcc dialog;
+    dialog.Preset(1, 10);
+    for (int round = 1; round <= 2; ++round) {
+        dialog.show();
+        dialog.dbluCost->setFocus();
+        QTest::keyClick(dialog.dbluCost, Qt::Key_Home);
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Do you want to supply an account?"), DialogAnswer::Yes}});
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+        script->verifyFinished();
+        EXPECT_EQ(dialog.WorkInProcessAccId, account);
+        EXPECT_EQ(picks, round);
+    }
+    EXPECT_TRUE(jc.value(QStringLiteral("SELECT WORK_IN_PROCESS_ACC FROM COMPANY")).isNull());
+}
+
+// Job accounts: the projects, their jobs and the current job's accounts.
+TEST_F(JobCostWindow, JobAccountsListTheCurrentJobsAccounts)
+{
+    const qint64 account = jc.book.addAccount(1400, 1, {}, {}, {}, 10, 1001);
+    jc.book.reloadLedger();
+    FrameRegistry::Register<TfrJobAccounts>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrJobAccounts")); });
+    ASSERT_TRUE(showActive());
+    click(12);
+    auto& accounts = frame<TfrJobAccounts>();
+    ASSERT_EQ(accounts.grdAccounts->model()->rowCount(), 1);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = %1").arg(account)).toString(),
+              accounts.grdAccounts->model()->index(0, 0).data().toString());
+    EXPECT_TRUE(accounts.btnEdit->isEnabled());
+    EXPECT_FALSE(accounts.btnUpdate->isEnabled());
+    click(20);
+    click(20);
 }

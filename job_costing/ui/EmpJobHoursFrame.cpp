@@ -1,0 +1,389 @@
+#include "job_costing/ui/EmpJobHoursFrame.h"
+
+#include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
+#include "hr/ExtraDm.h"
+#include "job_costing/ExtraSaleDm.h"
+#include "job_costing/ui/JobCostUi.h"
+#include "payroll/EmpJobHours.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/DialogSeam.h"
+#include "sales/ui/SalesUi.h"
+#include "startup/MisDm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int HoursPage = 1;
+
+ClientDataSet& allProjects()
+{
+    return *dmExtraSale->cdsProjects;
+}
+
+ClientDataSet& projectJobs()
+{
+    return *dmExtraSale->cdsJobsByProject;
+}
+
+ClientDataSet& timeSheets()
+{
+    return *dmExtra->cdsTimeSheetsByPeriod;
+}
+
+ClientDataSet& hourItems()
+{
+    return *dmExtraSale->cdsDetailedWorkHours;
+}
+
+QLabel* caption(QWidget* parent, const char* text)
+{
+    return new QLabel(QString::fromLatin1(text), parent);
+}
+}
+
+TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
+{
+    setObjectName(QStringLiteral("frEmpJobHours"));
+    setProperty("FrameWi", 1000);
+    setProperty("FrameHi", 560);
+    if (!hourItems().active() && timeSheets().active())
+        hourItems().open();
+    dsProjects = new DataSource(dmExtraSale->cdsEmpProjects, this);
+    dsJobs = new DataSource(&projectJobs(), this);
+    dsJobCosts = new DataSource(dmExtraSale->cdsJobCosts, this);
+    dsDays = new DataSource(&timeSheets(), this);
+    dsHours = new DataSource(&hourItems(), this);
+
+    auto* title = caption(this, "EMPLOYEE JOB TIME");
+    title->setStyleSheet(QStringLiteral("font-weight: bold"));
+    dbluEmp = new QComboBox(this);
+    dbluEmp->setObjectName(QStringLiteral("dbluEmp"));
+    dbluEmp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    dbluPeriod = new QComboBox(this);
+    dbluPeriod->setObjectName(QStringLiteral("dbluPeriod"));
+    dbluPeriod->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    chkShowClosed = new QCheckBox(QStringLiteral("Show closed period time"), this);
+    chkShowClosed->setObjectName(QStringLiteral("chkShowClosed"));
+    auto* top = new QHBoxLayout;
+    top->addWidget(title);
+    top->addSpacing(20);
+    top->addWidget(caption(this, "Employee"));
+    top->addWidget(dbluEmp);
+    top->addWidget(caption(this, "Period:"));
+    top->addWidget(dbluPeriod);
+    top->addWidget(chkShowClosed);
+    top->addStretch();
+
+    auto* listPage = new QWidget(this);
+    grdProjects = JobCostUi::Grid(listPage, dsProjects, "grdProjects", {{"PROJECT_ID", "Id"}, {"DESCRIPTION", "Name"}}, true);
+    grdJobs = JobCostUi::Grid(listPage, dsJobs, "grdJobs",
+                              {{"JOB_ID", "Job"}, {"DESCRIPTION", "Description"}, {"START_DATE", "Begin On"},
+                               {"CLOSE_DATE", "End On"}, {"CLOSED", "Closed"}},
+                              true);
+    auto* listLayout = new QHBoxLayout(listPage);
+    listLayout->addWidget(grdProjects, 1);
+    listLayout->addWidget(grdJobs, 2);
+
+    auto* editPage = new QWidget(this);
+    grdTimeSheets = JobCostUi::Grid(editPage, dsDays, "grdTimeSheets",
+                                    {{"RecDate", "Date"}, {"DayName", "Day"}, {"FirstPeriod", "Period 1"},
+                                     {"SecondPeriod", "Period 2"}, {"TOTAL_HOURS", "Hours"}},
+                                    true);
+    edtHours = SalesUi::Bound<DBEdit>(editPage, dsDays, "edtHours", "TOTAL_HOURS");
+    btnNewDay = JobCostUi::Button(editPage, "btnNewDay", "&New day");
+    grdJobCosts = JobCostUi::Grid(editPage, dsJobCosts, "grdJobCosts", {{"Cost", "cost"}, {"HOURS_ESTIMATE", "Hour Estimate"}}, true);
+    grdHours = JobCostUi::Grid(editPage, dsHours, "grdHours",
+                               {{"ITEM_NO", "Item"}, {"WORKED_HOURS", "HOURS"}, {"RATE_FACTOR", "FACTOR"}, {"RATE", "Hourly rate"},
+                                {"AccName", "Account"}},
+                               false);
+    for (const char* fixed : {"ITEM_NO", "RATE", "AccName"})
+        grdHours->columns().find(QString::fromLatin1(fixed))->setReadOnly(true);
+    lblProject = new QLabel(this);
+    lblProject->setObjectName(QStringLiteral("lblProject"));
+    lblJob = new QLabel(this);
+    lblJob->setObjectName(QStringLiteral("lblJob"));
+    lblOvertime = new QLabel(this);
+    lblOvertime->setObjectName(QStringLiteral("lblOvertime"));
+    lblDoubleTime = new QLabel(this);
+    lblDoubleTime->setObjectName(QStringLiteral("lblDoubleTime"));
+    auto* dayPanel = new QHBoxLayout;
+    dayPanel->addWidget(caption(editPage, "Hours"));
+    dayPanel->addWidget(edtHours);
+    dayPanel->addWidget(btnNewDay);
+    dayPanel->addStretch();
+    auto* left = new QVBoxLayout;
+    left->addWidget(grdTimeSheets, 1);
+    left->addLayout(dayPanel);
+    auto* information = new QGridLayout;
+    information->addWidget(caption(editPage, "Project"), 0, 0);
+    information->addWidget(lblProject, 0, 1);
+    information->addWidget(caption(editPage, "Job"), 0, 2);
+    information->addWidget(lblJob, 0, 3);
+    information->addWidget(caption(editPage, "overtime"), 1, 0);
+    information->addWidget(lblOvertime, 1, 1);
+    information->addWidget(caption(editPage, "double time"), 1, 2);
+    information->addWidget(lblDoubleTime, 1, 3);
+    auto* right = new QVBoxLayout;
+    right->addWidget(grdJobCosts, 1);
+    right->addWidget(grdHours, 2);
+    right->addLayout(information);
+    auto* editLayout = new QHBoxLayout(editPage);
+    editLayout->addLayout(left, 1);
+    editLayout->addLayout(right, 1);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(listPage, QStringLiteral("Project and Job list for employee"));
+    PageControl1->addTab(editPage, QStringLiteral("Edit job worked hours"));
+    btnDelete = JobCostUi::Button(this, "btnDelete", "&Delete hour detail item");
+    btnUpdate = JobCostUi::Button(this, "btnUpdate", "&Update");
+    btnCancel = JobCostUi::Button(this, "btnCancel", "&Cancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* button : {btnDelete, btnUpdate, btnCancel})
+        buttons->addWidget(button);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(PageControl1, 1);
+    layout->addLayout(buttons);
+
+    connect(dbluEmp, &QComboBox::activated, this, [this] { runFormAction([this] { EmployeeChosen(); }); });
+    connect(dbluPeriod, &QComboBox::activated, this, [this] { runFormAction([this] { PeriodChosen(); }); });
+    connect(chkShowClosed, &QCheckBox::toggled, this, [this] { runFormAction([this] { EmployeeChosen(); }); });
+    connect(btnNewDay, &QPushButton::clicked, this, [this] { runFormAction([this] { btnNewDayClick(); }); });
+    connect(btnUpdate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnUpdateClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCancelClick(); }); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDeleteClick(); }); });
+    grdJobs->onDblClick = [this](DBGrid&) { PageControl1->setCurrentIndex(HoursPage); };
+    grdJobCosts->onDblClick = [this](DBGrid&) { runFormAction([this] { grdJobCostsDblClick(); }); };
+    dmExtraSale->cdsEmpProjects->afterScroll = [this](ClientDataSet&) { ProjectScrolled(); };
+    projectJobs().afterScroll = [this](ClientDataSet&) { JobScrolled(); };
+    timeSheets().afterScroll = [this](ClientDataSet&) {
+        if (!m_skip)
+            EmpJobHours::FollowDay();
+        SetBtns();
+    };
+    for (ClientDataSet* rows : {&timeSheets(), &hourItems()})
+        rows->afterPost = [this](ClientDataSet&) { SetBtns(); };
+
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    const Bookmark at = employees.bookmark();
+    for (employees.first(); !employees.eof(); employees.next())
+        dbluEmp->addItem(F(employees, "NAME").asString() + QLatin1Char(' ') + F(employees, "LAST_NAME").asString(),
+                         F(employees, "EMPLOYEE_ID").asInteger());
+    if (employees.bookmarkValid(at))
+        employees.gotoBookmark(at);
+    dbluEmp->setCurrentIndex(dbluEmp->findData(F(*dmMis->cdsCurEmp, "EMPLOYEE_ID").asInteger()));
+    if (ArabicMode)
+        FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
+    runFormAction([this] { EmployeeChosen(); });
+}
+
+TfrEmpJobHours::~TfrEmpJobHours()
+{
+    if (!dmExtraSale || !dmExtra)
+        return;
+    dmExtraSale->cdsEmpProjects->afterScroll = nullptr;
+    projectJobs().afterScroll = nullptr;
+    timeSheets().afterScroll = nullptr;
+    for (ClientDataSet* rows : {&timeSheets(), &hourItems()})
+        rows->afterPost = nullptr;
+    timeSheets().setFiltered(false);
+    dmExtra->cdsPayPeriods->setFiltered(false);
+    projectJobs().setReadOnly(false);
+}
+
+// Unsaved days or items before another employee or period: "Changes were
+// maded, Save Changes?" Yes saves, No drops them.
+bool TfrEmpJobHours::askToSave()
+{
+    if (!EmpJobHours::Changed())
+        return true;
+    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were maded, Save Changes?"))))
+        EmpJobHours::Update();
+    else
+        EmpJobHours::Cancel();
+    return true;
+}
+
+void TfrEmpJobHours::EmployeeChosen()
+{
+    askToSave();
+    const int employee = dbluEmp->currentData().toInt();
+    QString payData;
+    {
+        QScopedValueRollback skip(m_skip, true);
+        try {
+            EmpJobHours::ChooseEmployee(employee, chkShowClosed->isChecked());
+        } catch (const AppError& error) {
+            payData = error.message();
+        }
+    }
+    fillPeriods();
+    ProjectScrolled();
+    fillInformation();
+    if (!payData.isEmpty())
+        Dialogs::instance().showMessage(DialogKind::Error, {}, payData);
+}
+
+void TfrEmpJobHours::fillPeriods()
+{
+    dbluPeriod->clear();
+    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    if (!periods.active())
+        return;
+    const Bookmark at = periods.bookmark();
+    for (periods.first(); !periods.eof(); periods.next())
+        dbluPeriod->addItem(F(periods, "START_DATE").asDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" - ")
+                                + fromDayNumber(F(periods, "LAST_DATE").asInteger()).toString(QStringLiteral("yyyy-MM-dd")),
+                            F(periods, "PERIOD_ID").asInteger());
+    if (periods.bookmarkValid(at))
+        periods.gotoBookmark(at);
+    if (!periods.isEmpty())
+        dbluPeriod->setCurrentIndex(dbluPeriod->findData(F(periods, "PERIOD_ID").asInteger()));
+}
+
+void TfrEmpJobHours::PeriodChosen()
+{
+    askToSave();
+    QScopedValueRollback skip(m_skip, true);
+    EmpJobHours::ChoosePeriod(dbluPeriod->currentData().toInt());
+    const bool viewing = chkShowClosed->isChecked();
+    grdHours->setEnabled(!viewing);
+    grdJobCosts->setEnabled(!viewing);
+    SetBtns();
+}
+
+void TfrEmpJobHours::ProjectScrolled()
+{
+    ClientDataSet& mine = *dmExtraSale->cdsEmpProjects;
+    if (m_skip || !mine.active() || mine.isEmpty() || !allProjects().locate(QStringLiteral("PROJECT_ID"), F(mine, "PROJECT_ID").value()))
+        return;
+    {
+        QScopedValueRollback skip(m_skip, true);
+        projectJobs().setFilter(QStringLiteral("CLOSED = 0"));
+        projectJobs().setFiltered(true);
+        JobCostUi::Reread(projectJobs());
+    }
+    JobScrolled();
+}
+
+void TfrEmpJobHours::JobScrolled()
+{
+    if (m_skip)
+        return;
+    JobCostUi::Reread(*dmExtraSale->cdsJobCosts);
+    EditingIsAllowed = EmpJobHours::EditingAllowed();
+    timeSheets().setReadOnly(!EditingIsAllowed);
+    hourItems().setReadOnly(!EditingIsAllowed);
+    fillInformation();
+    SetBtns();
+}
+
+void TfrEmpJobHours::fillInformation()
+{
+    lblProject->setText(allProjects().active() && !allProjects().isEmpty() ? F(allProjects(), "DESCRIPTION").asString() : QString());
+    lblJob->setText(projectJobs().active() && !projectJobs().isEmpty() ? F(projectJobs(), "DESCRIPTION").asString() : QString());
+    try {
+        const EmpJobHours::OvertimeRates rates = EmpJobHours::Overtime(dbluEmp->currentData().toInt());
+        lblOvertime->setText(rates.overtime.toString(2));
+        lblDoubleTime->setText(rates.doubleTime.toString(2));
+    } catch (const AppError&) {
+        lblOvertime->clear();
+        lblDoubleTime->clear();
+    }
+}
+
+void TfrEmpJobHours::btnNewDayClick()
+{
+    QScopedValueRollback skip(m_skip, true);
+    EmpJobHours::NewDay();
+    SetBtns();
+}
+
+void TfrEmpJobHours::grdJobCostsDblClick()
+{
+    ClientDataSet& costs = *dmExtraSale->cdsJobCosts;
+    if (!EditingIsAllowed || costs.isEmpty())
+        return;
+    EmpJobHours::AddHours(F(costs, "JOB_ID").asLargeInt(), F(costs, "COST_ID").asLargeInt());
+    SetBtns();
+}
+
+void TfrEmpJobHours::btnUpdateClick()
+{
+    EmpJobHours::Update();
+    SetBtns();
+}
+
+void TfrEmpJobHours::btnCancelClick()
+{
+    EmpJobHours::Cancel();
+    SetBtns();
+}
+
+void TfrEmpJobHours::btnDeleteClick()
+{
+    if (!EditingIsAllowed || hourItems().isEmpty())
+        return;
+    if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Sure you want to delete this day hours item record?"))))
+        return;
+    hourItems().deleteRecord();
+    SetBtns();
+}
+
+void TfrEmpJobHours::SetBtns()
+{
+    const bool changed = EmpJobHours::Changed();
+    btnUpdate->setEnabled(changed);
+    btnCancel->setEnabled(changed);
+    btnDelete->setEnabled(!changed && EditingIsAllowed);
+    btnNewDay->setEnabled(EditingIsAllowed);
+}
+
+bool TfrEmpJobHours::OkToClose()
+{
+    return JobCostUi::OkToClose(
+        timeSheets(),
+        [] {
+            EmpJobHours::Update();
+            return true;
+        },
+        [] { EmpJobHours::Cancel(); }) &&
+           (!EmpJobHours::Changed()
+            || JobCostUi::OkToClose(
+                hourItems(),
+                [] {
+                    EmpJobHours::Update();
+                    return true;
+                },
+                [] { EmpJobHours::Cancel(); }));
+}
+
+void TfrEmpJobHours::showEvent(QShowEvent* event)
+{
+    onShow(this, event);
+    QWidget::showEvent(event);
+}
+
+bool TfrEmpJobHours::event(QEvent* event)
+{
+    if (handleEvent(this, event))
+        return true;
+    return QWidget::event(event);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "foundation/ui/TranslateUi.h"
+
+#include <QWidget>
+
+class DataSource;
+class DBEdit;
+class DBGrid;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+// Time recording (job-cost command 10, "EMPLOYEE JOB TIME"): an employee's
+// projects and their open jobs on the first page; on the second his days of
+// the chosen pay period, the job's cost centres (a double click books 8
+// hours of the day on one) and the day's hour items. Update stores days and
+// items together (EmpJobHours). A closed project or job shows them read-only.
+class TfrEmpJobHours : public QWidget, public FormLanguage {
+    Q_OBJECT
+public:
+    explicit TfrEmpJobHours(QWidget* owner);
+    ~TfrEmpJobHours() override;
+
+    QComboBox* dbluEmp;
+    QComboBox* dbluPeriod;
+    QCheckBox* chkShowClosed;
+    QTabWidget* PageControl1;
+    DBGrid* grdProjects;
+    DBGrid* grdJobs;
+    DBGrid* grdTimeSheets;
+    DBEdit* edtHours;
+    DBGrid* grdJobCosts;
+    DBGrid* grdHours;
+    QLabel* lblProject;
+    QLabel* lblJob;
+    QLabel* lblOvertime;
+    QLabel* lblDoubleTime;
+    QPushButton* btnNewDay;
+    QPushButton* btnDelete;
+    QPushButton* btnUpdate;
+    QPushButton* btnCancel;
+    bool EditingIsAllowed = false;
+
+    Q_INVOKABLE bool OkToClose();
+    void EmployeeChosen();
+    void PeriodChosen();
+    void ProjectScrolled();
+    void JobScrolled();
+    void btnNewDayClick();
+    void btnUpdateClick();
+    void btnCancelClick();
+    void btnDeleteClick();
+    void SetBtns();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void fillPeriods();
+    void fillInformation();
+    bool askToSave();
+    void grdJobCostsDblClick();
+
+    DataSource* dsProjects;
+    DataSource* dsJobs;
+    DataSource* dsJobCosts;
+    DataSource* dsDays;
+    DataSource* dsHours;
+    bool m_skip = false;
+};

@@ -1,0 +1,265 @@
+#include "payroll/EmpJobHours.h"
+
+#include "foundation/Translate.h"
+#include "hr/ExtraDm.h"
+#include "job_costing/ExtraSaleDm.h"
+#include "payroll/PayrollGen.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
+#include "platform/dataset/ScopedHandler.h"
+#include "platform/db/DbTransactionScope.h"
+#include "platform/ui/DialogSeam.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <functional>
+
+namespace {
+AppError refusal(const char* message)
+{
+    return AppError(TranslateMessageText(QString::fromLatin1(message)));
+}
+
+ClientDataSet& days()
+{
+    return *dmExtra->cdsTimeSheetsByPeriod;
+}
+
+ClientDataSet& items()
+{
+    return *dmExtraSale->cdsDetailedWorkHours;
+}
+
+bool isOpenRow(ClientDataSet* rows)
+{
+    return !rows || !rows->active() || rows->isEmpty() || F(*rows, "CLOSED").asInteger() != 1;
+}
+
+bool hasChanges(const ClientDataSet& rows)
+{
+    return rows.active() && (rows.editing() || rows.changeCount() > 0);
+}
+
+void reopen(ClientDataSet& rows)
+{
+    if (rows.active())
+        rows.refresh();
+    else
+        rows.open();
+}
+
+int chosenEmployee()
+{
+    return F(*dmMis->cdsEmployees, "EMPLOYEE_ID").asInteger();
+}
+
+QVariant currentPeriod()
+{
+    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    return periods.active() && !periods.isEmpty() ? F(periods, "PERIOD_ID").value() : QVariant();
+}
+
+// Moves the pay periods with their after-scroll held back, so that the
+// period's days are read once: by that handler when another period became
+// current (it reads the period's details again), else here.
+void movePeriods(const std::function<void()>& move)
+{
+    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    const QVariant before = currentPeriod();
+    ClientDataSet::Notify follow;
+    {
+        ScopedHandler held(periods.afterScroll, ClientDataSet::Notify());
+        move();
+        follow = held.previous();
+    }
+    if (follow && currentPeriod() != before)
+        follow(periods);
+    else if (!hasChanges(days()))
+        reopen(days());
+}
+
+// The employee's days of the current period, the last one current.
+void showEmployeeDays(int employeeId)
+{
+    ClientDataSet& list = days();
+    list.setFilter(QStringLiteral("EMPLOYEE_ID = %1").arg(employeeId));
+    list.setFiltered(true);
+    if (!list.active())
+        list.open();
+    list.last();
+    EmpJobHours::FollowDay();
+}
+
+Money hourlyRate()
+{
+    const ClientDataSet& employee = *dmMis->cdsEmployees;
+    const int wageType = F(employee, "PAYROLL_WAGE_TYPE").asInteger();
+    if (wageType == 1 || wageType == 3) {
+        Money daily;
+        return GetSalariedHourlyRate(daily, chosenEmployee());
+    }
+    return F(employee, "HOURLY_RATE").asMoney();
+}
+
+void applyOrFail(ClientDataSet& rows, const char* message)
+{
+    rows.checkBrowseMode();
+    if (rows.changeCount() > 0 && rows.applyUpdates(0) > 0)
+        throw refusal(message);
+}
+}
+
+namespace EmpJobHours {
+
+void ChooseEmployee(int employeeId, bool showClosed)
+{
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    if (!employees.locate(QStringLiteral("EMPLOYEE_ID"), employeeId))
+        return;
+    reopen(*dmExtraSale->cdsEmpProjects);
+    const int branch = F(employees, "BRANCH_ID").asInteger();
+    ClientDataSet& branches = *dmMis->cdsBranches;
+    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    if (!branches.isEmpty() && F(branches, "BRANCH_ID").asInteger() != branch
+        && branches.locate(QStringLiteral("BRANCH_ID"), branch) && periods.active())
+        periods.refresh();
+    QString filter = QStringLiteral("BRANCH_ID = %1 AND PERIOD_TYPE = %2").arg(branch).arg(F(employees, "PAY_PERIOD").asInteger());
+    if (!showClosed)
+        filter += QStringLiteral(" AND POSTED < 3");
+    movePeriods([&periods, &filter] {
+        periods.setFilter(filter);
+        periods.setFiltered(true);
+        periods.first();
+    });
+    showEmployeeDays(employeeId);
+    CheckEmployeePayData(employeeId);
+}
+
+void ChoosePeriod(int periodId)
+{
+    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    bool found = false;
+    movePeriods([&] { found = periods.locate(QStringLiteral("PERIOD_ID"), periodId); });
+    if (found)
+        showEmployeeDays(chosenEmployee());
+}
+
+void FollowDay()
+{
+    ClientDataSet& list = items();
+    if (hasChanges(list))
+        return;
+    reopen(list);
+}
+
+bool EditingAllowed()
+{
+    return isOpenRow(dmExtraSale->cdsProjects) && isOpenRow(dmExtraSale->cdsJobsByProject);
+}
+
+int NewDay()
+{
+    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    if (!periods.active() || periods.isEmpty())
+        throw refusal("Select the pay period first");
+    if (CurUserIsDbAdmin)
+        throw refusal("an actual employee is required to do this operation");
+    ClientDataSet& list = days();
+    list.checkBrowseMode();
+    int day = toDayNumber(F(periods, "START_DATE").asDate());
+    if (!list.isEmpty()) {
+        list.last();
+        day = F(list, "WORKED_DATE").asInteger() + 1;
+    }
+    list.append();
+    F(list, "WORKED_DATE").setAsInteger(day);
+    F(list, "EMPLOYEE_ID").setAsInteger(chosenEmployee());
+    F(list, "PERIOD1_TYPE").setAsInteger(int(PayDayType::Present));
+    F(list, "PERIOD2_TYPE").setAsInteger(int(PayDayType::Present));
+    F(list, "TOTAL_HOURS").setAsFloat(8);
+    list.post();
+    FillYearDays(day);
+    ClientDataSet& special = *dmExtra->cdsYearDays;
+    if (special.locate(QStringLiteral("DayNo"), day)) {
+        list.edit();
+        F(list, "PERIOD1_TYPE").setAsInteger(int(F(special, "Holiday").asBoolean() ? PayDayType::Holiday : PayDayType::Weekend));
+        list.post();
+    }
+    FollowDay();
+    return day;
+}
+
+bool AddHours(qint64 jobId, qint64 costId)
+{
+    ClientDataSet& list = items();
+    if (!list.active())
+        list.open();
+    list.checkBrowseMode();
+    if (days().isEmpty() || F(days(), "POSTED").asInteger() == 1)
+        return false;
+    if (list.locate(QStringLiteral("JOB_ID;COST_ID"), QVariantList{jobId, costId})) {
+        if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral(
+                                                  "The time for this job/cost has already been entered. Do you want to "
+                                                  "enter another record with different rate factor?")))) {
+            list.edit();
+            return false;
+        }
+    }
+    const Money rate = hourlyRate();
+    try {
+        list.append();
+    } catch (const AbortError&) {
+        return false;
+    }
+    F(list, "WORKED_HOURS").setAsFloat(8);
+    F(list, "RATE_FACTOR").setAsFloat(1);
+    F(list, "RATE").setAsMoney(rate);
+    F(list, "JOB_ID").setAsLargeInt(jobId);
+    F(list, "COST_ID").setAsLargeInt(costId);
+    list.post();
+    return true;
+}
+
+OvertimeRates Overtime(int employeeId)
+{
+    OvertimeRates rates;
+    rates.overtime = GetOvertimeRates(rates.doubleTime, employeeId);
+    return rates;
+}
+
+bool Changed()
+{
+    return hasChanges(days()) || hasChanges(items());
+}
+
+void Update()
+{
+    if (!EditingAllowed()) {
+        Cancel();
+        throw refusal("This order can not be modifed");
+    }
+    days().checkBrowseMode();
+    if (items().active())
+        items().checkBrowseMode();
+    if (!Changed())
+        return;
+    DbTransactionScope scope(dmMis->sqlConn);
+    applyOrFail(days(), "Error saving employee time sheet");
+    if (items().active())
+        applyOrFail(items(), "Error saving employee time hour details");
+    scope.commit();
+}
+
+void Cancel()
+{
+    for (ClientDataSet* rows : {&items(), &days()}) {
+        if (!rows->active())
+            continue;
+        rows->cancel();
+        rows->cancelUpdates();
+    }
+}
+
+}

@@ -1,0 +1,145 @@
+// Recording an employee's hours on jobs: new days follow the branch's
+// calendar, an hour item per job and cost centre, and days with their items
+// stored together by Update or not at all.
+
+#include "hr/ExtraDm.h"
+#include "job_costing/ExtraSaleDm.h"
+#include "payroll/EmpJobHours.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "startup/MisDm.h"
+#include "tests/job_costing/JobCostingBook.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString Booked = QStringLiteral("The time for this job/cost has already been entered");
+
+// Sara paid 20 an hour, monthly; branch 1 works Monday to Friday and keeps
+// 1 March 2019 (a Friday) as a holiday; her hours are recorded for the
+// March 2019 pay period (77).
+class EmpJobHoursTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        jc.execute(QStringLiteral("UPDATE EMPLOYEES SET HOURLY_RATE = 20, PAYROLL_WAGE_TYPE = 2, PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
+        jc.execute(QStringLiteral("UPDATE BRANCHES SET WEEKLY_WORK_DAYS_COUNT = 5, FIRST_DAY_OF_THE_WEEK = 1 WHERE BRANCH_ID = 1"));
+        jc.execute(QStringLiteral("INSERT INTO BRANCH_HOLIDAYS (THE_DATE, BRANCH_ID, ADDITIONAL) VALUES ('2019-03-01', 1, 0)"));
+        jc.book.mis().cdsEmployees->refresh();
+        jc.book.mis().cdsBranches->refresh();
+        jc.book.mis().LocateCurUserBranch();
+        jc.openModules();
+        EmpJobHours::ChooseEmployee(1, false);
+    }
+
+    ClientDataSet& days() { return *jc.extra().cdsTimeSheetsByPeriod; }
+    ClientDataSet& items() { return *jc.module().cdsDetailedWorkHours; }
+    QString stored()
+    {
+        return jc.value(QStringLiteral("SELECT (SELECT COUNT(*) FROM PA_TIME_SHEETS) || '/' || (SELECT COUNT(*) FROM"
+                                       " PA_WORKED_DAY_HOURS) FROM RDB$DATABASE"))
+            .toString();
+    }
+    QString update()
+    {
+        try {
+            EmpJobHours::Update();
+        } catch (const AppError& error) {
+            return error.message();
+        }
+        return {};
+    }
+
+    JobCostingBook jc;
+};
+}
+
+TEST_F(EmpJobHoursTest, NewDaysStartAtThePeriodsFirstDayAndFollowTheBranchCalendar)
+{
+    ASSERT_EQ(F(*jc.extra().cdsPayPeriods, "PERIOD_ID").asInteger(), 77);
+    const struct {
+        QDate day;
+        int firstHalf;
+        int secondHalf;
+    } cases[] = {{QDate(2019, 3, 1), 10, 1}, {QDate(2019, 3, 2), 3, 1}, {QDate(2019, 3, 3), 3, 1}, {QDate(2019, 3, 4), 1, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(EmpJobHours::NewDay(), toDayNumber(c.day)) << c.day.toString().toStdString();
+        EXPECT_EQ(F(days(), "PERIOD1_TYPE").asInteger(), c.firstHalf) << c.day.toString().toStdString();
+        EXPECT_EQ(F(days(), "PERIOD2_TYPE").asInteger(), c.secondHalf) << c.day.toString().toStdString();
+        EXPECT_EQ(F(days(), "TOTAL_HOURS").asFloat(), 8.0);
+    }
+    EXPECT_EQ(update(), QString());
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT LIST(PERIOD1_TYPE, ',') FROM (SELECT PERIOD1_TYPE FROM PA_TIME_SHEETS"
+                                      " WHERE EMPLOYEE_ID = 1 ORDER BY WORKED_DATE)"))
+                  .toString(),
+              QStringLiteral("10,3,3,1"));
+}
+
+TEST_F(EmpJobHoursTest, ACostCentreBookedThatDayIsEditedOnNoAndTakesTheNextItemOnYes)
+{
+    EmpJobHours::NewDay();
+    ASSERT_TRUE(EmpJobHours::AddHours(10, 1001));
+    EXPECT_EQ(F(items(), "ITEM_NO").asInteger(), 1);
+    EXPECT_EQ(F(items(), "RATE").asMoney(), money("20"));
+    EXPECT_EQ(F(items(), "WORKED_HOURS").asFloat(), 8.0);
+    EXPECT_EQ(F(items(), "RATE_FACTOR").asFloat(), 1.0);
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, Booked, DialogAnswer::No}});
+        EXPECT_FALSE(EmpJobHours::AddHours(10, 1001));
+        script->verifyFinished();
+    }
+    EXPECT_EQ(items().state(), DataSetState::Edit);
+    EXPECT_EQ(items().recordCount(), 1);
+    F(items(), "RATE_FACTOR").setAsFloat(1.5);
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, Booked, DialogAnswer::Yes}});
+        EXPECT_TRUE(EmpJobHours::AddHours(10, 1001));
+        script->verifyFinished();
+    }
+    EXPECT_EQ(F(items(), "ITEM_NO").asInteger(), 2);
+    EXPECT_EQ(update(), QString());
+    EXPECT_EQ(stored(), QStringLiteral("1/2"));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT LIST(RATE_FACTOR, ',') FROM (SELECT CAST(RATE_FACTOR AS NUMERIC(5,1)) AS RATE_FACTOR"
+                                      " FROM PA_WORKED_DAY_HOURS ORDER BY ITEM_NO)"))
+                  .toString(),
+              QStringLiteral("1.5,1.0"));
+    EXPECT_FALSE(EmpJobHours::Changed());
+}
+
+TEST_F(EmpJobHoursTest, APostedDayTakesNoItems)
+{
+    EmpJobHours::NewDay();
+    days().edit();
+    F(days(), "POSTED").setAsInteger(1);
+    days().post();
+    EXPECT_FALSE(EmpJobHours::AddHours(10, 1001));
+    EXPECT_EQ(items().recordCount(), 0);
+}
+
+TEST_F(EmpJobHoursTest, AClosedJobsHoursAreReadOnly)
+{
+    EmpJobHours::NewDay();
+    EmpJobHours::AddHours(10, 1001);
+    jc.execute(QStringLiteral("UPDATE JOBS SET CLOSED = 1 WHERE JOB_ID = 10"));
+    jc.module().cdsJobsByProject->refresh();
+    EXPECT_FALSE(EmpJobHours::EditingAllowed());
+    EXPECT_EQ(update(), QStringLiteral("This order can not be modifed"));
+    EXPECT_EQ(stored(), QStringLiteral("0/0"));
+    EXPECT_FALSE(EmpJobHours::Changed());
+}
+
+TEST_F(EmpJobHoursTest, AnItemRefusedLeavesItsDayUnstoredAndTheChangesPending)
+{
+    const int day = EmpJobHours::NewDay();
+    EmpJobHours::AddHours(10, 1001);
+    // Another workstation stored item 1 of that day meanwhile.
+    jc.execute(QStringLiteral("INSERT INTO PA_WORKED_DAY_HOURS (WORKED_DATE, EMPLOYEE_ID, ITEM_NO, JOB_ID, COST_ID, WORKED_HOURS, RATE,"
+                              " RATE_FACTOR) VALUES (%1, 1, 1, 10, 1001, 1, 1, 1)")
+                   .arg(day));
+    EXPECT_EQ(update(), QStringLiteral("Error saving employee time hour details"));
+    EXPECT_EQ(stored(), QStringLiteral("0/1"));
+    EXPECT_TRUE(EmpJobHours::Changed());
+}
