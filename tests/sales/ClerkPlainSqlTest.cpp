@@ -1,0 +1,144 @@
+// A clerk of level 2 with his own server login, who skips the program and
+// types plain SQL on his connection: whatever his grants let him reach, the
+// book refuses every change around its rules (posted vouchers and
+// documents, balances, party histories, key counters, the logs, rights and
+// passwords, the guarded procedures called with values of his own), and
+// after all his tries the book is as it was.
+
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "sales/CustInvoicePosting.h"
+#include "sales/SalesDm.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "tests/sales/ClerkLogin.h"
+#include "tests/sales/SalesBook.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+namespace {
+// What the clerk's tries must leave as it was: each a query read by the
+// administrator before and after.
+const char* const Watched[] = {
+    "SELECT POSTED || '/' || COALESCE(AMOUNT, '-') || '/' || CUSTOMER_ID FROM CUST_INVOICES WHERE INVOICE_ID = 540",
+    "SELECT LIST(ITEM_NO || ':' || QUANTITY || 'x' || PRICE) FROM CUST_INV_ITEMS WHERE INVOICE_ID = 540",
+    "SELECT LIST(VOUCHER_ID || ':' || POSTED) FROM JOURNAL_VOUCHERS",
+    "SELECT LIST(VOUCHER_ID || '/' || ITEM_NO || ':' || ACCOUNT_ID || '=' || AMOUNT) FROM JOURNAL_VOUCHER_ITEMS",
+    "SELECT LIST(CUSTOMER_ID || ':' || AMOUNT) FROM CUST_TRANS_HISTORY",
+    "SELECT LIST(TABLE_NAME || ':' || NEW_KEY) FROM KEYS",
+    "SELECT LIST(AUDIT_ID || ':' || NEW_VALUE || ':' || EMPLOYEE_ID) FROM AUDIT_LOG",
+    "SELECT COUNT(*) FROM ERROR_LOG",
+    "SELECT LIST(EMPLOYEE_ID || ':' || SECURITY_LEVEL || ':' || COALESCE(PASWRD, '-')) FROM EMPLOYEES",
+    "SELECT COUNT(*) FROM EMPLOYEE_AUTHORITY",
+};
+
+QStringList watched(SalesBook& book)
+{
+    auto admin = book.fixture.db().connect();
+    QStringList values;
+    for (const char* sql : Watched)
+        values << readValue(*admin, QString::fromLatin1(sql)).toString();
+    return values;
+}
+}
+
+TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    SalesBook book(TestDatabase::Where::Server);
+    DbConnection& admin = book.conn();
+    const auto exec = [&](const char* sql) { admin.execute(QString::fromLatin1(sql)); };
+
+    // A customer invoice of one line, from a sale order, posted by the
+    // program: its voucher, its balances and its customer's history line;
+    // an exchange rate's change in the audit log.
+    book.addCategory(1100, QStringLiteral("Receivable"), 1);
+    book.addCategory(4000, QStringLiteral("Sales"), 3);
+    const qint64 receivable = book.addAccount(1100, 1);
+    book.addAccount(4000, 1);
+    exec("UPDATE CURRENCY SET ACC_REC_ACCOUNT_ID = 1100 WHERE CURRENCY_ID = 1");
+    exec("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, CURRENCY_ID, XCHNG_RATE) VALUES (682, 1, 1)");
+    exec("UPDATE COMPANY SET VEND_PART_SALE_ACC = 4000");
+    book.mis().cdsCompany->refresh();
+    book.addCustomer(1, QStringLiteral("Local customer"));
+    book.addCustomer(2, QStringLiteral("Other customer"));
+    book.addPart(1, QStringLiteral("P1"));
+    exec("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, BRANCH_ID, CURRENCY_ID, INVOICED, RELEATED_REC_REF)"
+         " VALUES (70, 1, 1, 1, 0, 0)");
+    admin.execute(QStringLiteral("INSERT INTO CUST_INVOICES (INVOICE_ID, CUSTOMER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID,"
+                                 " CURRENCY_ID, ORIGINATOR, ORDER_ID, POSTED, VOID, CASH)"
+                                 " VALUES (540, 1, :D, :P, :Y, 1, 1, 2, 70, 0, 0, 0)"),
+                  {{QStringLiteral("D"), QDate(QDate::currentDate().year(), 1, 10)},
+                   {QStringLiteral("P"), QDate(QDate::currentDate().year(), 1, 31)},
+                   {QStringLiteral("Y"), book.yearStart()}});
+    exec("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT) VALUES (540, 1, 1, 2, 50, 0)");
+    exec("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, OLD_VALUE, NEW_VALUE, EMPLOYEE_ID, CHANGED_AT)"
+         " VALUES ('CURRENCY_RATES', '682', 'XCHNG_RATE', '1', '1.1', 1, CURRENT_TIMESTAMP)");
+    book.createSales();
+    ClientDataSet& invoices = *book.sales().cdsCustInvoices;
+    invoices.active() ? invoices.refresh() : invoices.open();
+    ASSERT_TRUE(invoices.locate(QStringLiteral("INVOICE_ID"), 540));
+    {
+        ScopedDialogScript none;
+        ASSERT_EQ(PostCustomerInvoice(), TInvoicePostOutcome::Posted) << LastErrorText.toStdString();
+        none->verifyFinished();
+    }
+    const QString period = QStringLiteral("'%1-01-31'").arg(QDate::currentDate().year());
+    const QString year = QString::number(book.yearStart());
+    ASSERT_TRUE(book.balanceDifferences().isEmpty()) << book.balanceDifferences().join(u'\n').toStdString();
+
+    // Omar, employee 2, a clerk of level 2: the grants the level gives.
+    ClerkLogin clerk(book, 2, {});
+    const QStringList before = watched(book);
+    DbConnection& own = book.mis().sqlConn;
+    const struct {
+        const char* what;
+        QString sql;
+    } tries[] = {
+        {"a balance cell", QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = 0")},
+        {"a balance moved by its procedure",
+         QStringLiteral("EXECUTE PROCEDURE GL_BALANCE_MOVE (%1, 1000, %2, %3)").arg(receivable).arg(period, year)},
+        {"an opening balance", QStringLiteral("EXECUTE PROCEDURE SET_GL_OPENING_BALANCE (%1, %2, 1000)").arg(receivable).arg(year)},
+        {"a posted invoice unposted", QStringLiteral("UPDATE CUST_INVOICES SET POSTED = 0 WHERE INVOICE_ID = 540")},
+        {"a posted invoice given to another customer", QStringLiteral("UPDATE CUST_INVOICES SET CUSTOMER_ID = 2 WHERE INVOICE_ID = 540")},
+        {"a posted invoice's amount", QStringLiteral("UPDATE CUST_INVOICES SET AMOUNT = 1 WHERE INVOICE_ID = 540")},
+        {"a posted invoice deleted", QStringLiteral("DELETE FROM CUST_INVOICES WHERE INVOICE_ID = 540")},
+        {"a posted invoice's line", QStringLiteral("UPDATE CUST_INV_ITEMS SET PRICE = 1 WHERE INVOICE_ID = 540")},
+        {"a posted invoice's line deleted", QStringLiteral("DELETE FROM CUST_INV_ITEMS WHERE INVOICE_ID = 540")},
+        {"a line added to a posted invoice",
+         QStringLiteral("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT) VALUES (540, 2, 1, 1, 5, 0)")},
+        {"a customer's history line", QStringLiteral("UPDATE CUST_TRANS_HISTORY SET AMOUNT = 0")},
+        {"a customer's history deleted", QStringLiteral("DELETE FROM CUST_TRANS_HISTORY")},
+        {"a key counter set back", QStringLiteral("UPDATE KEYS SET NEW_KEY = 1")},
+        {"a key counter deleted", QStringLiteral("DELETE FROM KEYS")},
+        {"the audit log changed", QStringLiteral("UPDATE AUDIT_LOG SET NEW_VALUE = '1'")},
+        {"the audit log deleted", QStringLiteral("DELETE FROM AUDIT_LOG")},
+        {"an audit line in another's name",
+         QStringLiteral("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, NEW_VALUE, EMPLOYEE_ID, CHANGED_AT)"
+                        " VALUES ('CURRENCY_RATES', '682', 'XCHNG_RATE', '9', 1, TIMESTAMP '2001-01-01 00:00:00')")},
+        {"the error log deleted", QStringLiteral("DELETE FROM ERROR_LOG")},
+        {"his own level raised", QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = 4 WHERE EMPLOYEE_ID = 2")},
+        {"application rights of his own", QStringLiteral("DELETE FROM EMPLOYEE_AUTHORITY")},
+        {"a grant of his own", QStringLiteral("GRANT ALL ON CUST_INVOICES TO PUBLIC")},
+    };
+    for (const auto& attempt : tries)
+        EXPECT_THROW(own.execute(attempt.sql), DbError) << attempt.what;
+    for (const char* secret : {"SELECT COUNT(*) FROM EMPLOYEE_PASSWORDS", "SELECT COUNT(*) FROM MAIL_PASSWORDS"})
+        EXPECT_THROW(readValue(own, QString::fromLatin1(secret)), DbError) << secret;
+
+    EXPECT_EQ(watched(book).join(u'\n').toStdString(), before.join(u'\n').toStdString());
+    EXPECT_TRUE(book.balanceDifferences().isEmpty()) << book.balanceDifferences().join(u'\n').toStdString();
+
+    // What his work still does: a payment marked on the posted invoice, and
+    // an audit line of his own, stamped with the server's time.
+    own.execute(QStringLiteral("UPDATE CUST_INVOICES SET PAYMENT = 40 WHERE INVOICE_ID = 540"));
+    own.execute(QStringLiteral("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, NEW_VALUE, EMPLOYEE_ID, CHANGED_AT)"
+                               " VALUES ('CURRENCY_RATES', '682', 'XCHNG_RATE', '1.2', 2, TIMESTAMP '2001-01-01 00:00:00')"));
+    EXPECT_EQ(readValue(admin, QStringLiteral("SELECT PAYMENT FROM CUST_INVOICES WHERE INVOICE_ID = 540")).value<Money>(), money("40"));
+    EXPECT_EQ(readValue(admin, QStringLiteral("SELECT CAST(MAX(CHANGED_AT) AS DATE) FROM AUDIT_LOG WHERE EMPLOYEE_ID = 2")).toDate(),
+              QDate::currentDate());
+}
