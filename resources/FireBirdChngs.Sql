@@ -1902,7 +1902,8 @@ CREATE INDEX PA_LEAVE_REQUESTS_EMPLOYEE ON PA_LEAVE_REQUESTS (EMPLOYEE_ID, BEGIN
 -- What a user's own SQL on his login can not do around the program's rules,
 -- beyond the ledger's (160_ledger_rules.sql):
 -- - a posted customer invoice keeps its customer, amounts, dates, branch
---   and currency, and its lines; only a manager unposts or deletes it (the
+--   and currency, and its lines, once the transaction that posted or
+--   replaced it has ended; only a manager unposts or deletes it (the
 --   payments, credit notes and prints still mark it);
 -- - a party's history line is neither changed nor deleted but by a
 --   manager (the postings add lines through their procedures);
@@ -1926,13 +1927,18 @@ BEGIN
         AND NEW.PERIOD = OLD.PERIOD AND NEW.FISCAL_YEAR = OLD.FISCAL_YEAR
         AND NEW.CASH IS NOT DISTINCT FROM OLD.CASH) THEN
         EXIT;
+    -- The invoice written in this transaction: its posting, or a credit
+    -- note's replacement of it.
+    IF (EXISTS (SELECT 1 FROM CUST_INVOICES WHERE INVOICE_ID = OLD.INVOICE_ID AND RDB$RECORD_VERSION = CURRENT_TRANSACTION)) THEN
+        EXIT;
     EXECUTE PROCEDURE BOOK_MANAGER RETURNING_VALUES :MANAGER;
     IF (MANAGER = 0) THEN
         EXCEPTION BOOKS_RULE 'The invoice is posted: only a manager can unpost, change or delete it';
 END^
 
 -- A posted invoice's lines keep their parts, quantities and prices; the
--- cost a posting writes and the remarks still change.
+-- cost a posting writes and the remarks still change, and the lines of an
+-- invoice written in this transaction (a credit note's replacement).
 CREATE TRIGGER CUST_INV_ITEMS_POSTED_KEPT FOR CUST_INV_ITEMS BEFORE INSERT OR UPDATE OR DELETE POSITION 0
 AS
 DECLARE VARIABLE MANAGER SMALLINT;
@@ -1941,7 +1947,7 @@ BEGIN
         AND NEW.QUANTITY IS NOT DISTINCT FROM OLD.QUANTITY AND NEW.PRICE IS NOT DISTINCT FROM OLD.PRICE
         AND NEW.DISCOUNT IS NOT DISTINCT FROM OLD.DISCOUNT) THEN
         EXIT;
-    IF (NOT EXISTS (SELECT 1 FROM CUST_INVOICES WHERE POSTED = 1
+    IF (NOT EXISTS (SELECT 1 FROM CUST_INVOICES WHERE POSTED = 1 AND RDB$RECORD_VERSION <> CURRENT_TRANSACTION
                     AND (INVOICE_ID = IIF(DELETING, OLD.INVOICE_ID, NEW.INVOICE_ID)
                          OR (UPDATING AND INVOICE_ID = OLD.INVOICE_ID)))) THEN
         EXIT;
