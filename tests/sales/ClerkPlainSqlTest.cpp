@@ -56,26 +56,8 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
     // A customer invoice of one line, from a sale order, posted by the
     // program: its voucher, its balances and its customer's history line;
     // an exchange rate's change in the audit log.
-    book.addCategory(1100, QStringLiteral("Receivable"), 1);
-    book.addCategory(4000, QStringLiteral("Sales"), 3);
-    const qint64 receivable = book.addAccount(1100, 1);
-    book.addAccount(4000, 1);
-    exec("UPDATE CURRENCY SET ACC_REC_ACCOUNT_ID = 1100 WHERE CURRENCY_ID = 1");
-    exec("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, CURRENCY_ID, XCHNG_RATE) VALUES (682, 1, 1)");
-    exec("UPDATE COMPANY SET VEND_PART_SALE_ACC = 4000");
-    book.mis().cdsCompany->refresh();
-    book.addCustomer(1, QStringLiteral("Local customer"));
+    const qint64 receivable = book.addOrderInvoice().first;
     book.addCustomer(2, QStringLiteral("Other customer"));
-    book.addPart(1, QStringLiteral("P1"));
-    exec("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, BRANCH_ID, CURRENCY_ID, INVOICED, RELEATED_REC_REF)"
-         " VALUES (70, 1, 1, 1, 0, 0)");
-    admin.execute(QStringLiteral("INSERT INTO CUST_INVOICES (INVOICE_ID, CUSTOMER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID,"
-                                 " CURRENCY_ID, ORIGINATOR, ORDER_ID, POSTED, VOID, CASH)"
-                                 " VALUES (540, 1, :D, :P, :Y, 1, 1, 2, 70, 0, 0, 0)"),
-                  {{QStringLiteral("D"), QDate(QDate::currentDate().year(), 1, 10)},
-                   {QStringLiteral("P"), QDate(QDate::currentDate().year(), 1, 31)},
-                   {QStringLiteral("Y"), book.yearStart()}});
-    exec("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT) VALUES (540, 1, 1, 2, 50, 0)");
     exec("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, OLD_VALUE, NEW_VALUE, EMPLOYEE_ID, CHANGED_AT)"
          " VALUES ('CURRENCY_RATES', '682', 'XCHNG_RATE', '1', '1.1', 1, CURRENT_TIMESTAMP)");
     book.createSales();

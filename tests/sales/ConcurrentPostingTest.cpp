@@ -158,11 +158,13 @@ QList<QStringList> addSharedInvoices(SalesBook& book, int each)
 }
 
 // Starts a workstation for each share (this test program again, running
-// `test` on the book), waits until every one has opened the book, lets
-// them all begin at once and collects their outcome lines: outcome by the
-// key the workstation named.
-QHash<QString, QString> runWorkstations(const QString& test, const QString& bookFile, const QList<QStringList>& shares)
+// the current test on the book), waits until every one has opened the book,
+// lets them all begin at once and collects their outcome lines: outcome by
+// the key the workstation named.
+QHash<QString, QString> runWorkstations(const QString& bookFile, const QList<QStringList>& shares)
 {
+    const ::testing::TestInfo& current = *::testing::UnitTest::GetInstance()->current_test_info();
+    const QString test = QString::fromLatin1(current.test_suite_name()) + u'.' + QString::fromLatin1(current.name());
     std::vector<std::unique_ptr<QProcess>> runs;
     for (const QStringList& share : shares) {
         auto run = std::make_unique<QProcess>();
@@ -224,9 +226,7 @@ TEST(ConcurrentPosting, EightWorkstationsPostingOnTheSameAccountsEndEachPostedOr
     // The book has been opened before (its first start seeded its lists).
     book.createSales();
 
-    const QHash<QString, QString> outcomes = runWorkstations(
-        QStringLiteral("ConcurrentPosting.EightWorkstationsPostingOnTheSameAccountsEndEachPostedOrToldWhy"),
-        book.fixture.db().file(), shares);
+    const QHash<QString, QString> outcomes = runWorkstations(book.fixture.db().file(), shares);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     // Each posted, or refused as another workstation's doing; nothing else.
@@ -281,9 +281,7 @@ TEST(ConcurrentPosting, EightWorkstationsEnteringVouchersAndPostingInvoicesLoseN
     book.addAccount(CashAccount, 1);
     book.createSales();
 
-    const QHash<QString, QString> outcomes = runWorkstations(
-        QStringLiteral("ConcurrentPosting.EightWorkstationsEnteringVouchersAndPostingInvoicesLoseNothing"),
-        book.fixture.db().file(), shares);
+    const QHash<QString, QString> outcomes = runWorkstations(book.fixture.db().file(), shares);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     // Each invoice and each voucher posted once, or refused as another
