@@ -77,38 +77,70 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
     ClerkLogin clerk(book, 2, {});
     const QStringList before = watched(book);
     DbConnection& own = book.mis().sqlConn;
+    // Each try, and how the book's refusal begins.
+    const char* const postedInvoice = "The invoice is posted: only a manager can unpost, change or delete it";
+    const char* const partyHistory = "Only a manager can change or delete a party's history";
     const struct {
         const char* what;
         QString sql;
+        const char* said;
     } tries[] = {
-        {"a balance cell", QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = 0")},
+        {"a balance cell", QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = 0"),
+         "no permission for UPDATE access"},
         {"a balance moved by its procedure",
-         QStringLiteral("EXECUTE PROCEDURE GL_BALANCE_MOVE (%1, 1000, %2, %3)").arg(receivable).arg(period, year)},
-        {"an opening balance", QStringLiteral("EXECUTE PROCEDURE SET_GL_OPENING_BALANCE (%1, %2, 1000)").arg(receivable).arg(year)},
-        {"a posted invoice unposted", QStringLiteral("UPDATE CUST_INVOICES SET POSTED = 0 WHERE INVOICE_ID = 540")},
-        {"a posted invoice given to another customer", QStringLiteral("UPDATE CUST_INVOICES SET CUSTOMER_ID = 2 WHERE INVOICE_ID = 540")},
-        {"a posted invoice's amount", QStringLiteral("UPDATE CUST_INVOICES SET AMOUNT = 1 WHERE INVOICE_ID = 540")},
-        {"a posted invoice deleted", QStringLiteral("DELETE FROM CUST_INVOICES WHERE INVOICE_ID = 540")},
-        {"a posted invoice's line", QStringLiteral("UPDATE CUST_INV_ITEMS SET PRICE = 1 WHERE INVOICE_ID = 540")},
-        {"a posted invoice's line deleted", QStringLiteral("DELETE FROM CUST_INV_ITEMS WHERE INVOICE_ID = 540")},
+         QStringLiteral("EXECUTE PROCEDURE GL_BALANCE_MOVE (%1, 1000, %2, %3)").arg(receivable).arg(period, year),
+         "no permission for EXECUTE access"},
+        {"an opening balance", QStringLiteral("EXECUTE PROCEDURE SET_GL_OPENING_BALANCE (%1, %2, 1000)").arg(receivable).arg(year),
+         "Only a manager can set the opening balances"},
+        {"a posted invoice unposted", QStringLiteral("UPDATE CUST_INVOICES SET POSTED = 0 WHERE INVOICE_ID = 540"),
+         postedInvoice},
+        {"a posted invoice given to another customer", QStringLiteral("UPDATE CUST_INVOICES SET CUSTOMER_ID = 2 WHERE INVOICE_ID = 540"),
+         postedInvoice},
+        {"a posted invoice's amount", QStringLiteral("UPDATE CUST_INVOICES SET AMOUNT = 1 WHERE INVOICE_ID = 540"),
+         postedInvoice},
+        {"a posted invoice deleted", QStringLiteral("DELETE FROM CUST_INVOICES WHERE INVOICE_ID = 540"),
+         postedInvoice},
+        {"a posted invoice's line", QStringLiteral("UPDATE CUST_INV_ITEMS SET PRICE = 1 WHERE INVOICE_ID = 540"),
+         postedInvoice},
+        {"a posted invoice's line deleted", QStringLiteral("DELETE FROM CUST_INV_ITEMS WHERE INVOICE_ID = 540"),
+         postedInvoice},
         {"a line added to a posted invoice",
-         QStringLiteral("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT) VALUES (540, 2, 1, 1, 5, 0)")},
-        {"a customer's history line", QStringLiteral("UPDATE CUST_TRANS_HISTORY SET AMOUNT = 0")},
-        {"a customer's history deleted", QStringLiteral("DELETE FROM CUST_TRANS_HISTORY")},
-        {"a key counter set back", QStringLiteral("UPDATE KEYS SET NEW_KEY = 1")},
-        {"a key counter deleted", QStringLiteral("DELETE FROM KEYS")},
-        {"the audit log changed", QStringLiteral("UPDATE AUDIT_LOG SET NEW_VALUE = '1'")},
-        {"the audit log deleted", QStringLiteral("DELETE FROM AUDIT_LOG")},
+         QStringLiteral("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT) VALUES (540, 2, 1, 1, 5, 0)"),
+         postedInvoice},
+        {"a customer's history line", QStringLiteral("UPDATE CUST_TRANS_HISTORY SET AMOUNT = 0"),
+         partyHistory},
+        {"a customer's history deleted", QStringLiteral("DELETE FROM CUST_TRANS_HISTORY"),
+         partyHistory},
+        {"a key counter set back", QStringLiteral("UPDATE KEYS SET NEW_KEY = 1"),
+         "A key counter only moves forward"},
+        {"a key counter deleted", QStringLiteral("DELETE FROM KEYS"),
+         "A key counter only moves forward"},
+        {"the audit log changed", QStringLiteral("UPDATE AUDIT_LOG SET NEW_VALUE = '1'"),
+         "The audit log is only added to"},
+        {"the audit log deleted", QStringLiteral("DELETE FROM AUDIT_LOG"),
+         "The audit log is only added to"},
         {"an audit line in another's name",
          QStringLiteral("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, NEW_VALUE, EMPLOYEE_ID, CHANGED_AT)"
-                        " VALUES ('CURRENCY_RATES', '682', 'XCHNG_RATE', '9', 1, TIMESTAMP '2001-01-01 00:00:00')")},
-        {"the error log deleted", QStringLiteral("DELETE FROM ERROR_LOG")},
-        {"his own level raised", QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = 4 WHERE EMPLOYEE_ID = 2")},
-        {"application rights of his own", QStringLiteral("DELETE FROM EMPLOYEE_AUTHORITY")},
-        {"a grant of his own", QStringLiteral("GRANT ALL ON CUST_INVOICES TO PUBLIC")},
+                        " VALUES ('CURRENCY_RATES', '682', 'XCHNG_RATE', '9', 1, TIMESTAMP '2001-01-01 00:00:00')"),
+         "An audit line is written in the name of the employee who changed the value"},
+        {"the error log deleted", QStringLiteral("DELETE FROM ERROR_LOG"),
+         "no permission for DELETE access"},
+        {"his own level raised", QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = 4 WHERE EMPLOYEE_ID = 2"),
+         "Only the database administrator or a user of security level 4"},
+        {"application rights of his own", QStringLiteral("DELETE FROM EMPLOYEE_AUTHORITY"),
+         "Only the database administrator or a user of security level 4"},
+        {"a grant of his own", QStringLiteral("GRANT ALL ON CUST_INVOICES TO PUBLIC"),
+         "unsuccessful metadata update"},
     };
-    for (const auto& attempt : tries)
-        EXPECT_THROW(own.execute(attempt.sql), DbError) << attempt.what;
+    for (const auto& attempt : tries) {
+        try {
+            own.execute(attempt.sql);
+            ADD_FAILURE() << attempt.what << " was let through";
+        } catch (const DbError& error) {
+            EXPECT_TRUE(error.message().startsWith(QString::fromUtf8(attempt.said)))
+                << attempt.what << ": " << error.message().toStdString();
+        }
+    }
     for (const char* secret : {"SELECT COUNT(*) FROM EMPLOYEE_PASSWORDS", "SELECT COUNT(*) FROM MAIL_PASSWORDS"})
         EXPECT_THROW(readValue(own, QString::fromLatin1(secret)), DbError) << secret;
 
