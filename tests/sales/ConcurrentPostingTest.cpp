@@ -9,7 +9,10 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "general_ledger/JournalEntry.h"
+#include "general_ledger/JournalPosting.h"
 #include "sales/CustInvoicePosting.h"
+#include "startup/GenDBUtil.h"
 #include "sales/SalesDm.h"
 #include "tests/sales/SalesBook.h"
 #include "tests/support/TestDatabase.h"
@@ -30,10 +33,28 @@ const char* const BookVariable = "ORBLEK_WORKSTATION_BOOK";
 const char* const InvoicesVariable = "ORBLEK_WORKSTATION_INVOICES";
 const QString Busy = QStringLiteral("Another workstation was changing the same records at the same time");
 const QString Line = QStringLiteral("workstation\t");
+// The categories of the shared accounts (one account each, of branch 1).
+constexpr int CashAccount = 1000;
+constexpr int SalesAccount = 4000;
+
+const auto say = [](const QString& text) { std::cout << (Line + text).toStdString() << std::endl; };
+
+// The workstation's outcome of posting an invoice: "posted", "refused" or
+// the failure's message.
+QString postInvoice(ClientDataSet& invoices, const QString& id)
+{
+    if (!invoices.locate(QStringLiteral("INVOICE_ID"), id.toLongLong()))
+        return QStringLiteral("not found");
+    try {
+        return PostCustomerInvoice() == TInvoicePostOutcome::Posted ? QStringLiteral("posted") : QStringLiteral("refused");
+    } catch (const AppError& error) {
+        return error.message();
+    }
+}
 
 // In a workstation's run: opens the book, says "ready", waits for "go" and
-// posts the invoices it was given, one line each: the invoice, then
-// "posted", "refused" or the failure's message.
+// posts the invoices it was given, one line each: the invoice, then its
+// outcome.
 void postAsWorkstation()
 {
     ScopedDialogScript none; // a question would stop the workstation
@@ -41,40 +62,70 @@ void postAsWorkstation()
     book.createSales();
     ClientDataSet& invoices = *book.sales().cdsCustInvoices;
     invoices.active() ? invoices.refresh() : invoices.open();
-    const auto say = [](const QString& text) { std::cout << (Line + text).toStdString() << std::endl; };
+    say(QStringLiteral("ready"));
+    std::string go;
+    std::getline(std::cin, go);
+    for (const QString& id : qEnvironmentVariable(InvoicesVariable).split(u','))
+        say(id + u'\t' + postInvoice(invoices, id));
+}
+
+// A journal voucher entered on the workstation's voucher list as a user
+// does (cash against sales, described "V<id>"), saved and posted: "posted"
+// or why not.
+QString enterAndPostVoucher(SalesBook& book, TJournalEntry& entry, const QString& id, const Money& amount)
+{
+    ClientDataSet& journals = *book.dm().cdsJournals;
+    ClientDataSet& items = *book.dm().cdsJournalItems;
+    try {
+        if (!StartNewJournalVoucher())
+            return QStringLiteral("not started");
+        journals.fieldByName(QStringLiteral("PERIOD")).setAsDate(QDate(QDate::currentDate().year(), 1, 31));
+        journals.fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(book.yearStart());
+        journals.fieldByName(QStringLiteral("DESCRIPTION")).setAsString(u'V' + id);
+        journals.post();
+        for (const auto& [account, signedAmount] : {std::pair{CashAccount, amount}, std::pair{SalesAccount, -amount}}) {
+            items.append();
+            items.fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(book.value(
+                QStringLiteral("SELECT MIN(ACCOUNT_ID) FROM ACCOUNTS WHERE FINANCIAL_ID = %1").arg(account)).toLongLong());
+            items.fieldByName(QStringLiteral("AMOUNT")).setAsMoney(signedAmount);
+            items.post();
+        }
+        if (!entry.Save())
+            return QStringLiteral("not saved: ") + LastErrorText;
+        return PostJournalVoucher() == TPostOutcome::Posted ? QStringLiteral("posted") : QStringLiteral("refused: ") + LastErrorText;
+    } catch (const AppError& error) {
+        return error.message();
+    }
+}
+
+// In a workstation's run of the mixed test: as postAsWorkstation, and
+// after each invoice a journal voucher of as many riyals as the invoice's
+// key entered and posted, its line keyed "V<invoice>".
+void enterAndPostAsWorkstation()
+{
+    ScopedDialogScript none;
+    SalesBook book(qEnvironmentVariable(BookVariable));
+    book.createSales();
+    ClientDataSet& invoices = *book.sales().cdsCustInvoices;
+    invoices.active() ? invoices.refresh() : invoices.open();
+    book.dm().cdsJournals->open();
+    TJournalEntry entry;
+    entry.MasterAfterScroll();
     say(QStringLiteral("ready"));
     std::string go;
     std::getline(std::cin, go);
     for (const QString& id : qEnvironmentVariable(InvoicesVariable).split(u',')) {
-        QString outcome;
-        if (!invoices.locate(QStringLiteral("INVOICE_ID"), id.toLongLong())) {
-            outcome = QStringLiteral("not found");
-        } else {
-            try {
-                outcome = PostCustomerInvoice() == TInvoicePostOutcome::Posted ? QStringLiteral("posted") : QStringLiteral("refused");
-            } catch (const AppError& error) {
-                outcome = error.message();
-            }
-        }
-        say(id + u'\t' + outcome);
+        say(id + u'\t' + postInvoice(invoices, id));
+        say(u'V' + id + u'\t' + enterAndPostVoucher(book, entry, id, Money::fromInt(id.toLongLong())));
     }
 }
-}
 
-TEST(ConcurrentPosting, EightWorkstationsPostingOnTheSameAccountsEndEachPostedOrToldWhy)
+// One customer, his receivable and the sales account, and one invoice of
+// one line per posting, each from a sale order of its own: the invoices'
+// keys, dealt out to the workstations in turn.
+QList<QStringList> addSharedInvoices(SalesBook& book, int each)
 {
-    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
-    if (qEnvironmentVariableIsSet(BookVariable)) {
-        postAsWorkstation();
-        return;
-    }
-    SalesBook book(TestDatabase::Where::Server);
-    DbConnection& admin = book.conn();
-    const auto exec = [&](const QString& sql, const QVariantMap& params = {}) { admin.execute(sql, params); };
-    const auto value = [&](const QString& sql) { return readValue(*book.fixture.db().connect(), sql); };
-
-    // One customer, his receivable and the sales account, and one invoice of
-    // one line per posting, each from a sale order of its own.
+    const auto exec = [&](const QString& sql, const QVariantMap& params = {}) { book.conn().execute(sql, params); };
     book.addCategory(1100, QStringLiteral("Receivable"), 1);
     book.addCategory(4000, QStringLiteral("Sales"), 3);
     book.addAccount(1100, 1);
@@ -86,7 +137,7 @@ TEST(ConcurrentPosting, EightWorkstationsPostingOnTheSameAccountsEndEachPostedOr
     book.addPart(1, QStringLiteral("P1"));
     const QDate entry(QDate::currentDate().year(), 1, 10);
     QList<QStringList> shares(Workstations);
-    for (int n = 0; n < Workstations * InvoicesEach; ++n) {
+    for (int n = 0; n < Workstations * each; ++n) {
         const int invoice = 500 + n;
         exec(QStringLiteral("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, BRANCH_ID, CURRENCY_ID, INVOICED, RELEATED_REC_REF)"
                             " VALUES (:ID, 1, 1, 1, 0, 0)"),
@@ -103,30 +154,40 @@ TEST(ConcurrentPosting, EightWorkstationsPostingOnTheSameAccountsEndEachPostedOr
              {{QStringLiteral("ID"), invoice}, {QStringLiteral("PRICE"), 10 + n}});
         shares[n % Workstations].append(QString::number(invoice));
     }
+    return shares;
+}
 
-    // The book has been opened before (its first start seeded its lists).
-    book.createSales();
-
-    // The workstations: each opens the book, then all begin at once.
+// Starts a workstation for each share (this test program again, running
+// the current test on the book), waits until every one has opened the book,
+// lets them all begin at once and collects their outcome lines: outcome by
+// the key the workstation named.
+QHash<QString, QString> runWorkstations(const QString& bookFile, const QList<QStringList>& shares)
+{
+    const ::testing::TestInfo& current = *::testing::UnitTest::GetInstance()->current_test_info();
+    const QString test = QString::fromLatin1(current.test_suite_name()) + u'.' + QString::fromLatin1(current.name());
     std::vector<std::unique_ptr<QProcess>> runs;
     for (const QStringList& share : shares) {
         auto run = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(BookVariable), book.fixture.db().file());
+        environment.insert(QString::fromLatin1(BookVariable), bookFile);
         environment.insert(QString::fromLatin1(InvoicesVariable), share.join(u','));
         run->setProcessEnvironment(environment);
         run->setProcessChannelMode(QProcess::MergedChannels);
-        run->start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--gtest_filter=ConcurrentPosting.EightWorkstationsPostingOnTheSameAccountsEndEachPostedOrToldWhy")});
+        run->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
         runs.push_back(std::move(run));
     }
-    QList<QString> outputs(Workstations);
-    for (int w = 0; w < Workstations; ++w) {
+    const int count = int(runs.size());
+    QList<QString> outputs(count);
+    QHash<QString, QString> outcomes;
+    for (int w = 0; w < count; ++w) {
         while (!outputs[w].contains(Line + QStringLiteral("ready")) && runs[w]->state() != QProcess::NotRunning) {
             runs[w]->waitForReadyRead(1000);
             outputs[w] += QString::fromUtf8(runs[w]->readAll());
         }
-        ASSERT_TRUE(outputs[w].contains(Line + QStringLiteral("ready"))) << outputs[w].toStdString();
+        if (!outputs[w].contains(Line + QStringLiteral("ready"))) {
+            ADD_FAILURE() << outputs[w].toStdString();
+            return outcomes;
+        }
     }
     // Each "go" leaves now, not when this process comes to wait for that
     // workstation.
@@ -134,9 +195,11 @@ TEST(ConcurrentPosting, EightWorkstationsPostingOnTheSameAccountsEndEachPostedOr
         run->write("go\n");
     for (auto& run : runs)
         run->waitForBytesWritten(5000);
-    QHash<QString, QString> outcomes; // by invoice
-    for (int w = 0; w < Workstations; ++w) {
-        ASSERT_TRUE(runs[w]->waitForFinished(300000)) << "workstation " << w << " did not end";
+    for (int w = 0; w < count; ++w) {
+        if (!runs[w]->waitForFinished(300000)) {
+            ADD_FAILURE() << "workstation " << w << " did not end";
+            return outcomes;
+        }
         outputs[w] += QString::fromUtf8(runs[w]->readAll());
         for (const QString& line : outputs[w].split(u'\n')) {
             const QStringList parts = line.trimmed().split(u'\t');
@@ -144,6 +207,27 @@ TEST(ConcurrentPosting, EightWorkstationsPostingOnTheSameAccountsEndEachPostedOr
                 outcomes.insert(parts[1], parts[2]);
         }
     }
+    return outcomes;
+}
+}
+
+TEST(ConcurrentPosting, EightWorkstationsPostingOnTheSameAccountsEndEachPostedOrToldWhy)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    if (qEnvironmentVariableIsSet(BookVariable)) {
+        postAsWorkstation();
+        return;
+    }
+    SalesBook book(TestDatabase::Where::Server);
+    const auto value = [&](const QString& sql) { return readValue(*book.fixture.db().connect(), sql); };
+
+    const QList<QStringList> shares = addSharedInvoices(book, InvoicesEach);
+
+    // The book has been opened before (its first start seeded its lists).
+    book.createSales();
+
+    const QHash<QString, QString> outcomes = runWorkstations(book.fixture.db().file(), shares);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     // Each posted, or refused as another workstation's doing; nothing else.
     int posted = 0;
@@ -181,4 +265,60 @@ TEST(ConcurrentPosting, EightWorkstationsPostingOnTheSameAccountsEndEachPostedOr
                   .value<Money>(),
               invoiced);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM SALE_ORDERS WHERE INVOICED = 1")).toInt(), posted);
+}
+
+TEST(ConcurrentPosting, EightWorkstationsEnteringVouchersAndPostingInvoicesLoseNothing)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    if (qEnvironmentVariableIsSet(BookVariable)) {
+        enterAndPostAsWorkstation();
+        return;
+    }
+    SalesBook book(TestDatabase::Where::Server);
+    const auto value = [&](const QString& sql) { return readValue(*book.fixture.db().connect(), sql); };
+    const QList<QStringList> shares = addSharedInvoices(book, 4);
+    book.addCategory(CashAccount, QStringLiteral("Cash"), 1);
+    book.addAccount(CashAccount, 1);
+    book.createSales();
+
+    const QHash<QString, QString> outcomes = runWorkstations(book.fixture.db().file(), shares);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+    // Each invoice and each voucher posted once, or refused as another
+    // workstation's doing and left unposted: none lost, none twice.
+    int posted = 0;
+    for (const QStringList& share : shares) {
+        for (const QString& invoice : share) {
+            SCOPED_TRACE(invoice.toStdString());
+            ASSERT_TRUE(outcomes.contains(invoice) && outcomes.contains(u'V' + invoice)) << "no word of this invoice or voucher";
+            const int invoiceVouchers =
+                value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SOURCE_KEY = ") + invoice).toInt();
+            const int entered =
+                value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE DESCRIPTION = 'V%1' AND POSTED = 1").arg(invoice)).toInt();
+            for (const auto& [outcome, count] : {std::pair{outcomes[invoice], invoiceVouchers}, std::pair{outcomes[u'V' + invoice], entered}}) {
+                if (outcome == QLatin1String("posted")) {
+                    ++posted;
+                    EXPECT_EQ(count, 1);
+                } else {
+                    EXPECT_TRUE(outcome.startsWith(Busy)) << outcome.toStdString();
+                    EXPECT_EQ(count, 0);
+                }
+            }
+        }
+    }
+    EXPECT_GT(posted, 0);
+    std::cout << posted << " of " << 2 * Workstations * 4 << " invoices and vouchers posted" << std::endl;
+    // Every voucher balanced, every balance cell and the customer's the
+    // sum of what counts for it, and no voucher key taken twice.
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM (SELECT VOUCHER_ID FROM JOURNAL_VOUCHER_ITEMS GROUP BY VOUCHER_ID"
+                                   " HAVING SUM(AMOUNT) <> 0)"))
+                  .toInt(),
+              0);
+    EXPECT_TRUE(book.balanceDifferences().isEmpty()) << book.balanceDifferences().join(u'\n').toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM (SELECT DESCRIPTION FROM JOURNAL_VOUCHERS WHERE DESCRIPTION STARTING WITH 'V'"
+                                   " GROUP BY DESCRIPTION HAVING COUNT(*) > 1)"))
+                  .toInt(),
+              0);
+    EXPECT_GE(value(QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'JOURNAL_VOUCHERS'")).toLongLong(),
+              value(QStringLiteral("SELECT MAX(VOUCHER_ID) FROM JOURNAL_VOUCHERS")).toLongLong());
 }

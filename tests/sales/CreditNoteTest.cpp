@@ -10,13 +10,16 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sales/CreditNotePosting.h"
 #include "sales/CustInvoicePosting.h"
 #include "sales/DocumentVoucher.h"
 #include "sales/PostingServices.h"
 #include "sales/SalesDm.h"
+#include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
+#include "tests/sales/ClerkLogin.h"
 #include "tests/sales/SalesBook.h"
 #include "foundation/InetUtl.h"
 #include "foundation/ui/SelectRecordForm.h"
@@ -54,6 +57,8 @@ enum Category {
 
 class CreditNotes : public ::testing::Test {
 protected:
+    explicit CreditNotes(TestDatabase::Where where = TestDatabase::Where::Embedded) : book(where) {}
+
     void SetUp() override
     {
         year = QDate::currentDate().year();
@@ -222,6 +227,16 @@ protected:
     int year = 0;
     QDate january;
     QHash<int, qint64> accounts;
+};
+
+// The same book on the test server, when the test script started one.
+class ClerkCreditNotes : public CreditNotes {
+protected:
+    ClerkCreditNotes()
+        : CreditNotes(qEnvironmentVariableIsEmpty("ORBLEK_TEST_FB_SERVER") ? TestDatabase::Where::Embedded
+                                                                           : TestDatabase::Where::Server)
+    {
+    }
 };
 }
 
@@ -848,4 +863,29 @@ TEST_F(CreditNotes, TheNoteIsMailedToTheCustomerOfItsInvoice)
     CurMailServer.SenderPasWrd.clear();
     EXPECT_EQ(mail.Recipient, QStringLiteral("buyer@gulf.example"));
     EXPECT_EQ(mail.Subject, QStringLiteral("CREDIT NOTE: %1, For Invoice: 640").arg(note));
+}
+
+// A clerk of level 2 with his own login posts a note: the returned invoice
+// is voided and its replacement written posted and then completed in his
+// posting's transaction; once it has ended, his own SQL changes neither.
+TEST_F(ClerkCreditNotes, AClerksNoteReplacesThePostedInvoiceThatHisOwnSqlThenKeeps)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    book.dm().AddPartToCostLayers(::money("6"), ::money("10"), 1, account(Inventory));
+    exec("INSERT INTO STORE_PARTS (STORE_ID, PART_ID, ON_HAND) VALUES (1, 1, 5)");
+    addInvoice(501, {}, {{1, "5", "10"}}, true);
+    const qint64 note = addNote(501, {{1, "2", "10"}});
+
+    ClerkLogin clerk(book, 2, {});
+    ASSERT_EQ(postNote(note), TInvoicePostOutcome::Posted) << LastErrorText.toStdString();
+    const qint64 replacement =
+        book.value(QStringLiteral("SELECT NEW_INVOICE_ID FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = %1").arg(note)).toLongLong();
+    ASSERT_GT(replacement, 0);
+    EXPECT_EQ(money(QStringLiteral("SELECT AMOUNT FROM CUST_INVOICES WHERE INVOICE_ID = %1").arg(replacement)), ::money("30"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUST_INV_ITEMS WHERE INVOICE_ID = %1 AND QUANTITY = 3").arg(replacement)), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT VOID FROM CUST_INVOICES WHERE INVOICE_ID = 501")), 1);
+    for (const QString& sql : {QStringLiteral("UPDATE CUST_INVOICES SET AMOUNT = 1 WHERE INVOICE_ID = %1").arg(replacement),
+                               QStringLiteral("UPDATE CUST_INV_ITEMS SET QUANTITY = 1 WHERE INVOICE_ID = %1").arg(replacement)})
+        EXPECT_THROW(book.mis().sqlConn.execute(sql), DbError) << sql.toStdString();
+    EXPECT_EQ(money(QStringLiteral("SELECT AMOUNT FROM CUST_INVOICES WHERE INVOICE_ID = %1").arg(replacement)), ::money("30"));
 }

@@ -24,31 +24,10 @@ TEST(InvoiceClerkPosting, AClerksPostingMarksTheOrderInItsTransactionWithoutTheA
 {
     ORBLEK_SKIP_WITHOUT_TEST_SERVER();
     SalesBook book(TestDatabase::Where::Server);
-    DbConnection& admin = book.conn();
-    const auto exec = [&](const char* sql) { admin.execute(QString::fromLatin1(sql)); };
     const auto value = [&](const char* sql) { return readValue(*book.fixture.db().connect(), QString::fromLatin1(sql)); };
 
-    // The book: receivable and sale categories with an account each, a
-    // customer, a bought part, a sale order and its invoice of one line.
-    book.addCategory(1100, QStringLiteral("Receivable"), 1);
-    book.addCategory(4000, QStringLiteral("Sales"), 3);
-    const qint64 receivable = book.addAccount(1100, 1);
-    const qint64 sales = book.addAccount(4000, 1);
-    exec("UPDATE CURRENCY SET ACC_REC_ACCOUNT_ID = 1100 WHERE CURRENCY_ID = 1");
-    exec("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, CURRENCY_ID, XCHNG_RATE) VALUES (682, 1, 1)");
-    exec("UPDATE COMPANY SET VEND_PART_SALE_ACC = 4000");
-    book.mis().cdsCompany->refresh();
-    book.addCustomer(1, QStringLiteral("Local customer"));
-    book.addPart(1, QStringLiteral("P1"));
-    exec("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, BRANCH_ID, CURRENCY_ID, INVOICED, RELEATED_REC_REF)"
-         " VALUES (70, 1, 1, 1, 0, 0)");
-    admin.execute(QStringLiteral("INSERT INTO CUST_INVOICES (INVOICE_ID, CUSTOMER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID,"
-                                 " CURRENCY_ID, ORIGINATOR, ORDER_ID, POSTED, VOID, CASH)"
-                                 " VALUES (540, 1, :D, :P, :Y, 1, 1, 2, 70, 0, 0, 0)"),
-                  {{QStringLiteral("D"), QDate(QDate::currentDate().year(), 1, 10)},
-                   {QStringLiteral("P"), QDate(QDate::currentDate().year(), 1, 31)},
-                   {QStringLiteral("Y"), book.yearStart()}});
-    exec("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT) VALUES (540, 1, 1, 2, 50, 0)");
+    // The book: a sale order and its invoice of one line.
+    const auto [receivable, sales] = book.addOrderInvoice();
 
     // Omar, employee 2, a clerk of level 2 with his own login; the sale
     // orders he may read, not change.

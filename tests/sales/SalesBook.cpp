@@ -117,6 +117,31 @@ void SalesBook::addCustomerInvoice(qint64 id, int customer, const QDate& entryDa
     conn().execute(QStringLiteral("INSERT INTO CUST_INVOICES (%1) VALUES (%2)").arg(columns, values), params);
 }
 
+std::pair<qint64, qint64> SalesBook::addOrderInvoice()
+{
+    const auto exec = [this](const char* sql) { conn().execute(QString::fromLatin1(sql)); };
+    addCategory(1100, QStringLiteral("Receivable"), 1);
+    addCategory(4000, QStringLiteral("Sales"), 3);
+    const qint64 receivable = addAccount(1100, 1);
+    const qint64 sales = addAccount(4000, 1);
+    exec("UPDATE CURRENCY SET ACC_REC_ACCOUNT_ID = 1100 WHERE CURRENCY_ID = 1");
+    exec("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, CURRENCY_ID, XCHNG_RATE) VALUES (682, 1, 1)");
+    exec("UPDATE COMPANY SET VEND_PART_SALE_ACC = 4000");
+    mis().cdsCompany->refresh();
+    addCustomer(1, QStringLiteral("Local customer"));
+    addPart(1, QStringLiteral("P1"));
+    exec("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, BRANCH_ID, CURRENCY_ID, INVOICED, RELEATED_REC_REF)"
+         " VALUES (70, 1, 1, 1, 0, 0)");
+    conn().execute(QStringLiteral("INSERT INTO CUST_INVOICES (INVOICE_ID, CUSTOMER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID,"
+                                  " CURRENCY_ID, ORIGINATOR, ORDER_ID, POSTED, VOID, CASH)"
+                                  " VALUES (540, 1, :D, :P, :Y, 1, 1, 2, 70, 0, 0, 0)"),
+                   {{QStringLiteral("D"), QDate(QDate::currentDate().year(), 1, 10)},
+                    {QStringLiteral("P"), QDate(QDate::currentDate().year(), 1, 31)},
+                    {QStringLiteral("Y"), yearStart()}});
+    exec("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT) VALUES (540, 1, 1, 2, 50, 0)");
+    return {receivable, sales};
+}
+
 int SalesBook::yearStart() const
 {
     return toDayNumber(QDate(QDate::currentDate().year(), 1, 1));

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <memory>
+#include <utility>
 
 class FoundationTestHome;
 class TdmReport;
@@ -41,6 +42,14 @@ public:
     void addPart(qint64 id, const QString& description, const QString& taxCode = {}, int group = 1);
     // A customer invoice of branch 1 in this year's period of entryDate.
     void addCustomerInvoice(qint64 id, int customer, const QDate& entryDate, const QVariantMap& amounts = {});
+
+    // Receivable (1100) and sales (4000) categories with an account of
+    // branch 1 each, the riyal's receivable account and rate, the company's
+    // sales account, customer 1 "Local customer", part 1 "P1", and sale
+    // order 70 with its unposted invoice 540 of branch 1 in January,
+    // entered by employee 2, of one line: 2 of part 1 at 50. The
+    // receivable and sales accounts' keys.
+    std::pair<qint64, qint64> addOrderInvoice();
 
     int yearStart() const;
 

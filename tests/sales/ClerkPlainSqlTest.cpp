@@ -1,0 +1,158 @@
+// A clerk of level 2 with his own server login, who skips the program and
+// types plain SQL on his connection: whatever his grants let him reach, the
+// book refuses every change around its rules (posted vouchers and
+// documents, balances, party histories, key counters, the logs, rights and
+// passwords, the guarded procedures called with values of his own), and
+// after all his tries the book is as it was.
+
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "sales/CustInvoicePosting.h"
+#include "sales/SalesDm.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "tests/sales/ClerkLogin.h"
+#include "tests/sales/SalesBook.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+namespace {
+// What the clerk's tries must leave as it was: each a query read by the
+// administrator before and after.
+const char* const Watched[] = {
+    "SELECT POSTED || '/' || COALESCE(AMOUNT, '-') || '/' || CUSTOMER_ID FROM CUST_INVOICES WHERE INVOICE_ID = 540",
+    "SELECT LIST(ITEM_NO || ':' || QUANTITY || 'x' || PRICE) FROM CUST_INV_ITEMS WHERE INVOICE_ID = 540",
+    "SELECT LIST(VOUCHER_ID || ':' || POSTED) FROM JOURNAL_VOUCHERS",
+    "SELECT LIST(VOUCHER_ID || '/' || ITEM_NO || ':' || ACCOUNT_ID || '=' || AMOUNT) FROM JOURNAL_VOUCHER_ITEMS",
+    "SELECT LIST(CUSTOMER_ID || ':' || AMOUNT) FROM CUST_TRANS_HISTORY",
+    "SELECT LIST(TABLE_NAME || ':' || NEW_KEY) FROM KEYS",
+    "SELECT LIST(AUDIT_ID || ':' || NEW_VALUE || ':' || EMPLOYEE_ID) FROM AUDIT_LOG",
+    "SELECT COUNT(*) FROM ERROR_LOG",
+    "SELECT LIST(EMPLOYEE_ID || ':' || SECURITY_LEVEL || ':' || COALESCE(PASWRD, '-')) FROM EMPLOYEES",
+    "SELECT COUNT(*) FROM EMPLOYEE_AUTHORITY",
+};
+
+QStringList watched(SalesBook& book)
+{
+    auto admin = book.fixture.db().connect();
+    QStringList values;
+    for (const char* sql : Watched)
+        values << readValue(*admin, QString::fromLatin1(sql)).toString();
+    return values;
+}
+}
+
+TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    SalesBook book(TestDatabase::Where::Server);
+    DbConnection& admin = book.conn();
+    const auto exec = [&](const char* sql) { admin.execute(QString::fromLatin1(sql)); };
+
+    // A customer invoice of one line, from a sale order, posted by the
+    // program: its voucher, its balances and its customer's history line;
+    // an exchange rate's change in the audit log.
+    const qint64 receivable = book.addOrderInvoice().first;
+    book.addCustomer(2, QStringLiteral("Other customer"));
+    exec("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, OLD_VALUE, NEW_VALUE, EMPLOYEE_ID, CHANGED_AT)"
+         " VALUES ('CURRENCY_RATES', '682', 'XCHNG_RATE', '1', '1.1', 1, CURRENT_TIMESTAMP)");
+    book.createSales();
+    ClientDataSet& invoices = *book.sales().cdsCustInvoices;
+    invoices.active() ? invoices.refresh() : invoices.open();
+    ASSERT_TRUE(invoices.locate(QStringLiteral("INVOICE_ID"), 540));
+    {
+        ScopedDialogScript none;
+        ASSERT_EQ(PostCustomerInvoice(), TInvoicePostOutcome::Posted) << LastErrorText.toStdString();
+        none->verifyFinished();
+    }
+    const QString period = QStringLiteral("'%1-01-31'").arg(QDate::currentDate().year());
+    const QString year = QString::number(book.yearStart());
+    ASSERT_TRUE(book.balanceDifferences().isEmpty()) << book.balanceDifferences().join(u'\n').toStdString();
+
+    // Omar, employee 2, a clerk of level 2: the grants the level gives.
+    ClerkLogin clerk(book, 2, {});
+    const QStringList before = watched(book);
+    DbConnection& own = book.mis().sqlConn;
+    // Each try, and how the book's refusal begins.
+    const char* const postedInvoice = "The invoice is posted: only a manager can unpost, change or delete it";
+    const char* const partyHistory = "Only a manager can change or delete a party's history";
+    const struct {
+        const char* what;
+        QString sql;
+        const char* said;
+    } tries[] = {
+        {"a balance cell", QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = 0"),
+         "no permission for UPDATE access"},
+        {"a balance moved by its procedure",
+         QStringLiteral("EXECUTE PROCEDURE GL_BALANCE_MOVE (%1, 1000, %2, %3)").arg(receivable).arg(period, year),
+         "no permission for EXECUTE access"},
+        {"an opening balance", QStringLiteral("EXECUTE PROCEDURE SET_GL_OPENING_BALANCE (%1, %2, 1000)").arg(receivable).arg(year),
+         "Only a manager can set the opening balances"},
+        {"a posted invoice unposted", QStringLiteral("UPDATE CUST_INVOICES SET POSTED = 0 WHERE INVOICE_ID = 540"),
+         postedInvoice},
+        {"a posted invoice given to another customer", QStringLiteral("UPDATE CUST_INVOICES SET CUSTOMER_ID = 2 WHERE INVOICE_ID = 540"),
+         postedInvoice},
+        {"a posted invoice's amount", QStringLiteral("UPDATE CUST_INVOICES SET AMOUNT = 1 WHERE INVOICE_ID = 540"),
+         postedInvoice},
+        {"a posted invoice deleted", QStringLiteral("DELETE FROM CUST_INVOICES WHERE INVOICE_ID = 540"),
+         postedInvoice},
+        {"a posted invoice's line", QStringLiteral("UPDATE CUST_INV_ITEMS SET PRICE = 1 WHERE INVOICE_ID = 540"),
+         postedInvoice},
+        {"a posted invoice's line deleted", QStringLiteral("DELETE FROM CUST_INV_ITEMS WHERE INVOICE_ID = 540"),
+         postedInvoice},
+        {"a line added to a posted invoice",
+         QStringLiteral("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT) VALUES (540, 2, 1, 1, 5, 0)"),
+         postedInvoice},
+        {"a customer's history line", QStringLiteral("UPDATE CUST_TRANS_HISTORY SET AMOUNT = 0"),
+         partyHistory},
+        {"a customer's history deleted", QStringLiteral("DELETE FROM CUST_TRANS_HISTORY"),
+         partyHistory},
+        {"a key counter set back", QStringLiteral("UPDATE KEYS SET NEW_KEY = 1"),
+         "A key counter only moves forward"},
+        {"a key counter deleted", QStringLiteral("DELETE FROM KEYS"),
+         "A key counter only moves forward"},
+        {"the audit log changed", QStringLiteral("UPDATE AUDIT_LOG SET NEW_VALUE = '1'"),
+         "The audit log is only added to"},
+        {"the audit log deleted", QStringLiteral("DELETE FROM AUDIT_LOG"),
+         "The audit log is only added to"},
+        {"an audit line in another's name",
+         QStringLiteral("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, NEW_VALUE, EMPLOYEE_ID, CHANGED_AT)"
+                        " VALUES ('CURRENCY_RATES', '682', 'XCHNG_RATE', '9', 1, TIMESTAMP '2001-01-01 00:00:00')"),
+         "An audit line is written in the name of the employee who changed the value"},
+        {"the error log deleted", QStringLiteral("DELETE FROM ERROR_LOG"),
+         "no permission for DELETE access"},
+        {"his own level raised", QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = 4 WHERE EMPLOYEE_ID = 2"),
+         "Only the database administrator or a user of security level 4"},
+        {"application rights of his own", QStringLiteral("DELETE FROM EMPLOYEE_AUTHORITY"),
+         "Only the database administrator or a user of security level 4"},
+        {"a grant of his own", QStringLiteral("GRANT ALL ON CUST_INVOICES TO PUBLIC"),
+         "unsuccessful metadata update"},
+    };
+    for (const auto& attempt : tries) {
+        try {
+            own.execute(attempt.sql);
+            ADD_FAILURE() << attempt.what << " was let through";
+        } catch (const DbError& error) {
+            EXPECT_TRUE(error.message().startsWith(QString::fromUtf8(attempt.said)))
+                << attempt.what << ": " << error.message().toStdString();
+        }
+    }
+    for (const char* secret : {"SELECT COUNT(*) FROM EMPLOYEE_PASSWORDS", "SELECT COUNT(*) FROM MAIL_PASSWORDS"})
+        EXPECT_THROW(readValue(own, QString::fromLatin1(secret)), DbError) << secret;
+
+    EXPECT_EQ(watched(book).join(u'\n').toStdString(), before.join(u'\n').toStdString());
+    EXPECT_TRUE(book.balanceDifferences().isEmpty()) << book.balanceDifferences().join(u'\n').toStdString();
+
+    // What his work still does: a payment marked on the posted invoice, and
+    // an audit line of his own, stamped with the server's time.
+    own.execute(QStringLiteral("UPDATE CUST_INVOICES SET PAYMENT = 40 WHERE INVOICE_ID = 540"));
+    own.execute(QStringLiteral("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, NEW_VALUE, EMPLOYEE_ID, CHANGED_AT)"
+                               " VALUES ('CURRENCY_RATES', '682', 'XCHNG_RATE', '1.2', 2, TIMESTAMP '2001-01-01 00:00:00')"));
+    EXPECT_EQ(readValue(admin, QStringLiteral("SELECT PAYMENT FROM CUST_INVOICES WHERE INVOICE_ID = 540")).value<Money>(), money("40"));
+    EXPECT_EQ(readValue(admin, QStringLiteral("SELECT CAST(MAX(CHANGED_AT) AS DATE) FROM AUDIT_LOG WHERE EMPLOYEE_ID = 2")).toDate(),
+              QDate::currentDate());
+}
