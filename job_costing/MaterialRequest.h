@@ -30,7 +30,22 @@ void SetMatReqTotals(ClientDataSet& Header, ClientDataSet& Items);
 // cost.
 Money ProposedItemCost(const ClientDataSet& Header, qint64 Part);
 
-// Saves header and items with their quantities (the totals set first). A
+// The tax of an item of the part on the line amount DELIVERED x COST: the
+// taxes 1 and 2 of the request's project customer that apply to the part
+// by its tax code and that the customer is not exempted from (the ledger's
+// line taxes). A project without a customer pays none, except that a
+// service work order without one raises "Customer was not found".
+Money MatReqItemTax(const ClientDataSet& Header, qint64 Part, Money LineAmount);
+
+// True when a stocked part's Quantity exceeds what the request's store has
+// available (on hand less allocated).
+bool MatReqQuantityIsShort(const ClientDataSet& Header, qint64 Part, Money Quantity);
+
+// Sets TAX_TOTAL of every item from its part, COST and DELIVERED.
+void SetMatReqItemTaxes(const ClientDataSet& Header, ClientDataSet& Items);
+
+// Saves header and items with their quantities (the item taxes and the
+// totals set first). A
 // posted request is refused ("This order can not be modifed, Changes will be
 // refert", its changes dropped), an item of quantity 0 or one that hands out
 // more than it requests is refused with its message (the changes kept).

@@ -15,6 +15,7 @@
 #include "platform/ui/GridColumns.h"
 #include "purchasing/ui/HeaderControls.h"
 #include "reports/JobMaterialPrint.h"
+#include "sales/ui/SalesUi.h"
 #include "startup/ReportDm.h"
 
 #include <QBoxLayout>
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 // Back from the edit page sends nothing the job-costing window acts on.
@@ -75,7 +77,11 @@ TfrMatRequestDetail::TfrMatRequestDetail(QWidget* owner)
     columns.add(QStringLiteral("COST")).setTitle(QStringLiteral("Cost"));
     columns.add(QStringLiteral("QUANTITY")).setTitle(QStringLiteral("Quantity"));
     columns.add(QStringLiteral("DELIVERED")).setTitle(QStringLiteral("Delivered"));
-    columns.add(QStringLiteral("TAX_TOTAL")).setTitle(QStringLiteral("Tax total"));
+    {
+        GridColumn& tax = columns.add(QStringLiteral("TAX_TOTAL"));
+        tax.setTitle(QStringLiteral("Tax total"));
+        tax.setReadOnly(true);
+    }
     GridColumn& total = columns.add(QStringLiteral("ItemTotal"));
     total.setTitle(QStringLiteral("Total"));
     total.setReadOnly(true);
@@ -112,11 +118,39 @@ void TfrMatRequestDetail::RecalculateTotals()
     SetMatReqTotals(Header(), Items());
 }
 
+// A chosen part proposes its cost; the part, its cost and the delivered
+// units give the item's tax.
 void TfrMatRequestDetail::ItemDataChange(const Field& field)
 {
-    if (field.fieldName() != QLatin1String("PART_ID") || field.isNull())
+    const QString name = field.fieldName();
+    if (name != QLatin1String("PART_ID") && name != QLatin1String("COST") && name != QLatin1String("DELIVERED"))
         return;
-    F(Items(), "COST").setAsMoney(ProposedItemCost(Header(), field.asLargeInt()));
+    const qint64 part = F(Items(), "PART_ID").asLargeInt();
+    if (part == 0)
+        return;
+    SkipDataChngEvent = true;
+    const auto skip = qScopeGuard([this] { SkipDataChngEvent = false; });
+    if (name == QLatin1String("PART_ID"))
+        F(Items(), "COST").setAsMoney(ProposedItemCost(Header(), part));
+    const Money line = F(Items(), "DELIVERED").asMoney().multipliedBy(F(Items(), "COST").asMoney());
+    F(Items(), "TAX_TOTAL").setAsMoney(MatReqItemTax(Header(), part, line));
+}
+
+// Leaving the quantity beyond what the request's store has warns and shows
+// the part's quantities in every store; the quantity stays as entered.
+void TfrMatRequestDetail::ItemColumnExit(const QString& fieldName)
+{
+    if (fieldName != QLatin1String("QUANTITY") || !EditingIsAllowed || !Items().active() || Items().isEmpty())
+        return;
+    const qint64 part = F(Items(), "PART_ID").asLargeInt();
+    if (part == 0) {
+        itemsGrid->setSelectedIndex(0);
+        return;
+    }
+    if (!MatReqQuantityIsShort(Header(), part, F(Items(), "QUANTITY").asMoney()))
+        return;
+    ShowTranslatedMessage(QStringLiteral("The required quantity is not available in this warehouse, other warehouses will be shown now"));
+    SalesUi::ShowPartQuantities(this, part);
 }
 
 bool TfrMatRequestDetail::HeaderCompleteForItems()

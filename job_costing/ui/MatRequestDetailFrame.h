@@ -10,7 +10,8 @@ class DBLookupComboBox;
 // and delivered units, tax). Update saves with the store quantities,
 // Delete deletes the whole request giving its store back what it held,
 // Post posts it to the job's work in process. A posted request, and one of
-// a closed job, are read-only. Choosing a part proposes its average cost.
+// a closed job, are read-only. Choosing a part proposes its cost and
+// computes its tax; a quantity above the store's shows the other stores'.
 class TfrMatRequestDetail : public TDocumentFrame {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ protected:
     bool SaveDocument() override;
     void RecalculateTotals() override;
     void ItemDataChange(const Field& field) override;
+    void ItemColumnExit(const QString& fieldName) override;
     bool ApplyWholeDocumentDeletion() override;
     bool HeaderCompleteForItems() override;
     void ExtraSetBtns() override;

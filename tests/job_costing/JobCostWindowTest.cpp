@@ -18,6 +18,8 @@
 #include "job_costing/ui/JobMaterialFrame.h"
 #include "job_costing/ui/MatRequestDetailFrame.h"
 #include "job_costing/ui/MainJobCostForm.h"
+#include "sales/ui/SalesUi.h"
+#include "inventory/ui/PartQuantDetailForm.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
 #include "job_costing/ui/ProjectsForm.h"
 #include "job_costing/ui/ProjectsFrame.h"
@@ -124,6 +126,33 @@ protected:
         auto* shown = qobject_cast<Frame*>(window->CurFrame);
         EXPECT_NE(shown, nullptr);
         return *shown;
+    }
+
+    // A main store holding 50 of part 20 "Cable" (first layer 10 @ 5 in the
+    // inventory account), the part accounts, job 10's work-in-process
+    // account of cost centre 1001 and March the branch's open period.
+    void stockBook()
+    {
+        jc.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
+        jc.execute(QStringLiteral("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP, AVRG_COST) VALUES (20, 'Cable', 1, 5)"));
+        jc.execute(QStringLiteral("INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND, ALLOCATED) VALUES (20, 1, 50, 0)"));
+        for (const auto& [category, name, cls] : {std::tuple{1300, "Inventory", 1}, {4100, "Sales", 4}, {5000, "Cost of sales", 5}}) {
+            jc.book.addCategory(category, QString::fromLatin1(name), cls);
+            jc.book.addAccount(category, 1);
+        }
+        jc.execute(QStringLiteral("UPDATE COMPANY SET VEND_PART_INVENTORY_ACC = 1300, VEND_PART_SALE_ACC = 4100,"
+                                  " VEND_PART_SALE_COST_ACC = 5000, COST_CALC_METHOD = 2"));
+        jc.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, JOB_ID, COST_ID,"
+                                  " ACCOUNT_SIGNATURE, SUSPENDED) VALUES (9001, '1400-01-10-1001', 1400, 1, 10, 1001, '45000', 0)"));
+        jc.execute(QStringLiteral("INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY)"
+                                  " SELECT 1, ACCOUNT_ID, 20, 5, 10 FROM ACCOUNTS WHERE FINANCIAL_ID = 1300"));
+        // March, the request's period, is the branch's open one.
+        jc.book.shutPeriods(1, QDate(2019, 2, 28));
+        jc.book.reloadLedger();
+        jc.book.mis().cdsCompany->refresh();
+        m_report->AdminLoadLookUpData(-1);
+        for (ClientDataSet* set : {jc.book.dm().cdsStores, jc.book.dm().cdsInvParts})
+            set->active() ? set->refresh() : set->open();
     }
 
     // The report module outlives the book's modules that look up its lists.
@@ -731,26 +760,7 @@ void typeIntoCell(DBGrid& grid, const char* column, const QString& keys)
 // Update, Post: the request shows posted and the book holds its voucher.
 TEST_F(JobCostWindow, AStockMaterialRequestInArabicIsSavedAndPosted)
 {
-    jc.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
-    jc.execute(QStringLiteral("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP, AVRG_COST) VALUES (20, 'Cable', 1, 5)"));
-    jc.execute(QStringLiteral("INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND, ALLOCATED) VALUES (20, 1, 50, 0)"));
-    for (const auto& [category, name, cls] : {std::tuple{1300, "Inventory", 1}, {4100, "Sales", 4}, {5000, "Cost of sales", 5}}) {
-        jc.book.addCategory(category, QString::fromLatin1(name), cls);
-        jc.book.addAccount(category, 1);
-    }
-    jc.execute(QStringLiteral("UPDATE COMPANY SET VEND_PART_INVENTORY_ACC = 1300, VEND_PART_SALE_ACC = 4100,"
-                              " VEND_PART_SALE_COST_ACC = 5000, COST_CALC_METHOD = 2"));
-    jc.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, JOB_ID, COST_ID,"
-                              " ACCOUNT_SIGNATURE, SUSPENDED) VALUES (9001, '1400-01-10-1001', 1400, 1, 10, 1001, '45000', 0)"));
-    jc.execute(QStringLiteral("INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY)"
-                              " SELECT 1, ACCOUNT_ID, 20, 5, 10 FROM ACCOUNTS WHERE FINANCIAL_ID = 1300"));
-    // March, the request's period, is the branch's open one.
-    jc.book.shutPeriods(1, QDate(2019, 2, 28));
-    jc.book.reloadLedger();
-    jc.book.mis().cdsCompany->refresh();
-    m_report->AdminLoadLookUpData(-1);
-    for (ClientDataSet* set : {jc.book.dm().cdsStores, jc.book.dm().cdsInvParts})
-        set->active() ? set->refresh() : set->open();
+    stockBook();
     FrameRegistry::Register<TfrJobMaterial>();
     const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrJobMaterial")); });
     Globals::ConfigRec.Operating.UseCreaterRecordPeriod = true;
@@ -817,6 +827,75 @@ TEST_F(JobCostWindow, AStockMaterialRequestInArabicIsSavedAndPosted)
     EXPECT_TRUE(detail.lblStatus->isVisibleTo(&detail));
     EXPECT_TRUE(writesArabic(detail.lblStatus->text()));
     EXPECT_FALSE(detail.btnPost->isEnabled());
+    click(20);
+    click(20);
+}
+
+// A part requested beyond what the request's store has: the warning, then
+// the part's quantities in every store, the quantity kept as entered; the
+// item's tax is the project customer's 5% of the delivered cost, computed
+// as the line is entered and carried into the header's totals.
+TEST_F(JobCostWindow, AQuantityBeyondTheStoreShowsEveryStoreAndTheTaxFollowsTheLine)
+{
+    jc.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (2, 'Site store', 1)"));
+    jc.execute(QStringLiteral("INSERT INTO TAXES (ID, DESCRIPTION, RATE, CODE, BRANCH_ID, TAX_PAYABLE_CATAG_ID) VALUES (1, 'VAT', 5, 'VAT', 1, 2410)"));
+    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID, TAX1_ID) VALUES (5, 'Nour', 0, 1, 1)"));
+    jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = 5, SERVICE_WO = 1"));
+    stockBook();
+    jc.execute(QStringLiteral("UPDATE PARTS SET TAX_CODE = 'VAT' WHERE PART_ID = 20"));
+    jc.execute(QStringLiteral("INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND, ALLOCATED) VALUES (20, 2, 30, 0)"));
+    for (ClientDataSet* set : {jc.book.dm().cdsInvParts, jc.book.dm().cdsVatTaxes})
+        set->active() ? set->refresh() : set->open();
+    FrameRegistry::Register<TfrJobMaterial>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrJobMaterial")); });
+    Globals::ConfigRec.Operating.UseCreaterRecordPeriod = true;
+    const auto period = qScopeGuard([] { Globals::ConfigRec.Operating.UseCreaterRecordPeriod = false; });
+    QStringList storesShown;
+    SalesUi::ModalRunner = [&storesShown](QDialog& dialog) {
+        ClientDataSet& stores = *dmMain->cdsStorePartQuant;
+        if (qobject_cast<TfmPartQuantDetail*>(&dialog))
+            for (stores.first(); !stores.eof(); stores.next())
+                storesShown << F(stores, "ON_HAND").asMoney().toString(0);
+        return int(QDialog::Accepted);
+    };
+    const auto runner = qScopeGuard([] { SalesUi::ModalRunner = nullptr; });
+    ASSERT_TRUE(showActive());
+    click(4);
+    auto& requests = frame<TfrJobMaterial>();
+    ScopedDialogScript script;
+    QTest::mouseClick(requests.btnNewRequest, Qt::LeftButton);
+    TfrMatRequestDetail& detail = *requests.Detail;
+    detail.dbluStore->setFocus();
+    QTest::keyClick(detail.dbluStore, Qt::Key_Down);
+    auto* description = detail.findChild<DBEdit*>(QStringLiteral("edDescription"));
+    ASSERT_NE(description, nullptr);
+    description->setFocus();
+    QTest::keyClicks(description, QStringLiteral("Cables"));
+    QTest::keyClick(description, Qt::Key_Tab);
+    DBGrid& grid = *detail.itemsGrid;
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    whenModal<TfmPartSearch>([](TfmPartSearch& search) {
+        QTest::keyClicks(search.edDescription, QStringLiteral("Cable"));
+        QTest::mouseClick(search.btnOk, Qt::LeftButton);
+    });
+    GridColumns& columns = grid.columns();
+    const QRect part = grid.visualRect(grid.model()->index(0, columns.indexOf(columns.find(QStringLiteral("PART_ID")))));
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, part.center());
+    typeIntoCell(grid, "QUANTITY", QStringLiteral("60"));
+    script->expect({DialogKind::Message, QStringLiteral("other warehouses will be shown now")});
+    typeIntoCell(grid, "DELIVERED", QStringLiteral("4"));
+    script->verifyFinished();
+    typeIntoCell(grid, "COST_ID", QStringLiteral("1001"));
+    storesShown.sort();
+    EXPECT_EQ(storesShown, (QStringList{QStringLiteral("30"), QStringLiteral("50")}));
+    ClientDataSet& items = *dmExtraSale->cdsMatReqItems;
+    EXPECT_EQ(F(items, "QUANTITY").asMoney(), money("60"));
+    EXPECT_EQ(F(items, "TAX_TOTAL").asMoney(), money("1")); // 5% of 4 x 5
+    EXPECT_TRUE(columns.find(QStringLiteral("TAX_TOTAL"))->readOnly());
+    QTest::mouseClick(detail.btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT ITEMS_TOTAL || '/' || TAX1 || '/' || CUST_TOTAL FROM MATERIAL_REQUSITIONS")).toString(),
+              QStringLiteral("20.0000/1.0000/21.0000"));
     click(20);
     click(20);
 }
