@@ -4,6 +4,9 @@
 #include "inventory/StockDocumentSave.h"
 #include "ledger/MainDm.h"
 #include "ledger/PartServices.h"
+#include "job_costing/ProjectRules.h"
+#include "sales/SalesDmShared.h"
+#include "shell/ShellRights.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
@@ -142,12 +145,35 @@ void SetMatReqItemTaxes(const ClientDataSet& Header, ClientDataSet& Items)
         Items.setRecNo(at);
 }
 
+bool MatReqOutsideUsersDepartment(const ClientDataSet& Header)
+{
+    return CurrentUserRights().SecurityLevel <= 1 && OutsideOwnDepartment(F(Header, "BR_DEP_ID").asInteger());
+}
+
+bool MatReqMayBeChanged(const ClientDataSet& Header)
+{
+    return F(Header, "POSTED").asInteger() != 1 && JobCostEditingAllowed() && !MatReqOutsideUsersDepartment(Header);
+}
+
+QString MatReqJobRefusal(const ClientDataSet& Header)
+{
+    DbQuery job(dmMis->sqlConn, QStringLiteral("SELECT CLOSED FROM JOBS WHERE JOB_ID = :JOB AND PROJECT_ID = :PROJECT"));
+    job.setParam(QStringLiteral("JOB"), F(Header, "JOB_ID").asLargeInt());
+    job.setParam(QStringLiteral("PROJECT"), F(Header, "PROJECT_ID").asLargeInt());
+    job.open();
+    if (job.eof())
+        return QStringLiteral("job was not found");
+    if (job.value(0).toInt() == 1)
+        return QStringLiteral("This job is already closed");
+    return {};
+}
+
 bool SaveMatRequest(ClientDataSet& Header, ClientDataSet& Items)
 {
     postPending(Items);
     postPending(Header);
     const qint64 request = F(Header, "REQUEST_ID").asLargeInt();
-    if (F(Header, "POSTED").asInteger() == 1 || postedInBook(request)) {
+    if (!MatReqMayBeChanged(Header) || postedInBook(request)) {
         ShowTranslatedMessage(QStringLiteral("This order can not be modifed, Changes will be refert"));
         Items.cancelUpdates();
         Header.cancelUpdates();

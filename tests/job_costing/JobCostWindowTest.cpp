@@ -18,6 +18,8 @@
 #include "job_costing/ui/JobMaterialFrame.h"
 #include "job_costing/ui/MatRequestDetailFrame.h"
 #include "job_costing/ui/MainJobCostForm.h"
+#include "shell/ui/HostForm.h"
+#include "foundation/ui/GenSearchForm.h"
 #include "sales/ui/SalesUi.h"
 #include "inventory/ui/PartQuantDetailForm.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
@@ -896,6 +898,149 @@ TEST_F(JobCostWindow, AQuantityBeyondTheStoreShowsEveryStoreAndTheTaxFollowsTheL
     QTest::mouseClick(detail.btnUpdate, Qt::LeftButton);
     EXPECT_EQ(jc.value(QStringLiteral("SELECT ITEMS_TOTAL || '/' || TAX1 || '/' || CUST_TOTAL FROM MATERIAL_REQUSITIONS")).toString(),
               QStringLiteral("20.0000/1.0000/21.0000"));
+    click(20);
+    click(20);
+}
+
+// Requests of two projects: 1 "Tower" (job 10) holds the posted request
+// 501, 2 "Mall" (open job 20, closed job 21) the open request 502; Sara is
+// on the team of "Mall" only.
+namespace {
+void twoProjectsRequests(JobCostingBook& jc)
+{
+    jc.execute(QStringLiteral("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION, BRANCH_ID, ORIGINATOR, ENTRY_DATE, CLOSED)"
+                              " VALUES (2, 'Mall', 1, 1, '2019-03-02', 0)"));
+    jc.execute(QStringLiteral("INSERT INTO JOBS (JOB_ID, PROJECT_ID, DESCRIPTION, START_DATE, CLOSED) VALUES (20, 2, 'Floors', '2019-03-02', 0)"));
+    jc.execute(QStringLiteral("INSERT INTO JOBS (JOB_ID, PROJECT_ID, DESCRIPTION, START_DATE, CLOSED) VALUES (21, 2, 'Survey', '2019-03-02', 1)"));
+    jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID) VALUES (2, 1)"));
+    for (const auto& [request, job, project, posted, text] :
+         {std::tuple{501, 10, 1, 1, "Cables"}, {502, 20, 2, 0, "Tiles"}})
+        jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, STORE_ID, POSTED,"
+                                  " REQUEST_DATE, BRANCH_ID) VALUES (%1, '%2', %3, %4, 1, %5, '2019-03-05', 1)")
+                       .arg(request)
+                       .arg(QString::fromLatin1(text))
+                       .arg(job)
+                       .arg(project)
+                       .arg(posted));
+    jc.module().cdsProjects->refresh();
+    jc.module().cdsAllJobs->refresh();
+}
+
+void choose(QComboBox* box, int at)
+{
+    box->setFocus();
+    ASSERT_GE(at, 0);
+    box->setCurrentIndex(at);
+    emit box->activated(at);
+}
+
+void chooseIn(QComboBox* box, qint64 key)
+{
+    choose(box, box->findData(key));
+}
+}
+
+// The request lists and searches find a request whatever project is shown:
+// the locate lists by job and by request, the searches in posted and in
+// unposted requests (each lists its kind only); the Delete key empties a
+// list. "Show employee projects only" lists the user's team projects.
+TEST_F(JobCostWindow, ARequestIsFoundByTheLocateListsAndTheSearches)
+{
+    stockBook();
+    twoProjectsRequests(jc);
+    FrameRegistry::Register<TfrJobMaterial>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrJobMaterial")); });
+    ASSERT_TRUE(showActive());
+    click(4);
+    auto& frame = this->frame<TfrJobMaterial>();
+    ClientDataSet& requests = *dmExtraSale->cdsMatReqByJob;
+    EXPECT_EQ(frame.dbluProject->currentText(), QStringLiteral("Mall"));
+
+    chooseIn(frame.dbluMat, 501);
+    EXPECT_EQ(frame.dbluProject->currentText(), QStringLiteral("Tower"));
+    EXPECT_EQ(F(*dmExtraSale->cdsJobsByProject, "JOB_ID").asLargeInt(), 10);
+    EXPECT_EQ(F(requests, "REQUEST_ID").asLargeInt(), 501);
+    QTest::keyClick(frame.dbluMat, Qt::Key_Delete);
+    EXPECT_EQ(frame.dbluMat->currentIndex(), -1);
+
+    chooseIn(frame.dbluLocByJob, 20);
+    EXPECT_EQ(frame.dbluProject->currentText(), QStringLiteral("Mall"));
+    EXPECT_EQ(F(requests, "REQUEST_ID").asLargeInt(), 502);
+
+    const struct {
+        QPushButton* button;
+        qint64 request;
+        const char* project;
+    } searches[] = {{frame.btnSearchPosted, 501, "Tower"}, {frame.btnSearchUnposted, 502, "Mall"}};
+    for (const auto& search : searches) {
+        int listed = 0;
+        whenModal<TfmGenSearch>([&listed](TfmGenSearch& shown) {
+            listed = shown.cdsSearch()->recordCount();
+            childOf<QPushButton>(shown, QStringLiteral("btnOk"))->click();
+        });
+        QTest::mouseClick(search.button, Qt::LeftButton);
+        EXPECT_EQ(listed, 1) << search.request;
+        EXPECT_EQ(frame.dbluProject->currentText(), QString::fromLatin1(search.project));
+        EXPECT_EQ(F(requests, "REQUEST_ID").asLargeInt(), search.request);
+    }
+
+    QTest::mouseClick(frame.cbEmpProjects, Qt::LeftButton);
+    QStringList listed;
+    for (int i = 0; i < frame.dbluProject->count(); ++i)
+        listed << frame.dbluProject->itemText(i);
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Mall")});
+    QTest::mouseClick(frame.cbEmpProjects, Qt::LeftButton);
+    EXPECT_EQ(frame.dbluProject->count(), 2);
+    click(20);
+    click(20);
+}
+
+// The header's job is one of the request's project that is not closed; a
+// date's clear button empties it. A double click on the jobs grid shows
+// the job's details in the modal host.
+TEST_F(JobCostWindow, TheRequestsJobIsAnOpenOneOfItsProjectAndItsDatesClear)
+{
+    stockBook();
+    twoProjectsRequests(jc);
+    FrameRegistry::Register<TfrJobMaterial>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrJobMaterial")); });
+    ASSERT_TRUE(showActive());
+    click(4);
+    auto& frame = this->frame<TfrJobMaterial>();
+    ClientDataSet& jobs = *dmExtraSale->cdsJobsByProject;
+    QString caption, hosted;
+    whenModal<TfmHost>([&caption, &hosted](TfmHost& host) {
+        caption = host.windowTitle();
+        hosted = host.HostedClass();
+        host.reject();
+    });
+    const QRect firstJob = frame.grdJobs->visualRect(frame.grdJobs->model()->index(0, 0));
+    QTest::mouseDClick(frame.grdJobs->viewport(), Qt::LeftButton, {}, firstJob.center());
+    EXPECT_TRUE(caption.contains(QStringLiteral("Active job detailed info"))) << caption.toStdString();
+    EXPECT_EQ(hosted, QStringLiteral("TfrProjectJobs"));
+    EXPECT_FALSE(jobs.readOnly());
+
+    QTest::mouseClick(frame.btnEditRequest, Qt::LeftButton);
+    TfrMatRequestDetail& detail = *frame.Detail;
+    ClientDataSet& request = *dmExtraSale->cdsMatReqByJob;
+    ASSERT_EQ(F(request, "REQUEST_ID").asLargeInt(), 502);
+    const struct {
+        const char* job;
+        qint64 id;
+        const char* refusal; // nullptr: kept
+    } choices[] = {{"Survey", 21, "This job is already closed"}, {"Wiring", 10, "job was not found"}, {"Floors", 20, nullptr}};
+    for (const auto& choice : choices) {
+        ScopedDialogScript script(choice.refusal ? QList<DialogStep>{{DialogKind::Message, QString::fromLatin1(choice.refusal)}}
+                                                 : QList<DialogStep>{});
+        choose(detail.dbluJob, detail.dbluJob->findText(QString::fromLatin1(choice.job)));
+        script->verifyFinished();
+        EXPECT_EQ(F(request, "JOB_ID").asLargeInt(), choice.refusal ? 0 : choice.id) << choice.job;
+    }
+    QTest::mouseClick(detail.btnClearDeliveryDate, Qt::LeftButton);
+    EXPECT_TRUE(F(request, "DELIVERY_DATE").isNull());
+    QTest::mouseClick(detail.btnClearRequestDate, Qt::LeftButton);
+    EXPECT_TRUE(F(request, "REQUEST_DATE").isNull());
+    detail.btnCancelClick(false);
     click(20);
     click(20);
 }

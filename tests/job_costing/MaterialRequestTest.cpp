@@ -19,6 +19,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbSecurity.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "shell/ShellRights.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "tests/job_costing/JobCostingBook.h"
@@ -286,6 +287,58 @@ TEST_F(MaterialRequests, AnItemsTaxIsTheProjectCustomersOnTheDeliveredCost)
         }
         EXPECT_EQ(MatReqItemTax(header(), c.part, money("10")), money(c.tax)) << label.toStdString();
     }
+}
+
+// Who may change a request: not once posted; a user of level 1 needs the
+// job-costing bit and, where the branch restricts views to departments, a
+// request of his own department (another one is hidden from him and its
+// save refused); a higher level is held by neither.
+TEST_F(MaterialRequests, WhoMayChangeARequest)
+{
+    const struct {
+        int level;
+        quint32 access;
+        int restricted;
+        int department; // the request's; the user has none
+        int posted;
+        bool may;
+        bool hidden;
+    } cases[] = {
+        {4, 0, 1, 7, 0, true, false},      {1, App(9), 1, 7, 0, false, true}, {1, App(9), 1, 0, 0, true, false},
+        {1, App(9), 0, 7, 0, true, false}, {1, 0, 0, 0, 0, false, false},     {4, 0, 0, 0, 1, false, false},
+    };
+    enter(A, {{P, 0, "10", "4", "2"}});
+    for (const auto& c : cases) {
+        jc.execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = %1, APPLIC_ACCESS = %2, DEPARTMENT_ID = NULL WHERE EMPLOYEE_ID = 2")
+                       .arg(c.level)
+                       .arg(c.access));
+        jc.execute(QStringLiteral("UPDATE BRANCHES SET RESTRECT_VIEW_TO_DEPARTMENT = %1").arg(c.restricted));
+        jc.book.mis().cdsEmployees->refresh();
+        jc.book.mis().cdsBranches->refresh();
+        jc.book.logIn(2);
+        header().edit();
+        c.department ? F(header(), "BR_DEP_ID").setAsInteger(c.department) : F(header(), "BR_DEP_ID").clear();
+        F(header(), "POSTED").setAsInteger(c.posted);
+        header().post();
+        const QString label = QStringLiteral("level %1 access %2 restricted %3 department %4 posted %5")
+                                  .arg(c.level).arg(c.access).arg(c.restricted).arg(c.department).arg(c.posted);
+        EXPECT_EQ(MatReqMayBeChanged(header()), c.may) << label.toStdString();
+        EXPECT_EQ(MatReqOutsideUsersDepartment(header()), c.hidden) << label.toStdString();
+    }
+    // The last but one user, kept out by his department, saves nothing.
+    jc.execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = 1, APPLIC_ACCESS = %1 WHERE EMPLOYEE_ID = 2").arg(App(9)));
+    jc.execute(QStringLiteral("UPDATE BRANCHES SET RESTRECT_VIEW_TO_DEPARTMENT = 1"));
+    jc.book.mis().cdsEmployees->refresh();
+    jc.book.mis().cdsBranches->refresh();
+    jc.book.logIn(2);
+    header().edit();
+    F(header(), "BR_DEP_ID").setAsInteger(7);
+    F(header(), "POSTED").setAsInteger(0);
+    header().post();
+    dialogs->expect({DialogKind::Message, QStringLiteral("This order can not be modifed")});
+    EXPECT_FALSE(SaveMatRequest(header(), items()));
+    dialogs->verifyFinished();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MATERIAL_REQUSITIONS")), 0);
 }
 
 // An item's proposed cost: the first layer's for a stocked part, else the
