@@ -22,7 +22,7 @@ void WireJobCosting()
     });
     ModuleWindows::Register(QStringLiteral("TfmJobCostAccount"), [](QWidget* parent) {
         TfmJobCostAccount window(parent);
-        window.exec();
+        window.Enter();
     });
     FrameRegistry::Register<TfrJobMaterial>();
     ModuleWindows::Register(QStringLiteral("TfmMaterialRequisition"), [](QWidget* parent) {

@@ -326,6 +326,19 @@ void TfmAccDesign::AddHelpTabSheetAndShowForm()
     exec();
 }
 
+void ShowAccountHelp(QTextEdit& memo)
+{
+    const bool arabic = ArabicMode;
+    QFile file(ApplicData::DocFolder() + QString::fromLatin1(Globals::AccHelpFiles[arabic ? 1 : 0]));
+    if (file.open(QIODevice::ReadOnly)) {
+        memo.setPlainText(plainHelpText(file.readAll()));
+        memo.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    } else {
+        Dialogs::instance().showMessage(DialogKind::Information, {},
+                                        TranslateMessageText(QStringLiteral("Account building help file was not found")));
+    }
+}
+
 void TfmAccDesign::AddHelpTabSheet()
 {
     if (!tsHelp) {
@@ -341,14 +354,7 @@ void TfmAccDesign::AddHelpTabSheet()
         PageControl1->addTab(tsHelp, translated("Help"));
     }
     PageControl1->setCurrentWidget(tsHelp);
-    const bool arabic = ArabicMode;
-    QFile file(ApplicData::DocFolder() + QString::fromLatin1(Globals::AccHelpFiles[arabic ? 1 : 0]));
-    if (file.open(QIODevice::ReadOnly)) {
-        memHelp->setPlainText(plainHelpText(file.readAll()));
-        memHelp->setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
-    } else {
-        Dialogs::instance().showMessage(DialogKind::Information, {}, translated("Account building help file was not found"));
-    }
+    ShowAccountHelp(*memHelp);
     const auto hideWhenEmpty = [this](QWidget* page, ClientDataSet* rows) {
         if (!rows || !rows->active() || rows->isEmpty())
             PageControl1->setTabVisible(PageControl1->indexOf(page), false);

@@ -131,3 +131,8 @@ private:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+// The account-building help of the interface language (from the program's
+// documents folder) as plain text in memo, right to left in Arabic; its
+// absence is said ("Account building help file was not found").
+void ShowAccountHelp(QTextEdit& memo);

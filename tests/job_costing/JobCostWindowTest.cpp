@@ -3,6 +3,7 @@
 
 #include "configuration/ui/CompanyWideConfigFrame.h"
 #include "foundation/ApplicData.h"
+#include "foundation/Translate.h"
 #include "foundation/InetUtl.h"
 #include "foundation/NetTransfer.h"
 #include "foundation/Globals.h"
@@ -18,6 +19,7 @@
 #include "job_costing/ui/JobMaterialFrame.h"
 #include "job_costing/ui/MatRequestDetailFrame.h"
 #include "job_costing/ui/MainJobCostForm.h"
+#include "job_costing/ui/JobCostAccountForm.h"
 #include "shell/ui/HostForm.h"
 #include "foundation/ui/GenSearchForm.h"
 #include "sales/ui/SalesUi.h"
@@ -614,6 +616,7 @@ void generateWhenShown(QObject* context)
     QTimer::singleShot(0, context, [] {
         auto* dialog = qobject_cast<TfmGenJobCostAcc*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->lblJob->text(), QStringLiteral("10 Wiring"));
         EXPECT_EQ(dialog->edJobSel->text(), QStringLiteral("1"));
         EXPECT_EQ(dialog->edCostSel->text(), QStringLiteral("1"));
         QTest::mouseClick(dialog->btnGenerate, Qt::LeftButton);
@@ -1043,6 +1046,67 @@ TEST_F(JobCostWindow, TheRequestsJobIsAnOpenOneOfItsProjectAndItsDatesClear)
     detail.btnCancelClick(false);
     click(20);
     click(20);
+}
+
+// "Job account design": the help page of the interface language, in
+// either language; "Print" offered on "Accounts" and "Financial" only, in
+// either printing language (the lists' prints are the chart's own).
+TEST_F(JobCostWindow, TheAccountDesignShowsItsHelpAndPrintsItsLists)
+{
+    installReportFamilies({"ACCOUNTS"}, ApplicData::ReportsFolder());
+    QDir().mkpath(ApplicData::DocFolder());
+    for (const char* file : {"ENG_ACC_HELP.RTF", "ARB_ACC_HELP.TXT"})
+        ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_DOC_DIR) + u'/' + QString::fromLatin1(file),
+                                ApplicData::DocFolder() + QString::fromLatin1(file)));
+    ScopedDialogScript none;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic);
+        ArabicMode = arabic;
+        const auto english = qScopeGuard([] { ArabicMode = false; });
+        Globals::PrefRec.PrintJob.PrintingLanguage = arabic ? 1 : 2;
+        TfmJobCostAccount design;
+        QString help;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QList<bool> printing;
+        whenModal<TfmJobCostAccount>([&](TfmJobCostAccount& shown) {
+            help = shown.memHelp->toPlainText();
+            direction = shown.memHelp->layoutDirection();
+            for (QWidget* page : {shown.tsAccounts, shown.tsFinancial, shown.tsJob, shown.tsCost}) {
+                shown.PageControl1->setCurrentWidget(page);
+                printing << shown.btnPrint->isEnabled();
+            }
+            shown.close();
+        });
+        design.Enter();
+        EXPECT_EQ(help.isEmpty(), false);
+        EXPECT_EQ(help.startsWith(QStringLiteral("Building the chart of accounts")), !arabic) << help.left(60).toStdString();
+        EXPECT_EQ(writesArabic(help.left(200)), arabic);
+        EXPECT_EQ(direction, arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        EXPECT_EQ(printing, (QList<bool>{true, true, false, false}));
+    }
+}
+
+// Closing the cost centres frame over a new cost centre that cannot be
+// stored (a number of the reserved range): the refusal, then "Because of
+// an error, modification will be canceled", and the row is dropped.
+TEST_F(JobCostWindow, ACostCentreThatCannotBePostedIsCancelledWhenTheFrameCloses)
+{
+    ASSERT_TRUE(showActive());
+    click(1);
+    auto& centres = frame<TfrCostCenters>();
+    ClientDataSet& costs = *dmExtraSale->cdsCosts;
+    const int before = costs.recordCount();
+    centres.grdCenters->setFocus();
+    QTest::mouseClick(centres.btnNew, Qt::LeftButton);
+    ASSERT_EQ(costs.state(), DataSetState::Insert);
+    F(costs, "COST_ID").setAsLargeInt(5);
+    ScopedDialogScript script({{DialogKind::Error, QStringLiteral("reserved")},
+                               {DialogKind::Message, QStringLiteral("Because of an error, modification will be canceled")}});
+    click(20);
+    script->verifyFinished();
+    EXPECT_EQ(costs.state(), DataSetState::Browse);
+    EXPECT_EQ(costs.recordCount(), before);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM COSTS WHERE COST_ID = 5")).toInt(), 0);
 }
 
 // "Email PDF" of a request of a service work order, sent through the test
