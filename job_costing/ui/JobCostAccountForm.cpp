@@ -177,15 +177,8 @@ void TfmJobCostAccount::pageChanged()
 
 void TfmJobCostAccount::Enter()
 {
-    if (!tsHelp) {
-        tsHelp = new QWidget(PageControl1);
-        tsHelp->setObjectName(QStringLiteral("tsHelp"));
-        memHelp = new QTextEdit(tsHelp);
-        memHelp->setObjectName(QStringLiteral("memHelp"));
-        memHelp->setReadOnly(true);
-        (new QVBoxLayout(tsHelp))->addWidget(memHelp);
-        PageControl1->addTab(tsHelp, TranslateMessageText(QStringLiteral("Help")));
-    }
+    if (!tsHelp)
+        memHelp = AddAccountHelpPage(*PageControl1, tsHelp);
     ShowAccountHelp(*memHelp);
     exec();
 }

@@ -326,6 +326,21 @@ void TfmAccDesign::AddHelpTabSheetAndShowForm()
     exec();
 }
 
+QTextEdit* AddAccountHelpPage(QTabWidget& pages, QWidget*& page)
+{
+    page = new QWidget(&pages);
+    page->setObjectName(QStringLiteral("tsHelp"));
+    auto* memo = new QTextEdit(page);
+    memo->setObjectName(QStringLiteral("memHelp"));
+    memo->setReadOnly(true);
+    QFont font = memo->font();
+    font.setPointSize(10);
+    memo->setFont(font);
+    (new QVBoxLayout(page))->addWidget(memo);
+    pages.addTab(page, TranslateMessageText(QStringLiteral("Help")));
+    return memo;
+}
+
 void ShowAccountHelp(QTextEdit& memo)
 {
     const bool arabic = ArabicMode;
@@ -341,18 +356,8 @@ void ShowAccountHelp(QTextEdit& memo)
 
 void TfmAccDesign::AddHelpTabSheet()
 {
-    if (!tsHelp) {
-        tsHelp = new QWidget(PageControl1);
-        tsHelp->setObjectName(QStringLiteral("tsHelp"));
-        memHelp = new QTextEdit(tsHelp);
-        memHelp->setObjectName(QStringLiteral("memHelp"));
-        memHelp->setReadOnly(true);
-        QFont font = memHelp->font();
-        font.setPointSize(10);
-        memHelp->setFont(font);
-        (new QVBoxLayout(tsHelp))->addWidget(memHelp);
-        PageControl1->addTab(tsHelp, translated("Help"));
-    }
+    if (!tsHelp)
+        memHelp = AddAccountHelpPage(*PageControl1, tsHelp);
     PageControl1->setCurrentWidget(tsHelp);
     ShowAccountHelp(*memHelp);
     const auto hideWhenEmpty = [this](QWidget* page, ClientDataSet* rows) {

@@ -94,7 +94,7 @@ protected:
     {
         window.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const char* name : {"TfrProjects", "TfrProjectJobs", "TfrCostCenters", "TfrCompanyWideConfig"})
+        for (const char* name : {"TfrProjects", "TfrProjectJobs", "TfrCostCenters", "TfrCompanyWideConfig", "TfrJobMaterial"})
             FrameRegistry::Unregister(QString::fromLatin1(name));
         dmReport = nullptr;
     }
@@ -157,6 +157,35 @@ protected:
         m_report->AdminLoadLookUpData(-1);
         for (ClientDataSet* set : {jc.book.dm().cdsStores, jc.book.dm().cdsInvParts})
             set->active() ? set->refresh() : set->open();
+    }
+
+    // The stock book with requests of two projects: 1 "Tower" (job 10)
+    // holds the posted request 501, 2 "Mall" (open job 20, closed job 21)
+    // the open request 502; Sara is on the team of "Mall" only. The
+    // requests frame shown.
+    TfrJobMaterial& twoProjectsRequests()
+    {
+        stockBook();
+        jc.execute(QStringLiteral("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION, BRANCH_ID, ORIGINATOR, ENTRY_DATE, CLOSED)"
+                                  " VALUES (2, 'Mall', 1, 1, '2019-03-02', 0)"));
+        jc.execute(QStringLiteral("INSERT INTO JOBS (JOB_ID, PROJECT_ID, DESCRIPTION, START_DATE, CLOSED) VALUES (20, 2, 'Floors', '2019-03-02', 0)"));
+        jc.execute(QStringLiteral("INSERT INTO JOBS (JOB_ID, PROJECT_ID, DESCRIPTION, START_DATE, CLOSED) VALUES (21, 2, 'Survey', '2019-03-02', 1)"));
+        jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID) VALUES (2, 1)"));
+        for (const auto& [request, job, project, posted, text] :
+             {std::tuple{501, 10, 1, 1, "Cables"}, {502, 20, 2, 0, "Tiles"}})
+            jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, STORE_ID, POSTED,"
+                                      " REQUEST_DATE, BRANCH_ID) VALUES (%1, '%2', %3, %4, 1, %5, '2019-03-05', 1)")
+                           .arg(request)
+                           .arg(QString::fromLatin1(text))
+                           .arg(job)
+                           .arg(project)
+                           .arg(posted));
+        jc.module().cdsProjects->refresh();
+        jc.module().cdsAllJobs->refresh();
+        FrameRegistry::Register<TfrJobMaterial>();
+        EXPECT_TRUE(showActive());
+        click(4);
+        return frame<TfrJobMaterial>();
     }
 
     // The report module outlives the book's modules that look up its lists.
@@ -905,30 +934,8 @@ TEST_F(JobCostWindow, AQuantityBeyondTheStoreShowsEveryStoreAndTheTaxFollowsTheL
     click(20);
 }
 
-// Requests of two projects: 1 "Tower" (job 10) holds the posted request
-// 501, 2 "Mall" (open job 20, closed job 21) the open request 502; Sara is
-// on the team of "Mall" only.
 namespace {
-void twoProjectsRequests(JobCostingBook& jc)
-{
-    jc.execute(QStringLiteral("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION, BRANCH_ID, ORIGINATOR, ENTRY_DATE, CLOSED)"
-                              " VALUES (2, 'Mall', 1, 1, '2019-03-02', 0)"));
-    jc.execute(QStringLiteral("INSERT INTO JOBS (JOB_ID, PROJECT_ID, DESCRIPTION, START_DATE, CLOSED) VALUES (20, 2, 'Floors', '2019-03-02', 0)"));
-    jc.execute(QStringLiteral("INSERT INTO JOBS (JOB_ID, PROJECT_ID, DESCRIPTION, START_DATE, CLOSED) VALUES (21, 2, 'Survey', '2019-03-02', 1)"));
-    jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID) VALUES (2, 1)"));
-    for (const auto& [request, job, project, posted, text] :
-         {std::tuple{501, 10, 1, 1, "Cables"}, {502, 20, 2, 0, "Tiles"}})
-        jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, STORE_ID, POSTED,"
-                                  " REQUEST_DATE, BRANCH_ID) VALUES (%1, '%2', %3, %4, 1, %5, '2019-03-05', 1)")
-                       .arg(request)
-                       .arg(QString::fromLatin1(text))
-                       .arg(job)
-                       .arg(project)
-                       .arg(posted));
-    jc.module().cdsProjects->refresh();
-    jc.module().cdsAllJobs->refresh();
-}
-
+// Chooses the row at of a box as the user's click in its list does.
 void choose(QComboBox* box, int at)
 {
     box->setFocus();
@@ -949,13 +956,7 @@ void chooseIn(QComboBox* box, qint64 key)
 // list. "Show employee projects only" lists the user's team projects.
 TEST_F(JobCostWindow, ARequestIsFoundByTheLocateListsAndTheSearches)
 {
-    stockBook();
-    twoProjectsRequests(jc);
-    FrameRegistry::Register<TfrJobMaterial>();
-    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrJobMaterial")); });
-    ASSERT_TRUE(showActive());
-    click(4);
-    auto& frame = this->frame<TfrJobMaterial>();
+    auto& frame = twoProjectsRequests();
     ClientDataSet& requests = *dmExtraSale->cdsMatReqByJob;
     EXPECT_EQ(frame.dbluProject->currentText(), QStringLiteral("Mall"));
 
@@ -1003,13 +1004,7 @@ TEST_F(JobCostWindow, ARequestIsFoundByTheLocateListsAndTheSearches)
 // the job's details in the modal host.
 TEST_F(JobCostWindow, TheRequestsJobIsAnOpenOneOfItsProjectAndItsDatesClear)
 {
-    stockBook();
-    twoProjectsRequests(jc);
-    FrameRegistry::Register<TfrJobMaterial>();
-    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrJobMaterial")); });
-    ASSERT_TRUE(showActive());
-    click(4);
-    auto& frame = this->frame<TfrJobMaterial>();
+    auto& frame = twoProjectsRequests();
     ClientDataSet& jobs = *dmExtraSale->cdsJobsByProject;
     QString caption, hosted;
     whenModal<TfmHost>([&caption, &hosted](TfmHost& host) {
