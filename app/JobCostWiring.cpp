@@ -25,7 +25,7 @@ void WireJobCosting()
     });
     ModuleWindows::Register(QStringLiteral("TfmJobCostAccount"), [](QWidget* parent) {
         TfmJobCostAccount window(parent);
-        window.exec();
+        window.Enter();
     });
     FrameRegistry::Register<TfrJobMaterial>();
     FrameRegistry::Register<TfrEmpJobHours>();

@@ -3,6 +3,10 @@
 #include "foundation/Translate.h"
 #include "inventory/StockDocumentSave.h"
 #include "ledger/MainDm.h"
+#include "ledger/PartServices.h"
+#include "job_costing/ProjectRules.h"
+#include "sales/SalesDmShared.h"
+#include "shell/ShellRights.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
@@ -11,6 +15,8 @@
 #include "sales/ReceivableLists.h"
 #include "sales/SettlementSave.h"
 #include "startup/MisDm.h"
+
+#include <QScopeGuard>
 
 namespace {
 Money amountOf(const ClientDataSet& set, const char* name)
@@ -23,6 +29,39 @@ void postPending(ClientDataSet& set)
 {
     if (set.active() && (set.state() == DataSetState::Edit || set.state() == DataSetState::Insert))
         set.post();
+}
+
+// The project's customer row in the general dataset, open; false for a
+// project without a customer that is no service work order.
+bool openProjectCustomer(const ClientDataSet& header)
+{
+    DbQuery project(dmMis->sqlConn, QStringLiteral("SELECT SERVICE_WO, CUSTOMER_ID FROM PROJECTS WHERE PROJECT_ID = :ID"));
+    project.setParam(QStringLiteral("ID"), F(header, "PROJECT_ID").asLargeInt());
+    project.open();
+    const qint64 customer = project.eof() ? 0 : project.value(1).toLongLong();
+    if (customer == 0 && (project.eof() || project.value(0).toInt() != 1))
+        return false;
+    ClientDataSet& general = *dmMis->cdsGen;
+    general.close();
+    dmMis->qGen->setSql(QStringLiteral("SELECT * FROM CUSTOMERS WHERE CUSTOMER_ID = :ID"));
+    general.setParam(QStringLiteral("ID"), customer);
+    general.open();
+    if (general.isEmpty())
+        fail("Customer was not found");
+    return true;
+}
+
+Money itemTax(qint64 part, Money lineAmount, ClientDataSet& customer)
+{
+    TdmMain::TPartLineTaxes taxes;
+    taxes.Kind = 1;
+    dmMain->CalcPartLineTaxes(taxes, part, lineAmount, &customer);
+    return taxes.Tax1Amount + taxes.Tax2Amount;
+}
+
+Money lineAmountOf(const ClientDataSet& items)
+{
+    return amountOf(items, "DELIVERED").multipliedBy(amountOf(items, "COST"));
 }
 
 bool postedInBook(qint64 request)
@@ -42,7 +81,7 @@ void SetMatReqTotals(ClientDataSet& Header, ClientDataSet& Items)
     if (Items.active()) {
         const int at = Items.recNo();
         for (Items.first(); !Items.eof(); Items.next()) {
-            items += amountOf(Items, "COST").multipliedBy(amountOf(Items, "DELIVERED"));
+            items += lineAmountOf(Items);
             taxes += amountOf(Items, "TAX_TOTAL");
         }
         if (at > 0)
@@ -71,17 +110,76 @@ Money ProposedItemCost(const ClientDataSet& Header, qint64 Part)
     return layer > Money() ? layer : average;
 }
 
+Money MatReqItemTax(const ClientDataSet& Header, qint64 Part, Money LineAmount)
+{
+    if (!openProjectCustomer(Header))
+        return Money();
+    const auto close = qScopeGuard([] { dmMis->cdsGen->close(); });
+    return itemTax(Part, LineAmount, *dmMis->cdsGen);
+}
+
+bool MatReqQuantityIsShort(const ClientDataSet& Header, qint64 Part, Money Quantity)
+{
+    const double available = GetPartAvailableQuant(Part, F(Header, "STORE_ID").asInteger());
+    return available != -1 && Quantity > Money::fromDouble(available).rounded(4);
+}
+
+void SetMatReqItemTaxes(const ClientDataSet& Header, ClientDataSet& Items)
+{
+    postPending(Items);
+    if (!Items.active() || Items.isEmpty())
+        return;
+    const bool customer = openProjectCustomer(Header);
+    const auto close = qScopeGuard([] { dmMis->cdsGen->close(); });
+    const int at = Items.recNo();
+    for (Items.first(); !Items.eof(); Items.next()) {
+        const qint64 part = F(Items, "PART_ID").asLargeInt();
+        const Money tax = customer && part != 0 ? itemTax(part, lineAmountOf(Items), *dmMis->cdsGen) : Money();
+        if (!F(Items, "TAX_TOTAL").isNull() && amountOf(Items, "TAX_TOTAL") == tax)
+            continue;
+        Items.edit();
+        F(Items, "TAX_TOTAL").setAsMoney(tax);
+        Items.post();
+    }
+    if (at > 0)
+        Items.setRecNo(at);
+}
+
+bool MatReqOutsideUsersDepartment(const ClientDataSet& Header)
+{
+    return CurrentUserRights().SecurityLevel <= 1 && OutsideOwnDepartment(F(Header, "BR_DEP_ID").asInteger());
+}
+
+bool MatReqMayBeChanged(const ClientDataSet& Header)
+{
+    return F(Header, "POSTED").asInteger() != 1 && JobCostEditingAllowed() && !MatReqOutsideUsersDepartment(Header);
+}
+
+QString MatReqJobRefusal(const ClientDataSet& Header)
+{
+    DbQuery job(dmMis->sqlConn, QStringLiteral("SELECT CLOSED FROM JOBS WHERE JOB_ID = :JOB AND PROJECT_ID = :PROJECT"));
+    job.setParam(QStringLiteral("JOB"), F(Header, "JOB_ID").asLargeInt());
+    job.setParam(QStringLiteral("PROJECT"), F(Header, "PROJECT_ID").asLargeInt());
+    job.open();
+    if (job.eof())
+        return QStringLiteral("job was not found");
+    if (job.value(0).toInt() == 1)
+        return QStringLiteral("This job is already closed");
+    return {};
+}
+
 bool SaveMatRequest(ClientDataSet& Header, ClientDataSet& Items)
 {
     postPending(Items);
     postPending(Header);
     const qint64 request = F(Header, "REQUEST_ID").asLargeInt();
-    if (F(Header, "POSTED").asInteger() == 1 || postedInBook(request)) {
+    if (!MatReqMayBeChanged(Header) || postedInBook(request)) {
         ShowTranslatedMessage(QStringLiteral("This order can not be modifed, Changes will be refert"));
         Items.cancelUpdates();
         Header.cancelUpdates();
         return false;
     }
+    SetMatReqItemTaxes(Header, Items);
     SetMatReqTotals(Header, Items);
     postPending(Header);
     TStockDocumentSave save(Header, Items, TStockDocumentSave::RequestStores());

@@ -30,9 +30,38 @@ void SetMatReqTotals(ClientDataSet& Header, ClientDataSet& Items);
 // cost.
 Money ProposedItemCost(const ClientDataSet& Header, qint64 Part);
 
-// Saves header and items with their quantities (the totals set first). A
-// posted request is refused ("This order can not be modifed, Changes will be
-// refert", its changes dropped), an item of quantity 0 or one that hands out
+// The tax of an item of the part on the line amount DELIVERED x COST: the
+// taxes 1 and 2 of the request's project customer that apply to the part
+// by its tax code and that the customer is not exempted from (the ledger's
+// line taxes). A project without a customer pays none, except that a
+// service work order without one raises "Customer was not found".
+Money MatReqItemTax(const ClientDataSet& Header, qint64 Part, Money LineAmount);
+
+// True when a stocked part's Quantity exceeds what the request's store has
+// available (on hand less allocated).
+bool MatReqQuantityIsShort(const ClientDataSet& Header, qint64 Part, Money Quantity);
+
+// Sets TAX_TOTAL of every item from its part, COST and DELIVERED.
+void SetMatReqItemTaxes(const ClientDataSet& Header, ClientDataSet& Items);
+
+// Whether a branch that restricts views to departments hides the request
+// from the logged-in user: one of SECURITY_LEVEL 1 or less who neither
+// heads his department nor manages his branch, the request being of
+// another department (BR_DEP_ID).
+bool MatReqOutsideUsersDepartment(const ClientDataSet& Header);
+// Whether the user may change the request: not posted, the job-costing
+// editing right (JobCostEditingAllowed) and not outside his department.
+bool MatReqMayBeChanged(const ClientDataSet& Header);
+
+// The refusal (untranslated) of the header's JOB_ID, empty when it is a job of the
+// request's project that is not closed: "job was not found", "This job is
+// already closed".
+QString MatReqJobRefusal(const ClientDataSet& Header);
+
+// Saves header and items with their quantities (the item taxes and the
+// totals set first). A request the user may not change, and a posted one,
+// is refused ("This order can not be modifed, Changes will be refert", its
+// changes dropped), an item of quantity 0 or one that hands out
 // more than it requests is refused with its message (the changes kept).
 // True when committed.
 bool SaveMatRequest(ClientDataSet& Header, ClientDataSet& Items);

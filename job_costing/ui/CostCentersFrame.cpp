@@ -355,10 +355,21 @@ void TfrCostCenters::cbNotUsedClick()
     rowChanged(List::Costs);
 }
 
+// A cost centre whose pending edit cannot be posted is not asked about:
+// its edit is cancelled, saying so.
 bool TfrCostCenters::OkToClose()
 {
     if (!settle(List::Groups))
         return false;
+    if (costs().active() && (costs().state() == DataSetState::Edit || costs().state() == DataSetState::Insert)) {
+        try {
+            costs().post();
+        } catch (const AppError& error) {
+            Dialogs::instance().showMessage(DialogKind::Error, {}, error.message());
+            ShowTranslatedMessage(QStringLiteral("Because of an error, modification will be canceled"));
+            costs().cancel();
+        }
+    }
     if (!settle(List::Costs))
         return false;
     if (items().state() == DataSetState::Edit || items().state() == DataSetState::Insert)

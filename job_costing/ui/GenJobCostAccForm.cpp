@@ -53,6 +53,11 @@ TfmGenJobCostAcc::TfmGenJobCostAcc(QWidget* parent) : LanguageDialog(parent)
         counters->addWidget(selected, row, 2);
         ++row;
     }
+    lblJob = new QLabel(this);
+    lblJob->setObjectName(QStringLiteral("lblJob"));
+    auto* job = new QHBoxLayout;
+    job->addWidget(new QLabel(QStringLiteral("Job"), this));
+    job->addWidget(lblJob, 1);
     lblStructure = new QLabel(this);
     lblStructure->setObjectName(QStringLiteral("lblStructure"));
     auto* structure = new QHBoxLayout;
@@ -63,6 +68,7 @@ TfmGenJobCostAcc::TfmGenJobCostAcc(QWidget* parent) : LanguageDialog(parent)
     cbWipForJob->setChecked(true);
     btnGenerate = JobCostUi::Button(this, "btnGenerate", "Generate");
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(job);
     layout->addLayout(counters);
     layout->addLayout(structure);
     layout->addWidget(new QLabel(QStringLiteral("Generate accounts for the project not the job"), this));
@@ -89,6 +95,13 @@ void TfmGenJobCostAcc::showEvent(QShowEvent* event)
     if (DivNo != 0)
         text += captionText(QStringLiteral("-Div"));
     lblStructure->setText(text + captionText(QStringLiteral("-Job-Cost")));
+}
+
+void TfmGenJobCostAcc::ShowJob(qint64 Job)
+{
+    ClientDataSet& jobs = *dmExtraSale->cdsAllJobs;
+    const QVariant description = jobs.active() ? jobs.lookup(QStringLiteral("JOB_ID"), Job, QStringLiteral("DESCRIPTION")) : QVariant();
+    lblJob->setText(QStringLiteral("%1 %2").arg(Job).arg(description.toString()).trimmed());
 }
 
 void TfmGenJobCostAcc::btnGenerateClick()

@@ -30,10 +30,14 @@ public:
     QLineEdit* edCostTot;
     QLineEdit* edCostSel;
     QLabel* lblStructure;
+    // The job the accounts are made for, when the caller names one.
+    QLabel* lblJob;
     QCheckBox* cbWipForJob;
     QPushButton* btnGenerate;
 
     void btnGenerateClick();
+    // Names the job the dialog is shown for: its number and description.
+    void ShowJob(qint64 Job);
 
     void reject() override;
 

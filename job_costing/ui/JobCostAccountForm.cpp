@@ -10,7 +10,10 @@
 #include "job_costing/ui/JobCostUi.h"
 #include "ledger/AccountChart.h"
 #include "ledger/MainDm.h"
+#include "ledger/ui/AccDesignForm.h"
 #include "ledger/ui/AccountDetailForm.h"
+#include "foundation/Globals.h"
+#include "reports/ChartPrint.h"
 #include "ledger/ui/FinanceDetailForm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -27,6 +30,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -99,9 +103,10 @@ TfmJobCostAccount::TfmJobCostAccount(QWidget* parent) : LanguageDialog(parent)
     btnNew = JobCostUi::Button(this, "btnNew", "&New");
     btnEdit = JobCostUi::Button(this, "btnEdit", "&Edit");
     btnDelete = JobCostUi::Button(this, "btnDelete", "&Delete");
+    btnPrint = JobCostUi::Button(this, "btnPrint", "Print");
     btnClose = JobCostUi::Button(this, "btnClose", "Close");
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {btnSelect, btnGenerate, btnNew, btnEdit, btnDelete})
+    for (QPushButton* button : {btnSelect, btnGenerate, btnNew, btnEdit, btnDelete, btnPrint})
         buttons->addWidget(button);
     buttons->addStretch();
     buttons->addWidget(btnClose);
@@ -115,6 +120,7 @@ TfmJobCostAccount::TfmJobCostAccount(QWidget* parent) : LanguageDialog(parent)
     connect(btnNew, &QPushButton::clicked, this, &TfmJobCostAccount::btnNewClick);
     connect(btnEdit, &QPushButton::clicked, this, &TfmJobCostAccount::btnEditClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfmJobCostAccount::btnDeleteClick);
+    connect(btnPrint, &QPushButton::clicked, this, &TfmJobCostAccount::btnPrintClick);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cbFinancial, &QComboBox::activated, this, &TfmJobCostAccount::FilterAccounts);
     connect(cbBranch, &QComboBox::activated, this, &TfmJobCostAccount::FilterAccounts);
@@ -165,6 +171,25 @@ void TfmJobCostAccount::pageChanged()
     QWidget* page = PageControl1->currentWidget();
     btnSelect->setEnabled(page == tsJob || page == tsCost);
     btnEdit->setEnabled(page == tsAccounts || page == tsFinancial);
+    btnPrint->setEnabled((page == tsAccounts || page == tsFinancial)
+                         && ChartPrintingAvailable(Globals::PrefRec.PrintJob.PrintingLanguage));
+}
+
+void TfmJobCostAccount::Enter()
+{
+    if (!tsHelp)
+        memHelp = AddAccountHelpPage(*PageControl1, tsHelp);
+    ShowAccountHelp(*memHelp);
+    exec();
+}
+
+void TfmJobCostAccount::btnPrintClick()
+{
+    const bool categories = PageControl1->currentWidget() == tsFinancial;
+    JobCostUi::RunPrint([categories] {
+        const int language = Globals::PrefRec.PrintJob.PrintingLanguage;
+        categories ? PrintFinancialList(language) : PrintAccountList(language);
+    });
 }
 
 void TfmJobCostAccount::FilterAccounts()

@@ -7,6 +7,7 @@ class DataSource;
 class QComboBox;
 class QPushButton;
 class QTabWidget;
+class QTextEdit;
 
 // "ACCOUNT STRUCTURE DESIGN" of job costing (the main window's "Job
 // account design"): the accounts, financial categories, departments,
@@ -16,6 +17,7 @@ class QTabWidget;
 // project's branch. New and Delete act on the list the page shows: an
 // account or category in its dialog, a department, division or cost centre
 // in its grid; Delete asks first and refuses a record in use, saying where.
+// Print prints the accounts or the categories.
 class TfmJobCostAccount : public LanguageDialog {
     Q_OBJECT
 public:
@@ -37,7 +39,17 @@ public:
     QPushButton* btnNew;
     QPushButton* btnEdit;
     QPushButton* btnDelete;
+    QPushButton* btnPrint;
     QPushButton* btnClose;
+    QWidget* tsHelp = nullptr;
+    QTextEdit* memHelp = nullptr;
+
+    // Adds the page "Help" (the account-building help of the interface
+    // language) and shows the window modally.
+    void Enter();
+    // "Print": "Account List" of the accounts as the page shows them, or
+    // "Financial List" on the page "Financial", in the printing language.
+    void btnPrintClick();
 
     void btnSelectClick();
     void btnGenerateClick();

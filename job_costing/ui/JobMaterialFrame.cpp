@@ -11,8 +11,14 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
+#include "foundation/ui/GenSearchForm.h"
+#include "platform/db/DbQuery.h"
+#include "shell/ui/HostForm.h"
+#include "startup/MisDm.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -58,12 +64,31 @@ TfrJobMaterial::TfrJobMaterial(QWidget* owner) : QWidget(owner)
     dbluProject = new QComboBox(this);
     dbluProject->setObjectName(QStringLiteral("dbluProject"));
     dbluProject->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbEmpProjects = new QCheckBox(QStringLiteral("Show employee projects only"), this);
+    cbEmpProjects->setObjectName(QStringLiteral("cbEmpProjects"));
+    dbluLocByJob = new QComboBox(this);
+    dbluLocByJob->setObjectName(QStringLiteral("dbluLocByJob"));
+    dbluLocByJob->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    dbluMat = new QComboBox(this);
+    dbluMat->setObjectName(QStringLiteral("dbluMat"));
+    dbluMat->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    btnSearchPosted = JobCostUi::Button(this, "btnSearchPosted", "Search in posted requests");
+    btnSearchUnposted = JobCostUi::Button(this, "btnSearchUnposted", "Search in unposed requests");
     auto* top = new QHBoxLayout;
     top->addWidget(title);
     top->addSpacing(20);
     top->addWidget(new QLabel(QStringLiteral("Project"), this));
     top->addWidget(dbluProject, 1);
+    top->addWidget(cbEmpProjects);
     top->addStretch();
+    auto* locate = new QHBoxLayout;
+    locate->addWidget(new QLabel(QStringLiteral("Locate by job"), this));
+    locate->addWidget(dbluLocByJob, 1);
+    locate->addWidget(new QLabel(QStringLiteral("Locate by Request"), this));
+    locate->addWidget(dbluMat, 1);
+    locate->addWidget(btnSearchPosted);
+    locate->addWidget(btnSearchUnposted);
+    locate->addStretch();
 
     auto* listPage = new QWidget(this);
     grdJobs = JobCostUi::Grid(listPage, dsJobs, "grdJobs",
@@ -97,16 +122,28 @@ TfrJobMaterial::TfrJobMaterial(QWidget* owner) : QWidget(owner)
     PageControl1->addTab(Detail, QStringLiteral("Edit Material Request"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addLayout(locate);
     layout->addWidget(PageControl1, 1);
 
     connect(dbluProject, &QComboBox::activated, this, [this] { runFormAction([this] { ProjectChosen(); }); });
     connect(btnNewRequest, &QPushButton::clicked, this, [this] { runFormAction([this] { btnNewRequestClick(); }); });
     connect(btnEditRequest, &QPushButton::clicked, this, [this] { runFormAction([this] { btnEditRequestClick(); }); });
     grdRequests->onDblClick = [this](DBGrid&) { runFormAction([this] { btnEditRequestClick(); }); };
+    grdJobs->onDblClick = [this](DBGrid&) { runFormAction([this] { grdJobsDblClick(); }); };
+    connect(cbEmpProjects, &QCheckBox::clicked, this, [this] { runFormAction([this] { EmpProjectsToggled(); }); });
+    connect(dbluLocByJob, &QComboBox::activated, this,
+            [this] { runFormAction([this] { LocateJob(dbluLocByJob->currentData().toLongLong()); }); });
+    connect(dbluMat, &QComboBox::activated, this, [this] { runFormAction([this] { LocateRequest(dbluMat->currentData().toLongLong()); }); });
+    connect(btnSearchPosted, &QPushButton::clicked, this, [this] { runFormAction([this] { SearchRequests(true); }); });
+    connect(btnSearchUnposted, &QPushButton::clicked, this, [this] { runFormAction([this] { SearchRequests(false); }); });
+    // The Delete key empties a locate list and shows the chosen project anew.
+    for (QComboBox* box : {dbluProject, dbluLocByJob, dbluMat})
+        JobCostUi::EmptyOnDelete(box, [this](qint64) { ProjectChosen(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { pageChanging(index); });
     jobs().afterScroll = [this](ClientDataSet&) { JobScrolled(); };
 
     fillProjects();
+    fillLocateLists();
     // The last project is shown first.
     if (dbluProject->count() > 0) {
         dbluProject->setCurrentIndex(dbluProject->count() - 1);
@@ -131,6 +168,90 @@ void TfrJobMaterial::fillProjects()
     list.setFiltered(false);
     for (list.first(); !list.eof(); list.next())
         dbluProject->addItem(F(list, "DESCRIPTION").asString(), F(list, "PROJECT_ID").asLargeInt());
+}
+
+void TfrJobMaterial::fillLocateLists()
+{
+    JobCostUi::FillBox(dbluLocByJob, dmExtraSale->cdsAllJobs, "JOB_ID");
+    dbluMat->clear();
+    DbQuery requests(dmMis->sqlConn, QStringLiteral("SELECT REQUEST_ID, DESCRIPTION FROM MATERIAL_REQUSITIONS ORDER BY REQUEST_ID"));
+    for (requests.open(); !requests.eof(); requests.next())
+        dbluMat->addItem(QStringLiteral("%1 %2").arg(requests.value(0).toLongLong()).arg(requests.value(1).toString()),
+                         requests.value(0).toLongLong());
+    dbluMat->setCurrentIndex(-1);
+}
+
+void TfrJobMaterial::EmpProjectsToggled()
+{
+    if (!cbEmpProjects->isChecked()) {
+        fillProjects();
+    } else {
+        dbluProject->clear();
+        DbQuery own(dmMis->sqlConn, QStringLiteral("SELECT t1.PROJECT_ID, t1.DESCRIPTION FROM PROJECTS t1 JOIN PROJECT_EMPLOYEES t2"
+                                                   " ON t2.PROJECT_ID = t1.PROJECT_ID WHERE t2.EMPLOYEE_ID = :EMPLOYEE ORDER BY t1.PROJECT_ID"));
+        ClientDataSet& employee = *dmMis->cdsCurEmp;
+        own.setParam(QStringLiteral("EMPLOYEE"), employee.hasRows() ? F(employee, "EMPLOYEE_ID").asLargeInt() : 0);
+        for (own.open(); !own.eof(); own.next())
+            dbluProject->addItem(own.value(1).toString(), own.value(0).toLongLong());
+    }
+    dbluProject->setCurrentIndex(-1);
+    ProjectChosen();
+}
+
+void TfrJobMaterial::selectProject(qint64 project)
+{
+    int at = dbluProject->findData(project);
+    if (at < 0 && cbEmpProjects->isChecked()) {
+        cbEmpProjects->setChecked(false);
+        fillProjects();
+        at = dbluProject->findData(project);
+    }
+    dbluProject->setCurrentIndex(at);
+    ProjectChosen();
+}
+
+void TfrJobMaterial::LocateJob(qint64 Job, qint64 Request)
+{
+    const qint64 project = Job ? dmExtraSale->GetJobProjectId(Job) : 0;
+    if (project == 0)
+        return;
+    m_skip = true;
+    selectProject(project);
+    m_skip = false;
+    if (!jobs().locate(QStringLiteral("JOB_ID"), Job))
+        return;
+    JobScrolled();
+    if (Request && requests().locate(QStringLiteral("REQUEST_ID"), Request))
+        Detail->MasterAfterScroll();
+}
+
+void TfrJobMaterial::LocateRequest(qint64 Request)
+{
+    if (Request)
+        LocateJob(dmExtraSale->GetMatJobId(Request), Request);
+}
+
+// The two searches are fixed kinds: the words typed are bound by the search
+// window, never written into its statement.
+void TfrJobMaterial::SearchRequests(bool Posted)
+{
+    TfmGenSearch search(dmMis->sqlConn, this);
+    const QString kind = Posted ? QStringLiteral("MATERIAL_REQUSITIONS;DESCRIPTION;POSTED = 1")
+                                : QStringLiteral("MATERIAL_REQUSITIONS;DESCRIPTION;POSTED = 0");
+    if (search.Select(kind, QStringLiteral("JOB_ID"), nullptr) != 1)
+        return;
+    LocateJob(search.LookupKey, search.KeyNo);
+}
+
+void TfrJobMaterial::grdJobsDblClick()
+{
+    if (!jobs().active() || jobs().isEmpty())
+        return;
+    const bool readOnly = jobs().readOnly();
+    jobs().setReadOnly(true);
+    const auto restore = qScopeGuard([readOnly] { jobs().setReadOnly(readOnly); });
+    TfmHost host(window());
+    host.Enter(QStringLiteral("TfrProjectJobs"), 1, TranslateMessageText(QStringLiteral("Active job detailed info")));
 }
 
 void TfrJobMaterial::ProjectChosen()

@@ -6,6 +6,7 @@
 
 class DataSource;
 class DBGrid;
+class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QTabWidget;
@@ -15,7 +16,9 @@ class TfrMatRequestDetail;
 // MATERIAL REQUESTS"): the project chosen, its jobs above the chosen job's
 // requests on the first page; a request made or edited on the second
 // (TfrMatRequestDetail: saved with its store quantities, posted to the
-// job's work in process). Requests of a closed job are read-only.
+// job's work in process). Requests of a closed job are read-only. A job or
+// a request is found by the locate lists or the posted and unposted
+// request searches.
 class TfrJobMaterial : public QWidget, public FormLanguage {
     Q_OBJECT
 public:
@@ -23,6 +26,11 @@ public:
     ~TfrJobMaterial() override;
 
     QComboBox* dbluProject;
+    QCheckBox* cbEmpProjects;
+    QComboBox* dbluLocByJob;
+    QComboBox* dbluMat;
+    QPushButton* btnSearchPosted;
+    QPushButton* btnSearchUnposted;
     QTabWidget* PageControl1;
     DBGrid* grdJobs;
     DBGrid* grdRequests;
@@ -35,6 +43,17 @@ public:
     void JobScrolled();
     void btnNewRequestClick();
     void btnEditRequestClick();
+    // The project, job and request of a job, then of a request (0: none)
+    // shown; a key of 0 or not found stops the chain.
+    void LocateJob(qint64 Job, qint64 Request = 0);
+    void LocateRequest(qint64 Request);
+    // "Search in posted requests" / "Search in unposed requests".
+    void SearchRequests(bool Posted);
+    // "Show employee projects only": the logged-in employee's projects, or
+    // every project again.
+    void EmpProjectsToggled();
+    // The current job's details, read-only, in the modal host.
+    void grdJobsDblClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -42,6 +61,8 @@ protected:
 
 private:
     void fillProjects();
+    void fillLocateLists();
+    void selectProject(qint64 project);
     void pageChanging(int index);
 
     DataSource* dsJobs;

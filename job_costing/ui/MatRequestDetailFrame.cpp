@@ -6,16 +6,19 @@
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/MaterialRequest.h"
 #include "job_costing/MaterialRequestPosting.h"
+#include "job_costing/ui/JobCostUi.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/GridColumns.h"
 #include "purchasing/ui/HeaderControls.h"
 #include "reports/JobMaterialPrint.h"
+#include "sales/ui/SalesUi.h"
 #include "startup/ReportDm.h"
 
 #include <QBoxLayout>
@@ -23,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 // Back from the edit page sends nothing the job-costing window acts on.
@@ -52,10 +56,27 @@ TfrMatRequestDetail::TfrMatRequestDetail(QWidget* owner)
     auto* left = new QFormLayout;
     auto* right = new QFormLayout;
     left->addRow(label("Request No"), edit("edRequestId", "REQUEST_ID", true));
-    left->addRow(label("Job"), edit("edJob", "JOB_ID", true));
+    dbluJob = HeaderControls::Lookup(pnlMain, MasterDs, "dbluJob", "JOB_ID", dmExtraSale->cdsAllJobs, "JOB_ID", "DESCRIPTION");
+    dbluJob->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(dbluJob, &QComboBox::activated, this, [this] { runFormAction([this] { JobChosen(); }); });
+    left->addRow(label("Job"), dbluJob);
     left->addRow(label("Store"), dbluStore);
     left->addRow(label("Description"), edit("edDescription", "DESCRIPTION"));
     left->addRow(label("Reference"), edit("edReference", "INTERNAL_REF"));
+    // Each date with its clear button.
+    const auto date = [this, &right, &label](const char* caption, const char* name, const char* field, const char* clearName) {
+        auto* picker = JobCostUi::DatePicker(pnlMain, MasterDs, name, field);
+        auto* clear = new QPushButton(QStringLiteral("Clear"), pnlMain);
+        clear->setObjectName(QString::fromLatin1(clearName));
+        connect(clear, &QPushButton::clicked, this, [this, field] { runFormAction([this, field] { ClearDate(field); }); });
+        auto* row = new QHBoxLayout;
+        row->addWidget(picker, 1);
+        row->addWidget(clear);
+        right->addRow(label(caption), row);
+        return clear;
+    };
+    btnClearRequestDate = date("Request date", "dtpRequestDate", "REQUEST_DATE", "btnClearRequestDate");
+    btnClearDeliveryDate = date("Delivery date", "dtpDeliveryDate", "DELIVERY_DATE", "btnClearDeliveryDate");
     right->addRow(label("Job total"), edit("edItemsTotal", "ITEMS_TOTAL", true));
     right->addRow(label("Tax"), edit("edTax", "TAX1", true));
     right->addRow(label("Customer total"), edit("edCustTotal", "CUST_TOTAL", true));
@@ -76,31 +97,63 @@ TfrMatRequestDetail::TfrMatRequestDetail(QWidget* owner)
     columns.add(QStringLiteral("COST")).setTitle(QStringLiteral("Cost"));
     columns.add(QStringLiteral("QUANTITY")).setTitle(QStringLiteral("Quantity"));
     columns.add(QStringLiteral("DELIVERED")).setTitle(QStringLiteral("Delivered"));
-    columns.add(QStringLiteral("TAX_TOTAL")).setTitle(QStringLiteral("Tax total"));
+    {
+        GridColumn& tax = columns.add(QStringLiteral("TAX_TOTAL"));
+        tax.setTitle(QStringLiteral("Tax total"));
+        tax.setReadOnly(true);
+    }
     GridColumn& total = columns.add(QStringLiteral("ItemTotal"));
     total.setTitle(QStringLiteral("Total"));
     total.setReadOnly(true);
     FinishConstruction();
 }
 
+// A request hidden from the user by his department shows no header.
 bool TfrMatRequestDetail::DecideEditingIsAllowed()
 {
-    if (!TDocumentFrame::DecideEditingIsAllowed())
+    const bool shown = Header().state() == DataSetState::Insert || !Header().active() || Header().isEmpty()
+                       || !MatReqOutsideUsersDepartment(Header());
+    pnlMain->setVisible(shown);
+    if (!TDocumentFrame::DecideEditingIsAllowed() || !MatReqMayBeChanged(Header()))
         return false;
     ClientDataSet& jobs = *dmExtraSale->cdsJobsByProject;
     return !jobs.active() || jobs.isEmpty() || F(jobs, "CLOSED").asInteger() != 1;
 }
 
+void TfrMatRequestDetail::JobChosen()
+{
+    const QString refusal = MatReqJobRefusal(Header());
+    if (refusal.isEmpty())
+        return;
+    ShowTranslatedMessage(refusal);
+    if (Header().state() == DataSetState::Browse)
+        Header().edit();
+    F(Header(), "JOB_ID").clear();
+}
+
+void TfrMatRequestDetail::ClearDate(const char* field)
+{
+    if (!EditingIsAllowed)
+        return;
+    if (Header().state() == DataSetState::Browse)
+        Header().edit();
+    F(Header(), field).clear();
+}
+
 void TfrMatRequestDetail::NewDocumentMode()
 {
     TDocumentFrame::NewDocumentMode();
-    dbluStore->setEnabled(true);
+    for (QWidget* box : {static_cast<QWidget*>(dbluStore), static_cast<QWidget*>(dbluJob), static_cast<QWidget*>(btnClearRequestDate),
+                         static_cast<QWidget*>(btnClearDeliveryDate)})
+        box->setEnabled(true);
 }
 
 void TfrMatRequestDetail::BrowseMode()
 {
     TDocumentFrame::BrowseMode();
-    dbluStore->setEnabled(EditingIsAllowed);
+    for (QWidget* box : {static_cast<QWidget*>(dbluStore), static_cast<QWidget*>(dbluJob), static_cast<QWidget*>(btnClearRequestDate),
+                         static_cast<QWidget*>(btnClearDeliveryDate)})
+        box->setEnabled(EditingIsAllowed);
 }
 
 bool TfrMatRequestDetail::SaveDocument()
@@ -113,11 +166,39 @@ void TfrMatRequestDetail::RecalculateTotals()
     SetMatReqTotals(Header(), Items());
 }
 
+// A chosen part proposes its cost; the part, its cost and the delivered
+// units give the item's tax.
 void TfrMatRequestDetail::ItemDataChange(const Field& field)
 {
-    if (field.fieldName() != QLatin1String("PART_ID") || field.isNull())
+    const QString name = field.fieldName();
+    if (name != QLatin1String("PART_ID") && name != QLatin1String("COST") && name != QLatin1String("DELIVERED"))
         return;
-    F(Items(), "COST").setAsMoney(ProposedItemCost(Header(), field.asLargeInt()));
+    const qint64 part = F(Items(), "PART_ID").asLargeInt();
+    if (part == 0)
+        return;
+    SkipDataChngEvent = true;
+    const auto skip = qScopeGuard([this] { SkipDataChngEvent = false; });
+    if (name == QLatin1String("PART_ID"))
+        F(Items(), "COST").setAsMoney(ProposedItemCost(Header(), part));
+    const Money line = F(Items(), "DELIVERED").asMoney().multipliedBy(F(Items(), "COST").asMoney());
+    F(Items(), "TAX_TOTAL").setAsMoney(MatReqItemTax(Header(), part, line));
+}
+
+// Leaving the quantity beyond what the request's store has warns and shows
+// the part's quantities in every store; the quantity stays as entered.
+void TfrMatRequestDetail::ItemColumnExit(const QString& fieldName)
+{
+    if (fieldName != QLatin1String("QUANTITY") || !EditingIsAllowed || !Items().active() || Items().isEmpty())
+        return;
+    const qint64 part = F(Items(), "PART_ID").asLargeInt();
+    if (part == 0) {
+        itemsGrid->setSelectedIndex(0);
+        return;
+    }
+    if (!MatReqQuantityIsShort(Header(), part, F(Items(), "QUANTITY").asMoney()))
+        return;
+    ShowTranslatedMessage(QStringLiteral("The required quantity is not available in this warehouse, other warehouses will be shown now"));
+    SalesUi::ShowPartQuantities(this, part);
 }
 
 bool TfrMatRequestDetail::HeaderCompleteForItems()

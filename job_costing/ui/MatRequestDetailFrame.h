@@ -9,14 +9,22 @@ class DBLookupComboBox;
 // its items (cost centre, part found by the part search, cost, requested
 // and delivered units, tax). Update saves with the store quantities,
 // Delete deletes the whole request giving its store back what it held,
-// Post posts it to the job's work in process. A posted request, and one of
-// a closed job, are read-only. Choosing a part proposes its average cost.
+// Post posts it to the job's work in process. A posted request, one of a
+// closed job and one the user may not change (MatReqMayBeChanged) are
+// read-only; one of another department, where the branch restricts views
+// to departments, shows no header. Choosing a part proposes its cost and
+// computes its tax; a quantity above the store's shows the other stores'.
 class TfrMatRequestDetail : public TDocumentFrame {
     Q_OBJECT
 public:
     explicit TfrMatRequestDetail(QWidget* owner);
 
     DBLookupComboBox* dbluStore;
+    // The job, one of the request's project that is not closed ("job was
+    // not found", "This job is already closed" clear it otherwise).
+    DBLookupComboBox* dbluJob;
+    QPushButton* btnClearRequestDate;
+    QPushButton* btnClearDeliveryDate;
     QPushButton* btnEmail;
 
     void btnPostClick() override;
@@ -24,6 +32,9 @@ public:
     // PDF to its project's customer.
     void BtnPrintClick() override;
     void btnEmailClick();
+    void JobChosen();
+    // A date's clear button: the header's date emptied.
+    void ClearDate(const char* field);
 
 protected:
     bool DecideEditingIsAllowed() override;
@@ -32,6 +43,7 @@ protected:
     bool SaveDocument() override;
     void RecalculateTotals() override;
     void ItemDataChange(const Field& field) override;
+    void ItemColumnExit(const QString& fieldName) override;
     bool ApplyWholeDocumentDeletion() override;
     bool HeaderCompleteForItems() override;
     void ExtraSetBtns() override;

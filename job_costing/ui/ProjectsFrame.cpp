@@ -242,6 +242,7 @@ void TfrProjects::btnJobAccountsClick()
             JobAccounts::SelectJobAndItsCostCentres(job);
             TfmGenJobCostAcc dialog(this);
             dialog.BranchNo = branch;
+            dialog.ShowJob(job);
             dialog.exec();
         }
         JobAccounts::ClearSelections();

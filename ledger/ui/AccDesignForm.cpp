@@ -326,29 +326,40 @@ void TfmAccDesign::AddHelpTabSheetAndShowForm()
     exec();
 }
 
-void TfmAccDesign::AddHelpTabSheet()
+QTextEdit* AddAccountHelpPage(QTabWidget& pages, QWidget*& page)
 {
-    if (!tsHelp) {
-        tsHelp = new QWidget(PageControl1);
-        tsHelp->setObjectName(QStringLiteral("tsHelp"));
-        memHelp = new QTextEdit(tsHelp);
-        memHelp->setObjectName(QStringLiteral("memHelp"));
-        memHelp->setReadOnly(true);
-        QFont font = memHelp->font();
-        font.setPointSize(10);
-        memHelp->setFont(font);
-        (new QVBoxLayout(tsHelp))->addWidget(memHelp);
-        PageControl1->addTab(tsHelp, translated("Help"));
-    }
-    PageControl1->setCurrentWidget(tsHelp);
+    page = new QWidget(&pages);
+    page->setObjectName(QStringLiteral("tsHelp"));
+    auto* memo = new QTextEdit(page);
+    memo->setObjectName(QStringLiteral("memHelp"));
+    memo->setReadOnly(true);
+    QFont font = memo->font();
+    font.setPointSize(10);
+    memo->setFont(font);
+    (new QVBoxLayout(page))->addWidget(memo);
+    pages.addTab(page, TranslateMessageText(QStringLiteral("Help")));
+    return memo;
+}
+
+void ShowAccountHelp(QTextEdit& memo)
+{
     const bool arabic = ArabicMode;
     QFile file(ApplicData::DocFolder() + QString::fromLatin1(Globals::AccHelpFiles[arabic ? 1 : 0]));
     if (file.open(QIODevice::ReadOnly)) {
-        memHelp->setPlainText(plainHelpText(file.readAll()));
-        memHelp->setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        memo.setPlainText(plainHelpText(file.readAll()));
+        memo.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
     } else {
-        Dialogs::instance().showMessage(DialogKind::Information, {}, translated("Account building help file was not found"));
+        Dialogs::instance().showMessage(DialogKind::Information, {},
+                                        TranslateMessageText(QStringLiteral("Account building help file was not found")));
     }
+}
+
+void TfmAccDesign::AddHelpTabSheet()
+{
+    if (!tsHelp)
+        memHelp = AddAccountHelpPage(*PageControl1, tsHelp);
+    PageControl1->setCurrentWidget(tsHelp);
+    ShowAccountHelp(*memHelp);
     const auto hideWhenEmpty = [this](QWidget* page, ClientDataSet* rows) {
         if (!rows || !rows->active() || rows->isEmpty())
             PageControl1->setTabVisible(PageControl1->indexOf(page), false);

@@ -131,3 +131,11 @@ private:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+// The read-only page "Help" (page, "tsHelp") added to pages with its memo
+// ("memHelp"), which it returns.
+QTextEdit* AddAccountHelpPage(QTabWidget& pages, QWidget*& page);
+// The account-building help of the interface language (from the program's
+// documents folder) as plain text in memo, right to left in Arabic; its
+// absence is said ("Account building help file was not found").
+void ShowAccountHelp(QTextEdit& memo);

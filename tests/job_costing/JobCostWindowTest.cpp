@@ -3,6 +3,7 @@
 
 #include "configuration/ui/CompanyWideConfigFrame.h"
 #include "foundation/ApplicData.h"
+#include "foundation/Translate.h"
 #include "foundation/InetUtl.h"
 #include "foundation/NetTransfer.h"
 #include "foundation/Globals.h"
@@ -21,6 +22,11 @@
 #include "job_costing/ui/JobMaterialFrame.h"
 #include "job_costing/ui/MatRequestDetailFrame.h"
 #include "job_costing/ui/MainJobCostForm.h"
+#include "job_costing/ui/JobCostAccountForm.h"
+#include "shell/ui/HostForm.h"
+#include "foundation/ui/GenSearchForm.h"
+#include "sales/ui/SalesUi.h"
+#include "inventory/ui/PartQuantDetailForm.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
 #include "job_costing/ui/ProjectsForm.h"
 #include "job_costing/ui/ProjectsFrame.h"
@@ -92,7 +98,7 @@ protected:
     {
         window.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const char* name : {"TfrProjects", "TfrProjectJobs", "TfrCostCenters", "TfrCompanyWideConfig"})
+        for (const char* name : {"TfrProjects", "TfrProjectJobs", "TfrCostCenters", "TfrCompanyWideConfig", "TfrJobMaterial"})
             FrameRegistry::Unregister(QString::fromLatin1(name));
         dmReport = nullptr;
     }
@@ -128,6 +134,62 @@ protected:
         auto* shown = qobject_cast<Frame*>(window->CurFrame);
         EXPECT_NE(shown, nullptr);
         return *shown;
+    }
+
+    // A main store holding 50 of part 20 "Cable" (first layer 10 @ 5 in the
+    // inventory account), the part accounts, job 10's work-in-process
+    // account of cost centre 1001 and March the branch's open period.
+    void stockBook()
+    {
+        jc.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
+        jc.execute(QStringLiteral("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP, AVRG_COST) VALUES (20, 'Cable', 1, 5)"));
+        jc.execute(QStringLiteral("INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND, ALLOCATED) VALUES (20, 1, 50, 0)"));
+        for (const auto& [category, name, cls] : {std::tuple{1300, "Inventory", 1}, {4100, "Sales", 4}, {5000, "Cost of sales", 5}}) {
+            jc.book.addCategory(category, QString::fromLatin1(name), cls);
+            jc.book.addAccount(category, 1);
+        }
+        jc.execute(QStringLiteral("UPDATE COMPANY SET VEND_PART_INVENTORY_ACC = 1300, VEND_PART_SALE_ACC = 4100,"
+                                  " VEND_PART_SALE_COST_ACC = 5000, COST_CALC_METHOD = 2"));
+        jc.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, JOB_ID, COST_ID,"
+                                  " ACCOUNT_SIGNATURE, SUSPENDED) VALUES (9001, '1400-01-10-1001', 1400, 1, 10, 1001, '45000', 0)"));
+        jc.execute(QStringLiteral("INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY)"
+                                  " SELECT 1, ACCOUNT_ID, 20, 5, 10 FROM ACCOUNTS WHERE FINANCIAL_ID = 1300"));
+        // March, the request's period, is the branch's open one.
+        jc.book.shutPeriods(1, QDate(2019, 2, 28));
+        jc.book.reloadLedger();
+        jc.book.mis().cdsCompany->refresh();
+        m_report->AdminLoadLookUpData(-1);
+        for (ClientDataSet* set : {jc.book.dm().cdsStores, jc.book.dm().cdsInvParts})
+            set->active() ? set->refresh() : set->open();
+    }
+
+    // The stock book with requests of two projects: 1 "Tower" (job 10)
+    // holds the posted request 501, 2 "Mall" (open job 20, closed job 21)
+    // the open request 502; Sara is on the team of "Mall" only. The
+    // requests frame shown.
+    TfrJobMaterial& twoProjectsRequests()
+    {
+        stockBook();
+        jc.execute(QStringLiteral("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION, BRANCH_ID, ORIGINATOR, ENTRY_DATE, CLOSED)"
+                                  " VALUES (2, 'Mall', 1, 1, '2019-03-02', 0)"));
+        jc.execute(QStringLiteral("INSERT INTO JOBS (JOB_ID, PROJECT_ID, DESCRIPTION, START_DATE, CLOSED) VALUES (20, 2, 'Floors', '2019-03-02', 0)"));
+        jc.execute(QStringLiteral("INSERT INTO JOBS (JOB_ID, PROJECT_ID, DESCRIPTION, START_DATE, CLOSED) VALUES (21, 2, 'Survey', '2019-03-02', 1)"));
+        jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID) VALUES (2, 1)"));
+        for (const auto& [request, job, project, posted, text] :
+             {std::tuple{501, 10, 1, 1, "Cables"}, {502, 20, 2, 0, "Tiles"}})
+            jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, STORE_ID, POSTED,"
+                                      " REQUEST_DATE, BRANCH_ID) VALUES (%1, '%2', %3, %4, 1, %5, '2019-03-05', 1)")
+                           .arg(request)
+                           .arg(QString::fromLatin1(text))
+                           .arg(job)
+                           .arg(project)
+                           .arg(posted));
+        jc.module().cdsProjects->refresh();
+        jc.module().cdsAllJobs->refresh();
+        FrameRegistry::Register<TfrJobMaterial>();
+        EXPECT_TRUE(showActive());
+        click(4);
+        return frame<TfrJobMaterial>();
     }
 
     // The report module outlives the book's modules that look up its lists.
@@ -587,6 +649,7 @@ void generateWhenShown(QObject* context)
     QTimer::singleShot(0, context, [] {
         auto* dialog = qobject_cast<TfmGenJobCostAcc*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->lblJob->text(), QStringLiteral("10 Wiring"));
         EXPECT_EQ(dialog->edJobSel->text(), QStringLiteral("1"));
         EXPECT_EQ(dialog->edCostSel->text(), QStringLiteral("1"));
         QTest::mouseClick(dialog->btnGenerate, Qt::LeftButton);
@@ -735,26 +798,7 @@ void typeIntoCell(DBGrid& grid, const char* column, const QString& keys)
 // Update, Post: the request shows posted and the book holds its voucher.
 TEST_F(JobCostWindow, AStockMaterialRequestInArabicIsSavedAndPosted)
 {
-    jc.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
-    jc.execute(QStringLiteral("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP, AVRG_COST) VALUES (20, 'Cable', 1, 5)"));
-    jc.execute(QStringLiteral("INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND, ALLOCATED) VALUES (20, 1, 50, 0)"));
-    for (const auto& [category, name, cls] : {std::tuple{1300, "Inventory", 1}, {4100, "Sales", 4}, {5000, "Cost of sales", 5}}) {
-        jc.book.addCategory(category, QString::fromLatin1(name), cls);
-        jc.book.addAccount(category, 1);
-    }
-    jc.execute(QStringLiteral("UPDATE COMPANY SET VEND_PART_INVENTORY_ACC = 1300, VEND_PART_SALE_ACC = 4100,"
-                              " VEND_PART_SALE_COST_ACC = 5000, COST_CALC_METHOD = 2"));
-    jc.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, JOB_ID, COST_ID,"
-                              " ACCOUNT_SIGNATURE, SUSPENDED) VALUES (9001, '1400-01-10-1001', 1400, 1, 10, 1001, '45000', 0)"));
-    jc.execute(QStringLiteral("INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY)"
-                              " SELECT 1, ACCOUNT_ID, 20, 5, 10 FROM ACCOUNTS WHERE FINANCIAL_ID = 1300"));
-    // March, the request's period, is the branch's open one.
-    jc.book.shutPeriods(1, QDate(2019, 2, 28));
-    jc.book.reloadLedger();
-    jc.book.mis().cdsCompany->refresh();
-    m_report->AdminLoadLookUpData(-1);
-    for (ClientDataSet* set : {jc.book.dm().cdsStores, jc.book.dm().cdsInvParts})
-        set->active() ? set->refresh() : set->open();
+    stockBook();
     FrameRegistry::Register<TfrJobMaterial>();
     const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrJobMaterial")); });
     Globals::ConfigRec.Operating.UseCreaterRecordPeriod = true;
@@ -823,6 +867,245 @@ TEST_F(JobCostWindow, AStockMaterialRequestInArabicIsSavedAndPosted)
     EXPECT_FALSE(detail.btnPost->isEnabled());
     click(20);
     click(20);
+}
+
+// A part requested beyond what the request's store has: the warning, then
+// the part's quantities in every store, the quantity kept as entered; the
+// item's tax is the project customer's 5% of the delivered cost, computed
+// as the line is entered and carried into the header's totals.
+TEST_F(JobCostWindow, AQuantityBeyondTheStoreShowsEveryStoreAndTheTaxFollowsTheLine)
+{
+    jc.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (2, 'Site store', 1)"));
+    jc.execute(QStringLiteral("INSERT INTO TAXES (ID, DESCRIPTION, RATE, CODE, BRANCH_ID, TAX_PAYABLE_CATAG_ID) VALUES (1, 'VAT', 5, 'VAT', 1, 2410)"));
+    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID, TAX1_ID) VALUES (5, 'Nour', 0, 1, 1)"));
+    jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = 5, SERVICE_WO = 1"));
+    stockBook();
+    jc.execute(QStringLiteral("UPDATE PARTS SET TAX_CODE = 'VAT' WHERE PART_ID = 20"));
+    jc.execute(QStringLiteral("INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND, ALLOCATED) VALUES (20, 2, 30, 0)"));
+    for (ClientDataSet* set : {jc.book.dm().cdsInvParts, jc.book.dm().cdsVatTaxes})
+        set->active() ? set->refresh() : set->open();
+    FrameRegistry::Register<TfrJobMaterial>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrJobMaterial")); });
+    Globals::ConfigRec.Operating.UseCreaterRecordPeriod = true;
+    const auto period = qScopeGuard([] { Globals::ConfigRec.Operating.UseCreaterRecordPeriod = false; });
+    QStringList storesShown;
+    SalesUi::ModalRunner = [&storesShown](QDialog& dialog) {
+        ClientDataSet& stores = *dmMain->cdsStorePartQuant;
+        if (qobject_cast<TfmPartQuantDetail*>(&dialog))
+            for (stores.first(); !stores.eof(); stores.next())
+                storesShown << F(stores, "ON_HAND").asMoney().toString(0);
+        return int(QDialog::Accepted);
+    };
+    const auto runner = qScopeGuard([] { SalesUi::ModalRunner = nullptr; });
+    ASSERT_TRUE(showActive());
+    click(4);
+    auto& requests = frame<TfrJobMaterial>();
+    ScopedDialogScript script;
+    QTest::mouseClick(requests.btnNewRequest, Qt::LeftButton);
+    TfrMatRequestDetail& detail = *requests.Detail;
+    detail.dbluStore->setFocus();
+    QTest::keyClick(detail.dbluStore, Qt::Key_Down);
+    auto* description = detail.findChild<DBEdit*>(QStringLiteral("edDescription"));
+    ASSERT_NE(description, nullptr);
+    description->setFocus();
+    QTest::keyClicks(description, QStringLiteral("Cables"));
+    QTest::keyClick(description, Qt::Key_Tab);
+    DBGrid& grid = *detail.itemsGrid;
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    whenModal<TfmPartSearch>([](TfmPartSearch& search) {
+        QTest::keyClicks(search.edDescription, QStringLiteral("Cable"));
+        QTest::mouseClick(search.btnOk, Qt::LeftButton);
+    });
+    GridColumns& columns = grid.columns();
+    const QRect part = grid.visualRect(grid.model()->index(0, columns.indexOf(columns.find(QStringLiteral("PART_ID")))));
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, part.center());
+    typeIntoCell(grid, "QUANTITY", QStringLiteral("60"));
+    script->expect({DialogKind::Message, QStringLiteral("other warehouses will be shown now")});
+    typeIntoCell(grid, "DELIVERED", QStringLiteral("4"));
+    script->verifyFinished();
+    typeIntoCell(grid, "COST_ID", QStringLiteral("1001"));
+    storesShown.sort();
+    EXPECT_EQ(storesShown, (QStringList{QStringLiteral("30"), QStringLiteral("50")}));
+    ClientDataSet& items = *dmExtraSale->cdsMatReqItems;
+    EXPECT_EQ(F(items, "QUANTITY").asMoney(), money("60"));
+    EXPECT_EQ(F(items, "TAX_TOTAL").asMoney(), money("1")); // 5% of 4 x 5
+    EXPECT_TRUE(columns.find(QStringLiteral("TAX_TOTAL"))->readOnly());
+    QTest::mouseClick(detail.btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT ITEMS_TOTAL || '/' || TAX1 || '/' || CUST_TOTAL FROM MATERIAL_REQUSITIONS")).toString(),
+              QStringLiteral("20.0000/1.0000/21.0000"));
+    click(20);
+    click(20);
+}
+
+namespace {
+// Chooses the row at of a box as the user's click in its list does.
+void choose(QComboBox* box, int at)
+{
+    box->setFocus();
+    ASSERT_GE(at, 0);
+    box->setCurrentIndex(at);
+    emit box->activated(at);
+}
+
+void chooseIn(QComboBox* box, qint64 key)
+{
+    choose(box, box->findData(key));
+}
+}
+
+// The request lists and searches find a request whatever project is shown:
+// the locate lists by job and by request, the searches in posted and in
+// unposted requests (each lists its kind only); the Delete key empties a
+// list. "Show employee projects only" lists the user's team projects.
+TEST_F(JobCostWindow, ARequestIsFoundByTheLocateListsAndTheSearches)
+{
+    auto& frame = twoProjectsRequests();
+    ClientDataSet& requests = *dmExtraSale->cdsMatReqByJob;
+    EXPECT_EQ(frame.dbluProject->currentText(), QStringLiteral("Mall"));
+
+    chooseIn(frame.dbluMat, 501);
+    EXPECT_EQ(frame.dbluProject->currentText(), QStringLiteral("Tower"));
+    EXPECT_EQ(F(*dmExtraSale->cdsJobsByProject, "JOB_ID").asLargeInt(), 10);
+    EXPECT_EQ(F(requests, "REQUEST_ID").asLargeInt(), 501);
+    QTest::keyClick(frame.dbluMat, Qt::Key_Delete);
+    EXPECT_EQ(frame.dbluMat->currentIndex(), -1);
+
+    chooseIn(frame.dbluLocByJob, 20);
+    EXPECT_EQ(frame.dbluProject->currentText(), QStringLiteral("Mall"));
+    EXPECT_EQ(F(requests, "REQUEST_ID").asLargeInt(), 502);
+
+    const struct {
+        QPushButton* button;
+        qint64 request;
+        const char* project;
+    } searches[] = {{frame.btnSearchPosted, 501, "Tower"}, {frame.btnSearchUnposted, 502, "Mall"}};
+    for (const auto& search : searches) {
+        int listed = 0;
+        whenModal<TfmGenSearch>([&listed](TfmGenSearch& shown) {
+            listed = shown.cdsSearch()->recordCount();
+            childOf<QPushButton>(shown, QStringLiteral("btnOk"))->click();
+        });
+        QTest::mouseClick(search.button, Qt::LeftButton);
+        EXPECT_EQ(listed, 1) << search.request;
+        EXPECT_EQ(frame.dbluProject->currentText(), QString::fromLatin1(search.project));
+        EXPECT_EQ(F(requests, "REQUEST_ID").asLargeInt(), search.request);
+    }
+
+    QTest::mouseClick(frame.cbEmpProjects, Qt::LeftButton);
+    QStringList listed;
+    for (int i = 0; i < frame.dbluProject->count(); ++i)
+        listed << frame.dbluProject->itemText(i);
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Mall")});
+    QTest::mouseClick(frame.cbEmpProjects, Qt::LeftButton);
+    EXPECT_EQ(frame.dbluProject->count(), 2);
+    click(20);
+    click(20);
+}
+
+// The header's job is one of the request's project that is not closed; a
+// date's clear button empties it. A double click on the jobs grid shows
+// the job's details in the modal host.
+TEST_F(JobCostWindow, TheRequestsJobIsAnOpenOneOfItsProjectAndItsDatesClear)
+{
+    auto& frame = twoProjectsRequests();
+    ClientDataSet& jobs = *dmExtraSale->cdsJobsByProject;
+    QString caption, hosted;
+    whenModal<TfmHost>([&caption, &hosted](TfmHost& host) {
+        caption = host.windowTitle();
+        hosted = host.HostedClass();
+        host.reject();
+    });
+    const QRect firstJob = frame.grdJobs->visualRect(frame.grdJobs->model()->index(0, 0));
+    QTest::mouseDClick(frame.grdJobs->viewport(), Qt::LeftButton, {}, firstJob.center());
+    EXPECT_TRUE(caption.contains(QStringLiteral("Active job detailed info"))) << caption.toStdString();
+    EXPECT_EQ(hosted, QStringLiteral("TfrProjectJobs"));
+    EXPECT_FALSE(jobs.readOnly());
+
+    QTest::mouseClick(frame.btnEditRequest, Qt::LeftButton);
+    TfrMatRequestDetail& detail = *frame.Detail;
+    ClientDataSet& request = *dmExtraSale->cdsMatReqByJob;
+    ASSERT_EQ(F(request, "REQUEST_ID").asLargeInt(), 502);
+    const struct {
+        const char* job;
+        qint64 id;
+        const char* refusal; // nullptr: kept
+    } choices[] = {{"Survey", 21, "This job is already closed"}, {"Wiring", 10, "job was not found"}, {"Floors", 20, nullptr}};
+    for (const auto& choice : choices) {
+        ScopedDialogScript script(choice.refusal ? QList<DialogStep>{{DialogKind::Message, QString::fromLatin1(choice.refusal)}}
+                                                 : QList<DialogStep>{});
+        choose(detail.dbluJob, detail.dbluJob->findText(QString::fromLatin1(choice.job)));
+        script->verifyFinished();
+        EXPECT_EQ(F(request, "JOB_ID").asLargeInt(), choice.refusal ? 0 : choice.id) << choice.job;
+    }
+    QTest::mouseClick(detail.btnClearDeliveryDate, Qt::LeftButton);
+    EXPECT_TRUE(F(request, "DELIVERY_DATE").isNull());
+    QTest::mouseClick(detail.btnClearRequestDate, Qt::LeftButton);
+    EXPECT_TRUE(F(request, "REQUEST_DATE").isNull());
+    detail.btnCancelClick(false);
+    click(20);
+    click(20);
+}
+
+// "Job account design": the help page of the interface language, in
+// either language; "Print" offered on "Accounts" and "Financial" only, in
+// either printing language (the lists' prints are the chart's own).
+TEST_F(JobCostWindow, TheAccountDesignShowsItsHelpAndPrintsItsLists)
+{
+    installReportFamilies({"ACCOUNTS"}, ApplicData::ReportsFolder());
+    QDir().mkpath(ApplicData::DocFolder());
+    for (const char* file : {"ENG_ACC_HELP.RTF", "ARB_ACC_HELP.TXT"})
+        ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_DOC_DIR) + u'/' + QString::fromLatin1(file),
+                                ApplicData::DocFolder() + QString::fromLatin1(file)));
+    ScopedDialogScript none;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic);
+        ArabicMode = arabic;
+        const auto english = qScopeGuard([] { ArabicMode = false; });
+        Globals::PrefRec.PrintJob.PrintingLanguage = arabic ? 1 : 2;
+        TfmJobCostAccount design;
+        QString help;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QList<bool> printing;
+        whenModal<TfmJobCostAccount>([&](TfmJobCostAccount& shown) {
+            help = shown.memHelp->toPlainText();
+            direction = shown.memHelp->layoutDirection();
+            for (QWidget* page : {shown.tsAccounts, shown.tsFinancial, shown.tsJob, shown.tsCost}) {
+                shown.PageControl1->setCurrentWidget(page);
+                printing << shown.btnPrint->isEnabled();
+            }
+            shown.close();
+        });
+        design.Enter();
+        EXPECT_EQ(help.isEmpty(), false);
+        EXPECT_EQ(help.startsWith(QStringLiteral("Building the chart of accounts")), !arabic) << help.left(60).toStdString();
+        EXPECT_EQ(writesArabic(help.left(200)), arabic);
+        EXPECT_EQ(direction, arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        EXPECT_EQ(printing, (QList<bool>{true, true, false, false}));
+    }
+}
+
+// Closing the cost centres frame over a new cost centre that cannot be
+// stored (a number of the reserved range): the refusal, then "Because of
+// an error, modification will be canceled", and the row is dropped.
+TEST_F(JobCostWindow, ACostCentreThatCannotBePostedIsCancelledWhenTheFrameCloses)
+{
+    ASSERT_TRUE(showActive());
+    click(1);
+    auto& centres = frame<TfrCostCenters>();
+    ClientDataSet& costs = *dmExtraSale->cdsCosts;
+    const int before = costs.recordCount();
+    centres.grdCenters->setFocus();
+    QTest::mouseClick(centres.btnNew, Qt::LeftButton);
+    ASSERT_EQ(costs.state(), DataSetState::Insert);
+    F(costs, "COST_ID").setAsLargeInt(5);
+    ScopedDialogScript script({{DialogKind::Error, QStringLiteral("reserved")},
+                               {DialogKind::Message, QStringLiteral("Because of an error, modification will be canceled")}});
+    click(20);
+    script->verifyFinished();
+    EXPECT_EQ(costs.state(), DataSetState::Browse);
+    EXPECT_EQ(costs.recordCount(), before);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM COSTS WHERE COST_ID = 5")).toInt(), 0);
 }
 
 // "Email PDF" of a request of a service work order, sent through the test

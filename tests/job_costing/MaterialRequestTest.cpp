@@ -19,6 +19,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbSecurity.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "shell/ShellRights.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "tests/job_costing/JobCostingBook.h"
@@ -101,6 +102,23 @@ protected:
                                               " VALUES (:E, :ACC, :P, :C, :Q)"),
                                {{QStringLiteral("E"), entry}, {QStringLiteral("ACC"), inventory}, {QStringLiteral("P"), part},
                                 {QStringLiteral("C"), QString::fromLatin1(cost)}, {QStringLiteral("Q"), QString::fromLatin1(quantity)}});
+    }
+
+    // Project 1's customer 5 pays the 5% "VAT" (unless exempted), which
+    // part P carries.
+    void taxedCustomer(const char* exemption)
+    {
+        if (jc.value(QStringLiteral("SELECT COUNT(*) FROM TAXES WHERE ID = 1")).toInt() == 0) {
+            jc.execute(QStringLiteral("INSERT INTO TAXES (ID, DESCRIPTION, RATE, CODE, BRANCH_ID, TAX_PAYABLE_CATAG_ID)"
+                                      " VALUES (1, 'VAT', 5, 'VAT', 1, 2410)"));
+            jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID, TAX1_ID) VALUES (5, 'Nour', 0, 1, 1)"));
+            jc.execute(QStringLiteral("UPDATE PARTS SET TAX_CODE = 'VAT' WHERE PART_ID = 20"));
+            for (ClientDataSet* set : {jc.book.dm().cdsInvParts, jc.book.dm().cdsVatTaxes})
+                set->active() ? set->refresh() : set->open();
+        }
+        jc.book.conn().execute(QStringLiteral("UPDATE CUSTOMERS SET EXEMPTION1 = :E WHERE CUSTOMER_ID = 5"),
+                               {{QStringLiteral("E"), QString::fromLatin1(exemption)}});
+        jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = 5"));
     }
 
     ClientDataSet& header() { return *jc.module().cdsMatReqByJob; }
@@ -220,9 +238,11 @@ TEST_F(MaterialRequests, SaveReservesAndHandsOutInItsStoreAndFollowsEveryChange)
     dialogs->verifyFinished();
 }
 
-// The header's totals are the items' as they stand when saved.
+// The header's totals are the items' as they stand when saved, each item's
+// tax computed from its part and the project's customer, not typed.
 TEST_F(MaterialRequests, TheHeaderTotalsAreTheItemsCostTaxAndTheirSum)
 {
+    taxedCustomer("");
     const qint64 request = enter(A, {{P, 0, "10", "4", "2.5"}, {P1, C1, "3", "3", "1.3333"}});
     items().first();
     items().edit();
@@ -231,8 +251,94 @@ TEST_F(MaterialRequests, TheHeaderTotalsAreTheItemsCostTaxAndTheirSum)
     ASSERT_TRUE(SaveMatRequest(header(), items()));
     const QString row = QStringLiteral(" FROM MATERIAL_REQUSITIONS WHERE REQUEST_ID = %1").arg(request);
     EXPECT_EQ(amount(QStringLiteral("SELECT ITEMS_TOTAL") + row), money("13.9999")); // 4 x 2.5 + 3 x 1.3333
-    EXPECT_EQ(amount(QStringLiteral("SELECT TAX1") + row), money("1.5"));
-    EXPECT_EQ(amount(QStringLiteral("SELECT CUST_TOTAL") + row), money("15.4999"));
+    EXPECT_EQ(amount(QStringLiteral("SELECT TAX1") + row), money("0.5"));            // 5% of P's 10; P1 untaxed
+    EXPECT_EQ(amount(QStringLiteral("SELECT CUST_TOTAL") + row), money("14.4999"));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT LIST(TAX_TOTAL, ';') FROM (SELECT TAX_TOTAL FROM MATERIAL_REQ_ITEMS ORDER BY ITEM_NO)"))
+                  .toString(),
+              QStringLiteral("0.5000;0.0000"));
+}
+
+// An item's tax: the project customer's taxes that apply to the part by its
+// code, on DELIVERED x COST; none when exempted, for an untaxed part or a
+// project without a customer that is no service work order, which needs one.
+TEST_F(MaterialRequests, AnItemsTaxIsTheProjectCustomersOnTheDeliveredCost)
+{
+    const struct {
+        const char* exemption; // nullptr: the project has no customer
+        const char* serviceWo;
+        qint64 part;
+        const char* tax; // nullptr: "Customer was not found"
+    } cases[] = {
+        {"", "1", P, "0.5"}, {"", "0", P, "0.5"},     {"E-7", "1", P, "0"},
+        {"", "1", P1, "0"},  {nullptr, "0", P, "0"}, {nullptr, "NULL", P, "0"}, {nullptr, "1", P, nullptr},
+    };
+    enter(A, {});
+    for (const auto& c : cases) {
+        const QString label = QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(c.exemption ? c.exemption : "-"),
+                                                            QString::fromLatin1(c.serviceWo)).arg(c.part);
+        if (c.exemption)
+            taxedCustomer(c.exemption);
+        else
+            jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = NULL"));
+        jc.execute(QStringLiteral("UPDATE PROJECTS SET SERVICE_WO = %1").arg(QString::fromLatin1(c.serviceWo)));
+        if (!c.tax) {
+            EXPECT_THROW(MatReqItemTax(header(), c.part, money("10")), AppError) << label.toStdString();
+            continue;
+        }
+        EXPECT_EQ(MatReqItemTax(header(), c.part, money("10")), money(c.tax)) << label.toStdString();
+    }
+}
+
+// Who may change a request: not once posted; a user of level 1 needs the
+// job-costing bit and, where the branch restricts views to departments, a
+// request of his own department (another one is hidden from him and its
+// save refused); a higher level is held by neither.
+TEST_F(MaterialRequests, WhoMayChangeARequest)
+{
+    const struct {
+        int level;
+        quint32 access;
+        int restricted;
+        int department; // the request's; the user has none
+        int posted;
+        bool may;
+        bool hidden;
+    } cases[] = {
+        {4, 0, 1, 7, 0, true, false},      {1, App(9), 1, 7, 0, false, true}, {1, App(9), 1, 0, 0, true, false},
+        {1, App(9), 0, 7, 0, true, false}, {1, 0, 0, 0, 0, false, false},     {4, 0, 0, 0, 1, false, false},
+    };
+    enter(A, {{P, 0, "10", "4", "2"}});
+    for (const auto& c : cases) {
+        jc.execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = %1, APPLIC_ACCESS = %2, DEPARTMENT_ID = NULL WHERE EMPLOYEE_ID = 2")
+                       .arg(c.level)
+                       .arg(c.access));
+        jc.execute(QStringLiteral("UPDATE BRANCHES SET RESTRECT_VIEW_TO_DEPARTMENT = %1").arg(c.restricted));
+        jc.book.mis().cdsEmployees->refresh();
+        jc.book.mis().cdsBranches->refresh();
+        jc.book.logIn(2);
+        header().edit();
+        c.department ? F(header(), "BR_DEP_ID").setAsInteger(c.department) : F(header(), "BR_DEP_ID").clear();
+        F(header(), "POSTED").setAsInteger(c.posted);
+        header().post();
+        const QString label = QStringLiteral("level %1 access %2 restricted %3 department %4 posted %5")
+                                  .arg(c.level).arg(c.access).arg(c.restricted).arg(c.department).arg(c.posted);
+        EXPECT_EQ(MatReqMayBeChanged(header()), c.may) << label.toStdString();
+        EXPECT_EQ(MatReqOutsideUsersDepartment(header()), c.hidden) << label.toStdString();
+    }
+    // The last but one user, kept out by his department, saves nothing.
+    jc.execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = 1, APPLIC_ACCESS = %1 WHERE EMPLOYEE_ID = 2").arg(App(9)));
+    jc.execute(QStringLiteral("UPDATE BRANCHES SET RESTRECT_VIEW_TO_DEPARTMENT = 1"));
+    jc.book.mis().cdsEmployees->refresh();
+    jc.book.mis().cdsBranches->refresh();
+    jc.book.logIn(2);
+    header().edit();
+    F(header(), "BR_DEP_ID").setAsInteger(7);
+    F(header(), "POSTED").setAsInteger(0);
+    header().post();
+    dialogs->expect({DialogKind::Message, QStringLiteral("This order can not be modifed")});
+    EXPECT_FALSE(SaveMatRequest(header(), items()));
+    dialogs->verifyFinished();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MATERIAL_REQUSITIONS")), 0);
 }
 
 // An item's proposed cost: the first layer's for a stocked part, else the
