@@ -6,6 +6,8 @@
 #include "job_costing/ui/JobMaterialFrame.h"
 #include "job_costing/ui/MainJobCostForm.h"
 #include "job_costing/ui/MaterialRequisitionForm.h"
+#include "job_costing/ui/MatPurOrderForm.h"
+#include "job_costing/ui/MatPurOrderFrame.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
 #include "job_costing/ui/ProjectsFrame.h"
 #include "shell/ui/FrameRegistry.h"
@@ -27,6 +29,11 @@ void WireJobCosting()
     FrameRegistry::Register<TfrJobMaterial>();
     ModuleWindows::Register(QStringLiteral("TfmMaterialRequisition"), [](QWidget* parent) {
         TfmMaterialRequisition form(parent);
+        form.exec();
+    });
+    FrameRegistry::Register<TfrMatPurOrder>();
+    ModuleWindows::Register(QStringLiteral("TfmMatPurOrder"), [](QWidget* parent) {
+        TfmMatPurOrder form(parent);
         form.exec();
     });
     ModuleWindows::Register(QStringLiteral("TfmMainJobCost"), [](QWidget* parent) {
