@@ -378,6 +378,11 @@ TPostOutcome Post(qint64 OrderId, int FiscalYear, const QDate& Period)
     }
 }
 
+QVariant VendorCurrency(int Vendor)
+{
+    return scalar(QStringLiteral("SELECT CURRENCY_ID FROM VENDORS WHERE VENDOR_ID = :V"), {{QStringLiteral("V"), Vendor}});
+}
+
 Money VendorCost(int Vendor, qint64 Part)
 {
     return moneyOf(scalar(QStringLiteral("SELECT COST FROM PART_VENDORS WHERE VENDOR_ID = :V AND PART_ID = :P"),

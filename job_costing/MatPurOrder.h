@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 class ClientDataSet;
@@ -47,6 +48,8 @@ enum class TPostOutcome { Posted, Refused, Failed };
 // transaction is shown and the user may try again.
 TPostOutcome Post(qint64 OrderId, int FiscalYear, const QDate& Period);
 
+// The vendor's currency (a new order takes it); null when he is not found.
+QVariant VendorCurrency(int Vendor);
 // The vendor's cost of the part (PART_VENDORS), 0 when he has none.
 Money VendorCost(int Vendor, qint64 Part);
 

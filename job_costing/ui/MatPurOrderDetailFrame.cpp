@@ -82,7 +82,7 @@ TfrMatPurOrderDetail::TfrMatPurOrderDetail(QWidget* owner)
     pnlMain->findChild<DBLookupComboBox*>(QStringLiteral("dbluStatus"))->setEnabled(false);
 
     GridColumns& columns = itemsGrid->columns();
-    columns.add(QStringLiteral("PART_ID")).setTitle(QStringLiteral("Part no"));
+    columns.add(QStringLiteral("PART_ID")).setTitle(QStringLiteral("PART ID"));
     GridColumn& vendorPart = columns.add(QStringLiteral("VendPartNo"));
     vendorPart.setTitle(QStringLiteral("Vend Part No"));
     vendorPart.setReadOnly(true);
@@ -197,8 +197,7 @@ void TfrMatPurOrderDetail::vendorChosen()
     ClientDataSet& header = Header();
     if (header.state() != DataSetState::Insert)
         return;
-    const QVariant currency = dmReport->cdsVendLu->lookup(QStringLiteral("VENDOR_ID"), F(header, "VENDOR_ID").value(),
-                                                          QStringLiteral("CURRENCY_ID"));
+    const QVariant currency = MatPurOrder::VendorCurrency(F(header, "VENDOR_ID").asInteger());
     if (!currency.isNull())
         F(header, "CURRENCY_ID").setValue(currency);
 }

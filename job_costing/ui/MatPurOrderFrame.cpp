@@ -7,6 +7,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/DataSource.h"
 #include "reports/MatPurOrderPrint.h"
 #include "sales/SalesDm.h"
@@ -96,8 +97,12 @@ void TfrMatPurOrder::btnNewClick()
         orders().setReadOnly(false);
         dmSales->cdsPurOrdItems->setReadOnly(false);
         orders().append();
+        // The focus goes to the vendor, not to the items of an order that
+        // has no vendor yet.
+        PageControl1->setFocus();
         PageControl1->setCurrentIndex(OrderEditPage);
         Detail->MasterAfterScroll();
+        Detail->dbluVendor->setFocus();
     } catch (const AppError& error) {
         JobCostUi::ShowAndOfferCancel(error, [] { JobCostUi::DropChanges(orders()); });
     }
@@ -107,6 +112,7 @@ void TfrMatPurOrder::btnEditClick()
 {
     if (!JobCostUi::ActualEmployee() || orders().isEmpty())
         return;
+    PageControl1->setFocus();
     PageControl1->setCurrentIndex(OrderEditPage);
     Detail->MasterAfterScroll();
 }

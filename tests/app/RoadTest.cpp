@@ -1202,6 +1202,62 @@ TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
 
 INSTANTIATE_TEST_SUITE_P(Roads, JobMaterialRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// ---- Parts bought for the jobs.
+
+class MatPurOrderRoad : public ::testing::TestWithParam<Language> {};
+
+// Job Cost Portal, Purchase Order: New, the computer distributor, the main
+// warehouse, three laptops found by the part search, Update, Post with the
+// order's own year and period: the parts are received in one step. The
+// book holds the order completed, its receipt posted with the order line's
+// number, the line received in full and the laptops on hand.
+TEST_P(MatPurOrderRoad, AnOrderIsSavedAndReceivedInOneStep)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Job costing"));
+    road.click(QStringLiteral("Job Cost Portal"));
+    road.waitWindow(QStringLiteral("fmMainJobCost"));
+    road.click(QStringLiteral("Purchase Order"));
+    road.click(QStringLiteral("New"));
+    road.read(QStringLiteral("edOrderId"));
+    road.pickFromList(QStringLiteral("Vendor Name"), named("Gulf Computer Distribution", "الخليج لتوزيع الحواسيب"));
+    road.pickFromList(QStringLiteral("Store Name"), named("Riyadh main warehouse", "مستودع الرياض الرئيسي"));
+    road.newItemLine(true);
+    road.pickPart(named("Laptop 14 inch", "حاسوب محمول 14 بوصة"));
+    road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("3"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Post"));
+    road.expect(QStringLiteral(
+        "The record date will be used to get the fiscal year and period. Do you want to enter other values?"));
+    road.click(QStringLiteral("No"));
+    road.expect(QStringLiteral("Part receipts were created successfully"));
+    road.click(QStringLiteral("OK"));
+    road.see(QStringLiteral("grdOrders"), QStringLiteral("orders"));
+    road.click(QStringLiteral("exit"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QString order = road.value(QStringLiteral("edOrderId")).remove(u',');
+    ASSERT_FALSE(order.isEmpty());
+    const QList<QStringList> received = road.bookRows(QStringLiteral(
+        "SELECT O.STATUS, R.POSTED, RI.ITEM_NO, RI.PART_ID, CAST(RI.QUANTITY AS INTEGER), CAST(OI.RECIEVED AS INTEGER)"
+        " FROM PURCHASE_ORDERS O JOIN RECEIPTS R ON R.ORDER_ID = O.ORDER_ID JOIN RECEIPT_ITEMS RI ON RI.RECEIPT_ID = R.RECEIPT_ID"
+        " JOIN PURCHASE_ORDER_ITEMS OI ON OI.ORDER_ID = O.ORDER_ID AND OI.ITEM_NO = RI.ITEM_NO WHERE O.ORDER_ID = %1").arg(order));
+    ASSERT_EQ(received.size(), 1) << Road::joined(received);
+    EXPECT_EQ(received[0], QStringList({QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                                        QStringLiteral("3"), QStringLiteral("3")}))
+        << Road::joined(received);
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("orders")))
+        listed = listed || row.join(u' ').remove(u',').contains(order);
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("orders")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, MatPurOrderRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- Stores and their parts.
 
 class StoresRoad : public ::testing::TestWithParam<Language> {};
