@@ -3,6 +3,7 @@
 // outstanding in one transaction (receipt, stock, received quantities,
 // layers, the order completed), or nothing at all.
 
+#include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "job_costing/MatPurOrder.h"
 #include "ledger/MainDm.h"
@@ -11,10 +12,15 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
+#include "platform/report/ReportSystem.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "reports/MatPurOrderPrint.h"
+#include "reports/RptShared.h"
+#include "reports/SalesPrint.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "tests/platform/report/ReportTestSupport.h"
 #include "tests/sales/SalesBook.h"
 
 #include <QDate>
@@ -330,4 +336,69 @@ TEST(MaterialOrderPrint, PaymentTerms)
         EXPECT_EQ(MatPurOrder::PaymentTerms(money(c.discount), c.discountDays, c.netDays,
                                             MatPurOrder::TermsWord(c.databaseText, c.arabic)),
                   c.expected);
+}
+
+// ---- The printed order, in both languages.
+
+namespace {
+class MaterialOrderPrinted : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReportSystem::setInteraction(std::make_unique<QuietPrints>());
+        OpenReportFamily = -1;
+        installReportFamilies({PurchasingFamily}, ApplicData::ReportsFolder());
+        book.conn().execute(QStringLiteral("UPDATE COMPANY SET NAME = 'Orbit Trading', CURRENCY_ID = 1"));
+        book.addVendor(1, QStringLiteral("Gulf Supplies"));
+        book.conn().execute(QStringLiteral("UPDATE VENDORS SET NET_DAYS = 30"));
+        book.addPart(7, QStringLiteral("Steel bolt"));
+        book.conn().execute(QStringLiteral("INSERT INTO PURCHASE_ORDERS (ORDER_ID, VENDOR_ID, STATUS, BRANCH_ID, STORE_ID, ORDER_DATE,"
+                                           " CURRENCY_ID, INTERNAL_REF, TITLE, ITEMS_TOTAL) VALUES (701, 1, 0, 1, 1, CURRENT_DATE,"
+                                           " 1, 'PUR2412701', 'Bolts', 250)"));
+        book.conn().execute(QStringLiteral("INSERT INTO PURCHASE_ORDER_ITEMS (ORDER_ID, ITEM_NO, PART_ID, QUANTITY, COST, RECIEVED)"
+                                           " VALUES (701, 1, 7, 10, 25, 0)"));
+        book.conn().execute(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, VENDOR_PART_ID, SUSPENDED)"
+                                           " VALUES (7, 1, 'SB-7', 0)"));
+        book.mis().cdsCompany->refresh();
+        book.createSales();
+        ClientDataSet& vendorParts = *book.sales().cdsVendPartLu;
+        vendorParts.active() ? vendorParts.refresh() : vendorParts.open();
+        book.report().SetPartLookup();
+    }
+    void TearDown() override
+    {
+        ReportSystem::setInteraction(nullptr);
+        Globals::PrefRec.PrintJob.PrintingLanguage = 0;
+        Globals::PrefRec.App.ReportingLangIsArabic = false;
+    }
+
+    SalesBook book;
+};
+}
+
+// The order's title, vendor, part and terms; the Arabic family joins the
+// terms with its own word.
+TEST_F(MaterialOrderPrinted, TheOrderPrintsInBothLanguages)
+{
+    const struct {
+        int language;
+        bool arabicReporting;
+        std::initializer_list<const char*> texts;
+    } cases[] = {
+        {2, false, {"MATERIAL DIRECT PURCHASE ORDER", "701", "PUR2412701", "Gulf Supplies", "Steel bolt", "SB-7", "المدة", "30"}},
+        {1, true, {"701", "PUR2412701", "Gulf Supplies", "Steel bolt", "شروط الدفع", "Net 30"}},
+    };
+    ClientDataSet& orders = *book.sales().cdsPurOrders;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        orders.active() ? orders.refresh() : orders.open();
+        ASSERT_TRUE(orders.locate(QStringLiteral("ORDER_ID"), 701));
+        Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
+        Globals::PrefRec.App.ReportingLangIsArabic = c.arabicReporting;
+        const QString pdf = book.fixture.home().home.path(QStringLiteral("material-order-%1.pdf").arg(c.language));
+        PrintMatPurchaseOrder(pdf);
+        const QString text = plainText(pdfText(pdf)).simplified();
+        for (const char* expected : c.texts)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    }
 }
