@@ -52,7 +52,7 @@ TfrMatPurOrderDetail::TfrMatPurOrderDetail(QWidget* owner)
     dbluVendor = lookup("dbluVendor", "VENDOR_ID", dmReport->cdsVendLu, "VENDOR_ID", "NAME");
     dbluStore = lookup("dbluStore", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
     dbluCurrency = lookup("dbluCurrency", "CURRENCY_ID", dmMain->cdsCurrency, "CURRENCY_ID", "DESCRIPTION");
-    dbluContact = lookup("dbluContact", "CONTACT", dmMain->cdsContacts, "CONTACT_ID", "NAME");
+    dbluContact = lookup("dbluContact", "CONTACT", dmSales->cdsContByVend, "CONTACT_ID", "NAME");
     dbeVendRef = edit("dbeVendRef", "REFERENCE");
     lblYearValue = new QLabel(pnlMain);
     lblYearValue->setObjectName(QStringLiteral("lblYearValue"));
@@ -110,6 +110,20 @@ bool TfrMatPurOrderDetail::DecideEditingIsAllowed()
     return status(Header()) < PurOrderRules::Completed;
 }
 
+// The vendor step: the order's vendor made current, so that the items show
+// his part numbers and descriptions and "Vendor Contact" his contacts.
+void TfrMatPurOrderDetail::showVendorLists()
+{
+    ClientDataSet& vendors = *dmSales->cdsVendors;
+    if (!vendors.active())
+        vendors.open();
+    const QVariant vendor = F(Header(), "VENDOR_ID").value();
+    if (vendor.isNull() || !vendors.locate(QStringLiteral("VENDOR_ID"), vendor))
+        return;
+    for (ClientDataSet* list : {dmSales->cdsVendPartLu, dmSales->cdsContByVend})
+        list->active() ? list->refresh() : list->open();
+}
+
 void TfrMatPurOrderDetail::NewDocumentMode()
 {
     TDocumentFrame::NewDocumentMode();
@@ -120,6 +134,7 @@ void TfrMatPurOrderDetail::NewDocumentMode()
 void TfrMatPurOrderDetail::BrowseMode()
 {
     TDocumentFrame::BrowseMode();
+    showVendorLists();
     // The vendor stays while the order has parts of his list.
     dbluVendor->setEnabled(EditingIsAllowed && !Items().hasRows());
     dbluStore->setEnabled(EditingIsAllowed);
@@ -195,11 +210,14 @@ void TfrMatPurOrderDetail::ItemDataChange(const Field& field)
 void TfrMatPurOrderDetail::vendorChosen()
 {
     ClientDataSet& header = Header();
-    if (header.state() != DataSetState::Insert)
+    if (header.state() != DataSetState::Insert) {
+        showVendorLists();
         return;
+    }
     const QVariant currency = MatPurOrder::VendorCurrency(F(header, "VENDOR_ID").asInteger());
     if (!currency.isNull())
         F(header, "CURRENCY_ID").setValue(currency);
+    showVendorLists();
 }
 
 // The order's branch is its store's.

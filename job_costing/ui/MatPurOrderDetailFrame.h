@@ -46,5 +46,6 @@ protected:
 private:
     void btnOrderDeleteClick();
     void vendorChosen();
+    void showVendorLists();
     void storeChosen();
 };

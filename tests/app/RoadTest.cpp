@@ -1228,6 +1228,7 @@ TEST_P(MatPurOrderRoad, AnOrderIsSavedAndReceivedInOneStep)
     road.newItemLine(true);
     road.pickPart(named("Laptop 14 inch", "حاسوب محمول 14 بوصة"));
     road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("3"));
+    road.see(QStringLiteral("itemsGrid"), QStringLiteral("items"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Post"));
     road.expect(QStringLiteral(
@@ -1250,6 +1251,14 @@ TEST_P(MatPurOrderRoad, AnOrderIsSavedAndReceivedInOneStep)
     EXPECT_EQ(received[0], QStringList({QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
                                         QStringLiteral("3"), QStringLiteral("3")}))
         << Road::joined(received);
+    // The line shows the vendor's part number and the part's description.
+    const QList<QStringList> items = road.rows(QStringLiteral("items"));
+    ASSERT_EQ(items.size(), 1) << Road::joined(items);
+    EXPECT_TRUE(items[0].contains(named("Laptop 14 inch", "حاسوب محمول 14 بوصة"))) << Road::joined(items);
+    const QList<QStringList> vendorPart = road.bookRows(QStringLiteral(
+        "SELECT VENDOR_PART_ID FROM PART_VENDORS WHERE PART_ID = 1 AND VENDOR_ID = 1"));
+    ASSERT_EQ(vendorPart.size(), 1);
+    EXPECT_TRUE(items[0].contains(vendorPart[0][0])) << Road::joined(items);
     bool listed = false;
     for (const QStringList& row : road.rows(QStringLiteral("orders")))
         listed = listed || row.join(u' ').remove(u',').contains(order);
