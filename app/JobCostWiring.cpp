@@ -8,6 +8,8 @@
 #include "job_costing/ui/JobMaterialFrame.h"
 #include "job_costing/ui/MainJobCostForm.h"
 #include "job_costing/ui/MaterialRequisitionForm.h"
+#include "job_costing/ui/MatPurOrderForm.h"
+#include "job_costing/ui/MatPurOrderFrame.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
 #include "job_costing/ui/ProjectsFrame.h"
 #include "job_costing/ui/SiteDetailFrame.h"
@@ -33,6 +35,11 @@ void WireJobCosting()
     FrameRegistry::Register<TfrJobAccounts>();
     ModuleWindows::Register(QStringLiteral("TfmMaterialRequisition"), [](QWidget* parent) {
         TfmMaterialRequisition form(parent);
+        form.exec();
+    });
+    FrameRegistry::Register<TfrMatPurOrder>();
+    ModuleWindows::Register(QStringLiteral("TfmMatPurOrder"), [](QWidget* parent) {
+        TfmMatPurOrder form(parent);
         form.exec();
     });
     ModuleWindows::Register(QStringLiteral("TfmMainJobCost"), [](QWidget* parent) {

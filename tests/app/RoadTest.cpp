@@ -1210,6 +1210,71 @@ TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
 
 INSTANTIATE_TEST_SUITE_P(Roads, JobMaterialRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// ---- Parts bought for the jobs.
+
+class MatPurOrderRoad : public ::testing::TestWithParam<Language> {};
+
+// Job Cost Portal, Purchase Order: New, the computer distributor, the main
+// warehouse, three laptops found by the part search, Update, Post with the
+// order's own year and period: the parts are received in one step. The
+// book holds the order completed, its receipt posted with the order line's
+// number, the line received in full and the laptops on hand.
+TEST_P(MatPurOrderRoad, AnOrderIsSavedAndReceivedInOneStep)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Job costing"));
+    road.click(QStringLiteral("Job Cost Portal"));
+    road.waitWindow(QStringLiteral("fmMainJobCost"));
+    road.click(QStringLiteral("Purchase Order"));
+    road.click(QStringLiteral("New"));
+    road.read(QStringLiteral("edOrderId"));
+    road.pickFromList(QStringLiteral("Vendor Name"), named("Gulf Computer Distribution", "الخليج لتوزيع الحواسيب"));
+    road.pickFromList(QStringLiteral("Store Name"), named("Riyadh main warehouse", "مستودع الرياض الرئيسي"));
+    road.newItemLine(true);
+    road.pickPart(named("Laptop 14 inch", "حاسوب محمول 14 بوصة"));
+    road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("3"));
+    road.see(QStringLiteral("itemsGrid"), QStringLiteral("items"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Post"));
+    road.expect(QStringLiteral(
+        "The record date will be used to get the fiscal year and period. Do you want to enter other values?"));
+    road.click(QStringLiteral("No"));
+    road.expect(QStringLiteral("Part receipts were created successfully"));
+    road.click(QStringLiteral("OK"));
+    road.see(QStringLiteral("grdOrders"), QStringLiteral("orders"));
+    road.click(QStringLiteral("exit"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QString order = road.value(QStringLiteral("edOrderId")).remove(u',');
+    ASSERT_FALSE(order.isEmpty());
+    const QList<QStringList> received = road.bookRows(QStringLiteral(
+        "SELECT O.STATUS, R.POSTED, RI.ITEM_NO, RI.PART_ID, CAST(RI.QUANTITY AS INTEGER), CAST(OI.RECIEVED AS INTEGER)"
+        " FROM PURCHASE_ORDERS O JOIN RECEIPTS R ON R.ORDER_ID = O.ORDER_ID JOIN RECEIPT_ITEMS RI ON RI.RECEIPT_ID = R.RECEIPT_ID"
+        " JOIN PURCHASE_ORDER_ITEMS OI ON OI.ORDER_ID = O.ORDER_ID AND OI.ITEM_NO = RI.ITEM_NO WHERE O.ORDER_ID = %1").arg(order));
+    ASSERT_EQ(received.size(), 1) << Road::joined(received);
+    EXPECT_EQ(received[0], QStringList({QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                                        QStringLiteral("3"), QStringLiteral("3")}))
+        << Road::joined(received);
+    // The line shows the vendor's part number and the part's description.
+    const QList<QStringList> items = road.rows(QStringLiteral("items"));
+    ASSERT_EQ(items.size(), 1) << Road::joined(items);
+    EXPECT_TRUE(items[0].contains(named("Laptop 14 inch", "حاسوب محمول 14 بوصة"))) << Road::joined(items);
+    const QList<QStringList> vendorPart = road.bookRows(QStringLiteral(
+        "SELECT VENDOR_PART_ID FROM PART_VENDORS WHERE PART_ID = 1 AND VENDOR_ID = 1"));
+    ASSERT_EQ(vendorPart.size(), 1);
+    EXPECT_TRUE(items[0].contains(vendorPart[0][0])) << Road::joined(items);
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("orders")))
+        listed = listed || row.join(u' ').remove(u',').contains(order);
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("orders")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, MatPurOrderRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- Stores and their parts.
 
 class StoresRoad : public ::testing::TestWithParam<Language> {};

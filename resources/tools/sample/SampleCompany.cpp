@@ -387,6 +387,7 @@ private:
                 SampleDocuments::creditReturnedGoods(invoice, m_days.day(month, 19), {{sold.part, 1, {}}});
             moveAndCount(branch, month);
             drawMaterialForTheFoundations(branch, month);
+            buyMaterialForTheFoundations(branch, month);
             collectPayments(branch, month);
             payVendorByCheck(month);
             payVendorsByTransfer(month);
@@ -486,6 +487,15 @@ private:
             held(branch, good.part) -= 2;
             return;
         }
+    }
+
+    // Parts of its vendor's list bought for the jobs into the head office's
+    // warehouse and received at once: four of a good the roads leave alone.
+    void buyMaterialForTheFoundations(const Branch& branch, int month)
+    {
+        const Good& bought = m_goods.at(12);
+        SampleDocuments::buyMaterialForJobs(bought.vendor, branch.store, m_days.day(month, 24), {{bought.part, 4, bought.cost}});
+        held(branch, bought.part) += 4;
     }
 
     QList<Good> m_goods;

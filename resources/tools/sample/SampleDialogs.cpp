@@ -23,6 +23,8 @@ const KnownText Known[] = {
     {"Credit Card Costs are initilized", DialogAnswer::Ok, false},
     // A job's material request posted.
     {"A journal voucher was created to accomdiate material drawing", DialogAnswer::Ok, false},
+    // A material purchase order received in one step.
+    {"Part receipts were created successfully", DialogAnswer::Ok, false},
 };
 
 // The text as shown, its lines joined.

@@ -8,6 +8,7 @@
 #include "inventory/StockDocumentSave.h"
 #include "inventory/StockPosting.h"
 #include "job_costing/ExtraSaleDm.h"
+#include "job_costing/MatPurOrder.h"
 #include "job_costing/MaterialRequest.h"
 #include "job_costing/MaterialRequestPosting.h"
 #include "ledger/MainDm.h"
@@ -451,6 +452,29 @@ qint64 requestMaterialForJob(qint64 project, qint64 job, int store, const QDate&
     select(module.cdsMatReqByJob, &items, "REQUEST_ID", id);
     if (PostMatRequest(request, items) != TMatReqPostOutcome::Posted)
         throw AppError(QStringLiteral("The sample material request %1 was not posted: %2").arg(id).arg(LastErrorText));
+    return id;
+}
+
+qint64 buyMaterialForJobs(int vendor, int store, const QDate& day, const QList<SampleLine>& lines)
+{
+    ClientDataSet& items = *dmSales->cdsPurOrdItems;
+    ClientDataSet& order = newDocument(dmSales->cdsPurOrders, &items);
+    F(order, "VENDOR_ID").setAsInteger(vendor);
+    F(order, "STORE_ID").setAsInteger(store);
+    F(order, "ORDER_DATE").setAsDate(day);
+    order.post();
+    for (const SampleLine& line : lines) {
+        appendLine(items, line.part, line.quantity);
+        F(items, "COST").setAsMoney(line.cost);
+        items.post();
+    }
+    const qint64 id = keyOf(order, "ORDER_ID");
+    if (!MatPurOrder::Save(order, items))
+        throw AppError(QStringLiteral("The sample material order %1 was not saved: %2").arg(id).arg(LastErrorText));
+    const SamplePeriod period = samplePeriodOf(day);
+    if (MatPurOrder::Post(id, period.fiscalYear, period.end) != MatPurOrder::TPostOutcome::Posted)
+        throw AppError(QStringLiteral("The sample material order %1 was not posted: %2").arg(id).arg(LastErrorText));
+    select(dmSales->cdsPurOrders, &items, "ORDER_ID", id);
     return id;
 }
 

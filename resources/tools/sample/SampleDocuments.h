@@ -77,6 +77,12 @@ struct SampleJobLine {
 qint64 requestMaterialForJob(qint64 project, qint64 job, int store, const QDate& day, const QString& description,
                              const QList<SampleJobLine>& lines);
 
+// Parts bought from the vendor for the jobs into the store (a material
+// purchase order saved, its quantities on order, and posted: everything
+// received at once with its stock and cost layers, the order completed);
+// its key.
+qint64 buyMaterialForJobs(int vendor, int store, const QDate& day, const QList<SampleLine>& lines);
+
 // A sale order of the customer for the store, saved and placed (its
 // quantities reserved); its key.
 qint64 takeSaleOrder(int customer, int store, const QDate& day, const QList<SampleLine>& lines);
