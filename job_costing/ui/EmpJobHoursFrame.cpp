@@ -14,6 +14,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/GridColumns.h"
 #include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
 

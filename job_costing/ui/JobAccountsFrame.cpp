@@ -10,6 +10,7 @@
 #include "platform/dataset/FieldLookup.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/GridColumns.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
