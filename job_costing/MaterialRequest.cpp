@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "inventory/StockDocumentSave.h"
+#include "job_costing/JobDocuments.h"
 #include "ledger/MainDm.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -12,27 +13,7 @@
 #include "sales/SettlementSave.h"
 #include "startup/MisDm.h"
 
-namespace {
-Money amountOf(const ClientDataSet& set, const char* name)
-{
-    const Field& field = F(set, name);
-    return field.isNull() ? Money() : field.asMoney();
-}
-
-void postPending(ClientDataSet& set)
-{
-    if (set.active() && (set.state() == DataSetState::Edit || set.state() == DataSetState::Insert))
-        set.post();
-}
-
-bool postedInBook(qint64 request)
-{
-    DbQuery posted(dmMis->sqlConn, QStringLiteral("SELECT POSTED FROM MATERIAL_REQUSITIONS WHERE REQUEST_ID = :ID"));
-    posted.setParam(QStringLiteral("ID"), request);
-    posted.open();
-    return !posted.eof() && posted.value(0).toInt() == 1;
-}
-}
+using namespace JobDocuments;
 
 void SetMatReqTotals(ClientDataSet& Header, ClientDataSet& Items)
 {
@@ -76,7 +57,7 @@ bool SaveMatRequest(ClientDataSet& Header, ClientDataSet& Items)
     postPending(Items);
     postPending(Header);
     const qint64 request = F(Header, "REQUEST_ID").asLargeInt();
-    if (F(Header, "POSTED").asInteger() == 1 || postedInBook(request)) {
+    if (F(Header, "POSTED").asInteger() == 1 || JobDocuments::postedInBook("MATERIAL_REQUSITIONS", "REQUEST_ID", request)) {
         ShowTranslatedMessage(QStringLiteral("This order can not be modifed, Changes will be refert"));
         Items.cancelUpdates();
         Header.cancelUpdates();
