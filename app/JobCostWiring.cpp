@@ -1,9 +1,11 @@
 #include "app/JobCostWiring.h"
 
+#include "job_costing/ui/AddProductsFrames.h"
 #include "job_costing/ui/CostCenterForm.h"
 #include "job_costing/ui/CostCentersFrame.h"
 #include "job_costing/ui/JobCostAccountForm.h"
 #include "job_costing/ui/JobMaterialFrame.h"
+#include "job_costing/ui/JobNonStockMaterialFrame.h"
 #include "job_costing/ui/MainJobCostForm.h"
 #include "job_costing/ui/MaterialRequisitionForm.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
@@ -25,6 +27,9 @@ void WireJobCosting()
         window.exec();
     });
     FrameRegistry::Register<TfrJobMaterial>();
+    FrameRegistry::Register<TfrJobNonStockMaterial>();
+    FrameRegistry::Register<TfrAddProducts>();
+    FrameRegistry::Register<TfrAddProductsDetail>();
     ModuleWindows::Register(QStringLiteral("TfmMaterialRequisition"), [](QWidget* parent) {
         TfmMaterialRequisition form(parent);
         form.exec();

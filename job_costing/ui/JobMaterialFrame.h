@@ -9,7 +9,8 @@ class DBGrid;
 class QComboBox;
 class QPushButton;
 class QTabWidget;
-class TfrMatRequestDetail;
+class ClientDataSet;
+class TDocumentFrame;
 
 // Stock material requests of the jobs (job-cost command 4, "STOCKED
 // MATERIAL REQUESTS"): the project chosen, its jobs above the chosen job's
@@ -28,7 +29,7 @@ public:
     DBGrid* grdRequests;
     QPushButton* btnNewRequest;
     QPushButton* btnEditRequest;
-    TfrMatRequestDetail* Detail;
+    TDocumentFrame* Detail;
 
     Q_INVOKABLE bool OkToClose();
     void ProjectChosen();
@@ -37,6 +38,17 @@ public:
     void btnEditRequestClick();
 
 protected:
+    // The requests a member frame works on: the jobs' requests and their
+    // items, the frame's name, title and edit page, and its edit page.
+    struct TKind {
+        ClientDataSet* requests;
+        ClientDataSet* items;
+        const char* name;
+        const char* title;
+        const char* editPage;
+    };
+    TfrJobMaterial(QWidget* owner, const TKind& kind, TDocumentFrame* detail);
+
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -44,6 +56,7 @@ private:
     void fillProjects();
     void pageChanging(int index);
 
+    TKind m_kind;
     DataSource* dsJobs;
     DataSource* dsRequests;
     bool m_skip = false;

@@ -772,7 +772,7 @@ TEST_F(JobCostWindow, AStockMaterialRequestInArabicIsSavedAndPosted)
     ScopedDialogScript script;
     QTest::mouseClick(requests.btnNewRequest, Qt::LeftButton);
     ASSERT_EQ(requests.PageControl1->currentIndex(), 1);
-    TfrMatRequestDetail& detail = *requests.Detail;
+    TfrMatRequestDetail& detail = *qobject_cast<TfrMatRequestDetail*>(requests.Detail);
     detail.dbluStore->setFocus();
     QTest::keyClick(detail.dbluStore, Qt::Key_Down);
     EXPECT_EQ(F(*dmExtraSale->cdsMatReqByJob, "STORE_ID").asInteger(), 1);
