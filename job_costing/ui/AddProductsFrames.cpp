@@ -108,6 +108,8 @@ TfrAddProductsDetail::TfrAddProductsDetail(QWidget* owner)
     total.setTitle(QStringLiteral("Item total"));
     total.setReadOnly(true);
 
+    // The cost per unit follows the total cost and the units as they change.
+    MasterDs->onDataChange = [this](DataSource&, const Field*) { showFigures(); };
     connect(dbluProject, QOverload<int>::of(&QComboBox::activated), this, [this] { runFormAction([this] { dbluProjectClick(); }); });
     FinishConstruction();
 }
