@@ -387,6 +387,7 @@ private:
                 SampleDocuments::creditReturnedGoods(invoice, m_days.day(month, 19), {{sold.part, 1, {}}});
             moveAndCount(branch, month);
             drawMaterialForTheFoundations(branch, month);
+            finishWorkshopDesks(branch, month);
             collectPayments(branch, month);
             payVendorByCheck(month);
             payVendorsByTransfer(month);
@@ -486,6 +487,18 @@ private:
             held(branch, good.part) -= 2;
             return;
         }
+    }
+
+    // The head office's workshop: the desks project's work in process
+    // becomes 20 desks in the warehouse; a vendor brings two pieces of a
+    // good straight to the foundations, charged to building materials.
+    void finishWorkshopDesks(const Branch& branch, int month)
+    {
+        SampleDocuments::finishProducts(2, branch.store, m_days.day(month, 24), 51, 20, 1);
+        const Good& brought = m_goods.at(30);
+        SampleDocuments::requestFromVendor(1, 1, brought.vendor, m_days.day(month, 24),
+                                           sampleText("Material brought by the vendor|مواد أحضرها المورد"),
+                                           {{brought.part, 1002, 2, brought.cost}});
     }
 
     QList<Good> m_goods;

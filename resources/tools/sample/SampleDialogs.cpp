@@ -23,6 +23,8 @@ const KnownText Known[] = {
     {"Credit Card Costs are initilized", DialogAnswer::Ok, false},
     // A job's material request posted.
     {"A journal voucher was created to accomdiate material drawing", DialogAnswer::Ok, false},
+    // A job's vendor material request posted.
+    {"A vendor invoice was created and added to the system", DialogAnswer::Ok, false},
 };
 
 // The text as shown, its lines joined.
