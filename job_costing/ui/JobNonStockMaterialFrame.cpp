@@ -68,18 +68,18 @@ TfrVendRequestDetail::TfrVendRequestDetail(QWidget* owner)
     columns.add(QStringLiteral("PART_ID")).setTitle(QStringLiteral("Part no"));
     columns.add(QStringLiteral("Description")).setReadOnly(true);
     columns.add(QStringLiteral("COST_ID")).setTitle(QStringLiteral("Cost center no"));
-    {
-        GridColumn& centre = columns.add(QStringLiteral("CostCenter"));
-        centre.setTitle(QStringLiteral("Cost center"));
-        centre.setReadOnly(true);
-    }
     columns.add(QStringLiteral("QUANTITY")).setTitle(QStringLiteral("Quantity"));
     columns.add(QStringLiteral("QUANTITY_RECIEVED")).setTitle(QStringLiteral("Q. Received"));
     columns.add(QStringLiteral("COST")).setTitle(QStringLiteral("Cost"));
-    columns.add(QStringLiteral("CUST_COST")).setTitle(QStringLiteral("User cost"));
     GridColumn& total = columns.add(QStringLiteral("ItemTotal"));
     total.setTitle(QStringLiteral("Item total"));
     total.setReadOnly(true);
+    // The cost centre's name after the cost: its Arabic title is one the
+    // dictionaries also give "Cost".
+    GridColumn& centre = columns.add(QStringLiteral("CostCenter"));
+    centre.setTitle(QStringLiteral("Cost center"));
+    centre.setReadOnly(true);
+    columns.add(QStringLiteral("CUST_COST")).setTitle(QStringLiteral("User cost"));
     FinishConstruction();
 }
 

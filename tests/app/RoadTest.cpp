@@ -1147,6 +1147,7 @@ TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
     road.click(QStringLiteral("Job Cost Portal"));
     road.waitWindow(QStringLiteral("fmMainJobCost"));
     road.click(QStringLiteral("Job Material Request"));
+    road.pickFromList(QStringLiteral("Project"), named("Riyadh warehouse extension", "توسعة مستودع الرياض"));
     road.clickItem(named("Foundations", "الأساسات"));
     road.click(QStringLiteral("New Request"));
     road.pickFromList(QStringLiteral("Store"), named("Riyadh main warehouse", "مستودع الرياض الرئيسي"));
@@ -1282,6 +1283,7 @@ TEST_P(VendorRequestRoad, MaterialAVendorBringsBecomesHisInvoiceOnTheJob)
     road.click(QStringLiteral("Job Cost Portal"));
     road.waitWindow(QStringLiteral("fmMainJobCost"));
     road.click(QStringLiteral("None Stock Request"));
+    road.pickFromList(QStringLiteral("Project"), named("Riyadh warehouse extension", "توسعة مستودع الرياض"));
     road.clickItem(named("Foundations", "الأساسات"));
     road.click(QStringLiteral("New Request"));
     road.pickFromList(QStringLiteral("Vendor"), named("Gulf Computer Distribution", "الخليج لتوزيع الحواسيب"));
