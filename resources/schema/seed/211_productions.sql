@@ -2,7 +2,7 @@
 -- (a product part), and two workshop projects of the head office, each with
 -- one job on the building materials cost centre and its work-in-process
 -- account. Their work in process comes from the journal voucher of the
--- month's workshop costs; make_sample_book posts the first project's
+-- month's workshop costs (posted); make_sample_book posts the first project's
 -- production, the second waits for one.
 INSERT INTO PARTS (PART_ID, PART_BAR_CODE, PART_MAKER_ID, DESCRIPTION, PART_GROUP, PART_TYPE, PART_UNIT, PART_FIELD,
     PRICING_METHOD, BEST_VENDOR, DISCOUNT, LOW_LIMIT, PURCHASED, SOLD, DISCONTINUED, BACK_ORDERABLE, DEP_ID, DIV_ID)
@@ -60,5 +60,6 @@ BEGIN
     INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (:VOUCHER_ID, 1, :KEY_ID, 4000);
     INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (:VOUCHER_ID, 2, :KEY_ID + 1, 3000);
     INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (:VOUCHER_ID, 3, :PAYABLE, -7000);
+    UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = :VOUCHER_ID;
 END^
 SET TERM ; ^

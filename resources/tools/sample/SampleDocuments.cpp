@@ -537,6 +537,10 @@ qint64 requestFromVendor(qint64 project, qint64 job, int vendor, const QDate& da
     select(module.cdsOsMatReqByJob, &items, "REQUEST_ID", id);
     if (PostVendorRequest(request, items) != TVendorRequestPostOutcome::Posted)
         throw AppError(QStringLiteral("The sample vendor request %1 was not posted: %2").arg(id).arg(LastErrorText));
+    // Payables post the vendor's invoice as any other.
+    const qint64 invoice = F(request, "INVOICE_ID").asLargeInt();
+    select(dmSales->cdsVendInvoice, dmSales->cdsVendInvItems, "INVOICE_ID", invoice);
+    requirePosted(PostVendorInvoice(), "vendor invoice", invoice);
     return id;
 }
 
