@@ -1,9 +1,13 @@
 #include "job_costing/JobDocuments.h"
 
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbQuery.h"
+#include "platform/ui/DialogSeam.h"
+#include "sales/DocumentVoucher.h"
 #include "startup/MisDm.h"
 
 namespace JobDocuments {
@@ -33,6 +37,19 @@ void dropChanges(ClientDataSet& header, ClientDataSet& items)
             set->cancel();
         set->cancelUpdates();
     }
+}
+
+int PostingCategory(const char* column, const char* question, const char* refusal)
+{
+    const int category = dmMis->cdsCompany->fieldByName(QString::fromLatin1(column)).asInteger();
+    if (category > 0)
+        return category;
+    if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QString::fromLatin1(question))))
+        fail(refusal);
+    const int chosen = dmMain->SelectFinancialCategory(QString());
+    if (chosen < 1)
+        throw TPostingRefused{};
+    return chosen;
 }
 
 bool postedInBook(const char* Table, const char* KeyField, qint64 Id)

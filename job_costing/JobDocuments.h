@@ -15,6 +15,11 @@ void postPending(ClientDataSet& set);
 bool hasPendingChanges(const ClientDataSet& set);
 // Cancels the edits and drops the unapplied changes of items and header.
 void dropChanges(ClientDataSet& header, ClientDataSet& items);
+// The company's category of the column (COMPANY) for a posting; when it has
+// none, question is asked: Yes lets the user pick one for this posting
+// (none picked refuses the posting, TPostingRefused), No fails with
+// refusal.
+int PostingCategory(const char* column, const char* question, const char* refusal);
 // POSTED of the document's row in the book (Table and KeyField the
 // program's own names); false when there is no such row.
 bool postedInBook(const char* Table, const char* KeyField, qint64 Id);

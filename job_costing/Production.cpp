@@ -11,7 +11,6 @@
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbQuery.h"
-#include "platform/ui/DialogSeam.h"
 #include "sales/DocumentVoucher.h"
 #include "sales/SalesDmShared.h"
 #include "sales/SettlementSave.h"
@@ -102,18 +101,13 @@ TProduction prepareProduction(ClientDataSet& header, ClientDataSet& items)
                            F(header, "BR_DIV_ID").asInteger(),
                            F(header, "PERIOD").asDate(),
                            F(header, "FISCAL_YEAR").asInteger(),
-                           dmMis->cdsCompany->fieldByName(QStringLiteral("PROD_PART_INVENTORY_ACC")).asInteger()};
+                           0};
     const TVoucherPeriod period = DocumentVoucherPeriod(production.period, production.fiscalYear);
     production.period = period.Period;
     production.fiscalYear = period.FiscalYear;
-    if (production.inventoryCategory < 1) {
-        if (!Dialogs::instance().askYesNo(
-                {}, TranslateMessageText(QStringLiteral("Vendor Account payable for this currncey is missing. Do you want to select one?"))))
-            fail("Part sale account was not found, Order can not be posted");
-        production.inventoryCategory = dmMain->SelectFinancialCategory(QString());
-        if (production.inventoryCategory < 1)
-            throw TPostingRefused{};
-    }
+    production.inventoryCategory = PostingCategory("PROD_PART_INVENTORY_ACC",
+                                                   "Vendor Account payable for this currncey is missing. Do you want to select one?",
+                                                   "Part sale account was not found, Order can not be posted");
     return production;
 }
 

@@ -12,7 +12,6 @@
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbQuery.h"
-#include "platform/ui/DialogSeam.h"
 #include "sales/DocumentVoucher.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
@@ -109,15 +108,9 @@ TVendorRequest prepareRequest(ClientDataSet& header, ClientDataSet& items)
     request.period = F(header, "PERIOD").asDate();
     request.fiscalYear = F(header, "FISCAL_YEAR").asInteger();
     request.reference = F(header, "INTERNAL_REF").asString().left(30);
-    request.wipCategory = dmMis->cdsCompany->fieldByName(QStringLiteral("WORK_IN_PROCESS_ACC")).asInteger();
-    if (request.wipCategory < 1) {
-        if (!Dialogs::instance().askYesNo(
-                {}, TranslateMessageText(QStringLiteral("Work in process  account was not found,  Do you want to supply an account?"))))
-            fail("Work in process  account was not found, Order can not be posted");
-        request.wipCategory = dmMain->SelectFinancialCategory(QString());
-        if (request.wipCategory < 1)
-            throw TPostingRefused{};
-    }
+    request.wipCategory = PostingCategory("WORK_IN_PROCESS_ACC",
+                                          "Work in process  account was not found,  Do you want to supply an account?",
+                                          "Work in process  account was not found, Order can not be posted");
     // Every item's work-in-process account, before anything is written.
     for (TVendorItem& item : request.items) {
         item.account = JobAccountId(request.wipCategory, request.branch, request.job, item.cost);

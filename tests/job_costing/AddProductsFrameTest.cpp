@@ -17,6 +17,7 @@
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/inventory/ShownWorkbook.h"
+#include "tests/job_costing/GridTyping.h"
 #include "tests/job_costing/JobCostingBook.h"
 #include "tests/support/FormTexts.h"
 #include "tests/support/TestEnvironment.h"
@@ -29,25 +30,6 @@
 #include <gtest/gtest.h>
 
 namespace add_products_test {
-// Types into the grid's cell of the current row: the first key opens the
-// cell's editor, which takes the rest.
-void typeIntoCell(DBGrid& grid, const char* column, const QString& keys)
-{
-    GridColumns& columns = grid.columns();
-    const int index = columns.indexOf(columns.find(QString::fromLatin1(column)));
-    ASSERT_GE(index, 0) << column;
-    const QRect cell = grid.visualRect(grid.model()->index(grid.currentIndex().row(), index));
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::keyClicks(&grid, keys.left(1));
-    QWidget* editor = nullptr;
-    for (QLineEdit* each : grid.viewport()->findChildren<QLineEdit*>())
-        if (each->isVisible())
-            editor = each;
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, keys.mid(1));
-    QTest::keyClick(editor, Qt::Key_Return);
-}
-
 class AddProductsFrame : public ::testing::Test {
 protected:
     void SetUp() override
