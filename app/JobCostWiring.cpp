@@ -1,11 +1,13 @@
 #include "app/JobCostWiring.h"
 
+#include "job_costing/ui/AddProductsFrames.h"
 #include "job_costing/ui/CostCenterForm.h"
 #include "job_costing/ui/CostCentersFrame.h"
 #include "job_costing/ui/EmpJobHoursFrame.h"
 #include "job_costing/ui/JobAccountsFrame.h"
 #include "job_costing/ui/JobCostAccountForm.h"
 #include "job_costing/ui/JobMaterialFrame.h"
+#include "job_costing/ui/JobNonStockMaterialFrame.h"
 #include "job_costing/ui/MainJobCostForm.h"
 #include "job_costing/ui/MaterialRequisitionForm.h"
 #include "job_costing/ui/MatPurOrderForm.h"
@@ -33,6 +35,9 @@ void WireJobCosting()
     FrameRegistry::Register<TfrEmpJobHours>();
     FrameRegistry::Register<TfrSiteDetail>();
     FrameRegistry::Register<TfrJobAccounts>();
+    FrameRegistry::Register<TfrJobNonStockMaterial>();
+    FrameRegistry::Register<TfrAddProducts>();
+    FrameRegistry::Register<TfrAddProductsDetail>();
     ModuleWindows::Register(QStringLiteral("TfmMaterialRequisition"), [](QWidget* parent) {
         TfmMaterialRequisition form(parent);
         form.exec();

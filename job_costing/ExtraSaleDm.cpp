@@ -301,6 +301,11 @@ void TdmExtraSale::makeLookups()
     lookup(cdsMatReqByJob, "store", "STORE_ID", list(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
     lookup(cdsMatReqItems, "Description", "PART_ID", list(&TdmReport::cdsPartLu), "PART_ID", "DESCRIPTION");
     lookup(cdsMatReqItems, "CostCenter", "COST_ID", cdsCosts, "COST_ID", "DESCRIPTION");
+    lookup(cdsOsMatReqByJob, "Vendor", "VENDOR_ID", list(&TdmReport::cdsVendLu), "VENDOR_ID", "NAME");
+    lookup(cdsOsMatReqItems, "Description", "PART_ID", list(&TdmReport::cdsPartLu), "PART_ID", "DESCRIPTION");
+    lookup(cdsOsMatReqItems, "CostCenter", "COST_ID", cdsCosts, "COST_ID", "DESCRIPTION");
+    lookup(cdsProducts, "Project", "PROJECT_ID", list(&TdmReport::cdsProjectLu), "PROJECT_ID", "DESCRIPTION");
+    lookup(cdsProductItems, "Description", "PART_ID", list(&TdmReport::cdsPartLu), "PART_ID", "DESCRIPTION");
     lookup(cdsCashCustInv, "Warehouse", "STORE_ID", list(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");
     lookup(cdsCashCustInv, "Customer", "CUSTOMER_ID", list(&TdmReport::cdsCustLu), "CUSTOMER_ID", "NAME");
     lookup(cdsTellerShifts, "Employee", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");

@@ -6,6 +6,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "job_costing/CostCenters.h"
+#include "job_costing/Production.h"
 #include "ledger/CommonRefKey.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
@@ -231,6 +232,8 @@ void TdmExtraSale::setDefaults()
         F(ds, "POSTED").setAsInteger(0);
         creator(ds);
     });
+    // An item may not take the items' total past the production's cost.
+    cdsProductItems->beforePost = [this](ClientDataSet& ds) { CheckProductItemsTotal(*cdsProducts, ds); };
     cdsProductItems->onNewRecord = [this](ClientDataSet& ds) {
         keyOf(cdsProducts, "PRODUCTION_ID", ds);
         itemNumber(ds);

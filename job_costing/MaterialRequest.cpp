@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "inventory/StockDocumentSave.h"
+#include "job_costing/JobDocuments.h"
 #include "ledger/MainDm.h"
 #include "ledger/PartServices.h"
 #include "job_costing/ProjectRules.h"
@@ -18,19 +19,9 @@
 
 #include <QScopeGuard>
 
+using namespace JobDocuments;
+
 namespace {
-Money amountOf(const ClientDataSet& set, const char* name)
-{
-    const Field& field = F(set, name);
-    return field.isNull() ? Money() : field.asMoney();
-}
-
-void postPending(ClientDataSet& set)
-{
-    if (set.active() && (set.state() == DataSetState::Edit || set.state() == DataSetState::Insert))
-        set.post();
-}
-
 // The project's customer row in the general dataset, open; false for a
 // project without a customer that is no service work order.
 bool openProjectCustomer(const ClientDataSet& header)
@@ -62,14 +53,6 @@ Money itemTax(qint64 part, Money lineAmount, ClientDataSet& customer)
 Money lineAmountOf(const ClientDataSet& items)
 {
     return amountOf(items, "DELIVERED").multipliedBy(amountOf(items, "COST"));
-}
-
-bool postedInBook(qint64 request)
-{
-    DbQuery posted(dmMis->sqlConn, QStringLiteral("SELECT POSTED FROM MATERIAL_REQUSITIONS WHERE REQUEST_ID = :ID"));
-    posted.setParam(QStringLiteral("ID"), request);
-    posted.open();
-    return !posted.eof() && posted.value(0).toInt() == 1;
 }
 }
 
@@ -173,7 +156,7 @@ bool SaveMatRequest(ClientDataSet& Header, ClientDataSet& Items)
     postPending(Items);
     postPending(Header);
     const qint64 request = F(Header, "REQUEST_ID").asLargeInt();
-    if (!MatReqMayBeChanged(Header) || postedInBook(request)) {
+    if (!MatReqMayBeChanged(Header) || postedInBook("MATERIAL_REQUSITIONS", "REQUEST_ID", request)) {
         ShowTranslatedMessage(QStringLiteral("This order can not be modifed, Changes will be refert"));
         Items.cancelUpdates();
         Header.cancelUpdates();

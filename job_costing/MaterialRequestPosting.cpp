@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "job_costing/JobAccounts.h"
+#include "job_costing/JobDocuments.h"
 #include "ledger/MainDm.h"
 #include "ledger/RecordKinds.h"
 #include "platform/core/AppError.h"
@@ -11,7 +12,6 @@
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbQuery.h"
-#include "platform/ui/DialogSeam.h"
 #include "sales/DocumentVoucher.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
@@ -79,15 +79,10 @@ TRequest prepare(ClientDataSet& header, ClientDataSet& items)
         fail("The store was not find");
     TRequest request{F(header, "REQUEST_ID").asLargeInt(), F(header, "JOB_ID").asLargeInt(), intOf(header, "ORIGINATOR"),
                      intOf(header, "BRANCH_ID"), intOf(header, "BR_DEP_ID"), intOf(header, "BR_DIV_ID"),
-                     F(header, "PERIOD").asDate(), intOf(header, "FISCAL_YEAR"), companyCategory("WORK_IN_PROCESS_ACC")};
-    if (request.wipCategory < 1) {
-        if (!Dialogs::instance().askYesNo(
-                {}, TranslateMessageText(QStringLiteral("Work in process  account was not found,  Do you want to supply an account?"))))
-            fail("Work in process  account was not found, Order can not be posted");
-        request.wipCategory = dmMain->SelectFinancialCategory(QString());
-        if (request.wipCategory < 1)
-            throw TPostingRefused{};
-    }
+                     F(header, "PERIOD").asDate(), intOf(header, "FISCAL_YEAR"),
+                     JobDocuments::PostingCategory("WORK_IN_PROCESS_ACC",
+                                                   "Work in process  account was not found,  Do you want to supply an account?",
+                                                   "Work in process  account was not found, Order can not be posted")};
     return request;
 }
 

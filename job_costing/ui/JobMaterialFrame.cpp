@@ -39,11 +39,6 @@ ClientDataSet& jobs()
     return *dmExtraSale->cdsJobsByProject;
 }
 
-ClientDataSet& requests()
-{
-    return *dmExtraSale->cdsMatReqByJob;
-}
-
 void refreshed(ClientDataSet& set)
 {
     if (!JobCostUi::Pending(set))
@@ -51,14 +46,22 @@ void refreshed(ClientDataSet& set)
 }
 }
 
-TfrJobMaterial::TfrJobMaterial(QWidget* owner) : QWidget(owner)
+TfrJobMaterial::TfrJobMaterial(QWidget* owner)
+    : TfrJobMaterial(owner,
+                     {dmExtraSale->cdsMatReqByJob, dmExtraSale->cdsMatReqItems, "frJobMaterial", "STOCKED MATERIAL REQUESTS",
+                      "Edit Material Request"},
+                     nullptr)
 {
-    setObjectName(QStringLiteral("frJobMaterial"));
+}
+
+TfrJobMaterial::TfrJobMaterial(QWidget* owner, const TKind& kind, TDocumentFrame* detail) : QWidget(owner), m_kind(kind)
+{
+    setObjectName(QString::fromLatin1(kind.name));
     setProperty("FrameWi", 960);
     setProperty("FrameHi", 540);
     dsJobs = new DataSource(&jobs(), this);
-    dsRequests = new DataSource(&requests(), this);
-    auto* title = new QLabel(QStringLiteral("STOCKED MATERIAL REQUESTS"), this);
+    dsRequests = new DataSource(m_kind.requests, this);
+    auto* title = new QLabel(QString::fromLatin1(kind.title), this);
     title->setObjectName(QStringLiteral("lblTitle"));
     title->setStyleSheet(QStringLiteral("font-weight: bold"));
     dbluProject = new QComboBox(this);
@@ -115,11 +118,12 @@ TfrJobMaterial::TfrJobMaterial(QWidget* owner) : QWidget(owner)
     listLayout->addLayout(grids, 1);
     listLayout->addLayout(buttons);
 
-    Detail = new TfrMatRequestDetail(this);
+    Detail = detail ? detail : new TfrMatRequestDetail(this);
+    Detail->setParent(this);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->addTab(listPage, QStringLiteral("Jobs / Material Requests"));
-    PageControl1->addTab(Detail, QStringLiteral("Edit Material Request"));
+    PageControl1->addTab(Detail, QString::fromLatin1(kind.editPage));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(locate);
@@ -269,7 +273,7 @@ void TfrJobMaterial::JobScrolled()
 {
     if (m_skip || PageControl1->currentIndex() == EditPage)
         return;
-    refreshed(requests());
+    refreshed(*m_kind.requests);
     refreshed(*dmExtraSale->cdsJobCosts);
     const bool closed = jobs().active() && !jobs().isEmpty() && F(jobs(), "CLOSED").asInteger() == 1;
     btnNewRequest->setEnabled(jobs().active() && !jobs().isEmpty() && !closed);
@@ -282,20 +286,20 @@ void TfrJobMaterial::btnNewRequestClick()
         return;
     try {
         const qint64 job = F(jobs(), "JOB_ID").asLargeInt();
-        requests().setReadOnly(false);
-        dmExtraSale->cdsMatReqItems->setReadOnly(false);
-        requests().append();
-        F(requests(), "JOB_ID").setAsLargeInt(job);
+        m_kind.requests->setReadOnly(false);
+        m_kind.items->setReadOnly(false);
+        m_kind.requests->append();
+        F(*m_kind.requests, "JOB_ID").setAsLargeInt(job);
         PageControl1->setCurrentIndex(EditPage);
         Detail->MasterAfterScroll();
     } catch (const AppError& error) {
-        JobCostUi::ShowAndOfferCancel(error, [] { requests().cancel(); requests().cancelUpdates(); });
+        JobCostUi::ShowAndOfferCancel(error, [this] { m_kind.requests->cancel(); m_kind.requests->cancelUpdates(); });
     }
 }
 
 void TfrJobMaterial::btnEditRequestClick()
 {
-    if (!JobCostUi::ActualEmployee() || requests().isEmpty())
+    if (!JobCostUi::ActualEmployee() || m_kind.requests->isEmpty())
         return;
     PageControl1->setCurrentIndex(EditPage);
 }
@@ -303,7 +307,7 @@ void TfrJobMaterial::btnEditRequestClick()
 // Leaving the edit page with unsaved changes is refused.
 void TfrJobMaterial::pageChanging(int index)
 {
-    if (index == ListPage && (JobCostUi::Pending(requests()) || JobCostUi::Pending(*dmExtraSale->cdsMatReqItems))) {
+    if (index == ListPage && (JobCostUi::Pending(*m_kind.requests) || JobCostUi::Pending(*m_kind.items))) {
         const QSignalBlocker block(PageControl1);
         PageControl1->setCurrentIndex(EditPage);
         ShowTranslatedMessage(QStringLiteral("Save or cancel updaes first"));

@@ -10,7 +10,8 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QTabWidget;
-class TfrMatRequestDetail;
+class ClientDataSet;
+class TDocumentFrame;
 
 // Stock material requests of the jobs (job-cost command 4, "STOCKED
 // MATERIAL REQUESTS"): the project chosen, its jobs above the chosen job's
@@ -36,7 +37,7 @@ public:
     DBGrid* grdRequests;
     QPushButton* btnNewRequest;
     QPushButton* btnEditRequest;
-    TfrMatRequestDetail* Detail;
+    TDocumentFrame* Detail;
 
     Q_INVOKABLE bool OkToClose();
     void ProjectChosen();
@@ -56,6 +57,17 @@ public:
     void grdJobsDblClick();
 
 protected:
+    // The requests a member frame works on: the jobs' requests and their
+    // items, the frame's name, title and edit page, and its edit page.
+    struct TKind {
+        ClientDataSet* requests;
+        ClientDataSet* items;
+        const char* name;
+        const char* title;
+        const char* editPage;
+    };
+    TfrJobMaterial(QWidget* owner, const TKind& kind, TDocumentFrame* detail);
+
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -65,6 +77,7 @@ private:
     void selectProject(qint64 project);
     void pageChanging(int index);
 
+    TKind m_kind;
     DataSource* dsJobs;
     DataSource* dsRequests;
     bool m_skip = false;

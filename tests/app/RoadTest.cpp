@@ -1155,6 +1155,7 @@ TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
     const auto named = sampleNames(road);
     openJobCostPortal(road);
     road.click(QStringLiteral("Job Material Request"));
+    road.pickFromList(QStringLiteral("Project"), named("Riyadh warehouse extension", "توسعة مستودع الرياض"));
     road.clickItem(named("Foundations", "الأساسات"));
     road.click(QStringLiteral("New Request"));
     road.pickFromList(QStringLiteral("Store"), named("Riyadh main warehouse", "مستودع الرياض الرئيسي"));
@@ -1274,6 +1275,125 @@ TEST_P(MatPurOrderRoad, AnOrderIsSavedAndReceivedInOneStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, MatPurOrderRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- Productions and vendor material requests.
+
+class ProductionRoad : public ::testing::TestWithParam<Language> {};
+
+// Production, New: the workshop counters project (its work in process the
+// total cost), 10 units, the main warehouse, one item of 10 desks of one
+// unit, Update, opened again and posted: the list shows it posted; the
+// book holds the desks on hand and in their layer, the voucher moving the
+// work in process to the product inventory, and the project's cost.
+TEST_P(ProductionRoad, AWorkOrderOfTheWorkshopIsSavedAndPosted)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Job costing"));
+    road.click(QStringLiteral("Production"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Project"), named("Workshop counters", "طاولات الورشة"));
+    road.fill(QStringLiteral("Total units"), QStringLiteral("10"));
+    road.pickFromList(QStringLiteral("Store"), named("Riyadh main warehouse", "مستودع الرياض الرئيسي"));
+    road.fill(QStringLiteral("Remarks"), QStringLiteral("Road production"));
+    road.newItemLine(true);
+    road.typeAmount(QStringLiteral("Part No"), QStringLiteral("51"));
+    road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("10"));
+    road.typeAmount(QStringLiteral("Item units"), QStringLiteral("1"));
+    road.see(QStringLiteral("itemsGrid"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("productions"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> production = road.bookRows(QStringLiteral(
+        "SELECT P.PRODUCTION_ID, P.POSTED, P.PROJECT_ID, P.STORE_ID, CAST(P.TOTAL_COST AS INTEGER), I.PART_ID,"
+        " CAST(I.QUANTITY AS INTEGER), CAST(I.UNIT_COST AS INTEGER) FROM PRODUCTIONS P"
+        " JOIN PRODUCTION_ITEMS I ON I.PRODUCTION_ID = P.PRODUCTION_ID WHERE P.REMARKS = 'Road production'"));
+    ASSERT_EQ(production.size(), 1) << Road::joined(production);
+    EXPECT_EQ(production[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("3000"),
+                                                 QStringLiteral("51"), QStringLiteral("10"), QStringLiteral("300")}))
+        << Road::joined(production);
+    // The sample's 20 desks and these 10, in the warehouse and in layers.
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT CAST(ON_HAND AS INTEGER) FROM STORE_PARTS WHERE PART_ID = 51"
+                                                        " AND STORE_ID = 1"))),
+              "30");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT CAST(SUM(QUANTITY) AS INTEGER) FROM INVENTORY_PART_COSTS"
+                                                        " WHERE PART_ID = 51"))),
+              "30");
+    const QList<QStringList> voucher = road.bookRows(QStringLiteral(
+        "SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER) FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I"
+        " ON I.VOUCHER_ID = V.VOUCHER_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+        " WHERE V.LEDGER_ID = 9 AND V.SUB_LEDGER = 904 AND V.CLASS_ID = 32 AND V.SOURCE_KEY = %1 ORDER BY I.ITEM_NO")
+                                                         .arg(production[0][0]));
+    EXPECT_EQ(Road::joined(voucher), "1300-00 3000\n1350-00-04-1002 -3000") << Road::joined(voucher);
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT CAST(ACTUALL_COST AS INTEGER) FROM PROJECTS WHERE PROJECT_ID = 3"))),
+              "3000");
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("productions")))
+        listed = listed || (row.contains(production[0][0]) && row.contains(named("YES", "نعم")));
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("productions")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ProductionRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class VendorRequestRoad : public ::testing::TestWithParam<Language> {};
+
+// None Stock Request in the portal: the foundations, New Request, a vendor,
+// one laptop requested and received on building materials, Update, Post:
+// the request shows posted; the book holds the vendor invoice on the
+// foundations' work-in-process account of building materials.
+TEST_P(VendorRequestRoad, MaterialAVendorBringsBecomesHisInvoiceOnTheJob)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Job costing"));
+    road.click(QStringLiteral("Job Cost Portal"));
+    road.waitWindow(QStringLiteral("fmMainJobCost"));
+    road.click(QStringLiteral("None Stock Request"));
+    road.pickFromList(QStringLiteral("Project"), named("Riyadh warehouse extension", "توسعة مستودع الرياض"));
+    road.clickItem(named("Foundations", "الأساسات"));
+    road.click(QStringLiteral("New Request"));
+    road.pickFromList(QStringLiteral("Vendor"), named("Gulf Computer Distribution", "الخليج لتوزيع الحواسيب"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road vendor request"));
+    road.newItemLine(true);
+    road.typeAmount(QStringLiteral("Part no"), QStringLiteral("1"));
+    road.typeAmount(QStringLiteral("Cost center no"), QStringLiteral("1002"));
+    road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("2"));
+    road.typeAmount(QStringLiteral("Q. Received"), QStringLiteral("2"));
+    road.typeAmount(QStringLiteral("Cost"), QStringLiteral("2500"));
+    road.see(QStringLiteral("itemsGrid"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Post"));
+    road.expect(QStringLiteral("A vendor invoice was created and added to the system"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("POSTED"));
+    road.click(QStringLiteral("exit"));
+    road.click(QStringLiteral("exit"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> request = road.bookRows(QStringLiteral(
+        "SELECT R.POSTED, R.INVOICE_ID, CAST(R.ITEMS_TOTAL AS INTEGER) FROM OS_MATERIAL_REQUSITIONS R"
+        " WHERE R.DESCRIPTION = 'Road vendor request'"));
+    ASSERT_EQ(request.size(), 1) << Road::joined(request);
+    EXPECT_EQ(request[0][0], QStringLiteral("1"));
+    EXPECT_EQ(request[0][2], QStringLiteral("5000"));
+    const QList<QStringList> invoice = road.bookRows(QStringLiteral(
+        "SELECT CAST(V.AMOUNT AS INTEGER), A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER) FROM VENDOR_INVOICES V"
+        " JOIN VENDOR_INVOICE_ITEMS I ON I.INVOICE_ID = V.INVOICE_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+        " WHERE V.INVOICE_ID = %1 ORDER BY I.ITEM_NO").arg(request[0][1]));
+    ASSERT_FALSE(invoice.isEmpty());
+    EXPECT_EQ(invoice[0], QStringList({QStringLiteral("5000"), QStringLiteral("1350-00-01-1002"), QStringLiteral("5000")}))
+        << Road::joined(invoice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, VendorRequestRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 // ---- Stores and their parts.
 

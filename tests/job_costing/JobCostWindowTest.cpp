@@ -51,6 +51,7 @@
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/foundation/ui/ModalAnswer.h"
+#include "tests/job_costing/GridTyping.h"
 #include "tests/job_costing/JobCostingBook.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/FormTexts.h"
@@ -771,28 +772,6 @@ TEST_F(JobCostWindow, ACostCentreAndItsGroupAreEnteredInTheFrame)
     }
 }
 
-namespace {
-// Types into the items grid's cell of a column of the current line, as the
-// user does: a click into the cell, the keys, Return.
-void typeIntoCell(DBGrid& grid, const char* column, const QString& keys)
-{
-    GridColumns& columns = grid.columns();
-    const int index = columns.indexOf(columns.find(QString::fromLatin1(column)));
-    ASSERT_GE(index, 0) << column;
-    const QRect cell = grid.visualRect(grid.model()->index(grid.currentIndex().row(), index));
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
-    // The first key opens the cell's editor, which takes the rest.
-    QTest::keyClicks(&grid, keys.left(1));
-    QWidget* editor = nullptr;
-    for (QLineEdit* each : grid.viewport()->findChildren<QLineEdit*>())
-        if (each->isVisible())
-            editor = each;
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, keys.mid(1));
-    QTest::keyClick(editor, Qt::Key_Return);
-}
-}
-
 // In Arabic: Job Material Request, New Request, the store, a part found by
 // the part search with its cost centre, requested and delivered units,
 // Update, Post: the request shows posted and the book holds its voucher.
@@ -820,7 +799,7 @@ TEST_F(JobCostWindow, AStockMaterialRequestInArabicIsSavedAndPosted)
     ScopedDialogScript script;
     QTest::mouseClick(requests.btnNewRequest, Qt::LeftButton);
     ASSERT_EQ(requests.PageControl1->currentIndex(), 1);
-    TfrMatRequestDetail& detail = *requests.Detail;
+    TfrMatRequestDetail& detail = *qobject_cast<TfrMatRequestDetail*>(requests.Detail);
     detail.dbluStore->setFocus();
     QTest::keyClick(detail.dbluStore, Qt::Key_Down);
     EXPECT_EQ(F(*dmExtraSale->cdsMatReqByJob, "STORE_ID").asInteger(), 1);

@@ -388,6 +388,7 @@ private:
             moveAndCount(branch, month);
             drawMaterialForTheFoundations(branch, month);
             buyMaterialForTheFoundations(branch, month);
+            finishWorkshopDesks(branch, month);
             collectPayments(branch, month);
             payVendorByCheck(month);
             payVendorsByTransfer(month);
@@ -496,6 +497,18 @@ private:
         const Good& bought = m_goods.at(12);
         SampleDocuments::buyMaterialForJobs(bought.vendor, branch.store, m_days.day(month, 24), {{bought.part, 4, bought.cost}});
         held(branch, bought.part) += 4;
+    }
+
+    // The head office's workshop: the desks project's work in process
+    // becomes 20 desks in the warehouse; a vendor brings two pieces of a
+    // good straight to the foundations, charged to building materials.
+    void finishWorkshopDesks(const Branch& branch, int month)
+    {
+        SampleDocuments::finishProducts(2, branch.store, m_days.day(month, 24), 51, 20, 1);
+        const Good& brought = m_goods.at(30);
+        SampleDocuments::requestFromVendor(1, 1, brought.vendor, m_days.day(month, 24),
+                                           sampleText("Material brought by the vendor|مواد أحضرها المورد"),
+                                           {{brought.part, 1002, 2, brought.cost}});
     }
 
     QList<Good> m_goods;

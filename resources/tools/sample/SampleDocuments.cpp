@@ -11,6 +11,8 @@
 #include "job_costing/MatPurOrder.h"
 #include "job_costing/MaterialRequest.h"
 #include "job_costing/MaterialRequestPosting.h"
+#include "job_costing/Production.h"
+#include "job_costing/VendorRequestPosting.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
@@ -495,6 +497,74 @@ qint64 adjustStock(int store, const QDate& day, const QString& remarks, const QL
     select(dmMain->cdsInvAdjustments, &items, "ADJUSMENT_ID", id);
     if (PostInvAdjustment(adjustment, items) != TStockPostOutcome::Posted)
         throw AppError(QStringLiteral("The sample adjustment %1 was not posted: %2").arg(id).arg(LastErrorText));
+    return id;
+}
+
+
+qint64 finishProducts(qint64 project, int store, const QDate& day, qint64 part, int quantity, int itemUnits)
+{
+    TdmExtraSale module;
+    dmExtraSale = &module;
+    const auto gone = qScopeGuard([] { dmExtraSale = nullptr; });
+    module.SetToday(day);
+    module.OpenCurUserTbls();
+    ClientDataSet& items = *module.cdsProductItems;
+    ClientDataSet& production = newDocument(module.cdsProducts, &items);
+    setDay(production, "RECEIVED_ON", day);
+    ChooseProductionProject(production, project);
+    // As many units as the items hold, at the project's cost per unit.
+    F(production, "UNITS").setAsMoney(Money::fromInt(qint64(quantity) * itemUnits));
+    F(production, "STORE_ID").setAsInteger(store);
+    production.post();
+    items.append();
+    F(items, "PART_ID").setAsLargeInt(part);
+    F(items, "QUANTITY").setAsMoney(Money::fromInt(quantity));
+    F(items, "ITEM_UNITS").setAsMoney(Money::fromInt(itemUnits));
+    items.post();
+    const qint64 id = keyOf(production, "PRODUCTION_ID");
+    if (!SaveProduction(production, items))
+        throw AppError(QStringLiteral("The sample production %1 was not saved: %2").arg(id).arg(LastErrorText));
+    select(module.cdsProducts, &items, "PRODUCTION_ID", id);
+    if (PostProduction(production, items) != TProductionPostOutcome::Posted)
+        throw AppError(QStringLiteral("The sample production %1 was not posted: %2").arg(id).arg(LastErrorText));
+    return id;
+}
+
+qint64 requestFromVendor(qint64 project, qint64 job, int vendor, const QDate& day, const QString& description,
+                         const QList<SampleVendorLine>& lines)
+{
+    TdmExtraSale module;
+    dmExtraSale = &module;
+    const auto gone = qScopeGuard([] { dmExtraSale = nullptr; });
+    module.SetToday(day);
+    module.OpenCurUserTbls();
+    if (!fresh(module.cdsProjects).locate(QStringLiteral("PROJECT_ID"), project)
+        || !fresh(module.cdsJobsByProject).locate(QStringLiteral("JOB_ID"), job))
+        throw AppError(QStringLiteral("The sample book has no job %1 of project %2").arg(job).arg(project));
+    ClientDataSet& items = *module.cdsOsMatReqItems;
+    ClientDataSet& request = newDocument(module.cdsOsMatReqByJob, &items);
+    F(request, "JOB_ID").setAsLargeInt(job);
+    F(request, "VENDOR_ID").setAsLargeInt(vendor);
+    F(request, "DESCRIPTION").setAsString(description);
+    setDay(request, "REQUEST_DATE", day);
+    request.post();
+    for (const SampleVendorLine& line : lines) {
+        appendLine(items, line.part, line.quantity);
+        F(items, "COST_ID").setAsLargeInt(line.cost);
+        F(items, "QUANTITY_RECIEVED").setAsMoney(Money::fromInt(line.quantity));
+        F(items, "COST").setAsMoney(line.unitCost);
+        items.post();
+    }
+    const qint64 id = keyOf(request, "REQUEST_ID");
+    if (!SaveVendorRequest(request, items))
+        throw AppError(QStringLiteral("The sample vendor request %1 was not saved: %2").arg(id).arg(LastErrorText));
+    select(module.cdsOsMatReqByJob, &items, "REQUEST_ID", id);
+    if (PostVendorRequest(request, items) != TVendorRequestPostOutcome::Posted)
+        throw AppError(QStringLiteral("The sample vendor request %1 was not posted: %2").arg(id).arg(LastErrorText));
+    // Payables post the vendor's invoice as any other.
+    const qint64 invoice = F(request, "INVOICE_ID").asLargeInt();
+    select(dmSales->cdsVendInvoice, dmSales->cdsVendInvItems, "INVOICE_ID", invoice);
+    requirePosted(PostVendorInvoice(), "vendor invoice", invoice);
     return id;
 }
 

@@ -76,6 +76,23 @@ struct SampleJobLine {
 // drawn, the job's work in process and material cost raised); its key.
 qint64 requestMaterialForJob(qint64 project, qint64 job, int store, const QDate& day, const QString& description,
                              const QList<SampleJobLine>& lines);
+// The products of a project finished into the store (a production of one
+// item of quantity x itemUnits units, at the project's cost per unit, saved:
+// the products on hand; and posted: their layers, the work in process moved
+// to the product inventory, the project's actual cost); its key.
+qint64 finishProducts(qint64 project, int store, const QDate& day, qint64 part, int quantity, int itemUnits);
+// A line of material a vendor brings to a job: the part, the job's cost
+// centre, the units requested and received, the unit cost.
+struct SampleVendorLine {
+    qint64 part = 0;
+    qint64 cost = 0;
+    int quantity = 0;
+    Money unitCost;
+};
+// Material a vendor brings to a job (a vendor material request saved and
+// posted: the vendor invoice on the job's work in process); its key.
+qint64 requestFromVendor(qint64 project, qint64 job, int vendor, const QDate& day, const QString& description,
+                         const QList<SampleVendorLine>& lines);
 
 // Parts bought from the vendor for the jobs into the store (a material
 // purchase order saved, its quantities on order, and posted: everything

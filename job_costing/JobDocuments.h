@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/core/Money.h"
+
+class ClientDataSet;
+
+// What the job-costing documents' services share about their header and
+// items datasets.
+namespace JobDocuments {
+// A money column of the current row, 0 when null.
+Money amountOf(const ClientDataSet& set, const char* name);
+// Posts a pending edit or insert of an open dataset.
+void postPending(ClientDataSet& set);
+// The open dataset is being edited or holds changes not yet applied.
+bool hasPendingChanges(const ClientDataSet& set);
+// Cancels the edits and drops the unapplied changes of items and header.
+void dropChanges(ClientDataSet& header, ClientDataSet& items);
+// The company's category of the column (COMPANY) for a posting; when it has
+// none, question is asked: Yes lets the user pick one for this posting
+// (none picked refuses the posting, TPostingRefused), No fails with
+// refusal.
+int PostingCategory(const char* column, const char* question, const char* refusal);
+// POSTED of the document's row in the book (Table and KeyField the
+// program's own names); false when there is no such row.
+bool postedInBook(const char* Table, const char* KeyField, qint64 Id);
+}

@@ -1,0 +1,174 @@
+#include "job_costing/ui/JobNonStockMaterialFrame.h"
+
+#include "foundation/Translate.h"
+#include "job_costing/ExtraSaleDm.h"
+#include "job_costing/VendorRequestPosting.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/FieldLookup.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/DialogSeam.h"
+#include "platform/ui/GridColumns.h"
+#include "purchasing/ui/HeaderControls.h"
+#include "startup/ReportDm.h"
+
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+constexpr int VendorRequestNoList = 0; // back from the edit page sends no command
+constexpr int VendorRequestRecordKind = 0; // the related-records viewer knows no vendor requests
+
+bool serviceWorkOrder()
+{
+    ClientDataSet& projects = *dmExtraSale->cdsProjects;
+    return projects.active() && !projects.isEmpty() && F(projects, "SERVICE_WO").asInteger() != 0;
+}
+}
+
+TfrVendRequestDetail::TfrVendRequestDetail(QWidget* owner)
+    : TDocumentFrame(*dmExtraSale->cdsOsMatReqByJob, *dmExtraSale->cdsOsMatReqItems, VendorRequestNoList, VendorRequestRecordKind, owner)
+{
+    setObjectName(QStringLiteral("frVendRequestDetail"));
+    btnBack->setVisible(false);
+    BtnPrint->setVisible(false);
+    btnSetCustCost = new QPushButton(QStringLiteral("Set customer cost"), this);
+    btnSetCustCost->setObjectName(QStringLiteral("btnSetCustCost"));
+    for (QBoxLayout* row : layout()->findChildren<QBoxLayout*>())
+        if (row->indexOf(BtnPrint) >= 0)
+            row->insertWidget(row->indexOf(BtnPrint) + 1, btnSetCustCost);
+    connect(btnSetCustCost, &QPushButton::clicked, this, [this] { runFormAction([this] { btnSetCustCostClick(); }); });
+    const auto edit = [this](const char* name, const char* field, bool readOnly = false) {
+        return HeaderControls::Edit(pnlMain, MasterDs, name, field, readOnly);
+    };
+    const auto label = [this](const char* caption) { return new QLabel(QString::fromLatin1(caption), pnlMain); };
+    dbluVendor = HeaderControls::Lookup(pnlMain, MasterDs, "dbluVendor", "VENDOR_ID", dmReport->cdsVendLu, "VENDOR_ID", "NAME");
+    dbluVendor->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto* left = new QFormLayout;
+    auto* right = new QFormLayout;
+    left->addRow(label("Request No"), edit("edRequestId", "REQUEST_ID", true));
+    left->addRow(label("Job"), edit("edJob", "JOB_ID", true));
+    left->addRow(label("Vendor"), dbluVendor);
+    left->addRow(label("Description"), edit("edDescription", "DESCRIPTION"));
+    left->addRow(label("Reference"), edit("edReference", "INTERNAL_REF"));
+    right->addRow(label("Items total"), edit("edItemsTotal", "ITEMS_TOTAL", true));
+    right->addRow(label("Customer total"), edit("edCustTotal", "CUST_TOTAL", true));
+    auto* layout = new QHBoxLayout(pnlMain);
+    layout->addLayout(left, 2);
+    layout->addLayout(right, 1);
+
+    GridColumns& columns = itemsGrid->columns();
+    columns.add(QStringLiteral("PART_ID")).setTitle(QStringLiteral("Part no"));
+    columns.add(QStringLiteral("Description")).setReadOnly(true);
+    columns.add(QStringLiteral("COST_ID")).setTitle(QStringLiteral("Cost center no"));
+    columns.add(QStringLiteral("QUANTITY")).setTitle(QStringLiteral("Quantity"));
+    columns.add(QStringLiteral("QUANTITY_RECIEVED")).setTitle(QStringLiteral("Q. Received"));
+    columns.add(QStringLiteral("COST")).setTitle(QStringLiteral("Cost"));
+    GridColumn& total = columns.add(QStringLiteral("ItemTotal"));
+    total.setTitle(QStringLiteral("Item total"));
+    total.setReadOnly(true);
+    // The cost centre's name after the cost: its Arabic title is one the
+    // dictionaries also give "Cost".
+    GridColumn& centre = columns.add(QStringLiteral("CostCenter"));
+    centre.setTitle(QStringLiteral("Cost center"));
+    centre.setReadOnly(true);
+    columns.add(QStringLiteral("CUST_COST")).setTitle(QStringLiteral("User cost"));
+    FinishConstruction();
+}
+
+bool TfrVendRequestDetail::DecideEditingIsAllowed()
+{
+    if (!TDocumentFrame::DecideEditingIsAllowed())
+        return false;
+    ClientDataSet& jobs = *dmExtraSale->cdsJobsByProject;
+    return !jobs.active() || jobs.isEmpty() || F(jobs, "CLOSED").asInteger() != 1;
+}
+
+void TfrVendRequestDetail::NewDocumentMode()
+{
+    TDocumentFrame::NewDocumentMode();
+    dbluVendor->setEnabled(true);
+    showCustomerCost();
+}
+
+void TfrVendRequestDetail::BrowseMode()
+{
+    TDocumentFrame::BrowseMode();
+    dbluVendor->setEnabled(EditingIsAllowed);
+    showCustomerCost();
+}
+
+// The customer's cost is a service work order's only.
+void TfrVendRequestDetail::showCustomerCost()
+{
+    const bool service = serviceWorkOrder();
+    btnSetCustCost->setVisible(service);
+    if (GridColumn* column = itemsGrid->columns().find(QStringLiteral("CUST_COST")))
+        column->setVisible(service);
+}
+
+bool TfrVendRequestDetail::SaveDocument()
+{
+    return SaveVendorRequest(Header(), Items());
+}
+
+void TfrVendRequestDetail::RecalculateTotals()
+{
+    SetVendorRequestTotals(Header(), Items());
+}
+
+// A part chosen proposes its average cost.
+void TfrVendRequestDetail::ItemDataChange(const Field& field)
+{
+    if (field.fieldName() != QLatin1String("PART_ID") || field.isNull() || !dmMain->LocateInvPart(field.asLargeInt()))
+        return;
+    F(Items(), "COST").setAsMoney(F(*dmMain->cdsInvParts, "AVRG_COST").asMoney());
+}
+
+void TfrVendRequestDetail::ExtraSetBtns()
+{
+    const bool posted = Header().active() && !Header().isEmpty() && F(Header(), "POSTED").asInteger() == 1;
+    imgStatus->setVisible(false);
+    btnDelete->setVisible(false);
+    btnPost->setEnabled(!posted && !btnUpdate->isEnabled() && Header().active() && !Header().isEmpty());
+    lblStatus->setVisible(posted && !btnPost->isEnabled() && !btnUpdate->isEnabled());
+}
+
+void TfrVendRequestDetail::btnSetCustCostClick()
+{
+    ShowTranslatedMessage(QStringLiteral(
+        "This will set the customer price for all items You can later change the price of any item on individual bases as required"));
+    const QString text = Dialogs::instance().inputText(
+        TranslateMessageText(QStringLiteral("CUSTOMER COST FACTOR")),
+        TranslateMessageText(QStringLiteral("Enter a multiplier to set the customer cost for each item (zero to abort): ")),
+        QStringLiteral("1.1"));
+    Money factor;
+    if (!Money::tryParse(text.trimmed(), factor))
+        throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    SetVendorRequestCustomerCost(Header(), Items(), factor);
+    SetBtns();
+}
+
+void TfrVendRequestDetail::btnPostClick()
+{
+    if (btnUpdate->isEnabled()) {
+        ShowTranslatedMessage(QStringLiteral("Update or cancel changes before posting"));
+        return;
+    }
+    RunPosting([this] { return PostVendorRequest(Header(), Items()) == TVendorRequestPostOutcome::Posted; });
+}
+
+TfrJobNonStockMaterial::TfrJobNonStockMaterial(QWidget* owner)
+    : TfrJobMaterial(owner,
+                     {dmExtraSale->cdsOsMatReqByJob, dmExtraSale->cdsOsMatReqItems, "frJobNonStockMaterial",
+                      "VENDOR MATERIAL REQUESTS", "Edit Vendor Request"},
+                     new TfrVendRequestDetail(nullptr))
+{
+}
