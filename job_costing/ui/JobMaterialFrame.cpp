@@ -49,7 +49,7 @@ void refreshed(ClientDataSet& set)
 TfrJobMaterial::TfrJobMaterial(QWidget* owner)
     : TfrJobMaterial(owner,
                      {dmExtraSale->cdsMatReqByJob, dmExtraSale->cdsMatReqItems, "frJobMaterial", "STOCKED MATERIAL REQUESTS",
-                      "Edit Material Request"},
+                      "Edit Material Request", "MATERIAL_REQUSITIONS"},
                      nullptr)
 {
 }
@@ -178,7 +178,8 @@ void TfrJobMaterial::fillLocateLists()
 {
     JobCostUi::FillBox(dbluLocByJob, dmExtraSale->cdsAllJobs, "JOB_ID");
     dbluMat->clear();
-    DbQuery requests(dmMis->sqlConn, QStringLiteral("SELECT REQUEST_ID, DESCRIPTION FROM MATERIAL_REQUSITIONS ORDER BY REQUEST_ID"));
+    DbQuery requests(dmMis->sqlConn, QStringLiteral("SELECT REQUEST_ID, DESCRIPTION FROM %1 ORDER BY REQUEST_ID")
+                                         .arg(QString::fromLatin1(m_kind.table)));
     for (requests.open(); !requests.eof(); requests.next())
         dbluMat->addItem(QStringLiteral("%1 %2").arg(requests.value(0).toLongLong()).arg(requests.value(1).toString()),
                          requests.value(0).toLongLong());
@@ -225,14 +226,19 @@ void TfrJobMaterial::LocateJob(qint64 Job, qint64 Request)
     if (!jobs().locate(QStringLiteral("JOB_ID"), Job))
         return;
     JobScrolled();
-    if (Request && requests().locate(QStringLiteral("REQUEST_ID"), Request))
+    if (Request && m_kind.requests->locate(QStringLiteral("REQUEST_ID"), Request))
         Detail->MasterAfterScroll();
 }
 
 void TfrJobMaterial::LocateRequest(qint64 Request)
 {
-    if (Request)
-        LocateJob(dmExtraSale->GetMatJobId(Request), Request);
+    if (Request == 0)
+        return;
+    DbQuery job(dmMis->sqlConn, QStringLiteral("SELECT JOB_ID FROM %1 WHERE REQUEST_ID = :ID").arg(QString::fromLatin1(m_kind.table)));
+    job.setParam(QStringLiteral("ID"), Request);
+    job.open();
+    if (!job.eof())
+        LocateJob(job.value(0).toLongLong(), Request);
 }
 
 // The two searches are fixed kinds: the words typed are bound by the search
@@ -240,8 +246,7 @@ void TfrJobMaterial::LocateRequest(qint64 Request)
 void TfrJobMaterial::SearchRequests(bool Posted)
 {
     TfmGenSearch search(dmMis->sqlConn, this);
-    const QString kind = Posted ? QStringLiteral("MATERIAL_REQUSITIONS;DESCRIPTION;POSTED = 1")
-                                : QStringLiteral("MATERIAL_REQUSITIONS;DESCRIPTION;POSTED = 0");
+    const QString kind = QStringLiteral("%1;DESCRIPTION;POSTED = %2").arg(QString::fromLatin1(m_kind.table)).arg(Posted ? 1 : 0);
     if (search.Select(kind, QStringLiteral("JOB_ID"), nullptr) != 1)
         return;
     LocateJob(search.LookupKey, search.KeyNo);

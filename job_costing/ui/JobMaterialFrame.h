@@ -58,13 +58,15 @@ public:
 
 protected:
     // The requests a member frame works on: the jobs' requests and their
-    // items, the frame's name, title and edit page, and its edit page.
+    // items, the frame's name, title and edit page, and the requests' table
+    // in the book (for the locate list and the searches).
     struct TKind {
         ClientDataSet* requests;
         ClientDataSet* items;
         const char* name;
         const char* title;
         const char* editPage;
+        const char* table;
     };
     TfrJobMaterial(QWidget* owner, const TKind& kind, TDocumentFrame* detail);
 

@@ -168,7 +168,7 @@ void TfrVendRequestDetail::btnPostClick()
 TfrJobNonStockMaterial::TfrJobNonStockMaterial(QWidget* owner)
     : TfrJobMaterial(owner,
                      {dmExtraSale->cdsOsMatReqByJob, dmExtraSale->cdsOsMatReqItems, "frJobNonStockMaterial",
-                      "VENDOR MATERIAL REQUESTS", "Edit Vendor Request"},
+                      "VENDOR MATERIAL REQUESTS", "Edit Vendor Request", "OS_MATERIAL_REQUSITIONS"},
                      new TfrVendRequestDetail(nullptr))
 {
 }

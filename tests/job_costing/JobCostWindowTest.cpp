@@ -881,7 +881,7 @@ TEST_F(JobCostWindow, AQuantityBeyondTheStoreShowsEveryStoreAndTheTaxFollowsTheL
     auto& requests = frame<TfrJobMaterial>();
     ScopedDialogScript script;
     QTest::mouseClick(requests.btnNewRequest, Qt::LeftButton);
-    TfrMatRequestDetail& detail = *requests.Detail;
+    TfrMatRequestDetail& detail = *qobject_cast<TfrMatRequestDetail*>(requests.Detail);
     detail.dbluStore->setFocus();
     QTest::keyClick(detail.dbluStore, Qt::Key_Down);
     auto* description = detail.findChild<DBEdit*>(QStringLiteral("edDescription"));
@@ -1002,7 +1002,7 @@ TEST_F(JobCostWindow, TheRequestsJobIsAnOpenOneOfItsProjectAndItsDatesClear)
     EXPECT_FALSE(jobs.readOnly());
 
     QTest::mouseClick(frame.btnEditRequest, Qt::LeftButton);
-    TfrMatRequestDetail& detail = *frame.Detail;
+    TfrMatRequestDetail& detail = *qobject_cast<TfrMatRequestDetail*>(frame.Detail);
     ClientDataSet& request = *dmExtraSale->cdsMatReqByJob;
     ASSERT_EQ(F(request, "REQUEST_ID").asLargeInt(), 502);
     const struct {
