@@ -36,6 +36,10 @@
 #include "shell/ui/FrameRegistry.h"
 #include "reports/JobCostPrint.h"
 #include "reports/JobMaterialPrint.h"
+#include "reports/ProjInvoicePrint.h"
+#include "reports/SalesPrint.h"
+#include "job_costing/ProjectInvoice.h"
+#include "sales/SalesDm.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -1079,4 +1083,68 @@ TEST_F(JobCostWindow, AJobsCostCentreIsPickedInTheJobCostsGrid)
                                       " JOIN JOB_COSTS C ON C.JOB_ID = J.JOB_ID WHERE J.DESCRIPTION = 'Piling'"))
                   .toString(),
               QStringLiteral("Piling/1001/12"));
+}
+
+// A project invoice mailed as its PDF: without the customer's address
+// nothing is sent and no file is left; with one, the test network's SMTP
+// peer gets "INVOICE FOR PROJECT NO: " with the project and the PDF, and the
+// file is gone.
+TEST_F(JobCostWindow, AProjectInvoiceIsMailedAsItsPdfToTheCustomer)
+{
+    const auto env = [](const char* name) { return qEnvironmentVariable(name); };
+    const QString recipient = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@example.com");
+    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID) VALUES (7, 'Gulf Towers', 1, 1)"));
+    jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = 7, EMPLOYEE_ID = 1, SERVICE_WO = 1 WHERE PROJECT_ID = 1"));
+    jc.execute(QStringLiteral("UPDATE JOB_COSTS SET LABOR_COST = 120"));
+    auto sales = std::make_unique<TdmSales>();
+    dmSales = sales.get();
+    const auto noSales = qScopeGuard([] { dmSales = nullptr; });
+    sales->DataModuleCreate();
+    sales->cdsCustomers->open(); // as the login opens it
+    const qint64 invoice = CreateProjectInvoice(1);
+    m_report->AdminLoadLookUpData(-1);
+    ReportSystem::setInteraction(std::make_unique<QuietPrints>());
+    const auto quiet = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });
+    ASSERT_TRUE(installReportFamilies({ReceivableFamily}, ApplicData::ReportsFolder()));
+    const QDir temporary(ApplicData::TempFolder());
+    const QStringList before = temporary.entryList(QDir::Files);
+
+    try {
+        MailProjectInvoice(invoice);
+        ADD_FAILURE() << "mailed without an address";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("the customer contact email is not set"));
+    }
+    EXPECT_EQ(temporary.entryList(QDir::Files), before);
+
+    if (env("ORBLEK_TEST_SMTP_STARTTLS").isEmpty())
+        GTEST_SKIP() << "The test network peers are not running (./test.sh starts them)";
+    jc.execute(QStringLiteral("UPDATE CUSTOMERS SET EMAIL = '%1' WHERE CUSTOMER_ID = 7").arg(recipient));
+    sales->cdsCustomers->refresh();
+    NetTransfer::setTrustedCaFile(env("ORBLEK_TEST_PEER_CA"));
+    const QString server = env("ORBLEK_TEST_SMTP_STARTTLS");
+    CurMailServer.OutgoingServer = server.section(u':', 0, 0);
+    CurMailServer.SMTPPort = server.section(u':', 1).toInt();
+    CurMailServer.SenderMail = env("ORBLEK_TEST_SMTP_USER");
+    CurMailServer.SenderPasWrd = env("ORBLEK_TEST_SMTP_PASSWORD");
+    const auto noSender = qScopeGuard([] { CurMailServer = TMailServer(); });
+
+    MailProjectInvoice(invoice);
+
+    QJsonObject mail;
+    const QDir received(env("ORBLEK_TEST_PEER_DIR") + QStringLiteral("/mail"));
+    for (const QString& name : received.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        QFile file(received.filePath(name));
+        file.open(QIODevice::ReadOnly);
+        const QJsonObject each = QJsonDocument::fromJson(file.readAll()).object();
+        if (each[QStringLiteral("rcpt_tos")].toArray().contains(recipient))
+            mail = each;
+    }
+    ASSERT_FALSE(mail.isEmpty());
+    EXPECT_EQ(mail[QStringLiteral("headers")].toObject()[QStringLiteral("Subject")].toString(),
+              QStringLiteral("INVOICE FOR PROJECT NO: 1"));
+    const QJsonArray parts = mail[QStringLiteral("parts")].toArray();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_TRUE(QByteArray::fromBase64(parts[1][QStringLiteral("data")].toString().toLatin1()).startsWith("%PDF"));
+    EXPECT_EQ(temporary.entryList(QDir::Files), before);
 }
