@@ -6,6 +6,7 @@
 #include "job_costing/ui/JobMaterialFrame.h"
 #include "job_costing/ui/MainJobCostForm.h"
 #include "job_costing/ui/MaterialRequisitionForm.h"
+#include "job_costing/ui/ProjInvoicesFrame.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
 #include "job_costing/ui/ProjectsFrame.h"
 #include "shell/ui/FrameRegistry.h"
@@ -16,6 +17,7 @@ void WireJobCosting()
     FrameRegistry::Register<TfrCostCenters>();
     FrameRegistry::Register<TfrProjects>();
     FrameRegistry::Register<TfrProjectJobs>();
+    FrameRegistry::Register<TfrProjInvoices>();
     ModuleWindows::Register(QStringLiteral("TfmCostCenter"), [](QWidget* parent) {
         TfmCostCenter dialog(parent);
         dialog.exec();

@@ -1,7 +1,6 @@
 #include "job_costing/ProjectInvoice.h"
 
 #include "foundation/Translate.h"
-#include "job_costing/ExtraSaleDm.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Money.h"
@@ -14,6 +13,7 @@
 #include "startup/MisDm.h"
 #include "startup/RecordUtils.h"
 
+#include <QDate>
 #include <QVariantMap>
 #include <vector>
 
@@ -88,7 +88,7 @@ void postInvoiceEdit(ClientDataSet& data)
 }
 }
 
-qint64 CreateProjectInvoice(qint64 ProjectId)
+qint64 CreateProjectInvoice(qint64 ProjectId, const QDate& EntryDate)
 {
     const int branch = dmMis->LoggedEmployeeBranch();
     const InvoicedProject project = invoicedProject(ProjectId, branch);
@@ -112,7 +112,7 @@ qint64 CreateProjectInvoice(qint64 ProjectId)
          {QStringLiteral("CUSTOMER_ID"), project.customer},
          {QStringLiteral("PERIOD"), dmMain->GetCurFiscalPeriod()},
          {QStringLiteral("FISCAL_YEAR"), dmMain->GetCurFiscalYear()},
-         {QStringLiteral("ENTRY_DATE"), dmExtraSale->Today()},
+         {QStringLiteral("ENTRY_DATE"), EntryDate},
          {QStringLiteral("ORIGINATOR"), project.employee},
          {QStringLiteral("CURRENCY_ID"), project.currency},
          {QStringLiteral("INTERNAL_REF"), prefix + TdmMain::GetTheKeyLast3Digit(key)},

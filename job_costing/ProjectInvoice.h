@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+class QDate;
+
 class ClientDataSet;
 
 // Project invoices: a customer invoice (CUST_INVOICES) carrying a project
@@ -14,8 +16,7 @@ class ClientDataSet;
 // transaction; returns its key. The header: the project's customer
 // ("Customer was not found" for a project without one), its employee as
 // ORIGINATOR, its description, the customer's currency (else the branch's),
-// the current period and fiscal year, the day of the job-costing module,
-// the logged-in employee's branch, its reference the branch's INV_PREFIX
+// the current period and fiscal year, EntryDate, the logged-in employee's branch, its reference the branch's INV_PREFIX
 // with the key's last digits; not posted. Each item: LABOR_COST the job
 // cost's LABOR_COST; STOCK_MAT_COST and CUST_STOCK_MAT_COST the posted stock
 // requests' totals of that job and cost centre (GET_ST_MAT_ACC_TOTALS);
@@ -23,7 +24,7 @@ class ClientDataSet;
 // (GET_OS_MAT_TOTALS); CUST_LABOR_COST 0 for the user to enter. A project
 // without job costs gets an invoice without items and AMOUNT 0. "Work Order
 // was not found" for an unknown project. Any failure rolls all of it back.
-qint64 CreateProjectInvoice(qint64 ProjectId);
+qint64 CreateProjectInvoice(qint64 ProjectId, const QDate& EntryDate);
 
 // The header's AMOUNT set to the sum of the items' three charged columns
 // (each empty sum taken as 0); the header is put into edit when it changes.

@@ -1101,7 +1101,7 @@ TEST_F(JobCostWindow, AProjectInvoiceIsMailedAsItsPdfToTheCustomer)
     const auto noSales = qScopeGuard([] { dmSales = nullptr; });
     sales->DataModuleCreate();
     sales->cdsCustomers->open(); // as the login opens it
-    const qint64 invoice = CreateProjectInvoice(1);
+    const qint64 invoice = CreateProjectInvoice(1, QDate(2019, 3, 15));
     m_report->AdminLoadLookUpData(-1);
     ReportSystem::setInteraction(std::make_unique<QuietPrints>());
     const auto quiet = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });

@@ -89,7 +89,7 @@ protected:
 TEST_F(ProjectInvoice, ChoosingTheWorkOrderStoresOneItemPerJobAndCostCentre)
 {
     jc.openModules();
-    const qint64 invoice = CreateProjectInvoice(1);
+    const qint64 invoice = CreateProjectInvoice(1, QDate(2019, 3, 15));
 
     EXPECT_EQ(count("PROJECT_INVOICE_ITEMS"), 2);
     EXPECT_EQ(item(invoice, 1001), QStringLiteral("120/27/27/0/0/0"));
@@ -115,7 +115,7 @@ TEST_F(ProjectInvoice, AProjectWithoutJobCostsGetsAnInvoiceWithoutItems)
 {
     jc.execute(QStringLiteral("DELETE FROM JOB_COSTS"));
     jc.openModules();
-    const qint64 invoice = CreateProjectInvoice(1);
+    const qint64 invoice = CreateProjectInvoice(1, QDate(2019, 3, 15));
 
     EXPECT_EQ(count("CUST_INVOICES"), 1);
     EXPECT_EQ(count("PROJECT_INVOICE_ITEMS"), 0);
@@ -129,7 +129,7 @@ TEST_F(ProjectInvoice, AFailureAtTheLastItemStoresNeitherInvoiceNorItems)
                               " BEGIN IF (NEW.COST_ID = 1002) THEN EXCEPTION TEST_LAST_ITEM; END"));
     jc.openModules();
 
-    EXPECT_THROW(CreateProjectInvoice(1), AppError);
+    EXPECT_THROW(CreateProjectInvoice(1, QDate(2019, 3, 15)), AppError);
 
     EXPECT_EQ(count("CUST_INVOICES"), 0);
     EXPECT_EQ(count("PROJECT_INVOICE_ITEMS"), 0);
@@ -150,7 +150,7 @@ TEST_F(ProjectInvoice, UnknownProjectsAndProjectsWithoutACustomerAreRefusedBefor
         if (*c.setup)
             jc.execute(QString::fromLatin1(c.setup));
         try {
-            CreateProjectInvoice(c.project);
+            CreateProjectInvoice(c.project, QDate(2019, 3, 15));
             ADD_FAILURE() << c.message;
         } catch (const AppError& error) {
             EXPECT_EQ(error.message(), QString::fromLatin1(c.message));
@@ -163,7 +163,7 @@ TEST_F(ProjectInvoice, UnknownProjectsAndProjectsWithoutACustomerAreRefusedBefor
 TEST_F(ProjectInvoice, APostedInvoiceIsNeverDeleted)
 {
     jc.openModules();
-    const qint64 invoice = CreateProjectInvoice(1);
+    const qint64 invoice = CreateProjectInvoice(1, QDate(2019, 3, 15));
     jc.execute(QStringLiteral("UPDATE CUST_INVOICES SET POSTED = 1"));
     for (const int level : {1, 2, 3, 4}) {
         jc.execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = %1 WHERE EMPLOYEE_ID = 1").arg(level));

@@ -484,6 +484,11 @@ private:
                                                    sampleText("Material for the foundations|مواد الأساسات"),
                                                    {{good.part, 1002, 3, 2}});
             held(branch, good.part) -= 2;
+            // The project billed once, with the labour and the material
+            // collected so far.
+            if (!m_projectInvoiced)
+                SampleDocuments::invoiceProject(1, m_days.day(month, 24));
+            m_projectInvoiced = true;
             return;
         }
     }
@@ -495,6 +500,7 @@ private:
     int m_loggedIn = 0;
     int m_month = 0;
     int m_vendorInvoices = 0;
+    bool m_projectInvoiced = false;
     QHash<int, QHash<qint64, int>> m_stock;
     // A store's last credit sale of a good, and that good.
     QHash<int, std::pair<qint64, SampleLine>> m_creditSales;

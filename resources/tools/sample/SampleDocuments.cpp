@@ -10,6 +10,7 @@
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/MaterialRequest.h"
 #include "job_costing/MaterialRequestPosting.h"
+#include "job_costing/ProjectInvoice.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
@@ -452,6 +453,11 @@ qint64 requestMaterialForJob(qint64 project, qint64 job, int store, const QDate&
     if (PostMatRequest(request, items) != TMatReqPostOutcome::Posted)
         throw AppError(QStringLiteral("The sample material request %1 was not posted: %2").arg(id).arg(LastErrorText));
     return id;
+}
+
+qint64 invoiceProject(qint64 project, const QDate& day)
+{
+    return CreateProjectInvoice(project, day);
 }
 
 qint64 adjustStock(int store, const QDate& day, const QString& remarks, const QList<SampleLine>& lines)

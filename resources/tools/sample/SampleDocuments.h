@@ -76,6 +76,9 @@ struct SampleJobLine {
 // drawn, the job's work in process and material cost raised); its key.
 qint64 requestMaterialForJob(qint64 project, qint64 job, int store, const QDate& day, const QString& description,
                              const QList<SampleJobLine>& lines);
+// The project's invoice, as choosing its work order makes it: one item per
+// job and cost centre with the labour and material collected; its key.
+qint64 invoiceProject(qint64 project, const QDate& day);
 
 // A sale order of the customer for the store, saved and placed (its
 // quantities reserved); its key.
