@@ -250,6 +250,8 @@ void TdmExtraSale::setDefaults()
         itemNumber(ds);
         keyOf(TimeSheets, "EMPLOYEE_ID", ds);
         keyOf(TimeSheets, "WORKED_DATE", ds);
+        // Not yet booked by the labour costing.
+        F(ds, "LABOR_COSTED").setAsInteger(0);
     };
     KeyOnNewRecord(cdsCashCustInv, "INVOICE_ID", "CASH_CUST_INVOICES", [this, now](ClientDataSet& ds) {
         F(ds, "CURRENCY_ID").setAsInteger(CompanyInteger("CURRENCY_ID"));
