@@ -9,6 +9,8 @@
 #include "job_costing/ui/ProjInvoicesFrame.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
 #include "job_costing/ui/ProjectsFrame.h"
+#include "job_costing/ui/TaskByEmpForm.h"
+#include "job_costing/ui/TimeSheetHoursForm.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/ModuleWindows.h"
 
@@ -30,6 +32,14 @@ void WireJobCosting()
     ModuleWindows::Register(QStringLiteral("TfmMaterialRequisition"), [](QWidget* parent) {
         TfmMaterialRequisition form(parent);
         form.exec();
+    });
+    ModuleWindows::Register(QStringLiteral("TfmTimeSheetHours"), [](QWidget* parent) {
+        TfmTimeSheetHours dialog(parent);
+        dialog.exec();
+    });
+    ModuleWindows::Register(QStringLiteral("TfmTaskByEmp"), [](QWidget* parent) {
+        TfmTaskByEmp dialog(parent);
+        dialog.exec();
     });
     ModuleWindows::Register(QStringLiteral("TfmMainJobCost"), [](QWidget* parent) {
         if (!fmMainJobCost)
