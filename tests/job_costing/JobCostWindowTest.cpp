@@ -22,6 +22,9 @@
 #include "job_costing/ui/ProjectsForm.h"
 #include "job_costing/ui/ProjectsFrame.h"
 #include "job_costing/ui/SelectProjectForm.h"
+#include "job_costing/ui/TaskByEmpForm.h"
+#include "job_costing/ui/TimeSheetHoursForm.h"
+#include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/dataset/FieldValue.h"
@@ -1147,4 +1150,69 @@ TEST_F(JobCostWindow, AProjectInvoiceIsMailedAsItsPdfToTheCustomer)
     ASSERT_EQ(parts.size(), 2);
     EXPECT_TRUE(QByteArray::fromBase64(parts[1][QStringLiteral("data")].toString().toLatin1()).startsWith("%PDF"));
     EXPECT_EQ(temporary.entryList(QDir::Files), before);
+}
+
+// The tasks window on the project's job: "&Add to time recording" turns the
+// job's task into hour items and says how many tasks it converted.
+TEST_F(JobCostWindow, TheTasksOfTheJobAreAddedToTimeRecording)
+{
+    jc.execute(QStringLiteral("UPDATE EMPLOYEES SET HOURLY_RATE = 20, PAYROLL_WAGE_TYPE = 2, PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
+    jc.execute(QStringLiteral("UPDATE BRANCHES SET WEEKLY_HOURS = 40, WEEKLY_WORK_DAYS_COUNT = 5, FIRST_DAY_OF_THE_WEEK = 1"));
+    const qint64 account = jc.book.addAccount(1400, 1, {}, {}, {}, 10, 1001);
+    jc.execute(QStringLiteral("INSERT INTO TASKS (TASK_ID, JOB_ID, EMPLOYEE_ID, ACTUAL_HOURS, STARTED_AT, CLOSED_AT,"
+                              " SERVICE_EXPENSE_ACC, BRANCH_ID, POSTED) VALUES (1, 10, 1, 16, '2019-03-04', '2019-03-05', %1, 1, 0)")
+                   .arg(account));
+    jc.book.mis().cdsEmployees->refresh();
+    jc.book.mis().cdsBranches->refresh();
+    TfmTaskByEmp dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.grdTasks->tableModel()->rowCount(), 1);
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Tasks added to time recording: 1"), DialogAnswer::Ok}});
+    QTest::mouseClick(dialog.btnAddToTimeRecording, Qt::LeftButton);
+    script->verifyFinished();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) || '/' || CAST(SUM(WORKED_HOURS * RATE) AS INTEGER) FROM PA_WORKED_DAY_HOURS"))
+                  .toString(),
+              QStringLiteral("2/320"));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT POSTED FROM TASKS")).toInt(), 1);
+}
+
+// The detailed time entry in Arabic, right to left: New Work Day takes the
+// period's first day, an hour item typed on job 10, Update stores both.
+TEST_F(JobCostWindow, ADayWithAnHourItemIsEnteredInDetailInArabic)
+{
+    FoundationTestHome& home = jc.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    jc.execute(QStringLiteral("UPDATE EMPLOYEES SET PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
+    jc.book.mis().cdsEmployees->refresh();
+    TfmTimeSheetHours dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(writesArabic(dialog.btnNewDay->text())) << dialog.btnNewDay->text().toStdString();
+    EXPECT_TRUE(dialog.dbluEmployee->isEnabled());
+    QTest::mouseClick(dialog.btnNewDay, Qt::LeftButton);
+    QTest::mouseClick(dialog.btnNewHour, Qt::LeftButton);
+    ClientDataSet& items = *dmExtraSale->cdsDetailedWorkHours;
+    ASSERT_EQ(items.state(), DataSetState::Insert);
+    DBGrid& grid = *dialog.grdHours;
+    for (const auto& [column, text] : {std::pair("JOB_ID", "10"), std::pair("COST_ID", "1001"), std::pair("WORKED_HOURS", "6"),
+                                       std::pair("RATE", "15")}) {
+        grid.setCurrentIndex(grid.tableModel()->index(grid.currentIndex().row(), grid.tableModel()->columnOf(&F(items, column))));
+        QTest::keyClick(&grid, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromLatin1(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    ScopedDialogScript none;
+    QTest::mouseClick(dialog.btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT WORKED_DATE || '/' || PERIOD1_TYPE FROM PA_TIME_SHEETS")).toString(),
+              QStringLiteral("%1/1").arg(toDayNumber(QDate(2019, 3, 1))));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT JOB_ID || '/' || COST_ID || '/' || CAST(WORKED_HOURS AS INTEGER) FROM PA_WORKED_DAY_HOURS"))
+                  .toString(),
+              QStringLiteral("10/1001/6"));
 }
