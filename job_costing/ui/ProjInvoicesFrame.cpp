@@ -191,6 +191,8 @@ void TfrProjInvoices::invoiceChanged()
                             : TranslateMessageText(QStringLiteral("INVOICE IS ")) +
                                   TranslateMessageText(F(projectInvoices(), "POSTED").asInteger() == 1 ? QStringLiteral("POSTED")
                                                                                                : QStringLiteral("NOT POSTED")));
+    if (!m_newInvoice)
+        dbluWorkOrder->setCurrentIndex(any ? dbluWorkOrder->findData(F(projectInvoices(), "PROJECT_ID").value()) : -1);
     dbluWorkOrder->setEnabled(m_newInvoice || (any && invoiceItems().isEmpty()));
     SetBtns();
 }

@@ -621,7 +621,6 @@ void TfmJcMain::AdjustMenusToApplications()
     menuItem(4, 3)->setVisible(menus.administrationItem3);
     action(QStringLiteral("actEmpTimeSheet"))->setEnabled(menus.empTimeSheet);
     action(QStringLiteral("actJobTimeSheetEdt"))->setEnabled(menus.jobTimeSheet);
-    action(QStringLiteral("actTaskByEmp"))->setEnabled(menus.jobTimeSheet);
     action(QStringLiteral("actPayPeriods"))->setEnabled(menus.payPeriods);
     menuItem(1, 0)->setVisible(menus.jobCostingMenu);
     if (QMenu* jobCosting = menuItem(1, 0)->menu())

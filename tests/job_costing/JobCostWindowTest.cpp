@@ -22,6 +22,7 @@
 #include "job_costing/ui/ProjectsForm.h"
 #include "job_costing/ui/ProjectsFrame.h"
 #include "job_costing/ui/SelectProjectForm.h"
+#include "job_costing/ui/ProjInvoicesFrame.h"
 #include "job_costing/ui/TaskByEmpForm.h"
 #include "job_costing/ui/TimeSheetHoursForm.h"
 #include "platform/core/DayNumber.h"
@@ -1215,4 +1216,22 @@ TEST_F(JobCostWindow, ADayWithAnHourItemIsEnteredInDetailInArabic)
     EXPECT_EQ(jc.value(QStringLiteral("SELECT JOB_ID || '/' || COST_ID || '/' || CAST(WORKED_HOURS AS INTEGER) FROM PA_WORKED_DAY_HOURS"))
                   .toString(),
               QStringLiteral("10/1001/6"));
+}
+
+// An invoice picked in the project's list shows its work order, which can
+// no longer be changed once the invoice has items.
+TEST_F(JobCostWindow, AnInvoicePickedShowsItsWorkOrder)
+{
+    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID) VALUES (7, 'Gulf Towers', 1, 1)"));
+    jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = 7, EMPLOYEE_ID = 1 WHERE PROJECT_ID = 1"));
+    CreateProjectInvoice(1, QDate(2019, 3, 15));
+    dmExtraSale->cdsCustInvByProject->refresh();
+    TfrProjInvoices frame(nullptr);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QTest::mouseClick(frame.btnEditJob, Qt::LeftButton);
+    EXPECT_EQ(frame.PageControl1->currentIndex(), 1);
+    EXPECT_EQ(frame.dbluWorkOrder->currentText(), QStringLiteral("Tower"));
+    EXPECT_FALSE(frame.dbluWorkOrder->isEnabled());
+    EXPECT_EQ(frame.grdItems->tableModel()->rowCount(), 1);
 }
