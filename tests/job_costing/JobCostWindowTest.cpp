@@ -117,15 +117,7 @@ protected:
         return QTest::qWaitForWindowActive(window.get());
     }
     QString shownFrame() const { return window->CurFrame ? FrameRegistry::ClassOf(window->CurFrame) : QString(); }
-    void setEmployee(int employee, int level, int access)
-    {
-        jc.execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = %1, APPLIC_ACCESS = %2 WHERE EMPLOYEE_ID = %3")
-                       .arg(level)
-                       .arg(access)
-                       .arg(employee));
-        jc.book.mis().cdsEmployees->refresh();
-        jc.book.logIn(employee);
-    }
+    void setEmployee(int employee, int level, int access) { jc.logIn(employee, level, access); }
     template <class Frame>
     Frame& frame()
     {
@@ -139,6 +131,33 @@ protected:
     JobCostingBook jc;
     std::unique_ptr<TfmMainJobCost> window;
 };
+
+// The program's mail server made the test network's SMTP peer (STARTTLS)
+// with its sender.
+void useTestSmtpPeer()
+{
+    const QString server = qEnvironmentVariable("ORBLEK_TEST_SMTP_STARTTLS");
+    CurMailServer.OutgoingServer = server.section(u':', 0, 0);
+    CurMailServer.SMTPPort = server.section(u':', 1).toInt();
+    CurMailServer.SenderMail = qEnvironmentVariable("ORBLEK_TEST_SMTP_USER");
+    CurMailServer.SenderPasWrd = qEnvironmentVariable("ORBLEK_TEST_SMTP_PASSWORD");
+}
+
+// The message the test network's SMTP peer received for recipient; empty
+// when none.
+QJsonObject receivedMail(const QString& recipient)
+{
+    QJsonObject mail;
+    const QDir received(qEnvironmentVariable("ORBLEK_TEST_PEER_DIR") + QStringLiteral("/mail"));
+    for (const QString& name : received.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        QFile file(received.filePath(name));
+        file.open(QIODevice::ReadOnly);
+        const QJsonObject each = QJsonDocument::fromJson(file.readAll()).object();
+        if (each[QStringLiteral("rcpt_tos")].toArray().contains(recipient))
+            mail = each;
+    }
+    return mail;
+}
 
 QStringList visibleTabs(QTabWidget& pages)
 {
@@ -855,11 +874,7 @@ TEST_F(JobCostWindow, ARequestIsMailedAsItsPdfToTheProjectsCustomer)
     const auto quiet = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });
     ASSERT_TRUE(installReportFamilies({JobCostingFamily}, ApplicData::ReportsFolder()));
     NetTransfer::setTrustedCaFile(env("ORBLEK_TEST_PEER_CA"));
-    const QString server = env("ORBLEK_TEST_SMTP_STARTTLS");
-    CurMailServer.OutgoingServer = server.section(u':', 0, 0);
-    CurMailServer.SMTPPort = server.section(u':', 1).toInt();
-    CurMailServer.SenderMail = env("ORBLEK_TEST_SMTP_USER");
-    CurMailServer.SenderPasWrd = env("ORBLEK_TEST_SMTP_PASSWORD");
+    useTestSmtpPeer();
     const auto noSender = qScopeGuard([] { CurMailServer = TMailServer(); });
     ASSERT_TRUE(dmExtraSale->cdsJobsByProject->locate(QStringLiteral("JOB_ID"), 10));
     dmExtraSale->cdsMatReqByJob->refresh();
@@ -881,15 +896,7 @@ TEST_F(JobCostWindow, ARequestIsMailedAsItsPdfToTheProjectsCustomer)
 
     MailMaterialRequest();
 
-    QJsonObject mail;
-    const QDir received(env("ORBLEK_TEST_PEER_DIR") + QStringLiteral("/mail"));
-    for (const QString& name : received.entryList({QStringLiteral("*.json")}, QDir::Files)) {
-        QFile file(received.filePath(name));
-        file.open(QIODevice::ReadOnly);
-        const QJsonObject each = QJsonDocument::fromJson(file.readAll()).object();
-        if (each[QStringLiteral("rcpt_tos")].toArray().contains(recipient))
-            mail = each;
-    }
+    const QJsonObject mail = receivedMail(recipient);
     ASSERT_FALSE(mail.isEmpty());
     EXPECT_EQ(mail[QStringLiteral("headers")].toObject()[QStringLiteral("Subject")].toString(),
               QStringLiteral("MATERIAL REQUEST FOR PROJECT NO: 1"));
@@ -1126,24 +1133,12 @@ TEST_F(JobCostWindow, AProjectInvoiceIsMailedAsItsPdfToTheCustomer)
     jc.execute(QStringLiteral("UPDATE CUSTOMERS SET EMAIL = '%1' WHERE CUSTOMER_ID = 7").arg(recipient));
     sales->cdsCustomers->refresh();
     NetTransfer::setTrustedCaFile(env("ORBLEK_TEST_PEER_CA"));
-    const QString server = env("ORBLEK_TEST_SMTP_STARTTLS");
-    CurMailServer.OutgoingServer = server.section(u':', 0, 0);
-    CurMailServer.SMTPPort = server.section(u':', 1).toInt();
-    CurMailServer.SenderMail = env("ORBLEK_TEST_SMTP_USER");
-    CurMailServer.SenderPasWrd = env("ORBLEK_TEST_SMTP_PASSWORD");
+    useTestSmtpPeer();
     const auto noSender = qScopeGuard([] { CurMailServer = TMailServer(); });
 
     MailProjectInvoice(invoice);
 
-    QJsonObject mail;
-    const QDir received(env("ORBLEK_TEST_PEER_DIR") + QStringLiteral("/mail"));
-    for (const QString& name : received.entryList({QStringLiteral("*.json")}, QDir::Files)) {
-        QFile file(received.filePath(name));
-        file.open(QIODevice::ReadOnly);
-        const QJsonObject each = QJsonDocument::fromJson(file.readAll()).object();
-        if (each[QStringLiteral("rcpt_tos")].toArray().contains(recipient))
-            mail = each;
-    }
+    const QJsonObject mail = receivedMail(recipient);
     ASSERT_FALSE(mail.isEmpty());
     EXPECT_EQ(mail[QStringLiteral("headers")].toObject()[QStringLiteral("Subject")].toString(),
               QStringLiteral("INVOICE FOR PROJECT NO: 1"));

@@ -18,15 +18,7 @@
 namespace {
 class TimeSheetHours : public ::testing::Test {
 protected:
-    void logIn(int employee, int level, int access)
-    {
-        jc.execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = %1, APPLIC_ACCESS = %2 WHERE EMPLOYEE_ID = %3")
-                       .arg(level)
-                       .arg(access)
-                       .arg(employee));
-        jc.book.mis().cdsEmployees->refresh();
-        jc.book.logIn(employee);
-    }
+    void logIn(int employee, int level, int access) { jc.logIn(employee, level, access); }
     void day(int employee, const QDate& date)
     {
         jc.execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, POSTED)"
