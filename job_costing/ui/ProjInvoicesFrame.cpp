@@ -175,6 +175,17 @@ TfrProjInvoices::~TfrProjInvoices()
     invoiceItems().setReadOnly(false);
 }
 
+// A new invoice shows nothing of the invoice before it until its work
+// order is chosen.
+void TfrProjInvoices::showInvoice(bool shown)
+{
+    for (QWidget* part : {static_cast<QWidget*>(edInvoiceId), static_cast<QWidget*>(edDescription), static_cast<QWidget*>(edAmount),
+                          static_cast<QWidget*>(grdItems)})
+        part->setVisible(shown);
+    if (!shown)
+        lblStatus->setText(TranslateMessageText(QStringLiteral("Select a project ...")));
+}
+
 qint64 TfrProjInvoices::currentInvoice() const
 {
     return projectInvoices().isEmpty() ? 0 : F(projectInvoices(), "INVOICE_ID").asLargeInt();
@@ -191,6 +202,7 @@ void TfrProjInvoices::invoiceChanged()
                             : TranslateMessageText(QStringLiteral("INVOICE IS ")) +
                                   TranslateMessageText(F(projectInvoices(), "POSTED").asInteger() == 1 ? QStringLiteral("POSTED")
                                                                                                : QStringLiteral("NOT POSTED")));
+    showInvoice(!m_newInvoice);
     if (!m_newInvoice)
         dbluWorkOrder->setCurrentIndex(any ? dbluWorkOrder->findData(F(projectInvoices(), "PROJECT_ID").value()) : -1);
     dbluWorkOrder->setEnabled(m_newInvoice || (any && invoiceItems().isEmpty()));
@@ -227,6 +239,7 @@ void TfrProjInvoices::btnNewInvoiceClick()
         return;
     btnCancelClick();
     m_newInvoice = true;
+    showInvoice(false);
     dbluWorkOrder->setEnabled(true);
     dbluWorkOrder->setCurrentIndex(-1);
     PageControl1->setCurrentIndex(1);

@@ -65,6 +65,7 @@ protected:
 
 private:
     void invoiceChanged();
+    void showInvoice(bool shown);
     qint64 currentInvoice() const;
 
     DataSource* dsProjects;

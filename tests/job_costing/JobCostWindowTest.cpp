@@ -1230,3 +1230,28 @@ TEST_F(JobCostWindow, AnInvoicePickedShowsItsWorkOrder)
     EXPECT_FALSE(frame.dbluWorkOrder->isEnabled());
     EXPECT_EQ(frame.grdItems->tableModel()->rowCount(), 1);
 }
+
+// "&New Invoice" shows none of the invoice before it; choosing the work
+// order stores the new invoice and shows it with its items.
+TEST_F(JobCostWindow, ANewInvoiceIsMadeByChoosingItsWorkOrder)
+{
+    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID) VALUES (7, 'Gulf Towers', 1, 1)"));
+    jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = 7, EMPLOYEE_ID = 1 WHERE PROJECT_ID = 1"));
+    CreateProjectInvoice(1, QDate(2019, 3, 15));
+    dmExtraSale->cdsCustInvByProject->refresh();
+    TfrProjInvoices frame(nullptr);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QTest::mouseClick(frame.btnNewInvoice, Qt::LeftButton);
+    EXPECT_FALSE(frame.grdItems->isVisible());
+    EXPECT_FALSE(frame.edInvoiceId->isVisible());
+    EXPECT_EQ(frame.lblStatus->text(), QStringLiteral("Select a project ..."));
+    frame.dbluWorkOrder->setFocus();
+    QTest::keyClick(frame.dbluWorkOrder, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM CUST_INVOICES WHERE PROJECT_ID = 1")).toInt(), 2);
+    EXPECT_TRUE(frame.grdItems->isVisible());
+    EXPECT_EQ(frame.edInvoiceId->text(),
+              jc.value(QStringLiteral("SELECT MAX(INVOICE_ID) FROM CUST_INVOICES")).toString());
+    EXPECT_FALSE(frame.dbluWorkOrder->isEnabled());
+}
