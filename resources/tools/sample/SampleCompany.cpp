@@ -243,6 +243,10 @@ private:
             jobs.append(rows.value(0).toLongLong());
         JobAccounts::Generate({-1, jobs, {}, true});
         JobAccounts::Save();
+        // The steel frame survey charged to the frame's site labour, as its
+        // job / cost account button picks it.
+        dmMis->sqlConn.execute(QStringLiteral("UPDATE TASKS SET SERVICE_EXPENSE_ACC = (SELECT ACCOUNT_ID FROM ACCOUNTS"
+                                              " WHERE JOB_ID = 2 AND COST_ID = 1001) WHERE TASK_ID = 1"));
     }
 
     int& held(const Branch& branch, qint64 part) { return m_stock[branch.store][part]; }
