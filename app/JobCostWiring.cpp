@@ -12,9 +12,12 @@
 #include "job_costing/ui/MaterialRequisitionForm.h"
 #include "job_costing/ui/MatPurOrderForm.h"
 #include "job_costing/ui/MatPurOrderFrame.h"
+#include "job_costing/ui/ProjInvoicesFrame.h"
 #include "job_costing/ui/ProjectJobsFrame.h"
 #include "job_costing/ui/ProjectsFrame.h"
 #include "job_costing/ui/SiteDetailFrame.h"
+#include "job_costing/ui/TaskByEmpForm.h"
+#include "job_costing/ui/TimeSheetHoursForm.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/ModuleWindows.h"
 
@@ -23,6 +26,7 @@ void WireJobCosting()
     FrameRegistry::Register<TfrCostCenters>();
     FrameRegistry::Register<TfrProjects>();
     FrameRegistry::Register<TfrProjectJobs>();
+    FrameRegistry::Register<TfrProjInvoices>();
     ModuleWindows::Register(QStringLiteral("TfmCostCenter"), [](QWidget* parent) {
         TfmCostCenter dialog(parent);
         dialog.exec();
@@ -46,6 +50,14 @@ void WireJobCosting()
     ModuleWindows::Register(QStringLiteral("TfmMatPurOrder"), [](QWidget* parent) {
         TfmMatPurOrder form(parent);
         form.exec();
+    });
+    ModuleWindows::Register(QStringLiteral("TfmTimeSheetHours"), [](QWidget* parent) {
+        TfmTimeSheetHours dialog(parent);
+        dialog.exec();
+    });
+    ModuleWindows::Register(QStringLiteral("TfmTaskByEmp"), [](QWidget* parent) {
+        TfmTaskByEmp dialog(parent);
+        dialog.exec();
     });
     ModuleWindows::Register(QStringLiteral("TfmMainJobCost"), [](QWidget* parent) {
         if (!fmMainJobCost)

@@ -130,6 +130,7 @@ TdmExtraSale::TdmExtraSale(QObject* parent) : DataModule(QStringLiteral("dmExtra
         showDaysOnly(*planned);
     RegisterJobCostingDataSets(cdsProjects, cdsJobs, cdsCosts);
     new ReportDataConnection(QStringLiteral("rdcMatReqItems"), cdsMatReqItems, false, this);
+    new ReportDataConnection(QStringLiteral("rdcProjectInvItems"), cdsProjectInvItems, false, this);
     AccountChart::RegisterJobCostingSelections(cdsJobSelect, cdsCostSelect, cdsJobsByProject);
 }
 
@@ -311,6 +312,8 @@ void TdmExtraSale::makeLookups()
     lookup(cdsTellerShifts, "Employee", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
     lookup(cdsTaskByEmp, "Job", "JOB_ID", cdsJobs, "JOB_ID", "DESCRIPTION");
     lookup(cdsTaskByEmp, "Employee", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
+    lookup(cdsProjectInvItems, "Job", "JOB_ID", cdsJobs, "JOB_ID", "DESCRIPTION");
+    lookup(cdsProjectInvItems, "Cost", "COST_ID", cdsCosts, "COST_ID", "DESCRIPTION");
 }
 
 QDate TdmExtraSale::Today() const

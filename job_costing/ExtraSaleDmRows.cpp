@@ -332,6 +332,11 @@ void TdmExtraSale::setCalculations()
             F(ds, "CustItemTotal").setAsMoney(money(ds, customerCost).multipliedBy(money(ds, units)));
         };
     };
+    // What a project invoice item charges the customer.
+    calc(cdsProjectInvItems, {"ItemTotal"});
+    cdsProjectInvItems->onCalcFields = [](ClientDataSet& ds) {
+        F(ds, "ItemTotal").setAsMoney(money(ds, "CUST_LABOR_COST") + money(ds, "CUST_STOCK_MAT_COST") + money(ds, "CUST_OS_MAT_COST"));
+    };
     requestItems(cdsMatReqItems, "DELIVERED", "TAX_TOTAL");
     requestItems(cdsOsMatReqItems, "QUANTITY_RECIEVED", "CUST_COST");
     calc(cdsMatReqByJob, {"Total", "CustTotal"});

@@ -92,6 +92,7 @@ const QList<Entry> Entries = {
     {"actMatRequest", Bits(App(9)), JobCosting},
     {"actMatOrder", Bits(App(9)), JobCosting},
     {"actJobTimeSheetEdt", Bits(App(9)), JobCosting},
+    {"actTaskByEmp", Bits(App(9)), JobCosting},
     {"actCostCenter", Bits(App(9)), JobCosting},
     {"actJobAccDesign", Bits(App(9)), JobCosting},
 };

@@ -198,6 +198,7 @@ void TfmJcMain::buildActions()
         {"actPartSupply", {"Part Suppl&y", "TfmMatPurOrder"}},
         {"actMatOrder", {"&Store material request", "TfmMaterialRequisition"}},
         {"actJobTimeSheetEdt", {"&Job Time Recording", "TfmTimeSheetHours"}},
+        {"actTaskByEmp", {"Job tas&ks", "TfmTaskByEmp"}},
         {"actCostCenter", {"&Cost Centers", "TfmCostCenter"}},
         {"actJobAccDesign", {"Job account &design", "TfmJobCostAccount"}},
         {"actMainPayroll", {"P&ayroll Portal", "TfmMainPayroll"}},
@@ -308,7 +309,7 @@ void TfmJcMain::buildMenus()
     add(jobCosting, {"actProjJobs"});
     QMenu* materials = jobCosting->addMenu(QStringLiteral("&Materials"));
     add(materials, {"acNewPart", "actEditPart", "actPartSupply"});
-    add(jobCosting, {"actWorkSite", "actMatRequest", "actMatOrder", nullptr, "actJobTimeSheetEdt", "actCostCenter", "actJobAccDesign"});
+    add(jobCosting, {"actWorkSite", "actMatRequest", "actMatOrder", nullptr, "actJobTimeSheetEdt", "actTaskByEmp", "actCostCenter", "actJobAccDesign"});
     QMenu* payroll = applications->addMenu(QStringLiteral("P&ayroll"));
     add(payroll, {"actMainPayroll", "actEmployees", nullptr, "actEmpTimeSheet", "actLeaveReq", nullptr, "actPayPeriods"});
     QMenu* payrollSetup = payroll->addMenu(QStringLiteral("Set&up"));

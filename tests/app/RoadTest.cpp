@@ -1632,6 +1632,73 @@ TEST_P(TimeRecordingRoad, ADayWithOneHourItemIsRecorded)
 
 INSTANTIATE_TEST_SUITE_P(Roads, TimeRecordingRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// ---- Billing a project.
+
+class ProjectInvoiceRoad : public ::testing::TestWithParam<Language> {};
+
+// The job-cost portal: Projects, the sample project, its edit page, "Close
+// project"; in the project invoices, New Invoice, the project chosen as the
+// work order
+// (the invoice and one item per job and cost centre stored at once), 1000
+// typed as the first item's billed labour, Update, the invoice printed to a
+// file. The book holds the invoice of the project's customer with its four
+// items, the first billing 1000 of labour, and its amount the sum of what
+// the items bill.
+TEST_P(ProjectInvoiceRoad, AProjectIsBilledFromCloseProject)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Job costing"));
+    road.click(QStringLiteral("Job Cost Portal"));
+    road.waitWindow(QStringLiteral("fmMainJobCost"));
+    road.click(QStringLiteral("Projects"));
+    road.clickItem(named("Riyadh warehouse extension", "توسعة مستودع الرياض"));
+    road.click(QStringLiteral("Edit/Add Projects"));
+    road.click(QStringLiteral("Close project"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    road.click(QStringLiteral("New Invoice"));
+    road.pickFromList(QStringLiteral("dbluWorkOrder"), named("Riyadh warehouse extension", "توسعة مستودع الرياض"));
+    road.see(QStringLiteral("grdItems"), QStringLiteral("items"));
+    road.clickCell(QStringLiteral("grdItems"), 1, QStringLiteral("Billing Labor"));
+    road.type(QStringLiteral("1000"));
+    road.press(QStringLiteral("Return"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Print sale invoice"));
+    road.waitWindow(QStringLiteral("ReportSetupDialog"));
+    road.click(QStringLiteral("File"));
+    const QString pdf = road.homeFile(QStringLiteral("project-invoice.pdf"));
+    road.fill(QStringLiteral("File name"), pdf);
+    road.click(QStringLiteral("OK"));
+    road.press(QStringLiteral("Escape"));
+    road.waitWindow(QStringLiteral("fmMainJobCost"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> invoice = road.bookRows(QStringLiteral(
+        "SELECT FIRST 1 INVOICE_ID, CUSTOMER_ID, CAST(AMOUNT AS NUMERIC(18,2)) FROM CUST_INVOICES WHERE PROJECT_ID = 1"
+        " ORDER BY INVOICE_ID DESC"));
+    ASSERT_EQ(invoice.size(), 1);
+    EXPECT_EQ(invoice[0][1], QStringLiteral("1"));
+    EXPECT_EQ(Road::joined(road.bookRows(
+                  QStringLiteral("SELECT JOB_ID, COST_ID, CAST(CUST_LABOR_COST AS INTEGER) FROM PROJECT_INVOICE_ITEMS"
+                                 " WHERE INVOICE_ID = %1 ORDER BY JOB_ID, COST_ID")
+                      .arg(invoice[0][0]))),
+              "1 1001 1000\n1 1002 0\n2 1001 0\n2 1003 0");
+    EXPECT_EQ(Road::joined(road.bookRows(
+                  QStringLiteral("SELECT CAST(SUM(CUST_LABOR_COST + CUST_STOCK_MAT_COST + CUST_OS_MAT_COST) AS NUMERIC(18,2))"
+                                 " FROM PROJECT_INVOICE_ITEMS WHERE INVOICE_ID = %1")
+                      .arg(invoice[0][0]))),
+              invoice[0][2].toStdString());
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("items")))
+        listed = listed || row.contains(named("Foundations", "الأساسات"));
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("items")));
+    EXPECT_TRUE(Road::pdfText(pdf).contains(QStringLiteral("1,000.00"))) << Road::pdfText(pdf).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ProjectInvoiceRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- Cost centres and the job accounts of a project.
 
 class JobAccountsRoad : public ::testing::TestWithParam<Language> {};

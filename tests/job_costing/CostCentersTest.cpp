@@ -6,6 +6,7 @@
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbQuery.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/ScriptedDialogs.h"

@@ -22,6 +22,10 @@
 #include "job_costing/ui/JobMaterialFrame.h"
 #include "job_costing/ui/MatRequestDetailFrame.h"
 #include "job_costing/ui/MainJobCostForm.h"
+#include "job_costing/ui/ProjInvoicesFrame.h"
+#include "job_costing/ui/TaskByEmpForm.h"
+#include "job_costing/ui/TimeSheetHoursForm.h"
+#include "platform/core/DayNumber.h"
 #include "job_costing/ui/JobCostAccountForm.h"
 #include "shell/ui/HostForm.h"
 #include "foundation/ui/GenSearchForm.h"
@@ -46,6 +50,10 @@
 #include "shell/ui/FrameRegistry.h"
 #include "reports/JobCostPrint.h"
 #include "reports/JobMaterialPrint.h"
+#include "reports/ProjInvoicePrint.h"
+#include "reports/SalesPrint.h"
+#include "job_costing/ProjectInvoice.h"
+#include "sales/SalesDm.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -120,15 +128,7 @@ protected:
         return QTest::qWaitForWindowActive(window.get());
     }
     QString shownFrame() const { return window->CurFrame ? FrameRegistry::ClassOf(window->CurFrame) : QString(); }
-    void setEmployee(int employee, int level, int access)
-    {
-        jc.execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = %1, APPLIC_ACCESS = %2 WHERE EMPLOYEE_ID = %3")
-                       .arg(level)
-                       .arg(access)
-                       .arg(employee));
-        jc.book.mis().cdsEmployees->refresh();
-        jc.book.logIn(employee);
-    }
+    void setEmployee(int employee, int level, int access) { jc.logIn(employee, level, access); }
     template <class Frame>
     Frame& frame()
     {
@@ -198,6 +198,33 @@ protected:
     JobCostingBook jc;
     std::unique_ptr<TfmMainJobCost> window;
 };
+
+// The program's mail server made the test network's SMTP peer (STARTTLS)
+// with its sender.
+void useTestSmtpPeer()
+{
+    const QString server = qEnvironmentVariable("ORBLEK_TEST_SMTP_STARTTLS");
+    CurMailServer.OutgoingServer = server.section(u':', 0, 0);
+    CurMailServer.SMTPPort = server.section(u':', 1).toInt();
+    CurMailServer.SenderMail = qEnvironmentVariable("ORBLEK_TEST_SMTP_USER");
+    CurMailServer.SenderPasWrd = qEnvironmentVariable("ORBLEK_TEST_SMTP_PASSWORD");
+}
+
+// The message the test network's SMTP peer received for recipient; empty
+// when none.
+QJsonObject receivedMail(const QString& recipient)
+{
+    QJsonObject mail;
+    const QDir received(qEnvironmentVariable("ORBLEK_TEST_PEER_DIR") + QStringLiteral("/mail"));
+    for (const QString& name : received.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        QFile file(received.filePath(name));
+        file.open(QIODevice::ReadOnly);
+        const QJsonObject each = QJsonDocument::fromJson(file.readAll()).object();
+        if (each[QStringLiteral("rcpt_tos")].toArray().contains(recipient))
+            mail = each;
+    }
+    return mail;
+}
 
 QStringList visibleTabs(QTabWidget& pages)
 {
@@ -1113,11 +1140,7 @@ TEST_F(JobCostWindow, ARequestIsMailedAsItsPdfToTheProjectsCustomer)
     const auto quiet = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });
     ASSERT_TRUE(installReportFamilies({JobCostingFamily}, ApplicData::ReportsFolder()));
     NetTransfer::setTrustedCaFile(env("ORBLEK_TEST_PEER_CA"));
-    const QString server = env("ORBLEK_TEST_SMTP_STARTTLS");
-    CurMailServer.OutgoingServer = server.section(u':', 0, 0);
-    CurMailServer.SMTPPort = server.section(u':', 1).toInt();
-    CurMailServer.SenderMail = env("ORBLEK_TEST_SMTP_USER");
-    CurMailServer.SenderPasWrd = env("ORBLEK_TEST_SMTP_PASSWORD");
+    useTestSmtpPeer();
     const auto noSender = qScopeGuard([] { CurMailServer = TMailServer(); });
     ASSERT_TRUE(dmExtraSale->cdsJobsByProject->locate(QStringLiteral("JOB_ID"), 10));
     dmExtraSale->cdsMatReqByJob->refresh();
@@ -1139,15 +1162,7 @@ TEST_F(JobCostWindow, ARequestIsMailedAsItsPdfToTheProjectsCustomer)
 
     MailMaterialRequest();
 
-    QJsonObject mail;
-    const QDir received(env("ORBLEK_TEST_PEER_DIR") + QStringLiteral("/mail"));
-    for (const QString& name : received.entryList({QStringLiteral("*.json")}, QDir::Files)) {
-        QFile file(received.filePath(name));
-        file.open(QIODevice::ReadOnly);
-        const QJsonObject each = QJsonDocument::fromJson(file.readAll()).object();
-        if (each[QStringLiteral("rcpt_tos")].toArray().contains(recipient))
-            mail = each;
-    }
+    const QJsonObject mail = receivedMail(recipient);
     ASSERT_FALSE(mail.isEmpty());
     EXPECT_EQ(mail[QStringLiteral("headers")].toObject()[QStringLiteral("Subject")].toString(),
               QStringLiteral("MATERIAL REQUEST FOR PROJECT NO: 1"));
@@ -1491,4 +1506,164 @@ TEST_F(JobCostWindow, JobAccountsListTheCurrentJobsAccounts)
     EXPECT_FALSE(accounts.btnUpdate->isEnabled());
     click(20);
     click(20);
+}
+
+// A project invoice mailed as its PDF: without the customer's address
+// nothing is sent and no file is left; with one, the test network's SMTP
+// peer gets "INVOICE FOR PROJECT NO: " with the project and the PDF, and the
+// file is gone.
+TEST_F(JobCostWindow, AProjectInvoiceIsMailedAsItsPdfToTheCustomer)
+{
+    const auto env = [](const char* name) { return qEnvironmentVariable(name); };
+    const QString recipient = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@example.com");
+    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID) VALUES (7, 'Gulf Towers', 1, 1)"));
+    jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = 7, EMPLOYEE_ID = 1, SERVICE_WO = 1 WHERE PROJECT_ID = 1"));
+    jc.execute(QStringLiteral("UPDATE JOB_COSTS SET LABOR_COST = 120"));
+    auto sales = std::make_unique<TdmSales>();
+    dmSales = sales.get();
+    const auto noSales = qScopeGuard([] { dmSales = nullptr; });
+    sales->DataModuleCreate();
+    sales->cdsCustomers->open(); // as the login opens it
+    const qint64 invoice = CreateProjectInvoice(1, QDate(2019, 3, 15));
+    m_report->AdminLoadLookUpData(-1);
+    ReportSystem::setInteraction(std::make_unique<QuietPrints>());
+    const auto quiet = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });
+    ASSERT_TRUE(installReportFamilies({ReceivableFamily}, ApplicData::ReportsFolder()));
+    const QDir temporary(ApplicData::TempFolder());
+    const QStringList before = temporary.entryList(QDir::Files);
+
+    try {
+        MailProjectInvoice(invoice);
+        ADD_FAILURE() << "mailed without an address";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("the customer contact email is not set"));
+    }
+    EXPECT_EQ(temporary.entryList(QDir::Files), before);
+
+    if (env("ORBLEK_TEST_SMTP_STARTTLS").isEmpty())
+        GTEST_SKIP() << "The test network peers are not running (./test.sh starts them)";
+    jc.execute(QStringLiteral("UPDATE CUSTOMERS SET EMAIL = '%1' WHERE CUSTOMER_ID = 7").arg(recipient));
+    sales->cdsCustomers->refresh();
+    NetTransfer::setTrustedCaFile(env("ORBLEK_TEST_PEER_CA"));
+    useTestSmtpPeer();
+    const auto noSender = qScopeGuard([] { CurMailServer = TMailServer(); });
+
+    MailProjectInvoice(invoice);
+
+    const QJsonObject mail = receivedMail(recipient);
+    ASSERT_FALSE(mail.isEmpty());
+    EXPECT_EQ(mail[QStringLiteral("headers")].toObject()[QStringLiteral("Subject")].toString(),
+              QStringLiteral("INVOICE FOR PROJECT NO: 1"));
+    const QJsonArray parts = mail[QStringLiteral("parts")].toArray();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_TRUE(QByteArray::fromBase64(parts[1][QStringLiteral("data")].toString().toLatin1()).startsWith("%PDF"));
+    EXPECT_EQ(temporary.entryList(QDir::Files), before);
+}
+
+// The tasks window on the project's job: "&Add to time recording" turns the
+// job's task into hour items and says how many tasks it converted.
+TEST_F(JobCostWindow, TheTasksOfTheJobAreAddedToTimeRecording)
+{
+    jc.execute(QStringLiteral("UPDATE EMPLOYEES SET HOURLY_RATE = 20, PAYROLL_WAGE_TYPE = 2, PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
+    jc.execute(QStringLiteral("UPDATE BRANCHES SET WEEKLY_HOURS = 40, WEEKLY_WORK_DAYS_COUNT = 5, FIRST_DAY_OF_THE_WEEK = 1"));
+    const qint64 account = jc.book.addAccount(1400, 1, {}, {}, {}, 10, 1001);
+    jc.execute(QStringLiteral("INSERT INTO TASKS (TASK_ID, JOB_ID, EMPLOYEE_ID, ACTUAL_HOURS, STARTED_AT, CLOSED_AT,"
+                              " SERVICE_EXPENSE_ACC, BRANCH_ID, POSTED) VALUES (1, 10, 1, 16, '2019-03-04', '2019-03-05', %1, 1, 0)")
+                   .arg(account));
+    jc.book.mis().cdsEmployees->refresh();
+    jc.book.mis().cdsBranches->refresh();
+    TfmTaskByEmp dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.grdTasks->tableModel()->rowCount(), 1);
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Tasks added to time recording: 1"), DialogAnswer::Ok}});
+    QTest::mouseClick(dialog.btnAddToTimeRecording, Qt::LeftButton);
+    script->verifyFinished();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) || '/' || CAST(SUM(WORKED_HOURS * RATE) AS INTEGER) FROM PA_WORKED_DAY_HOURS"))
+                  .toString(),
+              QStringLiteral("2/320"));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT POSTED FROM TASKS")).toInt(), 1);
+}
+
+// The detailed time entry in Arabic, right to left: New Work Day takes the
+// period's first day, an hour item typed on job 10, Update stores both.
+TEST_F(JobCostWindow, ADayWithAnHourItemIsEnteredInDetailInArabic)
+{
+    FoundationTestHome& home = jc.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    jc.execute(QStringLiteral("UPDATE EMPLOYEES SET PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
+    jc.book.mis().cdsEmployees->refresh();
+    TfmTimeSheetHours dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(writesArabic(dialog.btnNewDay->text())) << dialog.btnNewDay->text().toStdString();
+    EXPECT_TRUE(dialog.dbluEmployee->isEnabled());
+    QTest::mouseClick(dialog.btnNewDay, Qt::LeftButton);
+    QTest::mouseClick(dialog.btnNewHour, Qt::LeftButton);
+    ClientDataSet& items = *dmExtraSale->cdsDetailedWorkHours;
+    ASSERT_EQ(items.state(), DataSetState::Insert);
+    DBGrid& grid = *dialog.grdHours;
+    for (const auto& [column, text] : {std::pair("JOB_ID", "10"), std::pair("COST_ID", "1001"), std::pair("WORKED_HOURS", "6"),
+                                       std::pair("RATE", "15")}) {
+        grid.setCurrentIndex(grid.tableModel()->index(grid.currentIndex().row(), grid.tableModel()->columnOf(&F(items, column))));
+        QTest::keyClick(&grid, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromLatin1(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    ScopedDialogScript none;
+    QTest::mouseClick(dialog.btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT WORKED_DATE || '/' || PERIOD1_TYPE FROM PA_TIME_SHEETS")).toString(),
+              QStringLiteral("%1/1").arg(toDayNumber(QDate(2019, 3, 1))));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT JOB_ID || '/' || COST_ID || '/' || CAST(WORKED_HOURS AS INTEGER) FROM PA_WORKED_DAY_HOURS"))
+                  .toString(),
+              QStringLiteral("10/1001/6"));
+}
+
+// An invoice picked in the project's list shows its work order, which can
+// no longer be changed once the invoice has items.
+TEST_F(JobCostWindow, AnInvoicePickedShowsItsWorkOrder)
+{
+    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID) VALUES (7, 'Gulf Towers', 1, 1)"));
+    jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = 7, EMPLOYEE_ID = 1 WHERE PROJECT_ID = 1"));
+    CreateProjectInvoice(1, QDate(2019, 3, 15));
+    dmExtraSale->cdsCustInvByProject->refresh();
+    TfrProjInvoices frame(nullptr);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QTest::mouseClick(frame.btnEditJob, Qt::LeftButton);
+    EXPECT_EQ(frame.PageControl1->currentIndex(), 1);
+    EXPECT_EQ(frame.dbluWorkOrder->currentText(), QStringLiteral("Tower"));
+    EXPECT_FALSE(frame.dbluWorkOrder->isEnabled());
+    EXPECT_EQ(frame.grdItems->tableModel()->rowCount(), 1);
+}
+
+// "&New Invoice" shows none of the invoice before it; choosing the work
+// order stores the new invoice and shows it with its items.
+TEST_F(JobCostWindow, ANewInvoiceIsMadeByChoosingItsWorkOrder)
+{
+    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID) VALUES (7, 'Gulf Towers', 1, 1)"));
+    jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = 7, EMPLOYEE_ID = 1 WHERE PROJECT_ID = 1"));
+    CreateProjectInvoice(1, QDate(2019, 3, 15));
+    dmExtraSale->cdsCustInvByProject->refresh();
+    TfrProjInvoices frame(nullptr);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QTest::mouseClick(frame.btnNewInvoice, Qt::LeftButton);
+    EXPECT_FALSE(frame.grdItems->isVisible());
+    EXPECT_FALSE(frame.edInvoiceId->isVisible());
+    EXPECT_EQ(frame.lblStatus->text(), QStringLiteral("Select a project ..."));
+    frame.dbluWorkOrder->setFocus();
+    QTest::keyClick(frame.dbluWorkOrder, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM CUST_INVOICES WHERE PROJECT_ID = 1")).toInt(), 2);
+    EXPECT_TRUE(frame.grdItems->isVisible());
+    EXPECT_EQ(frame.edInvoiceId->text(),
+              jc.value(QStringLiteral("SELECT MAX(INVOICE_ID) FROM CUST_INVOICES")).toString());
+    EXPECT_FALSE(frame.dbluWorkOrder->isEnabled());
 }

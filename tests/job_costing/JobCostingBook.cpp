@@ -57,6 +57,16 @@ void JobCostingBook::openModules()
     m_sale->OpenCurUserTbls();
 }
 
+void JobCostingBook::logIn(int employee, int level, int access)
+{
+    execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = %1, APPLIC_ACCESS = %2 WHERE EMPLOYEE_ID = %3")
+                .arg(level)
+                .arg(access)
+                .arg(employee));
+    book.mis().cdsEmployees->refresh();
+    book.logIn(employee);
+}
+
 void JobCostingBook::execute(const QString& sql)
 {
     book.conn().execute(sql);

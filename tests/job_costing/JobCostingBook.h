@@ -24,6 +24,8 @@ public:
     ~JobCostingBook();
 
     void openModules();
+    // The employee given that level and application access, then logged in.
+    void logIn(int employee, int level, int access);
     TdmExtra& extra() { return *m_extra; }
     TdmExtraSale& module() { return *m_sale; }
 

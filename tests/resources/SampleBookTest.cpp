@@ -152,7 +152,8 @@ TEST_P(SampleBookTest, TheYearLeavesDocumentsOfEveryKind)
         {"customer invoices of the branch", "SELECT COUNT(*) FROM CUST_INVOICES WHERE POSTED = 1 AND BRANCH_ID = 1", 10},
         {"open vendor invoices", "SELECT COUNT(*) FROM VENDOR_INVOICES WHERE POSTED = 1 AND CASH = 0", 5},
         {"paid vendor invoices", "SELECT COUNT(*) FROM VENDOR_INVOICES WHERE POSTED = 1 AND CASH = 1", 5},
-        {"unposted documents", "SELECT (SELECT COUNT(*) FROM CUST_INVOICES WHERE POSTED = 0)"
+        {"the project's invoice, open for billing", "SELECT COUNT(*) FROM CUST_INVOICES WHERE POSTED = 0 AND PROJECT_ID = 1", 1},
+        {"unposted documents", "SELECT (SELECT COUNT(*) FROM CUST_INVOICES WHERE POSTED = 0 AND PROJECT_ID IS NULL)"
                                " + (SELECT COUNT(*) FROM VENDOR_INVOICES WHERE POSTED = 0)"
                                " + (SELECT COUNT(*) FROM RECEIPTS WHERE POSTED = 0) FROM RDB$DATABASE", 0},
         {"open sale orders", "SELECT COUNT(*) FROM SALE_ORDERS WHERE STATUS = 2", 1},

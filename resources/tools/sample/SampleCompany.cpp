@@ -243,6 +243,10 @@ private:
             jobs.append(rows.value(0).toLongLong());
         JobAccounts::Generate({-1, jobs, {}, true});
         JobAccounts::Save();
+        // The steel frame survey charged to the frame's site labour, as its
+        // job / cost account button picks it.
+        dmMis->sqlConn.execute(QStringLiteral("UPDATE TASKS SET SERVICE_EXPENSE_ACC = (SELECT ACCOUNT_ID FROM ACCOUNTS"
+                                              " WHERE JOB_ID = 2 AND COST_ID = 1001) WHERE TASK_ID = 1"));
     }
 
     int& held(const Branch& branch, qint64 part) { return m_stock[branch.store][part]; }
@@ -486,6 +490,11 @@ private:
                                                    sampleText("Material for the foundations|مواد الأساسات"),
                                                    {{good.part, 1002, 3, 2}});
             held(branch, good.part) -= 2;
+            // The project billed once, with the labour and the material
+            // collected so far.
+            if (!m_projectInvoiced)
+                SampleDocuments::invoiceProject(1, m_days.day(month, 24));
+            m_projectInvoiced = true;
             return;
         }
     }
@@ -518,6 +527,7 @@ private:
     int m_loggedIn = 0;
     int m_month = 0;
     int m_vendorInvoices = 0;
+    bool m_projectInvoiced = false;
     QHash<int, QHash<qint64, int>> m_stock;
     // A store's last credit sale of a good, and that good.
     QHash<int, std::pair<qint64, SampleLine>> m_creditSales;

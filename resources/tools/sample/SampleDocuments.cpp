@@ -13,6 +13,7 @@
 #include "job_costing/MaterialRequestPosting.h"
 #include "job_costing/Production.h"
 #include "job_costing/VendorRequestPosting.h"
+#include "job_costing/ProjectInvoice.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
@@ -478,6 +479,11 @@ qint64 buyMaterialForJobs(int vendor, int store, const QDate& day, const QList<S
         throw AppError(QStringLiteral("The sample material order %1 was not posted: %2").arg(id).arg(LastErrorText));
     select(dmSales->cdsPurOrders, &items, "ORDER_ID", id);
     return id;
+}
+
+qint64 invoiceProject(qint64 project, const QDate& day)
+{
+    return CreateProjectInvoice(project, day);
 }
 
 qint64 adjustStock(int store, const QDate& day, const QString& remarks, const QList<SampleLine>& lines)

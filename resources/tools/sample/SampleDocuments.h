@@ -99,6 +99,9 @@ qint64 requestFromVendor(qint64 project, qint64 job, int vendor, const QDate& da
 // received at once with its stock and cost layers, the order completed);
 // its key.
 qint64 buyMaterialForJobs(int vendor, int store, const QDate& day, const QList<SampleLine>& lines);
+// The project's invoice, as choosing its work order makes it: one item per
+// job and cost centre with the labour and material collected; its key.
+qint64 invoiceProject(qint64 project, const QDate& day);
 
 // A sale order of the customer for the store, saved and placed (its
 // quantities reserved); its key.

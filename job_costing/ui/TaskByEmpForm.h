@@ -1,0 +1,39 @@
+#pragma once
+
+#include "foundation/ui/TranslateUi.h"
+
+#include <QDialog>
+
+class DataSource;
+class DBGrid;
+class QPushButton;
+
+// "Projects/Job": the projects, the current project's jobs and the current
+// job's tasks; "&Add to time recording" turns the hours of the job's tasks
+// not yet converted into hour items (ConvertJobTasks) and shows how many
+// tasks it converted.
+class TfmTaskByEmp : public QDialog, public FormLanguage {
+    Q_OBJECT
+public:
+    explicit TfmTaskByEmp(QWidget* parent = nullptr);
+    ~TfmTaskByEmp() override;
+
+    DBGrid* grdProjects;
+    DBGrid* grdJobs;
+    DBGrid* grdTasks;
+    QPushButton* btnAddToTimeRecording;
+    QPushButton* btnClose;
+
+    void btnAddToTimeRecordingClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void jobChanged();
+
+    DataSource* dsProjects;
+    DataSource* dsJobs;
+    DataSource* dsTasks;
+};

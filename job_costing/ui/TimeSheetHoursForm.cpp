@@ -1,0 +1,219 @@
+#include "job_costing/ui/TimeSheetHoursForm.h"
+
+#include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
+#include "hr/ExtraDm.h"
+#include "job_costing/ExtraSaleDm.h"
+#include "job_costing/ui/JobCostUi.h"
+#include "payroll/TimeSheetHours.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetTypes.h"
+#include "platform/dataset/FieldLookup.h"
+#include "platform/db/DbTransactionScope.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "startup/MisDm.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+ClientDataSet& workDays()
+{
+    return *dmExtra->cdsTimeSheetsByPeriod;
+}
+
+ClientDataSet& hourItems()
+{
+    return *dmExtraSale->cdsDetailedWorkHours;
+}
+
+ClientDataSet& payPeriods()
+{
+    return *dmExtra->cdsPayPeriods;
+}
+}
+
+TfmTimeSheetHours::TfmTimeSheetHours(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fmTimeSheetHours"));
+    setWindowTitle(QStringLiteral("Detail employee time entry"));
+    dsDays = new DataSource(&workDays(), this);
+    dsHours = new DataSource(&hourItems(), this);
+    dbluEmployee = new QComboBox(this);
+    dbluEmployee->setObjectName(QStringLiteral("dbluEmployee"));
+    ClientDataSet& employees = *dmMis->cdsEmpLu;
+    for (int recNo = 1; recNo <= employees.recordCount(); ++recNo)
+        dbluEmployee->addItem(employees.valueAt(recNo, employees.fieldByName(QStringLiteral("FirstLast"))).toString(),
+                              employees.valueAt(recNo, employees.fieldByName(QStringLiteral("EMPLOYEE_ID"))));
+    lblPeriod = new QLabel(this);
+    lblPeriod->setObjectName(QStringLiteral("lblPeriod"));
+    grdDays = JobCostUi::Grid(this, dsDays, "grdDays",
+                              {{"WORKED_DATE", "Date"}, {"PERIOD1_TYPE", "Period1"}, {"PERIOD2_TYPE", "Period2"}, {"POSTED", "POSTED"}},
+                              true);
+    grdHours = JobCostUi::Grid(this, dsHours, "grdHours",
+                               {{"ITEM_NO", "No."},
+                                {"JOB_ID", "Job"},
+                                {"COST_ID", "Cost"},
+                                {"WORKED_HOURS", "Hours"},
+                                {"RATE", "Rate"},
+                                {"RATE_FACTOR", "Rate factor"}},
+                               false);
+    grdHours->columns().at(0).setReadOnly(true);
+    btnNewDay = JobCostUi::Button(this, "btnNewDay", "&New Work Day");
+    btnNewHour = JobCostUi::Button(this, "btnNewHour", "&New hour detai");
+    btnUpdate = JobCostUi::Button(this, "btnUpdate", "&Update");
+    btnCancel = JobCostUi::Button(this, "btnCancel", "&Cancel");
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Employee"), this));
+    top->addWidget(dbluEmployee, 1);
+    top->addWidget(lblPeriod, 1);
+    auto* grids = new QHBoxLayout;
+    grids->addWidget(grdDays, 1);
+    grids->addWidget(grdHours, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* button : {btnNewDay, btnNewHour, btnUpdate, btnCancel})
+        buttons->addWidget(button);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(grids, 1);
+    layout->addLayout(buttons);
+    resize(950, 520);
+
+    LimitedAccessToUserData = ::LimitedAccessToUserData();
+    const int own = TimeEntryEmployee(0);
+    dbluEmployee->setCurrentIndex(dbluEmployee->findData(own != 0 ? own : F(*dmMis->cdsCurEmp, "EMPLOYEE_ID").value()));
+    dbluEmployee->setEnabled(!LimitedAccessToUserData);
+    connect(dbluEmployee, &QComboBox::activated, this, [this](int) { employeeChosen(); });
+    connect(btnNewDay, &QPushButton::clicked, this, &TfmTimeSheetHours::btnNewDayClick);
+    connect(btnNewHour, &QPushButton::clicked, this, &TfmTimeSheetHours::btnNewHourClick);
+    connect(btnUpdate, &QPushButton::clicked, this, &TfmTimeSheetHours::btnUpdateClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfmTimeSheetHours::btnCancelClick);
+    for (DataSource* source : {dsDays, dsHours}) {
+        source->onStateChange = [this](DataSource&) { SetBtns(); };
+        source->onDataChange = [this](DataSource&, const Field*) { SetBtns(); };
+    }
+    hourItems().afterPost = [](ClientDataSet& items) { WarnAboveEightHours(items); };
+    employeeChosen();
+}
+
+TfmTimeSheetHours::~TfmTimeSheetHours()
+{
+    if (!dmExtraSale || !dmExtra)
+        return;
+    JobCostUi::DropChanges(hourItems());
+    JobCostUi::DropChanges(workDays());
+    hourItems().afterPost = nullptr;
+    workDays().setFiltered(false);
+    payPeriods().setFiltered(false);
+}
+
+int TfmTimeSheetHours::employee() const
+{
+    return TimeEntryEmployee(dbluEmployee->currentData().toInt());
+}
+
+// The employee's last pay period of his pay-period type, and his days.
+void TfmTimeSheetHours::employeeChosen()
+{
+    runFormAction([this] {
+        ClientDataSet& employees = *dmMis->cdsEmployees;
+        if (!employees.locate(QStringLiteral("EMPLOYEE_ID"), employee()))
+            fail("Employee was not fount");
+        ClientDataSet& periods = payPeriods();
+        periods.active() ? periods.refresh() : periods.open();
+        periods.setFilter(QStringLiteral("PERIOD_TYPE = %1").arg(F(employees, "PAY_PERIOD").asInteger()));
+        periods.setFiltered(true);
+        periods.first();
+        if (periods.isEmpty()) {
+            lblPeriod->clear();
+            ShowTranslatedMessage(QStringLiteral("Add pay period and timesheet using the payroll system"));
+            return;
+        }
+        lblPeriod->setText(F(periods, "START_DATE").asDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
+                           fromDayNumber(F(periods, "LAST_DATE").asInteger()).toString(QStringLiteral("dd/MM/yyyy")));
+        ClientDataSet& days = workDays();
+        days.active() ? days.refresh() : days.open();
+        days.setFilter(QStringLiteral("EMPLOYEE_ID = %1").arg(employee()));
+        days.setFiltered(true);
+        hourItems().active() ? hourItems().refresh() : hourItems().open();
+    });
+    SetBtns();
+}
+
+void TfmTimeSheetHours::SetBtns()
+{
+    const bool changed = JobCostUi::Pending(workDays()) || JobCostUi::Pending(hourItems());
+    btnUpdate->setEnabled(changed);
+    btnCancel->setEnabled(changed);
+}
+
+void TfmTimeSheetHours::btnNewDayClick()
+{
+    runFormAction([this] {
+        ClientDataSet& periods = payPeriods();
+        if (periods.isEmpty())
+            fail("Add pay period and timesheet using the payroll system");
+        const QDate day = NextWorkDay(employee(), F(periods, "START_DATE").asDate(), fromDayNumber(F(periods, "LAST_DATE").asInteger()));
+        ClientDataSet& days = workDays();
+        days.append();
+        F(days, "EMPLOYEE_ID").setAsInteger(employee());
+        F(days, "WORKED_DATE").setAsInteger(toDayNumber(day));
+        F(days, "PERIOD1_TYPE").setAsInteger(1);
+        F(days, "PERIOD2_TYPE").setAsInteger(1);
+        F(days, "POSTED").setAsInteger(0);
+        days.post();
+        hourItems().refresh();
+    });
+    SetBtns();
+}
+
+void TfmTimeSheetHours::btnNewHourClick()
+{
+    runFormAction([] { hourItems().append(); });
+    grdHours->setFocus();
+}
+
+void TfmTimeSheetHours::btnUpdateClick()
+{
+    runFormAction([] {
+        ClientDataSet& items = hourItems();
+        if (items.state() != DataSetState::Browse)
+            items.post();
+        for (int recNo = 1; recNo <= items.recordCount(); ++recNo) {
+            if (!TimeEntryEditingAllowed(items.valueAt(recNo, items.fieldByName(QStringLiteral("JOB_ID"))).toLongLong()))
+                fail("This record can not be modifed");
+        }
+        DbTransactionScope scope(dmMis->sqlConn);
+        if (workDays().applyUpdates(0) > 0 || items.applyUpdates(0) > 0)
+            fail("The changes you made was not saved...");
+        scope.commit();
+    });
+    SetBtns();
+}
+
+void TfmTimeSheetHours::btnCancelClick()
+{
+    JobCostUi::DropChanges(hourItems());
+    JobCostUi::DropChanges(workDays());
+    SetBtns();
+}
+
+void TfmTimeSheetHours::showEvent(QShowEvent* event)
+{
+    onShow(this, event);
+    QDialog::showEvent(event);
+}
+
+bool TfmTimeSheetHours::event(QEvent* event)
+{
+    if (handleEvent(this, event))
+        return true;
+    return QDialog::event(event);
+}

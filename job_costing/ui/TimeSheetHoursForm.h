@@ -1,0 +1,52 @@
+#pragma once
+
+#include "foundation/ui/TranslateUi.h"
+
+#include <QDialog>
+
+class DataSource;
+class DBGrid;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// "Detail employee time entry": an employee's days of his last pay period
+// and each day's hour items on jobs and cost centres. A user without the
+// rights sees only his own days (TimeEntryEmployee); "&New Work Day" takes
+// the day after his last day of the period; "&Update" stores the days and
+// the items in one transaction when every item's job is open to him; a day
+// above 8 hours warns at each post of an item.
+class TfmTimeSheetHours : public QDialog, public FormLanguage {
+    Q_OBJECT
+public:
+    explicit TfmTimeSheetHours(QWidget* parent = nullptr);
+    ~TfmTimeSheetHours() override;
+
+    QComboBox* dbluEmployee;
+    QLabel* lblPeriod;
+    DBGrid* grdDays;
+    DBGrid* grdHours;
+    QPushButton* btnNewDay;
+    QPushButton* btnNewHour;
+    QPushButton* btnUpdate;
+    QPushButton* btnCancel;
+
+    bool LimitedAccessToUserData = false;
+
+    void btnNewDayClick();
+    void btnNewHourClick();
+    void btnUpdateClick();
+    void btnCancelClick();
+    void SetBtns();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void employeeChosen();
+    int employee() const;
+
+    DataSource* dsDays;
+    DataSource* dsHours;
+};

@@ -1,0 +1,58 @@
+#include "payroll/TimeSheetHours.h"
+
+#include "foundation/Translate.h"
+#include "job_costing/ProjectRules.h"
+#include "platform/core/DayNumber.h"
+#include "platform/core/Money.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
+#include "platform/db/DbQuery.h"
+#include "platform/ui/DialogSeam.h"
+#include "shell/ShellRights.h"
+#include "startup/MisDm.h"
+
+bool LimitedAccessToUserData()
+{
+    const TUserRights user = CurrentUserRights();
+    return !user.IsDbAdmin && user.SecurityLevel <= 1 && (quint32(user.ApplicAccess) & App(7)) == 0;
+}
+
+int TimeEntryEmployee(int Chosen)
+{
+    if (!LimitedAccessToUserData())
+        return Chosen;
+    ClientDataSet& employee = *dmMis->cdsCurEmp;
+    return employee.hasRows() ? F(employee, "EMPLOYEE_ID").asInteger() : 0;
+}
+
+QDate NextWorkDay(int EmployeeId, const QDate& First, const QDate& Last)
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT MAX(WORKED_DATE) FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = :EMPLOYEE"
+                                                 " AND WORKED_DATE BETWEEN :FIRST AND :LAST"));
+    query.setParams({{QStringLiteral("EMPLOYEE"), EmployeeId},
+                     {QStringLiteral("FIRST"), toDayNumber(First)},
+                     {QStringLiteral("LAST"), toDayNumber(Last)}});
+    query.open();
+    if (query.value(0).isNull())
+        return First;
+    const QDate last = fromDayNumber(query.value(0).toInt());
+    if (last >= Last)
+        fail("The pay period has no day left");
+    return last.addDays(1);
+}
+
+bool TimeEntryEditingAllowed(qint64 JobId)
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT COALESCE(J.CLOSED, 0), COALESCE(P.CLOSED, 0) FROM JOBS J"
+                                                 " JOIN PROJECTS P ON P.PROJECT_ID = J.PROJECT_ID WHERE J.JOB_ID = :JOB"));
+    query.setParam(QStringLiteral("JOB"), JobId);
+    query.open();
+    return !query.eof() && query.value(0).toInt() < 1 && query.value(1).toInt() < 1 && JobCostEditingAllowed();
+}
+
+void WarnAboveEightHours(const ClientDataSet& Items)
+{
+    const Field* total = Items.findField(QStringLiteral("TotalHours"));
+    if (total && moneyOf(total->value()) > Money::fromInt(8))
+        ShowTranslatedMessage(QStringLiteral("Hours are more than 8.. check on rate factor for extra hours"));
+}

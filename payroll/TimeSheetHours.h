@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDate>
+#include <QtGlobal>
+
+class ClientDataSet;
+
+// The rules of the detailed time entry of an employee's days and their
+// hour items on jobs and cost centres.
+
+// Whether the logged-in user may see only his own time: anyone but the
+// database administrator, a user above level 1 and one with bit 7 of
+// APPLIC_ACCESS.
+bool LimitedAccessToUserData();
+// The employee whose days are shown when Chosen is asked for: the user
+// himself while his access is limited, else Chosen.
+int TimeEntryEmployee(int Chosen);
+
+// The day a new work day of the employee takes in the pay period from
+// First to Last: the day after his last day in it, First when he has none;
+// "The pay period has no day left" when his last day is Last.
+QDate NextWorkDay(int EmployeeId, const QDate& First, const QDate& Last);
+
+// Whether the hour items of a job may be entered and changed: the job and
+// its project open, and the user holding the job-costing right.
+bool TimeEntryEditingAllowed(qint64 JobId);
+
+// After an hour item is posted: when the day's hours (the items' TotalHours)
+// pass 8, the warning "Hours are more than 8.. check on rate factor for extra
+// hours"; the item stays posted.
+void WarnAboveEightHours(const ClientDataSet& Items);
