@@ -19,6 +19,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbSecurity.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "tests/job_costing/JobCostingBook.h"
 #include "tests/sales/ClerkLogin.h"
