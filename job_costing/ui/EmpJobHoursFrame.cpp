@@ -5,6 +5,7 @@
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/ui/JobCostUi.h"
+#include "job_costing/ui/TaskByEmpForm.h"
 #include "payroll/EmpJobHours.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
@@ -154,7 +155,9 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     btnDelete = JobCostUi::Button(this, "btnDelete", "&Delete hour detail item");
     btnUpdate = JobCostUi::Button(this, "btnUpdate", "&Update");
     btnCancel = JobCostUi::Button(this, "btnCancel", "&Cancel");
+    btnTasks = JobCostUi::Button(this, "btnTasks", "Tasks");
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnTasks);
     buttons->addStretch();
     for (QPushButton* button : {btnDelete, btnUpdate, btnCancel})
         buttons->addWidget(button);
@@ -170,6 +173,7 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     connect(btnUpdate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnUpdateClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCancelClick(); }); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDeleteClick(); }); });
+    connect(btnTasks, &QPushButton::clicked, this, &TfrEmpJobHours::btnTasksClick);
     grdJobs->onDblClick = [this](DBGrid&) { PageControl1->setCurrentIndex(HoursPage); };
     grdJobCosts->onDblClick = [this](DBGrid&) { runFormAction([this] { grdJobCostsDblClick(); }); };
     dmExtraSale->cdsEmpProjects->afterScroll = [this](ClientDataSet&) { ProjectScrolled(); };
@@ -336,6 +340,15 @@ void TfrEmpJobHours::btnCancelClick()
 {
     EmpJobHours::Cancel();
     SetBtns();
+}
+
+// The tasks dialog shows the jobs this frame shows, on the current job; its
+// conversion adds hour items, so the current day's items are read again.
+void TfrEmpJobHours::btnTasksClick()
+{
+    TfmTaskByEmp dialog(this);
+    dialog.exec();
+    runFormAction([this] { JobScrolled(); });
 }
 
 void TfrEmpJobHours::btnDeleteClick()

@@ -42,6 +42,8 @@ public:
     QPushButton* btnDelete;
     QPushButton* btnUpdate;
     QPushButton* btnCancel;
+    // The current job's tasks, to turn into hour items.
+    QPushButton* btnTasks;
     bool EditingIsAllowed = false;
 
     Q_INVOKABLE bool OkToClose();
@@ -53,6 +55,7 @@ public:
     void btnUpdateClick();
     void btnCancelClick();
     void btnDeleteClick();
+    void btnTasksClick();
     void SetBtns();
 
 protected:

@@ -7,6 +7,7 @@
 #include "payroll/TaskConversion.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
+#include "platform/dataset/ScopedHandler.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
@@ -14,6 +15,10 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+struct TfmTaskByEmp::JobsScroll {
+    ScopedHandler<ClientDataSet::Notify> guard;
+};
 
 TfmTaskByEmp::TfmTaskByEmp(QWidget* parent) : QDialog(parent)
 {
@@ -54,15 +59,16 @@ TfmTaskByEmp::TfmTaskByEmp(QWidget* parent) : QDialog(parent)
     resize(900, 520);
     connect(btnAddToTimeRecording, &QPushButton::clicked, this, &TfmTaskByEmp::btnAddToTimeRecordingClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    jobs.afterScroll = [this](ClientDataSet&) { jobChanged(); };
+    m_jobsScroll.reset(new JobsScroll{{jobs.afterScroll, nullptr}});
+    jobs.afterScroll = [this, previous = m_jobsScroll->guard.previous()](ClientDataSet& rows) {
+        if (previous)
+            previous(rows);
+        jobChanged();
+    };
     jobChanged();
 }
 
-TfmTaskByEmp::~TfmTaskByEmp()
-{
-    if (dmExtraSale)
-        dmExtraSale->cdsJobsByProject->afterScroll = nullptr;
-}
+TfmTaskByEmp::~TfmTaskByEmp() = default;
 
 void TfmTaskByEmp::jobChanged()
 {

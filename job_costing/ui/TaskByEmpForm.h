@@ -3,6 +3,7 @@
 #include "foundation/ui/TranslateUi.h"
 
 #include <QDialog>
+#include <memory>
 
 class DataSource;
 class DBGrid;
@@ -36,4 +37,8 @@ private:
     DataSource* dsProjects;
     DataSource* dsJobs;
     DataSource* dsTasks;
+    // The jobs' scroll handler in place while the dialog is open; the one
+    // before it (a frame showing the same jobs) comes back when it closes.
+    struct JobsScroll;
+    std::unique_ptr<JobsScroll> m_jobsScroll;
 };

@@ -1425,6 +1425,33 @@ TEST_F(JobCostWindow, TimeRecordingInArabicStoresADayWithItsHourItem)
     click(20);
 }
 
+// "Tasks" on time recording opens the tasks of the job the frame shows;
+// once the dialog is closed the frame follows its jobs again (the dialog
+// gave back the jobs' scroll handler it borrowed).
+TEST_F(JobCostWindow, TimeRecordingOpensTheTasksOfItsJob)
+{
+    hourlyOnTheTeam(jc);
+    FrameRegistry::Register<TfrEmpJobHours>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrEmpJobHours")); });
+    ASSERT_TRUE(showActive());
+    click(10);
+    auto& hours = frame<TfrEmpJobHours>();
+    ASSERT_TRUE(dmExtraSale->cdsJobsByProject->hasRows());
+    const qint64 job = F(*dmExtraSale->cdsJobsByProject, "JOB_ID").asLargeInt();
+    bool shown = false;
+    QTimer::singleShot(0, &hours, [&] {
+        auto* dialog = qobject_cast<TfmTaskByEmp*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        EXPECT_EQ(dmExtraSale->cdsTaskByJob->param(QStringLiteral("JOB_ID")).toLongLong(), job);
+        dialog->reject();
+    });
+    QTest::mouseClick(hours.btnTasks, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(bool(dmExtraSale->cdsJobsByProject->afterScroll));
+    click(20);
+}
+
 // "Get Service Account" on a job without an account of the chosen cost
 // centre: "Job cost account was not found", the dialog stays and its
 // result is 0; with the account, Ok answers it.
