@@ -55,6 +55,10 @@ private:
     bool m_filtered;
 };
 
+// A job's own accounts never stand for an account or request without a
+// job.
+const QString NoJobCriterion = QStringLiteral("(JOB_ID IS NULL OR JOB_ID = 0)");
+
 QString criterion(const char* column, const QVariant& value)
 {
     return value.isNull() ? QString() : QString::fromLatin1(column) + QStringLiteral(" = ") + QString::number(value.toLongLong());
@@ -82,7 +86,9 @@ QStringList componentCriteria(ClientDataSet& accounts, qint64 accId)
     QStringList criteria;
     const QVariantList values = row.toList();
     for (int i = 0; i < values.size(); ++i)
-        criteria << criterion(ComponentColumns[i], values.at(i));
+        criteria << (qstrcmp(ComponentColumns[i], "JOB_ID") == 0 && values.at(i).toLongLong() <= 0
+                         ? NoJobCriterion
+                         : criterion(ComponentColumns[i], values.at(i)));
     return criteria;
 }
 
@@ -135,7 +141,7 @@ qint64 TdmMain::ConvertFinancialToAnAccount(int FinancialId, int Requester, int 
     // A job's own accounts never stand for the category of a request
     // without a job.
     if (AccJobId <= 0)
-        text += QStringLiteral(" AND (JOB_ID IS NULL OR JOB_ID = 0)");
+        text += QStringLiteral(" AND ") + NoJobCriterion;
     int count = filter.apply(text);
     const qint64 userFund = dmMis->cdsCurEmp->active() && !dmMis->cdsCurEmp->isEmpty()
                                 ? dmMis->cdsCurEmp->fieldByName(QStringLiteral("FUND_ID")).asLargeInt()

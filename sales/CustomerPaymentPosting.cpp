@@ -282,10 +282,11 @@ QList<TSalesLine> replacementVoucherLines(const TInvoiceRow& invoice)
     };
     for (const TSalesLine& back : returned) {
         auto target = lineOf(back.Account);
-        if (target == lines.end())
-            for (const auto& [returnColumn, saleColumn] : returnToSale)
-                if (back.Category != 0 && back.Category == companyValue(returnColumn))
-                    target = lineOf(dmMain->GetSimillarAccount(back.Account, companyValue(saleColumn)));
+        // The first sale account found of a return category: a company may
+        // return every kind of part on one category.
+        for (const auto& [returnColumn, saleColumn] : returnToSale)
+            if (target == lines.end() && back.Category != 0 && back.Category == companyValue(returnColumn))
+                target = lineOf(dmMain->GetSimillarAccount(back.Account, companyValue(saleColumn)));
         if (target == lines.end())
             fail("Was unable to find the journal voucher items");
         target->Amount += back.Amount;

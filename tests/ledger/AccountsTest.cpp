@@ -105,6 +105,21 @@ TEST_F(Accounts, AccountsAlikeAGivenOne)
     EXPECT_EQ(thrownMessage([&] { dm.GetSimillarAccount(424242, 4210); }), QStringLiteral("The Account was not found"));
 }
 
+// The travel account alike the branch's salaries account, beside the
+// travel accounts of a job (as a paid-back invoice's return account finds
+// its sale account beside the job accounts of the sample company): the
+// job's are never alike an account without a job.
+TEST_F(Accounts, AJobsAccountsAreNeverAlikeAnAccountWithoutAJob)
+{
+    const qint64 travel = book.addAccount(4210, 1);
+    book.addAccount(4210, 1, {}, {}, {}, 7);
+    book.addAccount(4210, 1, {}, {}, {}, 7, 1001);
+    book.createLedger();
+    TdmMain& dm = book.dm();
+    EXPECT_EQ(dm.GetSimillarAccount(salariesBranch1, 4210), travel);
+    EXPECT_EQ(dm.GetExactAccount(salariesBranch1, 4210), travel);
+}
+
 TEST_F(Accounts, ComponentsOfAnAccountAndTheirTexts)
 {
     book.createLedger();

@@ -75,6 +75,38 @@ QStringList cellDifferences(DbConnection& book, const QString& what, const QStri
     return differences;
 }
 
+// A kind of document and the class of its voucher; a posted one has its
+// voucher where voucherWhen holds (on the document's row D).
+struct PostedDocument {
+    const char* table;
+    const char* key;
+    int voucherClass;
+    const char* voucherWhen;
+};
+
+const PostedDocument PostedDocuments[] = {
+    // The invoice a credit note puts in place of the one it voids takes
+    // no voucher of its own.
+    {"CUST_INVOICES", "INVOICE_ID", 23, "D.CREDIT_NOTE_ID IS NULL"},
+    {"VENDOR_INVOICES", "INVOICE_ID", 20, "1 = 1"},
+    {"CREDIT_NOTES", "CREDIT_NOTE_ID", 29, "1 = 1"},
+    // A return settles the money in a voucher when its order's invoice was
+    // posted (the invoice's returned amount grows); before, the order or
+    // the invoice lose its lines.
+    {"DEBIT_MEMOS", "MEMO_ID", 28,
+     "EXISTS (SELECT 1 FROM VENDOR_INVOICES I WHERE I.DEBIT_MEMO_ID = D.MEMO_ID AND I.PUR_RET_AMOUNT > 0)"},
+    {"PAYMENTS", "PAYMENT_ID", 30, "1 = 1"},
+    {"CHECKS", "CHECK_ID", 26, "1 = 1"},
+    {"BANK_TRANSFERS", "TRANSFER_ID", 27, "1 = 1"},
+    {"PART_ADJUSMENTS", "ADJUSMENT_ID", 34, "1 = 1"},
+    // Only a movement between branches carries its cost in a voucher.
+    {"STOCK_MOVEMENTS", "MOVEMENT_ID", 35,
+     "(SELECT BRANCH_ID FROM STORES WHERE STORE_ID = D.FROM_STORE)"
+     " <> (SELECT BRANCH_ID FROM STORES WHERE STORE_ID = D.TO_STORE)"},
+    // A request whose material is all still to come draws nothing.
+    {"MATERIAL_REQUSITIONS", "REQUEST_ID", 11, "1 = 0"},
+};
+
 QStringList lines(DbConnection& book, const QString& sql)
 {
     QStringList found;
@@ -131,5 +163,31 @@ QStringList stockDifferences(DbConnection& book)
         "  JOIN ACCOUNTS A ON A.ACCOUNT_ID = C.INVENTORY_ID GROUP BY 1, 2) L"
         " ON L.PART_ID = H.PART_ID AND L.BRANCH_ID = H.BRANCH_ID"
         " WHERE COALESCE(H.QUANTITY, 0) <> COALESCE(L.QUANTITY, 0)"));
+}
+
+QStringList halfPostedDocuments(DbConnection& book)
+{
+    QStringList found;
+    for (const PostedDocument& d : PostedDocuments) {
+        const QString table = QString::fromLatin1(d.table);
+        const QString key = QString::fromLatin1(d.key);
+        found << lines(book, QStringLiteral("SELECT '%1 ' || D.%2, 'posted without its voucher' FROM %1 D WHERE D.POSTED = 1"
+                                            " AND %4 AND NOT EXISTS (SELECT 1 FROM JOURNAL_VOUCHERS V"
+                                            " WHERE V.SOURCE_KEY = D.%2 AND V.CLASS_ID = %3)")
+                                 .arg(table, key)
+                                 .arg(d.voucherClass)
+                                 .arg(QString::fromLatin1(d.voucherWhen)))
+              << lines(book, QStringLiteral("SELECT 'voucher ' || V.VOUCHER_ID, 'of %1 ' || COALESCE(V.SOURCE_KEY, 0),"
+                                            " 'not posted' FROM JOURNAL_VOUCHERS V WHERE V.CLASS_ID = %3 AND NOT EXISTS"
+                                            " (SELECT 1 FROM %1 D WHERE D.%2 = V.SOURCE_KEY AND D.POSTED = 1)")
+                                 .arg(table, key)
+                                 .arg(d.voucherClass));
+    }
+    return found;
+}
+
+QStringList allFaults(DbConnection& book)
+{
+    return unbalancedVouchers(book) + balanceDifferences(book) + stockDifferences(book) + halfPostedDocuments(book);
 }
 }

@@ -27,4 +27,12 @@ QStringList balanceDifferences(DbConnection& book);
 // first out and last in first out layers, or the average row).
 QStringList stockDifferences(DbConnection& book);
 
+// Documents posted halfway: a posted document without its voucher (those
+// whose posting always writes one), and a document's voucher whose
+// document is not posted.
+QStringList halfPostedDocuments(DbConnection& book);
+
+// Every check above, the faults of all.
+QStringList allFaults(DbConnection& book);
+
 }

@@ -13,6 +13,16 @@ SampleBook::SampleBook(const QString& image, int employee)
     : fixture(TestDatabase::Where::Embedded, TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + u'/' + image),
       modules(employee)
 {
+    registerModules();
+}
+
+SampleBook::SampleBook(const TestDatabase::LocalFile& book, int employee) : fixture(book), modules(employee)
+{
+    registerModules();
+}
+
+void SampleBook::registerModules()
+{
     for (QObject* module : std::initializer_list<QObject*>{dmMis, dmReport, dmMain, dmSales})
         ShellModules::Register(module);
 }

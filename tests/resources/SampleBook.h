@@ -15,6 +15,9 @@ class DbConnection;
 class SampleBook {
 public:
     explicit SampleBook(const QString& image, int employee = 1);
+    // The same on a book file of this computer, a copy made earlier and
+    // left in place at the end.
+    explicit SampleBook(const TestDatabase::LocalFile& book, int employee = 1);
     ~SampleBook();
 
     DbConnection& conn();
@@ -22,4 +25,7 @@ public:
 
     MisDmOnDatabase fixture;
     SampleModules modules;
+
+private:
+    void registerModules();
 };

@@ -74,6 +74,7 @@ TEST_P(SampleBookTest, TheYearsBooksHold)
     EXPECT_EQ(BookChecks::unbalancedVouchers(book.conn()), QStringList());
     EXPECT_EQ(BookChecks::balanceDifferences(book.conn()), QStringList());
     EXPECT_EQ(BookChecks::stockDifferences(book.conn()), QStringList());
+    EXPECT_EQ(BookChecks::halfPostedDocuments(book.conn()), QStringList());
     // Each branch's trial balance balances, and holds the year's business.
     QString sum = QStringLiteral("0");
     for (int n = 1; n <= 13; ++n)
@@ -118,6 +119,11 @@ TEST_P(SampleBookTest, TheChecksFindAFaultWrittenBehindTheProgramsBack)
         {QStringLiteral("UPDATE STORE_PARTS SET ON_HAND = ON_HAND + 1 WHERE PART_ID = 1 AND STORE_ID = 2"),
          QStringLiteral("UPDATE STORE_PARTS SET ON_HAND = ON_HAND - 1 WHERE PART_ID = 1 AND STORE_ID = 2"),
          BookChecks::stockDifferences, "part 1, branch 1"},
+        {QStringLiteral("UPDATE CREDIT_NOTES SET POSTED = 0"), QStringLiteral("UPDATE CREDIT_NOTES SET POSTED = 1"),
+         BookChecks::halfPostedDocuments, "voucher "},
+        {QStringLiteral("UPDATE JOURNAL_VOUCHERS SET CLASS_ID = 25 WHERE CLASS_ID = 29"),
+         QStringLiteral("UPDATE JOURNAL_VOUCHERS SET CLASS_ID = 29 WHERE CLASS_ID = 25"),
+         BookChecks::halfPostedDocuments, "CREDIT_NOTES "},
     };
     for (const auto& f : faults) {
         ASSERT_EQ(book.conn().execute(f.fault), 1) << f.fault.toStdString();

@@ -49,6 +49,11 @@ MisDmOnDatabase::MisDmOnDatabase(const QString& serverFile) : m_db(serverFile)
     start();
 }
 
+MisDmOnDatabase::MisDmOnDatabase(const TestDatabase::LocalFile& book) : m_db(book)
+{
+    start();
+}
+
 void MisDmOnDatabase::start()
 {
     copyErrorCodeTables(m_home.binFolder());

@@ -26,6 +26,8 @@ public:
     // The same on a book another test process made on the test server, left
     // in place at the end (TestDatabase(serverFile)).
     explicit MisDmOnDatabase(const QString& serverFile);
+    // The same on a book file of this computer, left in place at the end.
+    explicit MisDmOnDatabase(const TestDatabase::LocalFile& book);
     ~MisDmOnDatabase();
 
     TdmMis& dm() { return *m_dm; }

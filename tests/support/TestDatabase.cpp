@@ -127,6 +127,15 @@ TestDatabase::TestDatabase(const QString& serverFile) : m_where(Where::Server), 
     m_connection->connect();
 }
 
+TestDatabase::TestDatabase(const LocalFile& book) : m_where(Where::Embedded), m_file(book.file), m_owned(false)
+{
+    m_login.user = QString::fromLatin1(AdminUser);
+    m_login.database = m_file;
+    m_connection = std::make_unique<DbConnection>();
+    m_connection->setLogin(m_login);
+    m_connection->connect();
+}
+
 TestDatabase::~TestDatabase()
 {
     if (!m_owned)

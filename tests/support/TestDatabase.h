@@ -48,6 +48,13 @@ public:
     // there): connected as SYSDBA, left in place at the end. For a second
     // workstation on the same book.
     explicit TestDatabase(const QString& serverFile);
+    // A book file on this computer that another process opens too, one at
+    // a time (a copy the caller made): connected as SYSDBA with the
+    // embedded engine, left in place at the end.
+    struct LocalFile {
+        QString file;
+    };
+    explicit TestDatabase(const LocalFile& book);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;

@@ -115,6 +115,17 @@ void requirePosted(TInvoicePostOutcome outcome, const char* what, qint64 id)
         throw AppError(QStringLiteral("The sample %1 %2 was not posted: %3").arg(QString::fromLatin1(what)).arg(id).arg(LastErrorText));
 }
 
+// The keys of a kind of document saved and not posted, oldest first.
+QList<qint64> unposted(const char* table, const char* key)
+{
+    DbQuery rows(dmMis->sqlConn, QStringLiteral("SELECT %2 FROM %1 WHERE COALESCE(POSTED, 0) <> 1 ORDER BY %2")
+                                     .arg(QString::fromLatin1(table), QString::fromLatin1(key)));
+    QList<qint64> keys;
+    for (rows.open(); !rows.eof(); rows.next())
+        keys.append(rows.value(0).toLongLong());
+    return keys;
+}
+
 void appendLine(ClientDataSet& items, qint64 part, int quantity)
 {
     items.append();
@@ -572,6 +583,82 @@ qint64 requestFromVendor(qint64 project, qint64 job, int vendor, const QDate& da
     select(dmSales->cdsVendInvoice, dmSales->cdsVendInvItems, "INVOICE_ID", invoice);
     requirePosted(PostVendorInvoice(), "vendor invoice", invoice);
     return id;
+}
+
+int postUnposted()
+{
+    int posted = 0;
+    for (const qint64 id : unposted("RECEIPTS", "RECEIPT_ID")) {
+        ClientDataSet& items = *dmSales->cdsReceiptItems;
+        if (PostMaterialReceipt(select(dmSales->cdsReceipts, &items, "RECEIPT_ID", id), items) != TReceiptPostOutcome::Posted)
+            throw AppError(QStringLiteral("The receipt %1 was not posted: %2").arg(id).arg(LastErrorText));
+        ++posted;
+    }
+    const struct {
+        const char* table;
+        const char* key;
+        ClientDataSet* header;
+        ClientDataSet* items;
+        TInvoicePostOutcome (*post)();
+    } current[] = {
+        {"CUST_INVOICES", "INVOICE_ID", dmSales->cdsCustInvoices, dmSales->cdsCustInvItems, PostCustomerInvoice},
+        {"VENDOR_INVOICES", "INVOICE_ID", dmSales->cdsVendInvoice, dmSales->cdsVendInvItems, PostVendorInvoice},
+        {"DEBIT_MEMOS", "MEMO_ID", dmSales->cdsDebitMemos, dmSales->cdsDebitMemoItems, PostDebitMemo},
+        {"CREDIT_NOTES", "CREDIT_NOTE_ID", dmSales->cdsCreditNotes, dmSales->cdsCreditNoteItems, PostCreditNote},
+    };
+    for (const auto& kind : current)
+        for (const qint64 id : unposted(kind.table, kind.key)) {
+            select(kind.header, kind.items, kind.key, id);
+            requirePosted(kind.post(), kind.table, id);
+            ++posted;
+        }
+    const struct {
+        const char* table;
+        const char* key;
+        TInvoicePostOutcome (*post)(qint64);
+    } byKey[] = {
+        {"PAYMENTS", "PAYMENT_ID", PostCustomerPayment},
+        {"CHECKS", "CHECK_ID", PostVendorCheck},
+        {"BANK_TRANSFERS", "TRANSFER_ID", PostBankTransfer},
+    };
+    for (const auto& kind : byKey)
+        for (const qint64 id : unposted(kind.table, kind.key)) {
+            requirePosted(kind.post(id), kind.table, id);
+            ++posted;
+        }
+    const struct {
+        const char* table;
+        const char* key;
+        ClientDataSet* header;
+        ClientDataSet* items;
+        TStockPostOutcome (*post)(ClientDataSet&, ClientDataSet&);
+    } stock[] = {
+        {"STOCK_MOVEMENTS", "MOVEMENT_ID", dmMain->cdsStockMovements, dmMain->cdsStockMovItems, PostStockMovement},
+        {"PART_ADJUSMENTS", "ADJUSMENT_ID", dmMain->cdsInvAdjustments, dmMain->cdsInvAdjusItems, PostInvAdjustment},
+    };
+    for (const auto& kind : stock)
+        for (const qint64 id : unposted(kind.table, kind.key)) {
+            if (kind.post(select(kind.header, kind.items, kind.key, id), *kind.items) != TStockPostOutcome::Posted)
+                throw AppError(QStringLiteral("The %1 %2 was not posted: %3").arg(QString::fromLatin1(kind.table)).arg(id).arg(LastErrorText));
+            ++posted;
+        }
+    const QList<qint64> requests = unposted("MATERIAL_REQUSITIONS", "REQUEST_ID");
+    if (!requests.isEmpty()) {
+        TdmExtraSale module;
+        dmExtraSale = &module;
+        const auto gone = qScopeGuard([] { dmExtraSale = nullptr; });
+        module.OpenCurUserTbls();
+        if (!fresh(module.cdsProjects).locate(QStringLiteral("PROJECT_ID"), 1)
+            || !fresh(module.cdsJobsByProject).locate(QStringLiteral("JOB_ID"), 1))
+            throw AppError(QStringLiteral("The sample book has no job 1 of project 1"));
+        for (const qint64 id : requests) {
+            ClientDataSet& items = *module.cdsMatReqItems;
+            if (PostMatRequest(select(module.cdsMatReqByJob, &items, "REQUEST_ID", id), items) != TMatReqPostOutcome::Posted)
+                throw AppError(QStringLiteral("The material request %1 was not posted: %2").arg(id).arg(LastErrorText));
+            ++posted;
+        }
+    }
+    return posted;
 }
 
 }

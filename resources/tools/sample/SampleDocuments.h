@@ -119,4 +119,10 @@ qint64 moveStock(int fromStore, int toStore, const QDate& day, const QList<Sampl
 // sale, saved and posted); its key.
 qint64 adjustStock(int store, const QDate& day, const QString& remarks, const QList<SampleLine>& lines);
 
+// Every document saved and not yet posted (one a stop left behind) posted,
+// as its clerk finds it in its list and posts it: receipts first, then
+// invoices, returns, payments, stock documents and material requests (the
+// sample's job 1 of project 1). Answers how many were posted.
+int postUnposted();
+
 }

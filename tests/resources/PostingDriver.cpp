@@ -1,0 +1,206 @@
+#include "tests/resources/PostingDriver.h"
+
+#include "platform/core/DayNumber.h"
+#include "platform/core/Money.h"
+#include "platform/db/DbQuery.h"
+#include "resources/tools/sample/SampleDocuments.h"
+#include "resources/tools/sample/SampleJournal.h"
+#include "sales/OwedAmounts.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace {
+constexpr int HeadOfficeStore = 1;
+constexpr int JeddahStore = 2;
+// The sample's job that draws material, and its building materials.
+constexpr qint64 SampleProject = 1;
+constexpr qint64 SampleJob = 1;
+constexpr qint64 BuildingMaterials = 1002;
+
+enum Kind {
+    Voucher,
+    CashSale,
+    BankSale,
+    CreditSale,
+    Purchase,
+    DebitMemo,
+    CreditNote,
+    CashPayment,
+    CardPayment,
+    Cheque,
+    Transfer,
+    Movement,
+    Count,
+    MaterialRequest,
+    KindCount
+};
+
+const char* const KindNames[KindCount] = {"voucher",       "cash sale",    "bank sale",    "credit sale",  "purchase",
+                                          "debit memo",    "credit note",  "cash payment", "card payment", "cheque",
+                                          "transfer",      "movement",     "count",        "material request"};
+
+// A good in the head office's store: its usual vendor and that vendor's
+// price.
+struct Good {
+    qint64 part;
+    int vendor;
+    Money cost;
+};
+
+// The goods the store holds at least `least` of.
+QList<Good> goodsHeld(int least)
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT P.PART_ID, P.BEST_VENDOR, V.COST FROM STORE_PARTS S"
+                                                 " JOIN PARTS P ON P.PART_ID = S.PART_ID JOIN PART_VENDORS V"
+                                                 " ON V.PART_ID = P.PART_ID AND V.VENDOR_ID = P.BEST_VENDOR"
+                                                 " WHERE S.STORE_ID = :S AND P.PART_GROUP = 1 AND S.ON_HAND"
+                                                 " - COALESCE(S.ALLOCATED, 0) >= :LEAST ORDER BY P.PART_ID"));
+    query.setParams({{QStringLiteral("S"), HeadOfficeStore}, {QStringLiteral("LEAST"), least}});
+    QList<Good> found;
+    for (query.open(); !query.eof(); query.next())
+        found.append({query.value(0).toLongLong(), query.value(1).toInt(), query.value(2).value<Money>()});
+    return found;
+}
+
+// The branch's open invoices on credit of a side (a customer's or a
+// vendor's; open: the side's own condition), of owners from the third on
+// (the sample's roads keep the first two's): the owner and the invoice,
+// oldest first.
+QList<std::pair<int, qint64>> openInvoices(const char* table, const char* owner, const QString& owed, const char* open)
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT FIRST 20 %2, INVOICE_ID FROM %1 WHERE BRANCH_ID = :B AND POSTED = 1"
+                                                 " AND CASH = 0 AND %2 > 2 AND %3 > 0.09 AND %4 ORDER BY INVOICE_ID")
+                                      .arg(QString::fromLatin1(table), QString::fromLatin1(owner), owed, QString::fromLatin1(open)));
+    query.setParam(QStringLiteral("B"), CurBranchId);
+    QList<std::pair<int, qint64>> found;
+    for (query.open(); !query.eof(); query.next())
+        found.append({query.value(0).toInt(), query.value(1).toLongLong()});
+    return found;
+}
+
+// The day the driver posts on: today, in the book's last fiscal year.
+QDate postingDay()
+{
+    DbQuery year(dmMis->sqlConn, QStringLiteral("SELECT MAX(FISCAL_YEAR_START) FROM FISCAL_YEAR_PERIODS"));
+    year.open();
+    return std::min(QDate::currentDate(), fromDayNumber(year.value(0).toInt()).addYears(1).addDays(-1));
+}
+}
+
+PostingDriver::PostingDriver(quint32 seed, std::function<void(const QString&)> before,
+                             std::function<void(const QString&)> after)
+    : m_random(seed), m_day(postingDay()), m_before(std::move(before)), m_after(std::move(after))
+{
+}
+
+QStringList PostingDriver::kinds()
+{
+    QStringList names;
+    for (const char* name : KindNames)
+        names << QString::fromLatin1(name);
+    return names;
+}
+
+void PostingDriver::postOne()
+{
+    const int kind = int(m_random.bounded(int(KindCount)));
+    const QString name = QString::fromLatin1(KindNames[kind]);
+    m_before(name);
+    if (post(kind))
+        m_after(name);
+}
+
+bool PostingDriver::post(int kind)
+{
+    const QList<Good> goods = goodsHeld(5);
+    const auto anyGood = [&] { return goods.at(int(m_random.bounded(goods.size()))); };
+    const int customer = 3 + int(m_random.bounded(12));
+    switch (kind) {
+    case Voucher: {
+        const Money amount = Money::fromInt(100 + int(m_random.bounded(900)));
+        SampleJournal::enterVoucher(m_day, QStringLiteral("Office supplies"),
+                                    {{SampleJournal::branchAccount(4400), amount}, {SampleJournal::branchAccount(1005), -amount}});
+        return true;
+    }
+    case CashSale:
+    case BankSale:
+    case CreditSale: {
+        if (goods.isEmpty())
+            return false;
+        const SamplePayment payment = kind == CashSale ? SamplePayment::Cash
+                                      : kind == BankSale ? SamplePayment::Bank
+                                                         : SamplePayment::Credit;
+        SampleDocuments::sellOnInvoice(customer, HeadOfficeStore, m_day, {{anyGood().part, 1, {}}}, payment);
+        return true;
+    }
+    case Purchase:
+    case DebitMemo: {
+        if (goods.isEmpty())
+            return false;
+        const Good good = anyGood();
+        const qint64 order = SampleDocuments::placePurchaseOrder(good.vendor, HeadOfficeStore, m_day, {{good.part, 4, good.cost}});
+        SampleDocuments::receivePurchaseOrder(order, m_day);
+        if (kind == DebitMemo)
+            SampleDocuments::returnToVendor(order, m_day, {{good.part, 1, {}}});
+        SampleDocuments::invoicePurchaseOrder(order, m_day, m_random.bounded(2) ? SamplePayment::Bank : SamplePayment::Credit);
+        return true;
+    }
+    case CreditNote: {
+        if (goods.isEmpty())
+            return false;
+        const Good good = anyGood();
+        const qint64 invoice = SampleDocuments::sellOnInvoice(customer, HeadOfficeStore, m_day, {{good.part, 2, {}}},
+                                                              SamplePayment::Credit);
+        SampleDocuments::creditReturnedGoods(invoice, m_day, {{good.part, 1, {}}});
+        return true;
+    }
+    case CashPayment:
+    case CardPayment: {
+        const auto open = openInvoices("CUST_INVOICES", "CUSTOMER_ID", OwedAmount::CustomerInvoiceSql(), "COALESCE(VOID, 0) = 0");
+        if (open.isEmpty())
+            return false;
+        const auto [payer, invoice] = open.at(int(m_random.bounded(open.size())));
+        SampleDocuments::receivePayment(payer, m_day, {invoice}, kind == CardPayment ? 1 : 0);
+        return true;
+    }
+    case Cheque: {
+        const auto open = openInvoices("VENDOR_INVOICES", "VENDOR_ID", OwedAmount::VendorInvoiceSql(), "1 = 1");
+        if (open.isEmpty())
+            return false;
+        SampleDocuments::payByCheck(open.first().first, m_day, {open.first().second});
+        return true;
+    }
+    case Transfer: {
+        QList<std::pair<int, qint64>> paid;
+        for (const auto& invoice : openInvoices("VENDOR_INVOICES", "VENDOR_ID", OwedAmount::VendorInvoiceSql(), "1 = 1"))
+            if (paid.size() < 2 && (paid.isEmpty() || paid.first().first != invoice.first))
+                paid.append(invoice);
+        if (paid.isEmpty())
+            return false;
+        SampleDocuments::payByTransfer(m_day, paid);
+        return true;
+    }
+    case Movement:
+        if (goods.isEmpty())
+            return false;
+        SampleDocuments::moveStock(HeadOfficeStore, JeddahStore, m_day, {{anyGood().part, 1, {}}});
+        return true;
+    case Count:
+        if (goods.size() < 2)
+            return false;
+        SampleDocuments::adjustStock(HeadOfficeStore, m_day, QStringLiteral("Stock count"),
+                                     {{goods.first().part, -1, {}}, {goods.last().part, 1, {}}});
+        return true;
+    case MaterialRequest:
+        if (goods.isEmpty())
+            return false;
+        SampleDocuments::requestMaterialForJob(SampleProject, SampleJob, HeadOfficeStore, m_day, QStringLiteral("Material"),
+                                               {{anyGood().part, BuildingMaterials, 2, 1}});
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,213 @@
+// The program killed at random points of its postings: a child process
+// posts documents of every kind on a copy of the sample company book until
+// it is killed (SIGKILL) after a random while; then the book is opened
+// again and checked as an accountant would. Whatever moment the kill hits,
+// every voucher balances, every balance is the sum of what counts for it
+// and no document is posted halfway; once what the kill left saved is
+// posted, the stock is what its layers hold.
+//
+// ORBLEK_POSTING_KILLS sets how many kills (12 by default; the script
+// scripts/posting-kills.sh runs a few hundred), ORBLEK_POSTING_SEED the
+// random seed of a run to repeat (each run prints its own).
+
+#include "platform/core/AppError.h"
+#include "platform/db/DbConnection.h"
+#include "platform/ui/DialogSeam.h"
+#include "resources/tools/sample/SampleDialogs.h"
+#include "resources/tools/sample/SampleDocuments.h"
+#include "tests/resources/BookChecks.h"
+#include "tests/resources/PostingDriver.h"
+#include "tests/resources/SampleBook.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+const char* const BookVariable = "ORBLEK_POSTING_BOOK";
+const char* const SeedVariable = "ORBLEK_POSTING_SEED";
+const char* const FinishVariable = "ORBLEK_POSTING_FINISH";
+// The driver's lines: before a posting, after it, and when it is ready.
+const QString Posting = QStringLiteral("posting: ");
+const QString Posted = QStringLiteral("posted: ");
+const QString Ready = QStringLiteral("driver ready");
+// The kills on one copy of the book before a fresh copy is made.
+constexpr int KillsPerCopy = 25;
+// The longest wait before a kill, from the driver's readiness.
+constexpr int LongestWaitMs = 4000;
+
+void say(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+int environmentNumber(const char* name, int otherwise)
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? n : otherwise;
+}
+
+// One child run: the driver on the book, killed after the wait; answers
+// the kind in flight at the kill (empty: between postings), or the reason
+// the driver ended by itself.
+struct ChildRun {
+    QString inFlight;
+    int posted = 0;
+    QString failure;
+};
+
+void startDriver(QProcess& child, const QString& book, quint32 seed, bool finish)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(BookVariable), book);
+    environment.insert(QString::fromLatin1(SeedVariable), QString::number(seed));
+    if (finish)
+        environment.insert(QString::fromLatin1(FinishVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PostingDriver.PostsUntilKilled")});
+}
+
+// What the driver left saved and not posted posted by a driver that ends
+// by itself; answers its output when it fails.
+QString finishPostings(const QString& book)
+{
+    QProcess child;
+    startDriver(child, book, 1, true);
+    if (!child.waitForFinished(120000))
+        child.kill();
+    const QString output = QString::fromUtf8(child.readAll());
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && output.contains(Ready)
+               ? QString()
+               : output.right(3000);
+}
+
+ChildRun runAndKill(const QString& book, quint32 seed, int waitMs)
+{
+    QProcess child;
+    startDriver(child, book, seed, false);
+    ChildRun run;
+    if (!child.waitForStarted(10000)) {
+        run.failure = QStringLiteral("the driver did not start");
+        return run;
+    }
+    QString output;
+    QElapsedTimer since;
+    bool ready = false;
+    while (child.state() == QProcess::Running) {
+        child.waitForReadyRead(20);
+        output += QString::fromUtf8(child.readAll());
+        if (!ready && output.contains(Ready)) {
+            ready = true;
+            since.start();
+        }
+        if (ready && since.elapsed() >= waitMs)
+            break;
+    }
+    if (child.state() == QProcess::Running) {
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished(30000);
+        output += QString::fromUtf8(child.readAll());
+    } else {
+        run.failure = QStringLiteral("the driver ended by itself: ") + output.right(2000);
+    }
+    for (const QString& line : output.split(u'\n')) {
+        if (line.startsWith(Posting))
+            run.inFlight = line.mid(Posting.size());
+        else if (line.startsWith(Posted)) {
+            run.inFlight.clear();
+            ++run.posted;
+        }
+    }
+    return run;
+}
+
+// A fresh copy of the sample company image in the folder.
+QString freshCopy(const QTemporaryDir& folder, int copy)
+{
+    const QString image = TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/ENGLISH_DB.FDB");
+    const QString book = folder.filePath(QStringLiteral("BOOK%1.FDB").arg(copy));
+    if (!QFile::copy(image, book))
+        throw AppError(QStringLiteral("The sample image %1 could not be copied").arg(image));
+    QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
+    return book;
+}
+}
+
+// Run by the test below in a process of its own: posts on the book it is
+// given until it is killed, or (ORBLEK_POSTING_FINISH) posts what was left
+// saved and ends.
+TEST(PostingDriver, PostsUntilKilled)
+{
+    const QString book = qEnvironmentVariable(BookVariable);
+    if (book.isEmpty())
+        GTEST_SKIP() << "The kill test runs the driver in a process of its own";
+    auto previous = Dialogs::install(std::make_unique<SampleDialogs>());
+    SampleBook sample(TestDatabase::LocalFile{book});
+    if (qEnvironmentVariableIsSet(FinishVariable)) {
+        say(QStringLiteral("posted %1 documents left unposted").arg(SampleDocuments::postUnposted()));
+        say(Ready);
+        return;
+    }
+    PostingDriver driver(quint32(environmentNumber(SeedVariable, 1)), [](const QString& kind) { say(Posting + kind); },
+                         [](const QString& kind) { say(Posted + kind); });
+    say(Ready);
+    for (;;)
+        driver.postOne();
+}
+
+TEST(PostingKills, TheBookHoldsAfterEveryKill)
+{
+    const int kills = environmentNumber("ORBLEK_POSTING_KILLS", 12);
+    const quint32 seed = quint32(environmentNumber(SeedVariable, int(QRandomGenerator::global()->bounded(1 << 30))));
+    say(QStringLiteral("posting kills: %1, seed %2").arg(kills).arg(seed));
+    QRandomGenerator random(seed);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString book;
+    QMap<QString, int> killedIn;
+    int posted = 0;
+    for (int kill = 0; kill < kills; ++kill) {
+        if (kill % KillsPerCopy == 0) {
+            if (!book.isEmpty())
+                QFile::remove(book);
+            book = freshCopy(folder, kill / KillsPerCopy);
+        }
+        const ChildRun run = runAndKill(book, random.generate(), int(random.bounded(LongestWaitMs)));
+        ASSERT_TRUE(run.failure.isEmpty()) << "kill " << kill << ": " << run.failure.toStdString();
+        posted += run.posted;
+        ++killedIn[run.inFlight.isEmpty() ? QStringLiteral("(between postings)") : run.inFlight];
+        // At once: whatever was left unposted, the book holds together.
+        {
+            TestDatabase opened(TestDatabase::LocalFile{book});
+            DbConnection& conn = opened.connection();
+            const QStringList faults = BookChecks::unbalancedVouchers(conn) + BookChecks::balanceDifferences(conn)
+                                       + BookChecks::halfPostedDocuments(conn);
+            ASSERT_EQ(faults, QStringList()) << "kill " << kill << " in " << run.inFlight.toStdString() << ", seed " << seed;
+        }
+        // What the kill left saved is posted as a clerk would, and then the
+        // stock agrees with its layers too.
+        const QString failure = finishPostings(book);
+        ASSERT_TRUE(failure.isEmpty()) << "kill " << kill << " in " << run.inFlight.toStdString() << ", seed " << seed
+                                       << ": " << failure.toStdString();
+        TestDatabase opened(TestDatabase::LocalFile{book});
+        ASSERT_EQ(BookChecks::allFaults(opened.connection()), QStringList())
+            << "kill " << kill << " in " << run.inFlight.toStdString() << ", seed " << seed;
+    }
+    QStringList summary;
+    for (auto it = killedIn.cbegin(); it != killedIn.cend(); ++it)
+        summary << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    say(QStringLiteral("posted %1 documents; killed in: %2").arg(posted).arg(summary.join(QStringLiteral(", "))));
+}
