@@ -41,7 +41,6 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QScopeGuard>
 
 namespace {
 using SampleJournal::F;
@@ -52,6 +51,37 @@ ClientDataSet& fresh(ClientDataSet* ds)
     ds->active() ? ds->refresh() : ds->open();
     return *ds;
 }
+
+// The job-costing module the sample's job documents are entered in, opened
+// as the logged-in user's on the day (dmExtraSale while it lives).
+class JobCostingModule {
+public:
+    explicit JobCostingModule(const QDate& day = {})
+    {
+        dmExtraSale = &module;
+        try {
+            if (day.isValid())
+                module.SetToday(day);
+            module.OpenCurUserTbls();
+        } catch (...) {
+            dmExtraSale = nullptr;
+            throw;
+        }
+    }
+    ~JobCostingModule() { dmExtraSale = nullptr; }
+    JobCostingModule(const JobCostingModule&) = delete;
+    JobCostingModule& operator=(const JobCostingModule&) = delete;
+
+    // The project's job made current, as the user picks it.
+    void onJob(qint64 project, qint64 job)
+    {
+        if (!fresh(module.cdsProjects).locate(QStringLiteral("PROJECT_ID"), project)
+            || !fresh(module.cdsJobsByProject).locate(QStringLiteral("JOB_ID"), job))
+            throw AppError(QStringLiteral("The sample book has no job %1 of project %2").arg(job).arg(project));
+    }
+
+    TdmExtraSale module;
+};
 
 void editRow(ClientDataSet& ds)
 {
@@ -437,14 +467,9 @@ qint64 moveStock(int fromStore, int toStore, const QDate& day, const QList<Sampl
 qint64 requestMaterialForJob(qint64 project, qint64 job, int store, const QDate& day, const QString& description,
                              const QList<SampleJobLine>& lines)
 {
-    TdmExtraSale module;
-    dmExtraSale = &module;
-    const auto gone = qScopeGuard([] { dmExtraSale = nullptr; });
-    module.SetToday(day);
-    module.OpenCurUserTbls();
-    if (!fresh(module.cdsProjects).locate(QStringLiteral("PROJECT_ID"), project)
-        || !fresh(module.cdsJobsByProject).locate(QStringLiteral("JOB_ID"), job))
-        throw AppError(QStringLiteral("The sample book has no job %1 of project %2").arg(job).arg(project));
+    JobCostingModule opened(day);
+    opened.onJob(project, job);
+    TdmExtraSale& module = opened.module;
     ClientDataSet& items = *module.cdsMatReqItems;
     ClientDataSet& request = newDocument(module.cdsMatReqByJob, &items);
     F(request, "JOB_ID").setAsLargeInt(job);
@@ -520,11 +545,8 @@ qint64 adjustStock(int store, const QDate& day, const QString& remarks, const QL
 
 qint64 finishProducts(qint64 project, int store, const QDate& day, qint64 part, int quantity, int itemUnits)
 {
-    TdmExtraSale module;
-    dmExtraSale = &module;
-    const auto gone = qScopeGuard([] { dmExtraSale = nullptr; });
-    module.SetToday(day);
-    module.OpenCurUserTbls();
+    JobCostingModule opened(day);
+    TdmExtraSale& module = opened.module;
     ClientDataSet& items = *module.cdsProductItems;
     ClientDataSet& production = newDocument(module.cdsProducts, &items);
     setDay(production, "RECEIVED_ON", day);
@@ -550,14 +572,9 @@ qint64 finishProducts(qint64 project, int store, const QDate& day, qint64 part, 
 qint64 requestFromVendor(qint64 project, qint64 job, int vendor, const QDate& day, const QString& description,
                          const QList<SampleVendorLine>& lines)
 {
-    TdmExtraSale module;
-    dmExtraSale = &module;
-    const auto gone = qScopeGuard([] { dmExtraSale = nullptr; });
-    module.SetToday(day);
-    module.OpenCurUserTbls();
-    if (!fresh(module.cdsProjects).locate(QStringLiteral("PROJECT_ID"), project)
-        || !fresh(module.cdsJobsByProject).locate(QStringLiteral("JOB_ID"), job))
-        throw AppError(QStringLiteral("The sample book has no job %1 of project %2").arg(job).arg(project));
+    JobCostingModule opened(day);
+    opened.onJob(project, job);
+    TdmExtraSale& module = opened.module;
     ClientDataSet& items = *module.cdsOsMatReqItems;
     ClientDataSet& request = newDocument(module.cdsOsMatReqByJob, &items);
     F(request, "JOB_ID").setAsLargeInt(job);
@@ -644,13 +661,9 @@ int postUnposted()
         }
     const QList<qint64> requests = unposted("MATERIAL_REQUSITIONS", "REQUEST_ID");
     if (!requests.isEmpty()) {
-        TdmExtraSale module;
-        dmExtraSale = &module;
-        const auto gone = qScopeGuard([] { dmExtraSale = nullptr; });
-        module.OpenCurUserTbls();
-        if (!fresh(module.cdsProjects).locate(QStringLiteral("PROJECT_ID"), 1)
-            || !fresh(module.cdsJobsByProject).locate(QStringLiteral("JOB_ID"), 1))
-            throw AppError(QStringLiteral("The sample book has no job 1 of project 1"));
+        JobCostingModule opened;
+        opened.onJob(1, 1);
+        TdmExtraSale& module = opened.module;
         for (const qint64 id : requests) {
             ClientDataSet& items = *module.cdsMatReqItems;
             if (PostMatRequest(select(module.cdsMatReqByJob, &items, "REQUEST_ID", id), items) != TMatReqPostOutcome::Posted)
