@@ -1106,7 +1106,8 @@ TEST_P(ListTitlesRoad, EveryListShowsItsColumnsUnderWords)
                  {"General", "Banks", "banks"},
                  {"Account Payable", "Cheques", "cheques"},
                  {"Account Payable", "Electronic Payment", "transfers"},
-                 {"General", "Credit cards", "credit cards"}};
+                 {"General", "Credit cards", "credit cards"},
+                 {"General", "Assets", "assets"}};
     for (const auto& list : lists) {
         road.click(QString::fromLatin1(list.module));
         road.click(QString::fromLatin1(list.entry));
