@@ -35,7 +35,8 @@ ClientDataSet* selectionList(QObject* module, const char* name, const char* key)
     return list;
 }
 
-// The planned days of projects, jobs and the project team are stored with
+// The planned days of projects, jobs and the project team, and the days a
+// production was received and a request made or delivered, are stored with
 // a time of day that means nothing: shown, at each open, in the program's
 // date format alone.
 void showDaysOnly(ClientDataSet& dataSet)
@@ -43,7 +44,8 @@ void showDaysOnly(ClientDataSet& dataSet)
     dataSet.afterOpen = [previous = dataSet.afterOpen](ClientDataSet& ds) {
         if (previous)
             previous(ds);
-        for (const char* name : {"ENTRY_DATE", "CLOSING_DATE", "START_DATE", "CLOSE_DATE", "LAST_DATE"})
+        for (const char* name : {"ENTRY_DATE", "CLOSING_DATE", "START_DATE", "CLOSE_DATE", "LAST_DATE", "RECEIVED_ON",
+                                 "REQUEST_DATE", "DELIVERY_DATE"})
             if (Field* field = ds.findField(QString::fromLatin1(name)); field && field->dataType() == FieldType::DateTime)
                 field->setDisplayFormat(Globals::ShortDateFormat);
     };
@@ -126,7 +128,8 @@ TdmExtraSale::TdmExtraSale(QObject* parent) : DataModule(QStringLiteral("dmExtra
     for (ClientDataSet* table : findChildren<ClientDataSet*>(Qt::FindDirectChildrenOnly))
         if (table->provider())
             MakeFieldLabelsReadable(*table);
-    for (ClientDataSet* planned : {cdsProjects, cdsEmpProjects, cdsProjectByCustx, cdsProjEmployees, cdsJobsByProject, cdsJobs, cdsAllJobs})
+    for (ClientDataSet* planned : {cdsProjects, cdsEmpProjects, cdsProjectByCustx, cdsProjEmployees, cdsJobsByProject, cdsJobs, cdsAllJobs,
+                                   cdsProducts, cdsMatReqByJob, cdsOsMatReqByJob})
         showDaysOnly(*planned);
     RegisterJobCostingDataSets(cdsProjects, cdsJobs, cdsCosts);
     new ReportDataConnection(QStringLiteral("rdcMatReqItems"), cdsMatReqItems, false, this);

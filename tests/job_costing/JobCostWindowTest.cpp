@@ -1248,6 +1248,28 @@ TEST_F(JobCostWindow, TheJobsListShowsBeginDaysWithoutATime)
               FieldValue::format(QDate(2019, 3, 1), FieldType::Date, Globals::ShortDateFormat));
 }
 
+// The day a production was received and the day a request was made show in
+// the program's date format, without the time of day they are stored with.
+TEST_F(JobCostWindow, ProductionAndRequestDaysShowWithoutATime)
+{
+    jc.execute(QStringLiteral("INSERT INTO PRODUCTIONS (PRODUCTION_ID, PROJECT_ID, PERIOD, RECEIVED_ON, FISCAL_YEAR, BRANCH_ID, POSTED)"
+                              " VALUES (1, 1, '2019-03-31', '2019-03-15 00:00:00', 2019, 1, 0)"));
+    jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, REQUEST_DATE, BRANCH_ID,"
+                              " POSTED) VALUES (5, 'Cables', 10, 1, '2019-03-15 00:00:00', 1, 0)"));
+    const QString day = FieldValue::format(QDate(2019, 3, 15), FieldType::Date, Globals::ShortDateFormat);
+    ClientDataSet& products = *dmExtraSale->cdsProducts;
+    products.setParam(QStringLiteral("BRANCH_ID"), 1);
+    products.active() ? products.refresh() : products.open();
+    ASSERT_TRUE(products.locate(QStringLiteral("PRODUCTION_ID"), 1));
+    EXPECT_EQ(F(products, "RECEIVED_ON").displayText(), day);
+    ClientDataSet& jobs = *dmExtraSale->cdsJobsByProject;
+    ASSERT_TRUE(jobs.locate(QStringLiteral("JOB_ID"), 10));
+    ClientDataSet& requests = *dmExtraSale->cdsMatReqByJob;
+    requests.active() ? requests.refresh() : requests.open();
+    ASSERT_TRUE(requests.locate(QStringLiteral("REQUEST_ID"), 5));
+    EXPECT_EQ(F(requests, "REQUEST_DATE").displayText(), day);
+}
+
 // Empty dates show blank: a new project's entry and closing dates, and a
 // job's close date once its clear button has emptied it; a date that is
 // there shows, and a blank picker shows its date's sections while it has
