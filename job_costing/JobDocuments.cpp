@@ -5,7 +5,6 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/FieldLookup.h"
-#include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "sales/DocumentVoucher.h"
 #include "startup/MisDm.h"
@@ -52,12 +51,4 @@ int PostingCategory(const char* column, const char* question, const char* refusa
     return chosen;
 }
 
-bool postedInBook(const char* Table, const char* KeyField, qint64 Id)
-{
-    DbQuery posted(dmMis->sqlConn, QStringLiteral("SELECT POSTED FROM %1 WHERE %2 = :ID")
-                                        .arg(QString::fromLatin1(Table), QString::fromLatin1(KeyField)));
-    posted.setParam(QStringLiteral("ID"), Id);
-    posted.open();
-    return !posted.eof() && posted.value(0).toInt() == 1;
-}
 }

@@ -20,7 +20,4 @@ void dropChanges(ClientDataSet& header, ClientDataSet& items);
 // (none picked refuses the posting, TPostingRefused), No fails with
 // refusal.
 int PostingCategory(const char* column, const char* question, const char* refusal);
-// POSTED of the document's row in the book (Table and KeyField the
-// program's own names); false when there is no such row.
-bool postedInBook(const char* Table, const char* KeyField, qint64 Id);
 }

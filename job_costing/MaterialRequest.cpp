@@ -157,7 +157,7 @@ bool SaveMatRequest(ClientDataSet& Header, ClientDataSet& Items)
     postPending(Items);
     postPending(Header);
     const qint64 request = F(Header, "REQUEST_ID").asLargeInt();
-    if (!MatReqMayBeChanged(Header) || postedInBook("MATERIAL_REQUSITIONS", "REQUEST_ID", request)) {
+    if (!MatReqMayBeChanged(Header) || PostedInBook(QStringLiteral("MATERIAL_REQUSITIONS"), QStringLiteral("REQUEST_ID"), request)) {
         ShowTranslatedMessage(QStringLiteral("This order can not be modifed, Changes will be refert"));
         Items.cancelUpdates();
         Header.cancelUpdates();

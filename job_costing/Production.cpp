@@ -239,7 +239,7 @@ bool SaveProduction(ClientDataSet& Header, ClientDataSet& Items)
         dropChanges(Header, Items);
         return false;
     }
-    if (F(Header, "POSTED").asInteger() == 1 || postedInBook("PRODUCTIONS", "PRODUCTION_ID", F(Header, "PRODUCTION_ID").asLargeInt())) {
+    if (F(Header, "POSTED").asInteger() == 1 || PostedInBook(QStringLiteral("PRODUCTIONS"), QStringLiteral("PRODUCTION_ID"), F(Header, "PRODUCTION_ID").asLargeInt())) {
         ShowTranslatedMessage(QStringLiteral("This record can not be modifed, Changes will be revert"));
         dropChanges(Header, Items);
         return false;

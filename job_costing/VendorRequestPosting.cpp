@@ -14,6 +14,7 @@
 #include "platform/db/DbQuery.h"
 #include "sales/DocumentVoucher.h"
 #include "sales/SalesDmShared.h"
+#include "sales/SettlementSave.h"
 #include "startup/MisDm.h"
 
 #include <QList>
@@ -244,7 +245,8 @@ bool SaveVendorRequest(ClientDataSet& Header, ClientDataSet& Items)
 {
     postPending(Items);
     postPending(Header);
-    if (F(Header, "POSTED").asInteger() == 1 || postedInBook("OS_MATERIAL_REQUSITIONS", "REQUEST_ID", F(Header, "REQUEST_ID").asLargeInt())) {
+    if (F(Header, "POSTED").asInteger() == 1 || PostedInBook(QStringLiteral("OS_MATERIAL_REQUSITIONS"), QStringLiteral("REQUEST_ID"),
+                                                          F(Header, "REQUEST_ID").asLargeInt())) {
         ShowTranslatedMessage(QStringLiteral("This order can not be modifed, Changes will be refert"));
         dropChanges(Header, Items);
         return false;

@@ -149,13 +149,18 @@ void RefuseRepeatedInvoices(const ClientDataSet& Lines)
     }
 }
 
-void RefusePostedMeanwhile(const QString& Table, const QString& KeyColumn, qint64 Key)
+bool PostedInBook(const QString& Table, const QString& KeyColumn, qint64 Key)
 {
     DbQuery posted(dmMis->sqlConn, QStringLiteral("SELECT POSTED FROM %1 WHERE %2 = :ID").arg(Table, KeyColumn));
     posted.setTransaction(dmMain->CallerTransaction());
     posted.setParam(QStringLiteral("ID"), Key);
     posted.open();
-    if (!posted.eof() && posted.value(0).toInt() == 1)
+    return !posted.eof() && posted.value(0).toInt() == 1;
+}
+
+void RefusePostedMeanwhile(const QString& Table, const QString& KeyColumn, qint64 Key)
+{
+    if (PostedInBook(Table, KeyColumn, Key))
         fail("Already posted");
 }
 

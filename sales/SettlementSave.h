@@ -48,6 +48,10 @@ void SettleLineChanges(ClientDataSet& Delta, const QStringList& AmountColumns, T
 // Two lines of the document on one invoice (INVOICE_ID, ITEM_NO): "The
 // invoice is already on line " and the earlier line's number.
 void RefuseRepeatedInvoices(const ClientDataSet& Lines);
+// POSTED of the document's row in the book, read in the caller's
+// transaction when there is one (Table and KeyColumn the program's own
+// names); false when there is no such row.
+bool PostedInBook(const QString& Table, const QString& KeyColumn, qint64 Key);
 // A document posted meanwhile (by another workstation), read in the save's
 // transaction: "Already posted".
 void RefusePostedMeanwhile(const QString& Table, const QString& KeyColumn, qint64 Key);
