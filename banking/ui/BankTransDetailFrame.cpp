@@ -139,19 +139,10 @@ TfrBankTransDetail::TfrBankTransDetail(QWidget* owner)
     grid->addWidget(Memo1, 3, 0, 1, 5);
     grid->addWidget(BitBtn3, 3, 5);
 
-    GridColumns& columns = itemsGrid->columns();
-    const struct {
-        const char* field;
-        const char* title;
-        bool readOnly;
-    } itemColumns[] = {{"Vendor", "Vendor", true},           {"INVOICE_ID", "INVOICE", true},
-                       {"Owing", "Owing", true},             {"PAYMENT_AMOUNT", "Payment", false},
-                       {"CASH_DISCOUNT", "Discount", false}, {"TRANS_REFERENCE", "REFERENCE", false}};
-    for (const auto& c : itemColumns) {
-        GridColumn& column = columns.add(QString::fromLatin1(c.field));
-        column.setTitle(QString::fromLatin1(c.title));
-        column.setReadOnly(c.readOnly);
-    }
+    SalesUi::AddItemColumns(itemsGrid->columns(),
+                            {{"Vendor", "Vendor", true}, {"INVOICE_ID", "INVOICE", true},
+                             {"Owing", "Owing", true}, {"PAYMENT_AMOUNT", "Payment", false},
+                             {"CASH_DISCOUNT", "Discount", false}, {"TRANS_REFERENCE", "REFERENCE", false}});
 
     if (auto* methods = rgPaymentMethod->findChild<QButtonGroup*>())
         connect(methods, &QButtonGroup::idClicked, this, [this] { runFormAction([this] { rgPaymentMethodClick(); }); });

@@ -111,19 +111,10 @@ TfrCheckDetail::TfrCheckDetail(QWidget* owner)
     add(4, 1, "Last editor:", DBText1);
     add(4, 2, "Branch:", DBText3);
 
-    GridColumns& columns = itemsGrid->columns();
-    const struct {
-        const char* field;
-        const char* title;
-        bool readOnly;
-    } itemColumns[] = {{"INVOICE_ID", "Invoice", true},         {"InvDate", "Date", true},
-                       {"Owing", "Owing", true},                {"PAYMENT_AMOUNT", "Payment", false},
-                       {"CASH_DISCOUNT", "Cash discount", false}, {"DueDate", "Due Date", true}};
-    for (const auto& c : itemColumns) {
-        GridColumn& column = columns.add(QString::fromLatin1(c.field));
-        column.setTitle(QString::fromLatin1(c.title));
-        column.setReadOnly(c.readOnly);
-    }
+    SalesUi::AddItemColumns(itemsGrid->columns(),
+                            {{"INVOICE_ID", "Invoice", true}, {"InvDate", "Date", true},
+                             {"Owing", "Owing", true}, {"PAYMENT_AMOUNT", "Payment", false},
+                             {"CASH_DISCOUNT", "Cash discount", false}, {"DueDate", "Due Date", true}});
 
     connect(dbluVendor, qOverload<int>(&QComboBox::activated), this, [this](int) { runFormAction([this] { dbluVendorClick(); }); });
     connect(dblubank, qOverload<int>(&QComboBox::activated), this, [this](int) { runFormAction([this] { dblubankClick(); }); });

@@ -14,7 +14,6 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
-#include "platform/ui/GridColumns.h"
 #include "reports/SalesPrint.h"
 #include "sales/CreditNotePosting.h"
 #include "sales/CustInvoiceEntry.h"
@@ -142,19 +141,10 @@ TfrCustReturnDetail::TfrCustReturnDetail(QWidget* owner)
     if (auto* buttons = qobject_cast<QBoxLayout*>(BtnPrint->parentWidget()->layout()->itemAt(2)->layout()))
         buttons->insertWidget(buttons->indexOf(BtnPrint), btnPayment);
 
-    GridColumns& columns = itemsGrid->columns();
-    const struct {
-        const char* field;
-        const char* title;
-        bool readOnly;
-    } itemColumns[] = {{"PART_ID", "Part No", true},   {"Description", nullptr, true}, {"QUANTITY", "Quantity", false},
-                       {"PRICE", "Price", true},       {"DISCOUNT", "Discount", false}, {"ItemTotal", "Item Total", true}};
-    for (const auto& c : itemColumns) {
-        GridColumn& column = columns.add(QString::fromLatin1(c.field));
-        if (c.title)
-            column.setTitle(QString::fromLatin1(c.title));
-        column.setReadOnly(c.readOnly);
-    }
+    SalesUi::AddItemColumns(itemsGrid->columns(),
+                            {{"PART_ID", "Part No", true}, {"Description", nullptr, true},
+                             {"QUANTITY", "Quantity", false}, {"PRICE", "Price", true},
+                             {"DISCOUNT", "Discount", false}, {"ItemTotal", "Item Total", true}});
 
     connect(btnPayment, &QPushButton::clicked, this, [this] { runFormAction([this] { btnPaymentClick(); }); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });

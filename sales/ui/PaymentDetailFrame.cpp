@@ -11,7 +11,6 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
-#include "platform/ui/GridColumns.h"
 #include "reports/SalesPrint.h"
 #include "sales/CustInvoiceEntry.h"
 #include "sales/CustomerPaymentPosting.h"
@@ -103,19 +102,10 @@ TfrPaymentDetail::TfrPaymentDetail(QWidget* owner)
     add(5, 1, "Last editor:", DBText1);
     add(5, 2, "Branch", DBText3);
 
-    GridColumns& columns = itemsGrid->columns();
-    const struct {
-        const char* field;
-        const char* title;
-        bool readOnly;
-    } itemColumns[] = {{"INVOICE_ID", "Invoice", true},   {"InvDate", "Date", true},
-                       {"Owing", "Owing", true},          {"PAYMENT", "Payment", false},
-                       {"DISCOUNT", "Discount", false},   {"WRITE_OFF_AMOUNT", "Write off  A.", false}};
-    for (const auto& c : itemColumns) {
-        GridColumn& column = columns.add(QString::fromLatin1(c.field));
-        column.setTitle(QString::fromLatin1(c.title));
-        column.setReadOnly(c.readOnly);
-    }
+    SalesUi::AddItemColumns(itemsGrid->columns(),
+                            {{"INVOICE_ID", "Invoice", true}, {"InvDate", "Date", true},
+                             {"Owing", "Owing", true}, {"PAYMENT", "Payment", false},
+                             {"DISCOUNT", "Discount", false}, {"WRITE_OFF_AMOUNT", "Write off  A.", false}});
 
     connect(dbluCustomer, qOverload<int>(&QComboBox::activated), this,
             [this](int) { runFormAction([this] { dbluCustomerClick(); }); });

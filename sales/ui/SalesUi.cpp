@@ -10,6 +10,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/FrameMessages.h"
+#include "platform/ui/GridColumns.h"
 #include "sales/SalesDm.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
@@ -23,6 +24,16 @@
 #include <QScopeGuard>
 
 namespace SalesUi {
+
+void AddItemColumns(GridColumns& columns, std::initializer_list<TItemColumn> items)
+{
+    for (const TItemColumn& c : items) {
+        GridColumn& column = columns.add(QString::fromLatin1(c.field));
+        if (c.title)
+            column.setTitle(QString::fromLatin1(c.title));
+        column.setReadOnly(c.readOnly);
+    }
+}
 
 QString RecordInfo[3];
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 class ClientDataSet;
 class DataAwareControl;
@@ -9,6 +10,7 @@ class DataSource;
 class DBCheckBox;
 class DBEdit;
 class DBLookupComboBox;
+class GridColumns;
 class QDialog;
 class QFormLayout;
 class QPlainTextEdit;
@@ -19,6 +21,16 @@ class QWidget;
 // dropping its changes, the questions of leaving a record, the frame
 // commands they send, the record-information texts, and the address memos.
 namespace SalesUi {
+
+// A column of a document's item grid: its field, its title (none: the
+// field's label) and whether it is read-only.
+struct TItemColumn {
+    const char* field;
+    const char* title;
+    bool readOnly;
+};
+// The item grid's columns added in their order.
+void AddItemColumns(GridColumns& columns, std::initializer_list<TItemColumn> items);
 
 // The frame command that closes the workbook's frames.
 constexpr int CloseFramesCommand = 1;
