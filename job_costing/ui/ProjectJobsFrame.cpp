@@ -455,7 +455,7 @@ bool TfrProjectJobs::btnUpdateClick()
     }
     if (newJob)
         dmReport->UpdateJobLookup();
-    SetBtns();
+    JobScrolled();
     return true;
 }
 

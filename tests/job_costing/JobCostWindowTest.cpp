@@ -455,6 +455,8 @@ TEST_F(JobCostWindow, ANewProjectAndJobInBothLanguages)
         const qint64 job = jc.value(QStringLiteral("SELECT MAX(JOB_ID) FROM JOBS WHERE PROJECT_ID = %1").arg(project)).toLongLong();
         EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM JOBS WHERE JOB_ID = %1").arg(job)).toString(), QStringLiteral("Piling"));
         EXPECT_EQ(jc.value(QStringLiteral("SELECT HOURS_ESTIMATE FROM JOB_COSTS WHERE JOB_ID = %1 AND COST_ID = 1001").arg(job)).toInt(), 12);
+        // The saved job can be closed at once, without choosing it again.
+        EXPECT_TRUE(jobs.btnCloseJob->isEnabled());
         click(20);
         click(20);
         EXPECT_FALSE(window->isVisible());
