@@ -267,7 +267,8 @@ void TfmMainJobCost::MakeDockForm()
         old->deleteLater();
     }
     DockForm = TfmDockMainJobCost::CreateDockForm(1, *this);
-    addDockWidget(Qt::LeftDockWidgetArea, DockForm);
+    // Dock areas are not mirrored right to left: the panel goes where the reader starts.
+    addDockWidget(isRightToLeft() ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea, DockForm);
     resizeDocks({DockForm}, {150}, Qt::Horizontal);
 }
 

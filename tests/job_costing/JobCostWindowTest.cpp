@@ -406,6 +406,8 @@ TEST_F(JobCostWindow, ANewProjectAndJobInBothLanguages)
         const Qt::LayoutDirection direction = arabic ? Qt::RightToLeft : Qt::LeftToRight;
         EXPECT_EQ(window->layoutDirection(), direction);
         EXPECT_EQ(window->DockForm->layoutDirection(), direction);
+        // The button panel docks on the side a reader starts from.
+        EXPECT_EQ(window->DockForm->geometry().center().x() > window->centralWidget()->geometry().center().x(), arabic);
         EXPECT_EQ(writesArabic(window->DockForm->Button(2)->text()), arabic);
         EXPECT_EQ(writesArabic(window->windowTitle()), arabic) << window->windowTitle().toStdString();
 
