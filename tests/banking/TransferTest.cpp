@@ -435,6 +435,46 @@ TEST_F(Transfers, APostedTransferIsReadOnlyInItsFrame)
     EXPECT_TRUE(frame.OkToClose());
 }
 
+// A posted transfer is final in the book for every connection, as a posted
+// check is: its lines, amounts, bank and number stay, it is not deleted;
+// only its printed and reconciled marks still change. An unposted one
+// changes freely.
+TEST_F(Transfers, APostedTransferIsFinalInTheBook)
+{
+    postedInvoice(701, 1, "100");
+    postedInvoice(702, 1, "60");
+    const qint64 open = savedPayment(1, {{1, 702, "60", "0"}});
+    const qint64 transfer = savedPayment(1, {{1, 701, "100", "0"}});
+    ASSERT_EQ(PostBankTransfer(transfer), TInvoicePostOutcome::Posted);
+    const QVariantMap key{{QStringLiteral("T"), transfer}};
+    for (const char* change : {"UPDATE BANK_TRANS_ITEMS SET PAYMENT_AMOUNT = 50 WHERE TRANSFER_ID = :T",
+                               "UPDATE BANK_TRANS_ITEMS SET TRANSFER_ID = 1 WHERE TRANSFER_ID = :T",
+                               "DELETE FROM BANK_TRANS_ITEMS WHERE TRANSFER_ID = :T",
+                               "INSERT INTO BANK_TRANS_ITEMS (TRANSFER_ID, ITEM_NO, VENDOR_ID, INVOICE_ID, PAYMENT_AMOUNT)"
+                               " VALUES (:T, 9, 1, 702, 10)",
+                               "UPDATE BANK_TRANSFERS SET NET_PAY_AMOUNT = 50 WHERE TRANSFER_ID = :T",
+                               "UPDATE BANK_TRANSFERS SET BANK_ID = 2 WHERE TRANSFER_ID = :T",
+                               "UPDATE BANK_TRANSFERS SET TRANSFER_NO = 'X' WHERE TRANSFER_ID = :T",
+                               "UPDATE BANK_TRANSFERS SET POSTED = 0 WHERE TRANSFER_ID = :T",
+                               "DELETE FROM BANK_TRANSFERS WHERE TRANSFER_ID = :T"}) {
+        try {
+            exec(change, key);
+            ADD_FAILURE() << "went through: " << change;
+        } catch (const AppError& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("Already posted"))) << change << error.message().toStdString();
+        }
+    }
+    exec("UPDATE BANK_TRANSFERS SET PRINTED = 1, RECONCILED = 1 WHERE TRANSFER_ID = :T", key);
+    EXPECT_EQ(count(QStringLiteral("SELECT PRINTED + RECONCILED + POSTED FROM BANK_TRANSFERS WHERE TRANSFER_ID = %1").arg(transfer)), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT CAST(SUM(PAYMENT_AMOUNT) AS INTEGER) FROM BANK_TRANS_ITEMS WHERE TRANSFER_ID = %1").arg(transfer)), 100);
+    EXPECT_EQ(paid(701), (QList<Money>{money("100"), Money()}));
+    // The unposted one still takes a change and goes.
+    const QVariantMap openKey{{QStringLiteral("T"), open}};
+    exec("UPDATE BANK_TRANS_ITEMS SET PAYMENT_AMOUNT = 50 WHERE TRANSFER_ID = :T", openKey);
+    exec("DELETE FROM BANK_TRANSFERS WHERE TRANSFER_ID = :T", openKey);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BANK_TRANS_ITEMS WHERE TRANSFER_ID = %1").arg(open)), 0);
+}
+
 // A new card payment's first line in the frame: every cell of the line
 // shows its value (none shows a failure of the line's calculation).
 TEST_F(Transfers, ANewLineShowsItsCellsInTheFrame)
