@@ -541,6 +541,9 @@ TEST_F(Transfers, TheMaskedCardNumberReadsLeftToRightInArabic)
     TfrBankTransDetail frame(nullptr);
     EXPECT_EQ(frame.dbeReference->text(), QStringLiteral("**** 4242"));
     EXPECT_EQ(frame.dbeReference->layoutDirection(), Qt::LeftToRight);
+    ASSERT_EQ(frame.layoutDirection(), Qt::RightToLeft);
+    // Beside its caption, on the right.
+    EXPECT_EQ(frame.dbeReference->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), Qt::AlignRight);
 }
 
 // A new card payment's first line in the frame: every cell of the line
