@@ -148,4 +148,3 @@ TEST(CardReconcileFrameTest, GoingIntoTheGridWithANewStatementAsksToSaveItFirst)
     script->verifyFinished();
     EXPECT_EQ(book.count(QStringLiteral("SELECT COUNT(*) FROM CARD_STATEMENTS WHERE CARD_ID = 1 AND POSTED = 0")), 1);
 }
-
