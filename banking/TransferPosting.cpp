@@ -174,50 +174,18 @@ void setUp(TTransfer& t)
 
 // ---- The transaction ----
 
-// The card's account of the currency: the account of the card account's
-// category whose cost component is the currency's ISO number, or a copy of
-// the card account made for it (its cost component made first when the
-// card costs lack it).
-qint64 cardCurrencyAccount(TTransfer& t, int transaction)
-{
-    const int iso = GetCurrencyIsoId(t.Common.Currency);
-    if (iso <= 0 || iso > 1000)
-        fail("The currency has no ISO number");
-    DbQuery found(dmMis->sqlConn, QStringLiteral("SELECT FIRST 1 ACCOUNT_ID FROM ACCOUNTS WHERE FINANCIAL_ID = :CATEGORY"
-                                                 " AND COST_ID = :ISO ORDER BY ACCOUNT_ID"));
-    found.setTransaction(transaction);
-    found.setParam(QStringLiteral("CATEGORY"), dmMain->GetAccFinanComp(t.CardAccount));
-    found.setParam(QStringLiteral("ISO"), iso);
-    found.open();
-    if (!found.eof())
-        return found.value(0).toLongLong();
-    const qint64 made = dmMain->CreateExactAccount(t.CardAccount);
-    if (made <= 0)
-        fail("I was not able to create a new account to handle this currency balance");
-    ClientDataSet& costs = dmMain->cdsCardCosts->opened();
-    if (!costs.locate(QStringLiteral("COST_ID"), iso)) {
-        dmMain->cdsCurrency->locate(QStringLiteral("CURRENCY_ID"), t.Common.Currency);
-        CreateNewCrdtCrdAccCostComp(iso);
-    }
-    ClientDataSet& accounts = dmMain->cdsAccounts->opened();
-    if (!accounts.locate(QStringLiteral("ACCOUNT_ID"), made))
-        fail("I was not able to create a new account to handle this currency balance");
-    accounts.edit();
-    F(accounts, "COST_ID").setAsInteger(iso);
-    F(accounts, "ACCOUNT_NAME").setAsString(F(accounts, "ACCOUNT_NAME").asString() + QString::number(iso));
-    accounts.post();
-    if (accounts.applyUpdates(0) > 0)
-        fail("I was not able to create a new account to handle this currency balance");
-    t.MadeAccount = made;
-    return made;
-}
-
 void post(TTransfer& t, int transaction)
 {
     // The payment is taken for this posting: another workstation's posting
     // of it waits, and finds it posted.
     TakeDocumentForPosting("BANK_TRANSFERS", "TRANSFER_ID", t.Id, transaction);
-    const qint64 paying = t.Common.PayingAccount != 0 ? t.Common.PayingAccount : cardCurrencyAccount(t, transaction);
+    qint64 paying = t.Common.PayingAccount;
+    if (paying == 0) {
+        bool made = false;
+        paying = GetCardCurrencyAccount(t.CardAccount, t.Common.Currency, transaction, &made);
+        if (made)
+            t.MadeAccount = paying;
+    }
     TGuardedAddition invoices(QStringLiteral("VENDOR_INVOICES"), QStringLiteral("INVOICE_ID"),
                               {QStringLiteral("PAYMENT"), QStringLiteral("DISCOUNT")}, "The invoice payment was not updated");
     qint64 entry = t.RelatedRef;
@@ -255,6 +223,41 @@ void dropMadeRows()
         if (made->active() && made->changeCount() > 0)
             made->cancelUpdates();
 }
+}
+
+qint64 GetCardCurrencyAccount(qint64 CardAccount, int Currency, int Transaction, bool* Made)
+{
+    const int iso = GetCurrencyIsoId(Currency);
+    if (iso <= 0 || iso > 1000)
+        fail("The currency has no ISO number");
+    DbQuery found(dmMis->sqlConn, QStringLiteral("SELECT FIRST 1 ACCOUNT_ID FROM ACCOUNTS WHERE FINANCIAL_ID = :CATEGORY"
+                                                 " AND COST_ID = :ISO ORDER BY ACCOUNT_ID"));
+    found.setTransaction(Transaction);
+    found.setParam(QStringLiteral("CATEGORY"), dmMain->GetAccFinanComp(CardAccount));
+    found.setParam(QStringLiteral("ISO"), iso);
+    found.open();
+    if (!found.eof())
+        return found.value(0).toLongLong();
+    const qint64 made = dmMain->CreateExactAccount(CardAccount);
+    if (made <= 0)
+        fail("I was not able to create a new account to handle this currency balance");
+    ClientDataSet& costs = dmMain->cdsCardCosts->opened();
+    if (!costs.locate(QStringLiteral("COST_ID"), iso)) {
+        dmMain->cdsCurrency->locate(QStringLiteral("CURRENCY_ID"), Currency);
+        CreateNewCrdtCrdAccCostComp(iso);
+    }
+    ClientDataSet& accounts = dmMain->cdsAccounts->opened();
+    if (!accounts.locate(QStringLiteral("ACCOUNT_ID"), made))
+        fail("I was not able to create a new account to handle this currency balance");
+    accounts.edit();
+    F(accounts, "COST_ID").setAsInteger(iso);
+    F(accounts, "ACCOUNT_NAME").setAsString(F(accounts, "ACCOUNT_NAME").asString() + QString::number(iso));
+    accounts.post();
+    if (accounts.applyUpdates(0) > 0)
+        fail("I was not able to create a new account to handle this currency balance");
+    if (Made)
+        *Made = true;
+    return made;
 }
 
 TInvoicePostOutcome PostBankTransfer(qint64 TransferId)

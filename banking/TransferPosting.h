@@ -28,3 +28,10 @@ enum class TInvoicePostOutcome;
 // followed by the currency's ISO number, its cost component), made by the
 // first such payment, in the posting's transaction, and reused after.
 TInvoicePostOutcome PostBankTransfer(qint64 TransferId);
+
+// The card's account of a currency: the account of the card account's
+// category whose cost component is the currency's ISO number, or a copy of
+// the card account made for it (its number followed by the ISO number; the
+// cost component made first when the card costs lack it), Made then set.
+// Raises AppError: a currency without ISO number, an account not made.
+qint64 GetCardCurrencyAccount(qint64 CardAccount, int Currency, int Transaction, bool* Made = nullptr);

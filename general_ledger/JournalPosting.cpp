@@ -686,9 +686,8 @@ QString GetBankEntryText(const TStoredVoucher& voucher)
 {
     if (voucher.ledger == 1)
         return QStringLiteral("deposit");
-    const QVariant described =
-        dmMain->cdsTransClasses->lookup(QStringLiteral("CLASS_ID"), voucher.subLedger, QStringLiteral("DESCRIPTION"));
-    QString text = described.isNull() ? QStringLiteral("unknown") : described.toString().left(30);
+    const QString described = TdmMain::TransClassText(voucher.subLedger);
+    QString text = described.isEmpty() ? QStringLiteral("unknown") : described.left(30);
     const struct {
         int ledger, subLedger;
         const char* table;
@@ -972,7 +971,7 @@ void DeleteDocumentJournalVoucher(qint64 voucherId)
                           + described(dmMain->cdsTransLedgers, "LEDGER_ID", voucher.ledger) + u'\n'
                           + TranslateMessageText(QStringLiteral(" Database key: ")) + QString::number(voucher.sourceKey) + u'\n'
                           + TranslateMessageText(QStringLiteral(" Database table related to: "))
-                          + described(dmMain->cdsTransClasses, "CLASS_ID", voucher.subLedger));
+                          + TdmMain::TransClassText(voucher.subLedger));
     const QString history = QString::fromLatin1(source->history);
     const bool hasHistory = tableExists(history);
     inTransaction([&](int transaction) {

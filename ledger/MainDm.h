@@ -86,6 +86,10 @@ public:
     // Empties and fills the ledger and class code tables in the interface
     // language.
     void BuildCodeTables();
+    // The text of a transaction class (a voucher's SUB_LEDGER) in the
+    // interface language, whatever ledger the class list shows; empty for
+    // an unknown class.
+    static QString TransClassText(int classId);
 
     // ---- Journal voucher staging and writing (MainDmJournal.cpp) ----
 

@@ -87,6 +87,14 @@ QString textOf(const CodeText& row, bool arabic)
 }
 }
 
+QString TdmMain::TransClassText(int classId)
+{
+    for (const CodeText& cls : Classes)
+        if (cls.code == classId)
+            return textOf(cls, ArabicMode);
+    return {};
+}
+
 void TdmMain::BuildCodeTables()
 {
     const bool arabic = ArabicMode;

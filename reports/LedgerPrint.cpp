@@ -29,13 +29,9 @@ void SetJournalVoucherParams(const ClientDataSet& voucher)
     ReportProject& project = *dmReport->RvProject;
     project.setParam(QStringLiteral("Ledger"), codeText(dmMain->cdsTransLedgers, "LEDGER_ID",
                                                         voucher.fieldByName(QStringLiteral("LEDGER_ID")).value()));
-    ClientDataSet* classes = dmMain->cdsTransClasses;
     const QVariant subLedger = voucher.fieldByName(QStringLiteral("SUB_LEDGER")).value();
-    classes->setMasterSource(nullptr);
-    classes->setMasterFields(QString());
-    project.setParam(QStringLiteral("SubLedger"), codeText(classes, "CLASS_ID", subLedger));
-    classes->setMasterFields(QStringLiteral("LEDGER_ID"));
-    classes->setMasterSource(dmMain->cdsTransLedgers);
+    const QString subLedgerText = TdmMain::TransClassText(subLedger.toInt());
+    project.setParam(QStringLiteral("SubLedger"), subLedgerText.isEmpty() ? subLedger.toString() : subLedgerText);
     project.setParam(QStringLiteral("Period"), dateText(voucher.fieldByName(QStringLiteral("PERIOD")).asDate()));
 }
 }

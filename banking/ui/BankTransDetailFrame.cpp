@@ -12,6 +12,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/ScopedHandler.h"
+#include "platform/ui/LayoutDirection.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
@@ -118,6 +119,7 @@ TfrBankTransDetail::TfrBankTransDetail(QWidget* owner)
     paidUsingLayout->addWidget(dbluBanks);
     paidUsingLayout->addWidget(dbluCards);
     dbeReference = Bound<DBText>(pnlMain, MasterDs, "dbeReference", "TRANSFER_NO");
+    keepLeftToRight(dbeReference); // a card's "**** 1234" as it reads
     dbeTotalAmount = Bound<DBText>(pnlMain, MasterDs, "dbeTotalAmount", "NET_PAY_AMOUNT");
     dbeTotalDiscount = Bound<DBText>(pnlMain, MasterDs, "dbeTotalDiscount", "DISCOUNT_AMOUNT");
     Memo1 = new QPlainTextEdit(pnlMain);

@@ -3,6 +3,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/GridColumns.h"
 #include "reports/SalesPrint.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
@@ -24,7 +25,7 @@ TfrBankTrans::TfrBankTrans(QWidget* owner) : TDocListFrame(*dmSales->cdsBankTran
     }
     addColumn("TRANSFER_ID", "Transfer id");
     addColumn("Bank");
-    addColumn("TRANSFER_NO", "Transfer number");
+    addColumn("TRANSFER_NO", "Transfer number").setLeftToRight(true);
     addColumn("ENTRY_DATE", "Date", true);
     addColumn("PeriodName", "Period");
     addColumn("FiscalYear", "Fiscal year");

@@ -11,6 +11,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/LayoutDirection.h"
 #include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -94,6 +95,7 @@ TfrCreditCardDetail::TfrCreditCardDetail(QWidget* owner) : TMasterRecordFrame(ca
     // last four digits.
     edCardNo = new QLineEdit(pnlOwnCard);
     edCardNo->setObjectName(QStringLiteral("edCardNo"));
+    keepLeftToRight(edCardNo); // "**** 1234" as it reads in English
     own->addRow(QStringLiteral("Card no"), edCardNo);
     edLimit = SalesUi::Bound<DBEdit>(pnlOwnCard, DataSource1, "edLimit", "LIMIT");
     own->addRow(QStringLiteral("Limit"), edLimit);

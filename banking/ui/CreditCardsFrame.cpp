@@ -1,6 +1,7 @@
 #include "banking/ui/CreditCardsFrame.h"
 
 #include "ledger/MainDm.h"
+#include "platform/ui/GridColumns.h"
 #include "shell/ui/HostForm.h"
 
 #include <QPushButton>
@@ -17,7 +18,7 @@ TfrCreditCards::TfrCreditCards(QWidget* owner)
         dmMain->cdsAccounts->open();
     addColumn("CARD_ID", "Card id");
     addColumn("DESCRIPTION", "Card name");
-    addColumn("CardNumber", "Card no");
+    addColumn("CardNumber", "Card no").setLeftToRight(true);
     addColumn("FEE_RATE", "Fee %", true);
     addColumn("AccountNumber", "Account");
     Button2 = addButton("Button2", "Reconceil");

@@ -216,7 +216,7 @@ public:
         if (index == grid->currentIndex() && grid->hasFocus())
             state |= DrawState::Focused;
         cellOption.state.setFlag(QStyle::State_Selected, state.testFlag(DrawState::Selected));
-        if (writtenLeftToRight(column->field()) && cellOption.direction == Qt::RightToLeft) {
+        if ((column->leftToRight() || writtenLeftToRight(column->field())) && cellOption.direction == Qt::RightToLeft) {
             cellOption.displayAlignment = rightToLeftFigures(cellOption.displayAlignment);
             cellOption.direction = Qt::LeftToRight;
         }

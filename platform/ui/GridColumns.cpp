@@ -108,6 +108,12 @@ void GridColumn::setVisible(bool visible)
     changed(false);
 }
 
+void GridColumn::setLeftToRight(bool leftToRight)
+{
+    m_leftToRight = leftToRight;
+    changed(true);
+}
+
 Qt::Alignment GridColumn::alignment() const
 {
     if (m_alignment)

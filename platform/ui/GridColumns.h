@@ -66,6 +66,10 @@ public:
     void setPicksLookup(bool picks);
     bool visible() const { return m_visible; }
     void setVisible(bool visible);
+    // A column of text that reads left to right also in a right-to-left
+    // grid, as figures do: a masked card number "**** 1234", not "1234 ****".
+    bool leftToRight() const { return m_leftToRight; }
+    void setLeftToRight(bool leftToRight);
     Qt::Alignment alignment() const;
     void setAlignment(Qt::Alignment alignment);
 
@@ -86,6 +90,7 @@ private:
     QStringList m_pickList;
     bool m_picksLookup = false;
     bool m_visible = true;
+    bool m_leftToRight = false;
     Qt::Alignment m_alignment; // empty: the field's
 };
 

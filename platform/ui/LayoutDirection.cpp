@@ -1,6 +1,7 @@
 #include "platform/ui/LayoutDirection.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 #include <algorithm>
@@ -43,24 +44,53 @@ void switchLayoutDirection(QWidget* window, bool rightToLeft)
 }
 
 namespace {
-// Turns its widget back to left to right whenever a switch turns it.
+// A label's text stands on its window's leading side (its parent's
+// direction, which a switch sets first): beside its caption in a
+// right-to-left form too.
+void alignOnLeadingSide(QWidget* widget)
+{
+    auto* label = qobject_cast<QLabel*>(widget);
+    if (!label)
+        return;
+    const Qt::LayoutDirection windowDirection =
+        widget->parentWidget() ? widget->parentWidget()->layoutDirection() : widget->layoutDirection();
+    const Qt::Alignment side = windowDirection == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    // Not absolute: the label reads left to right, so its own right is the
+    // right, and a form's mirroring of fixed sides leaves it alone.
+    label->setAlignment((label->alignment() & ~(Qt::AlignHorizontal_Mask | Qt::AlignAbsolute)) | side);
+}
+
+// Turns its widget back to left to right whenever a switch turns it, and
+// keeps a label on the leading side of its parent, whose switches it
+// follows too (a switch to left to right leaves the widget as it is).
 class LeftToRightKeeper : public QObject {
 public:
-    explicit LeftToRightKeeper(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    explicit LeftToRightKeeper(QWidget* widget) : QObject(widget), m_widget(widget)
+    {
+        widget->installEventFilter(this);
+        if (qobject_cast<QLabel*>(widget) && widget->parentWidget())
+            widget->parentWidget()->installEventFilter(this);
+    }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        auto* widget = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::LayoutDirectionChange && widget->layoutDirection() != Qt::LeftToRight)
-            widget->setLayoutDirection(Qt::LeftToRight);
+        if (event->type() == QEvent::LayoutDirectionChange) {
+            alignOnLeadingSide(m_widget);
+            if (m_widget->layoutDirection() != Qt::LeftToRight)
+                m_widget->setLayoutDirection(Qt::LeftToRight);
+        }
         return false;
     }
+
+private:
+    QWidget* m_widget;
 };
 }
 
 void keepLeftToRight(QWidget* widget)
 {
+    alignOnLeadingSide(widget);
     widget->setLayoutDirection(Qt::LeftToRight);
     new LeftToRightKeeper(widget);
 }

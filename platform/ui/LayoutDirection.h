@@ -13,7 +13,8 @@ void switchLayoutDirection(QWidget* window, bool rightToLeft);
 
 // The widget (a path, an address) stays left to right whatever direction
 // its window takes later, so that its text reads in its own order and
-// starts at its left inside a right-to-left window.
+// starts at its left inside a right-to-left window; a label's text stands
+// on the window's leading side, beside its caption.
 void keepLeftToRight(QWidget* widget);
 
 // Texts of right-to-left (Arabic) screens.

@@ -81,13 +81,14 @@ TDocListFrame::~TDocListFrame()
     }
 }
 
-void TDocListFrame::addColumn(const char* field, const char* title, bool rightAligned)
+GridColumn& TDocListFrame::addColumn(const char* field, const char* title, bool rightAligned)
 {
     GridColumn& column = DBGrid1->columns().add(QString::fromLatin1(field));
     if (title)
         column.setTitle(QString::fromLatin1(title));
     if (rightAligned)
         column.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return column;
 }
 
 QPushButton* TDocListFrame::addButton(const char* name, const char* caption)

@@ -9,6 +9,7 @@
 class ClientDataSet;
 class DataSource;
 class DBGrid;
+class GridColumn;
 class QAction;
 class QPushButton;
 
@@ -64,7 +65,7 @@ protected:
     QList<QAction*> ListOnlyEntries;
     // The dataset's filter cleared and unset when the list goes.
     bool ClearFilterWhenFreed = false;
-    void addColumn(const char* field, const char* title = nullptr, bool rightAligned = false);
+    GridColumn& addColumn(const char* field, const char* title = nullptr, bool rightAligned = false);
     QPushButton* addButton(const char* name, const char* caption);
     // Sort entries of the title clicks: field -> index name ("ndxId") or
     // "@FIELD" for an order by that field.

@@ -915,6 +915,81 @@ TEST_P(CreditCardRoad, ACompanyCardIsKeptWithItsLastFourDigits)
 
 INSTANTIATE_TEST_SUITE_P(Roads, CreditCardRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+class CardStatementRoad : public ::testing::TestWithParam<Language> {};
+
+// Credit cards, the company's Visa card, Reconceil: the card picked on the
+// card statement screen shows its posted statement of the first month;
+// "Show none statement items", the first purchase on no statement ticked,
+// "Add selected items to statment" (a new statement made for it), its local
+// total typed, "Update statement items", Post, Yes: the statement shows
+// POSTED. The book holds the new statement posted with its adjustment
+// voucher (1 / 113 / 234, source the statement): the purchase's riyals
+// leave the card's dollar account, the local total goes onto the card's
+// riyal account and the difference to exchange gain and loss; the card's
+// book rows as they were but the purchase's statement and local total.
+TEST_P(CardStatementRoad, APurchaseOfTheCompanyCardIsPutOnANewStatementAndPosted)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    const QString card = named("Company Visa card", "بطاقة فيزا الشركة");
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("General"));
+    road.click(QStringLiteral("Credit cards"));
+    road.clickItem(card);
+    road.click(QStringLiteral("Reconceil"));
+    road.pickFromList(QStringLiteral("dbluCard"), card);
+    road.expect(QStringLiteral("POSTED"));
+    road.see(QStringLiteral("ItemsGrid"), QStringLiteral("posted statement"));
+    road.click(QStringLiteral("Show none statement items"));
+    road.click(QStringLiteral("OK"));
+    road.see(QStringLiteral("ItemsGrid"), QStringLiteral("card purchases"));
+    road.clickCell(QStringLiteral("ItemsGrid"), 1, QStringLiteral("Description"));
+    road.click(QStringLiteral("Add selected items to statment"));
+    road.click(QStringLiteral("OK"));
+    road.doubleClickCell(QStringLiteral("ItemsGrid"), 1, QStringLiteral("Local total"));
+    road.type(QStringLiteral("154.20"));
+    road.press(QStringLiteral("Return"));
+    road.click(QStringLiteral("Update statement items"));
+    road.click(QStringLiteral("Post"));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("POSTED"));
+    road.see(QStringLiteral("ItemsGrid"), QStringLiteral("new statement"));
+    road.click(QStringLiteral("btnBack"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> statement = road.bookRows(QStringLiteral(
+        "SELECT S.STATEMENT_ID, S.POSTED, S.CARD_ID, V.VOUCHER_ID, V.LEDGER_ID || '/' || V.SUB_LEDGER || '/' || V.CLASS_ID,"
+        " V.SOURCE_KEY FROM CARD_STATEMENTS S LEFT JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = S.RELEATED_REC_REF"
+        " WHERE S.STATEMENT_ID = (SELECT MAX(STATEMENT_ID) FROM CARD_STATEMENTS)"));
+    ASSERT_EQ(statement.size(), 1) << Road::joined(statement);
+    EXPECT_EQ(statement[0][1], QStringLiteral("1")) << Road::joined(statement);
+    EXPECT_EQ(statement[0][2], QStringLiteral("2")) << Road::joined(statement);
+    EXPECT_EQ(statement[0][4], QStringLiteral("1/113/234")) << Road::joined(statement);
+    EXPECT_EQ(statement[0][5], statement[0][0]) << Road::joined(statement);
+    const QList<QStringList> item = road.bookRows(QStringLiteral(
+        "SELECT CAST(AMOUNT * 100 AS BIGINT), CAST(TOTAL_AMOUNT * 100 AS BIGINT) FROM CARD_BOOK WHERE STATEMENT_ID = %1")
+                                                      .arg(statement[0][0]));
+    ASSERT_EQ(item.size(), 1) << Road::joined(item);
+    EXPECT_EQ(item[0][1], QStringLiteral("15420")) << Road::joined(item);
+    const qint64 amount = item[0][0].toLongLong(); // a purchase: negative
+    ASSERT_LT(amount, 0) << Road::joined(item);
+    // The voucher's lines by the account's category and cost component.
+    const QList<QStringList> lines = road.bookRows(QStringLiteral(
+        "SELECT A.FINANCIAL_ID, COALESCE(A.COST_ID, 0), CAST(SUM(I.AMOUNT) * 100 AS BIGINT) FROM JOURNAL_VOUCHER_ITEMS I"
+        " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID WHERE I.VOUCHER_ID = %1"
+        " GROUP BY A.FINANCIAL_ID, COALESCE(A.COST_ID, 0) ORDER BY 1, 2").arg(statement[0][3]));
+    EXPECT_EQ(lines, (QList<QStringList>{{QStringLiteral("2150"), QStringLiteral("0"), QStringLiteral("-15420")},
+                                         {QStringLiteral("2150"), QStringLiteral("840"), QString::number(-amount)},
+                                         {QStringLiteral("4700"), QStringLiteral("0"), QString::number(15420 + amount)}}))
+        << Road::joined(lines);
+    EXPECT_FALSE(road.rows(QStringLiteral("posted statement")).isEmpty());
+    EXPECT_FALSE(road.rows(QStringLiteral("card purchases")).isEmpty());
+    EXPECT_EQ(road.rows(QStringLiteral("new statement")).size(), 1) << Road::joined(road.rows(QStringLiteral("new statement")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CardStatementRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- The bank book and the reconciliation.
 
 class BankReconcileRoad : public ::testing::TestWithParam<Language> {};

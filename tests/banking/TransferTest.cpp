@@ -9,6 +9,9 @@
 #include "banking/TransferPosting.h"
 #include "banking/TransferSave.h"
 #include "banking/ui/BankTransDetailFrame.h"
+#include "banking/ui/BankTransFrame.h"
+#include "banking/ui/CreditCardDetailFrame.h"
+#include "banking/ui/CreditCardsFrame.h"
 #include "foundation/ApplicData.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
@@ -18,6 +21,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "purchasing/VendInvoicePosting.h"
@@ -32,7 +36,10 @@
 #include <QDate>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace TransferTests {
@@ -433,6 +440,110 @@ TEST_F(Transfers, APostedTransferIsReadOnlyInItsFrame)
     EXPECT_TRUE(frame.lblStatus->isVisibleTo(&frame));
     EXPECT_FALSE(frame.imgStatus->isVisibleTo(&frame));
     EXPECT_TRUE(frame.OkToClose());
+}
+
+// A posted transfer is final in the book for every connection, as a posted
+// check is: its lines, amounts, bank and number stay, it is not deleted;
+// only its printed and reconciled marks still change. An unposted one
+// changes freely.
+TEST_F(Transfers, APostedTransferIsFinalInTheBook)
+{
+    postedInvoice(701, 1, "100");
+    postedInvoice(702, 1, "60");
+    const qint64 open = savedPayment(1, {{1, 702, "60", "0"}});
+    const qint64 transfer = savedPayment(1, {{1, 701, "100", "0"}});
+    ASSERT_EQ(PostBankTransfer(transfer), TInvoicePostOutcome::Posted);
+    const QVariantMap key{{QStringLiteral("T"), transfer}};
+    for (const char* change : {"UPDATE BANK_TRANS_ITEMS SET PAYMENT_AMOUNT = 50 WHERE TRANSFER_ID = :T",
+                               "UPDATE BANK_TRANS_ITEMS SET TRANSFER_ID = 1 WHERE TRANSFER_ID = :T",
+                               "DELETE FROM BANK_TRANS_ITEMS WHERE TRANSFER_ID = :T",
+                               "INSERT INTO BANK_TRANS_ITEMS (TRANSFER_ID, ITEM_NO, VENDOR_ID, INVOICE_ID, PAYMENT_AMOUNT)"
+                               " VALUES (:T, 9, 1, 702, 10)",
+                               "UPDATE BANK_TRANSFERS SET NET_PAY_AMOUNT = 50 WHERE TRANSFER_ID = :T",
+                               "UPDATE BANK_TRANSFERS SET BANK_ID = 2 WHERE TRANSFER_ID = :T",
+                               "UPDATE BANK_TRANSFERS SET TRANSFER_NO = 'X' WHERE TRANSFER_ID = :T",
+                               "UPDATE BANK_TRANSFERS SET POSTED = 0 WHERE TRANSFER_ID = :T",
+                               "DELETE FROM BANK_TRANSFERS WHERE TRANSFER_ID = :T"}) {
+        try {
+            exec(change, key);
+            ADD_FAILURE() << "went through: " << change;
+        } catch (const AppError& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("Already posted"))) << change << error.message().toStdString();
+        }
+    }
+    exec("UPDATE BANK_TRANSFERS SET PRINTED = 1, RECONCILED = 1 WHERE TRANSFER_ID = :T", key);
+    EXPECT_EQ(count(QStringLiteral("SELECT PRINTED + RECONCILED + POSTED FROM BANK_TRANSFERS WHERE TRANSFER_ID = %1").arg(transfer)), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT CAST(SUM(PAYMENT_AMOUNT) AS INTEGER) FROM BANK_TRANS_ITEMS WHERE TRANSFER_ID = %1").arg(transfer)), 100);
+    EXPECT_EQ(paid(701), (QList<Money>{money("100"), Money()}));
+    // The unposted one still takes a change and goes.
+    const QVariantMap openKey{{QStringLiteral("T"), open}};
+    exec("UPDATE BANK_TRANS_ITEMS SET PAYMENT_AMOUNT = 50 WHERE TRANSFER_ID = :T", openKey);
+    exec("DELETE FROM BANK_TRANSFERS WHERE TRANSFER_ID = :T", openKey);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BANK_TRANS_ITEMS WHERE TRANSFER_ID = %1").arg(open)), 0);
+}
+
+// On a right-to-left screen a card's masked number reads as in English,
+// "**** 4242" and not "4242 ****": the card list's column and the payment
+// list's number column are drawn left to right at the cell's leading
+// (right) edge; the card's number box and the payment's reference are
+// left to right.
+TEST_F(Transfers, TheMaskedCardNumberReadsLeftToRightInArabic)
+{
+    postedInvoice(701, 1, "100");
+    const qint64 payment = savedPayment(QVariant(), {{1, 701, "100", "0"}}, 5);
+    const ArabicInterface arabic(book, true);
+    const auto drawnCells = [](DBGrid* grid) {
+        QMap<QString, QStyleOptionViewItem> drawn;
+        grid->onDrawColumnCell = [&drawn](DBGrid& g, DBGrid::DrawCell& cell) {
+            if (!drawn.contains(cell.column.fieldName()))
+                drawn[cell.column.fieldName()] = cell.option;
+            g.defaultDrawColumnCell(cell);
+        };
+        grid->viewport()->repaint();
+        grid->onDrawColumnCell = nullptr;
+        return drawn;
+    };
+    const auto expectLeftToRight = [](const QStyleOptionViewItem& cell) {
+        EXPECT_EQ(cell.text, QStringLiteral("**** 4242"));
+        EXPECT_EQ(cell.direction, Qt::LeftToRight);
+        EXPECT_EQ(cell.displayAlignment & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), Qt::AlignRight | Qt::AlignAbsolute);
+    };
+    {
+        TfrCreditCards list(nullptr);
+        list.resize(900, 400);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        ASSERT_EQ(list.layoutDirection(), Qt::RightToLeft);
+        const auto drawn = drawnCells(list.DBGrid1);
+        ASSERT_TRUE(drawn.contains(QStringLiteral("CardNumber")));
+        expectLeftToRight(drawn[QStringLiteral("CardNumber")]);
+        EXPECT_EQ(drawn[QStringLiteral("DESCRIPTION")].direction, Qt::RightToLeft);
+    }
+    {
+        ASSERT_TRUE(book.dm().cdsCreditCards->locate(QStringLiteral("CARD_ID"), 5));
+        TfrCreditCardDetail card(nullptr);
+        card.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+        ASSERT_EQ(card.layoutDirection(), Qt::RightToLeft);
+        EXPECT_EQ(card.edCardNo->text(), QStringLiteral("**** 4242"));
+        EXPECT_EQ(card.edCardNo->layoutDirection(), Qt::LeftToRight);
+    }
+    {
+        TfrBankTrans list(nullptr);
+        list.resize(1100, 400);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        const auto drawn = drawnCells(list.DBGrid1);
+        ASSERT_TRUE(drawn.contains(QStringLiteral("TRANSFER_NO")));
+        expectLeftToRight(drawn[QStringLiteral("TRANSFER_NO")]);
+    }
+    ASSERT_TRUE(transfers().locate(QStringLiteral("TRANSFER_ID"), payment));
+    TfrBankTransDetail frame(nullptr);
+    EXPECT_EQ(frame.dbeReference->text(), QStringLiteral("**** 4242"));
+    EXPECT_EQ(frame.dbeReference->layoutDirection(), Qt::LeftToRight);
+    ASSERT_EQ(frame.layoutDirection(), Qt::RightToLeft);
+    // Beside its caption, on the right.
+    EXPECT_EQ(frame.dbeReference->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), Qt::AlignRight);
 }
 
 // A new card payment's first line in the frame: every cell of the line

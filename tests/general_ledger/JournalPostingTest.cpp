@@ -1,6 +1,7 @@
 // Posting a journal voucher, its reversal, Unpost and the deletion of a
 // document's voucher: what each writes, all in one transaction or nothing.
 
+#include "foundation/Translate.h"
 #include "general_ledger/JournalPosting.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
@@ -62,6 +63,41 @@ TEST_F(JournalPosting, APostedVoucherHasItsBankRowsAndItsPeriodFlag)
     ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Already posted")}});
     EXPECT_EQ(post(), TPostOutcome::Refused);
     script->verifyFinished();
+}
+
+// The bank rows of a voucher of another ledger carry its class's text in
+// the user's language, whatever ledger the class list shows at the time: a
+// vendor invoice paid from the bank reads "Purchase cash invoice", a
+// transfer that is not found its class; only a class nobody knows reads
+// "unknown".
+TEST_F(JournalPosting, TheBankRowsOfOtherLedgersNameTheirClass)
+{
+    const struct {
+        bool arabic;
+        int ledger, subLedger;
+        const char* expected;
+    } cases[] = {
+        {false, 1, 101, "deposit"},
+        {false, 2, 201, "Purchase Invoice"},
+        {false, 2, 202, "Purchase cash invoice"},
+        {false, 2, 207, "Bank money transfer"},
+        {false, 3, 301, "Account receivable sales Invoi"}, // cut to 30
+        {false, 10, 1001, "Cash Invoice"},
+        {false, 2, 299, "unknown"},
+        {true, 2, 201, "فاتورة مشتريات"},
+        {true, 1, 113, "deposit"},
+    };
+    const auto restore = qScopeGuard([] { ArabicMode = false; });
+    j.book.dm().cdsTransLedgers->first();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        ArabicMode = c.arabic;
+        TStoredVoucher voucher;
+        voucher.ledger = c.ledger;
+        voucher.subLedger = c.subLedger;
+        voucher.sourceKey = 987654;
+        EXPECT_EQ(GetBankEntryText(voucher), QString::fromUtf8(c.expected));
+    }
 }
 
 TEST_F(JournalPosting, TheItemsMustSumToExactlyZero)

@@ -189,6 +189,18 @@ TEST_P(SampleBookTest, TheYearLeavesDocumentsOfEveryKind)
                                          " ON V.SOURCE_KEY = M.MOVEMENT_ID AND V.CLASS_ID = 35 WHERE M.POSTED = 1", 1},
         {"posted stock counts", "SELECT COUNT(*) FROM PART_ADJUSMENTS A JOIN JOURNAL_VOUCHERS V"
                                 " ON V.SOURCE_KEY = A.ADJUSMENT_ID AND V.CLASS_ID = 34 WHERE A.POSTED = 1", 1},
+        {"company card purchases in dollars in the card's book", "SELECT COUNT(*) FROM CARD_BOOK B JOIN CREDIT_CARDS C"
+                                                                  " ON C.CARD_ID = B.CARD_ID AND C.CARD_TYPE = 1"
+                                                                  " JOIN ACCOUNTS A ON A.ACCOUNT_ID = B.ACCOUNT_ID"
+                                                                  " AND A.COST_ID = 840 WHERE B.AMOUNT < 0", 2},
+        {"company card purchases on no statement", "SELECT COUNT(*) FROM CARD_BOOK WHERE CARD_ID = 2 AND STATEMENT_ID IS NULL", 1},
+        {"posted card statements with a balanced voucher", "SELECT COUNT(*) FROM CARD_STATEMENTS S JOIN JOURNAL_VOUCHERS V"
+                                                           " ON V.VOUCHER_ID = S.RELEATED_REC_REF AND V.SOURCE_KEY = S.STATEMENT_ID"
+                                                           " AND V.LEDGER_ID = 1 AND V.SUB_LEDGER = 113 AND V.CLASS_ID = 234"
+                                                           " WHERE S.POSTED = 1 AND (SELECT SUM(I.AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I"
+                                                           " WHERE I.VOUCHER_ID = V.VOUCHER_ID) = 0", 1},
+        {"card statement items without local total", "SELECT COUNT(*) FROM CARD_BOOK WHERE STATEMENT_ID IS NOT NULL"
+                                                     " AND TOTAL_AMOUNT IS NULL", 0},
         {"vouchers", "SELECT COUNT(*) FROM JOURNAL_VOUCHERS", 300},
         {"posted vouchers of the entry screen", "SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE COALESCE(SOURCE_KEY, 0) = 0"
                                                 " AND POSTED = 1", 100},

@@ -1,6 +1,8 @@
 #include "resources/tools/sample/SampleCompany.h"
 
 #include "banking/BankReconcile.h"
+#include "banking/CardStatementPosting.h"
+#include "banking/TransferPosting.h"
 #include "foundation/Translate.h"
 #include "general_ledger/PeriodClosing.h"
 #include "job_costing/JobAccounts.h"
@@ -10,6 +12,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "resources/tools/sample/SampleDialogs.h"
 #include "resources/tools/sample/SampleDocuments.h"
@@ -46,6 +49,11 @@ const Branch Branches[] = {{1, 1, 1, 14, 9, 100, 2000000, 25000, 64000}, {7, 2, 
 
 // The customer card of the seed (the company's card service, in riyals).
 constexpr int SampleCustomerCard = 1;
+// The company's own Visa card of the seed, and the US dollar (its currency
+// key and its rate in riyals, as the exchange-rate list holds it).
+constexpr int CompanyCard = 2;
+constexpr int UsDollar = 16;
+constexpr Money DollarRate = Money::fromRaw(37500);
 
 // The categories of the sample's own vouchers (the seed's chart).
 enum Category {
@@ -143,6 +151,7 @@ public:
         try {
             runYear();
             reconcileFirstMonth();
+            postFirstCardStatement();
         } catch (const AppError& error) {
             throw AppError(QStringLiteral("%1 (in month %2 of branch %3)").arg(error.message()).arg(m_month).arg(CurBranchId));
         }
@@ -187,6 +196,101 @@ private:
         BankReconcile::ReconcileSelected(HeadOfficeBank, ticked);
     }
 
+    // The company card's statement of the first month, as the accountant
+    // enters it on the card statement screen: the month's software
+    // subscription put on it, its local total the riyals the bank charged
+    // (the dollars at its own rate with its 2.75% fee), posted. The card's
+    // later purchases wait for their statements.
+    void postFirstCardStatement()
+    {
+        logIn(Branches[0]);
+        ClientDataSet& cards = dmMain->cdsCreditCards->opened();
+        if (!cards.locate(QStringLiteral("CARD_ID"), CompanyCard))
+            throw AppError(QStringLiteral("The sample book has no company card %1").arg(CompanyCard));
+        ClientDataSet& statements = dmMain->cdsCardStatements->opened();
+        statements.refresh();
+        statements.insert();
+        statements.fieldByName(QStringLiteral("CARD_ID")).setAsInteger(CompanyCard);
+        statements.fieldByName(QStringLiteral("ST_DATE")).setAsDate(m_days.day(1, 15));
+        statements.fieldByName(QStringLiteral("DUE_DATE")).setAsDate(m_days.day(2, 10));
+        statements.post();
+        if (statements.applyUpdates(0) > 0)
+            throw AppError(QStringLiteral("The sample card statement was not saved"));
+        const qint64 statement = statements.fieldByName(QStringLiteral("STATEMENT_ID")).asLargeInt();
+        DbQuery first(dmMis->sqlConn, QStringLiteral("SELECT FIRST 1 ENTRY_ID FROM CARD_BOOK WHERE CARD_ID = :C"
+                                                     " AND STATEMENT_ID IS NULL ORDER BY TRANS_DATE, ENTRY_ID"));
+        first.setParam(QStringLiteral("C"), CompanyCard);
+        first.open();
+        if (first.eof())
+            throw AppError(QStringLiteral("The sample company card has no purchase"));
+        const qint64 entry = first.value(0).toLongLong();
+        first.close();
+        CardStatementPosting::AddItemsToStatement(statement, {entry});
+        ClientDataSet& items = dmMain->cdsStatementItems->opened();
+        items.refresh();
+        Money charged;
+        for (items.first(); !items.eof(); items.next()) {
+            const Money local = (-items.fieldByName(QStringLiteral("AMOUNT")).asMoney()).multipliedBy(Money::fromRaw(10275)).rounded(2);
+            items.edit();
+            items.fieldByName(QStringLiteral("TOTAL_AMOUNT")).setAsMoney(local);
+            items.post();
+            charged += local;
+        }
+        if (items.applyUpdates(0) > 0)
+            throw AppError(QStringLiteral("The sample card statement's local totals were not saved"));
+        statements.edit();
+        statements.fieldByName(QStringLiteral("TOTAL")).setAsMoney(charged);
+        statements.post();
+        if (statements.applyUpdates(0) > 0)
+            throw AppError(QStringLiteral("The sample card statement was not saved"));
+        CardStatementPosting::PostCardStatement(statement);
+    }
+
+    // The company card in use abroad: each month the head office's software
+    // subscription of 120 US dollars, in the first month also its web
+    // hosting of 40, each a voucher at the dollar's rate on the card's
+    // dollar account, whose posting writes the purchase into the card's
+    // book.
+    void buyOnTheCompanyCard(int month)
+    {
+        const qint64 dollars = companyCardDollarAccount();
+        const auto buy = [&](int day, const char* what, int usd) {
+            const Money riyals = Money::fromInt(usd).multipliedBy(DollarRate);
+            SampleJournal::enterVoucher(m_days.day(month, day), sampleText(what).arg(monthName(month)),
+                                        {{SampleJournal::branchAccount(Utilities), riyals}, {dollars, -riyals}});
+        };
+        buy(6, "Software subscription for %1, 120 US dollars on the company card"
+               "|اشتراك البرمجيات لشهر %1، 120 دولارا أمريكيا ببطاقة الشركة", 120);
+        if (month == 1)
+            buy(20, "Web hosting for %1, 40 US dollars on the company card"
+                    "|استضافة الموقع لشهر %1، 40 دولارا أمريكيا ببطاقة الشركة", 40);
+    }
+
+    // The company card's dollar account, made by its first use as a card
+    // payment in dollars makes it.
+    static qint64 companyCardDollarAccount()
+    {
+        DbQuery card(dmMis->sqlConn, QStringLiteral("SELECT ACCOUNT_ID FROM CREDIT_CARDS WHERE CARD_ID = :C"));
+        card.setParam(QStringLiteral("C"), CompanyCard);
+        card.open();
+        if (card.eof())
+            throw AppError(QStringLiteral("The sample book has no company card %1").arg(CompanyCard));
+        const qint64 cardAccount = card.value(0).toLongLong();
+        card.close();
+        DbTransactionScope scope(dmMis->sqlConn);
+        bool made = false;
+        const qint64 account = GetCardCurrencyAccount(cardAccount, UsDollar, scope.id(), &made);
+        scope.commit();
+        if (made) {
+            // The voucher screen's account lists take it in.
+            if (dmMain->cdsGlAccounts->active())
+                dmMain->cdsGlAccounts->refresh();
+            if (dmReport->cdsAccNameLu && dmReport->cdsAccNameLu->active())
+                dmReport->UpdateGlAccountLookup(account);
+        }
+        return account;
+    }
+
     void logIn(const Branch& branch)
     {
         if (m_loggedIn != branch.manager)
@@ -216,7 +320,7 @@ private:
         const struct {
             int iso;
             Money rate;
-        } currencies[] = {{682, Money::fromInt(1)}, {840, Money::fromRaw(37500)}};
+        } currencies[] = {{682, Money::fromInt(1)}, {840, DollarRate}};
         ClientDataSet& rates = *dmMain->cdsXchngRates;
         for (const auto& c : currencies) {
             const QVariant currency = dmMain->cdsCurrency->lookup(QStringLiteral("CONT_CODE"), c.iso, QStringLiteral("CURRENCY_ID"));
@@ -257,6 +361,8 @@ private:
         if (month == 1)
             payInCapital(branch);
         payRent(branch, month);
+        if (branch.store == Branches[0].store)
+            buyOnTheCompanyCard(month);
         buyWhatRunsLow(branch, month);
         sell(branch, month);
         payExpenses(branch, month);

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -153,6 +154,30 @@ QStringList names(const QList<QAction*>& actions)
         result.append(a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->objectName());
     return result;
 }
+}
+
+// A label kept left to right (a card's "**** 1234") reads in its own order
+// in a right-to-left window and stands on the window's leading side, beside
+// its caption; back in English it stands on the left again.
+TEST(LayoutDirection, ALabelKeptLeftToRightStandsOnTheWindowsLeadingSide)
+{
+    QWidget window;
+    auto* form = new QFormLayout(&window);
+    auto* value = new QLabel(QStringLiteral("**** 1234"));
+    form->addRow(QStringLiteral("Reference"), value);
+    keepLeftToRight(value);
+    window.resize(400, 60);
+    window.show();
+    settle(&window);
+    const auto side = [value] { return value->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute); };
+    EXPECT_EQ(side(), Qt::AlignLeft);
+    for (bool rightToLeft : {true, false, true}) {
+        SCOPED_TRACE(rightToLeft);
+        switchLayoutDirection(&window, rightToLeft);
+        settle(&window);
+        EXPECT_EQ(value->layoutDirection(), Qt::LeftToRight);
+        EXPECT_EQ(side(), rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    }
 }
 
 TEST(ActionList, LayoutSavedAndRestoredIntoANewWindowGivesTheSameBars)
