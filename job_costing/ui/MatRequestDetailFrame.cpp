@@ -40,12 +40,17 @@ TfrMatRequestDetail::TfrMatRequestDetail(QWidget* owner)
     setObjectName(QStringLiteral("frMatRequestDetail"));
     btnBack->setVisible(false);
     BtnPrint->setText(QStringLiteral("Print request"));
+    btnPrintInvoice = new QPushButton(QStringLiteral("Print invoice"), this);
+    btnPrintInvoice->setObjectName(QStringLiteral("btnPrintInvoice"));
     btnEmail = new QPushButton(QStringLiteral("Email PDF"), this);
     btnEmail->setObjectName(QStringLiteral("btnEmail"));
     // Beside Print in the button row.
     for (QBoxLayout* row : layout()->findChildren<QBoxLayout*>())
-        if (row->indexOf(BtnPrint) >= 0)
-            row->insertWidget(row->indexOf(BtnPrint) + 1, btnEmail);
+        if (const int print = row->indexOf(BtnPrint); print >= 0) {
+            row->insertWidget(print + 1, btnPrintInvoice);
+            row->insertWidget(print + 2, btnEmail);
+        }
+    connect(btnPrintInvoice, &QPushButton::clicked, this, [] { runFormAction([] { PrintMaterialInvoice(); }); });
     connect(btnEmail, &QPushButton::clicked, this, [this] { runFormAction([this] { btnEmailClick(); }); });
     const auto edit = [this](const char* name, const char* field, bool readOnly = false) {
         return HeaderControls::Edit(pnlMain, MasterDs, name, field, readOnly);

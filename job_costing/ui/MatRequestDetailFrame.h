@@ -25,6 +25,8 @@ public:
     DBLookupComboBox* dbluJob;
     QPushButton* btnClearRequestDate;
     QPushButton* btnClearDeliveryDate;
+    // "Print invoice": the request as the invoice of its delivered material.
+    QPushButton* btnPrintInvoice;
     QPushButton* btnEmail;
 
     void btnPostClick() override;
