@@ -90,8 +90,6 @@ class JobCostWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_report = std::make_unique<TdmReport>();
-        dmReport = m_report.get();
         m_report->LoadEngSetUpData();
         m_report->AdminLoadLookUpData(-1);
         jc.openModules();
@@ -193,9 +191,14 @@ protected:
         return frame<TfrJobMaterial>();
     }
 
-    // The report module outlives the book's modules that look up its lists.
+    // The report module outlives the book's modules that look up its lists,
+    // and is made before them, as the program makes it, so that the
+    // ledger's module finds its lists (the accounts' class and type).
     std::unique_ptr<TdmReport> m_report;
-    JobCostingBook jc;
+    JobCostingBook jc{TestDatabase::Where::Embedded, [this] {
+                          m_report = std::make_unique<TdmReport>();
+                          dmReport = m_report.get();
+                      }};
     std::unique_ptr<TfmMainJobCost> window;
 };
 
@@ -1055,10 +1058,21 @@ TEST_F(JobCostWindow, TheRequestsJobIsAnOpenOneOfItsProjectAndItsDatesClear)
 
 // "Job account design": the help page of the interface language, in
 // either language; "Print" offered on "Accounts" and "Financial" only, in
-// either printing language (the lists' prints are the chart's own).
+// either printing language (the lists' prints are the chart's own): the
+// accounts as the page shows them (the category filter kept), then the
+// categories.
 TEST_F(JobCostWindow, TheAccountDesignShowsItsHelpAndPrintsItsLists)
 {
     installReportFamilies({"ACCOUNTS"}, ApplicData::ReportsFolder());
+    auto pdfs = std::make_unique<ToPdfFiles>();
+    pdfs->folder = jc.book.fixture.home().home.path(QStringLiteral("prints"));
+    QDir().mkpath(pdfs->folder);
+    ToPdfFiles& printed = *pdfs;
+    ReportSystem::setInteraction(std::move(pdfs));
+    const auto ended = qScopeGuard([] {
+        ReportSystem::setInteraction(nullptr);
+        dmMain->cdsAccounts->setFiltered(false);
+    });
     QDir().mkpath(ApplicData::DocFolder());
     for (const char* file : {"ENG_ACC_HELP.RTF", "ARB_ACC_HELP.TXT"})
         ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_DOC_DIR) + u'/' + QString::fromLatin1(file),
@@ -1080,9 +1094,25 @@ TEST_F(JobCostWindow, TheAccountDesignShowsItsHelpAndPrintsItsLists)
                 shown.PageControl1->setCurrentWidget(page);
                 printing << shown.btnPrint->isEnabled();
             }
+            shown.PageControl1->setCurrentWidget(shown.tsAccounts);
+            chooseIn(shown.cbFinancial, 2400);
+            QTest::mouseClick(shown.btnPrint, Qt::LeftButton);
+            shown.PageControl1->setCurrentWidget(shown.tsFinancial);
+            QTest::mouseClick(shown.btnPrint, Qt::LeftButton);
             shown.close();
         });
+        printed.files.clear();
         design.Enter();
+        ASSERT_EQ(printed.files.size(), 2);
+        const QString accounts = plainText(pdfText(printed.files[0])).simplified();
+        EXPECT_TRUE(accounts.contains(arabic ? QStringLiteral("قائمة الحسابات") : QStringLiteral("Account List"))) << accounts.toStdString();
+        EXPECT_TRUE(accounts.contains(QStringLiteral("2400-01"))) << accounts.toStdString();
+        EXPECT_FALSE(accounts.contains(QStringLiteral("1400-01")) || accounts.contains(QStringLiteral("2410-01"))) << accounts.toStdString();
+        const QString categories = plainText(pdfText(printed.files[1])).simplified();
+        for (const QString& expected : {arabic ? QStringLiteral("قائمة الفئات المالية") : QStringLiteral("Financial List"),
+                                        QStringLiteral("Work in process"), QStringLiteral("Job cost payroll"),
+                                        QStringLiteral("Factory overhead applied")})
+            EXPECT_TRUE(categories.contains(expected)) << expected.toStdString() << "\n" << categories.toStdString();
         EXPECT_EQ(help.isEmpty(), false);
         EXPECT_EQ(help.startsWith(QStringLiteral("Building the chart of accounts")), !arabic) << help.left(60).toStdString();
         EXPECT_EQ(writesArabic(help.left(200)), arabic);
@@ -1715,4 +1745,47 @@ TEST_F(JobCostWindow, ANewInvoiceIsMadeByChoosingItsWorkOrder)
     EXPECT_EQ(frame.edInvoiceId->text(),
               jc.value(QStringLiteral("SELECT MAX(INVOICE_ID) FROM CUST_INVOICES")).toString());
     EXPECT_FALSE(frame.dbluWorkOrder->isEnabled());
+}
+
+// Omar (level 1, no application bit, neither department head nor branch
+// manager) may not open the cost centres frame (the window refuses him
+// its commands); the main window's "Cost Centers" shows him the cost
+// centres and groups read-only: what he types into either list changes
+// nothing, and Delete asks nothing and deletes nothing.
+TEST_F(JobCostWindow, TheCostListsAreReadOnlyForAUserWithoutTheEditRight)
+{
+    jc.execute(QStringLiteral("INSERT INTO COST_GROUPS (COST_GROUP_ID, DESCRIPTION) VALUES (1, 'Electrical')"));
+    jc.execute(QStringLiteral("INSERT INTO COST_GROUP_ITEMS (GROUP_ID, COST_ID) VALUES (1, 1001)"));
+    dmExtraSale->cdsCostGroups->refresh();
+    setEmployee(2, 1, 0);
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("A manager or an employee with payroll access is needed")}});
+    ASSERT_TRUE(showActive());
+    click(1);
+    script->verifyFinished();
+    EXPECT_EQ(shownFrame(), QString());
+    window->close();
+    TfmCostCenter dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ScopedDialogScript none;
+    for (const int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        dialog.PageControl1->setCurrentIndex(page);
+        DBGrid* grid = page == 0 ? dialog.grdCosts : dialog.grdGroups;
+        ClientDataSet& rows = page == 0 ? *dmExtraSale->cdsCosts : *dmExtraSale->cdsCostGroups;
+        const QModelIndex cell = grid->model()->index(0, 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(rows.state(), DataSetState::Browse);
+        EXPECT_EQ(rows.changeCount(), 0);
+        EXPECT_FALSE(dialog.btnUpdate->isEnabled());
+        QTest::mouseClick(dialog.btnDelete, Qt::LeftButton);
+        EXPECT_EQ(rows.recordCount(), 1);
+    }
+    none->verifyFinished();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM COSTS WHERE COST_ID = 1001")).toString(), QStringLiteral("Labour"));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM COST_GROUPS WHERE COST_GROUP_ID = 1")).toString(), QStringLiteral("Electrical"));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM COST_GROUP_ITEMS")).toInt(), 1);
 }
