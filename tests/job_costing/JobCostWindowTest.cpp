@@ -21,6 +21,8 @@
 #include "job_costing/ui/GenJobCostAccForm.h"
 #include "job_costing/ui/JobMaterialFrame.h"
 #include "job_costing/ui/MatRequestDetailFrame.h"
+#include "job_costing/ui/MaterialRequisitionForm.h"
+#include "inventory/ui/StoreDetailFrame.h"
 #include "job_costing/ui/MainJobCostForm.h"
 #include "job_costing/ui/ProjInvoicesFrame.h"
 #include "job_costing/ui/TaskByEmpForm.h"
@@ -1788,4 +1790,68 @@ TEST_F(JobCostWindow, TheCostListsAreReadOnlyForAUserWithoutTheEditRight)
     EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM COSTS WHERE COST_ID = 1001")).toString(), QStringLiteral("Labour"));
     EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM COST_GROUPS WHERE COST_GROUP_ID = 1")).toString(), QStringLiteral("Electrical"));
     EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM COST_GROUP_ITEMS")).toInt(), 1);
+}
+
+// The request dialog of the main window: another fiscal year chosen for
+// the request becomes the ledger's current row and empties the period; the
+// period list then offers that year's periods; Update stores both. "New
+// store" makes a store in the store detail frame, then offered in the
+// store list. Closed, the dialog leaves the working year current again.
+TEST_F(JobCostWindow, TheRequestDialogTakesAnotherYearsPeriodAndMakesAStore)
+{
+    stockBook();
+    jc.book.addCalendarYear(2020);
+    jc.book.reloadLedger();
+    jc.book.dm().SetCurFiscalYearCds();
+    m_report->AdminLoadLookUpData(-1);
+    const int working = toDayNumber(QDate(2019, 1, 1));
+    const int next = toDayNumber(QDate(2020, 1, 1));
+    jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, STORE_ID, POSTED,"
+                              " REQUEST_DATE, BRANCH_ID, PERIOD, FISCAL_YEAR) VALUES (5, 'Cables', 10, 1, 1, 0, '2019-03-05', 1,"
+                              " '2019-03-31', %1)")
+                   .arg(working));
+    FrameRegistry::Register<TfrStoreDetail>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrStoreDetail")); });
+    ClientDataSet& years = *dmMain->cdsFiscalYears;
+    ClientDataSet& request = *dmExtraSale->cdsMatReqByJob;
+    ScopedDialogScript none;
+    {
+        TfmMaterialRequisition dialog;
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTest::mouseClick(dialog.Requests->btnEditRequest, Qt::LeftButton);
+        auto& detail = *qobject_cast<TfrMatRequestDetail*>(dialog.Requests->Detail);
+        ASSERT_EQ(F(request, "REQUEST_ID").asLargeInt(), 5);
+
+        choose(detail.dbluFiscalYear, detail.dbluFiscalYear->findText(QStringLiteral("2020")));
+        EXPECT_EQ(F(years, "FISCAL_YEAR_START").asInteger(), next);
+        EXPECT_TRUE(F(request, "PERIOD").isNull());
+        // Two years' months: the box in the focus lists the chosen year's.
+        EXPECT_EQ(detail.dbluPeriod->count(), 24);
+        QTest::mouseClick(detail.dbluPeriod, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(detail.dbluPeriod->count(), 12);
+        choose(detail.dbluPeriod, detail.dbluPeriod->findText(QStringLiteral("January")));
+        EXPECT_EQ(F(request, "PERIOD").asDate(), QDate(2020, 1, 31));
+        QTest::mouseClick(detail.btnUpdate, Qt::LeftButton);
+        EXPECT_EQ(jc.value(QStringLiteral("SELECT FISCAL_YEAR || ' ' || PERIOD FROM MATERIAL_REQUSITIONS WHERE REQUEST_ID = 5")).toString(),
+                  QStringLiteral("%1 2020-01-31").arg(next));
+
+        ASSERT_TRUE(detail.btnAddStore->isVisible());
+        whenModal<TfmHost>([](TfmHost& host) {
+            auto* name = host.findChild<DBEdit*>(QStringLiteral("edName"));
+            ASSERT_NE(name, nullptr);
+            QTest::mouseClick(name, Qt::LeftButton);
+            QTest::keyClicks(name, QStringLiteral("Olaya store"));
+            QTest::mouseClick(host.findChild<QPushButton*>(QStringLiteral("btnUpdate")), Qt::LeftButton);
+            host.close();
+        });
+        QTest::mouseClick(detail.btnAddStore, Qt::LeftButton);
+        EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM STORES WHERE NAME = 'Olaya store'")).toInt(), 1);
+        EXPECT_GE(detail.dbluStore->findText(QStringLiteral("Olaya store")), 0);
+        dialog.close();
+    }
+    none->verifyFinished();
+    EXPECT_EQ(F(years, "FISCAL_YEAR_START").asInteger(), working);
 }
