@@ -1149,7 +1149,8 @@ class JobMaterialRoad : public ::testing::TestWithParam<Language> {};
 // by the part search on building materials, two requested and one handed
 // out, Update, Post: the request shows posted and is listed; the book holds
 // it posted with its job-costing voucher (work in process against
-// inventory, summing to 0) and the laptop's store row moved.
+// inventory, summing to 0) and the laptop's store row moved; "Print
+// invoice" prints it as the invoice of the laptop handed out.
 TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
 {
     Road road(GetParam());
@@ -1172,6 +1173,12 @@ TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
     road.expect(QStringLiteral("A journal voucher was created to accomdiate material drawing"));
     road.click(QStringLiteral("OK"));
     road.expect(QStringLiteral("POSTED"));
+    road.click(QStringLiteral("Print invoice"));
+    road.waitWindow(QStringLiteral("ReportSetupDialog"));
+    road.click(QStringLiteral("File"));
+    const QString pdf = road.homeFile(QStringLiteral("material-invoice.pdf"));
+    road.fill(QStringLiteral("File name"), pdf);
+    road.click(QStringLiteral("OK"));
     road.click(QStringLiteral("Jobs / Material Requests"));
     road.see(QStringLiteral("grdRequests"), QStringLiteral("requests"));
     road.measure(QStringLiteral("grdJobs"), QStringLiteral("jobs"));
@@ -1204,6 +1211,11 @@ TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
     for (const QStringList& row : road.rows(QStringLiteral("requests")))
         listed = listed || row.contains(request[0][0]);
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("requests")));
+    // The request printed as the invoice of the laptop handed out.
+    const QString printed = Road::pdfText(pdf);
+    for (const QString& text : {named("Material Invoice", "فاتورة مواد"), named("Laptop 14 inch", "حاسوب محمول"), request[0][0]})
+        EXPECT_TRUE(printed.contains(text) || QString(printed).remove(u' ').contains(QString(text).remove(u' ')))
+            << text.toStdString() << "\n" << printed.toStdString();
     // The jobs with their dates and the requests show every column whole.
     for (const char* grid : {"jobs", "requests"})
         EXPECT_TRUE(road.cutColumns(QString::fromLatin1(grid)).isEmpty())
