@@ -305,5 +305,12 @@ void TfrMatRequestDetail::btnEmailClick()
 void TfrMatRequestDetail::btnPostClick()
 {
     btnPost->setEnabled(false);
-    RunPosting([this] { return PostMatRequest(Header(), Items()) == TMatReqPostOutcome::Posted; });
+    // Posted, the request stays on the page, read-only from then on.
+    RunPosting([this] {
+        if (PostMatRequest(Header(), Items()) != TMatReqPostOutcome::Posted)
+            return false;
+        EditingIsAllowed = DecideEditingIsAllowed();
+        BrowseMode();
+        return true;
+    });
 }

@@ -876,6 +876,16 @@ TEST_F(JobCostWindow, AStockMaterialRequestInArabicIsSavedAndPosted)
     EXPECT_TRUE(detail.lblStatus->isVisibleTo(&detail));
     EXPECT_TRUE(writesArabic(detail.lblStatus->text()));
     EXPECT_FALSE(detail.btnPost->isEnabled());
+    // Posted, it stays on the page read-only: typing changes nothing, the
+    // header's lists are shut.
+    QTest::mouseClick(description, Qt::LeftButton);
+    QTest::keyClicks(description, QStringLiteral("x"));
+    QTest::keyClick(description, Qt::Key_Tab);
+    EXPECT_EQ(F(*dmExtraSale->cdsMatReqByJob, "DESCRIPTION").asString(), QStringLiteral("Cables for the wiring"));
+    EXPECT_EQ(dmExtraSale->cdsMatReqByJob->changeCount(), 0);
+    for (QWidget* box : {static_cast<QWidget*>(detail.dbluStore), static_cast<QWidget*>(detail.dbluJob),
+                         static_cast<QWidget*>(detail.dbluFiscalYear), static_cast<QWidget*>(detail.btnClearRequestDate)})
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
     click(20);
     click(20);
 }
