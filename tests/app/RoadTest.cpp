@@ -1216,6 +1216,9 @@ TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
     for (const QString& text : {named("Material Invoice", "فاتورة مواد"), named("Laptop 14 inch", "حاسوب محمول"), request[0][0]})
         EXPECT_TRUE(printed.contains(text) || QString(printed).remove(u' ').contains(QString(text).remove(u' ')))
             << text.toStdString() << "\n" << printed.toStdString();
+    // The total in words names its currency once.
+    if (!road.arabic())
+        EXPECT_EQ(printed.count(QStringLiteral("Riyal")), 1) << printed.toStdString();
     // The jobs with their dates and the requests show every column whole.
     for (const char* grid : {"jobs", "requests"})
         EXPECT_TRUE(road.cutColumns(QString::fromLatin1(grid)).isEmpty())
