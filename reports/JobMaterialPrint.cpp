@@ -9,6 +9,7 @@
 #include "platform/dataset/FieldLookup.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/db/DbQuery.h"
+#include "platform/report/ReportDataConnection.h"
 #include "reports/RptShared.h"
 #include "reports/SalesPrint.h"
 #include "sales/ReceivableLists.h"
@@ -83,6 +84,19 @@ void PrintMaterialInvoice(const QString& FileName)
         SetReportParam(param, FieldValue::format(F(request, field).value(), FieldType::Money, QStringLiteral("#,##0.00")));
     SetMaterialAmountInWords(request, true, print.currency);
     RunReportWithEnglishResources(QStringLiteral("Stock Material Request Invoice"), FileName);
+}
+
+void PrintMaterialRequestList(bool Invoices, const QString& FileName)
+{
+    ClientDataSet& requests = *dmExtraSale->cdsMatReqByJob;
+    if (!requests.active() || requests.isEmpty())
+        throw AppError(TranslateMessageText(QStringLiteral("There is no document to print")));
+    // The job's requests as the list shows them, read through a connection
+    // of their own while they print.
+    ReportDataConnection rows(QStringLiteral("rdcMatReqByJob"), &requests, false);
+    openRequestPrint(requests);
+    RunReportWithEnglishResources(Invoices ? QStringLiteral("Stock Material Invoice List") : QStringLiteral("Stock Material Request List"),
+                                  FileName);
 }
 
 void MailMaterialRequest()

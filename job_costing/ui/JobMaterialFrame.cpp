@@ -1,5 +1,7 @@
 #include "job_costing/ui/JobMaterialFrame.h"
 
+#include "reports/JobMaterialPrint.h"
+
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "job_costing/ExtraSaleDm.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "foundation/ui/GenSearchForm.h"
 #include "platform/db/DbQuery.h"
+#include "reports/JobMaterialPrint.h"
 #include "shell/ui/HostForm.h"
 #include "startup/MisDm.h"
 
@@ -52,6 +55,17 @@ TfrJobMaterial::TfrJobMaterial(QWidget* owner)
                       "Edit Material Request", "MATERIAL_REQUSITIONS"},
                      nullptr)
 {
+    // The job's requests printed as a list, or as a list of invoices,
+    // beside New and Edit.
+    btnPrintList = JobCostUi::Button(this, "btnPrintList", "Print request");
+    btnPrintInvoiceList = JobCostUi::Button(this, "btnPrintInvoiceList", "Print invoice");
+    for (QBoxLayout* row : findChildren<QBoxLayout*>())
+        if (const int at = row->indexOf(btnEditRequest); at >= 0) {
+            row->insertWidget(at + 1, btnPrintList);
+            row->insertWidget(at + 2, btnPrintInvoiceList);
+        }
+    connect(btnPrintList, &QPushButton::clicked, this, [] { runFormAction([] { PrintMaterialRequestList(false); }); });
+    connect(btnPrintInvoiceList, &QPushButton::clicked, this, [] { runFormAction([] { PrintMaterialRequestList(true); }); });
 }
 
 TfrJobMaterial::TfrJobMaterial(QWidget* owner, const TKind& kind, TDocumentFrame* detail) : QWidget(owner), m_kind(kind)

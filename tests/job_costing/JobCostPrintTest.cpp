@@ -181,3 +181,38 @@ TEST_F(JobCostPrint, AMaterialRequestPrintsAsTheInvoiceOfItsDeliveredMaterial)
         EXPECT_FALSE(plainText(pdfText(pdf)).contains(QString::fromLatin1(c.absent))) << pdf.toStdString();
     }
 }
+
+// A job's requests printed as the list shows them: each with its cost
+// total and the sum of them; as a list of invoices with the tax and
+// customer totals as well. In either language.
+TEST_F(JobCostPrint, AJobsRequestsPrintAsAListWithTheirTotals)
+{
+    for (const auto& [request, text, posted, cost, tax] :
+         {std::tuple{5, "Cables", 0, "1020", "3"}, std::tuple{6, "Conduits", 1, "200.5", "0"}})
+        jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, REQUEST_DATE, BRANCH_ID,"
+                                  " ORIGINATOR, ITEMS_TOTAL, TAX1, CUST_TOTAL, POSTED) VALUES (%1, '%2', 10, 1, '2019-03-15', 1, 1, %3,"
+                                  " %4, %3 + %4, %5)")
+                       .arg(request)
+                       .arg(QString::fromLatin1(text))
+                       .arg(QString::fromLatin1(cost))
+                       .arg(QString::fromLatin1(tax))
+                       .arg(posted));
+    ASSERT_TRUE(jc.module().cdsJobsByProject->locate(QStringLiteral("JOB_ID"), 10));
+    dmExtraSale->cdsMatReqByJob->refresh();
+    const struct {
+        int language;
+        bool invoices;
+        std::initializer_list<const char*> shown;
+    } cases[] = {
+        {2, false, {"Stock Material Request List", "Tower", "Wiring", "Cables", "Conduits", "15/03/2019", "1,020.00", "200.50", "1,220.50"}},
+        {2, true, {"Stock Material Invoice List", "Cables", "Conduits", "1,023.00", "1,223.50", "3.00"}},
+        {1, false, {"قائمة طلبات المواد من المستودع", "Cables", "Conduits", "1,220.50"}},
+        {1, true, {"قائمة فواتير المواد من المستودع", "Cables", "Conduits", "1,223.50"}},
+    };
+    for (const auto& c : cases) {
+        Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
+        const QString pdf = file(QStringLiteral("requests-%1-%2.pdf").arg(c.language).arg(c.invoices));
+        PrintMaterialRequestList(c.invoices, pdf);
+        expectTexts(pdf, c.shown);
+    }
+}

@@ -1234,9 +1234,15 @@ TEST_F(JobCostWindow, ARequestIsMailedAsItsPdfToTheProjectsCustomer)
 // Each print button of the frames prints its report: the projects frame its
 // list and the project's details, the project jobs frame the branch's
 // projects with their jobs on the list page and the job's details on the
-// edit page; the report window answered with a file.
+// edit page, the stock requests frame the job's requests as a list and as
+// a list of invoices, and the request and its invoice on the edit page;
+// the report window answered with a file.
 TEST_F(JobCostWindow, ThePrintButtonsPrintTheirReports)
 {
+    jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, REQUEST_DATE, BRANCH_ID,"
+                              " ORIGINATOR, ITEMS_TOTAL, TAX1, CUST_TOTAL, POSTED) VALUES (5, 'Cables', 10, 1, '2019-03-15', 1, 1,"
+                              " 20, 0, 20, 0)"));
+    FrameRegistry::Register<TfrJobMaterial>();
     installReportFamilies({JobCostingFamily}, ApplicData::ReportsFolder());
     Globals::PrefRec.PrintJob.PrintingLanguage = 2;
     auto pdfs = std::make_unique<ToPdfFiles>();
@@ -1256,6 +1262,10 @@ TEST_F(JobCostWindow, ThePrintButtonsPrintTheirReports)
         {2, 1, "btnPrintDetails", "Project Details"},
         {3, 0, "btnPrintJobs", "Project Jobs"},
         {3, 1, "btnPrint", "Job Details"},
+        {4, 0, "btnPrintList", "Stock Material Request List"},
+        {4, 0, "btnPrintInvoiceList", "Stock Material Invoice List"},
+        {4, 1, "BtnPrint", "Stock Material Request"},
+        {4, 1, "btnPrintInvoice", "Material Invoice"},
     };
     for (const auto& c : cases) {
         click(c.command);
