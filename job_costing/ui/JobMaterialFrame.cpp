@@ -55,17 +55,6 @@ TfrJobMaterial::TfrJobMaterial(QWidget* owner)
                       "Edit Material Request", "MATERIAL_REQUSITIONS"},
                      nullptr)
 {
-    // The job's requests printed as a list, or as a list of invoices,
-    // beside New and Edit.
-    btnPrintList = JobCostUi::Button(this, "btnPrintList", "Print request");
-    btnPrintInvoiceList = JobCostUi::Button(this, "btnPrintInvoiceList", "Print invoice");
-    for (QBoxLayout* row : findChildren<QBoxLayout*>())
-        if (const int at = row->indexOf(btnEditRequest); at >= 0) {
-            row->insertWidget(at + 1, btnPrintList);
-            row->insertWidget(at + 2, btnPrintInvoiceList);
-        }
-    connect(btnPrintList, &QPushButton::clicked, this, [] { runFormAction([] { PrintMaterialRequestList(false); }); });
-    connect(btnPrintInvoiceList, &QPushButton::clicked, this, [] { runFormAction([] { PrintMaterialRequestList(true); }); });
 }
 
 TfrJobMaterial::TfrJobMaterial(QWidget* owner, const TKind& kind, TDocumentFrame* detail) : QWidget(owner), m_kind(kind)
@@ -128,6 +117,16 @@ TfrJobMaterial::TfrJobMaterial(QWidget* owner, const TKind& kind, TDocumentFrame
     buttons->addStretch();
     buttons->addWidget(btnNewRequest);
     buttons->addWidget(btnEditRequest);
+    // The stock requests of the job printed as a list, or as a list of
+    // invoices.
+    if (m_kind.requests == dmExtraSale->cdsMatReqByJob) {
+        btnPrintList = JobCostUi::Button(listPage, "btnPrintList", "Print request");
+        btnPrintInvoiceList = JobCostUi::Button(listPage, "btnPrintInvoiceList", "Print invoice");
+        buttons->addWidget(btnPrintList);
+        buttons->addWidget(btnPrintInvoiceList);
+        connect(btnPrintList, &QPushButton::clicked, this, [] { runFormAction([] { PrintMaterialRequestList(false); }); });
+        connect(btnPrintInvoiceList, &QPushButton::clicked, this, [] { runFormAction([] { PrintMaterialRequestList(true); }); });
+    }
     auto* listLayout = new QVBoxLayout(listPage);
     listLayout->addLayout(grids, 1);
     listLayout->addLayout(buttons);

@@ -1174,11 +1174,7 @@ TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
     road.click(QStringLiteral("OK"));
     road.expect(QStringLiteral("POSTED"));
     road.click(QStringLiteral("Print invoice"));
-    road.waitWindow(QStringLiteral("ReportSetupDialog"));
-    road.click(QStringLiteral("File"));
-    const QString pdf = road.homeFile(QStringLiteral("material-invoice.pdf"));
-    road.fill(QStringLiteral("File name"), pdf);
-    road.click(QStringLiteral("OK"));
+    const QString pdf = road.printIntoFile(QStringLiteral("material-invoice.pdf"), {});
     road.click(QStringLiteral("Jobs / Material Requests"));
     road.see(QStringLiteral("grdRequests"), QStringLiteral("requests"));
     road.measure(QStringLiteral("grdJobs"), QStringLiteral("jobs"));
@@ -1567,11 +1563,7 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
     road.press(QStringLiteral("Return"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Print"));
-    road.waitWindow(QStringLiteral("ReportSetupDialog"));
-    road.click(QStringLiteral("File"));
-    const QString pdf = road.homeFile(QStringLiteral("job.pdf"));
-    road.fill(QStringLiteral("File name"), pdf);
-    road.click(QStringLiteral("OK"));
+    const QString pdf = road.printIntoFile(QStringLiteral("job.pdf"), {});
     road.click(QStringLiteral("Project/Job List"));
     road.see(QStringLiteral("grdJobs"), QStringLiteral("jobs"));
     road.clickItem(named("Riyadh warehouse extension", "توسعة مستودع الرياض"));
@@ -1682,11 +1674,7 @@ TEST_P(ProjectInvoiceRoad, AProjectIsBilledFromCloseProject)
     road.press(QStringLiteral("Return"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Print sale invoice"));
-    road.waitWindow(QStringLiteral("ReportSetupDialog"));
-    road.click(QStringLiteral("File"));
-    const QString pdf = road.homeFile(QStringLiteral("project-invoice.pdf"));
-    road.fill(QStringLiteral("File name"), pdf);
-    road.click(QStringLiteral("OK"));
+    const QString pdf = road.printIntoFile(QStringLiteral("project-invoice.pdf"), {});
     road.press(QStringLiteral("Escape"));
     road.waitWindow(QStringLiteral("fmMainJobCost"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();

@@ -826,7 +826,8 @@ TEST_F(JobCostWindow, AStockMaterialRequestInArabicIsSavedAndPosted)
     auto& requests = frame<TfrJobMaterial>();
     EXPECT_EQ(requests.layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(writesArabic(requests.PageControl1->tabText(0)));
-    EXPECT_TRUE(writesArabic(requests.btnNewRequest->text()));
+    for (QPushButton* button : {requests.btnNewRequest, requests.btnPrintList, requests.btnPrintInvoiceList})
+        EXPECT_TRUE(writesArabic(button->text())) << button->objectName().toStdString();
 
     ScopedDialogScript script;
     QTest::mouseClick(requests.btnNewRequest, Qt::LeftButton);
