@@ -7,23 +7,37 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/db/DbQuery.h"
-#include "platform/report/ReportProject.h"
+#include "platform/report/ReportDataConnection.h"
 #include "reports/RptShared.h"
 #include "reports/SalesPrint.h"
 #include "sales/ReceivableLists.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-void PrintMaterialRequest(const QString& FileName)
+#include <QDate>
+
+namespace {
+// The family opened with what both prints of the current request show: the
+// company's header, its number, date, project, job, store, description and
+// reference, and the project's customer ("Local Production" for a project
+// that is no service work order). The request's currency: its customer's
+// for a service work order, else 0 (the branch's). Site: the project's
+// delivery site for a service work order, else 0.
+struct TRequestPrint {
+    int currency = 0;
+    int site = 0;
+};
+
+TRequestPrint openRequestPrint(ClientDataSet& request)
 {
-    ClientDataSet& request = *dmExtraSale->cdsMatReqByJob;
     if (!request.active() || request.isEmpty())
         fail("The materail request was not found");
     dmExtraSale->cdsMatReqItems->refresh();
     DbQuery about(dmMis->sqlConn,
-                  QStringLiteral("SELECT P.DESCRIPTION, J.DESCRIPTION, S.NAME, COALESCE(P.SERVICE_WO, 0), C.NAME, C.CURRENCY_ID"
-                                 " FROM JOBS J JOIN PROJECTS P ON P.PROJECT_ID = J.PROJECT_ID"
+                  QStringLiteral("SELECT P.DESCRIPTION, J.DESCRIPTION, S.NAME, COALESCE(P.SERVICE_WO, 0), C.NAME, C.CURRENCY_ID,"
+                                 " P.SITE_ID FROM JOBS J JOIN PROJECTS P ON P.PROJECT_ID = J.PROJECT_ID"
                                  " LEFT JOIN STORES S ON S.STORE_ID = :STORE LEFT JOIN CUSTOMERS C ON C.CUSTOMER_ID = P.CUSTOMER_ID"
                                  " WHERE J.JOB_ID = :JOB"));
     about.setParams({{QStringLiteral("JOB"), F(request, "JOB_ID").asLargeInt()}, {QStringLiteral("STORE"), F(request, "STORE_ID").value()}});
@@ -33,18 +47,56 @@ void PrintMaterialRequest(const QString& FileName)
     const bool service = about.value(3).toInt() == 1;
     OpenSalesReportFamily(JobCostingFamily);
     FillReportHeaderFooter();
-    ReportProject& project = *dmReport->RvProject;
-    project.setParam(QStringLiteral("RequestNo"), F(request, "REQUEST_ID").asString());
-    project.setParam(QStringLiteral("RequestDate"), F(request, "REQUEST_DATE").asDate().toString(QStringLiteral("dd/MM/yyyy")));
-    project.setParam(QStringLiteral("Project"), about.value(0).toString());
-    project.setParam(QStringLiteral("Job"), about.value(1).toString());
-    project.setParam(QStringLiteral("Store"), about.value(2).toString());
-    project.setParam(QStringLiteral("Description"), F(request, "DESCRIPTION").asString());
-    project.setParam(QStringLiteral("CustomerName"),
-                     service ? about.value(4).toString() : TranslateMessageText(QStringLiteral("Local Production")));
-    project.setParam(QStringLiteral("Total"), F(request, "Total").asMoney().toString(2));
-    SetMaterialAmountInWords(request, false, service ? about.value(5).toInt() : 0);
+    SetReportParam("RequestNo", F(request, "REQUEST_ID").asString());
+    const QDate day = F(request, "REQUEST_DATE").asDate();
+    SetReportParam("RequestDate", day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    SetReportParam("Project", about.value(0).toString());
+    SetReportParam("Job", about.value(1).toString());
+    SetReportParam("Store", about.value(2).toString());
+    SetReportParam("Description", F(request, "DESCRIPTION").asString());
+    SetReportParam("Reference", F(request, "INTERNAL_REF").asString());
+    SetReportParam("CustomerName", service ? about.value(4).toString() : ReportFamilyText(QStringLiteral("Local Production")));
+    return {service ? about.value(5).toInt() : 0, service ? about.value(6).toInt() : 0};
+}
+}
+
+void PrintMaterialRequest(const QString& FileName)
+{
+    ClientDataSet& request = *dmExtraSale->cdsMatReqByJob;
+    const TRequestPrint print = openRequestPrint(request);
+    SetReportParam("Total", F(request, "Total").asMoney().toString(2));
+    SetMaterialAmountInWords(request, false, print.currency);
     RunReportWithEnglishResources(QStringLiteral("Stock Material Request"), FileName);
+}
+
+void PrintMaterialInvoice(const QString& FileName)
+{
+    ClientDataSet& request = *dmExtraSale->cdsMatReqByJob;
+    const TRequestPrint print = openRequestPrint(request);
+    SetShipToSiteParams(print.site);
+    SetReportCreatorParams(F(request, "ORIGINATOR").asInteger());
+    SetReportSigneeParams();
+    ClientDataSet& company = *dmMis->cdsCompany;
+    const QString form = company.active() && !company.isEmpty() ? F(company, "MAT_REQ_FORM_NO").asString().trimmed() : QString();
+    SetReportParam("FormTitle", ReportFamilyText(QStringLiteral("Form # ")) + form);
+    SetReportParam("ReportTitle", ReportFamilyText(QStringLiteral("Material Invoice")));
+    for (const auto& [param, field] : {std::pair("ItemsTotal", "ITEMS_TOTAL"), std::pair("TaxTotal", "TAX1"), std::pair("CustTotal", "CustTotal")})
+        SetReportParam(param, FieldValue::format(F(request, field).value(), FieldType::Money, QStringLiteral("#,##0.00")));
+    SetMaterialAmountInWords(request, true, print.currency);
+    RunReportWithEnglishResources(QStringLiteral("Stock Material Request Invoice"), FileName);
+}
+
+void PrintMaterialRequestList(bool Invoices, const QString& FileName)
+{
+    ClientDataSet& requests = *dmExtraSale->cdsMatReqByJob;
+    if (!requests.active() || requests.isEmpty())
+        throw AppError(TranslateMessageText(QStringLiteral("There is no document to print")));
+    // The job's requests as the list shows them, read through a connection
+    // of their own while they print.
+    ReportDataConnection rows(QStringLiteral("rdcMatReqByJob"), &requests, false);
+    openRequestPrint(requests);
+    RunReportWithEnglishResources(Invoices ? QStringLiteral("Stock Material Invoice List") : QStringLiteral("Stock Material Request List"),
+                                  FileName);
 }
 
 void MailMaterialRequest()

@@ -12,6 +12,18 @@
 // With an empty FileName through the engine's current settings, else to
 // that PDF file.
 void PrintMaterialRequest(const QString& FileName = {});
+// The same request as "Stock Material Request Invoice": the delivered
+// units at their cost with the items' tax, the job, tax and customer
+// totals, the customer total in words, the project's delivery site, the
+// request's creator and the branch manager as signee, titled "Material
+// Invoice" under the company's material request form number.
+void PrintMaterialInvoice(const QString& FileName = {});
+// The requests of dmExtraSale->cdsMatReqByJob's job as the list shows them:
+// "Stock Material Request List" (number, description, dates, posted,
+// reference and cost total) or, with Invoices, "Stock Material Invoice
+// List" (the cost, tax and customer totals), under the current request's
+// project, job and customer. "There is no document to print" without one.
+void PrintMaterialRequestList(bool Invoices, const QString& FileName = {});
 
 // Mails that request as a PDF to its project's customer (PlanMatRequestMail
 // checks first, so that a refusal leaves no file): the report printed to a

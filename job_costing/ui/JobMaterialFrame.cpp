@@ -1,5 +1,7 @@
 #include "job_costing/ui/JobMaterialFrame.h"
 
+#include "reports/JobMaterialPrint.h"
+
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "job_costing/ExtraSaleDm.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "foundation/ui/GenSearchForm.h"
 #include "platform/db/DbQuery.h"
+#include "reports/JobMaterialPrint.h"
 #include "shell/ui/HostForm.h"
 #include "startup/MisDm.h"
 
@@ -114,6 +117,16 @@ TfrJobMaterial::TfrJobMaterial(QWidget* owner, const TKind& kind, TDocumentFrame
     buttons->addStretch();
     buttons->addWidget(btnNewRequest);
     buttons->addWidget(btnEditRequest);
+    // The stock requests of the job printed as a list, or as a list of
+    // invoices.
+    if (m_kind.requests == dmExtraSale->cdsMatReqByJob) {
+        btnPrintList = JobCostUi::Button(listPage, "btnPrintList", "Print request");
+        btnPrintInvoiceList = JobCostUi::Button(listPage, "btnPrintInvoiceList", "Print invoice");
+        buttons->addWidget(btnPrintList);
+        buttons->addWidget(btnPrintInvoiceList);
+        connect(btnPrintList, &QPushButton::clicked, this, [] { runFormAction([] { PrintMaterialRequestList(false); }); });
+        connect(btnPrintInvoiceList, &QPushButton::clicked, this, [] { runFormAction([] { PrintMaterialRequestList(true); }); });
+    }
     auto* listLayout = new QVBoxLayout(listPage);
     listLayout->addLayout(grids, 1);
     listLayout->addLayout(buttons);

@@ -37,6 +37,10 @@ public:
     DBGrid* grdRequests;
     QPushButton* btnNewRequest;
     QPushButton* btnEditRequest;
+    // The stock requests' list page only: "Print request" and "Print
+    // invoice", the job's requests as a list (none on the vendor requests).
+    QPushButton* btnPrintList = nullptr;
+    QPushButton* btnPrintInvoiceList = nullptr;
     TDocumentFrame* Detail;
 
     Q_INVOKABLE bool OkToClose();

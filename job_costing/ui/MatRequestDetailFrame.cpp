@@ -18,7 +18,9 @@
 #include "platform/ui/GridColumns.h"
 #include "purchasing/ui/HeaderControls.h"
 #include "reports/JobMaterialPrint.h"
+#include "sales/CustInvoiceEntry.h"
 #include "sales/ui/SalesUi.h"
+#include "shell/ui/HostForm.h"
 #include "startup/ReportDm.h"
 
 #include <QBoxLayout>
@@ -40,12 +42,17 @@ TfrMatRequestDetail::TfrMatRequestDetail(QWidget* owner)
     setObjectName(QStringLiteral("frMatRequestDetail"));
     btnBack->setVisible(false);
     BtnPrint->setText(QStringLiteral("Print request"));
+    btnPrintInvoice = new QPushButton(QStringLiteral("Print invoice"), this);
+    btnPrintInvoice->setObjectName(QStringLiteral("btnPrintInvoice"));
     btnEmail = new QPushButton(QStringLiteral("Email PDF"), this);
     btnEmail->setObjectName(QStringLiteral("btnEmail"));
     // Beside Print in the button row.
     for (QBoxLayout* row : layout()->findChildren<QBoxLayout*>())
-        if (row->indexOf(BtnPrint) >= 0)
-            row->insertWidget(row->indexOf(BtnPrint) + 1, btnEmail);
+        if (const int print = row->indexOf(BtnPrint); print >= 0) {
+            row->insertWidget(print + 1, btnPrintInvoice);
+            row->insertWidget(print + 2, btnEmail);
+        }
+    connect(btnPrintInvoice, &QPushButton::clicked, this, [] { runFormAction([] { PrintMaterialInvoice(); }); });
     connect(btnEmail, &QPushButton::clicked, this, [this] { runFormAction([this] { btnEmailClick(); }); });
     const auto edit = [this](const char* name, const char* field, bool readOnly = false) {
         return HeaderControls::Edit(pnlMain, MasterDs, name, field, readOnly);
@@ -53,6 +60,18 @@ TfrMatRequestDetail::TfrMatRequestDetail(QWidget* owner)
     const auto label = [this](const char* caption) { return new QLabel(QString::fromLatin1(caption), pnlMain); };
     dbluStore = HeaderControls::Lookup(pnlMain, MasterDs, "dbluStore", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
     dbluStore->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    btnAddStore = new QPushButton(QStringLiteral("New store"), pnlMain);
+    btnAddStore->setObjectName(QStringLiteral("btnAddStore"));
+    btnAddStore->setVisible(false);
+    connect(btnAddStore, &QPushButton::clicked, this, [this] { runFormAction([this] { btnAddStoreClick(); }); });
+    auto* storeRow = new QHBoxLayout;
+    storeRow->addWidget(dbluStore, 1);
+    storeRow->addWidget(btnAddStore);
+    dbluFiscalYear = HeaderControls::Lookup(pnlMain, MasterDs, "dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu,
+                                            "FISCAL_YEAR_START", "YearNo");
+    connect(dbluFiscalYear, &QComboBox::activated, this, [this] { runFormAction([this] { FiscalYearChosen(); }); });
+    dbluPeriod = HeaderControls::Lookup(pnlMain, MasterDs, "dbluPeriod", "PERIOD", dmMain->cdsPeriodLu, "END_DATE", "DESCRIPTION");
+    dbluPeriod->installEventFilter(this);
     auto* left = new QFormLayout;
     auto* right = new QFormLayout;
     left->addRow(label("Request No"), edit("edRequestId", "REQUEST_ID", true));
@@ -60,7 +79,7 @@ TfrMatRequestDetail::TfrMatRequestDetail(QWidget* owner)
     dbluJob->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(dbluJob, &QComboBox::activated, this, [this] { runFormAction([this] { JobChosen(); }); });
     left->addRow(label("Job"), dbluJob);
-    left->addRow(label("Store"), dbluStore);
+    left->addRow(label("Store"), storeRow);
     left->addRow(label("Description"), edit("edDescription", "DESCRIPTION"));
     left->addRow(label("Reference"), edit("edReference", "INTERNAL_REF"));
     // Each date with its clear button.
@@ -77,6 +96,8 @@ TfrMatRequestDetail::TfrMatRequestDetail(QWidget* owner)
     };
     btnClearRequestDate = date("Request date", "dtpRequestDate", "REQUEST_DATE", "btnClearRequestDate");
     btnClearDeliveryDate = date("Delivery date", "dtpDeliveryDate", "DELIVERY_DATE", "btnClearDeliveryDate");
+    right->addRow(label("Fiscal year"), dbluFiscalYear);
+    right->addRow(label("Period"), dbluPeriod);
     right->addRow(label("Job total"), edit("edItemsTotal", "ITEMS_TOTAL", true));
     right->addRow(label("Tax"), edit("edTax", "TAX1", true));
     right->addRow(label("Customer total"), edit("edCustTotal", "CUST_TOTAL", true));
@@ -108,6 +129,18 @@ TfrMatRequestDetail::TfrMatRequestDetail(QWidget* owner)
     FinishConstruction();
 }
 
+TfrMatRequestDetail::~TfrMatRequestDetail()
+{
+    PeriodBoxExit();
+    ClientDataSet& years = *dmMain->cdsFiscalYears;
+    ClientDataSet& current = *dmMain->cdsCurFiscalYear;
+    if (!years.active() || !current.active() || current.isEmpty())
+        return;
+    const QVariant year = F(current, "FISCAL_YEAR_START").value();
+    if (F(years, "FISCAL_YEAR_START").value() != year && !years.locate(QStringLiteral("FISCAL_YEAR_START"), year))
+        ShowTranslatedMessage(QStringLiteral("The current fiscal year was not found"));
+}
+
 // A request hidden from the user by his department shows no header.
 bool TfrMatRequestDetail::DecideEditingIsAllowed()
 {
@@ -131,6 +164,38 @@ void TfrMatRequestDetail::JobChosen()
     F(Header(), "JOB_ID").clear();
 }
 
+void TfrMatRequestDetail::FiscalYearChosen()
+{
+    if (EditingIsAllowed)
+        DocumentFiscalYearChosen(Header());
+}
+
+// A store made in the store detail frame of the modal host; one left
+// unsaved is dropped.
+void TfrMatRequestDetail::btnAddStoreClick()
+{
+    ClientDataSet& stores = *dmMain->cdsStores;
+    if (!stores.active())
+        stores.open();
+    stores.append();
+    const auto dropUnsaved = qScopeGuard([&stores] {
+        if (stores.state() == DataSetState::Insert)
+            stores.cancel();
+    });
+    TfmHost host(window());
+    host.Enter(QStringLiteral("TfrStoreDetail"), -1, TranslateMessageText(QStringLiteral("Add/Edit Inventory Part Store Form")));
+    dmReport->UpdateStoreLookup();
+}
+
+bool TfrMatRequestDetail::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == dbluPeriod && FocusEntersOrLeaves(watched, event)) {
+        const bool in = event->type() == QEvent::FocusIn;
+        runFormAction([this, in] { in ? PeriodBoxEnter() : PeriodBoxExit(); });
+    }
+    return TDocumentFrame::eventFilter(watched, event);
+}
+
 void TfrMatRequestDetail::ClearDate(const char* field)
 {
     if (!EditingIsAllowed)
@@ -140,19 +205,22 @@ void TfrMatRequestDetail::ClearDate(const char* field)
     F(Header(), field).clear();
 }
 
+QList<QWidget*> TfrMatRequestDetail::headerChoices() const
+{
+    return {dbluStore, btnAddStore, dbluJob, btnClearRequestDate, btnClearDeliveryDate, dbluFiscalYear, dbluPeriod};
+}
+
 void TfrMatRequestDetail::NewDocumentMode()
 {
     TDocumentFrame::NewDocumentMode();
-    for (QWidget* box : {static_cast<QWidget*>(dbluStore), static_cast<QWidget*>(dbluJob), static_cast<QWidget*>(btnClearRequestDate),
-                         static_cast<QWidget*>(btnClearDeliveryDate)})
+    for (QWidget* box : headerChoices())
         box->setEnabled(true);
 }
 
 void TfrMatRequestDetail::BrowseMode()
 {
     TDocumentFrame::BrowseMode();
-    for (QWidget* box : {static_cast<QWidget*>(dbluStore), static_cast<QWidget*>(dbluJob), static_cast<QWidget*>(btnClearRequestDate),
-                         static_cast<QWidget*>(btnClearDeliveryDate)})
+    for (QWidget* box : headerChoices())
         box->setEnabled(EditingIsAllowed);
 }
 
@@ -237,5 +305,12 @@ void TfrMatRequestDetail::btnEmailClick()
 void TfrMatRequestDetail::btnPostClick()
 {
     btnPost->setEnabled(false);
-    RunPosting([this] { return PostMatRequest(Header(), Items()) == TMatReqPostOutcome::Posted; });
+    // Posted, the request stays on the page, read-only from then on.
+    RunPosting([this] {
+        if (PostMatRequest(Header(), Items()) != TMatReqPostOutcome::Posted)
+            return false;
+        EditingIsAllowed = DecideEditingIsAllowed();
+        BrowseMode();
+        return true;
+    });
 }

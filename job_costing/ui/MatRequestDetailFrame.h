@@ -18,13 +18,25 @@ class TfrMatRequestDetail : public TDocumentFrame {
     Q_OBJECT
 public:
     explicit TfrMatRequestDetail(QWidget* owner);
+    // dmMain->cdsFiscalYears back on the current fiscal year ("The current
+    // fiscal year was not found" when it is gone).
+    ~TfrMatRequestDetail() override;
 
     DBLookupComboBox* dbluStore;
+    // Beside the store, shown by the request dialog only: a new store made
+    // in the store detail frame, then offered in the store list.
+    QPushButton* btnAddStore;
+    // The request's fiscal year and its period (the period list holds the
+    // chosen year's periods while it has the focus).
+    DBLookupComboBox* dbluFiscalYear;
+    DBLookupComboBox* dbluPeriod;
     // The job, one of the request's project that is not closed ("job was
     // not found", "This job is already closed" clear it otherwise).
     DBLookupComboBox* dbluJob;
     QPushButton* btnClearRequestDate;
     QPushButton* btnClearDeliveryDate;
+    // "Print invoice": the request as the invoice of its delivered material.
+    QPushButton* btnPrintInvoice;
     QPushButton* btnEmail;
 
     void btnPostClick() override;
@@ -33,6 +45,10 @@ public:
     void BtnPrintClick() override;
     void btnEmailClick();
     void JobChosen();
+    void btnAddStoreClick();
+    // Another fiscal year chosen: made current in dmMain->cdsFiscalYears,
+    // the period emptied.
+    void FiscalYearChosen();
     // A date's clear button: the header's date emptied.
     void ClearDate(const char* field);
 
@@ -48,4 +64,9 @@ protected:
     bool HeaderCompleteForItems() override;
     void ExtraSetBtns() override;
     bool ConfirmLeavingHost() override { return false; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The header's lists and buttons that follow the edit right.
+    QList<QWidget*> headerChoices() const;
 };

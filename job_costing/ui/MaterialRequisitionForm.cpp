@@ -1,6 +1,9 @@
 #include "job_costing/ui/MaterialRequisitionForm.h"
 
 #include "job_costing/ui/JobMaterialFrame.h"
+#include "job_costing/ui/MatRequestDetailFrame.h"
+
+#include <QPushButton>
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -10,6 +13,9 @@ TfmMaterialRequisition::TfmMaterialRequisition(QWidget* parent) : LanguageDialog
     setObjectName(QStringLiteral("fmMaterialRequisition"));
     setWindowTitle(QStringLiteral("Store Material Request Form"));
     Requests = new TfrJobMaterial(this);
+    // The dialog offers a new store beside the request's store.
+    if (auto* detail = qobject_cast<TfrMatRequestDetail*>(Requests->Detail))
+        detail->btnAddStore->setVisible(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(Requests);

@@ -312,14 +312,15 @@ void Road::openWorkBook()
     waitWindow(QStringLiteral("fmMainAcc"));
 }
 
-QString Road::printIntoFile(const QString& name)
+QString Road::printIntoFile(const QString& name, const QString& backTo)
 {
     waitWindow(QStringLiteral("ReportSetupDialog"));
     click(QStringLiteral("File"));
     const QString pdf = homeFile(name);
     fill(QStringLiteral("File name"), pdf);
     click(QStringLiteral("OK"));
-    waitWindow(QStringLiteral("fmMainAcc"));
+    if (!backTo.isEmpty())
+        waitWindow(backTo);
     return pdf;
 }
 

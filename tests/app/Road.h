@@ -98,8 +98,9 @@ public:
     void typeAccount(const QString& number);
     void typeAmount(const QString& column, const QString& amount);
     // The report setup dialog a print opens, sent into the PDF file of that
-    // name in the run's home, back at the workbook; the file's path.
-    QString printIntoFile(const QString& name);
+    // name in the run's home, back at the window named (the workbook unless
+    // said; none: not waited for); the file's path.
+    QString printIntoFile(const QString& name, const QString& backTo = QStringLiteral("fmMainAcc"));
 
     // Walks the steps; false when a step failed (failure() says which), or
     // when the program went quietMs without a step or window (a program that

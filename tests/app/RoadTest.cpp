@@ -1224,7 +1224,8 @@ class JobMaterialRoad : public ::testing::TestWithParam<Language> {};
 // by the part search on building materials, two requested and one handed
 // out, Update, Post: the request shows posted and is listed; the book holds
 // it posted with its job-costing voucher (work in process against
-// inventory, summing to 0) and the laptop's store row moved.
+// inventory, summing to 0) and the laptop's store row moved; "Print
+// invoice" prints it as the invoice of the laptop handed out.
 TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
 {
     Road road(GetParam());
@@ -1247,6 +1248,8 @@ TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
     road.expect(QStringLiteral("A journal voucher was created to accomdiate material drawing"));
     road.click(QStringLiteral("OK"));
     road.expect(QStringLiteral("POSTED"));
+    road.click(QStringLiteral("Print invoice"));
+    const QString pdf = road.printIntoFile(QStringLiteral("material-invoice.pdf"), {});
     road.click(QStringLiteral("Jobs / Material Requests"));
     road.see(QStringLiteral("grdRequests"), QStringLiteral("requests"));
     road.measure(QStringLiteral("grdJobs"), QStringLiteral("jobs"));
@@ -1279,6 +1282,14 @@ TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
     for (const QStringList& row : road.rows(QStringLiteral("requests")))
         listed = listed || row.contains(request[0][0]);
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("requests")));
+    // The request printed as the invoice of the laptop handed out.
+    const QString printed = Road::pdfText(pdf);
+    for (const QString& text : {named("Material Invoice", "فاتورة مواد"), named("Laptop 14 inch", "حاسوب محمول"), request[0][0]})
+        EXPECT_TRUE(printed.contains(text) || QString(printed).remove(u' ').contains(QString(text).remove(u' ')))
+            << text.toStdString() << "\n" << printed.toStdString();
+    // The total in words names its currency once.
+    if (!road.arabic())
+        EXPECT_EQ(printed.count(QStringLiteral("Riyal")), 1) << printed.toStdString();
     // The jobs with their dates and the requests show every column whole.
     for (const char* grid : {"jobs", "requests"})
         EXPECT_TRUE(road.cutColumns(QString::fromLatin1(grid)).isEmpty())
@@ -1627,11 +1638,7 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
     road.press(QStringLiteral("Return"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Print"));
-    road.waitWindow(QStringLiteral("ReportSetupDialog"));
-    road.click(QStringLiteral("File"));
-    const QString pdf = road.homeFile(QStringLiteral("job.pdf"));
-    road.fill(QStringLiteral("File name"), pdf);
-    road.click(QStringLiteral("OK"));
+    const QString pdf = road.printIntoFile(QStringLiteral("job.pdf"), {});
     road.click(QStringLiteral("Project/Job List"));
     road.see(QStringLiteral("grdJobs"), QStringLiteral("jobs"));
     road.clickItem(named("Riyadh warehouse extension", "توسعة مستودع الرياض"));
@@ -1742,11 +1749,7 @@ TEST_P(ProjectInvoiceRoad, AProjectIsBilledFromCloseProject)
     road.press(QStringLiteral("Return"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Print sale invoice"));
-    road.waitWindow(QStringLiteral("ReportSetupDialog"));
-    road.click(QStringLiteral("File"));
-    const QString pdf = road.homeFile(QStringLiteral("project-invoice.pdf"));
-    road.fill(QStringLiteral("File name"), pdf);
-    road.click(QStringLiteral("OK"));
+    const QString pdf = road.printIntoFile(QStringLiteral("project-invoice.pdf"), {});
     road.press(QStringLiteral("Escape"));
     road.waitWindow(QStringLiteral("fmMainJobCost"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();

@@ -10,6 +10,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/report/ReportSystem.h"
 #include "reports/JobCostPrint.h"
+#include "reports/JobMaterialPrint.h"
 #include "reports/RptShared.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -130,4 +131,88 @@ TEST_F(JobCostPrint, EachJobPrintsUnderItsProject)
     const qsizetype bridge = text.indexOf(QStringLiteral("Bridge"));
     const qsizetype piling = text.indexOf(QStringLiteral("Piling"));
     EXPECT_TRUE(tower >= 0 && tower < wiring && wiring < bridge && bridge < piling) << text.toStdString();
+}
+
+// "Print invoice" of a stock material request: the delivered units at
+// their cost with the tax, the three totals, the form number, the creator
+// and the branch manager; a service work order's customer and delivery
+// site, a product project's "Local Production" without a site.
+TEST_F(JobCostPrint, AMaterialRequestPrintsAsTheInvoiceOfItsDeliveredMaterial)
+{
+    jc.execute(QStringLiteral("UPDATE COMPANY SET MAT_REQ_FORM_NO = 'MR-7'"));
+    jc.execute(QStringLiteral("UPDATE BRANCHES SET BRANCH_MANAGER = 2 WHERE BRANCH_ID = 1"));
+    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID) VALUES (7, 'Gulf Towers', 1, 1)"));
+    jc.execute(QStringLiteral("INSERT INTO SHIPPING_SITES (SITE_ID, NAME, CUSTOMER_ID, SHIP_TO_ADDR1, SHIP_TO_CITY)"
+                              " VALUES (3, 'North gate', 7, 'King Fahd Road', 'Riyadh')"));
+    jc.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
+    jc.execute(QStringLiteral("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP) VALUES (20, 'Cable', 1)"));
+    jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, STORE_ID, REQUEST_DATE,"
+                              " INTERNAL_REF, BRANCH_ID, ORIGINATOR, ITEMS_TOTAL, TAX1, CUST_TOTAL, POSTED) VALUES (5, 'Cables', 10, 1,"
+                              " 1, '2019-03-15', 'REF-55', 1, 1, 1020, 3, 1023, 0)"));
+    jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQ_ITEMS (REQUEST_ID, ITEM_NO, PART_ID, COST_ID, QUANTITY, DELIVERED, COST, TAX_TOTAL)"
+                              " VALUES (5, 1, 20, 1001, 6, 4, 255, 3)"));
+    jc.book.mis().cdsCompany->refresh();
+    jc.book.mis().cdsBranches->refresh();
+    m_report->AdminLoadLookUpData(-1);
+    const struct {
+        int language;
+        bool service;
+        std::initializer_list<const char*> shown;
+        const char* absent;
+    } cases[] = {
+        {2, true,
+         {"Material Invoice", "Form # MR-7", "Cables", "REF-55", "15/03/2019", "Tower", "Wiring", "Main store", "Gulf Towers",
+          "North gate", "King Fahd Road", "Cable", "255.00", "1,020.00", "3.00", "1,023.00", "Sara Haddad", "Omar"},
+         "Local Production"},
+        {1, true, {"فاتورة مواد", "MR-7", "REF-55", "Gulf Towers", "North gate", "Cable", "1,020.00", "1,023.00", "Omar"}, "Local Production"},
+        {2, false, {"Material Invoice", "Local Production", "1,023.00"}, "North gate"},
+        {1, false, {"فاتورة مواد", "إنتاج محلي", "1,023.00"}, "Gulf Towers"},
+    };
+    for (const auto& c : cases) {
+        jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = 7, SITE_ID = 3, SERVICE_WO = %1 WHERE PROJECT_ID = 1")
+                       .arg(c.service ? 1 : 0));
+        Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
+        ASSERT_TRUE(jc.module().cdsJobsByProject->locate(QStringLiteral("JOB_ID"), 10));
+        dmExtraSale->cdsMatReqByJob->refresh();
+        ASSERT_TRUE(dmExtraSale->cdsMatReqByJob->locate(QStringLiteral("REQUEST_ID"), 5));
+        const QString pdf = file(QStringLiteral("invoice-%1-%2.pdf").arg(c.language).arg(c.service));
+        PrintMaterialInvoice(pdf);
+        expectTexts(pdf, c.shown);
+        EXPECT_FALSE(plainText(pdfText(pdf)).contains(QString::fromLatin1(c.absent))) << pdf.toStdString();
+    }
+}
+
+// A job's requests printed as the list shows them: each with its cost
+// total and the sum of them; as a list of invoices with the tax and
+// customer totals as well. In either language.
+TEST_F(JobCostPrint, AJobsRequestsPrintAsAListWithTheirTotals)
+{
+    for (const auto& [request, text, posted, cost, tax] :
+         {std::tuple{5, "Cables", 0, "1020", "3"}, std::tuple{6, "Conduits", 1, "200.5", "0"}})
+        jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, REQUEST_DATE, BRANCH_ID,"
+                                  " ORIGINATOR, ITEMS_TOTAL, TAX1, CUST_TOTAL, POSTED) VALUES (%1, '%2', 10, 1, '2019-03-15', 1, 1, %3,"
+                                  " %4, %3 + %4, %5)")
+                       .arg(request)
+                       .arg(QString::fromLatin1(text))
+                       .arg(QString::fromLatin1(cost))
+                       .arg(QString::fromLatin1(tax))
+                       .arg(posted));
+    ASSERT_TRUE(jc.module().cdsJobsByProject->locate(QStringLiteral("JOB_ID"), 10));
+    dmExtraSale->cdsMatReqByJob->refresh();
+    const struct {
+        int language;
+        bool invoices;
+        std::initializer_list<const char*> shown;
+    } cases[] = {
+        {2, false, {"Stock Material Request List", "Tower", "Wiring", "Cables", "Conduits", "15/03/2019", "1,020.00", "200.50", "1,220.50"}},
+        {2, true, {"Stock Material Invoice List", "Cables", "Conduits", "1,023.00", "1,223.50", "3.00"}},
+        {1, false, {"قائمة طلبات المواد من المستودع", "Cables", "Conduits", "1,220.50"}},
+        {1, true, {"قائمة فواتير المواد من المستودع", "Cables", "Conduits", "1,223.50"}},
+    };
+    for (const auto& c : cases) {
+        Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
+        const QString pdf = file(QStringLiteral("requests-%1-%2.pdf").arg(c.language).arg(c.invoices));
+        PrintMaterialRequestList(c.invoices, pdf);
+        expectTexts(pdf, c.shown);
+    }
 }

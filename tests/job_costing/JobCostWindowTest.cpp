@@ -21,6 +21,8 @@
 #include "job_costing/ui/GenJobCostAccForm.h"
 #include "job_costing/ui/JobMaterialFrame.h"
 #include "job_costing/ui/MatRequestDetailFrame.h"
+#include "job_costing/ui/MaterialRequisitionForm.h"
+#include "inventory/ui/StoreDetailFrame.h"
 #include "job_costing/ui/MainJobCostForm.h"
 #include "job_costing/ui/ProjInvoicesFrame.h"
 #include "job_costing/ui/TaskByEmpForm.h"
@@ -90,8 +92,6 @@ class JobCostWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_report = std::make_unique<TdmReport>();
-        dmReport = m_report.get();
         m_report->LoadEngSetUpData();
         m_report->AdminLoadLookUpData(-1);
         jc.openModules();
@@ -193,9 +193,14 @@ protected:
         return frame<TfrJobMaterial>();
     }
 
-    // The report module outlives the book's modules that look up its lists.
+    // The report module outlives the book's modules that look up its lists,
+    // and is made before them, as the program makes it, so that the
+    // ledger's module finds its lists (the accounts' class and type).
     std::unique_ptr<TdmReport> m_report;
-    JobCostingBook jc;
+    JobCostingBook jc{TestDatabase::Where::Embedded, [this] {
+                          m_report = std::make_unique<TdmReport>();
+                          dmReport = m_report.get();
+                      }};
     std::unique_ptr<TfmMainJobCost> window;
 };
 
@@ -825,7 +830,8 @@ TEST_F(JobCostWindow, AStockMaterialRequestInArabicIsSavedAndPosted)
     auto& requests = frame<TfrJobMaterial>();
     EXPECT_EQ(requests.layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(writesArabic(requests.PageControl1->tabText(0)));
-    EXPECT_TRUE(writesArabic(requests.btnNewRequest->text()));
+    for (QPushButton* button : {requests.btnNewRequest, requests.btnPrintList, requests.btnPrintInvoiceList})
+        EXPECT_TRUE(writesArabic(button->text())) << button->objectName().toStdString();
 
     ScopedDialogScript script;
     QTest::mouseClick(requests.btnNewRequest, Qt::LeftButton);
@@ -875,6 +881,16 @@ TEST_F(JobCostWindow, AStockMaterialRequestInArabicIsSavedAndPosted)
     EXPECT_TRUE(detail.lblStatus->isVisibleTo(&detail));
     EXPECT_TRUE(writesArabic(detail.lblStatus->text()));
     EXPECT_FALSE(detail.btnPost->isEnabled());
+    // Posted, it stays on the page read-only: typing changes nothing, the
+    // header's lists are shut.
+    QTest::mouseClick(description, Qt::LeftButton);
+    QTest::keyClicks(description, QStringLiteral("x"));
+    QTest::keyClick(description, Qt::Key_Tab);
+    EXPECT_EQ(F(*dmExtraSale->cdsMatReqByJob, "DESCRIPTION").asString(), QStringLiteral("Cables for the wiring"));
+    EXPECT_EQ(dmExtraSale->cdsMatReqByJob->changeCount(), 0);
+    for (QWidget* box : {static_cast<QWidget*>(detail.dbluStore), static_cast<QWidget*>(detail.dbluJob),
+                         static_cast<QWidget*>(detail.dbluFiscalYear), static_cast<QWidget*>(detail.btnClearRequestDate)})
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
     click(20);
     click(20);
 }
@@ -1059,10 +1075,21 @@ TEST_F(JobCostWindow, TheRequestsJobIsAnOpenOneOfItsProjectAndItsDatesClear)
 
 // "Job account design": the help page of the interface language, in
 // either language; "Print" offered on "Accounts" and "Financial" only, in
-// either printing language (the lists' prints are the chart's own).
+// either printing language (the lists' prints are the chart's own): the
+// accounts as the page shows them (the category filter kept), then the
+// categories.
 TEST_F(JobCostWindow, TheAccountDesignShowsItsHelpAndPrintsItsLists)
 {
     installReportFamilies({"ACCOUNTS"}, ApplicData::ReportsFolder());
+    auto pdfs = std::make_unique<ToPdfFiles>();
+    pdfs->folder = jc.book.fixture.home().home.path(QStringLiteral("prints"));
+    QDir().mkpath(pdfs->folder);
+    ToPdfFiles& printed = *pdfs;
+    ReportSystem::setInteraction(std::move(pdfs));
+    const auto ended = qScopeGuard([] {
+        ReportSystem::setInteraction(nullptr);
+        dmMain->cdsAccounts->setFiltered(false);
+    });
     QDir().mkpath(ApplicData::DocFolder());
     for (const char* file : {"ENG_ACC_HELP.RTF", "ARB_ACC_HELP.TXT"})
         ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_DOC_DIR) + u'/' + QString::fromLatin1(file),
@@ -1084,9 +1111,25 @@ TEST_F(JobCostWindow, TheAccountDesignShowsItsHelpAndPrintsItsLists)
                 shown.PageControl1->setCurrentWidget(page);
                 printing << shown.btnPrint->isEnabled();
             }
+            shown.PageControl1->setCurrentWidget(shown.tsAccounts);
+            chooseIn(shown.cbFinancial, 2400);
+            QTest::mouseClick(shown.btnPrint, Qt::LeftButton);
+            shown.PageControl1->setCurrentWidget(shown.tsFinancial);
+            QTest::mouseClick(shown.btnPrint, Qt::LeftButton);
             shown.close();
         });
+        printed.files.clear();
         design.Enter();
+        ASSERT_EQ(printed.files.size(), 2);
+        const QString accounts = plainText(pdfText(printed.files[0])).simplified();
+        EXPECT_TRUE(accounts.contains(arabic ? QStringLiteral("قائمة الحسابات") : QStringLiteral("Account List"))) << accounts.toStdString();
+        EXPECT_TRUE(accounts.contains(QStringLiteral("2400-01"))) << accounts.toStdString();
+        EXPECT_FALSE(accounts.contains(QStringLiteral("1400-01")) || accounts.contains(QStringLiteral("2410-01"))) << accounts.toStdString();
+        const QString categories = plainText(pdfText(printed.files[1])).simplified();
+        for (const QString& expected : {arabic ? QStringLiteral("قائمة الفئات المالية") : QStringLiteral("Financial List"),
+                                        QStringLiteral("Work in process"), QStringLiteral("Job cost payroll"),
+                                        QStringLiteral("Factory overhead applied")})
+            EXPECT_TRUE(categories.contains(expected)) << expected.toStdString() << "\n" << categories.toStdString();
         EXPECT_EQ(help.isEmpty(), false);
         EXPECT_EQ(help.startsWith(QStringLiteral("Building the chart of accounts")), !arabic) << help.left(60).toStdString();
         EXPECT_EQ(writesArabic(help.left(200)), arabic);
@@ -1196,9 +1239,15 @@ TEST_F(JobCostWindow, ARequestIsMailedAsItsPdfToTheProjectsCustomer)
 // Each print button of the frames prints its report: the projects frame its
 // list and the project's details, the project jobs frame the branch's
 // projects with their jobs on the list page and the job's details on the
-// edit page; the report window answered with a file.
+// edit page, the stock requests frame the job's requests as a list and as
+// a list of invoices, and the request and its invoice on the edit page;
+// the report window answered with a file.
 TEST_F(JobCostWindow, ThePrintButtonsPrintTheirReports)
 {
+    jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, REQUEST_DATE, BRANCH_ID,"
+                              " ORIGINATOR, ITEMS_TOTAL, TAX1, CUST_TOTAL, POSTED) VALUES (5, 'Cables', 10, 1, '2019-03-15', 1, 1,"
+                              " 20, 0, 20, 0)"));
+    FrameRegistry::Register<TfrJobMaterial>();
     installReportFamilies({JobCostingFamily}, ApplicData::ReportsFolder());
     Globals::PrefRec.PrintJob.PrintingLanguage = 2;
     auto pdfs = std::make_unique<ToPdfFiles>();
@@ -1218,6 +1267,10 @@ TEST_F(JobCostWindow, ThePrintButtonsPrintTheirReports)
         {2, 1, "btnPrintDetails", "Project Details"},
         {3, 0, "btnPrintJobs", "Project Jobs"},
         {3, 1, "btnPrint", "Job Details"},
+        {4, 0, "btnPrintList", "Stock Material Request List"},
+        {4, 0, "btnPrintInvoiceList", "Stock Material Invoice List"},
+        {4, 1, "BtnPrint", "Stock Material Request"},
+        {4, 1, "btnPrintInvoice", "Material Invoice"},
     };
     for (const auto& c : cases) {
         click(c.command);
@@ -1719,4 +1772,111 @@ TEST_F(JobCostWindow, ANewInvoiceIsMadeByChoosingItsWorkOrder)
     EXPECT_EQ(frame.edInvoiceId->text(),
               jc.value(QStringLiteral("SELECT MAX(INVOICE_ID) FROM CUST_INVOICES")).toString());
     EXPECT_FALSE(frame.dbluWorkOrder->isEnabled());
+}
+
+// Omar (level 1, no application bit, neither department head nor branch
+// manager) may not open the cost centres frame (the window refuses him
+// its commands); the main window's "Cost Centers" shows him the cost
+// centres and groups read-only: what he types into either list changes
+// nothing, and Delete asks nothing and deletes nothing.
+TEST_F(JobCostWindow, TheCostListsAreReadOnlyForAUserWithoutTheEditRight)
+{
+    jc.execute(QStringLiteral("INSERT INTO COST_GROUPS (COST_GROUP_ID, DESCRIPTION) VALUES (1, 'Electrical')"));
+    jc.execute(QStringLiteral("INSERT INTO COST_GROUP_ITEMS (GROUP_ID, COST_ID) VALUES (1, 1001)"));
+    dmExtraSale->cdsCostGroups->refresh();
+    setEmployee(2, 1, 0);
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("A manager or an employee with payroll access is needed")}});
+    ASSERT_TRUE(showActive());
+    click(1);
+    script->verifyFinished();
+    EXPECT_EQ(shownFrame(), QString());
+    window->close();
+    TfmCostCenter dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ScopedDialogScript none;
+    for (const int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        dialog.PageControl1->setCurrentIndex(page);
+        DBGrid* grid = page == 0 ? dialog.grdCosts : dialog.grdGroups;
+        ClientDataSet& rows = page == 0 ? *dmExtraSale->cdsCosts : *dmExtraSale->cdsCostGroups;
+        const QModelIndex cell = grid->model()->index(0, 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(rows.state(), DataSetState::Browse);
+        EXPECT_EQ(rows.changeCount(), 0);
+        EXPECT_FALSE(dialog.btnUpdate->isEnabled());
+        QTest::mouseClick(dialog.btnDelete, Qt::LeftButton);
+        EXPECT_EQ(rows.recordCount(), 1);
+    }
+    none->verifyFinished();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM COSTS WHERE COST_ID = 1001")).toString(), QStringLiteral("Labour"));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT DESCRIPTION FROM COST_GROUPS WHERE COST_GROUP_ID = 1")).toString(), QStringLiteral("Electrical"));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM COST_GROUP_ITEMS")).toInt(), 1);
+}
+
+// The request dialog of the main window: another fiscal year chosen for
+// the request becomes the ledger's current row and empties the period; the
+// period list then offers that year's periods; Update stores both. "New
+// store" makes a store in the store detail frame, then offered in the
+// store list. Closed, the dialog leaves the working year current again.
+TEST_F(JobCostWindow, TheRequestDialogTakesAnotherYearsPeriodAndMakesAStore)
+{
+    stockBook();
+    jc.book.addCalendarYear(2020);
+    jc.book.reloadLedger();
+    jc.book.dm().SetCurFiscalYearCds();
+    m_report->AdminLoadLookUpData(-1);
+    const int working = toDayNumber(QDate(2019, 1, 1));
+    const int next = toDayNumber(QDate(2020, 1, 1));
+    jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, STORE_ID, POSTED,"
+                              " REQUEST_DATE, BRANCH_ID, PERIOD, FISCAL_YEAR) VALUES (5, 'Cables', 10, 1, 1, 0, '2019-03-05', 1,"
+                              " '2019-03-31', %1)")
+                   .arg(working));
+    FrameRegistry::Register<TfrStoreDetail>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrStoreDetail")); });
+    ClientDataSet& years = *dmMain->cdsFiscalYears;
+    ClientDataSet& request = *dmExtraSale->cdsMatReqByJob;
+    ScopedDialogScript none;
+    {
+        TfmMaterialRequisition dialog;
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTest::mouseClick(dialog.Requests->btnEditRequest, Qt::LeftButton);
+        auto& detail = *qobject_cast<TfrMatRequestDetail*>(dialog.Requests->Detail);
+        ASSERT_EQ(F(request, "REQUEST_ID").asLargeInt(), 5);
+
+        choose(detail.dbluFiscalYear, detail.dbluFiscalYear->findText(QStringLiteral("2020")));
+        EXPECT_EQ(F(years, "FISCAL_YEAR_START").asInteger(), next);
+        EXPECT_TRUE(F(request, "PERIOD").isNull());
+        // Two years' months: the box in the focus lists the chosen year's.
+        EXPECT_EQ(detail.dbluPeriod->count(), 24);
+        QTest::mouseClick(detail.dbluPeriod, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(detail.dbluPeriod->count(), 12);
+        choose(detail.dbluPeriod, detail.dbluPeriod->findText(QStringLiteral("January")));
+        EXPECT_EQ(F(request, "PERIOD").asDate(), QDate(2020, 1, 31));
+        QTest::mouseClick(detail.btnUpdate, Qt::LeftButton);
+        EXPECT_EQ(jc.value(QStringLiteral("SELECT FISCAL_YEAR || ' ' || PERIOD FROM MATERIAL_REQUSITIONS WHERE REQUEST_ID = 5")).toString(),
+                  QStringLiteral("%1 2020-01-31").arg(next));
+
+        ASSERT_TRUE(detail.btnAddStore->isVisible());
+        whenModal<TfmHost>([](TfmHost& host) {
+            auto* name = host.findChild<DBEdit*>(QStringLiteral("edName"));
+            ASSERT_NE(name, nullptr);
+            QTest::mouseClick(name, Qt::LeftButton);
+            QTest::keyClicks(name, QStringLiteral("Olaya store"));
+            QTest::mouseClick(host.findChild<QPushButton*>(QStringLiteral("btnUpdate")), Qt::LeftButton);
+            host.close();
+        });
+        QTest::mouseClick(detail.btnAddStore, Qt::LeftButton);
+        EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM STORES WHERE NAME = 'Olaya store'")).toInt(), 1);
+        EXPECT_GE(detail.dbluStore->findText(QStringLiteral("Olaya store")), 0);
+        dialog.close();
+    }
+    none->verifyFinished();
+    EXPECT_EQ(F(years, "FISCAL_YEAR_START").asInteger(), working);
 }

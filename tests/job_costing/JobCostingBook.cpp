@@ -7,7 +7,7 @@
 #include "platform/db/DbConnection.h"
 #include "startup/MisDm.h"
 
-JobCostingBook::JobCostingBook(TestDatabase::Where where) : book(where)
+JobCostingBook::JobCostingBook(TestDatabase::Where where, const std::function<void()>& beforeLedger) : book(where)
 {
     book.addCategory(1400, QStringLiteral("Work in process"), 1);
     book.addCategory(2400, QStringLiteral("Job cost payroll"), 2);
@@ -30,6 +30,8 @@ JobCostingBook::JobCostingBook(TestDatabase::Where where) : book(where)
                            " VALUES (77, 1, 1, '2019-03-01', %1, '2019-03-31', 0)")
                 .arg(toDayNumber(QDate(2019, 3, 31))));
     book.addCalendarYear(2019);
+    if (beforeLedger)
+        beforeLedger();
     book.createLedger();
     book.mis().cdsCompany->refresh();
     book.mis().cdsBranches->refresh();

@@ -2,6 +2,7 @@
 
 #include "tests/ledger/LedgerBook.h"
 
+#include <functional>
 #include <memory>
 
 class TdmExtra;
@@ -17,10 +18,12 @@ class TdmExtraSale;
 // on cost centre 1001 "Labour", and the pay periods of branch 1: February
 // 2019 posted (76), March 2019 open (77). The payroll and job-costing
 // modules are made by openModules(), "today" being 15 March 2019. On the
-// test server when where says so.
+// test server when where says so. beforeLedger runs just before the
+// ledger's module is made (where the program makes its report module).
 class JobCostingBook {
 public:
-    explicit JobCostingBook(TestDatabase::Where where = TestDatabase::Where::Embedded);
+    explicit JobCostingBook(TestDatabase::Where where = TestDatabase::Where::Embedded,
+                            const std::function<void()>& beforeLedger = {});
     ~JobCostingBook();
 
     void openModules();
