@@ -1288,8 +1288,9 @@ TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
         EXPECT_TRUE(printed.contains(text) || QString(printed).remove(u' ').contains(QString(text).remove(u' ')))
             << text.toStdString() << "\n" << printed.toStdString();
     // The total in words names its currency once.
-    if (!road.arabic())
+    if (!road.arabic()) {
         EXPECT_EQ(printed.count(QStringLiteral("Riyal")), 1) << printed.toStdString();
+    }
     // The jobs with their dates and the requests show every column whole.
     for (const char* grid : {"jobs", "requests"})
         EXPECT_TRUE(road.cutColumns(QString::fromLatin1(grid)).isEmpty())
@@ -1524,8 +1525,9 @@ TEST_P(StoresRoad, AStoreOpenedShowsItsStockInWarehouseItems)
         const bool listed = std::any_of(shown.begin(), shown.end(), [&part](const QStringList& row) {
             return row.value(0) == part[0] && row.contains(part[1])
                    && std::any_of(row.begin(), row.end(), [&part](const QString& cell) {
-                          return !cell.isEmpty() && QLocale(QLocale::English).toDouble(cell) == part[2].toDouble()
-                                 || (!cell.isEmpty() && QLocale(QLocale::Arabic).toDouble(cell) == part[2].toDouble());
+                          return !cell.isEmpty()
+                                 && (QLocale(QLocale::English).toDouble(cell) == part[2].toDouble()
+                                     || QLocale(QLocale::Arabic).toDouble(cell) == part[2].toDouble());
                       });
         });
         EXPECT_TRUE(listed) << part.join(u' ').toStdString() << "\n" << Road::joined(shown);

@@ -1221,8 +1221,9 @@ TEST_F(JobCostWindow, ARequestIsMailedAsItsPdfToTheProjectsCustomer)
     QDirIterator files(jc.book.fixture.home().home.path(QString()), QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
-        if (file.open(QIODevice::ReadOnly))
+        if (file.open(QIODevice::ReadOnly)) {
             EXPECT_FALSE(file.readAll().contains(CurMailServer.SenderPasWrd.toUtf8())) << file.fileName().toStdString();
+        }
     }
 
     // Without the customer's address: refused, and no file made.
