@@ -17,8 +17,11 @@
 //
 // Every task is checked before anything is written: "The job cost account
 // should not be null", "Start and/or end date are not set", the employee's
-// pay data, "Employee pay period was not found, Create a new pay period if
-// required", "There are no working days between the start and end dates",
+// pay data, an open pay period holding the task's start (without one the
+// user is asked "Employee pay period was not found, Create a new pay
+// period? ": Yes stores the next period of the type, and the task's start
+// must fall in it; else "Employee pay period was not found, Create a new
+// pay period if required"), "There are no working days between the start and end dates",
 // "The day is posted, its hours can not be changed". Then one transaction
 // holds every day, item and mark: a failure writes none of them. Returns the
 // number of tasks converted.

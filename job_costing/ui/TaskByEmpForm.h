@@ -6,26 +6,49 @@
 #include <memory>
 
 class DataSource;
+class DBEdit;
 class DBGrid;
 class QPushButton;
+class QTabWidget;
 
 // "Projects/Job": the projects, the current project's jobs and the current
-// job's tasks; "&Add to time recording" turns the hours of the job's tasks
-// not yet converted into hour items (ConvertJobTasks) and shows how many
-// tasks it converted.
+// job's tasks; a task is entered, changed or copied on "Edit task" and
+// stored by "Update" (JobTasks); "&Add to time recording" turns the hours
+// of the job's tasks not yet converted into hour items (ConvertJobTasks)
+// and shows how many tasks it converted.
 class TfmTaskByEmp : public QDialog, public FormLanguage {
     Q_OBJECT
 public:
     explicit TfmTaskByEmp(QWidget* parent = nullptr);
     ~TfmTaskByEmp() override;
 
+    QTabWidget* PageControl1;
     DBGrid* grdProjects;
     DBGrid* grdJobs;
     DBGrid* grdTasks;
+    DBEdit* edtAccount;
+    QPushButton* btnAccount;
+    QPushButton* btnNewTask;
+    QPushButton* btnEditTask;
+    QPushButton* btnDuplicate;
+    QPushButton* btnUpdate;
+    QPushButton* btnCancel;
     QPushButton* btnAddToTimeRecording;
     QPushButton* btnClose;
+    // Opens the detailed time entry.
+    QPushButton* btnTimeSheet;
 
+    void btnNewTaskClick();
+    void btnEditTaskClick();
+    void btnDuplicateClick();
+    void btnUpdateClick();
+    void btnCancelClick();
+    void btnAccountClick();
     void btnAddToTimeRecordingClick();
+    void SetBtns();
+    // Closing with pending task changes asks "Do you want to cancel
+    // modificatio?"; No stays.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -33,6 +56,7 @@ protected:
 
 private:
     void jobChanged();
+    void showTask();
 
     DataSource* dsProjects;
     DataSource* dsJobs;
