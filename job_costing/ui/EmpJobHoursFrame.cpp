@@ -421,8 +421,11 @@ void TfrEmpJobHours::grdJobCostsDblClick()
 
 void TfrEmpJobHours::btnUpdateClick()
 {
-    QScopedValueRollback skip(m_skip, true);
-    EmpJobHours::Update();
+    {
+        QScopedValueRollback skip(m_skip, true);
+        EmpJobHours::Update();
+    }
+    pnlDay->setEnabled(false);
     SetBtns();
 }
 

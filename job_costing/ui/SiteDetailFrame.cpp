@@ -34,8 +34,6 @@ TfrSiteDetail::TfrSiteDetail(QWidget* owner) : QWidget(owner)
     setObjectName(QStringLiteral("frSiteDetail"));
     setProperty("FrameWi", 900);
     setProperty("FrameHi", 520);
-    if (!dmMis->cdsCountryNames->active())
-        dmMis->cdsCountryNames->open();
     dsCustomers = new DataSource(dmSales->cdsCustomers, this);
     dsSites = new DataSource(&customerSites(), this);
     auto* title = new QLabel(QStringLiteral("Customer\\Project sites"), this);

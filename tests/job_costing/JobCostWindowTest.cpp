@@ -17,6 +17,7 @@
 #include "job_costing/ui/EmpJobHoursFrame.h"
 #include "job_costing/ui/JobAccountsFrame.h"
 #include "job_costing/ui/SetJobCostAccForm.h"
+#include "job_costing/ui/SiteDetailFrame.h"
 #include "job_costing/ui/DockMainJobCostForm.h"
 #include "job_costing/ui/GenJobCostAccForm.h"
 #include "job_costing/ui/JobMaterialFrame.h"
@@ -75,7 +76,9 @@
 #include <QJsonObject>
 #include <QUuid>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QPushButton>
@@ -1715,4 +1718,163 @@ TEST_F(JobCostWindow, ANewInvoiceIsMadeByChoosingItsWorkOrder)
     EXPECT_EQ(frame.edInvoiceId->text(),
               jc.value(QStringLiteral("SELECT MAX(INVOICE_ID) FROM CUST_INVOICES")).toString());
     EXPECT_FALSE(frame.dbluWorkOrder->isEnabled());
+}
+
+namespace {
+// Picks a row of a lookup box as the user does: the list opened, the row
+// reached and Enter pressed.
+void chooseIn(QComboBox* box, const QString& text)
+{
+    const int row = box->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    box->setFocus();
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    list->setCurrentIndex(list->model()->index(row, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(box->currentIndex(), row) << text.toStdString();
+}
+
+void clickFirstCell(DBGrid& grid)
+{
+    grid.setFocus();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(0, 0)).center());
+}
+}
+
+// Time recording: the day panel edits the day's second half when "&Edit day
+// data" opened it, leaving it asks to keep the edit; the day grid entered
+// last makes Delete remove the day with its items after the question.
+TEST_F(JobCostWindow, TimeRecordingEditsADayInItsPanelAndDeletesItWithItsItems)
+{
+    hourlyOnTheTeam(jc);
+    FrameRegistry::Register<TfrEmpJobHours>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrEmpJobHours")); });
+    ASSERT_TRUE(showActive());
+    click(10);
+    auto& hours = frame<TfrEmpJobHours>();
+    doubleClickFirstRow(*hours.grdJobs);
+    QTest::mouseClick(hours.btnNewDay, Qt::LeftButton);
+    EXPECT_TRUE(hours.pnlDay->isEnabled());
+    doubleClickFirstRow(*hours.grdJobCosts);
+    QTest::mouseClick(hours.btnUpdate, Qt::LeftButton);
+    ASSERT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM PA_WORKED_DAY_HOURS")).toInt(), 1);
+    EXPECT_FALSE(hours.pnlDay->isEnabled());
+
+    QTest::mouseClick(hours.btnEditDay, Qt::LeftButton);
+    ASSERT_TRUE(hours.pnlDay->isEnabled());
+    chooseIn(hours.dbluPeriod2Type, QStringLiteral("Absence"));
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Do you want to save changes?"), DialogAnswer::Yes}});
+        clickFirstCell(*hours.grdTimeSheets);
+        script->verifyFinished();
+    }
+    EXPECT_FALSE(hours.pnlDay->isEnabled());
+    EXPECT_EQ(hours.btnDelete->text(), QStringLiteral("&Delete day and hour items"));
+    QTest::mouseClick(hours.btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT PERIOD2_TYPE FROM PA_TIME_SHEETS")).toInt(), 5);
+
+    ScopedDialogScript script(
+        {{DialogKind::YesNo, QStringLiteral("Sure you want to delete this time sheet entry and all hours details items records?"),
+          DialogAnswer::Yes}});
+    QTest::mouseClick(hours.btnDelete, Qt::LeftButton);
+    script->verifyFinished();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT (SELECT COUNT(*) FROM PA_TIME_SHEETS) + (SELECT COUNT(*) FROM PA_WORKED_DAY_HOURS)"
+                                      " FROM RDB$DATABASE"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(hours.grdTimeSheets->model()->rowCount(), 0);
+    click(20);
+}
+
+// Site Details: the contact is picked among the customer's contacts and the
+// country among the countries; the new site keeps both.
+TEST_F(JobCostWindow, ASitesContactAndCountryArePickedInTheirBoxes)
+{
+    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID) VALUES (7, 'Gulf Towers', 1, 1)"));
+    jc.execute(QStringLiteral("INSERT INTO CONTACTS (CONTACT_ID, NAME, COMPANY_ID, CONTACT_TYPE, BRANCH_ID) VALUES (41, 'Hadi', 7, 1, 1)"));
+    auto sales = std::make_unique<TdmSales>();
+    dmSales = sales.get();
+    const auto noSales = qScopeGuard([] { dmSales = nullptr; });
+    sales->DataModuleCreate();
+    sales->cdsCustomers->open();
+    ClientDataSet& countries = *jc.book.mis().cdsCountryNames;
+    if (!countries.active())
+        countries.createDataSet();
+    if (!countries.locate(QStringLiteral("CONT_ID"), 966))
+        countries.appendRecord({966, QStringLiteral("Saudi Arabia")});
+    ASSERT_TRUE(sales->cdsCustomers->locate(QStringLiteral("CUSTOMER_ID"), 7));
+    auto sites = std::make_unique<TfrSiteDetail>(nullptr);
+    sites->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sites.get()));
+    QTest::mouseClick(sites->btnNew, Qt::LeftButton);
+    ASSERT_EQ(sites->PageControl1->currentIndex(), 1);
+    chooseIn(sites->dbluContact, QStringLiteral("Hadi"));
+    chooseIn(sites->dbluCountry, QStringLiteral("Saudi Arabia"));
+    QTest::mouseClick(sites->btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT NAME || '/' || SHIP_TO_CONTACT || '/' || COUNTRY_CODE FROM SHIPPING_SITES")).toString(),
+              QStringLiteral("Gulf Towers/41/966"));
+    sites.reset();
+}
+
+// "Advance": leaving the job list with a job selected asks the account
+// dialog, its project and job given and locked, and lists "job=account".
+TEST_F(JobCostWindow, TheAdvancePageListsTheAccountOfEachSelectedJob)
+{
+    const qint64 account = jc.book.addAccount(1400, 1, {}, {}, {}, 10, 1001);
+    jc.book.reloadLedger();
+    jc.execute(QStringLiteral("UPDATE EMPLOYEES SET PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
+    jc.book.mis().cdsEmployees->refresh();
+    TfmTimeSheetHours dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.PageControl1->setCurrentIndex(1);
+    ASSERT_EQ(dialog.lstJobs->count(), 1);
+    dialog.lstJobs->setFocus();
+    QTest::mouseClick(dialog.lstJobs->viewport(), Qt::LeftButton, {}, dialog.lstJobs->visualItemRect(dialog.lstJobs->item(0)).center());
+    bool locked = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        auto* accounts = qobject_cast<TfmSetJobCostAcc*>(QApplication::activeModalWidget());
+        ASSERT_NE(accounts, nullptr);
+        locked = !accounts->dbluProject->isEnabled() && !accounts->dbluJob->isEnabled()
+                 && accounts->dbluJob->currentData().toLongLong() == 10;
+        accounts->dbluCost->setFocus();
+        QTest::keyClick(accounts->dbluCost, Qt::Key_Home);
+        QTest::mouseClick(accounts->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+    });
+    ScopedDialogScript none;
+    dialog.rbProjectJobs->setFocus();
+    none->verifyFinished();
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(dialog.JobCostList, QStringList{QStringLiteral("10=%1").arg(account)});
+    ASSERT_EQ(dialog.lstJobCost->count(), 1);
+    // Only the open jobs of open projects.
+    jc.execute(QStringLiteral("UPDATE PROJECTS SET CLOSED = 1"));
+    QTest::keyClick(dialog.rbProjectJobs, Qt::Key_Space);
+    ASSERT_TRUE(dialog.rbProjectJobs->isChecked());
+    EXPECT_EQ(dialog.lstJobs->count(), 0);
+}
+
+// The tasks window: "&New Task" opens "Edit task" on a new task of the job,
+// "Update" stores it; the Update button follows the pending change.
+TEST_F(JobCostWindow, ANewTaskIsEnteredAndStoredInTheTasksWindow)
+{
+    TfmTaskByEmp dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_FALSE(dialog.btnUpdate->isEnabled());
+    QTest::mouseClick(dialog.btnNewTask, Qt::LeftButton);
+    ASSERT_EQ(dialog.PageControl1->currentIndex(), 1);
+    EXPECT_TRUE(dialog.btnUpdate->isEnabled());
+    EXPECT_FALSE(dialog.btnNewTask->isEnabled());
+    auto* actual = dialog.findChild<QLineEdit*>(QStringLiteral("edtActual"));
+    ASSERT_NE(actual, nullptr);
+    actual->setFocus();
+    QTest::keyClicks(actual, QStringLiteral("7"));
+    QTest::mouseClick(dialog.btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT JOB_ID || '/' || CAST(ACTUAL_HOURS AS INTEGER) || '/' || POSTED FROM TASKS")).toString(),
+              QStringLiteral("10/7/0"));
+    EXPECT_FALSE(dialog.btnUpdate->isEnabled());
+    EXPECT_EQ(dialog.grdTasks->model()->rowCount(), 1);
 }
