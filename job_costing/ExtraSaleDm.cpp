@@ -35,8 +35,9 @@ ClientDataSet* selectionList(QObject* module, const char* name, const char* key)
     return list;
 }
 
-// The planned days of projects, jobs and the project team, and the days a
-// production was received and a request made or delivered, are stored with
+// The planned days of projects, jobs and the project team, the days a
+// production was received and a request made or delivered, and the days a
+// task started and ended, are stored with
 // a time of day that means nothing: shown, at each open, in the program's
 // date format alone.
 void showDaysOnly(ClientDataSet& dataSet)
@@ -45,7 +46,7 @@ void showDaysOnly(ClientDataSet& dataSet)
         if (previous)
             previous(ds);
         for (const char* name : {"ENTRY_DATE", "CLOSING_DATE", "START_DATE", "CLOSE_DATE", "LAST_DATE", "RECEIVED_ON",
-                                 "REQUEST_DATE", "DELIVERY_DATE"})
+                                 "REQUEST_DATE", "DELIVERY_DATE", "STARTED_AT", "CLOSED_AT"})
             if (Field* field = ds.findField(QString::fromLatin1(name)); field && field->dataType() == FieldType::DateTime)
                 field->setDisplayFormat(Globals::ShortDateFormat);
     };
@@ -129,7 +130,7 @@ TdmExtraSale::TdmExtraSale(QObject* parent) : DataModule(QStringLiteral("dmExtra
         if (table->provider())
             MakeFieldLabelsReadable(*table);
     for (ClientDataSet* planned : {cdsProjects, cdsEmpProjects, cdsProjectByCustx, cdsProjEmployees, cdsJobsByProject, cdsJobs, cdsAllJobs,
-                                   cdsProducts, cdsMatReqByJob, cdsOsMatReqByJob})
+                                   cdsProducts, cdsMatReqByJob, cdsOsMatReqByJob, cdsTaskByJob, cdsTaskByEmp})
         showDaysOnly(*planned);
     RegisterJobCostingDataSets(cdsProjects, cdsJobs, cdsCosts);
     new ReportDataConnection(QStringLiteral("rdcMatReqItems"), cdsMatReqItems, false, this);

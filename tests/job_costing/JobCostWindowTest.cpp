@@ -1878,3 +1878,20 @@ TEST_F(JobCostWindow, ANewTaskIsEnteredAndStoredInTheTasksWindow)
     EXPECT_FALSE(dialog.btnUpdate->isEnabled());
     EXPECT_EQ(dialog.grdTasks->model()->rowCount(), 1);
 }
+
+// A task's start and end show as days in the tasks window's grid, without
+// the time of day they are stored with.
+TEST_F(JobCostWindow, TheTasksDaysShowWithoutATime)
+{
+    jc.execute(QStringLiteral("INSERT INTO TASKS (TASK_ID, JOB_ID, EMPLOYEE_ID, ACTUAL_HOURS, STARTED_AT, CLOSED_AT, BRANCH_ID, POSTED)"
+                              " VALUES (1, 10, 1, 16, '2019-03-04 00:00:00', '2019-03-05 00:00:00', 1, 0)"));
+    TfmTaskByEmp dialog;
+    DBGrid& grid = *dialog.grdTasks;
+    ClientDataSet& tasks = *dmExtraSale->cdsTaskByJob;
+    ASSERT_EQ(grid.model()->rowCount(), 1);
+    const auto shown = [&](const char* field) {
+        return grid.model()->index(0, grid.tableModel()->columnOf(&F(tasks, field))).data().toString();
+    };
+    EXPECT_EQ(shown("STARTED_AT"), FieldValue::format(QDate(2019, 3, 4), FieldType::Date, Globals::ShortDateFormat));
+    EXPECT_EQ(shown("CLOSED_AT"), FieldValue::format(QDate(2019, 3, 5), FieldType::Date, Globals::ShortDateFormat));
+}
