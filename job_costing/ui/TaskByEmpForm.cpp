@@ -141,8 +141,12 @@ TfmTaskByEmp::~TfmTaskByEmp()
         JobTasks::Cancel();
 }
 
+// The tasks of the job reached; a task waiting to be saved keeps the list
+// as it is (the account dialog moves the jobs to the task's own job).
 void TfmTaskByEmp::jobChanged()
 {
+    if (JobTasks::Pending())
+        return;
     ClientDataSet& jobs = *dmExtraSale->cdsJobsByProject;
     ClientDataSet& tasks = *dmExtraSale->cdsTaskByJob;
     tasks.setParam(QStringLiteral("JOB_ID"), jobs.hasRows() ? F(jobs, "JOB_ID").value() : QVariant());

@@ -1857,12 +1857,16 @@ TEST_F(JobCostWindow, TheAdvancePageListsTheAccountOfEachSelectedJob)
 }
 
 // The tasks window: "&New Task" opens "Edit task" on a new task of the job,
-// "Update" stores it; the Update button follows the pending change.
-TEST_F(JobCostWindow, ANewTaskIsEnteredAndStoredInTheTasksWindow)
+// its account is looked up by the account button on the task's project and
+// job, "Update" stores it; the Update button follows the pending change.
+TEST_F(JobCostWindow, ANewTaskIsEnteredWithItsAccountAndStoredInTheTasksWindow)
 {
+    const qint64 account = jc.book.addAccount(1400, 1, {}, {}, {}, 10, 1001);
+    jc.book.reloadLedger();
     TfmTaskByEmp dialog;
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_FALSE(dialog.btnUpdate->isEnabled());
     QTest::mouseClick(dialog.btnNewTask, Qt::LeftButton);
     ASSERT_EQ(dialog.PageControl1->currentIndex(), 1);
@@ -1872,9 +1876,24 @@ TEST_F(JobCostWindow, ANewTaskIsEnteredAndStoredInTheTasksWindow)
     ASSERT_NE(actual, nullptr);
     actual->setFocus();
     QTest::keyClicks(actual, QStringLiteral("7"));
+    bool preset = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        auto* accounts = qobject_cast<TfmSetJobCostAcc*>(QApplication::activeModalWidget());
+        ASSERT_NE(accounts, nullptr);
+        preset = accounts->dbluJob->currentData().toLongLong() == 10 && !accounts->dbluJob->isEnabled();
+        accounts->dbluCost->setFocus();
+        QTest::keyClick(accounts->dbluCost, Qt::Key_Home);
+        QTest::mouseClick(accounts->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+    });
+    ScopedDialogScript none;
+    QTest::mouseClick(dialog.btnAccount, Qt::LeftButton);
+    none->verifyFinished();
+    EXPECT_TRUE(preset);
     QTest::mouseClick(dialog.btnUpdate, Qt::LeftButton);
-    EXPECT_EQ(jc.value(QStringLiteral("SELECT JOB_ID || '/' || CAST(ACTUAL_HOURS AS INTEGER) || '/' || POSTED FROM TASKS")).toString(),
-              QStringLiteral("10/7/0"));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT JOB_ID || '/' || CAST(ACTUAL_HOURS AS INTEGER) || '/' || POSTED || '/' || SERVICE_EXPENSE_ACC"
+                                      " FROM TASKS"))
+                  .toString(),
+              QStringLiteral("10/7/0/%1").arg(account));
     EXPECT_FALSE(dialog.btnUpdate->isEnabled());
     EXPECT_EQ(dialog.grdTasks->model()->rowCount(), 1);
 }
