@@ -78,7 +78,7 @@ TfmTaskByEmp::TfmTaskByEmp(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("ACTUAL"), SalesUi::Bound<DBEdit>(taskPage, dsTasks, "edtActual", "ACTUAL_HOURS"));
     form->addRow(QStringLiteral("STARTED ON"), JobCostUi::DatePicker(taskPage, dsTasks, "dtpStarted", "STARTED_AT"));
     form->addRow(QStringLiteral("CLOSED ON"), JobCostUi::DatePicker(taskPage, dsTasks, "dtpClosed", "CLOSED_AT"));
-    edtAccount = SalesUi::Bound<DBEdit>(taskPage, dsTasks, "edtAccount", "SERVICE_EXPENSE_ACC");
+    edtAccount = SalesUi::Bound<DBEdit>(taskPage, dsTasks, "edtAccount", "AccName");
     edtAccount->setReadOnly(true);
     btnAccount = JobCostUi::Button(taskPage, "btnAccount", "...");
     auto* account = new QHBoxLayout;

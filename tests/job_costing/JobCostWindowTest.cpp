@@ -1889,6 +1889,9 @@ TEST_F(JobCostWindow, ANewTaskIsEnteredWithItsAccountAndStoredInTheTasksWindow)
     QTest::mouseClick(dialog.btnAccount, Qt::LeftButton);
     none->verifyFinished();
     EXPECT_TRUE(preset);
+    // The account shows by its name.
+    EXPECT_EQ(dialog.edtAccount->text(),
+              jc.value(QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = %1").arg(account)).toString());
     QTest::mouseClick(dialog.btnUpdate, Qt::LeftButton);
     EXPECT_EQ(jc.value(QStringLiteral("SELECT JOB_ID || '/' || CAST(ACTUAL_HOURS AS INTEGER) || '/' || POSTED || '/' || SERVICE_EXPENSE_ACC"
                                       " FROM TASKS"))
