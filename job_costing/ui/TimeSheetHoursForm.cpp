@@ -15,6 +15,7 @@
 #include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/GridColumns.h"
 #include "startup/MisDm.h"
 
 #include <QApplication>
@@ -61,17 +62,24 @@ TfmTimeSheetHours::TfmTimeSheetHours(QWidget* parent) : QDialog(parent)
     lblPeriod = new QLabel(this);
     lblPeriod->setObjectName(QStringLiteral("lblPeriod"));
     grdDays = JobCostUi::Grid(this, dsDays, "grdDays",
-                              {{"WORKED_DATE", "Date"}, {"PERIOD1_TYPE", "Period1"}, {"PERIOD2_TYPE", "Period2"}, {"POSTED", "POSTED"}},
+                              {{"RecDate", "Date"},
+                               {"DayName", "Day"},
+                               {"FirstPeriod", "Period 1"},
+                               {"SecondPeriod", "Period 2"},
+                               {"TOTAL_HOURS", "Hours"},
+                               {"POSTED", "POSTED"}},
                               true);
     grdHours = JobCostUi::Grid(this, dsHours, "grdHours",
                                {{"ITEM_NO", "No."},
                                 {"JOB_ID", "Job"},
                                 {"COST_ID", "Cost"},
                                 {"WORKED_HOURS", "Hours"},
-                                {"RATE", "Rate"},
-                                {"RATE_FACTOR", "Rate factor"}},
+                                {"RATE", "Hourly rate"},
+                                {"RATE_FACTOR", "Rate factor"},
+                                {"AccName", "Account"}},
                                false);
-    grdHours->columns().at(0).setReadOnly(true);
+    for (const char* fixed : {"ITEM_NO", "AccName"})
+        grdHours->columns().find(QString::fromLatin1(fixed))->setReadOnly(true);
     btnNewDay = JobCostUi::Button(this, "btnNewDay", "&New Work Day");
     btnNewHour = JobCostUi::Button(this, "btnNewHour", "&New hour detai");
     btnUpdate = JobCostUi::Button(this, "btnUpdate", "&Update");

@@ -1917,3 +1917,28 @@ TEST_F(JobCostWindow, TheTasksDaysShowWithoutATime)
     EXPECT_EQ(shown("STARTED_AT"), FieldValue::format(QDate(2019, 3, 4), FieldType::Date, Globals::ShortDateFormat));
     EXPECT_EQ(shown("CLOSED_AT"), FieldValue::format(QDate(2019, 3, 5), FieldType::Date, Globals::ShortDateFormat));
 }
+
+// The detailed entry shows each day as its date, week day and day types,
+// and an item's rate as the hour's pay with its account.
+TEST_F(JobCostWindow, TheDetailedEntryShowsDaysAsDatesWithTheirDayTypes)
+{
+    jc.execute(QStringLiteral("UPDATE EMPLOYEES SET PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
+    jc.execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS, POSTED)"
+                              " VALUES (1, %1, 3, 1, 8, 0)")
+                   .arg(toDayNumber(QDate(2019, 3, 4))));
+    jc.book.mis().cdsEmployees->refresh();
+    TfmTimeSheetHours dialog;
+    QStringList days;
+    for (int column = 0; column < dialog.grdDays->model()->columnCount(); ++column)
+        days << dialog.grdDays->model()->index(0, column).data().toString();
+    // The day as a date in the program's format, not its day number.
+    ASSERT_FALSE(days.isEmpty());
+    EXPECT_TRUE(days.first().contains(QStringLiteral("2019")) && !days.contains(QString::number(toDayNumber(QDate(2019, 3, 4)))))
+        << days.join(u'|').toStdString();
+    EXPECT_TRUE(days.contains(QStringLiteral("Monday"))) << days.join(u'|').toStdString();
+    EXPECT_TRUE(days.contains(QStringLiteral("Weekend")) && days.contains(QStringLiteral("Present"))) << days.join(u'|').toStdString();
+    QStringList titles;
+    for (int column = 0; column < dialog.grdHours->model()->columnCount(); ++column)
+        titles << dialog.grdHours->model()->headerData(column, Qt::Horizontal).toString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Hourly rate")) && titles.contains(QStringLiteral("Account"))) << titles.join(u'|').toStdString();
+}
