@@ -4,6 +4,7 @@
 #include "foundation/ui/LanguageDialog.h"
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
+#include "ledger/MainDm.h"
 #include "job_costing/ui/JobCostUi.h"
 #include "job_costing/ui/SetJobCostAccForm.h"
 #include "payroll/TimeSheetHours.h"
@@ -22,7 +23,9 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QHBoxLayout>
@@ -152,8 +155,12 @@ QWidget* TfmTimeSheetHours::advancePage()
     lstJobs = new QListWidget(page);
     lstJobs->setObjectName(QStringLiteral("lstJobs"));
     lstJobs->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lstJobCost = new QListWidget(page);
+    lstJobCost = new QTableWidget(0, 2, page);
     lstJobCost->setObjectName(QStringLiteral("lstJobCost"));
+    lstJobCost->setHorizontalHeaderLabels({QStringLiteral("Job"), QStringLiteral("Account")});
+    lstJobCost->horizontalHeader()->setStretchLastSection(true);
+    lstJobCost->verticalHeader()->hide();
+    lstJobCost->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* left = new QVBoxLayout;
     left->addWidget(filter);
     left->addWidget(lstJobs, 1);
@@ -206,8 +213,23 @@ void TfmTimeSheetHours::jobsLeft()
             break;
     }
     lstJobs->clearSelection();
-    lstJobCost->clear();
-    lstJobCost->addItems(JobCostList);
+    showJobCostList();
+}
+
+// Each line of JobCostList as the job and its account's name.
+void TfmTimeSheetHours::showJobCostList()
+{
+    ClientDataSet* accounts = dmMain ? dmMain->cdsAccounts : nullptr;
+    lstJobCost->setRowCount(int(JobCostList.size()));
+    for (int row = 0; row < JobCostList.size(); ++row) {
+        const QString job = JobCostList[row].section(QLatin1Char('='), 0, 0);
+        const QString account = JobCostList[row].section(QLatin1Char('='), 1);
+        const QVariant name = accounts && accounts->active()
+                                  ? accounts->lookup(QStringLiteral("ACCOUNT_ID"), account.toLongLong(), QStringLiteral("ACCOUNT_NAME"))
+                                  : QVariant();
+        lstJobCost->setItem(row, 0, new QTableWidgetItem(job));
+        lstJobCost->setItem(row, 1, new QTableWidgetItem(name.isNull() ? account : name.toString()));
+    }
 }
 
 TfmTimeSheetHours::~TfmTimeSheetHours()

@@ -11,6 +11,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QTableWidget;
 class QTabWidget;
 
 // "Detail employee time entry": an employee's days of his last pay period
@@ -40,7 +41,8 @@ public:
     QRadioButton* rbOpenJobs;
     QRadioButton* rbProjectJobs;
     QListWidget* lstJobs;
-    QListWidget* lstJobCost;
+    // The job-account list, each job with its account's name.
+    QTableWidget* lstJobCost;
     QStringList JobCostList;
 
     bool LimitedAccessToUserData = false;
@@ -61,6 +63,7 @@ private:
     QWidget* advancePage();
     void fillJobs();
     void jobsLeft();
+    void showJobCostList();
 
     DataSource* dsDays;
     DataSource* dsHours;

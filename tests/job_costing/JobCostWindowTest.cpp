@@ -79,6 +79,7 @@
 #include <QAbstractItemView>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QPushButton>
@@ -1848,7 +1849,9 @@ TEST_F(JobCostWindow, TheAdvancePageListsTheAccountOfEachSelectedJob)
     none->verifyFinished();
     EXPECT_TRUE(locked);
     EXPECT_EQ(dialog.JobCostList, QStringList{QStringLiteral("10=%1").arg(account)});
-    ASSERT_EQ(dialog.lstJobCost->count(), 1);
+    ASSERT_EQ(dialog.lstJobCost->rowCount(), 1);
+    EXPECT_EQ(dialog.lstJobCost->item(0, 1)->text(),
+              jc.value(QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = %1").arg(account)).toString());
     // Only the open jobs of open projects.
     jc.execute(QStringLiteral("UPDATE PROJECTS SET CLOSED = 1"));
     QTest::keyClick(dialog.rbProjectJobs, Qt::Key_Space);
