@@ -177,8 +177,8 @@ void writePlan(const TaskPlan& plan, int transaction)
         sheet.setParams(day);
         sheet.open();
         if (sheet.eof())
-            conn.execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, POSTED)"
-                                        " VALUES (:EMPLOYEE, :DAY, 1, 1, 0)"),
+            conn.execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS,"
+                                        " POSTED) VALUES (:EMPLOYEE, :DAY, 1, 1, 8, 0)"),
                          day, transaction);
         else if (sheet.value(0).toInt() == 1)
             fail("The day is posted, its hours can not be changed");

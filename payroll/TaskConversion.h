@@ -11,7 +11,7 @@
 // task's job and the cost centre of its job / cost account, at the
 // employee's hourly rate (a salaried employee's worked out from his salary),
 // factor 1; a day missing from the employee's time sheet is added as a
-// present day. The task is marked converted (POSTED 1). No voucher is
+// present day of 8 hours, as a new day of time recording starts. The task is marked converted (POSTED 1). No voucher is
 // written: the labour is costed with the job's other hours when the job is
 // closed or the pay period posted.
 //

@@ -274,8 +274,7 @@ void TfrEmpJobHours::fillPeriods()
         return;
     const Bookmark at = periods.bookmark();
     for (periods.first(); !periods.eof(); periods.next())
-        dbluPeriod->addItem(F(periods, "START_DATE").asDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" - ")
-                                + fromDayNumber(F(periods, "LAST_DATE").asInteger()).toString(QStringLiteral("yyyy-MM-dd")),
+        dbluPeriod->addItem(JobCostUi::PeriodText(F(periods, "START_DATE").asDate(), fromDayNumber(F(periods, "LAST_DATE").asInteger())),
                             F(periods, "PERIOD_ID").asInteger());
     if (periods.bookmarkValid(at))
         periods.gotoBookmark(at);
@@ -380,8 +379,7 @@ void TfrEmpJobHours::focusMoved(QWidget* from, QWidget* to)
 {
     if (to == grdTimeSheets || to == grdHours) {
         m_daysEnteredLast = to == grdTimeSheets;
-        btnDelete->setText(TranslateMessageText(
-            QString::fromLatin1(m_daysEnteredLast ? "&Delete day and hour items" : "&Delete hour detail item")));
+        btnDelete->setText(JobCostUi::Caption(m_daysEnteredLast ? "&Delete day and hour items" : "&Delete hour detail item"));
     }
     if (!from || !pnlDay->isEnabled() || !pnlDay->isAncestorOf(from) || (to && pnlDay->isAncestorOf(to)))
         return;

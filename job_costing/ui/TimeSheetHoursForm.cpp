@@ -265,8 +265,7 @@ void TfmTimeSheetHours::employeeChosen()
             ShowTranslatedMessage(QStringLiteral("Add pay period and timesheet using the payroll system"));
             return;
         }
-        lblPeriod->setText(F(periods, "START_DATE").asDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
-                           fromDayNumber(F(periods, "LAST_DATE").asInteger()).toString(QStringLiteral("dd/MM/yyyy")));
+        lblPeriod->setText(JobCostUi::PeriodText(F(periods, "START_DATE").asDate(), fromDayNumber(F(periods, "LAST_DATE").asInteger())));
         ClientDataSet& days = workDays();
         days.active() ? days.refresh() : days.open();
         days.setFilter(QStringLiteral("EMPLOYEE_ID = %1").arg(employee()));

@@ -1447,6 +1447,10 @@ TEST_F(JobCostWindow, TimeRecordingInArabicStoresADayWithItsHourItem)
                   .toString(),
               QStringLiteral("10/1001/8/20"));
     EXPECT_FALSE(hours.btnUpdate->isEnabled());
+    // The day grid entered: Delete works on the day, saying so in Arabic.
+    QTest::mouseClick(hours.grdTimeSheets->viewport(), Qt::LeftButton, {},
+                      hours.grdTimeSheets->visualRect(hours.grdTimeSheets->model()->index(0, 0)).center());
+    EXPECT_TRUE(writesArabic(hours.btnDelete->text())) << hours.btnDelete->text().toStdString();
     click(20);
     click(20);
 }
@@ -1754,6 +1758,10 @@ TEST_F(JobCostWindow, TimeRecordingEditsADayInItsPanelAndDeletesItWithItsItems)
     ASSERT_TRUE(showActive());
     click(10);
     auto& hours = frame<TfrEmpJobHours>();
+    // The period in the program's date format.
+    EXPECT_EQ(hours.dbluPeriod->currentText(), FieldValue::format(QDate(2019, 3, 1), FieldType::Date, Globals::ShortDateFormat)
+                                                   + QStringLiteral(" - ")
+                                                   + FieldValue::format(QDate(2019, 3, 31), FieldType::Date, Globals::ShortDateFormat));
     doubleClickFirstRow(*hours.grdJobs);
     QTest::mouseClick(hours.btnNewDay, Qt::LeftButton);
     EXPECT_TRUE(hours.pnlDay->isEnabled());

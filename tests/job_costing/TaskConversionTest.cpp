@@ -70,7 +70,10 @@ TEST_F(TaskConversion, SixteenHoursOverMondayAndTuesdayAreTwoDaysOfEightThatTheC
     EXPECT_EQ(items(), day(4, "8 20 1 10 1001") + QStringLiteral("; ") + day(5, "8 20 1 10 1001"));
     EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")).toInt(), 0);
     EXPECT_EQ(jc.value(QStringLiteral("SELECT POSTED FROM TASKS")).toInt(), 1);
-    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = 1 AND PERIOD1_TYPE = 1")).toInt(), 2);
+    // The days added are present days of 8 hours.
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = 1 AND PERIOD1_TYPE = 1"
+                                      " AND TOTAL_HOURS = 8")).toInt(),
+              2);
     // A converted task is not converted again.
     EXPECT_EQ(ConvertJobTasks(10), 0);
 
