@@ -1207,6 +1207,11 @@ TEST_F(JobCostWindow, ThePrintButtonsPrintTheirReports)
     ToPdfFiles& printed = *pdfs;
     ReportSystem::setInteraction(std::move(pdfs));
     const auto ended = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });
+    // Time recording opens on Sara, paid by the hour.
+    jc.execute(QStringLiteral("UPDATE EMPLOYEES SET HOURLY_RATE = 20, PAYROLL_WAGE_TYPE = 2, PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
+    jc.book.mis().cdsEmployees->refresh();
+    FrameRegistry::Register<TfrEmpJobHours>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrEmpJobHours")); });
     window->show();
     const struct {
         int command;
@@ -1218,6 +1223,9 @@ TEST_F(JobCostWindow, ThePrintButtonsPrintTheirReports)
         {2, 1, "btnPrintDetails", "Project Details"},
         {3, 0, "btnPrintJobs", "Project Jobs"},
         {3, 1, "btnPrint", "Job Details"},
+        // Time recording: its browse page and its edit page.
+        {10, 0, "btnPrint", "Project Jobs"},
+        {10, 1, "btnPrint", "Job Details"},
     };
     for (const auto& c : cases) {
         click(c.command);
