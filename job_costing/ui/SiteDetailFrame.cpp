@@ -60,13 +60,14 @@ TfrSiteDetail::TfrSiteDetail(QWidget* owner) : QWidget(owner)
 
     auto* sitePage = new QWidget(this);
     auto* form = new QFormLayout;
-    // The contact is one of the customer's contacts, the country one of the
-    // country list; the other columns are typed.
+    // The contact is one of the customer's contacts, kept by name as the
+    // customer's site form keeps it; the country is one of the country list;
+    // the other columns are typed.
     for (const char* column : {"SITE_ID", "CUSTOMER_ID", "NAME", "SHIP_TO_CONTACT", "SHIP_TO_ADDR1", "SHIP_TO_ADDR2", "SHIP_TO_CITY",
                                "SHIP_TO_STATE", "SHIP_TO_ZIP", "SHIP_TO_COUNTRY", "SHIP_TO_PHONE"}) {
         const QString caption = QString::fromLatin1(qstrcmp(column, "NAME") == 0 ? "SITE NAME" : column);
         if (qstrcmp(column, "SHIP_TO_CONTACT") == 0) {
-            dbluContact = SalesUi::Lookup(sitePage, dsSites, "dbluContact", column, dmSales->cdsContByCust, "CONTACT_ID", "NAME");
+            dbluContact = SalesUi::Lookup(sitePage, dsSites, "dbluContact", column, dmSales->cdsContByCust, "NAME", "NAME");
             form->addRow(caption, dbluContact);
             continue;
         }

@@ -1805,11 +1805,14 @@ TEST_F(JobCostWindow, TimeRecordingEditsADayInItsPanelAndDeletesItWithItsItems)
 }
 
 // Site Details: the contact is picked among the customer's contacts and the
-// country among the countries; the new site keeps both.
+// country among the countries; the new site keeps both, the contact by name
+// as the customer's site form types it.
 TEST_F(JobCostWindow, ASitesContactAndCountryArePickedInTheirBoxes)
 {
     jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID) VALUES (7, 'Gulf Towers', 1, 1)"));
     jc.execute(QStringLiteral("INSERT INTO CONTACTS (CONTACT_ID, NAME, COMPANY_ID, CONTACT_TYPE, BRANCH_ID) VALUES (41, 'Hadi', 7, 1, 1)"));
+    // A site whose contact was typed in the customer's site form.
+    jc.execute(QStringLiteral("INSERT INTO SHIPPING_SITES (SITE_ID, CUSTOMER_ID, NAME, SHIP_TO_CONTACT) VALUES (9, 7, 'Yard', 'Walid')"));
     auto sales = std::make_unique<TdmSales>();
     dmSales = sales.get();
     const auto noSales = qScopeGuard([] { dmSales = nullptr; });
@@ -1824,13 +1827,21 @@ TEST_F(JobCostWindow, ASitesContactAndCountryArePickedInTheirBoxes)
     auto sites = std::make_unique<TfrSiteDetail>(nullptr);
     sites->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sites.get()));
+    ScopedDialogScript none;
+    QTest::mouseClick(sites->btnEdit, Qt::LeftButton);
+    ASSERT_EQ(sites->PageControl1->currentIndex(), 1);
+    EXPECT_EQ(sites->dbluContact->currentIndex(), -1);
+    QTest::mouseClick(sites->btnCancel, Qt::LeftButton);
+    none->verifyFinished();
+    sites->PageControl1->setCurrentIndex(0);
     QTest::mouseClick(sites->btnNew, Qt::LeftButton);
     ASSERT_EQ(sites->PageControl1->currentIndex(), 1);
     chooseIn(sites->dbluContact, QStringLiteral("Hadi"));
     chooseIn(sites->dbluCountry, QStringLiteral("Saudi Arabia"));
     QTest::mouseClick(sites->btnUpdate, Qt::LeftButton);
-    EXPECT_EQ(jc.value(QStringLiteral("SELECT NAME || '/' || SHIP_TO_CONTACT || '/' || COUNTRY_CODE FROM SHIPPING_SITES")).toString(),
-              QStringLiteral("Gulf Towers/41/966"));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT NAME || '/' || SHIP_TO_CONTACT || '/' || COUNTRY_CODE FROM SHIPPING_SITES"
+                                      " WHERE SITE_ID <> 9")).toString(),
+              QStringLiteral("Gulf Towers/Hadi/966"));
     sites.reset();
 }
 
