@@ -111,7 +111,8 @@ protected:
     {
         window.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const char* name : {"TfrProjects", "TfrProjectJobs", "TfrCostCenters", "TfrCompanyWideConfig", "TfrJobMaterial"})
+        for (const char* name : {"TfrProjects", "TfrProjectJobs", "TfrCostCenters", "TfrCompanyWideConfig", "TfrJobMaterial",
+                                 "TfrEmpJobHours"})
             FrameRegistry::Unregister(QString::fromLatin1(name));
         dmReport = nullptr;
     }
@@ -132,6 +133,19 @@ protected:
         return QTest::qWaitForWindowActive(window.get());
     }
     QString shownFrame() const { return window->CurFrame ? FrameRegistry::ClassOf(window->CurFrame) : QString(); }
+    // Sara paid 20 an hour, monthly, on the team of project 1; time
+    // recording shown (its frame registered until the test ends).
+    TfrEmpJobHours& timeRecording()
+    {
+        jc.execute(QStringLiteral("UPDATE EMPLOYEES SET HOURLY_RATE = 20, PAYROLL_WAGE_TYPE = 2, PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
+        jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID, CLOSED) VALUES (1, 1, 0)"));
+        jc.book.mis().cdsEmployees->refresh();
+        dmExtraSale->cdsEmpProjects->refresh();
+        FrameRegistry::Register<TfrEmpJobHours>();
+        EXPECT_TRUE(showActive());
+        click(10);
+        return frame<TfrEmpJobHours>();
+    }
     void setEmployee(int employee, int level, int access) { jc.logIn(employee, level, access); }
     template <class Frame>
     Frame& frame()
@@ -1398,15 +1412,6 @@ TEST_F(JobCostWindow, AJobsCostCentreIsPickedInTheJobCostsGrid)
 }
 
 namespace {
-// Sara paid 20 an hour, monthly, on the team of project 1.
-void hourlyOnTheTeam(JobCostingBook& jc)
-{
-    jc.execute(QStringLiteral("UPDATE EMPLOYEES SET HOURLY_RATE = 20, PAYROLL_WAGE_TYPE = 2, PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
-    jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID, CLOSED) VALUES (1, 1, 0)"));
-    jc.book.mis().cdsEmployees->refresh();
-    dmExtraSale->cdsEmpProjects->refresh();
-}
-
 void doubleClickFirstRow(DBGrid& grid)
 {
     const QRect cell = grid.visualRect(grid.model()->index(0, 0));
@@ -1419,16 +1424,11 @@ void doubleClickFirstRow(DBGrid& grid)
 // at his rate, Update stores the day and the item; right to left.
 TEST_F(JobCostWindow, TimeRecordingInArabicStoresADayWithItsHourItem)
 {
-    hourlyOnTheTeam(jc);
-    FrameRegistry::Register<TfrEmpJobHours>();
-    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrEmpJobHours")); });
     FoundationTestHome& home = jc.book.fixture.home().home;
     home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
     const auto english = qScopeGuard([&] { home.endTranslation(); });
     window = std::make_unique<TfmMainJobCost>();
-    ASSERT_TRUE(showActive());
-    click(10);
-    auto& hours = frame<TfrEmpJobHours>();
+    auto& hours = timeRecording();
     EXPECT_EQ(hours.layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(writesArabic(hours.PageControl1->tabText(1)));
     EXPECT_TRUE(writesArabic(hours.btnNewDay->text()));
@@ -1468,12 +1468,7 @@ TEST_F(JobCostWindow, TimeRecordingInArabicStoresADayWithItsHourItem)
 // gave back the jobs' scroll handler it borrowed).
 TEST_F(JobCostWindow, TimeRecordingOpensTheTasksOfItsJob)
 {
-    hourlyOnTheTeam(jc);
-    FrameRegistry::Register<TfrEmpJobHours>();
-    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrEmpJobHours")); });
-    ASSERT_TRUE(showActive());
-    click(10);
-    auto& hours = frame<TfrEmpJobHours>();
+    auto& hours = timeRecording();
     ASSERT_TRUE(dmExtraSale->cdsJobsByProject->hasRows());
     const qint64 job = F(*dmExtraSale->cdsJobsByProject, "JOB_ID").asLargeInt();
     bool shown = false;
@@ -1760,12 +1755,7 @@ void clickFirstCell(DBGrid& grid)
 // last makes Delete remove the day with its items after the question.
 TEST_F(JobCostWindow, TimeRecordingEditsADayInItsPanelAndDeletesItWithItsItems)
 {
-    hourlyOnTheTeam(jc);
-    FrameRegistry::Register<TfrEmpJobHours>();
-    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrEmpJobHours")); });
-    ASSERT_TRUE(showActive());
-    click(10);
-    auto& hours = frame<TfrEmpJobHours>();
+    auto& hours = timeRecording();
     // The period in the program's date format.
     EXPECT_EQ(hours.dbluPeriod->currentText(), FieldValue::format(QDate(2019, 3, 1), FieldType::Date, Globals::ShortDateFormat)
                                                    + QStringLiteral(" - ")

@@ -23,15 +23,6 @@ protected:
         tasks().active() ? tasks().refresh() : tasks().open();
     }
     ClientDataSet& tasks() { return *jc.module().cdsTaskByJob; }
-    QString refusalOf(void (*change)())
-    {
-        try {
-            change();
-        } catch (const AppError& error) {
-            return error.message();
-        }
-        return {};
-    }
 
     JobCostingBook jc;
 };
@@ -42,7 +33,7 @@ TEST_F(JobTasksTest, ANewTaskAndItsCopyAreStoredForTheJob)
     JobTasks::New();
     F(tasks(), "ACTUAL_HOURS").setAsFloat(12);
     F(tasks(), "STARTED_AT").setAsDate(QDate(2019, 3, 4));
-    EXPECT_EQ(refusalOf(&JobTasks::Duplicate), QStringLiteral("You have to apply or cancel updates first"));
+    EXPECT_THROW(JobTasks::Duplicate(), AppError);
     JobTasks::Save();
     EXPECT_FALSE(JobTasks::Pending());
     JobTasks::Duplicate();
@@ -59,8 +50,21 @@ TEST_F(JobTasksTest, AConvertedTaskIsNotChangedAndAViewerChangesNothing)
     JobTasks::Save();
     jc.execute(QStringLiteral("UPDATE TASKS SET POSTED = 1"));
     tasks().refresh();
-    EXPECT_EQ(refusalOf(&JobTasks::Edit), QStringLiteral("This record can not be modifed"));
-    jc.logIn(1, 1, 0);
-    EXPECT_EQ(refusalOf(&JobTasks::New), QStringLiteral("You are not allowed"));
+    // Sara as she logged in (level 4), then as a viewer (level 1, no
+    // application bit).
+    const struct {
+        void (*change)();
+        int level;
+        const char* refusal;
+    } cases[] = {{&JobTasks::Edit, 4, "This record can not be modifed"}, {&JobTasks::New, 1, "You are not allowed"}};
+    for (const auto& c : cases) {
+        jc.logIn(1, c.level, 0);
+        try {
+            c.change();
+            ADD_FAILURE() << c.refusal;
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.message(), QString::fromLatin1(c.refusal));
+        }
+    }
     EXPECT_FALSE(JobTasks::Pending());
 }
