@@ -10,6 +10,7 @@
 #include "platform/dataset/FieldLookup.h"
 #include "platform/dataset/ScopedHandler.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
@@ -282,11 +283,17 @@ void DeleteDay()
     if (!list.hasRows())
         return;
     list.checkBrowseMode();
-    if (F(list, "POSTED").asInteger() == 1)
-        throw refusal("The day is posted, its hours can not be changed");
     const QVariantMap day{{QStringLiteral("EMPLOYEE"), F(list, "EMPLOYEE_ID").value()},
                           {QStringLiteral("DAY"), F(list, "WORKED_DATE").value()}};
     DbConnection& conn = dmMis->sqlConn;
+    // A posted day, or one whose hours the labour costing booked already.
+    DbQuery costed(conn, QStringLiteral("SELECT COUNT(*) FROM PA_WORKED_DAY_HOURS WHERE EMPLOYEE_ID = :EMPLOYEE AND WORKED_DATE = :DAY"
+                                        " AND LABOR_COSTED = 1"));
+    costed.setParams(day);
+    costed.open();
+    if (F(list, "POSTED").asInteger() == 1 || costed.value(0).toInt() > 0)
+        throw refusal("The day is posted, its hours can not be changed");
+    costed.close();
     try {
         DbTransactionScope scope(conn);
         conn.execute(QStringLiteral("DELETE FROM PA_WORKED_DAY_HOURS WHERE EMPLOYEE_ID = :EMPLOYEE AND WORKED_DATE = :DAY"), day,

@@ -72,8 +72,9 @@ void SaveDays();
 
 // Deletes the current day with all its hour items at once, in one
 // transaction: the day stays when its items cannot be removed. Refused
-// without EditingAllowed ("This order can not be modifed") and for a posted
-// day ("The day is posted, its hours can not be changed").
+// without EditingAllowed ("This order can not be modifed"), for a posted
+// day and for one whose hours the labour costing booked already ("The day is
+// posted, its hours can not be changed").
 void DeleteDay();
 
 }

@@ -145,7 +145,8 @@ TEST_F(EmpJobHoursTest, AnItemRefusedLeavesItsDayUnstoredAndTheChangesPending)
 }
 
 // "&Delete day and hour items": the day and both its items go at once; a
-// refused item leaves the day and its items in place; a posted day stays.
+// refused item leaves the day and its items in place; a posted day, and one
+// whose hours were costed, stay.
 TEST_F(EmpJobHoursTest, ADayIsDeletedWithItsItemsOrNotAtAll)
 {
     const int day = EmpJobHours::NewDay();
@@ -171,8 +172,14 @@ TEST_F(EmpJobHoursTest, ADayIsDeletedWithItsItemsOrNotAtAll)
     EXPECT_THROW(EmpJobHours::DeleteDay(), AppError);
     EXPECT_EQ(stored(), QStringLiteral("1/2"));
 
+    // Nor does a day whose hours the labour costing booked.
     jc.execute(QStringLiteral("UPDATE PA_TIME_SHEETS SET POSTED = 0 WHERE WORKED_DATE = %1").arg(day));
+    jc.execute(QStringLiteral("UPDATE PA_WORKED_DAY_HOURS SET LABOR_COSTED = 1 WHERE ITEM_NO = 1"));
     days().refresh();
+    EXPECT_THROW(EmpJobHours::DeleteDay(), AppError);
+    EXPECT_EQ(stored(), QStringLiteral("1/2"));
+
+    jc.execute(QStringLiteral("UPDATE PA_WORKED_DAY_HOURS SET LABOR_COSTED = 0"));
     EmpJobHours::DeleteDay();
     EXPECT_EQ(stored(), QStringLiteral("0/0"));
     EXPECT_EQ(days().recordCount(), 0);
