@@ -130,7 +130,8 @@ TdmExtraSale::TdmExtraSale(QObject* parent) : DataModule(QStringLiteral("dmExtra
         if (table->provider())
             MakeFieldLabelsReadable(*table);
     for (ClientDataSet* planned : {cdsProjects, cdsEmpProjects, cdsProjectByCustx, cdsProjEmployees, cdsJobsByProject, cdsJobs, cdsAllJobs,
-                                   cdsProducts, cdsMatReqByJob, cdsOsMatReqByJob, cdsTaskByJob, cdsTaskByEmp})
+                                   cdsProducts, cdsMatReqByJob, cdsOsMatReqByJob, cdsTaskByJob, cdsTaskByEmp,
+                                   cdsTaskByProject})
         showDaysOnly(*planned);
     RegisterJobCostingDataSets(cdsProjects, cdsJobs, cdsCosts);
     new ReportDataConnection(QStringLiteral("rdcMatReqItems"), cdsMatReqItems, false, this);
@@ -173,6 +174,9 @@ void TdmExtraSale::makeJobCosting()
     takeParams(cdsTaskByEmp, [] { return dmMis->cdsEmployees; }, {{"EMPLOYEE_ID", "EMPLOYEE_ID"}});
     cdsTaskByJob = table("TaskByJob", "SELECT * FROM TASKS WHERE JOB_ID = :JOB_ID ORDER BY TASK_ID");
     cdsTaskByJob->setParam(QStringLiteral("JOB_ID"), QVariant()); // set by the screen
+    cdsTaskByProject = table("TaskByProject", "SELECT T.* FROM TASKS T JOIN JOBS J ON J.JOB_ID = T.JOB_ID"
+                                              " WHERE J.PROJECT_ID = :PROJECT_ID ORDER BY T.TASK_ID");
+    takeParam(cdsTaskByProject, cdsProjects, "PROJECT_ID");
     cdsMatReqByJob = table("MatReqByJob", "SELECT * FROM MATERIAL_REQUSITIONS WHERE JOB_ID = :JOB_ID ORDER BY REQUEST_ID");
     takeParam(cdsMatReqByJob, cdsJobsByProject, "JOB_ID");
     cdsMatReqItems = table("MatReqItems", "SELECT * FROM MATERIAL_REQ_ITEMS WHERE REQUEST_ID = :REQUEST_ID ORDER BY ITEM_NO");
@@ -315,6 +319,7 @@ void TdmExtraSale::makeLookups()
     lookup(cdsCashCustInv, "Customer", "CUSTOMER_ID", list(&TdmReport::cdsCustLu), "CUSTOMER_ID", "NAME");
     lookup(cdsTellerShifts, "Employee", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
     lookup(cdsTaskByEmp, "Job", "JOB_ID", cdsJobs, "JOB_ID", "DESCRIPTION");
+    lookup(cdsTaskByProject, "Job", "JOB_ID", cdsJobs, "JOB_ID", "DESCRIPTION");
     lookup(cdsTaskByEmp, "Employee", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
     lookup(cdsProjectInvItems, "Job", "JOB_ID", cdsJobs, "JOB_ID", "DESCRIPTION");
     lookup(cdsProjectInvItems, "Cost", "COST_ID", cdsCosts, "COST_ID", "DESCRIPTION");

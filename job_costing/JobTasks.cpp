@@ -63,6 +63,19 @@ void Edit()
     list.edit();
 }
 
+void EditTaskOf(qint64 jobId, qint64 taskId)
+{
+    requireNothingPending();
+    if (!dmExtraSale->cdsJobsByProject->locate(QStringLiteral("JOB_ID"), jobId))
+        fail("Could not find the job");
+    ClientDataSet& list = tasks();
+    list.setParam(QStringLiteral("JOB_ID"), jobId);
+    list.active() ? list.refresh() : list.open();
+    if (!list.locate(QStringLiteral("TASK_ID"), taskId))
+        fail("Could not find the task");
+    Edit();
+}
+
 void Duplicate()
 {
     ClientDataSet& list = tasks();

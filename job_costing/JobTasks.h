@@ -15,6 +15,10 @@ namespace JobTasks {
 void New();
 // The current task in edit; "This record can not be modifed" once converted.
 void Edit();
+// The task of the job, reached among the project's jobs (cdsJobsByProject,
+// "Could not find the job") and the job's tasks ("Could not find the
+// task"), in edit as Edit puts it.
+void EditTaskOf(qint64 jobId, qint64 taskId);
 // A copy of the current task as a new one, in insert (its hours, dates,
 // account and the one it is assigned to; not its conversion). Only while
 // nothing waits to be saved: "You have to apply or cancel updates first".

@@ -27,7 +27,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int TaskPage = 1;
+constexpr int StaffPage = 1;
+constexpr int TaskPage = 2;
 }
 
 struct TfmTaskByEmp::JobsScroll {
@@ -69,6 +70,28 @@ TfmTaskByEmp::TfmTaskByEmp(QWidget* parent) : QDialog(parent)
     for (QWidget* grid : {static_cast<QWidget*>(grdProjects), static_cast<QWidget*>(grdJobs), static_cast<QWidget*>(grdTasks)})
         grid->setParent(listPage);
 
+    // The project's staff and, for the one chosen, his tasks on its jobs.
+    auto* staffPage = new QWidget(this);
+    dsStaff = new DataSource(dmExtraSale->cdsProjEmployees, this);
+    dsStaffTasks = new DataSource(dmExtraSale->cdsTaskByProject, this);
+    grdStaff = JobCostUi::Grid(staffPage, dsStaff, "grdStaff", {{"EMPLOYEE_ID", "Id"}, {"Employee", "Employee"}}, true);
+    grdStaffTasks = JobCostUi::Grid(staffPage, dsStaffTasks, "grdStaffTasks",
+                                    {{"Job", "Job"},
+                                     {"DESCRIPTION", "Description"},
+                                     {"ACTUAL_HOURS", "ACTUAL"},
+                                     {"STARTED_AT", "STARTED ON"},
+                                     {"CLOSED_AT", "CLOSED ON"},
+                                     {"POSTED", "POSTED"}},
+                                    true);
+    grdStaffTasks->onDblClick = [this](DBGrid&) { btnEditTaskClick(); };
+    auto* staffLayout = new QHBoxLayout(staffPage);
+    staffLayout->addWidget(grdStaff, 1);
+    staffLayout->addWidget(grdStaffTasks, 2);
+    dsStaff->onDataChange = [this](DataSource&, const Field* field) {
+        if (!field)
+            staffChanged();
+    };
+
     auto* taskPage = new QWidget(this);
     auto* form = new QFormLayout(taskPage);
     form->addRow(QStringLiteral("Description"), SalesUi::Bound<DBEdit>(taskPage, dsTasks, "edtDescription", "DESCRIPTION"));
@@ -89,6 +112,7 @@ TfmTaskByEmp::TfmTaskByEmp(QWidget* parent) : QDialog(parent)
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->addTab(listPage, QStringLiteral("Project/Jobs"));
+    PageControl1->addTab(staffPage, QStringLiteral("Employee/Task"));
     PageControl1->addTab(taskPage, QStringLiteral("Edit task"));
 
     btnNewTask = JobCostUi::Button(this, "btnNewTask", "&New Task");
@@ -122,7 +146,11 @@ TfmTaskByEmp::TfmTaskByEmp(QWidget* parent) : QDialog(parent)
         TfmTimeSheetHours dialog(this);
         dialog.exec();
     });
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { SetBtns(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == StaffPage)
+            readStaffTasks();
+        SetBtns();
+    });
     dsTasks->onStateChange = [this](DataSource&) { SetBtns(); };
     dsTasks->onDataChange = [this](DataSource&, const Field*) { SetBtns(); };
     m_jobsScroll.reset(new JobsScroll{{jobs.afterScroll, nullptr}});
@@ -137,8 +165,10 @@ TfmTaskByEmp::TfmTaskByEmp(QWidget* parent) : QDialog(parent)
 
 TfmTaskByEmp::~TfmTaskByEmp()
 {
-    if (dmExtraSale)
-        JobTasks::Cancel();
+    if (!dmExtraSale)
+        return;
+    JobTasks::Cancel();
+    dmExtraSale->cdsTaskByProject->setFiltered(false);
 }
 
 // The tasks of the job reached; a task waiting to be saved keeps the list
@@ -178,10 +208,42 @@ void TfmTaskByEmp::btnNewTaskClick()
         showTask();
 }
 
+// From "Employee/Task" the task chosen there, found among the project's jobs
+// and their tasks; else the job's current task.
 void TfmTaskByEmp::btnEditTaskClick()
 {
-    if (runFormAction([] { JobTasks::Edit(); }))
+    const bool fromStaff = PageControl1->currentIndex() == StaffPage;
+    ClientDataSet& staffTasks = *dmExtraSale->cdsTaskByProject;
+    if (runFormAction([fromStaff, &staffTasks] {
+            if (!fromStaff)
+                JobTasks::Edit();
+            else if (!staffTasks.hasRows())
+                fail("Could not find the task");
+            else
+                JobTasks::EditTaskOf(F(staffTasks, "JOB_ID").asLargeInt(), F(staffTasks, "TASK_ID").asLargeInt());
+        }))
         showTask();
+}
+
+// The tasks of the project's jobs read again, shown for the staff member
+// chosen.
+void TfmTaskByEmp::readStaffTasks()
+{
+    runFormAction([this] {
+        for (ClientDataSet* rows : {dmExtraSale->cdsProjEmployees, dmExtraSale->cdsTaskByProject})
+            rows->active() ? rows->refresh() : rows->open();
+        staffChanged();
+    });
+}
+
+void TfmTaskByEmp::staffChanged()
+{
+    ClientDataSet& staff = *dmExtraSale->cdsProjEmployees;
+    ClientDataSet& tasks = *dmExtraSale->cdsTaskByProject;
+    if (!tasks.active())
+        return;
+    tasks.setFilter(QStringLiteral("EMPLOYEE_ID = %1").arg(staff.hasRows() ? F(staff, "EMPLOYEE_ID").asInteger() : 0));
+    tasks.setFiltered(true);
 }
 
 void TfmTaskByEmp::btnDuplicateClick()

@@ -12,7 +12,8 @@ class QPushButton;
 class QTabWidget;
 
 // "Projects/Job": the projects, the current project's jobs and the current
-// job's tasks; a task is entered, changed or copied on "Edit task" and
+// job's tasks; "Employee/Task" the project's staff with their tasks on its
+// jobs; a task is entered, changed or copied on "Edit task" and
 // stored by "Update" (JobTasks); "&Add to time recording" turns the hours
 // of the job's tasks not yet converted into hour items (ConvertJobTasks)
 // and shows how many tasks it converted.
@@ -26,6 +27,9 @@ public:
     DBGrid* grdProjects;
     DBGrid* grdJobs;
     DBGrid* grdTasks;
+    // "Employee/Task": the project's staff and the tasks of the one chosen.
+    DBGrid* grdStaff;
+    DBGrid* grdStaffTasks;
     DBEdit* edtAccount;
     QPushButton* btnAccount;
     QPushButton* btnNewTask;
@@ -57,10 +61,14 @@ protected:
 private:
     void jobChanged();
     void showTask();
+    void readStaffTasks();
+    void staffChanged();
 
     DataSource* dsProjects;
     DataSource* dsJobs;
     DataSource* dsTasks;
+    DataSource* dsStaff;
+    DataSource* dsStaffTasks;
     // The jobs' scroll handler in place while the dialog is open; the one
     // before it (a frame showing the same jobs) comes back when it closes.
     struct JobsScroll;

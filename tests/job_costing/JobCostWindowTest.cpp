@@ -1889,7 +1889,7 @@ TEST_F(JobCostWindow, ANewTaskIsEnteredWithItsAccountAndStoredInTheTasksWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_FALSE(dialog.btnUpdate->isEnabled());
     QTest::mouseClick(dialog.btnNewTask, Qt::LeftButton);
-    ASSERT_EQ(dialog.PageControl1->currentIndex(), 1);
+    ASSERT_EQ(dialog.PageControl1->currentIndex(), 2);
     EXPECT_TRUE(dialog.btnUpdate->isEnabled());
     EXPECT_FALSE(dialog.btnNewTask->isEnabled());
     auto* actual = dialog.findChild<QLineEdit*>(QStringLiteral("edtActual"));
@@ -1961,4 +1961,26 @@ TEST_F(JobCostWindow, TheDetailedEntryShowsDaysAsDatesWithTheirDayTypes)
     for (int column = 0; column < dialog.grdHours->model()->columnCount(); ++column)
         titles << dialog.grdHours->model()->headerData(column, Qt::Horizontal).toString();
     EXPECT_TRUE(titles.contains(QStringLiteral("Hourly rate")) && titles.contains(QStringLiteral("Account"))) << titles.join(u'|').toStdString();
+}
+
+// "Employee/Task": the project's staff, the tasks of the one chosen on the
+// project's jobs; "&Edit Task" there edits that task on "Edit task".
+TEST_F(JobCostWindow, TheStaffPageListsAnEmployeesTasksAndEditsOne)
+{
+    jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID, CLOSED) VALUES (1, 1, 0)"));
+    jc.execute(QStringLiteral("INSERT INTO TASKS (TASK_ID, JOB_ID, EMPLOYEE_ID, DESCRIPTION, ACTUAL_HOURS, BRANCH_ID, POSTED)"
+                              " VALUES (5, 10, 1, 'Cabling', 3, 1, 0)"));
+    TfmTaskByEmp dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.PageControl1->setCurrentIndex(1);
+    ASSERT_EQ(dialog.grdStaff->model()->rowCount(), 1);
+    ASSERT_EQ(dialog.grdStaffTasks->model()->rowCount(), 1);
+    ScopedDialogScript none;
+    QTest::mouseClick(dialog.btnEditTask, Qt::LeftButton);
+    none->verifyFinished();
+    EXPECT_EQ(dialog.PageControl1->currentIndex(), 2);
+    ClientDataSet& tasks = *dmExtraSale->cdsTaskByJob;
+    EXPECT_EQ(tasks.state(), DataSetState::Edit);
+    EXPECT_EQ(F(tasks, "DESCRIPTION").asString(), QStringLiteral("Cabling"));
 }

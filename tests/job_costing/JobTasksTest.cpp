@@ -5,6 +5,7 @@
 #include "job_costing/JobTasks.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/FieldLookup.h"
 #include "tests/job_costing/JobCostingBook.h"
 
@@ -67,4 +68,26 @@ TEST_F(JobTasksTest, AConvertedTaskIsNotChangedAndAViewerChangesNothing)
         }
     }
     EXPECT_FALSE(JobTasks::Pending());
+}
+
+// A task chosen among the project's tasks is reached through its job:
+// unknown jobs and tasks are refused.
+TEST_F(JobTasksTest, ATaskOfTheProjectIsEditedThroughItsJob)
+{
+    jc.execute(QStringLiteral("INSERT INTO TASKS (TASK_ID, JOB_ID, EMPLOYEE_ID, ACTUAL_HOURS, BRANCH_ID, POSTED) VALUES (5, 10, 1, 3, 1, 0)"));
+    const struct {
+        qint64 job;
+        qint64 task;
+        const char* refusal;
+    } cases[] = {{99, 5, "Could not find the job"}, {10, 6, "Could not find the task"}, {10, 5, nullptr}};
+    for (const auto& c : cases) {
+        try {
+            JobTasks::EditTaskOf(c.job, c.task);
+            EXPECT_EQ(c.refusal, nullptr);
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.message(), QString::fromLatin1(c.refusal));
+        }
+    }
+    EXPECT_EQ(tasks().state(), DataSetState::Edit);
+    EXPECT_EQ(F(tasks(), "TASK_ID").asLargeInt(), 5);
 }
