@@ -35,8 +35,9 @@ ClientDataSet* selectionList(QObject* module, const char* name, const char* key)
     return list;
 }
 
-// The planned days of projects, jobs and the project team, and the days a
-// production was received and a request made or delivered, are stored with
+// The planned days of projects, jobs and the project team, the days a
+// production was received and a request made or delivered, and the days a
+// task started and ended, are stored with
 // a time of day that means nothing: shown, at each open, in the program's
 // date format alone.
 void showDaysOnly(ClientDataSet& dataSet)
@@ -45,7 +46,7 @@ void showDaysOnly(ClientDataSet& dataSet)
         if (previous)
             previous(ds);
         for (const char* name : {"ENTRY_DATE", "CLOSING_DATE", "START_DATE", "CLOSE_DATE", "LAST_DATE", "RECEIVED_ON",
-                                 "REQUEST_DATE", "DELIVERY_DATE"})
+                                 "REQUEST_DATE", "DELIVERY_DATE", "STARTED_AT", "CLOSED_AT"})
             if (Field* field = ds.findField(QString::fromLatin1(name)); field && field->dataType() == FieldType::DateTime)
                 field->setDisplayFormat(Globals::ShortDateFormat);
     };
@@ -129,7 +130,8 @@ TdmExtraSale::TdmExtraSale(QObject* parent) : DataModule(QStringLiteral("dmExtra
         if (table->provider())
             MakeFieldLabelsReadable(*table);
     for (ClientDataSet* planned : {cdsProjects, cdsEmpProjects, cdsProjectByCustx, cdsProjEmployees, cdsJobsByProject, cdsJobs, cdsAllJobs,
-                                   cdsProducts, cdsMatReqByJob, cdsOsMatReqByJob})
+                                   cdsProducts, cdsMatReqByJob, cdsOsMatReqByJob, cdsTaskByJob, cdsTaskByEmp,
+                                   cdsTaskByProject})
         showDaysOnly(*planned);
     RegisterJobCostingDataSets(cdsProjects, cdsJobs, cdsCosts);
     new ReportDataConnection(QStringLiteral("rdcMatReqItems"), cdsMatReqItems, false, this);
@@ -172,6 +174,9 @@ void TdmExtraSale::makeJobCosting()
     takeParams(cdsTaskByEmp, [] { return dmMis->cdsEmployees; }, {{"EMPLOYEE_ID", "EMPLOYEE_ID"}});
     cdsTaskByJob = table("TaskByJob", "SELECT * FROM TASKS WHERE JOB_ID = :JOB_ID ORDER BY TASK_ID");
     cdsTaskByJob->setParam(QStringLiteral("JOB_ID"), QVariant()); // set by the screen
+    cdsTaskByProject = table("TaskByProject", "SELECT T.* FROM TASKS T JOIN JOBS J ON J.JOB_ID = T.JOB_ID"
+                                              " WHERE J.PROJECT_ID = :PROJECT_ID ORDER BY T.TASK_ID");
+    takeParam(cdsTaskByProject, cdsProjects, "PROJECT_ID");
     cdsMatReqByJob = table("MatReqByJob", "SELECT * FROM MATERIAL_REQUSITIONS WHERE JOB_ID = :JOB_ID ORDER BY REQUEST_ID");
     takeParam(cdsMatReqByJob, cdsJobsByProject, "JOB_ID");
     cdsMatReqItems = table("MatReqItems", "SELECT * FROM MATERIAL_REQ_ITEMS WHERE REQUEST_ID = :REQUEST_ID ORDER BY ITEM_NO");
@@ -314,6 +319,7 @@ void TdmExtraSale::makeLookups()
     lookup(cdsCashCustInv, "Customer", "CUSTOMER_ID", list(&TdmReport::cdsCustLu), "CUSTOMER_ID", "NAME");
     lookup(cdsTellerShifts, "Employee", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
     lookup(cdsTaskByEmp, "Job", "JOB_ID", cdsJobs, "JOB_ID", "DESCRIPTION");
+    lookup(cdsTaskByProject, "Job", "JOB_ID", cdsJobs, "JOB_ID", "DESCRIPTION");
     lookup(cdsTaskByEmp, "Employee", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
     lookup(cdsProjectInvItems, "Job", "JOB_ID", cdsJobs, "JOB_ID", "DESCRIPTION");
     lookup(cdsProjectInvItems, "Cost", "COST_ID", cdsCosts, "COST_ID", "DESCRIPTION");

@@ -79,6 +79,8 @@ public:
     ClientDataSet* cdsCostGroupItems;
     ClientDataSet* cdsTaskByEmp;
     ClientDataSet* cdsTaskByJob;
+    // The tasks of the jobs of the current project (cdsProjects), read only.
+    ClientDataSet* cdsTaskByProject;
     ClientDataSet* cdsMatReqByJob;
     ClientDataSet* cdsMatReqItems;
     ClientDataSet* cdsOsMatReqByJob;

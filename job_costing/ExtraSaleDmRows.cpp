@@ -399,6 +399,15 @@ void TdmExtraSale::setCalculations()
                                                    QVariantList{F(ds, "JOB_ID").value(), F(ds, "COST_ID").value()},
                                                    QStringLiteral("ACCOUNT_NAME")));
     };
+    // A task's job / cost account by its name.
+    calc(cdsTaskByJob, {"AccName"}, K::Calculated, FieldType::String, 200);
+    cdsTaskByJob->onCalcFields = [](ClientDataSet& ds) {
+        ClientDataSet* accounts = dmMain ? dmMain->cdsAccounts : nullptr;
+        const QVariant account = F(ds, "SERVICE_EXPENSE_ACC").value();
+        if (account.isNull() || !accounts || !accounts->active())
+            return;
+        F(ds, "AccName").setValue(accounts->lookup(QStringLiteral("ACCOUNT_ID"), account, QStringLiteral("ACCOUNT_NAME")));
+    };
     calc(cdsTaskByEmp, {"cost"}, K::InternalCalc, FieldType::String, 200);
     cdsTaskByEmp->onCalcFields = [](ClientDataSet& ds) {
         const qint64 account = F(ds, "SERVICE_EXPENSE_ACC").asLargeInt();

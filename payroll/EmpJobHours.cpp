@@ -9,6 +9,8 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/dataset/ScopedHandler.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
@@ -148,6 +150,13 @@ void ChoosePeriod(int periodId)
 
 void FollowDay()
 {
+    ClientDataSet& sheet = days();
+    if (sheet.active() && !sheet.editing() && sheet.changeCount() > 0 && sheet.hasRows()
+        && sheet.updateStatus() == UpdateStatus::Unmodified) {
+        ShowTranslatedMessage(QStringLiteral("Changes were made but not saved, Changes will be canceled You may need to go "
+                                             "back to the last edited record and correct any error"));
+        Cancel();
+    }
     ClientDataSet& list = items();
     if (hasChanges(list))
         return;
@@ -250,6 +259,57 @@ void Update()
     if (items().active())
         applyOrFail(items(), "Error saving employee time hour details");
     scope.commit();
+}
+
+void SaveDays()
+{
+    if (!EditingAllowed()) {
+        Cancel();
+        throw refusal("This order can not be modifed");
+    }
+    days().checkBrowseMode();
+    if (days().changeCount() == 0)
+        return;
+    DbTransactionScope scope(dmMis->sqlConn);
+    applyOrFail(days(), "Error saving employee time sheet");
+    scope.commit();
+}
+
+void DeleteDay()
+{
+    if (!EditingAllowed())
+        throw refusal("This order can not be modifed");
+    ClientDataSet& list = days();
+    if (!list.hasRows())
+        return;
+    list.checkBrowseMode();
+    const QVariantMap day{{QStringLiteral("EMPLOYEE"), F(list, "EMPLOYEE_ID").value()},
+                          {QStringLiteral("DAY"), F(list, "WORKED_DATE").value()}};
+    DbConnection& conn = dmMis->sqlConn;
+    // A posted day, or one whose hours the labour costing booked already.
+    DbQuery costed(conn, QStringLiteral("SELECT COUNT(*) FROM PA_WORKED_DAY_HOURS WHERE EMPLOYEE_ID = :EMPLOYEE AND WORKED_DATE = :DAY"
+                                        " AND LABOR_COSTED = 1"));
+    costed.setParams(day);
+    costed.open();
+    if (F(list, "POSTED").asInteger() == 1 || costed.value(0).toInt() > 0)
+        throw refusal("The day is posted, its hours can not be changed");
+    costed.close();
+    try {
+        DbTransactionScope scope(conn);
+        conn.execute(QStringLiteral("DELETE FROM PA_WORKED_DAY_HOURS WHERE EMPLOYEE_ID = :EMPLOYEE AND WORKED_DATE = :DAY"), day,
+                     scope.id());
+        conn.execute(QStringLiteral("DELETE FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = :EMPLOYEE AND WORKED_DATE = :DAY"), day, scope.id());
+        scope.commit();
+    } catch (const AppError& error) {
+        throw AppError(TranslateMessageText(QStringLiteral(
+                           "The changes you made was not saved... make sure you entered all required data. Text field longer than "
+                           "the databae field length will not be truncated... they will generate an error so make sure all text "
+                           "length is ok"))
+                       + QLatin1Char('\n') + error.message());
+    }
+    reopen(list);
+    if (items().active())
+        items().refresh();
 }
 
 void Cancel()

@@ -24,6 +24,10 @@ void ChooseEmployee(int employeeId, bool showClosed);
 // Makes the pay period current and reads its days and their items again.
 void ChoosePeriod(int periodId);
 // Reads the items of the current day again, unless they have unsaved changes.
+// A day reached that has no changes of its own while other days wait to be
+// saved: "Changes were made but not saved, Changes will be canceled You may
+// need to go back to the last edited record and correct any error", and
+// every pending day and item is dropped.
 void FollowDay();
 
 // Whether the hours may be changed: the current project (cdsProjects) and
@@ -62,5 +66,15 @@ bool Changed();
 void Update();
 // Drops pending day and item changes.
 void Cancel();
+// Stores the pending days alone (the day panel's "Save"), with Update's
+// refusals.
+void SaveDays();
+
+// Deletes the current day with all its hour items at once, in one
+// transaction: the day stays when its items cannot be removed. Refused
+// without EditingAllowed ("This order can not be modifed"), for a posted
+// day and for one whose hours the labour costing booked already ("The day is
+// posted, its hours can not be changed").
+void DeleteDay();
 
 }

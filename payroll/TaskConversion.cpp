@@ -10,10 +10,12 @@
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
+#include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
 
 #include <QDate>
 #include <QSet>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -49,9 +51,7 @@ std::vector<ConvertedTask> openTasksOf(qint64 job)
     return tasks;
 }
 
-// The open pay period of the employee's branch (current in cdsBranches)
-// and pay-period type that holds day, as its first and last day.
-std::pair<QDate, QDate> taskPayPeriod(int periodType, const QDate& day)
+std::optional<std::pair<QDate, QDate>> findPayPeriod(int periodType, const QDate& day)
 {
     DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT START_DATE, LAST_DATE FROM PA_PAY_PERIODS WHERE BRANCH_ID = :BRANCH"
                                                  " AND PERIOD_TYPE = :TYPE AND COALESCE(POSTED, 0) = 0 AND START_DATE <= :DAY"
@@ -62,8 +62,50 @@ std::pair<QDate, QDate> taskPayPeriod(int periodType, const QDate& day)
                      {QStringLiteral("DAY_NO"), toDayNumber(day)}});
     query.open();
     if (query.eof())
-        fail("Employee pay period was not found, Create a new pay period if required");
-    return {query.value(0).toDate(), fromDayNumber(query.value(1).toInt())};
+        return std::nullopt;
+    return std::pair{query.value(0).toDate(), fromDayNumber(query.value(1).toInt())};
+}
+
+// Stores the pay period that follows the branch's last one of the type.
+void openNextPeriod(int periodType)
+{
+    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    if (!periods.active())
+        periods.open();
+    const QString filter = periods.filter();
+    const bool filtered = periods.filtered();
+    periods.setFilter(QStringLiteral("PERIOD_TYPE = %1").arg(periodType));
+    periods.setFiltered(true);
+    try {
+        OpenNextPayPeriod(periodType);
+        DbTransactionScope scope(dmMis->sqlConn);
+        if (periods.applyUpdates(0) > 0)
+            fail("The changes you made was not saved...");
+        scope.commit();
+    } catch (...) {
+        periods.cancelUpdates();
+        periods.setFilter(filter);
+        periods.setFiltered(filtered);
+        throw;
+    }
+    periods.setFilter(filter);
+    periods.setFiltered(filtered);
+}
+
+// The open pay period of the employee's branch (current in cdsBranches)
+// and pay-period type that holds day, as its first and last day. Without
+// one the user is offered the next period of the type.
+std::pair<QDate, QDate> taskPayPeriod(int periodType, const QDate& day)
+{
+    if (auto found = findPayPeriod(periodType, day))
+        return *found;
+    if (Dialogs::instance().askYesNo(
+            {}, TranslateMessageText(QStringLiteral("Employee pay period was not found, Create a new pay period? ")))) {
+        openNextPeriod(periodType);
+        if (auto found = findPayPeriod(periodType, day))
+            return *found;
+    }
+    fail("Employee pay period was not found, Create a new pay period if required");
 }
 
 // The branch's holidays and weekend days of the years from..to.
@@ -135,8 +177,8 @@ void writePlan(const TaskPlan& plan, int transaction)
         sheet.setParams(day);
         sheet.open();
         if (sheet.eof())
-            conn.execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, POSTED)"
-                                        " VALUES (:EMPLOYEE, :DAY, 1, 1, 0)"),
+            conn.execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS,"
+                                        " POSTED) VALUES (:EMPLOYEE, :DAY, 1, 1, 8, 0)"),
                          day, transaction);
         else if (sheet.value(0).toInt() == 1)
             fail("The day is posted, its hours can not be changed");

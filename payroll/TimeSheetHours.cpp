@@ -56,3 +56,16 @@ void WarnAboveEightHours(const ClientDataSet& Items)
     if (total && moneyOf(total->value()) > Money::fromInt(8))
         ShowTranslatedMessage(QStringLiteral("Hours are more than 8.. check on rate factor for extra hours"));
 }
+
+std::vector<TimeEntryJob> TimeEntryJobs(bool projectJobsOnly)
+{
+    DbQuery query(dmMis->sqlConn,
+                  projectJobsOnly ? QStringLiteral("SELECT J.JOB_ID, J.PROJECT_ID, J.DESCRIPTION FROM JOBS AS J INNER JOIN PROJECTS AS P"
+                                                   " ON J.PROJECT_ID = P.PROJECT_ID WHERE P.CLOSED = 0 AND J.CLOSED = 0 ORDER BY J.JOB_ID")
+                                  : QStringLiteral("SELECT JOB_ID, PROJECT_ID, DESCRIPTION FROM JOBS WHERE CLOSED = 0 ORDER BY JOB_ID"));
+    query.open();
+    std::vector<TimeEntryJob> jobs;
+    for (; !query.eof(); query.next())
+        jobs.push_back({query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toString()});
+    return jobs;
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QString>
 #include <QtGlobal>
+#include <vector>
 
 class ClientDataSet;
 
@@ -29,3 +31,12 @@ bool TimeEntryEditingAllowed(qint64 JobId);
 // pass 8, the warning "Hours are more than 8.. check on rate factor for extra
 // hours"; the item stays posted.
 void WarnAboveEightHours(const ClientDataSet& Items);
+
+// The jobs the "Advance" page offers for the look-up of their accounts:
+// every open job, or (projectJobsOnly) the open jobs of open projects.
+struct TimeEntryJob {
+    qint64 job = 0;
+    qint64 project = 0;
+    QString description;
+};
+std::vector<TimeEntryJob> TimeEntryJobs(bool projectJobsOnly);

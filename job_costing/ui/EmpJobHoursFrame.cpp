@@ -9,6 +9,7 @@
 #include "payroll/EmpJobHours.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
+#include "reports/JobCostPrint.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/ui/DBGrid.h"
@@ -19,6 +20,7 @@
 #include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -106,8 +108,14 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
                                     {{"RecDate", "Date"}, {"DayName", "Day"}, {"FirstPeriod", "Period 1"},
                                      {"SecondPeriod", "Period 2"}, {"TOTAL_HOURS", "Hours"}},
                                     true);
-    edtHours = SalesUi::Bound<DBEdit>(editPage, dsDays, "edtHours", "TOTAL_HOURS");
+    pnlDay = new QWidget(editPage);
+    pnlDay->setObjectName(QStringLiteral("pnlDay"));
+    edtHours = SalesUi::Bound<DBEdit>(pnlDay, dsDays, "edtHours", "TOTAL_HOURS");
+    txtPeriod1Type = SalesUi::Bound<DBText>(pnlDay, dsDays, "txtPeriod1Type", "FirstPeriod");
+    dbluPeriod2Type = SalesUi::Lookup(pnlDay, dsDays, "dbluPeriod2Type", "PERIOD2_TYPE", dmExtra->cdsTimeTypes, "CODE", "DESCRIPTION");
+    btnSaveDay = JobCostUi::Button(pnlDay, "btnSaveDay", "Save");
     btnNewDay = JobCostUi::Button(editPage, "btnNewDay", "&New day");
+    btnEditDay = JobCostUi::Button(editPage, "btnEditDay", "&Edit day data");
     grdJobCosts = JobCostUi::Grid(editPage, dsJobCosts, "grdJobCosts", {{"Cost", "cost"}, {"HOURS_ESTIMATE", "Hour Estimate"}}, true);
     grdHours = JobCostUi::Grid(editPage, dsHours, "grdHours",
                                {{"ITEM_NO", "Item"}, {"WORKED_HOURS", "HOURS"}, {"RATE_FACTOR", "FACTOR"}, {"RATE", "Hourly rate"},
@@ -123,14 +131,24 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     lblOvertime->setObjectName(QStringLiteral("lblOvertime"));
     lblDoubleTime = new QLabel(this);
     lblDoubleTime->setObjectName(QStringLiteral("lblDoubleTime"));
-    auto* dayPanel = new QHBoxLayout;
-    dayPanel->addWidget(caption(editPage, "Hours"));
-    dayPanel->addWidget(edtHours);
-    dayPanel->addWidget(btnNewDay);
-    dayPanel->addStretch();
+    auto* dayFields = new QGridLayout(pnlDay);
+    dayFields->setContentsMargins(0, 0, 0, 0);
+    dayFields->addWidget(caption(pnlDay, "Period 2 time (hours)"), 0, 0);
+    dayFields->addWidget(edtHours, 0, 1);
+    dayFields->addWidget(caption(pnlDay, "Period1 time type"), 1, 0);
+    dayFields->addWidget(txtPeriod1Type, 1, 1);
+    dayFields->addWidget(caption(pnlDay, "Period2 time type"), 2, 0);
+    dayFields->addWidget(dbluPeriod2Type, 2, 1);
+    dayFields->addWidget(btnSaveDay, 2, 2);
+    pnlDay->setEnabled(false);
+    auto* dayButtons = new QHBoxLayout;
+    dayButtons->addWidget(btnNewDay);
+    dayButtons->addWidget(btnEditDay);
+    dayButtons->addStretch();
     auto* left = new QVBoxLayout;
     left->addWidget(grdTimeSheets, 1);
-    left->addLayout(dayPanel);
+    left->addWidget(pnlDay);
+    left->addLayout(dayButtons);
     auto* information = new QGridLayout;
     information->addWidget(caption(editPage, "Project"), 0, 0);
     information->addWidget(lblProject, 0, 1);
@@ -156,8 +174,10 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     btnUpdate = JobCostUi::Button(this, "btnUpdate", "&Update");
     btnCancel = JobCostUi::Button(this, "btnCancel", "&Cancel");
     btnTasks = JobCostUi::Button(this, "btnTasks", "Tasks");
+    btnPrint = JobCostUi::Button(this, "btnPrint", "Print");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnTasks);
+    buttons->addWidget(btnPrint);
     buttons->addStretch();
     for (QPushButton* button : {btnDelete, btnUpdate, btnCancel})
         buttons->addWidget(button);
@@ -173,16 +193,16 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     connect(btnUpdate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnUpdateClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCancelClick(); }); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDeleteClick(); }); });
+    connect(btnEditDay, &QPushButton::clicked, this, [this] { runFormAction([this] { btnEditDayClick(); }); });
+    connect(btnSaveDay, &QPushButton::clicked, this, [this] { runFormAction([this] { btnSaveDayClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, &TfrEmpJobHours::btnPrintClick);
+    connect(qApp, &QApplication::focusChanged, this, &TfrEmpJobHours::focusMoved);
     connect(btnTasks, &QPushButton::clicked, this, &TfrEmpJobHours::btnTasksClick);
     grdJobs->onDblClick = [this](DBGrid&) { PageControl1->setCurrentIndex(HoursPage); };
     grdJobCosts->onDblClick = [this](DBGrid&) { runFormAction([this] { grdJobCostsDblClick(); }); };
     dmExtraSale->cdsEmpProjects->afterScroll = [this](ClientDataSet&) { ProjectScrolled(); };
     projectJobs().afterScroll = [this](ClientDataSet&) { JobScrolled(); };
-    timeSheets().afterScroll = [this](ClientDataSet&) {
-        if (!m_skip)
-            EmpJobHours::FollowDay();
-        SetBtns();
-    };
+    timeSheets().afterScroll = [this](ClientDataSet&) { dayScrolled(); };
     for (ClientDataSet* rows : {&timeSheets(), &hourItems()})
         rows->afterPost = [this](ClientDataSet&) { SetBtns(); };
 
@@ -254,8 +274,7 @@ void TfrEmpJobHours::fillPeriods()
         return;
     const Bookmark at = periods.bookmark();
     for (periods.first(); !periods.eof(); periods.next())
-        dbluPeriod->addItem(F(periods, "START_DATE").asDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" - ")
-                                + fromDayNumber(F(periods, "LAST_DATE").asInteger()).toString(QStringLiteral("yyyy-MM-dd")),
+        dbluPeriod->addItem(JobCostUi::PeriodText(F(periods, "START_DATE").asDate(), fromDayNumber(F(periods, "LAST_DATE").asInteger())),
                             F(periods, "PERIOD_ID").asInteger());
     if (periods.bookmarkValid(at))
         periods.gotoBookmark(at);
@@ -314,11 +333,79 @@ void TfrEmpJobHours::fillInformation()
     }
 }
 
+void TfrEmpJobHours::dayScrolled()
+{
+    if (!m_skip) {
+        QScopedValueRollback skip(m_skip, true);
+        runFormAction([] { EmpJobHours::FollowDay(); });
+    }
+    SetBtns();
+}
+
 void TfrEmpJobHours::btnNewDayClick()
 {
     QScopedValueRollback skip(m_skip, true);
     EmpJobHours::NewDay();
+    pnlDay->setEnabled(true);
     SetBtns();
+}
+
+void TfrEmpJobHours::btnEditDayClick()
+{
+    if (dbluPeriod->count() == 0)
+        fail("Select the pay period first");
+    if (!timeSheets().hasRows())
+        fail("Create a new record first");
+    if (!JobCostUi::ActualEmployee())
+        return;
+    pnlDay->setEnabled(true);
+    edtHours->setFocus();
+}
+
+void TfrEmpJobHours::btnSaveDayClick()
+{
+    {
+        QScopedValueRollback skip(m_skip, true);
+        EmpJobHours::SaveDays();
+    }
+    pnlDay->setEnabled(false);
+    SetBtns();
+}
+
+// Leaving the day panel while its day is in edit: "Do you want to save
+// changes?" Yes keeps the edit, No drops it; the panel closes either way.
+// Entering a grid makes Delete work on its rows.
+void TfrEmpJobHours::focusMoved(QWidget* from, QWidget* to)
+{
+    if (to == grdTimeSheets || to == grdHours) {
+        m_daysEnteredLast = to == grdTimeSheets;
+        btnDelete->setText(JobCostUi::Caption(m_daysEnteredLast ? "&Delete day and hour items" : "&Delete hour detail item"));
+    }
+    if (!from || !pnlDay->isEnabled() || !pnlDay->isAncestorOf(from) || (to && pnlDay->isAncestorOf(to)))
+        return;
+    if (to && to->window() != window())
+        return;
+    runFormAction([this] {
+        if (timeSheets().editing()) {
+            if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to save changes?"))))
+                timeSheets().post();
+            else
+                timeSheets().cancel();
+        }
+    });
+    pnlDay->setEnabled(false);
+    SetBtns();
+}
+
+void TfrEmpJobHours::btnPrintClick()
+{
+    const bool hoursPage = PageControl1->currentIndex() == HoursPage;
+    JobCostUi::RunPrint([hoursPage] {
+        if (hoursPage)
+            PrintJobDetails(*dmExtraSale);
+        else
+            PrintProjectJobs(*dmExtraSale, dmMis->LoggedEmployeeBranch());
+    });
 }
 
 void TfrEmpJobHours::grdJobCostsDblClick()
@@ -332,13 +419,19 @@ void TfrEmpJobHours::grdJobCostsDblClick()
 
 void TfrEmpJobHours::btnUpdateClick()
 {
-    EmpJobHours::Update();
+    {
+        QScopedValueRollback skip(m_skip, true);
+        EmpJobHours::Update();
+    }
+    pnlDay->setEnabled(false);
     SetBtns();
 }
 
 void TfrEmpJobHours::btnCancelClick()
 {
+    QScopedValueRollback skip(m_skip, true);
     EmpJobHours::Cancel();
+    pnlDay->setEnabled(false);
     SetBtns();
 }
 
@@ -353,7 +446,19 @@ void TfrEmpJobHours::btnTasksClick()
 
 void TfrEmpJobHours::btnDeleteClick()
 {
-    if (!EditingIsAllowed || hourItems().isEmpty())
+    if (!EditingIsAllowed)
+        return;
+    if (m_daysEnteredLast) {
+        if (!timeSheets().hasRows()
+            || !Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral(
+                                                     "Sure you want to delete this time sheet entry and all hours details items records?"))))
+            return;
+        QScopedValueRollback skip(m_skip, true);
+        EmpJobHours::DeleteDay();
+        SetBtns();
+        return;
+    }
+    if (hourItems().isEmpty())
         return;
     if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Sure you want to delete this day hours item record?"))))
         return;
@@ -368,6 +473,7 @@ void TfrEmpJobHours::SetBtns()
     btnCancel->setEnabled(changed);
     btnDelete->setEnabled(!changed && EditingIsAllowed);
     btnNewDay->setEnabled(EditingIsAllowed);
+    btnEditDay->setEnabled(EditingIsAllowed);
 }
 
 bool TfrEmpJobHours::OkToClose()

@@ -7,6 +7,8 @@
 class DataSource;
 class DBEdit;
 class DBGrid;
+class DBLookupComboBox;
+class DBText;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -32,6 +34,13 @@ public:
     DBGrid* grdJobs;
     DBGrid* grdTimeSheets;
     DBEdit* edtHours;
+    // The day panel: enabled by "&Edit day data" (and a new day), stored by
+    // "Save"; left while the day is in edit it asks to save.
+    QWidget* pnlDay;
+    DBText* txtPeriod1Type;
+    DBLookupComboBox* dbluPeriod2Type;
+    QPushButton* btnEditDay;
+    QPushButton* btnSaveDay;
     DBGrid* grdJobCosts;
     DBGrid* grdHours;
     QLabel* lblProject;
@@ -42,6 +51,7 @@ public:
     QPushButton* btnDelete;
     QPushButton* btnUpdate;
     QPushButton* btnCancel;
+    QPushButton* btnPrint;
     // The current job's tasks, to turn into hour items.
     QPushButton* btnTasks;
     bool EditingIsAllowed = false;
@@ -55,6 +65,9 @@ public:
     void btnUpdateClick();
     void btnCancelClick();
     void btnDeleteClick();
+    void btnEditDayClick();
+    void btnSaveDayClick();
+    void btnPrintClick();
     void btnTasksClick();
     void SetBtns();
 
@@ -67,6 +80,8 @@ private:
     void fillInformation();
     bool askToSave();
     void grdJobCostsDblClick();
+    void focusMoved(QWidget* from, QWidget* to);
+    void dayScrolled();
 
     DataSource* dsProjects;
     DataSource* dsJobs;
@@ -74,4 +89,7 @@ private:
     DataSource* dsDays;
     DataSource* dsHours;
     bool m_skip = false;
+    // Delete works on the days when their grid was entered last, else on
+    // the day's hour items.
+    bool m_daysEnteredLast = false;
 };

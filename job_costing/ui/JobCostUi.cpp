@@ -5,6 +5,8 @@
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
+#include "platform/dataset/FieldValue.h"
+#include "foundation/Globals.h"
 #include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogSeam.h"
@@ -214,5 +216,17 @@ bool ActualEmployee()
         return true;
     ShowTranslatedMessage(QStringLiteral("an actual employee is required to do this operation"));
     return false;
+}
+
+QString PeriodText(const QDate& first, const QDate& last)
+{
+    return FieldValue::format(first, FieldType::Date, Globals::ShortDateFormat) + QStringLiteral(" - ")
+           + FieldValue::format(last, FieldType::Date, Globals::ShortDateFormat);
+}
+
+QString Caption(const char* english)
+{
+    const QString text = QString::fromLatin1(english);
+    return ArabicMode ? TranslateCaption(text) : text;
 }
 }

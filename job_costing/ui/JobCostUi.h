@@ -5,6 +5,8 @@
 #include <initializer_list>
 
 class AppError;
+class QDate;
+class QString;
 class ClientDataSet;
 class DataSource;
 class DBGrid;
@@ -71,4 +73,9 @@ void RunPrint(const std::function<void()>& print);
 // The database administrator is no employee: "an actual employee is
 // required to do this operation" and false.
 bool ActualEmployee();
+
+// A pay period as "first - last", each day in the program's date format.
+QString PeriodText(const QDate& first, const QDate& last);
+// A caption set while the form shows: in the interface language.
+QString Caption(const char* english);
 }

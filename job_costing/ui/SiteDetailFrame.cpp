@@ -11,6 +11,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
+#include "startup/MisDm.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -59,12 +60,26 @@ TfrSiteDetail::TfrSiteDetail(QWidget* owner) : QWidget(owner)
 
     auto* sitePage = new QWidget(this);
     auto* form = new QFormLayout;
+    // The contact is one of the customer's contacts, kept by name as the
+    // customer's site form keeps it; the country is one of the country list;
+    // the other columns are typed.
     for (const char* column : {"SITE_ID", "CUSTOMER_ID", "NAME", "SHIP_TO_CONTACT", "SHIP_TO_ADDR1", "SHIP_TO_ADDR2", "SHIP_TO_CITY",
-                               "SHIP_TO_STATE", "SHIP_TO_ZIP", "SHIP_TO_PHONE"}) {
+                               "SHIP_TO_STATE", "SHIP_TO_ZIP", "SHIP_TO_COUNTRY", "SHIP_TO_PHONE"}) {
+        const QString caption = QString::fromLatin1(qstrcmp(column, "NAME") == 0 ? "SITE NAME" : column);
+        if (qstrcmp(column, "SHIP_TO_CONTACT") == 0) {
+            dbluContact = SalesUi::Lookup(sitePage, dsSites, "dbluContact", column, dmSales->cdsContByCust, "NAME", "NAME");
+            form->addRow(caption, dbluContact);
+            continue;
+        }
+        if (qstrcmp(column, "SHIP_TO_COUNTRY") == 0) {
+            dbluCountry = SalesUi::Lookup(sitePage, dsSites, "dbluCountry", "COUNTRY_CODE", dmMis->cdsCountryNames, "CONT_ID", "NAME");
+            form->addRow(caption, dbluCountry);
+            continue;
+        }
         auto* edit = SalesUi::Bound<DBEdit>(sitePage, dsSites, column, column);
         const bool key = QByteArray(column).endsWith("_ID");
         edit->setReadOnly(key);
-        form->addRow(QString::fromLatin1(qstrcmp(column, "NAME") == 0 ? "SITE NAME" : column), edit);
+        form->addRow(caption, edit);
     }
     btnUpdate = JobCostUi::Button(sitePage, "btnUpdate", "&Update");
     btnUpdate->setDefault(true);

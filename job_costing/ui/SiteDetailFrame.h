@@ -6,6 +6,7 @@
 
 class DataSource;
 class DBGrid;
+class DBLookupComboBox;
 class QPushButton;
 class QTabWidget;
 
@@ -23,6 +24,8 @@ public:
     QTabWidget* PageControl1;
     DBGrid* grdCustomers;
     DBGrid* grdSites;
+    DBLookupComboBox* dbluContact;
+    DBLookupComboBox* dbluCountry;
     QPushButton* btnNew;
     QPushButton* btnEdit;
     QPushButton* btnUpdate;

@@ -4,7 +4,9 @@
 #include "foundation/ui/LanguageDialog.h"
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
+#include "ledger/MainDm.h"
 #include "job_costing/ui/JobCostUi.h"
+#include "job_costing/ui/SetJobCostAccForm.h"
 #include "payroll/TimeSheetHours.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
@@ -14,9 +16,18 @@
 #include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/GridColumns.h"
 #include "startup/MisDm.h"
 
+#include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -54,17 +65,24 @@ TfmTimeSheetHours::TfmTimeSheetHours(QWidget* parent) : QDialog(parent)
     lblPeriod = new QLabel(this);
     lblPeriod->setObjectName(QStringLiteral("lblPeriod"));
     grdDays = JobCostUi::Grid(this, dsDays, "grdDays",
-                              {{"WORKED_DATE", "Date"}, {"PERIOD1_TYPE", "Period1"}, {"PERIOD2_TYPE", "Period2"}, {"POSTED", "POSTED"}},
+                              {{"RecDate", "Date"},
+                               {"DayName", "Day"},
+                               {"FirstPeriod", "Period 1"},
+                               {"SecondPeriod", "Period 2"},
+                               {"TOTAL_HOURS", "Hours"},
+                               {"POSTED", "POSTED"}},
                               true);
     grdHours = JobCostUi::Grid(this, dsHours, "grdHours",
                                {{"ITEM_NO", "No."},
                                 {"JOB_ID", "Job"},
                                 {"COST_ID", "Cost"},
                                 {"WORKED_HOURS", "Hours"},
-                                {"RATE", "Rate"},
-                                {"RATE_FACTOR", "Rate factor"}},
+                                {"RATE", "Hourly rate"},
+                                {"RATE_FACTOR", "Rate factor"},
+                                {"AccName", "Account"}},
                                false);
-    grdHours->columns().at(0).setReadOnly(true);
+    for (const char* fixed : {"ITEM_NO", "AccName"})
+        grdHours->columns().find(QString::fromLatin1(fixed))->setReadOnly(true);
     btnNewDay = JobCostUi::Button(this, "btnNewDay", "&New Work Day");
     btnNewHour = JobCostUi::Button(this, "btnNewHour", "&New hour detai");
     btnUpdate = JobCostUi::Button(this, "btnUpdate", "&Update");
@@ -80,10 +98,29 @@ TfmTimeSheetHours::TfmTimeSheetHours(QWidget* parent) : QDialog(parent)
     buttons->addStretch();
     for (QPushButton* button : {btnNewDay, btnNewHour, btnUpdate, btnCancel})
         buttons->addWidget(button);
+    auto* entryPage = new QWidget(this);
+    auto* entryLayout = new QVBoxLayout(entryPage);
+    entryLayout->addLayout(grids, 1);
+    entryLayout->addLayout(buttons);
+    for (QWidget* child : {static_cast<QWidget*>(grdDays), static_cast<QWidget*>(grdHours), static_cast<QWidget*>(btnNewDay),
+                           static_cast<QWidget*>(btnNewHour), static_cast<QWidget*>(btnUpdate), static_cast<QWidget*>(btnCancel)})
+        child->setParent(entryPage);
+    auto* help = new QLabel(QStringLiteral("Records direct labour and direct overhead hours. Indirect overhead employees keep using the payroll "
+                                           "time entry. Whoever enters time here is a job-cost employee and must enter the whole month."),
+                            this);
+    help->setObjectName(QStringLiteral("lblDebugHelp"));
+    help->setWordWrap(true);
+    help->setAlignment(Qt::AlignTop);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(entryPage, QStringLiteral("Day details"));
+    PageControl1->addTab(advancePage(), QStringLiteral("Advance"));
+    PageControl1->addTab(help, QStringLiteral("Debug help"));
+    for (int page = 0; page < PageControl1->count(); ++page)
+        PageControl1->widget(page)->setToolTip(QString::number(page));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(grids, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(PageControl1, 1);
     resize(950, 520);
 
     LimitedAccessToUserData = ::LimitedAccessToUserData();
@@ -101,6 +138,98 @@ TfmTimeSheetHours::TfmTimeSheetHours(QWidget* parent) : QDialog(parent)
     }
     hourItems().afterPost = [](ClientDataSet& items) { WarnAboveEightHours(items); };
     employeeChosen();
+}
+
+QWidget* TfmTimeSheetHours::advancePage()
+{
+    auto* page = new QWidget(this);
+    auto* filter = new QGroupBox(QStringLiteral("Job filter"), page);
+    rbOpenJobs = new QRadioButton(QStringLiteral("Open jobs"), filter);
+    rbOpenJobs->setObjectName(QStringLiteral("rbOpenJobs"));
+    rbProjectJobs = new QRadioButton(QStringLiteral("Poject jobs"), filter);
+    rbProjectJobs->setObjectName(QStringLiteral("rbProjectJobs"));
+    rbOpenJobs->setChecked(true);
+    auto* choices = new QVBoxLayout(filter);
+    choices->addWidget(rbOpenJobs);
+    choices->addWidget(rbProjectJobs);
+    lstJobs = new QListWidget(page);
+    lstJobs->setObjectName(QStringLiteral("lstJobs"));
+    lstJobs->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstJobCost = new QTableWidget(0, 2, page);
+    lstJobCost->setObjectName(QStringLiteral("lstJobCost"));
+    lstJobCost->setHorizontalHeaderLabels({QStringLiteral("Job"), QStringLiteral("Account")});
+    lstJobCost->horizontalHeader()->setStretchLastSection(true);
+    lstJobCost->verticalHeader()->hide();
+    lstJobCost->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* left = new QVBoxLayout;
+    left->addWidget(filter);
+    left->addWidget(lstJobs, 1);
+    auto* layout = new QHBoxLayout(page);
+    layout->addLayout(left, 1);
+    layout->addWidget(lstJobCost, 1);
+    connect(rbProjectJobs, &QRadioButton::toggled, this, [this] { fillJobs(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+        if (from == lstJobs && to && to->window() == this)
+            jobsLeft();
+    });
+    fillJobs();
+    return page;
+}
+
+void TfmTimeSheetHours::fillJobs()
+{
+    lstJobs->clear();
+    runFormAction([this] {
+        for (const TimeEntryJob& job : TimeEntryJobs(rbProjectJobs->isChecked())) {
+            auto* item = new QListWidgetItem(QString::number(job.job) + QStringLiteral(" - ") + job.description, lstJobs);
+            item->setData(Qt::UserRole, job.job);
+            item->setData(Qt::UserRole + 1, job.project);
+        }
+    });
+}
+
+// Each selected job: its project and job given to the account dialog
+// (locked), the account found listed as job "=" account.
+void TfmTimeSheetHours::jobsLeft()
+{
+    const QList<QListWidgetItem*> selected = lstJobs->selectedItems();
+    for (QListWidgetItem* item : selected) {
+        const qint64 job = item->data(Qt::UserRole).toLongLong();
+        const qint64 project = item->data(Qt::UserRole + 1).toLongLong();
+        const bool shown = runFormAction([&] {
+            if (!dmExtraSale->cdsProjects->locate(QStringLiteral("PROJECT_ID"), project))
+                fail("Project was not found");
+            TfmSetJobCostAcc dialog(this);
+            dialog.Preset(project, job);
+            if (dialog.dbluJob->findData(job) < 0)
+                fail("Job was not found");
+            dialog.dbluProject->setEnabled(false);
+            dialog.dbluJob->setEnabled(false);
+            dialog.exec();
+            if (dialog.WorkInProcessAccId != 0)
+                JobCostList.append(QString::number(job) + QLatin1Char('=') + QString::number(dialog.WorkInProcessAccId));
+        });
+        if (!shown)
+            break;
+    }
+    lstJobs->clearSelection();
+    showJobCostList();
+}
+
+// Each line of JobCostList as the job and its account's name.
+void TfmTimeSheetHours::showJobCostList()
+{
+    ClientDataSet* accounts = dmMain ? dmMain->cdsAccounts : nullptr;
+    lstJobCost->setRowCount(int(JobCostList.size()));
+    for (int row = 0; row < JobCostList.size(); ++row) {
+        const QString job = JobCostList[row].section(QLatin1Char('='), 0, 0);
+        const QString account = JobCostList[row].section(QLatin1Char('='), 1);
+        const QVariant name = accounts && accounts->active()
+                                  ? accounts->lookup(QStringLiteral("ACCOUNT_ID"), account.toLongLong(), QStringLiteral("ACCOUNT_NAME"))
+                                  : QVariant();
+        lstJobCost->setItem(row, 0, new QTableWidgetItem(job));
+        lstJobCost->setItem(row, 1, new QTableWidgetItem(name.isNull() ? account : name.toString()));
+    }
 }
 
 TfmTimeSheetHours::~TfmTimeSheetHours()
@@ -136,8 +265,7 @@ void TfmTimeSheetHours::employeeChosen()
             ShowTranslatedMessage(QStringLiteral("Add pay period and timesheet using the payroll system"));
             return;
         }
-        lblPeriod->setText(F(periods, "START_DATE").asDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
-                           fromDayNumber(F(periods, "LAST_DATE").asInteger()).toString(QStringLiteral("dd/MM/yyyy")));
+        lblPeriod->setText(JobCostUi::PeriodText(F(periods, "START_DATE").asDate(), fromDayNumber(F(periods, "LAST_DATE").asInteger())));
         ClientDataSet& days = workDays();
         days.active() ? days.refresh() : days.open();
         days.setFilter(QStringLiteral("EMPLOYEE_ID = %1").arg(employee()));

@@ -8,7 +8,11 @@ class DataSource;
 class DBGrid;
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QTabWidget;
 
 // "Detail employee time entry": an employee's days of his last pay period
 // and each day's hour items on jobs and cost centres. A user without the
@@ -30,6 +34,16 @@ public:
     QPushButton* btnNewHour;
     QPushButton* btnUpdate;
     QPushButton* btnCancel;
+    // "Advance": the open jobs, or those of open projects ("Job filter");
+    // leaving the job list looks up the account of each selected job and
+    // lists it in JobCostList as job number "=" account.
+    QTabWidget* PageControl1;
+    QRadioButton* rbOpenJobs;
+    QRadioButton* rbProjectJobs;
+    QListWidget* lstJobs;
+    // The job-account list, each job with its account's name.
+    QTableWidget* lstJobCost;
+    QStringList JobCostList;
 
     bool LimitedAccessToUserData = false;
 
@@ -46,6 +60,10 @@ protected:
 private:
     void employeeChosen();
     int employee() const;
+    QWidget* advancePage();
+    void fillJobs();
+    void jobsLeft();
+    void showJobCostList();
 
     DataSource* dsDays;
     DataSource* dsHours;

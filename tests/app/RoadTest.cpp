@@ -1717,6 +1717,59 @@ TEST_P(TimeRecordingRoad, ADayWithOneHourItemIsRecorded)
 
 INSTANTIATE_TEST_SUITE_P(Roads, TimeRecordingRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+class JobTasksRoad : public ::testing::TestWithParam<Language> {};
+
+// The main window's Job tasks: the steel frame's job, "&Add to time
+// recording" turns the sample task's 12 hours into hour items; "New Daily
+// Time Sheet" opens the detailed entry, where New Work Day takes the day
+// after the task's last one and an hour item of 4 hours is typed on the
+// foundations' site labour, Update. The book holds the task converted with
+// its hours, and the new day with its item.
+TEST_P(JobTasksRoad, ATasksHoursAndADayEnteredInDetailAreRecorded)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Job costing"));
+    road.click(QStringLiteral("Job tasks"));
+    road.waitWindow(QStringLiteral("fmTaskByEmp"));
+    road.clickItem(named("Steel frame", "الهيكل المعدني"));
+    road.see(QStringLiteral("grdTasks"), QStringLiteral("tasks"));
+    road.click(QStringLiteral("&Add to time recording"));
+    road.expect(QStringLiteral("Tasks added to time recording: "));
+    road.press(QStringLiteral("Return"));
+    road.click(QStringLiteral("New Daily Time Sheet"));
+    road.waitWindow(QStringLiteral("fmTimeSheetHours"));
+    road.click(QStringLiteral("&New Work Day"));
+    road.click(QStringLiteral("&New hour detai"));
+    for (const auto& [column, text] : {std::pair("Job", "1"), std::pair("Cost", "1001"), std::pair("Hours", "4")}) {
+        road.clickCell(QStringLiteral("grdHours"), 0, QString::fromLatin1(column));
+        road.type(QString::fromLatin1(text));
+        road.press(QStringLiteral("Tab"));
+    }
+    road.see(QStringLiteral("grdHours"), QStringLiteral("items"));
+    road.click(QStringLiteral("&Update"));
+    road.press(QStringLiteral("Escape"));
+    road.waitWindow(QStringLiteral("fmTaskByEmp"));
+    road.click(QStringLiteral("Close"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT T.POSTED, CAST(SUM(H.WORKED_HOURS) AS INTEGER) FROM TASKS T JOIN PA_WORKED_DAY_HOURS H ON H.JOB_ID = T.JOB_ID"
+                  " WHERE T.TASK_ID = 1 GROUP BY T.POSTED"))),
+              "1 12");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT H.WORKED_DATE - (SELECT MAX(WORKED_DATE) FROM PA_WORKED_DAY_HOURS WHERE JOB_ID = 2),"
+                  " CAST(H.WORKED_HOURS AS INTEGER), H.COST_ID FROM PA_WORKED_DAY_HOURS H WHERE H.JOB_ID = 1 AND H.EMPLOYEE_ID = 1"
+                  " AND H.WORKED_HOURS = 4"))),
+              "1 4 1001");
+    EXPECT_FALSE(road.rows(QStringLiteral("tasks")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, JobTasksRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- Billing a project.
 
 class ProjectInvoiceRoad : public ::testing::TestWithParam<Language> {};

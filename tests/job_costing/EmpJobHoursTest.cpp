@@ -143,3 +143,67 @@ TEST_F(EmpJobHoursTest, AnItemRefusedLeavesItsDayUnstoredAndTheChangesPending)
     EXPECT_EQ(stored(), QStringLiteral("0/1"));
     EXPECT_TRUE(EmpJobHours::Changed());
 }
+
+// "&Delete day and hour items": the day and both its items go at once; a
+// refused item leaves the day and its items in place; a posted day, and one
+// whose hours were costed, stay.
+TEST_F(EmpJobHoursTest, ADayIsDeletedWithItsItemsOrNotAtAll)
+{
+    const int day = EmpJobHours::NewDay();
+    EmpJobHours::AddHours(10, 1001);
+    EmpJobHours::AddHours(10, 1002);
+    ASSERT_EQ(update(), QString());
+    ASSERT_EQ(stored(), QStringLiteral("1/2"));
+
+    jc.execute(QStringLiteral("CREATE EXCEPTION TEST_KEEP_ITEM 'The item is kept'"));
+    jc.execute(QStringLiteral("CREATE TRIGGER TEST_KEEP_LAST_ITEM FOR PA_WORKED_DAY_HOURS BEFORE DELETE AS"
+                              " BEGIN IF (OLD.ITEM_NO = 2) THEN EXCEPTION TEST_KEEP_ITEM; END"));
+    try {
+        EmpJobHours::DeleteDay();
+        ADD_FAILURE() << "the refused item was deleted";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("The changes you made was not saved"))) << error.message().toStdString();
+    }
+    EXPECT_EQ(stored(), QStringLiteral("1/2"));
+
+    jc.execute(QStringLiteral("DROP TRIGGER TEST_KEEP_LAST_ITEM"));
+    jc.execute(QStringLiteral("UPDATE PA_TIME_SHEETS SET POSTED = 1 WHERE WORKED_DATE = %1").arg(day));
+    days().refresh();
+    EXPECT_THROW(EmpJobHours::DeleteDay(), AppError);
+    EXPECT_EQ(stored(), QStringLiteral("1/2"));
+
+    // Nor does a day whose hours the labour costing booked.
+    jc.execute(QStringLiteral("UPDATE PA_TIME_SHEETS SET POSTED = 0 WHERE WORKED_DATE = %1").arg(day));
+    jc.execute(QStringLiteral("UPDATE PA_WORKED_DAY_HOURS SET LABOR_COSTED = 1 WHERE ITEM_NO = 1"));
+    days().refresh();
+    EXPECT_THROW(EmpJobHours::DeleteDay(), AppError);
+    EXPECT_EQ(stored(), QStringLiteral("1/2"));
+
+    jc.execute(QStringLiteral("UPDATE PA_WORKED_DAY_HOURS SET LABOR_COSTED = 0"));
+    EmpJobHours::DeleteDay();
+    EXPECT_EQ(stored(), QStringLiteral("0/0"));
+    EXPECT_EQ(days().recordCount(), 0);
+}
+
+// Reaching a stored day while another waits to be saved drops the pending
+// days and items, saying so; the day panel's Save stores days alone.
+TEST_F(EmpJobHoursTest, ReachingAnUnchangedDayDropsTheUnsavedOnes)
+{
+    EmpJobHours::NewDay();
+    EmpJobHours::SaveDays();
+    EXPECT_EQ(stored(), QStringLiteral("1/0"));
+    EmpJobHours::NewDay();
+    EmpJobHours::AddHours(10, 1001);
+    days().first();
+    {
+        ScopedDialogScript script(
+            {{DialogKind::Message, QStringLiteral("Changes were made but not saved, Changes will be canceled"), DialogAnswer::Ok}});
+        EmpJobHours::FollowDay();
+        script->verifyFinished();
+    }
+    EXPECT_FALSE(EmpJobHours::Changed());
+    EXPECT_EQ(days().recordCount(), 1);
+    ScopedDialogScript none;
+    EmpJobHours::FollowDay();
+    EXPECT_EQ(stored(), QStringLiteral("1/0"));
+}

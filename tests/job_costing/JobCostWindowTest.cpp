@@ -17,6 +17,7 @@
 #include "job_costing/ui/EmpJobHoursFrame.h"
 #include "job_costing/ui/JobAccountsFrame.h"
 #include "job_costing/ui/SetJobCostAccForm.h"
+#include "job_costing/ui/SiteDetailFrame.h"
 #include "job_costing/ui/DockMainJobCostForm.h"
 #include "job_costing/ui/GenJobCostAccForm.h"
 #include "job_costing/ui/JobMaterialFrame.h"
@@ -77,7 +78,10 @@
 #include <QJsonObject>
 #include <QUuid>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QPushButton>
@@ -107,7 +111,8 @@ protected:
     {
         window.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const char* name : {"TfrProjects", "TfrProjectJobs", "TfrCostCenters", "TfrCompanyWideConfig", "TfrJobMaterial"})
+        for (const char* name : {"TfrProjects", "TfrProjectJobs", "TfrCostCenters", "TfrCompanyWideConfig", "TfrJobMaterial",
+                                 "TfrEmpJobHours"})
             FrameRegistry::Unregister(QString::fromLatin1(name));
         dmReport = nullptr;
     }
@@ -128,6 +133,19 @@ protected:
         return QTest::qWaitForWindowActive(window.get());
     }
     QString shownFrame() const { return window->CurFrame ? FrameRegistry::ClassOf(window->CurFrame) : QString(); }
+    // Sara paid 20 an hour, monthly, on the team of project 1; time
+    // recording shown (its frame registered until the test ends).
+    TfrEmpJobHours& timeRecording()
+    {
+        jc.execute(QStringLiteral("UPDATE EMPLOYEES SET HOURLY_RATE = 20, PAYROLL_WAGE_TYPE = 2, PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
+        jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID, CLOSED) VALUES (1, 1, 0)"));
+        jc.book.mis().cdsEmployees->refresh();
+        dmExtraSale->cdsEmpProjects->refresh();
+        FrameRegistry::Register<TfrEmpJobHours>();
+        EXPECT_TRUE(showActive());
+        click(10);
+        return frame<TfrEmpJobHours>();
+    }
     void setEmployee(int employee, int level, int access) { jc.logIn(employee, level, access); }
     template <class Frame>
     Frame& frame()
@@ -1257,6 +1275,11 @@ TEST_F(JobCostWindow, ThePrintButtonsPrintTheirReports)
     ToPdfFiles& printed = *pdfs;
     ReportSystem::setInteraction(std::move(pdfs));
     const auto ended = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });
+    // Time recording opens on Sara, paid by the hour.
+    jc.execute(QStringLiteral("UPDATE EMPLOYEES SET HOURLY_RATE = 20, PAYROLL_WAGE_TYPE = 2, PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
+    jc.book.mis().cdsEmployees->refresh();
+    FrameRegistry::Register<TfrEmpJobHours>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrEmpJobHours")); });
     window->show();
     const struct {
         int command;
@@ -1272,6 +1295,9 @@ TEST_F(JobCostWindow, ThePrintButtonsPrintTheirReports)
         {4, 0, "btnPrintInvoiceList", "Stock Material Invoice List"},
         {4, 1, "BtnPrint", "Stock Material Request"},
         {4, 1, "btnPrintInvoice", "Material Invoice"},
+        // Time recording: its browse page and its edit page.
+        {10, 0, "btnPrint", "Project Jobs"},
+        {10, 1, "btnPrint", "Job Details"},
     };
     for (const auto& c : cases) {
         click(c.command);
@@ -1444,15 +1470,6 @@ TEST_F(JobCostWindow, AJobsCostCentreIsPickedInTheJobCostsGrid)
 }
 
 namespace {
-// Sara paid 20 an hour, monthly, on the team of project 1.
-void hourlyOnTheTeam(JobCostingBook& jc)
-{
-    jc.execute(QStringLiteral("UPDATE EMPLOYEES SET HOURLY_RATE = 20, PAYROLL_WAGE_TYPE = 2, PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
-    jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID, CLOSED) VALUES (1, 1, 0)"));
-    jc.book.mis().cdsEmployees->refresh();
-    dmExtraSale->cdsEmpProjects->refresh();
-}
-
 void doubleClickFirstRow(DBGrid& grid)
 {
     const QRect cell = grid.visualRect(grid.model()->index(0, 0));
@@ -1465,16 +1482,11 @@ void doubleClickFirstRow(DBGrid& grid)
 // at his rate, Update stores the day and the item; right to left.
 TEST_F(JobCostWindow, TimeRecordingInArabicStoresADayWithItsHourItem)
 {
-    hourlyOnTheTeam(jc);
-    FrameRegistry::Register<TfrEmpJobHours>();
-    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrEmpJobHours")); });
     FoundationTestHome& home = jc.book.fixture.home().home;
     home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
     const auto english = qScopeGuard([&] { home.endTranslation(); });
     window = std::make_unique<TfmMainJobCost>();
-    ASSERT_TRUE(showActive());
-    click(10);
-    auto& hours = frame<TfrEmpJobHours>();
+    auto& hours = timeRecording();
     EXPECT_EQ(hours.layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(writesArabic(hours.PageControl1->tabText(1)));
     EXPECT_TRUE(writesArabic(hours.btnNewDay->text()));
@@ -1501,6 +1513,10 @@ TEST_F(JobCostWindow, TimeRecordingInArabicStoresADayWithItsHourItem)
                   .toString(),
               QStringLiteral("10/1001/8/20"));
     EXPECT_FALSE(hours.btnUpdate->isEnabled());
+    // The day grid entered: Delete works on the day, saying so in Arabic.
+    QTest::mouseClick(hours.grdTimeSheets->viewport(), Qt::LeftButton, {},
+                      hours.grdTimeSheets->visualRect(hours.grdTimeSheets->model()->index(0, 0)).center());
+    EXPECT_TRUE(writesArabic(hours.btnDelete->text())) << hours.btnDelete->text().toStdString();
     click(20);
     click(20);
 }
@@ -1510,12 +1526,7 @@ TEST_F(JobCostWindow, TimeRecordingInArabicStoresADayWithItsHourItem)
 // gave back the jobs' scroll handler it borrowed).
 TEST_F(JobCostWindow, TimeRecordingOpensTheTasksOfItsJob)
 {
-    hourlyOnTheTeam(jc);
-    FrameRegistry::Register<TfrEmpJobHours>();
-    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrEmpJobHours")); });
-    ASSERT_TRUE(showActive());
-    click(10);
-    auto& hours = frame<TfrEmpJobHours>();
+    auto& hours = timeRecording();
     ASSERT_TRUE(dmExtraSale->cdsJobsByProject->hasRows());
     const qint64 job = F(*dmExtraSale->cdsJobsByProject, "JOB_ID").asLargeInt();
     bool shown = false;
@@ -1880,4 +1891,261 @@ TEST_F(JobCostWindow, TheRequestDialogTakesAnotherYearsPeriodAndMakesAStore)
     }
     none->verifyFinished();
     EXPECT_EQ(F(years, "FISCAL_YEAR_START").asInteger(), working);
+}
+
+namespace {
+// Picks a row of a lookup box as the user does: the list opened, the row
+// reached and Enter pressed.
+void chooseIn(QComboBox* box, const QString& text)
+{
+    const int row = box->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    box->setFocus();
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    list->setCurrentIndex(list->model()->index(row, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(box->currentIndex(), row) << text.toStdString();
+}
+
+void clickFirstCell(DBGrid& grid)
+{
+    grid.setFocus();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(0, 0)).center());
+}
+}
+
+// Time recording: the day panel edits the day's second half when "&Edit day
+// data" opened it, leaving it asks to keep the edit; the day grid entered
+// last makes Delete remove the day with its items after the question.
+TEST_F(JobCostWindow, TimeRecordingEditsADayInItsPanelAndDeletesItWithItsItems)
+{
+    auto& hours = timeRecording();
+    // The period in the program's date format.
+    EXPECT_EQ(hours.dbluPeriod->currentText(), FieldValue::format(QDate(2019, 3, 1), FieldType::Date, Globals::ShortDateFormat)
+                                                   + QStringLiteral(" - ")
+                                                   + FieldValue::format(QDate(2019, 3, 31), FieldType::Date, Globals::ShortDateFormat));
+    doubleClickFirstRow(*hours.grdJobs);
+    QTest::mouseClick(hours.btnNewDay, Qt::LeftButton);
+    EXPECT_TRUE(hours.pnlDay->isEnabled());
+    doubleClickFirstRow(*hours.grdJobCosts);
+    QTest::mouseClick(hours.btnUpdate, Qt::LeftButton);
+    ASSERT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM PA_WORKED_DAY_HOURS")).toInt(), 1);
+    EXPECT_FALSE(hours.pnlDay->isEnabled());
+
+    QTest::mouseClick(hours.btnEditDay, Qt::LeftButton);
+    ASSERT_TRUE(hours.pnlDay->isEnabled());
+    chooseIn(hours.dbluPeriod2Type, QStringLiteral("Absence"));
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Do you want to save changes?"), DialogAnswer::Yes}});
+        clickFirstCell(*hours.grdTimeSheets);
+        script->verifyFinished();
+    }
+    EXPECT_FALSE(hours.pnlDay->isEnabled());
+    EXPECT_EQ(hours.btnDelete->text(), QStringLiteral("&Delete day and hour items"));
+    QTest::mouseClick(hours.btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT PERIOD2_TYPE FROM PA_TIME_SHEETS")).toInt(), 5);
+
+    ScopedDialogScript script(
+        {{DialogKind::YesNo, QStringLiteral("Sure you want to delete this time sheet entry and all hours details items records?"),
+          DialogAnswer::Yes}});
+    QTest::mouseClick(hours.btnDelete, Qt::LeftButton);
+    script->verifyFinished();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT (SELECT COUNT(*) FROM PA_TIME_SHEETS) + (SELECT COUNT(*) FROM PA_WORKED_DAY_HOURS)"
+                                      " FROM RDB$DATABASE"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(hours.grdTimeSheets->model()->rowCount(), 0);
+    click(20);
+}
+
+// Site Details: the contact is picked among the customer's contacts and the
+// country among the countries; the new site keeps both, the contact by name
+// as the customer's site form types it.
+TEST_F(JobCostWindow, ASitesContactAndCountryArePickedInTheirBoxes)
+{
+    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID) VALUES (7, 'Gulf Towers', 1, 1)"));
+    jc.execute(QStringLiteral("INSERT INTO CONTACTS (CONTACT_ID, NAME, COMPANY_ID, CONTACT_TYPE, BRANCH_ID) VALUES (41, 'Hadi', 7, 1, 1)"));
+    // A site whose contact was typed in the customer's site form.
+    jc.execute(QStringLiteral("INSERT INTO SHIPPING_SITES (SITE_ID, CUSTOMER_ID, NAME, SHIP_TO_CONTACT) VALUES (9, 7, 'Yard', 'Walid')"));
+    auto sales = std::make_unique<TdmSales>();
+    dmSales = sales.get();
+    const auto noSales = qScopeGuard([] { dmSales = nullptr; });
+    sales->DataModuleCreate();
+    sales->cdsCustomers->open();
+    ClientDataSet& countries = *jc.book.mis().cdsCountryNames;
+    if (!countries.active())
+        countries.createDataSet();
+    if (!countries.locate(QStringLiteral("CONT_ID"), 966))
+        countries.appendRecord({966, QStringLiteral("Saudi Arabia")});
+    ASSERT_TRUE(sales->cdsCustomers->locate(QStringLiteral("CUSTOMER_ID"), 7));
+    auto sites = std::make_unique<TfrSiteDetail>(nullptr);
+    sites->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sites.get()));
+    ScopedDialogScript none;
+    QTest::mouseClick(sites->btnEdit, Qt::LeftButton);
+    ASSERT_EQ(sites->PageControl1->currentIndex(), 1);
+    EXPECT_EQ(sites->dbluContact->currentIndex(), -1);
+    QTest::mouseClick(sites->btnCancel, Qt::LeftButton);
+    none->verifyFinished();
+    sites->PageControl1->setCurrentIndex(0);
+    QTest::mouseClick(sites->btnNew, Qt::LeftButton);
+    ASSERT_EQ(sites->PageControl1->currentIndex(), 1);
+    chooseIn(sites->dbluContact, QStringLiteral("Hadi"));
+    chooseIn(sites->dbluCountry, QStringLiteral("Saudi Arabia"));
+    QTest::mouseClick(sites->btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT NAME || '/' || SHIP_TO_CONTACT || '/' || COUNTRY_CODE FROM SHIPPING_SITES"
+                                      " WHERE SITE_ID <> 9")).toString(),
+              QStringLiteral("Gulf Towers/Hadi/966"));
+    sites.reset();
+}
+
+// "Advance": leaving the job list with a job selected asks the account
+// dialog, its project and job given and locked, and lists "job=account".
+TEST_F(JobCostWindow, TheAdvancePageListsTheAccountOfEachSelectedJob)
+{
+    const qint64 account = jc.book.addAccount(1400, 1, {}, {}, {}, 10, 1001);
+    jc.book.reloadLedger();
+    jc.execute(QStringLiteral("UPDATE EMPLOYEES SET PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
+    jc.book.mis().cdsEmployees->refresh();
+    TfmTimeSheetHours dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.PageControl1->setCurrentIndex(1);
+    ASSERT_EQ(dialog.lstJobs->count(), 1);
+    dialog.lstJobs->setFocus();
+    QTest::mouseClick(dialog.lstJobs->viewport(), Qt::LeftButton, {}, dialog.lstJobs->visualItemRect(dialog.lstJobs->item(0)).center());
+    bool locked = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        auto* accounts = qobject_cast<TfmSetJobCostAcc*>(QApplication::activeModalWidget());
+        ASSERT_NE(accounts, nullptr);
+        locked = !accounts->dbluProject->isEnabled() && !accounts->dbluJob->isEnabled()
+                 && accounts->dbluJob->currentData().toLongLong() == 10;
+        accounts->dbluCost->setFocus();
+        QTest::keyClick(accounts->dbluCost, Qt::Key_Home);
+        QTest::mouseClick(accounts->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+    });
+    ScopedDialogScript none;
+    dialog.rbProjectJobs->setFocus();
+    none->verifyFinished();
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(dialog.JobCostList, QStringList{QStringLiteral("10=%1").arg(account)});
+    ASSERT_EQ(dialog.lstJobCost->rowCount(), 1);
+    EXPECT_EQ(dialog.lstJobCost->item(0, 1)->text(),
+              jc.value(QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = %1").arg(account)).toString());
+    // Only the open jobs of open projects.
+    jc.execute(QStringLiteral("UPDATE PROJECTS SET CLOSED = 1"));
+    QTest::keyClick(dialog.rbProjectJobs, Qt::Key_Space);
+    ASSERT_TRUE(dialog.rbProjectJobs->isChecked());
+    EXPECT_EQ(dialog.lstJobs->count(), 0);
+}
+
+// The tasks window: "&New Task" opens "Edit task" on a new task of the job,
+// its account is looked up by the account button on the task's project and
+// job, "Update" stores it; the Update button follows the pending change.
+TEST_F(JobCostWindow, ANewTaskIsEnteredWithItsAccountAndStoredInTheTasksWindow)
+{
+    const qint64 account = jc.book.addAccount(1400, 1, {}, {}, {}, 10, 1001);
+    jc.book.reloadLedger();
+    TfmTaskByEmp dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_FALSE(dialog.btnUpdate->isEnabled());
+    QTest::mouseClick(dialog.btnNewTask, Qt::LeftButton);
+    ASSERT_EQ(dialog.PageControl1->currentIndex(), 2);
+    EXPECT_TRUE(dialog.btnUpdate->isEnabled());
+    EXPECT_FALSE(dialog.btnNewTask->isEnabled());
+    auto* actual = dialog.findChild<QLineEdit*>(QStringLiteral("edtActual"));
+    ASSERT_NE(actual, nullptr);
+    actual->setFocus();
+    QTest::keyClicks(actual, QStringLiteral("7"));
+    bool preset = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        auto* accounts = qobject_cast<TfmSetJobCostAcc*>(QApplication::activeModalWidget());
+        ASSERT_NE(accounts, nullptr);
+        preset = accounts->dbluJob->currentData().toLongLong() == 10 && !accounts->dbluJob->isEnabled();
+        accounts->dbluCost->setFocus();
+        QTest::keyClick(accounts->dbluCost, Qt::Key_Home);
+        QTest::mouseClick(accounts->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+    });
+    ScopedDialogScript none;
+    QTest::mouseClick(dialog.btnAccount, Qt::LeftButton);
+    none->verifyFinished();
+    EXPECT_TRUE(preset);
+    // The account shows by its name.
+    EXPECT_EQ(dialog.edtAccount->text(),
+              jc.value(QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = %1").arg(account)).toString());
+    QTest::mouseClick(dialog.btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT JOB_ID || '/' || CAST(ACTUAL_HOURS AS INTEGER) || '/' || POSTED || '/' || SERVICE_EXPENSE_ACC"
+                                      " FROM TASKS"))
+                  .toString(),
+              QStringLiteral("10/7/0/%1").arg(account));
+    EXPECT_FALSE(dialog.btnUpdate->isEnabled());
+    EXPECT_EQ(dialog.grdTasks->model()->rowCount(), 1);
+}
+
+// A task's start and end show as days in the tasks window's grid, without
+// the time of day they are stored with.
+TEST_F(JobCostWindow, TheTasksDaysShowWithoutATime)
+{
+    jc.execute(QStringLiteral("INSERT INTO TASKS (TASK_ID, JOB_ID, EMPLOYEE_ID, ACTUAL_HOURS, STARTED_AT, CLOSED_AT, BRANCH_ID, POSTED)"
+                              " VALUES (1, 10, 1, 16, '2019-03-04 00:00:00', '2019-03-05 00:00:00', 1, 0)"));
+    TfmTaskByEmp dialog;
+    DBGrid& grid = *dialog.grdTasks;
+    ClientDataSet& tasks = *dmExtraSale->cdsTaskByJob;
+    ASSERT_EQ(grid.model()->rowCount(), 1);
+    const auto shown = [&](const char* field) {
+        return grid.model()->index(0, grid.tableModel()->columnOf(&F(tasks, field))).data().toString();
+    };
+    EXPECT_EQ(shown("STARTED_AT"), FieldValue::format(QDate(2019, 3, 4), FieldType::Date, Globals::ShortDateFormat));
+    EXPECT_EQ(shown("CLOSED_AT"), FieldValue::format(QDate(2019, 3, 5), FieldType::Date, Globals::ShortDateFormat));
+}
+
+// The detailed entry shows each day as its date, week day and day types,
+// and an item's rate as the hour's pay with its account.
+TEST_F(JobCostWindow, TheDetailedEntryShowsDaysAsDatesWithTheirDayTypes)
+{
+    jc.execute(QStringLiteral("UPDATE EMPLOYEES SET PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
+    jc.execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS, POSTED)"
+                              " VALUES (1, %1, 3, 1, 8, 0)")
+                   .arg(toDayNumber(QDate(2019, 3, 4))));
+    jc.book.mis().cdsEmployees->refresh();
+    TfmTimeSheetHours dialog;
+    QStringList days;
+    for (int column = 0; column < dialog.grdDays->model()->columnCount(); ++column)
+        days << dialog.grdDays->model()->index(0, column).data().toString();
+    // The day as a date in the program's format, not its day number.
+    ASSERT_FALSE(days.isEmpty());
+    EXPECT_TRUE(days.first().contains(QStringLiteral("2019")) && !days.contains(QString::number(toDayNumber(QDate(2019, 3, 4)))))
+        << days.join(u'|').toStdString();
+    EXPECT_TRUE(days.contains(QStringLiteral("Monday"))) << days.join(u'|').toStdString();
+    EXPECT_TRUE(days.contains(QStringLiteral("Weekend")) && days.contains(QStringLiteral("Present"))) << days.join(u'|').toStdString();
+    QStringList titles;
+    for (int column = 0; column < dialog.grdHours->model()->columnCount(); ++column)
+        titles << dialog.grdHours->model()->headerData(column, Qt::Horizontal).toString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Hourly rate")) && titles.contains(QStringLiteral("Account"))) << titles.join(u'|').toStdString();
+}
+
+// "Employee/Task": the project's staff, the tasks of the one chosen on the
+// project's jobs; "&Edit Task" there edits that task on "Edit task".
+TEST_F(JobCostWindow, TheStaffPageListsAnEmployeesTasksAndEditsOne)
+{
+    jc.execute(QStringLiteral("INSERT INTO PROJECT_EMPLOYEES (PROJECT_ID, EMPLOYEE_ID, CLOSED) VALUES (1, 1, 0)"));
+    jc.execute(QStringLiteral("INSERT INTO TASKS (TASK_ID, JOB_ID, EMPLOYEE_ID, DESCRIPTION, ACTUAL_HOURS, BRANCH_ID, POSTED)"
+                              " VALUES (5, 10, 1, 'Cabling', 3, 1, 0)"));
+    TfmTaskByEmp dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.PageControl1->setCurrentIndex(1);
+    ASSERT_EQ(dialog.grdStaff->model()->rowCount(), 1);
+    ASSERT_EQ(dialog.grdStaffTasks->model()->rowCount(), 1);
+    ScopedDialogScript none;
+    QTest::mouseClick(dialog.btnEditTask, Qt::LeftButton);
+    none->verifyFinished();
+    EXPECT_EQ(dialog.PageControl1->currentIndex(), 2);
+    ClientDataSet& tasks = *dmExtraSale->cdsTaskByJob;
+    EXPECT_EQ(tasks.state(), DataSetState::Edit);
+    EXPECT_EQ(F(tasks, "DESCRIPTION").asString(), QStringLiteral("Cabling"));
 }

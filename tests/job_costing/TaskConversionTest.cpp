@@ -70,7 +70,10 @@ TEST_F(TaskConversion, SixteenHoursOverMondayAndTuesdayAreTwoDaysOfEightThatTheC
     EXPECT_EQ(items(), day(4, "8 20 1 10 1001") + QStringLiteral("; ") + day(5, "8 20 1 10 1001"));
     EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")).toInt(), 0);
     EXPECT_EQ(jc.value(QStringLiteral("SELECT POSTED FROM TASKS")).toInt(), 1);
-    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = 1 AND PERIOD1_TYPE = 1")).toInt(), 2);
+    // The days added are present days of 8 hours.
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = 1 AND PERIOD1_TYPE = 1"
+                                      " AND TOTAL_HOURS = 8")).toInt(),
+              2);
     // A converted task is not converted again.
     EXPECT_EQ(ConvertJobTasks(10), 0);
 
@@ -146,6 +149,11 @@ TEST_F(TaskConversion, ATaskThatCannotBeConvertedStopsBeforeAnythingIsWritten)
         task(1, "2019-03-05", "16");
         task(2, "2019-03-05", "8");
         jc.execute(QString::fromLatin1(c.change) + QStringLiteral(" WHERE TASK_ID = 2"));
+        // Without a period the user declines to open the next one.
+        QList<DialogStep> declined;
+        if (QByteArray(c.message).contains("pay period"))
+            declined.append({DialogKind::YesNo, QStringLiteral("Create a new pay period?"), DialogAnswer::No});
+        ScopedDialogScript script(declined);
         try {
             ConvertJobTasks(10);
             ADD_FAILURE() << c.message;
@@ -154,4 +162,22 @@ TEST_F(TaskConversion, ATaskThatCannotBeConvertedStopsBeforeAnythingIsWritten)
         }
         EXPECT_EQ(items(), QString()) << c.message;
     }
+}
+
+// A task after the last pay period: Yes to "Create a new pay period?"
+// stores April's period, and the task's hours go into it.
+TEST_F(TaskConversion, ATaskAfterTheLastPeriodIsConvertedIntoTheNextOneOnYes)
+{
+    task(1, "2019-03-05", "8");
+    jc.execute(QStringLiteral("UPDATE TASKS SET STARTED_AT = '2019-04-02', CLOSED_AT = '2019-04-02'"));
+    open();
+    ScopedDialogScript script(
+        {{DialogKind::YesNo, QStringLiteral("Employee pay period was not found, Create a new pay period?"), DialogAnswer::Yes}});
+    EXPECT_EQ(ConvertJobTasks(10), 1);
+    script->verifyFinished();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT START_DATE || ' ' || LAST_DATE || ' ' || PERIOD_TYPE FROM PA_PAY_PERIODS"
+                                      " WHERE START_DATE > '2019-03-31'"))
+                  .toString(),
+              QStringLiteral("2019-04-01 %1 1").arg(toDayNumber(QDate(2019, 4, 30))));
+    EXPECT_EQ(items(), QString::number(toDayNumber(QDate(2019, 4, 2))) + QStringLiteral(" 8 20 1 10 1001"));
 }
