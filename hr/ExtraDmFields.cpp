@@ -132,7 +132,7 @@ void TdmExtra::makeCalculations()
                        .setAsString(!name.isNull() ? name.toString() + QStringLiteral(" - ") + year
                                                    : TranslateMessageText(QStringLiteral("From: ")) +
                                                          QLocale().toString(start, QLocale::ShortFormat) +
-                                                         TranslateMessageText(QStringLiteral(" To ")) +
+                                                         QLatin1Char(' ') + TranslateMessageText(QStringLiteral("To")) + QLatin1Char(' ') +
                                                          QLocale().toString(last, QLocale::ShortFormat) +
                                                          QStringLiteral(" - ") + year);
                });
