@@ -348,3 +348,34 @@ TEST_F(PayrollData, AReportRunsWithEnglishResourcesOnlyFromAnArabicSession)
     ArabicMode = wasArabic;
     SetEnglishResources();
 }
+
+// Another workstation saves the same days just after this one looked for
+// them: the book refuses the second period, with the same message.
+TEST_F(NewPayPeriod, SavedMeanwhileOnAnotherWorkstationIsRefusedByTheBook)
+{
+    applicationsList(book.mis(), {0, 8});
+    PostingPreference preference(QDate(2019, 1, 1), QDate(2019, 3, 31));
+    start();
+    std::optional<TestDatabase> other;
+    if (book.fixture.db().where() == TestDatabase::Where::Server)
+        other.emplace(book.fixture.db().file());
+    DbConnection& second = other ? other->connection() : book.conn();
+    ClientDataSet& periods = *extra->cdsPayPeriods;
+    periods.append();
+    periods.post();
+    const ClientDataSet::Notify check = periods.beforeApplyUpdates;
+    periods.beforeApplyUpdates = [&](ClientDataSet& ds) {
+        check(ds);
+        second.execute(QStringLiteral("INSERT INTO PA_PAY_PERIODS (PERIOD_ID, BRANCH_ID, START_DATE, LAST_DATE)"
+                                      " VALUES (900, 1, '2019-03-01', :LAST)"),
+                       {{QStringLiteral("LAST"), toDayNumber(QDate(2019, 3, 31))}});
+    };
+    try {
+        periods.applyUpdates(0);
+        FAIL() << "the period was saved twice";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Pay period already exists"));
+    }
+    EXPECT_EQ(periods.changeCount(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(PERIOD_ID) FROM PA_PAY_PERIODS")).toString(), QStringLiteral("900"));
+}
