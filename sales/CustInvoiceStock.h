@@ -2,6 +2,7 @@
 
 #include "platform/core/Money.h"
 
+#include <QList>
 #include <QVariant>
 #include <QtGlobal>
 
@@ -14,10 +15,20 @@ class ClientDataSet;
 // the order's shipments). Statements run in the save's transaction
 // (dmMain->CallerTransaction()).
 
-// Subtracts Quantity from ON_HAND of the part in the store (a negative
-// quantity gives stock back) by the guarded update of the document
-// screens; nothing for part 0, quantity 0 or a part of PART_GROUP above 2.
-void UpdateStorePartOnHand(qint64 PartId, const QVariant& StoreId, Money Quantity);
+// A move of a save: quantity subtracted from ON_HAND of the part in the
+// store (a negative quantity gives stock back).
+struct TStockMove {
+    qint64 part = 0;
+    QVariant store;
+    Money quantity;
+};
+// The moves of a save in their order, by the guarded updates of the
+// document screens: the counters of each store's parts read by one
+// statement, each then moved by one guarded update of the value read (the
+// whole way, read again, when another workstation moved it meanwhile, or
+// it is empty or missing). Nothing for part 0, quantity 0 or a part of
+// PART_GROUP above 2.
+void UpdateStorePartsOnHand(const QList<TStockMove>& Moves);
 
 // The save's side effects, for the master/detail save's callbacks. Before
 // the save the frame calls PrepareInvoiceStockSave on the invoice's header

@@ -12,8 +12,9 @@
 // Class totals at period 12: the chart's accounts spread over the five
 // classes; ours asks GetFinancialClassGrandTotal for each class (the
 // storing procedure and the summing procedure on the server); raw runs one
-// query summing the same balance cells joined to ACCOUNTS and FINANCIAL,
-// grouped by class. Printed with the classes whose totals differ.
+// query, prepared once, summing the same balance cells joined to ACCOUNTS
+// and FINANCIAL, grouped by class. The two take turns five times; the
+// medians are printed with the classes whose totals differ.
 //
 // Trial balance at period 12: ours reads each account's balance through
 // GetGlAccountBalanceSum (GL_ACC_BALANCES and its procedure); raw sums the
@@ -31,6 +32,7 @@
 //                               wait for the disk, for both paths alike.
 
 #include "bench/support/BenchBook.h"
+#include "bench/support/BenchFigures.h"
 #include "ledger/MainDm.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/Money.h"
@@ -38,6 +40,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbTransactionScope.h"
 #include "startup/MisDm.h"
+#include "startup/RecordUtils.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -438,34 +441,45 @@ int main(int argc, char** argv)
         dmMis->sqlConn.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (:F, 'Bench', :C, 1)"),
                                {{QStringLiteral("F"), c * 1000 + 100}, {QStringLiteral("C"), c}});
     dmMis->sqlConn.execute(QStringLiteral("UPDATE ACCOUNTS SET FINANCIAL_ID = 1000 * (1 + MOD(ACCOUNT_ID, 5)) + 100"));
-    timer.start();
+    // The bench's own update of every account leaves old row versions that
+    // the first reader of ACCOUNTS clears; read once here, so that neither
+    // path pays for it.
+    SelectSingleValue(dmMis->sqlConn,
+                      QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS A JOIN FINANCIAL F ON F.FINANCIAL_ID = A.FINANCIAL_ID"));
+    QString cells = QStringLiteral("COALESCE(B.OPEN_BALANCE, 0)");
+    for (int n = 1; n <= 12; ++n)
+        cells += QStringLiteral(" + COALESCE(B.PERIOD%1_BALANCE, 0)").arg(n);
+    RawClient raw(oursFile);
+    // Prepared once, before the runs.
+    const QString classSums = QStringLiteral("SELECT F.CLASS, SUM(%1) FROM GL_ACC_BALANCES B JOIN ACCOUNTS A ON"
+                                             " A.ACCOUNT_ID = B.ACCOUNT_ID JOIN FINANCIAL F ON F.FINANCIAL_ID ="
+                                             " A.FINANCIAL_ID WHERE B.FISCAL_YEAR_START = 43466 GROUP BY F.CLASS")
+                                  .arg(cells);
+    // The two paths take turns, five times each; the medians are compared.
+    RawClient::Statement& rawSums = raw.statement(classSums);
+    std::vector<qint64> classesOursRuns, classesRawRuns;
     std::array<Money, 6> classTotals{};
-    for (int c = 1; c <= 5; ++c) {
-        Money periodTotal;
-        classTotals[size_t(c)] = dm.GetFinancialClassGrandTotal(periodTotal, c, Year2019, QDate(2019, 12, 31));
-    }
-    const qint64 classesOurs = timer.nsecsElapsed();
     int classesDiffering = 0;
-    qint64 classesRaw = 0;
-    {
-        QString cells = QStringLiteral("COALESCE(B.OPEN_BALANCE, 0)");
-        for (int n = 1; n <= 12; ++n)
-            cells += QStringLiteral(" + COALESCE(B.PERIOD%1_BALANCE, 0)").arg(n);
-        RawClient raw(oursFile);
+    for (int run = 0; run < 5; ++run) {
+        timer.start();
+        for (int c = 1; c <= 5; ++c) {
+            Money periodTotal;
+            classTotals[size_t(c)] = dm.GetFinancialClassGrandTotal(periodTotal, c, Year2019, QDate(2019, 12, 31));
+        }
+        classesOursRuns.push_back(timer.nsecsElapsed());
         ITransaction* transaction = raw.start();
         timer.start();
-        const auto rows = raw.statement(QStringLiteral("SELECT F.CLASS, SUM(%1) FROM GL_ACC_BALANCES B JOIN ACCOUNTS A ON"
-                                                       " A.ACCOUNT_ID = B.ACCOUNT_ID JOIN FINANCIAL F ON F.FINANCIAL_ID ="
-                                                       " A.FINANCIAL_ID WHERE B.FISCAL_YEAR_START = 43466 GROUP BY F.CLASS")
-                                            .arg(cells))
-                              .rows(transaction);
-        classesRaw = timer.nsecsElapsed();
+        const auto rows = rawSums.rows(transaction);
+        classesRawRuns.push_back(timer.nsecsElapsed());
         raw.commit(transaction);
+        classesDiffering = 0;
         for (const auto& row : rows)
             if (*row[0] >= 1 && *row[0] <= 5 && Money::fromRaw(row[1].value_or(0)) != classTotals[size_t(*row[0])])
                 ++classesDiffering;
     }
-    out << QStringLiteral("class totals at period 12, 5 classes over %1 accounts, embedded: ours %2 ms, raw query %3 ms,"
+    const qint64 classesOurs = median(classesOursRuns), classesRaw = median(classesRawRuns);
+    out << QStringLiteral("class totals at period 12, 5 classes over %1 accounts, embedded, median of five taking turns: ours %2 ms,"
+                          " raw query %3 ms,"
                           " ratio %4x (goal 1.5x); classes that differ %5\n")
                .arg(Accounts)
                .arg(double(classesOurs) / 1e6, 0, 'f', 1)

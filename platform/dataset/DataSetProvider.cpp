@@ -1029,14 +1029,20 @@ UpdateResult DataSetProvider::applyInTransaction(ClientDataSet& source, int maxE
     if (!rows.empty()) {
         ScopedHandler transaction(d->transaction, transactionId);
         const DbJoinedScope scope(connection, transactionId); // applies in the hooks join it
-        DbSavepoint whole(connection, transactionId);
+        // One row written by its one statement, without hooks that write
+        // more, needs no savepoint: a statement that fails leaves nothing.
+        std::optional<DbSavepoint> whole;
+        if (rows.size() > 1 || beforeUpdateRecord || afterUpdateRecord)
+            whole.emplace(connection, transactionId);
         std::vector<std::pair<RowId, AppliedRows::Row>> written = d->writeRows(*this, result, rows, maxErrors);
         if (result.rolledBack) {
-            whole.rollback();
+            if (whole)
+                whole->rollback();
             result.applied.clear();
         } else {
-            whole.release();
-            applied.record(std::move(written), whole.mark(), result.refused.empty());
+            if (whole)
+                whole->release();
+            applied.record(std::move(written), whole ? whole->mark() : connection.savepointMark(), result.refused.empty());
         }
     }
     if (afterApplyUpdates)

@@ -608,6 +608,34 @@ TEST_F(InvoicePosting, StandAloneInvoiceStockFollowsItsSaves)
     }
 }
 
+// One save takes every line from the warehouse: a part on two lines twice,
+// a part whose quantity on hand is empty from 0, and a part without a row
+// in the warehouse from a row made for it.
+TEST_F(InvoicePosting, OneSaveTakesEveryLineFromTheWarehouse)
+{
+    book.addPart(3, QStringLiteral("P3"));
+    exec("INSERT INTO STORE_PARTS (STORE_ID, PART_ID, ON_HAND) VALUES (1, 1, 10)");
+    exec("INSERT INTO STORE_PARTS (STORE_ID, PART_ID) VALUES (1, 2)");
+    addInvoice(702, 1, {{QStringLiteral("STORE_ID"), 1}}, {});
+    select(702);
+    ClientDataSet& header = *book.sales().cdsCustInvoices;
+    ClientDataSet& items = *book.sales().cdsCustInvItems;
+    items.active() ? items.refresh() : items.open();
+    PrepareInvoiceStockSave(header);
+    for (const auto& [part, quantity] : {std::pair(1, "3"), std::pair(2, "4"), std::pair(1, "2"), std::pair(3, "1")}) {
+        items.append();
+        items.fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(part);
+        items.fieldByName(QStringLiteral("QUANTITY")).setAsMoney(money(quantity));
+        items.post();
+    }
+    SaveMasterDetailOrRaise(header, items, InvoiceStockHeaderCallback, InvoiceStockItemCallback);
+    for (const auto& [part, onHand] : {std::pair(1, "5"), std::pair(2, "-4"), std::pair(3, "-1")})
+        EXPECT_EQ(book.value(QStringLiteral("SELECT ON_HAND FROM STORE_PARTS WHERE STORE_ID = 1 AND PART_ID = %1").arg(part))
+                      .value<Money>(),
+                  money(onHand))
+            << "part " << part;
+}
+
 // An order's invoice leaves the stock alone: it left with the shipments.
 TEST_F(InvoicePosting, OrderInvoiceSaveMovesNoStock)
 {

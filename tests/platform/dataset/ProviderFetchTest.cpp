@@ -292,9 +292,9 @@ TEST_P(ProviderFetch, TheQueryIsPreparedOnceForTheDatasetsWholeLife)
     f(cds, "QTY").setAsInteger(21);
     cds.post();
     ASSERT_EQ(cds.applyUpdates(0), 0);
-    // And the UPDATE, with what a connection prepares once for every apply
-    // (the savepoint's set and release) and once a table (its trigger check).
-    EXPECT_EQ(conn().activity().prepares - before, 5u);
+    // And the UPDATE, with what a connection prepares once a table (its
+    // trigger check); the apply of one row sets no savepoint.
+    EXPECT_EQ(conn().activity().prepares - before, 3u);
     EXPECT_EQ(scalar(QStringLiteral("SELECT QTY FROM PARTS WHERE PART_ID = 2")).toInt(), 21);
     const quint64 applied = conn().activity().prepares;
     cds.edit();

@@ -387,3 +387,30 @@ TEST_P(ProviderTransactions, AHookApplyingAnotherDatasetJoinsTheRowsFate)
 INSTANTIATE_TEST_SUITE_P(Db, ProviderTransactions,
                          ::testing::Values(TestDatabase::Where::Embedded, TestDatabase::Where::Server),
                          TestDatabase::paramName);
+
+// An apply of one row sets no savepoint of its own; the row still follows
+// the caller's: taken back with a savepoint set before it, it stays in the
+// change log and is written once by the next apply; a savepoint set after
+// it leaves it applied.
+TEST_P(ProviderTransactions, AOneRowApplyFollowsTheCallersSavepoints)
+{
+    ClientDataSet& cds = *parts.dataSet;
+    cds.open();
+    DbTransactionScope save(conn());
+    {
+        DbSavepoint step(conn(), save.id());
+        change(cds, 2, "QTY", 25);
+        EXPECT_EQ(cds.applyUpdates(0), 0);
+        EXPECT_EQ(scalarIn(save.id(), QStringLiteral("SELECT QTY FROM PARTS WHERE PART_ID = 2")).toInt(), 25);
+        step.rollback();
+    }
+    EXPECT_EQ(scalarIn(save.id(), QStringLiteral("SELECT QTY FROM PARTS WHERE PART_ID = 2")).toInt(), 20);
+    EXPECT_EQ(cds.applyUpdates(0), 0);
+    {
+        DbSavepoint later(conn(), save.id());
+        later.rollback();
+    }
+    save.commit();
+    EXPECT_EQ(partInDb(2), text("25 n2"));
+    EXPECT_EQ(cds.changeCount(), 0);
+}
