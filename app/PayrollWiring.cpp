@@ -1,0 +1,19 @@
+#include "app/PayrollWiring.h"
+
+#include "payroll/ui/MainPayrollForm.h"
+#include "payroll/ui/PayrollMastersForm.h"
+#include "shell/ui/ModuleWindows.h"
+
+void WirePayroll()
+{
+    ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {
+        if (!fmMainPayroll)
+            fmMainPayroll = new TfmMainPayroll(parent);
+        fmMainPayroll->Execute();
+    });
+    ModuleWindows::Register(QStringLiteral("TfmPayrollMasters"), [](QWidget* parent) {
+        if (!fmPayrollMasters)
+            fmPayrollMasters = new TfmPayrollMasters(parent);
+        fmPayrollMasters->Execute();
+    });
+}
