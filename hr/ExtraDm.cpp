@@ -48,6 +48,28 @@ TdmExtra::TdmExtra(QObject* parent) : DataModule(QStringLiteral("dmExtra"), pare
     };
     makeTimeSheets(connection);
     makeCalendar(connection);
+    makeGrades(connection);
+}
+
+void TdmExtra::makeGrades(DbConnection& connection)
+{
+    cdsPayGrades = makeTable(connection, QStringLiteral("PayGrades"), QStringLiteral("SELECT * FROM PAYROL_GRADES"));
+    KeyOnNewRecord(cdsPayGrades, "GRADE_ID", "PA_EMP_GRADES");
+    cdsPayrollLeaves = makeTable(connection, QStringLiteral("PayrollLeaves"),
+                                 QStringLiteral("SELECT * FROM PAYROLL_LEAVES WHERE GRADE_ID = :GRADE_ID"));
+    cdsPayrollLeaves->beforeOpen = [this](ClientDataSet& ds) {
+        ds.setParam(QStringLiteral("GRADE_ID"), currentValue(cdsPayGrades, "GRADE_ID"));
+    };
+    cdsPayrollLeaves->beforeRefresh = cdsPayrollLeaves->beforeOpen;
+    KeyOnNewRecord(cdsPayrollLeaves, "LEAVE_ID", "PAYROLL_LEAVES");
+    cdsPayGrades->afterOpen = [this](ClientDataSet&) {
+        dmMis->OpenTableAvoidingNoPermissionErr(*cdsPayrollLeaves, QStringLiteral("PAYROLL_LEAVES"));
+    };
+    cdsPayGrades->beforeClose = [this](ClientDataSet&) { cdsPayrollLeaves->close(); };
+    cdsPayGrades->afterScroll = [this](ClientDataSet&) {
+        if (cdsPayrollLeaves->active() && cdsPayrollLeaves->changeCount() == 0)
+            cdsPayrollLeaves->refresh();
+    };
 }
 
 void TdmExtra::makeTimeSheets(DbConnection& connection)
@@ -131,6 +153,7 @@ void TdmExtra::OpenCurUserTbls()
         dmMis->OpenTableAvoidingNoPermissionErr(*cdsPayPeriods, QStringLiteral("PA_PAY_PERIODS"));
     if (ApplicationInList(8) && cdsPayPeriods->active())
         dmMis->OpenTableAvoidingNoPermissionErr(*cdsSalarySummaryByPeriod, QStringLiteral("PA_SALARY_DETAILS"));
+    dmMis->OpenTableAvoidingNoPermissionErr(*cdsPayGrades, QStringLiteral("PA_EMP_GRADES"));
     if (cdsPayPeriods->active()) {
         dmMis->OpenTableAvoidingNoPermissionErr(*cdsTimeSheetsByPeriod, QStringLiteral("PA_TIME_SHEETS"));
         dmMis->OpenTableAvoidingNoPermissionErr(*cdsBranchHolidays, QStringLiteral("BRANCH_HOLIDAYS"));
@@ -142,5 +165,6 @@ void TdmExtra::CloseAllTbls()
     cdsSalarySummaryByPeriod->close();
     cdsTimeSheetsByPeriod->close();
     cdsBranchHolidays->close();
+    cdsPayGrades->close();
     cdsPayPeriods->close();
 }

@@ -46,10 +46,17 @@ public:
     ClientDataSet* cdsTimeTypes;
     // BRANCH_HOLIDAYS of the current branch, by THE_DATE.
     ClientDataSet* cdsBranchHolidays;
+    // PAYROL_GRADES, every grade; a new grade takes its GRADE_ID from the
+    // KEYS row 'PA_EMP_GRADES'. Opening it opens cdsPayrollLeaves.
+    ClientDataSet* cdsPayGrades;
+    // PAYROLL_LEAVES of the current grade of cdsPayGrades; a new row takes
+    // its LEAVE_ID from the KEYS row 'PAYROLL_LEAVES'.
+    ClientDataSet* cdsPayrollLeaves;
 
 private:
     void makeTimeSheets(DbConnection& connection);
     void makeCalendar(DbConnection& connection);
+    void makeGrades(DbConnection& connection);
 };
 
 extern TdmExtra* dmExtra;
