@@ -1,5 +1,7 @@
 #include "hr/ui/PayrollListFrame.h"
 
+#include "hr/ui/PayrollFrameUtil.h"
+
 #include "foundation/Translate.h"
 #include "foundation/ui/FormControls.h"
 #include "foundation/ui/LanguageDialog.h"
@@ -22,40 +24,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace PayrollFrameUtil;
+
 namespace {
 void clearEditFlags()
 {
     dmMis->Inserting = dmMis->updating = dmMis->Deleting = false;
 }
 
-void showNotSaved()
-{
-    ShowTranslatedMessage(QStringLiteral(
-        "The changes you made was not saved... make sure you entered all required data. Text field longer than the "
-        "databae field length will not be truncated... they will generate an error so make sure all text length is ok"));
-}
-
-void dropChanges(ClientDataSet& records)
-{
-    if (!records.active())
-        return;
-    if (records.editing())
-        records.cancel();
-    if (records.changeCount() > 0)
-        records.cancelUpdates();
-}
-
-// A flag set for a scope, reset also when it is left by an error.
-class Raised {
-public:
-    explicit Raised(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~Raised() { m_flag = false; }
-    Raised(const Raised&) = delete;
-    Raised& operator=(const Raised&) = delete;
-
-private:
-    bool& m_flag;
-};
 }
 
 TfrPayrollListFrame::TfrPayrollListFrame(ClientDataSet& records, QWidget* owner, CloseQuestion closeQuestion)
@@ -172,11 +148,7 @@ void TfrPayrollListFrame::customEvent(QEvent* event)
 
 bool TfrPayrollListFrame::DecideEditingIsAllowed() const
 {
-    if (CurUserIsDepHead || CurUserIsBranchManager)
-        return true;
-    const ClientDataSet* user = dmMis->cdsCurEmp;
-    return user && user->active() && !user->isEmpty()
-        && user->fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger() >= 2;
+    return MayChangeRecords();
 }
 
 void TfrPayrollListFrame::RecordChanged()
@@ -190,7 +162,7 @@ void TfrPayrollListFrame::RecordChanged()
     }
     ClientDataSet& records = DataSet();
     {
-        Raised skipping(SkipDataChngEvent);
+        RaisedFlag skipping(SkipDataChngEvent);
         if (records.state() == DataSetState::Insert) {
             EditingIsAllowed = true;
             records.setReadOnly(false);
@@ -284,7 +256,7 @@ bool TfrPayrollListFrame::btnUpdateClick()
         if (records.changeCount() > 0)
             records.applyUpdates(0);
         if (records.changeCount() > 0) {
-            showNotSaved();
+            ShowNotSaved();
         } else if (added) {
             RecordAdded();
             dmMis->Inserting = false;
@@ -292,7 +264,7 @@ bool TfrPayrollListFrame::btnUpdateClick()
     } catch (const AppError& error) {
         Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
         if (records.changeCount() > 0 || records.editing())
-            showNotSaved();
+            ShowNotSaved();
     }
     SetBtns();
     return records.changeCount() == 0 && !records.editing();
@@ -300,7 +272,7 @@ bool TfrPayrollListFrame::btnUpdateClick()
 
 void TfrPayrollListFrame::btnCancelClick()
 {
-    dropChanges(DataSet());
+    DropChanges(DataSet());
     SetBtns();
 }
 
@@ -310,8 +282,8 @@ void TfrPayrollListFrame::btnDeleteClick()
         return;
     ClientDataSet& records = DataSet();
     {
-        Raised skipping(SkipDataChngEvent);
-        Raised deleting(dmMis->Deleting);
+        RaisedFlag skipping(SkipDataChngEvent);
+        RaisedFlag deleting(dmMis->Deleting);
         try {
             records.deleteRecord();
             if (records.changeCount() > 0)
@@ -321,7 +293,7 @@ void TfrPayrollListFrame::btnDeleteClick()
         }
     }
     if (records.changeCount() > 0)
-        showNotSaved();
+        ShowNotSaved();
     SetBtns();
 }
 
