@@ -14,6 +14,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "startup/ui/AdminFormUtil.h"
@@ -340,7 +341,7 @@ bool TfrPayrolLeaves::btnUpdateClick()
         Rows().checkBrowseMode();
         MoveCdsDataToServerDataset();
         if (leaves().changeCount() > 0)
-            leaves().applyUpdates(0);
+            ApplyUpdatesOrRaise(leaves(), ReconcileAction::Abort);
     } catch (const AppError& error) {
         Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
     }

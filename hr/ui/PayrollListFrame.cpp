@@ -14,6 +14,8 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/FrameMessages.h"
+#include "startup/GenDBUtil.h"
+#include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "startup/ui/AdminFormUtil.h"
@@ -254,7 +256,7 @@ bool TfrPayrollListFrame::btnUpdateClick()
         records.checkBrowseMode();
         const bool added = records.updateStatus() == UpdateStatus::Inserted;
         if (records.changeCount() > 0)
-            records.applyUpdates(0);
+            ApplyUpdatesOrRaise(records, ReconcileAction::Abort);
         if (records.changeCount() > 0) {
             ShowNotSaved();
         } else if (added) {
@@ -287,7 +289,7 @@ void TfrPayrollListFrame::btnDeleteClick()
         try {
             records.deleteRecord();
             if (records.changeCount() > 0)
-                records.applyUpdates(0);
+                ApplyUpdatesOrRaise(records, ReconcileAction::Abort);
         } catch (const AppError& error) {
             Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
         }

@@ -81,7 +81,7 @@ QString TPayrollHostWindow::CurFrameClass() const
     return m_frame ? FrameRegistry::ClassOf(m_frame) : QString();
 }
 
-QAction* TPayrollHostWindow::Action(int number) const
+QAction* TPayrollHostWindow::ActionOf(int number) const
 {
     const PayrollWindowAction* action = find(number);
     return action ? m_actionList->action(QString::fromLatin1(action->name)) : nullptr;

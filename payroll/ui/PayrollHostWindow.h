@@ -45,7 +45,7 @@ public:
     // True when no frame is hosted or the hosted one agreed to go; it is
     // then freed and the shared datasets put back.
     bool CloseCurrentFrame();
-    QAction* Action(int number) const;
+    QAction* ActionOf(int number) const;
 
 protected:
     TPayrollHostWindow(const char* objectName, const char* caption, int actionMessage,
