@@ -52,11 +52,16 @@ TfrGrades::TfrGrades(QWidget* owner) : TfrPayrollListFrame(*dmExtra->cdsPayGrade
     rgLimitsBasedOn->setEnabled(false);
 
     auto* form = new QFormLayout(EditPage());
-    form->addRow(named(new QLabel(QStringLiteral("Grade Id")), "lblGradeId"), edtGradeId);
-    form->addRow(named(new QLabel(QStringLiteral("Description")), "lblDescription"), edtDescription);
-    form->addRow(named(new QLabel(QStringLiteral("Requirements")), "lblRequirements"), edtRequirements);
-    form->addRow(named(new QLabel(QStringLiteral("Minimum salary")), "lblSalaryMin"), edtSalaryMin);
-    form->addRow(named(new QLabel(QStringLiteral("Maximum salary")), "lblSalaryMax"), edtSalaryMax);
+    const auto row = [form](const char* name, const char* caption, QWidget* input) {
+        auto* label = named(new QLabel(QString::fromLatin1(caption)), name);
+        label->setBuddy(input);
+        form->addRow(label, input);
+    };
+    row("lblGradeId", "Grade Id", edtGradeId);
+    row("lblDescription", "Description", edtDescription);
+    row("lblRequirements", "Requirements", edtRequirements);
+    row("lblSalaryMin", "Minimum salary", edtSalaryMin);
+    row("lblSalaryMax", "Maximum salary", edtSalaryMax);
     form->addRow(rgLimitsBasedOn);
     FinishConstruction();
 }

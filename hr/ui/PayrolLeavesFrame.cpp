@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace PayrollFrameUtil;
 
@@ -135,6 +136,7 @@ TfrPayrolLeaves::TfrPayrolLeaves(QWidget* owner)
     btnUpdate = NamedButton("btnUpdate", "&Update", false);
     btnCancel = NamedButton("btnCancel", "&Cancel", false);
 
+    gradeLabel->setBuddy(dbluGrades);
     auto* top = new QHBoxLayout;
     top->addWidget(gradeLabel);
     top->addWidget(dbluGrades);
@@ -239,6 +241,8 @@ void TfrPayrolLeaves::completeLeaveSets()
     const Field& key = grades().fieldByName(QStringLiteral("GRADE_ID"));
     for (int recNo = 1; recNo <= grades().recordCount(); ++recNo)
         keys << grades().valueAt(recNo, key).toLongLong();
+    // The first grade is the oldest one, wherever a grade just added stands.
+    std::sort(keys.begin(), keys.end());
     if (PayrollLeaves::CompleteLeaveSets(dmMis->sqlConn, keys,
                                          [] { return dmMis->GetNextTableKey(QStringLiteral("PAYROLL_LEAVES")); })
         == 0)
