@@ -31,7 +31,9 @@ TfrGrades::TfrGrades(QWidget* owner) : TfrPayrollListFrame(*dmExtra->cdsPayGrade
     setProperty("FrameWi", 760);
     setProperty("FrameHi", 460);
     DBGrid1->columns().add(QStringLiteral("GRADE_ID")).setTitle(QStringLiteral("GRADE ID"));
-    DBGrid1->columns().add(QStringLiteral("DESCRIPTION")).setTitle(QStringLiteral("Description"));
+    GridColumn& description = DBGrid1->columns().add(QStringLiteral("DESCRIPTION"));
+    description.setTitle(QStringLiteral("Description"));
+    description.setWidth(320);
 
     edtGradeId = boundEdit(DataSource1, "edtGradeId", "GRADE_ID");
     edtGradeId->setReadOnly(true);

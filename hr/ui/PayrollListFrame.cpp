@@ -221,7 +221,8 @@ void TfrPayrollListFrame::btnNewClick()
     }
     try {
         records.setReadOnly(false);
-        records.insert();
+        // At the end of the list, where its number puts it.
+        records.append();
         NewRecordDefaults();
         PageControl1->setCurrentWidget(tsEdit);
         PageControl1Change();

@@ -66,8 +66,8 @@ TPayrollHostWindow::TPayrollHostWindow(const char* objectName, const char* capti
     for (QToolBar* toolBar : findChildren<QToolBar*>()) {
         toolBar->setOrientation(Qt::Vertical);
         toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        addToolBar(Qt::LeftToolBarArea, toolBar);
     }
+    placeActionBar();
     resize(1100, 600);
 }
 
@@ -151,9 +151,20 @@ void TPayrollHostWindow::HostFrame(const PayrollWindowAction& action)
         shown->FrameShown();
 }
 
+// The action bar stands on the side the text starts from: left in English,
+// right in Arabic.
+void TPayrollHostWindow::placeActionBar()
+{
+    const Qt::ToolBarArea leading = layoutDirection() == Qt::RightToLeft ? Qt::RightToolBarArea : Qt::LeftToolBarArea;
+    for (QToolBar* toolBar : findChildren<QToolBar*>())
+        if (toolBarArea(toolBar) != leading)
+            addToolBar(leading, toolBar);
+}
+
 void TPayrollHostWindow::showEvent(QShowEvent* event)
 {
     onShow(this, event);
+    placeActionBar();
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
         runFormAction([this] { FormShow(); });

@@ -63,6 +63,7 @@ protected:
 
 private:
     void HostFrame(const PayrollWindowAction& action);
+    void placeActionBar();
     const PayrollWindowAction* find(int number) const;
 
     int m_actionMessage;

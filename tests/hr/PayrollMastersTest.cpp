@@ -124,7 +124,10 @@ TEST_F(PayrollMasters, LeaveTypesAreMadeForTheFirstGradeAndCopiedToALaterOne)
     QTest::keyClicks(grades.edtDescription, QStringLiteral("Managers"));
     click(grades.btnUpdate);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PAYROL_GRADES")).toInt(), 2);
-    // The new grade is in the grade lookup list at once.
+    // Listed last, and in the grade lookup list at once.
+    ClientDataSet& listed = *extra->cdsPayGrades;
+    EXPECT_EQ(listed.valueAt(listed.recordCount(), listed.fieldByName(QStringLiteral("DESCRIPTION"))).toString(),
+              QStringLiteral("Managers"));
     EXPECT_TRUE(dmReport->cdsPayGradeLu->locate(QStringLiteral("DESCRIPTION"), QStringLiteral("Managers")));
 
     TfrPayrolLeaves& again = open<TfrPayrolLeaves>(TfmPayrollMasters::PayrollLeaves);
@@ -315,6 +318,8 @@ TEST_F(PayrollMasters, GradesAndLeaveTypesInArabic)
     ScopedDialogScript none;
     TfrGrades& grades = open<TfrGrades>(TfmPayrollMasters::Grades);
     EXPECT_EQ(window->layoutDirection(), Qt::RightToLeft);
+    // The action bar on the right, where Arabic starts.
+    EXPECT_GT(window->findChild<QToolBar*>()->x(), window->pnlFrameParent->x());
     EXPECT_TRUE(writesArabic(window->windowTitle())) << window->windowTitle().toStdString();
     EXPECT_TRUE(writesArabic(grades.btnNew->text()));
     click(grades.btnNew);
