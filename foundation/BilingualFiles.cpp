@@ -14,19 +14,39 @@ QString LanguagePrefix(bool arabic)
 bool LoadOrBuildList(ClientDataSet& DataSet, const QString& FileName,
                      const std::function<void(ClientDataSet&)>& AppendRows)
 {
+    return LoadOrBuildList(DataSet, FileName, AppendRows, ListFileOptions{FileName});
+}
+
+bool LoadOrBuildList(ClientDataSet& DataSet, const QString& FileName,
+                     const std::function<void(ClientDataSet&)>& AppendRows, const ListFileOptions& Options)
+{
     DataSet.close();
-    try {
-        DataSet.loadFromFile(FileName);
-        return false;
-    } catch (const AppError&) {
-        // Missing, damaged or of another structure: built anew below.
+    if (!Options.readFrom.isEmpty()) {
+        try {
+            DataSet.loadFromFile(Options.readFrom);
+            return false;
+        } catch (const AppError&) {
+            // Missing, damaged or of another structure: built anew below.
+        }
     }
     DataSet.createDataSet();
     DataSet.setLogChanges(false);
     AppendRows(DataSet);
     QDir().mkpath(QFileInfo(FileName).absolutePath());
-    DataSet.saveToFile(FileName, DataFormat::Xml);
+    DataSet.saveToFile(FileName, Options.format);
     return true;
+}
+
+QString FindFileAnyCase(const QString& Folder, const QString& FileName)
+{
+    const QDir folder(Folder);
+    if (QFileInfo::exists(folder.filePath(FileName)))
+        return folder.filePath(FileName);
+    for (const QString& entry : folder.entryList(QDir::Files)) {
+        if (entry.compare(FileName, Qt::CaseInsensitive) == 0)
+            return folder.filePath(entry);
+    }
+    return {};
 }
 
 void AppendBilingualRows(ClientDataSet& DataSet, std::span<const BilingualRow> Rows, bool Arabic)

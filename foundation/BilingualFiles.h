@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dataset/DataSetTypes.h"
+
 #include <QString>
 #include <functional>
 #include <span>
@@ -34,6 +36,20 @@ QString LanguagePrefix(bool arabic);
 // the list was built.
 bool LoadOrBuildList(ClientDataSet& DataSet, const QString& FileName,
                      const std::function<void(ClientDataSet&)>& AppendRows);
+
+// How a list is read and written when its file name is not the only
+// spelling it may have on disk: the file to read (none: the list is built
+// at once), and the format it is saved in under its file name.
+struct ListFileOptions {
+    QString readFrom;
+    DataFormat format = DataFormat::Xml;
+};
+bool LoadOrBuildList(ClientDataSet& DataSet, const QString& FileName,
+                     const std::function<void(ClientDataSet&)>& AppendRows, const ListFileOptions& Options);
+
+// The file of the folder whose name is FileName in any letter case (the
+// name itself first); empty when there is none.
+QString FindFileAnyCase(const QString& Folder, const QString& FileName);
 
 // Appends the rows of the language to a list whose first field is the code
 // and whose second is the text, each row posted; rows without a text in the

@@ -1,170 +1,182 @@
 #include "hr/ExtraDm.h"
 
-#include "hr/DayTypes.h"
-#include "foundation/Translate.h"
-#include "platform/core/DayNumber.h"
-#include "platform/dataset/FieldLookup.h"
-
+#include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
+#include "foundation/StartupStatus.h"
+#include "foundation/Translate.h"
+#include "hr/ExtraDmFollowers.h"
+#include "hr/PayrollLists.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/Field.h"
-
-#include <QDate>
-#include "shell/ShellRights.h"
+#include "platform/dataset/DataProvider.h"
+#include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 
 TdmExtra* dmExtra = nullptr;
 
-namespace {
-QVariant currentValue(ClientDataSet* dataSet, const char* field)
+TdmExtra::TdmExtra(QObject* parent) : DataModule(QStringLiteral("dmExtra"), parent), m_followers(new Followers)
 {
-    if (!dataSet || !dataSet->active() || dataSet->isEmpty())
-        return {};
-    return dataSet->fieldByName(QString::fromLatin1(field)).value();
-}
-}
-
-TdmExtra::TdmExtra(QObject* parent) : DataModule(QStringLiteral("dmExtra"), parent)
-{
-    cdsTimeTypes = new ClientDataSet(this);
-    cdsTimeTypes->setObjectName(QStringLiteral("cdsTimeTypes"));
     DbConnection& connection = dmMis->sqlConn;
-    cdsPayPeriods = makeTable(connection, QStringLiteral("PayPeriods"),
-                              QStringLiteral("SELECT * FROM PA_PAY_PERIODS WHERE BRANCH_ID = :BRANCH_ID ORDER BY START_DATE DESC"));
-    cdsPayPeriods->beforeOpen = [](ClientDataSet& ds) {
-        ds.setParam(QStringLiteral("BRANCH_ID"), currentValue(dmMis->cdsBranches, "BRANCH_ID"));
-    };
-    cdsPayPeriods->beforeRefresh = cdsPayPeriods->beforeOpen;
-    cdsSalarySummaryByPeriod = makeTable(connection, QStringLiteral("SalarySummaryByPeriod"),
-                                         QStringLiteral("SELECT * FROM PA_SALARY_DETAILS WHERE PERIOD_ID = :PERIOD_ID"));
-    cdsSalarySummaryByPeriod->beforeOpen = [this](ClientDataSet& ds) {
-        ds.setParam(QStringLiteral("PERIOD_ID"), currentValue(cdsPayPeriods, "PERIOD_ID"));
-    };
-    cdsSalarySummaryByPeriod->beforeRefresh = cdsSalarySummaryByPeriod->beforeOpen;
-    cdsPayPeriods->afterScroll = [this](ClientDataSet&) {
-        for (ClientDataSet* detail : {cdsSalarySummaryByPeriod, cdsTimeSheetsByPeriod})
-            if (detail->active() && detail->changeCount() == 0)
-                detail->refresh();
-    };
-    makeTimeSheets(connection);
-    makeCalendar(connection);
-    makeGrades(connection);
-}
-
-void TdmExtra::makeGrades(DbConnection& connection)
-{
-    cdsPayGrades = makeTable(connection, QStringLiteral("PayGrades"), QStringLiteral("SELECT * FROM PAYROL_GRADES"));
-    KeyOnNewRecord(cdsPayGrades, "GRADE_ID", "PA_EMP_GRADES");
-    cdsPayrollLeaves = makeTable(connection, QStringLiteral("PayrollLeaves"),
-                                 QStringLiteral("SELECT * FROM PAYROLL_LEAVES WHERE GRADE_ID = :GRADE_ID"));
-    cdsPayrollLeaves->beforeOpen = [this](ClientDataSet& ds) {
-        ds.setParam(QStringLiteral("GRADE_ID"), currentValue(cdsPayGrades, "GRADE_ID"));
-    };
-    cdsPayrollLeaves->beforeRefresh = cdsPayrollLeaves->beforeOpen;
-    KeyOnNewRecord(cdsPayrollLeaves, "LEAVE_ID", "PAYROLL_LEAVES");
-    cdsPayGrades->afterOpen = [this](ClientDataSet&) {
-        dmMis->OpenTableAvoidingNoPermissionErr(*cdsPayrollLeaves, QStringLiteral("PAYROLL_LEAVES"));
-    };
-    cdsPayGrades->beforeClose = [this](ClientDataSet&) { cdsPayrollLeaves->close(); };
-    cdsPayGrades->afterScroll = [this](ClientDataSet&) {
-        if (cdsPayrollLeaves->active() && cdsPayrollLeaves->changeCount() == 0)
-            cdsPayrollLeaves->refresh();
-    };
-}
-
-void TdmExtra::makeTimeSheets(DbConnection& connection)
-{
-    cdsTimeSheetsByPeriod =
-        makeTable(connection, QStringLiteral("TimeSheetsByPeriod"),
-                  QStringLiteral("SELECT * FROM PA_TIME_SHEETS WHERE WORKED_DATE BETWEEN :START_DAY AND :LAST_DAY ORDER BY WORKED_DATE"));
-    cdsTimeSheetsByPeriod->beforeOpen = [this](ClientDataSet& ds) {
-        const QVariant start = currentValue(cdsPayPeriods, "START_DATE");
-        ds.setParam(QStringLiteral("START_DAY"), start.isNull() ? QVariant() : QVariant(toDayNumber(start.toDate())));
-        ds.setParam(QStringLiteral("LAST_DAY"), currentValue(cdsPayPeriods, "LAST_DATE"));
-    };
-    cdsTimeSheetsByPeriod->beforeRefresh = cdsTimeSheetsByPeriod->beforeOpen;
-    cdsTimeSheetsByPeriod->afterOpen = [](ClientDataSet& ds) { ds.setIndexFieldNames(QStringLiteral("EMPLOYEE_ID;WORKED_DATE")); };
-    cdsTimeSheetsByPeriod->onNewRecord = [](ClientDataSet& ds) {
-        F(ds, "LAST_EDITOR").setValue(currentValue(dmMis->cdsCurEmp, "EMPLOYEE_ID"));
-    };
-    cdsTimeSheetsByPeriod->beforePost = [](ClientDataSet& ds) {
-        if (F(ds, "PERIOD1_TYPE").asInteger() == 0)
-            F(ds, "TOTAL_HOURS").setAsFloat(0);
-    };
-    cdsTimeSheetsByPeriod->addField(QStringLiteral("RecDate"), FieldType::Date, 0, FieldKind::Calculated);
-    cdsTimeSheetsByPeriod->addField(QStringLiteral("DayName"), FieldType::String, 30, FieldKind::Calculated);
-    cdsTimeSheetsByPeriod->onCalcFields = [](ClientDataSet& ds) {
-        const QDate day = fromDayNumber(F(ds, "WORKED_DATE").asInteger());
-        F(ds, "RecDate").setAsDate(day);
-        static const char* const Names[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-        F(ds, "DayName").setAsString(TranslateMessageText(QString::fromLatin1(Names[day.dayOfWeek() - 1])));
-    };
-    for (const auto& [name, column] : {std::pair("FirstPeriod", "PERIOD1_TYPE"), std::pair("SecondPeriod", "PERIOD2_TYPE")}) {
-        Field& field = cdsTimeSheetsByPeriod->addField(QString::fromLatin1(name), FieldType::String, 100, FieldKind::Lookup);
-        field.setLookup(QString::fromLatin1(column), cdsTimeTypes, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
+    makeTables(connection);
+    makeEmployeeTables(connection);
+    makePeriodTables(connection);
+    makeCallerTables(connection);
+    makeLists();
+    makeWorkingTables();
+    makeLookups();
+    makeCalculations();
+    makeDefaults();
+    for (ClientDataSet* dataSet : findChildren<ClientDataSet*>()) {
+        if (dataSet->provider())
+            dataSet->onReconcileError = [](ClientDataSet& ds, const ReconcileError& e, UpdateKind kind,
+                                           ReconcileAction& action) { dmMis->GeneralReconcileError(ds, e, kind, action); };
     }
+    makePayPeriods();
 }
 
-void TdmExtra::makeCalendar(DbConnection& connection)
+TdmExtra::~TdmExtra()
 {
-    cdsYearDays = new ClientDataSet(this);
-    cdsYearDays->setObjectName(QStringLiteral("cdsYearDays"));
-    cdsYearDays->fieldDefs().add(QStringLiteral("DayNo"), FieldType::Integer, 0, true);
-    cdsYearDays->fieldDefs().add(QStringLiteral("Holiday"), FieldType::Boolean);
-    cdsYearDays->fieldDefs().add(QStringLiteral("Weekend"), FieldType::Boolean);
-    cdsYearDays->createDataSet();
-    cdsYearDays->setIndexFieldNames(QStringLiteral("DayNo"));
-    cdsBranchHolidays = makeTable(connection, QStringLiteral("BranchHolidays"),
-                                  QStringLiteral("SELECT * FROM BRANCH_HOLIDAYS WHERE BRANCH_ID = :BRANCH_ID ORDER BY THE_DATE"));
-    cdsBranchHolidays->beforeOpen = [](ClientDataSet& ds) {
-        ds.setParam(QStringLiteral("BRANCH_ID"), currentValue(dmMis->cdsBranches, "BRANCH_ID"));
-    };
-    cdsBranchHolidays->beforeRefresh = cdsBranchHolidays->beforeOpen;
-    FillTimeTypes();
+    // The followers stop observing the first data module's datasets before
+    // the datasets of this module go.
+    m_followers.reset();
 }
 
-void TdmExtra::FillTimeTypes()
+void TdmExtra::MakeTblFieldNameReadable()
 {
-    ClientDataSet& types = *cdsTimeTypes;
-    if (!types.active()) {
-        types.fieldDefs().add(QStringLiteral("CODE"), FieldType::SmallInt);
-        types.fieldDefs().add(QStringLiteral("DESCRIPTION"), FieldType::String, 100);
-        types.fieldDefs().add(QStringLiteral("SHORT_KEY"), FieldType::String, 1);
-        types.createDataSet();
-        types.setLogChanges(false);
-    }
-    types.emptyDataSet();
-    for (const DayTypeRow& row : DayTypeRows())
-        types.appendRecord({row.code, TranslateMessageText(QString::fromLatin1(row.name)), QString::fromLatin1(row.letter)});
-    types.setIndexFieldNames(QStringLiteral("CODE"));
-    types.first();
+    if (m_labelsMade)
+        return;
+    m_labelsMade = true;
+    for (ClientDataSet* dataSet : findChildren<ClientDataSet*>())
+        MakeFieldLabelsReadable(*dataSet);
 }
 
 void TdmExtra::DataModuleCreate()
 {
+    if (dmMis->terminating)
+        return;
     dmMis->LocateCurUserBranch();
-    if (!CompanySetupPending && !Globals::ConfigRec.Initialize.FirstTimeToRun)
-        OpenCurUserTbls();
+    MakeTblFieldNameReadable();
+    if (CompanySetupPending || Globals::ConfigRec.Initialize.FirstTimeToRun)
+        return;
+    LoadPayrollLists(*this, ApplicData::DataFolder(), LanguageName == QLatin1String("ARABIC"), NewProgramVersion);
+    seedEvaluations();
+    PostStartupStatus(TranslateMessageText(QStringLiteral("Opening user tables")));
+    OpenCurUserTbls();
+}
+
+void TdmExtra::seedEvaluations()
+{
+    if (!cdsEvaluations->active())
+        cdsEvaluations->open();
+    if (!cdsEvaluations->isEmpty())
+        return;
+    for (int code = 1; code <= 5; ++code)
+        cdsEvaluations->appendRecord(
+            {code, TranslateMessageText(QStringLiteral("Evaluation description %1")).arg(code)});
+    if (cdsEvaluations->applyUpdates(0) != 0)
+        cdsEvaluations->cancelUpdates();
+}
+
+namespace {
+void openTable(ClientDataSet* dataSet, const char* label)
+{
+    if (!dataSet->active())
+        dmMis->OpenTableAvoidingNoPermissionErr(*dataSet, QString::fromLatin1(label));
+}
+
+void openDirect(ClientDataSet* dataSet)
+{
+    if (!dataSet->active())
+        dataSet->open();
+}
+
+// The applications of the logged-in employee's grants, in key order.
+QList<int> grantedApplications()
+{
+    QList<int> codes;
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT APPLICATION_ID FROM EMPLOYEE_AUTHORITY"
+                                                 " WHERE EMPLOYEE_ID = :EMPLOYEE_ID ORDER BY APPLICATION_ID"));
+    query.setParam(QStringLiteral("EMPLOYEE_ID"), currentValue(dmMis->cdsCurEmp, "EMPLOYEE_ID"));
+    for (query.open(); !query.eof(); query.next())
+        codes.append(query.value(0).toInt());
+    return codes;
+}
 }
 
 void TdmExtra::OpenCurUserTbls()
 {
-    if (ApplicationInList(8) || ApplicationInList(9))
-        dmMis->OpenTableAvoidingNoPermissionErr(*cdsPayPeriods, QStringLiteral("PA_PAY_PERIODS"));
-    if (ApplicationInList(8) && cdsPayPeriods->active())
-        dmMis->OpenTableAvoidingNoPermissionErr(*cdsSalarySummaryByPeriod, QStringLiteral("PA_SALARY_DETAILS"));
-    dmMis->OpenTableAvoidingNoPermissionErr(*cdsPayGrades, QStringLiteral("PA_EMP_GRADES"));
-    if (cdsPayPeriods->active()) {
-        dmMis->OpenTableAvoidingNoPermissionErr(*cdsTimeSheetsByPeriod, QStringLiteral("PA_TIME_SHEETS"));
-        dmMis->OpenTableAvoidingNoPermissionErr(*cdsBranchHolidays, QStringLiteral("BRANCH_HOLIDAYS"));
+    if (Globals::ConfigRec.Initialize.FirstTimeToRun)
+        return;
+    if (!cdsYearDays->active())
+        cdsYearDays->createDataSet();
+    openDirect(cdsBranchHolidays);
+    openDirect(cdsEmpDesignations);
+    openDirect(cdsJobCatagories);
+    openTable(cdsPayGrades, "PA_EMP_GRADES");
+    openTable(cdsPayrollLeaves, "PAYROLL_LEAVES");
+    openTable(cdsEmpLeaves, "PA_EMP_LEAVES");
+    openTable(cdsSalaryHeads, "PA_SALARY_HEADS");
+    openTable(cdsEmpSalaryHeads, "PA_EMP_SALARY_HEADS");
+    openDirect(cdsDeductions);
+    openDirect(cdsPayrolMaster);
+    openDirect(cdsReportNames);
+    if (CurUserIsDbAdmin || currentValue(dmMis->cdsCurEmp, "SECURITY_LEVEL").toInt() >= 2) {
+        for (int code = 0; code <= 11; ++code)
+            openApplicationTables(code);
+    } else {
+        for (int code : grantedApplications())
+            openApplicationTables(code);
+    }
+}
+
+void TdmExtra::openApplicationTables(int code)
+{
+    ClientDataSet* applications = dmMis->cdsApplic;
+    if (!applications || !applications->active())
+        return;
+    const bool found = applications->locate(QStringLiteral("CODE"), code);
+    if (!found && code != 0)
+        return;
+    PostStartupStatus(TranslateMessageText(QStringLiteral("Opening extra tables for: ")) +
+                      currentValue(applications, "DESCRIPTION").toString());
+    switch (code) {
+    case 6:
+        openTable(cdsWorkOrders, "work_orders");
+        break;
+    case 8:
+        for (const auto& [dataSet, label] : {std::pair(cdsEmpFamily, "PA_EMP_FAMILIES"), std::pair(cdsEmpLoans, "PA_EMP_LOANS"),
+                                             std::pair(cdsBeneficiaries, "BENEFICIAIES"),
+                                             std::pair(cdsBeneficerBanks, "BENEFICIARY_BANKS"),
+                                             std::pair(cdsEvaluations, "PA_EVALUATIONS"), std::pair(cdsMerits, "PA_MERITES"),
+                                             std::pair(cdsWorkExpReqByEmp, "PA_WORK_EXP_REQUESTS"),
+                                             std::pair(cdsEmpIncrease, "PA_EMP_INCREASES"),
+                                             std::pair(cdsEmpServicePeriods, "PA_SERVICE_PERIODS"),
+                                             std::pair(cdsEmpAssignments, "PA_ASSIGNMENTS"),
+                                             std::pair(cdsPayPeriods, "PA_PAY_PERIODS"),
+                                             std::pair(cdsPayChecks, "PA_PAYMENT_CHECKS"),
+                                             std::pair(cdsPayrollTax1, "PAYROL_TAX1"),
+                                             std::pair(cdsPayTax1Detail, "PAYROL_TAX1_DETAIL"),
+                                             std::pair(cdsPayrollTax2, "PAYROL_TAX2"),
+                                             std::pair(cdsSalarySummaryByPeriod, "PA_SALARY_DETAILS"),
+                                             std::pair(cdsEmpLeaveRequests, "PA_LEAVE_REQUESTS"),
+                                             std::pair(cdsEmpJobs, "PA_EMPLOYMENT_JOBS"),
+                                             std::pair(cdsJobHistory, "PA_EMP_JOB_HISTORY")})
+            openTable(dataSet, label);
+        break;
+    case 9:
+        openTable(cdsPayPeriods, "PA_PAY_PERIODS");
+        break;
+    default:
+        break;
     }
 }
 
 void TdmExtra::CloseAllTbls()
 {
-    cdsSalarySummaryByPeriod->close();
-    cdsTimeSheetsByPeriod->close();
-    cdsBranchHolidays->close();
-    cdsPayGrades->close();
-    cdsPayPeriods->close();
+    for (ClientDataSet* dataSet :
+         {cdsEmpJobs, cdsJobHistory, cdsEmpAssignments, cdsBranchHolidays, cdsEmpFamily, cdsEmpLoans, cdsWorkExpReqByEmp,
+          cdsPayGrades, cdsBeneficiaries, cdsBeneficerBanks, cdsEvaluations, cdsMerits, cdsEmpServicePeriods, cdsEmpIncrease,
+          cdsEmpLeaves, cdsEmpLeaveRequests, cdsEmpSalaryHeads, cdsSalaryHeads, cdsPayrollTax1, cdsPayTax1Detail,
+          cdsPayrollTax2, cdsPayPeriods, cdsPayChecks, cdsSalarySummaryByPeriod})
+        dataSet->close();
 }

@@ -652,6 +652,11 @@ public:
     bool DependentRecordsAllowDelete(const QString& TableName, const QString& KeyField, const QVariant& KeyValue);
     // True when the table holds exactly one row.
     bool FirstAddedRecord(const QString& TblName);
+    // True when exactly one row of the table has the key in the key column:
+    // the first employee given a salary head (PA_EMP_SALARY_HEADS, HEAD_ID)
+    // or a leave type (PA_EMP_LEAVES, LEAVE_ID). The value is bound; any
+    // other table or column is refused.
+    bool FirstAddedRecord(const QString& TblName, const QString& KeyField, const QVariant& Key);
     // True when the statement aqry followed by keys returns a row.
     bool qGen_DetailRecWasFound(const QString& aqry, const QString& keys);
     // Shows the records in the generic grid window; the first field of the

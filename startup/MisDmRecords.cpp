@@ -193,6 +193,20 @@ bool TdmMis::FirstAddedRecord(const QString& TblName)
     return SelectSingleValue(sqlConn, QStringLiteral("SELECT COUNT(*) FROM ") + quoteTableName(sqlConn, TblName)).toLongLong() == 1;
 }
 
+bool TdmMis::FirstAddedRecord(const QString& TblName, const QString& KeyField, const QVariant& Key)
+{
+    static const char* const Counted[][2] = {{"PA_EMP_SALARY_HEADS", "HEAD_ID"}, {"PA_EMP_LEAVES", "LEAVE_ID"}};
+    for (const auto& [table, column] : Counted) {
+        if (TblName.compare(QLatin1String(table), Qt::CaseInsensitive) == 0 &&
+            KeyField.compare(QLatin1String(column), Qt::CaseInsensitive) == 0) {
+            const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :KEY_VALUE")
+                                    .arg(QLatin1String(table), QLatin1String(column));
+            return SelectSingleValue(sqlConn, sql, {{QStringLiteral("KEY_VALUE"), Key}}).toLongLong() == 1;
+        }
+    }
+    throw AppError(QStringLiteral("Rows of %1 are not counted by %2").arg(TblName, KeyField));
+}
+
 bool TdmMis::qGen_DetailRecWasFound(const QString& aqry, const QString& keys)
 {
     DbQuery query(sqlConn, aqry + keys);

@@ -38,7 +38,7 @@ protected:
         reload();
         applicationsList(book.mis(), {8, 9});
         dmExtra = &extra;
-        extra.OpenCurUserTbls();
+        extra.DataModuleCreate();
     }
     void TearDown() override { dmExtra = nullptr; }
     void execute(const char* sql) { book.conn().execute(QString::fromLatin1(sql)); }
@@ -73,7 +73,7 @@ TEST_F(PayrollGen, TheTimeSheetsOfThePayPeriodWithTheirDayNamesAndTypes)
     sheets.first();
     EXPECT_EQ(F(sheets, "RecDate").asDate(), QDate(2019, 3, 5));
     EXPECT_EQ(F(sheets, "DayName").asString(), QStringLiteral("Tuesday"));
-    EXPECT_EQ(F(sheets, "FirstPeriod").asString(), QStringLiteral("Present"));
+    EXPECT_EQ(F(sheets, "FirstPeriod").asString(), QStringLiteral("Straight Regular Time"));
     sheets.append();
     F(sheets, "EMPLOYEE_ID").setAsInteger(2);
     F(sheets, "WORKED_DATE").setAsInteger(43531);
@@ -82,7 +82,7 @@ TEST_F(PayrollGen, TheTimeSheetsOfThePayPeriodWithTheirDayNamesAndTypes)
     EXPECT_EQ(F(sheets, "LAST_EDITOR").asInteger(), 1);
     EXPECT_EQ(F(sheets, "TOTAL_HOURS").asFloat(), 0.0);
     sheets.cancelUpdates();
-    EXPECT_EQ(extra.cdsTimeTypes->recordCount(), 15);
+    EXPECT_EQ(extra.cdsTimeTypes->recordCount(), 14);
     EXPECT_EQ(GetDayTypeName(int(PayDayType::Holiday)), QStringLiteral("Holiday"));
     EXPECT_EQ(extra.cdsBranchHolidays->recordCount(), 1);
 }
