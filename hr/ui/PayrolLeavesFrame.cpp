@@ -42,26 +42,31 @@ ClientDataSet& leaves()
 }
 
 // The columns of a leave type, in the grid's order, with their headings;
-// the ones shown through a list name it (a payroll list of the data
-// module, or the frame's own yes/no list).
+// a coded one shows the text of its list instead (list(): the payroll
+// module's list, or null for the frame's own yes/no).
 struct LeaveColumn {
     const char* field;
     const char* heading;
-    const char* shownAs;  // the lookup field the grid shows instead, or null
-    const char* listName; // dmExtra's list, "yesNo" for the frame's own
+    const char* shownAs; // the lookup field the grid shows instead, or null
+    ClientDataSet* (*list)();
     const char* listKey;
 };
 
+ClientDataSet* yesNo()
+{
+    return nullptr;
+}
+
 const LeaveColumn LeaveColumns[] = {
     {"SHORT_KEY", "Code", nullptr, nullptr, nullptr},
-    {"GENDER_LIMIT", "Absence effect", "AbsenceEffect", "cdsAbsenceEffect", "CODE"},
-    {"FIXED_LEAVE", "Fixed", "Fixed", "yesNo", "CODE"},
+    {"GENDER_LIMIT", "Absence effect", "AbsenceEffect", [] { return dmExtra->cdsAbsenceEffect; }, "CODE"},
+    {"FIXED_LEAVE", "Fixed", "Fixed", yesNo, "CODE"},
     {"ALLOTED_DAYS_PER_PERIOD", "Earned days", nullptr, nullptr, nullptr},
-    {"DURATION_PERIOD", "Per", "Period", "cdsLeavePeriods", "LEAVE_PERIOD"},
+    {"DURATION_PERIOD", "Per", "Period", [] { return dmExtra->cdsLeavePeriods; }, "LEAVE_PERIOD"},
     {"WORKED_MONTH_LIMIT", "Months limit", nullptr, nullptr, nullptr},
     {"NEW_DURATION_DAYS", "New earned days", nullptr, nullptr, nullptr},
-    {"CARRY_TO_NEXT_MONTH", "Carry to next month", "Carry", "yesNo", "CODE"},
-    {"LEFT_OVER_TREATMENT", "Year end", "YearEnd", "cdsLeaveTreatment", "CODE"},
+    {"CARRY_TO_NEXT_MONTH", "Carry to next month", "Carry", yesNo, "CODE"},
+    {"LEFT_OVER_TREATMENT", "Year end", "YearEnd", [] { return dmExtra->cdsLeaveTreatment; }, "CODE"},
     {"REPEATEION_NO", "Repeating limit", nullptr, nullptr, nullptr},
 };
 
@@ -104,11 +109,10 @@ TfrPayrolLeaves::TfrPayrolLeaves(QWidget* owner)
     for (const LeaveColumn& column : LeaveColumns) {
         if (!column.shownAs)
             continue;
-        ClientDataSet* list = QString::fromLatin1(column.listName) == QLatin1String("yesNo")
-                                  ? m_yesNo.get()
-                                  : dmExtra->findChild<ClientDataSet*>(QString::fromLatin1(column.listName));
-        if (list)
-            m_rows->addField(QString::fromLatin1(column.shownAs), FieldType::String, 200, FieldKind::Lookup)
+        ClientDataSet* list = column.list();
+        if (!list)
+            list = m_yesNo.get();
+        m_rows->addField(QString::fromLatin1(column.shownAs), FieldType::String, 200, FieldKind::Lookup)
                 .setLookup(QString::fromLatin1(column.field), list, QString::fromLatin1(column.listKey),
                            QStringLiteral("DESCRIPTION"));
     }
@@ -120,11 +124,9 @@ TfrPayrolLeaves::TfrPayrolLeaves(QWidget* owner)
     dbluGrades->setMinimumWidth(220);
     grdLeaves = NamedGrid("grdLeaves", dsRows);
     for (const LeaveColumn& column : LeaveColumns) {
-        const bool listed = column.shownAs && m_rows->findField(QString::fromLatin1(column.shownAs));
-        GridColumn& shown = grdLeaves->columns().add(QString::fromLatin1(listed ? column.shownAs : column.field));
+        GridColumn& shown = grdLeaves->columns().add(QString::fromLatin1(column.shownAs ? column.shownAs : column.field));
         shown.setTitle(QString::fromLatin1(column.heading));
-        if (listed)
-            shown.setPicksLookup(true);
+        shown.setPicksLookup(column.shownAs != nullptr);
     }
     grdLeaves->columns().at(0).setReadOnly(true);
     StringGrid1 = named(new QTableWidget(4, 4, this), "StringGrid1");

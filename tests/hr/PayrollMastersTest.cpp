@@ -117,6 +117,14 @@ TEST_F(PayrollMasters, LeaveTypesAreMadeForTheFirstGradeAndCopiedToALaterOne)
     EXPECT_EQ(dmReport->cdsLeaveLu->recordCount(), 10);
     EXPECT_EQ(gridCodes(leaves), QStringList({"VL", "SK", "MT", "PL", "UL", "HJ", "SR", "IA"}));
     EXPECT_EQ(leaves.dbluGrades->currentText(), QStringLiteral("Staff"));
+    // The default periods 12, 70 and 120 are no code of the period list:
+    // their combo is empty; the vacation's carries to the next year.
+    ClientDataSet& rows = leaves.Rows();
+    ASSERT_TRUE(rows.locate(QStringLiteral("SHORT_KEY"), QStringLiteral("MT")));
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("DURATION_PERIOD")).asInteger(), 70);
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("Period")).displayText(), QString());
+    rows.first();
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("YearEnd")).displayText(), QStringLiteral("Move to"));
     EXPECT_FALSE(leaves.btnUpdate->isEnabled());
 
     TfrGrades& grades = open<TfrGrades>(TfmPayrollMasters::Grades);
