@@ -213,34 +213,37 @@ void TfrPayrollListFrame::btnNewClick()
 {
     if (refusedToDbAdmin())
         return;
-    ClientDataSet& records = DataSet();
     // Whoever may not change the records adds none either.
     if (!DecideEditingIsAllowed()) {
         ShowTranslatedMessage(QStringLiteral("You are not allowed"));
         return;
     }
-    try {
+    openEditPage([this] {
+        ClientDataSet& records = DataSet();
         records.setReadOnly(false);
         // At the end of the list, where its number puts it.
         records.append();
         NewRecordDefaults();
-        PageControl1->setCurrentWidget(tsEdit);
-        PageControl1Change();
-    } catch (const AppError& error) {
-        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
-        if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel the updates?"))))
-            btnCancelClick();
-    }
+    });
 }
 
 void TfrPayrollListFrame::btnEditClick()
 {
     if (refusedToDbAdmin())
         return;
-    ClientDataSet& records = DataSet();
-    try {
+    openEditPage([this] {
+        ClientDataSet& records = DataSet();
         if (!records.isEmpty() && records.updateStatus() == UpdateStatus::Unmodified && !records.editing())
             refreshRecord(records);
+    });
+}
+
+// The edit page after `prepare`; a failure is shown and the user asked
+// whether to drop the changes.
+void TfrPayrollListFrame::openEditPage(const std::function<void()>& prepare)
+{
+    try {
+        prepare();
         PageControl1->setCurrentWidget(tsEdit);
         PageControl1Change();
     } catch (const AppError& error) {

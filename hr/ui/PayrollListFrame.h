@@ -3,6 +3,7 @@
 #include "foundation/ui/TranslateUi.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class ClientDataSet;
@@ -94,6 +95,7 @@ protected:
 
 private:
     bool refusedToDbAdmin() const;
+    void openEditPage(const std::function<void()>& prepare);
     bool askCancelAfterPostError(const QString& error);
 
     CloseQuestion m_closeQuestion;
