@@ -73,7 +73,8 @@ void TdmExtra::makeLookups()
     lookup(cdsPayChecks, "Beneficiary", "BENEFICIARY_ID", report(&TdmReport::cdsBeneficiaryLu), "BENEFICIARY_ID", "NAME");
     lookup(cdsPayChecks, "Status", "CHECK_STATUS", report(&TdmReport::cdsCheckStatus), "CODE", "DESCRIPTION");
     for (ClientDataSet* dataSet : {cdsEmpLoans, cdsLoans, cdsEmpLeaveRequests, cdsLeaveRequests, cdsWorkExpRequests,
-                                   cdsWorkExpReqByEmp, cdsEmpDocuments, cdsEmpEarnAmountByPeriod, cdsEmpEarnAmountDetails})
+                                   cdsWorkExpReqByEmp, cdsEmpDocuments, cdsEmpEarnAmountByPeriod, cdsEmpEarnAmountDetails,
+                                   cdsEmpIncrease})
         lookup(dataSet, "Employee", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
     for (ClientDataSet* dataSet : {cdsWorkDays, cdsPeriodSummary})
         lookup(dataSet, "Name", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
@@ -132,7 +133,7 @@ void TdmExtra::makeCalculations()
                        .setAsString(!name.isNull() ? name.toString() + QStringLiteral(" - ") + year
                                                    : TranslateMessageText(QStringLiteral("From: ")) +
                                                          QLocale().toString(start, QLocale::ShortFormat) +
-                                                         TranslateMessageText(QStringLiteral(" To ")) +
+                                                         QLatin1Char(' ') + TranslateMessageText(QStringLiteral("To")) + QLatin1Char(' ') +
                                                          QLocale().toString(last, QLocale::ShortFormat) +
                                                          QStringLiteral(" - ") + year);
                });

@@ -13,8 +13,10 @@ QVariant currentValue(ClientDataSet* dataSet, const char* field)
 
 TdmExtra::Followers::~Followers()
 {
-    for (ClientDataSet* master : masters)
-        master->removeObserver(this);
+    for (const QPointer<ClientDataSet>& master : masters) {
+        if (master)
+            master->removeObserver(this);
+    }
 }
 
 void TdmExtra::Followers::follow(ClientDataSet* master, ClientDataSet* detail, const QStringList& keys)
@@ -42,7 +44,7 @@ void TdmExtra::Followers::follow(ClientDataSet* master, ClientDataSet* detail, P
     };
     detail->beforeRefresh = detail->beforeOpen;
     if (std::find(masters.begin(), masters.end(), master) == masters.end()) {
-        masters.push_back(master);
+        masters.emplace_back(master);
         master->addObserver(this);
     }
 }

@@ -3,6 +3,7 @@
 #include "hr/ExtraDm.h"
 #include "platform/dataset/DataSetObserver.h"
 
+#include <QPointer>
 #include <QVariantMap>
 #include <functional>
 #include <vector>
@@ -28,7 +29,8 @@ struct TdmExtra::Followers : DataSetObserver {
     void dataSetChanged(ClientDataSet& dataSet, DataSetEvent event, const Field* field) override;
 
     std::vector<Link> links;
-    std::vector<ClientDataSet*> masters;
+    // Masters of another module may go first.
+    std::vector<QPointer<ClientDataSet>> masters;
 };
 
 // A field's value in the dataset's current row; null while it is closed or

@@ -27,7 +27,7 @@ void presentFields(ClientDataSet& dataSet)
         field.setDisplayLabel(readableLabel(field.displayLabel()));
         if (field.dataType() == FieldType::Money)
             field.setDisplayFormat(QStringLiteral("0.00"));
-        else if (field.dataType() == FieldType::Float) {
+        else if (field.dataType() == FieldType::Float || field.dataType() == FieldType::Single) {
             field.setDisplayFormat(QStringLiteral("#0.00"));
             field.setProperty(QStringLiteral("Precision"), 15);
         }
