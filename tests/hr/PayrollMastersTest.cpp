@@ -110,6 +110,16 @@ protected:
 // of their own when the leave types open again.
 TEST_F(PayrollMasters, LeaveTypesAreMadeForTheFirstGradeAndCopiedToALaterOne)
 {
+    {
+        // No grade: the leave types do not open.
+        ScopedDialogScript script({{DialogKind::Error, QStringLiteral("Grades have to be defined first")}});
+        window = std::make_unique<TfmPayrollMasters>();
+        EXPECT_FALSE(window->RunAction(TfmPayrollMasters::PayrollLeaves));
+        script->verifyFinished();
+        EXPECT_EQ(window->CurFrame(), nullptr);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PAYROLL_LEAVES")).toInt(), 0);
+        window.reset();
+    }
     addGrade(50, "Staff");
     ScopedDialogScript none;
     TfrPayrolLeaves& leaves = open<TfrPayrolLeaves>(TfmPayrollMasters::PayrollLeaves);
@@ -330,6 +340,9 @@ TEST_F(PayrollMasters, GradesAndLeaveTypesInArabic)
     EXPECT_GT(window->findChild<QToolBar*>()->x(), window->pnlFrameParent->x());
     EXPECT_TRUE(writesArabic(window->windowTitle())) << window->windowTitle().toStdString();
     EXPECT_TRUE(writesArabic(grades.btnNew->text()));
+    // No grade yet: Update and Cancel are offered at once.
+    EXPECT_TRUE(grades.btnUpdate->isEnabled());
+    EXPECT_TRUE(grades.btnCancel->isEnabled());
     click(grades.btnNew);
     QTest::keyClicks(grades.edtDescription, QStringLiteral("Grade A"));
     click(grades.btnUpdate);
