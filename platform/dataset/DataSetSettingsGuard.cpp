@@ -7,7 +7,7 @@ DataSetSettingsGuard::DataSetSettingsGuard(const QList<ClientDataSet*>& dataSets
         if (!dataSet)
             continue;
         m_saved.push_back({dataSet, dataSet->filter(), dataSet->filtered(), dataSet->onFilterRecord,
-                           dataSet->indexFieldNames(), dataSet->readOnly(), dataSet->afterScroll});
+                           dataSet->indexFieldNames(), dataSet->indexName(), dataSet->readOnly(), dataSet->afterScroll});
     }
 }
 
@@ -38,8 +38,12 @@ void DataSetSettingsGuard::restore(Saved& saved)
     } else {
         dataSet->onFilterRecord = std::move(saved.onFilterRecord);
     }
-    if (dataSet->indexFieldNames() != saved.indexFieldNames)
-        dataSet->setIndexFieldNames(saved.indexFieldNames);
+    if (dataSet->indexName() != saved.indexName || dataSet->indexFieldNames() != saved.indexFieldNames) {
+        if (saved.indexName.isEmpty())
+            dataSet->setIndexFieldNames(saved.indexFieldNames);
+        else
+            dataSet->setIndexName(saved.indexName);
+    }
     if (dataSet->readOnly() != saved.readOnly)
         dataSet->setReadOnly(saved.readOnly);
     dataSet->afterScroll = std::move(saved.afterScroll);

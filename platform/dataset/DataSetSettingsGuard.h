@@ -10,7 +10,8 @@
 // Keeps what a window or frame may change on datasets that others share, and
 // puts it back when the guard ends, also when an exception leaves the scope:
 // the filter text, the filtered flag, the record filter (onFilterRecord), the
-// index fields, the read-only flag and the after-scroll handler. A dataset
+// order (index fields or named index), the read-only flag and the after-scroll
+// handler. A dataset
 // destroyed meanwhile is skipped.
 //   DataSetSettingsGuard keep({dmMis->cdsEmployees, dmExtra->cdsPayGrades});
 class DataSetSettingsGuard {
@@ -27,6 +28,7 @@ private:
         bool filtered = false;
         std::function<bool(ClientDataSet&)> onFilterRecord;
         QString indexFieldNames;
+        QString indexName;
         bool readOnly = false;
         ClientDataSet::Notify afterScroll;
     };

@@ -322,7 +322,8 @@ TEST(ClientDataSet, SettingsGuardPutsASharedListBackAfterAFailure)
     ds->afterScroll = [&](ClientDataSet&) { ++screenScrolls; };
     ds->setFilter(QStringLiteral("QTY > 0"));
     ds->setFiltered(true);
-    ds->setIndexFieldNames(QStringLiteral("NAME"));
+    ds->addIndex(QStringLiteral("BY_QTY_DOWN"), QStringLiteral("QTY"), {}, QStringLiteral("QTY"));
+    ds->setIndexName(QStringLiteral("BY_QTY_DOWN"));
     const std::vector<int> before = ids(*ds);
     int frameScrolls = 0;
     try {
@@ -342,7 +343,7 @@ TEST(ClientDataSet, SettingsGuardPutsASharedListBackAfterAFailure)
     EXPECT_EQ(ds->filter(), QStringLiteral("QTY > 0"));
     EXPECT_TRUE(ds->filtered());
     EXPECT_FALSE(ds->onFilterRecord);
-    EXPECT_EQ(ds->indexFieldNames(), QStringLiteral("NAME"));
+    EXPECT_EQ(ds->indexName(), QStringLiteral("BY_QTY_DOWN"));
     EXPECT_FALSE(ds->readOnly());
     EXPECT_EQ(ids(*ds), before);
     screenScrolls = 0;
