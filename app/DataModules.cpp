@@ -4,6 +4,7 @@
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "ledger/MainDm.h"
+#include "payroll/PayrollGen.h"
 #include "platform/core/AppError.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
@@ -46,7 +47,7 @@ void CreateDataModules(const QStringList& arguments)
     create(dmReport);
     create(dmMain, WireLedger);
     create(dmSales);
-    create(dmExtra);
+    create(dmExtra, +[](TdmExtra& module) { module.FillYearDays = FillYearDays; });
     create(dmExtraSale, +[](TdmExtraSale& module) { module.TimeSheets = dmExtra->cdsTimeSheetsByPeriod; });
 }
 

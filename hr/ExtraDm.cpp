@@ -9,6 +9,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataProvider.h"
 #include "platform/db/DbQuery.h"
+#include "ledger/MainDm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
@@ -107,9 +108,8 @@ void TdmExtra::OpenCurUserTbls()
 {
     if (Globals::ConfigRec.Initialize.FirstTimeToRun)
         return;
-    if (!cdsYearDays->active())
-        cdsYearDays->createDataSet();
     openDirect(cdsBranchHolidays);
+    fillCalendar();
     openDirect(cdsEmpDesignations);
     openDirect(cdsJobCatagories);
     openTable(cdsPayGrades, "PA_EMP_GRADES");
@@ -127,6 +127,13 @@ void TdmExtra::OpenCurUserTbls()
         for (int code : grantedApplications())
             openApplicationTables(code);
     }
+}
+
+void TdmExtra::fillCalendar()
+{
+    const QVariant year = dmMain ? currentValue(dmMain->cdsFiscalYears, "FISCAL_YEAR_START") : QVariant();
+    if (FillYearDays && !year.isNull())
+        FillYearDays(year.toInt());
 }
 
 void TdmExtra::openApplicationTables(int code)

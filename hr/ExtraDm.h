@@ -3,6 +3,7 @@
 #include "platform/dataset/DataModule.h"
 
 #include <QDate>
+#include <functional>
 #include <memory>
 
 class ClientDataSet;
@@ -47,6 +48,10 @@ public:
     bool CreateNoneExistingAccountTotals(qint64 AccountNo, int FiscalYearStart);
     void AddEmpPayCheckItems(int, qint64) {}
     QString GetVoucherSource(int, int) { return {}; }
+    // The payroll calendar's fill of cdsYearDays for the year of a day
+    // (the program wires it): run when the user's tables open, for the
+    // current fiscal year, and after a holiday is posted.
+    std::function<void(int DayNo)> FillYearDays;
 
     // Table-backed datasets, each on the first data module's connection.
     ClientDataSet* cdsPayrolMaster;
@@ -174,6 +179,7 @@ private:
     void makePayPeriods();
     void openApplicationTables(int code);
     void seedEvaluations();
+    void fillCalendar();
     struct Followers;
     std::unique_ptr<Followers> m_followers;
     bool m_labelsMade = false;

@@ -160,6 +160,7 @@ void TdmExtra::makeDefaults()
         F(ds, "START_DATE").setAsDate(QDate::currentDate());
     };
     KeyOnNewRecord(cdsJobCatagories, "CATEGORY", "PA_JOB_CATEGORIES");
+    cdsBranchHolidays->afterPost = [this](ClientDataSet&) { fillCalendar(); };
     cdsBranchHolidays->onNewRecord = [](ClientDataSet& ds) {
         set(ds, "BRANCH_ID", user("BRANCH_ID"));
         set(ds, "FISCAL_YEAR", currentFiscalYear());

@@ -616,6 +616,11 @@ void TdmMis::SetUpStartupHolders()
     }
     cdsAccountingDep = NewMemoryDataSet(*this, QStringLiteral("cdsAccountingDep"));
     cdsAccountingDiv = NewMemoryDataSet(*this, QStringLiteral("cdsAccountingDiv"));
+    cdsGenAmountItems = NewMemoryDataSet(*this, QStringLiteral("cdsGenAmountItems"));
+    cdsGenAmountItems->fieldDefs().add(QStringLiteral("Master"), FieldType::LargeInt);
+    cdsGenAmountItems->fieldDefs().add(QStringLiteral("ItemId"), FieldType::Integer);
+    cdsGenAmountItems->fieldDefs().add(QStringLiteral("Description"), FieldType::String, 200);
+    cdsGenAmountItems->fieldDefs().add(QStringLiteral("Amount"), FieldType::Money);
 }
 
 void TdmMis::OpenParameterHolders()
@@ -627,6 +632,8 @@ void TdmMis::OpenParameterHolders()
         holder->post();
         holder->edit();
     }
+    cdsGenAmountItems->createDataSet();
+    cdsGenAmountItems->setLogChanges(false);
 }
 
 void TdmMis::OpenAdminTbls()

@@ -605,6 +605,9 @@ public:
     ClientDataSet* cdsDbLu32 = nullptr;
     ClientDataSet* cdsDbLu64 = nullptr;
     ClientDataSet* cdsDbLuDt = nullptr;
+    // In memory, open and empty after start-up: the item lines behind an
+    // amount of the payroll (Master, ItemId, Description, Amount).
+    ClientDataSet* cdsGenAmountItems = nullptr;
     QStringList CountNameCodeList;
     QStringList GridRowOnList;
     QStringList DbUsersList;

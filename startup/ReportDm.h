@@ -106,6 +106,11 @@ public:
     // Arabic (ArabicMode set).
     void SetToEnglish();
     void SetToArabic();
+    // Before a report run: in an Arabic session, SetToEnglish and the open
+    // report project opened again with its file; true then, and the caller
+    // calls SetToArabic after the run. False in an English session, which
+    // changes nothing.
+    bool LoadEngResForRaveReports();
 
     // ---- Lookup lists ----
     //

@@ -9,6 +9,7 @@
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/report/ReportProject.h"
 #include "startup/MisDm.h"
 #include "startup/RecordUtils.h"
 #include "startup/StartupMessages.h"
@@ -263,4 +264,16 @@ void TdmReport::SetToEnglish()
 void TdmReport::SetToArabic()
 {
     SetArabicMode();
+}
+
+bool TdmReport::LoadEngResForRaveReports()
+{
+    if (!ArabicMode)
+        return false;
+    SetToEnglish();
+    if (RvProject->isOpen()) {
+        RvProject->close();
+        RvProject->open();
+    }
+    return true;
 }

@@ -18,12 +18,11 @@
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
 #include "bench/support/RawFirebird.h"
+#include "bench/support/OpenedStatements.h"
 #include "bench/support/RawStatement.h"
 #include "foundation/ApplicData.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/DataSetProvider.h"
-#include "platform/dataset/SqlDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "startup/MisDm.h"
 
@@ -68,14 +67,10 @@ void makeBook(const QString& file)
     fb.check();
 }
 
-struct Statement {
-    QString sql;
-    QVariantMap params;
-};
 
 // Ours: the module made and the user's tables opened; the statements and
 // parameters of the datasets that opened, and the rows read.
-qint64 openOurs(const QString& file, QList<Statement>& statements, qint64& rows)
+qint64 openOurs(const QString& file, QList<OpenedStatement>& statements, qint64& rows)
 {
     OpenBenchLedgerModules(file);
     QElapsedTimer timer;
@@ -84,38 +79,13 @@ qint64 openOurs(const QString& file, QList<Statement>& statements, qint64& rows)
     dmExtraSale = module;
     module->OpenCurUserTbls();
     const qint64 elapsed = timer.nsecsElapsed();
-    statements.clear();
-    rows = 0;
-    for (ClientDataSet* dataSet : module->findChildren<ClientDataSet*>(Qt::FindDirectChildrenOnly)) {
-        auto* provider = dynamic_cast<DataSetProvider*>(dataSet->provider());
-        if (!provider || !dataSet->active())
-            continue;
-        statements.append({provider->dataSet()->sql(), dataSet->params()});
-        rows += dataSet->recordCount();
-    }
+    statements = OpenedStatements(*module, rows);
     dmExtraSale = nullptr;
     delete module;
     CloseBenchModules();
     return elapsed;
 }
 
-qint64 openRaw(const QString& file, const QList<Statement>& statements, qint64& rows)
-{
-    RawFirebird fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
-    QElapsedTimer timer;
-    timer.start();
-    ITransaction* transaction = fb.startTransaction();
-    rows = 0;
-    for (const Statement& statement : statements) {
-        BenchRaw::RawStatement select(fb, transaction, statement.sql);
-        select.bind(statement.params);
-        BenchRaw::RawStatement::Columns columns;
-        rows += select.fetch(transaction, columns);
-    }
-    transaction->commit(fb.status());
-    fb.check();
-    return timer.nsecsElapsed();
-}
 }
 
 int main(int argc, char** argv)
@@ -129,12 +99,12 @@ int main(int argc, char** argv)
     makeBook(file);
     std::vector<qint64> ours;
     std::vector<qint64> raw;
-    QList<Statement> statements;
+    QList<OpenedStatement> statements;
     qint64 oursRows = 0;
     qint64 rawRows = 0;
     for (int run = 0; run < 5; ++run) {
         ours.push_back(openOurs(file, statements, oursRows));
-        raw.push_back(openRaw(file, statements, rawRows));
+        raw.push_back(ReadStatementsRaw(file, statements, rawRows));
     }
     if (oursRows != rawRows)
         qFatal("Ours read %lld rows, raw %lld", oursRows, rawRows);

@@ -18,14 +18,13 @@
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
 #include "bench/support/RawFirebird.h"
+#include "bench/support/OpenedStatements.h"
 #include "bench/support/RawStatement.h"
 #include "foundation/ApplicData.h"
 #include "hr/ExtraDm.h"
 #include "hr/PayrollLists.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/DataSetProvider.h"
-#include "platform/dataset/SqlDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "startup/MisDm.h"
 
@@ -44,10 +43,6 @@ constexpr int Increases = 20000;
 constexpr int Requests = 20000;
 constexpr int Periods = 500;
 
-struct Statement {
-    QString sql;
-    QVariantMap params;
-};
 
 void makeBook(const QString& file)
 {
@@ -82,7 +77,7 @@ void makeBook(const QString& file)
     fb.check();
 }
 
-qint64 openOurs(const QString& file, QList<Statement>& statements, qint64& rows)
+qint64 openOurs(const QString& file, QList<OpenedStatement>& statements, qint64& rows)
 {
     OpenBenchLedgerModules(file);
     auto* module = new TdmExtra;
@@ -91,15 +86,7 @@ qint64 openOurs(const QString& file, QList<Statement>& statements, qint64& rows)
     timer.start();
     module->OpenCurUserTbls();
     const qint64 elapsed = timer.nsecsElapsed();
-    statements.clear();
-    rows = 0;
-    for (ClientDataSet* dataSet : module->findChildren<ClientDataSet*>(Qt::FindDirectChildrenOnly)) {
-        auto* provider = dynamic_cast<DataSetProvider*>(dataSet->provider());
-        if (!provider || !dataSet->active())
-            continue;
-        statements.append({provider->dataSet()->sql(), dataSet->params()});
-        rows += dataSet->recordCount();
-    }
+    statements = OpenedStatements(*module, rows);
     if (!module->cdsEmpIncrease->active() || module->cdsPayPeriods->recordCount() != Periods)
         qFatal("The payroll tables were not opened");
     dmExtra = nullptr;
@@ -108,23 +95,6 @@ qint64 openOurs(const QString& file, QList<Statement>& statements, qint64& rows)
     return elapsed;
 }
 
-qint64 openRaw(const QString& file, const QList<Statement>& statements, qint64& rows)
-{
-    RawFirebird fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
-    QElapsedTimer timer;
-    timer.start();
-    ITransaction* transaction = fb.startTransaction();
-    rows = 0;
-    for (const Statement& statement : statements) {
-        BenchRaw::RawStatement select(fb, transaction, statement.sql);
-        select.bind(statement.params);
-        BenchRaw::RawStatement::Columns columns;
-        rows += select.fetch(transaction, columns);
-    }
-    transaction->commit(fb.status());
-    fb.check();
-    return timer.nsecsElapsed();
-}
 
 // The lists loaded from the files a first load wrote, and the same files read.
 void lists(const QString& book, QTextStream& out)
@@ -173,12 +143,12 @@ int main(int argc, char** argv)
     makeBook(file);
     std::vector<qint64> ours;
     std::vector<qint64> raw;
-    QList<Statement> statements;
+    QList<OpenedStatement> statements;
     qint64 oursRows = 0;
     qint64 rawRows = 0;
     for (int run = 0; run < 5; ++run) {
         ours.push_back(openOurs(file, statements, oursRows));
-        raw.push_back(openRaw(file, statements, rawRows));
+        raw.push_back(ReadStatementsRaw(file, statements, rawRows));
     }
     if (oursRows != rawRows)
         qFatal("Ours read %lld rows, raw %lld", oursRows, rawRows);

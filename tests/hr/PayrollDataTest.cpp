@@ -3,6 +3,7 @@
 // details that follow their rows, and a new pay period.
 
 #include "foundation/Globals.h"
+#include "foundation/Translate.h"
 #include "hr/ExtraDm.h"
 #include "hr/PayrollLists.h"
 #include "platform/core/AppError.h"
@@ -14,6 +15,7 @@
 #include "platform/db/DbConnection.h"
 #include "startup/MisDm.h"
 #include "startup/RecordUtils.h"
+#include "startup/ReportDm.h"
 #include "tests/ledger/LedgerBook.h"
 
 #include <QDir>
@@ -327,4 +329,22 @@ TEST_F(NewPayPeriod, TakesItsDaysFromItsPeriodsMonthAndIsRefusedWhenAnotherWorks
     EXPECT_ANY_THROW(second.execute(QStringLiteral("INSERT INTO PA_PAY_PERIODS (PERIOD_ID, BRANCH_ID, START_DATE, LAST_DATE)"
                                                    " VALUES (901, 1, '2019-03-01', :LAST)"),
                                     {{QStringLiteral("LAST"), toDayNumber(QDate(2019, 3, 31))}}));
+}
+
+// The payroll's reports print English texts from an Arabic session and give
+// the session back its Arabic afterwards.
+TEST_F(PayrollData, AReportRunsWithEnglishResourcesOnlyFromAnArabicSession)
+{
+    auto report = std::make_unique<TdmReport>();
+    const bool wasArabic = ArabicMode;
+    ArabicMode = false;
+    EXPECT_FALSE(report->LoadEngResForRaveReports());
+    SetArabicMode();
+    EXPECT_TRUE(report->LoadEngResForRaveReports());
+    EXPECT_EQ(RequestedResourceLocale(), 1033);
+    EXPECT_TRUE(ArabicMode);
+    report->SetToArabic();
+    EXPECT_EQ(RequestedResourceLocale(), 1025);
+    ArabicMode = wasArabic;
+    SetEnglishResources();
 }

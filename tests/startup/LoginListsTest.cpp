@@ -67,8 +67,10 @@ TEST_F(StartupTest, ALoggedInUserHasEveryListInHisLanguage)
     // Set-up tables, lookup lists and the holders of the report screens.
     EXPECT_EQ(dmReport->cdsWeekDays->recordCount(), 7);
     EXPECT_EQ(dmReport->cdsTblNames->recordCount(), 36);
-    // One of them the job-cost item types of the job-costing module.
-    EXPECT_EQ(QDir(ApplicData::DataFolder()).entryList({QStringLiteral("ENG_*.XML")}).size(), 19 + 4 + 1);
+    // One of them the job-cost item types of the job-costing module, and
+    // the sixteen code lists of the payroll module.
+    EXPECT_EQ(QDir(ApplicData::DataFolder()).entryList({QStringLiteral("ENG_*.XML")}).size(), 19 + 4 + 1 + 16);
+    EXPECT_TRUE(QFile::exists(ApplicData::DataFolder() + QStringLiteral("ENG_WORK_HOURS_TYPES.XML")));
     EXPECT_TRUE(QFile::exists(ApplicData::DataFolder() + QStringLiteral("ENG_JOB_COST_ITEM_TYPES.XML")));
     EXPECT_TRUE(dmReport->cdsBranchLu->active());
     EXPECT_EQ(dmReport->cdsDbLuCom->recordCount(), 1);
