@@ -197,7 +197,7 @@ TfrPayrolLeaves::~TfrPayrolLeaves()
             ShowTranslatedMessage(QStringLiteral("Error: Some or all of the modifications have been canceld"));
         }
         ShowTranslatedMessage(QStringLiteral("Not saved changes! All will be aborted"));
-        DropChanges(leaves());
+        DropPendingChanges(leaves());
     }
     m_kept.reset();
 }
@@ -355,15 +355,15 @@ bool TfrPayrolLeaves::btnUpdateClick()
         MoveServerDatasetToCdsData();
         return true;
     }
-    ShowNotSaved();
+    ShowChangesNotSaved();
     SetBtns();
     return false;
 }
 
 void TfrPayrolLeaves::btnCancelClick()
 {
-    DropChanges(Rows());
-    DropChanges(leaves());
+    DropPendingChanges(Rows());
+    DropPendingChanges(leaves());
     leaves().refresh();
     MoveServerDatasetToCdsData();
     dmMis->Inserting = dmMis->updating = dmMis->Deleting = false;

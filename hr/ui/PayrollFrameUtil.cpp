@@ -1,28 +1,10 @@
 #include "hr/ui/PayrollFrameUtil.h"
 
-#include "foundation/Translate.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
 namespace PayrollFrameUtil {
-
-void DropChanges(ClientDataSet& records)
-{
-    if (!records.active())
-        return;
-    if (records.editing())
-        records.cancel();
-    if (records.changeCount() > 0)
-        records.cancelUpdates();
-}
-
-void ShowNotSaved()
-{
-    ShowTranslatedMessage(QStringLiteral(
-        "The changes you made was not saved... make sure you entered all required data. Text field longer than the "
-        "databae field length will not be truncated... they will generate an error so make sure all text length is ok"));
-}
 
 bool MayChangeRecords()
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-class ClientDataSet;
-
 // What the payroll frames share beyond their scheme.
 namespace PayrollFrameUtil {
 
@@ -17,10 +15,6 @@ private:
     bool& m_flag;
 };
 
-// The record being edited cancelled and the change log emptied.
-void DropChanges(ClientDataSet& records);
-// "The changes you made was not saved..."
-void ShowNotSaved();
 // The current user may change payroll records: the head of his department,
 // the manager of his branch, or a security level of 2 and up.
 bool MayChangeRecords();

@@ -262,7 +262,7 @@ bool TfrPayrollListFrame::btnUpdateClick()
         if (records.changeCount() > 0)
             ApplyUpdatesOrRaise(records, ReconcileAction::Abort);
         if (records.changeCount() > 0) {
-            ShowNotSaved();
+            ShowChangesNotSaved();
         } else if (added) {
             RecordAdded();
             dmMis->Inserting = false;
@@ -270,7 +270,7 @@ bool TfrPayrollListFrame::btnUpdateClick()
     } catch (const AppError& error) {
         Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
         if (records.changeCount() > 0 || records.editing())
-            ShowNotSaved();
+            ShowChangesNotSaved();
     }
     SetBtns();
     return records.changeCount() == 0 && !records.editing();
@@ -278,7 +278,7 @@ bool TfrPayrollListFrame::btnUpdateClick()
 
 void TfrPayrollListFrame::btnCancelClick()
 {
-    DropChanges(DataSet());
+    DropPendingChanges(DataSet());
     SetBtns();
 }
 
@@ -299,7 +299,7 @@ void TfrPayrollListFrame::btnDeleteClick()
         }
     }
     if (records.changeCount() > 0)
-        ShowNotSaved();
+        ShowChangesNotSaved();
     SetBtns();
 }
 
