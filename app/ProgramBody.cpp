@@ -3,6 +3,7 @@
 #include "app/DataModules.h"
 #include "app/InventoryWiring.h"
 #include "app/JobCostWiring.h"
+#include "app/PayrollWiring.h"
 #include "app/ShellWiring.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -80,6 +81,7 @@ void createObjects(const QStringList& arguments)
     WireShell();
     WireInventory();
     WireJobCosting();
+    WirePayroll();
     fmHost = new TfmHost;
     fmMainAcc = new TfmMainAcc;
     fmJcMain = new TfmJcMain;

@@ -132,12 +132,7 @@ void FillBox(QComboBox* box, ClientDataSet* rows, const char* key)
 
 void DropChanges(ClientDataSet& dataSet)
 {
-    if (!dataSet.active())
-        return;
-    if (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert)
-        dataSet.cancel();
-    if (dataSet.changeCount() > 0)
-        dataSet.cancelUpdates();
+    DropPendingChanges(dataSet);
 }
 
 bool OkToClose(ClientDataSet& dataSet, const std::function<bool()>& save, const std::function<void()>& drop)

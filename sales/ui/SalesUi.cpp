@@ -1,5 +1,7 @@
 #include "sales/ui/SalesUi.h"
 
+#include "startup/ui/AdminFormUtil.h"
+
 #include "foundation/Translate.h"
 #include "foundation/ui/SearchForm.h"
 #include "inventory/ui/PartQuantDetailForm.h"
@@ -148,19 +150,12 @@ bool PostAndApply(ClientDataSet& dataSet)
 
 void DropChanges(ClientDataSet& dataSet)
 {
-    if (!dataSet.active())
-        return;
-    if (dataSet.editing())
-        dataSet.cancel();
-    if (dataSet.changeCount() > 0)
-        dataSet.cancelUpdates();
+    DropPendingChanges(dataSet);
 }
 
 void ShowNotSaved()
 {
-    ShowTranslatedMessage(QStringLiteral(
-        "The changes you made was not saved... make sure you entered all required data. Text field longer than the "
-        "databae field length will not be truncated... they will generate an error so make sure all text length is ok"));
+    ShowChangesNotSaved();
 }
 
 bool BrowseOrCancel(ClientDataSet& dataSet, const QString& Question)

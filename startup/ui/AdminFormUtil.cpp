@@ -80,6 +80,23 @@ DBGrid* NamedGrid(const char* name, DataSource* source)
     return dbGrid;
 }
 
+void DropPendingChanges(ClientDataSet& dataSet)
+{
+    if (!dataSet.active())
+        return;
+    if (dataSet.editing())
+        dataSet.cancel();
+    if (dataSet.changeCount() > 0)
+        dataSet.cancelUpdates();
+}
+
+void ShowChangesNotSaved()
+{
+    ShowTranslatedMessage(QStringLiteral(
+        "The changes you made was not saved... make sure you entered all required data. Text field longer than the "
+        "databae field length will not be truncated... they will generate an error so make sure all text length is ok"));
+}
+
 bool SaveOrDropChanges(const std::function<bool()>& save, const std::function<void()>& drop)
 {
     switch (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")))) {

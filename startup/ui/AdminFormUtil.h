@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class ClientDataSet;
 class DataSource;
 class DBGrid;
 class QComboBox;
@@ -24,6 +25,12 @@ DBGrid* NamedGrid(const char* name, DataSource* source);
 // you want to save" (Yes, No, Cancel). Yes runs save, which tells whether
 // everything was saved; No runs drop. True when the window may go on.
 bool SaveOrDropChanges(const std::function<bool()>& save, const std::function<void()>& drop);
+// The record being edited cancelled and the change log emptied (nothing on
+// a closed dataset).
+void DropPendingChanges(ClientDataSet& dataSet);
+// "The changes you made was not saved... make sure you entered all
+// required data. ...": a save that left changes pending.
+void ShowChangesNotSaved();
 // Back in English: each grid of the form that selects single cells starts
 // at its first column again.
 void SelectFirstColumns(QWidget& form);

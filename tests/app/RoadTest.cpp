@@ -1685,6 +1685,52 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
 
 INSTANTIATE_TEST_SUITE_P(Roads, JobCostingRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+class PayrollSetupRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll Master Setup from the main window's menu: Pay grades, New, a
+// grade's name and salary limits, Update; Leave types, the new grade
+// picked: its eight leave types in the grid. The book holds the grade with
+// its limits and its ten leave types, copied from the first grade.
+TEST_P(PayrollSetupRoad, AGradeWithLimitsIsAddedAndItsLeaveTypesShown)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Payroll Master Setup"));
+    road.waitWindow(QStringLiteral("fmPayrollMasters"));
+    road.click(QStringLiteral("Pay grades"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road grade"));
+    road.fill(QStringLiteral("Minimum salary"), QStringLiteral("5000"));
+    road.fill(QStringLiteral("Maximum salary"), QStringLiteral("9000"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Leave types"));
+    road.pickFromList(QStringLiteral("Grade"), QStringLiteral("Road grade"));
+    road.see(QStringLiteral("grdLeaves"), QStringLiteral("leaves"));
+    road.shot(QStringLiteral("payroll-leaves"));
+    road.press(QStringLiteral("Escape"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> grade = road.bookRows(
+        QStringLiteral("SELECT GRADE_ID, CAST(SALARY_MIN AS INTEGER), CAST(SALARY_MAX AS INTEGER) FROM PAYROL_GRADES"
+                       " WHERE DESCRIPTION = 'Road grade'"));
+    ASSERT_EQ(grade.size(), 1);
+    EXPECT_EQ(grade[0].mid(1), QStringList({QStringLiteral("5000"), QStringLiteral("9000")}));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT LIST(TRIM(SHORT_KEY), ' ') FROM (SELECT SHORT_KEY FROM"
+                                                        " PAYROLL_LEAVES WHERE GRADE_ID = %1 ORDER BY LEAVE_ID)")
+                                             .arg(grade[0][0]))),
+              "VL SK PL MT UL HJ SR IA ZF ZS");
+    // The grid shows the eight leave types of the grade, first the vacation.
+    const QList<QStringList> shown = road.rows(QStringLiteral("leaves"));
+    ASSERT_EQ(shown.size(), 8) << Road::joined(shown);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("VL"))) << Road::joined(shown);
+    EXPECT_TRUE(shown[7].contains(QStringLiteral("IA"))) << Road::joined(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PayrollSetupRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 class TimeRecordingRoad : public ::testing::TestWithParam<Language> {};
 
 // Time recording in the job-cost portal: the manager's own hours of this

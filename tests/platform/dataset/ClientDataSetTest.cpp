@@ -5,6 +5,7 @@
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataProvider.h"
 #include "platform/dataset/DataSetObserver.h"
+#include "platform/dataset/DataSetSettingsGuard.h"
 #include "platform/dataset/ScopedHandler.h"
 #include "tests/platform/dataset/DataSetTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -309,6 +310,46 @@ TEST(ClientDataSet, HandlerSwappedInAndRestored)
     }
     post();
     EXPECT_EQ(calls, (QStringList{QStringLiteral("frame"), QStringLiteral("screen")}));
+}
+
+// A window keeps a shared list's settings around a frame that changes them
+// and fails: filter, record filter, order, read-only flag and scroll handler
+// are back as they were, and the frame's handler is not called on the way.
+TEST(ClientDataSet, SettingsGuardPutsASharedListBackAfterAFailure)
+{
+    auto ds = makeItems(threeItems);
+    int screenScrolls = 0;
+    ds->afterScroll = [&](ClientDataSet&) { ++screenScrolls; };
+    ds->setFilter(QStringLiteral("QTY > 0"));
+    ds->setFiltered(true);
+    ds->addIndex(QStringLiteral("BY_QTY_DOWN"), QStringLiteral("QTY"), {}, QStringLiteral("QTY"));
+    ds->setIndexName(QStringLiteral("BY_QTY_DOWN"));
+    const std::vector<int> before = ids(*ds);
+    int frameScrolls = 0;
+    try {
+        DataSetSettingsGuard keep({ds.get(), nullptr});
+        ds->afterScroll = [&](ClientDataSet&) { ++frameScrolls; };
+        ds->setFiltered(false);
+        ds->setFilter(QStringLiteral("ID = 2"));
+        ds->onFilterRecord = [](ClientDataSet& d) { return d.fieldByName(QStringLiteral("ID")).asInteger() != 3; };
+        ds->setFiltered(true);
+        ds->setIndexFieldNames(QStringLiteral("ID"));
+        ds->setReadOnly(true);
+        frameScrolls = 0;
+        throw AppError(QStringLiteral("the frame failed"));
+    } catch (const AppError&) {
+    }
+    EXPECT_EQ(frameScrolls, 0);
+    EXPECT_EQ(ds->filter(), QStringLiteral("QTY > 0"));
+    EXPECT_TRUE(ds->filtered());
+    EXPECT_FALSE(ds->onFilterRecord);
+    EXPECT_EQ(ds->indexName(), QStringLiteral("BY_QTY_DOWN"));
+    EXPECT_FALSE(ds->readOnly());
+    EXPECT_EQ(ids(*ds), before);
+    screenScrolls = 0;
+    ds->first();
+    ds->next();
+    EXPECT_EQ(screenScrolls, 2);
 }
 
 TEST(ClientDataSet, BeforeScrollAbortsTheMoveSilently)

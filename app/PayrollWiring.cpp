@@ -1,0 +1,24 @@
+#include "app/PayrollWiring.h"
+
+#include "hr/ui/GradesFrame.h"
+#include "hr/ui/PayrolLeavesFrame.h"
+#include "payroll/ui/MainPayrollForm.h"
+#include "payroll/ui/PayrollMastersForm.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/ModuleWindows.h"
+
+void WirePayroll()
+{
+    FrameRegistry::Register<TfrGrades>();
+    FrameRegistry::Register<TfrPayrolLeaves>();
+    ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {
+        if (!fmMainPayroll)
+            fmMainPayroll = new TfmMainPayroll(parent);
+        fmMainPayroll->Execute();
+    });
+    ModuleWindows::Register(QStringLiteral("TfmPayrollMasters"), [](QWidget* parent) {
+        if (!fmPayrollMasters)
+            fmPayrollMasters = new TfmPayrollMasters(parent);
+        fmPayrollMasters->Execute();
+    });
+}

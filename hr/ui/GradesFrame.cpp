@@ -1,0 +1,75 @@
+#include "hr/ui/GradesFrame.h"
+
+#include "foundation/ui/FormControls.h"
+#include "hr/ExtraDm.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/GridColumns.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+DBEdit* boundEdit(DataSource* source, const char* name, const char* field)
+{
+    auto* edit = named(new DBEdit, name);
+    edit->setDataSource(source);
+    edit->setDataField(QString::fromLatin1(field));
+    return edit;
+}
+}
+
+TfrGrades::TfrGrades(QWidget* owner) : TfrPayrollListFrame(*dmExtra->cdsPayGrades, owner, CloseQuestion::A)
+{
+    setObjectName(QStringLiteral("frGrades"));
+    setWindowTitle(QStringLiteral("EMPLOYEE GRADES FORM"));
+    setProperty("FrameWi", 760);
+    setProperty("FrameHi", 460);
+    DBGrid1->columns().add(QStringLiteral("GRADE_ID")).setTitle(QStringLiteral("GRADE ID"));
+    GridColumn& description = DBGrid1->columns().add(QStringLiteral("DESCRIPTION"));
+    description.setTitle(QStringLiteral("Description"));
+    description.setWidth(320);
+
+    edtGradeId = boundEdit(DataSource1, "edtGradeId", "GRADE_ID");
+    edtGradeId->setReadOnly(true);
+    edtDescription = boundEdit(DataSource1, "edtDescription", "DESCRIPTION");
+    edtRequirements = named(new DBMemo, "edtRequirements");
+    edtRequirements->setDataSource(DataSource1);
+    edtRequirements->setDataField(QStringLiteral("REQUIREMENTS"));
+    edtRequirements->setMaximumHeight(90);
+    edtSalaryMin = boundEdit(DataSource1, "edtSalaryMin", "SALARY_MIN");
+    edtSalaryMax = boundEdit(DataSource1, "edtSalaryMax", "SALARY_MAX");
+    dsCompany = new DataSource(dmMis->cdsCompany, this);
+    rgLimitsBasedOn = named(new DBRadioGroup, "rgLimitsBasedOn");
+    rgLimitsBasedOn->setTitle(QStringLiteral("Grade limits based on"));
+    rgLimitsBasedOn->setItems({QStringLiteral("Monthly rate"), QStringLiteral("Hourly rate")});
+    rgLimitsBasedOn->setValues({QStringLiteral("0"), QStringLiteral("1")});
+    rgLimitsBasedOn->setDataSource(dsCompany);
+    rgLimitsBasedOn->setDataField(QStringLiteral("HOURLY_GRADE_LIMITS"));
+    rgLimitsBasedOn->setEnabled(false);
+
+    auto* form = new QFormLayout(EditPage());
+    const auto row = [form](const char* name, const char* caption, QWidget* input) {
+        auto* label = named(new QLabel(QString::fromLatin1(caption)), name);
+        label->setBuddy(input);
+        form->addRow(label, input);
+    };
+    row("lblGradeId", "Grade Id", edtGradeId);
+    row("lblDescription", "Description", edtDescription);
+    row("lblRequirements", "Requirements", edtRequirements);
+    row("lblSalaryMin", "Minimum salary", edtSalaryMin);
+    row("lblSalaryMax", "Maximum salary", edtSalaryMax);
+    form->addRow(rgLimitsBasedOn);
+    FinishConstruction();
+}
+
+void TfrGrades::RecordAdded()
+{
+    if (dmReport && dmReport->cdsPayGradeLu && dmReport->cdsPayGradeLu->active())
+        dmMis->AddRecordtoLookUp(DataSet(), *dmReport->cdsPayGradeLu);
+}

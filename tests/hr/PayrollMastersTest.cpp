@@ -1,0 +1,362 @@
+// The payroll windows and the pay grades and leave types frames, offscreen,
+// on fresh company books; questions answered through the dialog seam.
+
+#include "foundation/Globals.h"
+#include "hr/ExtraDm.h"
+#include "hr/ui/GradesFrame.h"
+#include "hr/ui/PayrolLeavesFrame.h"
+#include "payroll/ui/MainPayrollForm.h"
+#include "payroll/ui/PayrollMastersForm.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbConnection.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/GridColumns.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "shell/ui/FrameRegistry.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/job_costing/GridTyping.h"
+#include "tests/ledger/LedgerBook.h"
+#include "tests/support/FormTexts.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+// A book with the report module's lists and the payroll module open, the
+// payroll frames registered; Sara (level 4) logged in.
+class PayrollMasters : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        report = std::make_unique<TdmReport>();
+        dmReport = report.get();
+        report->LoadEngSetUpData();
+        report->AdminLoadLookUpData(-1);
+        book.mis().OpenApplicationLists();
+        extra = std::make_unique<TdmExtra>();
+        dmExtra = extra.get();
+        extra->DataModuleCreate();
+        FrameRegistry::Register<TfrGrades>();
+        FrameRegistry::Register<TfrPayrolLeaves>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const char* name : {"TfrGrades", "TfrPayrolLeaves", "TfrFailing"})
+            FrameRegistry::Unregister(QString::fromLatin1(name));
+        CurUserIsDbAdmin = CurUserIsBranchManager = CurUserIsDepHead = false;
+        dmExtra = nullptr;
+        extra.reset();
+        dmReport = nullptr;
+    }
+
+    void addGrade(int grade, const char* description)
+    {
+        book.conn().execute(QStringLiteral("INSERT INTO PAYROL_GRADES (GRADE_ID, DESCRIPTION) VALUES (:G, :D)"),
+                            {{QStringLiteral("G"), grade}, {QStringLiteral("D"), QString::fromLatin1(description)}});
+        extra->cdsPayGrades->refresh();
+    }
+    // The configuration window shown with the frame of the action.
+    template <class Frame>
+    Frame& open(int action)
+    {
+        if (!window) {
+            window = std::make_unique<TfmPayrollMasters>();
+            window->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        }
+        QToolBar* bar = window->findChild<QToolBar*>();
+        QTest::mouseClick(bar->widgetForAction(window->ActionOf(action)), Qt::LeftButton);
+        QApplication::processEvents();
+        auto* frame = qobject_cast<Frame*>(window->CurFrame());
+        EXPECT_NE(frame, nullptr) << window->CurFrameClass().toStdString();
+        return *frame;
+    }
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    QVariant value(const QString& sql) { return readValue(book.conn(), sql); }
+    // The codes the leave-type grid shows, in its order.
+    static QStringList gridCodes(TfrPayrolLeaves& leaves)
+    {
+        QStringList codes;
+        ClientDataSet& rows = leaves.Rows();
+        for (int recNo = 1; recNo <= rows.recordCount(); ++recNo)
+            codes << rows.valueAt(recNo, rows.fieldByName(QStringLiteral("SHORT_KEY"))).toString().trimmed();
+        return codes;
+    }
+
+    std::unique_ptr<TdmReport> report;
+    LedgerBook book;
+    std::unique_ptr<TdmExtra> extra;
+    std::unique_ptr<TfmPayrollMasters> window;
+};
+
+// One grade and no leave types: opening the leave types makes the grade's
+// ten, the leave lookup lists them, the grid shows the eight VL ... IA; a
+// grade added later in the grades frame gets ten copies with leave numbers
+// of their own when the leave types open again.
+TEST_F(PayrollMasters, LeaveTypesAreMadeForTheFirstGradeAndCopiedToALaterOne)
+{
+    {
+        // No grade: the leave types do not open.
+        ScopedDialogScript script({{DialogKind::Error, QStringLiteral("Grades have to be defined first")}});
+        window = std::make_unique<TfmPayrollMasters>();
+        EXPECT_FALSE(window->RunAction(TfmPayrollMasters::PayrollLeaves));
+        script->verifyFinished();
+        EXPECT_EQ(window->CurFrame(), nullptr);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PAYROLL_LEAVES")).toInt(), 0);
+        window.reset();
+    }
+    addGrade(50, "Staff");
+    ScopedDialogScript none;
+    TfrPayrolLeaves& leaves = open<TfrPayrolLeaves>(TfmPayrollMasters::PayrollLeaves);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PAYROLL_LEAVES WHERE GRADE_ID = 50")).toInt(), 10);
+    EXPECT_EQ(dmReport->cdsLeaveLu->recordCount(), 10);
+    EXPECT_EQ(gridCodes(leaves), QStringList({"VL", "SK", "MT", "PL", "UL", "HJ", "SR", "IA"}));
+    EXPECT_EQ(leaves.dbluGrades->currentText(), QStringLiteral("Staff"));
+    // The default periods 12, 70 and 120 are no code of the period list:
+    // their combo is empty; the vacation's carries to the next year.
+    ClientDataSet& rows = leaves.Rows();
+    ASSERT_TRUE(rows.locate(QStringLiteral("SHORT_KEY"), QStringLiteral("MT")));
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("DURATION_PERIOD")).asInteger(), 70);
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("Period")).displayText(), QString());
+    rows.first();
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("YearEnd")).displayText(), QStringLiteral("Move to"));
+    EXPECT_FALSE(leaves.btnUpdate->isEnabled());
+
+    TfrGrades& grades = open<TfrGrades>(TfmPayrollMasters::Grades);
+    click(grades.btnNew);
+    QTest::keyClicks(grades.edtDescription, QStringLiteral("Managers"));
+    click(grades.btnUpdate);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PAYROL_GRADES")).toInt(), 2);
+    // Listed last, and in the grade lookup list at once.
+    ClientDataSet& listed = *extra->cdsPayGrades;
+    EXPECT_EQ(listed.valueAt(listed.recordCount(), listed.fieldByName(QStringLiteral("DESCRIPTION"))).toString(),
+              QStringLiteral("Managers"));
+    EXPECT_TRUE(dmReport->cdsPayGradeLu->locate(QStringLiteral("DESCRIPTION"), QStringLiteral("Managers")));
+
+    TfrPayrolLeaves& again = open<TfrPayrolLeaves>(TfmPayrollMasters::PayrollLeaves);
+    const QVariant managers = value(QStringLiteral("SELECT GRADE_ID FROM PAYROL_GRADES WHERE DESCRIPTION = 'Managers'"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PAYROLL_LEAVES WHERE GRADE_ID = %1").arg(managers.toInt())).toInt(), 10);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(DISTINCT LEAVE_ID) FROM PAYROLL_LEAVES")).toInt(), 20);
+    again.dbluGrades->setCurrentIndex(again.dbluGrades->findText(QStringLiteral("Managers")));
+    emit again.dbluGrades->activated(again.dbluGrades->currentIndex());
+    EXPECT_EQ(gridCodes(again), QStringList({"VL", "SK", "MT", "PL", "UL", "HJ", "SR", "IA"}));
+    EXPECT_EQ(again.Rows().fieldByName(QStringLiteral("GRADE_ID")).asInteger(), managers.toInt());
+}
+
+// A leave type's rule changed in the grid is asked about when the frame
+// closes; Yes saves it. While it is dirty the grade cannot change.
+TEST_F(PayrollMasters, DirtyGridRowsAreAskedAboutWhenTheLeaveTypesClose)
+{
+    addGrade(50, "Staff");
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Data was modified, Do you want to save"),
+                                DialogAnswer::Yes}});
+    TfrPayrolLeaves& leaves = open<TfrPayrolLeaves>(TfmPayrollMasters::PayrollLeaves);
+    // The second row, sickness: a months limit typed into its cell.
+    DBGrid& grid = *leaves.grdLeaves;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(1, 0)).center());
+    QApplication::processEvents();
+    typeIntoCell(grid, "WORKED_MONTH_LIMIT", QStringLiteral("6"));
+    QApplication::processEvents();
+    EXPECT_TRUE(leaves.RowsAreDirty());
+    EXPECT_TRUE(leaves.btnUpdate->isEnabled());
+    EXPECT_FALSE(leaves.dbluGrades->isEnabled());
+    EXPECT_TRUE(window->CloseCurrentFrame());
+    script->verifyFinished();
+    EXPECT_EQ(value(QStringLiteral("SELECT WORKED_MONTH_LIMIT FROM PAYROLL_LEAVES WHERE GRADE_ID = 50 AND SHORT_KEY = 'SK'"))
+                  .toInt(),
+              6);
+}
+
+// Editing a grade and moving to another without Update drops the edit with
+// the message; the book keeps the first grade as it was.
+TEST_F(PayrollMasters, MovingOffAnEditedGradeDiscardsTheEdit)
+{
+    addGrade(50, "Staff");
+    addGrade(51, "Managers");
+    TfrGrades& grades = open<TfrGrades>(TfmPayrollMasters::Grades);
+    ClientDataSet& rows = *extra->cdsPayGrades;
+    rows.first();
+    click(grades.btnEdit);
+    grades.edtDescription->selectAll();
+    QTest::keyClicks(grades.edtDescription, QStringLiteral("Workers"));
+    grades.DBNavigator1->btnClick(DBNavigator::Button::Post);
+    ASSERT_EQ(rows.changeCount(), 1);
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Changes were made but not saved, Changes will be canceled")}});
+    grades.DBNavigator1->btnClick(DBNavigator::Button::Next);
+    script->verifyFinished();
+    EXPECT_EQ(rows.changeCount(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT DESCRIPTION FROM PAYROL_GRADES WHERE GRADE_ID = 50")).toString(), QStringLiteral("Staff"));
+    rows.first();
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("Staff"));
+}
+
+// Who may add grades: a level-1 employee who heads neither his department
+// nor his branch sees them read-only and New is refused; the database
+// administrator is told an employee is needed, for New and Edit alike.
+TEST_F(PayrollMasters, NewFollowsTheRightToChangeGrades)
+{
+    addGrade(50, "Staff");
+    book.logIn(2); // Omar, level 1
+    {
+        TfrGrades& grades = open<TfrGrades>(TfmPayrollMasters::Grades);
+        EXPECT_TRUE(extra->cdsPayGrades->readOnly());
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("You are not allowed")}});
+        click(grades.btnNew);
+        script->verifyFinished();
+        EXPECT_EQ(extra->cdsPayGrades->state(), DataSetState::Browse);
+    }
+    CurUserIsDbAdmin = true;
+    book.logIn(1);
+    TfrGrades& grades = open<TfrGrades>(TfmPayrollMasters::Grades);
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("an actual employee is required to do this operation")},
+                               {DialogKind::Message, QStringLiteral("an actual employee is required to do this operation")}});
+    click(grades.btnNew);
+    click(grades.btnEdit);
+    script->verifyFinished();
+    EXPECT_EQ(extra->cdsPayGrades->state(), DataSetState::Browse);
+    EXPECT_EQ(grades.PageControl1->currentWidget(), grades.tsBrowse);
+}
+
+// A new grade the book refuses: Yes to saving it in the close query shows
+// the refusal and keeps the frame with the grade still to mend.
+TEST_F(PayrollMasters, ASaveRefusedInTheCloseQueryKeepsTheFrame)
+{
+    addGrade(50, "Staff");
+    book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION NO_GRADE 'No more grades'"));
+    book.conn().executeDirect(QStringLiteral("CREATE TRIGGER NO_NEW_GRADE FOR PAYROL_GRADES BEFORE INSERT AS BEGIN"
+                                             " EXCEPTION NO_GRADE; END"));
+    TfrGrades& grades = open<TfrGrades>(TfmPayrollMasters::Grades);
+    click(grades.btnNew);
+    QTest::keyClicks(grades.edtDescription, QStringLiteral("Drivers"));
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Data was modified, Do you want to save"), DialogAnswer::Yes},
+                               {DialogKind::Error, QStringLiteral("No more grades")},
+                               {DialogKind::Message, QStringLiteral("The changes you made was not saved")}});
+    EXPECT_FALSE(window->CloseCurrentFrame());
+    script->verifyFinished();
+    EXPECT_EQ(window->CurFrame(), &grades);
+    EXPECT_EQ(extra->cdsPayGrades->changeCount(), 1);
+    EXPECT_TRUE(grades.btnUpdate->isEnabled());
+}
+
+// A frame that filters and hooks the shared employee list and then fails
+// while it is made: the list keeps its filter and scroll handler, and so it
+// does after a frame that changed them without putting them back has gone.
+class TfrFailing : public QWidget {
+public:
+    explicit TfrFailing(QWidget* owner) : QWidget(owner)
+    {
+        ClientDataSet& employees = *dmMis->cdsEmployees;
+        employees.afterScroll = [](ClientDataSet&) {};
+        employees.setFilter(QStringLiteral("BRANCH_ID = 2"));
+        employees.setFiltered(true);
+        employees.setReadOnly(true);
+        if (failing)
+            throw AppError(QStringLiteral("The frame could not be made"));
+    }
+    static inline bool failing = true;
+};
+
+TEST_F(PayrollMasters, AFrameThatFailsLeavesTheSharedEmployeesAsTheyWere)
+{
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    int scrolls = 0;
+    employees.afterScroll = [&](ClientDataSet&) { ++scrolls; };
+    employees.setFilter(QStringLiteral("BRANCH_ID = 1"));
+    employees.setFiltered(true);
+    const int shown = employees.recordCount();
+    window = std::make_unique<TfmPayrollMasters>();
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails);
+        TfrFailing::failing = fails;
+        // The grades action hosts the failing class for this test.
+        FrameRegistry::Register(FrameClass{"TfrGrades", [](QWidget* owner, WId) -> QWidget* { return new TfrFailing(owner); },
+                                           [](const QWidget* frame) { return dynamic_cast<const TfrFailing*>(frame) != nullptr; }});
+        ScopedDialogScript script;
+        if (fails)
+            script->expect({DialogKind::Error, QStringLiteral("The frame could not be made")});
+        window->RunAction(TfmPayrollMasters::Grades);
+        if (!fails)
+            EXPECT_TRUE(window->CloseCurrentFrame());
+        script->verifyFinished();
+        EXPECT_EQ(window->CurFrame(), nullptr);
+        EXPECT_EQ(employees.filter(), QStringLiteral("BRANCH_ID = 1"));
+        EXPECT_TRUE(employees.filtered());
+        EXPECT_FALSE(employees.readOnly());
+        EXPECT_EQ(employees.recordCount(), shown);
+        scrolls = 0;
+        employees.first();
+        EXPECT_EQ(scrolls, 1);
+    }
+    employees.afterScroll = nullptr;
+    employees.setFiltered(false);
+}
+
+// The payroll window warns of each missing master once a show, until the
+// user ticks the box: the grades silenced, the leave types and salary heads
+// are warned of again.
+TEST_F(PayrollMasters, ThePayrollWindowWarnsOfMissingMastersUntilSilenced)
+{
+    TfmMainPayroll portal;
+    {
+        ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("No pay grades"), DialogAnswer::Ok, {}, true},
+                                   {DialogKind::Warning, QStringLiteral("No leave types")},
+                                   {DialogKind::Warning, QStringLiteral("No salary heads")}});
+        portal.show();
+        script->verifyFinished();
+        portal.hide();
+    }
+    ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("No leave types")},
+                               {DialogKind::Warning, QStringLiteral("No salary heads")}});
+    portal.show();
+    script->verifyFinished();
+}
+
+// In Arabic: Payroll Master Setup, the grades frame, New, a grade typed,
+// Update; then the leave types: their grid headed in Arabic, right to left.
+TEST_F(PayrollMasters, GradesAndLeaveTypesInArabic)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    ScopedDialogScript none;
+    TfrGrades& grades = open<TfrGrades>(TfmPayrollMasters::Grades);
+    EXPECT_EQ(window->layoutDirection(), Qt::RightToLeft);
+    // The action bar on the right, where Arabic starts.
+    EXPECT_GT(window->findChild<QToolBar*>()->x(), window->pnlFrameParent->x());
+    EXPECT_TRUE(writesArabic(window->windowTitle())) << window->windowTitle().toStdString();
+    EXPECT_TRUE(writesArabic(grades.btnNew->text()));
+    // No grade yet: Update and Cancel are offered at once.
+    EXPECT_TRUE(grades.btnUpdate->isEnabled());
+    EXPECT_TRUE(grades.btnCancel->isEnabled());
+    click(grades.btnNew);
+    QTest::keyClicks(grades.edtDescription, QStringLiteral("Grade A"));
+    click(grades.btnUpdate);
+    EXPECT_EQ(value(QStringLiteral("SELECT DESCRIPTION FROM PAYROL_GRADES")).toString(), QStringLiteral("Grade A"));
+    TfrPayrolLeaves& leaves = open<TfrPayrolLeaves>(TfmPayrollMasters::PayrollLeaves);
+    EXPECT_EQ(leaves.grdLeaves->layoutDirection(), Qt::RightToLeft);
+    QStringList titles;
+    for (int column = 0; column < leaves.grdLeaves->model()->columnCount(); ++column)
+        titles << leaves.grdLeaves->model()->headerData(column, Qt::Horizontal).toString();
+    ASSERT_FALSE(titles.isEmpty());
+    for (const QString& title : titles)
+        EXPECT_TRUE(writesArabic(title)) << title.toStdString();
+    EXPECT_EQ(gridCodes(leaves), QStringList({"VL", "SK", "MT", "PL", "UL", "HJ", "SR", "IA"}));
+    EXPECT_TRUE(writesArabic(leaves.Rows().fieldByName(QStringLiteral("DESCRIPTION")).asString()));
+}
+}
+
