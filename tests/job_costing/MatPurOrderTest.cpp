@@ -178,6 +178,25 @@ TEST_F(MaterialOrder, SavesKeepTheStoreQuantityOnOrderInLine)
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM PURCHASE_ORDERS WHERE ORDER_ID = %1").arg(order)).toInt(), 0);
 }
 
+// A negative line would take stock off order that was never ordered, and
+// its posting would receive nothing: refused at the save, nothing written.
+TEST_F(MaterialOrder, ANegativeQuantityIsRefusedAtTheSave)
+{
+    openOrders();
+    header().append();
+    F(header(), "VENDOR_ID").setAsInteger(1);
+    F(header(), "STORE_ID").setAsInteger(1);
+    F(header(), "BRANCH_ID").setAsInteger(1);
+    header().post();
+    addItem(P1, "5", "2");
+    addItem(P1, "-4", "2");
+    dialogs->expect({DialogKind::Message, QStringLiteral("A quantity can not be negative")});
+    EXPECT_FALSE(MatPurOrder::Save(header(), items()));
+    dialogs->verifyFinished();
+    EXPECT_EQ(onOrder(P1, 1), Money());
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM PURCHASE_ORDERS")).toInt(), 0);
+}
+
 // The order with the same-part preference: row 1 is all received,
 // the receipt rows carry the order rows' numbers 2 and 3, and the received
 // quantities go to exactly those rows.

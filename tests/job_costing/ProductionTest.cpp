@@ -272,6 +272,19 @@ TEST_F(Productions, SavesMoveTheDifferenceAndDeletingTakesTheProductsOff)
     dialogs->verifyFinished();
 }
 
+// A negative quantity of products would take products off hand that no
+// layer holds: refused at the save, nothing moved.
+TEST_F(Productions, ANegativeQuantityIsRefusedAtTheSave)
+{
+    enter(PR, "100");
+    addItem(X, "-10", "5");
+    dialogs->expect({DialogKind::Message, QStringLiteral("A quantity can not be negative")});
+    EXPECT_FALSE(SaveProduction(*header(), *items()));
+    dialogs->verifyFinished();
+    EXPECT_EQ(onHand(X, S), Money());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PRODUCTIONS")), 0);
+}
+
 // A failure forced at the project's actual cost leaves no layer, no
 // voucher and the production open.
 TEST_F(Productions, AFailureAtTheProjectsCostLeavesEverythingAsItWas)
