@@ -302,7 +302,7 @@ TEST_F(Productions, ABadNumberIsRefusedInTheInterfaceLanguage)
             F(*header(), "UNITS").setAsString(QString::fromLatin1(typed));
             ADD_FAILURE() << typed << " was taken";
         } catch (const AppError& error) {
-            EXPECT_TRUE(error.message().contains(QStringLiteral("للحقل"))) << typed << ": " << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("للحقل 'الوحدات'"))) << typed << ": " << error.message().toStdString();
         }
         EXPECT_EQ(F(*header(), "UNITS").asMoney(), money("100")) << typed;
     }
