@@ -11,6 +11,7 @@
 
 #include <QSet>
 #include <QVariant>
+#include <algorithm>
 
 namespace {
 Money quantityOf(const Field& field)
@@ -67,10 +68,11 @@ struct TStockDocumentSave::Private {
     }
     bool reserves() const
     {
-        for (const TStoreColumn& store : stores)
-            if (store.reserves)
-                return true;
-        return false;
+        return std::any_of(stores.cbegin(), stores.cend(), [](const TStoreColumn& store) { return store.reserves; });
+    }
+    bool isSigned() const
+    {
+        return std::any_of(stores.cbegin(), stores.cend(), [](const TStoreColumn& store) { return store.isSigned; });
     }
 
     ClientDataSet& header;
@@ -111,6 +113,11 @@ QList<TStockDocumentSave::TStoreColumn> TStockDocumentSave::MovementStores()
 
 QList<TStockDocumentSave::TStoreColumn> TStockDocumentSave::AdjustmentStores()
 {
+    return {{QStringLiteral("STORE_ID"), 1, false, true}};
+}
+
+QList<TStockDocumentSave::TStoreColumn> TStockDocumentSave::ProductionStores()
+{
     return {{QStringLiteral("STORE_ID"), 1}};
 }
 
@@ -127,6 +134,10 @@ bool TStockDocumentSave::QuantitiesAreValid() const
     for (const TLine& line : d->asTheyStand) {
         if (line.quantity.isZero()) {
             ShowTranslatedMessage(QStringLiteral("Quantity can not be 0"));
+            return false;
+        }
+        if (!d->isSigned() && (line.quantity < Money() || line.delivered < Money())) {
+            ShowTranslatedMessage(QStringLiteral("A quantity can not be negative"));
             return false;
         }
         if (delivers && line.delivered > line.quantity) {

@@ -22,11 +22,13 @@ class TStockDocumentSave {
 public:
     // A store column of the header and the sign with which a line's
     // quantity reaches that store; reserves: the line's quantity is
-    // requested, its DELIVERED handed out (a material request).
+    // requested, its DELIVERED handed out (a material request); signed: a
+    // line's quantity is a gain or (negative) a loss (an adjustment).
     struct TStoreColumn {
         QString column;
         int sign = 1;
         bool reserves = false;
+        bool isSigned = false;
     };
     // The save context is taken when the save is made (the stores of the
     // header, a copy of the items as they stand); lives for one save.
@@ -35,15 +37,18 @@ public:
     TStockDocumentSave(const TStockDocumentSave&) = delete;
     TStockDocumentSave& operator=(const TStockDocumentSave&) = delete;
 
-    // The saves of the two documents.
+    // The saves of the documents (a production puts its products into its
+    // store).
     static QList<TStoreColumn> MovementStores();
     static QList<TStoreColumn> AdjustmentStores();
     static QList<TStoreColumn> RequestStores();
+    static QList<TStoreColumn> ProductionStores();
 
     // A line of quantity 0 is refused ("Quantity can not be 0", shown)
-    // unless the document is being deleted; on a request, a line that hands
-    // out more than it requests ("Delivered can not be more than
-    // requested").
+    // unless the document is being deleted; a negative quantity or delivery
+    // but on an adjustment ("A quantity can not be negative"); on a request,
+    // a line that hands out more than it requests ("Delivered can not be
+    // more than requested").
     bool QuantitiesAreValid() const;
     // Checks and saves (nothing written, the changes kept, when refused);
     // true when committed (or the user dropped the changes after a failure,

@@ -27,6 +27,19 @@ bool hasPendingChanges(const ClientDataSet& set)
     return set.active() && (set.state() != DataSetState::Browse || set.changeCount() > 0);
 }
 
+bool AnyNegative(ClientDataSet& items, std::initializer_list<const char*> columns)
+{
+    if (!items.active())
+        return false;
+    for (const char* column : columns) {
+        const Field& field = items.fieldByName(QString::fromLatin1(column));
+        for (int row = 1; row <= items.recordCount(); ++row)
+            if (moneyOf(items.valueAt(row, field)) < Money())
+                return true;
+    }
+    return false;
+}
+
 void dropChanges(ClientDataSet& header, ClientDataSet& items)
 {
     for (ClientDataSet* set : {&items, &header}) {

@@ -1,6 +1,7 @@
 #include "job_costing/MatPurOrder.h"
 
 #include "foundation/Translate.h"
+#include "job_costing/JobDocuments.h"
 #include "ledger/CounterUpdate.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
@@ -304,6 +305,10 @@ bool Save(ClientDataSet& Header, ClientDataSet& Items)
     }
     if (Items.active() && Items.editing())
         Items.post();
+    if (JobDocuments::AnyNegative(Items, {"QUANTITY"})) {
+        ShowTranslatedMessage(QStringLiteral("A quantity can not be negative"));
+        return false;
+    }
     keepItemsTotal(Header, Items);
     const qint64 orderId = F(Header, "ORDER_ID").asLargeInt();
     return saveWithMoves(Header, Items, orderId, F(Header, "STORE_ID").asInteger(), shownExpectation(Items));

@@ -252,14 +252,14 @@ bool SaveProduction(ClientDataSet& Header, ClientDataSet& Items)
     if (resetUnitCosts(Header, Items))
         ShowTranslatedMessage(
             QStringLiteral("Some of the items have different unit cost. It was reseted to the Master record unit cost"));
-    TStockDocumentSave save(Header, Items, TStockDocumentSave::AdjustmentStores());
+    TStockDocumentSave save(Header, Items, TStockDocumentSave::ProductionStores());
     return save.Save();
 }
 
 void DeleteProduction(ClientDataSet& Header, ClientDataSet& Items)
 {
     postPending(Items);
-    TStockDocumentSave save(Header, Items, TStockDocumentSave::AdjustmentStores());
+    TStockDocumentSave save(Header, Items, TStockDocumentSave::ProductionStores());
     DeleteUnpostedDocument(Header, Items, [&save] { save.ParentDeltaCallback(); }, [&save] { save.ChildDeltaCallback(); });
 }
 

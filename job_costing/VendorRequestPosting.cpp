@@ -255,6 +255,10 @@ bool SaveVendorRequest(ClientDataSet& Header, ClientDataSet& Items)
         ShowTranslatedMessage(QStringLiteral("No vendor was selected"));
         return false;
     }
+    if (AnyNegative(Items, {"QUANTITY", "QUANTITY_RECIEVED"})) {
+        ShowTranslatedMessage(QStringLiteral("A quantity can not be negative"));
+        return false;
+    }
     SetVendorRequestTotals(Header, Items);
     postPending(Header);
     return SaveMasterDetail(Header, Items, {}, {});

@@ -38,20 +38,6 @@ qint64 run(const QString& sql, const QVariantMap& params)
     return query.rowsAffected();
 }
 
-// a x b x c, rounded half to even to four decimals once.
-Money productOf(Money a, Money b, Money c)
-{
-    constexpr __int128 scale = 10000;
-    const __int128 product = __int128(a.raw()) * b.raw() * c.raw();
-    const __int128 divisor = scale * scale;
-    __int128 quotient = product / divisor;
-    const __int128 rest = product % divisor;
-    const __int128 twice = (rest < 0 ? -rest : rest) * 2;
-    if (twice > divisor || (twice == divisor && quotient % 2 != 0))
-        quotient += product < 0 ? -1 : 1;
-    return Money::fromRaw(static_cast<std::int64_t>(quotient));
-}
-
 // The account of a company category; `missing` when it has none.
 qint64 accountOf(const char* column, int requester, int branch, int department, int division, const char* missing)
 {
@@ -194,7 +180,7 @@ bool costJob(const JobRow& job, int branch, const BranchRow& branchData, const T
             if (workInProcess == 0)
                 workInProcess = accountOf("WORK_IN_PROCESS_ACC", 0, branch, department, division,
                                           "Work in process account was not found, record can not be posted");
-            const Money amount = productOf(item.hours, item.rate, item.factor);
+            const Money amount = HourItemLabour(item.hours, item.rate, item.factor);
             dm.InsertJournalRow(workerAccount(payrollAccounts, "JOBCOST_PAYROLL_ACC", item.employee,
                                               "Job cost payroll account was not found, record can not be posted"),
                                 workInProcess, -amount);
@@ -311,6 +297,19 @@ qint64 CreateJobLabourJournalVouchers(const QString& description, qint64 job, qi
         linked(department);
     }
     return linkEntry;
+}
+
+Money HourItemLabour(Money hours, Money rate, Money factor)
+{
+    constexpr __int128 scale = 10000;
+    const __int128 product = __int128(hours.raw()) * rate.raw() * factor.raw();
+    const __int128 divisor = scale * scale;
+    __int128 quotient = product / divisor;
+    const __int128 rest = product % divisor;
+    const __int128 twice = (rest < 0 ? -rest : rest) * 2;
+    if (twice > divisor || (twice == divisor && quotient % 2 != 0))
+        quotient += product < 0 ? -1 : 1;
+    return Money::fromRaw(static_cast<std::int64_t>(quotient));
 }
 
 void PostJobsDirectLabour(qint64 job, const TPayPeriod& payPeriod)

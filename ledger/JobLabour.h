@@ -11,6 +11,12 @@
 // accounts, added to the job's labour cost and to the employees' salary
 // summary.
 
+class Money;
+
+// The labour of an hour item: hours x rate x factor, rounded half to even to
+// four decimals once.
+Money HourItemLabour(Money hours, Money rate, Money factor);
+
 // The pay period whose hours are costed, as the payroll module holds it.
 struct TPayPeriod {
     qint64 PERIOD_ID = 0;

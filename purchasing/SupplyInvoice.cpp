@@ -160,6 +160,14 @@ qint64 UpdateSupplies(int VendorId, bool Deliver, const QVariant& AssetType)
             invoice = newInvoice(VendorId, supplies, total);
             apply(*dmSales->cdsVendInvoice, transaction);
         }
+        // The invoice takes its lines' sum, unless it was posted meanwhile
+        // (whose lines the book keeps).
+        if (dmMis->sqlConn.execute(QStringLiteral("UPDATE VENDOR_INVOICES SET AMOUNT = :AMOUNT WHERE INVOICE_ID = :ID"
+                                                  " AND COALESCE(POSTED, 0) = 0"),
+                                   {{QStringLiteral("ID"), invoice}, {QStringLiteral("AMOUNT"), QVariant::fromValue(total)}},
+                                   transaction)
+            == 0)
+            fail("Record already been posted");
         const QVariantMap key{{QStringLiteral("ID"), invoice}};
         dmMis->sqlConn.execute(QStringLiteral("DELETE FROM VENDOR_INVOICE_ITEMS WHERE INVOICE_ID = :ID"), key, transaction);
         int itemNo = 0;
@@ -171,13 +179,6 @@ qint64 UpdateSupplies(int VendorId, bool Deliver, const QVariant& AssetType)
                                     {QStringLiteral("ACC"), row.Account},
                                     {QStringLiteral("AMOUNT"), QVariant::fromValue(row.Cost)}},
                                    transaction);
-        // The invoice takes its lines' sum, unless it was posted meanwhile.
-        if (dmMis->sqlConn.execute(QStringLiteral("UPDATE VENDOR_INVOICES SET AMOUNT = :AMOUNT WHERE INVOICE_ID = :ID"
-                                                  " AND COALESCE(POSTED, 0) = 0"),
-                                   {{QStringLiteral("ID"), invoice}, {QStringLiteral("AMOUNT"), QVariant::fromValue(total)}},
-                                   transaction)
-            == 0)
-            fail("Record already been posted");
 
         const QVariant department = CurEmpValue("DEPARTMENT_ID");
         for (supplies.first(); !supplies.eof(); supplies.next()) {

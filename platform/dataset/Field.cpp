@@ -5,6 +5,7 @@
 #include "platform/core/WallClock.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/ClientDataSetPrivate.h"
+#include "platform/core/UiText.h"
 #include "platform/dataset/FieldValue.h"
 
 #include <QDate>
@@ -259,7 +260,9 @@ void Field::setAsString(const QString& text)
             }
         }
     }
-    setValue(FieldValue::fromText(text, m_type == FieldType::Unknown ? FieldType::String : m_type, m_size, m_scale, m_name));
+    // A refusal names the field as the user sees it.
+    setValue(FieldValue::fromText(text, m_type == FieldType::Unknown ? FieldType::String : m_type, m_size, m_scale,
+                                  uiCaption(displayLabel())));
 }
 
 int Field::asInteger() const

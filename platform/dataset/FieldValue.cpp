@@ -3,6 +3,7 @@
 #include "platform/core/AppError.h"
 #include "platform/core/DateText.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/UiText.h"
 #include "platform/core/WallClock.h"
 
 #include <QDateTime>
@@ -26,15 +27,16 @@ int typeId(const QVariant& v)
     return v.metaType().id();
 }
 
+// The refusals reach the user who typed the value: in the interface
+// language.
 [[noreturn]] void invalid(const QString& text, const char* what, const QString& fieldName)
 {
-    throw AppError(QStringLiteral("'%1' is not a valid %2 for field '%3'")
-                       .arg(text, QLatin1String(what), fieldName));
+    throw AppError(uiText("'%1' is not a valid %2 for field '%3'").arg(text, uiText(what), fieldName));
 }
 
 [[noreturn]] void outOfRange(const QVariant& value, const QString& fieldName)
 {
-    throw AppError(QStringLiteral("Value %1 is out of range for field '%2'").arg(toText(value), fieldName));
+    throw AppError(uiText("Value %1 is out of range for field '%2'").arg(toText(value), fieldName));
 }
 
 QVariant checkedInteger(qint64 v, FieldType type, const QString& fieldName)
@@ -73,8 +75,7 @@ Timestamp readDateText(const QString& text, const char* what, const QString& fie
 {
     const DateText::Result read = DateText::read(text);
     if (read.reading == DateText::Reading::TwoDates)
-        throw AppError(QStringLiteral("'%1' reads as two different dates for field '%2': write it as yyyy-mm-dd")
-                           .arg(text, fieldName));
+        throw AppError(uiText("'%1' reads as two different dates for field '%2': write it as yyyy-mm-dd").arg(text, fieldName));
     if (!read.ok())
         invalid(text, what, fieldName);
     return read.value;

@@ -1369,7 +1369,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, MatPurOrderRoad, BothLanguages, [](const auto& i
 class ProductionRoad : public ::testing::TestWithParam<Language> {};
 
 // Production, New: the workshop counters project (its work in process the
-// total cost), 10 units, the main warehouse, one item of 10 desks of one
+// total cost), letters in the units refused, 10 units, the main warehouse, one item of 10 desks of one
 // unit, Update, opened again and posted: the list shows it posted; the
 // book holds the desks on hand and in their layer, the voucher moving the
 // work in process to the product inventory, and the project's cost.
@@ -1383,6 +1383,11 @@ TEST_P(ProductionRoad, AWorkOrderOfTheWorkshopIsSavedAndPosted)
     road.click(QStringLiteral("Production"));
     road.click(QStringLiteral("New"));
     road.pickFromList(QStringLiteral("Project"), named("Workshop counters", "طاولات الورشة"));
+    // Letters in the units are refused in the screen's language, naming the box.
+    road.fill(QStringLiteral("Total units"), QStringLiteral("abc"));
+    road.press(QStringLiteral("Tab"));
+    road.expectExactly(named("is not a valid number for field 'Units'", "ليس رقمًا صالحًا للحقل 'الوحدات'"));
+    road.click(QStringLiteral("OK"));
     road.fill(QStringLiteral("Total units"), QStringLiteral("10"));
     road.pickFromList(QStringLiteral("Store"), named("Riyadh main warehouse", "مستودع الرياض الرئيسي"));
     road.fill(QStringLiteral("Remarks"), QStringLiteral("Road production"));

@@ -176,14 +176,26 @@ TEST_F(StockMovement, ChangingTheReceivingStoreMovesTheSavedLines)
     EXPECT_EQ(onHand(X, H), money("14"));
 }
 
-TEST_F(StockMovement, ALineOfQuantityZeroIsRefusedAtSave)
+// A line of quantity 0, or a negative one (which would move the stock
+// backwards at the save, and which the posting refuses), is refused at the
+// save, before anything moves.
+TEST_F(StockMovement, ALineOfQuantityZeroOrBelowIsRefusedAtSave)
 {
-    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Quantity can not be 0")}});
-    newMovement(A, B, {{X, "5"}, {Y, "0"}});
-    EXPECT_FALSE(save());
-    script->verifyFinished();
-    EXPECT_EQ(onHand(X, A), money("20"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STOCK_MOVEMENTS")), 0);
+    const struct {
+        const char* quantity;
+        const char* said;
+    } cases[] = {{"0", "Quantity can not be 0"}, {"-2", "A quantity can not be negative"}};
+    for (const auto& c : cases) {
+        ScopedDialogScript script({{DialogKind::Message, QString::fromLatin1(c.said)}});
+        newMovement(A, B, {{X, "5"}, {Y, c.quantity}});
+        EXPECT_FALSE(save()) << c.quantity;
+        script->verifyFinished();
+        EXPECT_EQ(onHand(X, A), money("20"));
+        EXPECT_EQ(onHand(Y, B), Money()) << c.quantity;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STOCK_MOVEMENTS")), 0);
+        header().cancelUpdates();
+        items().cancelUpdates();
+    }
 }
 
 TEST_F(StockMovement, ASaveFailingAtItsLastLineMovesNothing)

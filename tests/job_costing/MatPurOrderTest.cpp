@@ -118,6 +118,16 @@ protected:
         header().active() ? header().refresh() : header().open();
         items().active() ? items().refresh() : items().open();
     }
+    // A new order of vendor 1 into store 1 of branch 1.
+    void newOrder()
+    {
+        openOrders();
+        header().append();
+        F(header(), "VENDOR_ID").setAsInteger(1);
+        F(header(), "STORE_ID").setAsInteger(1);
+        F(header(), "BRANCH_ID").setAsInteger(1);
+        header().post();
+    }
     void addItem(qint64 part, const char* quantity, const char* cost)
     {
         items().append();
@@ -139,12 +149,7 @@ protected:
 // changes no store row.
 TEST_F(MaterialOrder, SavesKeepTheStoreQuantityOnOrderInLine)
 {
-    openOrders();
-    header().append();
-    F(header(), "VENDOR_ID").setAsInteger(1);
-    F(header(), "STORE_ID").setAsInteger(1);
-    F(header(), "BRANCH_ID").setAsInteger(1);
-    header().post();
+    newOrder();
     addItem(P1, "5", "2");
     addItem(P1, "3", "2");
     addItem(Service, "1", "100");
@@ -176,6 +181,20 @@ TEST_F(MaterialOrder, SavesKeepTheStoreQuantityOnOrderInLine)
     script->verifyFinished();
     EXPECT_EQ(onOrder(P1, 2), money("0"));
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM PURCHASE_ORDERS WHERE ORDER_ID = %1").arg(order)).toInt(), 0);
+}
+
+// A negative line would take stock off order that was never ordered, and
+// its posting would receive nothing: refused at the save, nothing written.
+TEST_F(MaterialOrder, ANegativeQuantityIsRefusedAtTheSave)
+{
+    newOrder();
+    addItem(P1, "5", "2");
+    addItem(P1, "-4", "2");
+    dialogs->expect({DialogKind::Message, QStringLiteral("A quantity can not be negative")});
+    EXPECT_FALSE(MatPurOrder::Save(header(), items()));
+    dialogs->verifyFinished();
+    EXPECT_EQ(onOrder(P1, 1), Money());
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM PURCHASE_ORDERS")).toInt(), 0);
 }
 
 // The order with the same-part preference: row 1 is all received,

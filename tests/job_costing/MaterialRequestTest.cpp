@@ -357,15 +357,27 @@ TEST_F(MaterialRequests, AnItemIsProposedAtItsFirstLayersCostElseTheAverage)
         EXPECT_EQ(ProposedItemCost(header(), c.part), money(c.cost)) << c.part;
 }
 
-// More handed out than requested would reserve a negative quantity.
-TEST_F(MaterialRequests, DeliveringMoreThanRequestedIsRefusedAndMovesNothing)
+// More handed out than requested would reserve a negative quantity; a
+// negative request or delivery would put stock on hand that no layer holds.
+TEST_F(MaterialRequests, DeliveringMoreThanRequestedOrBelowZeroIsRefusedAndMovesNothing)
 {
-    enter(A, {{P, 0, "10", "11", "0"}});
-    dialogs->expect({DialogKind::Message, QStringLiteral("Delivered can not be more than requested")});
-    EXPECT_FALSE(SaveMatRequest(header(), items()));
-    dialogs->verifyFinished();
-    EXPECT_EQ(stock(P, A), QStringLiteral("50/0"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MATERIAL_REQUSITIONS")), 0);
+    const struct {
+        const char* quantity;
+        const char* delivered;
+        const char* said;
+    } cases[] = {{"10", "11", "Delivered can not be more than requested"},
+                 {"-3", "-3", "A quantity can not be negative"},
+                 {"2", "-2", "A quantity can not be negative"}};
+    for (const auto& c : cases) {
+        enter(A, {{P, 0, c.quantity, c.delivered, "0"}});
+        dialogs->expect({DialogKind::Message, QString::fromLatin1(c.said)});
+        EXPECT_FALSE(SaveMatRequest(header(), items())) << c.quantity << "/" << c.delivered;
+        dialogs->verifyFinished();
+        EXPECT_EQ(stock(P, A), QStringLiteral("50/0"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MATERIAL_REQUSITIONS")), 0);
+        items().cancelUpdates();
+        header().cancelUpdates();
+    }
 }
 
 // A save that fails at its last item writes nothing and moves nothing.

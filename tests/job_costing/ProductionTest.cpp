@@ -21,9 +21,12 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/job_costing/JobCostingBook.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/sales/ClerkLogin.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -270,6 +273,40 @@ TEST_F(Productions, SavesMoveTheDifferenceAndDeletingTakesTheProductsOff)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PRODUCTION_ITEMS")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PRODUCTIONS")), 0);
     dialogs->verifyFinished();
+}
+
+// A negative quantity of products would take products off hand that no
+// layer holds: refused at the save, nothing moved.
+TEST_F(Productions, ANegativeQuantityIsRefusedAtTheSave)
+{
+    enter(PR, "100");
+    addItem(X, "-10", "5");
+    dialogs->expect({DialogKind::Message, QStringLiteral("A quantity can not be negative")});
+    EXPECT_FALSE(SaveProduction(*header(), *items()));
+    dialogs->verifyFinished();
+    EXPECT_EQ(onHand(X, S), Money());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PRODUCTIONS")), 0);
+}
+
+// Letters or a number too large for the total units, typed on an Arabic
+// screen: refused in Arabic, naming the box, the units left as they were.
+TEST_F(Productions, ABadNumberIsRefusedInTheInterfaceLanguage)
+{
+    enter(PR, "100");
+    FoundationTestHome& home = jc.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&home] { home.endTranslation(); });
+    header()->edit();
+    for (const char* typed : {"abc-5", "99999999999999999999"}) {
+        try {
+            F(*header(), "UNITS").setAsString(QString::fromLatin1(typed));
+            ADD_FAILURE() << typed << " was taken";
+        } catch (const AppError& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("للحقل 'الوحدات'"))) << typed << ": " << error.message().toStdString();
+        }
+        EXPECT_EQ(F(*header(), "UNITS").asMoney(), money("100")) << typed;
+    }
+    header()->cancel();
 }
 
 // A failure forced at the project's actual cost leaves no layer, no

@@ -222,6 +222,21 @@ TEST_F(VendorRequests, ARequestWithoutVendorIsNotSaved)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OS_MATERIAL_REQUSITIONS")), 0);
 }
 
+// A negative quantity requested or received would make the vendor's
+// invoice a credit on the job: refused at the save.
+TEST_F(VendorRequests, ANegativeQuantityIsNotSaved)
+{
+    for (const TLineSpec& line : {TLineSpec{P, C1, "-2", "-2", "10"}, TLineSpec{P, C1, "2", "-2", "10"}}) {
+        enter(Vendor, {line});
+        dialogs->expect({DialogKind::Message, QStringLiteral("A quantity can not be negative")});
+        EXPECT_FALSE(SaveVendorRequest(header(), items()));
+        dialogs->verifyFinished();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OS_MATERIAL_REQUSITIONS")), 0);
+        items().cancelUpdates();
+        header().cancelUpdates();
+    }
+}
+
 // The factor 2 sets every CUST_COST to twice COST, and the customer total
 // follows.
 TEST_F(VendorRequests, TheCustomerCostFactorSetsEveryItem)

@@ -2,6 +2,7 @@
 
 #include "platform/core/Money.h"
 #include "platform/db/DbConnection.h"
+#include "ledger/JobLabour.h"
 #include "platform/db/DbQuery.h"
 
 #include <QDate>
@@ -186,8 +187,42 @@ QStringList halfPostedDocuments(DbConnection& book)
     return found;
 }
 
+QStringList halfClosedJobs(DbConnection& book)
+{
+    // The record kinds of the labour links: a voucher (25) of a job (18).
+    std::map<std::pair<qint64, qint64>, Money> costed;
+    DbQuery items(book, QStringLiteral("SELECT JOB_ID, COST_ID, WORKED_HOURS, RATE, RATE_FACTOR FROM PA_WORKED_DAY_HOURS"
+                                       " WHERE LABOR_COSTED = 1"));
+    for (items.open(); !items.eof(); items.next())
+        costed[{items.value(0).toLongLong(), items.value(1).toLongLong()}] +=
+            HourItemLabour(moneyOf(items.value(2)), moneyOf(items.value(3)), moneyOf(items.value(4)));
+    QStringList found;
+    DbQuery costs(book, QStringLiteral("SELECT JOB_ID, COST_ID, LABOR_COST FROM JOB_COSTS"));
+    for (costs.open(); !costs.eof(); costs.next()) {
+        const std::pair<qint64, qint64> key{costs.value(0).toLongLong(), costs.value(1).toLongLong()};
+        const Money labour = moneyOf(costs.value(2));
+        if (labour != costed[key])
+            found << QStringLiteral("job %1, cost centre %2: labour cost %3, costed hours %4")
+                         .arg(key.first)
+                         .arg(key.second)
+                         .arg(labour.toString(), costed[key].toString());
+    }
+    return found
+           + lines(book, QStringLiteral("SELECT 'job ' || J.JOB_ID, 'costed hours without its labour voucher' FROM JOBS J"
+                                        " WHERE EXISTS (SELECT 1 FROM PA_WORKED_DAY_HOURS H WHERE H.JOB_ID = J.JOB_ID"
+                                        " AND H.LABOR_COSTED = 1) AND NOT EXISTS (SELECT 1 FROM RECORDS_RELEATED_TO_ME R"
+                                        " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = R.RELEATED_REC WHERE R.I_AM_TBL = 18"
+                                        " AND R.RELEATED_TBL = 25 AND R.MY_REC_ID = J.JOB_ID AND R.ENTRY_ID = J.RELEATED_REC_REF)"))
+           + lines(book, QStringLiteral("SELECT 'voucher ' || V.VOUCHER_ID, 'labour of no job' FROM JOURNAL_VOUCHERS V"
+                                        " WHERE V.LEDGER_ID = 8 AND V.CLASS_ID = 10 AND NOT EXISTS (SELECT 1"
+                                        " FROM RECORDS_RELEATED_TO_ME R JOIN JOBS J ON J.JOB_ID = R.MY_REC_ID"
+                                        " AND J.RELEATED_REC_REF = R.ENTRY_ID WHERE R.I_AM_TBL = 18 AND R.RELEATED_TBL = 25"
+                                        " AND R.RELEATED_REC = V.VOUCHER_ID)"));
+}
+
 QStringList allFaults(DbConnection& book)
 {
-    return unbalancedVouchers(book) + balanceDifferences(book) + stockDifferences(book) + halfPostedDocuments(book);
+    return unbalancedVouchers(book) + balanceDifferences(book) + stockDifferences(book) + halfPostedDocuments(book)
+           + halfClosedJobs(book);
 }
 }

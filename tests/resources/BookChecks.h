@@ -32,6 +32,12 @@ QStringList stockDifferences(DbConnection& book);
 // document is not posted.
 QStringList halfPostedDocuments(DbConnection& book);
 
+// Jobs closed halfway: a cost centre's labour cost (LABOR_COST) against the
+// labour of its hour items marked costed; a job with costed hours without
+// a labour voucher linked to it (or whose link group is not the job's); a
+// labour voucher (ledger 8, class 10) linked to no job.
+QStringList halfClosedJobs(DbConnection& book);
+
 // Every check above, the faults of all.
 QStringList allFaults(DbConnection& book);
 

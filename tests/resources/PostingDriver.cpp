@@ -1,15 +1,25 @@
 #include "tests/resources/PostingDriver.h"
 
+#include "hr/ExtraDm.h"
+#include "job_costing/ExtraSaleDm.h"
+#include "job_costing/JobClosing.h"
+#include "ledger/MasterDetailSave.h"
+#include "payroll/EmpJobHours.h"
+#include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
 #include "platform/core/Money.h"
 #include "platform/db/DbQuery.h"
 #include "resources/tools/sample/SampleDocuments.h"
 #include "resources/tools/sample/SampleJournal.h"
 #include "sales/OwedAmounts.h"
+#include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
 #include <QList>
+#include <QScopeGuard>
 #include <QStringList>
 
 namespace {
@@ -19,6 +29,9 @@ constexpr int JeddahStore = 2;
 constexpr qint64 SampleProject = 1;
 constexpr qint64 SampleJob = 1;
 constexpr qint64 BuildingMaterials = 1002;
+// The sample's site labour, and Khalid who works on the site.
+constexpr qint64 SiteLabour = 1001;
+constexpr int Khalid = 1;
 
 enum Kind {
     Voucher,
@@ -35,12 +48,13 @@ enum Kind {
     Movement,
     Count,
     MaterialRequest,
+    JobClosing,
     KindCount
 };
 
 const char* const KindNames[KindCount] = {"voucher",       "cash sale",    "bank sale",    "credit sale",  "purchase",
                                           "debit memo",    "credit note",  "cash payment", "card payment", "cheque",
-                                          "transfer",      "movement",     "count",        "material request"};
+                                          "transfer",      "movement",     "count",        "material request", "job closing"};
 
 // A good in the head office's store: its usual vendor and that vendor's
 // price.
@@ -79,6 +93,54 @@ QList<std::pair<int, qint64>> openInvoices(const char* table, const char* owner,
     for (query.open(); !query.eof(); query.next())
         found.append({query.value(0).toInt(), query.value(1).toLongLong()});
     return found;
+}
+
+// A new job of the sample's project on its site labour, as its manager adds
+// it, a day of Khalid's hours recorded on it, then the job closed on the
+// day: the hours become labour on the job's work in process. False when
+// his pay period has no day left.
+bool closeJobWithHours(const QDate& day)
+{
+    TdmExtra extra;
+    dmExtra = &extra;
+    TdmExtraSale module;
+    dmExtraSale = &module;
+    const auto gone = qScopeGuard([] {
+        dmExtraSale = nullptr;
+        dmExtra = nullptr;
+    });
+    extra.OpenCurUserTbls();
+    module.SetToday(day);
+    module.TimeSheets = extra.cdsTimeSheetsByPeriod;
+    module.OpenCurUserTbls();
+    ClientDataSet& jobs = *module.cdsJobsByProject;
+    ClientDataSet& costs = *module.cdsJobCosts;
+    if (!module.cdsProjects->locate(QStringLiteral("PROJECT_ID"), SampleProject))
+        throw AppError(QStringLiteral("The sample book has no project %1").arg(SampleProject));
+    jobs.append();
+    F(jobs, "DESCRIPTION").setAsString(QStringLiteral("Site works"));
+    jobs.post();
+    costs.append();
+    F(costs, "COST_ID").setAsLargeInt(SiteLabour);
+    costs.post();
+    if (!ApplyMasterAndDetail(jobs, costs))
+        throw AppError(QStringLiteral("The job was not saved: %1").arg(LastErrorText));
+    const qint64 job = F(jobs, "JOB_ID").asLargeInt();
+
+    EmpJobHours::ChooseEmployee(Khalid, false);
+    jobs.locate(QStringLiteral("JOB_ID"), job);
+    if (EmpJobHours::NewDay() > F(*extra.cdsPayPeriods, "LAST_DATE").asInteger()) {
+        EmpJobHours::Cancel();
+        return false;
+    }
+    if (!EmpJobHours::AddHours(job, SiteLabour))
+        throw AppError(QStringLiteral("Khalid's hours were not recorded on job %1").arg(job));
+    EmpJobHours::Update();
+    jobs.locate(QStringLiteral("JOB_ID"), job);
+    CloseJob(module);
+    if (F(jobs, "CLOSED").asInteger() != 1)
+        throw AppError(QStringLiteral("Job %1 was not closed: no hours were costed").arg(job));
+    return true;
 }
 
 // The day the driver posts on: today, in the book's last fiscal year.
@@ -200,6 +262,8 @@ bool PostingDriver::post(int kind)
         SampleDocuments::requestMaterialForJob(SampleProject, SampleJob, HeadOfficeStore, m_day, QStringLiteral("Material"),
                                                {{anyGood().part, BuildingMaterials, 2, 1}});
         return true;
+    case JobClosing:
+        return closeJobWithHours(m_day);
     default:
         return false;
     }

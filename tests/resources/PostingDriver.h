@@ -10,8 +10,9 @@
 // kind picked at random: journal vouchers, customer invoices (cash, bank,
 // credit), purchases received and invoiced, debit memos, credit notes,
 // customer payments (cash, card), vendor cheques and transfers, stock
-// movements and counts, and material drawn for a job. A kind that finds
-// nothing to work on (no open invoice, no stock) is passed over.
+// movements and counts, material drawn for a job, and jobs closed with
+// their hours. A kind that finds nothing to work on (no open invoice, no
+// stock, no day left in the pay period) is passed over.
 class PostingDriver {
 public:
     // before and after hear each kind's name around its posting.
@@ -23,9 +24,11 @@ public:
     // The names of the kinds, as before and after hear them.
     static QStringList kinds();
 
-private:
+    // One document of the kind (its place in kinds()) posted; false when
+    // it was passed over.
     bool post(int kind);
 
+private:
     QRandomGenerator m_random;
     QDate m_day;
     std::function<void(const QString&)> m_before;

@@ -168,6 +168,51 @@ TEST(PostingDriver, PostsUntilKilled)
         driver.postOne();
 }
 
+// Each kind once, unkilled: it posts on the fresh sample book, and the
+// book holds afterwards.
+TEST(PostingDriver, EveryKindPostsAndTheBookHolds)
+{
+    auto previous = Dialogs::install(std::make_unique<SampleDialogs>());
+    SampleBook sample(QStringLiteral("ENGLISH_DB.FDB"));
+    PostingDriver driver(1, [](const QString&) {}, [](const QString&) {});
+    const QStringList kinds = PostingDriver::kinds();
+    for (int kind = 0; kind < kinds.size(); ++kind)
+        EXPECT_TRUE(driver.post(kind)) << kinds.at(kind).toStdString() << " was passed over";
+    EXPECT_EQ(BookChecks::allFaults(sample.conn()), QStringList());
+}
+
+// What a job closing stopped halfway would leave is found: hours marked
+// costed without the labour cost, the labour cost without its voucher, a
+// labour voucher without its job.
+TEST(PostingDriver, AHalfClosedJobIsFound)
+{
+    auto previous = Dialogs::install(std::make_unique<SampleDialogs>());
+    const QStringList kinds = PostingDriver::kinds();
+    const struct {
+        const char* what;
+        const char* sql;
+        const char* found;
+    } breaks[] = {
+        {"hours marked without their cost", "UPDATE JOB_COSTS SET LABOR_COST = 0 WHERE JOB_ID = (SELECT MAX(JOB_ID) FROM JOBS)",
+         "labour cost 0"},
+        {"hours costed without their voucher",
+         "DELETE FROM RECORDS_RELEATED_TO_ME WHERE I_AM_TBL = 18 AND MY_REC_ID = (SELECT MAX(JOB_ID) FROM JOBS)",
+         "costed hours without its labour voucher"},
+        {"a voucher of a job left open",
+         "UPDATE JOBS SET RELEATED_REC_REF = NULL, CLOSED = 0 WHERE JOB_ID = (SELECT MAX(JOB_ID) FROM JOBS)",
+         "labour of no job"},
+    };
+    for (const auto& broken : breaks) {
+        SampleBook sample(QStringLiteral("ENGLISH_DB.FDB"));
+        PostingDriver driver(1, [](const QString&) {}, [](const QString&) {});
+        ASSERT_TRUE(driver.post(int(kinds.indexOf(QStringLiteral("job closing")))));
+        ASSERT_EQ(BookChecks::halfClosedJobs(sample.conn()), QStringList());
+        sample.conn().execute(QString::fromLatin1(broken.sql));
+        EXPECT_TRUE(BookChecks::halfClosedJobs(sample.conn()).join(u'\n').contains(QString::fromLatin1(broken.found)))
+            << broken.what;
+    }
+}
+
 TEST(PostingKills, TheBookHoldsAfterEveryKill)
 {
     const int kills = environmentNumber("ORBLEK_POSTING_KILLS", 12);
@@ -194,7 +239,7 @@ TEST(PostingKills, TheBookHoldsAfterEveryKill)
             TestDatabase opened(TestDatabase::LocalFile{book});
             DbConnection& conn = opened.connection();
             const QStringList faults = BookChecks::unbalancedVouchers(conn) + BookChecks::balanceDifferences(conn)
-                                       + BookChecks::halfPostedDocuments(conn);
+                                       + BookChecks::halfPostedDocuments(conn) + BookChecks::halfClosedJobs(conn);
             ASSERT_EQ(faults, QStringList()) << "kill " << kill << " in " << run.inFlight.toStdString() << ", seed " << seed;
         }
         // What the kill left saved is posted as a clerk would, and then the

@@ -1,9 +1,10 @@
 // A clerk of level 2 with his own server login, who skips the program and
 // types plain SQL on his connection: whatever his grants let him reach, the
 // book refuses every change around its rules (posted vouchers and
-// documents, balances, party histories, key counters, the logs, rights and
-// passwords, the guarded procedures called with values of his own), and
-// after all his tries the book is as it was.
+// documents, balances, party histories and period totals, a sale order's
+// invoiced mark, key counters, the logs, rights and passwords, the guarded
+// procedures called with values of his own), and after all his tries the
+// book is as it was.
 
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
@@ -34,6 +35,12 @@ const char* const Watched[] = {
     "SELECT COUNT(*) FROM ERROR_LOG",
     "SELECT LIST(EMPLOYEE_ID || ':' || SECURITY_LEVEL || ':' || COALESCE(PASWRD, '-')) FROM EMPLOYEES",
     "SELECT COUNT(*) FROM EMPLOYEE_AUTHORITY",
+    "SELECT POSTED || '/' || AMOUNT || '/' || VENDOR_ID FROM VENDOR_INVOICES WHERE INVOICE_ID = 610",
+    "SELECT LIST(ITEM_NO || ':' || ACCOUNT_ID || '=' || AMOUNT) FROM VENDOR_INVOICE_ITEMS WHERE INVOICE_ID = 610",
+    "SELECT LIST(PAYMENT_ID || ':' || POSTED) FROM PAYMENTS",
+    "SELECT INVOICED FROM SALE_ORDERS WHERE ORDER_ID = 70",
+    "SELECT LIST(EMPLOYEE_ID || ':' || PASWRD) FROM EMPLOYEE_PASSWORDS",
+    "SELECT LIST(CUSTOMER_ID || ':' || COALESCE(OPEN_BALANCE, 0) || '/' || COALESCE(PERIOD1_BALANCE, 0)) FROM CUST_ACC_TOTALS",
 };
 
 QStringList watched(SalesBook& book)
@@ -60,6 +67,21 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
     book.addCustomer(2, QStringLiteral("Other customer"));
     exec("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, OLD_VALUE, NEW_VALUE, EMPLOYEE_ID, CHANGED_AT)"
          " VALUES ('CURRENCY_RATES', '682', 'XCHNG_RATE', '1', '1.1', 1, CURRENT_TIMESTAMP)");
+    // A posted vendor invoice of one line and a posted customer payment, as
+    // their postings leave them; the manager's password.
+    book.addVendor(1, QStringLiteral("Vendor"));
+    const QVariantMap dates{{QStringLiteral("D"), QDate(QDate::currentDate().year(), 1, 10)},
+                            {QStringLiteral("P"), QDate(QDate::currentDate().year(), 1, 31)},
+                            {QStringLiteral("Y"), book.yearStart()}};
+    admin.execute(QStringLiteral("INSERT INTO VENDOR_INVOICES (INVOICE_ID, VENDOR_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID,"
+                                 " CURRENCY_ID, AMOUNT, CASH, POSTED) VALUES (610, 1, :D, :P, :Y, 1, 1, 80, 0, 1)"),
+                  dates);
+    admin.execute(QStringLiteral("INSERT INTO VENDOR_INVOICE_ITEMS (INVOICE_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (610, 1, %1, 80)")
+                      .arg(receivable));
+    admin.execute(QStringLiteral("INSERT INTO PAYMENTS (PAYMENT_ID, CUSTOMER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID, AMOUNT,"
+                                 " DISCOUNT_AMOUNT, WRITE_OFF_AMOUNT, PAYMENT_METHOD, POSTED) VALUES (620, 1, :D, :P, :Y, 1, 5, 0, 0, 1, 1)"),
+                  dates);
+    exec("UPDATE EMPLOYEES SET PASWRD = 'Sesame-1' WHERE EMPLOYEE_ID = 1");
     book.createSales();
     ClientDataSet& invoices = *book.sales().cdsCustInvoices;
     invoices.active() ? invoices.refresh() : invoices.open();
@@ -80,6 +102,8 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
     // Each try, and how the book's refusal begins.
     const char* const postedInvoice = "The invoice is posted: only a manager can unpost, change or delete it";
     const char* const partyHistory = "Only a manager can change or delete a party's history";
+    const char* const postedDocument = "The document is posted: only a manager can unpost or delete it";
+    const char* const partyTotals = "A party's period totals move only with its history";
     const struct {
         const char* what;
         QString sql;
@@ -131,6 +155,32 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
          "Only the database administrator or a user of security level 4"},
         {"a grant of his own", QStringLiteral("GRANT ALL ON CUST_INVOICES TO PUBLIC"),
          "unsuccessful metadata update"},
+        {"a posted vendor invoice unposted", QStringLiteral("UPDATE VENDOR_INVOICES SET POSTED = 0 WHERE INVOICE_ID = 610"),
+         postedInvoice},
+        {"a posted vendor invoice's amount", QStringLiteral("UPDATE VENDOR_INVOICES SET AMOUNT = 1 WHERE INVOICE_ID = 610"),
+         postedInvoice},
+        {"a posted vendor invoice given to another vendor",
+         QStringLiteral("UPDATE VENDOR_INVOICES SET VENDOR_ID = 2 WHERE INVOICE_ID = 610"), postedInvoice},
+        {"a posted vendor invoice deleted", QStringLiteral("DELETE FROM VENDOR_INVOICES WHERE INVOICE_ID = 610"),
+         postedInvoice},
+        {"a posted vendor invoice's line", QStringLiteral("UPDATE VENDOR_INVOICE_ITEMS SET AMOUNT = 1 WHERE INVOICE_ID = 610"),
+         postedInvoice},
+        {"a line added to a posted vendor invoice",
+         QStringLiteral("INSERT INTO VENDOR_INVOICE_ITEMS (INVOICE_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (610, 2, %1, 5)")
+             .arg(receivable),
+         postedInvoice},
+        {"a posted payment unposted", QStringLiteral("UPDATE PAYMENTS SET POSTED = 0 WHERE PAYMENT_ID = 620"), postedDocument},
+        {"a posted payment deleted", QStringLiteral("DELETE FROM PAYMENTS WHERE PAYMENT_ID = 620"), postedDocument},
+        {"a sale order's invoiced mark taken off", QStringLiteral("UPDATE SALE_ORDERS SET INVOICED = 0 WHERE ORDER_ID = 70"),
+         "A sale order is marked invoiced only by the posting of its invoice"},
+        {"a customer's period total", QStringLiteral("UPDATE CUST_ACC_TOTALS SET PERIOD1_BALANCE = 0"), partyTotals},
+        {"a customer's opening balance", QStringLiteral("UPDATE CUST_ACC_TOTALS SET OPEN_BALANCE = 1000"), partyTotals},
+        {"a customer's totals deleted", QStringLiteral("DELETE FROM CUST_ACC_TOTALS"), partyTotals},
+        {"a vendor's totals of his own",
+         QStringLiteral("INSERT INTO VEND_ACC_TOTALS (VENDOR_ID, FISCAL_YEAR_START, PERIOD1_BALANCE) VALUES (1, %1, -50)").arg(year),
+         partyTotals},
+        {"the manager's password", QStringLiteral("UPDATE EMPLOYEES SET PASWRD = 'Mine-123' WHERE EMPLOYEE_ID = 1"),
+         "Only the database administrator or a user of security level 4 sets another employee's password"},
     };
     for (const auto& attempt : tries) {
         try {
@@ -147,12 +197,18 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
     EXPECT_EQ(watched(book).join(u'\n').toStdString(), before.join(u'\n').toStdString());
     EXPECT_TRUE(book.balanceDifferences().isEmpty()) << book.balanceDifferences().join(u'\n').toStdString();
 
-    // What his work still does: a payment marked on the posted invoice, and
-    // an audit line of his own, stamped with the server's time.
+    // What his work still does: payments marked on the posted invoices, a
+    // customer's budget, his own password, and an audit line of his own,
+    // stamped with the server's time.
     own.execute(QStringLiteral("UPDATE CUST_INVOICES SET PAYMENT = 40 WHERE INVOICE_ID = 540"));
+    own.execute(QStringLiteral("UPDATE VENDOR_INVOICES SET PAYMENT = 30, DISCOUNT = 2 WHERE INVOICE_ID = 610"));
+    own.execute(QStringLiteral("UPDATE CUST_ACC_TOTALS SET PERIOD1_BUDGET = 500"));
+    own.execute(QStringLiteral("UPDATE EMPLOYEES SET PASWRD = 'Mine-123' WHERE EMPLOYEE_ID = 2"));
     own.execute(QStringLiteral("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, NEW_VALUE, EMPLOYEE_ID, CHANGED_AT)"
                                " VALUES ('CURRENCY_RATES', '682', 'XCHNG_RATE', '1.2', 2, TIMESTAMP '2001-01-01 00:00:00')"));
     EXPECT_EQ(readValue(admin, QStringLiteral("SELECT PAYMENT FROM CUST_INVOICES WHERE INVOICE_ID = 540")).value<Money>(), money("40"));
+    EXPECT_EQ(readValue(admin, QStringLiteral("SELECT PAYMENT FROM VENDOR_INVOICES WHERE INVOICE_ID = 610")).value<Money>(), money("30"));
+    EXPECT_EQ(readValue(admin, QStringLiteral("SELECT PERIOD1_BUDGET FROM CUST_ACC_TOTALS")).value<Money>(), money("500"));
     EXPECT_EQ(readValue(admin, QStringLiteral("SELECT CAST(MAX(CHANGED_AT) AS DATE) FROM AUDIT_LOG WHERE EMPLOYEE_ID = 2")).toDate(),
               QDate::currentDate());
 }

@@ -25,6 +25,8 @@ const KnownText Known[] = {
     {"A journal voucher was created to accomdiate material drawing", DialogAnswer::Ok, false},
     // A material purchase order received in one step.
     {"Part receipts were created successfully", DialogAnswer::Ok, false},
+    // A job closed.
+    {"Before closing the job", DialogAnswer::Yes, false},
     // A job's vendor material request posted.
     {"A vendor invoice was created and added to the system", DialogAnswer::Ok, false},
 };
