@@ -76,6 +76,7 @@ void FoundationTestHome::endTranslation() const
 {
     FinalizeTranslate();
     ArabicMode = false;
+    LanguageName = QStringLiteral("ENGLISH");
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 

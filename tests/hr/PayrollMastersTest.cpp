@@ -290,8 +290,9 @@ TEST_F(PayrollMasters, AFrameThatFailsLeavesTheSharedEmployeesAsTheyWere)
         if (fails)
             script->expect({DialogKind::Error, QStringLiteral("The frame could not be made")});
         window->RunAction(TfmPayrollMasters::Grades);
-        if (!fails)
+        if (!fails) {
             EXPECT_TRUE(window->CloseCurrentFrame());
+        }
         script->verifyFinished();
         EXPECT_EQ(window->CurFrame(), nullptr);
         EXPECT_EQ(employees.filter(), QStringLiteral("BRANCH_ID = 1"));

@@ -1041,7 +1041,7 @@ TEST_F(AdjustmentFrame, AStoreOfALongNameShowsWhole)
         choose(box, name);
         // The window lays itself out again level by level as the box grows.
         const int needed = box->fontMetrics().horizontalAdvance(name);
-        QTest::qWaitFor([&] { return box->width() >= needed; }, 2000);
+        (void)QTest::qWaitFor([&] { return box->width() >= needed; }, 2000);
         EXPECT_GE(box->width(), needed) << box->objectName().toStdString();
     };
     {

@@ -1935,7 +1935,7 @@ TEST_F(JobCostWindow, TimeRecordingEditsADayInItsPanelAndDeletesItWithItsItems)
 
     QTest::mouseClick(hours.btnEditDay, Qt::LeftButton);
     ASSERT_TRUE(hours.pnlDay->isEnabled());
-    chooseIn(hours.dbluPeriod2Type, QStringLiteral("Absence"));
+    chooseIn(hours.dbluPeriod2Type, QStringLiteral("Unpaid leave with no execuse"));
     {
         ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Do you want to save changes?"), DialogAnswer::Yes}});
         clickFirstCell(*hours.grdTimeSheets);
@@ -2121,7 +2121,7 @@ TEST_F(JobCostWindow, TheDetailedEntryShowsDaysAsDatesWithTheirDayTypes)
     EXPECT_TRUE(days.first().contains(QStringLiteral("2019")) && !days.contains(QString::number(toDayNumber(QDate(2019, 3, 4)))))
         << days.join(u'|').toStdString();
     EXPECT_TRUE(days.contains(QStringLiteral("Monday"))) << days.join(u'|').toStdString();
-    EXPECT_TRUE(days.contains(QStringLiteral("Weekend")) && days.contains(QStringLiteral("Present"))) << days.join(u'|').toStdString();
+    EXPECT_TRUE(days.contains(QStringLiteral("Week end")) && days.contains(QStringLiteral("Straight Regular Time"))) << days.join(u'|').toStdString();
     QStringList titles;
     for (int column = 0; column < dialog.grdHours->model()->columnCount(); ++column)
         titles << dialog.grdHours->model()->headerData(column, Qt::Horizontal).toString();

@@ -51,7 +51,7 @@ void JobCostingBook::openModules()
 {
     m_extra = std::make_unique<TdmExtra>();
     dmExtra = m_extra.get();
-    m_extra->OpenCurUserTbls();
+    m_extra->DataModuleCreate();
     m_sale = std::make_unique<TdmExtraSale>();
     dmExtraSale = m_sale.get();
     m_sale->TimeSheets = m_extra->cdsTimeSheetsByPeriod;

@@ -796,8 +796,9 @@ TEST(ClientDataSet, AnOrderOrAFilterSeesEveryRowOfAListReadInPackets)
             c.afterOpen(ds);
         // Counted before a walk, which fetches on demand as it goes.
         EXPECT_EQ(ds.recordCount(), int(c.expected.size()));
-        if (c.beforeOpen || c.afterOpen)
+        if (c.beforeOpen || c.afterOpen) {
             EXPECT_EQ(ids(ds), c.expected);
+        }
     }
 }
 
