@@ -3,6 +3,10 @@
 #include "foundation/Translate.h"
 #include "hr/DayTypes.h"
 #include "hr/ExtraDm.h"
+#include "payroll/DayCounts.h"
+#include "payroll/PayRates.h"
+#include "payroll/PayrollCoreData.h"
+#include "payroll/WorkCalendar.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
@@ -100,24 +104,28 @@ QList<LeaveDays> approvedLeaves(const QVariant& employee, int FromDay, int ToDay
     return leaves;
 }
 
+// The working calendar of the employee's branch over the days from FromDay
+// to ToDay: its weekends and its holidays, read from the book.
+WorkCalendar employeeBranchCalendar(int FromDay, int ToDay)
+{
+    locateEmployee(0);
+    const BranchWorkTime branch = BranchWorkTimeOf(*dmMis->cdsBranches);
+    return BuildWorkCalendar(branch, ReadBranchHolidays(dmMis->sqlConn, branch.BranchId, FromDay, ToDay), FromDay, ToDay);
+}
+
 // Writes the approved leave requests of the current employee into his
 // rows of cdsTimeSheetsByPeriod from FromDay to ToDay: a holiday stays a
 // holiday, a weekend day takes the leave only where its row exists, any
 // other day gets its row; a posted row stays as it is.
-void applyLeaveRequests(int FromDay, int ToDay)
+void applyLeaveRequests(const WorkCalendar& calendar, int FromDay, int ToDay)
 {
     const QVariant employee = F(*dmMis->cdsEmployees, "EMPLOYEE_ID").value();
-    ClientDataSet& yearDays = *dmExtra->cdsYearDays;
     ClientDataSet& sheets = *dmExtra->cdsTimeSheetsByPeriod;
-    int filledYear = 0;
     for (const LeaveDays& leave : approvedLeaves(employee, FromDay, ToDay)) {
         for (int day = leave.firstDay; day <= leave.lastDay; ++day) {
-            if (fromDayNumber(day).year() != filledYear) {
-                FillYearDays(day);
-                filledYear = fromDayNumber(day).year();
-            }
-            const bool special = yearDays.locate(QStringLiteral("DayNo"), day);
-            if (special && F(yearDays, "Holiday").asBoolean())
+            const auto found = calendar.find(day);
+            const bool special = found != calendar.end();
+            if (special && found->second.Holiday)
                 continue;
             if (sheets.locate(QStringLiteral("EMPLOYEE_ID;WORKED_DATE"), QVariantList{employee, day})) {
                 if (F(sheets, "POSTED").asInteger() == 1)
@@ -210,9 +218,11 @@ bool CheckEmployeePayData(int EmployeeId)
     } else {
         checkSalary();
     }
-    const QDate hired = F(employee, "HIRE_DATE").asDate();
-    const qint64 days = hired.isValid() && !F(employee, "HIRE_DATE").isNull() ? hired.daysTo(QDate::currentDate()) : 0;
-    PayrollEmployee.MonthsOfService = Money::fromRaw(days * 10000).dividedBy(Money::fromRaw(304375));
+    // Measured to the period's last day, so that a run made again gives the
+    // same amounts.
+    const ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    const int lastDay = periods.active() && !periods.isEmpty() ? F(periods, "LAST_DATE").asInteger() : toDayNumber(QDate::currentDate());
+    PayrollEmployee.MonthsOfService = MonthsOfServiceAt(EmployeePayDataOf(employee), lastDay);
     return true;
 }
 
@@ -220,16 +230,9 @@ Money GetSalariedHourlyRate(Money& DailyRate, int EmployeeId)
 {
     locateEmployee(EmployeeId);
     checkSalary();
-    const ClientDataSet& branch = *dmMis->cdsBranches;
-    const Money yearly = F(*dmMis->cdsEmployees, "SALARY").asMoney().multipliedBy(12);
-    const qint64 days = F(branch, "MONTH_OF_30_DAYS").asInteger() == 1 ? 364 : qint64(F(branch, "WEEKLY_WORK_DAYS_COUNT").asInteger()) * 52;
-    if (days == 0)
-        throw failure("Weekly hours  is not set for a salaried employee");
-    DailyRate = yearly.dividedBy(Money::fromRaw(days * 10000));
-    const Money hours = F(branch, "DailyWorkHourCount").asMoney();
-    if (hours.isZero())
-        throw failure("Weekly hours  is not set for a salaried employee");
-    return DailyRate.dividedBy(hours);
+    const SalariedRates rates = GetSalariedRates(EmployeePayDataOf(*dmMis->cdsEmployees), BranchWorkTimeOf(*dmMis->cdsBranches));
+    DailyRate = rates.Daily;
+    return rates.Hourly;
 }
 
 Money GetOvertimeRates(Money& DoubleTimeRate, int EmployeeId)
@@ -253,15 +256,10 @@ bool PrepareEmployeeTimeSheet(int FromDay, int ToDay)
     if (periods.isEmpty() || F(periods, "POSTED").asInteger() >= 3)
         return false;
     const QVariant employee = F(*dmMis->cdsEmployees, "EMPLOYEE_ID").value();
-    ClientDataSet& yearDays = *dmExtra->cdsYearDays;
+    const WorkCalendar calendar = employeeBranchCalendar(FromDay, ToDay);
     ClientDataSet& sheets = *dmExtra->cdsTimeSheetsByPeriod;
-    for (int day = FromDay; day <= ToDay; ++day) {
-        const QDate date = fromDayNumber(day);
-        if (day == FromDay || (date.month() == 1 && date.day() == 1))
-            FillYearDays(day);
-        if (!yearDays.locate(QStringLiteral("DayNo"), day))
-            continue;
-        const bool holiday = F(yearDays, "Holiday").asBoolean();
+    for (const auto& [day, kind] : calendar) {
+        const bool holiday = kind.Holiday;
         if (sheets.locate(QStringLiteral("EMPLOYEE_ID;WORKED_DATE"), QVariantList{employee, day})) {
             if (F(sheets, "POSTED").asInteger() == 1 || F(sheets, "PERIOD1_TYPE").asInteger() != 0)
                 continue;
@@ -276,8 +274,29 @@ bool PrepareEmployeeTimeSheet(int FromDay, int ToDay)
         F(sheets, "PERIOD2_TYPE").setAsInteger(type);
         sheets.post();
     }
-    applyLeaveRequests(FromDay, ToDay);
+    applyLeaveRequests(calendar, FromDay, ToDay);
     return true;
+}
+
+void CountEmployeePeriodDays(int EmployeeId)
+{
+    CheckEmployeePayData(EmployeeId);
+    const EmployeePayData employee = EmployeePayDataOf(*dmMis->cdsEmployees);
+    const BranchWorkTime branch = BranchWorkTimeOf(*dmMis->cdsBranches);
+    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    if (periods.isEmpty())
+        throw failure("Pay period was not found");
+    const PayPeriod period = PayPeriodOf(periods);
+    const std::vector<TimeSheetDay> days =
+        ReadTimeSheetDays(dmMis->sqlConn, period.StartDate, period.LastDate, employee.EmployeeId)[employee.EmployeeId];
+    const SalaryDayCounts counts = DayCounter(employee, branch, days).CountPeriodDays();
+    ClientDataSet& summary = *dmExtra->cdsSalarySummaryByPeriod;
+    summary.cancelUpdates();
+    StoreSalaryDayCounts(summary, period.PeriodId, employee.EmployeeId, counts);
+    if (summary.applyUpdates(0) > 0)
+        throw failure("Failed to update database server");
+    if (employee.PayrollWageType == 2)
+        StoreDailyHours(*dmExtra->cdsDailyHours, FillDailyHours(employee, branch, days));
 }
 
 void OpenNextPayPeriod(int PeriodType)

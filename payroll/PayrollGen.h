@@ -73,6 +73,11 @@ void FillYearDays(int DayNo);
 // without a code stops with "Leave has no code" before any leave is
 // written. False when the pay period is closed.
 bool PrepareEmployeeTimeSheet(int FromDay, int ToDay);
+// The day counts of the employee (0: the current row) over the current
+// pay period into his row of cdsSalarySummaryByPeriod, applied at once, and
+// for an employee paid by the hour his days into cdsDailyHours; his
+// time-sheet rows of the period are read once. Raises on missing pay data.
+void CountEmployeePeriodDays(int EmployeeId = 0);
 // Adds the pay period after the last one of the current branch (PeriodType
 // 1 monthly: the next calendar month) and makes it current.
 void OpenNextPayPeriod(int PeriodType);

@@ -165,8 +165,9 @@ TEST_F(PayrollGen, AnEmployeesTimeSheetGetsItsWeekendsAndHolidays)
     EXPECT_EQ(marked, (QStringList{QStringLiteral("5:1"), QStringLiteral("6:10"), QStringLiteral("7:10"), QStringLiteral("9:3"),
                                    QStringLiteral("10:3")}));
     sheets.cancelUpdates();
-    // The year's special days: 104 Saturdays and Sundays of 2019 and the
-    // two holiday days.
+    // The year's special days of the calendar screens: 104 Saturdays and
+    // Sundays of 2019 and the two holiday days.
+    FillYearDays(toDayNumber(QDate(2019, 3, 4)));
     ClientDataSet& yearDays = *extra.cdsYearDays;
     EXPECT_EQ(yearDays.recordCount(), 106);
     ASSERT_TRUE(yearDays.locate(QStringLiteral("DayNo"), toDayNumber(QDate(2019, 3, 7))));
@@ -251,6 +252,48 @@ TEST_F(PayrollGen, ALeaveWithoutCodeWritesNoLeave)
     ClientDataSet& sheets = *extra.cdsTimeSheetsByPeriod;
     for (sheets.first(); !sheets.eof(); sheets.next())
         EXPECT_NE(F(sheets, "PERIOD2_TYPE").asInteger(), 11) << F(sheets, "WORKED_DATE").asInteger();
+}
+
+// The calendar of a time sheet is the employee's branch's, whatever the
+// user's branch: branch 2 works Saturday to Thursday and has no holiday
+// (the holiday of 6 and 7 March is branch 1's).
+TEST_F(PayrollGen, ATimeSheetFollowsTheEmployeesBranch)
+{
+    execute("UPDATE BRANCHES SET WEEKLY_HOURS = 48, WEEKLY_WORK_DAYS_COUNT = 6, FIRST_DAY_OF_THE_WEEK = 6 WHERE BRANCH_ID = 2");
+    execute("UPDATE EMPLOYEES SET BRANCH_ID = 2 WHERE EMPLOYEE_ID = 2");
+    reload();
+    ASSERT_TRUE(book.mis().cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), 2));
+    EXPECT_TRUE(PrepareEmployeeTimeSheet(toDayNumber(QDate(2019, 3, 4)), toDayNumber(QDate(2019, 3, 10))));
+    ClientDataSet& sheets = *extra.cdsTimeSheetsByPeriod;
+    QStringList marked;
+    for (sheets.first(); !sheets.eof(); sheets.next())
+        if (F(sheets, "EMPLOYEE_ID").asInteger() == 2)
+            marked.append(QStringLiteral("%1:%2").arg(F(sheets, "RecDate").asDate().day()).arg(F(sheets, "PERIOD1_TYPE").asInteger()));
+    EXPECT_EQ(marked, QStringList{QStringLiteral("8:3")});
+    sheets.cancelUpdates();
+}
+
+// The counts of a salaried employee's period stored in his summary row:
+// three sick days and two half days (6 and 2 hours present) make 4 days of
+// illness; his days of another period do not count.
+TEST_F(PayrollGen, TheDayCountsOfThePeriodAreStored)
+{
+    execute("UPDATE EMPLOYEES SET PAYROLL_WAGE_TYPE = 1, SALARY = 3000 WHERE EMPLOYEE_ID = 2");
+    for (int day : {43532, 43533, 43536})
+        book.conn().execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE)"
+                                           " VALUES (2, %1, 6, 6)").arg(day));
+    execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS) VALUES (2, 43537, 1, 6, 6)");
+    execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS) VALUES (2, 43538, 1, 6, 2)");
+    execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE) VALUES (2, 43570, 6, 6)");
+    reload();
+    CountEmployeePeriodDays(2);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT ILLNESS || '/' || REGULAR || '/' || PRESENT_COUNT || '/' || PAID_LEAVE_COUNT"
+                                        " FROM PA_SALARY_DETAILS WHERE PERIOD_ID = 3 AND EMPLOYEE_ID = 2"))
+                  .toString(),
+              QStringLiteral("4.0000/2.0000/3/3"));
+    // Counted again, the row is replaced, not doubled.
+    CountEmployeePeriodDays(2);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PA_SALARY_DETAILS WHERE EMPLOYEE_ID = 2")).toInt(), 1);
 }
 
 TEST_F(PayrollGen, TheNextPayPeriodFollowsTheLastOne)
