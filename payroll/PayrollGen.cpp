@@ -278,9 +278,31 @@ bool PrepareEmployeeTimeSheet(int FromDay, int ToDay)
     return true;
 }
 
+void AskSalaryExpenseType()
+{
+    DialogSeam& dialogs = Dialogs::instance();
+    if (dialogs.askYesNoCancel({}, tr("The employee salary expense charging type is missing. Do you want to fix it?"))
+        != DialogAnswer::Yes)
+        throw failure("Set the employee salary info");
+    const bool operations =
+        dialogs.askYesNoCancel({}, tr("Employee belongs to operations? \"Salary charged to the overhead costs?\""))
+        == DialogAnswer::Yes;
+    const ClientDataSet& company = *dmMis->cdsCompany;
+    if (F(company, operations ? "SALARIES_PAYABLE_ACC" : "SALARIES_AND_WAGES_ACC").asInteger() <= 0)
+        throw failure("The company account is not set, Review the assignments of the company");
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    employees.edit();
+    F(employees, "SALARY_EXPENSE_TYPE").setAsInteger(operations ? 1 : 2);
+    employees.post();
+    if (employees.applyUpdates(0) > 0)
+        throw failure("Failed to update database server");
+}
+
 void CountEmployeePeriodDays(int EmployeeId)
 {
     CheckEmployeePayData(EmployeeId);
+    if (F(*dmMis->cdsEmployees, "SALARY_EXPENSE_TYPE").isNull())
+        AskSalaryExpenseType();
     const EmployeePayData employee = EmployeePayDataOf(*dmMis->cdsEmployees);
     const BranchWorkTime branch = BranchWorkTimeOf(*dmMis->cdsBranches);
     ClientDataSet& periods = *dmExtra->cdsPayPeriods;

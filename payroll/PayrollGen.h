@@ -73,10 +73,18 @@ void FillYearDays(int DayNo);
 // without a code stops with "Leave has no code" before any leave is
 // written. False when the pay period is closed.
 bool PrepareEmployeeTimeSheet(int FromDay, int ToDay);
+// Asks for the current employee's missing SALARY_EXPENSE_TYPE: "The
+// employee salary expense charging type is missing. Do you want to fix
+// it?" (anything but Yes raises "Set the employee salary info"), then
+// whether he belongs to the operations: Yes 1 (the company's salaries
+// payable account needed), otherwise 2 (its salaries and wages account
+// needed); stored and applied at once.
+void AskSalaryExpenseType();
 // The day counts of the employee (0: the current row) over the current
 // pay period into his row of cdsSalarySummaryByPeriod, applied at once, and
 // for an employee paid by the hour his days into cdsDailyHours; his
-// time-sheet rows of the period are read once. Raises on missing pay data.
+// time-sheet rows of the period are read once. Raises on missing pay data;
+// a missing salary expense type is asked for first (AskSalaryExpenseType).
 void CountEmployeePeriodDays(int EmployeeId = 0);
 // Adds the pay period after the last one of the current branch (PeriodType
 // 1 monthly: the next calendar month) and makes it current.

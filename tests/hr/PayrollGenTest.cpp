@@ -273,9 +273,10 @@ TEST_F(PayrollGen, ATimeSheetFollowsTheEmployeesBranch)
     sheets.cancelUpdates();
 }
 
-// The counts of a salaried employee's period stored in his summary row:
-// three sick days and two half days (6 and 2 hours present) make 4 days of
-// illness; his days of another period do not count.
+// The counts of a salaried employee's period stored in his summary row,
+// once his missing salary expense type is set: three sick days and two
+// half days (6 and 2 hours present) make 4 days of illness; his days of
+// another period do not count.
 TEST_F(PayrollGen, TheDayCountsOfThePeriodAreStored)
 {
     execute("UPDATE EMPLOYEES SET PAYROLL_WAGE_TYPE = 1, SALARY = 3000 WHERE EMPLOYEE_ID = 2");
@@ -285,8 +286,21 @@ TEST_F(PayrollGen, TheDayCountsOfThePeriodAreStored)
     execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS) VALUES (2, 43537, 1, 6, 6)");
     execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS) VALUES (2, 43538, 1, 6, 2)");
     execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE) VALUES (2, 43570, 6, 6)");
+    execute("UPDATE COMPANY SET SALARIES_AND_WAGES_ACC = 5000");
     reload();
+    book.mis().cdsCompany->refresh();
+    const char* missing = "The employee salary expense charging type is missing. Do you want to fix it?";
+    {
+        // Declined: nothing is counted.
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QString::fromLatin1(missing), DialogAnswer::Cancel}});
+        EXPECT_EQ(thrown([] { CountEmployeePeriodDays(2); }), QStringLiteral("Set the employee salary info"));
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PA_SALARY_DETAILS")).toInt(), 0);
+    }
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QString::fromLatin1(missing), DialogAnswer::Yes},
+                               {DialogKind::YesNoCancel, QStringLiteral("Employee belongs to operations?"), DialogAnswer::No}});
     CountEmployeePeriodDays(2);
+    script->verifyFinished();
+    EXPECT_EQ(book.value(QStringLiteral("SELECT SALARY_EXPENSE_TYPE FROM EMPLOYEES WHERE EMPLOYEE_ID = 2")).toInt(), 2);
     EXPECT_EQ(book.value(QStringLiteral("SELECT ILLNESS || '/' || REGULAR || '/' || PRESENT_COUNT || '/' || PAID_LEAVE_COUNT"
                                         " FROM PA_SALARY_DETAILS WHERE PERIOD_ID = 3 AND EMPLOYEE_ID = 2"))
                   .toString(),
