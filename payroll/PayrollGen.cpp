@@ -60,32 +60,9 @@ Money factorOr(const ClientDataSet& branch, const char* column, const char* fall
     return field.isNull() ? Money::fromDouble(QString::fromLatin1(fallback).toDouble()) : Money::fromDouble(field.asFloat());
 }
 
-// The day type a leave type's code stands for: the code's first letter
-// ("Z" for "PL") in the day-type letters; "Leave has no code" for a code
-// that is empty or names no day type.
-int leaveDayType(const QString& shortKey)
-{
-    const QString key = shortKey.trimmed().toUpper();
-    const QString letter = key == QLatin1String("PL") ? QStringLiteral("Z") : key.left(1);
-    for (const DayTypeRow& row : DayTypeRows())
-        if (row.code > 0 && !letter.isEmpty() && letter == QLatin1String(row.letter))
-            return row.code;
-    throw failure("Leave has no code");
-}
-
-// An approved leave request: its days and the day type it writes; a half
-// day (LEAVE_CODE 2 or 3) keeps the first half present.
-struct LeaveDays {
-    int firstDay;
-    int lastDay;
-    int dayType;
-    bool halfDay;
-};
-
 // The current employee's approved leave requests that touch the days from
-// FromDay to ToDay, each cut to them; every leave's code is checked before
-// anything is written.
-QList<LeaveDays> approvedLeaves(const QVariant& employee, int FromDay, int ToDay)
+// FromDay to ToDay, with their leave types' codes.
+std::vector<LeaveRequest> approvedLeaves(const QVariant& employee, int FromDay, int ToDay)
 {
     DbQuery query(dmMis->sqlConn,
                   QStringLiteral("SELECT R.BEGIN_DATE, COALESCE(R.END_DATE, R.BEGIN_DATE), COALESCE(R.LEAVE_CODE, 0), L.SHORT_KEY"
@@ -95,12 +72,10 @@ QList<LeaveDays> approvedLeaves(const QVariant& employee, int FromDay, int ToDay
     query.setParams({{QStringLiteral("EMPLOYEE"), employee},
                      {QStringLiteral("FIRST_DAY"), fromDayNumber(FromDay)},
                      {QStringLiteral("LAST_DAY"), fromDayNumber(ToDay)}});
-    QList<LeaveDays> leaves;
-    for (query.open(); !query.eof(); query.next()) {
-        const int code = query.value(2).toInt();
-        leaves.append({std::max(FromDay, toDayNumber(query.value(0).toDate())), std::min(ToDay, toDayNumber(query.value(1).toDate())),
-                       leaveDayType(query.value(3).toString()), code == 2 || code == 3});
-    }
+    std::vector<LeaveRequest> leaves;
+    for (query.open(); !query.eof(); query.next())
+        leaves.push_back({toDayNumber(query.value(0).toDate()), toDayNumber(query.value(1).toDate()), true,
+                          query.value(3).toString(), query.value(2).toInt()});
     return leaves;
 }
 
@@ -111,38 +86,6 @@ WorkCalendar employeeBranchCalendar(int FromDay, int ToDay)
     locateEmployee(0);
     const BranchWorkTime branch = BranchWorkTimeOf(*dmMis->cdsBranches);
     return BuildWorkCalendar(branch, ReadBranchHolidays(dmMis->sqlConn, branch.BranchId, FromDay, ToDay), FromDay, ToDay);
-}
-
-// Writes the approved leave requests of the current employee into his
-// rows of cdsTimeSheetsByPeriod from FromDay to ToDay: a holiday stays a
-// holiday, a weekend day takes the leave only where its row exists, any
-// other day gets its row; a posted row stays as it is.
-void applyLeaveRequests(const WorkCalendar& calendar, int FromDay, int ToDay)
-{
-    const QVariant employee = F(*dmMis->cdsEmployees, "EMPLOYEE_ID").value();
-    ClientDataSet& sheets = *dmExtra->cdsTimeSheetsByPeriod;
-    for (const LeaveDays& leave : approvedLeaves(employee, FromDay, ToDay)) {
-        for (int day = leave.firstDay; day <= leave.lastDay; ++day) {
-            const auto found = calendar.find(day);
-            const bool special = found != calendar.end();
-            if (special && found->second.Holiday)
-                continue;
-            if (sheets.locate(QStringLiteral("EMPLOYEE_ID;WORKED_DATE"), QVariantList{employee, day})) {
-                if (F(sheets, "POSTED").asInteger() == 1)
-                    continue;
-                sheets.edit();
-            } else if (special) {
-                continue;
-            } else {
-                sheets.append();
-                F(sheets, "EMPLOYEE_ID").setValue(employee);
-                F(sheets, "WORKED_DATE").setAsInteger(day);
-            }
-            F(sheets, "PERIOD1_TYPE").setAsInteger(leave.halfDay ? int(PayDayType::Present) : leave.dayType);
-            F(sheets, "PERIOD2_TYPE").setAsInteger(leave.dayType);
-            sheets.post();
-        }
-    }
 }
 
 // The branch's weekend days as ISO week days: 7 - WEEKLY_WORK_DAYS_COUNT
@@ -257,24 +200,37 @@ bool PrepareEmployeeTimeSheet(int FromDay, int ToDay)
         return false;
     const QVariant employee = F(*dmMis->cdsEmployees, "EMPLOYEE_ID").value();
     const WorkCalendar calendar = employeeBranchCalendar(FromDay, ToDay);
+    const BranchWorkTime branch = BranchWorkTimeOf(*dmMis->cdsBranches);
+    // His rows of the days as they stand, the pending changes included.
     ClientDataSet& sheets = *dmExtra->cdsTimeSheetsByPeriod;
-    for (const auto& [day, kind] : calendar) {
-        const bool holiday = kind.Holiday;
-        if (sheets.locate(QStringLiteral("EMPLOYEE_ID;WORKED_DATE"), QVariantList{employee, day})) {
-            if (F(sheets, "POSTED").asInteger() == 1 || F(sheets, "PERIOD1_TYPE").asInteger() != 0)
+    const QString key = QStringLiteral("EMPLOYEE_ID;WORKED_DATE");
+    std::vector<TimeSheetDay> days;
+    for (int day = FromDay; day <= ToDay; ++day)
+        if (sheets.locate(key, QVariantList{employee, day})) {
+            TimeSheetDay row;
+            row.WorkedDate = day;
+            row.Period1Type = F(sheets, "PERIOD1_TYPE").asInteger();
+            row.Period2Type = F(sheets, "PERIOD2_TYPE").asInteger();
+            row.Posted = F(sheets, "POSTED").asInteger() == 1;
+            days.push_back(row);
+        }
+    TimeSheetPreparation options;
+    options.VacationWeekendNeedsWorkDay = F(*dmMis->cdsCompany, "VACATION_WEEKEND_REQ_1_WORK_DAY").asInteger() == 1;
+    const PayPeriod span{0, FromDay, ToDay, 1};
+    for (const TimeSheetDay& row : PrepareTimeSheet(branch, calendar, span, days, approvedLeaves(employee, FromDay, ToDay), options)) {
+        if (sheets.locate(key, QVariantList{employee, row.WorkedDate})) {
+            if (F(sheets, "PERIOD1_TYPE").asInteger() == row.Period1Type && F(sheets, "PERIOD2_TYPE").asInteger() == row.Period2Type)
                 continue;
             sheets.edit();
         } else {
             sheets.append();
             F(sheets, "EMPLOYEE_ID").setValue(employee);
-            F(sheets, "WORKED_DATE").setAsInteger(day);
+            F(sheets, "WORKED_DATE").setAsInteger(row.WorkedDate);
         }
-        const int type = int(holiday ? PayDayType::Holiday : PayDayType::Weekend);
-        F(sheets, "PERIOD1_TYPE").setAsInteger(type);
-        F(sheets, "PERIOD2_TYPE").setAsInteger(type);
+        F(sheets, "PERIOD1_TYPE").setAsInteger(row.Period1Type);
+        F(sheets, "PERIOD2_TYPE").setAsInteger(row.Period2Type);
         sheets.post();
     }
-    applyLeaveRequests(calendar, FromDay, ToDay);
     return true;
 }
 
