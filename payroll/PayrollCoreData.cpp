@@ -174,6 +174,36 @@ std::map<int, SalaryHead> ReadSalaryHeads(DbConnection& connection)
     return heads;
 }
 
+void ReadEmployeeHeadInputs(DbConnection& connection, HeadRunInputs& Inputs)
+{
+    const int employee = Inputs.Employee.EmployeeId;
+    DbQuery query(connection, QStringLiteral("SELECT HEAD_ID, AMOUNT, AMOUNT_SOURCE FROM PA_EMP_SALARY_HEADS WHERE EMPLOYEE_ID = :EMPLOYEE"));
+    query.setParam(QStringLiteral("EMPLOYEE"), employee);
+    for (query.open(); !query.eof(); query.next()) {
+        const int head = query.value(0).toInt();
+        Inputs.EmployeeHeads[head] = {head, employee, moneyOf(query.value(1)), query.value(2).toInt()};
+    }
+    query.setSql(QStringLiteral("SELECT A.HEAD_ID, CASE WHEN H.PAY_HD_TYPE IN (4, 5) THEN A.COMP_CONTRIBUTION ELSE A.AMOUNT END"
+                                " FROM PA_EARN_DEDUT_AMOUNTS A JOIN PA_SALARY_HEADS H ON H.HEAD_ID = A.HEAD_ID"
+                                " WHERE A.PAY_PERIOD_ID = :PERIOD AND A.EMPLOYEE_ID = :EMPLOYEE"));
+    query.setParam(QStringLiteral("PERIOD"), Inputs.Period.PeriodId);
+    query.setParam(QStringLiteral("EMPLOYEE"), employee);
+    for (query.open(); !query.eof(); query.next())
+        Inputs.PeriodAmounts[query.value(0).toInt()] = moneyOf(query.value(1));
+    query.setSql(QStringLiteral("SELECT ASSIGNMENT_ID, DESCRIPTION, APPROVED, PAID, LAST_DATE, TRAVEL_COST, OTHER_COSTS,"
+                                " APPLICABLE_POLICY FROM PA_ASSIGNMENTS WHERE EMPLOYEE_ID = :EMPLOYEE ORDER BY ASSIGNMENT_ID"));
+    query.setParam(QStringLiteral("EMPLOYEE"), employee);
+    for (query.open(); !query.eof(); query.next())
+        Inputs.Assignments.push_back({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toInt() == 1,
+                                      query.value(3).toInt() == 1,
+                                      query.value(4).isNull() ? 0 : toDayNumber(query.value(4).toDate()),
+                                      moneyOf(query.value(5)), moneyOf(query.value(6)), query.value(7).toInt()});
+    query.setSql(QStringLiteral("SELECT APPROVED, PAID, REMBURSEMENT FROM PA_WORK_EXP_REQUESTS WHERE EMPLOYEE_ID = :EMPLOYEE"));
+    query.setParam(QStringLiteral("EMPLOYEE"), employee);
+    for (query.open(); !query.eof(); query.next())
+        Inputs.Reimbursements.push_back({query.value(0).toInt() == 1, query.value(1).toInt() == 1, moneyOf(query.value(2))});
+}
+
 void StoreSalaryDayCounts(ClientDataSet& summary, qint64 PeriodId, int EmployeeId, const SalaryDayCounts& c)
 {
     if (summary.locate(QStringLiteral("PERIOD_ID;EMPLOYEE_ID"), QVariantList{PeriodId, EmployeeId})) {

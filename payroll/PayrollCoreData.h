@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payroll/DayCounts.h"
+#include "payroll/HeadAmounts.h"
 #include "payroll/SalaryHeads.h"
 
 #include <map>
@@ -25,6 +26,12 @@ std::map<int, std::vector<TimeSheetDay>> ReadTimeSheetDays(DbConnection& connect
 std::vector<BranchHoliday> ReadBranchHolidays(DbConnection& connection, int BranchId, int FirstDay, int LastDay);
 // Every salary head with its equations and their operands.
 std::map<int, SalaryHead> ReadSalaryHeads(DbConnection& connection);
+
+// What the head rules read of the employee of Inputs (Employee) in its
+// period (Period): his head rows, his amounts of the period (an employer's
+// contribution, heads of roles 4 and 5, from COMP_CONTRIBUTION), his
+// assignments and his work expense requests.
+void ReadEmployeeHeadInputs(DbConnection& connection, HeadRunInputs& Inputs);
 
 // The counts into the employee's row of PA_SALARY_DETAILS of the period
 // (dmExtra->cdsSalarySummaryByPeriod): edited, or inserted; posted.

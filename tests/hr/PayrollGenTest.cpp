@@ -4,6 +4,7 @@
 // account of a category.
 
 #include "hr/ExtraDm.h"
+#include "payroll/PayrollCoreData.h"
 #include "payroll/PayrollGen.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
@@ -308,6 +309,41 @@ TEST_F(PayrollGen, TheDayCountsOfThePeriodAreStored)
     // Counted again, the row is replaced, not doubled.
     CountEmployeePeriodDays(2);
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PA_SALARY_DETAILS WHERE EMPLOYEE_ID = 2")).toInt(), 1);
+}
+
+// The heads of the book computed for an employee of the period: the basic
+// salary, the insurance at 9 % of it through its operand, and his approved
+// assignment that is not paid yet.
+TEST_F(PayrollGen, TheHeadsOfTheBookAreComputedForAnEmployee)
+{
+    execute("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, PAY_HD_TYPE, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD, AMOUNT,"
+            " RECURRING) VALUES (1, 'Basic salary', 2, 2, 1, 3000, 1)");
+    execute("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, PAY_HD_TYPE, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD, COMPUTE_ON,"
+            " RECURRING) VALUES (2, 'Social insurance', 3, 4, 2, 1, 1)");
+    execute("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, PAY_HD_TYPE, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD, COMPUTE_ON,"
+            " RECURRING) VALUES (3, 'Travel', 2, 3, 3, 4, 1)");
+    execute("INSERT INTO PA_EARNNING_CALCULATIONS (EARNING_CALC_ID, HEAD_ID, FROM_AMOUNT, AMOUNT_VALUE, FLAT_AMOUNT)"
+            " VALUES (1, 2, 0, 9, 0)");
+    execute("INSERT INTO PA_EARNNING_CALC_SOURCES (EARNING_CALC_ID, ITEM_NO, HEAD_ID, CALCULATION_METHOD) VALUES (1, 1, 1, 1)");
+    for (int head : {1, 2, 3})
+        book.conn().execute(QStringLiteral("INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, AMOUNT_SOURCE) VALUES (2, %1, 0)").arg(head));
+    execute("INSERT INTO PA_ASSIGNMENTS (ASSIGNMENT_ID, DESCRIPTION, EMPLOYEE_ID, LAST_DATE, TRAVEL_COST, OTHER_COSTS, APPROVED, PAID)"
+            " VALUES (10, 'Jeddah', 2, '2019-03-20', 100, 20, 1, 0)");
+    execute("UPDATE EMPLOYEES SET PAYROLL_WAGE_TYPE = 1, SALARY = 3000 WHERE EMPLOYEE_ID = 2");
+    reload();
+    ASSERT_TRUE(book.mis().cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), 2));
+    HeadRunInputs in;
+    in.Employee = EmployeePayDataOf(*book.mis().cdsEmployees);
+    in.Branch = BranchWorkTimeOf(*book.mis().cdsBranches);
+    in.Period = PayPeriodOf(*extra.cdsPayPeriods);
+    in.Heads = ReadSalaryHeads(book.conn());
+    ReadEmployeeHeadInputs(book.conn(), in);
+    HeadCalculator calculator(in);
+    EXPECT_EQ(calculator.ComputeHeadAmount(2, Money(), Money()), money("270"));
+    EXPECT_EQ(calculator.ComputedOperandAmounts.at(1), money("3000"));
+    EXPECT_EQ(calculator.ComputeHeadAmount(3, Money(), Money()), money("120"));
+    ASSERT_EQ(calculator.GenAmountItems.size(), 1u);
+    EXPECT_EQ(calculator.GenAmountItems[0].Description, QStringLiteral("AssignmentId: 10; Jeddah"));
 }
 
 TEST_F(PayrollGen, TheNextPayPeriodFollowsTheLastOne)
