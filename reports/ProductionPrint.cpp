@@ -1,0 +1,50 @@
+#include "reports/ProductionPrint.h"
+
+#include "foundation/Translate.h"
+#include "job_costing/ExtraSaleDm.h"
+#include "platform/core/Money.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/FieldLookup.h"
+#include "platform/db/DbQuery.h"
+#include "reports/JobCostPrint.h"
+#include "reports/RptShared.h"
+#include "reports/SalesPrint.h"
+#include "startup/MisDm.h"
+
+void PrintWorkOrder(const QString& FileName)
+{
+    ClientDataSet& production = *dmExtraSale->cdsProducts;
+    if (!production.active() || production.isEmpty())
+        fail("Work Order was not found");
+    dmExtraSale->cdsProductItems->refresh();
+    DbQuery about(dmMis->sqlConn, QStringLiteral("SELECT P.DESCRIPTION, COALESCE(C.NAME, P.DESCRIPTION), S.NAME FROM RDB$DATABASE"
+                                                 " LEFT JOIN PROJECTS P ON P.PROJECT_ID = :PROJECT"
+                                                 " LEFT JOIN CUSTOMERS C ON C.CUSTOMER_ID = P.CUSTOMER_ID"
+                                                 " LEFT JOIN STORES S ON S.STORE_ID = :STORE"));
+    about.setParams({{QStringLiteral("PROJECT"), F(production, "PROJECT_ID").value()},
+                     {QStringLiteral("STORE"), F(production, "STORE_ID").value()}});
+    about.open();
+    const auto date = [&production](const char* field) {
+        const Field& value = F(production, field);
+        return value.isNull() ? QString() : value.asDate().toString(QStringLiteral("dd/MM/yyyy"));
+    };
+    const auto amount = [&production](const char* field) { return F(production, field).asMoney().toString(2); };
+    const ClientDataSet& items = *dmExtraSale->cdsProductItems;
+    OpenSalesReportFamily(JobCostingFamily);
+    FillReportHeaderFooter();
+    SetReportCreatorParams(F(production, "ORIGINATOR").asInteger());
+    SetReportParam("ProductionNo", F(production, "PRODUCTION_ID").asString());
+    SetReportParam("ReceivedOn", date("RECEIVED_ON"));
+    SetReportParam("Period", date("PERIOD"));
+    SetReportParam("Project", about.value(0).toString());
+    SetReportParam("CustomerName", about.value(1).toString());
+    SetReportParam("Store", about.value(2).toString());
+    SetReportParam("Units", amount("UNITS"));
+    SetReportParam("TotalCost", amount("TOTAL_COST"));
+    SetReportParam("CostPerUnit", amount("CostPerUnit"));
+    SetReportParam("Reference", F(production, "INTERNAL_REF").asString());
+    SetReportParam("Remarks", F(production, "REMARKS").asString());
+    SetReportParam("ItemsTotal", items.fieldByName(QStringLiteral("ItemsTotal")).asMoney().toString(2));
+    RunReportWithEnglishResources(QStringLiteral("Work Order"), FileName);
+}
