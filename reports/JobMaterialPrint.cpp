@@ -8,6 +8,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldLookup.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/db/DbQuery.h"
 #include "platform/report/ReportProject.h"
 #include "reports/RptShared.h"
@@ -104,8 +105,8 @@ void PrintVendorMaterialRequest(const QString& FileName)
     SetReportParam("CustomerName", about.value(3).toString());
     SetReportParam("VendorName", about.value(7).toString());
     SetReportParam("Description", F(request, "DESCRIPTION").asString());
-    SetReportParam("Total", F(request, "Total").asMoney().toString(2));
-    SetReportParam("FormTitle", QStringLiteral("Form # ") + about.value(6).toString());
+    SetReportParam("Total", FieldValue::format(F(request, "Total").value(), FieldType::Money, QStringLiteral("#,##0.00")));
+    SetReportParam("FormNo", about.value(6).toString());
     SetMaterialAmountInWords(request, false, about.value(4).toInt());
     RunReportWithEnglishResources(QStringLiteral("Vendor Material Request"), FileName);
 }

@@ -21,8 +21,8 @@ void PrintMaterialRequest(const QString& FileName = {});
 void MailMaterialRequest();
 
 // The vendor material request on which dmExtraSale->cdsOsMatReqByJob stands
-// as "Vendor Material Request", titled "Material Request" ("FormTitle":
-// "Form # " and the company's vendor request form number): its number,
+// as "Vendor Material Request", titled "Material Request" under "Form #"
+// and the company's vendor request form number ("FormNo"): its number,
 // dates, vendor, project, job, description, the project's customer and
 // delivery site, its items (the report connection "rdcOsMatReqItems") and
 // its total in words in the customer's currency (the branch's when he has

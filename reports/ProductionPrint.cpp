@@ -2,10 +2,10 @@
 
 #include "foundation/Translate.h"
 #include "job_costing/ExtraSaleDm.h"
-#include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldLookup.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/db/DbQuery.h"
 #include "reports/JobCostPrint.h"
 #include "reports/RptShared.h"
@@ -29,7 +29,9 @@ void PrintWorkOrder(const QString& FileName)
         const Field& value = F(production, field);
         return value.isNull() ? QString() : value.asDate().toString(QStringLiteral("dd/MM/yyyy"));
     };
-    const auto amount = [&production](const char* field) { return F(production, field).asMoney().toString(2); };
+    const auto amount = [](const QVariant& value, const char* format = "#,##0.00") {
+        return FieldValue::format(value, FieldType::Money, QString::fromLatin1(format));
+    };
     const ClientDataSet& items = *dmExtraSale->cdsProductItems;
     OpenSalesReportFamily(JobCostingFamily);
     FillReportHeaderFooter();
@@ -40,11 +42,11 @@ void PrintWorkOrder(const QString& FileName)
     SetReportParam("Project", about.value(0).toString());
     SetReportParam("CustomerName", about.value(1).toString());
     SetReportParam("Store", about.value(2).toString());
-    SetReportParam("Units", amount("UNITS"));
-    SetReportParam("TotalCost", amount("TOTAL_COST"));
-    SetReportParam("CostPerUnit", amount("CostPerUnit"));
+    SetReportParam("Units", amount(F(production, "UNITS").value(), "#,##0.##"));
+    SetReportParam("TotalCost", amount(F(production, "TOTAL_COST").value()));
+    SetReportParam("CostPerUnit", amount(F(production, "CostPerUnit").value()));
     SetReportParam("Reference", F(production, "INTERNAL_REF").asString());
     SetReportParam("Remarks", F(production, "REMARKS").asString());
-    SetReportParam("ItemsTotal", items.fieldByName(QStringLiteral("ItemsTotal")).asMoney().toString(2));
+    SetReportParam("ItemsTotal", amount(items.fieldByName(QStringLiteral("ItemsTotal")).value()));
     RunReportWithEnglishResources(QStringLiteral("Work Order"), FileName);
 }

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -107,8 +108,12 @@ TfrAddProductsDetail::TfrAddProductsDetail(QWidget* owner)
     fields->addLayout(left);
     fields->addLayout(middle);
     fields->addLayout(right);
-    // The information memo below the fields, shown by the "..." button.
+    // The information memo below the fields, shown by the "..." button, high
+    // enough for its seven lines.
     memAddress->setVisible(false);
+    memAddress->setMaximumHeight(QWIDGETSIZE_MAX);
+    memAddress->setFixedHeight(memAddress->fontMetrics().lineSpacing() * 7
+                               + 2 * (memAddress->frameWidth() + qRound(memAddress->document()->documentMargin())) + 4);
     btnLongInfo->setVisible(true);
     auto* layout = new QVBoxLayout(pnlMain);
     layout->addLayout(fields);

@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -171,7 +172,10 @@ TEST_F(AddProductsFrame, AWorkOrderShowsItsInformationAndPrints)
     auto* memo = frame->memAddress;
     EXPECT_FALSE(memo->isVisibleTo(frame));
     QTest::mouseClick(frame->btnLongInfo, Qt::LeftButton);
+    QApplication::processEvents();
     EXPECT_TRUE(memo->isVisibleTo(frame));
+    EXPECT_GE(memo->contentsRect().height(), memo->fontMetrics().lineSpacing() * memo->document()->blockCount())
+        << "the memo shows its lines cut";
     const QString information = memo->toPlainText();
     for (const QString& expected : {QStringLiteral("Plant"), QStringLiteral("Store name: Main store"),
                                     QStringLiteral("Entered By: ") + F(*dmExtraSale->cdsProducts, "Creator").asString()})

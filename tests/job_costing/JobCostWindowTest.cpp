@@ -232,7 +232,8 @@ protected:
             const QString file = jc.book.fixture.home().home.path(QStringLiteral("document-%1.pdf").arg(language));
             print(file);
             const QString text = plainText(pdfText(file)).simplified();
-            for (const QString& each : QStringList(expected) << QString::fromUtf8(title))
+            const QStringList shown = QStringList(expected) << QString::fromUtf8(title);
+            for (const QString& each : shown)
                 EXPECT_TRUE(text.contains(each)) << each.toStdString() << "\n" << text.toStdString();
             QFile::remove(file);
         }
@@ -1239,9 +1240,19 @@ TEST_F(JobCostWindow, AVendorRequestIsPrintedAndMailedAsItsPdf)
     const QDir temporary(ApplicData::TempFolder());
     const QStringList before = temporary.entryList(QDir::Files);
 
+    jc.execute(QStringLiteral("UPDATE COMPANY SET OS_MAT_REQ_FORM_NO = 'VR-7'"));
     expectPrintedInBothLanguages(PrintVendorMaterialRequest, {"Material Request", "طلب مواد"},
                                  {QStringLiteral("Steel works"), QStringLiteral("Girder"), QStringLiteral("Gulf Towers"),
-                                  QStringLiteral("120.00")});
+                                  QStringLiteral("120.00"), QStringLiteral("VR-7")});
+    // The Arabic print says its form number in Arabic.
+    {
+        Globals::PrefRec.PrintJob.PrintingLanguage = 1;
+        const auto back = qScopeGuard([] { Globals::PrefRec.PrintJob.PrintingLanguage = 0; });
+        const QString file = jc.book.fixture.home().home.path(QStringLiteral("arabic-request.pdf"));
+        PrintVendorMaterialRequest(file);
+        EXPECT_FALSE(pdfText(file).contains(QStringLiteral("Form"))) << pdfText(file).toStdString();
+        QFile::remove(file);
+    }
 
     MailVendorMaterialRequest();
 
