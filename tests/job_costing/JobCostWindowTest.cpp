@@ -111,6 +111,24 @@ QJsonObject receivedMail(const QString& recipient)
     return mail;
 }
 
+// While it lives: prints without windows, and the program's mail going
+// to the test network's SMTP peer, whose authority is trusted.
+struct QuietPrintsAndTestMail {
+    QuietPrintsAndTestMail()
+    {
+        ReportSystem::setInteraction(std::make_unique<QuietPrints>());
+        NetTransfer::setTrustedCaFile(qEnvironmentVariable("ORBLEK_TEST_PEER_CA"));
+        useTestSmtpPeer();
+    }
+    ~QuietPrintsAndTestMail()
+    {
+        ReportSystem::setInteraction(nullptr);
+        CurMailServer = TMailServer();
+    }
+    QuietPrintsAndTestMail(const QuietPrintsAndTestMail&) = delete;
+    QuietPrintsAndTestMail& operator=(const QuietPrintsAndTestMail&) = delete;
+};
+
 // A job-costing book with the report module's lists, the frames registered
 // and the window made (not shown).
 class JobCostWindow : public ::testing::Test {
@@ -218,6 +236,17 @@ protected:
         EXPECT_TRUE(showActive());
         click(4);
         return frame<TfrJobMaterial>();
+    }
+
+    // Project 1 made a service work order of a new customer whose address
+    // is returned, one no other run's mail has.
+    QString addMailedCustomer()
+    {
+        const QString recipient = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@example.com");
+        jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID, EMAIL) VALUES (7, 'Gulf Towers', 1, 1, '%1')")
+                       .arg(recipient));
+        jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = 7, SERVICE_WO = 1 WHERE PROJECT_ID = 1"));
+        return recipient;
     }
 
     // The print of the current document made to a file in each language of
@@ -1161,13 +1190,9 @@ TEST_F(JobCostWindow, ACostCentreThatCannotBePostedIsCancelledWhenTheFrameCloses
 // customer without an address is refused before any file is made.
 TEST_F(JobCostWindow, ARequestIsMailedAsItsPdfToTheProjectsCustomer)
 {
-    const auto env = [](const char* name) { return qEnvironmentVariable(name); };
-    if (env("ORBLEK_TEST_SMTP_STARTTLS").isEmpty())
+    if (qEnvironmentVariable("ORBLEK_TEST_SMTP_STARTTLS").isEmpty())
         GTEST_SKIP() << "The test network peers are not running (./test.sh starts them)";
-    const QString recipient = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@example.com");
-    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID, EMAIL) VALUES (7, 'Gulf Towers', 1, 1, '%1')")
-                   .arg(recipient));
-    jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = 7, SERVICE_WO = 1 WHERE PROJECT_ID = 1"));
+    const QString recipient = addMailedCustomer();
     jc.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
     jc.execute(QStringLiteral("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP) VALUES (20, 'Cable', 1)"));
     jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, STORE_ID, REQUEST_DATE,"
@@ -1176,12 +1201,8 @@ TEST_F(JobCostWindow, ARequestIsMailedAsItsPdfToTheProjectsCustomer)
     jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQ_ITEMS (REQUEST_ID, ITEM_NO, PART_ID, COST_ID, QUANTITY, DELIVERED, COST)"
                               " VALUES (5, 1, 20, 1001, 6, 4, 5)"));
     m_report->AdminLoadLookUpData(-1);
-    ReportSystem::setInteraction(std::make_unique<QuietPrints>());
-    const auto quiet = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });
+    const QuietPrintsAndTestMail peers;
     ASSERT_TRUE(installReportFamilies({JobCostingFamily}, ApplicData::ReportsFolder()));
-    NetTransfer::setTrustedCaFile(env("ORBLEK_TEST_PEER_CA"));
-    useTestSmtpPeer();
-    const auto noSender = qScopeGuard([] { CurMailServer = TMailServer(); });
     ASSERT_TRUE(dmExtraSale->cdsJobsByProject->locate(QStringLiteral("JOB_ID"), 10));
     dmExtraSale->cdsMatReqByJob->refresh();
     ASSERT_TRUE(dmExtraSale->cdsMatReqByJob->locate(QStringLiteral("REQUEST_ID"), 5));
@@ -1216,10 +1237,7 @@ TEST_F(JobCostWindow, AVendorRequestIsPrintedAndMailedAsItsPdf)
 {
     if (qEnvironmentVariable("ORBLEK_TEST_SMTP_STARTTLS").isEmpty())
         GTEST_SKIP() << "The test network peers are not running (./test.sh starts them)";
-    const QString recipient = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@example.com");
-    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID, EMAIL) VALUES (7, 'Gulf Towers', 1, 1, '%1')")
-                   .arg(recipient));
-    jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = 7, SERVICE_WO = 1 WHERE PROJECT_ID = 1"));
+    const QString recipient = addMailedCustomer();
     jc.execute(QStringLiteral("INSERT INTO VENDORS (VENDOR_ID, NAME, CURRENCY_ID) VALUES (5, 'Steel works', 1)"));
     jc.execute(QStringLiteral("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP) VALUES (20, 'Girder', 1)"));
     jc.execute(QStringLiteral("INSERT INTO OS_MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, VENDOR_ID, REQUEST_DATE,"
@@ -1228,12 +1246,8 @@ TEST_F(JobCostWindow, AVendorRequestIsPrintedAndMailedAsItsPdf)
     jc.execute(QStringLiteral("INSERT INTO OS_MATERIAL_REQ_ITEMS (REQUEST_ID, ITEM_NO, PART_ID, COST_ID, QUANTITY, QUANTITY_RECIEVED, COST)"
                               " VALUES (8, 1, 20, 1001, 4, 4, 30)"));
     m_report->AdminLoadLookUpData(-1);
-    ReportSystem::setInteraction(std::make_unique<QuietPrints>());
-    const auto quiet = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });
+    const QuietPrintsAndTestMail peers;
     ASSERT_TRUE(installReportFamilies({JobCostingFamily}, ApplicData::ReportsFolder()));
-    NetTransfer::setTrustedCaFile(qEnvironmentVariable("ORBLEK_TEST_PEER_CA"));
-    useTestSmtpPeer();
-    const auto noSender = qScopeGuard([] { CurMailServer = TMailServer(); });
     ASSERT_TRUE(dmExtraSale->cdsJobsByProject->locate(QStringLiteral("JOB_ID"), 10));
     dmExtraSale->cdsOsMatReqByJob->refresh();
     ASSERT_TRUE(dmExtraSale->cdsOsMatReqByJob->locate(QStringLiteral("REQUEST_ID"), 8));
