@@ -93,13 +93,9 @@ void PrintVendorMaterialRequest(const QString& FileName)
     SetReportCreatorParams(F(request, "ORIGINATOR").asInteger());
     SetReportSigneeParams();
     SetShipToSiteParams(about.value(5).toInt());
-    const auto date = [&request](const char* field) {
-        const Field& value = F(request, field);
-        return value.isNull() ? QString() : value.asDate().toString(QStringLiteral("dd/MM/yyyy"));
-    };
     SetReportParam("RequestNo", F(request, "REQUEST_ID").asString());
-    SetReportParam("RequestDate", date("REQUEST_DATE"));
-    SetReportParam("DeliveryDate", date("DELIVERY_DATE"));
+    SetReportParam("RequestDate", ReportDateText(F(request, "REQUEST_DATE")));
+    SetReportParam("DeliveryDate", ReportDateText(F(request, "DELIVERY_DATE")));
     SetReportParam("Project", about.value(0).toString());
     SetReportParam("Job", about.value(1).toString());
     SetReportParam("CustomerName", about.value(3).toString());

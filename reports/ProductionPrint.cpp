@@ -25,10 +25,6 @@ void PrintWorkOrder(const QString& FileName)
     about.setParams({{QStringLiteral("PROJECT"), F(production, "PROJECT_ID").value()},
                      {QStringLiteral("STORE"), F(production, "STORE_ID").value()}});
     about.open();
-    const auto date = [&production](const char* field) {
-        const Field& value = F(production, field);
-        return value.isNull() ? QString() : value.asDate().toString(QStringLiteral("dd/MM/yyyy"));
-    };
     const auto amount = [](const QVariant& value, const char* format = "#,##0.00") {
         return FieldValue::format(value, FieldType::Money, QString::fromLatin1(format));
     };
@@ -37,8 +33,8 @@ void PrintWorkOrder(const QString& FileName)
     FillReportHeaderFooter();
     SetReportCreatorParams(F(production, "ORIGINATOR").asInteger());
     SetReportParam("ProductionNo", F(production, "PRODUCTION_ID").asString());
-    SetReportParam("ReceivedOn", date("RECEIVED_ON"));
-    SetReportParam("Period", date("PERIOD"));
+    SetReportParam("ReceivedOn", ReportDateText(F(production, "RECEIVED_ON")));
+    SetReportParam("Period", ReportDateText(F(production, "PERIOD")));
     SetReportParam("Project", about.value(0).toString());
     SetReportParam("CustomerName", about.value(1).toString());
     SetReportParam("Store", about.value(2).toString());
