@@ -135,6 +135,8 @@ TdmExtraSale::TdmExtraSale(QObject* parent) : DataModule(QStringLiteral("dmExtra
         showDaysOnly(*planned);
     RegisterJobCostingDataSets(cdsProjects, cdsJobs, cdsCosts);
     new ReportDataConnection(QStringLiteral("rdcMatReqItems"), cdsMatReqItems, false, this);
+    new ReportDataConnection(QStringLiteral("rdcOsMatReqItems"), cdsOsMatReqItems, false, this);
+    new ReportDataConnection(QStringLiteral("rdcProductItems"), cdsProductItems, false, this);
     new ReportDataConnection(QStringLiteral("rdcProjectInvItems"), cdsProjectInvItems, false, this);
     AccountChart::RegisterJobCostingSelections(cdsJobSelect, cdsCostSelect, cdsJobsByProject);
 }

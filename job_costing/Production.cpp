@@ -215,6 +215,30 @@ void ChooseProductionProject(ClientDataSet& Header, qint64 Project)
     F(Header, "TOTAL_COST").setAsMoney(total);
 }
 
+QString ProductionInformation(const ClientDataSet& Header)
+{
+    DbQuery names(dmMis->sqlConn,
+                  QStringLiteral("SELECT COALESCE(C.NAME, P.DESCRIPTION), S.NAME, B.NAME, D.NAME, V.NAME FROM RDB$DATABASE"
+                                 " LEFT JOIN PROJECTS P ON P.PROJECT_ID = :PROJECT LEFT JOIN CUSTOMERS C ON C.CUSTOMER_ID = P.CUSTOMER_ID"
+                                 " LEFT JOIN STORES S ON S.STORE_ID = :STORE LEFT JOIN BRANCHES B ON B.BRANCH_ID = :BRANCH"
+                                 " LEFT JOIN BRANCH_DEPARTMENTS D ON D.DEP_ID = :DEP LEFT JOIN BRANCH_DIVISIONS V ON V.DIV_ID = :DIV"));
+    names.setParams({{QStringLiteral("PROJECT"), F(Header, "PROJECT_ID").value()},
+                     {QStringLiteral("STORE"), F(Header, "STORE_ID").value()},
+                     {QStringLiteral("BRANCH"), F(Header, "BRANCH_ID").value()},
+                     {QStringLiteral("DEP"), F(Header, "BR_DEP_ID").value()},
+                     {QStringLiteral("DIV"), F(Header, "BR_DIV_ID").value()}});
+    names.open();
+    const auto line = [](const char* label, const QString& value) { return TranslateMessageText(QString::fromLatin1(label)) + u' ' + value; };
+    return QStringList{names.value(0).toString(),
+                       line("Store name:", names.value(1).toString()),
+                       line("Entered By:", F(Header, "Creator").asString()),
+                       line("Last editor:", F(Header, "LastEditor").asString()),
+                       line("Branch:", names.value(2).toString()),
+                       line("Department:", names.value(3).toString()),
+                       line("Division:", names.value(4).toString())}
+        .join(u'\n');
+}
+
 void CheckProductItemsTotal(const ClientDataSet& Header, ClientDataSet& Items)
 {
     const QVariant aggregate = Items.fieldByName(QStringLiteral("ItemsTotal")).value();

@@ -34,6 +34,13 @@ QList<TProjectWip> ProjectWorkInProcess(qint64 Project, int FiscalYear, int Tran
 // production's year.
 void ChooseProductionProject(ClientDataSet& Header, qint64 Project);
 
+// The information memo of the production on Header's current row, one line
+// each: the project's customer (the project's description when it has
+// none), the receiving store, the creator, the last editor, the branch, the
+// department and the division, each after its translated label. Names not
+// found in the book are left empty.
+QString ProductionInformation(const ClientDataSet& Header);
+
 // The check before an item is posted (hooked by the data module): the
 // items' total with this item (its old total replaced when it is edited)
 // may not exceed the production's TOTAL_COST, else "The items total amount

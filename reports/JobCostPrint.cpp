@@ -57,8 +57,7 @@ QString text(const ClientDataSet& dataSet, const char* field)
 
 QString date(const ClientDataSet& dataSet, const char* field)
 {
-    const Field& value = F(dataSet, field);
-    return value.isNull() ? QString() : value.asDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return ReportDateText(F(dataSet, field));
 }
 }
 

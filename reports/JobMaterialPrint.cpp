@@ -18,6 +18,8 @@
 
 #include <QDate>
 
+#include <functional>
+
 namespace {
 // The family opened with what both prints of the current request show: the
 // company's header, its number, date, project, job, store, description and
@@ -99,11 +101,63 @@ void PrintMaterialRequestList(bool Invoices, const QString& FileName)
                                   FileName);
 }
 
-void MailMaterialRequest()
+namespace {
+// The request of Header mailed as the PDF that print makes of it: the checks
+// first, so that a refusal leaves no file; the file private to the user and
+// gone in every outcome.
+void mailRequest(const ClientDataSet& Header, const std::function<void(const QString&)>& print)
 {
-    const ReceivableLists::TDocumentMail mail = PlanMatRequestMail(*dmExtraSale->cdsMatReqByJob);
+    const ReceivableLists::TDocumentMail mail = PlanMatRequestMail(Header);
     const ReceivableLists::TPrivatePdf pdf(QStringLiteral("MaterialRequest"));
-    PrintMaterialRequest(pdf.Path());
+    print(pdf.Path());
     if (!SendDocumentMail(mail.Body, mail.Subject, mail.Recipient, QString(), QString(), true, {pdf.Path()}))
         throw AppError(TranslateMessageText(QStringLiteral("Failed to send, error: ")) + LastMailError);
+}
+}
+
+void MailMaterialRequest()
+{
+    mailRequest(*dmExtraSale->cdsMatReqByJob, [](const QString& file) { PrintMaterialRequest(file); });
+}
+
+void PrintVendorMaterialRequest(const QString& FileName)
+{
+    ClientDataSet& request = *dmExtraSale->cdsOsMatReqByJob;
+    if (!request.active() || request.isEmpty())
+        fail("The materail request was not found");
+    dmExtraSale->cdsOsMatReqItems->refresh();
+    DbQuery about(dmMis->sqlConn,
+                  QStringLiteral("SELECT P.DESCRIPTION, J.DESCRIPTION, P.CUSTOMER_ID, C.NAME, C.CURRENCY_ID, P.SITE_ID,"
+                                 " (SELECT FIRST 1 TRIM(OS_MAT_REQ_FORM_NO) FROM COMPANY), V.NAME"
+                                 " FROM JOBS J JOIN PROJECTS P ON P.PROJECT_ID = J.PROJECT_ID"
+                                 " LEFT JOIN CUSTOMERS C ON C.CUSTOMER_ID = P.CUSTOMER_ID LEFT JOIN VENDORS V ON V.VENDOR_ID = :VENDOR"
+                                 " WHERE J.JOB_ID = :JOB"));
+    about.setParams({{QStringLiteral("JOB"), F(request, "JOB_ID").asLargeInt()}, {QStringLiteral("VENDOR"), F(request, "VENDOR_ID").value()}});
+    about.open();
+    if (about.eof())
+        fail("The materail request was not found");
+    if (about.value(2).isNull() || about.value(3).isNull())
+        fail("Error getting the customer id from job/project record");
+    OpenSalesReportFamily(JobCostingFamily);
+    FillReportHeaderFooter();
+    SetReportCreatorParams(F(request, "ORIGINATOR").asInteger());
+    SetReportSigneeParams();
+    SetShipToSiteParams(about.value(5).toInt());
+    SetReportParam("RequestNo", F(request, "REQUEST_ID").asString());
+    SetReportParam("RequestDate", ReportDateText(F(request, "REQUEST_DATE")));
+    SetReportParam("DeliveryDate", ReportDateText(F(request, "DELIVERY_DATE")));
+    SetReportParam("Project", about.value(0).toString());
+    SetReportParam("Job", about.value(1).toString());
+    SetReportParam("CustomerName", about.value(3).toString());
+    SetReportParam("VendorName", about.value(7).toString());
+    SetReportParam("Description", F(request, "DESCRIPTION").asString());
+    SetReportParam("Total", FieldValue::format(F(request, "Total").value(), FieldType::Money, QStringLiteral("#,##0.00")));
+    SetReportParam("FormNo", about.value(6).toString());
+    SetMaterialAmountInWords(request, false, about.value(4).toInt());
+    RunReportWithEnglishResources(QStringLiteral("Vendor Material Request"), FileName);
+}
+
+void MailVendorMaterialRequest()
+{
+    mailRequest(*dmExtraSale->cdsOsMatReqByJob, [](const QString& file) { PrintVendorMaterialRequest(file); });
 }

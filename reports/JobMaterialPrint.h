@@ -31,3 +31,16 @@ void PrintMaterialRequestList(bool Invoices, const QString& FileName = {});
 // only attachment, the file removed in every outcome. A failed send raises
 // "Failed to send, error: " and the mail service's reason.
 void MailMaterialRequest();
+// The vendor material request on which dmExtraSale->cdsOsMatReqByJob stands
+// as "Vendor Material Request", titled "Material Request" under "Form #"
+// and the company's vendor request form number ("FormNo"): its number,
+// dates, vendor, project, job, description, the project's customer and
+// delivery site, its items (the report connection "rdcOsMatReqItems") and
+// its total in words in the customer's currency (the branch's when he has
+// none), with the creator and the branch's manager. A project without a
+// customer raises "Error getting the customer id from job/project record".
+void PrintVendorMaterialRequest(const QString& FileName = {});
+
+// Mails that request as a PDF to its project's customer, as
+// MailMaterialRequest mails a stock request.
+void MailVendorMaterialRequest();

@@ -5,6 +5,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NumToWords.h"
 #include "foundation/Translate.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportProject.h"
@@ -66,6 +67,11 @@ void SetReportParam(const char* Name, const QString& Value)
 bool ArabicReportFamily()
 {
     return QFileInfo(dmReport->RvProject->fileName()).fileName().startsWith(QStringLiteral("ARB_"));
+}
+
+QString ReportDateText(const Field& Date)
+{
+    return Date.isNull() ? QString() : Date.asDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QString ReportFamilyText(const QString& Text)

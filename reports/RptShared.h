@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class Field;
+
 // The report runner: report families and the printing language, the run
 // protocol every print follows, the general-ledger and accounts projects,
 // and the texts shared by the report screens. User-interface thread only.
@@ -44,6 +46,9 @@ void ClearReportParamsIfPending();
 
 // A parameter of the open report project (dmReport->RvProject).
 void SetReportParam(const char* Name, const QString& Value);
+// The day of a date field as the prints show it (dd/MM/yyyy); empty for
+// an empty field.
+QString ReportDateText(const Field& Date);
 // The open project is a family of the Arabic reports (its file "ARB_...").
 bool ArabicReportFamily();
 // A text of the program in the language of the open report family.

@@ -12,12 +12,19 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "ledger/MainDm.h"
 #include "purchasing/ui/HeaderControls.h"
+#include "reports/ProductionPrint.h"
+#include "shell/ui/HostForm.h"
 #include "startup/ReportDm.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 constexpr int ProductionListCommand = 122;
@@ -94,10 +101,23 @@ TfrAddProductsDetail::TfrAddProductsDetail(QWidget* owner)
     right->addRow(label("Items total:"), lblItemsTotal);
     right->addRow(label("Logging Reference"), edit("edReference", "INTERNAL_REF"));
     right->addRow(label("Remarks"), edit("edRemarks", "REMARKS"));
-    auto* layout = new QHBoxLayout(pnlMain);
-    layout->addLayout(left);
-    layout->addLayout(middle);
-    layout->addLayout(right);
+    btnAddProduct = new QPushButton(QStringLiteral("Add product"), pnlMain);
+    btnAddProduct->setObjectName(QStringLiteral("btnAddProduct"));
+    right->addRow(btnLongInfo, btnAddProduct);
+    auto* fields = new QHBoxLayout;
+    fields->addLayout(left);
+    fields->addLayout(middle);
+    fields->addLayout(right);
+    // The information memo below the fields, shown by the "..." button, high
+    // enough for its seven lines.
+    memAddress->setVisible(false);
+    memAddress->setMaximumHeight(QWIDGETSIZE_MAX);
+    memAddress->setFixedHeight(memAddress->fontMetrics().lineSpacing() * 7
+                               + 2 * (memAddress->frameWidth() + qRound(memAddress->document()->documentMargin())) + 4);
+    btnLongInfo->setVisible(true);
+    auto* layout = new QVBoxLayout(pnlMain);
+    layout->addLayout(fields);
+    layout->addWidget(memAddress);
 
     GridColumns& columns = itemsGrid->columns();
     columns.add(QStringLiteral("PART_ID")).setTitle(QStringLiteral("Part No"));
@@ -111,6 +131,10 @@ TfrAddProductsDetail::TfrAddProductsDetail(QWidget* owner)
     // The cost per unit follows the total cost and the units as they change.
     MasterDs->onDataChange = [this](DataSource&, const Field*) { showFigures(); };
     connect(dbluProject, QOverload<int>::of(&QComboBox::activated), this, [this] { runFormAction([this] { dbluProjectClick(); }); });
+    connect(dbluStore, QOverload<int>::of(&QComboBox::activated), this, [this] { runFormAction([this] { showInformation(); }); });
+    disconnect(btnLongInfo, &QPushButton::clicked, this, nullptr);
+    connect(btnLongInfo, &QPushButton::clicked, this, [this] { memAddress->setVisible(!memAddress->isVisible()); });
+    connect(btnAddProduct, &QPushButton::clicked, this, [this] { runFormAction([this] { btnAddProductClick(); }); });
     FinishConstruction();
 }
 
@@ -131,6 +155,29 @@ void TfrAddProductsDetail::dbluProjectClick()
         throw;
     }
     showFigures();
+    showInformation();
+}
+
+void TfrAddProductsDetail::btnAddProductClick()
+{
+    if (!fmHost)
+        return;
+    ClientDataSet& parts = *dmMain->cdsInvParts;
+    if (!parts.active())
+        parts.open();
+    const int before = parts.recordCount();
+    parts.append();
+    fmHost->Enter(QStringLiteral("TfrInvPartDetail"), 0, TranslateMessageText(QStringLiteral("Part Inventory Details")));
+    // A part the details did not save is not left half made.
+    if (parts.state() == DataSetState::Insert)
+        parts.cancel();
+    if (parts.recordCount() > before)
+        dmReport->SetPartLookup();
+}
+
+void TfrAddProductsDetail::BtnPrintClick()
+{
+    PrintWorkOrder();
 }
 
 void TfrAddProductsDetail::NewDocumentMode()
@@ -139,6 +186,7 @@ void TfrAddProductsDetail::NewDocumentMode()
     dbluProject->setEnabled(true);
     dbluStore->setEnabled(true);
     showFigures();
+    showInformation();
 }
 
 void TfrAddProductsDetail::BrowseMode()
@@ -147,6 +195,7 @@ void TfrAddProductsDetail::BrowseMode()
     dbluProject->setEnabled(EditingIsAllowed && !HasItems());
     dbluStore->setEnabled(EditingIsAllowed && !HasItems());
     showFigures();
+    showInformation();
 }
 
 bool TfrAddProductsDetail::SaveDocument()
@@ -172,7 +221,8 @@ void TfrAddProductsDetail::RecalculateTotals()
 void TfrAddProductsDetail::ExtraSetBtns()
 {
     TStockDocumentFrame::ExtraSetBtns();
-    BtnPrint->setEnabled(Header().active() && !Header().isEmpty());
+    BtnPrint->setEnabled(Header().active() && !Header().isEmpty() && !btnUpdate->isEnabled());
+    btnAddProduct->setEnabled(EditingIsAllowed);
 }
 
 void TfrAddProductsDetail::showFigures()
@@ -180,4 +230,10 @@ void TfrAddProductsDetail::showFigures()
     const bool any = Header().active() && (!Header().isEmpty() || Header().state() == DataSetState::Insert);
     lblCostPerUnit->setText(any ? moneyText(F(Header(), "CostPerUnit").value()) : QString());
     lblItemsTotal->setText(Items().active() ? moneyText(Items().fieldByName(QStringLiteral("ItemsTotal")).value()) : QString());
+}
+
+void TfrAddProductsDetail::showInformation()
+{
+    const bool any = Header().active() && (!Header().isEmpty() || Header().state() == DataSetState::Insert);
+    memAddress->setPlainText(any ? ProductionInformation(Header()) : QString());
 }

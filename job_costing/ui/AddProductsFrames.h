@@ -21,6 +21,9 @@ public:
 // the cost per unit, the receiving store takes the products on hand when
 // Update saves; Post adds them to the cost layers and moves the project's
 // work in process to the product inventory (job_costing/Production.h).
+// The "..." button shows the information memo below the header (customer,
+// store, creator, last editor, branch, department, division); "Add product"
+// makes a new part in the part details; Print prints the "Work Order".
 class TfrAddProductsDetail : public TStockDocumentFrame {
     Q_OBJECT
 public:
@@ -31,10 +34,15 @@ public:
     DBLookupComboBox* dbluStore;
     QLabel* lblCostPerUnit;
     QLabel* lblItemsTotal;
+    QPushButton* btnAddProduct;
 
     // The project chosen in the box: its work in process the total cost; a
     // project handled before is refused and the box goes back.
     void dbluProjectClick();
+    // "Add product": a new part entered in the part details (first page
+    // only) in the modal host; the part lists reloaded when it was saved.
+    void btnAddProductClick();
+    void BtnPrintClick() override;
 
 protected:
     void NewDocumentMode() override;
@@ -46,4 +54,5 @@ protected:
 
 private:
     void showFigures();
+    void showInformation();
 };

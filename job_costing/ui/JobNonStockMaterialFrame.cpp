@@ -14,6 +14,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
 #include "purchasing/ui/HeaderControls.h"
+#include "reports/JobMaterialPrint.h"
 #include "startup/ReportDm.h"
 
 #include <QBoxLayout>
@@ -38,12 +39,18 @@ TfrVendRequestDetail::TfrVendRequestDetail(QWidget* owner)
 {
     setObjectName(QStringLiteral("frVendRequestDetail"));
     btnBack->setVisible(false);
-    BtnPrint->setVisible(false);
+    BtnPrint->setText(QStringLiteral("Print request"));
+    btnEmail = new QPushButton(QStringLiteral("Email PDF"), this);
+    btnEmail->setObjectName(QStringLiteral("btnEmail"));
     btnSetCustCost = new QPushButton(QStringLiteral("Set customer cost"), this);
     btnSetCustCost->setObjectName(QStringLiteral("btnSetCustCost"));
+    // Beside Print in the button row.
     for (QBoxLayout* row : layout()->findChildren<QBoxLayout*>())
-        if (row->indexOf(BtnPrint) >= 0)
-            row->insertWidget(row->indexOf(BtnPrint) + 1, btnSetCustCost);
+        if (row->indexOf(BtnPrint) >= 0) {
+            row->insertWidget(row->indexOf(BtnPrint) + 1, btnEmail);
+            row->insertWidget(row->indexOf(btnEmail) + 1, btnSetCustCost);
+        }
+    connect(btnEmail, &QPushButton::clicked, this, [this] { runFormAction([this] { MailVendorMaterialRequest(); }); });
     connect(btnSetCustCost, &QPushButton::clicked, this, [this] { runFormAction([this] { btnSetCustCostClick(); }); });
     const auto edit = [this](const char* name, const char* field, bool readOnly = false) {
         return HeaderControls::Edit(pnlMain, MasterDs, name, field, readOnly);
@@ -138,6 +145,9 @@ void TfrVendRequestDetail::ExtraSetBtns()
     imgStatus->setVisible(false);
     btnDelete->setVisible(false);
     btnPost->setEnabled(!posted && !btnUpdate->isEnabled() && Header().active() && !Header().isEmpty());
+    // What is printed and mailed is the request as saved.
+    for (QPushButton* button : {BtnPrint, btnEmail})
+        button->setEnabled(!btnUpdate->isEnabled() && Header().active() && !Header().isEmpty());
     lblStatus->setVisible(posted && !btnPost->isEnabled() && !btnUpdate->isEnabled());
 }
 
@@ -154,6 +164,11 @@ void TfrVendRequestDetail::btnSetCustCostClick()
         throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
     SetVendorRequestCustomerCost(Header(), Items(), factor);
     SetBtns();
+}
+
+void TfrVendRequestDetail::BtnPrintClick()
+{
+    PrintVendorMaterialRequest();
 }
 
 void TfrVendRequestDetail::btnPostClick()

@@ -12,16 +12,20 @@ class DBLookupComboBox;
 // vendor invoice charged to the job's work in process
 // (job_costing/VendorRequestPosting.h); "Set customer cost" sets every
 // item's customer cost from a factor, shown with the customer's cost column
-// only for a service work order. A posted request is read-only.
+// only for a service work order. A posted request is read-only. "Print
+// request" prints it, "Email PDF" mails it as a PDF to the project's
+// customer.
 class TfrVendRequestDetail : public TDocumentFrame {
     Q_OBJECT
 public:
     explicit TfrVendRequestDetail(QWidget* owner);
 
     DBLookupComboBox* dbluVendor;
+    QPushButton* btnEmail;
     QPushButton* btnSetCustCost;
 
     void btnPostClick() override;
+    void BtnPrintClick() override;
     // "CUSTOMER COST FACTOR": the factor asked, 0 doing nothing.
     void btnSetCustCostClick();
 

@@ -1369,9 +1369,10 @@ INSTANTIATE_TEST_SUITE_P(Roads, MatPurOrderRoad, BothLanguages, [](const auto& i
 class ProductionRoad : public ::testing::TestWithParam<Language> {};
 
 // Production, New: the workshop counters project (its work in process the
-// total cost), letters in the units refused, 10 units, the main warehouse, one item of 10 desks of one
-// unit, Update, opened again and posted: the list shows it posted; the
-// book holds the desks on hand and in their layer, the voucher moving the
+// total cost), letters in the units refused, 10 units, the main warehouse,
+// one item of 10 desks of one unit, Update, opened again and posted: the
+// list shows it posted, and opened once more it prints as the "Work Order";
+// the book holds the desks on hand and in their layer, the voucher moving the
 // work in process to the product inventory, and the project's cost.
 TEST_P(ProductionRoad, AWorkOrderOfTheWorkshopIsSavedAndPosted)
 {
@@ -1400,7 +1401,14 @@ TEST_P(ProductionRoad, AWorkOrderOfTheWorkshopIsSavedAndPosted)
     road.click(QStringLiteral("Edit"));
     road.click(QStringLiteral("Post"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("productions"));
+    // The posted work order opened again and printed.
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Print"));
+    const QString pdf = road.printIntoFile(QStringLiteral("work-order.pdf"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+    const QString printed = Road::pdfText(pdf);
+    for (const QString& expected : {QStringLiteral("Road production"), QStringLiteral("3,000.00")})
+        EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << printed.toStdString();
 
     const QList<QStringList> production = road.bookRows(QStringLiteral(
         "SELECT P.PRODUCTION_ID, P.POSTED, P.PROJECT_ID, P.STORE_ID, CAST(P.TOTAL_COST AS INTEGER), I.PART_ID,"

@@ -1,7 +1,9 @@
 // The production frames in the workbook, offscreen, in Arabic: a work order
 // entered from "Production" with the mouse and keys, saved and posted.
 
+#include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
+#include "inventory/ui/InvParttDetailFrame.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/JobAccounts.h"
 #include "job_costing/ui/AddProductsFrames.h"
@@ -12,21 +14,29 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/GridColumns.h"
+#include "platform/report/ReportSystem.h"
+#include "reports/JobCostPrint.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/HostForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/inventory/ShownWorkbook.h"
 #include "tests/job_costing/GridTyping.h"
 #include "tests/job_costing/JobCostingBook.h"
+#include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/FormTexts.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace add_products_test {
@@ -63,6 +73,34 @@ protected:
         dmReport = nullptr;
     }
 
+    // The project chosen, 50 units, the store, one item of 10 x 5 of the
+    // product 30, Update: all with the mouse and keys.
+    void enterWorkOrder(TfrAddProductsDetail& frame)
+    {
+        frame.dbluProject->setFocus();
+        QTest::keyClick(frame.dbluProject, Qt::Key_Down);
+        EXPECT_EQ(F(*dmExtraSale->cdsProducts, "TOTAL_COST").asMoney(), money("1000"));
+        auto* units = frame.findChild<DBEdit*>(QStringLiteral("edUnits"));
+        ASSERT_NE(units, nullptr);
+        units->setFocus();
+        QTest::keyClicks(units, QStringLiteral("50"));
+        QTest::keyClick(units, Qt::Key_Tab);
+        frame.dbluStore->setFocus();
+        QTest::keyClick(frame.dbluStore, Qt::Key_Down);
+        EXPECT_EQ(F(*dmExtraSale->cdsProducts, "STORE_ID").asInteger(), 1);
+        EXPECT_EQ(frame.lblCostPerUnit->text(), QStringLiteral("20.00"));
+
+        DBGrid& grid = *frame.itemsGrid;
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Insert);
+        typeIntoCell(grid, "PART_ID", QStringLiteral("30"));
+        typeIntoCell(grid, "QUANTITY", QStringLiteral("10"));
+        typeIntoCell(grid, "ITEM_UNITS", QStringLiteral("5"));
+        ASSERT_TRUE(frame.btnUpdate->isEnabled());
+        QTest::mouseClick(frame.btnUpdate, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
     JobCostingBook jc;
     std::unique_ptr<TdmReport> m_report;
     qint64 inventory = 0;
@@ -88,28 +126,7 @@ TEST_F(AddProductsFrame, AWorkOrderInArabicIsSavedAndPosted)
     EXPECT_EQ(frame->layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(writesArabic(frame->btnUpdate->text()));
 
-    frame->dbluProject->setFocus();
-    QTest::keyClick(frame->dbluProject, Qt::Key_Down);
-    EXPECT_EQ(F(*dmExtraSale->cdsProducts, "TOTAL_COST").asMoney(), money("1000"));
-    auto* units = frame->findChild<DBEdit*>(QStringLiteral("edUnits"));
-    ASSERT_NE(units, nullptr);
-    units->setFocus();
-    QTest::keyClicks(units, QStringLiteral("50"));
-    QTest::keyClick(units, Qt::Key_Tab);
-    frame->dbluStore->setFocus();
-    QTest::keyClick(frame->dbluStore, Qt::Key_Down);
-    EXPECT_EQ(F(*dmExtraSale->cdsProducts, "STORE_ID").asInteger(), 1);
-    EXPECT_EQ(frame->lblCostPerUnit->text(), QStringLiteral("20.00"));
-
-    DBGrid& grid = *frame->itemsGrid;
-    grid.setFocus();
-    QTest::keyClick(&grid, Qt::Key_Insert);
-    typeIntoCell(grid, "PART_ID", QStringLiteral("30"));
-    typeIntoCell(grid, "QUANTITY", QStringLiteral("10"));
-    typeIntoCell(grid, "ITEM_UNITS", QStringLiteral("5"));
-    ASSERT_TRUE(frame->btnUpdate->isEnabled());
-    QTest::mouseClick(frame->btnUpdate, Qt::LeftButton);
-    QApplication::processEvents();
+    enterWorkOrder(*frame);
     const qint64 production = jc.value(QStringLiteral("SELECT MAX(PRODUCTION_ID) FROM PRODUCTIONS")).toLongLong();
     ASSERT_GT(production, 0) << LastErrorText.toStdString();
     EXPECT_EQ(jc.value(QStringLiteral("SELECT CAST(ON_HAND AS INTEGER) FROM STORE_PARTS WHERE PART_ID = 30 AND STORE_ID = 1")).toInt(),
@@ -136,5 +153,88 @@ TEST_F(AddProductsFrame, AWorkOrderInArabicIsSavedAndPosted)
               QStringLiteral("%1:1000 9001:-1000").arg(inventory));
     EXPECT_EQ(jc.value(QStringLiteral("SELECT CAST(ACTUALL_COST AS INTEGER) FROM PROJECTS WHERE PROJECT_ID = 1")).toInt(), 1000);
     ASSERT_NE(workbook.list(), nullptr);
+}
+
+// The "..." button shows the information memo: the project (it has no
+// customer), the receiving store and the creator; Print prints the "Work
+// Order" in each printing language with the project, store, cost per unit,
+// the product and the total.
+TEST_F(AddProductsFrame, AWorkOrderShowsItsInformationAndPrints)
+{
+    ScopedDialogScript script;
+    const ShownWorkbook<TfrAddProducts, TfrAddProductsDetail> workbook("actAddProducts");
+    QTest::mouseClick(workbook.list()->btnNew, Qt::LeftButton);
+    TfrAddProductsDetail* frame = workbook.detail();
+    ASSERT_NE(frame, nullptr);
+    enterWorkOrder(*frame);
+    ASSERT_FALSE(frame->btnUpdate->isEnabled()) << LastErrorText.toStdString();
+
+    auto* memo = frame->memAddress;
+    EXPECT_FALSE(memo->isVisibleTo(frame));
+    QTest::mouseClick(frame->btnLongInfo, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(memo->isVisibleTo(frame));
+    EXPECT_GE(memo->contentsRect().height(), memo->fontMetrics().lineSpacing() * memo->document()->blockCount())
+        << "the memo shows its lines cut";
+    const QString information = memo->toPlainText();
+    for (const QString& expected : {QStringLiteral("Plant"), QStringLiteral("Store name: Main store"),
+                                    QStringLiteral("Entered By: ") + F(*dmExtraSale->cdsProducts, "Creator").asString()})
+        EXPECT_TRUE(information.contains(expected)) << information.toStdString();
+
+    ASSERT_TRUE(installReportFamilies({JobCostingFamily}, ApplicData::ReportsFolder()));
+    auto pdfs = std::make_unique<ToPdfFiles>();
+    pdfs->folder = jc.book.fixture.home().home.path(QString());
+    ToPdfFiles& printed = *pdfs;
+    ReportSystem::setInteraction(std::move(pdfs));
+    const auto back = qScopeGuard([] {
+        ReportSystem::setInteraction(nullptr);
+        Globals::PrefRec.PrintJob.PrintingLanguage = 0;
+    });
+    for (const auto& [language, title] : {std::pair(2, "Work Order"), std::pair(1, "أمر العمل")}) {
+        Globals::PrefRec.PrintJob.PrintingLanguage = language;
+        ASSERT_TRUE(frame->BtnPrint->isEnabled());
+        QTest::mouseClick(frame->BtnPrint, Qt::LeftButton);
+        ASSERT_FALSE(printed.files.isEmpty()) << LastErrorText.toStdString();
+        const QString text = plainText(pdfText(printed.files.last())).simplified();
+        for (const QString& expected : {QString::fromUtf8(title), QStringLiteral("Plant"), QStringLiteral("Main store"), QStringLiteral("Cabinet"),
+                                        QStringLiteral("20.00"), QStringLiteral("1,000.00")})
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    }
+    script->verifyFinished();
+}
+
+// "Add product": the part details of a new part in the modal host under
+// "Part Inventory Details"; left with Cancel, no part is left half made.
+TEST_F(AddProductsFrame, AddProductOpensANewPartInThePartDetails)
+{
+    FrameRegistry::Register<TfrInvPartDetail>();
+    TfmHost host;
+    fmHost = &host;
+    const auto done = qScopeGuard([] {
+        fmHost = nullptr;
+        FrameRegistry::Unregister(QStringLiteral("TfrInvPartDetail"));
+    });
+    const ShownWorkbook<TfrAddProducts, TfrAddProductsDetail> workbook("actAddProducts");
+    QTest::mouseClick(workbook.list()->btnNew, Qt::LeftButton);
+    TfrAddProductsDetail* frame = workbook.detail();
+    ASSERT_NE(frame, nullptr);
+    ClientDataSet& parts = *dmMain->cdsInvParts;
+    const int before = parts.recordCount();
+    bool shown = false;
+    QTimer::singleShot(0, [&host, &parts, &shown] {
+        auto* details = qobject_cast<TfrInvPartDetail*>(host.Frame());
+        if (!details)
+            return host.reject();
+        shown = true;
+        EXPECT_EQ(host.windowTitle(), QStringLiteral("Part Inventory Details"));
+        EXPECT_EQ(parts.state(), DataSetState::Insert);
+        QTest::mouseClick(details->btnCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(frame->btnAddProduct, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(host.Frame(), nullptr);
+    EXPECT_EQ(parts.state(), DataSetState::Browse);
+    EXPECT_EQ(parts.recordCount(), before);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM PARTS")).toInt(), before);
 }
 } // namespace add_products_test

@@ -90,6 +90,51 @@
 #include <gtest/gtest.h>
 
 namespace {
+// The program's mail server made the test network's SMTP peer (STARTTLS)
+// with its sender.
+void useTestSmtpPeer()
+{
+    const QString server = qEnvironmentVariable("ORBLEK_TEST_SMTP_STARTTLS");
+    CurMailServer.OutgoingServer = server.section(u':', 0, 0);
+    CurMailServer.SMTPPort = server.section(u':', 1).toInt();
+    CurMailServer.SenderMail = qEnvironmentVariable("ORBLEK_TEST_SMTP_USER");
+    CurMailServer.SenderPasWrd = qEnvironmentVariable("ORBLEK_TEST_SMTP_PASSWORD");
+}
+
+// The message the test network's SMTP peer received for recipient; empty
+// when none.
+QJsonObject receivedMail(const QString& recipient)
+{
+    QJsonObject mail;
+    const QDir received(qEnvironmentVariable("ORBLEK_TEST_PEER_DIR") + QStringLiteral("/mail"));
+    for (const QString& name : received.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        QFile file(received.filePath(name));
+        file.open(QIODevice::ReadOnly);
+        const QJsonObject each = QJsonDocument::fromJson(file.readAll()).object();
+        if (each[QStringLiteral("rcpt_tos")].toArray().contains(recipient))
+            mail = each;
+    }
+    return mail;
+}
+
+// While it lives: prints without windows, and the program's mail going
+// to the test network's SMTP peer, whose authority is trusted.
+struct QuietPrintsAndTestMail {
+    QuietPrintsAndTestMail()
+    {
+        ReportSystem::setInteraction(std::make_unique<QuietPrints>());
+        NetTransfer::setTrustedCaFile(qEnvironmentVariable("ORBLEK_TEST_PEER_CA"));
+        useTestSmtpPeer();
+    }
+    ~QuietPrintsAndTestMail()
+    {
+        ReportSystem::setInteraction(nullptr);
+        CurMailServer = TMailServer();
+    }
+    QuietPrintsAndTestMail(const QuietPrintsAndTestMail&) = delete;
+    QuietPrintsAndTestMail& operator=(const QuietPrintsAndTestMail&) = delete;
+};
+
 // A job-costing book with the report module's lists, the frames registered
 // and the window made (not shown).
 class JobCostWindow : public ::testing::Test {
@@ -211,6 +256,58 @@ protected:
         return frame<TfrJobMaterial>();
     }
 
+    // Project 1 made a service work order of a new customer whose address
+    // is returned, one no other run's mail has.
+    QString addMailedCustomer()
+    {
+        const QString recipient = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@example.com");
+        jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID, EMAIL) VALUES (7, 'Gulf Towers', 1, 1, '%1')")
+                       .arg(recipient));
+        jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = 7, SERVICE_WO = 1 WHERE PROJECT_ID = 1"));
+        return recipient;
+    }
+
+    // The print of the current document made to a file in each language of
+    // the preference (English, Arabic): its title and the texts expected
+    // are in the PDF's text.
+    void expectPrintedInBothLanguages(void (*print)(const QString&), std::pair<const char*, const char*> titles,
+                                      const QStringList& expected)
+    {
+        const auto back = qScopeGuard([] { Globals::PrefRec.PrintJob.PrintingLanguage = 0; });
+        for (const auto& [language, title] : {std::pair(2, titles.first), std::pair(1, titles.second)}) {
+            Globals::PrefRec.PrintJob.PrintingLanguage = language;
+            const QString file = jc.book.fixture.home().home.path(QStringLiteral("document-%1.pdf").arg(language));
+            print(file);
+            const QString text = plainText(pdfText(file)).simplified();
+            const QStringList shown = QStringList(expected) << QString::fromUtf8(title);
+            for (const QString& each : shown)
+                EXPECT_TRUE(text.contains(each)) << each.toStdString() << "\n" << text.toStdString();
+            QFile::remove(file);
+        }
+    }
+
+    // The test network's SMTP peer received one message for recipient,
+    // "MATERIAL REQUEST FOR PROJECT NO: 1" with a PDF as its only attachment,
+    // and the sender's password is in no file of the run.
+    void expectMailedAsPdf(const QString& recipient)
+    {
+        const QJsonObject mail = receivedMail(recipient);
+        ASSERT_FALSE(mail.isEmpty());
+        EXPECT_EQ(mail[QStringLiteral("headers")].toObject()[QStringLiteral("Subject")].toString(),
+                  QStringLiteral("MATERIAL REQUEST FOR PROJECT NO: 1"));
+        const QJsonArray parts = mail[QStringLiteral("parts")].toArray();
+        ASSERT_EQ(parts.size(), 2);
+        EXPECT_EQ(parts[1][QStringLiteral("content_type")].toString(), QStringLiteral("application/pdf"));
+        EXPECT_TRUE(QByteArray::fromBase64(parts[1][QStringLiteral("data")].toString().toLatin1()).startsWith("%PDF"));
+        QDirIterator files(jc.book.fixture.home().home.path(QString()), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly)) {
+                EXPECT_FALSE(file.readAll().contains(CurMailServer.SenderPasWrd.toUtf8())) << file.fileName().toStdString();
+            }
+        }
+    }
+
     // The report module outlives the book's modules that look up its lists,
     // and is made before them, as the program makes it, so that the
     // ledger's module finds its lists (the accounts' class and type).
@@ -221,33 +318,6 @@ protected:
                       }};
     std::unique_ptr<TfmMainJobCost> window;
 };
-
-// The program's mail server made the test network's SMTP peer (STARTTLS)
-// with its sender.
-void useTestSmtpPeer()
-{
-    const QString server = qEnvironmentVariable("ORBLEK_TEST_SMTP_STARTTLS");
-    CurMailServer.OutgoingServer = server.section(u':', 0, 0);
-    CurMailServer.SMTPPort = server.section(u':', 1).toInt();
-    CurMailServer.SenderMail = qEnvironmentVariable("ORBLEK_TEST_SMTP_USER");
-    CurMailServer.SenderPasWrd = qEnvironmentVariable("ORBLEK_TEST_SMTP_PASSWORD");
-}
-
-// The message the test network's SMTP peer received for recipient; empty
-// when none.
-QJsonObject receivedMail(const QString& recipient)
-{
-    QJsonObject mail;
-    const QDir received(qEnvironmentVariable("ORBLEK_TEST_PEER_DIR") + QStringLiteral("/mail"));
-    for (const QString& name : received.entryList({QStringLiteral("*.json")}, QDir::Files)) {
-        QFile file(received.filePath(name));
-        file.open(QIODevice::ReadOnly);
-        const QJsonObject each = QJsonDocument::fromJson(file.readAll()).object();
-        if (each[QStringLiteral("rcpt_tos")].toArray().contains(recipient))
-            mail = each;
-    }
-    return mail;
-}
 
 QStringList visibleTabs(QTabWidget& pages)
 {
@@ -1186,13 +1256,9 @@ TEST_F(JobCostWindow, ACostCentreThatCannotBePostedIsCancelledWhenTheFrameCloses
 // customer without an address is refused before any file is made.
 TEST_F(JobCostWindow, ARequestIsMailedAsItsPdfToTheProjectsCustomer)
 {
-    const auto env = [](const char* name) { return qEnvironmentVariable(name); };
-    if (env("ORBLEK_TEST_SMTP_STARTTLS").isEmpty())
+    if (qEnvironmentVariable("ORBLEK_TEST_SMTP_STARTTLS").isEmpty())
         GTEST_SKIP() << "The test network peers are not running (./test.sh starts them)";
-    const QString recipient = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@example.com");
-    jc.execute(QStringLiteral("INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, BRANCH_ID, EMAIL) VALUES (7, 'Gulf Towers', 1, 1, '%1')")
-                   .arg(recipient));
-    jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = 7, SERVICE_WO = 1 WHERE PROJECT_ID = 1"));
+    const QString recipient = addMailedCustomer();
     jc.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
     jc.execute(QStringLiteral("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP) VALUES (20, 'Cable', 1)"));
     jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, STORE_ID, REQUEST_DATE,"
@@ -1201,48 +1267,21 @@ TEST_F(JobCostWindow, ARequestIsMailedAsItsPdfToTheProjectsCustomer)
     jc.execute(QStringLiteral("INSERT INTO MATERIAL_REQ_ITEMS (REQUEST_ID, ITEM_NO, PART_ID, COST_ID, QUANTITY, DELIVERED, COST)"
                               " VALUES (5, 1, 20, 1001, 6, 4, 5)"));
     m_report->AdminLoadLookUpData(-1);
-    ReportSystem::setInteraction(std::make_unique<QuietPrints>());
-    const auto quiet = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });
+    const QuietPrintsAndTestMail peers;
     ASSERT_TRUE(installReportFamilies({JobCostingFamily}, ApplicData::ReportsFolder()));
-    NetTransfer::setTrustedCaFile(env("ORBLEK_TEST_PEER_CA"));
-    useTestSmtpPeer();
-    const auto noSender = qScopeGuard([] { CurMailServer = TMailServer(); });
     ASSERT_TRUE(dmExtraSale->cdsJobsByProject->locate(QStringLiteral("JOB_ID"), 10));
     dmExtraSale->cdsMatReqByJob->refresh();
     ASSERT_TRUE(dmExtraSale->cdsMatReqByJob->locate(QStringLiteral("REQUEST_ID"), 5));
     const QDir temporary(ApplicData::TempFolder());
     const QStringList before = temporary.entryList(QDir::Files);
 
-    // The print, in both languages of the preference.
-    for (const auto& [language, title] : {std::pair(2, "Stock Material Request"), std::pair(1, "طلب مواد من المستودع")}) {
-        Globals::PrefRec.PrintJob.PrintingLanguage = language;
-        const QString file = jc.book.fixture.home().home.path(QStringLiteral("request-%1.pdf").arg(language));
-        PrintMaterialRequest(file);
-        const QString text = plainText(pdfText(file)).simplified();
-        for (const QString& expected : {QString::fromUtf8(title), QStringLiteral("Cable"), QStringLiteral("Gulf Towers")})
-            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
-        QFile::remove(file);
-    }
-    Globals::PrefRec.PrintJob.PrintingLanguage = 0;
+    expectPrintedInBothLanguages(PrintMaterialRequest, {"Stock Material Request", "طلب مواد من المستودع"},
+                                 {QStringLiteral("Cable"), QStringLiteral("Gulf Towers")});
 
     MailMaterialRequest();
 
-    const QJsonObject mail = receivedMail(recipient);
-    ASSERT_FALSE(mail.isEmpty());
-    EXPECT_EQ(mail[QStringLiteral("headers")].toObject()[QStringLiteral("Subject")].toString(),
-              QStringLiteral("MATERIAL REQUEST FOR PROJECT NO: 1"));
-    const QJsonArray parts = mail[QStringLiteral("parts")].toArray();
-    ASSERT_EQ(parts.size(), 2);
-    EXPECT_EQ(parts[1][QStringLiteral("content_type")].toString(), QStringLiteral("application/pdf"));
-    EXPECT_TRUE(QByteArray::fromBase64(parts[1][QStringLiteral("data")].toString().toLatin1()).startsWith("%PDF"));
+    expectMailedAsPdf(recipient);
     EXPECT_EQ(temporary.entryList(QDir::Files), before);
-    QDirIterator files(jc.book.fixture.home().home.path(QString()), QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (file.open(QIODevice::ReadOnly)) {
-            EXPECT_FALSE(file.readAll().contains(CurMailServer.SenderPasWrd.toUtf8())) << file.fileName().toStdString();
-        }
-    }
 
     // Without the customer's address: refused, and no file made.
     jc.execute(QStringLiteral("UPDATE CUSTOMERS SET EMAIL = NULL WHERE CUSTOMER_ID = 7"));
@@ -1252,6 +1291,63 @@ TEST_F(JobCostWindow, ARequestIsMailedAsItsPdfToTheProjectsCustomer)
     } catch (const AppError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("the customer contact email is not set"));
     }
+    EXPECT_EQ(temporary.entryList(QDir::Files), before);
+}
+
+// The vendor request printed in both languages (its vendor, part, cost
+// centre and customer shown) and mailed through the test network's SMTP
+// peer (skipped without it) as its PDF to the project's customer, the PDF
+// gone afterwards. A project without a customer is refused before any
+// file is made.
+TEST_F(JobCostWindow, AVendorRequestIsPrintedAndMailedAsItsPdf)
+{
+    if (qEnvironmentVariable("ORBLEK_TEST_SMTP_STARTTLS").isEmpty())
+        GTEST_SKIP() << "The test network peers are not running (./test.sh starts them)";
+    const QString recipient = addMailedCustomer();
+    jc.execute(QStringLiteral("INSERT INTO VENDORS (VENDOR_ID, NAME, CURRENCY_ID) VALUES (5, 'Steel works', 1)"));
+    jc.execute(QStringLiteral("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP) VALUES (20, 'Girder', 1)"));
+    jc.execute(QStringLiteral("INSERT INTO OS_MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, JOB_ID, PROJECT_ID, VENDOR_ID, REQUEST_DATE,"
+                              " BRANCH_ID, ORIGINATOR, ITEMS_TOTAL, CUST_TOTAL, POSTED) VALUES (8, 'Girders', 10, 1, 5, '2019-03-15', 1, 1,"
+                              " 120, 0, 0)"));
+    jc.execute(QStringLiteral("INSERT INTO OS_MATERIAL_REQ_ITEMS (REQUEST_ID, ITEM_NO, PART_ID, COST_ID, QUANTITY, QUANTITY_RECIEVED, COST)"
+                              " VALUES (8, 1, 20, 1001, 4, 4, 30)"));
+    m_report->AdminLoadLookUpData(-1);
+    const QuietPrintsAndTestMail peers;
+    ASSERT_TRUE(installReportFamilies({JobCostingFamily}, ApplicData::ReportsFolder()));
+    ASSERT_TRUE(dmExtraSale->cdsJobsByProject->locate(QStringLiteral("JOB_ID"), 10));
+    dmExtraSale->cdsOsMatReqByJob->refresh();
+    ASSERT_TRUE(dmExtraSale->cdsOsMatReqByJob->locate(QStringLiteral("REQUEST_ID"), 8));
+    const QDir temporary(ApplicData::TempFolder());
+    const QStringList before = temporary.entryList(QDir::Files);
+
+    jc.execute(QStringLiteral("UPDATE COMPANY SET OS_MAT_REQ_FORM_NO = 'VR-7'"));
+    expectPrintedInBothLanguages(PrintVendorMaterialRequest, {"Material Request", "طلب مواد"},
+                                 {QStringLiteral("Steel works"), QStringLiteral("Girder"), QStringLiteral("Gulf Towers"),
+                                  QStringLiteral("120.00"), QStringLiteral("VR-7")});
+    // The Arabic print says its form number in Arabic.
+    {
+        Globals::PrefRec.PrintJob.PrintingLanguage = 1;
+        const auto back = qScopeGuard([] { Globals::PrefRec.PrintJob.PrintingLanguage = 0; });
+        const QString file = jc.book.fixture.home().home.path(QStringLiteral("arabic-request.pdf"));
+        PrintVendorMaterialRequest(file);
+        EXPECT_FALSE(pdfText(file).contains(QStringLiteral("Form"))) << pdfText(file).toStdString();
+        QFile::remove(file);
+    }
+
+    MailVendorMaterialRequest();
+
+    expectMailedAsPdf(recipient);
+    EXPECT_EQ(temporary.entryList(QDir::Files), before);
+
+    // A project without a customer: refused, and no file made.
+    jc.execute(QStringLiteral("UPDATE PROJECTS SET CUSTOMER_ID = NULL WHERE PROJECT_ID = 1"));
+    try {
+        PrintVendorMaterialRequest();
+        ADD_FAILURE() << "printed without a customer";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Error getting the customer id from job/project record"));
+    }
+    EXPECT_THROW(MailVendorMaterialRequest(), AppError);
     EXPECT_EQ(temporary.entryList(QDir::Files), before);
 }
 
