@@ -152,6 +152,17 @@ QString MatReqJobRefusal(const ClientDataSet& Header)
     return {};
 }
 
+void CheckMatReqJob(ClientDataSet& Header)
+{
+    const QString refusal = MatReqJobRefusal(Header);
+    if (refusal.isEmpty())
+        return;
+    ShowTranslatedMessage(refusal);
+    if (Header.state() == DataSetState::Browse)
+        Header.edit();
+    F(Header, "JOB_ID").clear();
+}
+
 bool SaveMatRequest(ClientDataSet& Header, ClientDataSet& Items)
 {
     postPending(Items);

@@ -57,6 +57,9 @@ bool MatReqMayBeChanged(const ClientDataSet& Header);
 // request's project that is not closed: "job was not found", "This job is
 // already closed".
 QString MatReqJobRefusal(const ClientDataSet& Header);
+// The job just chosen in a request's header (stock or vendor request):
+// refused, the refusal is shown and JOB_ID cleared.
+void CheckMatReqJob(ClientDataSet& Header);
 
 // Saves header and items with their quantities (the item taxes and the
 // totals set first). A request the user may not change, and a posted one,

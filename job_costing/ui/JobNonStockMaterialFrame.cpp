@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "job_costing/ExtraSaleDm.h"
+#include "job_costing/MaterialRequest.h"
 #include "job_costing/VendorRequestPosting.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
@@ -58,10 +59,13 @@ TfrVendRequestDetail::TfrVendRequestDetail(QWidget* owner)
     const auto label = [this](const char* caption) { return new QLabel(QString::fromLatin1(caption), pnlMain); };
     dbluVendor = HeaderControls::Lookup(pnlMain, MasterDs, "dbluVendor", "VENDOR_ID", dmReport->cdsVendLu, "VENDOR_ID", "NAME");
     dbluVendor->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    dbluJob = HeaderControls::Lookup(pnlMain, MasterDs, "dbluJob", "JOB_ID", dmExtraSale->cdsAllJobs, "JOB_ID", "DESCRIPTION");
+    dbluJob->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(dbluJob, &QComboBox::activated, this, [this] { runFormAction([this] { JobChosen(); }); });
     auto* left = new QFormLayout;
     auto* right = new QFormLayout;
     left->addRow(label("Request No"), edit("edRequestId", "REQUEST_ID", true));
-    left->addRow(label("Job"), edit("edJob", "JOB_ID", true));
+    left->addRow(label("Job"), dbluJob);
     left->addRow(label("Vendor"), dbluVendor);
     left->addRow(label("Description"), edit("edDescription", "DESCRIPTION"));
     left->addRow(label("Reference"), edit("edReference", "INTERNAL_REF"));
@@ -96,6 +100,20 @@ bool TfrVendRequestDetail::DecideEditingIsAllowed()
         return false;
     ClientDataSet& jobs = *dmExtraSale->cdsJobsByProject;
     return !jobs.active() || jobs.isEmpty() || F(jobs, "CLOSED").asInteger() != 1;
+}
+
+void TfrVendRequestDetail::JobChosen()
+{
+    CheckMatReqJob(Header());
+}
+
+bool TfrVendRequestDetail::HeaderCompleteForItems()
+{
+    if (F(Header(), "JOB_ID").asLargeInt() != 0)
+        return true;
+    ShowTranslatedMessage(QStringLiteral("The Job has to be selected before adding items"));
+    dbluJob->setFocus();
+    return false;
 }
 
 void TfrVendRequestDetail::NewDocumentMode()
@@ -149,6 +167,9 @@ void TfrVendRequestDetail::ExtraSetBtns()
     for (QPushButton* button : {BtnPrint, btnEmail})
         button->setEnabled(!btnUpdate->isEnabled() && Header().active() && !Header().isEmpty());
     lblStatus->setVisible(posted && !btnPost->isEnabled() && !btnUpdate->isEnabled());
+    // The items are charged to the job's cost centres: the job stays once
+    // the request has items.
+    dbluJob->setEnabled(EditingIsAllowed && (!Items().active() || Items().isEmpty()));
 }
 
 void TfrVendRequestDetail::btnSetCustCostClick()

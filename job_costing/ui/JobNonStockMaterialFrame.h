@@ -21,6 +21,10 @@ public:
     explicit TfrVendRequestDetail(QWidget* owner);
 
     DBLookupComboBox* dbluVendor;
+    // The job, one of the request's project that is not closed ("job was
+    // not found", "This job is already closed" clear it otherwise); chosen
+    // while the request has no items.
+    DBLookupComboBox* dbluJob;
     QPushButton* btnEmail;
     QPushButton* btnSetCustCost;
 
@@ -28,6 +32,7 @@ public:
     void BtnPrintClick() override;
     // "CUSTOMER COST FACTOR": the factor asked, 0 doing nothing.
     void btnSetCustCostClick();
+    void JobChosen();
 
 protected:
     bool DecideEditingIsAllowed() override;
@@ -37,6 +42,7 @@ protected:
     void RecalculateTotals() override;
     void ItemDataChange(const Field& field) override;
     void ExtraSetBtns() override;
+    bool HeaderCompleteForItems() override;
     bool ConfirmLeavingHost() override { return false; }
 
 private:

@@ -155,13 +155,7 @@ bool TfrMatRequestDetail::DecideEditingIsAllowed()
 
 void TfrMatRequestDetail::JobChosen()
 {
-    const QString refusal = MatReqJobRefusal(Header());
-    if (refusal.isEmpty())
-        return;
-    ShowTranslatedMessage(refusal);
-    if (Header().state() == DataSetState::Browse)
-        Header().edit();
-    F(Header(), "JOB_ID").clear();
+    CheckMatReqJob(Header());
 }
 
 void TfrMatRequestDetail::FiscalYearChosen()

@@ -21,6 +21,7 @@
 #include "job_costing/ui/DockMainJobCostForm.h"
 #include "job_costing/ui/GenJobCostAccForm.h"
 #include "job_costing/ui/JobMaterialFrame.h"
+#include "job_costing/ui/JobNonStockMaterialFrame.h"
 #include "job_costing/ui/MatRequestDetailFrame.h"
 #include "job_costing/ui/MaterialRequisitionForm.h"
 #include "inventory/ui/StoreDetailFrame.h"
@@ -1159,6 +1160,76 @@ TEST_F(JobCostWindow, TheRequestsJobIsAnOpenOneOfItsProjectAndItsDatesClear)
     detail.btnCancelClick(false);
     click(20);
     click(20);
+}
+
+// The vendor request's job is chosen in its header: an open job of the
+// request's project stays, a closed one or another project's is refused
+// and cleared; without a job no item is entered; once the request has
+// items its job stays; the request is saved on the job chosen.
+TEST_F(JobCostWindow, TheVendorRequestsJobIsChosenInItsHeader)
+{
+    stockBook();
+    jc.execute(QStringLiteral("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION, BRANCH_ID, ORIGINATOR, ENTRY_DATE, CLOSED)"
+                              " VALUES (2, 'Mall', 1, 1, '2019-03-02', 0)"));
+    for (const auto& [job, text, closed] : {std::tuple{20, "Floors", 0}, {21, "Survey", 1}, {22, "Walls", 0}})
+        jc.execute(QStringLiteral("INSERT INTO JOBS (JOB_ID, PROJECT_ID, DESCRIPTION, START_DATE, CLOSED) VALUES (%1, 2, '%2', '2019-03-02', %3)")
+                       .arg(job)
+                       .arg(QString::fromLatin1(text))
+                       .arg(closed));
+    jc.execute(QStringLiteral("INSERT INTO VENDORS (VENDOR_ID, NAME, CURRENCY_ID) VALUES (5, 'Steel works', 1)"));
+    m_report->UpdateVendorLookUp();
+    jc.module().cdsProjects->refresh();
+    jc.module().cdsAllJobs->refresh();
+    FrameRegistry::Register<TfrJobNonStockMaterial>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrJobNonStockMaterial")); });
+    ASSERT_TRUE(showActive());
+    click(5);
+    auto& requests = frame<TfrJobNonStockMaterial>();
+    chooseIn(requests.dbluProject, 2);
+    ASSERT_EQ(F(*dmExtraSale->cdsJobsByProject, "JOB_ID").asLargeInt(), 20);
+    QTest::mouseClick(requests.btnNewRequest, Qt::LeftButton);
+    ASSERT_EQ(requests.PageControl1->currentIndex(), 1);
+    auto& detail = *qobject_cast<TfrVendRequestDetail*>(requests.Detail);
+    ClientDataSet& request = *dmExtraSale->cdsOsMatReqByJob;
+    ClientDataSet& items = *dmExtraSale->cdsOsMatReqItems;
+    EXPECT_TRUE(detail.dbluJob->isEnabled());
+    const struct {
+        const char* job;
+        qint64 id;
+        const char* refusal; // nullptr: kept
+    } choices[] = {{"Survey", 21, "This job is already closed"}, {"Wiring", 10, "job was not found"}};
+    for (const auto& choice : choices) {
+        ScopedDialogScript script({{DialogKind::Message, QString::fromLatin1(choice.refusal)}});
+        choose(detail.dbluJob, detail.dbluJob->findText(QString::fromLatin1(choice.job)));
+        script->verifyFinished();
+        EXPECT_EQ(F(request, "JOB_ID").asLargeInt(), 0) << choice.job;
+    }
+    DBGrid& grid = *detail.itemsGrid;
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("The Job has to be selected before adding items")}});
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton);
+        script->verifyFinished();
+        EXPECT_TRUE(items.isEmpty());
+        EXPECT_NE(QApplication::focusWidget(), &grid);
+    }
+
+    ScopedDialogScript script;
+    choose(detail.dbluJob, detail.dbluJob->findText(QStringLiteral("Walls")));
+    EXPECT_EQ(F(request, "JOB_ID").asLargeInt(), 22);
+    choose(detail.dbluVendor, detail.dbluVendor->findText(QStringLiteral("Steel works")));
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    ASSERT_EQ(items.state(), DataSetState::Insert);
+    typeIntoCell(grid, "PART_ID", QStringLiteral("20"));
+    typeIntoCell(grid, "COST_ID", QStringLiteral("1001"));
+    typeIntoCell(grid, "QUANTITY", QStringLiteral("2"));
+    typeIntoCell(grid, "QUANTITY_RECIEVED", QStringLiteral("2"));
+    QTest::mouseClick(detail.btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT JOB_ID || '/' || PROJECT_ID FROM OS_MATERIAL_REQUSITIONS WHERE VENDOR_ID = 5")).toString(),
+              QStringLiteral("22/2"))
+        << LastErrorText.toStdString();
+    EXPECT_FALSE(detail.dbluJob->isEnabled());
+    script->verifyFinished();
 }
 
 // "Job account design": the help page of the interface language, in
