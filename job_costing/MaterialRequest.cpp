@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "inventory/StockDocumentSave.h"
+#include "job_costing/ExtraSaleDm.h"
 #include "job_costing/JobDocuments.h"
 #include "job_costing/ProjectRules.h"
 #include "ledger/MainDm.h"
@@ -161,6 +162,18 @@ void CheckMatReqJob(ClientDataSet& Header)
     if (Header.state() == DataSetState::Browse)
         Header.edit();
     F(Header, "JOB_ID").clear();
+}
+
+void ShowRequestOnItsJob(ClientDataSet& Header, ClientDataSet& Items)
+{
+    ClientDataSet& jobs = *dmExtraSale->cdsJobsByProject;
+    const qint64 job = F(Header, "JOB_ID").asLargeInt();
+    if (!jobs.active() || F(jobs, "JOB_ID").asLargeInt() == job || !jobs.locate(QStringLiteral("JOB_ID"), job))
+        return;
+    const QVariant request = F(Header, "REQUEST_ID").value();
+    Header.refresh();
+    Header.locate(QStringLiteral("REQUEST_ID"), request);
+    Items.refresh();
 }
 
 bool SaveMatRequest(ClientDataSet& Header, ClientDataSet& Items)

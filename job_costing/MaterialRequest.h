@@ -60,6 +60,11 @@ QString MatReqJobRefusal(const ClientDataSet& Header);
 // The job just chosen in a request's header (stock or vendor request):
 // refused, the refusal is shown and JOB_ID cleared.
 void CheckMatReqJob(ClientDataSet& Header);
+// A request (stock or vendor) just saved on a job of its project other
+// than the current one of dmExtraSale->cdsJobsByProject: that job made
+// current, and the requests (Header, the job's) and their items read again
+// on the request, which the job's requests hold.
+void ShowRequestOnItsJob(ClientDataSet& Header, ClientDataSet& Items);
 
 // Saves header and items with their quantities (the item taxes and the
 // totals set first). A request the user may not change, and a posted one,

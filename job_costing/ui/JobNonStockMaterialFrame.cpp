@@ -141,7 +141,10 @@ void TfrVendRequestDetail::showCustomerCost()
 
 bool TfrVendRequestDetail::SaveDocument()
 {
-    return SaveVendorRequest(Header(), Items());
+    if (!SaveVendorRequest(Header(), Items()))
+        return false;
+    ShowRequestOnItsJob(Header(), Items());
+    return true;
 }
 
 void TfrVendRequestDetail::RecalculateTotals()

@@ -220,7 +220,10 @@ void TfrMatRequestDetail::BrowseMode()
 
 bool TfrMatRequestDetail::SaveDocument()
 {
-    return SaveMatRequest(Header(), Items());
+    if (!SaveMatRequest(Header(), Items()))
+        return false;
+    ShowRequestOnItsJob(Header(), Items());
+    return true;
 }
 
 void TfrMatRequestDetail::RecalculateTotals()

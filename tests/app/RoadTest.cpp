@@ -1443,9 +1443,10 @@ INSTANTIATE_TEST_SUITE_P(Roads, ProductionRoad, BothLanguages, [](const auto& in
 
 class VendorRequestRoad : public ::testing::TestWithParam<Language> {};
 
-// None Stock Request in the portal: the foundations, New Request, a vendor,
-// one laptop requested and received on building materials, Update, Post:
-// the request shows posted; the book holds the vendor invoice on the
+// None Stock Request in the portal: the steel frame, New Request, the
+// foundations chosen in the header, a vendor, one laptop requested and
+// received on building materials, Update, Post: the request shows posted;
+// the book holds it on the foundations and the vendor invoice on the
 // foundations' work-in-process account of building materials.
 TEST_P(VendorRequestRoad, MaterialAVendorBringsBecomesHisInvoiceOnTheJob)
 {
@@ -1458,8 +1459,9 @@ TEST_P(VendorRequestRoad, MaterialAVendorBringsBecomesHisInvoiceOnTheJob)
     road.waitWindow(QStringLiteral("fmMainJobCost"));
     road.click(QStringLiteral("None Stock Request"));
     road.pickFromList(QStringLiteral("Project"), named("Riyadh warehouse extension", "توسعة مستودع الرياض"));
-    road.clickItem(named("Foundations", "الأساسات"));
+    road.clickItem(named("Steel frame", "الهيكل المعدني"));
     road.click(QStringLiteral("New Request"));
+    road.pickFromList(QStringLiteral("Job"), named("Foundations", "الأساسات"));
     road.pickFromList(QStringLiteral("Vendor"), named("Gulf Computer Distribution", "الخليج لتوزيع الحواسيب"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Road vendor request"));
     road.newItemLine(true);
@@ -1480,11 +1482,12 @@ TEST_P(VendorRequestRoad, MaterialAVendorBringsBecomesHisInvoiceOnTheJob)
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     const QList<QStringList> request = road.bookRows(QStringLiteral(
-        "SELECT R.POSTED, R.INVOICE_ID, CAST(R.ITEMS_TOTAL AS INTEGER) FROM OS_MATERIAL_REQUSITIONS R"
+        "SELECT R.POSTED, R.INVOICE_ID, CAST(R.ITEMS_TOTAL AS INTEGER), R.JOB_ID FROM OS_MATERIAL_REQUSITIONS R"
         " WHERE R.DESCRIPTION = 'Road vendor request'"));
     ASSERT_EQ(request.size(), 1) << Road::joined(request);
     EXPECT_EQ(request[0][0], QStringLiteral("1"));
     EXPECT_EQ(request[0][2], QStringLiteral("5000"));
+    EXPECT_EQ(request[0][3], QStringLiteral("1"));
     const QList<QStringList> invoice = road.bookRows(QStringLiteral(
         "SELECT CAST(V.AMOUNT AS INTEGER), A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER) FROM VENDOR_INVOICES V"
         " JOIN VENDOR_INVOICE_ITEMS I ON I.INVOICE_ID = V.INVOICE_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"

@@ -1177,6 +1177,9 @@ TEST_F(JobCostWindow, TheVendorRequestsJobIsChosenInItsHeader)
                        .arg(QString::fromLatin1(text))
                        .arg(closed));
     jc.execute(QStringLiteral("INSERT INTO VENDORS (VENDOR_ID, NAME, CURRENCY_ID) VALUES (5, 'Steel works', 1)"));
+    jc.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, JOB_ID, COST_ID,"
+                              " ACCOUNT_SIGNATURE, SUSPENDED) VALUES (9022, '1400-01-22-1001', 1400, 1, 22, 1001, '45000', 0)"));
+    jc.book.reloadLedger();
     m_report->UpdateVendorLookUp();
     jc.module().cdsProjects->refresh();
     jc.module().cdsAllJobs->refresh();
@@ -1229,7 +1232,14 @@ TEST_F(JobCostWindow, TheVendorRequestsJobIsChosenInItsHeader)
               QStringLiteral("22/2"))
         << LastErrorText.toStdString();
     EXPECT_FALSE(detail.dbluJob->isEnabled());
+    // The request is on its job from then on, and is posted on it.
+    EXPECT_EQ(F(*dmExtraSale->cdsJobsByProject, "JOB_ID").asLargeInt(), 22);
+    EXPECT_EQ(F(request, "JOB_ID").asLargeInt(), 22);
+    script->expect({DialogKind::Message, QStringLiteral("A vendor invoice was created and added to the system")});
+    QTest::mouseClick(detail.btnPost, Qt::LeftButton);
     script->verifyFinished();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT POSTED FROM OS_MATERIAL_REQUSITIONS WHERE VENDOR_ID = 5")).toInt(), 1);
+    EXPECT_EQ(F(request, "POSTED").asInteger(), 1);
 }
 
 // "Job account design": the help page of the interface language, in
