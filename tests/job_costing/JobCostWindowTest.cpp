@@ -77,6 +77,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTabBar>
 #include <QUuid>
 #include <QLineEdit>
 #include <QAbstractItemView>
@@ -1160,6 +1161,29 @@ TEST_F(JobCostWindow, TheRequestsJobIsAnOpenOneOfItsProjectAndItsDatesClear)
     detail.btnCancelClick(false);
     click(20);
     click(20);
+}
+
+// A stock request saved on another job of its project is shown on that
+// job: its requests hold it.
+TEST_F(JobCostWindow, AStockRequestSavedOnAnotherJobIsShownOnIt)
+{
+    jc.execute(QStringLiteral("INSERT INTO JOBS (JOB_ID, PROJECT_ID, DESCRIPTION, START_DATE, CLOSED) VALUES (22, 2, 'Walls', '2019-03-02', 0)"));
+    auto& frame = twoProjectsRequests();
+    QTest::mouseClick(frame.btnEditRequest, Qt::LeftButton);
+    auto& detail = *qobject_cast<TfrMatRequestDetail*>(frame.Detail);
+    ClientDataSet& request = *dmExtraSale->cdsMatReqByJob;
+    ASSERT_EQ(F(request, "REQUEST_ID").asLargeInt(), 502);
+    choose(detail.dbluJob, detail.dbluJob->findText(QStringLiteral("Walls")));
+    QTest::mouseClick(detail.btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT JOB_ID FROM MATERIAL_REQUSITIONS WHERE REQUEST_ID = 502")).toLongLong(), 22)
+        << LastErrorText.toStdString();
+    EXPECT_EQ(F(*dmExtraSale->cdsJobsByProject, "JOB_ID").asLargeInt(), 22);
+    EXPECT_EQ(F(request, "REQUEST_ID").asLargeInt(), 502);
+    QTabBar* pages = frame.PageControl1->tabBar();
+    QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(0).center());
+    ASSERT_EQ(frame.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(frame.grdRequests->model()->rowCount(), 1);
+    EXPECT_EQ(F(request, "REQUEST_ID").asLargeInt(), 502);
 }
 
 // The vendor request's job is chosen in its header: an open job of the
