@@ -7,11 +7,15 @@
 #include "hr/ui/PayrolLeavesFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/PayrollMastersForm.h"
+#include "payroll/ui/SalaryHeadDialogs.h"
+#include "payroll/ui/SalaryHeadsFrame.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DataSource.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -24,7 +28,10 @@
 #include "tests/support/FormTexts.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
+#include <QTimer>
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
@@ -51,12 +58,13 @@ protected:
         extra->DataModuleCreate();
         FrameRegistry::Register<TfrGrades>();
         FrameRegistry::Register<TfrPayrolLeaves>();
+        FrameRegistry::Register<TfrSalaryHeads>();
     }
     void TearDown() override
     {
         window.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const char* name : {"TfrGrades", "TfrPayrolLeaves", "TfrFailing"})
+        for (const char* name : {"TfrGrades", "TfrPayrolLeaves", "TfrSalaryHeads", "TfrFailing"})
             FrameRegistry::Unregister(QString::fromLatin1(name));
         CurUserIsDbAdmin = CurUserIsBranchManager = CurUserIsDepHead = false;
         dmExtra = nullptr;
@@ -358,5 +366,77 @@ TEST_F(PayrollMasters, GradesAndLeaveTypesInArabic)
     EXPECT_EQ(gridCodes(leaves), QStringList({"VL", "SK", "MT", "PL", "UL", "HJ", "SR", "IA"}));
     EXPECT_TRUE(writesArabic(leaves.Rows().fieldByName(QStringLiteral("DESCRIPTION")).asString()));
 }
+
+// The row of the combo's list whose key is `code`, picked as the user
+// does: the list opened, the row reached and Enter pressed.
+void pickCode(DBLookupComboBox* box, int code)
+{
+    ClientDataSet& rows = *box->listSource()->dataSet();
+    int row = -1;
+    for (int recNo = 1; recNo <= rows.recordCount(); ++recNo)
+        if (rows.valueAt(recNo, rows.fieldByName(QStringLiteral("CODE"))).toInt() == code)
+            row = recNo - 1;
+    ASSERT_GE(row, 0) << code;
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    list->setCurrentIndex(list->model()->index(row, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
 }
 
+// In Arabic: the salary heads, New, a head of worked days by daily
+// attendance, an equation whose operation text is double clicked: regular
+// time and holiday ticked in the day type chooser give codes 1 and 10 with
+// their Arabic captions; Update saves the head with its equation.
+TEST_F(PayrollMasters, ASalaryHeadsEquationTakesItsDayTypesInArabic)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    EXPECT_TRUE(writesArabic(heads.Button3->text()));
+    click(heads.btnNew);
+    QTest::keyClicks(heads.edName, QStringLiteral("Attendance bonus"));
+    pickCode(heads.dbluElementSource, 3);
+    pickCode(heads.dbluCalcMethod, 1);
+    ASSERT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("HEAD_ELEMENT_SOURCE")).asInteger(), 3);
+    ASSERT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("CALCULATION_METHOD")).asInteger(), 1);
+    ASSERT_TRUE(heads.tsComputation->isVisible());
+
+    heads.dbgEarnCalc->setFocus();
+    QTest::keyClick(heads.dbgEarnCalc, Qt::Key_Insert);
+    typeIntoCell(*heads.dbgEarnCalc, "AMOUNT_VALUE", QStringLiteral("20"));
+    GridColumns& columns = heads.dbgEarnCalc->columns();
+    const int text = columns.indexOf(columns.find(QStringLiteral("SOURCES_OPERATIONS")));
+    const QRect cell = heads.dbgEarnCalc->visualRect(heads.dbgEarnCalc->model()->index(0, text));
+    QTest::mouseClick(heads.dbgEarnCalc->viewport(), Qt::LeftButton, {}, cell.center());
+    // The chooser, once it shows: regular time and holiday ticked, Accept.
+    TfmSelectDayType* chooser = heads.fmSelectDayType;
+    std::function<void()> answer = [&] {
+        if (!chooser->isVisible()) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        EXPECT_TRUE(writesArabic(chooser->Boxes[0]->text()));
+        QTest::keyClick(chooser->Boxes[0], Qt::Key_Space);
+        QTest::keyClick(chooser->Boxes[2], Qt::Key_Space);
+        QTest::mouseClick(chooser->btnAccept, Qt::LeftButton);
+    };
+    QTimer::singleShot(20, answer);
+    QTest::mouseDClick(heads.dbgEarnCalc->viewport(), Qt::LeftButton, {}, cell.center());
+    const QString written = extra->cdsEarnCalcByHead->fieldByName(QStringLiteral("SOURCES_OPERATIONS")).asString();
+    const QString regular = captionText(QStringLiteral("Regular time"));
+    const QString holiday = captionText(QStringLiteral("Holiday"));
+    EXPECT_TRUE(writesArabic(regular) && writesArabic(holiday));
+    EXPECT_EQ(written, QStringLiteral("1:%1+10:%2+").arg(regular, holiday));
+
+    click(heads.btnUpdate);
+    EXPECT_EQ(value(QStringLiteral("SELECT C.SOURCES_OPERATIONS FROM PA_EARNNING_CALCULATIONS C JOIN PA_SALARY_HEADS H"
+                                   " ON H.HEAD_ID = C.HEAD_ID WHERE H.DESCRIPTION = 'Attendance bonus'"
+                                   " AND H.HEAD_ELEMENT_SOURCE = 3 AND H.CALCULATION_METHOD = 1"))
+                  .toString(),
+              written);
+    EXPECT_FALSE(heads.btnUpdate->isEnabled());
+}
+}
