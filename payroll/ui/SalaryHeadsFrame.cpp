@@ -88,6 +88,8 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     setProperty("FrameHi", 640);
     if (!equations().active())
         equations().open();
+    // The list in the heads' order, also after they were arranged.
+    heads().setIndexFieldNames(QStringLiteral("HEAD_ID"));
     m_computeOn->fieldDefs().add(QStringLiteral("CODE"), FieldType::SmallInt);
     m_computeOn->fieldDefs().add(QStringLiteral("DESCRIPTION"), FieldType::String, 200);
     m_computeOn->createDataSet();
@@ -148,6 +150,9 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     addColumn(dbgCalcSrc, "ComputeOnce", "One time calcullation");
     for (int i = 1; i <= 3; ++i)
         dbgCalcSrc->columns().at(i).setPicksLookup(true);
+    // A few value bands and operands shown at once.
+    dbgEarnCalc->setMinimumHeight(150);
+    dbgCalcSrc->setMinimumHeight(120);
     tsComputation = named(new QGroupBox(QStringLiteral("Computation")), "tsComputation");
     auto* computation = new QVBoxLayout(tsComputation);
     computation->addWidget(dbgEarnCalc);

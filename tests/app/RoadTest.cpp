@@ -1680,6 +1680,7 @@ TEST_P(SalaryHeadsRoad, AHeadIsAddedWithAnEquationPickedInTheDayTypeChooser)
     road.click(QStringLiteral("&Accept"));
     road.click(QStringLiteral("Update"));
     road.see(QStringLiteral("dbgEarnCalc"), QStringLiteral("equations"));
+    road.measure(QStringLiteral("dbgEarnCalc"));
     road.shot(QStringLiteral("salary-heads"));
     road.press(QStringLiteral("Escape"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
@@ -1696,6 +1697,8 @@ TEST_P(SalaryHeadsRoad, AHeadIsAddedWithAnEquationPickedInTheDayTypeChooser)
     const QList<QStringList> equations = road.rows(QStringLiteral("equations"));
     ASSERT_EQ(equations.size(), 1) << Road::joined(equations);
     EXPECT_TRUE(equations[0].contains(text)) << Road::joined(equations);
+    // Room for a few value bands.
+    EXPECT_GE(road.gridView(QStringLiteral("dbgEarnCalc")).first, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, SalaryHeadsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -16,6 +16,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
 #include "foundation/ui/LanguageDialog.h"
+#include "foundation/ui/ListArrangeForm.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -29,6 +30,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAbstractItemView>
+#include <QListWidget>
 #include <QAction>
 #include <QCheckBox>
 #include <QTimer>
@@ -438,5 +440,41 @@ TEST_F(PayrollMasters, ASalaryHeadsEquationTakesItsDayTypesInArabic)
                   .toString(),
               written);
     EXPECT_FALSE(heads.btnUpdate->isEnabled());
+}
+
+// Heads 7, 3, 5 arranged 5, 7, 3 in the arrangement dialog: the list shows
+// them numbered 1, 2, 3 in that order.
+TEST_F(PayrollMasters, ArrangedHeadsAreListedInTheirNewOrder)
+{
+    for (const auto& [id, name] : {std::pair(7, "Seven"), std::pair(3, "Three"), std::pair(5, "Five")})
+        book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE) VALUES (:H, :D, 2)"),
+                            {{QStringLiteral("H"), id}, {QStringLiteral("D"), QString::fromLatin1(name)}});
+    extra->cdsSalaryHeads->refresh();
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    std::function<void()> arrange = [&] {
+        auto* dialog = qobject_cast<TfmListArrange*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(20, arrange);
+            return;
+        }
+        // Three, Five, Seven: Three moved down twice.
+        dialog->lbItems->setCurrentRow(0);
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("Move item down")) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("&Accept"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    };
+    QTimer::singleShot(20, arrange);
+    click(heads.Button3);
+    QStringList shown;
+    for (int row = 0; row < heads.DBGrid1->model()->rowCount(); ++row)
+        shown << heads.DBGrid1->model()->index(row, 0).data().toString() + QLatin1Char('=')
+                     + heads.DBGrid1->model()->index(row, 1).data().toString();
+    EXPECT_EQ(shown, QStringList({"1=Five", "2=Seven", "3=Three"}));
 }
 }
