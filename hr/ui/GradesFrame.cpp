@@ -1,5 +1,7 @@
 #include "hr/ui/GradesFrame.h"
 
+#include "hr/ui/PayrollFrameUtil.h"
+
 #include "foundation/ui/FormControls.h"
 #include "hr/ExtraDm.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -14,15 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-DBEdit* boundEdit(DataSource* source, const char* name, const char* field)
-{
-    auto* edit = named(new DBEdit, name);
-    edit->setDataSource(source);
-    edit->setDataField(QString::fromLatin1(field));
-    return edit;
-}
-}
+using namespace PayrollFrameUtil;
 
 TfrGrades::TfrGrades(QWidget* owner) : TfrPayrollListFrame(*dmExtra->cdsPayGrades, owner, CloseQuestion::A)
 {
@@ -35,15 +29,15 @@ TfrGrades::TfrGrades(QWidget* owner) : TfrPayrollListFrame(*dmExtra->cdsPayGrade
     description.setTitle(QStringLiteral("Description"));
     description.setWidth(320);
 
-    edtGradeId = boundEdit(DataSource1, "edtGradeId", "GRADE_ID");
+    edtGradeId = BoundEdit(DataSource1, "edtGradeId", "GRADE_ID");
     edtGradeId->setReadOnly(true);
-    edtDescription = boundEdit(DataSource1, "edtDescription", "DESCRIPTION");
+    edtDescription = BoundEdit(DataSource1, "edtDescription", "DESCRIPTION");
     edtRequirements = named(new DBMemo, "edtRequirements");
     edtRequirements->setDataSource(DataSource1);
     edtRequirements->setDataField(QStringLiteral("REQUIREMENTS"));
     edtRequirements->setMaximumHeight(90);
-    edtSalaryMin = boundEdit(DataSource1, "edtSalaryMin", "SALARY_MIN");
-    edtSalaryMax = boundEdit(DataSource1, "edtSalaryMax", "SALARY_MAX");
+    edtSalaryMin = BoundEdit(DataSource1, "edtSalaryMin", "SALARY_MIN");
+    edtSalaryMax = BoundEdit(DataSource1, "edtSalaryMax", "SALARY_MAX");
     dsCompany = new DataSource(dmMis->cdsCompany, this);
     rgLimitsBasedOn = named(new DBRadioGroup, "rgLimitsBasedOn");
     rgLimitsBasedOn->setTitle(QStringLiteral("Grade limits based on"));

@@ -1,6 +1,8 @@
 #pragma once
 
 class ClientDataSet;
+class DataSource;
+class DBEdit;
 
 // What the payroll frames share beyond their scheme.
 namespace PayrollFrameUtil {
@@ -24,5 +26,7 @@ void ShowNotSaved();
 // The current user may change payroll records: the head of his department,
 // the manager of his branch, or a security level of 2 and up.
 bool MayChangeRecords();
+// An edit box named `name` on the field of the source.
+DBEdit* BoundEdit(DataSource* source, const char* name, const char* field);
 
 }

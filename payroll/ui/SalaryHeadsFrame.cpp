@@ -52,14 +52,6 @@ bool pending(const ClientDataSet& ds)
     return ds.active() && (ds.editing() || ds.changeCount() > 0);
 }
 
-DBEdit* boundEdit(DataSource* source, const char* name, const char* field)
-{
-    auto* edit = named(new DBEdit, name);
-    edit->setDataSource(source);
-    edit->setDataField(QString::fromLatin1(field));
-    return edit;
-}
-
 DBLookupComboBox* boundList(QWidget* owner, DataSource* source, const char* name, const char* field, DataSource* list)
 {
     auto* box = named(new DBLookupComboBox(owner), name);
@@ -102,10 +94,10 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     addColumn(DBGrid1, "BASIC_COMPONENT", "In Basic");
     addColumn(DBGrid1, "GROSSPAY_COMPONENT", "GROSSPAY");
 
-    edName = boundEdit(DataSource1, "edName", "DESCRIPTION");
-    edFlatAmount = boundEdit(DataSource1, "edFlatAmount", "AMOUNT");
-    DBEdit3 = boundEdit(DataSource1, "DBEdit3", "AMOUNT_LIMIT_TO");
-    DBEdit5 = boundEdit(DataSource1, "DBEdit5", "HEAD_ID");
+    edName = BoundEdit(DataSource1, "edName", "DESCRIPTION");
+    edFlatAmount = BoundEdit(DataSource1, "edFlatAmount", "AMOUNT");
+    DBEdit3 = BoundEdit(DataSource1, "DBEdit3", "AMOUNT_LIMIT_TO");
+    DBEdit5 = BoundEdit(DataSource1, "DBEdit5", "HEAD_ID");
     DBEdit5->setReadOnly(true);
     dsObtainMethods = new DataSource(dmExtra->cdsHeadObtainingMethods, this);
     dsDirectAmounts = new DataSource(dmExtra->cdsDirectAmountType, this);
@@ -157,6 +149,7 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     auto* computation = new QVBoxLayout(tsComputation);
     computation->addWidget(dbgEarnCalc);
     computation->addWidget(dbgCalcSrc);
+    btnDelete->show();
     Button3 = NamedButton("Button3", "Arrange head order");
     pnlBrowse->layout()->addWidget(Button3);
 

@@ -1603,6 +1603,20 @@ INSTANTIATE_TEST_SUITE_P(Roads, JobCostingRoad, BothLanguages, [](const auto& in
 
 class PayrollSetupRoad : public ::testing::TestWithParam<Language> {};
 
+namespace {
+// The sample manager logged in, Payroll Master Setup opened from the main
+// window's menu.
+void startInPayrollMasterSetup(Road& road)
+{
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Payroll Master Setup"));
+    road.waitWindow(QStringLiteral("fmPayrollMasters"));
+}
+}
+
 // Payroll Master Setup from the main window's menu: Pay grades, New, a
 // grade's name and salary limits, Update; Leave types, the new grade
 // picked: its eight leave types in the grid. The book holds the grade with
@@ -1610,12 +1624,7 @@ class PayrollSetupRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(PayrollSetupRoad, AGradeWithLimitsIsAddedAndItsLeaveTypesShown)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Setup"));
-    road.click(QStringLiteral("Payroll Master Setup"));
-    road.waitWindow(QStringLiteral("fmPayrollMasters"));
+    startInPayrollMasterSetup(road);
     road.click(QStringLiteral("Pay grades"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Road grade"));
@@ -1657,12 +1666,7 @@ class SalaryHeadsRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(SalaryHeadsRoad, AHeadIsAddedWithAnEquationPickedInTheDayTypeChooser)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Setup"));
-    road.click(QStringLiteral("Payroll Master Setup"));
-    road.waitWindow(QStringLiteral("fmPayrollMasters"));
+    startInPayrollMasterSetup(road);
     road.click(QStringLiteral("Salary heads"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("heads"));
     road.click(QStringLiteral("New"));

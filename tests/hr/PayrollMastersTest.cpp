@@ -22,7 +22,9 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/ui/FrameRegistry.h"
 #include "startup/MisDm.h"
+#include "startup/RecordScreens.h"
 #include "startup/ReportDm.h"
+#include "startup/ui/RecordScreensUi.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/job_costing/GridTyping.h"
 #include "tests/ledger/LedgerBook.h"
@@ -476,5 +478,44 @@ TEST_F(PayrollMasters, ArrangedHeadsAreListedInTheirNewOrder)
         shown << heads.DBGrid1->model()->index(row, 0).data().toString() + QLatin1Char('=')
                      + heads.DBGrid1->model()->index(row, 1).data().toString();
     EXPECT_EQ(shown, QStringList({"1=Five", "2=Seven", "3=Three"}));
+}
+
+// Delete asks first; a head the database keeps leaves "press Update to
+// confirm", one it deletes nothing more.
+TEST_F(PayrollMasters, ADeletedHeadAsksForUpdateOnlyWhenTheDatabaseKeptIt)
+{
+    for (const auto& [id, name] : {std::pair(1, "Kept"), std::pair(2, "Gone")})
+        book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE) VALUES (:H, :D, 2)"),
+                            {{QStringLiteral("H"), id}, {QStringLiteral("D"), QString::fromLatin1(name)}});
+    book.conn().execute(QStringLiteral("CREATE EXCEPTION E_KEPT 'kept'"));
+    book.conn().execute(QStringLiteral("CREATE TRIGGER T_KEPT FOR PA_SALARY_HEADS BEFORE DELETE AS BEGIN"
+                                       " IF (OLD.HEAD_ID = 1) THEN EXCEPTION E_KEPT; END"));
+    extra->cdsSalaryHeads->refresh();
+    std::unique_ptr<RecordScreens> previous = RecordScreens::install(std::make_unique<RecordScreensUi>());
+    const auto restore = qScopeGuard([&] { RecordScreens::install(std::move(previous)); });
+    TfrSalaryHeads& heads = [&]() -> TfrSalaryHeads& {
+        ScopedDialogScript none;
+        return open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    }();
+    const auto remove = [&](int id, QList<DialogStep> after) {
+        ScopedDialogScript none;
+        ASSERT_TRUE(extra->cdsSalaryHeads->locate(QStringLiteral("HEAD_ID"), id));
+        click(heads.btnEdit);
+        QList<DialogStep> steps{{DialogKind::Message, QStringLiteral("If head is assigned to any employee")},
+                                {DialogKind::YesNoCancel, QStringLiteral("Sure you want to delete?"), DialogAnswer::Yes}};
+        ScopedDialogScript script(steps + after);
+        click(heads.btnDelete);
+        script->verifyFinished();
+    };
+    remove(2, {});
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(HEAD_ID) FROM PA_SALARY_HEADS")).toString(), QStringLiteral("1"));
+    remove(1, {{DialogKind::Error, QStringLiteral("kept")},
+               {DialogKind::Message, QStringLiteral("To confirm deleting press the \"Update\" button")}});
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(HEAD_ID) FROM PA_SALARY_HEADS")).toString(), QStringLiteral("1"));
+    // Cancel brings the kept head back to the list.
+    ScopedDialogScript none;
+    click(heads.btnCancel);
+    EXPECT_EQ(extra->cdsSalaryHeads->recordCount(), 1);
+    EXPECT_EQ(extra->cdsSalaryHeads->changeCount(), 0);
 }
 }
