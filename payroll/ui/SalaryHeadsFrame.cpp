@@ -204,6 +204,8 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
                 SetBtns();
         };
     }
+    m_beforeScroll = heads().beforeScroll;
+    heads().beforeScroll = [this](ClientDataSet&) { leavingHead(); };
     FinishConstruction();
     const auto baseScroll = heads().afterScroll;
     heads().afterScroll = [this, baseScroll](ClientDataSet& ds) {
@@ -216,6 +218,7 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
 
 TfrSalaryHeads::~TfrSalaryHeads()
 {
+    heads().beforeScroll = m_beforeScroll;
     for (DataSource* source : {dsEarnCalc, dsCalcSrc, DataSource1}) {
         source->onStateChange = nullptr;
         source->onDataChange = nullptr;
@@ -224,6 +227,20 @@ TfrSalaryHeads::~TfrSalaryHeads()
         ShowTranslatedMessage(QStringLiteral("Not saved changes! All will be aborted"));
         DropPending();
     }
+}
+
+// A head is left only with its changes and those of its equations saved
+// or dropped: the equations shown belong to the head shown.
+void TfrSalaryHeads::leavingHead()
+{
+    if (SkipDataChngEvent)
+        return;
+    if (equations().active())
+        equations().checkBrowseMode();
+    if (operands().active())
+        operands().checkBrowseMode();
+    if (heads().changeCount() > 0 || pending(equations()) || pending(operands()))
+        throw AppError(TranslateMessageText(QStringLiteral("Apply or cancel udate first")));
 }
 
 void TfrSalaryHeads::ShowHeadCodes()
@@ -324,8 +341,8 @@ void TfrSalaryHeads::ArrangeHeadOrder()
     QList<int> order;
     for (const TfmListArrange::Item& item : arrange.items())
         order << int(item.tag);
-    SalaryHeadServices::ArrangeHeads(dmMis->sqlConn, order);
     RaisedFlag skipping(SkipDataChngEvent);
+    SalaryHeadServices::ArrangeHeads(dmMis->sqlConn, order);
     heads().refresh();
     if (dmReport && dmReport->cdsSalaryHeadLu)
         dmReport->UpdateSalaryHeadLu();
@@ -338,6 +355,7 @@ bool TfrSalaryHeads::PendingWork() const
 
 void TfrSalaryHeads::ApplyChanges()
 {
+    RaisedFlag saving(SkipDataChngEvent);
     SalaryHeadServices::SaveHeadsAndEquations(dmMis->sqlConn, heads(), equations());
     if (dmReport && dmReport->cdsSalaryHeadLu)
         dmReport->UpdateSalaryHeadLu();
@@ -345,6 +363,7 @@ void TfrSalaryHeads::ApplyChanges()
 
 void TfrSalaryHeads::DropPending()
 {
+    RaisedFlag dropping(SkipDataChngEvent);
     for (ClientDataSet* ds : {&operands(), &equations(), &heads()})
         if (ds->active())
             DropChanges(*ds);

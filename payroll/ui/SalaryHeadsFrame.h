@@ -2,6 +2,7 @@
 
 #include "hr/ui/PayrollListFrame.h"
 
+#include <functional>
 #include <memory>
 
 class DBCheckBox;
@@ -64,6 +65,7 @@ protected:
 
 private:
     void codeChosen(bool source);
+    void leavingHead();
 
     std::unique_ptr<ClientDataSet> m_computeOn;
     DataSource* dsEarnCalc;
@@ -71,4 +73,5 @@ private:
     DataSource* dsObtainMethods;
     DataSource* dsDirectAmounts;
     bool m_choosing = false;
+    std::function<void(ClientDataSet&)> m_beforeScroll;
 };

@@ -518,4 +518,33 @@ TEST_F(PayrollMasters, ADeletedHeadAsksForUpdateOnlyWhenTheDatabaseKeptIt)
     EXPECT_EQ(extra->cdsSalaryHeads->recordCount(), 1);
     EXPECT_EQ(extra->cdsSalaryHeads->changeCount(), 0);
 }
+
+// A band added to a head's equations and not saved: moving to the next head
+// is refused, the head and its band stay; after Cancel the move goes on.
+TEST_F(PayrollMasters, AHeadWithUnsavedEquationsIsNotLeft)
+{
+    for (const auto& [id, name] : {std::pair(1, "First"), std::pair(2, "Second")})
+        book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD)"
+                                           " VALUES (:H, :D, 3, 1)"),
+                            {{QStringLiteral("H"), id}, {QStringLiteral("D"), QString::fromLatin1(name)}});
+    extra->cdsSalaryHeads->refresh();
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    extra->cdsSalaryHeads->first();
+    click(heads.btnEdit);
+    heads.dbgEarnCalc->setFocus();
+    QTest::keyClick(heads.dbgEarnCalc, Qt::Key_Insert);
+    typeIntoCell(*heads.dbgEarnCalc, "AMOUNT_VALUE", QStringLiteral("15"));
+    {
+        ScopedDialogScript script({{DialogKind::Error, QStringLiteral("Apply or cancel udate first")}});
+        heads.DBNavigator1->btnClick(DBNavigator::Button::Next);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("First"));
+    EXPECT_EQ(extra->cdsEarnCalcByHead->recordCount(), 1);
+    click(heads.btnCancel);
+    heads.DBNavigator1->btnClick(DBNavigator::Button::Next);
+    EXPECT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("Second"));
+    EXPECT_EQ(extra->cdsEarnCalcByHead->recordCount(), 0);
+}
 }
