@@ -16,8 +16,7 @@ DayCounter::DayCounter(const EmployeePayData& employee, const BranchWorkTime& br
     : m_employee(employee), m_branch(branch), m_days(days)
 {
     if (branch.DailyWorkHourCount <= Money())
-        throw AppError(tr("The daily work hours of branch %1 are not set")
-                           .arg(branch.Name.isEmpty() ? QString::number(branch.BranchId) : branch.Name));
+        throw AppError(tr("The daily work hours of branch %1 are not set").arg(branch.displayName()));
 }
 
 template <typename Pred>

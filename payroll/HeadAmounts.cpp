@@ -31,11 +31,6 @@ Money operandSigned(int method, Money amount)
     return {};
 }
 
-QString employeeName(const EmployeePayData& employee)
-{
-    return employee.Name.isEmpty() ? QString::number(employee.EmployeeId) : employee.Name;
-}
-
 } // namespace
 
 HeadCalculator::HeadCalculator(HeadRunInputs& inputs) : m_in(inputs) {}
@@ -184,7 +179,7 @@ Money HeadCalculator::operandAmount(const SalaryHead& head, const SalaryHeadOper
     if (!m_in.EmployeeHeads.count(operand.HeadId))
         throw AppError(tr("Pay earning of head %1 is not set for employee %2, head %3 uses it")
                            .arg(operand.HeadId)
-                           .arg(employeeName(m_in.Employee), SalaryHeadName(head)));
+                           .arg(m_in.Employee.displayName(), SalaryHeadName(head)));
     const Money amount = ComputeHeadAmount(operand.HeadId, Money(), Money());
     m_in.PeriodAmounts[operand.HeadId] = amount;
     ComputedOperandAmounts[operand.HeadId] = amount;
@@ -213,7 +208,7 @@ const SalaryHeadEquation* HeadCalculator::bandHoldingHourlyRate(const SalaryHead
 
 void HeadCalculator::refuseDivision(const SalaryHead& head) const
 {
-    throw AppError(tr("Salary head %1 divides by zero for employee %2").arg(SalaryHeadName(head), employeeName(m_in.Employee)));
+    throw AppError(tr("Salary head %1 divides by zero for employee %2").arg(SalaryHeadName(head), m_in.Employee.displayName()));
 }
 
 Money HeadCalculator::evaluateDayTypeFormula(const SalaryHead& head, const Bases& bases)
@@ -323,7 +318,7 @@ Money HeadCalculator::computeOptionValue(const SalaryHead& head)
         const auto own = m_in.EmployeeHeads.find(head.HeadId);
         if (own == m_in.EmployeeHeads.end())
             throw AppError(tr("Employee salary head %1 was not found for employee %2")
-                               .arg(SalaryHeadName(head), employeeName(m_in.Employee)));
+                               .arg(SalaryHeadName(head), m_in.Employee.displayName()));
         EmployeeHeadRow& row = own->second;
         const Money p = band->AmountValue;
         if ((p > Money() && row.Amount > p) || (p <= Money() && row.Amount < p.abs())) {
@@ -396,7 +391,7 @@ Money HeadCalculator::computeAttendancePay(const SalaryHead& head)
         return salary - dayRate.multipliedBy(unpaidDays);
     const std::int64_t workDays = m_in.Period.dayCount() - c.Weekend.raw() / Money::Scale;
     if (workDays <= 0)
-        throw AppError(tr("The pay period has no work days for employee %1").arg(employeeName(employee)));
+        throw AppError(tr("The pay period has no work days for employee %1").arg(employee.displayName()));
     const Money periodDayRate = salary.dividedBy(Money::fromInt(workDays));
     Attendance.VacationPay = c.Vacation.multipliedBy(periodDayRate);
     Attendance.MaternityPay = c.MaternityLeave.multipliedBy(periodDayRate);

@@ -7,12 +7,12 @@ namespace {
 
 [[noreturn]] void refuseBranch(const BranchWorkTime& branch, const char* message)
 {
-    throw AppError(tr(message).arg(branch.Name.isEmpty() ? QString::number(branch.BranchId) : branch.Name));
+    throw AppError(tr(message).arg(branch.displayName()));
 }
 
 [[noreturn]] void refuseEmployee(const EmployeePayData& employee, const char* message)
 {
-    throw AppError(tr(message).arg(employee.Name.isEmpty() ? QString::number(employee.EmployeeId) : employee.Name));
+    throw AppError(tr(message).arg(employee.displayName()));
 }
 
 Money baseHourlyRate(const EmployeePayData& employee, const BranchWorkTime& branch)

@@ -3,6 +3,10 @@
 #include "foundation/Translate.h"
 #include "hr/DayTypes.h"
 #include "hr/ExtraDm.h"
+#include "payroll/DayCounts.h"
+#include "payroll/PayRates.h"
+#include "payroll/PayrollCoreData.h"
+#include "payroll/WorkCalendar.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
@@ -56,32 +60,9 @@ Money factorOr(const ClientDataSet& branch, const char* column, const char* fall
     return field.isNull() ? Money::fromDouble(QString::fromLatin1(fallback).toDouble()) : Money::fromDouble(field.asFloat());
 }
 
-// The day type a leave type's code stands for: the code's first letter
-// ("Z" for "PL") in the day-type letters; "Leave has no code" for a code
-// that is empty or names no day type.
-int leaveDayType(const QString& shortKey)
-{
-    const QString key = shortKey.trimmed().toUpper();
-    const QString letter = key == QLatin1String("PL") ? QStringLiteral("Z") : key.left(1);
-    for (const DayTypeRow& row : DayTypeRows())
-        if (row.code > 0 && !letter.isEmpty() && letter == QLatin1String(row.letter))
-            return row.code;
-    throw failure("Leave has no code");
-}
-
-// An approved leave request: its days and the day type it writes; a half
-// day (LEAVE_CODE 2 or 3) keeps the first half present.
-struct LeaveDays {
-    int firstDay;
-    int lastDay;
-    int dayType;
-    bool halfDay;
-};
-
 // The current employee's approved leave requests that touch the days from
-// FromDay to ToDay, each cut to them; every leave's code is checked before
-// anything is written.
-QList<LeaveDays> approvedLeaves(const QVariant& employee, int FromDay, int ToDay)
+// FromDay to ToDay, with their leave types' codes.
+std::vector<LeaveRequest> approvedLeaves(const QVariant& employee, int FromDay, int ToDay)
 {
     DbQuery query(dmMis->sqlConn,
                   QStringLiteral("SELECT R.BEGIN_DATE, COALESCE(R.END_DATE, R.BEGIN_DATE), COALESCE(R.LEAVE_CODE, 0), L.SHORT_KEY"
@@ -91,50 +72,20 @@ QList<LeaveDays> approvedLeaves(const QVariant& employee, int FromDay, int ToDay
     query.setParams({{QStringLiteral("EMPLOYEE"), employee},
                      {QStringLiteral("FIRST_DAY"), fromDayNumber(FromDay)},
                      {QStringLiteral("LAST_DAY"), fromDayNumber(ToDay)}});
-    QList<LeaveDays> leaves;
-    for (query.open(); !query.eof(); query.next()) {
-        const int code = query.value(2).toInt();
-        leaves.append({std::max(FromDay, toDayNumber(query.value(0).toDate())), std::min(ToDay, toDayNumber(query.value(1).toDate())),
-                       leaveDayType(query.value(3).toString()), code == 2 || code == 3});
-    }
+    std::vector<LeaveRequest> leaves;
+    for (query.open(); !query.eof(); query.next())
+        leaves.push_back({toDayNumber(query.value(0).toDate()), toDayNumber(query.value(1).toDate()), true,
+                          query.value(3).toString(), query.value(2).toInt()});
     return leaves;
 }
 
-// Writes the approved leave requests of the current employee into his
-// rows of cdsTimeSheetsByPeriod from FromDay to ToDay: a holiday stays a
-// holiday, a weekend day takes the leave only where its row exists, any
-// other day gets its row; a posted row stays as it is.
-void applyLeaveRequests(int FromDay, int ToDay)
+// The working calendar of the employee's branch over the days from FromDay
+// to ToDay: its weekends and its holidays, read from the book.
+WorkCalendar employeeBranchCalendar(int FromDay, int ToDay)
 {
-    const QVariant employee = F(*dmMis->cdsEmployees, "EMPLOYEE_ID").value();
-    ClientDataSet& yearDays = *dmExtra->cdsYearDays;
-    ClientDataSet& sheets = *dmExtra->cdsTimeSheetsByPeriod;
-    int filledYear = 0;
-    for (const LeaveDays& leave : approvedLeaves(employee, FromDay, ToDay)) {
-        for (int day = leave.firstDay; day <= leave.lastDay; ++day) {
-            if (fromDayNumber(day).year() != filledYear) {
-                FillYearDays(day);
-                filledYear = fromDayNumber(day).year();
-            }
-            const bool special = yearDays.locate(QStringLiteral("DayNo"), day);
-            if (special && F(yearDays, "Holiday").asBoolean())
-                continue;
-            if (sheets.locate(QStringLiteral("EMPLOYEE_ID;WORKED_DATE"), QVariantList{employee, day})) {
-                if (F(sheets, "POSTED").asInteger() == 1)
-                    continue;
-                sheets.edit();
-            } else if (special) {
-                continue;
-            } else {
-                sheets.append();
-                F(sheets, "EMPLOYEE_ID").setValue(employee);
-                F(sheets, "WORKED_DATE").setAsInteger(day);
-            }
-            F(sheets, "PERIOD1_TYPE").setAsInteger(leave.halfDay ? int(PayDayType::Present) : leave.dayType);
-            F(sheets, "PERIOD2_TYPE").setAsInteger(leave.dayType);
-            sheets.post();
-        }
-    }
+    locateEmployee(0);
+    const BranchWorkTime branch = BranchWorkTimeOf(*dmMis->cdsBranches);
+    return BuildWorkCalendar(branch, ReadBranchHolidays(dmMis->sqlConn, branch.BranchId, FromDay, ToDay), FromDay, ToDay);
 }
 
 // The branch's weekend days as ISO week days: 7 - WEEKLY_WORK_DAYS_COUNT
@@ -210,9 +161,11 @@ bool CheckEmployeePayData(int EmployeeId)
     } else {
         checkSalary();
     }
-    const QDate hired = F(employee, "HIRE_DATE").asDate();
-    const qint64 days = hired.isValid() && !F(employee, "HIRE_DATE").isNull() ? hired.daysTo(QDate::currentDate()) : 0;
-    PayrollEmployee.MonthsOfService = Money::fromRaw(days * 10000).dividedBy(Money::fromRaw(304375));
+    // Measured to the period's last day, so that a run made again gives the
+    // same amounts.
+    const ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    const int lastDay = periods.active() && !periods.isEmpty() ? F(periods, "LAST_DATE").asInteger() : toDayNumber(QDate::currentDate());
+    PayrollEmployee.MonthsOfService = MonthsOfServiceAt(EmployeePayDataOf(employee), lastDay);
     return true;
 }
 
@@ -220,16 +173,9 @@ Money GetSalariedHourlyRate(Money& DailyRate, int EmployeeId)
 {
     locateEmployee(EmployeeId);
     checkSalary();
-    const ClientDataSet& branch = *dmMis->cdsBranches;
-    const Money yearly = F(*dmMis->cdsEmployees, "SALARY").asMoney().multipliedBy(12);
-    const qint64 days = F(branch, "MONTH_OF_30_DAYS").asInteger() == 1 ? 364 : qint64(F(branch, "WEEKLY_WORK_DAYS_COUNT").asInteger()) * 52;
-    if (days == 0)
-        throw failure("Weekly hours  is not set for a salaried employee");
-    DailyRate = yearly.dividedBy(Money::fromRaw(days * 10000));
-    const Money hours = F(branch, "DailyWorkHourCount").asMoney();
-    if (hours.isZero())
-        throw failure("Weekly hours  is not set for a salaried employee");
-    return DailyRate.dividedBy(hours);
+    const SalariedRates rates = GetSalariedRates(EmployeePayDataOf(*dmMis->cdsEmployees), BranchWorkTimeOf(*dmMis->cdsBranches));
+    DailyRate = rates.Daily;
+    return rates.Hourly;
 }
 
 Money GetOvertimeRates(Money& DoubleTimeRate, int EmployeeId)
@@ -253,31 +199,82 @@ bool PrepareEmployeeTimeSheet(int FromDay, int ToDay)
     if (periods.isEmpty() || F(periods, "POSTED").asInteger() >= 3)
         return false;
     const QVariant employee = F(*dmMis->cdsEmployees, "EMPLOYEE_ID").value();
-    ClientDataSet& yearDays = *dmExtra->cdsYearDays;
+    const WorkCalendar calendar = employeeBranchCalendar(FromDay, ToDay);
+    const BranchWorkTime branch = BranchWorkTimeOf(*dmMis->cdsBranches);
+    // His rows of the days as they stand, the pending changes included.
     ClientDataSet& sheets = *dmExtra->cdsTimeSheetsByPeriod;
-    for (int day = FromDay; day <= ToDay; ++day) {
-        const QDate date = fromDayNumber(day);
-        if (day == FromDay || (date.month() == 1 && date.day() == 1))
-            FillYearDays(day);
-        if (!yearDays.locate(QStringLiteral("DayNo"), day))
-            continue;
-        const bool holiday = F(yearDays, "Holiday").asBoolean();
-        if (sheets.locate(QStringLiteral("EMPLOYEE_ID;WORKED_DATE"), QVariantList{employee, day})) {
-            if (F(sheets, "POSTED").asInteger() == 1 || F(sheets, "PERIOD1_TYPE").asInteger() != 0)
+    const QString key = QStringLiteral("EMPLOYEE_ID;WORKED_DATE");
+    std::vector<TimeSheetDay> days;
+    for (int day = FromDay; day <= ToDay; ++day)
+        if (sheets.locate(key, QVariantList{employee, day})) {
+            TimeSheetDay row;
+            row.WorkedDate = day;
+            row.Period1Type = F(sheets, "PERIOD1_TYPE").asInteger();
+            row.Period2Type = F(sheets, "PERIOD2_TYPE").asInteger();
+            row.Posted = F(sheets, "POSTED").asInteger() == 1;
+            days.push_back(row);
+        }
+    TimeSheetPreparation options;
+    options.VacationWeekendNeedsWorkDay = F(*dmMis->cdsCompany, "VACATION_WEEKEND_REQ_1_WORK_DAY").asInteger() == 1;
+    const PayPeriod span{0, FromDay, ToDay, 1};
+    for (const TimeSheetDay& row : PrepareTimeSheet(branch, calendar, span, days, approvedLeaves(employee, FromDay, ToDay), options)) {
+        if (sheets.locate(key, QVariantList{employee, row.WorkedDate})) {
+            if (F(sheets, "PERIOD1_TYPE").asInteger() == row.Period1Type && F(sheets, "PERIOD2_TYPE").asInteger() == row.Period2Type)
                 continue;
             sheets.edit();
         } else {
             sheets.append();
             F(sheets, "EMPLOYEE_ID").setValue(employee);
-            F(sheets, "WORKED_DATE").setAsInteger(day);
+            F(sheets, "WORKED_DATE").setAsInteger(row.WorkedDate);
         }
-        const int type = int(holiday ? PayDayType::Holiday : PayDayType::Weekend);
-        F(sheets, "PERIOD1_TYPE").setAsInteger(type);
-        F(sheets, "PERIOD2_TYPE").setAsInteger(type);
+        F(sheets, "PERIOD1_TYPE").setAsInteger(row.Period1Type);
+        F(sheets, "PERIOD2_TYPE").setAsInteger(row.Period2Type);
         sheets.post();
     }
-    applyLeaveRequests(FromDay, ToDay);
     return true;
+}
+
+void AskSalaryExpenseType()
+{
+    DialogSeam& dialogs = Dialogs::instance();
+    if (dialogs.askYesNoCancel({}, tr("The employee salary expense charging type is missing. Do you want to fix it?"))
+        != DialogAnswer::Yes)
+        throw failure("Set the employee salary info");
+    const bool operations =
+        dialogs.askYesNoCancel({}, tr("Employee belongs to operations? \"Salary charged to the overhead costs?\""))
+        == DialogAnswer::Yes;
+    const ClientDataSet& company = *dmMis->cdsCompany;
+    if (F(company, operations ? "SALARIES_PAYABLE_ACC" : "SALARIES_AND_WAGES_ACC").asInteger() <= 0)
+        throw failure("The company account is not set, Review the assignments of the company");
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    employees.edit();
+    F(employees, "SALARY_EXPENSE_TYPE").setAsInteger(operations ? 1 : 2);
+    employees.post();
+    if (employees.applyUpdates(0) > 0)
+        throw failure("Failed to update database server");
+}
+
+void CountEmployeePeriodDays(int EmployeeId)
+{
+    CheckEmployeePayData(EmployeeId);
+    if (F(*dmMis->cdsEmployees, "SALARY_EXPENSE_TYPE").isNull())
+        AskSalaryExpenseType();
+    const EmployeePayData employee = EmployeePayDataOf(*dmMis->cdsEmployees);
+    const BranchWorkTime branch = BranchWorkTimeOf(*dmMis->cdsBranches);
+    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    if (periods.isEmpty())
+        throw failure("Pay period was not found");
+    const PayPeriod period = PayPeriodOf(periods);
+    const std::vector<TimeSheetDay> days =
+        ReadTimeSheetDays(dmMis->sqlConn, period.StartDate, period.LastDate, employee.EmployeeId)[employee.EmployeeId];
+    const SalaryDayCounts counts = DayCounter(employee, branch, days).CountPeriodDays();
+    ClientDataSet& summary = *dmExtra->cdsSalarySummaryByPeriod;
+    summary.cancelUpdates();
+    StoreSalaryDayCounts(summary, period.PeriodId, employee.EmployeeId, counts);
+    if (summary.applyUpdates(0) > 0)
+        throw failure("Failed to update database server");
+    if (employee.PayrollWageType == 2)
+        StoreDailyHours(*dmExtra->cdsDailyHours, FillDailyHours(employee, branch, days));
 }
 
 void OpenNextPayPeriod(int PeriodType)

@@ -62,17 +62,27 @@ Money GetOvertimeRates(Money& DoubleTimeRate, int EmployeeId = 0);
 // of DayNo: each weekend day of the current branch and each day of its
 // holidays (cdsBranchHolidays), flagged Weekend or Holiday or both.
 void FillYearDays(int DayNo);
-// Marks the weekends and holidays of the branch (FillYearDays) on the
-// current employee's open days of dmExtra->cdsTimeSheetsByPeriod from
-// FromDay to ToDay (day numbers), adding the rows that are missing; then
-// writes his approved leave requests (PA_LEAVE_REQUESTS, APPROVED 1) of
-// those days: the leave type's code (its first letter, "Z" for "PL") gives
-// the day type of both halves, of the second only for a half day (LEAVE_CODE
-// 2 or 3; the first half present); holidays stay holidays, a weekend day
-// takes the leave where its row exists, a posted row stays. A leave type
-// without a code stops with "Leave has no code" before any leave is
-// written. False when the pay period is closed.
+// Prepares the current employee's rows of dmExtra->cdsTimeSheetsByPeriod
+// from FromDay to ToDay (day numbers) by PrepareTimeSheet: the weekends and
+// holidays of his own branch over those days, then his approved leave
+// requests that overlap them (PA_LEAVE_REQUESTS, APPROVED 1; a half day,
+// LEAVE_CODE 2 or 3, keeps the first half present). A leave type without a
+// code stops with "Leave has no code" before anything is written; a posted
+// row stays. False when the pay period is closed.
 bool PrepareEmployeeTimeSheet(int FromDay, int ToDay);
+// Asks for the current employee's missing SALARY_EXPENSE_TYPE: "The
+// employee salary expense charging type is missing. Do you want to fix
+// it?" (anything but Yes raises "Set the employee salary info"), then
+// whether he belongs to the operations: Yes 1 (the company's salaries
+// payable account needed), otherwise 2 (its salaries and wages account
+// needed); stored and applied at once.
+void AskSalaryExpenseType();
+// The day counts of the employee (0: the current row) over the current
+// pay period into his row of cdsSalarySummaryByPeriod, applied at once, and
+// for an employee paid by the hour his days into cdsDailyHours; his
+// time-sheet rows of the period are read once. Raises on missing pay data;
+// a missing salary expense type is asked for first (AskSalaryExpenseType).
+void CountEmployeePeriodDays(int EmployeeId = 0);
 // Adds the pay period after the last one of the current branch (PeriodType
 // 1 monthly: the next calendar month) and makes it current.
 void OpenNextPayPeriod(int PeriodType);

@@ -24,6 +24,8 @@ struct EmployeePayData {
 
     // Types 1 and 3 are paid from SALARY, the others from HOURLY_RATE.
     bool salaried() const { return PayrollWageType == 1 || PayrollWageType == 3; }
+    // The employee as messages name him: his name, else his number.
+    QString displayName() const { return Name.isEmpty() ? QString::number(EmployeeId) : Name; }
 };
 
 // The employee's branch: its working week and overtime figures (BRANCHES).
@@ -40,6 +42,8 @@ struct BranchWorkTime {
     bool EffectiveWeekendHoliday = false;
     bool UseMinimumPresentTime = false;
     int AllowedDoubltimeHours = 0;
+    // The branch as messages name it: its name, else its number.
+    QString displayName() const { return Name.isEmpty() ? QString::number(BranchId) : Name; }
 };
 
 // A holiday of the branch: its day and the days that follow it.

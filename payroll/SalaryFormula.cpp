@@ -144,6 +144,18 @@ void CheckSourcesOperations(const SalaryHead& head)
         ReadSourcesOperations(head, equation);
 }
 
+void CheckSalaryHeadRules(const SalaryHead& head)
+{
+    CheckSourcesOperations(head);
+    const int source = head.HeadElementSource, method = head.CalculationMethod;
+    if (source != 2 && method == 2 && head.ComputeOn != 1 && head.ComputeOn != 4 && head.ComputeOn != 0)
+        throw AppError(tr("Salary head %1: a computed value is computed by the formula of its deductions or of its earnings")
+                           .arg(SalaryHeadName(head)));
+    if (source == 2 && (method == 4 || method == 5) && head.GrosspayComponent)
+        throw AppError(tr("Salary head %1: a percent of the gross or of the earned basic pay cannot be a part of the gross pay")
+                           .arg(SalaryHeadName(head)));
+}
+
 QString WriteSourcesOperations(const SourcesFormula& formula)
 {
     if (const auto* days = std::get_if<DayTypeFormula>(&formula)) {

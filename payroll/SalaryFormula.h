@@ -65,6 +65,12 @@ extern const char* const HourLimitOnceOnlyPhrase;
 SourcesFormula ReadSourcesOperations(const SalaryHead& head, const SalaryHeadEquation& equation);
 // Reads every equation of the head (ReadSourcesOperations).
 void CheckSourcesOperations(const SalaryHead& head);
+// The rules a head is saved by, beyond its texts (CheckSourcesOperations,
+// run first): a computed value (method 2 of sources 1, 3 and 4) is based on
+// the deduction or earning formula (COMPUTE_ON 1 or 4), and a percent of
+// the gross or of the earned basic pay (source 2, methods 4 and 5) is no
+// part of the gross pay itself. Raises AppError naming the head.
+void CheckSalaryHeadRules(const SalaryHead& head);
 // The text of a structure: the reverse of ReadSourcesOperations.
 QString WriteSourcesOperations(const SourcesFormula& formula);
 

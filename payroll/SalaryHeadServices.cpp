@@ -1,6 +1,7 @@
 #include "payroll/SalaryHeadServices.h"
 
 #include "foundation/Translate.h"
+#include "payroll/PayrollCoreData.h"
 #include "payroll/SalaryFormula.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -52,44 +53,23 @@ SalaryHeadEquation equationOf(ClientDataSet& equations, ClientDataSet& operands)
     throw AppError(tr("Salary head %1: %2").arg(SalaryHeadName(head), tr(why)));
 }
 
-void checkCodes(const SalaryHead& head)
+// One value from several options is chosen by the months of service, the
+// hourly rate or the assignments, as the rules compute it; "compute using" 2
+// is no rule.
+void checkOptionBasis(const SalaryHead& head)
 {
-    const bool direct = head.HeadElementSource == 2;
-    if (direct && (head.CalculationMethod == 4 || head.CalculationMethod == 5) && head.GrosspayComponent)
-        refuse(head, "a percent of the gross or of the earned basic pay cannot itself be part of the gross pay");
-    if (!direct && head.CalculationMethod == 2 && (head.ComputeOn == 2 || head.ComputeOn == 3))
-        refuse(head, "a computed value is computed using the deduction total or the specified formula");
     if ((head.HeadElementSource == 3 || head.HeadElementSource == 4) && head.CalculationMethod == 3 && head.ComputeOn == 2)
         refuse(head, "one value from several options is chosen by months of service, hourly rate or assignments");
 }
 
-// The other heads of the book with their operands and names, and the head
-// being saved as it stands.
-std::vector<SalaryHead> headsWith(DbConnection& connection, const SalaryHead& head, std::optional<int> transaction)
+// The heads of the book with the one being saved as it stands.
+std::vector<SalaryHead> headsWith(DbConnection& connection, const SalaryHead& head)
 {
-    std::map<int, SalaryHead> heads;
-    DbQuery names(connection, QStringLiteral("SELECT HEAD_ID, DESCRIPTION FROM PA_SALARY_HEADS WHERE HEAD_ID <> :HEAD_ID"));
-    names.setTransaction(transaction);
-    names.setParam(QStringLiteral("HEAD_ID"), head.HeadId);
-    for (names.open(); !names.eof(); names.next()) {
-        SalaryHead& other = heads[names.value(0).toInt()];
-        other.HeadId = names.value(0).toInt();
-        other.Description = names.value(1).toString();
-        other.Equations.emplace_back();
-    }
-    DbQuery operands(connection, QStringLiteral("SELECT C.HEAD_ID, S.HEAD_ID FROM PA_EARNNING_CALC_SOURCES S"
-                                                " JOIN PA_EARNNING_CALCULATIONS C ON C.EARNING_CALC_ID = S.EARNING_CALC_ID"
-                                                " WHERE C.HEAD_ID <> :HEAD_ID"));
-    operands.setTransaction(transaction);
-    operands.setParam(QStringLiteral("HEAD_ID"), head.HeadId);
-    for (operands.open(); !operands.eof(); operands.next()) {
-        const auto other = heads.find(operands.value(0).toInt());
-        if (other != heads.end())
-            other->second.Equations.front().Operands.push_back({0, operands.value(1).toInt(), 1, false});
-    }
-    std::vector<SalaryHead> all{head};
-    for (auto& [id, other] : heads)
-        all.push_back(std::move(other));
+    std::map<int, SalaryHead> heads = ReadSalaryHeads(connection);
+    heads[head.HeadId] = head;
+    std::vector<SalaryHead> all;
+    for (auto& [id, each] : heads)
+        all.push_back(std::move(each));
     return all;
 }
 
@@ -125,11 +105,11 @@ SalaryHead CurrentHead(ClientDataSet& heads, ClientDataSet& equations, ClientDat
     return head;
 }
 
-void CheckHeadForSave(DbConnection& connection, const SalaryHead& head, std::optional<int> transaction)
+void CheckHeadForSave(DbConnection& connection, const SalaryHead& head)
 {
-    checkCodes(head);
-    CheckSourcesOperations(head);
-    CheckOperandCycles(headsWith(connection, head, transaction));
+    CheckSalaryHeadRules(head);
+    checkOptionBasis(head);
+    CheckOperandCycles(headsWith(connection, head));
 }
 
 void SaveHeadsAndEquations(DbConnection& connection, ClientDataSet& heads, ClientDataSet& equations)

@@ -3,7 +3,6 @@
 #include "payroll/SalaryHeads.h"
 
 #include <QList>
-#include <optional>
 #include <vector>
 
 class ClientDataSet;
@@ -21,13 +20,13 @@ namespace SalaryHeadServices {
 // equations' position is kept.
 SalaryHead CurrentHead(ClientDataSet& heads, ClientDataSet& equations, ClientDataSet& operands);
 
-// Refuses, naming the head, a head that may not be saved: a method 4 or 5
-// direct amount (a percent of the gross or of the earned basic pay) that
-// is itself part of the gross pay; a computed value on "compute using" 2 or
-// 3; one value from several options on "compute using" 2; an operation text
-// the formula grammar refuses (an hour limit of 0 among them); an operand
-// that closes a loop with the heads in the book (naming the heads).
-void CheckHeadForSave(DbConnection& connection, const SalaryHead& head, std::optional<int> transaction = std::nullopt);
+// Refuses, naming the head, a head that may not be saved: one the head
+// rules refuse (CheckSalaryHeadRules: its operation texts, an hour limit of
+// 0 among them, its computed value's basis, a percent of the gross that is
+// itself gross); one value from several options on "compute using" 2; an
+// operand that closes a loop with the heads in the book (naming the
+// heads).
+void CheckHeadForSave(DbConnection& connection, const SalaryHead& head);
 
 // Checks the current head (CheckHeadForSave, when there is one) and then
 // applies the heads and the equations with their operands in one

@@ -4,6 +4,7 @@
 // account of a category.
 
 #include "hr/ExtraDm.h"
+#include "payroll/PayrollCoreData.h"
 #include "payroll/PayrollGen.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
@@ -165,8 +166,9 @@ TEST_F(PayrollGen, AnEmployeesTimeSheetGetsItsWeekendsAndHolidays)
     EXPECT_EQ(marked, (QStringList{QStringLiteral("5:1"), QStringLiteral("6:10"), QStringLiteral("7:10"), QStringLiteral("9:3"),
                                    QStringLiteral("10:3")}));
     sheets.cancelUpdates();
-    // The year's special days: 104 Saturdays and Sundays of 2019 and the
-    // two holiday days.
+    // The year's special days of the calendar screens: 104 Saturdays and
+    // Sundays of 2019 and the two holiday days.
+    FillYearDays(toDayNumber(QDate(2019, 3, 4)));
     ClientDataSet& yearDays = *extra.cdsYearDays;
     EXPECT_EQ(yearDays.recordCount(), 106);
     ASSERT_TRUE(yearDays.locate(QStringLiteral("DayNo"), toDayNumber(QDate(2019, 3, 7))));
@@ -251,6 +253,97 @@ TEST_F(PayrollGen, ALeaveWithoutCodeWritesNoLeave)
     ClientDataSet& sheets = *extra.cdsTimeSheetsByPeriod;
     for (sheets.first(); !sheets.eof(); sheets.next())
         EXPECT_NE(F(sheets, "PERIOD2_TYPE").asInteger(), 11) << F(sheets, "WORKED_DATE").asInteger();
+}
+
+// The calendar of a time sheet is the employee's branch's, whatever the
+// user's branch: branch 2 works Saturday to Thursday and has no holiday
+// (the holiday of 6 and 7 March is branch 1's).
+TEST_F(PayrollGen, ATimeSheetFollowsTheEmployeesBranch)
+{
+    execute("UPDATE BRANCHES SET WEEKLY_HOURS = 48, WEEKLY_WORK_DAYS_COUNT = 6, FIRST_DAY_OF_THE_WEEK = 6 WHERE BRANCH_ID = 2");
+    execute("UPDATE EMPLOYEES SET BRANCH_ID = 2 WHERE EMPLOYEE_ID = 2");
+    reload();
+    ASSERT_TRUE(book.mis().cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), 2));
+    EXPECT_TRUE(PrepareEmployeeTimeSheet(toDayNumber(QDate(2019, 3, 4)), toDayNumber(QDate(2019, 3, 10))));
+    ClientDataSet& sheets = *extra.cdsTimeSheetsByPeriod;
+    QStringList marked;
+    for (sheets.first(); !sheets.eof(); sheets.next())
+        if (F(sheets, "EMPLOYEE_ID").asInteger() == 2)
+            marked.append(QStringLiteral("%1:%2").arg(F(sheets, "RecDate").asDate().day()).arg(F(sheets, "PERIOD1_TYPE").asInteger()));
+    EXPECT_EQ(marked, QStringList{QStringLiteral("8:3")});
+    sheets.cancelUpdates();
+}
+
+// The counts of a salaried employee's period stored in his summary row,
+// once his missing salary expense type is set: three sick days and two
+// half days (6 and 2 hours present) make 4 days of illness; his days of
+// another period do not count.
+TEST_F(PayrollGen, TheDayCountsOfThePeriodAreStored)
+{
+    execute("UPDATE EMPLOYEES SET PAYROLL_WAGE_TYPE = 1, SALARY = 3000 WHERE EMPLOYEE_ID = 2");
+    for (int day : {43532, 43533, 43536})
+        book.conn().execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE)"
+                                           " VALUES (2, %1, 6, 6)").arg(day));
+    execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS) VALUES (2, 43537, 1, 6, 6)");
+    execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS) VALUES (2, 43538, 1, 6, 2)");
+    execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE) VALUES (2, 43570, 6, 6)");
+    execute("UPDATE COMPANY SET SALARIES_AND_WAGES_ACC = 5000");
+    reload();
+    book.mis().cdsCompany->refresh();
+    const char* missing = "The employee salary expense charging type is missing. Do you want to fix it?";
+    {
+        // Declined: nothing is counted.
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QString::fromLatin1(missing), DialogAnswer::Cancel}});
+        EXPECT_EQ(thrown([] { CountEmployeePeriodDays(2); }), QStringLiteral("Set the employee salary info"));
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PA_SALARY_DETAILS")).toInt(), 0);
+    }
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QString::fromLatin1(missing), DialogAnswer::Yes},
+                               {DialogKind::YesNoCancel, QStringLiteral("Employee belongs to operations?"), DialogAnswer::No}});
+    CountEmployeePeriodDays(2);
+    script->verifyFinished();
+    EXPECT_EQ(book.value(QStringLiteral("SELECT SALARY_EXPENSE_TYPE FROM EMPLOYEES WHERE EMPLOYEE_ID = 2")).toInt(), 2);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT ILLNESS || '/' || REGULAR || '/' || PRESENT_COUNT || '/' || PAID_LEAVE_COUNT"
+                                        " FROM PA_SALARY_DETAILS WHERE PERIOD_ID = 3 AND EMPLOYEE_ID = 2"))
+                  .toString(),
+              QStringLiteral("4.0000/2.0000/3/3"));
+    // Counted again, the row is replaced, not doubled.
+    CountEmployeePeriodDays(2);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PA_SALARY_DETAILS WHERE EMPLOYEE_ID = 2")).toInt(), 1);
+}
+
+// The heads of the book computed for an employee of the period: the basic
+// salary, the insurance at 9 % of it through its operand, and his approved
+// assignment that is not paid yet.
+TEST_F(PayrollGen, TheHeadsOfTheBookAreComputedForAnEmployee)
+{
+    execute("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, PAY_HD_TYPE, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD, AMOUNT,"
+            " RECURRING) VALUES (1, 'Basic salary', 2, 2, 1, 3000, 1)");
+    execute("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, PAY_HD_TYPE, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD, COMPUTE_ON,"
+            " RECURRING) VALUES (2, 'Social insurance', 3, 4, 2, 1, 1)");
+    execute("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, PAY_HD_TYPE, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD, COMPUTE_ON,"
+            " RECURRING) VALUES (3, 'Travel', 2, 3, 3, 4, 1)");
+    execute("INSERT INTO PA_EARNNING_CALCULATIONS (EARNING_CALC_ID, HEAD_ID, FROM_AMOUNT, AMOUNT_VALUE, FLAT_AMOUNT)"
+            " VALUES (1, 2, 0, 9, 0)");
+    execute("INSERT INTO PA_EARNNING_CALC_SOURCES (EARNING_CALC_ID, ITEM_NO, HEAD_ID, CALCULATION_METHOD) VALUES (1, 1, 1, 1)");
+    for (int head : {1, 2, 3})
+        book.conn().execute(QStringLiteral("INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, AMOUNT_SOURCE) VALUES (2, %1, 0)").arg(head));
+    execute("INSERT INTO PA_ASSIGNMENTS (ASSIGNMENT_ID, DESCRIPTION, EMPLOYEE_ID, LAST_DATE, TRAVEL_COST, OTHER_COSTS, APPROVED, PAID)"
+            " VALUES (10, 'Jeddah', 2, '2019-03-20', 100, 20, 1, 0)");
+    execute("UPDATE EMPLOYEES SET PAYROLL_WAGE_TYPE = 1, SALARY = 3000 WHERE EMPLOYEE_ID = 2");
+    reload();
+    ASSERT_TRUE(book.mis().cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), 2));
+    HeadRunInputs in;
+    in.Employee = EmployeePayDataOf(*book.mis().cdsEmployees);
+    in.Branch = BranchWorkTimeOf(*book.mis().cdsBranches);
+    in.Period = PayPeriodOf(*extra.cdsPayPeriods);
+    in.Heads = ReadSalaryHeads(book.conn());
+    ReadEmployeeHeadInputs(book.conn(), in);
+    HeadCalculator calculator(in);
+    EXPECT_EQ(calculator.ComputeHeadAmount(2, Money(), Money()), money("270"));
+    EXPECT_EQ(calculator.ComputedOperandAmounts.at(1), money("3000"));
+    EXPECT_EQ(calculator.ComputeHeadAmount(3, Money(), Money()), money("120"));
+    ASSERT_EQ(calculator.GenAmountItems.size(), 1u);
+    EXPECT_EQ(calculator.GenAmountItems[0].Description, QStringLiteral("AssignmentId: 10; Jeddah"));
 }
 
 TEST_F(PayrollGen, TheNextPayPeriodFollowsTheLastOne)

@@ -108,9 +108,9 @@ TEST_F(SalaryHeads, AHeadThatMayNotBeSavedLeavesNothingBehind)
     } cases[] = {
         {"Bad text", 3, 1, 0, 1, QStringLiteral("1;x"), "is not valid"},
         {"Zero hours", 3, 5, 1, 1, everyLimit, "hour limit has to be above 0"},
-        {"Gross of gross", 2, 4, 0, 1, {}, "cannot itself be part of the gross pay"},
-        {"Earned basic in gross", 2, 5, 0, 1, {}, "cannot itself be part of the gross pay"},
-        {"Sub total", 4, 2, 3, 1, {}, "deduction total or the specified formula"},
+        {"Gross of gross", 2, 4, 0, 1, {}, "cannot be a part of the gross pay"},
+        {"Earned basic in gross", 2, 5, 0, 1, {}, "cannot be a part of the gross pay"},
+        {"Sub total", 4, 2, 3, 1, {}, "computed by the formula"},
         {"Months of year", 3, 3, 2, 1, {}, "months of service"},
     };
     for (const auto& c : cases) {

@@ -1,9 +1,11 @@
 #include "payroll/DayCounts.h"
 #include "payroll/HeadAmounts.h"
 #include "payroll/PayRates.h"
+#include "payroll/PayrollQuestions.h"
 #include "payroll/WorkCalendar.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
+#include "platform/ui/ScriptedDialogs.h"
 #include "startup/EmployeeRules.h"
 
 #include <QDate>
@@ -187,6 +189,35 @@ TEST(WorkCalendar, HoursOfADay)
         EXPECT_EQ(ComputeDayWorkedHours(day, {m("8"), c.lunch, c.allowed}), m(c.hours)) << c.hours;
     }
     EXPECT_FALSE(ComputeDayWorkedHours(sheetDay(1, 1, 10), {m("8"), 0, 0}).has_value());
+}
+
+TEST(WorkCalendar, HoursOfAHalfDayAreAskedFor)
+{
+    BranchWorkTime branch = branchOf(40, 5, true);
+    // On duty: the hours typed, after a text that is no number.
+    {
+        ScopedDialogScript script({{DialogKind::Input, QStringLiteral("Enter hours duration: "), DialogAnswer::Ok, QStringLiteral("three")},
+                                   {DialogKind::Information, QStringLiteral("Invalid input, only nubers are allowed. To abort, enter a blank line")},
+                                   {DialogKind::Input, QStringLiteral("Enter hours duration: "), DialogAnswer::Ok, QStringLiteral("3")}});
+        EXPECT_EQ(AskHoursDuration(sheetDay(1, 1, 2), branch, m("2")), m("3"));
+        script->verifyFinished();
+    }
+    // Sick in the afternoon: the hours away asked for, the rest stored;
+    // a blank answer stores nothing.
+    {
+        ScopedDialogScript script({{DialogKind::Input, QStringLiteral("Enter hours duration: "), DialogAnswer::Ok, QStringLiteral("3")},
+                                   {DialogKind::Input, QStringLiteral("Enter hours duration: "), DialogAnswer::Ok, QString()}});
+        EXPECT_EQ(AskHoursDuration(sheetDay(1, 1, 6), branch, m("4")), m("5"));
+        EXPECT_FALSE(AskHoursDuration(sheetDay(1, 1, 6), branch, m("4")).has_value());
+        script->verifyFinished();
+    }
+    // With the minimum present time, half the day without a question; whole
+    // days of one kind take the day or nothing.
+    branch.UseMinimumPresentTime = true;
+    EXPECT_EQ(AskHoursDuration(sheetDay(1, 1, 6), branch, m("4")), m("4"));
+    EXPECT_EQ(AskHoursDuration(sheetDay(1, 11, 11), branch, Money()), m("8"));
+    EXPECT_EQ(AskHoursDuration(sheetDay(1, 5, 5), branch, Money()), Money());
+    EXPECT_FALSE(AskHoursDuration(sheetDay(1, 10, 10, m("8")), branch, Money()).has_value());
 }
 
 TEST(DayCounts, SickDaysWithHalfDays)

@@ -119,6 +119,27 @@ TEST(SalaryFormula, OtherTextsAreRefusedNamingTheHead)
     EXPECT_THROW(CheckSourcesOperations(head), AppError);
 }
 
+TEST(SalaryFormula, HeadRulesOfTheSave)
+{
+    struct {
+        int source, method, computeOn;
+        bool gross;
+        bool refused;
+    } const cases[] = {
+        {4, 2, 1, true, false}, {4, 2, 4, true, false}, {3, 2, 2, true, true}, {1, 2, 3, true, true},
+        {2, 4, 0, true, true},  {2, 5, 0, true, true},  {2, 4, 0, false, false}, {2, 2, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SalaryHead head = headOf(11, "Allowance", c.source, c.method);
+        head.ComputeOn = c.computeOn;
+        head.GrosspayComponent = c.gross;
+        if (c.refused)
+            EXPECT_THROW(CheckSalaryHeadRules(head), AppError) << c.source << " " << c.method << " " << c.computeOn;
+        else
+            EXPECT_NO_THROW(CheckSalaryHeadRules(head)) << c.source << " " << c.method << " " << c.computeOn;
+    }
+}
+
 SalaryHead headWithOperands(int id, const char* name, std::vector<int> operands)
 {
     SalaryHead head = headOf(id, name, 4, 2);
