@@ -3,6 +3,9 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/FormControls.h"
 #include "platform/ui/DbControls.h"
+
+#include <QFormLayout>
+#include <QLabel>
 #include "platform/dataset/ClientDataSet.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -40,6 +43,13 @@ DBEdit* BoundEdit(DataSource* source, const char* name, const char* field)
     edit->setDataSource(source);
     edit->setDataField(QString::fromLatin1(field));
     return edit;
+}
+
+void AddFormRow(QFormLayout* form, const char* labelName, const char* caption, QWidget* input)
+{
+    auto* label = named(new QLabel(QString::fromLatin1(caption)), labelName);
+    label->setBuddy(input);
+    form->addRow(label, input);
 }
 
 }

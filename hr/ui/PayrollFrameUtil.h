@@ -3,6 +3,8 @@
 class ClientDataSet;
 class DataSource;
 class DBEdit;
+class QFormLayout;
+class QWidget;
 
 // What the payroll frames share beyond their scheme.
 namespace PayrollFrameUtil {
@@ -28,5 +30,8 @@ void ShowNotSaved();
 bool MayChangeRecords();
 // An edit box named `name` on the field of the source.
 DBEdit* BoundEdit(DataSource* source, const char* name, const char* field);
+// A row of the form: the input under its caption's label (named
+// `labelName`, the input its buddy).
+void AddFormRow(QFormLayout* form, const char* labelName, const char* caption, QWidget* input);
 
 }

@@ -22,7 +22,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -154,19 +153,14 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     pnlBrowse->layout()->addWidget(Button3);
 
     auto* form = new QFormLayout;
-    const auto row = [form](const char* name, const char* caption, QWidget* input) {
-        auto* label = named(new QLabel(QString::fromLatin1(caption)), name);
-        label->setBuddy(input);
-        form->addRow(label, input);
-    };
-    row("lblName", "Pay check name", edName);
-    row("lblDeduct", "Roll of the head", dbluDeduct);
-    row("lblElementSource", "Head source element", dbluElementSource);
-    row("lblCalcMethod", "Method to obtain the element value", dbluCalcMethod);
-    row("lblComputeOn", "compute using", dbluComputeOn);
-    row("lblFlatAmount", "Specific Amount", edFlatAmount);
-    row("lblHeadLimit", "Head limit", DBEdit3);
-    row("lblHeadId", "Head Id", DBEdit5);
+    AddFormRow(form, "lblName", "Pay check name", edName);
+    AddFormRow(form, "lblDeduct", "Roll of the head", dbluDeduct);
+    AddFormRow(form, "lblElementSource", "Head source element", dbluElementSource);
+    AddFormRow(form, "lblCalcMethod", "Method to obtain the element value", dbluCalcMethod);
+    AddFormRow(form, "lblComputeOn", "compute using", dbluComputeOn);
+    AddFormRow(form, "lblFlatAmount", "Specific Amount", edFlatAmount);
+    AddFormRow(form, "lblHeadLimit", "Head limit", DBEdit3);
+    AddFormRow(form, "lblHeadId", "Head Id", DBEdit5);
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(cbBasic);
     boxes->addWidget(cbGrossPay);
