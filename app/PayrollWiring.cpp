@@ -4,6 +4,7 @@
 #include "hr/ui/PayrolLeavesFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/PayrollMastersForm.h"
+#include "payroll/ui/SalaryHeadsFrame.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/ModuleWindows.h"
 
@@ -11,6 +12,7 @@ void WirePayroll()
 {
     FrameRegistry::Register<TfrGrades>();
     FrameRegistry::Register<TfrPayrolLeaves>();
+    FrameRegistry::Register<TfrSalaryHeads>();
     ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {
         if (!fmMainPayroll)
             fmMainPayroll = new TfmMainPayroll(parent);

@@ -1,5 +1,7 @@
 #include "hr/ui/GradesFrame.h"
 
+#include "hr/ui/PayrollFrameUtil.h"
+
 #include "foundation/ui/FormControls.h"
 #include "hr/ExtraDm.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -11,18 +13,9 @@
 #include "startup/ReportDm.h"
 
 #include <QFormLayout>
-#include <QLabel>
 #include <QPushButton>
 
-namespace {
-DBEdit* boundEdit(DataSource* source, const char* name, const char* field)
-{
-    auto* edit = named(new DBEdit, name);
-    edit->setDataSource(source);
-    edit->setDataField(QString::fromLatin1(field));
-    return edit;
-}
-}
+using namespace PayrollFrameUtil;
 
 TfrGrades::TfrGrades(QWidget* owner) : TfrPayrollListFrame(*dmExtra->cdsPayGrades, owner, CloseQuestion::A)
 {
@@ -35,15 +28,15 @@ TfrGrades::TfrGrades(QWidget* owner) : TfrPayrollListFrame(*dmExtra->cdsPayGrade
     description.setTitle(QStringLiteral("Description"));
     description.setWidth(320);
 
-    edtGradeId = boundEdit(DataSource1, "edtGradeId", "GRADE_ID");
+    edtGradeId = BoundEdit(DataSource1, "edtGradeId", "GRADE_ID");
     edtGradeId->setReadOnly(true);
-    edtDescription = boundEdit(DataSource1, "edtDescription", "DESCRIPTION");
+    edtDescription = BoundEdit(DataSource1, "edtDescription", "DESCRIPTION");
     edtRequirements = named(new DBMemo, "edtRequirements");
     edtRequirements->setDataSource(DataSource1);
     edtRequirements->setDataField(QStringLiteral("REQUIREMENTS"));
     edtRequirements->setMaximumHeight(90);
-    edtSalaryMin = boundEdit(DataSource1, "edtSalaryMin", "SALARY_MIN");
-    edtSalaryMax = boundEdit(DataSource1, "edtSalaryMax", "SALARY_MAX");
+    edtSalaryMin = BoundEdit(DataSource1, "edtSalaryMin", "SALARY_MIN");
+    edtSalaryMax = BoundEdit(DataSource1, "edtSalaryMax", "SALARY_MAX");
     dsCompany = new DataSource(dmMis->cdsCompany, this);
     rgLimitsBasedOn = named(new DBRadioGroup, "rgLimitsBasedOn");
     rgLimitsBasedOn->setTitle(QStringLiteral("Grade limits based on"));
@@ -54,16 +47,11 @@ TfrGrades::TfrGrades(QWidget* owner) : TfrPayrollListFrame(*dmExtra->cdsPayGrade
     rgLimitsBasedOn->setEnabled(false);
 
     auto* form = new QFormLayout(EditPage());
-    const auto row = [form](const char* name, const char* caption, QWidget* input) {
-        auto* label = named(new QLabel(QString::fromLatin1(caption)), name);
-        label->setBuddy(input);
-        form->addRow(label, input);
-    };
-    row("lblGradeId", "Grade Id", edtGradeId);
-    row("lblDescription", "Description", edtDescription);
-    row("lblRequirements", "Requirements", edtRequirements);
-    row("lblSalaryMin", "Minimum salary", edtSalaryMin);
-    row("lblSalaryMax", "Maximum salary", edtSalaryMax);
+    AddFormRow(form, "lblGradeId", "Grade Id", edtGradeId);
+    AddFormRow(form, "lblDescription", "Description", edtDescription);
+    AddFormRow(form, "lblRequirements", "Requirements", edtRequirements);
+    AddFormRow(form, "lblSalaryMin", "Minimum salary", edtSalaryMin);
+    AddFormRow(form, "lblSalaryMax", "Maximum salary", edtSalaryMax);
     form->addRow(rgLimitsBasedOn);
     FinishConstruction();
 }

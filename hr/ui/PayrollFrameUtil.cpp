@@ -1,5 +1,11 @@
 #include "hr/ui/PayrollFrameUtil.h"
 
+#include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
+#include "platform/ui/DbControls.h"
+
+#include <QFormLayout>
+#include <QLabel>
 #include "platform/dataset/ClientDataSet.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -12,6 +18,21 @@ bool MayChangeRecords()
         return true;
     const ClientDataSet* user = dmMis->cdsCurEmp;
     return user && user->active() && !user->isEmpty() && user->fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger() >= 2;
+}
+
+DBEdit* BoundEdit(DataSource* source, const char* name, const char* field)
+{
+    auto* edit = named(new DBEdit, name);
+    edit->setDataSource(source);
+    edit->setDataField(QString::fromLatin1(field));
+    return edit;
+}
+
+void AddFormRow(QFormLayout* form, const char* labelName, const char* caption, QWidget* input)
+{
+    auto* label = named(new QLabel(QString::fromLatin1(caption)), labelName);
+    label->setBuddy(input);
+    form->addRow(label, input);
 }
 
 }

@@ -1,5 +1,11 @@
 #pragma once
 
+class ClientDataSet;
+class DataSource;
+class DBEdit;
+class QFormLayout;
+class QWidget;
+
 // What the payroll frames share beyond their scheme.
 namespace PayrollFrameUtil {
 
@@ -18,5 +24,10 @@ private:
 // The current user may change payroll records: the head of his department,
 // the manager of his branch, or a security level of 2 and up.
 bool MayChangeRecords();
+// An edit box named `name` on the field of the source.
+DBEdit* BoundEdit(DataSource* source, const char* name, const char* field);
+// A row of the form: the input under its caption's label (named
+// `labelName`, the input its buddy).
+void AddFormRow(QFormLayout* form, const char* labelName, const char* caption, QWidget* input);
 
 }

@@ -193,8 +193,7 @@ void TfrPayrollListFrame::SetBtns()
 {
     if (!FrameWasCreated)
         return;
-    const ClientDataSet& records = DataSet();
-    const bool editing = records.active() && (records.editing() || records.changeCount() > 0);
+    const bool editing = PendingWork();
     btnUpdate->setEnabled(editing);
     btnCancel->setEnabled(editing);
     btnBack->setEnabled(!editing);
@@ -259,9 +258,9 @@ bool TfrPayrollListFrame::btnUpdateClick()
     try {
         records.checkBrowseMode();
         const bool added = records.updateStatus() == UpdateStatus::Inserted;
-        if (records.changeCount() > 0)
-            ApplyUpdatesOrRaise(records, ReconcileAction::Abort);
-        if (records.changeCount() > 0) {
+        if (PendingWork())
+            ApplyChanges();
+        if (PendingWork()) {
             ShowChangesNotSaved();
         } else if (added) {
             RecordAdded();
@@ -269,22 +268,43 @@ bool TfrPayrollListFrame::btnUpdateClick()
         }
     } catch (const AppError& error) {
         Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
-        if (records.changeCount() > 0 || records.editing())
+        if (PendingWork())
             ShowChangesNotSaved();
     }
     SetBtns();
-    return records.changeCount() == 0 && !records.editing();
+    return !PendingWork();
+}
+
+bool TfrPayrollListFrame::PendingWork() const
+{
+    const ClientDataSet& records = DataSet();
+    return records.active() && (records.editing() || records.changeCount() > 0);
+}
+
+void TfrPayrollListFrame::ApplyChanges()
+{
+    ApplyUpdatesOrRaise(DataSet(), ReconcileAction::Abort);
+}
+
+void TfrPayrollListFrame::DropPending()
+{
+    DropPendingChanges(DataSet());
+}
+
+void TfrPayrollListFrame::DeleteNotApplied()
+{
+    ShowChangesNotSaved();
 }
 
 void TfrPayrollListFrame::btnCancelClick()
 {
-    DropPendingChanges(DataSet());
+    DropPending();
     SetBtns();
 }
 
 void TfrPayrollListFrame::btnDeleteClick()
 {
-    if (!EditingIsAllowed)
+    if (!EditingIsAllowed || !ConfirmDelete())
         return;
     ClientDataSet& records = DataSet();
     {
@@ -299,7 +319,7 @@ void TfrPayrollListFrame::btnDeleteClick()
         }
     }
     if (records.changeCount() > 0)
-        ShowChangesNotSaved();
+        DeleteNotApplied();
     SetBtns();
 }
 
@@ -348,7 +368,7 @@ bool TfrPayrollListFrame::OkToClose()
             return false;
         records.cancel();
     }
-    if (records.changeCount() == 0)
+    if (!PendingWork())
         return true;
     // A save that fails keeps the frame, its message shown, the changes
     // still there to mend.

@@ -89,6 +89,16 @@ protected:
     virtual void NewRecordDefaults() {}
     // A new record has been saved.
     virtual void RecordAdded() {}
+    // What Update, Cancel and Delete work on, for a member that edits rows
+    // of further datasets with the records: changes pending, saving them
+    // (raising the cause when a row stays unsaved), dropping them.
+    virtual bool PendingWork() const;
+    virtual void ApplyChanges();
+    virtual void DropPending();
+    // Delete's question before the record goes (true: go on) and its word
+    // when the database kept the record.
+    virtual bool ConfirmDelete() { return true; }
+    virtual void DeleteNotApplied();
 
     void showEvent(QShowEvent* event) override;
     void customEvent(QEvent* event) override;

@@ -1703,6 +1703,20 @@ INSTANTIATE_TEST_SUITE_P(Roads, JobCostingRoad, BothLanguages, [](const auto& in
 
 class PayrollSetupRoad : public ::testing::TestWithParam<Language> {};
 
+namespace {
+// The sample manager logged in, Payroll Master Setup opened from the main
+// window's menu.
+void startInPayrollMasterSetup(Road& road)
+{
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Payroll Master Setup"));
+    road.waitWindow(QStringLiteral("fmPayrollMasters"));
+}
+}
+
 // Payroll Master Setup from the main window's menu: Pay grades, New, a
 // grade's name and salary limits, Update; Leave types, the new grade
 // picked: its eight leave types in the grid. The book holds the grade with
@@ -1710,12 +1724,7 @@ class PayrollSetupRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(PayrollSetupRoad, AGradeWithLimitsIsAddedAndItsLeaveTypesShown)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Setup"));
-    road.click(QStringLiteral("Payroll Master Setup"));
-    road.waitWindow(QStringLiteral("fmPayrollMasters"));
+    startInPayrollMasterSetup(road);
     road.click(QStringLiteral("Pay grades"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Road grade"));
@@ -1746,6 +1755,57 @@ TEST_P(PayrollSetupRoad, AGradeWithLimitsIsAddedAndItsLeaveTypesShown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PayrollSetupRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class SalaryHeadsRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll Master Setup, Salary heads: the sample heads listed; New, a head
+// of worked days by daily attendance, an equation of 20 whose operation
+// text is picked in the day type chooser (regular time and holiday),
+// Update. The screen shows the text with the captions of the language; the
+// book holds the head with its equation.
+TEST_P(SalaryHeadsRoad, AHeadIsAddedWithAnEquationPickedInTheDayTypeChooser)
+{
+    Road road(GetParam());
+    startInPayrollMasterSetup(road);
+    road.click(QStringLiteral("Salary heads"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("heads"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Pay check name"), QStringLiteral("Road attendance"));
+    road.pickFromList(QStringLiteral("Head source element"), QStringLiteral("Product of worked days|الحاصل من أيام العمل"));
+    road.pickFromList(QStringLiteral("Method to obtain the element value"),
+                      QStringLiteral("According to daily attendance|علاقة حسب أيام الحضور"));
+    road.clickInto(QStringLiteral("dbgEarnCalc"));
+    road.press(QStringLiteral("Insert"));
+    road.clickCell(QStringLiteral("dbgEarnCalc"), 1, QStringLiteral("Value"));
+    road.type(QStringLiteral("20"));
+    road.doubleClickCell(QStringLiteral("dbgEarnCalc"), 1, QStringLiteral("Sources and operations"));
+    road.click(QStringLiteral("Regular time"));
+    road.click(QStringLiteral("Holiday"));
+    road.click(QStringLiteral("&Accept"));
+    road.click(QStringLiteral("Update"));
+    road.see(QStringLiteral("dbgEarnCalc"), QStringLiteral("equations"));
+    road.measure(QStringLiteral("dbgEarnCalc"));
+    road.shot(QStringLiteral("salary-heads"));
+    road.press(QStringLiteral("Escape"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QString regular = road.arabic() ? QStringLiteral("وقت عادي") : QStringLiteral("Regular time");
+    const QString holiday = road.arabic() ? QStringLiteral("عطلة رسمية") : QStringLiteral("Holiday");
+    const QString text = QStringLiteral("1:%1+10:%2+").arg(regular, holiday);
+    EXPECT_EQ(road.bookRows(QStringLiteral("SELECT H.HEAD_ELEMENT_SOURCE, H.CALCULATION_METHOD, CAST(C.AMOUNT_VALUE AS INTEGER),"
+                                           " C.SOURCES_OPERATIONS FROM PA_SALARY_HEADS H JOIN PA_EARNNING_CALCULATIONS C"
+                                           " ON C.HEAD_ID = H.HEAD_ID WHERE H.DESCRIPTION = 'Road attendance'")),
+              QList<QStringList>({{QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("20"), text}}));
+    // The six sample heads listed, the equation on screen with its text.
+    EXPECT_EQ(road.rows(QStringLiteral("heads")).size(), 6) << Road::joined(road.rows(QStringLiteral("heads")));
+    const QList<QStringList> equations = road.rows(QStringLiteral("equations"));
+    ASSERT_EQ(equations.size(), 1) << Road::joined(equations);
+    EXPECT_TRUE(equations[0].contains(text)) << Road::joined(equations);
+    // Room for a few value bands.
+    EXPECT_GE(road.gridView(QStringLiteral("dbgEarnCalc")).first, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, SalaryHeadsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 class TimeRecordingRoad : public ::testing::TestWithParam<Language> {};
 

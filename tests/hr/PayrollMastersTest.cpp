@@ -7,24 +7,35 @@
 #include "hr/ui/PayrolLeavesFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/PayrollMastersForm.h"
+#include "payroll/ui/SalaryHeadDialogs.h"
+#include "payroll/ui/SalaryHeadsFrame.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DataSource.h"
+#include "foundation/ui/LanguageDialog.h"
+#include "foundation/ui/ListArrangeForm.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/ui/FrameRegistry.h"
 #include "startup/MisDm.h"
+#include "startup/RecordScreens.h"
 #include "startup/ReportDm.h"
+#include "startup/ui/RecordScreensUi.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/job_costing/GridTyping.h"
 #include "tests/ledger/LedgerBook.h"
 #include "tests/support/FormTexts.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAbstractItemView>
+#include <QListWidget>
 #include <QAction>
+#include <QCheckBox>
+#include <QTimer>
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
@@ -51,12 +62,13 @@ protected:
         extra->DataModuleCreate();
         FrameRegistry::Register<TfrGrades>();
         FrameRegistry::Register<TfrPayrolLeaves>();
+        FrameRegistry::Register<TfrSalaryHeads>();
     }
     void TearDown() override
     {
         window.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const char* name : {"TfrGrades", "TfrPayrolLeaves", "TfrFailing"})
+        for (const char* name : {"TfrGrades", "TfrPayrolLeaves", "TfrSalaryHeads", "TfrFailing"})
             FrameRegistry::Unregister(QString::fromLatin1(name));
         CurUserIsDbAdmin = CurUserIsBranchManager = CurUserIsDepHead = false;
         dmExtra = nullptr;
@@ -359,5 +371,181 @@ TEST_F(PayrollMasters, GradesAndLeaveTypesInArabic)
     EXPECT_EQ(gridCodes(leaves), QStringList({"VL", "SK", "MT", "PL", "UL", "HJ", "SR", "IA"}));
     EXPECT_TRUE(writesArabic(leaves.Rows().fieldByName(QStringLiteral("DESCRIPTION")).asString()));
 }
+
+// The row of the combo's list whose key is `code`, picked as the user
+// does: the list opened, the row reached and Enter pressed.
+void pickCode(DBLookupComboBox* box, int code)
+{
+    ClientDataSet& rows = *box->listSource()->dataSet();
+    int row = -1;
+    for (int recNo = 1; recNo <= rows.recordCount(); ++recNo)
+        if (rows.valueAt(recNo, rows.fieldByName(QStringLiteral("CODE"))).toInt() == code)
+            row = recNo - 1;
+    ASSERT_GE(row, 0) << code;
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    list->setCurrentIndex(list->model()->index(row, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
 }
 
+// In Arabic: the salary heads, New, a head of worked days by daily
+// attendance, an equation whose operation text is double clicked: regular
+// time and holiday ticked in the day type chooser give codes 1 and 10 with
+// their Arabic captions; Update saves the head with its equation.
+TEST_F(PayrollMasters, ASalaryHeadsEquationTakesItsDayTypesInArabic)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    EXPECT_TRUE(writesArabic(heads.Button3->text()));
+    click(heads.btnNew);
+    QTest::keyClicks(heads.edName, QStringLiteral("Attendance bonus"));
+    pickCode(heads.dbluElementSource, 3);
+    pickCode(heads.dbluCalcMethod, 1);
+    ASSERT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("HEAD_ELEMENT_SOURCE")).asInteger(), 3);
+    ASSERT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("CALCULATION_METHOD")).asInteger(), 1);
+    ASSERT_TRUE(heads.tsComputation->isVisible());
+
+    heads.dbgEarnCalc->setFocus();
+    QTest::keyClick(heads.dbgEarnCalc, Qt::Key_Insert);
+    typeIntoCell(*heads.dbgEarnCalc, "AMOUNT_VALUE", QStringLiteral("20"));
+    GridColumns& columns = heads.dbgEarnCalc->columns();
+    const int text = columns.indexOf(columns.find(QStringLiteral("SOURCES_OPERATIONS")));
+    const QRect cell = heads.dbgEarnCalc->visualRect(heads.dbgEarnCalc->model()->index(0, text));
+    QTest::mouseClick(heads.dbgEarnCalc->viewport(), Qt::LeftButton, {}, cell.center());
+    // The chooser, once it shows: regular time and holiday ticked, Accept.
+    TfmSelectDayType* chooser = heads.fmSelectDayType;
+    std::function<void()> answer = [&] {
+        if (!chooser->isVisible()) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        EXPECT_TRUE(writesArabic(chooser->Boxes[0]->text()));
+        QTest::keyClick(chooser->Boxes[0], Qt::Key_Space);
+        QTest::keyClick(chooser->Boxes[2], Qt::Key_Space);
+        QTest::mouseClick(chooser->btnAccept, Qt::LeftButton);
+    };
+    QTimer::singleShot(20, answer);
+    QTest::mouseDClick(heads.dbgEarnCalc->viewport(), Qt::LeftButton, {}, cell.center());
+    const QString written = extra->cdsEarnCalcByHead->fieldByName(QStringLiteral("SOURCES_OPERATIONS")).asString();
+    const QString regular = captionText(QStringLiteral("Regular time"));
+    const QString holiday = captionText(QStringLiteral("Holiday"));
+    EXPECT_TRUE(writesArabic(regular) && writesArabic(holiday));
+    EXPECT_EQ(written, QStringLiteral("1:%1+10:%2+").arg(regular, holiday));
+
+    click(heads.btnUpdate);
+    EXPECT_EQ(value(QStringLiteral("SELECT C.SOURCES_OPERATIONS FROM PA_EARNNING_CALCULATIONS C JOIN PA_SALARY_HEADS H"
+                                   " ON H.HEAD_ID = C.HEAD_ID WHERE H.DESCRIPTION = 'Attendance bonus'"
+                                   " AND H.HEAD_ELEMENT_SOURCE = 3 AND H.CALCULATION_METHOD = 1"))
+                  .toString(),
+              written);
+    EXPECT_FALSE(heads.btnUpdate->isEnabled());
+}
+
+// Heads 7, 3, 5 arranged 5, 7, 3 in the arrangement dialog: the list shows
+// them numbered 1, 2, 3 in that order.
+TEST_F(PayrollMasters, ArrangedHeadsAreListedInTheirNewOrder)
+{
+    for (const auto& [id, name] : {std::pair(7, "Seven"), std::pair(3, "Three"), std::pair(5, "Five")})
+        book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE) VALUES (:H, :D, 2)"),
+                            {{QStringLiteral("H"), id}, {QStringLiteral("D"), QString::fromLatin1(name)}});
+    extra->cdsSalaryHeads->refresh();
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    std::function<void()> arrange = [&] {
+        auto* dialog = qobject_cast<TfmListArrange*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(20, arrange);
+            return;
+        }
+        // Three, Five, Seven: Three moved down twice.
+        dialog->lbItems->setCurrentRow(0);
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("Move item down")) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("&Accept"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    };
+    QTimer::singleShot(20, arrange);
+    click(heads.Button3);
+    QStringList shown;
+    for (int row = 0; row < heads.DBGrid1->model()->rowCount(); ++row)
+        shown << heads.DBGrid1->model()->index(row, 0).data().toString() + QLatin1Char('=')
+                     + heads.DBGrid1->model()->index(row, 1).data().toString();
+    EXPECT_EQ(shown, QStringList({"1=Five", "2=Seven", "3=Three"}));
+}
+
+// Delete asks first; a head the database keeps leaves "press Update to
+// confirm", one it deletes nothing more.
+TEST_F(PayrollMasters, ADeletedHeadAsksForUpdateOnlyWhenTheDatabaseKeptIt)
+{
+    for (const auto& [id, name] : {std::pair(1, "Kept"), std::pair(2, "Gone")})
+        book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE) VALUES (:H, :D, 2)"),
+                            {{QStringLiteral("H"), id}, {QStringLiteral("D"), QString::fromLatin1(name)}});
+    book.conn().execute(QStringLiteral("CREATE EXCEPTION E_KEPT 'kept'"));
+    book.conn().execute(QStringLiteral("CREATE TRIGGER T_KEPT FOR PA_SALARY_HEADS BEFORE DELETE AS BEGIN"
+                                       " IF (OLD.HEAD_ID = 1) THEN EXCEPTION E_KEPT; END"));
+    extra->cdsSalaryHeads->refresh();
+    std::unique_ptr<RecordScreens> previous = RecordScreens::install(std::make_unique<RecordScreensUi>());
+    const auto restore = qScopeGuard([&] { RecordScreens::install(std::move(previous)); });
+    TfrSalaryHeads& heads = [&]() -> TfrSalaryHeads& {
+        ScopedDialogScript none;
+        return open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    }();
+    const auto remove = [&](int id, QList<DialogStep> after) {
+        ScopedDialogScript none;
+        ASSERT_TRUE(extra->cdsSalaryHeads->locate(QStringLiteral("HEAD_ID"), id));
+        click(heads.btnEdit);
+        QList<DialogStep> steps{{DialogKind::Message, QStringLiteral("If head is assigned to any employee")},
+                                {DialogKind::YesNoCancel, QStringLiteral("Sure you want to delete?"), DialogAnswer::Yes}};
+        ScopedDialogScript script(steps + after);
+        click(heads.btnDelete);
+        script->verifyFinished();
+    };
+    remove(2, {});
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(HEAD_ID) FROM PA_SALARY_HEADS")).toString(), QStringLiteral("1"));
+    remove(1, {{DialogKind::Error, QStringLiteral("kept")},
+               {DialogKind::Message, QStringLiteral("To confirm deleting press the \"Update\" button")}});
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(HEAD_ID) FROM PA_SALARY_HEADS")).toString(), QStringLiteral("1"));
+    // Cancel brings the kept head back to the list.
+    ScopedDialogScript none;
+    click(heads.btnCancel);
+    EXPECT_EQ(extra->cdsSalaryHeads->recordCount(), 1);
+    EXPECT_EQ(extra->cdsSalaryHeads->changeCount(), 0);
+}
+
+// A band added to a head's equations and not saved: moving to the next head
+// is refused, the head and its band stay; after Cancel the move goes on.
+TEST_F(PayrollMasters, AHeadWithUnsavedEquationsIsNotLeft)
+{
+    for (const auto& [id, name] : {std::pair(1, "First"), std::pair(2, "Second")})
+        book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD)"
+                                           " VALUES (:H, :D, 3, 1)"),
+                            {{QStringLiteral("H"), id}, {QStringLiteral("D"), QString::fromLatin1(name)}});
+    extra->cdsSalaryHeads->refresh();
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    extra->cdsSalaryHeads->first();
+    click(heads.btnEdit);
+    heads.dbgEarnCalc->setFocus();
+    QTest::keyClick(heads.dbgEarnCalc, Qt::Key_Insert);
+    typeIntoCell(*heads.dbgEarnCalc, "AMOUNT_VALUE", QStringLiteral("15"));
+    {
+        ScopedDialogScript script({{DialogKind::Error, QStringLiteral("Apply or cancel udate first")}});
+        heads.DBNavigator1->btnClick(DBNavigator::Button::Next);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("First"));
+    EXPECT_EQ(extra->cdsEarnCalcByHead->recordCount(), 1);
+    click(heads.btnCancel);
+    heads.DBNavigator1->btnClick(DBNavigator::Button::Next);
+    EXPECT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("Second"));
+    EXPECT_EQ(extra->cdsEarnCalcByHead->recordCount(), 0);
+}
+}

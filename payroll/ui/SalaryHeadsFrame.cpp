@@ -1,0 +1,381 @@
+#include "payroll/ui/SalaryHeadsFrame.h"
+
+#include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
+#include "foundation/ui/ListArrangeForm.h"
+#include "hr/ExtraDm.h"
+#include "hr/ui/PayrollFrameUtil.h"
+#include "payroll/SalaryFormula.h"
+#include "payroll/SalaryHeadServices.h"
+#include "payroll/ui/SalaryHeadDialogs.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/DialogSeam.h"
+#include "platform/ui/GridColumns.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "startup/ui/AdminFormUtil.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace PayrollFrameUtil;
+
+namespace {
+ClientDataSet& heads()
+{
+    return *dmExtra->cdsSalaryHeads;
+}
+ClientDataSet& equations()
+{
+    return *dmExtra->cdsEarnCalcByHead;
+}
+ClientDataSet& operands()
+{
+    return *dmExtra->cdsEarnCalcSrc;
+}
+int headCode(const char* field)
+{
+    const Field& f = heads().fieldByName(QString::fromLatin1(field));
+    return heads().isEmpty() || f.isNull() ? 0 : f.asInteger();
+}
+bool pending(const ClientDataSet& ds)
+{
+    return ds.active() && (ds.editing() || ds.changeCount() > 0);
+}
+
+DBLookupComboBox* boundList(QWidget* owner, DataSource* source, const char* name, const char* field, DataSource* list)
+{
+    auto* box = named(new DBLookupComboBox(owner), name);
+    box->setDataSource(source);
+    box->setDataField(QString::fromLatin1(field));
+    box->setListSource(list);
+    box->setKeyField(QStringLiteral("CODE"));
+    box->setListField(QStringLiteral("DESCRIPTION"));
+    return box;
+}
+
+void addColumn(DBGrid* grid, const char* field, const char* title, bool readOnly = false)
+{
+    GridColumn& column = grid->columns().add(QString::fromLatin1(field));
+    column.setTitle(QString::fromLatin1(title));
+    column.setReadOnly(readOnly);
+}
+}
+
+TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
+    : TfrPayrollListFrame(heads(), owner, CloseQuestion::B), m_computeOn(std::make_unique<ClientDataSet>())
+{
+    setObjectName(QStringLiteral("frSalaryHeads"));
+    setWindowTitle(QStringLiteral("Salary heads"));
+    setProperty("FrameWi", 1000);
+    setProperty("FrameHi", 640);
+    if (!equations().active())
+        equations().open();
+    // The list in the heads' order, also after they were arranged.
+    heads().setIndexFieldNames(QStringLiteral("HEAD_ID"));
+    m_computeOn->fieldDefs().add(QStringLiteral("CODE"), FieldType::SmallInt);
+    m_computeOn->fieldDefs().add(QStringLiteral("DESCRIPTION"), FieldType::String, 200);
+    m_computeOn->createDataSet();
+
+    addColumn(DBGrid1, "HEAD_ID", "Ordering");
+    addColumn(DBGrid1, "DESCRIPTION", "PAY CHECK DESCRIPTION");
+    DBGrid1->columns().at(1).setWidth(260);
+    addColumn(DBGrid1, "Roll", "Roll of the head");
+    addColumn(DBGrid1, "Source", "Head source element");
+    addColumn(DBGrid1, "BASIC_COMPONENT", "In Basic");
+    addColumn(DBGrid1, "GROSSPAY_COMPONENT", "GROSSPAY");
+
+    edName = BoundEdit(DataSource1, "edName", "DESCRIPTION");
+    edFlatAmount = BoundEdit(DataSource1, "edFlatAmount", "AMOUNT");
+    DBEdit3 = BoundEdit(DataSource1, "DBEdit3", "AMOUNT_LIMIT_TO");
+    DBEdit5 = BoundEdit(DataSource1, "DBEdit5", "HEAD_ID");
+    DBEdit5->setReadOnly(true);
+    dsObtainMethods = new DataSource(dmExtra->cdsHeadObtainingMethods, this);
+    dsDirectAmounts = new DataSource(dmExtra->cdsDirectAmountType, this);
+    dbluDeduct = boundList(this, DataSource1, "dbluDeduct", "PAY_HD_TYPE", new DataSource(dmExtra->cdsSalaryHeadTypes, this));
+    dbluElementSource = boundList(this, DataSource1, "dbluElementSource", "HEAD_ELEMENT_SOURCE",
+                                  new DataSource(dmExtra->cdsHeadElementSources, this));
+    dbluCalcMethod = boundList(this, DataSource1, "dbluCalcMethod", "CALCULATION_METHOD", dsObtainMethods);
+    dbluComputeOn = boundList(this, DataSource1, "dbluComputeOn", "COMPUTE_ON", new DataSource(m_computeOn.get(), this));
+    cbBasic = named(new DBCheckBox, "cbBasic");
+    cbBasic->setText(QStringLiteral("Basic salary"));
+    cbBasic->setDataSource(DataSource1);
+    cbBasic->setDataField(QStringLiteral("BASIC_COMPONENT"));
+    cbGrossPay = named(new DBCheckBox, "cbGrossPay");
+    cbGrossPay->setText(QStringLiteral("GROSSPAY"));
+    cbGrossPay->setDataSource(DataSource1);
+    cbGrossPay->setDataField(QStringLiteral("GROSSPAY_COMPONENT"));
+    DBRadioGroup1 = named(new DBRadioGroup, "DBRadioGroup1");
+    DBRadioGroup1->setTitle(QStringLiteral("Repeating frequency"));
+    DBRadioGroup1->setItems({QStringLiteral("Every period"), QStringLiteral("Every quarter"), QStringLiteral("Med year"),
+                             QStringLiteral("End of year"), QStringLiteral("End of service")});
+    DBRadioGroup1->setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                              QStringLiteral("5")});
+    DBRadioGroup1->setDataSource(DataSource1);
+    DBRadioGroup1->setDataField(QStringLiteral("RECURRING"));
+
+    dsEarnCalc = new DataSource(&equations(), this);
+    dsCalcSrc = new DataSource(&operands(), this);
+    dbgEarnCalc = NamedGrid("dbgEarnCalc", dsEarnCalc);
+    dbgEarnCalc->setOptions(DBGrid::Option::Editing | DBGrid::Option::Titles);
+    addColumn(dbgEarnCalc, "EARNING_CALC_ID", "Calc id", true);
+    addColumn(dbgEarnCalc, "FROM_AMOUNT", "From value");
+    addColumn(dbgEarnCalc, "UPTO_AMOUNT", "Upto value");
+    addColumn(dbgEarnCalc, "AMOUNT_VALUE", "Value");
+    addColumn(dbgEarnCalc, "FLAT_AMOUNT", "Flat amount");
+    addColumn(dbgEarnCalc, "SOURCES_OPERATIONS", "Sources and operations", true);
+    dbgEarnCalc->columns().at(5).setWidth(360);
+    dbgCalcSrc = NamedGrid("dbgCalcSrc", dsCalcSrc);
+    dbgCalcSrc->setOptions(DBGrid::Option::Editing | DBGrid::Option::Titles);
+    addColumn(dbgCalcSrc, "ITEM_NO", "Item", true);
+    addColumn(dbgCalcSrc, "CalculationHead", "Calculation acting on");
+    addColumn(dbgCalcSrc, "Operation", "Operation (leave blank for last item)");
+    addColumn(dbgCalcSrc, "ComputeOnce", "One time calcullation");
+    for (int i = 1; i <= 3; ++i)
+        dbgCalcSrc->columns().at(i).setPicksLookup(true);
+    // A few value bands and operands shown at once.
+    dbgEarnCalc->setMinimumHeight(150);
+    dbgCalcSrc->setMinimumHeight(120);
+    tsComputation = named(new QGroupBox(QStringLiteral("Computation")), "tsComputation");
+    auto* computation = new QVBoxLayout(tsComputation);
+    computation->addWidget(dbgEarnCalc);
+    computation->addWidget(dbgCalcSrc);
+    btnDelete->show();
+    Button3 = NamedButton("Button3", "Arrange head order");
+    pnlBrowse->layout()->addWidget(Button3);
+
+    auto* form = new QFormLayout;
+    AddFormRow(form, "lblName", "Pay check name", edName);
+    AddFormRow(form, "lblDeduct", "Roll of the head", dbluDeduct);
+    AddFormRow(form, "lblElementSource", "Head source element", dbluElementSource);
+    AddFormRow(form, "lblCalcMethod", "Method to obtain the element value", dbluCalcMethod);
+    AddFormRow(form, "lblComputeOn", "compute using", dbluComputeOn);
+    AddFormRow(form, "lblFlatAmount", "Specific Amount", edFlatAmount);
+    AddFormRow(form, "lblHeadLimit", "Head limit", DBEdit3);
+    AddFormRow(form, "lblHeadId", "Head Id", DBEdit5);
+    auto* boxes = new QHBoxLayout;
+    boxes->addWidget(cbBasic);
+    boxes->addWidget(cbGrossPay);
+    boxes->addStretch();
+    form->addRow(boxes);
+    auto* top = new QHBoxLayout;
+    top->addLayout(form, 1);
+    top->addWidget(DBRadioGroup1);
+    auto* edit = new QVBoxLayout(EditPage());
+    edit->setContentsMargins(0, 0, 0, 0);
+    edit->addLayout(top);
+    edit->addWidget(tsComputation, 1);
+    tsComputation->hide();
+
+    fmSelectDayType = new TfmSelectDayType(this);
+    fmHourLimitSelection = new TfmHourLimitSelection(this);
+
+    connect(Button3, &QPushButton::clicked, this, [this] { runFormAction([this] { ArrangeHeadOrder(); }); });
+    dbgEarnCalc->onDblClick = [this](DBGrid&) { runFormAction([this] { EditOperationText(); }); };
+    const auto baseChange = DataSource1->onDataChange;
+    DataSource1->onDataChange = [this, baseChange](DataSource& source, const Field* field) {
+        if (baseChange)
+            baseChange(source, field);
+        if (!field || SkipDataChngEvent || m_choosing)
+            return;
+        if (field->fieldName() == QLatin1String("HEAD_ELEMENT_SOURCE"))
+            runFormAction([this] { codeChosen(true); });
+        else if (field->fieldName() == QLatin1String("CALCULATION_METHOD"))
+            runFormAction([this] { codeChosen(false); });
+    };
+    for (DataSource* detail : {dsEarnCalc, dsCalcSrc}) {
+        detail->onStateChange = [this](DataSource&) { SetBtns(); };
+        detail->onDataChange = [this](DataSource&, const Field*) {
+            if (!SkipDataChngEvent)
+                SetBtns();
+        };
+    }
+    m_beforeScroll = heads().beforeScroll;
+    heads().beforeScroll = [this](ClientDataSet&) { leavingHead(); };
+    FinishConstruction();
+    const auto baseScroll = heads().afterScroll;
+    heads().afterScroll = [this, baseScroll](ClientDataSet& ds) {
+        if (baseScroll)
+            baseScroll(ds);
+        runFormAction([this] { ShowHeadCodes(); });
+    };
+    ShowHeadCodes();
+}
+
+TfrSalaryHeads::~TfrSalaryHeads()
+{
+    heads().beforeScroll = m_beforeScroll;
+    for (DataSource* source : {dsEarnCalc, dsCalcSrc, DataSource1}) {
+        source->onStateChange = nullptr;
+        source->onDataChange = nullptr;
+    }
+    if (dmExtra && (pending(heads()) || pending(equations()) || pending(operands()))) {
+        ShowTranslatedMessage(QStringLiteral("Not saved changes! All will be aborted"));
+        DropPending();
+    }
+}
+
+// A head is left only with its changes and those of its equations saved
+// or dropped: the equations shown belong to the head shown.
+void TfrSalaryHeads::leavingHead()
+{
+    if (SkipDataChngEvent)
+        return;
+    if (equations().active())
+        equations().checkBrowseMode();
+    if (operands().active())
+        operands().checkBrowseMode();
+    if (heads().changeCount() > 0 || pending(equations()) || pending(operands()))
+        throw AppError(TranslateMessageText(QStringLiteral("Apply or cancel udate first")));
+}
+
+void TfrSalaryHeads::ShowHeadCodes()
+{
+    const int source = headCode("HEAD_ELEMENT_SOURCE");
+    const int method = headCode("CALCULATION_METHOD");
+    if (source == 2)
+        dbluCalcMethod->setListSource(dsDirectAmounts);
+    else if (source != 0)
+        dbluCalcMethod->setListSource(dsObtainMethods);
+    m_computeOn->emptyDataSet();
+    for (const SalaryHeadServices::ComputeOnChoice& choice : SalaryHeadServices::ComputeOnChoices(source, method))
+        m_computeOn->appendRecord({choice.Code, TranslateMessageText(QString::fromLatin1(choice.Text))});
+    dbluComputeOn->setDataField(QStringLiteral("COMPUTE_ON"));
+    if (source == 3 || source == 4)
+        tsComputation->show();
+    else if (source != 0)
+        tsComputation->hide();
+}
+
+// A new source or method: the head's equations may go with the old one,
+// and what it was computed using does.
+void TfrSalaryHeads::codeChosen(bool source)
+{
+    RaisedFlag choosing(m_choosing);
+    if (!equations().isEmpty()
+        && Dialogs::instance().askYesNo(
+            {}, TranslateMessageText(source ? QStringLiteral("All calculation equations will be deleted unless you want to "
+                                                             "delete any one yourself. Delete all?")
+                                            : QStringLiteral("Do you want to delete all old calculation equations ?")))) {
+        equations().checkBrowseMode();
+        while (!equations().isEmpty())
+            equations().deleteRecord();
+    }
+    if (heads().state() == DataSetState::Browse)
+        heads().edit();
+    if (source)
+        heads().fieldByName(QStringLiteral("CALCULATION_METHOD")).clear();
+    heads().fieldByName(QStringLiteral("COMPUTE_ON")).clear();
+    ShowHeadCodes();
+    SetBtns();
+}
+
+void TfrSalaryHeads::EditOperationText()
+{
+    const Field* field = dbgEarnCalc->selectedField();
+    if (!field || field->fieldName() != QLatin1String("SOURCES_OPERATIONS") || equations().isEmpty() || !operands().isEmpty()
+        || headCode("HEAD_ELEMENT_SOURCE") != 3)
+        return;
+    SourcesFormula formula;
+    switch (headCode("CALCULATION_METHOD")) {
+    case 1:
+        if (fmSelectDayType->exec() != QDialog::Accepted)
+            return;
+        formula = fmSelectDayType->Chosen();
+        break;
+    case 5: {
+        fmHourLimitSelection->SetPrompt("Hours to be worked to be eligible for the earning");
+        if (fmHourLimitSelection->exec() != QDialog::Accepted)
+            return;
+        const Field& flat = equations().fieldByName(QStringLiteral("FLAT_AMOUNT"));
+        const int flatAmount = flat.isNull() ? 0 : flat.asInteger();
+        if (flatAmount == 0 || flatAmount == 1)
+            formula = HourLimitFormula{fmHourLimitSelection->seHours->value(), flatAmount == 1};
+        break;
+    }
+    case 3:
+        fmHourLimitSelection->SetPrompt("Duration ID (etc. 1 = for assignment from 1 to 5 nights");
+        if (fmHourLimitSelection->exec() != QDialog::Accepted)
+            return;
+        formula = DurationFormula{fmHourLimitSelection->seHours->value()};
+        break;
+    default:
+        return;
+    }
+    if (equations().state() == DataSetState::Browse)
+        equations().edit();
+    equations().fieldByName(QStringLiteral("SOURCES_OPERATIONS")).setAsString(WriteSourcesOperations(formula));
+    SetBtns();
+}
+
+void TfrSalaryHeads::ArrangeHeadOrder()
+{
+    if (PendingWork()) {
+        ShowTranslatedMessage(QStringLiteral("Apply or cancel udate first"));
+        return;
+    }
+    TfmListArrange arrange(this);
+    QList<TfmListArrange::Item> items;
+    const Field& id = heads().fieldByName(QStringLiteral("HEAD_ID"));
+    const Field& name = heads().fieldByName(QStringLiteral("DESCRIPTION"));
+    for (int recNo = 1; recNo <= heads().recordCount(); ++recNo)
+        items.append({heads().valueAt(recNo, name).toString(), heads().valueAt(recNo, id).toLongLong()});
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.tag < b.tag; });
+    arrange.setItems(items);
+    if (arrange.exec() != QDialog::Accepted)
+        return;
+    QList<int> order;
+    for (const TfmListArrange::Item& item : arrange.items())
+        order << int(item.tag);
+    RaisedFlag skipping(SkipDataChngEvent);
+    SalaryHeadServices::ArrangeHeads(dmMis->sqlConn, order);
+    heads().refresh();
+    if (dmReport && dmReport->cdsSalaryHeadLu)
+        dmReport->UpdateSalaryHeadLu();
+}
+
+bool TfrSalaryHeads::PendingWork() const
+{
+    return TfrPayrollListFrame::PendingWork() || pending(equations()) || pending(operands());
+}
+
+void TfrSalaryHeads::ApplyChanges()
+{
+    RaisedFlag saving(SkipDataChngEvent);
+    SalaryHeadServices::SaveHeadsAndEquations(dmMis->sqlConn, heads(), equations());
+    if (dmReport && dmReport->cdsSalaryHeadLu)
+        dmReport->UpdateSalaryHeadLu();
+}
+
+void TfrSalaryHeads::DropPending()
+{
+    RaisedFlag dropping(SkipDataChngEvent);
+    for (ClientDataSet* ds : {&operands(), &equations(), &heads()})
+        if (ds->active())
+            DropPendingChanges(*ds);
+}
+
+bool TfrSalaryHeads::ConfirmDelete()
+{
+    ShowTranslatedMessage(QStringLiteral("If head is assigned to any employee, remove it. Otherwise deletion will fail"));
+    if (Dialogs::instance().askYesNoCancel(
+            {}, TranslateMessageText(QStringLiteral("All Depending records which might exists will be deleted. Sure you want to delete?")))
+        != DialogAnswer::Yes)
+        return false;
+    return dmMis->DependentRecordsAllowDelete(QStringLiteral("PA_SALARY_HEADS"), QStringLiteral("HEAD_ID"),
+                                              heads().fieldByName(QStringLiteral("HEAD_ID")).value());
+}
+
+void TfrSalaryHeads::DeleteNotApplied()
+{
+    ShowTranslatedMessage(QStringLiteral("Record was deleted. To confirm deleting press the \"Update\" button or the \"Cancel\" "
+                                         "button to abort..."));
+}
