@@ -199,35 +199,33 @@ TEST_P(SchemaTest, ArabicNamesFillTheirColumnsByCharacters)
 }
 
 namespace {
-// The period-12 sums of one employee's stored accounts on a connection.
-std::pair<double, double> storedTotals(DbConnection& connection)
+// The period-12 sums of one employee's stored accounts, in a transaction
+// of the connection.
+std::pair<double, double> storedTotals(DbConnection& connection, int transaction)
 {
     DbQuery sum(connection, QStringLiteral("SELECT PERIOD_TOTAL, PERIOD_TOTAL_SUM FROM GET_ACC_LIST_TOTAL_SUM(7, 12, 43466)"));
-    connection.startTransaction(2);
-    sum.setTransaction(2);
+    sum.setTransaction(transaction);
     sum.open();
     const std::pair<double, double> totals(moneyOf(sum.value(0)).toDouble(), moneyOf(sum.value(1)).toDouble());
     sum.close();
-    connection.commit(2);
     return totals;
 }
 
-void storeClass(DbConnection& connection, int financialClass)
+void storeClass(DbConnection& connection, int transaction, int financialClass)
 {
     DbQuery store(connection, QStringLiteral("SELECT STORED_ACC_COUNT FROM STORE_FINAN_CLASS_ACCOUNTS(7, :CLASS, -1, -1, -1)"));
-    connection.startTransaction(1);
-    store.setTransaction(1);
+    store.setTransaction(transaction);
     store.setParam(QStringLiteral("CLASS"), financialClass);
     store.open();
     EXPECT_EQ(store.value(0).toLongLong(), 1);
     store.close();
-    connection.commit(1);
 }
 }
 
 // Two sessions of one employee summing different classes at once: each
-// sums the accounts it stored itself, and a session that stored none sums
-// nothing.
+// sums the accounts it stored itself, though the other stored and summed
+// its own meanwhile; what a session stored is gone when its transaction
+// ends, and a session that stored none sums nothing.
 TEST_P(SchemaTest, EachConnectionSumsTheReportAccountsItStored)
 {
     for (const auto& [id, cls, open, period12] : {std::tuple(1100, 1, 100, 7), std::tuple(2100, 2, 40, -3)}) {
@@ -244,11 +242,20 @@ TEST_P(SchemaTest, EachConnectionSumsTheReportAccountsItStored)
                            .arg(period12));
     }
     const std::unique_ptr<DbConnection> second = db().connect();
-    storeClass(conn(), 1);
-    storeClass(*second, 2);
-    EXPECT_EQ(storedTotals(conn()), std::pair(7.0, 107.0));
-    EXPECT_EQ(storedTotals(*second), std::pair(-3.0, 37.0));
-    EXPECT_EQ(storedTotals(*db().connect()), std::pair(0.0, 0.0));
+    conn().startTransaction(1);
+    storeClass(conn(), 1, 1);
+    second->startTransaction(1);
+    storeClass(*second, 1, 2);
+    EXPECT_EQ(storedTotals(*second, 1), std::pair(-3.0, 37.0));
+    second->commit(1);
+    EXPECT_EQ(storedTotals(conn(), 1), std::pair(7.0, 107.0));
+    conn().commit(1);
+    const std::unique_ptr<DbConnection> third = db().connect();
+    for (DbConnection* connection : {&conn(), third.get()}) {
+        connection->startTransaction(2);
+        EXPECT_EQ(storedTotals(*connection, 2), std::pair(0.0, 0.0));
+        connection->commit(2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, SchemaTest,
