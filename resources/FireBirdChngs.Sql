@@ -2926,13 +2926,14 @@ CREATE TABLE WO_SUMMARY_ITEMS (
 
 11960:
 -- The accounts of an employee's last category or class request, kept for
--- the connection that stored them: two sessions of one employee (two
--- windows, two workstations) no longer store over each other's accounts
--- while they sum them, and a new request leaves no old row versions in a
--- shared table for the next read to walk. The storing and summing
--- procedures keep their names and parameters and use this table;
--- USER_REPORT_ACCOUNTS is no longer written (it stays, as a table other
--- sessions may hold open cannot be dropped while they do).
+-- the transaction that stored them and emptied when it ends: two sessions
+-- of one employee (two windows, two workstations) no longer store over
+-- each other's accounts while they sum them, and a request leaves no old
+-- row versions behind for the next read to walk. The table holds only the
+-- transaction's own rows and is read whole, so it has no key. The storing
+-- and summing procedures keep their names and parameters and use this
+-- table; USER_REPORT_ACCOUNTS is no longer written (it stays, as a table
+-- other sessions may hold open cannot be dropped while they do).
 CREATE GLOBAL TEMPORARY TABLE SESSION_REPORT_ACCOUNTS (
     ACCOUNT_ID BIGINT NOT NULL,
     EMPLOYEE_ID INTEGER NOT NULL
