@@ -36,14 +36,17 @@ Money rowFigures(const std::function<QVariant(const QString&)>& column, int n, b
     return total;
 }
 
-// Runs a statement of the account-total procedures in the caller's
-// transaction, or in one of its own committed at once.
+// Runs the storing and summing of report accounts in the caller's
+// transaction, or in one of its own committed at once. The stored accounts
+// are the connection's own and last until the transaction ends, so a
+// transaction of its own only reads the book: a read-only one, which the
+// engine counts committed from its start.
 template <class Work>
 auto inTransaction(std::optional<int> caller, Work work)
 {
     if (caller)
         return work(caller);
-    DbTransactionScope scope(dmMis->sqlConn);
+    DbTransactionScope scope(dmMis->sqlConn, std::nullopt, DbConnection::Isolation::ReadOnly);
     auto result = work(std::optional<int>(scope.id()));
     scope.commit();
     return result;
@@ -164,16 +167,22 @@ Money TdmMain::StoredAccountsTotal(Money& PeriodTotal, qint64 Count, int FiscalY
     return moneyOf(sum.value(1));
 }
 
+// The accounts are stored and summed in one transaction: the caller's, or
+// one of its own committed after the sum.
 Money TdmMain::GetFinancialCatagGrandTotal(Money& PeriodTotal, int FinancialId, int FiscalYear, const QDate& aPeriod)
 {
     PeriodTotal = Money();
-    return StoredAccountsTotal(PeriodTotal, StoreOneFinancialCategoryAccounts(FinancialId), FiscalYear, aPeriod);
+    return inTransaction(CallerTransaction(), [&](std::optional<int>) {
+        return StoredAccountsTotal(PeriodTotal, StoreOneFinancialCategoryAccounts(FinancialId), FiscalYear, aPeriod);
+    });
 }
 
 Money TdmMain::GetFinancialClassGrandTotal(Money& PeriodTotal, int ClassId, int FiscalYear, const QDate& aPeriod)
 {
     PeriodTotal = Money();
-    return StoredAccountsTotal(PeriodTotal, StoreOneFinancialClassAccounts(ClassId), FiscalYear, aPeriod);
+    return inTransaction(CallerTransaction(), [&](std::optional<int>) {
+        return StoredAccountsTotal(PeriodTotal, StoreOneFinancialClassAccounts(ClassId), FiscalYear, aPeriod);
+    });
 }
 
 namespace {

@@ -59,6 +59,7 @@ const struct {
     {"AUDIT_LOG", Select | Insert},
     {"EMP_PHOTOS", Select | Insert | Delete | Update},
     {"USER_REPORT_ACCOUNTS", Select | Insert | Delete | Update},
+    {"SESSION_REPORT_ACCOUNTS", Select | Insert | Delete | Update},
     {"MASTER", Select | Insert | Delete | Update},
     {"DETAILS", Select | Insert | Delete | Update},
     {"REPORT_ACCOUNTS", Select | Insert | Delete},

@@ -1,3 +1,4 @@
+#include "platform/core/Money.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbMetadata.h"
 #include "platform/db/DbQuery.h"
@@ -7,6 +8,9 @@
 #include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <memory>
+#include <tuple>
+#include <utility>
 
 namespace {
 using T = DbFieldType;
@@ -192,6 +196,66 @@ TEST_P(SchemaTest, ArabicNamesFillTheirColumnsByCharacters)
     EXPECT_THROW(conn().execute(insert, {{QStringLiteral("ID"), 2}, {QStringLiteral("NAME"), first + u'x'},
                                          {QStringLiteral("LAST"), last}, {QStringLiteral("USER"), QStringLiteral("u2")}}),
                  DbError);
+}
+
+namespace {
+// The period-12 sums of one employee's stored accounts, in a transaction
+// of the connection.
+std::pair<double, double> storedTotals(DbConnection& connection, int transaction)
+{
+    DbQuery sum(connection, QStringLiteral("SELECT PERIOD_TOTAL, PERIOD_TOTAL_SUM FROM GET_ACC_LIST_TOTAL_SUM(7, 12, 43466)"));
+    sum.setTransaction(transaction);
+    sum.open();
+    const std::pair<double, double> totals(moneyOf(sum.value(0)).toDouble(), moneyOf(sum.value(1)).toDouble());
+    sum.close();
+    return totals;
+}
+
+void storeClass(DbConnection& connection, int transaction, int financialClass)
+{
+    DbQuery store(connection, QStringLiteral("SELECT STORED_ACC_COUNT FROM STORE_FINAN_CLASS_ACCOUNTS(7, :CLASS, -1, -1, -1)"));
+    store.setTransaction(transaction);
+    store.setParam(QStringLiteral("CLASS"), financialClass);
+    store.open();
+    EXPECT_EQ(store.value(0).toLongLong(), 1);
+    store.close();
+}
+}
+
+// Two sessions of one employee summing different classes at once: each
+// sums the accounts it stored itself, though the other stored and summed
+// its own meanwhile; what a session stored is gone when its transaction
+// ends, and a session that stored none sums nothing.
+TEST_P(SchemaTest, EachConnectionSumsTheReportAccountsItStored)
+{
+    for (const auto& [id, cls, open, period12] : {std::tuple(1100, 1, 100, 7), std::tuple(2100, 2, 40, -3)}) {
+        conn().execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (%1, 'C', %2, 1)")
+                           .arg(id)
+                           .arg(cls));
+        conn().execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE)"
+                                      " VALUES (%1, '%1', %1, 1, '00000')")
+                           .arg(id));
+        conn().execute(QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, OPEN_BALANCE, PERIOD12_BALANCE)"
+                                      " VALUES (%1, 43466, %2, %3)")
+                           .arg(id)
+                           .arg(open)
+                           .arg(period12));
+    }
+    const std::unique_ptr<DbConnection> second = db().connect();
+    conn().startTransaction(1);
+    storeClass(conn(), 1, 1);
+    second->startTransaction(1);
+    storeClass(*second, 1, 2);
+    EXPECT_EQ(storedTotals(*second, 1), std::pair(-3.0, 37.0));
+    second->commit(1);
+    EXPECT_EQ(storedTotals(conn(), 1), std::pair(7.0, 107.0));
+    conn().commit(1);
+    const std::unique_ptr<DbConnection> third = db().connect();
+    for (DbConnection* connection : {&conn(), third.get()}) {
+        connection->startTransaction(2);
+        EXPECT_EQ(storedTotals(*connection, 2), std::pair(0.0, 0.0));
+        connection->commit(2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, SchemaTest,
