@@ -447,6 +447,13 @@ void addRow(ClientDataSet& rows, int rowNo, int color)
 int TdmMis::GridRowColor(int& gridTag, int recNo)
 {
     ClientDataSet& rows = *cdsGridRows;
+    // The cells of a row ask one after another: the row the first found is
+    // still the current one, as a row number is kept once.
+    if (rows.state() == DataSetState::Browse && !rows.isEmpty()
+        && rows.fieldByName(QStringLiteral("RowNo")).asInteger() == recNo) {
+        gridTag = recNo;
+        return colorAt(rows);
+    }
     if (gridTag == recNo && rows.locate(QStringLiteral("RowNo"), recNo))
         return colorAt(rows);
     int color = 0;

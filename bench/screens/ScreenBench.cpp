@@ -240,7 +240,11 @@ QString bookCopy(int vouchers, const QString& folder)
     return copy;
 }
 
-// The milliseconds a call takes with the events it posts (repaints); what
+// The part of the last timed call spent in the events it posted (the
+// repaints), for the breakdown printed per action.
+qint64 lastEventsPart = 0;
+
+// The nanoseconds a call takes with the events it posts (repaints); what
 // was waiting before it (the repaint of the user's last key) is not its.
 template <typename Action>
 qint64 timed(Action action)
@@ -249,8 +253,11 @@ qint64 timed(Action action)
     QElapsedTimer timer;
     timer.start();
     action();
+    const qint64 called = timer.nsecsElapsed();
     QCoreApplication::processEvents();
-    return timer.nsecsElapsed();
+    const qint64 all = timer.nsecsElapsed();
+    lastEventsPart = all - called;
+    return all;
 }
 
 void click(QPushButton* button)
@@ -281,11 +288,26 @@ enum Action { New, Update, Post, ActionCount };
 const std::array<const char*, ActionCount> ActionNames = {"New", "Update", "Post"};
 using Times = std::array<std::vector<qint64>, ActionCount>;
 
+// A screen's times per action, and of them the events the click posted
+// (the repaints and what the frames leave to the event loop).
+struct ScreenTimes {
+    Times all;
+    Times events;
+};
+
+// Times a click on the screen into its action's figures.
+template <typename Click>
+void timedClick(ScreenTimes& times, Action action, Click user)
+{
+    times.all[action].push_back(timed(user));
+    times.events[action].push_back(lastEventsPart);
+}
+
 // One voucher through the screens: New, two lines, Update, Edit, Post.
-void enterOnScreen(TfmMainAcc& workbook, int n, Times& times)
+void enterOnScreen(TfmMainAcc& workbook, int n, ScreenTimes& times)
 {
     auto* list = qobject_cast<TfrJornales*>(workbook.MainFrame);
-    times[New].push_back(timed([&] { click(list->btnNew); }));
+    timedClick(times, New, [&] { click(list->btnNew); });
     auto* frame = qobject_cast<TfrJornaleDetail*>(workbook.DetailFrame);
     if (!frame)
         qFatal("No entry frame");
@@ -296,11 +318,11 @@ void enterOnScreen(TfmMainAcc& workbook, int n, Times& times)
     typeItem(grid, FirstAccount + n % Accounts, 2, amount);
     QTest::keyClick(grid, Qt::Key_Down);
     typeItem(grid, FirstAccount + (n + 1) % Accounts, 3, amount);
-    times[Update].push_back(timed([&] { click(frame->btnUpdate); }));
+    timedClick(times, Update, [&] { click(frame->btnUpdate); });
     if (!list->isVisible())
         qFatal("Update did not go back to the list");
     click(list->btnEdit);
-    times[Post].push_back(timed([&] { click(frame->btnPost); }));
+    timedClick(times, Post, [&] { click(frame->btnPost); });
     if (!list->isVisible() || dmMain->cdsJournals->fieldByName(QStringLiteral("POSTED")).asInteger() != 1)
         qFatal("The voucher was not posted");
 }
@@ -356,10 +378,10 @@ public:
 
 // One invoice through the screens: New, the customer and twenty lines,
 // Update, Edit, Post.
-void invoiceOnScreen(TfmMainAcc& workbook, int n, Times& times)
+void invoiceOnScreen(TfmMainAcc& workbook, int n, ScreenTimes& times)
 {
     auto* list = qobject_cast<TfrCustInvoices*>(workbook.MainFrame);
-    times[New].push_back(timed([&] { click(list->btnNew); }));
+    timedClick(times, New, [&] { click(list->btnNew); });
     auto* frame = qobject_cast<TfrCustInvoiceDetail*>(workbook.DetailFrame);
     if (!frame)
         qFatal("No invoice frame");
@@ -379,13 +401,13 @@ void invoiceOnScreen(TfmMainAcc& workbook, int n, Times& times)
             QCoreApplication::processEvents(); // the cell's editor commits after the key
         }
     }
-    times[Update].push_back(timed([&] { click(frame->btnUpdate); }));
+    timedClick(times, Update, [&] { click(frame->btnUpdate); });
     if (!list->isVisible())
         qFatal("Update did not go back to the invoice list");
     click(list->btnEdit);
     if (dmSales->cdsCustInvItems->recordCount() != InvoiceLines)
         qFatal("The invoice was saved with %d lines", dmSales->cdsCustInvItems->recordCount());
-    times[Post].push_back(timed([&] { click(frame->btnPost); }));
+    timedClick(times, Post, [&] { click(frame->btnPost); });
     if (!list->isVisible() || dmSales->cdsCustInvoices->fieldByName(QStringLiteral("POSTED")).asInteger() != 1)
         qFatal("The invoice was not posted");
 }
@@ -430,19 +452,19 @@ QString ms(qint64 nanoseconds)
     return QString::number(double(nanoseconds) / 1e6, 'f', 1);
 }
 
-void printActions(QTextStream& out, const QString& what, int vouchers, const Times& screen, const Times& service)
+void printActions(QTextStream& out, const QString& what, int vouchers, const ScreenTimes& screen, const Times& service)
 {
     QStringList actions;
-    for (int a = 0; a < ActionCount; ++a)
-        actions << QStringLiteral("%1 %2 ms (service %3 ms)")
-                       .arg(QString::fromLatin1(ActionNames[size_t(a)]), ms(median(screen[size_t(a)])),
-                            ms(median(service[size_t(a)])));
+    for (size_t a = 0; a < ActionCount; ++a)
+        actions << QStringLiteral("%1 %2 ms (events after the click %3 ms; service %4 ms)")
+                       .arg(QString::fromLatin1(ActionNames[a]), ms(median(screen.all[a])), ms(median(screen.events[a])),
+                            ms(median(service[a])));
     out << QStringLiteral("%1, book of %2 vouchers: %3; screen %4 ms, service %5 ms, ratio %6x (goal 1.5x, each action under"
                           " 100 ms)\n")
                .arg(what)
                .arg(vouchers)
                .arg(actions.join(QStringLiteral(", ")))
-               .arg(ms(total(screen)), ms(total(service)), ratio(total(screen), total(service)));
+               .arg(ms(total(screen.all)), ms(total(service)), ratio(total(screen.all), total(service)));
     out.flush();
 }
 
@@ -623,14 +645,15 @@ int main(int argc, char** argv)
     FrameRegistry::Register<TfrJornaleDetail>();
     FrameRegistry::Register<TfrCustInvoices>();
     FrameRegistry::Register<TfrCustInvoiceDetail>();
-    Times screen, service, invoiceScreen, invoiceService;
+    ScreenTimes screen, invoiceScreen;
+    Times service, invoiceService;
     {
         auto workbook = std::make_unique<TfmMainAcc>();
         fmMainAcc = workbook.get();
         workbook->show();
         workbook->moduleAction(QStringLiteral("actGenVouch"))->trigger();
         QCoreApplication::processEvents();
-        Times warmUp;
+        ScreenTimes warmUp;
         enterOnScreen(*workbook, 0, warmUp);
         for (int n = 1; n <= entries; ++n)
             enterOnScreen(*workbook, n, screen);
@@ -638,7 +661,7 @@ int main(int argc, char** argv)
         Dialogs::install(std::make_unique<ConsentToInvoicesWithoutOrder>());
         workbook->moduleAction(QStringLiteral("actAccRecInvoice"))->trigger();
         QCoreApplication::processEvents();
-        Times invoiceWarmUp;
+        ScreenTimes invoiceWarmUp;
         invoiceOnScreen(*workbook, 0, invoiceWarmUp);
         StopAtAnyQuestion();
         for (int n = 1; n <= entries; ++n)

@@ -181,16 +181,81 @@ Qt::Alignment rightToLeftFigures(Qt::Alignment alignment)
     return (alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight | Qt::AlignAbsolute;
 }
 
+// A header row or column keeps the sizes of its sections' texts: the view
+// asks for them each time the grid is laid out (each return to a list, the
+// row numbers of the first and last hundred rows among them), and shaping
+// the texts is the most of that. A section with a picture or its own size
+// is asked each time.
+class HeaderRow : public QHeaderView {
+public:
+    HeaderRow(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        const QAbstractItemModel* texts = model();
+        if (!texts || texts->headerData(logicalIndex, orientation(), Qt::DecorationRole).isValid()
+            || texts->headerData(logicalIndex, orientation(), Qt::SizeHintRole).isValid())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        const QVariant sectionFont = texts->headerData(logicalIndex, orientation(), Qt::FontRole);
+        const QString key = texts->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() + QChar(0)
+                            + QChar(fontNumber(sectionFont.canConvert<QFont>() ? sectionFont.value<QFont>() : font()))
+                            + (isSortIndicatorShown() ? QLatin1Char('v') : QLatin1Char('-'));
+        const auto found = m_sizes.constFind(key);
+        if (found != m_sizes.cend())
+            return *found;
+        if (m_sizes.size() > KeptSizes)
+            m_sizes.clear();
+        return *m_sizes.insert(key, QHeaderView::sectionSizeFromContents(logicalIndex));
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::StyleChange) {
+            m_sizes.clear();
+            m_fonts.clear();
+        }
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    // The sections' fonts are few (the row's own, a bold title's): a size
+    // is kept by the font's place among them, found by comparing, where
+    // naming a font spells out all its attributes.
+    ushort fontNumber(const QFont& sectionFont) const
+    {
+        qsizetype number = m_fonts.indexOf(sectionFont);
+        if (number < 0) {
+            if (m_fonts.size() >= KeptFonts) {
+                m_fonts.clear();
+                m_sizes.clear();
+            }
+            number = m_fonts.size();
+            m_fonts.append(sectionFont);
+        }
+        return ushort(number + 1);
+    }
+
+    static constexpr qsizetype KeptSizes = 1000;
+    static constexpr qsizetype KeptFonts = 16;
+    mutable QHash<QString, QSize> m_sizes;
+    mutable QList<QFont> m_fonts;
+};
+
 // The title row: titles aligned to the leading side stand on the right in
 // a right-to-left grid, as the cells below them do.
-class TitleRow : public QHeaderView {
+class TitleRow : public HeaderRow {
 public:
-    explicit TitleRow(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    explicit TitleRow(QWidget* parent) : HeaderRow(Qt::Horizontal, parent) {}
 
 protected:
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
     {
-        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        HeaderRow::initStyleOptionForIndex(option, logicalIndex);
         option->textAlignment = shownAlignment(layoutDirection(), option->textAlignment);
     }
 };
@@ -294,6 +359,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetTableMo
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new Delegate(this));
     setHorizontalHeader(new TitleRow(this));
+    setVerticalHeader(new HeaderRow(Qt::Vertical, this));
     connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { m_titleWidths.clear(); });
     // No order until a title is clicked: the dataset keeps its own.
     horizontalHeader()->setSectionsClickable(true);
@@ -754,9 +820,9 @@ void DBGrid::titleClicked(int section)
     m_sortedColumn = section;
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(section, m_sortOrder);
-    m_titleWidths.clear(); // the mark takes room beside the title
-    m_titleWidths.clear(); // the mark takes room beside the title
+    m_titleWidths.clear(); // the mark takes room beside every title
     m_model->sort(section, m_sortOrder);
+    fitColumns();
 }
 
 void DBGrid::currentCellChanged(const QModelIndex& current, const QModelIndex& previous)

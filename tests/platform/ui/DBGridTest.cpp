@@ -259,24 +259,40 @@ TEST(DBGrid, ATitleShowsWholeAsItChanges)
     settleEvents();
     QHeaderView* titles = s.grid->horizontalHeader();
     const auto whole = [&](int section) { return s.grid->columnWidth(section) >= titles->sectionSizeHint(section); };
+    // The sizes the title row keeps are those a title row measuring afresh
+    // finds, in the same font and with the same sort mark.
+    const auto measuredAfresh = [&](int section) {
+        QHeaderView fresh(Qt::Horizontal);
+        fresh.setModel(s.grid->model());
+        fresh.setFont(titles->font());
+        fresh.setSortIndicatorShown(titles->isSortIndicatorShown());
+        return fresh.sectionSizeHint(section);
+    };
     const struct {
         const char* change;
         std::function<void()> make;
     } cases[] = {
         {"retitled", [&] { columns[0].setTitle(QStringLiteral("Account number of the ledger")); }},
         {"bold", [&] { columns[0].setTitleBold(true); }},
+        {"sorted by a title's click", [&] {
+             QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                               QPoint(titles->sectionViewportPosition(1) + 5, titles->height() / 2));
+         }},
         {"larger font", [&] {
              QFont font = s.grid->font();
              font.setPointSizeF(font.pointSizeF() * 1.5);
              s.grid->setFont(font);
          }},
+        {"retitled again", [&] { columns[1].setTitle(QStringLiteral("Name of the account in the chart")); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
         c.make();
         settleEvents();
-        for (int section = 0; section < 3; ++section)
+        for (int section = 0; section < 3; ++section) {
             EXPECT_TRUE(whole(section)) << section;
+            EXPECT_EQ(titles->sectionSizeHint(section), measuredAfresh(section)) << section;
+        }
     }
 }
 
