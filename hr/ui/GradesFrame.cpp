@@ -2,6 +2,7 @@
 
 #include "foundation/ui/FormControls.h"
 #include "hr/ExtraDm.h"
+#include "hr/ui/PayrollFrameUtil.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
@@ -14,16 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-DBEdit* boundEdit(DataSource* source, const char* name, const char* field)
-{
-    auto* edit = named(new DBEdit, name);
-    edit->setDataSource(source);
-    edit->setDataField(QString::fromLatin1(field));
-    return edit;
-}
-}
-
 TfrGrades::TfrGrades(QWidget* owner) : TfrPayrollListFrame(*dmExtra->cdsPayGrades, owner, CloseQuestion::A)
 {
     setObjectName(QStringLiteral("frGrades"));
@@ -35,15 +26,15 @@ TfrGrades::TfrGrades(QWidget* owner) : TfrPayrollListFrame(*dmExtra->cdsPayGrade
     description.setTitle(QStringLiteral("Description"));
     description.setWidth(320);
 
-    edtGradeId = boundEdit(DataSource1, "edtGradeId", "GRADE_ID");
+    edtGradeId = PayrollFrameUtil::BoundEdit(DataSource1, "edtGradeId", "GRADE_ID");
     edtGradeId->setReadOnly(true);
-    edtDescription = boundEdit(DataSource1, "edtDescription", "DESCRIPTION");
+    edtDescription = PayrollFrameUtil::BoundEdit(DataSource1, "edtDescription", "DESCRIPTION");
     edtRequirements = named(new DBMemo, "edtRequirements");
     edtRequirements->setDataSource(DataSource1);
     edtRequirements->setDataField(QStringLiteral("REQUIREMENTS"));
     edtRequirements->setMaximumHeight(90);
-    edtSalaryMin = boundEdit(DataSource1, "edtSalaryMin", "SALARY_MIN");
-    edtSalaryMax = boundEdit(DataSource1, "edtSalaryMax", "SALARY_MAX");
+    edtSalaryMin = PayrollFrameUtil::BoundEdit(DataSource1, "edtSalaryMin", "SALARY_MIN");
+    edtSalaryMax = PayrollFrameUtil::BoundEdit(DataSource1, "edtSalaryMax", "SALARY_MAX");
     dsCompany = new DataSource(dmMis->cdsCompany, this);
     rgLimitsBasedOn = named(new DBRadioGroup, "rgLimitsBasedOn");
     rgLimitsBasedOn->setTitle(QStringLiteral("Grade limits based on"));

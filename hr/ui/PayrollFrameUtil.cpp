@@ -1,6 +1,8 @@
 #include "hr/ui/PayrollFrameUtil.h"
 
+#include "foundation/ui/FormControls.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DbControls.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
@@ -12,6 +14,14 @@ bool MayChangeRecords()
         return true;
     const ClientDataSet* user = dmMis->cdsCurEmp;
     return user && user->active() && !user->isEmpty() && user->fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger() >= 2;
+}
+
+DBEdit* BoundEdit(DataSource* source, const char* name, const char* field)
+{
+    auto* edit = named(new DBEdit, name);
+    edit->setDataSource(source);
+    edit->setDataField(QString::fromLatin1(field));
+    return edit;
 }
 
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+class DataSource;
+class DBEdit;
+
 // What the payroll frames share beyond their scheme.
 namespace PayrollFrameUtil {
 
@@ -18,5 +21,8 @@ private:
 // The current user may change payroll records: the head of his department,
 // the manager of his branch, or a security level of 2 and up.
 bool MayChangeRecords();
+
+// A box named name on the field of the source.
+DBEdit* BoundEdit(DataSource* source, const char* name, const char* field);
 
 }

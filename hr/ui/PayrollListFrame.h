@@ -89,6 +89,8 @@ protected:
     virtual void NewRecordDefaults() {}
     // A new record has been saved.
     virtual void RecordAdded() {}
+    // The record change handling has shown the current record.
+    virtual void RecordShown() {}
 
     void showEvent(QShowEvent* event) override;
     void customEvent(QEvent* event) override;
