@@ -1736,6 +1736,46 @@ TEST_P(PayrollSetupRoad, AGradeWithLimitsIsAddedAndItsLeaveTypesShown)
 
 INSTANTIATE_TEST_SUITE_P(Roads, PayrollSetupRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+class EmployeeHeadsRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll Master Setup, Employee salary heads: Omar of the staff grade picked,
+// New, the social insurance head, the empty END BY picker clicked, his own
+// amount overriding the calculated one, Update. The book holds the head
+// from his hiring date to fifty years later with the amount; the list shows it.
+TEST_P(EmployeeHeadsRoad, AnEmployeeGetsAHeadWithDatesAndAnOverridingAmount)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Payroll Master Setup"));
+    road.waitWindow(QStringLiteral("fmPayrollMasters"));
+    road.click(QStringLiteral("Employee salary heads"));
+    road.clickItem(QStringLiteral("Omar Haddad"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Salary head"),
+                      road.arabic() ? QStringLiteral("التأمينات الاجتماعية") : QStringLiteral("Social insurance"));
+    road.clickInto(QStringLiteral("END BY"));
+    road.click(QStringLiteral("Override no matter"));
+    road.fill(QStringLiteral("edAmount"), QStringLiteral("450"));
+    road.shot(QStringLiteral("employee-heads"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Browse"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("heads"));
+    road.press(QStringLiteral("Escape"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT STARTED_ON, END_BY, CAST(AMOUNT AS INTEGER), AMOUNT_SOURCE"
+                                                        " FROM PA_EMP_SALARY_HEADS WHERE EMPLOYEE_ID = 3 AND HEAD_ID = 3"))),
+              "2019-01-15 2069-01-15 450 1");
+    const std::string shown = Road::joined(road.rows(QStringLiteral("heads")));
+    EXPECT_NE(shown.find("450"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("15-01-2069"), std::string::npos) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, EmployeeHeadsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 class TimeRecordingRoad : public ::testing::TestWithParam<Language> {};
 
 // Time recording in the job-cost portal: the manager's own hours of this
