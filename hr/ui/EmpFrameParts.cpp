@@ -50,7 +50,9 @@ DBGrid* EmployeeGrid(const char* name, DataSource* employees)
     DBGrid* grid = NamedGrid(name, employees);
     grid->setReadOnly(true);
     grid->columns().add(QStringLiteral("EMPLOYEE_ID")).setTitle(QStringLiteral("Employee No"));
-    grid->columns().add(QStringLiteral("FullName")).setTitle(QStringLiteral("Name"));
+    GridColumn& fullName = grid->columns().add(QStringLiteral("FullName"));
+    fullName.setTitle(QStringLiteral("Name"));
+    fullName.setWidth(240);
     return grid;
 }
 

@@ -46,7 +46,9 @@ TfrEmpLeaves::TfrEmpLeaves(QWidget* owner)
     setProperty("FrameWi", 820);
     setProperty("FrameHi", 560);
     dsEmp = new DataSource(dmMis->cdsEmployees, this);
-    DBGrid1->columns().add(QStringLiteral("Description")).setTitle(QStringLiteral("LEAVE"));
+    GridColumn& leave = DBGrid1->columns().add(QStringLiteral("Description"));
+    leave.setTitle(QStringLiteral("LEAVE"));
+    leave.setWidth(240);
     DBGrid1->columns().add(QStringLiteral("YEARLY_EARNED")).setTitle(QStringLiteral("YEARLY EARNED"));
     DBGrid1->columns().add(QStringLiteral("YEARLY_USED")).setTitle(QStringLiteral("YEARLY USED"));
     DBGrid1->columns().add(QStringLiteral("FORWARDED")).setTitle(QStringLiteral("FORWARDED"));

@@ -6,6 +6,7 @@
 #include "hr/ExtraDm.h"
 #include "hr/ui/PayrollFrameUtil.h"
 #include "hr/ui/EmpFrameParts.h"
+#include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetSettingsGuard.h"
 #include "platform/dataset/FieldLookup.h"
@@ -20,10 +21,12 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -31,7 +34,9 @@ namespace {
 TDBDateTimePicker* datePicker(DataSource* source, const char* name, const char* field)
 {
     auto* picker = named(new TDBDateTimePicker, name);
-    picker->setFormat(QStringLiteral("dd/MM/yyyy"));
+    // An empty date shows a blank: it stands on the earliest day there is.
+    picker->setMinimumDateTime(QDateTime(fromDayNumber(0), QTime(0, 0)));
+    picker->setSpecialValueText(QStringLiteral(" "));
     picker->setDataSource(source);
     picker->setDataField(QString::fromLatin1(field));
     return picker;
@@ -58,7 +63,9 @@ TfrEmpSalHeads::TfrEmpSalHeads(QWidget* owner)
     setProperty("FrameHi", 560);
     dsEmp = new DataSource(dmMis->cdsEmployees, this);
     dsHead = new DataSource(&DataSet(), this);
-    DBGrid1->columns().add(QStringLiteral("Description")).setTitle(QStringLiteral("Salary head"));
+    GridColumn& head = DBGrid1->columns().add(QStringLiteral("Description"));
+    head.setTitle(QStringLiteral("Salary head"));
+    head.setWidth(240);
     DBGrid1->columns().add(QStringLiteral("STARTED_ON")).setTitle(QStringLiteral("STARTED ON"));
     DBGrid1->columns().add(QStringLiteral("END_BY")).setTitle(QStringLiteral("END BY"));
     DBGrid1->columns().add(QStringLiteral("AMOUNT")).setTitle(QStringLiteral("AMOUNT"));
@@ -87,8 +94,12 @@ TfrEmpSalHeads::TfrEmpSalHeads(QWidget* owner)
     DBDateTimePicker2 = datePicker(DataSource1, "DBDateTimePicker2", "END_BY");
     BitBtn2 = NamedButton("BitBtn2", "Clear");
     BitBtn1 = NamedButton("BitBtn1", "Clear");
-    for (TDBDateTimePicker* picker : {DBDateTimePicker1, DBDateTimePicker2})
+    // A click lands on the picker's text box.
+    for (TDBDateTimePicker* picker : {DBDateTimePicker1, DBDateTimePicker2}) {
         picker->installEventFilter(this);
+        for (QLineEdit* box : picker->findChildren<QLineEdit*>())
+            box->installEventFilter(this);
+    }
 
     pnlFixedAmount = named(new QWidget, "pnlFixedAmount");
     edAmount = PayrollFrameUtil::BoundEdit(DataSource1, "edAmount", "AMOUNT");
@@ -265,9 +276,10 @@ void TfrEmpSalHeads::BitBtn2Click()
 bool TfrEmpSalHeads::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == DBDateTimePicker1)
+        const auto on = [watched](QWidget* picker) { return watched == picker || watched->parent() == picker; };
+        if (on(DBDateTimePicker1))
             runFormAction([this] { DBDateTimePicker1Click(); });
-        else if (watched == DBDateTimePicker2)
+        else if (on(DBDateTimePicker2))
             runFormAction([this] { DBDateTimePicker2Click(); });
     }
     return TfrPayrollListFrame::eventFilter(watched, event);

@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -425,9 +426,12 @@ TEST_F(PayrollMasters, AnEmployeesHeadTakesItsDatesAndGoesToTheWorkingEmployeesO
     ClientDataSet& rows = heads.DataSet();
     EXPECT_EQ(F(rows, "STARTED_ON").asDate(), QDate(2024, 3, 1));
     choose(heads.dbluHead, QStringLiteral("Housing"));
+    // The empty end shows a blank; a click lands on the picker's text box.
     EXPECT_TRUE(F(rows, "END_BY").isNull());
-    QTest::mouseClick(heads.DBDateTimePicker2, Qt::LeftButton);
+    EXPECT_EQ(heads.DBDateTimePicker2->text().trimmed(), QString());
+    QTest::mouseClick(heads.DBDateTimePicker2->findChild<QLineEdit*>(), Qt::LeftButton);
     EXPECT_EQ(F(rows, "END_BY").asDate(), QDate(2074, 3, 1));
+    EXPECT_TRUE(heads.DBDateTimePicker2->text().contains(QStringLiteral("2074"))) << heads.DBDateTimePicker2->text().toStdString();
     chooseRadio(heads.rdAmounSrc, QStringLiteral("Override no matter"));
     EXPECT_TRUE(heads.edAmount->isEnabled());
     QTest::mouseClick(heads.edAmount, Qt::LeftButton);
