@@ -18,18 +18,29 @@
 #include "startup/ReportDm.h"
 #include "startup/ui/AdminFormUtil.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
+// A box the user cannot type into is grey.
+void setShownOnly(DBEdit* edit, bool shownOnly)
+{
+    edit->setReadOnly(shownOnly);
+    QPalette colours = edit->palette();
+    colours.setColor(QPalette::Base, QApplication::palette().color(shownOnly ? QPalette::Window : QPalette::Base));
+    edit->setPalette(colours);
+}
+
 DBEdit* shownEdit(DataSource* source, const char* name, const char* field)
 {
     DBEdit* edit = PayrollFrameUtil::BoundEdit(source, name, field);
-    edit->setReadOnly(true);
+    setShownOnly(edit, true);
     return edit;
 }
 
@@ -145,7 +156,7 @@ void TfrEmpLeaves::RecordShown()
     ClientDataSet& records = DataSet();
     const bool enterable = records.state() == DataSetState::Insert
                            || (records.active() && !records.isEmpty() && F(records, "FORWARDED").isNull());
-    edForward->setReadOnly(!enterable);
+    setShownOnly(edForward, !enterable);
 }
 
 void TfrEmpLeaves::RecordAdded()

@@ -486,6 +486,7 @@ TEST_F(PayrollMasters, ForwardedDaysAreEnteredOnceAndALeaveCopyStartsAtZero)
     pickEmployee(*leaves.DBGrid2, QStringLiteral("Sara"));
     click(leaves.btnEdit);
     ASSERT_FALSE(leaves.edForward->isReadOnly());
+    EXPECT_EQ(leaves.edForward->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
     QTest::keyClicks(leaves.edForward, QStringLiteral("2"));
     click(leaves.btnUpdate);
     EXPECT_EQ(value(QStringLiteral("SELECT FORWARDED || '' FROM PA_EMP_LEAVES WHERE EMPLOYEE_ID = 1")).toString(),
@@ -494,4 +495,8 @@ TEST_F(PayrollMasters, ForwardedDaysAreEnteredOnceAndALeaveCopyStartsAtZero)
     pickEmployee(*leaves.DBGrid2, QStringLiteral("Omar"));
     click(leaves.btnEdit);
     EXPECT_TRUE(leaves.edForward->isReadOnly());
+    // Shown grey, as the figures the leave runs keep.
+    const QColor grey = QApplication::palette().color(QPalette::Window);
+    EXPECT_EQ(leaves.edForward->palette().color(QPalette::Base), grey);
+    EXPECT_EQ(leaves.edEarned->palette().color(QPalette::Base), grey);
 }
