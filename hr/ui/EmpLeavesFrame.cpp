@@ -94,17 +94,12 @@ TfrEmpLeaves::TfrEmpLeaves(QWidget* owner)
     edForward = shownEdit(DataSource1, "edForward", "FORWARDED");
     edBalance = shownEdit(DataSource1, "edBalance", "TotalBalance");
     auto* form = new QFormLayout(EditPage());
-    const auto row = [form](const char* name, const char* caption, QWidget* input) {
-        auto* label = named(new QLabel(QString::fromLatin1(caption)), name);
-        label->setBuddy(input);
-        form->addRow(label, input);
-    };
-    row("lblLeave", "LEAVE", dbluLeave);
-    row("lblEmployee", "EMPLOYEE", dbtEmployee);
-    row("lblEarned", "YEARLY EARNED", edEarned);
-    row("lblUsed", "YEARLY USED", edUsed);
-    row("lblForward", "FORWARDED", edForward);
-    row("lblBalance", "BALANCE", edBalance);
+    PayrollFrameUtil::AddFormRow(form, "lblLeave", "LEAVE", dbluLeave);
+    PayrollFrameUtil::AddFormRow(form, "lblEmployee", "EMPLOYEE", dbtEmployee);
+    PayrollFrameUtil::AddFormRow(form, "lblEarned", "YEARLY EARNED", edEarned);
+    PayrollFrameUtil::AddFormRow(form, "lblUsed", "YEARLY USED", edUsed);
+    PayrollFrameUtil::AddFormRow(form, "lblForward", "FORWARDED", edForward);
+    PayrollFrameUtil::AddFormRow(form, "lblBalance", "BALANCE", edBalance);
 
     btnDuplic = NamedButton("btnDuplic", "Duplicate leave for all employees");
     btnDuplic->hide();

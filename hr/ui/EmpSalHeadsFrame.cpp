@@ -128,11 +128,6 @@ TfrEmpSalHeads::TfrEmpSalHeads(QWidget* owner)
     lblUsage->setWordWrap(true);
 
     auto* form = new QFormLayout(EditPage());
-    const auto row = [form](const char* name, const char* caption, QWidget* input) {
-        auto* label = named(new QLabel(QString::fromLatin1(caption)), name);
-        label->setBuddy(input);
-        form->addRow(label, input);
-    };
     const auto withClear = [](QWidget* picker, QPushButton* clear) {
         auto* box = new QWidget;
         auto* line = new QHBoxLayout(box);
@@ -141,10 +136,10 @@ TfrEmpSalHeads::TfrEmpSalHeads(QWidget* owner)
         line->addWidget(clear);
         return box;
     };
-    row("lblEmployee", "EMPLOYEE", dbtEmployee);
-    row("lblHead", "Salary head", dbluHead);
-    row("lblStartedOn", "STARTED ON", withClear(DBDateTimePicker1, BitBtn2));
-    row("lblEndBy", "END BY", withClear(DBDateTimePicker2, BitBtn1));
+    PayrollFrameUtil::AddFormRow(form, "lblEmployee", "EMPLOYEE", dbtEmployee);
+    PayrollFrameUtil::AddFormRow(form, "lblHead", "Salary head", dbluHead);
+    PayrollFrameUtil::AddFormRow(form, "lblStartedOn", "STARTED ON", withClear(DBDateTimePicker1, BitBtn2));
+    PayrollFrameUtil::AddFormRow(form, "lblEndBy", "END BY", withClear(DBDateTimePicker2, BitBtn1));
     form->addRow(pnlFixedAmount);
     form->addRow(pnlBeneficiary);
     form->addRow(lblUsage);

@@ -45,16 +45,11 @@ TfrGrades::TfrGrades(QWidget* owner) : TfrPayrollListFrame(*dmExtra->cdsPayGrade
     rgLimitsBasedOn->setEnabled(false);
 
     auto* form = new QFormLayout(EditPage());
-    const auto row = [form](const char* name, const char* caption, QWidget* input) {
-        auto* label = named(new QLabel(QString::fromLatin1(caption)), name);
-        label->setBuddy(input);
-        form->addRow(label, input);
-    };
-    row("lblGradeId", "Grade Id", edtGradeId);
-    row("lblDescription", "Description", edtDescription);
-    row("lblRequirements", "Requirements", edtRequirements);
-    row("lblSalaryMin", "Minimum salary", edtSalaryMin);
-    row("lblSalaryMax", "Maximum salary", edtSalaryMax);
+    PayrollFrameUtil::AddFormRow(form, "lblGradeId", "Grade Id", edtGradeId);
+    PayrollFrameUtil::AddFormRow(form, "lblDescription", "Description", edtDescription);
+    PayrollFrameUtil::AddFormRow(form, "lblRequirements", "Requirements", edtRequirements);
+    PayrollFrameUtil::AddFormRow(form, "lblSalaryMin", "Minimum salary", edtSalaryMin);
+    PayrollFrameUtil::AddFormRow(form, "lblSalaryMax", "Maximum salary", edtSalaryMax);
     form->addRow(rgLimitsBasedOn);
     FinishConstruction();
 }

@@ -6,6 +6,9 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QFormLayout>
+#include <QLabel>
+
 namespace PayrollFrameUtil {
 
 bool MayChangeRecords()
@@ -14,6 +17,13 @@ bool MayChangeRecords()
         return true;
     const ClientDataSet* user = dmMis->cdsCurEmp;
     return user && user->active() && !user->isEmpty() && user->fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger() >= 2;
+}
+
+void AddFormRow(QFormLayout* form, const char* name, const char* caption, QWidget* input)
+{
+    auto* label = named(new QLabel(QString::fromLatin1(caption)), name);
+    label->setBuddy(input);
+    form->addRow(label, input);
 }
 
 DBEdit* BoundEdit(DataSource* source, const char* name, const char* field)

@@ -2,6 +2,8 @@
 
 class DataSource;
 class DBEdit;
+class QFormLayout;
+class QWidget;
 
 // What the payroll frames share beyond their scheme.
 namespace PayrollFrameUtil {
@@ -21,6 +23,10 @@ private:
 // The current user may change payroll records: the head of his department,
 // the manager of his branch, or a security level of 2 and up.
 bool MayChangeRecords();
+
+// A row of the form: the input with its label (named name), the label's
+// buddy.
+void AddFormRow(QFormLayout* form, const char* name, const char* caption, QWidget* input);
 
 // A box named name on the field of the source.
 DBEdit* BoundEdit(DataSource* source, const char* name, const char* field);

@@ -1690,6 +1690,19 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
 
 INSTANTIATE_TEST_SUITE_P(Roads, JobCostingRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+namespace {
+// The manager of the sample company in "Payroll Master Setup".
+void openPayrollMasterSetup(Road& road)
+{
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Payroll Master Setup"));
+    road.waitWindow(QStringLiteral("fmPayrollMasters"));
+}
+}
+
 class PayrollSetupRoad : public ::testing::TestWithParam<Language> {};
 
 // Payroll Master Setup from the main window's menu: Pay grades, New, a
@@ -1699,12 +1712,7 @@ class PayrollSetupRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(PayrollSetupRoad, AGradeWithLimitsIsAddedAndItsLeaveTypesShown)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Setup"));
-    road.click(QStringLiteral("Payroll Master Setup"));
-    road.waitWindow(QStringLiteral("fmPayrollMasters"));
+    openPayrollMasterSetup(road);
     road.click(QStringLiteral("Pay grades"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Road grade"));
@@ -1745,12 +1753,7 @@ class EmployeeHeadsRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(EmployeeHeadsRoad, AnEmployeeGetsAHeadWithDatesAndAnOverridingAmount)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Setup"));
-    road.click(QStringLiteral("Payroll Master Setup"));
-    road.waitWindow(QStringLiteral("fmPayrollMasters"));
+    openPayrollMasterSetup(road);
     road.click(QStringLiteral("Employee salary heads"));
     road.clickItem(QStringLiteral("Omar Haddad"));
     road.click(QStringLiteral("New"));
