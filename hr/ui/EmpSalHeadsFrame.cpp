@@ -171,7 +171,6 @@ TfrEmpSalHeads::TfrEmpSalHeads(QWidget* owner)
 TfrEmpSalHeads::~TfrEmpSalHeads()
 {
     dsHead->onDataChange = nullptr;
-    DataSet().checkBrowseMode();
 }
 
 void TfrEmpSalHeads::dbluGradesClick()
