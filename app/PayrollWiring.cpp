@@ -1,5 +1,7 @@
 #include "app/PayrollWiring.h"
 
+#include "hr/ui/EmpLeavesFrame.h"
+#include "hr/ui/EmpSalHeadsFrame.h"
 #include "hr/ui/GradesFrame.h"
 #include "hr/ui/PayrolLeavesFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
@@ -13,6 +15,8 @@ void WirePayroll()
     FrameRegistry::Register<TfrGrades>();
     FrameRegistry::Register<TfrPayrolLeaves>();
     FrameRegistry::Register<TfrSalaryHeads>();
+    FrameRegistry::Register<TfrEmpSalHeads>();
+    FrameRegistry::Register<TfrEmpLeaves>();
     ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {
         if (!fmMainPayroll)
             fmMainPayroll = new TfmMainPayroll(parent);

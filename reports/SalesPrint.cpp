@@ -12,6 +12,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/report/ReportProject.h"
 #include "platform/ui/DialogSeam.h"
+#include "reports/EmpSalaryListPrint.h"
 #include "reports/JobCostPrint.h"
 #include "reports/RptShared.h"
 #include "sales/SalesDm.h"
@@ -37,7 +38,8 @@ int familyNumber(const char* family)
 {
     const QStringList families{QString::fromLatin1(ReceivableFamily), QString::fromLatin1(PayableFamily),
                                QString::fromLatin1(SalesFamily), QString::fromLatin1(PurchasingFamily),
-                               QString::fromLatin1(InvPartsFamily), QString::fromLatin1(JobCostingFamily)};
+                               QString::fromLatin1(InvPartsFamily), QString::fromLatin1(JobCostingFamily),
+                               QString::fromLatin1(PayrollFamily)};
     return 2 + int(families.indexOf(QString::fromLatin1(family)));
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/ui/FormControls.h"
 #include "hr/ExtraDm.h"
+#include "hr/ui/PayrollFrameUtil.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"

@@ -2,13 +2,13 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/FormControls.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DbControls.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 
 #include <QFormLayout>
 #include <QLabel>
-#include "platform/dataset/ClientDataSet.h"
-#include "startup/MisDm.h"
-#include "startup/ReportDm.h"
 
 namespace PayrollFrameUtil {
 

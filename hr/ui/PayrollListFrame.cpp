@@ -187,6 +187,7 @@ void TfrPayrollListFrame::RecordChanged()
         }
     }
     SetBtns();
+    RecordShown();
 }
 
 void TfrPayrollListFrame::SetBtns()

@@ -99,6 +99,8 @@ protected:
     // when the database kept the record.
     virtual bool ConfirmDelete() { return true; }
     virtual void DeleteNotApplied();
+    // The record change handling has shown the current record.
+    virtual void RecordShown() {}
 
     void showEvent(QShowEvent* event) override;
     void customEvent(QEvent* event) override;

@@ -1796,8 +1796,8 @@ TEST_P(SalaryHeadsRoad, AHeadIsAddedWithAnEquationPickedInTheDayTypeChooser)
                                            " C.SOURCES_OPERATIONS FROM PA_SALARY_HEADS H JOIN PA_EARNNING_CALCULATIONS C"
                                            " ON C.HEAD_ID = H.HEAD_ID WHERE H.DESCRIPTION = 'Road attendance'")),
               QList<QStringList>({{QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("20"), text}}));
-    // The six sample heads listed, the equation on screen with its text.
-    EXPECT_EQ(road.rows(QStringLiteral("heads")).size(), 6) << Road::joined(road.rows(QStringLiteral("heads")));
+    // The seven sample heads listed, the equation on screen with its text.
+    EXPECT_EQ(road.rows(QStringLiteral("heads")).size(), 7) << Road::joined(road.rows(QStringLiteral("heads")));
     const QList<QStringList> equations = road.rows(QStringLiteral("equations"));
     ASSERT_EQ(equations.size(), 1) << Road::joined(equations);
     EXPECT_TRUE(equations[0].contains(text)) << Road::joined(equations);
@@ -1806,6 +1806,42 @@ TEST_P(SalaryHeadsRoad, AHeadIsAddedWithAnEquationPickedInTheDayTypeChooser)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, SalaryHeadsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class EmployeeHeadsRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll Master Setup, Employee salary heads: Omar of the staff grade picked,
+// New, the social insurance head, the empty END BY picker clicked, his own
+// amount overriding the calculated one, Update. The book holds the head
+// from his hiring date to fifty years later with the amount; the list shows it.
+TEST_P(EmployeeHeadsRoad, AnEmployeeGetsAHeadWithDatesAndAnOverridingAmount)
+{
+    Road road(GetParam());
+    startInPayrollMasterSetup(road);
+    road.click(QStringLiteral("Employee salary heads"));
+    road.clickItem(QStringLiteral("Omar Haddad"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Salary head"),
+                      road.arabic() ? QStringLiteral("التأمينات الاجتماعية، حصة الموظف")
+                                     : QStringLiteral("Social insurance, employee share"));
+    road.clickInto(QStringLiteral("END BY"));
+    road.click(QStringLiteral("Override no matter"));
+    road.fill(QStringLiteral("edAmount"), QStringLiteral("450"));
+    road.shot(QStringLiteral("employee-heads"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Browse"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("heads"));
+    road.press(QStringLiteral("Escape"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT STARTED_ON, END_BY, CAST(AMOUNT AS INTEGER), AMOUNT_SOURCE"
+                                                        " FROM PA_EMP_SALARY_HEADS WHERE EMPLOYEE_ID = 3 AND HEAD_ID = 3"))),
+              "2019-01-15 2069-01-15 450 1");
+    const std::string shown = Road::joined(road.rows(QStringLiteral("heads")));
+    EXPECT_NE(shown.find("450"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("15-01-2069"), std::string::npos) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, EmployeeHeadsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 class TimeRecordingRoad : public ::testing::TestWithParam<Language> {};
 

@@ -3,6 +3,8 @@
 
 #include "foundation/Globals.h"
 #include "hr/ExtraDm.h"
+#include "hr/ui/EmpLeavesFrame.h"
+#include "hr/ui/EmpSalHeadsFrame.h"
 #include "hr/ui/GradesFrame.h"
 #include "hr/ui/PayrolLeavesFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
@@ -11,8 +13,10 @@
 #include "payroll/ui/SalaryHeadsFrame.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbConnection.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
 #include "foundation/ui/LanguageDialog.h"
@@ -38,7 +42,9 @@
 #include <QTimer>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
@@ -63,12 +69,14 @@ protected:
         FrameRegistry::Register<TfrGrades>();
         FrameRegistry::Register<TfrPayrolLeaves>();
         FrameRegistry::Register<TfrSalaryHeads>();
+        FrameRegistry::Register<TfrEmpSalHeads>();
+        FrameRegistry::Register<TfrEmpLeaves>();
     }
     void TearDown() override
     {
         window.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const char* name : {"TfrGrades", "TfrPayrolLeaves", "TfrSalaryHeads", "TfrFailing"})
+        for (const char* name : {"TfrGrades", "TfrPayrolLeaves", "TfrSalaryHeads", "TfrFailing", "TfrEmpSalHeads", "TfrEmpLeaves"})
             FrameRegistry::Unregister(QString::fromLatin1(name));
         CurUserIsDbAdmin = CurUserIsBranchManager = CurUserIsDepHead = false;
         dmExtra = nullptr;
@@ -100,6 +108,44 @@ protected:
     }
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     QVariant value(const QString& sql) { return readValue(book.conn(), sql); }
+    void execute(const char* sql) { book.conn().execute(QString::fromUtf8(sql)); }
+    // Grade 1 "Staff" for Sara and Omar (hired 1 March 2024), Noor of
+    // branch 1 and Huda, who left; Adel of grade 2.
+    void staffGrade()
+    {
+        addGrade(1, "Staff");
+        addGrade(2, "Managers");
+        execute("UPDATE EMPLOYEES SET GRADE_ID = 1, HIRE_DATE = '2024-03-01'");
+        for (const char* values : {"3, 'Huda', 1, 1", "5, 'Noor', 0, 1", "6, 'Adel', 0, 2"})
+            book.conn().execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, TERMINATED, GRADE_ID, LAST_NAME, USER_ID,"
+                                               " SECURITY_LEVEL, BRANCH_ID, STATUS) VALUES (%1, 'X', 'U' || CAST(GEN_ID(GEN_TEST, 1)"
+                                               " AS VARCHAR(9)), 1, 1, 1)")
+                                    .arg(QString::fromLatin1(values)));
+        book.mis().cdsEmployees->refresh();
+    }
+    // A click on the employee's row of the grid.
+    static void pickEmployee(DBGrid& grid, const QString& name)
+    {
+        for (int row = 0; row < grid.model()->rowCount(); ++row)
+            if (grid.model()->index(row, 1).data().toString().startsWith(name)) {
+                QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, 0)).center());
+                QApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no row of " << name.toStdString();
+    }
+    static void choose(QComboBox* combo, const QString& text)
+    {
+        combo->setCurrentIndex(combo->findText(text));
+        emit combo->activated(combo->currentIndex());
+    }
+    static void chooseRadio(QWidget* group, const QString& caption)
+    {
+        for (QRadioButton* button : group->findChildren<QRadioButton*>())
+            if (button->text() == caption)
+                return QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        ADD_FAILURE() << "no item " << caption.toStdString();
+    }
     // The codes the leave-type grid shows, in its order.
     static QStringList gridCodes(TfrPayrolLeaves& leaves)
     {
@@ -548,4 +594,96 @@ TEST_F(PayrollMasters, AHeadWithUnsavedEquationsIsNotLeft)
     EXPECT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("Second"));
     EXPECT_EQ(extra->cdsEarnCalcByHead->recordCount(), 0);
 }
+
+// Omar's new head starts on his hiring date; the empty END BY picker
+// clicked ends it fifty years later; "No overriding" drops a typed amount.
+// Saved as the head's first assignment it can be spread: the grade's
+// working employees get it as it is, Noor, who got it meanwhile, keeps
+// hers, Huda (left) and Adel (other grade) get none.
+TEST_F(PayrollMasters, AnEmployeesHeadTakesItsDatesAndGoesToTheWorkingEmployeesOfHisGrade)
+{
+    execute("CREATE SEQUENCE GEN_TEST");
+    staffGrade();
+    execute("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION) VALUES (7, 'Housing')");
+    extra->cdsSalaryHeads->refresh();
+    ScopedDialogScript none;
+    TfrEmpSalHeads& heads = open<TfrEmpSalHeads>(TfmPayrollMasters::EmpSalaryHeads);
+    pickEmployee(*heads.DBGrid2, QStringLiteral("Omar"));
+    click(heads.btnNew);
+    ClientDataSet& rows = heads.DataSet();
+    EXPECT_EQ(F(rows, "STARTED_ON").asDate(), QDate(2024, 3, 1));
+    choose(heads.dbluHead, QStringLiteral("Housing"));
+    // The empty end shows a blank; a click lands on the picker's text box.
+    EXPECT_TRUE(F(rows, "END_BY").isNull());
+    EXPECT_EQ(heads.DBDateTimePicker2->text().trimmed(), QString());
+    QTest::mouseClick(heads.DBDateTimePicker2->findChild<QLineEdit*>(), Qt::LeftButton);
+    EXPECT_EQ(F(rows, "END_BY").asDate(), QDate(2074, 3, 1));
+    EXPECT_TRUE(heads.DBDateTimePicker2->text().contains(QStringLiteral("2074"))) << heads.DBDateTimePicker2->text().toStdString();
+    chooseRadio(heads.rdAmounSrc, QStringLiteral("Override no matter"));
+    EXPECT_TRUE(heads.edAmount->isEnabled());
+    QTest::mouseClick(heads.edAmount, Qt::LeftButton);
+    QTest::keyClicks(heads.edAmount, QStringLiteral("750"));
+    chooseRadio(heads.rdAmounSrc, QStringLiteral("No overriding"));
+    EXPECT_TRUE(F(rows, "AMOUNT").isNull());
+    EXPECT_FALSE(heads.edAmount->isEnabled());
+    chooseRadio(heads.rdAmounSrc, QStringLiteral("Override no matter"));
+    QTest::mouseClick(heads.edAmount, Qt::LeftButton);
+    QTest::keyClicks(heads.edAmount, QStringLiteral("750"));
+    EXPECT_FALSE(heads.BitBtn3->isVisible());
+    click(heads.btnUpdate);
+    EXPECT_TRUE(heads.BitBtn3->isVisible());
+    EXPECT_TRUE(heads.btnDuplic->isVisible());
+
+    execute("INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, AMOUNT, AMOUNT_SOURCE) VALUES (5, 7, 100, 2)");
+    click(heads.BitBtn3);
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(EMPLOYEE_ID || ':' || COALESCE(STARTED_ON, '-') || ':' || COALESCE(END_BY, '-')"
+                                   " || ':' || AMOUNT || ':' || AMOUNT_SOURCE, ' ') FROM (SELECT * FROM PA_EMP_SALARY_HEADS"
+                                   " ORDER BY EMPLOYEE_ID)"))
+                  .toString(),
+              QStringLiteral("1:2024-03-01:2074-03-01:750.0000:1 2:2024-03-01:2074-03-01:750.0000:1 5:-:-:100.0000:2"));
+}
+
+// Omar's first vacation row with 5 days forwarded, spread to the grade:
+// Sara and Noor get it at zero with nothing forwarded yet, which Sara can
+// enter once; Omar's 5 cannot be typed over.
+TEST_F(PayrollMasters, ForwardedDaysAreEnteredOnceAndALeaveCopyStartsAtZero)
+{
+    execute("CREATE SEQUENCE GEN_TEST");
+    staffGrade();
+    execute("INSERT INTO PAYROLL_LEAVES (LEAVE_ID, GRADE_ID, DESCRIPTION, SHORT_KEY) VALUES (3, 1, 'Vacation', 'VL')");
+    ScopedDialogScript none;
+    TfrEmpLeaves& leaves = open<TfrEmpLeaves>(TfmPayrollMasters::EmpLeaves);
+    pickEmployee(*leaves.DBGrid2, QStringLiteral("Omar"));
+    click(leaves.btnNew);
+    choose(leaves.dbluLeave, QStringLiteral("Vacation"));
+    EXPECT_TRUE(leaves.edEarned->isReadOnly());
+    EXPECT_TRUE(leaves.edUsed->isReadOnly());
+    ASSERT_FALSE(leaves.edForward->isReadOnly());
+    QTest::keyClicks(leaves.edForward, QStringLiteral("5"));
+    click(leaves.btnUpdate);
+    EXPECT_TRUE(leaves.edForward->isReadOnly());
+    ASSERT_TRUE(leaves.btnDuplic->isVisible());
+    click(leaves.btnDuplic);
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(EMPLOYEE_ID || ':' || COALESCE(YEARLY_EARNED, '-') || ':' ||"
+                                   " COALESCE(YEARLY_USED, '-') || ':' || COALESCE(FORWARDED, '-') || ':' || COALESCE(BALANCE, '-'),"
+                                   " ' ') FROM (SELECT * FROM PA_EMP_LEAVES ORDER BY EMPLOYEE_ID)"))
+                  .toString(),
+              QStringLiteral("1:0.0000:0.0000:-:0.0000 2:-:-:5.0000:- 5:0.0000:0.0000:-:0.0000"));
+
+    pickEmployee(*leaves.DBGrid2, QStringLiteral("Sara"));
+    click(leaves.btnEdit);
+    ASSERT_FALSE(leaves.edForward->isReadOnly());
+    EXPECT_EQ(leaves.edForward->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    QTest::keyClicks(leaves.edForward, QStringLiteral("2"));
+    click(leaves.btnUpdate);
+    EXPECT_EQ(value(QStringLiteral("SELECT FORWARDED || '' FROM PA_EMP_LEAVES WHERE EMPLOYEE_ID = 1")).toString(),
+              QStringLiteral("2.0000"));
+    EXPECT_TRUE(leaves.edForward->isReadOnly());
+    pickEmployee(*leaves.DBGrid2, QStringLiteral("Omar"));
+    click(leaves.btnEdit);
+    EXPECT_TRUE(leaves.edForward->isReadOnly());
+    // Shown grey, as the figures the leave runs keep.
+    const QColor grey = QApplication::palette().color(QPalette::Window);
+    EXPECT_EQ(leaves.edForward->palette().color(QPalette::Base), grey);
+    EXPECT_EQ(leaves.edEarned->palette().color(QPalette::Base), grey);
 }

@@ -1,0 +1,78 @@
+#include "hr/EmpPayrollCopies.h"
+
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QString>
+
+namespace EmpPayrollCopies {
+
+namespace {
+// The employees E a copy from employee :EMPLOYEE reaches, joined to the
+// copied row.
+QString reached(const char* join, bool sameGrade, const std::optional<int>& branch)
+{
+    QString where = QStringLiteral(" FROM EMPLOYEES E JOIN ") + QString::fromLatin1(join)
+                    + QStringLiteral(" WHERE E.EMPLOYEE_ID <> :EMPLOYEE AND COALESCE(E.TERMINATED, 0) = 0");
+    if (sameGrade)
+        where += QStringLiteral(" AND E.GRADE_ID = (SELECT G.GRADE_ID FROM EMPLOYEES G WHERE G.EMPLOYEE_ID = :EMPLOYEE)");
+    if (branch)
+        where += QStringLiteral(" AND E.BRANCH_ID = :BRANCH");
+    return where;
+}
+
+int run(DbConnection& connection, const QString& sql, qint64 employee, const char* keyName, int key,
+        const std::optional<int>& branch)
+{
+    DbTransactionScope scope(connection);
+    DbQuery insert(connection, sql);
+    insert.setTransaction(scope.id());
+    insert.setParam(QStringLiteral("EMPLOYEE"), employee);
+    insert.setParam(QString::fromLatin1(keyName), key);
+    if (branch)
+        insert.setParam(QStringLiteral("BRANCH"), *branch);
+    insert.execute();
+    const int written = int(insert.rowsAffected());
+    scope.commit();
+    return written;
+}
+}
+
+std::optional<int> CopyBranchOfCurrentUser()
+{
+    if (CurUserIsDbAdmin)
+        return std::nullopt;
+    const ClientDataSet* user = dmMis ? dmMis->cdsCurEmp : nullptr;
+    const bool known = user && user->active() && !user->isEmpty();
+    if (known && user->fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger() >= 3)
+        return std::nullopt;
+    return known ? user->fieldByName(QStringLiteral("BRANCH_ID")).asInteger() : -1;
+}
+
+int DuplicateEmpHead(DbConnection& connection, qint64 employee, int head, bool sameGrade, std::optional<int> branch)
+{
+    const QString sql =
+        QStringLiteral("INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, STARTED_ON, END_BY, AMOUNT, AMOUNT_SOURCE,"
+                       " BENEFICIARY_ID, BENEFICIARY_REGISTRATION_NO) SELECT E.EMPLOYEE_ID, S.HEAD_ID, S.STARTED_ON, S.END_BY,"
+                       " S.AMOUNT, S.AMOUNT_SOURCE, S.BENEFICIARY_ID, S.BENEFICIARY_REGISTRATION_NO")
+        + reached("PA_EMP_SALARY_HEADS S ON S.EMPLOYEE_ID = :EMPLOYEE AND S.HEAD_ID = :HEAD", sameGrade, branch)
+        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM PA_EMP_SALARY_HEADS X WHERE X.EMPLOYEE_ID = E.EMPLOYEE_ID"
+                         " AND X.HEAD_ID = S.HEAD_ID)");
+    return run(connection, sql, employee, "HEAD", head, branch);
+}
+
+int DuplicateEmpLeave(DbConnection& connection, qint64 employee, int leave, std::optional<int> branch)
+{
+    const QString sql =
+        QStringLiteral("INSERT INTO PA_EMP_LEAVES (LEAVE_ID, EMPLOYEE_ID, YEARLY_EARNED, YEARLY_USED, BALANCE)"
+                       " SELECT L.LEAVE_ID, E.EMPLOYEE_ID, 0, 0, 0")
+        + reached("PA_EMP_LEAVES L ON L.EMPLOYEE_ID = :EMPLOYEE AND L.LEAVE_ID = :LEAVE", true, branch)
+        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM PA_EMP_LEAVES X WHERE X.EMPLOYEE_ID = E.EMPLOYEE_ID"
+                         " AND X.LEAVE_ID = L.LEAVE_ID)");
+    return run(connection, sql, employee, "LEAVE", leave, branch);
+}
+
+}

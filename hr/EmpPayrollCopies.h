@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtGlobal>
+#include <optional>
+
+class DbConnection;
+
+// The copies of one employee's salary head or leave type to the other
+// employees (PA_EMP_SALARY_HEADS, PA_EMP_LEAVES). A copy reaches only
+// employees still working (TERMINATED 0) and, given a branch, only
+// employees of that branch; employees who have the head or leave type
+// already keep theirs. One statement in one transaction; returns the rows
+// written.
+namespace EmpPayrollCopies {
+
+// The branch a copy is held to for the logged-in user: none (every branch)
+// for the database administrator and a security level of 3 and up, else
+// his own branch.
+std::optional<int> CopyBranchOfCurrentUser();
+
+// The head with its dates, amount, amount source and beneficiary; with
+// sameGrade only to employees of the employee's grade.
+int DuplicateEmpHead(DbConnection& connection, qint64 employee, int head, bool sameGrade, std::optional<int> branch);
+
+// The leave type to the employees of the employee's grade, each copy
+// starting at zero: nothing earned, used or in the period's balance, and
+// FORWARDED empty so that the carried days can be entered once.
+int DuplicateEmpLeave(DbConnection& connection, qint64 employee, int leave, std::optional<int> branch);
+
+}

@@ -1,0 +1,86 @@
+#include "hr/ui/EmpFrameParts.h"
+
+#include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
+#include "hr/ExtraDm.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DialogSeam.h"
+#include "platform/ui/GridColumns.h"
+#include "startup/MisDm.h"
+#include "startup/ui/AdminFormUtil.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+namespace EmpFrameParts {
+
+namespace {
+QComboBox* comboOf(const char* name, ClientDataSet& rows, const char* key, const char* text, const QVariant& current)
+{
+    auto* combo = named(new QComboBox, name);
+    QSignalBlocker quiet(combo);
+    const Field& keyField = rows.fieldByName(QString::fromLatin1(key));
+    const Field& textField = rows.fieldByName(QString::fromLatin1(text));
+    for (int recNo = 1; recNo <= rows.recordCount(); ++recNo)
+        combo->addItem(rows.displayTextAt(recNo, textField), rows.valueAt(recNo, keyField));
+    combo->setCurrentIndex(std::max(0, combo->findData(current)));
+    return combo;
+}
+
+QVariant currentOf(ClientDataSet& rows, const char* key)
+{
+    return rows.active() && !rows.isEmpty() ? rows.fieldByName(QString::fromLatin1(key)).value() : QVariant();
+}
+}
+
+QComboBox* GradeCombo(const char* name)
+{
+    ClientDataSet& grades = dmExtra->cdsPayGrades->opened();
+    return comboOf(name, grades, "GRADE_ID", "DESCRIPTION", currentOf(grades, "GRADE_ID"));
+}
+
+QComboBox* BranchCombo(const char* name)
+{
+    return comboOf(name, dmMis->cdsBranches->opened(), "BRANCH_ID", "NAME", UserBranch());
+}
+
+DBGrid* EmployeeGrid(const char* name, DataSource* employees)
+{
+    DBGrid* grid = NamedGrid(name, employees);
+    grid->setReadOnly(true);
+    grid->columns().add(QStringLiteral("EMPLOYEE_ID")).setTitle(QStringLiteral("Employee No"));
+    GridColumn& fullName = grid->columns().add(QStringLiteral("FullName"));
+    fullName.setTitle(QStringLiteral("Name"));
+    fullName.setWidth(240);
+    return grid;
+}
+
+void FilterEmployees(const QVariant& branch, const QVariant& grade)
+{
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    employees.setFiltered(false);
+    employees.setFilter(QStringLiteral("BRANCH_ID = %1 AND GRADE_ID = %2")
+                            .arg(branch.isNull() ? -1 : branch.toLongLong())
+                            .arg(grade.isNull() ? -1 : grade.toLongLong()));
+    employees.setFiltered(true);
+}
+
+int UserBranch()
+{
+    const QVariant branch = currentOf(*dmMis->cdsCurEmp, "BRANCH_ID");
+    return branch.isNull() ? -1 : branch.toInt();
+}
+
+void SaveOrDropOnMove(ClientDataSet& records, const std::function<bool()>& save, const std::function<void()>& drop)
+{
+    records.checkBrowseMode();
+    if (records.changeCount() == 0)
+        return;
+    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were maded, Save Changes?"))))
+        save();
+    else
+        drop();
+}
+
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QVariant>
+#include <functional>
+
+class ClientDataSet;
+class DataSource;
+class DBGrid;
+class QComboBox;
+class QWidget;
+
+// What the employee heads and leaves frames share: the grade and branch
+// combos, the grid of the employees chosen by them, and the employee filter.
+namespace EmpFrameParts {
+
+// A combo of the pay grades (cdsPayGrades of dmExtra), on the current grade.
+QComboBox* GradeCombo(const char* name);
+// A combo of the branches (cdsBranches of dmMis), on the user's branch.
+QComboBox* BranchCombo(const char* name);
+// The employee grid: number and name.
+DBGrid* EmployeeGrid(const char* name, DataSource* employees);
+// Shows in dmMis->cdsEmployees only the employees of the branch and grade.
+void FilterEmployees(const QVariant& branch, const QVariant& grade);
+// The branch of the logged-in employee (-1 without one).
+int UserBranch();
+// Asks "Changes were maded, Save Changes?" when the dataset of the frame
+// holds changes (a pending edit posted first); Yes saves, any other answer
+// drops them.
+void SaveOrDropOnMove(ClientDataSet& records, const std::function<bool()>& save, const std::function<void()>& drop);
+
+}

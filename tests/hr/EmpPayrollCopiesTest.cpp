@@ -1,0 +1,86 @@
+// The copies of an employee's salary head and leave type to the employees
+// of his grade: only to employees still working in the branch given, never
+// over a row an employee has already, leave copies starting at zero.
+
+#include "hr/EmpPayrollCopies.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
+#include "tests/ledger/LedgerBook.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// Sara (1) holds head 7 and leave type 3 with her figures. Grade 1 also
+// has Omar (2, branch 1), Huda (3, terminated), Ali (4, branch 2) and Noor
+// (5, who has head 7 and leave type 3 already); Adel (6) is of grade 2.
+class EmpCopies : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DbConnection& db = book.conn();
+        db.execute(QStringLiteral("INSERT INTO PAYROL_GRADES (GRADE_ID, DESCRIPTION) VALUES (1, 'Staff')"));
+        db.execute(QStringLiteral("INSERT INTO PAYROL_GRADES (GRADE_ID, DESCRIPTION) VALUES (2, 'Managers')"));
+        db.execute(QStringLiteral("UPDATE EMPLOYEES SET GRADE_ID = 1"));
+        const struct {
+            int id;
+            const char* name;
+            int branch, terminated, grade;
+        } others[] = {{3, "Huda", 1, 1, 1}, {4, "Ali", 2, 0, 1}, {5, "Noor", 1, 0, 1}, {6, "Adel", 1, 0, 2}};
+        for (const auto& e : others)
+            db.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, BRANCH_ID, STATUS, TERMINATED,"
+                                      " GRADE_ID, SECURITY_LEVEL, USER_ID) VALUES (:ID, :NAME, 'X', :BRANCH, 1, :TERMINATED, :GRADE, 1, :NAME)"),
+                       {{QStringLiteral("ID"), e.id},
+                        {QStringLiteral("NAME"), QString::fromLatin1(e.name)},
+                        {QStringLiteral("BRANCH"), e.branch},
+                        {QStringLiteral("TERMINATED"), e.terminated},
+                        {QStringLiteral("GRADE"), e.grade}});
+        db.execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION) VALUES (7, 'Housing')"));
+        db.execute(QStringLiteral("INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, STARTED_ON, END_BY, AMOUNT,"
+                                  " AMOUNT_SOURCE, BENEFICIARY_REGISTRATION_NO) VALUES (1, 7, '2024-03-01', '2074-03-01', 750, 1,"
+                                  " 'R-1')"));
+        db.execute(QStringLiteral("INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, AMOUNT, AMOUNT_SOURCE)"
+                                  " VALUES (5, 7, 100, 2)"));
+        db.execute(QStringLiteral("INSERT INTO PA_EMP_LEAVES (LEAVE_ID, EMPLOYEE_ID, YEARLY_EARNED, YEARLY_USED, FORWARDED,"
+                                  " BALANCE) VALUES (3, 1, 21, 4, 5, 1.75)"));
+        db.execute(QStringLiteral("INSERT INTO PA_EMP_LEAVES (LEAVE_ID, EMPLOYEE_ID, YEARLY_EARNED) VALUES (3, 5, 9)"));
+    }
+    QString rows(const QString& sql) { return book.value(sql).toString(); }
+
+    LedgerBook book;
+};
+}
+
+TEST_F(EmpCopies, AHeadReachesTheWorkingEmployeesOfTheGradeAndBranchWithItsDatesAndAmount)
+{
+    const QString heads = QStringLiteral("SELECT LIST(EMPLOYEE_ID || ':' || COALESCE(STARTED_ON, '-') || ':' ||"
+                                         " COALESCE(END_BY, '-') || ':' || AMOUNT || ':' || AMOUNT_SOURCE || ':' ||"
+                                         " COALESCE(BENEFICIARY_REGISTRATION_NO, '-'), ' ') FROM (SELECT * FROM"
+                                         " PA_EMP_SALARY_HEADS WHERE HEAD_ID = 7 ORDER BY EMPLOYEE_ID)");
+    EXPECT_EQ(EmpPayrollCopies::DuplicateEmpHead(book.conn(), 1, 7, true, 1), 1);
+    EXPECT_EQ(rows(heads), QStringLiteral("1:2024-03-01:2074-03-01:750.0000:1:R-1 2:2024-03-01:2074-03-01:750.0000:1:R-1"
+                                          " 5:-:-:100.0000:2:-"));
+    // Every branch, every grade: Ali and Adel too, still not Huda.
+    EXPECT_EQ(EmpPayrollCopies::DuplicateEmpHead(book.conn(), 1, 7, false, std::nullopt), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT LIST(EMPLOYEE_ID, ' ') FROM (SELECT EMPLOYEE_ID FROM PA_EMP_SALARY_HEADS"
+                                  " WHERE HEAD_ID = 7 ORDER BY EMPLOYEE_ID)")),
+              QStringLiteral("1 2 4 5 6"));
+}
+
+TEST_F(EmpCopies, ALeaveCopyStartsAtZeroWithForwardedDaysStillToEnter)
+{
+    EXPECT_EQ(EmpPayrollCopies::DuplicateEmpLeave(book.conn(), 1, 3, std::nullopt), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT LIST(EMPLOYEE_ID || ':' || YEARLY_EARNED || ':' || COALESCE(YEARLY_USED, '-') || ':'"
+                                  " || COALESCE(FORWARDED, '-') || ':' || COALESCE(BALANCE, '-'), ' ') FROM (SELECT * FROM"
+                                  " PA_EMP_LEAVES WHERE LEAVE_ID = 3 ORDER BY EMPLOYEE_ID)")),
+              QStringLiteral("1:21.0000:4.0000:5.0000:1.7500 2:0.0000:0.0000:-:0.0000 4:0.0000:0.0000:-:0.0000"
+                             " 5:9.0000:-:-:-"));
+}
+
+// The logged-in clerk of level 1 reaches his own branch only; a manager of
+// level 4 every branch.
+TEST_F(EmpCopies, TheCopyBranchFollowsTheUsersLevel)
+{
+    EXPECT_EQ(EmpPayrollCopies::CopyBranchOfCurrentUser(), std::nullopt);
+    book.logIn(2);
+    EXPECT_EQ(EmpPayrollCopies::CopyBranchOfCurrentUser(), std::optional<int>(1));
+}
