@@ -687,3 +687,4 @@ TEST_F(PayrollMasters, ForwardedDaysAreEnteredOnceAndALeaveCopyStartsAtZero)
     EXPECT_EQ(leaves.edForward->palette().color(QPalette::Base), grey);
     EXPECT_EQ(leaves.edEarned->palette().color(QPalette::Base), grey);
 }
+}
