@@ -11,7 +11,6 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
-#include "platform/ui/GridColumns.h"
 #include "reports/DirectInvoicePrint.h"
 #include "sales/QuickSale.h"
 #include "sales/SalesDm.h"
@@ -107,22 +106,14 @@ TfrShortSaleOrder::TfrShortSaleOrder(TQuickSale* sale, QWidget* owner)
     add(7, 0, "Total", txtTotal);
     grid->addWidget(btnClear, 7, 5);
     // The lines as on the sale invoice, without the sale's own keys.
-    const struct {
-        const char* field;
-        const char* title;
-        bool readOnly;
-        int width;
-    } itemColumns[] = {{"PART_ID", "PART ID", false, 55},    {"PartNo", "Bar code", true, 80},
-                       {"Description", nullptr, true, 140},  {"QUANTITY", "Quantity", false, 65},
-                       {"Unit", nullptr, true, 50},          {"PRICE", "Price", false, 80},
-                       {"ItemTotal", "Item Total", true, 85}, {"REMARKS", "Over ride description", false, 110}};
-    for (const auto& c : itemColumns) {
-        GridColumn& column = itemsGrid->columns().add(QString::fromLatin1(c.field));
-        if (c.title)
-            column.setTitle(QString::fromLatin1(c.title));
-        column.setReadOnly(c.readOnly);
-        column.setWidth(c.width);
-    }
+    SalesUi::AddItemColumns(itemsGrid->columns(), {{"PART_ID", "PART ID", false, 55},
+                                                   {"PartNo", "Bar code", true, 80},
+                                                   {"Description", nullptr, true, 140},
+                                                   {"QUANTITY", "Quantity", false, 65},
+                                                   {"Unit", nullptr, true, 50},
+                                                   {"PRICE", "Price", false, 80},
+                                                   {"ItemTotal", "Item Total", true, 85},
+                                                   {"REMARKS", "Over ride description", false, 110}});
     lblDep->hide();
     dbluDep->hide();
     lblDiv->hide();
