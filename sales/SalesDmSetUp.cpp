@@ -404,6 +404,10 @@ void TdmSales::SetUpLookupFields()
     addLookup(cdsCashPayItems, "Invoice", T::LargeInt, 0, "INVOICE_ID", cdsInvByCust, "INVOICE_ID", "INVOICE_ID");
     // Credit notes.
     addDocumentLookups(cdsCreditNotes, "Editor", "Creater", periodLu);
+    addLookup(cdsCreditNotes, "YearNo", FieldType::Integer, 0, "FISCAL_YEAR", ReportList(&TdmReport::cdsFiscalYearLu),
+              "FISCAL_YEAR_START", "YearNo");
+    addStatusLookup(cdsCreditNotes, "Status", "POSTED");
+    addStatusLookup(cdsCreditNotes, "PrintedStatus", "PRINTED");
     addPartLookups(cdsCreditNoteItems, true);
     // Purchase orders.
     addLookup(cdsPurOrders, "Vendor", T::String, 100, "VENDOR_ID", ReportList(&TdmReport::cdsVendLu), "VENDOR_ID", "NAME");

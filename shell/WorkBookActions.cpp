@@ -13,10 +13,10 @@ using namespace ShellTexts;
 // (sales, message G).
 const QList<TWorkBookAction> Actions = {
     // General ledger.
-    {"accGlAccounts", "&Accounts", K::List, Bits(App(1)), 'A', "TfrGlAccount", "GENERAL LEDGER / ACCOUNT LIST", AsIs,
+    {"accGlAccounts", "&Accounts", K::List, Bits(App(1)), 'A', "TfrGlAccount", "GENERAL LEDGER / ACCOUNT LIST", Tr,
      "General Ledger accounts", Tr, Browsing},
     {"actFinanCategories", "&Financeial catagories", K::List, Bits(App(1)), 'A', "TfrFinanCategoy",
-     "GENERAL LEDGER / FINANCIAL CATEGORY LIST", AsIs, "General Ledger Financial Categories", Tr, Browsing},
+     "GENERAL LEDGER / FINANCIAL CATEGORY LIST", Tr, "General Ledger Financial Categories", Tr, Browsing},
     {"actGenVouch", "&Journal vouchers", K::List, Bits(App(1)), 'A', "TfrJornales", "GENERAL LEDGER / JOURNAL VOUCHER LIST",
      Tr, "General Ledger", Tr, Browsing},
     {"actAccountTotals", "A&ccount totals", K::List, Bits(App(1)), 'A', "TfrGlAccTotals", "GENERAL LEDGER / ACCOUNT BUDGETS",
@@ -65,7 +65,7 @@ const QList<TWorkBookAction> Actions = {
     {"actSaleInvoice", "S&ale invoice", K::Detail, Bits(App(3) | App(6)), 'I', "TfrShortSaleOrder", "SALES / QUICK SALE", Tr,
      "ACCOUNT RECEIVABLE", Tr, Editing},
     {"actCustPayments", "&Payments", K::List, Bits(App(3) | App(6)), 'I', "TfrPayments", "ACCOUNT RECEIVABLE / CUSTOMER PAYMENTS",
-     AsIs, "CUSTOMER PAYMENTS", AsIs, Browsing},
+     Tr, "CUSTOMER PAYMENTS", Tr, Browsing},
     {"actCreditNote", "Cr&edit note", K::List, Bits(App(6)), 'G', "TfrCustReturns", "SALES / DEBIT MEMO LIST", Tr, "SALES", Tr,
      Browsing},
     {"actArAccTotals", "Acc&ount totals", K::List, Bits(App(1) | App(3)), 'C', "TfrArAccTotals",

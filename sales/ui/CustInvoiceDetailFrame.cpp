@@ -12,7 +12,6 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
-#include "platform/ui/GridColumns.h"
 #include "reports/SalesPrint.h"
 #include "sales/CustInvoiceEntry.h"
 #include "sales/CustInvoicePosting.h"
@@ -194,23 +193,15 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
     dbluDiv->setDataField(QStringLiteral("BR_DIV_ID"));
 
     // Every column in view at the frame's own width.
-    const struct {
-        const char* field;
-        const char* title;
-        bool readOnly;
-        int width;
-    } itemColumns[] = {{"PART_ID", "PART ID", false, 55},        {"BarCode", "Bar code", true, 80},
-                       {"Description", nullptr, true, 140},      {"QUANTITY", "Quantity", false, 65},
-                       {"Unit", nullptr, true, 50},              {"PRICE", "Price", false, 80},
-                       {"DISCOUNT", "Discount", true, 65},       {"ItemTotal", "Item Total", true, 85},
-                       {"REMARKS", "Over ride description", false, 110}};
-    for (const auto& c : itemColumns) {
-        GridColumn& column = itemsGrid->columns().add(QString::fromLatin1(c.field));
-        if (c.title)
-            column.setTitle(QString::fromLatin1(c.title));
-        column.setReadOnly(c.readOnly);
-        column.setWidth(c.width);
-    }
+    SalesUi::AddItemColumns(itemsGrid->columns(), {{"PART_ID", "PART ID", false, 55},
+                                                   {"BarCode", "Bar code", true, 80},
+                                                   {"Description", nullptr, true, 140},
+                                                   {"QUANTITY", "Quantity", false, 65},
+                                                   {"Unit", nullptr, true, 50},
+                                                   {"PRICE", "Price", false, 80},
+                                                   {"DISCOUNT", "Discount", true, 65},
+                                                   {"ItemTotal", "Item Total", true, 85},
+                                                   {"REMARKS", "Over ride description", false, 110}});
 
     connect(BitBtn2, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn2Click(); }); });
     connect(dblOrderNo, qOverload<int>(&QComboBox::activated), this, [this](int) { runFormAction([this] { dblOrderNoClick(); }); });

@@ -34,6 +34,8 @@ void AddItemColumns(GridColumns& columns, std::initializer_list<TItemColumn> ite
         if (c.title)
             column.setTitle(QString::fromLatin1(c.title));
         column.setReadOnly(c.readOnly);
+        if (c.width > 0)
+            column.setWidth(c.width);
     }
 }
 

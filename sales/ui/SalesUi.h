@@ -23,11 +23,12 @@ class QWidget;
 namespace SalesUi {
 
 // A column of a document's item grid: its field, its title (none: the
-// field's label) and whether it is read-only.
+// field's label), whether it is read-only and its width (0: the grid's own).
 struct TItemColumn {
     const char* field;
     const char* title;
     bool readOnly;
+    int width = 0;
 };
 // The item grid's columns added in their order.
 void AddItemColumns(GridColumns& columns, std::initializer_list<TItemColumn> items);

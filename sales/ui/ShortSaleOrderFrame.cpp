@@ -7,6 +7,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
@@ -104,6 +105,15 @@ TfrShortSaleOrder::TfrShortSaleOrder(TQuickSale* sale, QWidget* owner)
     add(6, 2, "Tax 2", txtTax2);
     add(7, 0, "Total", txtTotal);
     grid->addWidget(btnClear, 7, 5);
+    // The lines as on the sale invoice, without the sale's own keys.
+    SalesUi::AddItemColumns(itemsGrid->columns(), {{"PART_ID", "PART ID", false, 55},
+                                                   {"PartNo", "Bar code", true, 80},
+                                                   {"Description", nullptr, true, 140},
+                                                   {"QUANTITY", "Quantity", false, 65},
+                                                   {"Unit", nullptr, true, 50},
+                                                   {"PRICE", "Price", false, 80},
+                                                   {"ItemTotal", "Item Total", true, 85},
+                                                   {"REMARKS", "Over ride description", false, 110}});
     lblDep->hide();
     dbluDep->hide();
     lblDiv->hide();

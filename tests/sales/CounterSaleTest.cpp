@@ -11,6 +11,7 @@
 #include "platform/dataset/DataModule.h"
 #include "platform/dataset/Field.h"
 #include "platform/report/ReportSystem.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "reports/DirectInvoicePrint.h"
@@ -153,6 +154,28 @@ TEST_F(CounterSale, TheQuickSaleFrameTurnsACounterSaleIntoACashInvoice)
         EXPECT_TRUE(items.isEmpty());
         EXPECT_FALSE(frame.dbcbCash->isChecked());
         EXPECT_FALSE(frame.btnPost->isEnabled());
+    }
+}
+
+// The lines of a counter sale are shown under words in the frame's
+// language, the part's number and description first, and none of the
+// sale's own keys (its number, the line's number) as a column.
+TEST_F(CounterSale, TheQuickSaleLinesShowUnderWordsOfTheFramesLanguage)
+{
+    const QStringList english{"PART ID", "Bar code", "Description", "Quantity", "Unit", "Price", "Item Total",
+                              "Over ride description"};
+    for (const bool arabic : {false, true}) {
+        const ArabicInterface language(book, arabic);
+        TfrShortSaleOrder frame;
+        frame.show();
+        const QAbstractItemModel& model = *frame.itemsGrid->model();
+        QStringList shown;
+        for (int column = 0; column < model.columnCount(); ++column)
+            shown << model.headerData(column, Qt::Horizontal).toString();
+        QStringList expected;
+        for (const QString& title : english)
+            expected << (arabic ? TranslateCaption(title) : title);
+        EXPECT_EQ(shown.join(u'|').toStdString(), expected.join(u'|').toStdString()) << (arabic ? "Arabic" : "English");
     }
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/ApplicData.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
@@ -839,6 +840,25 @@ TEST_F(CreditNotes, TheListViewsCombineAndSplit)
 
 // E-mail: the note goes to the customer of its invoice; a customer
 // without an address stops it before anything is printed or sent.
+// The list shows a note's fiscal year as its year, not as the day number
+// the book keeps, and whether it was printed and posted in words.
+TEST_F(CreditNotes, TheListShowsTheYearAndTheStatesInWords)
+{
+    exec("INSERT INTO CREDIT_NOTES (CREDIT_NOTE_ID, INVOICE_ID, PERIOD, FISCAL_YEAR, BRANCH_ID, POSTED, PRINTED, REFUND_METHOD,"
+         " AMOUNT, TAX1, TAX2, DISCOUNT) VALUES (81, 905, :P, :Y, 1, 1, 0, 4, 0, 0, 0, 0)",
+         {{QStringLiteral("P"), january}, {QStringLiteral("Y"), book.yearStart()}});
+    open(book.sales().cdsCreditNotes);
+    TfrCustReturns frame(nullptr);
+    const QAbstractItemModel& model = *frame.DBGrid1->model();
+    QMap<QString, QString> shown;
+    for (int column = 0; column < model.columnCount(); ++column)
+        shown[model.headerData(column, Qt::Horizontal).toString()] = model.data(model.index(0, column)).toString();
+    const QString year = QString::number(fromDayNumber(book.yearStart()).year());
+    EXPECT_EQ(shown.value(QStringLiteral("Fiscal year")), year) << QStringList(shown.keys()).join(u'|').toStdString();
+    EXPECT_EQ(shown.value(QStringLiteral("Posted")), QStringLiteral("YES"));
+    EXPECT_EQ(shown.value(QStringLiteral("Printed")), QStringLiteral("NO"));
+}
+
 TEST_F(CreditNotes, TheNoteIsMailedToTheCustomerOfItsInvoice)
 {
     addInvoice(640, {}, {{1, "5", "10"}}, false);

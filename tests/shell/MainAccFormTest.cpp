@@ -256,6 +256,28 @@ TEST_F(MainAccFormTest, InArabicTheWorkbookReadsRightToLeftWithItsCaptionsTransl
     action("actGenVouch")->trigger();
     EXPECT_EQ(workbook->pnlTitle->text(), TranslateMessageText(QStringLiteral("GENERAL LEDGER / JOURNAL VOUCHER LIST")));
     EXPECT_NE(workbook->pnlTitle->text(), QStringLiteral("GENERAL LEDGER / JOURNAL VOUCHER LIST"));
+    // Every title and module text of the screens reads in Arabic, the
+    // account list's and the account's own too.
+    const struct {
+        const char* action; // or the frame command's code
+        int command;
+        const char* title;
+        const char* module;
+    } screens[] = {{"accGlAccounts", 0, "GENERAL LEDGER / ACCOUNT LIST", "General Ledger accounts"},
+                   {nullptr, 2, "GENERAL LEDGER / ACCOUNT DETAIL", "General Ledger accounts"},
+                   {"actApAccTotals", 116, "ACCOUNT PAYABLE / ACCOUNT BUDGETS", "GENERAL LEDGER ACCOUNT BUDJET AND BALANCE"}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.title);
+        if (screen.action)
+            action(screen.action)->trigger();
+        if (screen.command)
+            workbook->HandleFrameCommand(screen.command);
+        for (const auto& [shown, english] : {std::pair(workbook->pnlTitle->text(), screen.title),
+                                             std::pair(statusPanelText(workbook->StatusBar1, 0), screen.module)}) {
+            EXPECT_EQ(shown, TranslateMessageText(QString::fromLatin1(english)));
+            EXPECT_NE(shown, QString::fromLatin1(english));
+        }
+    }
     book.fixture.home().home.endTranslation();
 }
 
