@@ -64,11 +64,12 @@ DBLookupComboBox* boundList(QWidget* owner, DataSource* source, const char* name
     return box;
 }
 
-void addColumn(DBGrid* grid, const char* field, const char* title, bool readOnly = false)
+GridColumn& addColumn(DBGrid* grid, const char* field, const char* title, bool readOnly = false)
 {
     GridColumn& column = grid->columns().add(QString::fromLatin1(field));
     column.setTitle(QString::fromLatin1(title));
     column.setReadOnly(readOnly);
+    return column;
 }
 }
 
@@ -92,8 +93,9 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     DBGrid1->columns().at(1).setWidth(260);
     addColumn(DBGrid1, "Roll", "Roll of the head");
     addColumn(DBGrid1, "Source", "Head source element");
-    addColumn(DBGrid1, "BASIC_COMPONENT", "In Basic");
-    addColumn(DBGrid1, "GROSSPAY_COMPONENT", "GROSSPAY");
+    addColumn(DBGrid1, "REDUCE_TAXABLE_PAY", "Reduce tax").setCheckBox(true);
+    addColumn(DBGrid1, "BASIC_COMPONENT", "In Basic").setCheckBox(true);
+    addColumn(DBGrid1, "GROSSPAY_COMPONENT", "GROSSPAY").setCheckBox(true);
     addColumn(DBGrid1, "ExpensAccCat", "Expense account");
     addColumn(DBGrid1, "PayableAccCat", "Payable Account");
 
@@ -169,7 +171,7 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     addColumn(dbgEarnCalc, "FROM_AMOUNT", "From value");
     addColumn(dbgEarnCalc, "UPTO_AMOUNT", "Upto value");
     addColumn(dbgEarnCalc, "AMOUNT_VALUE", "Value");
-    addColumn(dbgEarnCalc, "FLAT_AMOUNT", "Flat amount");
+    addColumn(dbgEarnCalc, "FLAT_AMOUNT", "Flat amount").setCheckBox(true);
     addColumn(dbgEarnCalc, "SOURCES_OPERATIONS", "Sources and operations", true);
     dbgEarnCalc->columns().at(5).setWidth(360);
     dbgCalcSrc = NamedGrid("dbgCalcSrc", dsCalcSrc);

@@ -632,4 +632,28 @@ TEST_F(PayrollMasters, PickedCategoriesLandInTheirColumnsAndAreSaved)
     EXPECT_FALSE(heads.pnlAcc->isEnabled());
     EXPECT_FALSE(heads.dbluBenefit->isEnabled());
 }
+
+// The 0/1 columns of the heads grid are check boxes: ticked for 1, with no
+// figure; Space on the focused cell clears it to 0, Update saves it.
+TEST_F(PayrollMasters, ZeroOneColumnsOfTheHeadsAreCheckBoxes)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE, RECURRING,"
+                                       " GROSSPAY_COMPONENT, BASIC_COMPONENT) VALUES (1, 'Basic', 2, 1, 1, 0)"));
+    extra->cdsSalaryHeads->refresh();
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    GridColumns& columns = heads.DBGrid1->columns();
+    const QModelIndex gross =
+        heads.DBGrid1->model()->index(0, columns.indexOf(columns.find(QStringLiteral("GROSSPAY_COMPONENT"))));
+    const QModelIndex basic = heads.DBGrid1->model()->index(0, columns.indexOf(columns.find(QStringLiteral("BASIC_COMPONENT"))));
+    EXPECT_EQ(gross.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(basic.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_TRUE(gross.data(Qt::DisplayRole).toString().isEmpty());
+    heads.DBGrid1->setFocus();
+    heads.DBGrid1->setCurrentIndex(gross);
+    QTest::keyClick(heads.DBGrid1, Qt::Key_Space);
+    EXPECT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("GROSSPAY_COMPONENT")).asInteger(), 0);
+    click(heads.btnUpdate);
+    EXPECT_EQ(value(QStringLiteral("SELECT GROSSPAY_COMPONENT FROM PA_SALARY_HEADS WHERE HEAD_ID = 1")).toInt(), 0);
+}
 }
