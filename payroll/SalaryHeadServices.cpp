@@ -182,4 +182,13 @@ std::vector<ComputeOnChoice> ComputeOnChoices(int source, int method)
     return {};
 }
 
+const char* AdvanceQuestion(bool expenseChosen, int expenseCategory, int payableCategory, int advancesCategory)
+{
+    if (advancesCategory <= 0 || (expenseChosen ? expenseCategory : payableCategory) <= 0)
+        return nullptr;
+    if (expenseChosen)
+        return payableCategory == advancesCategory ? "Is this an assignment lodging expense?" : nullptr;
+    return expenseCategory == advancesCategory ? "Is this a job incedental advance?" : nullptr;
+}
+
 }

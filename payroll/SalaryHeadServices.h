@@ -49,4 +49,12 @@ struct ComputeOnChoice {
 };
 std::vector<ComputeOnChoice> ComputeOnChoices(int source, int method);
 
+// The question asked when a head's expense category (`expenseChosen`) or
+// its payable category was just chosen while the other one is the
+// company's employee advances category (`advancesCategory`, 0 when the
+// company has none): an assignment lodging expense or a job incidental
+// advance. Null when there is nothing to ask. The answer sets RECURRING:
+// 0 for Yes, -1 otherwise.
+const char* AdvanceQuestion(bool expenseChosen, int expenseCategory, int payableCategory, int advancesCategory);
+
 }

@@ -5,6 +5,7 @@
 #include "foundation/ui/ListArrangeForm.h"
 #include "hr/ExtraDm.h"
 #include "hr/ui/PayrollFrameUtil.h"
+#include "ledger/RecordServices.h"
 #include "payroll/SalaryFormula.h"
 #include "payroll/SalaryHeadServices.h"
 #include "payroll/ui/SalaryHeadDialogs.h"
@@ -22,6 +23,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -62,11 +64,12 @@ DBLookupComboBox* boundList(QWidget* owner, DataSource* source, const char* name
     return box;
 }
 
-void addColumn(DBGrid* grid, const char* field, const char* title, bool readOnly = false)
+GridColumn& addColumn(DBGrid* grid, const char* field, const char* title, bool readOnly = false)
 {
     GridColumn& column = grid->columns().add(QString::fromLatin1(field));
     column.setTitle(QString::fromLatin1(title));
     column.setReadOnly(readOnly);
+    return column;
 }
 }
 
@@ -90,8 +93,11 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     DBGrid1->columns().at(1).setWidth(260);
     addColumn(DBGrid1, "Roll", "Roll of the head");
     addColumn(DBGrid1, "Source", "Head source element");
-    addColumn(DBGrid1, "BASIC_COMPONENT", "In Basic");
-    addColumn(DBGrid1, "GROSSPAY_COMPONENT", "GROSSPAY");
+    addColumn(DBGrid1, "REDUCE_TAXABLE_PAY", "Reduce tax").setCheckBox(true);
+    addColumn(DBGrid1, "BASIC_COMPONENT", "In Basic").setCheckBox(true);
+    addColumn(DBGrid1, "GROSSPAY_COMPONENT", "GROSSPAY").setCheckBox(true);
+    addColumn(DBGrid1, "ExpensAccCat", "Expense account");
+    addColumn(DBGrid1, "PayableAccCat", "Payable Account");
 
     edName = BoundEdit(DataSource1, "edName", "DESCRIPTION");
     edFlatAmount = BoundEdit(DataSource1, "edFlatAmount", "AMOUNT");
@@ -122,6 +128,41 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     DBRadioGroup1->setDataSource(DataSource1);
     DBRadioGroup1->setDataField(QStringLiteral("RECURRING"));
 
+    dbluBenefit = named(new DBLookupComboBox(this), "dbluBenefit");
+    dbluBenefit->setDataSource(DataSource1);
+    dbluBenefit->setDataField(QStringLiteral("BENEFICIARY_ID"));
+    dbluBenefit->setListSource(new DataSource(dmReport->cdsBeneficiaryLu, this));
+    dbluBenefit->setKeyField(QStringLiteral("BENEFICIARY_ID"));
+    dbluBenefit->setListField(QStringLiteral("NAME"));
+    auto* categories = new DataSource(dmReport->cdsFinanLu, this);
+    const auto categoryBox = [&](const char* name, const char* field) {
+        DBLookupComboBox* box = boundList(this, DataSource1, name, field, categories);
+        box->setKeyField(QStringLiteral("FINANCIAL_ID"));
+        box->installEventFilter(this);
+        return box;
+    };
+    DBLookupComboBox3 = categoryBox("DBLookupComboBox3", "LIABILITY_FINAN_CATID");
+    DBLookupComboBox2 = categoryBox("DBLookupComboBox2", "EXPENSE_FINAN_CATID");
+    BitBtn1 = NamedButton("BitBtn1", "...");
+    BitBtn27 = NamedButton("BitBtn27", "...");
+    pnlAcc = named(new QWidget, "pnlAcc");
+    auto* accounts = new QFormLayout(pnlAcc);
+    accounts->setContentsMargins(0, 0, 0, 0);
+    const auto categoryRow = [&](const char* label, const char* caption, const char* edit, const char* field,
+                                 DBLookupComboBox* box, QPushButton* picker) {
+        auto* holder = new QWidget;
+        auto* row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(box, 1);
+        row->addWidget(BoundEdit(DataSource1, edit, field));
+        row->addWidget(picker);
+        AddFormRow(accounts, label, caption, holder);
+    };
+    categoryRow("lblPayableCat", "Payable financial catagory", "edPayableCat", "LIABILITY_FINAN_CATID", DBLookupComboBox3,
+                BitBtn1);
+    categoryRow("lblExpenseCat", "Expense financial catagory", "edExpenseCat", "EXPENSE_FINAN_CATID", DBLookupComboBox2,
+                BitBtn27);
+
     dsEarnCalc = new DataSource(&equations(), this);
     dsCalcSrc = new DataSource(&operands(), this);
     dbgEarnCalc = NamedGrid("dbgEarnCalc", dsEarnCalc);
@@ -130,7 +171,7 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     addColumn(dbgEarnCalc, "FROM_AMOUNT", "From value");
     addColumn(dbgEarnCalc, "UPTO_AMOUNT", "Upto value");
     addColumn(dbgEarnCalc, "AMOUNT_VALUE", "Value");
-    addColumn(dbgEarnCalc, "FLAT_AMOUNT", "Flat amount");
+    addColumn(dbgEarnCalc, "FLAT_AMOUNT", "Flat amount").setCheckBox(true);
     addColumn(dbgEarnCalc, "SOURCES_OPERATIONS", "Sources and operations", true);
     dbgEarnCalc->columns().at(5).setWidth(360);
     dbgCalcSrc = NamedGrid("dbgCalcSrc", dsCalcSrc);
@@ -166,18 +207,22 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     boxes->addWidget(cbGrossPay);
     boxes->addStretch();
     form->addRow(boxes);
+    AddFormRow(form, "lblBenefit", "Beneficiary of head", dbluBenefit);
     auto* top = new QHBoxLayout;
     top->addLayout(form, 1);
     top->addWidget(DBRadioGroup1);
     auto* edit = new QVBoxLayout(EditPage());
     edit->setContentsMargins(0, 0, 0, 0);
     edit->addLayout(top);
+    edit->addWidget(pnlAcc);
     edit->addWidget(tsComputation, 1);
     tsComputation->hide();
 
     fmSelectDayType = new TfmSelectDayType(this);
     fmHourLimitSelection = new TfmHourLimitSelection(this);
 
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { runFormAction([this] { pickCategory("LIABILITY_FINAN_CATID"); }); });
+    connect(BitBtn27, &QPushButton::clicked, this, [this] { runFormAction([this] { pickCategory("EXPENSE_FINAN_CATID"); }); });
     connect(Button3, &QPushButton::clicked, this, [this] { runFormAction([this] { ArrangeHeadOrder(); }); });
     dbgEarnCalc->onDblClick = [this](DBGrid&) { runFormAction([this] { EditOperationText(); }); };
     const auto baseChange = DataSource1->onDataChange;
@@ -190,6 +235,12 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
             runFormAction([this] { codeChosen(true); });
         else if (field->fieldName() == QLatin1String("CALCULATION_METHOD"))
             runFormAction([this] { codeChosen(false); });
+        else if (field->fieldName() == QLatin1String("EXPENSE_FINAN_CATID"))
+            runFormAction([this] { categoryChosen(true); });
+        else if (field->fieldName() == QLatin1String("LIABILITY_FINAN_CATID"))
+            runFormAction([this] { categoryChosen(false); });
+        else if (field->fieldName() == QLatin1String("GROSSPAY_COMPONENT"))
+            showAccountPanel();
     };
     for (DataSource* detail : {dsEarnCalc, dsCalcSrc}) {
         detail->onStateChange = [this](DataSource&) { SetBtns(); };
@@ -253,6 +304,55 @@ void TfrSalaryHeads::ShowHeadCodes()
         tsComputation->show();
     else if (source != 0)
         tsComputation->hide();
+    showAccountPanel();
+}
+
+// A gross pay component is paid and charged through the payroll's own
+// accounts: it takes no accounts or beneficiary of its own.
+void TfrSalaryHeads::showAccountPanel()
+{
+    const bool own = headCode("GROSSPAY_COMPONENT") != 1;
+    pnlAcc->setEnabled(own);
+    dbluBenefit->setEnabled(own);
+}
+
+// Shift+Space on a category combo opens the picker for its field.
+bool TfrSalaryHeads::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == DBLookupComboBox2 || watched == DBLookupComboBox3)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::ShiftModifier) {
+            const bool expense = watched == DBLookupComboBox2;
+            runFormAction([this, expense] { pickCategory(expense ? "EXPENSE_FINAN_CATID" : "LIABILITY_FINAN_CATID"); });
+            return true;
+        }
+    }
+    return TfrPayrollListFrame::eventFilter(watched, event);
+}
+
+void TfrSalaryHeads::pickCategory(const char* field)
+{
+    if (heads().isEmpty())
+        return;
+    SelectFinancialCategoryIntoField(heads().fieldByName(QString::fromLatin1(field)));
+}
+
+// A category against the company's employee advances: the head is an
+// assignment's lodging or a job's incidental advance (RECURRING 0) or an
+// advance of its own kind (-1).
+void TfrSalaryHeads::categoryChosen(bool expense)
+{
+    const char* question = SalaryHeadServices::AdvanceQuestion(expense, headCode("EXPENSE_FINAN_CATID"),
+                                                                headCode("LIABILITY_FINAN_CATID"),
+                                                                CompanyInteger("EMPLOYEE_ADVANCES_ACC"));
+    if (!question)
+        return;
+    RaisedFlag choosing(m_choosing);
+    const bool yes =
+        Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QString::fromLatin1(question))) == DialogAnswer::Yes;
+    if (heads().state() == DataSetState::Browse)
+        heads().edit();
+    heads().fieldByName(QStringLiteral("RECURRING")).setAsInteger(yes ? 0 : -1);
 }
 
 // A new source or method: the head's equations may go with the old one,

@@ -43,6 +43,13 @@ public:
     DBCheckBox* cbBasic;
     DBCheckBox* cbGrossPay;
     DBRadioGroup* DBRadioGroup1;
+    DBLookupComboBox* dbluBenefit;
+    // The head's payable and expense categories with their pickers.
+    QWidget* pnlAcc;
+    DBLookupComboBox* DBLookupComboBox3;
+    DBLookupComboBox* DBLookupComboBox2;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn27;
     QGroupBox* tsComputation;
     DBGrid* dbgEarnCalc;
     DBGrid* dbgCalcSrc;
@@ -62,10 +69,14 @@ protected:
     void DropPending() override;
     bool ConfirmDelete() override;
     void DeleteNotApplied() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void codeChosen(bool source);
     void leavingHead();
+    void pickCategory(const char* field);
+    void categoryChosen(bool expense);
+    void showAccountPanel();
 
     std::unique_ptr<ClientDataSet> m_computeOn;
     DataSource* dsEarnCalc;

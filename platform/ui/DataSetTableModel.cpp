@@ -414,6 +414,12 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
     const int recNo = recNoOfRow(index.row());
     if (!column || !d->active() || recNo < 0 || recNo > d->dataSet()->recordCount())
         return {};
+    if (column->checkBox()) {
+        if (role != Qt::CheckStateRole || !field)
+            return role == Qt::BackgroundRole ? column->color() : QVariant();
+        const QVariant value = recNo == 0 ? field->value() : d->dataSet()->valueAt(recNo, *field);
+        return value.toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+    }
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -478,6 +484,8 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     const Field* field = column->field();
     const bool writable = field && !column->readOnly() && !field->dataSet().readOnly();
+    if (column->checkBox())
+        return writable && field->isDataField() && !field->readOnly() ? flags | Qt::ItemIsUserCheckable : flags;
     if (writable && ((field->isDataField() && !field->readOnly()) || (column->picksLookup() && pickedKey(*field))))
         flags |= Qt::ItemIsEditable;
     return flags;
@@ -485,13 +493,18 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
 
 bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !moveToRow(index.row()))
+    // A check box cell writes 1 ticked, 0 cleared.
+    const bool tick = role == Qt::CheckStateRole && (flags(index) & Qt::ItemIsUserCheckable);
+    if (!tick && (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)))
         return false;
+    if (!moveToRow(index.row()))
+        return false;
+    const QVariant written = tick ? QVariant(value.toInt() == Qt::Checked ? 1 : 0) : value;
     Field& field = *fieldAt(index.column());
     ClientDataSet& ds = field.dataSet();
     // A lookup takes only one of its results.
     Field* key = pickedKey(field);
-    const int picked = key ? lookupRowOf(field, value.toString()) : 0;
+    const int picked = key ? lookupRowOf(field, written.toString()) : 0;
     if (key && picked == 0)
         return false;
     return runUserAction([&] {
@@ -502,10 +515,10 @@ bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value,
             if (key) {
                 ClientDataSet& list = *field.lookupDataSet();
                 key->setValue(list.valueAt(picked, list.fieldByName(field.lookupKeyFields())));
-            } else if (value.typeId() == QMetaType::QString) {
-                field.setAsString(value.toString());
+            } else if (written.typeId() == QMetaType::QString) {
+                field.setAsString(written.toString());
             } else {
-                field.setValue(value);
+                field.setValue(written);
             }
             if (ownEdit)
                 ds.post();

@@ -114,6 +114,12 @@ void GridColumn::setLeftToRight(bool leftToRight)
     changed(true);
 }
 
+void GridColumn::setCheckBox(bool checkBox)
+{
+    m_checkBox = checkBox;
+    changed(true);
+}
+
 Qt::Alignment GridColumn::alignment() const
 {
     if (m_alignment)

@@ -70,6 +70,10 @@ public:
     // grid, as figures do: a masked card number "**** 1234", not "1234 ****".
     bool leftToRight() const { return m_leftToRight; }
     void setLeftToRight(bool leftToRight);
+    // A column of a 0/1 field shown as check boxes, ticked for 1; ticking
+    // (a click, or Space on the focused cell) writes "1", clearing "0".
+    bool checkBox() const { return m_checkBox; }
+    void setCheckBox(bool checkBox);
     Qt::Alignment alignment() const;
     void setAlignment(Qt::Alignment alignment);
 
@@ -91,6 +95,7 @@ private:
     bool m_picksLookup = false;
     bool m_visible = true;
     bool m_leftToRight = false;
+    bool m_checkBox = false;
     Qt::Alignment m_alignment; // empty: the field's
 };
 

@@ -1759,9 +1759,9 @@ INSTANTIATE_TEST_SUITE_P(Roads, PayrollSetupRoad, BothLanguages, [](const auto& 
 class SalaryHeadsRoad : public ::testing::TestWithParam<Language> {};
 
 // Payroll Master Setup, Salary heads: the sample heads listed; New, a head
-// of worked days by daily attendance, an equation of 20 whose operation
-// text is picked in the day type chooser (regular time and holiday),
-// Update. The screen shows the text with the captions of the language; the
+// of worked days by daily attendance, outside the gross pay and charged
+// to salaries and wages, an equation of 20 whose operation text is picked
+// in the day type chooser (regular time and holiday), Update. The screen shows the text with the captions of the language; the
 // book holds the head with its equation.
 TEST_P(SalaryHeadsRoad, AHeadIsAddedWithAnEquationPickedInTheDayTypeChooser)
 {
@@ -1774,6 +1774,8 @@ TEST_P(SalaryHeadsRoad, AHeadIsAddedWithAnEquationPickedInTheDayTypeChooser)
     road.pickFromList(QStringLiteral("Head source element"), QStringLiteral("Product of worked days|الحاصل من أيام العمل"));
     road.pickFromList(QStringLiteral("Method to obtain the element value"),
                       QStringLiteral("According to daily attendance|علاقة حسب أيام الحضور"));
+    road.click(QStringLiteral("GROSSPAY"));
+    road.pickFromList(QStringLiteral("Expense financial catagory"), QStringLiteral("Salaries and wages|الرواتب والأجور"));
     road.clickInto(QStringLiteral("dbgEarnCalc"));
     road.press(QStringLiteral("Insert"));
     road.clickCell(QStringLiteral("dbgEarnCalc"), 1, QStringLiteral("Value"));
@@ -1793,9 +1795,11 @@ TEST_P(SalaryHeadsRoad, AHeadIsAddedWithAnEquationPickedInTheDayTypeChooser)
     const QString holiday = road.arabic() ? QStringLiteral("عطلة رسمية") : QStringLiteral("Holiday");
     const QString text = QStringLiteral("1:%1+10:%2+").arg(regular, holiday);
     EXPECT_EQ(road.bookRows(QStringLiteral("SELECT H.HEAD_ELEMENT_SOURCE, H.CALCULATION_METHOD, CAST(C.AMOUNT_VALUE AS INTEGER),"
-                                           " C.SOURCES_OPERATIONS FROM PA_SALARY_HEADS H JOIN PA_EARNNING_CALCULATIONS C"
+                                           " C.SOURCES_OPERATIONS, H.GROSSPAY_COMPONENT, H.EXPENSE_FINAN_CATID"
+                                           " FROM PA_SALARY_HEADS H JOIN PA_EARNNING_CALCULATIONS C"
                                            " ON C.HEAD_ID = H.HEAD_ID WHERE H.DESCRIPTION = 'Road attendance'")),
-              QList<QStringList>({{QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("20"), text}}));
+              QList<QStringList>({{QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("20"), text, QStringLiteral("0"),
+                                   QStringLiteral("4200")}}));
     // The seven sample heads listed, the equation on screen with its text.
     EXPECT_EQ(road.rows(QStringLiteral("heads")).size(), 7) << Road::joined(road.rows(QStringLiteral("heads")));
     const QList<QStringList> equations = road.rows(QStringLiteral("equations"));

@@ -7,6 +7,7 @@
 #include "hr/ui/EmpSalHeadsFrame.h"
 #include "hr/ui/GradesFrame.h"
 #include "hr/ui/PayrolLeavesFrame.h"
+#include "ledger/MainDm.h"
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/PayrollMastersForm.h"
 #include "payroll/ui/SalaryHeadDialogs.h"
@@ -686,5 +687,112 @@ TEST_F(PayrollMasters, ForwardedDaysAreEnteredOnceAndALeaveCopyStartsAtZero)
     const QColor grey = QApplication::palette().color(QPalette::Window);
     EXPECT_EQ(leaves.edForward->palette().color(QPalette::Base), grey);
     EXPECT_EQ(leaves.edEarned->palette().color(QPalette::Base), grey);
+}
+}
+
+namespace {
+// A head's expense and payable categories picked with the pickers: each
+// lands in its own column, the grid shows its name, Update saves both.
+// With the company's employee advances as the payable category, the
+// expense category asks whether the head is an assignment's lodging (Yes:
+// RECURRING 0, otherwise -1). A gross pay component takes no accounts.
+TEST_F(PayrollMasters, PickedCategoriesLandInTheirColumnsAndAreSaved)
+{
+    for (const char* sql : {"INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (1140, 'Employee advances', 1, 2)",
+                            "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (5210, 'Wages', 4, 2)",
+                            "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (2150, 'Salaries payable', 2, 1)",
+                            "UPDATE COMPANY SET EMPLOYEE_ADVANCES_ACC = 1140",
+                            "INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE, RECURRING, GROSSPAY_COMPONENT)"
+                            " VALUES (1, 'Lodging', 2, 1, 0)",
+                            "INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE, RECURRING, GROSSPAY_COMPONENT)"
+                            " VALUES (2, 'Basic', 2, 1, 1)"})
+        book.conn().execute(QString::fromLatin1(sql));
+    book.mis().cdsCompany->refresh();
+    report->cdsFinanLu->refresh();
+    extra->cdsSalaryHeads->refresh();
+    book.createLedger();
+    int pick = 0;
+    book.dm().PickFinancialCategory = [&pick](const QString&) { return pick; };
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    ASSERT_TRUE(extra->cdsSalaryHeads->locate(QStringLiteral("HEAD_ID"), 1));
+    click(heads.btnEdit);
+    EXPECT_TRUE(heads.pnlAcc->isEnabled());
+    pick = 5210;
+    click(heads.BitBtn27);
+    const Field& expense = extra->cdsSalaryHeads->fieldByName(QStringLiteral("EXPENSE_FINAN_CATID"));
+    const Field& payable = extra->cdsSalaryHeads->fieldByName(QStringLiteral("LIABILITY_FINAN_CATID"));
+    EXPECT_EQ(expense.asInteger(), 5210);
+    EXPECT_TRUE(payable.isNull());
+    EXPECT_EQ(heads.DBLookupComboBox2->currentText(), QStringLiteral("Wages"));
+    pick = 1140;
+    click(heads.BitBtn1);
+    EXPECT_EQ(payable.asInteger(), 1140);
+    // The expense chosen again against the advances: asked, Yes.
+    pick = 5210;
+    {
+        ScopedDialogScript script(
+            {{DialogKind::YesNoCancel, QStringLiteral("Is this an assignment lodging expense?"), DialogAnswer::Yes}});
+        click(heads.BitBtn27);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("RECURRING")).asInteger(), 0);
+    // Picking cancelled changes nothing.
+    pick = 0;
+    click(heads.BitBtn27);
+    EXPECT_EQ(expense.asInteger(), 5210);
+    click(heads.btnUpdate);
+    EXPECT_EQ(value(QStringLiteral("SELECT EXPENSE_FINAN_CATID || '/' || LIABILITY_FINAN_CATID || '/' || RECURRING"
+                                   " FROM PA_SALARY_HEADS WHERE HEAD_ID = 1"))
+                  .toString(),
+              QStringLiteral("5210/1140/0"));
+    GridColumns& columns = heads.DBGrid1->columns();
+    const int column = columns.indexOf(columns.find(QStringLiteral("ExpensAccCat")));
+    ASSERT_GE(column, 0);
+    const int row = extra->cdsSalaryHeads->recNo() - 1;
+    EXPECT_EQ(heads.DBGrid1->model()->index(row, column).data().toString(), QStringLiteral("Wages"));
+
+    // The payable category against an expense of advances: a No gives -1.
+    click(heads.btnEdit);
+    pick = 2150;
+    click(heads.BitBtn1);
+    pick = 1140;
+    click(heads.BitBtn27);
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Is this a job incedental advance?"), DialogAnswer::No}});
+        pick = 2150;
+        click(heads.BitBtn1);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("RECURRING")).asInteger(), -1);
+    click(heads.btnCancel);
+
+    ASSERT_TRUE(extra->cdsSalaryHeads->locate(QStringLiteral("HEAD_ID"), 2));
+    EXPECT_FALSE(heads.pnlAcc->isEnabled());
+    EXPECT_FALSE(heads.dbluBenefit->isEnabled());
+}
+
+// The 0/1 columns of the heads grid are check boxes: ticked for 1, with no
+// figure; Space on the focused cell clears it to 0, Update saves it.
+TEST_F(PayrollMasters, ZeroOneColumnsOfTheHeadsAreCheckBoxes)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE, RECURRING,"
+                                       " GROSSPAY_COMPONENT, BASIC_COMPONENT) VALUES (1, 'Basic', 2, 1, 1, 0)"));
+    extra->cdsSalaryHeads->refresh();
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    GridColumns& columns = heads.DBGrid1->columns();
+    const QModelIndex gross =
+        heads.DBGrid1->model()->index(0, columns.indexOf(columns.find(QStringLiteral("GROSSPAY_COMPONENT"))));
+    const QModelIndex basic = heads.DBGrid1->model()->index(0, columns.indexOf(columns.find(QStringLiteral("BASIC_COMPONENT"))));
+    EXPECT_EQ(gross.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(basic.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_TRUE(gross.data(Qt::DisplayRole).toString().isEmpty());
+    heads.DBGrid1->setFocus();
+    heads.DBGrid1->setCurrentIndex(gross);
+    QTest::keyClick(heads.DBGrid1, Qt::Key_Space);
+    EXPECT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("GROSSPAY_COMPONENT")).asInteger(), 0);
+    click(heads.btnUpdate);
+    EXPECT_EQ(value(QStringLiteral("SELECT GROSSPAY_COMPONENT FROM PA_SALARY_HEADS WHERE HEAD_ID = 1")).toInt(), 0);
 }
 }

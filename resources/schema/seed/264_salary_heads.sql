@@ -24,5 +24,10 @@ INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, PAY_HD_TYPE, HEAD_ELEMENT_SOU
 INSERT INTO PA_EARNNING_CALCULATIONS (EARNING_CALC_ID, HEAD_ID, FROM_AMOUNT, UPTO_AMOUNT, AMOUNT_VALUE, FLAT_AMOUNT,
                                       SOURCES_OPERATIONS)
     VALUES (1, 6, 0, NULL, 50, 0, '8: hour limit to meet for earning the amount for every limit occurance');
+-- The social insurance is not paid through the payroll's own accounts: the
+-- shares are owed on salaries payable, the employer's share charged to the
+-- salaries and wages.
+UPDATE PA_SALARY_HEADS SET LIABILITY_FINAN_CATID = 2200 WHERE HEAD_ID IN (3, 4);
+UPDATE PA_SALARY_HEADS SET EXPENSE_FINAN_CATID = 4200 WHERE HEAD_ID = 4;
 INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('PA_SALARY_HEADS', 7);
 INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('PA_EARNNING_CALCULATIONS', 2);
