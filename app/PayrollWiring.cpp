@@ -1,5 +1,6 @@
 #include "app/PayrollWiring.h"
 
+#include "hr/ui/EmpListForm.h"
 #include "hr/ui/GradesFrame.h"
 #include "hr/ui/PayrolLeavesFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
@@ -16,6 +17,7 @@ void WirePayroll()
             fmMainPayroll = new TfmMainPayroll(parent);
         fmMainPayroll->Execute();
     });
+    ModuleWindows::Register(QStringLiteral("TfmEmpList"), [](QWidget* parent) { TfmEmpList(parent).exec(); });
     ModuleWindows::Register(QStringLiteral("TfmPayrollMasters"), [](QWidget* parent) {
         if (!fmPayrollMasters)
             fmPayrollMasters = new TfmPayrollMasters(parent);

@@ -103,9 +103,11 @@ QList<qint64> ids(DbConnection& connection, const QString& sql, const QVariantMa
 }
 }
 
-void ChangeEmployeeGrade(DbConnection& connection, qint64 employeeId, qint64 gradeId)
+void ChangeEmployeeGrade(DbConnection& connection, qint64 employeeId, qint64 gradeId, const std::function<void()>& first)
 {
     DbTransactionScope scope(connection);
+    if (first)
+        first();
     const QVariantMap employee{{QStringLiteral("E"), employeeId}};
     connection.execute(QStringLiteral("UPDATE EMPLOYEES SET GRADE_ID = :G WHERE EMPLOYEE_ID = :E"),
                        {{QStringLiteral("G"), gradeId}, {QStringLiteral("E"), employeeId}}, scope.id());

@@ -54,8 +54,10 @@ std::optional<qint64> MakeMainGradeWhenNone(DbConnection& connection, const QStr
 // Puts the employee in the grade and gives him its leave types, all in one
 // transaction: his leave rows are replaced by one row per leave type of the
 // first other employee of the grade who has any (the model), else one per
-// leave type of the grade; the new rows start with no figures. A failure
-// writes nothing.
-void ChangeEmployeeGrade(DbConnection& connection, qint64 employeeId, qint64 gradeId);
+// leave type of the grade; the new rows start with no figures. first, when
+// given, runs at the start of that transaction (the editor's apply of the
+// employee row, which joins it). A failure writes nothing.
+void ChangeEmployeeGrade(DbConnection& connection, qint64 employeeId, qint64 gradeId,
+                         const std::function<void()>& first = {});
 
 }
