@@ -377,6 +377,17 @@ void TfmEmpEd::applyEmployees()
         throw AppError(tr("The employee's changes were not saved"));
 }
 
+void TfmEmpEd::applyOrUndo()
+{
+    m_employees.checkBrowseMode();
+    try {
+        applyEmployees();
+    } catch (...) {
+        m_employees.cancelUpdates();
+        throw;
+    }
+}
+
 void TfmEmpEd::followGrade()
 {
     const int grade = field(m_employees, "GRADE_ID").asInteger();
@@ -482,13 +493,7 @@ void TfmEmpEd::Button7Click()
     if (active)
         field(m_employees, "STATUS").setValue(1);
     dmMis->SetEmployeePasWrd(password, password);
-    m_employees.post();
-    try {
-        applyEmployees();
-    } catch (...) {
-        m_employees.cancelUpdates();
-        throw;
-    }
+    applyOrUndo();
     ShowTranslatedMessage(tr("The temporary password is: ") + password);
 }
 
@@ -509,13 +514,7 @@ void TfmEmpEd::btnResetPasWrdClick()
     editing(m_employees);
     dmMis->SetEmployeePasWrd(password, password);
     field(m_employees, "STATUS").setValue(1);
-    m_employees.post();
-    try {
-        applyEmployees();
-    } catch (...) {
-        m_employees.cancelUpdates();
-        throw;
-    }
+    applyOrUndo();
     ShowTranslatedMessage(tr("Password was modified successfully. The new password is: ") + password);
 }
 
@@ -549,12 +548,7 @@ void TfmEmpEd::btnDeleteClick()
     dmMis->Deleting = true;
     const auto done = qScopeGuard([] { dmMis->Deleting = false; });
     m_employees.deleteRecord();
-    try {
-        applyEmployees();
-    } catch (...) {
-        m_employees.cancelUpdates();
-        throw;
-    }
+    applyOrUndo();
     dmMis->UpdateEmployeeLookUp();
     updateButtons();
 }

@@ -84,6 +84,9 @@ private:
     void holdPayInGrade(bool mayMakeGrade);
     void followGrade();
     void applyEmployees();
+    // Saves the row and applies the employees; a refusal leaves the row and
+    // his server user as the book has them.
+    void applyOrUndo();
     bool hasLogin() const;
     QStringList otherUserIds() const;
 
