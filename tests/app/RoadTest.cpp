@@ -2024,7 +2024,10 @@ TEST_P(EmployeeRoad, ANewEmployeeIsHeldAtHisGradesMinimum)
     Road road(GetParam());
     const auto named = sampleNames(road);
     road.startAsSampleManager();
-    road.answerAlways(QStringLiteral("you must assign a"), QStringLiteral("OK"));
+    for (const char* unit : {"department", "division"})
+        road.answerAlways(QStringLiteral("Departments are used, for correct operations you must assign a %1 to the employee")
+                              .arg(QString::fromLatin1(unit)),
+                          QStringLiteral("OK"));
     road.click(QStringLiteral("Applications"));
     road.click(QStringLiteral("Payroll"));
     road.click(QStringLiteral("Employees"));
@@ -2042,7 +2045,7 @@ TEST_P(EmployeeRoad, ANewEmployeeIsHeldAtHisGradesMinimum)
     road.click(QStringLiteral("Update"));
     road.expect(QStringLiteral("Salary is less than the employee grade minimum, salary will be set to the grade minimum."));
     road.click(QStringLiteral("OK"));
-    road.click(QStringLiteral("Close"));
+    road.click(QStringLiteral("btnBack"));
     road.waitWindow(QStringLiteral("fmEmpList"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("employees"));
     road.shot(QStringLiteral("employee-list"));
