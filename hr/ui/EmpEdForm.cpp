@@ -221,6 +221,7 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
     layout->addLayout(buttons);
+    resize(820, 580);
 }
 
 TfmEmpEd::~TfmEmpEd()
