@@ -2,6 +2,7 @@
 
 #include "hr/ui/EmpLeavesFrame.h"
 #include "hr/ui/EmpSalHeadsFrame.h"
+#include "hr/ui/EmpListForm.h"
 #include "hr/ui/GradesFrame.h"
 #include "hr/ui/PayrolLeavesFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
@@ -22,6 +23,7 @@ void WirePayroll()
             fmMainPayroll = new TfmMainPayroll(parent);
         fmMainPayroll->Execute();
     });
+    ModuleWindows::Register(QStringLiteral("TfmEmpList"), [](QWidget* parent) { TfmEmpList(parent).exec(); });
     ModuleWindows::Register(QStringLiteral("TfmPayrollMasters"), [](QWidget* parent) {
         if (!fmPayrollMasters)
             fmPayrollMasters = new TfmPayrollMasters(parent);

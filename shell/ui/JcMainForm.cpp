@@ -507,7 +507,10 @@ void TfmJcMain::startUpSteps()
     step([this] { demoCompanyAndPrinter(); });
     step([this] { RefreshMainWindow(); });
     m_helpFolder = HelpPages::HelpFolder(ArabicMode);
-    step([] { dmMis->SetCountryNames(ArabicMode); });
+    step([] {
+        dmMis->SetCountryNames(ArabicMode);
+        dmMis->LoadPayrollTypes();
+    });
     step([this] { AdjustMenusToApplications(); });
     if (LanguageName == QLatin1String("ARABIC") && ArabicMode)
         step([this] { actArabicExecute(false); });
@@ -679,6 +682,7 @@ void TfmJcMain::actArabicExecute(bool fromMenu)
         AdjustMenusToApplications();
     m_helpFolder = HelpPages::HelpFolder(true);
     dmMis->SetCountryNames(true);
+    dmMis->LoadPayrollTypes();
 }
 
 void TfmJcMain::actEnglishExecute()
@@ -700,6 +704,7 @@ void TfmJcMain::actEnglishExecute()
     AdjustMenusToApplications();
     m_helpFolder = HelpPages::HelpFolder(false);
     dmMis->SetCountryNames(false);
+    dmMis->LoadPayrollTypes();
 }
 
 // ---- The workbook ----

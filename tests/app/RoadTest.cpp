@@ -2122,3 +2122,55 @@ TEST_P(CurrencyPurchaseRoad, TheDollarsBoughtFromTheRecordAreBookedWithTheirDiff
 
 INSTANTIATE_TEST_SUITE_P(Roads, CurrencyPurchaseRoad, BothLanguages,
                          [](const auto& info) { return languageName(info.param); });
+
+class EmployeeRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll > Employees from the main window's menu: Omar found by his first
+// name, New, a name, the wage type and the staff grade picked on the pay
+// page, a salary of 2000 under the grade's 4000 (the minimum message),
+// Update, Close: the list shows him; the book holds him in the staff grade
+// at its minimum with the grade's leave types.
+TEST_P(EmployeeRoad, ANewEmployeeIsHeldAtHisGradesMinimum)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    for (const char* unit : {"department", "division"})
+        road.answerAlways(QStringLiteral("Departments are used, for correct operations you must assign a %1 to the employee")
+                              .arg(QString::fromLatin1(unit)),
+                          QStringLiteral("OK"));
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Employees"));
+    road.waitWindow(QStringLiteral("fmEmpList"));
+    road.fill(QStringLiteral("edTitle"), QStringLiteral("om"));
+    road.read(QStringLiteral("edTitle"));
+    road.click(QStringLiteral("New"));
+    road.waitWindow(QStringLiteral("fmEmpEd"));
+    road.fill(QStringLiteral("NAME"), QStringLiteral("Road"));
+    road.fill(QStringLiteral("LAST_NAME"), QStringLiteral("Worker"));
+    road.click(QStringLiteral("Payrol"));
+    road.pickFromList(QStringLiteral("DBLookupComboBox9"), named("Salaried", "راتب شهري"));
+    road.pickFromList(QStringLiteral("DBLookupComboBox6"), named("Staff", "الموظفون"));
+    road.fill(QStringLiteral("edYearlySalary"), QStringLiteral("2000"));
+    road.click(QStringLiteral("Update"));
+    road.expect(QStringLiteral("Salary is less than the employee grade minimum, salary will be set to the grade minimum."));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("btnBack"));
+    road.waitWindow(QStringLiteral("fmEmpList"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("employees"));
+    road.shot(QStringLiteral("employee-list"));
+    road.click(QStringLiteral("Exit"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT E.GRADE_ID, CAST(E.SALARY AS INTEGER), (SELECT COUNT(*) FROM PA_EMP_LEAVES L"
+                  " WHERE L.EMPLOYEE_ID = E.EMPLOYEE_ID) FROM EMPLOYEES E WHERE E.NAME = 'Road' AND E.LAST_NAME = 'Worker'"))),
+              "1 4000 10");
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("employees")))
+        listed = listed || row.join(u' ').contains(QStringLiteral("Road Worker"));
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("employees")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, EmployeeRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

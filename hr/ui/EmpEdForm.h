@@ -1,0 +1,99 @@
+#pragma once
+
+#include "foundation/ui/LanguageDialog.h"
+
+#include <QList>
+
+class ClientDataSet;
+class DBEdit;
+class DBLookupComboBox;
+class DBRadioGroup;
+class DataSource;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+// "Employee Edit Form": the employee on the current row of
+// dmMis->cdsEmployees, which the caller positioned (inserted, in edit or in
+// browse state), on the pages "General info", "Work info", "Payrol",
+// "Admin", "Applicatiion access" and "Document flow".
+//
+// Leaving the salary or the hourly-rate box holds the pay within the
+// employee's grade (EmployeeRecord::ApplyGradeLimits on the branch's exact
+// working day); in a company without grades it makes "Main Grade" for the
+// employees without one. Update saves the row: a new employee first, a
+// missing grade set to the lowest, a changed grade with its leave types in
+// one transaction (a failure leaves grade and leaves as they were), the
+// limits again, then the employees applied (the data module keeps his
+// server user in step). Logins: "Add/set user and password" asks a checked
+// user id and gives a temporary password, shown once and kept only as its
+// hash; "Reset to random password" gives a new one; a status of "Not
+// active" or "Active" deactivates or reactivates his server user at the
+// apply; "Grant access" applies the rights of his security level.
+class TfmEmpEd : public LanguageDialog {
+    Q_OBJECT
+
+public:
+    explicit TfmEmpEd(QWidget* parent = nullptr);
+    ~TfmEmpEd() override;
+
+    QTabWidget* PageControl1;
+    DBEdit* edYearlySalary;
+    DBEdit* edHourlyRate;
+    QLabel* lblSalary;
+    QLabel* lblHourlyRate;
+    DBLookupComboBox* DBLookupComboBox6; // grade
+    DBLookupComboBox* DBLookupComboBox9; // wage type
+    DBRadioGroup* dbrEmpStatus;
+    DBEdit* edUserId;
+    QPushButton* Button7;        // Add/set user and password
+    QPushButton* btnResetPasWrd;
+    QPushButton* Button2;        // Remove from database
+    QPushButton* btnGiveAccess;
+    QPushButton* btnUpdate;
+    QPushButton* btnCancel;
+    QPushButton* btnDelete;
+    QPushButton* btnBack;
+    QList<QCheckBox*> accessBoxes;   // bits 1 to 11 of APPLIC_ACCESS
+    QList<QCheckBox*> approvalBoxes; // bits 1 to 10 of SECURITY_PROFILE
+
+    void edYearlySalaryExit();
+    void btnUpdateClick();
+    void btnCancelClick();
+    void btnDeleteClick();
+    void Button7Click();
+    void btnResetPasWrdClick();
+    void Button2Click();
+    void btnGiveAccessClick();
+    void dbrEmpStatusClick(int newStatus);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The department and division lists show the employee's branch only
+    // while the editor is open.
+    void limitUnitsToBranch(bool limit);
+    void showWageType();
+    void updateButtons();
+    void loadRightsBoxes();
+    void storeRightsBoxes();
+    void holdPayInGrade(bool mayMakeGrade);
+    void followGrade();
+    void applyEmployees();
+    // Saves the row and applies the employees; a refusal leaves the row and
+    // his server user as the book has them.
+    void applyOrUndo();
+    bool hasLogin() const;
+    QStringList otherUserIds() const;
+
+    ClientDataSet& m_employees;
+    DataSource* DataSource1;
+    int m_oldGrade = 0;
+    bool m_statusBusy = false;
+};
+
+extern TfmEmpEd* fmEmpEd;

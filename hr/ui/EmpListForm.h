@@ -1,0 +1,45 @@
+#pragma once
+
+#include "foundation/ui/LanguageDialog.h"
+
+class DBGrid;
+class DataSource;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "Employee List Form": the employees of dmMis->cdsEmployees (those not
+// terminated), ordered by first name while it is shown, or by number after
+// a click on the number's title. The search box finds, as it is typed, the
+// employee of that exact number (ordered by number, digits only) or the
+// first whose first name begins with the text in any letter case; a text
+// that matches nobody leaves the current employee. New and Edit open the
+// employee editor; closing puts the employees back in LAST_NAME order.
+// "Print salary list" prints the salary list with its totals.
+class TfmEmpList : public LanguageDialog {
+    Q_OBJECT
+
+public:
+    explicit TfmEmpList(QWidget* parent = nullptr);
+
+    DBGrid* DBGrid1;
+    QLineEdit* edTitle;
+    QLabel* lblDigitsOnly;
+    QPushButton* btnNew;
+    QPushButton* btnEdit;
+    QPushButton* BtnPrint;
+    QPushButton* btnClose;
+
+    void edTitleChange(const QString& text);
+    void DBGrid1TitleClick(const QString& fieldName);
+    void btnNewClick();
+    void btnEditClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void showEditor();
+    bool m_byNumber = false;
+};
