@@ -1,6 +1,7 @@
 #include "hr/ui/EmpEdForm.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "hr/EmployeeRecord.h"
 #include "hr/ExtraDm.h"
 #include "platform/core/AppError.h"

@@ -1,6 +1,7 @@
 #include "hr/ui/EmpLeavesFrame.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "foundation/ui/FormControls.h"
 #include "hr/EmpPayrollCopies.h"
 #include "hr/ExtraDm.h"

@@ -1,6 +1,8 @@
 #include "hr/ui/EmpListForm.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
+#include "platform/core/AppError.h"
 #include "hr/ui/EmpEdForm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"

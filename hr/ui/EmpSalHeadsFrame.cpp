@@ -1,6 +1,8 @@
 #include "hr/ui/EmpSalHeadsFrame.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
+#include "platform/core/AppError.h"
 #include "foundation/ui/FormControls.h"
 #include "hr/EmpPayrollCopies.h"
 #include "hr/ExtraDm.h"
