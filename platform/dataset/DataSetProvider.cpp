@@ -950,12 +950,18 @@ void DataSetProvider::Private::openFetch(ClientDataSet& target)
 
 DataPacket DataSetProvider::Private::fetchRows(ClientDataSet& target, int count, bool restart)
 {
-    if (restart) {
+    if (restart)
         fetchedRows[&target] = 0;
-        fetchFields = fieldDefs(query().columns());
-    }
     if (restart || fetchTarget != &target || !fetchQuery || !fetchQuery->isOpen())
         openFetch(target);
+    if (restart) { // described by the open, which prepared it in the transaction of its rows
+        try {
+            fetchFields = fieldDefs(fetchQuery->columns());
+        } catch (...) {
+            fetchQuery->close();
+            throw;
+        }
+    }
     DataPacket packet;
     packet.fields = fetchFields;
     packet.table = std::make_shared<PacketTable>(fieldTypes(packet.fields));

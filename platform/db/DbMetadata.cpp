@@ -130,9 +130,11 @@ TableColumns readColumns(DbConnection& connection, const QString& table)
 // What was read of the catalogue's columns, per connection and generation
 // (unique to an attachment and what it has read of the catalogue). A
 // connection reads the tables it asks for one by one (two short queries
-// each; the start-up asks for a few dozen); one that has asked for many
-// reads every table at once, which costs as much as some sixty tables read
-// alone.
+// each, about a quarter of a millisecond; the start-up asks for a few
+// dozen); one that has asked for as many as reading every table at once
+// costs (a book's 2,000 and more columns, some 20 ms: as much as 80 tables
+// read alone) reads them all, so that no connection pays more than twice
+// what the tables it uses cost.
 class ColumnCache {
 public:
     QList<DbColumn> columns(DbConnection& connection, const QString& table)
@@ -155,7 +157,7 @@ public:
     }
 
 private:
-    static constexpr int TablesReadAlone = 64;
+    static constexpr int TablesReadAlone = 80;
     static constexpr int ConnectionsKept = 8;
     struct Entry {
         const DbConnection* connection = nullptr;

@@ -304,3 +304,19 @@ TEST_P(ProviderFetch, TheQueryIsPreparedOnceForTheDatasetsWholeLife)
     EXPECT_EQ(conn().activity().prepares, applied); // the next apply prepares nothing
     EXPECT_EQ(scalar(QStringLiteral("SELECT QTY FROM PARTS WHERE PART_ID = 2")).toInt(), 22);
 }
+
+// A statement opened for the first time is prepared in the transaction that
+// reads its rows: one transaction for the open, whose fields are as before.
+TEST_P(ProviderFetch, AFirstOpenTakesOneTransaction)
+{
+    ClientDataSet& cds = *parts.dataSet;
+    cds.open(); // the table's catalogue read
+    cds.close();
+    parts.query->setSql(QStringLiteral("SELECT PART_ID, NAME FROM PARTS WHERE PART_ID > 1 ORDER BY PART_ID"));
+    const quint64 before = conn().activity().transactions;
+    cds.open();
+    EXPECT_EQ(conn().activity().transactions - before, 1u);
+    EXPECT_EQ(column(cds, "PART_ID"), (QList<int>{2, 3}));
+    EXPECT_TRUE(f(cds, "PART_ID").providerFlags().testFlag(ProviderFlag::InKey));
+    EXPECT_TRUE(f(cds, "NAME").required());
+}
