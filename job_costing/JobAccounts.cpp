@@ -198,8 +198,7 @@ void ClearSelections()
 
 bool Pending()
 {
-    ClientDataSet& rows = *dmMain->cdsAccounts;
-    return rows.active() && (rows.editing() || rows.changeCount() > 0);
+    return dmMain->cdsAccounts->hasPendingChanges();
 }
 
 int Save()

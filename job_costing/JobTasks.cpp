@@ -94,8 +94,7 @@ void Duplicate()
 
 bool Pending()
 {
-    const ClientDataSet& list = tasks();
-    return list.active() && (list.editing() || list.changeCount() > 0);
+    return tasks().hasPendingChanges();
 }
 
 void Save()

@@ -63,7 +63,7 @@ void Edit()
 
 bool Pending()
 {
-    return sites().active() && (sites().editing() || sites().changeCount() > 0);
+    return sites().hasPendingChanges();
 }
 
 void Save()

@@ -39,11 +39,6 @@ bool isOpenRow(ClientDataSet* rows)
     return !rows || !rows->active() || rows->isEmpty() || F(*rows, "CLOSED").asInteger() != 1;
 }
 
-bool hasChanges(const ClientDataSet& rows)
-{
-    return rows.active() && (rows.editing() || rows.changeCount() > 0);
-}
-
 void reopen(ClientDataSet& rows)
 {
     if (rows.active())
@@ -78,7 +73,7 @@ void movePeriods(const std::function<void()>& move)
     }
     if (follow && currentPeriod() != before)
         follow(periods);
-    else if (!hasChanges(days()))
+    else if (!days().hasPendingChanges())
         reopen(days());
 }
 
@@ -158,7 +153,7 @@ void FollowDay()
         Cancel();
     }
     ClientDataSet& list = items();
-    if (hasChanges(list))
+    if (list.hasPendingChanges())
         return;
     reopen(list);
 }
@@ -240,7 +235,7 @@ OvertimeRates Overtime(int employeeId)
 
 bool Changed()
 {
-    return hasChanges(days()) || hasChanges(items());
+    return days().hasPendingChanges() || items().hasPendingChanges();
 }
 
 void Update()

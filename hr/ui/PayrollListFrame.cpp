@@ -278,8 +278,7 @@ bool TfrPayrollListFrame::btnUpdateClick()
 
 bool TfrPayrollListFrame::PendingWork() const
 {
-    const ClientDataSet& records = DataSet();
-    return records.active() && (records.editing() || records.changeCount() > 0);
+    return DataSet().hasPendingChanges();
 }
 
 void TfrPayrollListFrame::ApplyChanges()

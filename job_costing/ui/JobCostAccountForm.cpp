@@ -306,7 +306,7 @@ void TfmJobCostAccount::closeEvent(QCloseEvent* event)
 {
     const bool saved = runFormAction([] {
         for (ClientDataSet* rows : {dmMain->cdsFinancial, dmMis->cdsDepartments, dmMis->cdsDivisions})
-            if (rows->active() && (rows->editing() || rows->changeCount() > 0)) {
+            if (rows->hasPendingChanges()) {
                 if (rows->editing())
                     rows->post();
                 if (rows->applyUpdates(0) > 0)

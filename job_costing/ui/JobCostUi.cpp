@@ -107,8 +107,7 @@ DBGrid* Grid(QWidget* parent, DataSource* source, const char* name, std::initial
 
 bool Pending(const ClientDataSet& dataSet)
 {
-    return dataSet.active()
-           && (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert || dataSet.changeCount() > 0);
+    return dataSet.hasPendingChanges();
 }
 
 void Reread(ClientDataSet& dataSet)

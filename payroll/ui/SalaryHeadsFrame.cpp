@@ -48,10 +48,6 @@ int headCode(const char* field)
     const Field& f = heads().fieldByName(QString::fromLatin1(field));
     return heads().isEmpty() || f.isNull() ? 0 : f.asInteger();
 }
-bool pending(const ClientDataSet& ds)
-{
-    return ds.active() && (ds.editing() || ds.changeCount() > 0);
-}
 
 DBLookupComboBox* boundList(QWidget* owner, DataSource* source, const char* name, const char* field, DataSource* list)
 {
@@ -268,7 +264,7 @@ TfrSalaryHeads::~TfrSalaryHeads()
         source->onStateChange = nullptr;
         source->onDataChange = nullptr;
     }
-    if (dmExtra && (pending(heads()) || pending(equations()) || pending(operands()))) {
+    if (dmExtra && (heads().hasPendingChanges() || equations().hasPendingChanges() || operands().hasPendingChanges())) {
         ShowTranslatedMessage(QStringLiteral("Not saved changes! All will be aborted"));
         DropPending();
     }
@@ -284,7 +280,7 @@ void TfrSalaryHeads::leavingHead()
         equations().checkBrowseMode();
     if (operands().active())
         operands().checkBrowseMode();
-    if (heads().changeCount() > 0 || pending(equations()) || pending(operands()))
+    if (heads().changeCount() > 0 || equations().hasPendingChanges() || operands().hasPendingChanges())
         throw AppError(TranslateMessageText(QStringLiteral("Apply or cancel udate first")));
 }
 
@@ -444,7 +440,7 @@ void TfrSalaryHeads::ArrangeHeadOrder()
 
 bool TfrSalaryHeads::PendingWork() const
 {
-    return TfrPayrollListFrame::PendingWork() || pending(equations()) || pending(operands());
+    return TfrPayrollListFrame::PendingWork() || equations().hasPendingChanges() || operands().hasPendingChanges();
 }
 
 void TfrSalaryHeads::ApplyChanges()
