@@ -156,6 +156,11 @@ void TdmMis::AddDbServerConfigString()
     const QString exchangeRate = QStringLiteral("UpdatingXchngRate");
     if (!anyDescriptionStartsWith(data, exchangeRate))
         setOption(data, exchangeRate, ExchangeRateGroup, int(toDayNumber(QDate::currentDate())));
+    // Payroll set up is a fact of the book: a book whose payroll was set up
+    // (the sample one) marks the workstation, never the other way back.
+    const QString payroll = QStringLiteral("InitialPayroll");
+    if (data.locate(Description, payroll) && data.fieldByName(Status).asInteger() != 0)
+        ConfigRec.Initialize.InitialPayroll = data.fieldByName(Status).asInteger();
     for (const Option& option : setUpOptions())
         setOption(data, QString::fromLatin1(option.name), SetUpGroup, option.value());
     applyChanges(data);

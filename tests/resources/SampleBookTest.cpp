@@ -2,6 +2,7 @@
 // image, as the program finds it after a login: the workbook opens without
 // asking for or listing anything.
 
+#include "foundation/Globals.h"
 #include "ledger/MainDm.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/JcMainServices.h"
 #include "shell/WorkBookChecks.h"
+#include "startup/MisDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/resources/BookChecks.h"
 #include "tests/resources/SampleBook.h"
@@ -296,6 +298,20 @@ TEST_P(SampleBookTest, TheDollarIsASecondCurrencyWithItsRateAndCategories)
     EXPECT_EQ(book.value(QStringLiteral("SELECT CAST(XCHNG_RATE AS VARCHAR(20)) FROM CURRENCY_RATES WHERE ISO_CURR_ID = 840 AND CURRENCY_ID = 16")).toString(),
               QStringLiteral("3.7500"));
     EXPECT_EQ(book.value(QStringLiteral("SELECT EXCHANGE_GAIN_LOSE_ACC_ID FROM CURRENCY WHERE CURRENCY_ID = 16")).toInt(), 4700);
+}
+
+// The sample company's payroll is set up: a new workstation starting on it
+// takes the mark, and the main window's job time recording is offered.
+TEST_P(SampleBookTest, ItsPayrollIsSetUpSoJobTimeRecordingIsOffered)
+{
+    SampleBook book(image());
+    Globals::ConfigRec.Initialize.InitialPayroll = 0;
+    dmMis->AddDbServerConfigString();
+    EXPECT_EQ(Globals::ConfigRec.Initialize.InitialPayroll, 1);
+    if (!dmMis->cdsApplic->active())
+        dmMis->cdsApplic->open();
+    EXPECT_TRUE(JcMain::AdjustMenusToApplications().jobTimeSheet);
+    Globals::ConfigRec.Initialize.InitialPayroll = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, SampleBookTest, ::testing::Values("ENGLISH_DB.FDB", "ARABIC_DB.FDB"), imageName);

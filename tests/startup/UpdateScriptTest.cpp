@@ -233,6 +233,32 @@ TEST_F(UpdateScriptTest, OptionsOfALocalBookAreWrittenAndReadBack)
     EXPECT_EQ(ConfigRec.Initialize.SetupCompDemo, 3);
 }
 
+// A local book's payroll mark: a book whose payroll was set up marks the
+// workstation; a workstation's own mark goes into a book without one.
+TEST_F(UpdateScriptTest, APayrollSetUpInTheBookMarksTheWorkstation)
+{
+    book.dm().OpenBasicTbls();
+    const struct {
+        const char* book; // null: no row
+        int workstation;
+        int marked;
+    } cases[] = {{nullptr, 0, 0}, {"0", 0, 0}, {"1", 0, 1}, {"0", 1, 1}, {nullptr, 1, 1}};
+    for (const auto& c : cases) {
+        conn().execute(QStringLiteral("DELETE FROM GLOBAL_CONFIG_DATA WHERE DESCRIPTION = 'InitialPayroll'"));
+        if (c.book)
+            conn().execute(QStringLiteral("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('InitialPayroll', %1, 1)")
+                               .arg(QString::fromLatin1(c.book)));
+        book.dm().cdsGlobalConfigData->refresh();
+        ConfigRec.Initialize.InitialPayroll = c.workstation;
+        book.dm().AddDbServerConfigString();
+        const QString trace = QStringLiteral("%1/%2").arg(QString::fromLatin1(c.book ? c.book : "none")).arg(c.workstation);
+        EXPECT_EQ(ConfigRec.Initialize.InitialPayroll, c.marked) << trace.toStdString();
+        EXPECT_EQ(value(QStringLiteral("SELECT STATUS FROM GLOBAL_CONFIG_DATA WHERE DESCRIPTION = 'InitialPayroll'")).toInt(), c.marked)
+            << trace.toStdString();
+    }
+    ConfigRec.Initialize.InitialPayroll = 0;
+}
+
 TEST_F(UpdateScriptTest, NewTextsAreNumberedBelowTheTextsInUse)
 {
     // An option may hold any number; the texts' own numbers decide.
