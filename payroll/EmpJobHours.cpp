@@ -270,30 +270,29 @@ void SaveDays()
     scope.commit();
 }
 
-void DeleteDay()
+namespace {
+// Refuses a change of the current day's stored hours: without the edit
+// right, on a posted day, and on one whose hours the labour costing booked.
+void refuseStoredHoursChange(const QVariantMap& day)
 {
     if (!EditingAllowed())
         throw refusal("This order can not be modifed");
-    ClientDataSet& list = days();
-    if (!list.hasRows())
-        return;
-    list.checkBrowseMode();
-    const QVariantMap day{{QStringLiteral("EMPLOYEE"), F(list, "EMPLOYEE_ID").value()},
-                          {QStringLiteral("DAY"), F(list, "WORKED_DATE").value()}};
-    DbConnection& conn = dmMis->sqlConn;
-    // A posted day, or one whose hours the labour costing booked already.
-    DbQuery costed(conn, QStringLiteral("SELECT COUNT(*) FROM PA_WORKED_DAY_HOURS WHERE EMPLOYEE_ID = :EMPLOYEE AND WORKED_DATE = :DAY"
-                                        " AND LABOR_COSTED = 1"));
+    DbQuery costed(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM PA_WORKED_DAY_HOURS WHERE EMPLOYEE_ID = :EMPLOYEE"
+                                                  " AND WORKED_DATE = :DAY AND LABOR_COSTED = 1"));
     costed.setParams(day);
     costed.open();
-    if (F(list, "POSTED").asInteger() == 1 || costed.value(0).toInt() > 0)
+    if (F(days(), "POSTED").asInteger() == 1 || costed.value(0).toInt() > 0)
         throw refusal("The day is posted, its hours can not be changed");
-    costed.close();
+}
+
+// The statements in one transaction; a refusal of the book says what to check.
+void deleteAtOnce(const QStringList& statements, const QVariantMap& params)
+{
+    DbConnection& conn = dmMis->sqlConn;
     try {
         DbTransactionScope scope(conn);
-        conn.execute(QStringLiteral("DELETE FROM PA_WORKED_DAY_HOURS WHERE EMPLOYEE_ID = :EMPLOYEE AND WORKED_DATE = :DAY"), day,
-                     scope.id());
-        conn.execute(QStringLiteral("DELETE FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = :EMPLOYEE AND WORKED_DATE = :DAY"), day, scope.id());
+        for (const QString& statement : statements)
+            conn.execute(statement, params, scope.id());
         scope.commit();
     } catch (const AppError& error) {
         throw AppError(TranslateMessageText(QStringLiteral(
@@ -302,9 +301,48 @@ void DeleteDay()
                            "length is ok"))
                        + QLatin1Char('\n') + error.message());
     }
+}
+
+QVariantMap currentDay()
+{
+    return {{QStringLiteral("EMPLOYEE"), F(days(), "EMPLOYEE_ID").value()}, {QStringLiteral("DAY"), F(days(), "WORKED_DATE").value()}};
+}
+}
+
+void DeleteDay()
+{
+    if (!EditingAllowed())
+        throw refusal("This order can not be modifed");
+    ClientDataSet& list = days();
+    if (!list.hasRows())
+        return;
+    list.checkBrowseMode();
+    const QVariantMap day = currentDay();
+    refuseStoredHoursChange(day);
+    deleteAtOnce({QStringLiteral("DELETE FROM PA_WORKED_DAY_HOURS WHERE EMPLOYEE_ID = :EMPLOYEE AND WORKED_DATE = :DAY"),
+                  QStringLiteral("DELETE FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = :EMPLOYEE AND WORKED_DATE = :DAY")},
+                 day);
     reopen(list);
     if (items().active())
         items().refresh();
+}
+
+void DeleteItem()
+{
+    if (!EditingAllowed())
+        throw refusal("This order can not be modifed");
+    ClientDataSet& list = items();
+    if (!list.hasRows() || !days().hasRows())
+        return;
+    if (Changed())
+        throw refusal("You have to apply or cancel updates first");
+    QVariantMap item = currentDay();
+    refuseStoredHoursChange(item);
+    item.insert(QStringLiteral("ITEM"), F(list, "ITEM_NO").value());
+    deleteAtOnce({QStringLiteral("DELETE FROM PA_WORKED_DAY_HOURS WHERE EMPLOYEE_ID = :EMPLOYEE AND WORKED_DATE = :DAY"
+                                 " AND ITEM_NO = :ITEM")},
+                 item);
+    list.refresh();
 }
 
 void Cancel()

@@ -76,5 +76,9 @@ void SaveDays();
 // day and for one whose hours the labour costing booked already ("The day is
 // posted, its hours can not be changed").
 void DeleteDay();
+// Deletes the current hour item of the day at once, with DeleteDay's
+// refusals; refused while other changes wait ("You have to apply or cancel
+// updates first").
+void DeleteItem();
 
 }

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -162,6 +163,11 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     right->addWidget(grdJobCosts, 1);
     right->addWidget(grdHours, 2);
     right->addLayout(information);
+    btnDeleteItem = JobCostUi::Button(editPage, "btnDeleteItem", "Delete hour detail record");
+    auto* itemButtons = new QHBoxLayout;
+    itemButtons->addStretch();
+    itemButtons->addWidget(btnDeleteItem);
+    right->addLayout(itemButtons);
     auto* editLayout = new QHBoxLayout(editPage);
     editLayout->addLayout(left, 1);
     editLayout->addLayout(right, 1);
@@ -198,6 +204,8 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     connect(btnPrint, &QPushButton::clicked, this, &TfrEmpJobHours::btnPrintClick);
     connect(qApp, &QApplication::focusChanged, this, &TfrEmpJobHours::focusMoved);
     connect(btnTasks, &QPushButton::clicked, this, &TfrEmpJobHours::btnTasksClick);
+    connect(btnDeleteItem, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDeleteItemClick(); }); });
+    grdHours->installEventFilter(this);
     grdJobs->onDblClick = [this](DBGrid&) { PageControl1->setCurrentIndex(HoursPage); };
     grdJobCosts->onDblClick = [this](DBGrid&) { runFormAction([this] { grdJobCostsDblClick(); }); };
     dmExtraSale->cdsEmpProjects->afterScroll = [this](ClientDataSet&) { ProjectScrolled(); };
@@ -466,12 +474,36 @@ void TfrEmpJobHours::btnDeleteClick()
     SetBtns();
 }
 
+// Stored at once, the other changes having been saved or cancelled.
+void TfrEmpJobHours::btnDeleteItemClick()
+{
+    QScopedValueRollback skip(m_skip, true);
+    EmpJobHours::DeleteItem();
+    SetBtns();
+}
+
+// Down on the last hour item appends none: items are made from the job's
+// cost centres, so the user is told where.
+bool TfrEmpJobHours::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grdHours && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Down && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !hourItems().readOnly()
+            && grdHours->currentIndex().row() == grdHours->model()->rowCount() - 1) {
+            ShowTranslatedMessage(QStringLiteral("Double click on the job/cost grid to create a new record"));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TfrEmpJobHours::SetBtns()
 {
     const bool changed = EmpJobHours::Changed();
     btnUpdate->setEnabled(changed);
     btnCancel->setEnabled(changed);
     btnDelete->setEnabled(!changed && EditingIsAllowed);
+    btnDeleteItem->setEnabled(!changed && EditingIsAllowed && hourItems().hasRows());
     btnNewDay->setEnabled(EditingIsAllowed);
     btnEditDay->setEnabled(EditingIsAllowed);
 }

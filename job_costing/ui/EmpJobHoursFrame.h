@@ -49,6 +49,8 @@ public:
     QLabel* lblDoubleTime;
     QPushButton* btnNewDay;
     QPushButton* btnDelete;
+    // Deletes the current hour item and stores that at once.
+    QPushButton* btnDeleteItem;
     QPushButton* btnUpdate;
     QPushButton* btnCancel;
     QPushButton* btnPrint;
@@ -65,6 +67,7 @@ public:
     void btnUpdateClick();
     void btnCancelClick();
     void btnDeleteClick();
+    void btnDeleteItemClick();
     void btnEditDayClick();
     void btnSaveDayClick();
     void btnPrintClick();
@@ -72,6 +75,7 @@ public:
     void SetBtns();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
 

@@ -7,6 +7,7 @@
 #include "ledger/MainDm.h"
 #include "job_costing/ui/JobCostUi.h"
 #include "job_costing/ui/SetJobCostAccForm.h"
+#include "payroll/EmpJobHours.h"
 #include "payroll/TimeSheetHours.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
@@ -16,12 +17,15 @@
 #include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/GridColumns.h"
+#include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QListWidget>
@@ -32,8 +36,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
+constexpr int DayDetailsPage = 0;
+
 ClientDataSet& workDays()
 {
     return *dmExtra->cdsTimeSheetsByPeriod;
@@ -84,7 +91,9 @@ TfmTimeSheetHours::TfmTimeSheetHours(QWidget* parent) : QDialog(parent)
     for (const char* fixed : {"ITEM_NO", "AccName"})
         grdHours->columns().find(QString::fromLatin1(fixed))->setReadOnly(true);
     btnNewDay = JobCostUi::Button(this, "btnNewDay", "&New Work Day");
+    btnEditDay = JobCostUi::Button(this, "btnEditDay", "&Edit Work day");
     btnNewHour = JobCostUi::Button(this, "btnNewHour", "&New hour detai");
+    btnEditHour = JobCostUi::Button(this, "btnEditHour", "&Edit hour detai");
     btnUpdate = JobCostUi::Button(this, "btnUpdate", "&Update");
     btnCancel = JobCostUi::Button(this, "btnCancel", "&Cancel");
     auto* top = new QHBoxLayout;
@@ -96,15 +105,8 @@ TfmTimeSheetHours::TfmTimeSheetHours(QWidget* parent) : QDialog(parent)
     grids->addWidget(grdHours, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* button : {btnNewDay, btnNewHour, btnUpdate, btnCancel})
+    for (QPushButton* button : {btnNewDay, btnEditDay, btnNewHour, btnEditHour, btnUpdate, btnCancel})
         buttons->addWidget(button);
-    auto* entryPage = new QWidget(this);
-    auto* entryLayout = new QVBoxLayout(entryPage);
-    entryLayout->addLayout(grids, 1);
-    entryLayout->addLayout(buttons);
-    for (QWidget* child : {static_cast<QWidget*>(grdDays), static_cast<QWidget*>(grdHours), static_cast<QWidget*>(btnNewDay),
-                           static_cast<QWidget*>(btnNewHour), static_cast<QWidget*>(btnUpdate), static_cast<QWidget*>(btnCancel)})
-        child->setParent(entryPage);
     auto* help = new QLabel(QStringLiteral("Records direct labour and direct overhead hours. Indirect overhead employees keep using the payroll "
                                            "time entry. Whoever enters time here is a job-cost employee and must enter the whole month."),
                             this);
@@ -113,15 +115,17 @@ TfmTimeSheetHours::TfmTimeSheetHours(QWidget* parent) : QDialog(parent)
     help->setAlignment(Qt::AlignTop);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->addTab(entryPage, QStringLiteral("Day details"));
+    PageControl1->addTab(dayDetailsPage(), QStringLiteral("Day details"));
     PageControl1->addTab(advancePage(), QStringLiteral("Advance"));
     PageControl1->addTab(help, QStringLiteral("Debug help"));
     for (int page = 0; page < PageControl1->count(); ++page)
         PageControl1->widget(page)->setToolTip(QString::number(page));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addLayout(grids, 2);
+    layout->addLayout(buttons);
     layout->addWidget(PageControl1, 1);
-    resize(950, 520);
+    resize(950, 620);
 
     LimitedAccessToUserData = ::LimitedAccessToUserData();
     const int own = TimeEntryEmployee(0);
@@ -130,14 +134,60 @@ TfmTimeSheetHours::TfmTimeSheetHours(QWidget* parent) : QDialog(parent)
     connect(dbluEmployee, &QComboBox::activated, this, [this](int) { employeeChosen(); });
     connect(btnNewDay, &QPushButton::clicked, this, &TfmTimeSheetHours::btnNewDayClick);
     connect(btnNewHour, &QPushButton::clicked, this, &TfmTimeSheetHours::btnNewHourClick);
+    for (QPushButton* edit : {btnEditDay, btnEditHour})
+        connect(edit, &QPushButton::clicked, this, &TfmTimeSheetHours::btnEditHourClick);
+    grdHours->onDblClick = [this](DBGrid&) { PageControl1->setCurrentIndex(DayDetailsPage); };
     connect(btnUpdate, &QPushButton::clicked, this, &TfmTimeSheetHours::btnUpdateClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfmTimeSheetHours::btnCancelClick);
     for (DataSource* source : {dsDays, dsHours}) {
         source->onStateChange = [this](DataSource&) { SetBtns(); };
         source->onDataChange = [this](DataSource&, const Field*) { SetBtns(); };
     }
-    hourItems().afterPost = [](ClientDataSet& items) { WarnAboveEightHours(items); };
+    m_itemPosted = std::exchange(hourItems().afterPost, [](ClientDataSet& items) { WarnAboveEightHours(items); });
+    m_dayScrolled = std::exchange(workDays().afterScroll, [this](ClientDataSet&) { dayScrolled(); });
     employeeChosen();
+}
+
+// The current hour item's fields.
+QWidget* TfmTimeSheetHours::dayDetailsPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("tsDayDetails"));
+    auto* fields = new QFormLayout(page);
+    const std::pair<const char*, const char*> bound[] = {
+        {"JOB_ID", "Job"}, {"COST_ID", "Cost"}, {"WORKED_HOURS", "Hours"}, {"RATE_FACTOR", "Rate factor"}};
+    for (const auto& [field, caption] : bound) {
+        DBEdit* edit = SalesUi::Bound<DBEdit>(page, dsHours, field, field);
+        fields->addRow(new QLabel(QString::fromLatin1(caption), page), edit);
+        if (!edtFirstItemField)
+            edtFirstItemField = edit;
+    }
+    fields->addRow(new QLabel(QStringLiteral("Hourly rate"), page), SalesUi::Bound<DBText>(page, dsHours, "RATE", "RATE"));
+    return page;
+}
+
+void TfmTimeSheetHours::showDayDetails()
+{
+    PageControl1->setCurrentIndex(DayDetailsPage);
+    edtFirstItemField->setFocus();
+}
+
+// Another day: its items read again (unless they wait to be saved).
+void TfmTimeSheetHours::dayScrolled()
+{
+    runFormAction([] { EmpJobHours::FollowDay(); });
+    showPostedDay();
+}
+
+// A posted day's items can be neither chosen nor changed.
+void TfmTimeSheetHours::showPostedDay()
+{
+    const bool posted = workDays().hasRows() && F(workDays(), "POSTED").asInteger() == 1;
+    RecordIsPosted = posted;
+    hourItems().setReadOnly(posted);
+    grdHours->setEnabled(!posted);
+    PageControl1->setTabVisible(DayDetailsPage, !posted);
+    SetBtns();
 }
 
 QWidget* TfmTimeSheetHours::advancePage()
@@ -238,7 +288,9 @@ TfmTimeSheetHours::~TfmTimeSheetHours()
         return;
     JobCostUi::DropChanges(hourItems());
     JobCostUi::DropChanges(workDays());
-    hourItems().afterPost = nullptr;
+    hourItems().setReadOnly(false);
+    hourItems().afterPost = std::move(m_itemPosted);
+    workDays().afterScroll = std::move(m_dayScrolled);
     workDays().setFiltered(false);
     payPeriods().setFiltered(false);
 }
@@ -248,7 +300,7 @@ int TfmTimeSheetHours::employee() const
     return TimeEntryEmployee(dbluEmployee->currentData().toInt());
 }
 
-// The employee's last pay period of his pay-period type, and his days.
+// The employee's newest pay period of his pay-period type, and his days.
 void TfmTimeSheetHours::employeeChosen()
 {
     runFormAction([this] {
@@ -272,7 +324,7 @@ void TfmTimeSheetHours::employeeChosen()
         days.setFiltered(true);
         hourItems().active() ? hourItems().refresh() : hourItems().open();
     });
-    SetBtns();
+    showPostedDay();
 }
 
 void TfmTimeSheetHours::SetBtns()
@@ -304,8 +356,20 @@ void TfmTimeSheetHours::btnNewDayClick()
 
 void TfmTimeSheetHours::btnNewHourClick()
 {
-    runFormAction([] { hourItems().append(); });
-    grdHours->setFocus();
+    if (runFormAction([] { hourItems().append(); }))
+        showDayDetails();
+}
+
+// Both edit buttons put the current hour item in edit on its page.
+void TfmTimeSheetHours::btnEditHourClick()
+{
+    const bool editing = runFormAction([] {
+        if (!hourItems().hasRows())
+            fail("Create a new record first");
+        hourItems().edit();
+    });
+    if (editing)
+        showDayDetails();
 }
 
 void TfmTimeSheetHours::btnUpdateClick()

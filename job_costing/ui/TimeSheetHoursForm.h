@@ -3,8 +3,11 @@
 #include "foundation/ui/TranslateUi.h"
 
 #include <QDialog>
+#include <functional>
 
+class ClientDataSet;
 class DataSource;
+class DBEdit;
 class DBGrid;
 class QComboBox;
 class QLabel;
@@ -19,7 +22,9 @@ class QTabWidget;
 // rights sees only his own days (TimeEntryEmployee); "&New Work Day" takes
 // the day after his last day of the period; "&Update" stores the days and
 // the items in one transaction when every item's job is open to him; a day
-// above 8 hours warns at each post of an item.
+// above 8 hours warns at each post of an item. The current item is edited
+// on the page "Day details"; a posted day's items can be neither chosen
+// nor edited, and that page is hidden.
 class TfmTimeSheetHours : public QDialog, public FormLanguage {
     Q_OBJECT
 public:
@@ -31,7 +36,9 @@ public:
     DBGrid* grdDays;
     DBGrid* grdHours;
     QPushButton* btnNewDay;
+    QPushButton* btnEditDay;
     QPushButton* btnNewHour;
+    QPushButton* btnEditHour;
     QPushButton* btnUpdate;
     QPushButton* btnCancel;
     // "Advance": the open jobs, or those of open projects ("Job filter");
@@ -46,9 +53,11 @@ public:
     QStringList JobCostList;
 
     bool LimitedAccessToUserData = false;
+    bool RecordIsPosted = false;
 
     void btnNewDayClick();
     void btnNewHourClick();
+    void btnEditHourClick();
     void btnUpdateClick();
     void btnCancelClick();
     void SetBtns();
@@ -65,6 +74,16 @@ private:
     void jobsLeft();
     void showJobCostList();
 
+    QWidget* dayDetailsPage();
+    void showDayDetails();
+    void dayScrolled();
+    void showPostedDay();
+
     DataSource* dsDays;
     DataSource* dsHours;
+    DBEdit* edtFirstItemField = nullptr;
+    // The shared datasets' handlers the dialog replaces while it lives
+    // (time recording may be open below it).
+    std::function<void(ClientDataSet&)> m_itemPosted;
+    std::function<void(ClientDataSet&)> m_dayScrolled;
 };

@@ -185,6 +185,65 @@ TEST_F(EmpJobHoursTest, ADayIsDeletedWithItsItemsOrNotAtAll)
     EXPECT_EQ(days().recordCount(), 0);
 }
 
+// "Delete hour detail record": the current item goes at once, the day and
+// its other items stay; a posted day, booked hours, a closed job or other
+// pending changes refuse it and keep every item.
+TEST_F(EmpJobHoursTest, AnHourItemIsDeletedAtOnceUnlessItsDayIsPostedOrCosted)
+{
+    const int day = EmpJobHours::NewDay();
+    EmpJobHours::AddHours(10, 1001);
+    EmpJobHours::AddHours(10, 1002);
+    ASSERT_EQ(update(), QString());
+    ASSERT_EQ(stored(), QStringLiteral("1/2"));
+
+    const struct {
+        const char* change;
+        const char* undo;
+        const char* refusal;
+    } refused[] = {
+        {"UPDATE PA_TIME_SHEETS SET POSTED = 1", "UPDATE PA_TIME_SHEETS SET POSTED = 0",
+         "The day is posted, its hours can not be changed"},
+        {"UPDATE PA_WORKED_DAY_HOURS SET LABOR_COSTED = 1 WHERE ITEM_NO = 2", "UPDATE PA_WORKED_DAY_HOURS SET LABOR_COSTED = 0",
+         "The day is posted, its hours can not be changed"},
+        {"UPDATE JOBS SET CLOSED = 1", "UPDATE JOBS SET CLOSED = 0", "This order can not be modifed"},
+    };
+    for (const auto& c : refused) {
+        jc.execute(QString::fromLatin1(c.change));
+        days().refresh();
+        jc.module().cdsJobsByProject->refresh();
+        items().refresh();
+        items().last();
+        try {
+            EmpJobHours::DeleteItem();
+            ADD_FAILURE() << c.change;
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.message(), QString::fromLatin1(c.refusal)) << c.change;
+        }
+        EXPECT_EQ(stored(), QStringLiteral("1/2")) << c.change;
+        jc.execute(QString::fromLatin1(c.undo));
+    }
+    days().refresh();
+    jc.module().cdsJobsByProject->refresh();
+    items().refresh();
+
+    // Other changes waiting: saved or cancelled first.
+    items().first();
+    items().edit();
+    F(items(), "WORKED_HOURS").setAsFloat(6);
+    items().post();
+    EXPECT_THROW(EmpJobHours::DeleteItem(), AppError);
+    EXPECT_EQ(stored(), QStringLiteral("1/2"));
+    EmpJobHours::Cancel();
+
+    ASSERT_TRUE(items().locate(QStringLiteral("ITEM_NO"), 2));
+    EmpJobHours::DeleteItem();
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT LIST(ITEM_NO) FROM PA_WORKED_DAY_HOURS WHERE WORKED_DATE = %1").arg(day)).toString(),
+              QStringLiteral("1"));
+    EXPECT_EQ(stored(), QStringLiteral("1/1"));
+    EXPECT_EQ(items().recordCount(), 1);
+    EXPECT_FALSE(EmpJobHours::Changed());
+}
+
 // Reaching a stored day while another waits to be saved drops the pending
 // days and items, saying so; the day panel's Save stores days alone.
 TEST_F(EmpJobHoursTest, ReachingAnUnchangedDayDropsTheUnsavedOnes)

@@ -8,7 +8,9 @@
 #include "foundation/NetTransfer.h"
 #include "foundation/Globals.h"
 #include "foundation/ui/SelectRecordForm.h"
+#include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
+#include "platform/dataset/DataSetTypes.h"
 #include "ledger/AccountChart.h"
 #include "ledger/MainDm.h"
 #include "inventory/ui/PartSearchForm.h"
@@ -1719,6 +1721,51 @@ TEST_F(JobCostWindow, TimeRecordingInArabicStoresADayWithItsHourItem)
                       hours.grdTimeSheets->visualRect(hours.grdTimeSheets->model()->index(0, 0)).center());
     EXPECT_TRUE(writesArabic(hours.btnDelete->text())) << hours.btnDelete->text().toStdString();
     click(20);
+    click(20);
+}
+
+// Time recording's hour items: Down on the last one appends none and says
+// where items come from; "Delete hour detail record" removes the current
+// item from the book at once, and refuses on a posted day.
+TEST_F(JobCostWindow, AnHourItemIsDeletedAtOnceAndDownOnTheLastAddsNone)
+{
+    auto& hours = timeRecording();
+    doubleClickFirstRow(*hours.grdJobs);
+    QTest::mouseClick(hours.btnNewDay, Qt::LeftButton);
+    doubleClickFirstRow(*hours.grdJobCosts);
+    QTest::mouseClick(hours.btnUpdate, Qt::LeftButton);
+    ASSERT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM PA_WORKED_DAY_HOURS")).toInt(), 1);
+
+    hours.grdHours->setFocus();
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Double click on the job/cost grid to create a new record"),
+                                    DialogAnswer::Ok}});
+        QTest::keyClick(hours.grdHours, Qt::Key_Down);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(hours.grdHours->model()->rowCount(), 1);
+    EXPECT_EQ(dmExtraSale->cdsDetailedWorkHours->state(), DataSetState::Browse);
+
+    jc.execute(QStringLiteral("UPDATE PA_TIME_SHEETS SET POSTED = 1"));
+    dmExtra->cdsTimeSheetsByPeriod->refresh();
+    ASSERT_TRUE(hours.btnDeleteItem->isEnabled());
+    {
+        ScopedDialogScript script({{DialogKind::Error, QStringLiteral("The day is posted, its hours can not be changed"), DialogAnswer::Ok}});
+        QTest::mouseClick(hours.btnDeleteItem, Qt::LeftButton);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM PA_WORKED_DAY_HOURS")).toInt(), 1);
+    jc.execute(QStringLiteral("UPDATE PA_TIME_SHEETS SET POSTED = 0"));
+    dmExtra->cdsTimeSheetsByPeriod->refresh();
+    {
+        ScopedDialogScript none;
+        QTest::mouseClick(hours.btnDeleteItem, Qt::LeftButton);
+    }
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) || '/' || (SELECT COUNT(*) FROM PA_TIME_SHEETS) FROM PA_WORKED_DAY_HOURS"))
+                  .toString(),
+              QStringLiteral("0/1"));
+    EXPECT_EQ(hours.grdHours->model()->rowCount(), 0);
+    EXPECT_FALSE(hours.btnDeleteItem->isEnabled());
     click(20);
 }
 
