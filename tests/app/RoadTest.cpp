@@ -1932,6 +1932,45 @@ TEST_P(JobTasksRoad, ATasksHoursAndADayEnteredInDetailAreRecorded)
 
 INSTANTIATE_TEST_SUITE_P(Roads, JobTasksRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+class JobTimeRoad : public ::testing::TestWithParam<Language> {};
+
+// The main window's Job Time Recording (the sample's payroll is set up):
+// James, paid by the hour, chosen; New Work Day takes the pay period's
+// first day; "&New hour detai" shows the item on Day details, where 6 hours
+// on the foundations' site labour are typed; Update. The book holds his
+// day with the item.
+TEST_P(JobTimeRoad, AnEmployeesHoursOnAJobAreEnteredInDetail)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Job costing"));
+    road.click(QStringLiteral("Job Time Recording"));
+    road.waitWindow(QStringLiteral("fmTimeSheetHours"));
+    road.pickFromList(QStringLiteral("dbluEmployee"), QStringLiteral("James Carter"));
+    road.click(QStringLiteral("&New Work Day"));
+    road.click(QStringLiteral("&New hour detai"));
+    for (const auto& [field, text] : {std::pair("JOB_ID", "1"), std::pair("COST_ID", "1001"), std::pair("WORKED_HOURS", "6")})
+        road.fill(QString::fromLatin1(field), QString::fromLatin1(text));
+    road.press(QStringLiteral("Tab"));
+    road.see(QStringLiteral("grdHours"), QStringLiteral("items"));
+    road.shot(QStringLiteral("job-time"));
+    road.click(QStringLiteral("&Update"));
+    road.press(QStringLiteral("Escape"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT T.WORKED_DATE - DATEDIFF(DAY FROM DATE '1899-12-30' TO P.START_DATE), H.JOB_ID, H.COST_ID,"
+                  " CAST(H.WORKED_HOURS AS INTEGER) FROM PA_TIME_SHEETS T JOIN PA_WORKED_DAY_HOURS H"
+                  " ON H.EMPLOYEE_ID = T.EMPLOYEE_ID AND H.WORKED_DATE = T.WORKED_DATE JOIN PA_PAY_PERIODS P ON P.PERIOD_ID = 1"
+                  " WHERE T.EMPLOYEE_ID = 5"))),
+              "0 1 1001 6");
+    EXPECT_EQ(road.rows(QStringLiteral("items")).size(), 1) << Road::joined(road.rows(QStringLiteral("items")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, JobTimeRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- Billing a project.
 
 class ProjectInvoiceRoad : public ::testing::TestWithParam<Language> {};
