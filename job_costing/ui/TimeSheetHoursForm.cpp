@@ -401,6 +401,10 @@ void TfmTimeSheetHours::showEvent(QShowEvent* event)
 {
     onShow(this, event);
     QDialog::showEvent(event);
+    // The days show every column whole, in the language's font: the dialog
+    // grows for them.
+    layout()->activate();
+    grdDays->setMinimumWidth(grdDays->width() + grdDays->missingWidth());
 }
 
 bool TfmTimeSheetHours::event(QEvent* event)

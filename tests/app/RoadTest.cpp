@@ -1938,7 +1938,7 @@ class JobTimeRoad : public ::testing::TestWithParam<Language> {};
 // James, paid by the hour, chosen; New Work Day takes the pay period's
 // first day; "&New hour detai" shows the item on Day details, where 6 hours
 // on the foundations' site labour are typed; Update. The book holds his
-// day with the item.
+// day with the item; the day list showed its columns whole.
 TEST_P(JobTimeRoad, AnEmployeesHoursOnAJobAreEnteredInDetail)
 {
     Road road(GetParam());
@@ -1947,6 +1947,7 @@ TEST_P(JobTimeRoad, AnEmployeesHoursOnAJobAreEnteredInDetail)
     road.click(QStringLiteral("Job costing"));
     road.click(QStringLiteral("Job Time Recording"));
     road.waitWindow(QStringLiteral("fmTimeSheetHours"));
+    road.measure(QStringLiteral("grdDays"));
     road.pickFromList(QStringLiteral("dbluEmployee"), QStringLiteral("James Carter"));
     road.click(QStringLiteral("&New Work Day"));
     road.click(QStringLiteral("&New hour detai"));
@@ -1967,6 +1968,8 @@ TEST_P(JobTimeRoad, AnEmployeesHoursOnAJobAreEnteredInDetail)
                   " WHERE T.EMPLOYEE_ID = 5"))),
               "0 1 1001 6");
     EXPECT_EQ(road.rows(QStringLiteral("items")).size(), 1) << Road::joined(road.rows(QStringLiteral("items")));
+    // The days show every column whole.
+    EXPECT_EQ(road.cutColumns(QStringLiteral("grdDays")), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, JobTimeRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
