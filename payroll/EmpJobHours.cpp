@@ -177,12 +177,21 @@ int NewDay()
         list.last();
         day = F(list, "WORKED_DATE").asInteger() + 1;
     }
+    AppendDay(day);
+    FollowDay();
+    return day;
+}
+
+void AppendDay(int day)
+{
+    ClientDataSet& list = days();
     list.append();
     F(list, "WORKED_DATE").setAsInteger(day);
     F(list, "EMPLOYEE_ID").setAsInteger(chosenEmployee());
     F(list, "PERIOD1_TYPE").setAsInteger(int(PayDayType::Present));
     F(list, "PERIOD2_TYPE").setAsInteger(int(PayDayType::Present));
     F(list, "TOTAL_HOURS").setAsFloat(8);
+    F(list, "POSTED").setAsInteger(0);
     list.post();
     FillYearDays(day);
     ClientDataSet& special = *dmExtra->cdsYearDays;
@@ -191,8 +200,21 @@ int NewDay()
         F(list, "PERIOD1_TYPE").setAsInteger(int(F(special, "Holiday").asBoolean() ? PayDayType::Holiday : PayDayType::Weekend));
         list.post();
     }
-    FollowDay();
-    return day;
+}
+
+bool NewItem()
+{
+    ClientDataSet& list = items();
+    if (!list.active())
+        list.open();
+    list.checkBrowseMode();
+    if (days().isEmpty() || F(days(), "POSTED").asInteger() == 1)
+        return false;
+    const Money rate = hourlyRate();
+    list.append();
+    F(list, "RATE_FACTOR").setAsFloat(1);
+    F(list, "RATE").setAsMoney(rate);
+    return true;
 }
 
 bool AddHours(qint64 jobId, qint64 costId)

@@ -42,6 +42,14 @@ bool EditingAllowed();
 // administrator ("an actual employee is required to do this operation").
 // Returns the day number.
 int NewDay();
+// Appends that day for the chosen employee as NewDay makes it, without
+// choosing the day.
+void AppendDay(int day);
+
+// An hour item of the current day put in insert for the user to fill: at
+// the employee's hourly rate (as AddHours), factor 1, no hours. A posted
+// day takes none: false.
+bool NewItem();
 
 // An hour item of the current day on the job and cost centre: 8 hours,
 // factor 1, at the employee's hourly rate (the salaried hourly rate for the

@@ -341,22 +341,17 @@ void TfmTimeSheetHours::btnNewDayClick()
         if (periods.isEmpty())
             fail("Add pay period and timesheet using the payroll system");
         const QDate day = NextWorkDay(employee(), F(periods, "START_DATE").asDate(), fromDayNumber(F(periods, "LAST_DATE").asInteger()));
-        ClientDataSet& days = workDays();
-        days.append();
-        F(days, "EMPLOYEE_ID").setAsInteger(employee());
-        F(days, "WORKED_DATE").setAsInteger(toDayNumber(day));
-        F(days, "PERIOD1_TYPE").setAsInteger(1);
-        F(days, "PERIOD2_TYPE").setAsInteger(1);
-        F(days, "POSTED").setAsInteger(0);
-        days.post();
-        hourItems().refresh();
+        workDays().checkBrowseMode();
+        EmpJobHours::AppendDay(toDayNumber(day));
     });
     SetBtns();
 }
 
 void TfmTimeSheetHours::btnNewHourClick()
 {
-    if (runFormAction([] { hourItems().append(); }))
+    bool added = false;
+    runFormAction([&added] { added = EmpJobHours::NewItem(); });
+    if (added)
         showDayDetails();
 }
 

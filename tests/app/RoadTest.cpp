@@ -1936,9 +1936,9 @@ class JobTimeRoad : public ::testing::TestWithParam<Language> {};
 
 // The main window's Job Time Recording (the sample's payroll is set up):
 // James, paid by the hour, chosen; New Work Day takes the pay period's
-// first day; "&New hour detai" shows the item on Day details, where 6 hours
-// on the foundations' site labour are typed; Update. The book holds his
-// day with the item; the day list showed its columns whole.
+// first day; "&New hour detai" shows the item at his rate on Day details,
+// where 6 hours on the foundations' site labour are typed; Update. The book
+// holds his day with the item; the day list showed its columns whole.
 TEST_P(JobTimeRoad, AnEmployeesHoursOnAJobAreEnteredInDetail)
 {
     Road road(GetParam());
@@ -1963,10 +1963,10 @@ TEST_P(JobTimeRoad, AnEmployeesHoursOnAJobAreEnteredInDetail)
 
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT T.WORKED_DATE - DATEDIFF(DAY FROM DATE '1899-12-30' TO P.START_DATE), H.JOB_ID, H.COST_ID,"
-                  " CAST(H.WORKED_HOURS AS INTEGER) FROM PA_TIME_SHEETS T JOIN PA_WORKED_DAY_HOURS H"
+                  " CAST(H.WORKED_HOURS AS INTEGER), CAST(H.RATE * 10 AS INTEGER) FROM PA_TIME_SHEETS T JOIN PA_WORKED_DAY_HOURS H"
                   " ON H.EMPLOYEE_ID = T.EMPLOYEE_ID AND H.WORKED_DATE = T.WORKED_DATE JOIN PA_PAY_PERIODS P ON P.PERIOD_ID = 1"
                   " WHERE T.EMPLOYEE_ID = 5"))),
-              "0 1 1001 6");
+              "0 1 1001 6 455");
     EXPECT_EQ(road.rows(QStringLiteral("items")).size(), 1) << Road::joined(road.rows(QStringLiteral("items")));
     // The days show every column whole.
     EXPECT_EQ(road.cutColumns(QStringLiteral("grdDays")), QStringList());

@@ -7,6 +7,7 @@
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/ui/TimeSheetHoursForm.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/ui/DBGrid.h"
@@ -30,7 +31,7 @@ const QDate Open(2019, 3, 4);
 const QDate Posted(2019, 3, 5);
 
 // Sara (level 4) paid 20 an hour, monthly: on 4 March an hour item of 5 hours, on
-// 5 March (posted) one of 7.
+// 5 March (posted) one of 7; 6 March is a holiday of her branch.
 class TimeSheetHoursForm : public ::testing::Test {
 protected:
     void SetUp() override
@@ -43,6 +44,7 @@ protected:
                            .arg(posted));
         jc.hours(Open, 1, 1, "5", "20");
         jc.hours(Posted, 1, 1, "7", "20");
+        jc.execute(QStringLiteral("INSERT INTO BRANCH_HOLIDAYS (THE_DATE, BRANCH_ID, ADDITIONAL) VALUES ('2019-03-06', 1, 0)"));
         jc.logIn(1, 4, 0);
         jc.openModules();
         // The employees' lookup as the start loads it.
@@ -133,6 +135,25 @@ TEST_F(TimeSheetHoursForm, APostedDaysItemsAreNeitherChosenNorEdited)
         EXPECT_EQ(dialog.grdHours->isEnabled(), !posted) << day.toString().toStdString();
         EXPECT_EQ(dialog.PageControl1->isTabVisible(details), !posted) << day.toString().toStdString();
     }
+}
+
+// After her last day (5 March) a new work day is 6 March, a branch holiday:
+// 8 hours, the first half a holiday; its new hour item is at her rate.
+TEST_F(TimeSheetHoursForm, ANewWorkDayFollowsTheCalendarAndItsItemTakesTheEmployeesRate)
+{
+    ScopedDialogScript quiet;
+    TfmTimeSheetHours dialog;
+    show(dialog);
+    QTest::mouseClick(dialog.btnNewDay, Qt::LeftButton);
+    ClientDataSet& days = *dmExtra->cdsTimeSheetsByPeriod;
+    EXPECT_EQ(days.fieldByName(QStringLiteral("WORKED_DATE")).asInteger(), toDayNumber(QDate(2019, 3, 6)));
+    EXPECT_EQ(days.fieldByName(QStringLiteral("PERIOD1_TYPE")).asInteger(), 10);
+    EXPECT_EQ(days.fieldByName(QStringLiteral("PERIOD2_TYPE")).asInteger(), 1);
+    EXPECT_EQ(days.fieldByName(QStringLiteral("TOTAL_HOURS")).asFloat(), 8.0);
+    QTest::mouseClick(dialog.btnNewHour, Qt::LeftButton);
+    ASSERT_EQ(items().state(), DataSetState::Insert);
+    EXPECT_EQ(items().fieldByName(QStringLiteral("RATE")).asMoney(), money("20"));
+    EXPECT_EQ(items().fieldByName(QStringLiteral("RATE_FACTOR")).asFloat(), 1.0);
 }
 
 TEST_F(TimeSheetHoursForm, ItsButtonsAndPagesSpeakArabic)
