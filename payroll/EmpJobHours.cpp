@@ -202,14 +202,24 @@ void AppendDay(int day)
     }
 }
 
-bool NewItem()
+namespace {
+// The hour items open and in browse; whether the current day takes items
+// (there is one, and it is not posted).
+bool dayTakesItems()
 {
     ClientDataSet& list = items();
     if (!list.active())
         list.open();
     list.checkBrowseMode();
-    if (days().isEmpty() || F(days(), "POSTED").asInteger() == 1)
+    return !days().isEmpty() && F(days(), "POSTED").asInteger() != 1;
+}
+}
+
+bool NewItem()
+{
+    if (!dayTakesItems())
         return false;
+    ClientDataSet& list = items();
     const Money rate = hourlyRate();
     list.append();
     F(list, "RATE_FACTOR").setAsFloat(1);
@@ -219,12 +229,9 @@ bool NewItem()
 
 bool AddHours(qint64 jobId, qint64 costId)
 {
-    ClientDataSet& list = items();
-    if (!list.active())
-        list.open();
-    list.checkBrowseMode();
-    if (days().isEmpty() || F(days(), "POSTED").asInteger() == 1)
+    if (!dayTakesItems())
         return false;
+    ClientDataSet& list = items();
     if (list.locate(QStringLiteral("JOB_ID;COST_ID"), QVariantList{jobId, costId})) {
         if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral(
                                                   "The time for this job/cost has already been entered. Do you want to "

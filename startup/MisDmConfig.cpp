@@ -5,13 +5,16 @@
 
 #include "startup/MisDm.h"
 
+#include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbQuery.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <QDate>
+#include <algorithm>
 
 using Globals::ConfigRec;
 
@@ -157,10 +160,13 @@ void TdmMis::AddDbServerConfigString()
     if (!anyDescriptionStartsWith(data, exchangeRate))
         setOption(data, exchangeRate, ExchangeRateGroup, int(toDayNumber(QDate::currentDate())));
     // Payroll set up is a fact of the book: a book whose payroll was set up
-    // (the sample one) marks the workstation, never the other way back.
+    // (the sample one) is marked so whatever this workstation's settings say;
+    // another book takes the settings' mark, not one a book opened earlier
+    // in this run gave.
     const QString payroll = QStringLiteral("InitialPayroll");
-    if (data.locate(Description, payroll) && data.fieldByName(Status).asInteger() != 0)
-        ConfigRec.Initialize.InitialPayroll = data.fieldByName(Status).asInteger();
+    const int book = data.locate(Description, payroll) ? data.fieldByName(Status).asInteger() : 0;
+    ConfigRec.Initialize.InitialPayroll =
+        std::max(book, int(ApplicData::SettingsStore().readInteger(QStringLiteral("INITIALIZE"), payroll, 0)));
     for (const Option& option : setUpOptions())
         setOption(data, QString::fromLatin1(option.name), SetUpGroup, option.value());
     applyChanges(data);

@@ -43,6 +43,16 @@ protected:
                                        " PA_WORKED_DAY_HOURS) FROM RDB$DATABASE"))
             .toString();
     }
+    // A new day with items 1 (cost centre 1001) and 2 (1002), stored.
+    int storedDayWithTwoItems()
+    {
+        const int day = EmpJobHours::NewDay();
+        EmpJobHours::AddHours(10, 1001);
+        EmpJobHours::AddHours(10, 1002);
+        EXPECT_EQ(update(), QString());
+        EXPECT_EQ(stored(), QStringLiteral("1/2"));
+        return day;
+    }
     QString update()
     {
         try {
@@ -149,11 +159,7 @@ TEST_F(EmpJobHoursTest, AnItemRefusedLeavesItsDayUnstoredAndTheChangesPending)
 // whose hours were costed, stay.
 TEST_F(EmpJobHoursTest, ADayIsDeletedWithItsItemsOrNotAtAll)
 {
-    const int day = EmpJobHours::NewDay();
-    EmpJobHours::AddHours(10, 1001);
-    EmpJobHours::AddHours(10, 1002);
-    ASSERT_EQ(update(), QString());
-    ASSERT_EQ(stored(), QStringLiteral("1/2"));
+    const int day = storedDayWithTwoItems();
 
     jc.execute(QStringLiteral("CREATE EXCEPTION TEST_KEEP_ITEM 'The item is kept'"));
     jc.execute(QStringLiteral("CREATE TRIGGER TEST_KEEP_LAST_ITEM FOR PA_WORKED_DAY_HOURS BEFORE DELETE AS"
@@ -190,11 +196,7 @@ TEST_F(EmpJobHoursTest, ADayIsDeletedWithItsItemsOrNotAtAll)
 // pending changes refuse it and keep every item.
 TEST_F(EmpJobHoursTest, AnHourItemIsDeletedAtOnceUnlessItsDayIsPostedOrCosted)
 {
-    const int day = EmpJobHours::NewDay();
-    EmpJobHours::AddHours(10, 1001);
-    EmpJobHours::AddHours(10, 1002);
-    ASSERT_EQ(update(), QString());
-    ASSERT_EQ(stored(), QStringLiteral("1/2"));
+    const int day = storedDayWithTwoItems();
 
     const struct {
         const char* change;

@@ -7,6 +7,7 @@
 #include "platform/db/DbMetadata.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/SqlScript.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/UpdateScript.h"
@@ -234,13 +235,14 @@ TEST_F(UpdateScriptTest, OptionsOfALocalBookAreWrittenAndReadBack)
 }
 
 // A local book's payroll mark: a book whose payroll was set up marks the
-// workstation; a workstation's own mark goes into a book without one.
+// workstation; this workstation's own mark (its settings) goes into a book
+// without one; a mark an earlier book gave in this run does not.
 TEST_F(UpdateScriptTest, APayrollSetUpInTheBookMarksTheWorkstation)
 {
     book.dm().OpenBasicTbls();
     const struct {
         const char* book; // null: no row
-        int workstation;
+        int settings;
         int marked;
     } cases[] = {{nullptr, 0, 0}, {"0", 0, 0}, {"1", 0, 1}, {"0", 1, 1}, {nullptr, 1, 1}};
     for (const auto& c : cases) {
@@ -249,13 +251,15 @@ TEST_F(UpdateScriptTest, APayrollSetUpInTheBookMarksTheWorkstation)
             conn().execute(QStringLiteral("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('InitialPayroll', %1, 1)")
                                .arg(QString::fromLatin1(c.book)));
         book.dm().cdsGlobalConfigData->refresh();
-        ConfigRec.Initialize.InitialPayroll = c.workstation;
+        ApplicData::SettingsStore().writeInteger(QStringLiteral("INITIALIZE"), QStringLiteral("InitialPayroll"), c.settings);
+        ConfigRec.Initialize.InitialPayroll = 1; // what a book opened before gave
         book.dm().AddDbServerConfigString();
-        const QString trace = QStringLiteral("%1/%2").arg(QString::fromLatin1(c.book ? c.book : "none")).arg(c.workstation);
+        const QString trace = QStringLiteral("%1/%2").arg(QString::fromLatin1(c.book ? c.book : "none")).arg(c.settings);
         EXPECT_EQ(ConfigRec.Initialize.InitialPayroll, c.marked) << trace.toStdString();
         EXPECT_EQ(value(QStringLiteral("SELECT STATUS FROM GLOBAL_CONFIG_DATA WHERE DESCRIPTION = 'InitialPayroll'")).toInt(), c.marked)
             << trace.toStdString();
     }
+    ApplicData::SettingsStore().deleteKey(QStringLiteral("INITIALIZE"), QStringLiteral("InitialPayroll"));
     ConfigRec.Initialize.InitialPayroll = 0;
 }
 
