@@ -143,6 +143,7 @@ TfmTimeSheetHours::TfmTimeSheetHours(QWidget* parent) : QDialog(parent)
         source->onStateChange = [this](DataSource&) { SetBtns(); };
         source->onDataChange = [this](DataSource&, const Field*) { SetBtns(); };
     }
+    m_itemsReadOnly = hourItems().readOnly();
     m_itemPosted = std::exchange(hourItems().afterPost, [](ClientDataSet& items) { WarnAboveEightHours(items); });
     m_dayScrolled = std::exchange(workDays().afterScroll, [this](ClientDataSet&) { dayScrolled(); });
     employeeChosen();
@@ -288,7 +289,7 @@ TfmTimeSheetHours::~TfmTimeSheetHours()
         return;
     JobCostUi::DropChanges(hourItems());
     JobCostUi::DropChanges(workDays());
-    hourItems().setReadOnly(false);
+    hourItems().setReadOnly(m_itemsReadOnly);
     hourItems().afterPost = std::move(m_itemPosted);
     workDays().afterScroll = std::move(m_dayScrolled);
     workDays().setFiltered(false);

@@ -82,8 +82,10 @@ private:
     DataSource* dsDays;
     DataSource* dsHours;
     DBEdit* edtFirstItemField = nullptr;
-    // The shared datasets' handlers the dialog replaces while it lives
-    // (time recording may be open below it).
+    // The shared datasets' handlers and the items' read-only state, which
+    // the dialog replaces while it lives (time recording may be open below
+    // it).
     std::function<void(ClientDataSet&)> m_itemPosted;
     std::function<void(ClientDataSet&)> m_dayScrolled;
+    bool m_itemsReadOnly = false;
 };
