@@ -1768,12 +1768,18 @@ TEST_P(SalaryHeadsRoad, AHeadIsAddedWithAnEquationPickedInTheDayTypeChooser)
     Road road(GetParam());
     startInPayrollMasterSetup(road);
     road.click(QStringLiteral("Salary heads"));
+    // What basic and gross heads are for, shown until its box is ticked.
+    road.expect(QStringLiteral("The earning of employees can be part of the following:"));
+    road.click(QStringLiteral("OK"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("heads"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Pay check name"), QStringLiteral("Road attendance"));
     road.pickFromList(QStringLiteral("Head source element"), QStringLiteral("Product of worked days|الحاصل من أيام العمل"));
     road.pickFromList(QStringLiteral("Method to obtain the element value"),
                       QStringLiteral("According to daily attendance|علاقة حسب أيام الحضور"));
+    road.expect(QStringLiteral("For daily worked hours earning head: Set flat amount to true to give the full amount to employee"
+                               " otherwise the amount will be reduced by the raion of actuall worked hours to daily work hour"
+                               " count"));
     road.click(QStringLiteral("GROSSPAY"));
     road.pickFromList(QStringLiteral("Expense financial catagory"), QStringLiteral("Salaries and wages|الرواتب والأجور"));
     road.clickInto(QStringLiteral("dbgEarnCalc"));

@@ -1,7 +1,9 @@
 // The payroll windows and the pay grades and leave types frames, offscreen,
 // on fresh company books; questions answered through the dialog seam.
 
+#include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
+#include "foundation/Translate.h"
 #include "hr/ExtraDm.h"
 #include "hr/ui/EmpLeavesFrame.h"
 #include "hr/ui/EmpSalHeadsFrame.h"
@@ -25,7 +27,10 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "platform/settings/SettingsStore.h"
+#include "foundation/ui/SelectRecordForm.h"
 #include "shell/ui/FrameRegistry.h"
+#include "shell/ui/ModuleWindows.h"
 #include "startup/MisDm.h"
 #include "startup/RecordScreens.h"
 #include "startup/ReportDm.h"
@@ -72,7 +77,12 @@ protected:
         FrameRegistry::Register<TfrSalaryHeads>();
         FrameRegistry::Register<TfrEmpSalHeads>();
         FrameRegistry::Register<TfrEmpLeaves>();
+        // The heads' explanation silenced as a user does; its own test
+        // shows it.
+        ApplicData::SettingsStore().writeBool(UserConfig, HeadPartsKey, true);
     }
+    static inline const QString UserConfig = QStringLiteral("USER_CONFIG");
+    static inline const QString HeadPartsKey = QStringLiteral("ReConfirmSalaryHeadParts");
     void TearDown() override
     {
         window.reset();
@@ -123,9 +133,10 @@ protected:
                                                " AS VARCHAR(9)), 1, 1, 1)")
                                     .arg(QString::fromLatin1(values)));
         book.mis().cdsEmployees->refresh();
+        book.mis().UpdateEmployeeLookUp();
     }
-    // A click on the employee's row of the grid.
-    static void pickEmployee(DBGrid& grid, const QString& name)
+    // A click on the grid's row whose second column starts with the name.
+    static void pickRow(DBGrid& grid, const QString& name)
     {
         for (int row = 0; row < grid.model()->rowCount(); ++row)
             if (grid.model()->index(row, 1).data().toString().startsWith(name)) {
@@ -609,7 +620,7 @@ TEST_F(PayrollMasters, AnEmployeesHeadTakesItsDatesAndGoesToTheWorkingEmployeesO
     extra->cdsSalaryHeads->refresh();
     ScopedDialogScript none;
     TfrEmpSalHeads& heads = open<TfrEmpSalHeads>(TfmPayrollMasters::EmpSalaryHeads);
-    pickEmployee(*heads.DBGrid2, QStringLiteral("Omar"));
+    pickRow(*heads.DBGrid2, QStringLiteral("Omar"));
     click(heads.btnNew);
     ClientDataSet& rows = heads.DataSet();
     EXPECT_EQ(F(rows, "STARTED_ON").asDate(), QDate(2024, 3, 1));
@@ -654,7 +665,7 @@ TEST_F(PayrollMasters, ForwardedDaysAreEnteredOnceAndALeaveCopyStartsAtZero)
     execute("INSERT INTO PAYROLL_LEAVES (LEAVE_ID, GRADE_ID, DESCRIPTION, SHORT_KEY) VALUES (3, 1, 'Vacation', 'VL')");
     ScopedDialogScript none;
     TfrEmpLeaves& leaves = open<TfrEmpLeaves>(TfmPayrollMasters::EmpLeaves);
-    pickEmployee(*leaves.DBGrid2, QStringLiteral("Omar"));
+    pickRow(*leaves.DBGrid2, QStringLiteral("Omar"));
     click(leaves.btnNew);
     choose(leaves.dbluLeave, QStringLiteral("Vacation"));
     EXPECT_TRUE(leaves.edEarned->isReadOnly());
@@ -671,7 +682,7 @@ TEST_F(PayrollMasters, ForwardedDaysAreEnteredOnceAndALeaveCopyStartsAtZero)
                   .toString(),
               QStringLiteral("1:0.0000:0.0000:-:0.0000 2:-:-:5.0000:- 5:0.0000:0.0000:-:0.0000"));
 
-    pickEmployee(*leaves.DBGrid2, QStringLiteral("Sara"));
+    pickRow(*leaves.DBGrid2, QStringLiteral("Sara"));
     click(leaves.btnEdit);
     ASSERT_FALSE(leaves.edForward->isReadOnly());
     EXPECT_EQ(leaves.edForward->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
@@ -680,7 +691,7 @@ TEST_F(PayrollMasters, ForwardedDaysAreEnteredOnceAndALeaveCopyStartsAtZero)
     EXPECT_EQ(value(QStringLiteral("SELECT FORWARDED || '' FROM PA_EMP_LEAVES WHERE EMPLOYEE_ID = 1")).toString(),
               QStringLiteral("2.0000"));
     EXPECT_TRUE(leaves.edForward->isReadOnly());
-    pickEmployee(*leaves.DBGrid2, QStringLiteral("Omar"));
+    pickRow(*leaves.DBGrid2, QStringLiteral("Omar"));
     click(leaves.btnEdit);
     EXPECT_TRUE(leaves.edForward->isReadOnly());
     // Shown grey, as the figures the leave runs keep.
@@ -794,5 +805,172 @@ TEST_F(PayrollMasters, ZeroOneColumnsOfTheHeadsAreCheckBoxes)
     EXPECT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("GROSSPAY_COMPONENT")).asInteger(), 0);
     click(heads.btnUpdate);
     EXPECT_EQ(value(QStringLiteral("SELECT GROSSPAY_COMPONENT FROM PA_SALARY_HEADS WHERE HEAD_ID = 1")).toInt(), 0);
+}
+}
+
+namespace {
+// The explanation of basic and gross heads comes with the heads until the
+// user ticks its box, in the interface language; the currency check's own
+// warning is not silenced with it.
+TEST_F(PayrollMasters, TheHeadsExplainBasicAndGrossUntilSilenced)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    ApplicData::SettingsStore().writeBool(UserConfig, HeadPartsKey, false);
+    const QString topic = TranslateMessageText(QStringLiteral("The earning of employees can be part of the following: "))
+                          + TranslateMessageText(QStringLiteral("1- Basic: where the total will be used to calculate employee end"
+                                                                " of service reward, 2- Gross: which will be used for taxation if"
+                                                                " applicable."));
+    ASSERT_TRUE(writesArabic(topic)) << topic.toStdString();
+    const auto openHeads = [&](bool tick) {
+        ScopedDialogScript script({{DialogKind::Warning, topic.left(30), DialogAnswer::Ok, {}, tick}});
+        window.reset();
+        open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+        script->verifyFinished();
+    };
+    openHeads(false);
+    openHeads(true);
+    ScopedDialogScript none;
+    window.reset();
+    open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    EXPECT_TRUE(ApplicData::SettingsStore().readBool(UserConfig, HeadPartsKey, false));
+    EXPECT_FALSE(ApplicData::SettingsStore().readBool(UserConfig, QStringLiteral("ReConfirmWorkBookCurrencyConf"), false));
+}
+
+// "Design accounts" on the head's accounts opens the chart of accounts
+// design modally over the frame, as the main window's accounts action
+// does.
+TEST_F(PayrollMasters, TheHeadsAccountsOpenTheChartOfAccountsDesign)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE) VALUES (1, 'Bonus', 2)"));
+    extra->cdsSalaryHeads->refresh();
+    QList<QWidget*> shownOver;
+    ModuleWindows::Register(QStringLiteral("TfmAccDesign"), [&shownOver](QWidget* parent) { shownOver << parent; });
+    const auto unregister = qScopeGuard([] { ModuleWindows::Unregister(QStringLiteral("TfmAccDesign")); });
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    click(heads.btnEdit);
+    ASSERT_TRUE(heads.BitBtn5->isVisible());
+    click(heads.BitBtn5);
+    ASSERT_EQ(shownOver.size(), 1);
+    EXPECT_EQ(shownOver[0], &heads);
+}
+
+// The top panel explains the flat amount where the computation shows: 80
+// high with both texts on the edit page of a head of worked days, 40 and
+// none on the list or for a head of a direct amount.
+TEST_F(PayrollMasters, TheTopPanelExplainsTheFlatAmountWithTheComputation)
+{
+    for (const auto& [id, name, source] : {std::tuple(1, "Attendance", 3), std::tuple(2, "Bonus", 2)})
+        book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD)"
+                                           " VALUES (:H, :D, :S, 1)"),
+                            {{QStringLiteral("H"), id}, {QStringLiteral("D"), QString::fromLatin1(name)}, {QStringLiteral("S"), source}});
+    extra->cdsSalaryHeads->refresh();
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    const auto shows = [&](int height) {
+        EXPECT_EQ(heads.pnlTop->height(), height);
+        EXPECT_EQ(heads.lblDailyFlat->isVisible(), height == 80);
+        EXPECT_EQ(heads.lblHourlyFlat->isVisible(), height == 80);
+        EXPECT_TRUE(heads.DBNavigator1->isVisible());
+    };
+    const struct {
+        int head;
+        int editHeight;
+    } cases[] = {{1, 80}, {2, 40}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.head);
+        ASSERT_TRUE(extra->cdsSalaryHeads->locate(QStringLiteral("HEAD_ID"), each.head));
+        QApplication::processEvents();
+        shows(40);
+        click(heads.btnEdit);
+        QApplication::processEvents();
+        shows(each.editHeight);
+        heads.PageControl1->setCurrentWidget(heads.tsBrowse);
+        QApplication::processEvents();
+        shows(40);
+    }
+}
+
+// Down on the last head of the list stays on it: no row is added and the
+// key goes no further.
+TEST_F(PayrollMasters, DownOnTheLastHeadAddsNoRow)
+{
+    for (const auto& [id, name] : {std::pair(1, "First"), std::pair(2, "Last")})
+        book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE) VALUES (:H, :D, 2)"),
+                            {{QStringLiteral("H"), id}, {QStringLiteral("D"), QString::fromLatin1(name)}});
+    extra->cdsSalaryHeads->refresh();
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    struct KeysBelow : QObject {
+        int downs = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            downs += event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down;
+            return false;
+        }
+    } below;
+    heads.tsBrowse->installEventFilter(&below);
+    pickRow(*heads.DBGrid1, QStringLiteral("Last"));
+    ASSERT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("Last"));
+    QTest::keyClick(heads.DBGrid1, Qt::Key_Down);
+    QTest::keyClick(heads.DBGrid1, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(extra->cdsSalaryHeads->recordCount(), 2);
+    EXPECT_EQ(extra->cdsSalaryHeads->state(), DataSetState::Browse);
+    EXPECT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("Last"));
+    EXPECT_EQ(below.downs, 0);
+    // Above the last row Down moves on as ever.
+    pickRow(*heads.DBGrid1, QStringLiteral("First"));
+    QTest::keyClick(heads.DBGrid1, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("Last"));
+}
+}
+
+namespace {
+// Omar's two heads copied to the employees picked with Ctrl in the list:
+// Noor and Adel (another grade) get both, Noor keeping the housing she
+// had; Huda, who left, gets none.
+TEST_F(PayrollMasters, AllHeadsOfAnEmployeeAreCopiedToTheEmployeesPicked)
+{
+    execute("CREATE SEQUENCE GEN_TEST");
+    staffGrade();
+    execute("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION) VALUES (7, 'Housing')");
+    execute("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION) VALUES (8, 'Transport')");
+    execute("INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, STARTED_ON, AMOUNT, AMOUNT_SOURCE)"
+            " VALUES (2, 7, '2024-03-01', 750, 1)");
+    execute("INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, STARTED_ON) VALUES (2, 8, '2024-03-01')");
+    execute("INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, AMOUNT, AMOUNT_SOURCE) VALUES (5, 7, 100, 2)");
+    extra->cdsSalaryHeads->refresh();
+    ScopedDialogScript none;
+    TfrEmpSalHeads& heads = open<TfrEmpSalHeads>(TfmPayrollMasters::EmpSalaryHeads);
+    pickRow(*heads.DBGrid2, QStringLiteral("Omar"));
+    std::function<void()> pick = [&] {
+        auto* list = qobject_cast<TfmSelectRecord*>(QApplication::activeModalWidget());
+        if (!list) {
+            QTimer::singleShot(20, pick);
+            return;
+        }
+        DBGrid& grid = *list->DBGrid1;
+        for (const char* name : {"Noor", "Adel", "Huda"})
+            for (int row = 0; row < grid.model()->rowCount(); ++row)
+                if (grid.model()->index(row, 0).data().toString().contains(QLatin1String(name)))
+                    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                      grid.visualRect(grid.model()->index(row, 0)).center());
+        EXPECT_EQ(grid.selectedRows().size(), 3);
+        for (QPushButton* button : list->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("Select"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    };
+    QTimer::singleShot(20, pick);
+    click(heads.Button1);
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(EMPLOYEE_ID || ':' || HEAD_ID || ':' || COALESCE(STARTED_ON, '-') || ':'"
+                                   " || COALESCE(AMOUNT, '-'), ' ') FROM (SELECT * FROM PA_EMP_SALARY_HEADS"
+                                   " ORDER BY EMPLOYEE_ID, HEAD_ID)"))
+                  .toString(),
+              QStringLiteral("2:7:2024-03-01:750.0000 2:8:2024-03-01:- 5:7:-:100.0000 5:8:2024-03-01:- 6:7:2024-03-01:750.0000"
+                             " 6:8:2024-03-01:-"));
 }
 }
