@@ -108,6 +108,7 @@ TfrEmpLeaves::TfrEmpLeaves(QWidget* owner)
 
     connect(dbluGrades, &QComboBox::currentIndexChanged, this, [this] { runFormAction([this] { dbluGradesClick(); }); });
     connect(dbluBranches, &QComboBox::currentIndexChanged, this, [this] { runFormAction([this] { dbluGradesClick(); }); });
+    DBGrid2->onDblClick = [this](DBGrid&) { runFormAction([this] { EmpFrameParts::OpenEmployeeEditor(this, DataSet()); }); };
     connect(btnDuplic, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDuplicClick(); }); });
     // A saved figure of days carried forward is not typed over.
     dsLeave = new DataSource(&DataSet(), this);

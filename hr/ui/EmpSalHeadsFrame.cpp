@@ -158,6 +158,7 @@ TfrEmpSalHeads::TfrEmpSalHeads(QWidget* owner)
     Button1 = NamedButton("Button1", "Copy all heads to selected employees");
     static_cast<QHBoxLayout*>(pnlBrowse->layout())->insertWidget(0, Button1);
 
+    DBGrid2->onDblClick = [this](DBGrid&) { runFormAction([this] { EmpFrameParts::OpenEmployeeEditor(this, DataSet()); }); };
     connect(Button1, &QPushButton::clicked, this, [this] { runFormAction([this] { Button1Click(); }); });
     connect(dbluGrades, &QComboBox::currentIndexChanged, this, [this] { runFormAction([this] { dbluGradesClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn1Click(); }); });

@@ -122,3 +122,38 @@ TEST_F(EmpCopies, ACopyRefusedForOneEmployeeWritesNone)
                                   " ORDER BY EMPLOYEE_ID, HEAD_ID)")),
               QStringLiteral("1:7 1:9 5:7"));
 }
+
+// The days carried forward are entered once, whoever writes the row: Noor's
+// empty figure takes 2, then neither hers nor Sara's 5 changes, while the
+// other figures of both rows still do.
+TEST_F(EmpCopies, TheBookKeepsForwardedDaysOnceEntered)
+{
+    const struct {
+        const char* set;
+        int employee;
+        bool refused;
+    } cases[] = {
+        {"FORWARDED = 2", 5, false},     {"FORWARDED = 3", 5, true},   {"FORWARDED = NULL", 5, true},
+        {"FORWARDED = 6", 1, true},      {"YEARLY_USED = 6", 1, false}, {"YEARLY_EARNED = 10, FORWARDED = 2", 5, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.set);
+        const QString sql = QStringLiteral("UPDATE PA_EMP_LEAVES SET %1 WHERE LEAVE_ID = 3 AND EMPLOYEE_ID = %2")
+                                .arg(QString::fromLatin1(each.set))
+                                .arg(each.employee);
+        if (!each.refused) {
+            EXPECT_NO_THROW(book.conn().execute(sql));
+            continue;
+        }
+        try {
+            book.conn().execute(sql);
+            ADD_FAILURE() << "not refused";
+        } catch (const std::exception& error) {
+            EXPECT_NE(QString::fromUtf8(error.what()).indexOf(QStringLiteral("The days carried forward were entered already")), -1)
+                << error.what();
+        }
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT LIST(EMPLOYEE_ID || ':' || FORWARDED || ':' || COALESCE(YEARLY_USED, '-'), ' ') FROM"
+                                  " (SELECT * FROM PA_EMP_LEAVES WHERE LEAVE_ID = 3 ORDER BY EMPLOYEE_ID)")),
+              QStringLiteral("1:5.0000:6.0000 5:2.0000:-"));
+}

@@ -7,6 +7,7 @@
 #include "hr/ExtraDm.h"
 #include "hr/ui/EmpLeavesFrame.h"
 #include "hr/ui/EmpSalHeadsFrame.h"
+#include "hr/ui/EmpEdForm.h"
 #include "hr/ui/GradesFrame.h"
 #include "hr/ui/PayrolLeavesFrame.h"
 #include "ledger/MainDm.h"
@@ -42,6 +43,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QAction>
 #include <QCheckBox>
@@ -972,5 +974,74 @@ TEST_F(PayrollMasters, AllHeadsOfAnEmployeeAreCopiedToTheEmployeesPicked)
                   .toString(),
               QStringLiteral("2:7:2024-03-01:750.0000 2:8:2024-03-01:- 5:7:-:100.0000 5:8:2024-03-01:- 6:7:2024-03-01:750.0000"
                              " 6:8:2024-03-01:-"));
+}
+}
+
+namespace {
+// The names the employee grid shows, in its order.
+QStringList shownNames(DBGrid& grid)
+{
+    QStringList names;
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+        names << grid.model()->index(row, 1).data().toString();
+    return names;
+}
+
+void clickTitle(DBGrid& grid, int column)
+{
+    QHeaderView* titles = grid.horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2, titles->height() / 2));
+    QApplication::processEvents();
+}
+
+// The employees of the leave balances ordered by a title click, by number
+// or by name; Noor opened in the editor with a double click and renamed
+// Zina takes her place by name afterwards, the list still of the grade and
+// branch chosen, and moving in it still brings each one's leave rows.
+TEST_F(PayrollMasters, TheEmployeesOrderedByATitleStayInOrderAfterTheEditor)
+{
+    execute("CREATE SEQUENCE GEN_TEST");
+    staffGrade();
+    execute("UPDATE EMPLOYEES SET NAME = 'Noor' WHERE EMPLOYEE_ID = 5");
+    execute("UPDATE EMPLOYEES SET NAME = 'Adam' WHERE EMPLOYEE_ID = 2");
+    execute("INSERT INTO PAYROLL_LEAVES (LEAVE_ID, GRADE_ID, DESCRIPTION, SHORT_KEY) VALUES (3, 1, 'Vacation', 'VL')");
+    execute("INSERT INTO PA_EMP_LEAVES (LEAVE_ID, EMPLOYEE_ID, FORWARDED) VALUES (3, 1, 4)");
+    book.mis().cdsEmployees->refresh();
+    ScopedDialogScript none;
+    TfrEmpLeaves& leaves = open<TfrEmpLeaves>(TfmPayrollMasters::EmpLeaves);
+    DBGrid& grid = *leaves.DBGrid2;
+    clickTitle(grid, 0);
+    EXPECT_EQ(shownNames(grid), QStringList({"Sara Haddad", "Adam Saleh", "Noor X"}));
+    clickTitle(grid, 1);
+    EXPECT_EQ(shownNames(grid), QStringList({"Adam Saleh", "Noor X", "Sara Haddad"}));
+
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<TfmEmpEd*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        auto* name = editor->findChild<QLineEdit*>(QStringLiteral("NAME"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Zina"));
+        QTest::mouseClick(editor->btnUpdate, Qt::LeftButton);
+        QTest::mouseClick(editor->btnBack, Qt::LeftButton);
+        edited = !editor->isVisible();
+        if (!edited)
+            editor->QDialog::done(0);
+    });
+    {
+        // What the editor tells of the saved employee does not matter here.
+        ScopedDialogScript told({{DialogKind::Message, {}}, {DialogKind::Message, {}}, {DialogKind::Message, {}}});
+        const int noor = shownNames(grid).indexOf(QStringLiteral("Noor X"));
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(noor, 1)).center());
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(value(QStringLiteral("SELECT NAME FROM EMPLOYEES WHERE EMPLOYEE_ID = 5")).toString(), QStringLiteral("Zina"));
+    EXPECT_EQ(shownNames(grid), QStringList({"Adam Saleh", "Sara Haddad", "Zina X"}));
+    pickRow(grid, QStringLiteral("Sara"));
+    EXPECT_EQ(extra->cdsEmpLeaves->recordCount(), 1);
+    pickRow(grid, QStringLiteral("Adam"));
+    EXPECT_EQ(extra->cdsEmpLeaves->recordCount(), 0);
 }
 }
