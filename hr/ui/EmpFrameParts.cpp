@@ -72,6 +72,13 @@ void OpenEmployeeEditor(QWidget* parent, ClientDataSet& records)
     editor.exec();
 }
 
+void ShowTerminatedEmployees(bool show)
+{
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    employees.setParam(QStringLiteral("WITH_TERMINATED"), show ? 1 : 0);
+    employees.refresh();
+}
+
 void FilterEmployees(const QVariant& branch, const QVariant& grade)
 {
     ClientDataSet& employees = *dmMis->cdsEmployees;

@@ -24,6 +24,8 @@ DBGrid* EmployeeGrid(const char* name, DataSource* employees);
 // and the employees get back their filters, order and scroll handlers
 // afterwards, also when the editor fails.
 void OpenEmployeeEditor(QWidget* parent, ClientDataSet& records);
+// Reads dmMis->cdsEmployees again with or without the terminated employees.
+void ShowTerminatedEmployees(bool show);
 // Shows in dmMis->cdsEmployees only the employees of the branch and grade.
 void FilterEmployees(const QVariant& branch, const QVariant& grade);
 // The branch of the logged-in employee (-1 without one).

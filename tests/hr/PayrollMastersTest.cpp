@@ -1045,3 +1045,35 @@ TEST_F(PayrollMasters, TheEmployeesOrderedByATitleStayInOrderAfterTheEditor)
     EXPECT_EQ(extra->cdsEmpLeaves->recordCount(), 0);
 }
 }
+
+namespace {
+// "Show terminated", hidden on the leave balances, lists Huda, who left,
+// with the grade's working employees while ticked; cleared, or the frame
+// closed, the employees are the working ones again.
+TEST_F(PayrollMasters, ShowTerminatedListsTheEmployeesWhoLeft)
+{
+    execute("CREATE SEQUENCE GEN_TEST");
+    staffGrade();
+    execute("UPDATE EMPLOYEES SET NAME = 'Huda' WHERE EMPLOYEE_ID = 3");
+    ScopedDialogScript none;
+    TfrEmpLeaves& leaves = open<TfrEmpLeaves>(TfmPayrollMasters::EmpLeaves);
+    EXPECT_TRUE(leaves.cbShowTerminated->isHidden());
+    const auto listed = [&] {
+        QStringList names;
+        for (const QString& name : shownNames(*leaves.DBGrid2))
+            names << name.section(QLatin1Char(' '), 0, 0);
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(listed(), QStringList({"Noor", "Omar", "Sara"}));
+    leaves.cbShowTerminated->show();
+    QTest::mouseClick(leaves.cbShowTerminated, Qt::LeftButton, {}, QPoint(6, leaves.cbShowTerminated->height() / 2));
+    EXPECT_EQ(listed(), QStringList({"Huda", "Noor", "Omar", "Sara"}));
+    QTest::mouseClick(leaves.cbShowTerminated, Qt::LeftButton, {}, QPoint(6, leaves.cbShowTerminated->height() / 2));
+    EXPECT_EQ(listed(), QStringList({"Noor", "Omar", "Sara"}));
+    QTest::mouseClick(leaves.cbShowTerminated, Qt::LeftButton, {}, QPoint(6, leaves.cbShowTerminated->height() / 2));
+    window.reset();
+    EXPECT_FALSE(book.mis().cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), 3));
+    EXPECT_EQ(book.mis().cdsEmployees->recordCount(), 4);
+}
+}
