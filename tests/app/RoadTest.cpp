@@ -1822,7 +1822,8 @@ class EmployeeHeadsRoad : public ::testing::TestWithParam<Language> {};
 // Payroll Master Setup, Employee salary heads: Omar of the staff grade picked,
 // New, the social insurance head, the empty END BY picker clicked, his own
 // amount overriding the calculated one, Update. The book holds the head
-// from his hiring date to fifty years later with the amount; the list shows it.
+// from his hiring date to fifty years later with the amount; the list shows
+// it. His heads copied to the store keeper add those he lacked.
 TEST_P(EmployeeHeadsRoad, AnEmployeeGetsAHeadWithDatesAndAnOverridingAmount)
 {
     Road road(GetParam());
@@ -1840,12 +1841,21 @@ TEST_P(EmployeeHeadsRoad, AnEmployeeGetsAHeadWithDatesAndAnOverridingAmount)
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Browse"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("heads"));
+    // His heads copied to the store keeper, who has the transport only.
+    road.click(QStringLiteral("Copy all heads to selected employees"));
+    road.clickItem(QStringLiteral("Carter James"));
+    road.shot(QStringLiteral("employee-heads-copy"));
+    road.click(QStringLiteral("Select"));
     road.press(QStringLiteral("Escape"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT STARTED_ON, END_BY, CAST(AMOUNT AS INTEGER), AMOUNT_SOURCE"
                                                         " FROM PA_EMP_SALARY_HEADS WHERE EMPLOYEE_ID = 3 AND HEAD_ID = 3"))),
               "2019-01-15 2069-01-15 450 1");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT LIST(HEAD_ID || ':' || COALESCE(CAST(AMOUNT AS INTEGER), '-'), ' ')"
+                                                        " FROM (SELECT * FROM PA_EMP_SALARY_HEADS WHERE EMPLOYEE_ID = 5"
+                                                        " ORDER BY HEAD_ID)"))),
+              "2:- 3:450 7:-");
     const std::string shown = Road::joined(road.rows(QStringLiteral("heads")));
     EXPECT_NE(shown.find("450"), std::string::npos) << shown;
     EXPECT_NE(shown.find("15-01-2069"), std::string::npos) << shown;
