@@ -146,8 +146,12 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     BitBtn1 = NamedButton("BitBtn1", "...");
     BitBtn27 = NamedButton("BitBtn27", "...");
     pnlAcc = named(new QWidget, "pnlAcc");
-    auto* accounts = new QFormLayout(pnlAcc);
-    accounts->setContentsMargins(0, 0, 0, 0);
+    // The categories with their pickers, beside them the accounts' note and
+    // the chart of accounts design.
+    auto* accountsAndNote = new QHBoxLayout(pnlAcc);
+    accountsAndNote->setContentsMargins(0, 0, 0, 0);
+    auto* accounts = new QFormLayout;
+    accountsAndNote->addLayout(accounts, 1);
     const auto categoryRow = [&](const char* label, const char* caption, const char* edit, const char* field,
                                  DBLookupComboBox* box, QPushButton* picker) {
         auto* holder = new QWidget;
@@ -163,10 +167,6 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     categoryRow("lblExpenseCat", "Expense financial catagory", "edExpenseCat", "EXPENSE_FINAN_CATID", DBLookupComboBox2,
                 BitBtn27);
     BitBtn5 = NamedButton("BitBtn5", "Design accounts");
-    auto* design = new QHBoxLayout;
-    design->addWidget(BitBtn5);
-    design->addStretch();
-    accounts->addRow(design);
     auto* notes = new QVBoxLayout;
     notes->setSpacing(0);
     // One sentence over four lines, each line a text of its own.
@@ -175,7 +175,8 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
                              "for deduction from employer. Any employee earning with an expense account",
                              "different than the default account will be added as an independent element"})
         notes->addWidget(new QLabel(QString::fromLatin1(text)));
-    accounts->addRow(notes);
+    notes->addWidget(BitBtn5, 0, Qt::AlignLeading);
+    accountsAndNote->addLayout(notes);
 
     dsEarnCalc = new DataSource(&equations(), this);
     dsCalcSrc = new DataSource(&operands(), this);
@@ -188,6 +189,11 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     addColumn(dbgEarnCalc, "FLAT_AMOUNT", "Flat amount").setCheckBox(true);
     addColumn(dbgEarnCalc, "SOURCES_OPERATIONS", "Sources and operations", true);
     dbgEarnCalc->columns().at(5).setWidth(360);
+    dbgEarnCalc->onDrawColumnCell = [](DBGrid& grid, DBGrid::DrawCell& cell) {
+        if (cell.column.fieldName() == QLatin1String("SOURCES_OPERATIONS"))
+            cell.option.text = ShownSourcesOperations(cell.option.text);
+        grid.defaultDrawColumnCell(cell);
+    };
     dbgCalcSrc = NamedGrid("dbgCalcSrc", dsCalcSrc);
     dbgCalcSrc->setOptions(DBGrid::Option::Editing | DBGrid::Option::Titles);
     addColumn(dbgCalcSrc, "ITEM_NO", "Item", true);

@@ -13,6 +13,7 @@
 #include "ledger/MainDm.h"
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/PayrollMastersForm.h"
+#include "payroll/SalaryFormula.h"
 #include "payroll/ui/SalaryHeadDialogs.h"
 #include "payroll/ui/SalaryHeadsFrame.h"
 #include "platform/core/AppError.h"
@@ -1075,5 +1076,29 @@ TEST_F(PayrollMasters, ShowTerminatedListsTheEmployeesWhoLeft)
     window.reset();
     EXPECT_FALSE(book.mis().cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), 3));
     EXPECT_EQ(book.mis().cdsEmployees->recordCount(), 4);
+}
+}
+
+namespace {
+// In Arabic the equations show the phrase after an hour limit in Arabic;
+// the text kept for the formula stays as it is, and a text of day types,
+// already in the interface language, shows as it is.
+TEST_F(PayrollMasters, AnHourLimitsPhraseShowsInTheInterfaceLanguage)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    const struct {
+        const char* phrase;
+    } cases[] = {{HourLimitEveryTimePhrase}, {HourLimitOnceOnlyPhrase}};
+    for (const auto& each : cases) {
+        const QString shown = ShownSourcesOperations(QStringLiteral("8") + QString::fromLatin1(each.phrase));
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("8: "))) << shown.toStdString();
+        EXPECT_TRUE(writesArabic(shown.mid(3))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("hour"))) << shown.toStdString();
+    }
+    const QString dayTypes = QStringLiteral("1:%1+").arg(captionText(QStringLiteral("Regular time")));
+    EXPECT_EQ(ShownSourcesOperations(dayTypes), dayTypes);
+    EXPECT_EQ(ShownSourcesOperations(QStringLiteral("Duration ID=03")), QStringLiteral("Duration ID=03"));
 }
 }
