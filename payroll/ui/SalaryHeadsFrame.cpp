@@ -169,13 +169,16 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     BitBtn5 = NamedButton("BitBtn5", "Design accounts");
     auto* notes = new QVBoxLayout;
     notes->setSpacing(0);
-    // One sentence over four lines, each line a text of its own.
+    // One sentence over four lines, each line a text of its own; the
+    // design button after the last.
     for (const char* text : {"Employee gross salary components are processed using payroll setup default",
                              "accounts. Provide an account for deduction from employee and two accounts",
-                             "for deduction from employer. Any employee earning with an expense account",
-                             "different than the default account will be added as an independent element"})
+                             "for deduction from employer. Any employee earning with an expense account"})
         notes->addWidget(new QLabel(QString::fromLatin1(text)));
-    notes->addWidget(BitBtn5, 0, Qt::AlignLeading);
+    auto* lastNote = new QHBoxLayout;
+    lastNote->addWidget(new QLabel(QStringLiteral("different than the default account will be added as an independent element")));
+    lastNote->addWidget(BitBtn5);
+    notes->addLayout(lastNote);
     accountsAndNote->addLayout(notes);
 
     dsEarnCalc = new DataSource(&equations(), this);
@@ -214,6 +217,8 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     pnlBrowse->layout()->addWidget(Button3);
 
     auto* form = new QFormLayout;
+    // Close rows: the head and its computation on one screen.
+    form->setVerticalSpacing(2);
     AddFormRow(form, "lblName", "Pay check name", edName);
     AddFormRow(form, "lblDeduct", "Roll of the head", dbluDeduct);
     AddFormRow(form, "lblElementSource", "Head source element", dbluElementSource);

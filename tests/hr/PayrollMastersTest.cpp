@@ -1102,3 +1102,21 @@ TEST_F(PayrollMasters, AnHourLimitsPhraseShowsInTheInterfaceLanguage)
     EXPECT_EQ(ShownSourcesOperations(QStringLiteral("Duration ID=03")), QStringLiteral("Duration ID=03"));
 }
 }
+
+namespace {
+// A head of worked days with its computation, its notes and explanations
+// fits the configuration window on a screen 900 high.
+TEST_F(PayrollMasters, AHeadWithItsComputationFitsTheScreen)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD)"
+                                       " VALUES (1, 'Attendance', 3, 1)"));
+    extra->cdsSalaryHeads->refresh();
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    click(heads.btnEdit);
+    QApplication::processEvents();
+    ASSERT_TRUE(heads.tsComputation->isVisible());
+    EXPECT_LE(window->minimumSizeHint().height(), 900);
+    EXPECT_GE(heads.dbgEarnCalc->height(), 150);
+}
+}
