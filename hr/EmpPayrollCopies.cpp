@@ -7,6 +7,7 @@
 #include "startup/ReportDm.h"
 
 #include <QString>
+#include <QVariantMap>
 
 namespace EmpPayrollCopies {
 
@@ -24,18 +25,31 @@ QString reached(const char* join, bool sameGrade, const std::optional<int>& bran
     return where;
 }
 
-int run(DbConnection& connection, const QString& sql, qint64 employee, const char* keyName, int key,
-        const std::optional<int>& branch)
+// The values every copy binds: the employee copied from, the head or leave
+// type, and the branch when the copy is held to one.
+QVariantMap values(qint64 employee, const char* keyName, const QVariant& key, const std::optional<int>& branch)
+{
+    QVariantMap bound{{QStringLiteral("EMPLOYEE"), employee}};
+    if (keyName)
+        bound.insert(QString::fromLatin1(keyName), key);
+    if (branch)
+        bound.insert(QStringLiteral("BRANCH"), *branch);
+    return bound;
+}
+
+// The statement once for each set of values, all in one transaction; the
+// rows written.
+int run(DbConnection& connection, const QString& sql, const QList<QVariantMap>& runs)
 {
     DbTransactionScope scope(connection);
     DbQuery insert(connection, sql);
     insert.setTransaction(scope.id());
-    insert.setParam(QStringLiteral("EMPLOYEE"), employee);
-    insert.setParam(QString::fromLatin1(keyName), key);
-    if (branch)
-        insert.setParam(QStringLiteral("BRANCH"), *branch);
-    insert.execute();
-    const int written = int(insert.rowsAffected());
+    int written = 0;
+    for (const QVariantMap& bound : runs) {
+        insert.setParams(bound);
+        insert.execute();
+        written += int(insert.rowsAffected());
+    }
     scope.commit();
     return written;
 }
@@ -61,7 +75,7 @@ int DuplicateEmpHead(DbConnection& connection, qint64 employee, int head, bool s
         + reached("PA_EMP_SALARY_HEADS S ON S.EMPLOYEE_ID = :EMPLOYEE AND S.HEAD_ID = :HEAD", sameGrade, branch)
         + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM PA_EMP_SALARY_HEADS X WHERE X.EMPLOYEE_ID = E.EMPLOYEE_ID"
                          " AND X.HEAD_ID = S.HEAD_ID)");
-    return run(connection, sql, employee, "HEAD", head, branch);
+    return run(connection, sql, {values(employee, "HEAD", head, branch)});
 }
 
 int DuplicateEmpLeave(DbConnection& connection, qint64 employee, int leave, std::optional<int> branch)
@@ -72,7 +86,23 @@ int DuplicateEmpLeave(DbConnection& connection, qint64 employee, int leave, std:
         + reached("PA_EMP_LEAVES L ON L.EMPLOYEE_ID = :EMPLOYEE AND L.LEAVE_ID = :LEAVE", true, branch)
         + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM PA_EMP_LEAVES X WHERE X.EMPLOYEE_ID = E.EMPLOYEE_ID"
                          " AND X.LEAVE_ID = L.LEAVE_ID)");
-    return run(connection, sql, employee, "LEAVE", leave, branch);
+    return run(connection, sql, {values(employee, "LEAVE", leave, branch)});
+}
+
+int CopyEmpHeads(DbConnection& connection, qint64 employee, const QList<qint64>& employees, std::optional<int> branch)
+{
+    const QString sql =
+        QStringLiteral("INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, STARTED_ON, END_BY, AMOUNT, AMOUNT_SOURCE,"
+                       " BENEFICIARY_ID, BENEFICIARY_REGISTRATION_NO) SELECT E.EMPLOYEE_ID, S.HEAD_ID, S.STARTED_ON, S.END_BY,"
+                       " S.AMOUNT, S.AMOUNT_SOURCE, IIF(S.BENEFICIARY_ID > 0, S.BENEFICIARY_ID, NULL),"
+                       " IIF(S.BENEFICIARY_ID > 0, S.BENEFICIARY_REGISTRATION_NO, NULL)")
+        + reached("PA_EMP_SALARY_HEADS S ON S.EMPLOYEE_ID = :EMPLOYEE", false, branch)
+        + QStringLiteral(" AND E.EMPLOYEE_ID = :TARGET AND NOT EXISTS (SELECT 1 FROM PA_EMP_SALARY_HEADS X"
+                         " WHERE X.EMPLOYEE_ID = E.EMPLOYEE_ID AND X.HEAD_ID = S.HEAD_ID)");
+    QList<QVariantMap> runs;
+    for (qint64 target : employees)
+        runs << values(employee, "TARGET", target, branch);
+    return run(connection, sql, runs);
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 #include <optional>
 
@@ -9,8 +10,8 @@ class DbConnection;
 // employees (PA_EMP_SALARY_HEADS, PA_EMP_LEAVES). A copy reaches only
 // employees still working (TERMINATED 0) and, given a branch, only
 // employees of that branch; employees who have the head or leave type
-// already keep theirs. One statement in one transaction; returns the rows
-// written.
+// already keep theirs. Each copy is written in one transaction; returns the
+// rows written.
 namespace EmpPayrollCopies {
 
 // The branch a copy is held to for the logged-in user: none (every branch)
@@ -26,5 +27,10 @@ int DuplicateEmpHead(DbConnection& connection, qint64 employee, int head, bool s
 // starting at zero: nothing earned, used or in the period's balance, and
 // FORWARDED empty so that the carried days can be entered once.
 int DuplicateEmpLeave(DbConnection& connection, qint64 employee, int leave, std::optional<int> branch);
+
+// Every head of the employee to each of the chosen employees, with its
+// dates, amount and amount source, and its beneficiary when it names one;
+// chosen employees out of reach are passed over.
+int CopyEmpHeads(DbConnection& connection, qint64 employee, const QList<qint64>& employees, std::optional<int> branch);
 
 }

@@ -255,3 +255,14 @@ FormulaEvalGuard::Scope::~Scope()
 {
     m_guard.m_path.pop_back();
 }
+
+QString ShownSourcesOperations(const QString& text)
+{
+    for (const char* phrase : {HourLimitEveryTimePhrase, HourLimitOnceOnlyPhrase}) {
+        const QString english = QString::fromLatin1(phrase);
+        if (text.endsWith(english))
+            return text.left(text.size() - english.size()) + QStringLiteral(": ")
+                   + TranslateMessageText(english.mid(2));
+    }
+    return text;
+}

@@ -73,6 +73,9 @@ void CheckSourcesOperations(const SalaryHead& head);
 void CheckSalaryHeadRules(const SalaryHead& head);
 // The text of a structure: the reverse of ReadSourcesOperations.
 QString WriteSourcesOperations(const SourcesFormula& formula);
+// The text as the user reads it: the phrase after an hour limit, kept in
+// English in the text, in the interface language.
+QString ShownSourcesOperations(const QString& text);
 
 // The operand heads of each head (HEAD_ID -> the HEAD_IDs its equations'
 // operands name).

@@ -401,7 +401,8 @@ public:
 
     // ---- Employees and their database server users ----
     //
-    // cdsEmployees holds the employees not terminated, by LAST_NAME; its
+    // cdsEmployees holds the employees not terminated (all of them while its
+    // parameter WITH_TERMINATED is 1), by LAST_NAME; its
     // internally calculated fields: FullName, LeaveAllocatedHours,
     // SalaryAmount (SALARY of salaried and management employees, else the
     // monthly pay from HOURLY_RATE), the social-insurance shares EmpGosi,

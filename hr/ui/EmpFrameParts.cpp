@@ -3,8 +3,11 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/FormControls.h"
 #include "hr/ExtraDm.h"
+#include "hr/ui/EmpEdForm.h"
+#include "platform/dataset/DataSetSettingsGuard.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
 #include "startup/MisDm.h"
@@ -53,7 +56,27 @@ DBGrid* EmployeeGrid(const char* name, DataSource* employees)
     GridColumn& fullName = grid->columns().add(QStringLiteral("FullName"));
     fullName.setTitle(QStringLiteral("Name"));
     fullName.setWidth(240);
+    grid->onTitleClick = [](DBGrid& clicked, GridColumn& column) {
+        clicked.dataSource()->dataSet()->setIndexFieldNames(column.fieldName());
+    };
     return grid;
+}
+
+void OpenEmployeeEditor(QWidget* parent, ClientDataSet& records)
+{
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    if (employees.isEmpty())
+        return;
+    DataSetSettingsGuard kept({&records, &employees});
+    TfmEmpEd editor(parent);
+    editor.exec();
+}
+
+void ShowTerminatedEmployees(bool show)
+{
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    employees.setParam(QStringLiteral("WITH_TERMINATED"), show ? 1 : 0);
+    employees.refresh();
 }
 
 void FilterEmployees(const QVariant& branch, const QVariant& grade)

@@ -17,8 +17,15 @@ namespace EmpFrameParts {
 QComboBox* GradeCombo(const char* name);
 // A combo of the branches (cdsBranches of dmMis), on the user's branch.
 QComboBox* BranchCombo(const char* name);
-// The employee grid: number and name.
+// The employee grid: number and name; a title click orders the employees
+// by that column.
 DBGrid* EmployeeGrid(const char* name, DataSource* employees);
+// The employee editor, modal, on the current employee. The frame's dataset
+// and the employees get back their filters, order and scroll handlers
+// afterwards, also when the editor fails.
+void OpenEmployeeEditor(QWidget* parent, ClientDataSet& records);
+// Reads dmMis->cdsEmployees again with or without the terminated employees.
+void ShowTerminatedEmployees(bool show);
 // Shows in dmMis->cdsEmployees only the employees of the branch and grade.
 void FilterEmployees(const QVariant& branch, const QVariant& grade);
 // The branch of the logged-in employee (-1 without one).

@@ -20,6 +20,7 @@
 #include "startup/ui/AdminFormUtil.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -77,6 +78,9 @@ TfrEmpLeaves::TfrEmpLeaves(QWidget* owner)
         choice->addWidget(label);
         choice->addWidget(combo, 1);
     }
+    cbShowTerminated = named(new QCheckBox(QStringLiteral("Show terminated")), "cbShowTerminated");
+    cbShowTerminated->hide();
+    choice->addWidget(cbShowTerminated);
     auto* browse = static_cast<QVBoxLayout*>(tsBrowse->layout());
     browse->insertLayout(0, choice);
     browse->addWidget(DBGrid2);
@@ -108,6 +112,8 @@ TfrEmpLeaves::TfrEmpLeaves(QWidget* owner)
 
     connect(dbluGrades, &QComboBox::currentIndexChanged, this, [this] { runFormAction([this] { dbluGradesClick(); }); });
     connect(dbluBranches, &QComboBox::currentIndexChanged, this, [this] { runFormAction([this] { dbluGradesClick(); }); });
+    DBGrid2->onDblClick = [this](DBGrid&) { runFormAction([this] { EmpFrameParts::OpenEmployeeEditor(this, DataSet()); }); };
+    connect(cbShowTerminated, &QCheckBox::clicked, this, [this] { runFormAction([this] { cbShowTerminatedClick(); }); });
     connect(btnDuplic, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDuplicClick(); }); });
     // A saved figure of days carried forward is not typed over.
     dsLeave = new DataSource(&DataSet(), this);
@@ -122,6 +128,8 @@ TfrEmpLeaves::TfrEmpLeaves(QWidget* owner)
 
 TfrEmpLeaves::~TfrEmpLeaves()
 {
+    if (cbShowTerminated->isChecked())
+        runFormAction([] { EmpFrameParts::ShowTerminatedEmployees(false); });
     dsLeave->onStateChange = nullptr;
     dsLeave->onDataChange = nullptr;
 }
@@ -168,4 +176,9 @@ void TfrEmpLeaves::btnDuplicClick()
         return;
     EmpPayrollCopies::DuplicateEmpLeave(dmMis->sqlConn, F(records, "EMPLOYEE_ID").asLargeInt(), F(records, "LEAVE_ID").asInteger(),
                                         EmpPayrollCopies::CopyBranchOfCurrentUser());
+}
+
+void TfrEmpLeaves::cbShowTerminatedClick()
+{
+    EmpFrameParts::ShowTerminatedEmployees(cbShowTerminated->isChecked());
 }

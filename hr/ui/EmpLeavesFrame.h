@@ -6,6 +6,7 @@ class DataSetSettingsGuard;
 class DBEdit;
 class DBLookupComboBox;
 class DBText;
+class QCheckBox;
 class QComboBox;
 
 // The leave balances of one employee (PA_EMP_LEAVES, dmExtra's
@@ -26,6 +27,9 @@ public:
     DataSource* dsEmp;
     QComboBox* dbluBranches;
     QComboBox* dbluGrades;
+    // "Show terminated", hidden: ticked, the list takes the employees who
+    // left too.
+    QCheckBox* cbShowTerminated;
     DBGrid* DBGrid2;
     DBLookupComboBox* dbluLeave;
     DBText* dbtEmployee;
@@ -37,6 +41,7 @@ public:
 
     void dbluGradesClick();
     void btnDuplicClick();
+    void cbShowTerminatedClick();
 
 protected:
     bool DecideEditingIsAllowed() const override;

@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
+#include "foundation/ui/SelectRecordForm.h"
 #include "platform/core/AppError.h"
 #include "foundation/ui/FormControls.h"
 #include "hr/EmpPayrollCopies.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -153,6 +155,11 @@ TfrEmpSalHeads::TfrEmpSalHeads(QWidget* owner)
         static_cast<QHBoxLayout*>(pnlEdit->layout())->insertWidget(0, button);
     }
 
+    Button1 = NamedButton("Button1", "Copy all heads to selected employees");
+    static_cast<QHBoxLayout*>(pnlBrowse->layout())->insertWidget(0, Button1);
+
+    DBGrid2->onDblClick = [this](DBGrid&) { runFormAction([this] { EmpFrameParts::OpenEmployeeEditor(this, DataSet()); }); };
+    connect(Button1, &QPushButton::clicked, this, [this] { runFormAction([this] { Button1Click(); }); });
     connect(dbluGrades, &QComboBox::currentIndexChanged, this, [this] { runFormAction([this] { dbluGradesClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn2Click(); }); });
@@ -298,4 +305,37 @@ void TfrEmpSalHeads::btnDuplicClick()
 void TfrEmpSalHeads::BitBtn3Click()
 {
     duplicate(true);
+}
+
+// The employees chosen in the list of all employees get the heads of the
+// current employee they do not have yet.
+void TfrEmpSalHeads::Button1Click()
+{
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    if (employees.isEmpty())
+        return;
+    if (PendingWork())
+        throw AppError(TranslateMessageText(QStringLiteral("Apply or cancel udate first")));
+    // Every employee by last name, several picked with Ctrl or Shift.
+    ClientDataSet& list = dmMis->cdsEmpLu->opened();
+    TfmSelectRecord select(this);
+    const QString order = list.indexFieldNames();
+    const auto restore = qScopeGuard([&] {
+        select.DataSource1->setDataSet(nullptr);
+        list.setIndexFieldNames(order);
+    });
+    list.setIndexFieldNames(QStringLiteral("LastFirst"));
+    select.DataSource1->setDataSet(&list);
+    select.showColumn(QStringLiteral("LastFirst"), QStringLiteral("Employee"));
+    select.DBGrid1->setOptions(select.DBGrid1->options() | DBGrid::Option::MultiSelect);
+    if (select.exec() != QDialog::Accepted)
+        return;
+    QList<qint64> chosen;
+    const Field& id = F(list, "EMPLOYEE_ID");
+    for (const Bookmark& row : select.DBGrid1->selectedRows())
+        chosen << list.valueAt(list.recNoOf(row), id).toLongLong();
+    if (chosen.isEmpty())
+        chosen << id.asLargeInt();
+    EmpPayrollCopies::CopyEmpHeads(dmMis->sqlConn, F(employees, "EMPLOYEE_ID").asLargeInt(), chosen,
+                                   EmpPayrollCopies::CopyBranchOfCurrentUser());
 }

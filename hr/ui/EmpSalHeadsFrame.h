@@ -45,6 +45,8 @@ public:
     QLabel* lblUsage;
     QPushButton* btnDuplic;
     QPushButton* BitBtn3;
+    // "Copy all heads to selected employees", under the lists.
+    QPushButton* Button1;
 
     void dbluGradesClick();
     void rdAmounSrcClick();
@@ -54,6 +56,7 @@ public:
     void BitBtn2Click();
     void btnDuplicClick();
     void BitBtn3Click();
+    void Button1Click();
 
 protected:
     void NewRecordDefaults() override;

@@ -82,11 +82,13 @@ TfrPayrollListFrame::TfrPayrollListFrame(ClientDataSet& records, QWidget* owner,
         editButtons->addWidget(button);
     pnlEdit->hide();
 
-    auto* top = new QHBoxLayout;
+    pnlTop = named(new QWidget(this), "pnlTop");
+    auto* top = new QHBoxLayout(pnlTop);
+    top->setContentsMargins(0, 0, 0, 0);
     top->addStretch();
     top->addWidget(DBNavigator1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
+    layout->addWidget(pnlTop);
     layout->addWidget(PageControl1, 1);
     layout->addWidget(pnlBrowse);
     layout->addWidget(pnlEdit);

@@ -38,6 +38,8 @@ public:
     ~TfrPayrollListFrame() override;
 
     DataSource* DataSource1;
+    // The top panel with the record bar at its end.
+    QWidget* pnlTop;
     DBNavigator* DBNavigator1;
     QTabWidget* PageControl1;
     QWidget* tsBrowse;

@@ -16,6 +16,8 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "foundation/AcceptDefault.h"
+#include "shell/ui/ModuleWindows.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "startup/ui/AdminFormUtil.h"
@@ -24,8 +26,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 using namespace PayrollFrameUtil;
@@ -142,8 +146,12 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     BitBtn1 = NamedButton("BitBtn1", "...");
     BitBtn27 = NamedButton("BitBtn27", "...");
     pnlAcc = named(new QWidget, "pnlAcc");
-    auto* accounts = new QFormLayout(pnlAcc);
-    accounts->setContentsMargins(0, 0, 0, 0);
+    // The categories with their pickers, beside them the accounts' note and
+    // the chart of accounts design.
+    auto* accountsAndNote = new QHBoxLayout(pnlAcc);
+    accountsAndNote->setContentsMargins(0, 0, 0, 0);
+    auto* accounts = new QFormLayout;
+    accountsAndNote->addLayout(accounts, 1);
     const auto categoryRow = [&](const char* label, const char* caption, const char* edit, const char* field,
                                  DBLookupComboBox* box, QPushButton* picker) {
         auto* holder = new QWidget;
@@ -158,6 +166,20 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
                 BitBtn1);
     categoryRow("lblExpenseCat", "Expense financial catagory", "edExpenseCat", "EXPENSE_FINAN_CATID", DBLookupComboBox2,
                 BitBtn27);
+    BitBtn5 = NamedButton("BitBtn5", "Design accounts");
+    auto* notes = new QVBoxLayout;
+    notes->setSpacing(0);
+    // One sentence over four lines, each line a text of its own; the
+    // design button after the last.
+    for (const char* text : {"Employee gross salary components are processed using payroll setup default",
+                             "accounts. Provide an account for deduction from employee and two accounts",
+                             "for deduction from employer. Any employee earning with an expense account"})
+        notes->addWidget(new QLabel(QString::fromLatin1(text)));
+    auto* lastNote = new QHBoxLayout;
+    lastNote->addWidget(new QLabel(QStringLiteral("different than the default account will be added as an independent element")));
+    lastNote->addWidget(BitBtn5);
+    notes->addLayout(lastNote);
+    accountsAndNote->addLayout(notes);
 
     dsEarnCalc = new DataSource(&equations(), this);
     dsCalcSrc = new DataSource(&operands(), this);
@@ -170,6 +192,11 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     addColumn(dbgEarnCalc, "FLAT_AMOUNT", "Flat amount").setCheckBox(true);
     addColumn(dbgEarnCalc, "SOURCES_OPERATIONS", "Sources and operations", true);
     dbgEarnCalc->columns().at(5).setWidth(360);
+    dbgEarnCalc->onDrawColumnCell = [](DBGrid& grid, DBGrid::DrawCell& cell) {
+        if (cell.column.fieldName() == QLatin1String("SOURCES_OPERATIONS"))
+            cell.option.text = ShownSourcesOperations(cell.option.text);
+        grid.defaultDrawColumnCell(cell);
+    };
     dbgCalcSrc = NamedGrid("dbgCalcSrc", dsCalcSrc);
     dbgCalcSrc->setOptions(DBGrid::Option::Editing | DBGrid::Option::Titles);
     addColumn(dbgCalcSrc, "ITEM_NO", "Item", true);
@@ -190,6 +217,8 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     pnlBrowse->layout()->addWidget(Button3);
 
     auto* form = new QFormLayout;
+    // Close rows: the head and its computation on one screen.
+    form->setVerticalSpacing(2);
     AddFormRow(form, "lblName", "Pay check name", edName);
     AddFormRow(form, "lblDeduct", "Roll of the head", dbluDeduct);
     AddFormRow(form, "lblElementSource", "Head source element", dbluElementSource);
@@ -214,12 +243,33 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     edit->addWidget(tsComputation, 1);
     tsComputation->hide();
 
+    auto* explanations = new QVBoxLayout;
+    explanations->setSpacing(0);
+    const auto explanation = [explanations](const char* name, const char* text) {
+        auto* label = named(new QLabel(QString::fromLatin1(text)), name);
+        label->setWordWrap(true);
+        label->hide();
+        explanations->addWidget(label);
+        return label;
+    };
+    lblDailyFlat = explanation("lblDailyFlat",
+                               "For daily worked hours earning head: Set flat amount to true to give the full amount to employee "
+                               "otherwise the amount will be reduced by the raion of actuall worked hours to daily work hour count");
+    lblHourlyFlat = explanation("lblHourlyFlat",
+                                "For hourly worked hours earning head: Set flat amount to true to give the full amount to employee "
+                                "one time only otherwise the amount will be given multiple times  based on worked hours/ flat amount");
+    static_cast<QHBoxLayout*>(pnlTop->layout())->insertLayout(0, explanations, 1);
+    pnlTop->setFixedHeight(40);
+
     fmSelectDayType = new TfmSelectDayType(this);
     fmHourLimitSelection = new TfmHourLimitSelection(this);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runFormAction([this] { pickCategory("LIABILITY_FINAN_CATID"); }); });
     connect(BitBtn27, &QPushButton::clicked, this, [this] { runFormAction([this] { pickCategory("EXPENSE_FINAN_CATID"); }); });
     connect(Button3, &QPushButton::clicked, this, [this] { runFormAction([this] { ArrangeHeadOrder(); }); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn5Click(); }); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { ShowExplanations(); });
+    DBGrid1->installEventFilter(this);
     dbgEarnCalc->onDblClick = [this](DBGrid&) { runFormAction([this] { EditOperationText(); }); };
     const auto baseChange = DataSource1->onDataChange;
     DataSource1->onDataChange = [this, baseChange](DataSource& source, const Field* field) {
@@ -255,6 +305,11 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
         runFormAction([this] { ShowHeadCodes(); });
     };
     ShowHeadCodes();
+    fmWarning->ShowConfirmationAgain(
+        TranslateMessageText(QStringLiteral("The earning of employees can be part of the following: "))
+            + TranslateMessageText(QStringLiteral("1- Basic: where the total will be used to calculate employee end of service "
+                                                  "reward, 2- Gross: which will be used for taxation if applicable.")),
+        QStringLiteral("ReConfirmSalaryHeadParts"), QStringLiteral("USER_CONFIG"));
 }
 
 TfrSalaryHeads::~TfrSalaryHeads()
@@ -301,6 +356,22 @@ void TfrSalaryHeads::ShowHeadCodes()
     else if (source != 0)
         tsComputation->hide();
     showAccountPanel();
+    ShowExplanations();
+}
+
+void TfrSalaryHeads::ShowExplanations()
+{
+    const bool computing = PageControl1->currentWidget() == tsEdit && !tsComputation->isHidden();
+    lblDailyFlat->setVisible(computing);
+    lblHourlyFlat->setVisible(computing);
+    pnlTop->setFixedHeight(computing ? 80 : 40);
+}
+
+// The chart of accounts design, modal, as the main window's accounts
+// action opens it.
+void TfrSalaryHeads::BitBtn5Click()
+{
+    ModuleWindows::Show(QStringLiteral("TfmAccDesign"), TranslateMessageText(QStringLiteral("&Accounts")), this);
 }
 
 // A gross pay component is paid and charged through the payroll's own
@@ -315,6 +386,12 @@ void TfrSalaryHeads::showAccountPanel()
 // Shift+Space on a category combo opens the picker for its field.
 bool TfrSalaryHeads::eventFilter(QObject* watched, QEvent* event)
 {
+    // Down on the last head stays there: the list gets no row at its end.
+    if (event->type() == QEvent::KeyPress && watched == DBGrid1) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier
+               && DBGrid1->currentIndex().row() >= DBGrid1->model()->rowCount() - 1;
+    }
     if (event->type() == QEvent::KeyPress && (watched == DBLookupComboBox2 || watched == DBLookupComboBox3)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space && key->modifiers() == Qt::ShiftModifier) {

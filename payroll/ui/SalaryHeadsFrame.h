@@ -12,6 +12,7 @@ class DBLookupComboBox;
 class DBRadioGroup;
 class DataSource;
 class QGroupBox;
+class QLabel;
 class TfmHourLimitSelection;
 class TfmSelectDayType;
 
@@ -50,6 +51,12 @@ public:
     DBLookupComboBox* DBLookupComboBox2;
     QPushButton* BitBtn1;
     QPushButton* BitBtn27;
+    // Opens the chart of accounts design.
+    QPushButton* BitBtn5;
+    // The top panel's explanations of the flat amount, shown with the
+    // computation: the panel is 80 high then, 40 otherwise.
+    QLabel* lblDailyFlat;
+    QLabel* lblHourlyFlat;
     QGroupBox* tsComputation;
     DBGrid* dbgEarnCalc;
     DBGrid* dbgCalcSrc;
@@ -62,6 +69,8 @@ public:
     void ShowHeadCodes();
     void EditOperationText();
     void ArrangeHeadOrder();
+    void BitBtn5Click();
+    void ShowExplanations();
 
 protected:
     bool PendingWork() const override;

@@ -1768,12 +1768,18 @@ TEST_P(SalaryHeadsRoad, AHeadIsAddedWithAnEquationPickedInTheDayTypeChooser)
     Road road(GetParam());
     startInPayrollMasterSetup(road);
     road.click(QStringLiteral("Salary heads"));
+    // What basic and gross heads are for, shown until its box is ticked.
+    road.expect(QStringLiteral("The earning of employees can be part of the following:"));
+    road.click(QStringLiteral("OK"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("heads"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Pay check name"), QStringLiteral("Road attendance"));
     road.pickFromList(QStringLiteral("Head source element"), QStringLiteral("Product of worked days|الحاصل من أيام العمل"));
     road.pickFromList(QStringLiteral("Method to obtain the element value"),
                       QStringLiteral("According to daily attendance|علاقة حسب أيام الحضور"));
+    road.expect(QStringLiteral("For daily worked hours earning head: Set flat amount to true to give the full amount to employee"
+                               " otherwise the amount will be reduced by the raion of actuall worked hours to daily work hour"
+                               " count"));
     road.click(QStringLiteral("GROSSPAY"));
     road.pickFromList(QStringLiteral("Expense financial catagory"), QStringLiteral("Salaries and wages|الرواتب والأجور"));
     road.clickInto(QStringLiteral("dbgEarnCalc"));
@@ -1816,7 +1822,8 @@ class EmployeeHeadsRoad : public ::testing::TestWithParam<Language> {};
 // Payroll Master Setup, Employee salary heads: Omar of the staff grade picked,
 // New, the social insurance head, the empty END BY picker clicked, his own
 // amount overriding the calculated one, Update. The book holds the head
-// from his hiring date to fifty years later with the amount; the list shows it.
+// from his hiring date to fifty years later with the amount; the list shows
+// it. His heads copied to the store keeper add those he lacked.
 TEST_P(EmployeeHeadsRoad, AnEmployeeGetsAHeadWithDatesAndAnOverridingAmount)
 {
     Road road(GetParam());
@@ -1834,12 +1841,21 @@ TEST_P(EmployeeHeadsRoad, AnEmployeeGetsAHeadWithDatesAndAnOverridingAmount)
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Browse"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("heads"));
+    // His heads copied to the store keeper, who has the transport only.
+    road.click(QStringLiteral("Copy all heads to selected employees"));
+    road.clickItem(QStringLiteral("Carter James"));
+    road.shot(QStringLiteral("employee-heads-copy"));
+    road.click(QStringLiteral("Select"));
     road.press(QStringLiteral("Escape"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT STARTED_ON, END_BY, CAST(AMOUNT AS INTEGER), AMOUNT_SOURCE"
                                                         " FROM PA_EMP_SALARY_HEADS WHERE EMPLOYEE_ID = 3 AND HEAD_ID = 3"))),
               "2019-01-15 2069-01-15 450 1");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT LIST(HEAD_ID || ':' || COALESCE(CAST(AMOUNT AS INTEGER), '-'), ' ')"
+                                                        " FROM (SELECT * FROM PA_EMP_SALARY_HEADS WHERE EMPLOYEE_ID = 5"
+                                                        " ORDER BY HEAD_ID)"))),
+              "2:- 3:450 7:-");
     const std::string shown = Road::joined(road.rows(QStringLiteral("heads")));
     EXPECT_NE(shown.find("450"), std::string::npos) << shown;
     EXPECT_NE(shown.find("15-01-2069"), std::string::npos) << shown;

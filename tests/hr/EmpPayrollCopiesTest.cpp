@@ -84,3 +84,76 @@ TEST_F(EmpCopies, TheCopyBranchFollowsTheUsersLevel)
     book.logIn(2);
     EXPECT_EQ(EmpPayrollCopies::CopyBranchOfCurrentUser(), std::optional<int>(1));
 }
+
+// Sara's heads (7 with a registration but no beneficiary, 8 with beneficiary
+// 4) copied to the employees chosen: Omar gets both, the beneficiary and
+// its registration only with head 8; Noor keeps her own head 7 and gets
+// 8; Huda (terminated), Ali (another branch) and Sara herself get nothing.
+TEST_F(EmpCopies, AllHeadsGoToTheChosenEmployeesWithinReach)
+{
+    DbConnection& db = book.conn();
+    db.execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION) VALUES (8, 'Insurance')"));
+    db.execute(QStringLiteral("INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, AMOUNT, AMOUNT_SOURCE, BENEFICIARY_ID,"
+                              " BENEFICIARY_REGISTRATION_NO) VALUES (1, 8, 30, 3, 4, 'S-77')"));
+    const QString heads = QStringLiteral("SELECT LIST(EMPLOYEE_ID || ':' || HEAD_ID || ':' || COALESCE(STARTED_ON, '-') || ':'"
+                                         " || AMOUNT || ':' || AMOUNT_SOURCE || ':' || COALESCE(BENEFICIARY_ID, '-') || ':' ||"
+                                         " COALESCE(BENEFICIARY_REGISTRATION_NO, '-'), ' ') FROM (SELECT * FROM"
+                                         " PA_EMP_SALARY_HEADS WHERE EMPLOYEE_ID <> 1 ORDER BY EMPLOYEE_ID, HEAD_ID)");
+    EXPECT_EQ(EmpPayrollCopies::CopyEmpHeads(db, 1, {2, 3, 4, 5, 1}, 1), 3);
+    EXPECT_EQ(rows(heads), QStringLiteral("2:7:2024-03-01:750.0000:1:-:- 2:8:-:30.0000:3:4:S-77 5:7:-:100.0000:2:-:-"
+                                          " 5:8:-:30.0000:3:4:S-77"));
+    // Copied again: nothing new. Without a branch Ali is reached.
+    EXPECT_EQ(EmpPayrollCopies::CopyEmpHeads(db, 1, {2, 5}, 1), 0);
+    EXPECT_EQ(EmpPayrollCopies::CopyEmpHeads(db, 1, {4}, std::nullopt), 2);
+}
+
+// A copy the book refuses for one of the chosen employees leaves none of
+// them with a copied head.
+TEST_F(EmpCopies, ACopyRefusedForOneEmployeeWritesNone)
+{
+    DbConnection& db = book.conn();
+    db.execute(QStringLiteral("CREATE EXCEPTION E_NO_COPY 'no copy for Noor'"));
+    db.execute(QStringLiteral("CREATE TRIGGER T_NO_COPY FOR PA_EMP_SALARY_HEADS BEFORE INSERT AS BEGIN"
+                              " IF (NEW.EMPLOYEE_ID = 2 AND NEW.HEAD_ID = 9) THEN EXCEPTION E_NO_COPY; END"));
+    db.execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION) VALUES (9, 'Transport')"));
+    db.execute(QStringLiteral("INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID) VALUES (1, 9)"));
+    EXPECT_ANY_THROW(EmpPayrollCopies::CopyEmpHeads(db, 1, {5, 2}, std::nullopt));
+    EXPECT_EQ(rows(QStringLiteral("SELECT LIST(EMPLOYEE_ID || ':' || HEAD_ID, ' ') FROM (SELECT * FROM PA_EMP_SALARY_HEADS"
+                                  " ORDER BY EMPLOYEE_ID, HEAD_ID)")),
+              QStringLiteral("1:7 1:9 5:7"));
+}
+
+// The days carried forward are entered once, whoever writes the row: Noor's
+// empty figure takes 2, then neither hers nor Sara's 5 changes, while the
+// other figures of both rows still do.
+TEST_F(EmpCopies, TheBookKeepsForwardedDaysOnceEntered)
+{
+    const struct {
+        const char* set;
+        int employee;
+        bool refused;
+    } cases[] = {
+        {"FORWARDED = 2", 5, false},     {"FORWARDED = 3", 5, true},   {"FORWARDED = NULL", 5, true},
+        {"FORWARDED = 6", 1, true},      {"YEARLY_USED = 6", 1, false}, {"YEARLY_EARNED = 10, FORWARDED = 2", 5, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.set);
+        const QString sql = QStringLiteral("UPDATE PA_EMP_LEAVES SET %1 WHERE LEAVE_ID = 3 AND EMPLOYEE_ID = %2")
+                                .arg(QString::fromLatin1(each.set))
+                                .arg(each.employee);
+        if (!each.refused) {
+            EXPECT_NO_THROW(book.conn().execute(sql));
+            continue;
+        }
+        try {
+            book.conn().execute(sql);
+            ADD_FAILURE() << "not refused";
+        } catch (const std::exception& error) {
+            EXPECT_NE(QString::fromUtf8(error.what()).indexOf(QStringLiteral("The days carried forward were entered already")), -1)
+                << error.what();
+        }
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT LIST(EMPLOYEE_ID || ':' || FORWARDED || ':' || COALESCE(YEARLY_USED, '-'), ' ') FROM"
+                                  " (SELECT * FROM PA_EMP_LEAVES WHERE LEAVE_ID = 3 ORDER BY EMPLOYEE_ID)")),
+              QStringLiteral("1:5.0000:6.0000 5:2.0000:-"));
+}

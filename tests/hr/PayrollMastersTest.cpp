@@ -1,15 +1,19 @@
 // The payroll windows and the pay grades and leave types frames, offscreen,
 // on fresh company books; questions answered through the dialog seam.
 
+#include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
+#include "foundation/Translate.h"
 #include "hr/ExtraDm.h"
 #include "hr/ui/EmpLeavesFrame.h"
 #include "hr/ui/EmpSalHeadsFrame.h"
+#include "hr/ui/EmpEdForm.h"
 #include "hr/ui/GradesFrame.h"
 #include "hr/ui/PayrolLeavesFrame.h"
 #include "ledger/MainDm.h"
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/PayrollMastersForm.h"
+#include "payroll/SalaryFormula.h"
 #include "payroll/ui/SalaryHeadDialogs.h"
 #include "payroll/ui/SalaryHeadsFrame.h"
 #include "platform/core/AppError.h"
@@ -25,7 +29,10 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "platform/settings/SettingsStore.h"
+#include "foundation/ui/SelectRecordForm.h"
 #include "shell/ui/FrameRegistry.h"
+#include "shell/ui/ModuleWindows.h"
 #include "startup/MisDm.h"
 #include "startup/RecordScreens.h"
 #include "startup/ReportDm.h"
@@ -37,6 +44,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QAction>
 #include <QCheckBox>
@@ -72,7 +80,12 @@ protected:
         FrameRegistry::Register<TfrSalaryHeads>();
         FrameRegistry::Register<TfrEmpSalHeads>();
         FrameRegistry::Register<TfrEmpLeaves>();
+        // The heads' explanation silenced as a user does; its own test
+        // shows it.
+        ApplicData::SettingsStore().writeBool(UserConfig, HeadPartsKey, true);
     }
+    static inline const QString UserConfig = QStringLiteral("USER_CONFIG");
+    static inline const QString HeadPartsKey = QStringLiteral("ReConfirmSalaryHeadParts");
     void TearDown() override
     {
         window.reset();
@@ -123,9 +136,10 @@ protected:
                                                " AS VARCHAR(9)), 1, 1, 1)")
                                     .arg(QString::fromLatin1(values)));
         book.mis().cdsEmployees->refresh();
+        book.mis().UpdateEmployeeLookUp();
     }
-    // A click on the employee's row of the grid.
-    static void pickEmployee(DBGrid& grid, const QString& name)
+    // A click on the grid's row whose second column starts with the name.
+    static void pickRow(DBGrid& grid, const QString& name)
     {
         for (int row = 0; row < grid.model()->rowCount(); ++row)
             if (grid.model()->index(row, 1).data().toString().startsWith(name)) {
@@ -609,7 +623,7 @@ TEST_F(PayrollMasters, AnEmployeesHeadTakesItsDatesAndGoesToTheWorkingEmployeesO
     extra->cdsSalaryHeads->refresh();
     ScopedDialogScript none;
     TfrEmpSalHeads& heads = open<TfrEmpSalHeads>(TfmPayrollMasters::EmpSalaryHeads);
-    pickEmployee(*heads.DBGrid2, QStringLiteral("Omar"));
+    pickRow(*heads.DBGrid2, QStringLiteral("Omar"));
     click(heads.btnNew);
     ClientDataSet& rows = heads.DataSet();
     EXPECT_EQ(F(rows, "STARTED_ON").asDate(), QDate(2024, 3, 1));
@@ -654,7 +668,7 @@ TEST_F(PayrollMasters, ForwardedDaysAreEnteredOnceAndALeaveCopyStartsAtZero)
     execute("INSERT INTO PAYROLL_LEAVES (LEAVE_ID, GRADE_ID, DESCRIPTION, SHORT_KEY) VALUES (3, 1, 'Vacation', 'VL')");
     ScopedDialogScript none;
     TfrEmpLeaves& leaves = open<TfrEmpLeaves>(TfmPayrollMasters::EmpLeaves);
-    pickEmployee(*leaves.DBGrid2, QStringLiteral("Omar"));
+    pickRow(*leaves.DBGrid2, QStringLiteral("Omar"));
     click(leaves.btnNew);
     choose(leaves.dbluLeave, QStringLiteral("Vacation"));
     EXPECT_TRUE(leaves.edEarned->isReadOnly());
@@ -671,7 +685,7 @@ TEST_F(PayrollMasters, ForwardedDaysAreEnteredOnceAndALeaveCopyStartsAtZero)
                   .toString(),
               QStringLiteral("1:0.0000:0.0000:-:0.0000 2:-:-:5.0000:- 5:0.0000:0.0000:-:0.0000"));
 
-    pickEmployee(*leaves.DBGrid2, QStringLiteral("Sara"));
+    pickRow(*leaves.DBGrid2, QStringLiteral("Sara"));
     click(leaves.btnEdit);
     ASSERT_FALSE(leaves.edForward->isReadOnly());
     EXPECT_EQ(leaves.edForward->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
@@ -680,7 +694,7 @@ TEST_F(PayrollMasters, ForwardedDaysAreEnteredOnceAndALeaveCopyStartsAtZero)
     EXPECT_EQ(value(QStringLiteral("SELECT FORWARDED || '' FROM PA_EMP_LEAVES WHERE EMPLOYEE_ID = 1")).toString(),
               QStringLiteral("2.0000"));
     EXPECT_TRUE(leaves.edForward->isReadOnly());
-    pickEmployee(*leaves.DBGrid2, QStringLiteral("Omar"));
+    pickRow(*leaves.DBGrid2, QStringLiteral("Omar"));
     click(leaves.btnEdit);
     EXPECT_TRUE(leaves.edForward->isReadOnly());
     // Shown grey, as the figures the leave runs keep.
@@ -794,5 +808,315 @@ TEST_F(PayrollMasters, ZeroOneColumnsOfTheHeadsAreCheckBoxes)
     EXPECT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("GROSSPAY_COMPONENT")).asInteger(), 0);
     click(heads.btnUpdate);
     EXPECT_EQ(value(QStringLiteral("SELECT GROSSPAY_COMPONENT FROM PA_SALARY_HEADS WHERE HEAD_ID = 1")).toInt(), 0);
+}
+}
+
+namespace {
+// The explanation of basic and gross heads comes with the heads until the
+// user ticks its box, in the interface language; the currency check's own
+// warning is not silenced with it.
+TEST_F(PayrollMasters, TheHeadsExplainBasicAndGrossUntilSilenced)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    ApplicData::SettingsStore().writeBool(UserConfig, HeadPartsKey, false);
+    const QString topic = TranslateMessageText(QStringLiteral("The earning of employees can be part of the following: "))
+                          + TranslateMessageText(QStringLiteral("1- Basic: where the total will be used to calculate employee end"
+                                                                " of service reward, 2- Gross: which will be used for taxation if"
+                                                                " applicable."));
+    ASSERT_TRUE(writesArabic(topic)) << topic.toStdString();
+    const auto openHeads = [&](bool tick) {
+        ScopedDialogScript script({{DialogKind::Warning, topic.left(30), DialogAnswer::Ok, {}, tick}});
+        window.reset();
+        open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+        script->verifyFinished();
+    };
+    openHeads(false);
+    openHeads(true);
+    ScopedDialogScript none;
+    window.reset();
+    open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    EXPECT_TRUE(ApplicData::SettingsStore().readBool(UserConfig, HeadPartsKey, false));
+    EXPECT_FALSE(ApplicData::SettingsStore().readBool(UserConfig, QStringLiteral("ReConfirmWorkBookCurrencyConf"), false));
+}
+
+// "Design accounts" on the head's accounts opens the chart of accounts
+// design modally over the frame, as the main window's accounts action
+// does.
+TEST_F(PayrollMasters, TheHeadsAccountsOpenTheChartOfAccountsDesign)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE) VALUES (1, 'Bonus', 2)"));
+    extra->cdsSalaryHeads->refresh();
+    QList<QWidget*> shownOver;
+    ModuleWindows::Register(QStringLiteral("TfmAccDesign"), [&shownOver](QWidget* parent) { shownOver << parent; });
+    const auto unregister = qScopeGuard([] { ModuleWindows::Unregister(QStringLiteral("TfmAccDesign")); });
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    click(heads.btnEdit);
+    ASSERT_TRUE(heads.BitBtn5->isVisible());
+    click(heads.BitBtn5);
+    ASSERT_EQ(shownOver.size(), 1);
+    EXPECT_EQ(shownOver[0], &heads);
+}
+
+// The top panel explains the flat amount where the computation shows: 80
+// high with both texts on the edit page of a head of worked days, 40 and
+// none on the list or for a head of a direct amount.
+TEST_F(PayrollMasters, TheTopPanelExplainsTheFlatAmountWithTheComputation)
+{
+    for (const auto& [id, name, source] : {std::tuple(1, "Attendance", 3), std::tuple(2, "Bonus", 2)})
+        book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD)"
+                                           " VALUES (:H, :D, :S, 1)"),
+                            {{QStringLiteral("H"), id}, {QStringLiteral("D"), QString::fromLatin1(name)}, {QStringLiteral("S"), source}});
+    extra->cdsSalaryHeads->refresh();
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    const auto shows = [&](int height) {
+        EXPECT_EQ(heads.pnlTop->height(), height);
+        EXPECT_EQ(heads.lblDailyFlat->isVisible(), height == 80);
+        EXPECT_EQ(heads.lblHourlyFlat->isVisible(), height == 80);
+        EXPECT_TRUE(heads.DBNavigator1->isVisible());
+    };
+    const struct {
+        int head;
+        int editHeight;
+    } cases[] = {{1, 80}, {2, 40}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.head);
+        ASSERT_TRUE(extra->cdsSalaryHeads->locate(QStringLiteral("HEAD_ID"), each.head));
+        QApplication::processEvents();
+        shows(40);
+        click(heads.btnEdit);
+        QApplication::processEvents();
+        shows(each.editHeight);
+        heads.PageControl1->setCurrentWidget(heads.tsBrowse);
+        QApplication::processEvents();
+        shows(40);
+    }
+}
+
+// Down on the last head of the list stays on it: no row is added and the
+// key goes no further.
+TEST_F(PayrollMasters, DownOnTheLastHeadAddsNoRow)
+{
+    for (const auto& [id, name] : {std::pair(1, "First"), std::pair(2, "Last")})
+        book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE) VALUES (:H, :D, 2)"),
+                            {{QStringLiteral("H"), id}, {QStringLiteral("D"), QString::fromLatin1(name)}});
+    extra->cdsSalaryHeads->refresh();
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    struct KeysBelow : QObject {
+        int downs = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            downs += event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down;
+            return false;
+        }
+    } below;
+    heads.tsBrowse->installEventFilter(&below);
+    pickRow(*heads.DBGrid1, QStringLiteral("Last"));
+    ASSERT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("Last"));
+    QTest::keyClick(heads.DBGrid1, Qt::Key_Down);
+    QTest::keyClick(heads.DBGrid1, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(extra->cdsSalaryHeads->recordCount(), 2);
+    EXPECT_EQ(extra->cdsSalaryHeads->state(), DataSetState::Browse);
+    EXPECT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("Last"));
+    EXPECT_EQ(below.downs, 0);
+    // Above the last row Down moves on as ever.
+    pickRow(*heads.DBGrid1, QStringLiteral("First"));
+    QTest::keyClick(heads.DBGrid1, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(extra->cdsSalaryHeads->fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("Last"));
+}
+}
+
+namespace {
+// Omar's two heads copied to the employees picked with Ctrl in the list:
+// Noor and Adel (another grade) get both, Noor keeping the housing she
+// had; Huda, who left, gets none.
+TEST_F(PayrollMasters, AllHeadsOfAnEmployeeAreCopiedToTheEmployeesPicked)
+{
+    execute("CREATE SEQUENCE GEN_TEST");
+    staffGrade();
+    execute("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION) VALUES (7, 'Housing')");
+    execute("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION) VALUES (8, 'Transport')");
+    execute("INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, STARTED_ON, AMOUNT, AMOUNT_SOURCE)"
+            " VALUES (2, 7, '2024-03-01', 750, 1)");
+    execute("INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, STARTED_ON) VALUES (2, 8, '2024-03-01')");
+    execute("INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, AMOUNT, AMOUNT_SOURCE) VALUES (5, 7, 100, 2)");
+    extra->cdsSalaryHeads->refresh();
+    ScopedDialogScript none;
+    TfrEmpSalHeads& heads = open<TfrEmpSalHeads>(TfmPayrollMasters::EmpSalaryHeads);
+    pickRow(*heads.DBGrid2, QStringLiteral("Omar"));
+    std::function<void()> pick = [&] {
+        auto* list = qobject_cast<TfmSelectRecord*>(QApplication::activeModalWidget());
+        if (!list) {
+            QTimer::singleShot(20, pick);
+            return;
+        }
+        DBGrid& grid = *list->DBGrid1;
+        for (const char* name : {"Noor", "Adel", "Huda"})
+            for (int row = 0; row < grid.model()->rowCount(); ++row)
+                if (grid.model()->index(row, 0).data().toString().contains(QLatin1String(name)))
+                    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                      grid.visualRect(grid.model()->index(row, 0)).center());
+        EXPECT_EQ(grid.selectedRows().size(), 3);
+        for (QPushButton* button : list->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("Select"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    };
+    QTimer::singleShot(20, pick);
+    click(heads.Button1);
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(EMPLOYEE_ID || ':' || HEAD_ID || ':' || COALESCE(STARTED_ON, '-') || ':'"
+                                   " || COALESCE(AMOUNT, '-'), ' ') FROM (SELECT * FROM PA_EMP_SALARY_HEADS"
+                                   " ORDER BY EMPLOYEE_ID, HEAD_ID)"))
+                  .toString(),
+              QStringLiteral("2:7:2024-03-01:750.0000 2:8:2024-03-01:- 5:7:-:100.0000 5:8:2024-03-01:- 6:7:2024-03-01:750.0000"
+                             " 6:8:2024-03-01:-"));
+}
+}
+
+namespace {
+// The names the employee grid shows, in its order.
+QStringList shownNames(DBGrid& grid)
+{
+    QStringList names;
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+        names << grid.model()->index(row, 1).data().toString();
+    return names;
+}
+
+void clickTitle(DBGrid& grid, int column)
+{
+    QHeaderView* titles = grid.horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2, titles->height() / 2));
+    QApplication::processEvents();
+}
+
+// The employees of the leave balances ordered by a title click, by number
+// or by name; Noor opened in the editor with a double click and renamed
+// Zina takes her place by name afterwards, the list still of the grade and
+// branch chosen, and moving in it still brings each one's leave rows.
+TEST_F(PayrollMasters, TheEmployeesOrderedByATitleStayInOrderAfterTheEditor)
+{
+    execute("CREATE SEQUENCE GEN_TEST");
+    staffGrade();
+    execute("UPDATE EMPLOYEES SET NAME = 'Noor' WHERE EMPLOYEE_ID = 5");
+    execute("UPDATE EMPLOYEES SET NAME = 'Adam' WHERE EMPLOYEE_ID = 2");
+    execute("INSERT INTO PAYROLL_LEAVES (LEAVE_ID, GRADE_ID, DESCRIPTION, SHORT_KEY) VALUES (3, 1, 'Vacation', 'VL')");
+    execute("INSERT INTO PA_EMP_LEAVES (LEAVE_ID, EMPLOYEE_ID, FORWARDED) VALUES (3, 1, 4)");
+    book.mis().cdsEmployees->refresh();
+    ScopedDialogScript none;
+    TfrEmpLeaves& leaves = open<TfrEmpLeaves>(TfmPayrollMasters::EmpLeaves);
+    DBGrid& grid = *leaves.DBGrid2;
+    clickTitle(grid, 0);
+    EXPECT_EQ(shownNames(grid), QStringList({"Sara Haddad", "Adam Saleh", "Noor X"}));
+    clickTitle(grid, 1);
+    EXPECT_EQ(shownNames(grid), QStringList({"Adam Saleh", "Noor X", "Sara Haddad"}));
+
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<TfmEmpEd*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        auto* name = editor->findChild<QLineEdit*>(QStringLiteral("NAME"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Zina"));
+        QTest::mouseClick(editor->btnUpdate, Qt::LeftButton);
+        QTest::mouseClick(editor->btnBack, Qt::LeftButton);
+        edited = !editor->isVisible();
+        if (!edited)
+            editor->QDialog::done(0);
+    });
+    {
+        // What the editor tells of the saved employee does not matter here.
+        ScopedDialogScript told({{DialogKind::Message, {}}, {DialogKind::Message, {}}, {DialogKind::Message, {}}});
+        const int noor = shownNames(grid).indexOf(QStringLiteral("Noor X"));
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(noor, 1)).center());
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(value(QStringLiteral("SELECT NAME FROM EMPLOYEES WHERE EMPLOYEE_ID = 5")).toString(), QStringLiteral("Zina"));
+    EXPECT_EQ(shownNames(grid), QStringList({"Adam Saleh", "Sara Haddad", "Zina X"}));
+    pickRow(grid, QStringLiteral("Sara"));
+    EXPECT_EQ(extra->cdsEmpLeaves->recordCount(), 1);
+    pickRow(grid, QStringLiteral("Adam"));
+    EXPECT_EQ(extra->cdsEmpLeaves->recordCount(), 0);
+}
+}
+
+namespace {
+// "Show terminated", hidden on the leave balances, lists Huda, who left,
+// with the grade's working employees while ticked; cleared, or the frame
+// closed, the employees are the working ones again.
+TEST_F(PayrollMasters, ShowTerminatedListsTheEmployeesWhoLeft)
+{
+    execute("CREATE SEQUENCE GEN_TEST");
+    staffGrade();
+    execute("UPDATE EMPLOYEES SET NAME = 'Huda' WHERE EMPLOYEE_ID = 3");
+    ScopedDialogScript none;
+    TfrEmpLeaves& leaves = open<TfrEmpLeaves>(TfmPayrollMasters::EmpLeaves);
+    EXPECT_TRUE(leaves.cbShowTerminated->isHidden());
+    const auto listed = [&] {
+        QStringList names;
+        for (const QString& name : shownNames(*leaves.DBGrid2))
+            names << name.section(QLatin1Char(' '), 0, 0);
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(listed(), QStringList({"Noor", "Omar", "Sara"}));
+    leaves.cbShowTerminated->show();
+    QTest::mouseClick(leaves.cbShowTerminated, Qt::LeftButton, {}, QPoint(6, leaves.cbShowTerminated->height() / 2));
+    EXPECT_EQ(listed(), QStringList({"Huda", "Noor", "Omar", "Sara"}));
+    QTest::mouseClick(leaves.cbShowTerminated, Qt::LeftButton, {}, QPoint(6, leaves.cbShowTerminated->height() / 2));
+    EXPECT_EQ(listed(), QStringList({"Noor", "Omar", "Sara"}));
+    QTest::mouseClick(leaves.cbShowTerminated, Qt::LeftButton, {}, QPoint(6, leaves.cbShowTerminated->height() / 2));
+    window.reset();
+    EXPECT_FALSE(book.mis().cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), 3));
+    EXPECT_EQ(book.mis().cdsEmployees->recordCount(), 4);
+}
+}
+
+namespace {
+// In Arabic the equations show the phrase after an hour limit in Arabic;
+// the text kept for the formula stays as it is, and a text of day types,
+// already in the interface language, shows as it is.
+TEST_F(PayrollMasters, AnHourLimitsPhraseShowsInTheInterfaceLanguage)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    const struct {
+        const char* phrase;
+    } cases[] = {{HourLimitEveryTimePhrase}, {HourLimitOnceOnlyPhrase}};
+    for (const auto& each : cases) {
+        const QString shown = ShownSourcesOperations(QStringLiteral("8") + QString::fromLatin1(each.phrase));
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("8: "))) << shown.toStdString();
+        EXPECT_TRUE(writesArabic(shown.mid(3))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("hour"))) << shown.toStdString();
+    }
+    const QString dayTypes = QStringLiteral("1:%1+").arg(captionText(QStringLiteral("Regular time")));
+    EXPECT_EQ(ShownSourcesOperations(dayTypes), dayTypes);
+    EXPECT_EQ(ShownSourcesOperations(QStringLiteral("Duration ID=03")), QStringLiteral("Duration ID=03"));
+}
+}
+
+namespace {
+// A head of worked days with its computation, its notes and explanations
+// fits the configuration window on a screen 900 high.
+TEST_F(PayrollMasters, AHeadWithItsComputationFitsTheScreen)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD)"
+                                       " VALUES (1, 'Attendance', 3, 1)"));
+    extra->cdsSalaryHeads->refresh();
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    click(heads.btnEdit);
+    QApplication::processEvents();
+    ASSERT_TRUE(heads.tsComputation->isVisible());
+    EXPECT_LE(window->minimumSizeHint().height(), 900);
+    EXPECT_GE(heads.dbgEarnCalc->height(), 150);
 }
 }
