@@ -1,0 +1,1 @@
+// Posting and closing a pay period.
