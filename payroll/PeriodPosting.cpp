@@ -267,6 +267,12 @@ void PostAndClosePeriod(qint64 PeriodId, PayrollRunSink& Sink, bool MixedJournal
         FinishClosing(PeriodId, Sink);
 }
 
+void PostPayPeriods(qint64 CurrentPeriodId, PayrollRunSink& Sink, bool MixedJournal)
+{
+    for (const qint64 period : PeriodsToPost(CurrentPeriodId))
+        PostAndClosePeriod(period, Sink, MixedJournal);
+}
+
 void FinishClosing(qint64 PeriodId, PayrollRunSink& Sink)
 {
     DbConnection& connection = dmMis->sqlConn;

@@ -26,6 +26,10 @@ std::vector<qint64> PeriodsToPost(qint64 CurrentPeriodId);
 // when another workstation posted it meanwhile).
 void PostAndClosePeriod(qint64 PeriodId, PayrollRunSink& Sink, bool MixedJournal = false);
 
+// Posts each of PeriodsToPost(CurrentPeriodId) in turn; the first
+// failure stops.
+void PostPayPeriods(qint64 CurrentPeriodId, PayrollRunSink& Sink, bool MixedJournal = false);
+
 // The closing steps of a posted period whose closing is pending, after the
 // job labour of the period: in one transaction, the paid employees' last
 // pay date moved to the period's last day, the overhead lines of the

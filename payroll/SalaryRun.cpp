@@ -338,8 +338,8 @@ void payEmployee(PayRunContext& run, const PayRunEmployee& employee, const std::
                  {QStringLiteral("LAST_DAY"), run.Period.LastDate},
                  {QStringLiteral("EMPLOYEE"), id}});
     if (employee.SalaryExpenseType > 0)
-        run.Execute(QStringLiteral("UPDATE PA_SALARY_DETAILS SET FOH_AMOUNT = :GROSS WHERE PERIOD_ID = :PERIOD"
-                                   " AND EMPLOYEE_ID = :EMPLOYEE"),
+        run.Execute(QStringLiteral("UPDATE OR INSERT INTO PA_SALARY_DETAILS (PERIOD_ID, EMPLOYEE_ID, FOH_AMOUNT)"
+                                   " VALUES (:PERIOD, :EMPLOYEE, :GROSS) MATCHING (PERIOD_ID, EMPLOYEE_ID)"),
                     {{QStringLiteral("GROSS"), QVariant::fromValue(gross)},
                      {QStringLiteral("PERIOD"), run.Period.PeriodId},
                      {QStringLiteral("EMPLOYEE"), id}});
