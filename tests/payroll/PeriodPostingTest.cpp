@@ -16,8 +16,13 @@
 #include "startup/ReportDm.h"
 #include "tests/payroll/PayRunBook.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -327,4 +332,88 @@ TEST(PeriodPosting, TheAdministratorAlsoPostsEveryBranchsProcessedPeriodsEndingA
     EXPECT_EQ(PeriodsToPost(77), std::vector<qint64>{77});
     CurUserIsDbAdmin = true;
     EXPECT_EQ(PeriodsToPost(77), (std::vector<qint64>{77, 81, 80}));
+}
+
+namespace {
+const char* const BookVariable = "ORBLEK_PAY_PERIOD_BOOK";
+const QString Said = QStringLiteral("workstation\t");
+
+// In a workstation's run: opens the book, says "ready", waits for "go",
+// posts the period and says how it went ("posted" or the refusal).
+void postAsWorkstation()
+{
+    LedgerBook book(qEnvironmentVariable(BookVariable));
+    book.createLedger();
+    std::cout << (Said + QStringLiteral("ready")).toStdString() << std::endl;
+    std::string go;
+    std::getline(std::cin, go);
+    const QString told = post();
+    std::cout << (Said + (told.isEmpty() ? QStringLiteral("posted") : told)).toStdString() << std::endl;
+}
+
+// Runs the current test again as two workstations on the book, lets them
+// post at once and returns what each said.
+QStringList postFromTwoWorkstations(const QString& bookFile)
+{
+    const ::testing::TestInfo& current = *::testing::UnitTest::GetInstance()->current_test_info();
+    const QString test = QString::fromLatin1(current.test_suite_name()) + u'.' + QString::fromLatin1(current.name());
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int w = 0; w < 2; ++w) {
+        auto run = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(BookVariable), bookFile);
+        run->setProcessEnvironment(environment);
+        run->setProcessChannelMode(QProcess::MergedChannels);
+        run->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+        runs.push_back(std::move(run));
+    }
+    QStringList outputs(2);
+    const auto saidLast = [&](int w) {
+        const QStringList lines = outputs[w].split(u'\n');
+        for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+            if (line->startsWith(Said))
+                return line->mid(Said.size()).trimmed();
+        return QString();
+    };
+    for (int w = 0; w < 2; ++w) {
+        while (saidLast(w) != QLatin1String("ready") && runs[w]->state() != QProcess::NotRunning) {
+            runs[w]->waitForReadyRead(1000);
+            outputs[w] += QString::fromUtf8(runs[w]->readAll());
+        }
+    }
+    for (auto& run : runs)
+        run->write("go\n");
+    QStringList said;
+    for (int w = 0; w < 2; ++w) {
+        runs[w]->waitForFinished(120000);
+        outputs[w] += QString::fromUtf8(runs[w]->readAll());
+        said << saidLast(w);
+    }
+    said.sort();
+    return said;
+}
+} // namespace
+
+TEST(PeriodPosting, OfTwoWorkstationsPostingOnePeriodOnePostsItTheOtherIsTold)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    if (qEnvironmentVariableIsSet(BookVariable)) {
+        postAsWorkstation();
+        return;
+    }
+    PayRunBook book(TestDatabase::Where::Server);
+    book.addFlatHead(1, 2, "3000");
+    book.addFlatHead(5, 1, "375");
+    book.holdHead(1, 1);
+    book.holdHead(1, 5, 0, nullptr, 900);
+    book.holdHead(2, 1);
+    book.execute(QStringLiteral("INSERT INTO PA_EMP_LOANS (LOAN_ID, EMPLOYEE_ID, TOTAL_AMOUNT, LOAN_TYPE) VALUES (900, 1, 9000, 2)"));
+    ASSERT_EQ(runSalaries(book), QString());
+
+    EXPECT_EQ(postFromTwoWorkstations(book.fixture.db().file()),
+              (QStringList{QStringLiteral("Already processed"), QStringLiteral("posted")}));
+    EXPECT_EQ(book.periodState(), 3);
+    EXPECT_EQ(vouchers(book).size(), 1u);
+    EXPECT_EQ(book.amount(QStringLiteral("SELECT TOTAL_PAID FROM PA_EMP_LOANS WHERE LOAN_ID = 900")), money("375"));
+    expectBalanced(book);
 }
