@@ -386,7 +386,8 @@ void ProcessSalaries(qint64 PeriodId, PayrollRunSink& Sink)
         else
             ClearGradeJournalBuffers(connection, scope.id(), PeriodId, grade);
         ++done;
-        Sink.progress(tr("Completed: ") + QString::number(done) + tr(" of: ") + QString::number(grades.size()));
+        Sink.progress(tr("Completed: ") + QString::number(done) + QStringLiteral(" ") + tr("of:") + QStringLiteral(" ")
+                      + QString::number(grades.size()));
     }
     EmptyJournalBuffers();
     ChangePayPeriodState(connection, scope.id(), PeriodId, PayPeriodRun::Salary, period.State);
