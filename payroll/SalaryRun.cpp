@@ -353,11 +353,12 @@ void payEmployee(PayRunContext& run, const PayRunEmployee& employee, const std::
 void ProcessSalaries(qint64 PeriodId, PayrollRunSink& Sink)
 {
     DbConnection& connection = dmMis->sqlConn;
-    PayPeriodRecord period = CheckPayPeriodRun(connection, PeriodId, PayPeriodRun::Salary);
+    DbTransactionScope scope(connection);
+    // Read locked: another workstation's run of the period waits for this
+    // one and is refused.
+    const PayPeriodRecord period = CheckPayPeriodRun(connection, PeriodId, PayPeriodRun::Salary, scope.id());
     if (!period.Period.isValid() || period.FiscalYear == 0)
         throw AppError(tr("Fiscal year and period can not be blank. Operation aborted"));
-
-    DbTransactionScope scope(connection);
     PayRunContext run(connection, scope.id(), period);
     run.Bookings = readHeadBookings(connection, scope.id());
     checkHeadAccounts(connection, scope.id(), run.Heads, run.Bookings, PayRunToday());
