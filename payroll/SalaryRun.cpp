@@ -43,7 +43,7 @@ void checkHeadAccounts(DbConnection& connection, int transaction, const std::map
                        const std::map<int, HeadBooking>& bookings, int today)
 {
     DbQuery inUse(connection, QStringLiteral("SELECT COUNT(*) FROM PA_EMP_SALARY_HEADS WHERE HEAD_ID = :HEAD"
-                                             " AND :TODAY >= STARTED_ON AND :TODAY <= END_BY"));
+                                             " AND :TODAY >= STARTED_ON AND (END_BY IS NULL OR :TODAY <= END_BY)"));
     inUse.setTransaction(transaction);
     DbQuery found(connection, QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE FINANCIAL_ID = :CATEGORY"));
     found.setTransaction(transaction);
