@@ -18,6 +18,7 @@
 //
 //   bench_pay_period
 
+#include "bench/payroll/PayPeriodRunsBench.h"
 #include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
@@ -252,8 +253,8 @@ void leaveRunRaw(RawFirebird& fb, int employees)
     fb.check();
 }
 
-// ---- The salary run and posting go here, each a section like the leave
-// run's: its reset, ours, raw, and a line in report(). ----
+// ---- The salary run and the posting with its closing: their own books
+// (PayPeriodRunsBench.cpp). ----
 
 void report(QTextStream& out, const char* run, int employees, const RunFigures& f)
 {
@@ -299,5 +300,6 @@ int main(int argc, char** argv)
         report(out, "leave run", employees, leaveRuns[employees]);
     }
     linear(out, "leave run", leaveRuns[200], 200, leaveRuns[2000], 2000);
+    BenchSalaryRunAndPosting(out, folder.path());
     return 0;
 }
