@@ -2,7 +2,9 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/FormControls.h"
+#include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DbControls.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -26,6 +28,16 @@ DBEdit* BoundEdit(DataSource* source, const char* name, const char* field)
     edit->setDataSource(source);
     edit->setDataField(QString::fromLatin1(field));
     return edit;
+}
+
+TDBDateTimePicker* BlankDatePicker(DataSource* source, const char* name, const char* field)
+{
+    auto* picker = named(new TDBDateTimePicker, name);
+    picker->setMinimumDateTime(QDateTime(fromDayNumber(0), QTime(0, 0)));
+    picker->setSpecialValueText(QStringLiteral(" "));
+    picker->setDataSource(source);
+    picker->setDataField(QString::fromLatin1(field));
+    return picker;
 }
 
 void AddFormRow(QFormLayout* form, const char* labelName, const char* caption, QWidget* input)
