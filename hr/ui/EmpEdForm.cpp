@@ -433,7 +433,7 @@ void TfmEmpEd::Button8Click()
     const QVariant made = field(designations, "JOB_ID").value();
     if (designations.applyUpdates(0) > 0) {
         designations.cancelUpdates();
-        throw AppError(tr("The job designation was not saved"));
+        throw AppError(::tr("The job designation was not saved"));
     }
     if (!mayWriteRecord())
         return;
@@ -581,9 +581,9 @@ void TfmEmpEd::holdPayInGrade(bool mayMakeGrade)
         if (!mayMakeGrade)
             return;
         if (grades.changeCount() > 0 || grades.state() != DataSetState::Browse)
-            throw AppError(tr("The grades have unsaved changes elsewhere: save them before a grade is made"));
+            throw AppError(::tr("The grades have unsaved changes elsewhere: save them before a grade is made"));
         const std::optional<qint64> made = EmployeeRecord::MakeMainGradeWhenNone(
-            dmMis->sqlConn, tr("Main Grade"), [] { return dmMis->GetNextTableKey(QStringLiteral("PA_EMP_GRADES")); });
+            dmMis->sqlConn, ::tr("Main Grade"), [] { return dmMis->GetNextTableKey(QStringLiteral("PA_EMP_GRADES")); });
         grades.refresh();
         if (made && field(m_employees, "GRADE_ID").isNull()) {
             editing(m_employees);
@@ -621,7 +621,7 @@ void TfmEmpEd::holdPayInGrade(bool mayMakeGrade)
 void TfmEmpEd::applyEmployees()
 {
     if (m_employees.changeCount() > 0 && m_employees.applyUpdates(0) > 0)
-        throw AppError(tr("The employee's changes were not saved"));
+        throw AppError(::tr("The employee's changes were not saved"));
 }
 
 void TfmEmpEd::applyOrUndo()
@@ -667,7 +667,7 @@ void TfmEmpEd::btnUpdateClick()
     holdPayInGrade(false);
     m_employees.checkBrowseMode();
     const bool becomesUser = inserted && !hasLogin()
-        && Dialogs::instance().askYesNoCancel({}, tr("Is the new employee a database user?")) == DialogAnswer::Yes;
+        && Dialogs::instance().askYesNoCancel({}, ::tr("Is the new employee a database user?")) == DialogAnswer::Yes;
     if (becomesUser) {
         editing(m_employees);
         field(m_employees, "SECURITY_LEVEL").setValue(1);
@@ -823,7 +823,7 @@ void TfmEmpEd::closeEvent(QCloseEvent* event)
         }
         if (m_employees.changeCount() == 0 || NewCompProcess)
             return;
-        switch (Dialogs::instance().askYesNoCancel({}, tr("Data was modified, Do you want to save"))) {
+        switch (Dialogs::instance().askYesNoCancel({}, ::tr("Data was modified, Do you want to save"))) {
         case DialogAnswer::Yes:
             btnUpdateClick();
             break;

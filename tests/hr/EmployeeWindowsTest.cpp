@@ -121,7 +121,7 @@ TEST_F(EmployeeWindows, ANewEmployeeInArabicIsHeldAtTheGradesMinimum)
     // He is no database user; the book has departments and divisions:
     // saving him without them is told.
     ScopedDialogScript script({{DialogKind::Message, QStringLiteral("الراتب أقل من الحد الأدنى")},
-                               {DialogKind::YesNoCancel, {}, DialogAnswer::No},
+                               {DialogKind::YesNoCancel, QStringLiteral("هل الموظف الجديد مستخدم"), DialogAnswer::No},
                                {DialogKind::Message, {}},
                                {DialogKind::Message, {}}});
     TfmEmpList& window = openList();
