@@ -101,15 +101,19 @@ DBCheckBox* flag(DBCheckBox* box, const char* caption)
     return box;
 }
 
-// The control with its buttons after it on one line.
-QWidget* withButtons(QWidget* control, std::initializer_list<QWidget*> buttons)
+// The control with its buttons after it on one line, each button as wide as
+// its text.
+QWidget* withButtons(QWidget* control, std::initializer_list<QPushButton*> buttons)
 {
     auto* line = new QWidget;
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(control, 1);
-    for (QWidget* button : buttons)
+    for (QPushButton* button : buttons) {
+        button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        button->setStyleSheet(QStringLiteral("padding: 2px 10px"));
         layout->addWidget(button);
+    }
     return line;
 }
 
@@ -322,16 +326,16 @@ QWidget* TfmEmpEd::generalPage()
                    withButtons(listed(new DBLookupComboBox, "dbluCountry", DataSource1, "ORIGIN_COUNTRY", countries, "NAME", "NAME"),
                                {clearButton("BitBtn2", "ORIGIN_COUNTRY")}));
     papers->addRow(QStringLiteral("Nationality"), bound(new DBEdit, "DBEdit28", DataSource1, "NATIONALITY"));
-    const auto expiring = [&](const char* caption, const char* number, const char* expiry, const char* pickerName,
-                              const char* clearName, const char* hijriName) {
+    const auto expiring = [&](const char* caption, const char* number, const char* expiryCaption, const char* expiry,
+                              const char* pickerName, const char* clearName, const char* hijriName) {
         papers->addRow(QString::fromLatin1(caption), edit(DataSource1, number));
-        papers->addRow(QStringLiteral("Expiry date"),
+        papers->addRow(QString::fromLatin1(expiryCaption),
                        withButtons(PayrollFrameUtil::BlankDatePicker(DataSource1, pickerName, expiry),
                                    {clearButton(clearName, expiry), hijriButton(hijriName, expiry)}));
     };
-    expiring("Identity no", "IDINTIY_NO", "IDENTITY_EXP_DATE", "dbdIdentityExp", "BitBtn8", "Button3");
-    expiring("Passport No", "PASSPORT_NO", "PASSPORT_EXP_DATE", "dbdPassportExp", "BitBtn7", "Button1");
-    expiring("Driving licence no", "DRIVING_LIC_NO", "DRIVING_LIC_NO_EXP_DATE", "dbdLicenceExp", "BitBtn9", "Button4");
+    expiring("Identity no", "IDINTIY_NO", "Identity expiry date", "IDENTITY_EXP_DATE", "dbdIdentityExp", "BitBtn8", "Button3");
+    expiring("Passport No", "PASSPORT_NO", "Passport expiry date", "PASSPORT_EXP_DATE", "dbdPassportExp", "BitBtn7", "Button1");
+    expiring("Driving licence no", "DRIVING_LIC_NO", "Licence expiry date", "DRIVING_LIC_NO_EXP_DATE", "dbdLicenceExp", "BitBtn9", "Button4");
     papers->addRow(QStringLiteral("Birth date"),
                    withButtons(dbdBirthDate, {clearButton("BitBtn4", "BIRTH_DATE"), hijriButton("Button5", "BIRTH_DATE")}));
     papers->addRow(QStringLiteral("Blood type"), edit(DataSource1, "BLOOD_TYPE"));
@@ -349,7 +353,7 @@ QWidget* TfmEmpEd::workPage()
     auto* widget = new QWidget;
     auto* work = new QFormLayout(widget);
     work->addRow(QStringLiteral("Occupation"), edit(DataSource1, "OCCOUPATION"));
-    work->addRow(QStringLiteral("Job designation"), edit(DataSource1, "JOB_TITLE"));
+    work->addRow(QStringLiteral("Designation text"), edit(DataSource1, "JOB_TITLE"));
     DBLookupComboBox10 = listed(new DBLookupComboBox, "DBLookupComboBox10", DataSource1, "DESIGNATION",
                                 dmExtra ? dmExtra->cdsEmpDesignations : nullptr, "JOB_ID", "DESCRIPTION");
     Button8 = new QPushButton(QStringLiteral("Add new job designation"));
@@ -812,7 +816,7 @@ void TfmEmpEd::btnDeleteClick()
     updateButtons();
 }
 
-void TfmEmpEd::closeEvent(QCloseEvent* event)
+bool TfmEmpEd::closeQuery()
 {
     bool keepOpen = false;
     runFormAction([&] {
@@ -835,9 +839,21 @@ void TfmEmpEd::closeEvent(QCloseEvent* event)
         }
     });
     if (keepOpen || (m_employees.changeCount() > 0 && !NewCompProcess))
-        event->ignore();
-    else {
-        limitUnitsToBranch(false);
+        return false;
+    limitUnitsToBranch(false);
+    return true;
+}
+
+void TfmEmpEd::reject()
+{
+    if (closeQuery())
+        LanguageDialog::reject();
+}
+
+void TfmEmpEd::closeEvent(QCloseEvent* event)
+{
+    if (closeQuery())
         LanguageDialog::closeEvent(event);
-    }
+    else
+        event->ignore();
 }

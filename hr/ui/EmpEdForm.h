@@ -99,6 +99,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape closes as Close does: through the close query.
+    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -116,6 +118,9 @@ private:
     QWidget* generalPage();
     QWidget* workPage();
     void updateButtons();
+    // A pending edit posted; changes kept or dropped as the user says.
+    // False: the window stays open.
+    bool closeQuery();
     void loadRightsBoxes();
     void storeRightsBoxes();
     void holdPayInGrade(bool mayMakeGrade);

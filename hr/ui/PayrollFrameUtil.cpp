@@ -9,8 +9,30 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QCalendarWidget>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
+
+namespace {
+// An empty date's calendar opens on this month, not on the earliest day
+// the empty date stands on.
+class TodayInEmptyCalendar : public QObject {
+public:
+    explicit TodayInEmptyCalendar(TDBDateTimePicker* picker) : QObject(picker), m_picker(picker) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // The page only: choosing a day stays the user's.
+        if (event->type() == QEvent::Show && m_picker->dateTime() == m_picker->minimumDateTime())
+            m_picker->calendarWidget()->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());
+        return false;
+    }
+
+private:
+    TDBDateTimePicker* m_picker;
+};
+}
 
 namespace PayrollFrameUtil {
 
@@ -35,6 +57,8 @@ TDBDateTimePicker* BlankDatePicker(DataSource* source, const char* name, const c
     auto* picker = named(new TDBDateTimePicker, name);
     picker->setMinimumDateTime(QDateTime(fromDayNumber(0), QTime(0, 0)));
     picker->setSpecialValueText(QStringLiteral(" "));
+    picker->setCalendarPopup(true);
+    picker->calendarWidget()->installEventFilter(new TodayInEmptyCalendar(picker));
     picker->setDataSource(source);
     picker->setDataField(QString::fromLatin1(field));
     return picker;

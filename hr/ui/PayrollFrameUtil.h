@@ -27,8 +27,9 @@ private:
 bool MayChangeRecords();
 // An edit box named `name` on the field of the source.
 DBEdit* BoundEdit(DataSource* source, const char* name, const char* field);
-// A date picker named `name` on the field of the source; an empty date
-// shows a blank (it stands on the earliest day there is).
+// A date picker named `name` on the field of the source, with a calendar
+// to pick from; an empty date shows a blank (it stands on the earliest day
+// there is) and its calendar opens on this month.
 TDBDateTimePicker* BlankDatePicker(DataSource* source, const char* name, const char* field);
 // A row of the form: the input under its caption's label (named
 // `labelName`, the input its buddy).

@@ -19,10 +19,14 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QSet>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -393,4 +397,91 @@ TEST_F(EmployeeEditor, TheNewCompanyEntryKeepsTheEmployeeForTheSetUpToSave)
     editor.UpdateEmpDatabaseCredintials(QStringLiteral("founder_1"), QStringLiteral("Temp-pass-4417"));
     EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT USER_ID FROM EMPLOYEES WHERE NAME = 'Founder'")).toString(),
               QStringLiteral("founder_1"));
+}
+
+// In Arabic every text of the editor reads Arabic, and no two fields of a
+// page carry the same caption.
+TEST_F(EmployeeEditor, InArabicEveryPageNamesItsFieldsApart)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    TfmEmpEd& editor = editSara();
+    // The pickers' calendars show months and years, not captions.
+    QSet<const void*> calendars;
+    for (QCalendarWidget* calendar : editor.findChildren<QCalendarWidget*>()) {
+        calendars << calendar;
+        for (QWidget* part : calendar->findChildren<QWidget*>())
+            calendars << part;
+    }
+    for (const FormText& shown : formTexts(&editor))
+        EXPECT_TRUE(calendars.contains(shown.owner) || shown.text.trimmed().isEmpty() || writesArabic(shown.text))
+            << shown.text.toStdString();
+    for (int page = 0; page < editor.PageControl1->count(); ++page) {
+        QStringList captions;
+        for (const QLabel* label : editor.PageControl1->widget(page)->findChildren<QLabel*>())
+            if (label->buddy() && !label->text().trimmed().isEmpty())
+                captions << label->text();
+        EXPECT_EQ(QSet<QString>(captions.begin(), captions.end()).size(), captions.size())
+            << editor.PageControl1->tabText(page).toStdString() << ": " << captions.join(u',').toStdString();
+    }
+    ScopedDialogScript none;
+    QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+}
+
+// Escape closes as Close does: with a change pending it asks whether to
+// save it; No leaves the book as it was, Cancel keeps the window open.
+TEST_F(EmployeeEditor, EscapeAsksAboutAPendingChange)
+{
+    TfmEmpEd& editor = editSara();
+    QLineEdit* city = editor.findChild<QLineEdit*>(QStringLiteral("CITY"));
+    QTest::keyClicks(city, QStringLiteral("Irbid"));
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Data was modified, Do you want to save"), DialogAnswer::Cancel}});
+        QTest::keyClick(&editor, Qt::Key_Escape);
+        script->verifyFinished();
+        EXPECT_TRUE(editor.isVisible());
+    }
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Data was modified, Do you want to save"), DialogAnswer::No}});
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    script->verifyFinished();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(employees().changeCount(), 0);
+    EXPECT_EQ(employees().state(), DataSetState::Browse);
+    EXPECT_TRUE(stored("CITY").toString().isEmpty());
+}
+
+// An empty expiry date is picked from its calendar, which opens on this
+// month; closing the calendar without a pick leaves the date empty.
+TEST_F(EmployeeEditor, AnEmptyDatesCalendarOpensOnThisMonth)
+{
+    TfmEmpEd& editor = editSara();
+    auto* expiry = editor.findChild<TDBDateTimePicker*>(QStringLiteral("dbdPassportExp"));
+    ASSERT_TRUE(expiry);
+    ASSERT_TRUE(saras("PASSPORT_EXP_DATE").isNull());
+    const auto openCalendar = [&] {
+        QTest::mouseClick(expiry, Qt::LeftButton, {}, QPoint(expiry->width() - 6, expiry->height() / 2));
+        return expiry->calendarWidget();
+    };
+    QCalendarWidget* calendar = openCalendar();
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->yearShown(), QDate::currentDate().year());
+    EXPECT_EQ(calendar->monthShown(), QDate::currentDate().month());
+    QTest::keyClick(calendar->window(), Qt::Key_Escape);
+    QTest::mouseClick(editor.findChild<QLineEdit*>(QStringLiteral("CITY")), Qt::LeftButton);
+    EXPECT_TRUE(saras("PASSPORT_EXP_DATE").isNull());
+    calendar = openCalendar();
+    // The 15th is on the month's page once.
+    auto* days = calendar->findChild<QTableView*>();
+    ASSERT_TRUE(days);
+    QModelIndex fifteenth;
+    for (int row = 0; row < days->model()->rowCount() && !fifteenth.isValid(); ++row)
+        for (int column = 0; column < days->model()->columnCount(); ++column)
+            if (days->model()->index(row, column).data().toString() == QLatin1String("15"))
+                fifteenth = days->model()->index(row, column);
+    ASSERT_TRUE(fifteenth.isValid());
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(fifteenth).center());
+    QTest::mouseClick(editor.findChild<QLineEdit*>(QStringLiteral("CITY")), Qt::LeftButton);
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(saras("PASSPORT_EXP_DATE").asDate(), QDate(today.year(), today.month(), 15));
 }
