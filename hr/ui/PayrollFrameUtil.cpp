@@ -12,20 +12,26 @@
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QFormLayout>
+#include <QLocale>
 #include <QLabel>
 
 namespace {
-// An empty date's calendar opens on this month, not on the earliest day
-// the empty date stands on.
+// The calendar speaks the interface language; an empty date's calendar
+// opens on this month, not on the earliest day the empty date stands on.
 class TodayInEmptyCalendar : public QObject {
 public:
     explicit TodayInEmptyCalendar(TDBDateTimePicker* picker) : QObject(picker), m_picker(picker) {}
 
     bool eventFilter(QObject*, QEvent* event) override
     {
+        if (event->type() != QEvent::Show)
+            return false;
+        QCalendarWidget* calendar = m_picker->calendarWidget();
+        // Month and day names in the interface language.
+        calendar->setLocale(ArabicMode ? QLocale(QLocale::Arabic, QLocale::SaudiArabia) : QLocale(QLocale::English));
         // The page only: choosing a day stays the user's.
-        if (event->type() == QEvent::Show && m_picker->dateTime() == m_picker->minimumDateTime())
-            m_picker->calendarWidget()->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());
+        if (m_picker->dateTime() == m_picker->minimumDateTime())
+            calendar->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());
         return false;
     }
 

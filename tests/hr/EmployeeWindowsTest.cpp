@@ -27,6 +27,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -425,6 +426,13 @@ TEST_F(EmployeeEditor, InArabicEveryPageNamesItsFieldsApart)
         EXPECT_EQ(QSet<QString>(captions.begin(), captions.end()).size(), captions.size())
             << editor.PageControl1->tabText(page).toStdString() << ": " << captions.join(u',').toStdString();
     }
+    // A date's calendar names its month in Arabic too.
+    auto* expiry = editor.findChild<TDBDateTimePicker*>(QStringLiteral("dbdPassportExp"));
+    QTest::mouseClick(expiry, Qt::LeftButton, {}, QPoint(expiry->width() - 6, expiry->height() / 2));
+    auto* month = expiry->calendarWidget()->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_TRUE(month);
+    EXPECT_TRUE(writesArabic(month->text())) << month->text().toStdString();
+    QTest::keyClick(expiry->calendarWidget()->window(), Qt::Key_Escape);
     ScopedDialogScript none;
     QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
 }
