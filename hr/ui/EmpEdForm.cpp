@@ -303,18 +303,14 @@ QWidget* TfmEmpEd::generalPage()
     auto* widget = new QWidget;
     auto* columns = new QHBoxLayout(widget);
     QFormLayout* person = column(columns);
-    person->addRow(QStringLiteral("First name"), edit(DataSource1, "NAME"));
-    person->addRow(QStringLiteral("Last name"), edit(DataSource1, "LAST_NAME"));
-    person->addRow(QStringLiteral("Address"), edit(DataSource1, "ADDRESS1"));
-    person->addRow(QStringLiteral("Address 2"), edit(DataSource1, "ADDRESS2"));
-    person->addRow(QStringLiteral("City"), edit(DataSource1, "CITY"));
-    person->addRow(QStringLiteral("Zip code"), edit(DataSource1, "ZIP_CODE"));
-    person->addRow(QStringLiteral("Home phone"), edit(DataSource1, "HOME_PHONE"));
-    person->addRow(QStringLiteral("Mobile"), edit(DataSource1, "MOBILE"));
-    person->addRow(QStringLiteral("Work phone"), edit(DataSource1, "WORK_PHONE"));
-    person->addRow(QStringLiteral("Work mobile"), edit(DataSource1, "WORK_MOBILE"));
-    person->addRow(QStringLiteral("Ext"), edit(DataSource1, "PHONE_EXT"));
-    person->addRow(QStringLiteral("Email"), edit(DataSource1, "EMAIL"));
+    const std::pair<const char*, const char*> personal[] = {
+        {"First name", "NAME"},         {"Last name", "LAST_NAME"},    {"Address", "ADDRESS1"},
+        {"Address 2", "ADDRESS2"},      {"City", "CITY"},              {"Zip code", "ZIP_CODE"},
+        {"Home phone", "HOME_PHONE"},   {"Mobile", "MOBILE"},          {"Work phone", "WORK_PHONE"},
+        {"Work mobile", "WORK_MOBILE"}, {"Ext", "PHONE_EXT"},          {"Email", "EMAIL"},
+    };
+    for (const auto& [caption, fieldName] : personal)
+        person->addRow(QString::fromLatin1(caption), edit(DataSource1, fieldName));
 
     QFormLayout* papers = column(columns);
     ClientDataSet* countries = dmMis->cdsCountryNames;

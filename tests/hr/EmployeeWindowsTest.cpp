@@ -284,6 +284,7 @@ TEST_F(EmployeeEditor, AClickOnAnEmptyPersonalDateGivesToday)
     click("dbldHiredOn");
     editor.PageControl1->setCurrentIndex(0);
     click("dbdPassportExp");
+    QTest::mouseClick(editor.findChild<QLineEdit*>(QStringLiteral("CITY")), Qt::LeftButton);
     EXPECT_EQ(saras("BIRTH_DATE").asDate(), QDate::currentDate());
     EXPECT_EQ(saras("TERMINATION_DATE").asDate(), QDate::currentDate());
     EXPECT_EQ(saras("HIRE_DATE").asDate(), QDate(2020, 2, 1));
