@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 
 TfmEmpEd* fmEmpEd = nullptr;
@@ -270,6 +271,15 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     for (const char* name : {"DBGrid1", "DBGrid2"})
         grids->addWidget(named(new DBGrid, name));
     PageControl1->addTab(accounting, QStringLiteral("Accounting"));
+    const std::pair<const char*, const char*> pageNames[] = {
+        {"General info", "tsGeneral"},   {"Work info", "tsWork"},           {"Payrol", "tsPayrol"},
+        {"Admin", "tsAdmin"},            {"Applicatiion access", "tsAccess"}, {"Document flow", "tsDocumentFlow"},
+        {"Accounting", "tsAccounting"},
+    };
+    for (int page = 0; page < PageControl1->count(); ++page)
+        for (const auto& [title, name] : pageNames)
+            if (PageControl1->tabText(page) == QLatin1String(title))
+                PageControl1->widget(page)->setObjectName(QString::fromLatin1(name));
 
     const auto wire = [this](QPushButton* button, const char* name, void (TfmEmpEd::*handler)()) {
         button->setObjectName(QString::fromLatin1(name));
@@ -468,9 +478,39 @@ TfmEmpEd::~TfmEmpEd()
         fmEmpEd = nullptr;
 }
 
+void TfmEmpEd::showPagesForUser()
+{
+    if (NewCompProcess)
+        return;
+    ClientDataSet& user = *dmMis->cdsCurEmp;
+    const bool known = user.active() && !user.isEmpty();
+    const bool manager = CurUserIsDbAdmin || (known && field(user, "SECURITY_LEVEL").asInteger() >= 2);
+    QSet<QString> shown;
+    if (manager) {
+        for (int page = 0; page < PageControl1->count(); ++page)
+            shown << PageControl1->widget(page)->objectName();
+    } else {
+        ClientDataSet* applications = dmMis->cdsApplic;
+        if (!applications || !applications->active()
+            || applications->lookup(QStringLiteral("CODE"), 8, QStringLiteral("CODE")).isNull())
+            return;
+        const bool payrollClerk = known && (field(user, "APPLIC_ACCESS").asLargeInt() & (qint64(1) << 8));
+        shown << QStringLiteral("tsGeneral");
+        if (payrollClerk)
+            shown << QStringLiteral("tsAdmin") << QStringLiteral("tsPayrol") << QStringLiteral("tsAccounting");
+    }
+    for (int page = 0; page < PageControl1->count(); ++page) {
+        const QString name = PageControl1->widget(page)->objectName();
+        // The approvals page keeps what it was given.
+        if (name != QLatin1String("tsDocumentFlow"))
+            PageControl1->setTabVisible(page, shown.contains(name));
+    }
+}
+
 void TfmEmpEd::showEvent(QShowEvent* event)
 {
     LanguageDialog::showEvent(event);
+    showPagesForUser();
     PageControl1->setCurrentIndex(0);
     limitUnitsToBranch(true);
     m_oldGrade = m_employees.state() == DataSetState::Insert ? 0 : field(m_employees, "GRADE_ID").asInteger();

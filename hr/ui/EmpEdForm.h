@@ -108,6 +108,11 @@ private:
     // while the editor is open.
     void limitUnitsToBranch(bool limit);
     void showWageType();
+    // The pages the current user may see: all for the database
+    // administrator and from security level 2; in a company with the
+    // payroll application, a payroll user the general, admin, pay and
+    // accounting pages, anyone else the general page only.
+    void showPagesForUser();
     // A click on an empty date picker puts today in.
     void todayOnEmptyClick(TDBDateTimePicker* picker);
     // The shown row may take a change (not read-only, a row to change).

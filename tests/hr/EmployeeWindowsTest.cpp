@@ -494,3 +494,33 @@ TEST_F(EmployeeEditor, AnEmptyDatesCalendarOpensOnThisMonth)
     const QDate today = QDate::currentDate();
     EXPECT_EQ(saras("PASSPORT_EXP_DATE").asDate(), QDate(today.year(), today.month(), 15));
 }
+
+// The pages follow the user: from security level 2 every page; a level-1
+// payroll user the general, pay, admin and accounting pages; another
+// level-1 user the general page; the approvals page stays as it was.
+TEST_F(EmployeeEditor, ThePagesFollowTheUsersLevelAndPayrollAccess)
+{
+    const struct {
+        int user;
+        int access;
+        const char* pages;
+    } cases[] = {
+        {1, 0, "General info,Work info,Payrol,Admin,Applicatiion access,Document flow,Accounting"},
+        {2, 1 << 8, "General info,Payrol,Admin,Document flow,Accounting"},
+        {2, 1 << 6, "General info,Document flow"},
+    };
+    for (const auto& c : cases) {
+        book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET APPLIC_ACCESS = %1 WHERE EMPLOYEE_ID = %2").arg(c.access).arg(c.user));
+        employees().refresh();
+        book.logIn(c.user);
+        TfmEmpEd& editor = editSara();
+        QStringList shown;
+        for (int page = 0; page < editor.PageControl1->count(); ++page)
+            if (editor.PageControl1->isTabVisible(page))
+                shown << editor.PageControl1->tabText(page);
+        EXPECT_EQ(shown.join(u','), QString::fromLatin1(c.pages)) << c.user << " " << c.access;
+        ScopedDialogScript none;
+        QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+        delete fmEmpEd;
+    }
+}
