@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -294,6 +295,8 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     wire(btnDelete, "btnDelete", &TfmEmpEd::btnDeleteClick);
     btnBack->setObjectName(QStringLiteral("btnBack"));
     connect(btnBack, &QPushButton::clicked, this, &QDialog::close);
+    for (DBLookupComboBox* list : PageControl1->findChildren<DBLookupComboBox*>())
+        list->installEventFilter(this);
     dbrEmpStatus->installEventFilter(this);
     for (QObject* child : dbrEmpStatus->children())
         child->installEventFilter(this);
@@ -583,6 +586,16 @@ void TfmEmpEd::storeRightsBoxes()
 
 bool TfmEmpEd::eventFilter(QObject* watched, QEvent* event)
 {
+    // A full stop typed in a list empties its field.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QLatin1String(".")) {
+        if (auto* list = qobject_cast<DBLookupComboBox*>(watched); list && list->field() && mayWriteRecord()) {
+            runFormAction([this, list] {
+                editing(m_employees);
+                list->field()->clear();
+            });
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress)
         for (TDBDateTimePicker* picker : std::as_const(m_todayPickers))
             if ((watched == picker || watched->parent() == picker) && picker->field() && picker->field()->isNull()

@@ -265,6 +265,23 @@ TEST_F(EmployeeEditor, TheClearButtonsEmptyTheirFieldsAndTheBookKeepsThemEmpty)
         EXPECT_TRUE(stored(c.field).isNull()) << c.field;
 }
 
+// A full stop typed in a list empties its field.
+TEST_F(EmployeeEditor, AFullStopInAListEmptiesItsField)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO BENEFICIARY_BANKS (BANK_ID, NAME) VALUES (7, 'City bank')"));
+    book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET BANK_ID = 7, COUNTRY_CODE = 1 WHERE EMPLOYEE_ID = 1"));
+    employees().refresh();
+    extra->cdsBeneficerBanks->refresh();
+    TfmEmpEd& editor = editSara();
+    for (const auto& [list, column] : {std::pair("DBLookupComboBox8", "BANK_ID"), std::pair("DBLookupComboBox3", "COUNTRY_CODE")}) {
+        auto* box = editor.findChild<DBLookupComboBox*>(QString::fromLatin1(list));
+        ASSERT_TRUE(box) << list;
+        EXPECT_FALSE(saras(column).isNull()) << column;
+        QTest::keyClicks(box, QStringLiteral("."));
+        EXPECT_TRUE(saras(column).isNull()) << column;
+    }
+}
+
 // A click on an empty birth, hire or termination date puts today in; a
 // filled date keeps its day, and the expiry dates have no such click.
 TEST_F(EmployeeEditor, AClickOnAnEmptyPersonalDateGivesToday)
