@@ -13,7 +13,10 @@ public:
     QString translate(const char* context, const char* sourceText, const char* disambiguation,
                       int n) const override
     {
-        return withoutMnemonics(QTranslator::translate(context, sourceText, disambiguation, n));
+        // A text Qt has no translation of stays null, so that Qt shows it as
+        // it was written instead of an empty text.
+        const QString found = QTranslator::translate(context, sourceText, disambiguation, n);
+        return found.isNull() ? found : withoutMnemonics(found);
     }
 };
 

@@ -271,14 +271,15 @@ void TdmMis::cdsEmployeesNewRecord(ClientDataSet& DataSet)
     const struct { const char* name; int value; } defaults[] = {
         {"STATUS", 1}, {"TERMINATED", 0}, {"SECURITY_LEVEL", -1}, {"ACCESS_PROFILES", 0}, {"SECURITY_PROFILE", 0},
         {"BRANCH_ID", 0}, {"EXEMPT_FROM_TAXES", 0}, {"EXEMPT_FROM_INSURANCE", 0}, {"EMPLOYMENT_TYPE", 1},
-        {"PERMANENT_EMPLOYEE", 1}, {"EXTRA_TIME_AS_RATE", 1}, {"PAY_PERIOD", 1}, {"PAYROLL_WAGE_TYPE", 2},
-        {"SALARY_EXPENSE_TYPE", 0}, {"FEMALE", 1}, {"PAYMENT_METHOD", 3}, {"WORK_SERVICE_DAYS_COUNTING", 1},
+        {"PERMANENT_EMPLOYEE", 1}, {"EXTRA_TIME_AS_RATE", 1}, {"PAY_PERIOD", 1},
+        {"SALARY_EXPENSE_TYPE", 0}, {"PAYMENT_METHOD", 3}, {"WORK_SERVICE_DAYS_COUNTING", 1},
     };
     for (const auto& [name, value] : defaults)
         field(DataSet, name).setAsInteger(value);
     const QDate today = QDate::currentDate();
     field(DataSet, "HIRE_DATE").setAsDate(today);
-    field(DataSet, "BIRTH_DATE").setAsDate(today.addMonths(-360));
+    // Wage type, gender and birth date are his own: the editor asks them
+    // with nothing chosen in advance.
     field(DataSet, "NATIONALITY").setAsString(QStringLiteral("Saudi"));
     field(DataSet, "ORIGIN_COUNTRY").setAsString(QStringLiteral("Saudi"));
 }

@@ -9,21 +9,29 @@
 #include "platform/dataset/FieldValue.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DBDateTimePicker.h"
+#include "platform/ui/DBGrid.h"
+#include "foundation/ui/FormControls.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/AccessControl.h"
 #include "startup/EmployeeRules.h"
+#include "startup/HijriDate.h"
+#include "startup/ServerUsers.h"
+#include "hr/ui/PayrollFrameUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 
 TfmEmpEd* fmEmpEd = nullptr;
@@ -47,6 +55,75 @@ void editing(ClientDataSet& ds)
 bool askYes(const char* english)
 {
     return Dialogs::instance().askYesNo({}, tr(english));
+}
+
+// A line of text asked for; empty when cancelled or left blank.
+QString askText(const char* caption, const char* prompt, const QString& start)
+{
+    DialogRequest request;
+    request.kind = DialogKind::Input;
+    request.caption = tr(caption);
+    request.text = tr(prompt);
+    request.value = start;
+    const DialogReply reply = Dialogs::instance().ask(request);
+    return reply.answer == DialogAnswer::Ok ? reply.value.trimmed() : QString();
+}
+
+template <class Control>
+Control* bound(Control* control, const char* name, DataSource* source, const char* fieldName)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setDataSource(source);
+    control->setDataField(QString::fromLatin1(fieldName));
+    return control;
+}
+
+DBEdit* edit(DataSource* source, const char* fieldName)
+{
+    return bound(new DBEdit, fieldName, source, fieldName);
+}
+
+DBLookupComboBox* listed(DBLookupComboBox* combo, const char* name, DataSource* source, const char* fieldName,
+                         ClientDataSet* list, const char* key, const char* shown)
+{
+    bound(combo, name, source, fieldName);
+    if (list) {
+        combo->setListSource(new DataSource(list, combo));
+        combo->setKeyField(QString::fromLatin1(key));
+        combo->setListField(QString::fromLatin1(shown));
+    }
+    return combo;
+}
+
+DBCheckBox* flag(DBCheckBox* box, const char* caption)
+{
+    box->setText(QString::fromLatin1(caption));
+    box->setValueChecked(QStringLiteral("1"));
+    box->setValueUnchecked(QStringLiteral("0"));
+    return box;
+}
+
+// The control with its buttons after it on one line, each button as wide as
+// its text.
+QWidget* withButtons(QWidget* control, std::initializer_list<QPushButton*> buttons)
+{
+    auto* line = new QWidget;
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control, 1);
+    for (QPushButton* button : buttons) {
+        button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        button->setStyleSheet(QStringLiteral("padding: 2px 10px"));
+        layout->addWidget(button);
+    }
+    return line;
+}
+
+QFormLayout* column(QHBoxLayout* columns)
+{
+    auto* form = new QFormLayout;
+    columns->addLayout(form, 1);
+    return form;
 }
 }
 
@@ -75,23 +152,17 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     setObjectName(QStringLiteral("fmEmpEd"));
     setWindowTitle(QStringLiteral("Employee Edit Form"));
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    dbdBirthDate = PayrollFrameUtil::BlankDatePicker(DataSource1, "dbdBirthDate", "BIRTH_DATE");
+    dbldHiredOn = PayrollFrameUtil::BlankDatePicker(DataSource1, "dbldHiredOn", "HIRE_DATE");
+    dbldTerminatedON = PayrollFrameUtil::BlankDatePicker(DataSource1, "dbldTerminatedON", "TERMINATION_DATE");
+    for (TDBDateTimePicker* picker : {dbdBirthDate, dbldHiredOn, dbldTerminatedON})
+        todayOnEmptyClick(picker);
     const auto bind = [this](auto* control, const char* name, const char* fieldName) {
-        control->setObjectName(QString::fromLatin1(name));
-        control->setDataSource(DataSource1);
-        control->setDataField(QString::fromLatin1(fieldName));
-        return control;
+        return bound(control, name, DataSource1, fieldName);
     };
-    const auto edit = [&](const char* fieldName) { return bind(new DBEdit, fieldName, fieldName); };
-    const auto date = [&](const char* fieldName) { return bind(new TDBDateTimePicker, fieldName, fieldName); };
-    const auto lookup = [&](DBLookupComboBox* combo, const char* name, const char* fieldName, ClientDataSet* list,
-                            const char* key, const char* shown) -> QWidget* {
-        bind(combo, name, fieldName);
-        if (list) {
-            combo->setListSource(new DataSource(list, combo));
-            combo->setKeyField(QString::fromLatin1(key));
-            combo->setListField(QString::fromLatin1(shown));
-        }
-        return combo;
+    const auto lookup = [this](DBLookupComboBox* combo, const char* name, const char* fieldName, ClientDataSet* list,
+                               const char* key, const char* shown) -> QWidget* {
+        return listed(combo, name, DataSource1, fieldName, list, key, shown);
     };
     const auto page = [this](const char* title) {
         auto* widget = new QWidget;
@@ -99,34 +170,8 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
         return new QFormLayout(widget);
     };
 
-    QFormLayout* general = page("General info");
-    general->addRow(QStringLiteral("First name"), edit("NAME"));
-    general->addRow(QStringLiteral("Last name"), edit("LAST_NAME"));
-    general->addRow(QStringLiteral("Nationality  Contry"),
-                    lookup(new DBLookupComboBox, "DBLookupComboBox3", "COUNTRY_CODE", dmMis->cdsCountryNames, "CONT_ID", "NAME"));
-    general->addRow(QStringLiteral("Address"), edit("ADDRESS1"));
-    general->addRow(QStringLiteral("City"), edit("CITY"));
-    general->addRow(QStringLiteral("Mobile"), edit("MOBILE"));
-    general->addRow(QStringLiteral("Email"), edit("EMAIL"));
-    general->addRow(QStringLiteral("Birth date"), date("BIRTH_DATE"));
-    auto* gender = bind(new DBRadioGroup, "DBRadioGroup3", "FEMALE");
-    gender->setTitle(QStringLiteral("Gender"));
-    gender->setItems({QStringLiteral("Male"), QStringLiteral("Female")});
-    gender->setValues({QStringLiteral("0"), QStringLiteral("1")});
-    gender->setColumns(2);
-    general->addRow(gender);
-
-    QFormLayout* work = page("Work info");
-    work->addRow(QStringLiteral("Occupation"), edit("OCCOUPATION"));
-    work->addRow(QStringLiteral("Job title"), edit("JOB_TITLE"));
-    work->addRow(QStringLiteral("Hired on"), date("HIRE_DATE"));
-    bind(dbrEmpStatus, "dbrEmpStatus", "STATUS");
-    dbrEmpStatus->setTitle(QStringLiteral("Status"));
-    dbrEmpStatus->setItems({QStringLiteral("Not active"), QStringLiteral("Active"), QStringLiteral("Assignment"),
-                            QStringLiteral("Paid leave"), QStringLiteral("Unpaid leave")});
-    dbrEmpStatus->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-    dbrEmpStatus->setColumns(5);
-    work->addRow(dbrEmpStatus);
+    PageControl1->addTab(generalPage(), QStringLiteral("General info"));
+    PageControl1->addTab(workPage(), QStringLiteral("Work info"));
 
     QFormLayout* pay = page("Payrol");
     pay->addRow(QStringLiteral("Wage type"),
@@ -138,11 +183,32 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     bind(edHourlyRate, "edHourlyRate", "HOURLY_RATE");
     pay->addRow(lblSalary, edYearlySalary);
     pay->addRow(lblHourlyRate, edHourlyRate);
+    pay->addRow(QStringLiteral("Commission"), bind(new DBEdit, "DBEdit33", "COMMISSION"));
+    pay->addRow(QStringLiteral("Employment type"),
+                lookup(new DBLookupComboBox, "DBLookupComboBox7", "EMPLOYMENT_TYPE",
+                       dmExtra ? dmExtra->cdsEmployMentTypes : nullptr, "CODE", "DESCRIPTION"));
     pay->addRow(QStringLiteral("Payment method"),
                 lookup(new DBLookupComboBox, "DBLookupComboBox11", "PAYMENT_METHOD",
                        dmExtra ? dmExtra->cdsEmpPayMethods : nullptr, "CODE", "DESCRIPTION"));
-    pay->addRow(QStringLiteral("Account no (IBAN)"), edit("BANK_ACCOUNT"));
-    pay->addRow(QStringLiteral("Social security no (GOSI)"), edit("SOCIAL_SECURITY_NO"));
+    auto* expenses = bind(new DBRadioGroup, "DBRadioGroup2", "SALARY_EXPENSE_TYPE");
+    expenses->setTitle(QStringLiteral("Salary expenses charged to"));
+    expenses->setItems({QStringLiteral("Regular accounts"), QStringLiteral("Job costing account"), QStringLiteral("Overhead account")});
+    expenses->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+    expenses->setColumns(3);
+    pay->addRow(expenses);
+    pay->addRow(flag(bind(new DBCheckBox, "cbOverTime", "EXTRA_TIME_AS_RATE"), "Overtime eligible"));
+    pay->addRow(QStringLiteral("On duty factor"), bind(new DBEdit, "DBEdit19", "ONDUTY_RATE"));
+    pay->addRow(QStringLiteral("Bank"),
+                withButtons(lookup(new DBLookupComboBox, "DBLookupComboBox8", "BANK_ID",
+                                   dmExtra ? dmExtra->cdsBeneficerBanks : nullptr, "BANK_ID", "NAME"),
+                            {clearButton("BitBtn3", "BANK_ID")}));
+    pay->addRow(QStringLiteral("Account no (IBAN)"), bind(new DBEdit, "BANK_ACCOUNT", "BANK_ACCOUNT"));
+    pay->addRow(QStringLiteral("Social security no (GOSI)"), bind(new DBEdit, "SOCIAL_SECURITY_NO", "SOCIAL_SECURITY_NO"));
+    auto* lastPay = PayrollFrameUtil::BlankDatePicker(DataSource1, "dbdLastSalary", "LAST_PAY_DATE");
+    lastPay->setEnabled(false);
+    pay->addRow(QStringLiteral("Last salary date"), lastPay);
+    pay->addRow(QStringLiteral("Fixed housing "), bind(new DBText, "FixedHousingAllowance", "FixedHousingAllowance"));
+    pay->addRow(QStringLiteral("Fixed salary"), bind(new DBText, "FixedSalary", "FixedSalary"));
     for (DBEdit* box : {edYearlySalary, edHourlyRate})
         box->installEventFilter(this);
     DataSource1->onDataChange = [this](DataSource&, const Field* changed) {
@@ -166,7 +232,11 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
                                                            dmReport->cdsBrDepLu, "DEP_ID", "NAME"));
         admin->addRow(QStringLiteral("Division"), lookup(new DBLookupComboBox, "DBLookupComboBox5", "DIVISION_ID",
                                                          dmReport->cdsBrDivLu, "DIV_ID", "NAME"));
+        admin->addRow(QStringLiteral("Fund"), lookup(new DBLookupComboBox, "DBLookupComboBox2", "FUND_ID",
+                                                     dmReport->cdsFundLu, "FUND_ID", "DESCRIPTION"));
     }
+    admin->addRow(QStringLiteral("Terminated on"), withButtons(dbldTerminatedON, {clearButton("BitBtn6", "TERMINATION_DATE")}));
+    admin->addRow(QStringLiteral("Termination reason"), bind(new DBEdit, "TERMINATION_REASON", "TERMINATION_REASON"));
     auto* terminated = bind(new DBCheckBox, "DBCheckBox1", "TERMINATED");
     terminated->setText(QStringLiteral("Terminated"));
     terminated->setValueChecked(QStringLiteral("1"));
@@ -197,6 +267,20 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     };
     boxesPage("Applicatiion access", 11, accessBoxes, "Application access");
     boxesPage("Document flow", 10, approvalBoxes, "Withen division");
+    auto* accounting = new QWidget;
+    auto* grids = new QVBoxLayout(accounting);
+    for (const char* name : {"DBGrid1", "DBGrid2"})
+        grids->addWidget(named(new DBGrid, name));
+    PageControl1->addTab(accounting, QStringLiteral("Accounting"));
+    const std::pair<const char*, const char*> pageNames[] = {
+        {"General info", "tsGeneral"},   {"Work info", "tsWork"},           {"Payrol", "tsPayrol"},
+        {"Admin", "tsAdmin"},            {"Applicatiion access", "tsAccess"}, {"Document flow", "tsDocumentFlow"},
+        {"Accounting", "tsAccounting"},
+    };
+    for (int page = 0; page < PageControl1->count(); ++page)
+        for (const auto& [title, name] : pageNames)
+            if (PageControl1->tabText(page) == QLatin1String(title))
+                PageControl1->widget(page)->setObjectName(QString::fromLatin1(name));
 
     const auto wire = [this](QPushButton* button, const char* name, void (TfmEmpEd::*handler)()) {
         button->setObjectName(QString::fromLatin1(name));
@@ -211,6 +295,8 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     wire(btnDelete, "btnDelete", &TfmEmpEd::btnDeleteClick);
     btnBack->setObjectName(QStringLiteral("btnBack"));
     connect(btnBack, &QPushButton::clicked, this, &QDialog::close);
+    for (DBLookupComboBox* list : PageControl1->findChildren<DBLookupComboBox*>())
+        list->installEventFilter(this);
     dbrEmpStatus->installEventFilter(this);
     for (QObject* child : dbrEmpStatus->children())
         child->installEventFilter(this);
@@ -225,15 +311,209 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     resize(820, 580);
 }
 
+QWidget* TfmEmpEd::generalPage()
+{
+    auto* widget = new QWidget;
+    auto* columns = new QHBoxLayout(widget);
+    QFormLayout* person = column(columns);
+    const std::pair<const char*, const char*> personal[] = {
+        {"First name", "NAME"},         {"Last name", "LAST_NAME"},    {"Address", "ADDRESS1"},
+        {"Address 2", "ADDRESS2"},      {"City", "CITY"},              {"Zip code", "ZIP_CODE"},
+        {"Home phone", "HOME_PHONE"},   {"Mobile", "MOBILE"},          {"Work phone", "WORK_PHONE"},
+        {"Work mobile", "WORK_MOBILE"}, {"Ext", "PHONE_EXT"},          {"Email", "EMAIL"},
+    };
+    for (const auto& [caption, fieldName] : personal)
+        person->addRow(QString::fromLatin1(caption), edit(DataSource1, fieldName));
+
+    QFormLayout* papers = column(columns);
+    ClientDataSet* countries = dmMis->cdsCountryNames;
+    papers->addRow(QStringLiteral("Nationality  Contry"),
+                   withButtons(listed(new DBLookupComboBox, "DBLookupComboBox3", DataSource1, "COUNTRY_CODE", countries,
+                                      "CONT_ID", "NAME"),
+                               {clearButton("BitBtn1", "COUNTRY_CODE")}));
+    papers->addRow(QStringLiteral("Origin country"),
+                   withButtons(listed(new DBLookupComboBox, "dbluCountry", DataSource1, "ORIGIN_COUNTRY", countries, "NAME", "NAME"),
+                               {clearButton("BitBtn2", "ORIGIN_COUNTRY")}));
+    papers->addRow(QStringLiteral("Nationality"), bound(new DBEdit, "DBEdit28", DataSource1, "NATIONALITY"));
+    const auto expiring = [&](const char* caption, const char* number, const char* expiryCaption, const char* expiry,
+                              const char* pickerName, const char* clearName, const char* hijriName) {
+        papers->addRow(QString::fromLatin1(caption), edit(DataSource1, number));
+        papers->addRow(QString::fromLatin1(expiryCaption),
+                       withButtons(PayrollFrameUtil::BlankDatePicker(DataSource1, pickerName, expiry),
+                                   {clearButton(clearName, expiry), hijriButton(hijriName, expiry)}));
+    };
+    expiring("Identity no", "IDINTIY_NO", "Identity expiry date", "IDENTITY_EXP_DATE", "dbdIdentityExp", "BitBtn8", "Button3");
+    expiring("Passport No", "PASSPORT_NO", "Passport expiry date", "PASSPORT_EXP_DATE", "dbdPassportExp", "BitBtn7", "Button1");
+    expiring("Driving licence no", "DRIVING_LIC_NO", "Licence expiry date", "DRIVING_LIC_NO_EXP_DATE", "dbdLicenceExp", "BitBtn9", "Button4");
+    papers->addRow(QStringLiteral("Birth date"),
+                   withButtons(dbdBirthDate, {clearButton("BitBtn4", "BIRTH_DATE"), hijriButton("Button5", "BIRTH_DATE")}));
+    papers->addRow(QStringLiteral("Blood type"), edit(DataSource1, "BLOOD_TYPE"));
+    auto* gender = bound(new DBRadioGroup, "DBRadioGroup3", DataSource1, "FEMALE");
+    gender->setTitle(QStringLiteral("Gender"));
+    gender->setItems({QStringLiteral("Male"), QStringLiteral("Female")});
+    gender->setValues({QStringLiteral("0"), QStringLiteral("1")});
+    gender->setColumns(2);
+    papers->addRow(gender);
+    return widget;
+}
+
+QWidget* TfmEmpEd::workPage()
+{
+    auto* widget = new QWidget;
+    auto* work = new QFormLayout(widget);
+    work->addRow(QStringLiteral("Occupation"), edit(DataSource1, "OCCOUPATION"));
+    work->addRow(QStringLiteral("Designation text"), edit(DataSource1, "JOB_TITLE"));
+    DBLookupComboBox10 = listed(new DBLookupComboBox, "DBLookupComboBox10", DataSource1, "DESIGNATION",
+                                dmExtra ? dmExtra->cdsEmpDesignations : nullptr, "JOB_ID", "DESCRIPTION");
+    Button8 = new QPushButton(QStringLiteral("Add new job designation"));
+    Button8->setObjectName(QStringLiteral("Button8"));
+    connect(Button8, &QPushButton::clicked, this, [this] { runFormAction([this] { Button8Click(); }); });
+    work->addRow(QStringLiteral("Job title"), withButtons(DBLookupComboBox10, {Button8}));
+    work->addRow(QStringLiteral("Job description"),
+                 listed(new DBLookupComboBox, "dbluJobCatagories", DataSource1, "JOB_DESCRIPTION",
+                        dmReport ? dmReport->cdsEmpJobLu : nullptr, "EMP_JOB_ID", "JOB_TITLE"));
+    work->addRow(QStringLiteral("Hired on"), withButtons(dbldHiredOn, {clearButton("BitBtn5", "HIRE_DATE")}));
+    work->addRow(flag(bound(new DBCheckBox, "DBCheckBox3", DataSource1, "PERMANENT_EMPLOYEE"), "Perminent employee"));
+    bound(dbrEmpStatus, "dbrEmpStatus", DataSource1, "STATUS");
+    dbrEmpStatus->setTitle(QStringLiteral("Status"));
+    dbrEmpStatus->setItems({QStringLiteral("Not active"), QStringLiteral("Active"), QStringLiteral("Assignment"),
+                            QStringLiteral("Paid leave"), QStringLiteral("Unpaid leave")});
+    dbrEmpStatus->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    dbrEmpStatus->setColumns(5);
+    work->addRow(dbrEmpStatus);
+    return widget;
+}
+
+QPushButton* TfmEmpEd::clearButton(const char* name, const char* fieldName)
+{
+    auto* button = new QPushButton(QStringLiteral("Clear"));
+    button->setObjectName(QString::fromLatin1(name));
+    connect(button, &QPushButton::clicked, this, [this, fieldName] { runFormAction([this, fieldName] { clearField(fieldName); }); });
+    return button;
+}
+
+QPushButton* TfmEmpEd::hijriButton(const char* name, const char* dateField)
+{
+    auto* button = new QPushButton(QStringLiteral("H"));
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(QStringLiteral("Hijri date"));
+    connect(button, &QPushButton::clicked, this, [this, dateField] { runFormAction([this, dateField] { hijriToDate(dateField); }); });
+    return button;
+}
+
+bool TfmEmpEd::mayWriteRecord() const
+{
+    return !m_employees.readOnly() && (!m_employees.isEmpty() || m_employees.state() == DataSetState::Insert);
+}
+
+void TfmEmpEd::clearField(const char* fieldName)
+{
+    if (!mayWriteRecord())
+        return;
+    editing(m_employees);
+    field(m_employees, fieldName).clear();
+}
+
+void TfmEmpEd::hijriToDate(const char* dateField)
+{
+    if (!mayWriteRecord())
+        return;
+    const QString hijri = askText("Hijri To Gorg", "Enter the hijri date: ", QStringLiteral("30-12-1400"));
+    if (hijri.isEmpty())
+        return;
+    const QDate date = ParseHijriDate(hijri);
+    editing(m_employees);
+    field(m_employees, dateField).setAsDate(date);
+}
+
+void TfmEmpEd::todayOnEmptyClick(TDBDateTimePicker* picker)
+{
+    m_todayPickers << picker;
+    picker->installEventFilter(this);
+    for (QLineEdit* box : picker->findChildren<QLineEdit*>())
+        box->installEventFilter(this);
+}
+
+void TfmEmpEd::Button8Click()
+{
+    const QString description = askText("Add/Edit job designations", "New job designation: ", {});
+    if (description.isEmpty())
+        return;
+    ClientDataSet& designations = dmExtra->cdsEmpDesignations->opened();
+    designations.append();
+    field(designations, "DESCRIPTION").setValue(description);
+    designations.post();
+    const QVariant made = field(designations, "JOB_ID").value();
+    if (designations.applyUpdates(0) > 0) {
+        designations.cancelUpdates();
+        throw AppError(::tr("The job designation was not saved"));
+    }
+    if (!mayWriteRecord())
+        return;
+    editing(m_employees);
+    field(m_employees, "DESIGNATION").setValue(made);
+}
+
+bool TfmEmpEd::NewCompanyEmployee()
+{
+    m_employees.opened().insert();
+    for (int page = 1; page < PageControl1->count(); ++page)
+        PageControl1->setTabVisible(page, false);
+    NewCompProcess = true;
+    const auto done = qScopeGuard([this] {
+        NewCompProcess = false;
+        for (int page = 1; page < PageControl1->count(); ++page)
+            PageControl1->setTabVisible(page, true);
+    });
+    exec();
+    return m_employees.changeCount() > 0 && m_employees.updateStatus() == UpdateStatus::Inserted;
+}
+
+void TfmEmpEd::UpdateEmpDatabaseCredintials(const QString& userName, const QString& password)
+{
+    ::UpdateEmpDatabaseCredintials(*dmMis, userName, password);
+    tell("An account for the employee was created on the database");
+}
+
 TfmEmpEd::~TfmEmpEd()
 {
     if (fmEmpEd == this)
         fmEmpEd = nullptr;
 }
 
+void TfmEmpEd::showPagesForUser()
+{
+    if (NewCompProcess)
+        return;
+    ClientDataSet& user = *dmMis->cdsCurEmp;
+    const bool known = user.active() && !user.isEmpty();
+    const bool manager = CurUserIsDbAdmin || (known && field(user, "SECURITY_LEVEL").asInteger() >= 2);
+    QSet<QString> shown;
+    if (manager) {
+        for (int page = 0; page < PageControl1->count(); ++page)
+            shown << PageControl1->widget(page)->objectName();
+    } else {
+        ClientDataSet* applications = dmMis->cdsApplic;
+        if (!applications || !applications->active()
+            || applications->lookup(QStringLiteral("CODE"), 8, QStringLiteral("CODE")).isNull())
+            return;
+        const bool payrollClerk = known && (field(user, "APPLIC_ACCESS").asLargeInt() & (qint64(1) << 8));
+        shown << QStringLiteral("tsGeneral");
+        if (payrollClerk)
+            shown << QStringLiteral("tsAdmin") << QStringLiteral("tsPayrol") << QStringLiteral("tsAccounting");
+    }
+    for (int page = 0; page < PageControl1->count(); ++page) {
+        const QString name = PageControl1->widget(page)->objectName();
+        // The approvals page keeps what it was given.
+        if (name != QLatin1String("tsDocumentFlow"))
+            PageControl1->setTabVisible(page, shown.contains(name));
+    }
+}
+
 void TfmEmpEd::showEvent(QShowEvent* event)
 {
     LanguageDialog::showEvent(event);
+    showPagesForUser();
     PageControl1->setCurrentIndex(0);
     limitUnitsToBranch(true);
     m_oldGrade = m_employees.state() == DataSetState::Insert ? 0 : field(m_employees, "GRADE_ID").asInteger();
@@ -306,6 +586,24 @@ void TfmEmpEd::storeRightsBoxes()
 
 bool TfmEmpEd::eventFilter(QObject* watched, QEvent* event)
 {
+    // A full stop typed in a list empties its field.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QLatin1String(".")) {
+        if (auto* list = qobject_cast<DBLookupComboBox*>(watched); list && list->field() && mayWriteRecord()) {
+            runFormAction([this, list] {
+                editing(m_employees);
+                list->field()->clear();
+            });
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress)
+        for (TDBDateTimePicker* picker : std::as_const(m_todayPickers))
+            if ((watched == picker || watched->parent() == picker) && picker->field() && picker->field()->isNull()
+                && mayWriteRecord())
+                runFormAction([this, picker] {
+                    editing(m_employees);
+                    picker->field()->setAsDate(QDate::currentDate());
+                });
     if (event->type() == QEvent::FocusOut && (watched == edYearlySalary || watched == edHourlyRate))
         runFormAction([this] { edYearlySalaryExit(); });
     if (event->type() == QEvent::MouseButtonRelease && watched->parent() == dbrEmpStatus && !m_statusBusy) {
@@ -336,9 +634,9 @@ void TfmEmpEd::holdPayInGrade(bool mayMakeGrade)
         if (!mayMakeGrade)
             return;
         if (grades.changeCount() > 0 || grades.state() != DataSetState::Browse)
-            throw AppError(tr("The grades have unsaved changes elsewhere: save them before a grade is made"));
+            throw AppError(::tr("The grades have unsaved changes elsewhere: save them before a grade is made"));
         const std::optional<qint64> made = EmployeeRecord::MakeMainGradeWhenNone(
-            dmMis->sqlConn, tr("Main Grade"), [] { return dmMis->GetNextTableKey(QStringLiteral("PA_EMP_GRADES")); });
+            dmMis->sqlConn, ::tr("Main Grade"), [] { return dmMis->GetNextTableKey(QStringLiteral("PA_EMP_GRADES")); });
         grades.refresh();
         if (made && field(m_employees, "GRADE_ID").isNull()) {
             editing(m_employees);
@@ -376,7 +674,7 @@ void TfmEmpEd::holdPayInGrade(bool mayMakeGrade)
 void TfmEmpEd::applyEmployees()
 {
     if (m_employees.changeCount() > 0 && m_employees.applyUpdates(0) > 0)
-        throw AppError(tr("The employee's changes were not saved"));
+        throw AppError(::tr("The employee's changes were not saved"));
 }
 
 void TfmEmpEd::applyOrUndo()
@@ -405,7 +703,7 @@ void TfmEmpEd::followGrade()
 void TfmEmpEd::btnUpdateClick()
 {
     m_employees.checkBrowseMode();
-    if (m_employees.changeCount() == 0) {
+    if (m_employees.changeCount() == 0 || NewCompProcess) {
         close();
         return;
     }
@@ -421,11 +719,23 @@ void TfmEmpEd::btnUpdateClick()
     }
     holdPayInGrade(false);
     m_employees.checkBrowseMode();
+    const bool becomesUser = inserted && !hasLogin()
+        && Dialogs::instance().askYesNoCancel({}, ::tr("Is the new employee a database user?")) == DialogAnswer::Yes;
+    if (becomesUser) {
+        editing(m_employees);
+        field(m_employees, "SECURITY_LEVEL").setValue(1);
+        m_employees.post();
+    }
     followGrade();
     applyEmployees();
     if (inserted)
         dmMis->UpdateEmployeeLookUp();
     updateButtons();
+    if (becomesUser) {
+        // His login is made on the Admin page ("Add/set user and password").
+        tell("The employee was not added to the database");
+        PageControl1->setCurrentWidget(edUserId->parentWidget());
+    }
 }
 
 void TfmEmpEd::btnCancelClick()
@@ -555,7 +865,7 @@ void TfmEmpEd::btnDeleteClick()
     updateButtons();
 }
 
-void TfmEmpEd::closeEvent(QCloseEvent* event)
+bool TfmEmpEd::closeQuery()
 {
     bool keepOpen = false;
     runFormAction([&] {
@@ -564,9 +874,9 @@ void TfmEmpEd::closeEvent(QCloseEvent* event)
         } catch (const std::exception&) {
             m_employees.cancel();
         }
-        if (m_employees.changeCount() == 0)
+        if (m_employees.changeCount() == 0 || NewCompProcess)
             return;
-        switch (Dialogs::instance().askYesNoCancel({}, tr("Data was modified, Do you want to save"))) {
+        switch (Dialogs::instance().askYesNoCancel({}, ::tr("Data was modified, Do you want to save"))) {
         case DialogAnswer::Yes:
             btnUpdateClick();
             break;
@@ -577,10 +887,22 @@ void TfmEmpEd::closeEvent(QCloseEvent* event)
             keepOpen = true;
         }
     });
-    if (keepOpen || m_employees.changeCount() > 0)
-        event->ignore();
-    else {
-        limitUnitsToBranch(false);
+    if (keepOpen || (m_employees.changeCount() > 0 && !NewCompProcess))
+        return false;
+    limitUnitsToBranch(false);
+    return true;
+}
+
+void TfmEmpEd::reject()
+{
+    if (closeQuery())
+        LanguageDialog::reject();
+}
+
+void TfmEmpEd::closeEvent(QCloseEvent* event)
+{
+    if (closeQuery())
         LanguageDialog::closeEvent(event);
-    }
+    else
+        event->ignore();
 }

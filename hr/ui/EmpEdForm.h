@@ -13,6 +13,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class TDBDateTimePicker;
 
 // "Employee Edit Form": the employee on the current row of
 // dmMis->cdsEmployees, which the caller positioned (inserted, in edit or in
@@ -31,6 +32,14 @@ class QTabWidget;
 // hash; "Reset to random password" gives a new one; a status of "Not
 // active" or "Active" deactivates or reactivates his server user at the
 // apply; "Grant access" applies the rights of his security level.
+//
+// Dates: a click on an empty birth, hire or termination date gives today;
+// "Clear" beside a date or a list empties it; "H" reads a Hijri date
+// (day-month-year) into its date. "Add new job designation" adds one and
+// gives it to the employee. The new-company set-up enters its first
+// employees through NewCompanyEmployee (the first page only; Update keeps
+// the row for the set-up to save) and stores his login through
+// UpdateEmpDatabaseCredintials.
 class TfmEmpEd : public LanguageDialog {
     Q_OBJECT
 
@@ -58,6 +67,25 @@ public:
     QList<QCheckBox*> accessBoxes;   // bits 1 to 11 of APPLIC_ACCESS
     QList<QCheckBox*> approvalBoxes; // bits 1 to 10 of SECURITY_PROFILE
 
+    TDBDateTimePicker* dbdBirthDate;
+    TDBDateTimePicker* dbldHiredOn;
+    TDBDateTimePicker* dbldTerminatedON;
+    DBLookupComboBox* DBLookupComboBox10; // job designation
+    QPushButton* Button8;                 // Add new job designation
+    // Set by the new-company set-up while it enters its first employees.
+    bool NewCompProcess = false;
+
+    // A new employee entered on the first page only; true when he was
+    // posted and waits in the employees' change log for the caller to save.
+    bool NewCompanyEmployee();
+    // The database user given to the current employee: stored and saved
+    // (his server user follows at the apply).
+    void UpdateEmpDatabaseCredintials(const QString& userName, const QString& password);
+    void Button8Click();
+    // "H": a Hijri date asked for and written, as its Gregorian date, to the
+    // date field.
+    void hijriToDate(const char* dateField);
+
     void edYearlySalaryExit();
     void btnUpdateClick();
     void btnCancelClick();
@@ -71,6 +99,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape closes as Close does: through the close query.
+    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -78,7 +108,24 @@ private:
     // while the editor is open.
     void limitUnitsToBranch(bool limit);
     void showWageType();
+    // The pages the current user may see: all for the database
+    // administrator and from security level 2; in a company with the
+    // payroll application, a payroll user the general, admin, pay and
+    // accounting pages, anyone else the general page only.
+    void showPagesForUser();
+    // A click on an empty date picker puts today in.
+    void todayOnEmptyClick(TDBDateTimePicker* picker);
+    // The shown row may take a change (not read-only, a row to change).
+    bool mayWriteRecord() const;
+    void clearField(const char* fieldName);
+    QPushButton* clearButton(const char* name, const char* fieldName);
+    QPushButton* hijriButton(const char* name, const char* dateField);
+    QWidget* generalPage();
+    QWidget* workPage();
     void updateButtons();
+    // A pending edit posted; changes kept or dropped as the user says.
+    // False: the window stays open.
+    bool closeQuery();
     void loadRightsBoxes();
     void storeRightsBoxes();
     void holdPayInGrade(bool mayMakeGrade);
@@ -94,6 +141,7 @@ private:
     DataSource* DataSource1;
     int m_oldGrade = 0;
     bool m_statusBusy = false;
+    QList<TDBDateTimePicker*> m_todayPickers;
 };
 
 extern TfmEmpEd* fmEmpEd;

@@ -9,7 +9,6 @@
 #include "hr/ExtraDm.h"
 #include "hr/ui/PayrollFrameUtil.h"
 #include "hr/ui/EmpFrameParts.h"
-#include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetSettingsGuard.h"
 #include "platform/dataset/FieldLookup.h"
@@ -35,17 +34,6 @@
 #include <QVBoxLayout>
 
 namespace {
-TDBDateTimePicker* datePicker(DataSource* source, const char* name, const char* field)
-{
-    auto* picker = named(new TDBDateTimePicker, name);
-    // An empty date shows a blank: it stands on the earliest day there is.
-    picker->setMinimumDateTime(QDateTime(fromDayNumber(0), QTime(0, 0)));
-    picker->setSpecialValueText(QStringLiteral(" "));
-    picker->setDataSource(source);
-    picker->setDataField(QString::fromLatin1(field));
-    return picker;
-}
-
 // The head's definition: HEAD_ELEMENT_SOURCE, CALCULATION_METHOD,
 // PAY_HD_TYPE, COMPUTE_ON; empty for an unknown head.
 QVariantList headKind(const QVariant& head)
@@ -94,8 +82,8 @@ TfrEmpSalHeads::TfrEmpSalHeads(QWidget* owner)
     dbtEmployee = named(new DBText, "dbtEmployee");
     dbtEmployee->setDataSource(dsEmp);
     dbtEmployee->setDataField(QStringLiteral("FullName"));
-    DBDateTimePicker1 = datePicker(DataSource1, "DBDateTimePicker1", "STARTED_ON");
-    DBDateTimePicker2 = datePicker(DataSource1, "DBDateTimePicker2", "END_BY");
+    DBDateTimePicker1 = PayrollFrameUtil::BlankDatePicker(DataSource1, "DBDateTimePicker1", "STARTED_ON");
+    DBDateTimePicker2 = PayrollFrameUtil::BlankDatePicker(DataSource1, "DBDateTimePicker2", "END_BY");
     BitBtn2 = NamedButton("BitBtn2", "Clear");
     BitBtn1 = NamedButton("BitBtn1", "Clear");
     // A click lands on the picker's text box.

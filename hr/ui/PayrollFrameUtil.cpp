@@ -2,13 +2,43 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/FormControls.h"
+#include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DbControls.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QCalendarWidget>
+#include <QEvent>
 #include <QFormLayout>
+#include <QLocale>
 #include <QLabel>
+
+namespace {
+// The calendar speaks the interface language; an empty date's calendar
+// opens on this month, not on the earliest day the empty date stands on.
+class TodayInEmptyCalendar : public QObject {
+public:
+    explicit TodayInEmptyCalendar(TDBDateTimePicker* picker) : QObject(picker), m_picker(picker) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        QCalendarWidget* calendar = m_picker->calendarWidget();
+        // Month and day names in the interface language.
+        calendar->setLocale(ArabicMode ? QLocale(QLocale::Arabic, QLocale::SaudiArabia) : QLocale(QLocale::English));
+        // The page only: choosing a day stays the user's.
+        if (m_picker->dateTime() == m_picker->minimumDateTime())
+            calendar->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());
+        return false;
+    }
+
+private:
+    TDBDateTimePicker* m_picker;
+};
+}
 
 namespace PayrollFrameUtil {
 
@@ -26,6 +56,18 @@ DBEdit* BoundEdit(DataSource* source, const char* name, const char* field)
     edit->setDataSource(source);
     edit->setDataField(QString::fromLatin1(field));
     return edit;
+}
+
+TDBDateTimePicker* BlankDatePicker(DataSource* source, const char* name, const char* field)
+{
+    auto* picker = named(new TDBDateTimePicker, name);
+    picker->setMinimumDateTime(QDateTime(fromDayNumber(0), QTime(0, 0)));
+    picker->setSpecialValueText(QStringLiteral(" "));
+    picker->setCalendarPopup(true);
+    picker->calendarWidget()->installEventFilter(new TodayInEmptyCalendar(picker));
+    picker->setDataSource(source);
+    picker->setDataField(QString::fromLatin1(field));
+    return picker;
 }
 
 void AddFormRow(QFormLayout* form, const char* labelName, const char* caption, QWidget* input)

@@ -5,6 +5,7 @@ class DataSource;
 class DBEdit;
 class QFormLayout;
 class QWidget;
+class TDBDateTimePicker;
 
 // What the payroll frames share beyond their scheme.
 namespace PayrollFrameUtil {
@@ -26,6 +27,10 @@ private:
 bool MayChangeRecords();
 // An edit box named `name` on the field of the source.
 DBEdit* BoundEdit(DataSource* source, const char* name, const char* field);
+// A date picker named `name` on the field of the source, with a calendar
+// to pick from; an empty date shows a blank (it stands on the earliest day
+// there is) and its calendar opens on this month.
+TDBDateTimePicker* BlankDatePicker(DataSource* source, const char* name, const char* field);
 // A row of the form: the input under its caption's label (named
 // `labelName`, the input its buddy).
 void AddFormRow(QFormLayout* form, const char* labelName, const char* caption, QWidget* input);

@@ -5,6 +5,9 @@
 #include "platform/ui/DataSource.h"
 
 #include <QFocusEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLocale>
 
 namespace {
@@ -79,4 +82,20 @@ void TDBDateTimePicker::focusOutEvent(QFocusEvent* event)
     QDateTimeEdit::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason && !leave())
         setFocus();
+}
+
+void TDBDateTimePicker::mousePressEvent(QMouseEvent* event)
+{
+    if (calendarPopup()) {
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        if (!style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).contains(event->position().toPoint())) {
+            setFocus(Qt::MouseFocusReason);
+            event->accept();
+            return;
+        }
+    }
+    QDateTimeEdit::mousePressEvent(event);
 }

@@ -35,6 +35,9 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // With a calendar, a press beside its arrow only takes the focus: Qt
+    // would take it for a step down and change the date.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void showField();

@@ -2184,10 +2184,11 @@ INSTANTIATE_TEST_SUITE_P(Roads, CurrencyPurchaseRoad, BothLanguages,
 class EmployeeRoad : public ::testing::TestWithParam<Language> {};
 
 // Payroll > Employees from the main window's menu: Omar found by his first
-// name, New, a name, the wage type and the staff grade picked on the pay
-// page, a salary of 2000 under the grade's 4000 (the minimum message),
-// Update, Close: the list shows him; the book holds him in the staff grade
-// at its minimum with the grade's leave types.
+// name, New, a name, his birth date read from the Hijri 1-9-1445, the wage
+// type and the staff grade picked on the pay page, a salary of 2000 under
+// the grade's 4000 (the minimum message), Update, no database user, Close:
+// the list shows him; the book holds him born 11 March 2024 in the staff
+// grade at its minimum with the grade's leave types.
 TEST_P(EmployeeRoad, ANewEmployeeIsHeldAtHisGradesMinimum)
 {
     Road road(GetParam());
@@ -2207,6 +2208,11 @@ TEST_P(EmployeeRoad, ANewEmployeeIsHeldAtHisGradesMinimum)
     road.waitWindow(QStringLiteral("fmEmpEd"));
     road.fill(QStringLiteral("NAME"), QStringLiteral("Road"));
     road.fill(QStringLiteral("LAST_NAME"), QStringLiteral("Worker"));
+    road.click(QStringLiteral("Button5"));
+    road.expect(QStringLiteral("Enter the hijri date: "));
+    road.press(QStringLiteral("Ctrl+A"));
+    road.type(QStringLiteral("1-9-1445"));
+    road.press(QStringLiteral("Return"));
     road.click(QStringLiteral("Payrol"));
     road.pickFromList(QStringLiteral("DBLookupComboBox9"), named("Salaried", "راتب شهري"));
     road.pickFromList(QStringLiteral("DBLookupComboBox6"), named("Staff", "الموظفون"));
@@ -2214,6 +2220,8 @@ TEST_P(EmployeeRoad, ANewEmployeeIsHeldAtHisGradesMinimum)
     road.click(QStringLiteral("Update"));
     road.expect(QStringLiteral("Salary is less than the employee grade minimum, salary will be set to the grade minimum."));
     road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Is the new employee a database user?"));
+    road.click(QStringLiteral("No"));
     road.click(QStringLiteral("btnBack"));
     road.waitWindow(QStringLiteral("fmEmpList"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("employees"));
@@ -2223,8 +2231,8 @@ TEST_P(EmployeeRoad, ANewEmployeeIsHeldAtHisGradesMinimum)
 
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT E.GRADE_ID, CAST(E.SALARY AS INTEGER), (SELECT COUNT(*) FROM PA_EMP_LEAVES L"
-                  " WHERE L.EMPLOYEE_ID = E.EMPLOYEE_ID) FROM EMPLOYEES E WHERE E.NAME = 'Road' AND E.LAST_NAME = 'Worker'"))),
-              "1 4000 10");
+                  " WHERE L.EMPLOYEE_ID = E.EMPLOYEE_ID), E.BIRTH_DATE FROM EMPLOYEES E WHERE E.NAME = 'Road' AND E.LAST_NAME = 'Worker'"))),
+              "1 4000 10 2024-03-11");
     bool listed = false;
     for (const QStringList& row : road.rows(QStringLiteral("employees")))
         listed = listed || row.join(u' ').contains(QStringLiteral("Road Worker"));

@@ -254,6 +254,8 @@ TEST_P(SampleBookTest, TheRoadsFindTheirCustomerGoodsAndVendor)
         {"SELECT DESCRIPTION FROM PARTS WHERE PART_ID = 7", "Wireless mouse", "فأرة لاسلكية"},
         {"SELECT NAME FROM VENDORS WHERE VENDOR_ID = 1", "Gulf Computer Distribution", "الخليج لتوزيع الحواسيب"},
         {"SELECT NAME FROM STORES WHERE STORE_ID = 1 AND BRANCH_ID = 0", "Riyadh main warehouse", "مستودع الرياض الرئيسي"},
+        {"SELECT D.DESCRIPTION FROM EMPLOYEES E JOIN PA_EMP_DESIGNATIONS D ON D.JOB_ID = E.DESIGNATION WHERE E.EMPLOYEE_ID = 3",
+         "Sales Supervisor", "مشرف مبيعات"},
     };
     for (const auto& n : names)
         EXPECT_EQ(book.value(QString::fromLatin1(n.sql)).toString(), QString::fromUtf8(arabic ? n.arabic : n.english)) << n.sql;

@@ -47,13 +47,14 @@ TEST_F(EmployeesTest, ANewEmployeeHasNoLoginAndTheDefaultsOfANewHire)
     } defaults[] = {
         {"STATUS", 1}, {"TERMINATED", 0}, {"SECURITY_LEVEL", -1}, {"ACCESS_PROFILES", 0}, {"SECURITY_PROFILE", 0},
         {"BRANCH_ID", 0}, {"EXEMPT_FROM_TAXES", 0}, {"EXEMPT_FROM_INSURANCE", 0}, {"EMPLOYMENT_TYPE", 1},
-        {"PERMANENT_EMPLOYEE", 1}, {"EXTRA_TIME_AS_RATE", 1}, {"PAY_PERIOD", 1}, {"PAYROLL_WAGE_TYPE", 2},
-        {"SALARY_EXPENSE_TYPE", 0}, {"FEMALE", 1}, {"PAYMENT_METHOD", 3}, {"WORK_SERVICE_DAYS_COUNTING", 1},
+        {"PERMANENT_EMPLOYEE", 1}, {"EXTRA_TIME_AS_RATE", 1}, {"PAY_PERIOD", 1},
+        {"SALARY_EXPENSE_TYPE", 0}, {"PAYMENT_METHOD", 3}, {"WORK_SERVICE_DAYS_COUNTING", 1},
     };
     for (const auto& d : defaults)
         EXPECT_EQ(value(employees(), d.field).toInt(), d.value) << d.field;
     EXPECT_EQ(value(employees(), "HIRE_DATE").toDate(), QDate::currentDate());
-    EXPECT_EQ(value(employees(), "BIRTH_DATE").toDate(), QDate::currentDate().addYears(-30));
+    for (const char* own : {"PAYROLL_WAGE_TYPE", "FEMALE", "BIRTH_DATE"})
+        EXPECT_TRUE(employees()->fieldByName(QString::fromLatin1(own)).isNull()) << own;
     EXPECT_EQ(value(employees(), "NATIONALITY"), QVariant(QStringLiteral("Saudi")));
     EXPECT_EQ(value(employees(), "ORIGIN_COUNTRY"), QVariant(QStringLiteral("Saudi")));
     employees()->fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Sara"));

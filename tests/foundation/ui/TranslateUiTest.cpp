@@ -1,5 +1,6 @@
 #include "foundation/ApplicData.h"
 #include "foundation/DictionaryFormat.h"
+#include "foundation/QtTranslations.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/TranslateUi.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -20,6 +21,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTabWidget>
@@ -373,4 +375,19 @@ TEST_F(TranslateUiTest, ArabicLanguageMessageOnlyMarksTheFormForItsNextShow)
     EXPECT_FALSE(form.FormLanguageIsArabic);
     expectTexts(form, false);
     EXPECT_EQ(form.font(), englishFont);
+}
+
+// With Qt's Arabic texts installed, Qt's own buttons read Arabic without
+// their mnemonic, and a text Qt does not know shows as it was written,
+// never as an empty text.
+TEST(QtTranslations, ArabicKeepsTheTextsQtDoesNotKnow)
+{
+    if (!InstallQtTranslations(true))
+        GTEST_SKIP() << "Qt's Arabic translations are not on this machine";
+    const auto english = qScopeGuard([] { InstallQtTranslations(false); });
+    const QString yes = QCoreApplication::translate("QPlatformTheme", "&Yes");
+    EXPECT_NE(yes, QStringLiteral("&Yes"));
+    EXPECT_FALSE(yes.contains(u'&'));
+    EXPECT_EQ(QCoreApplication::translate("TfmEmpEd", "Is the new employee a database user?"),
+              QStringLiteral("Is the new employee a database user?"));
 }

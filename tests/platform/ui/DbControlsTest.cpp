@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTextCursor>
+#include <QCalendarWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -439,6 +440,31 @@ TEST(DbControls, ADatePickerKeepsTheTimeOfDayThroughAFormatChange)
     QTest::keyClick(&entered, Qt::Key_Up); // the day
     vouchers.post();
     EXPECT_EQ(vouchers.fieldByName(QStringLiteral("ENTERED_ON")).asDateTime(), QDateTime(QDate(2026, 12, 17), QTime(8, 29, 23)));
+}
+
+// A picker with a calendar: a press on its text keeps the day (Qt alone
+// would step it down), a press on its arrow opens the calendar.
+TEST(DbControls, APickerWithACalendarKeepsItsDayWhenItsTextIsPressed)
+{
+    ClientDataSet heads;
+    heads.addField(QStringLiteral("END_BY"), FieldType::Date);
+    heads.createDataSet();
+    heads.appendRecord({QDate(2069, 1, 15)});
+    DataSource source(&heads);
+    QWidget form;
+    auto* end = new TDBDateTimePicker(&form);
+    bind(*end, source, "END_BY");
+    end->setFormat(QStringLiteral("dd-MM-yyyy"));
+    end->setCalendarPopup(true);
+    end->resize(300, 30);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(end, Qt::LeftButton, {}, end->rect().center());
+    EXPECT_EQ(end->date(), QDate(2069, 1, 15));
+    EXPECT_TRUE(end->hasFocus());
+    QTest::mouseClick(end, Qt::LeftButton, {}, QPoint(end->width() - 6, end->height() / 2));
+    EXPECT_TRUE(end->calendarWidget()->isVisible());
+    EXPECT_EQ(end->date(), QDate(2069, 1, 15));
 }
 
 // On a form laid out right to left, whether made so before the picker or
