@@ -1841,7 +1841,8 @@ TEST_P(EmployeeHeadsRoad, AnEmployeeGetsAHeadWithDatesAndAnOverridingAmount)
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Browse"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("heads"));
-    // His heads copied to the store keeper, who has the transport only.
+    // His heads copied to the store keeper, who has the basic salary and the
+    // transport only.
     road.click(QStringLiteral("Copy all heads to selected employees"));
     road.clickItem(QStringLiteral("Carter James"));
     road.shot(QStringLiteral("employee-heads-copy"));
@@ -1855,7 +1856,7 @@ TEST_P(EmployeeHeadsRoad, AnEmployeeGetsAHeadWithDatesAndAnOverridingAmount)
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT LIST(HEAD_ID || ':' || COALESCE(CAST(AMOUNT AS INTEGER), '-'), ' ')"
                                                         " FROM (SELECT * FROM PA_EMP_SALARY_HEADS WHERE EMPLOYEE_ID = 5"
                                                         " ORDER BY HEAD_ID)"))),
-              "2:- 3:450 7:-");
+              "1:- 2:- 3:450 7:-");
     const std::string shown = Road::joined(road.rows(QStringLiteral("heads")));
     EXPECT_NE(shown.find("450"), std::string::npos) << shown;
     EXPECT_NE(shown.find("15-01-2069"), std::string::npos) << shown;
