@@ -26,7 +26,8 @@ namespace {
 // them.
 bool isPrivateTable(const QString& table)
 {
-    return table == QLatin1String("MAIL_PASSWORDS") || table == QLatin1String("EMPLOYEE_PASSWORDS");
+    return table == QLatin1String("MAIL_PASSWORDS") || table == QLatin1String("EMPLOYEE_PASSWORDS")
+           || table == QLatin1String("VOUCHERS_OF_TRANSACTION");
 }
 
 // The budget columns of GL_ACC_BALANCES, the only ones users update.
