@@ -120,6 +120,26 @@ TEST_F(ReceivableList, TheInvoiceListsTitlesAreWordsWithArabicCaptions)
     }
 }
 
+// Ordered by date, the list shows the latest date first and, within a date,
+// the latest invoice first, whatever order the book wrote them in.
+TEST_F(ReceivableList, TheInvoiceListByDateShowsTheLatestInvoiceFirstWithinADate)
+{
+    const QDate today = QDate::currentDate();
+    const struct {
+        qint64 id;
+        QDate date;
+    } written[] = {{7, today}, {3, today.addDays(-1)}, {5, today}, {9, today}, {8, today.addDays(-1)}};
+    for (const auto& w : written)
+        addInvoice(w.id, {{QStringLiteral("ENTRY_DATE"), w.date}});
+    book.createSales();
+    TfrCustInvoices list(nullptr);
+    list.DBGrid1TitleClick(QStringLiteral("ENTRY_DATE"));
+    QList<qint64> keys;
+    for (invoices().first(); !invoices().eof(); invoices().next())
+        keys.append(invoices().fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt());
+    EXPECT_EQ(keys, (QList<qint64>{9, 7, 5, 8, 3}));
+}
+
 TEST_F(ReceivableList, TheViewsOfTheInvoiceList)
 {
     addInvoice(1, {{QStringLiteral("AMOUNT"), "100"}, {QStringLiteral("PAYMENT"), "100"}, {QStringLiteral("POSTED"), 1}});
