@@ -86,6 +86,9 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
                                  " DISCOUNT_AMOUNT, WRITE_OFF_AMOUNT, PAYMENT_METHOD, POSTED) VALUES (620, 1, :D, :P, :Y, 1, 5, 0, 0, 1, 1)"),
                   dates);
     exec("INSERT INTO PAYMENT_ITEMS (PAYMENT_ID, ITEM_NO, INVOICE_ID, PAYMENT, DISCOUNT, WRITE_OFF_AMOUNT) VALUES (620, 1, 540, 5, 0, 0)");
+    admin.execute(QStringLiteral("INSERT INTO PAYMENTS (PAYMENT_ID, CUSTOMER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID, AMOUNT,"
+                                 " DISCOUNT_AMOUNT, WRITE_OFF_AMOUNT, PAYMENT_METHOD, POSTED) VALUES (625, 1, :D, :P, :Y, 1, 5, 0, 0, 1, 0)"),
+                  dates);
     // A posted credit note and a posted stock movement, one line each.
     admin.execute(QStringLiteral("INSERT INTO CREDIT_NOTES (CREDIT_NOTE_ID, INVOICE_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID,"
                                  " POSTED) VALUES (630, 540, :D, :P, :Y, 1, 1)"),
@@ -221,6 +224,43 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
              .arg(voucher)
              .arg(receivable),
          documentVoucher},
+        {"a customer's history line of his own",
+         QStringLiteral("EXECUTE PROCEDURE INSERT_CUST_HISTORY (1, -500, 30, 620, %1, %2, %3)").arg(year, period).arg(voucher),
+         "A party's history line is written only by the posting of its document"},
+        {"a history line and the totals moved by it",
+         QStringLiteral("EXECUTE BLOCK AS BEGIN"
+                        " INSERT INTO CUST_TRANS_HISTORY (ENTRY_DATE, CUSTOMER_ID, FISCAL_YEAR_START, PERIOD, AMOUNT, SOURCE_TYPE,"
+                        " SOURCE_ID, JOR_VOUCH_ID) VALUES (CURRENT_TIMESTAMP, 1, %1, %2, -500, 23, 540, %3);"
+                        " UPDATE CUST_ACC_TOTALS SET PERIOD1_BALANCE = PERIOD1_BALANCE - 500 WHERE CUSTOMER_ID = 1; END")
+             .arg(year, period)
+             .arg(voucher),
+         "A party's history line is written only by the posting of its document"},
+        {"an unposted payment taken with a voucher of his own, the totals moved by another amount than its history",
+         QStringLiteral("EXECUTE BLOCK AS BEGIN"
+                        " UPDATE PAYMENTS SET POSTED = 0 WHERE PAYMENT_ID = 625;"
+                        " INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, SOURCE_KEY, POSTED)"
+                        " VALUES (9901, %2, %1, 625, 0);"
+                        " EXECUTE PROCEDURE INSERT_CUST_HISTORY (1, -500, 30, 625, %1, %2, 9901);"
+                        " UPDATE CUST_ACC_TOTALS SET PERIOD1_BALANCE = PERIOD1_BALANCE - 400 WHERE CUSTOMER_ID = 1; END")
+             .arg(year, period),
+         partyTotals},
+        {"a posted invoice taken again with a voucher of his own, its history and totals moved alike",
+         QStringLiteral("EXECUTE BLOCK AS BEGIN"
+                        " UPDATE CUST_INVOICES SET PAYMENT = PAYMENT WHERE INVOICE_ID = 540;"
+                        " INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, SOURCE_KEY, POSTED)"
+                        " VALUES (9903, %2, %1, 540, 0);"
+                        " EXECUTE PROCEDURE INSERT_CUST_HISTORY (1, -500, 23, 540, %1, %2, 9903);"
+                        " UPDATE CUST_ACC_TOTALS SET PERIOD1_BALANCE = PERIOD1_BALANCE - 500 WHERE CUSTOMER_ID = 1; END")
+             .arg(year, period),
+         "A party's history line is written only by the posting of its document"},
+        {"an unposted payment's history line left without its totals",
+         QStringLiteral("EXECUTE BLOCK AS BEGIN"
+                        " UPDATE PAYMENTS SET POSTED = 0 WHERE PAYMENT_ID = 625;"
+                        " INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, SOURCE_KEY, POSTED)"
+                        " VALUES (9902, %2, %1, 625, 0);"
+                        " EXECUTE PROCEDURE INSERT_CUST_HISTORY (1, -500, 30, 625, %1, %2, 9902); END")
+             .arg(year, period),
+         "A party's history and period totals move together"},
         {"a posted payment's line", QStringLiteral("UPDATE PAYMENT_ITEMS SET PAYMENT = 500 WHERE PAYMENT_ID = 620"), postedLines},
         {"a posted payment's line deleted", QStringLiteral("DELETE FROM PAYMENT_ITEMS WHERE PAYMENT_ID = 620"), postedLines},
         {"a line added to a posted payment",
