@@ -6,6 +6,7 @@
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "foundation/InetUtl.h"
+#include "foundation/LanguageSwitch.h"
 #include "foundation/NetTransfer.h"
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
@@ -138,6 +139,21 @@ TEST_F(ReceivableList, TheInvoiceListByDateShowsTheLatestInvoiceFirstWithinADate
     for (invoices().first(); !invoices().eof(); invoices().next())
         keys.append(invoices().fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt());
     EXPECT_EQ(keys, (QList<qint64>{9, 7, 5, 8, 3}));
+}
+
+// The language switched in a session: the list's rows, read in English,
+// say how each invoice is paid in Arabic afterwards.
+TEST_F(ReceivableList, TheInvoiceListSaysHowEachIsPaidInTheLanguageSwitchedTo)
+{
+    addInvoice(1, {{QStringLiteral("AMOUNT"), "100"}});
+    book.createSales();
+    invoices().active() ? invoices().refresh() : invoices().open();
+    ASSERT_TRUE(invoices().locate(QStringLiteral("INVOICE_ID"), 1));
+    EXPECT_EQ(invoices().fieldByName(QStringLiteral("PaidUsing")).asString(), QStringLiteral("Bank check or transfer"));
+    const ArabicInterface arabic(book, true);
+    RunLanguageSwitchSteps();
+    ASSERT_TRUE(invoices().locate(QStringLiteral("INVOICE_ID"), 1));
+    EXPECT_EQ(invoices().fieldByName(QStringLiteral("PaidUsing")).asString(), QStringLiteral("شيك بنكي أو تحويل"));
 }
 
 TEST_F(ReceivableList, TheViewsOfTheInvoiceList)
