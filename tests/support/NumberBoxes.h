@@ -7,14 +7,16 @@
 #include <QApplication>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTest>
 #include <memory>
 
 // The number boxes of a form as a user meets them with letters: into each
 // box of the form that takes typing and holds a number field, "abc" is
 // typed and the box left; the message the form then shows is kept, and
-// Escape takes the letters back. The form is shown (and its record should
-// take typing: a new or edited one).
+// Escape takes the letters back. The form is shown, and each box's page
+// of a tab widget brought to the front (its record should take typing: a new
+// or edited one).
 inline QStringList NumberBoxRefusals(QWidget& form)
 {
     struct Recording : DialogSeam {
@@ -33,6 +35,12 @@ inline QStringList NumberBoxRefusals(QWidget& form)
     static_cast<void>(QTest::qWaitForWindowActive(&form));
     QStringList refusals;
     for (DBEdit* box : form.findChildren<DBEdit*>()) {
+        for (QWidget* page = box; page && page != &form; page = page->parentWidget()) {
+            QWidget* stack = page->parentWidget();
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr); tabs && tabs->indexOf(page) >= 0)
+                tabs->setCurrentWidget(page);
+        }
+        QApplication::processEvents();
         const Field* field = box->field();
         if (!field || !box->isVisible() || !box->isEnabled() || box->isReadOnly())
             continue;
