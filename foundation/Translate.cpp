@@ -213,6 +213,7 @@ void InitTranslate(const QLocale& userLocale)
 {
     setUiTextTranslator(&TranslateMessageText);
     setUiCaptionTranslator([](const QString& caption) { return ArabicMode ? TranslateCaption(caption) : caption; });
+    setUiCaptionMissing([](const QString& caption) { return ArabicMode && !FindCaptionText(caption, true).has_value(); });
     ArabicMode = false;
     InstallQtTranslations(false);
     translate = {};

@@ -465,9 +465,11 @@ void TdmMain::SetUpLookupFields()
         addLookup(storeParts, "BarCode", FieldType::String, 80, "PART_ID", lookupList(&TdmReport::cdsBarCodeLu), "PART_ID",
                   "BAR_CODE");
     }
-    // The stock documents: their state and stores, their lines' parts.
-    for (ClientDataSet* header : {cdsStockMovements, cdsInvAdjustments})
+    // The stock documents: their state, period and stores, their lines' parts.
+    for (ClientDataSet* header : {cdsStockMovements, cdsInvAdjustments}) {
         addLookup(header, "Status", FieldType::String, 50, "POSTED", lookupList(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
+        addLookup(header, "PeriodName", FieldType::String, 50, "PERIOD", cdsPeriodLu, "END_DATE", "DESCRIPTION");
+    }
     addLookup(cdsStockMovements, "FromStore", FieldType::String, 200, "FROM_STORE", lookupList(&TdmReport::cdsStoreLu), "STORE_ID",
               "NAME");
     addLookup(cdsStockMovements, "ToStore", FieldType::String, 200, "TO_STORE", lookupList(&TdmReport::cdsStoreLu), "STORE_ID", "NAME");

@@ -1,6 +1,7 @@
 #include "sales/SalesDm.h"
 
 #include "foundation/Globals.h"
+#include "foundation/LanguageSwitch.h"
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
@@ -106,6 +107,13 @@ TdmSales::TdmSales(QObject* parent) : DataModule(QStringLiteral("dmSales"), pare
                                                           QStringLiteral("CUSTOMER_ID"));
     m_vendorBalances = std::make_unique<TPartyBalances>(dmMis->sqlConn, QStringLiteral("VEND_ACC_TOTALS"),
                                                         QStringLiteral("VENDOR_ID"));
+    // The lists' "paid with" texts are kept with their rows: read again in
+    // the new language, unless a row is being changed.
+    AddLanguageSwitchStep(this, [this] {
+        for (ClientDataSet* documents : {cdsCustInvoices, cdsVendInvoice, cdsBankTrans})
+            if (documents->active() && documents->state() == DataSetState::Browse && !documents->hasPendingChanges())
+                documents->refresh();
+    });
 }
 
 TdmSales::~TdmSales()

@@ -212,7 +212,9 @@ void TdmSales::SetUpEvents()
         if (items && header != cdsCashVendInv)
             openWith(header, {items}, {items});
         addIndexOnOpen(header, QStringLiteral("ndxId"), document.headerKey);
-        addIndexOnOpen(header, QStringLiteral("ndxDate"), document.dateField, document.dateField, document.dateOrder);
+        // The latest date first, and within a date the latest document.
+        const QString byDate = document.dateField + u';' + document.headerKey;
+        addIndexOnOpen(header, QStringLiteral("ndxDate"), byDate, byDate, document.dateOrder);
         if (!items)
             continue;
         // An item being inserted when the items are read again is dropped

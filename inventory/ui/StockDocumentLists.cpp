@@ -14,7 +14,7 @@ TfrStockMovements::TfrStockMovements(QWidget* owner) : TDocListFrame(*dmMain->cd
     addColumn("ENTRY_DATE", "Date");
     addColumn("FromStore", "From Store");
     addColumn("ToStore", "To Store");
-    addColumn("PERIOD", "Period");
+    addColumn("PeriodName", "Period");
     addColumn("YearNo", "Year");
     addColumn("DESCRIPTION", "Remarks");
     addColumn("AMOUNT", "Amount", true);
@@ -32,7 +32,7 @@ TfrInvAdjustments::TfrInvAdjustments(QWidget* owner) : TDocListFrame(*dmMain->cd
     addColumn("ADJUSMENT_ID", "ID");
     addColumn("DESCRIPTION", "Description");
     addColumn("Store", "Store");
-    addColumn("PERIOD", "Period");
+    addColumn("PeriodName", "Period");
     addColumn("ENTRY_DATE", "Date");
     addColumn("Status", "Posted");
     ItemsDataSet = dmMain->cdsInvAdjusItems;

@@ -86,7 +86,7 @@ void TChartListFrame::btnEditClick()
 TfrGlAccount::TfrGlAccount(QWidget* AOwner, WId AParentWnd) : TChartListFrame(*dmMain->cdsAccounts, 2, AOwner, AParentWnd)
 {
     setObjectName(QStringLiteral("frGlAccount"));
-    SetColumns({{"ACCOUNT_NAME", "Account name"}, {"DESCRIPTION", "Description"}, {"strClass", "Class"}, {"strNormal", "Type"},
+    SetColumns({{"ACCOUNT_NAME", "Account number"}, {"DESCRIPTION", "Description"}, {"strClass", "Class"}, {"strNormal", "Type"},
                 {"SUSPENDED", "Suspended"}},
                {QStringLiteral("ACCOUNT_NAME"), QStringLiteral("DESCRIPTION")});
 }

@@ -3,6 +3,7 @@
 namespace {
 UiTextTranslator currentTranslator = nullptr;
 UiTextTranslator captionTranslator = nullptr;
+UiCaptionMissing captionMissing = nullptr;
 }
 
 void setUiTextTranslator(UiTextTranslator translator)
@@ -24,4 +25,14 @@ void setUiCaptionTranslator(UiTextTranslator translator)
 QString uiCaption(const QString& english)
 {
     return captionTranslator ? captionTranslator(english) : english;
+}
+
+void setUiCaptionMissing(UiCaptionMissing lookup)
+{
+    captionMissing = lookup;
+}
+
+bool uiCaptionMissing(const QString& english)
+{
+    return captionMissing && captionMissing(english);
 }

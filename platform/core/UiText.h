@@ -14,3 +14,8 @@ QString uiText(const char* english);
 // own lookup.
 void setUiCaptionTranslator(UiTextTranslator translator);
 QString uiCaption(const QString& english);
+// Whether the interface language has no caption of its own for english
+// (uiCaption then shows it as it is); false while no lookup is set.
+using UiCaptionMissing = bool (*)(const QString& english);
+void setUiCaptionMissing(UiCaptionMissing lookup);
+bool uiCaptionMissing(const QString& english);

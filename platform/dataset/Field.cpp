@@ -247,6 +247,12 @@ QString Field::asString() const
 
 void Field::setAsString(const QString& text)
 {
+    // A refusal names the field as the user sees it.
+    setAsString(text, uiCaption(displayLabel()));
+}
+
+void Field::setAsString(const QString& text, const QString& shownName)
+{
     if (m_type == FieldType::Boolean) {
         const QStringList shown = property(QStringLiteral("DisplayValues")).toString().split(u';');
         if (shown.size() == 2 && !text.isEmpty()) {
@@ -260,9 +266,8 @@ void Field::setAsString(const QString& text)
             }
         }
     }
-    // A refusal names the field as the user sees it.
     setValue(FieldValue::fromText(text, m_type == FieldType::Unknown ? FieldType::String : m_type, m_size, m_scale,
-                                  uiCaption(displayLabel())));
+                                  shownName));
 }
 
 int Field::asInteger() const

@@ -115,6 +115,9 @@ public:
     void clear();
     QString asString() const;
     void setAsString(const QString& text);
+    // As setAsString; a refusal names the field shownName (the label of the
+    // box the text was typed in).
+    void setAsString(const QString& text, const QString& shownName);
     int asInteger() const;
     void setAsInteger(int value);
     qint64 asLargeInt() const;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+class QWidget;
 #include <memory>
 
 class DataSource;
@@ -32,6 +34,11 @@ protected:
     // The user leaves the control: writes a pending change; false (after
     // showing why) when the field refused it.
     bool leave();
+    // How a refusal of typed text names the field: its label in the
+    // interface language, or, when that language has no caption for it (a
+    // label made from a column name), the text of the label beside box (the
+    // control itself).
+    QString refusalName(const QWidget& box) const;
 
 private:
     std::unique_ptr<FieldDataLink> m_link;

@@ -2,6 +2,7 @@
 
 #include "platform/core/AppError.h"
 #include "platform/core/DateText.h"
+#include "platform/core/UiText.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/ui/DataSource.h"
@@ -491,6 +492,16 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
     return flags;
 }
 
+// How a refusal of typed text names the cell's field: its label in the
+// interface language, or, when that language has no caption for it (a label
+// made from a column name), the title of its column.
+QString DataSetTableModel::refusalName(const Field& field, int column) const
+{
+    const QString label = field.displayLabel();
+    const QString title = headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return uiCaptionMissing(label) && !title.isEmpty() ? title : uiCaption(label);
+}
+
 bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     // A check box cell writes 1 ticked, 0 cleared.
@@ -516,7 +527,7 @@ bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value,
                 ClientDataSet& list = *field.lookupDataSet();
                 key->setValue(list.valueAt(picked, list.fieldByName(field.lookupKeyFields())));
             } else if (written.typeId() == QMetaType::QString) {
-                field.setAsString(written.toString());
+                field.setAsString(written.toString(), refusalName(field, index.column()));
             } else {
                 field.setValue(written);
             }

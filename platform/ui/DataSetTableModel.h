@@ -87,6 +87,7 @@ signals:
     void updateRecordRequested();
 
 private:
+    QString refusalName(const Field& field, int column) const;
     class Private;
     std::unique_ptr<Private> d;
 };

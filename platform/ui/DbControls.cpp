@@ -17,7 +17,7 @@
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
 {
     link().onDataChange = [this] { showField(); };
-    link().onUpdateData = [this] { field()->setAsString(text()); };
+    link().onUpdateData = [this] { field()->setAsString(text(), refusalName(*this)); };
     connect(this, &QLineEdit::textEdited, this, [this] { beginTyping(); });
 }
 
@@ -75,7 +75,7 @@ DBText::DBText(QWidget* parent) : QLabel(parent)
 DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
     link().onDataChange = [this] { showField(); };
-    link().onUpdateData = [this] { field()->setAsString(toPlainText()); };
+    link().onUpdateData = [this] { field()->setAsString(toPlainText(), refusalName(*this)); };
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_showing)
             beginTyping();

@@ -23,14 +23,14 @@ TfrCustReturns::TfrCustReturns(QWidget* owner) : TDocListFrame(*dmSales->cdsCred
 {
     setObjectName(QStringLiteral("frCustReturns"));
     addColumn("CREDIT_NOTE_ID", "Credit note No");
-    for (const char* field : {"INVOICE_ID", "ENTRY_DATE", "PERIOD"})
+    for (const char* field : {"INVOICE_ID", "ENTRY_DATE"})
         addColumn(field);
+    addColumn("PeriodName", "Period");
     // The year as its number and the states in words, not as the book keeps them.
     addColumn("YearNo", "Fiscal year");
     for (const char* field : {"DESCRIPTION", "AMOUNT", "DISCOUNT"})
         addColumn(field);
     addColumn("TAX1", "Tax");
-    addColumn("EMPLOYEE_ID", "Employee");
     addColumn("PrintedStatus", "Printed");
     addColumn("Status", "Posted");
     addColumn("INTERNAL_REF", "Reference");

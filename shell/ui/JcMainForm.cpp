@@ -4,6 +4,7 @@
 #include "foundation/ApplicData.h"
 #include "foundation/ArabicLingualAmount.h"
 #include "foundation/Globals.h"
+#include "foundation/LanguageSwitch.h"
 #include "foundation/QtTranslations.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/ConfirmPasWrd.h"
@@ -648,6 +649,7 @@ void TfmJcMain::DoArabicDataIniitilization()
     dmMis->SetArabicConfig();
     if (dmMain)
         dmMain->RefreshLookupFieldValList();
+    RunLanguageSwitchSteps();
     Globals::SaveReportingLanguage();
     loadMemoTexts(true);
 }
@@ -658,6 +660,7 @@ void TfmJcMain::DoEnglishDataIniitilization()
     dmMis->SetEnglishConfig();
     if (dmMain)
         dmMain->RefreshLookupFieldValList();
+    RunLanguageSwitchSteps();
     Globals::SaveReportingLanguage();
     loadMemoTexts(false);
 }

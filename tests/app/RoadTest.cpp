@@ -347,7 +347,8 @@ TEST_P(CustomerInvoiceRoad, ANewInvoiceAfterAPostedOneStartsEmptyAndIsSaved)
     road.openWorkBook();
     road.click(QStringLiteral("Account Receivable"));
     road.click(QStringLiteral("Invoices"));
-    road.doubleClickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Customer"));
+    // The first posted invoice of the list (the latest ones may be open).
+    road.open(arabic ? QStringLiteral("نعم") : QStringLiteral("YES"));
     road.expect(QStringLiteral("POSTED"));
     const QStringList fields{QStringLiteral("Customer"), QStringLiteral("CustInfoMemo"), QStringLiteral("Date")};
     for (const QString& field : fields)

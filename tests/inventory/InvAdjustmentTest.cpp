@@ -28,6 +28,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/ui/FrameRegistry.h"
@@ -175,6 +176,31 @@ protected:
 }
 
 // The adjustment: +2 of P at its layer cost 5, -1 of Q drawn at 3.
+// The adjustment and stock movement lists show a document's period by its
+// name, never as the date the book keeps.
+TEST_F(InvAdjustment, TheStockDocumentListsShowThePeriodByName)
+{
+    book.dm().cdsStockMovements->active() ? book.dm().cdsStockMovements->refresh() : book.dm().cdsStockMovements->open();
+    const struct {
+        const char* list;
+        std::function<TDocListFrame*()> make;
+        ClientDataSet* documents;
+    } lists[] = {{"adjustments", [] { return new TfrInvAdjustments(nullptr); }, &header()},
+                 {"stock movements", [] { return new TfrStockMovements(nullptr); }, book.dm().cdsStockMovements}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.list);
+        std::unique_ptr<TDocListFrame> frame(l.make());
+        const GridColumns& columns = frame->DBGrid1->columns();
+        EXPECT_EQ(columns.find(QStringLiteral("PERIOD")), nullptr);
+        const GridColumn* period = columns.find(QStringLiteral("PeriodName"));
+        ASSERT_NE(period, nullptr);
+        EXPECT_EQ(period->title(), QStringLiteral("Period"));
+        const Field& name = l.documents->fieldByName(QStringLiteral("PeriodName"));
+        EXPECT_EQ(name.lookupDataSet(), book.dm().cdsPeriodLu);
+        EXPECT_EQ(name.lookupResultField(), QStringLiteral("DESCRIPTION"));
+    }
+}
+
 TEST_F(InvAdjustment, ANormalAdjustmentValuesItsLinesAndWritesOneVoucher)
 {
     const qint64 adjustment = newAdjustment({{P, "2", nullptr}, {Q, "-1", nullptr}});

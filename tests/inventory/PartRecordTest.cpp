@@ -18,6 +18,8 @@
 #include "startup/ReconcileErrorDialog.h"
 #include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
+#include "tests/support/NumberBoxes.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -263,6 +265,21 @@ TEST_F(PartRecordTest, TheGroupCheckTellsOrRefuses)
         }
         parts().cancel();
     }
+}
+
+// In Arabic, letters typed into the part's number boxes (prices, costs,
+// limits) are refused naming each box in Arabic.
+TEST_F(PartRecordTest, LettersInTheNumberBoxesAreRefusedNamingTheBoxInArabic)
+{
+    ASSERT_TRUE(parts().locate(QStringLiteral("PART_ID"), 20));
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    TfrInvPartDetail frame(nullptr);
+    const QStringList refusals = NumberBoxRefusals(frame);
+    EXPECT_GE(refusals.size(), 3) << refusals.join(u'\n').toStdString();
+    EXPECT_EQ(LatinNamedRefusals(refusals), QStringList()) << refusals.join(u'\n').toStdString();
+    parts().cancel();
 }
 
 // The notes typed go into the part with its save; a saved row left with a

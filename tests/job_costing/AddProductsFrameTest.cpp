@@ -26,6 +26,7 @@
 #include "tests/job_costing/GridTyping.h"
 #include "tests/job_costing/JobCostingBook.h"
 #include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/NumberBoxes.h"
 #include "tests/support/FormTexts.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -153,6 +154,23 @@ TEST_F(AddProductsFrame, AWorkOrderInArabicIsSavedAndPosted)
               QStringLiteral("%1:1000 9001:-1000").arg(inventory));
     EXPECT_EQ(jc.value(QStringLiteral("SELECT CAST(ACTUALL_COST AS INTEGER) FROM PROJECTS WHERE PROJECT_ID = 1")).toInt(), 1000);
     ASSERT_NE(workbook.list(), nullptr);
+}
+
+// In Arabic, letters typed into the work order's number boxes are refused
+// naming each box in Arabic.
+TEST_F(AddProductsFrame, LettersInTheNumberBoxesAreRefusedNamingTheBoxInArabic)
+{
+    FoundationTestHome& home = jc.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    const ShownWorkbook<TfrAddProducts, TfrAddProductsDetail> workbook("actAddProducts");
+    ASSERT_NE(workbook.list(), nullptr);
+    QTest::mouseClick(workbook.list()->btnNew, Qt::LeftButton);
+    TfrAddProductsDetail* frame = workbook.detail();
+    ASSERT_NE(frame, nullptr);
+    const QStringList refusals = NumberBoxRefusals(*frame);
+    EXPECT_FALSE(refusals.isEmpty());
+    EXPECT_EQ(LatinNamedRefusals(refusals), QStringList()) << refusals.join(u'\n').toStdString();
 }
 
 // The "..." button shows the information memo: the project (it has no

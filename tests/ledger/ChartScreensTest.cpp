@@ -12,6 +12,7 @@
 #include "ledger/ui/ChartRecordPanel.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -145,6 +146,15 @@ TEST_F(ChartScreens, AUserWithoutRightsSeesTheRecordReadOnlyAndCannotDelete)
     EXPECT_FALSE(frame.Panel->btnDelete->isEnabled());
     frame.Panel->btnDeleteClick();
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM FINANCIAL WHERE FINANCIAL_ID = 4210")).toInt(), 1);
+}
+
+// The account list's first column holds the account's number, and says so.
+TEST_F(ChartScreens, TheAccountListTitlesTheNumberColumnAsTheNumber)
+{
+    TfrGlAccount list(nullptr);
+    const GridColumn* number = list.Grid->columns().find(QStringLiteral("ACCOUNT_NAME"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->title(), QStringLiteral("Account number"));
 }
 
 TEST_F(ChartScreens, TheStructureListsStayConsistent)

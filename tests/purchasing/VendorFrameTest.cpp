@@ -20,11 +20,13 @@
 #include "startup/ReconcileErrorDialog.h"
 #include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
+#include "tests/support/NumberBoxes.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDialog>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -68,6 +70,22 @@ protected:
     SalesBook book;
     std::unique_ptr<ReconcileErrorDialog> previous;
 };
+}
+
+// In Arabic, letters typed into the vendor's number boxes (credit limit,
+// discount, days) are refused naming each box in Arabic.
+TEST_F(VendorFrame, LettersInTheNumberBoxesAreRefusedNamingTheBoxInArabic)
+{
+    book.createSales();
+    showVendor(1);
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    TfrVendorDetail frame(nullptr);
+    const QStringList refusals = NumberBoxRefusals(frame);
+    EXPECT_GE(refusals.size(), 4) << refusals.join(u'\n').toStdString();
+    EXPECT_EQ(LatinNamedRefusals(refusals), QStringList()) << refusals.join(u'\n').toStdString();
+    vendors().cancel();
 }
 
 // Above level 1 every vendor may be changed; at level 1 only a branch-0

@@ -38,6 +38,10 @@ const char* const Watched[] = {
     "SELECT POSTED || '/' || AMOUNT || '/' || VENDOR_ID FROM VENDOR_INVOICES WHERE INVOICE_ID = 610",
     "SELECT LIST(ITEM_NO || ':' || ACCOUNT_ID || '=' || AMOUNT) FROM VENDOR_INVOICE_ITEMS WHERE INVOICE_ID = 610",
     "SELECT LIST(PAYMENT_ID || ':' || POSTED) FROM PAYMENTS",
+    "SELECT LIST(PAYMENT_ID || '/' || ITEM_NO || ':' || PAYMENT) FROM PAYMENT_ITEMS",
+    "SELECT LIST(CREDIT_NOTE_ID || '/' || ITEM_NO || ':' || QUANTITY) FROM CREDIT_NOTE_ITEMS",
+    "SELECT LIST(MOVEMENT_ID || '/' || ITEM_NO || ':' || QUANTITY) FROM STOCK_MOVEMENT_ITEMS",
+    "SELECT LIST(VOUCHER_ID || ':' || PERIOD || ':' || COALESCE(SOURCE_KEY, 0)) FROM JOURNAL_VOUCHERS",
     "SELECT INVOICED FROM SALE_ORDERS WHERE ORDER_ID = 70",
     "SELECT LIST(EMPLOYEE_ID || ':' || PASWRD) FROM EMPLOYEE_PASSWORDS",
     "SELECT LIST(CUSTOMER_ID || ':' || COALESCE(OPEN_BALANCE, 0) || '/' || COALESCE(PERIOD1_BALANCE, 0)) FROM CUST_ACC_TOTALS",
@@ -81,6 +85,19 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
     admin.execute(QStringLiteral("INSERT INTO PAYMENTS (PAYMENT_ID, CUSTOMER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID, AMOUNT,"
                                  " DISCOUNT_AMOUNT, WRITE_OFF_AMOUNT, PAYMENT_METHOD, POSTED) VALUES (620, 1, :D, :P, :Y, 1, 5, 0, 0, 1, 1)"),
                   dates);
+    exec("INSERT INTO PAYMENT_ITEMS (PAYMENT_ID, ITEM_NO, INVOICE_ID, PAYMENT, DISCOUNT, WRITE_OFF_AMOUNT) VALUES (620, 1, 540, 5, 0, 0)");
+    admin.execute(QStringLiteral("INSERT INTO PAYMENTS (PAYMENT_ID, CUSTOMER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID, AMOUNT,"
+                                 " DISCOUNT_AMOUNT, WRITE_OFF_AMOUNT, PAYMENT_METHOD, POSTED) VALUES (625, 1, :D, :P, :Y, 1, 5, 0, 0, 1, 0)"),
+                  dates);
+    // A posted credit note and a posted stock movement, one line each.
+    admin.execute(QStringLiteral("INSERT INTO CREDIT_NOTES (CREDIT_NOTE_ID, INVOICE_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID,"
+                                 " POSTED) VALUES (630, 540, :D, :P, :Y, 1, 1)"),
+                  dates);
+    exec("INSERT INTO CREDIT_NOTE_ITEMS (CREDIT_NOTE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT) VALUES (630, 1, 1, 1, 5, 0)");
+    admin.execute(QStringLiteral("INSERT INTO STOCK_MOVEMENTS (MOVEMENT_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID, POSTED)"
+                                 " VALUES (640, :D, :P, :Y, 1, 1)"),
+                  dates);
+    exec("INSERT INTO STOCK_MOVEMENT_ITEMS (MOVEMENT_ID, ITEM_NO, PART_ID, QUANTITY, COST) VALUES (640, 1, 1, 2, 3)");
     exec("UPDATE EMPLOYEES SET PASWRD = 'Sesame-1' WHERE EMPLOYEE_ID = 1");
     book.createSales();
     ClientDataSet& invoices = *book.sales().cdsCustInvoices;
@@ -91,6 +108,11 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
         ASSERT_EQ(PostCustomerInvoice(), TInvoicePostOutcome::Posted) << LastErrorText.toStdString();
         none->verifyFinished();
     }
+    // The invoice's voucher, written by its posting and not yet posted by
+    // the ledger.
+    const qint64 voucher =
+        readValue(admin, QStringLiteral("SELECT VOUCHER_ID FROM JOURNAL_VOUCHERS WHERE SOURCE_KEY = 540 AND POSTED = 0")).toLongLong();
+    ASSERT_NE(voucher, 0);
     const QString period = QStringLiteral("'%1-01-31'").arg(QDate::currentDate().year());
     const QString year = QString::number(book.yearStart());
     ASSERT_TRUE(book.balanceDifferences().isEmpty()) << book.balanceDifferences().join(u'\n').toStdString();
@@ -104,6 +126,8 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
     const char* const partyHistory = "Only a manager can change or delete a party's history";
     const char* const postedDocument = "The document is posted: only a manager can unpost or delete it";
     const char* const partyTotals = "A party's period totals move only with its history";
+    const char* const documentVoucher = "The voucher of a posted document changes only by its posting";
+    const char* const postedLines = "The document is posted: only a manager can change its lines";
     const struct {
         const char* what;
         QString sql;
@@ -179,6 +203,79 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
         {"a vendor's totals of his own",
          QStringLiteral("INSERT INTO VEND_ACC_TOTALS (VENDOR_ID, FISCAL_YEAR_START, PERIOD1_BALANCE) VALUES (1, %1, -50)").arg(year),
          partyTotals},
+        {"a posted document's voucher given another account",
+         QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET ACCOUNT_ID = 1 WHERE VOUCHER_ID = %1 AND AMOUNT > 0").arg(voucher),
+         documentVoucher},
+        {"a posted document's voucher item amount",
+         QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = 0 WHERE VOUCHER_ID = %1").arg(voucher), documentVoucher},
+        {"a posted document's voucher items deleted",
+         QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1").arg(voucher), documentVoucher},
+        {"a posted document's voucher deleted", QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(voucher),
+         documentVoucher},
+        {"a posted document's voucher moved to another period",
+         QStringLiteral("UPDATE JOURNAL_VOUCHERS SET PERIOD = DATEADD(MONTH, 1, PERIOD) WHERE VOUCHER_ID = %1").arg(voucher),
+         documentVoucher},
+        {"a posted document's voucher loosed from its document",
+         QStringLiteral("UPDATE JOURNAL_VOUCHERS SET SOURCE_KEY = 0 WHERE VOUCHER_ID = %1").arg(voucher), documentVoucher},
+        {"a balanced pair added to a posted document's voucher, left unposted",
+         QStringLiteral("EXECUTE BLOCK AS BEGIN"
+                        " INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (%1, 90, %2, 7);"
+                        " INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (%1, 91, %2, -7); END")
+             .arg(voucher)
+             .arg(receivable),
+         documentVoucher},
+        {"a customer's history line of his own",
+         QStringLiteral("EXECUTE PROCEDURE INSERT_CUST_HISTORY (1, -500, 30, 620, %1, %2, %3)").arg(year, period).arg(voucher),
+         "A party's history line is written only by the posting of its document"},
+        {"a history line and the totals moved by it",
+         QStringLiteral("EXECUTE BLOCK AS BEGIN"
+                        " INSERT INTO CUST_TRANS_HISTORY (ENTRY_DATE, CUSTOMER_ID, FISCAL_YEAR_START, PERIOD, AMOUNT, SOURCE_TYPE,"
+                        " SOURCE_ID, JOR_VOUCH_ID) VALUES (CURRENT_TIMESTAMP, 1, %1, %2, -500, 23, 540, %3);"
+                        " UPDATE CUST_ACC_TOTALS SET PERIOD1_BALANCE = PERIOD1_BALANCE - 500 WHERE CUSTOMER_ID = 1; END")
+             .arg(year, period)
+             .arg(voucher),
+         "A party's history line is written only by the posting of its document"},
+        {"an unposted payment taken with a voucher of his own, the totals moved by another amount than its history",
+         QStringLiteral("EXECUTE BLOCK AS BEGIN"
+                        " UPDATE PAYMENTS SET POSTED = 0 WHERE PAYMENT_ID = 625;"
+                        " INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, SOURCE_KEY, POSTED)"
+                        " VALUES (9901, %2, %1, 625, 0);"
+                        " EXECUTE PROCEDURE INSERT_CUST_HISTORY (1, -500, 30, 625, %1, %2, 9901);"
+                        " UPDATE CUST_ACC_TOTALS SET PERIOD1_BALANCE = PERIOD1_BALANCE - 400 WHERE CUSTOMER_ID = 1; END")
+             .arg(year, period),
+         partyTotals},
+        {"a posted invoice taken again with a voucher of his own, its history and totals moved alike",
+         QStringLiteral("EXECUTE BLOCK AS BEGIN"
+                        " UPDATE CUST_INVOICES SET PAYMENT = PAYMENT WHERE INVOICE_ID = 540;"
+                        " INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, SOURCE_KEY, POSTED)"
+                        " VALUES (9903, %2, %1, 540, 0);"
+                        " EXECUTE PROCEDURE INSERT_CUST_HISTORY (1, -500, 23, 540, %1, %2, 9903);"
+                        " UPDATE CUST_ACC_TOTALS SET PERIOD1_BALANCE = PERIOD1_BALANCE - 500 WHERE CUSTOMER_ID = 1; END")
+             .arg(year, period),
+         "A party's history line is written only by the posting of its document"},
+        {"an unposted payment's history line left without its totals",
+         QStringLiteral("EXECUTE BLOCK AS BEGIN"
+                        " UPDATE PAYMENTS SET POSTED = 0 WHERE PAYMENT_ID = 625;"
+                        " INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, SOURCE_KEY, POSTED)"
+                        " VALUES (9902, %2, %1, 625, 0);"
+                        " EXECUTE PROCEDURE INSERT_CUST_HISTORY (1, -500, 30, 625, %1, %2, 9902); END")
+             .arg(year, period),
+         "A party's history and period totals move together"},
+        {"a posted payment's line", QStringLiteral("UPDATE PAYMENT_ITEMS SET PAYMENT = 500 WHERE PAYMENT_ID = 620"), postedLines},
+        {"a posted payment's line deleted", QStringLiteral("DELETE FROM PAYMENT_ITEMS WHERE PAYMENT_ID = 620"), postedLines},
+        {"a line added to a posted payment",
+         QStringLiteral("INSERT INTO PAYMENT_ITEMS (PAYMENT_ID, ITEM_NO, INVOICE_ID, PAYMENT) VALUES (620, 2, 540, 1)"), postedLines},
+        {"a posted credit note's line", QStringLiteral("UPDATE CREDIT_NOTE_ITEMS SET QUANTITY = 9 WHERE CREDIT_NOTE_ID = 630"),
+         postedLines},
+        {"a posted credit note's line deleted", QStringLiteral("DELETE FROM CREDIT_NOTE_ITEMS WHERE CREDIT_NOTE_ID = 630"),
+         postedLines},
+        {"a posted stock movement's line", QStringLiteral("UPDATE STOCK_MOVEMENT_ITEMS SET QUANTITY = 9 WHERE MOVEMENT_ID = 640"),
+         postedLines},
+        {"a posted stock movement's line moved to another movement",
+         QStringLiteral("UPDATE STOCK_MOVEMENT_ITEMS SET MOVEMENT_ID = 641 WHERE MOVEMENT_ID = 640"), postedLines},
+        {"a line added to a posted stock movement",
+         QStringLiteral("INSERT INTO STOCK_MOVEMENT_ITEMS (MOVEMENT_ID, ITEM_NO, PART_ID, QUANTITY) VALUES (640, 2, 1, 5)"),
+         postedLines},
         {"the manager's password", QStringLiteral("UPDATE EMPLOYEES SET PASWRD = 'Mine-123' WHERE EMPLOYEE_ID = 1"),
          "Only the database administrator or a user of security level 4 sets another employee's password"},
     };
@@ -206,6 +303,10 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
     own.execute(QStringLiteral("UPDATE EMPLOYEES SET PASWRD = 'Mine-123' WHERE EMPLOYEE_ID = 2"));
     own.execute(QStringLiteral("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, NEW_VALUE, EMPLOYEE_ID, CHANGED_AT)"
                                " VALUES ('CURRENCY_RATES', '682', 'XCHNG_RATE', '1.2', 2, TIMESTAMP '2001-01-01 00:00:00')"));
+    // The ledger's posting of the invoice's voucher, as it claims and posts it.
+    own.execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE VOUCHER_ID = %1 AND POSTED = 0").arg(voucher));
+    own.execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = %1").arg(voucher));
+    EXPECT_EQ(readValue(admin, QStringLiteral("SELECT POSTED FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(voucher)).toInt(), 1);
     EXPECT_EQ(readValue(admin, QStringLiteral("SELECT PAYMENT FROM CUST_INVOICES WHERE INVOICE_ID = 540")).value<Money>(), money("40"));
     EXPECT_EQ(readValue(admin, QStringLiteral("SELECT PAYMENT FROM VENDOR_INVOICES WHERE INVOICE_ID = 610")).value<Money>(), money("30"));
     EXPECT_EQ(readValue(admin, QStringLiteral("SELECT PERIOD1_BUDGET FROM CUST_ACC_TOTALS")).value<Money>(), money("500"));

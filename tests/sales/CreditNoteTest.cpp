@@ -859,6 +859,38 @@ TEST_F(CreditNotes, TheListShowsTheYearAndTheStatesInWords)
     EXPECT_EQ(shown.value(QStringLiteral("Printed")), QStringLiteral("NO"));
 }
 
+// The list shows a note's period by its name and its employee by name (the
+// "Edited By" column), never as the book keeps them.
+TEST_F(CreditNotes, TheListShowsThePeriodAndTheEmployeeByName)
+{
+    addInvoice(650, {}, {{1, "5", "10"}}, false);
+    const qint64 note = addNote(650, {{1, "2", "10"}});
+    open(book.sales().cdsCreditNotes);
+    ASSERT_TRUE(book.sales().cdsCreditNotes->locate(QStringLiteral("CREDIT_NOTE_ID"), note));
+    TfrCustReturns list(nullptr);
+    const GridColumns& columns = list.DBGrid1->columns();
+    for (const char* stored : {"PERIOD", "EMPLOYEE_ID"})
+        EXPECT_EQ(columns.find(QString::fromLatin1(stored)), nullptr) << stored;
+    const struct {
+        const char* field;
+        const char* title;
+    } named[] = {{"PeriodName", "Period"}, {"Editor", "Edited By"}};
+    for (const auto& n : named) {
+        SCOPED_TRACE(n.field);
+        const GridColumn* column = columns.find(QString::fromLatin1(n.field));
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->title(), QString::fromLatin1(n.title));
+    }
+    const QString periodName =
+        book.dm()
+            .cdsPeriodLu->lookup(QStringLiteral("END_DATE"), book.value(QStringLiteral("SELECT PERIOD FROM CREDIT_NOTES WHERE"
+                                                                                         " CREDIT_NOTE_ID = %1").arg(note)),
+                                 QStringLiteral("DESCRIPTION"))
+            .toString();
+    EXPECT_FALSE(periodName.isEmpty());
+    EXPECT_EQ(columns.find(QStringLiteral("PeriodName"))->field()->asString(), periodName);
+}
+
 TEST_F(CreditNotes, TheNoteIsMailedToTheCustomerOfItsInvoice)
 {
     addInvoice(640, {}, {{1, "5", "10"}}, false);

@@ -19,10 +19,12 @@
 #include "startup/ReconcileErrorDialog.h"
 #include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
+#include "tests/support/NumberBoxes.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -219,6 +221,22 @@ TEST_F(CustomerFrame, TheQuickCustomerFormSavesANewCustomer)
     form.btnUpdateClick();
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(book.report().cdsCustLu->locate(QStringLiteral("NAME"), QStringLiteral("Walk-in")));
+}
+
+// In Arabic, letters typed into the customer's number boxes (credit limit,
+// discount, days) are refused naming each box in Arabic.
+TEST_F(CustomerFrame, LettersInTheNumberBoxesAreRefusedNamingTheBoxInArabic)
+{
+    book.createSales();
+    showCustomer(1);
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    TfrCustomerDetail frame(nullptr);
+    const QStringList refusals = NumberBoxRefusals(frame);
+    EXPECT_GE(refusals.size(), 4) << refusals.join(u'\n').toStdString();
+    EXPECT_EQ(LatinNamedRefusals(refusals), QStringList()) << refusals.join(u'\n').toStdString();
+    customers().cancel();
 }
 
 // In Arabic the frame is laid out right to left with its texts translated.

@@ -6,6 +6,7 @@
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "foundation/InetUtl.h"
+#include "foundation/LanguageSwitch.h"
 #include "foundation/NetTransfer.h"
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
@@ -118,6 +119,41 @@ TEST_F(ReceivableList, TheInvoiceListsTitlesAreWordsWithArabicCaptions)
         EXPECT_EQ(column->title(), QString::fromLatin1(c.title));
         EXPECT_TRUE(FindCaptionText(column->title(), true).has_value());
     }
+}
+
+// Ordered by date, the list shows the latest date first and, within a date,
+// the latest invoice first, whatever order the book wrote them in.
+TEST_F(ReceivableList, TheInvoiceListByDateShowsTheLatestInvoiceFirstWithinADate)
+{
+    const QDate today = QDate::currentDate();
+    const struct {
+        qint64 id;
+        QDate date;
+    } written[] = {{7, today}, {3, today.addDays(-1)}, {5, today}, {9, today}, {8, today.addDays(-1)}};
+    for (const auto& w : written)
+        addInvoice(w.id, {{QStringLiteral("ENTRY_DATE"), w.date}});
+    book.createSales();
+    TfrCustInvoices list(nullptr);
+    list.DBGrid1TitleClick(QStringLiteral("ENTRY_DATE"));
+    QList<qint64> keys;
+    for (invoices().first(); !invoices().eof(); invoices().next())
+        keys.append(invoices().fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt());
+    EXPECT_EQ(keys, (QList<qint64>{9, 7, 5, 8, 3}));
+}
+
+// The language switched in a session: the list's rows, read in English,
+// say how each invoice is paid in Arabic afterwards.
+TEST_F(ReceivableList, TheInvoiceListSaysHowEachIsPaidInTheLanguageSwitchedTo)
+{
+    addInvoice(1, {{QStringLiteral("AMOUNT"), "100"}});
+    book.createSales();
+    invoices().active() ? invoices().refresh() : invoices().open();
+    ASSERT_TRUE(invoices().locate(QStringLiteral("INVOICE_ID"), 1));
+    EXPECT_EQ(invoices().fieldByName(QStringLiteral("PaidUsing")).asString(), QStringLiteral("Bank check or transfer"));
+    const ArabicInterface arabic(book, true);
+    RunLanguageSwitchSteps();
+    ASSERT_TRUE(invoices().locate(QStringLiteral("INVOICE_ID"), 1));
+    EXPECT_EQ(invoices().fieldByName(QStringLiteral("PaidUsing")).asString(), QStringLiteral("شيك بنكي أو تحويل"));
 }
 
 TEST_F(ReceivableList, TheViewsOfTheInvoiceList)

@@ -1,7 +1,9 @@
 #include "tests/platform/ui/AccountsFixture.h"
 
+#include "platform/core/UiText.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSetTableModel.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QAbstractItemModelTester>
@@ -178,6 +180,26 @@ TEST(DataSetTableModel, EditInTheViewGoesThroughTheFieldAndPosts)
         EXPECT_EQ(v.field(c.field).asString(), c.stored);
         EXPECT_EQ(v.accounts.changeCount(), c.refusal.isEmpty() ? 1 : 0);
     }
+}
+
+// A refused cell names its column by the title the grid shows when the
+// interface language has no caption for the field's own label (a label made
+// from a column name); by the field's label otherwise.
+TEST(DataSetTableModel, ARefusedCellNamesItsColumnByItsTitleWhenTheFieldsLabelHasNoCaption)
+{
+    const QString title = QStringLiteral("الرصيد المستحق");
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "no caption" : "a caption");
+        const UiCaptionMissing balanceMissing = [](const QString& label) { return label == QLatin1String("BALANCE"); };
+        setUiCaptionMissing(missing ? balanceMissing : nullptr);
+        AccountsView v;
+        v.model.columns().find(QStringLiteral("BALANCE"))->setTitle(title);
+        ScopedDialogScript script({{DialogKind::Error, u'\'' + (missing ? title : QStringLiteral("BALANCE")) + u'\''}});
+        v.typeIntoCell(v.cell(0, "BALANCE"), QStringLiteral("abc"));
+        EXPECT_NO_THROW(script->verifyFinished());
+        EXPECT_EQ(v.field("BALANCE").asString(), QStringLiteral("1234.5"));
+    }
+    setUiCaptionMissing(nullptr);
 }
 
 TEST(DataSetTableModel, ClickingAColumnTitleOrdersTheRowsOnItsField)

@@ -1,6 +1,7 @@
 #include "tests/platform/ui/AccountsFixture.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/UiText.h"
 #include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DbControls.h"
@@ -10,6 +11,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTextCursor>
@@ -164,6 +168,70 @@ TEST(DbControls, EditLeftWithARefusedValueShowsWhyAndKeepsTheFocus)
     EXPECT_EQ(balance->text(), QStringLiteral("1234.50")); // the display text outside
     f.accounts.cancel();
     EXPECT_EQ(f.accounts.changeCount(), 0);
+}
+
+// A refusal names the box by the label beside it (whatever lays the label
+// out) when the interface language has no caption for the field's own label,
+// as a label made from a column name; by the field's label otherwise.
+TEST(DbControls, ARefusalNamesTheBoxByItsLabelWhenTheFieldsLabelHasNoCaption)
+{
+    const QString beside = QStringLiteral("الرصيد المستحق");
+    const struct {
+        const char* layout;
+        bool captionMissing;
+        QString named;
+    } cases[] = {
+        {"form", true, beside},     {"grid", true, beside},       {"row", true, beside},
+        {"buddy", true, beside},    {"none", true, "BALANCE"},    {"grid", false, "BALANCE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + (c.captionMissing ? ", no caption" : ", a caption"));
+        const UiCaptionMissing balanceMissing = [](const QString& label) { return label == QLatin1String("BALANCE"); };
+        setUiCaptionMissing(c.captionMissing ? balanceMissing : nullptr);
+        AccountsFixture f;
+        QWidget window;
+        auto* outer = new QVBoxLayout(&window);
+        auto* balance = new DBEdit;
+        auto* label = new QLabel(beside + u':');
+        const QString layout = QString::fromLatin1(c.layout);
+        if (layout == QLatin1String("form")) {
+            auto* form = new QFormLayout;
+            form->addRow(label, balance);
+            outer->addLayout(form);
+        } else if (layout == QLatin1String("grid")) {
+            auto* grid = new QGridLayout;
+            grid->addWidget(label, 0, 0);
+            grid->addWidget(balance, 0, 1);
+            outer->addLayout(grid);
+        } else if (layout == QLatin1String("row")) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(label);
+            row->addWidget(balance);
+            outer->addLayout(row);
+        } else {
+            outer->addWidget(balance);
+            outer->addWidget(label);
+            if (layout == QLatin1String("buddy"))
+                label->setBuddy(balance);
+        }
+        auto* name = new DBEdit;
+        outer->addWidget(name);
+        bind(*balance, f.source, "BALANCE");
+        bind(*name, f.source, "NAME");
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        balance->setFocus();
+        balance->selectAll();
+        typeText(balance, QStringLiteral("abc"));
+        ScopedDialogScript script({{DialogKind::Error, u'\'' + c.named + u'\''}});
+        name->setFocus();
+        settleEvents();
+        EXPECT_NO_THROW(script->verifyFinished());
+        QTest::keyClick(balance, Qt::Key_Escape);
+        f.accounts.cancel();
+    }
+    setUiCaptionMissing(nullptr);
 }
 
 TEST(DbControls, LookupComboShowsTheListFieldAndWritesTheKey)
