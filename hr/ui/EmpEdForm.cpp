@@ -495,8 +495,10 @@ void TfmEmpEd::Button7Click()
     if (active)
         field(m_employees, "STATUS").setValue(1);
     dmMis->SetEmployeePasWrd(password, password);
+    field(m_employees, "PASWRD_CHANGE_DUE").setValue(1);
     applyOrUndo();
-    ShowTranslatedMessage(tr("The temporary password is: ") + password);
+    if (dmMis->LastServerUserErrors.isEmpty()) // else shown: he keeps his former login
+        ShowTranslatedMessage(tr("The temporary password is: ") + password);
 }
 
 void TfmEmpEd::btnResetPasWrdClick()
@@ -516,8 +518,10 @@ void TfmEmpEd::btnResetPasWrdClick()
     editing(m_employees);
     dmMis->SetEmployeePasWrd(password, password);
     field(m_employees, "STATUS").setValue(1);
+    field(m_employees, "PASWRD_CHANGE_DUE").setValue(1);
     applyOrUndo();
-    ShowTranslatedMessage(tr("Password was modified successfully. The new password is: ") + password);
+    if (dmMis->LastServerUserErrors.isEmpty()) // else shown: he keeps his password and status
+        ShowTranslatedMessage(tr("Password was modified successfully. The new password is: ") + password);
 }
 
 void TfmEmpEd::Button2Click()
