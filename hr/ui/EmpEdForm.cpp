@@ -148,8 +148,10 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     DataSource1->onDataChange = [this](DataSource&, const Field* changed) {
         if (!changed || changed->fieldName() == QLatin1String("PAYROLL_WAGE_TYPE"))
             showWageType();
-        if (!changed)
+        if (!changed) {
             loadRightsBoxes();
+            updateButtons();
+        }
     };
     DataSource1->onStateChange = [this](DataSource&) { updateButtons(); };
 
@@ -386,8 +388,10 @@ void TfmEmpEd::applyOrUndo()
         applyEmployees();
     } catch (...) {
         m_employees.cancelUpdates();
+        updateButtons();
         throw;
     }
+    updateButtons();
 }
 
 void TfmEmpEd::followGrade()

@@ -32,9 +32,9 @@ BEGIN
         EXCEPTION BOOKS_RULE 'Only the database administrator or a user of security level 4 gives a temporary password';
 END^
 
--- Before EMPLOYEES_RIGHTS_CHANGE and EMPLOYEES_GUARD, which let a manager
--- of level 4 change any row.
-CREATE TRIGGER EMPLOYEES_OWN_RIGHTS FOR EMPLOYEES BEFORE UPDATE POSITION 1
+-- After EMPLOYEES_RIGHTS_CHANGE and EMPLOYEES_GUARD, which refuse the
+-- users below level 4 and let a manager of level 4 change any row.
+CREATE TRIGGER EMPLOYEES_OWN_RIGHTS FOR EMPLOYEES BEFORE UPDATE POSITION 8
 AS
 BEGIN
     IF ((UPPER(OLD.USER_ID) = CURRENT_USER OR UPPER(NEW.USER_ID) = CURRENT_USER)
