@@ -13,7 +13,10 @@ public:
     QString translate(const char* context, const char* sourceText, const char* disambiguation,
                       int n) const override
     {
-        return withoutMnemonics(QTranslator::translate(context, sourceText, disambiguation, n));
+        // A text Qt's catalogue lacks stays null: the caller then keeps its
+        // own text instead of an empty one.
+        const QString found = QTranslator::translate(context, sourceText, disambiguation, n);
+        return found.isNull() ? found : withoutMnemonics(found);
     }
 };
 

@@ -44,6 +44,13 @@ void editing(ClientDataSet& ds)
         ds.edit();
 }
 
+// A translated text with a password the user sees only here: the whole
+// is not translated again, which would lose the words around it.
+void showOnce(const QString& text)
+{
+    Dialogs::instance().showMessage(DialogKind::Message, {}, text);
+}
+
 bool askYes(const char* english)
 {
     return Dialogs::instance().askYesNo({}, tr(english));
@@ -338,9 +345,9 @@ void TfmEmpEd::holdPayInGrade(bool mayMakeGrade)
         if (!mayMakeGrade)
             return;
         if (grades.changeCount() > 0 || grades.state() != DataSetState::Browse)
-            throw AppError(tr("The grades have unsaved changes elsewhere: save them before a grade is made"));
+            throw AppError(::tr("The grades have unsaved changes elsewhere: save them before a grade is made"));
         const std::optional<qint64> made = EmployeeRecord::MakeMainGradeWhenNone(
-            dmMis->sqlConn, tr("Main Grade"), [] { return dmMis->GetNextTableKey(QStringLiteral("PA_EMP_GRADES")); });
+            dmMis->sqlConn, ::tr("Main Grade"), [] { return dmMis->GetNextTableKey(QStringLiteral("PA_EMP_GRADES")); });
         grades.refresh();
         if (made && field(m_employees, "GRADE_ID").isNull()) {
             editing(m_employees);
@@ -378,7 +385,7 @@ void TfmEmpEd::holdPayInGrade(bool mayMakeGrade)
 void TfmEmpEd::applyEmployees()
 {
     if (m_employees.changeCount() > 0 && m_employees.applyUpdates(0) > 0)
-        throw AppError(tr("The employee's changes were not saved"));
+        throw AppError(::tr("The employee's changes were not saved"));
 }
 
 void TfmEmpEd::applyOrUndo()
@@ -483,7 +490,7 @@ void TfmEmpEd::Button7Click()
     QString userId;
     for (;;) {
         userId = Dialogs::instance()
-                     .inputText(tr("DB user name"), tr("Enter the employee database user ID: "), field(m_employees, "USER_ID").asString())
+                     .inputText(::tr("DB user name"), ::tr("Enter the employee database user ID: "), field(m_employees, "USER_ID").asString())
                      .trimmed();
         if (userId.isEmpty())
             return;
@@ -502,7 +509,7 @@ void TfmEmpEd::Button7Click()
     field(m_employees, "PASWRD_CHANGE_DUE").setValue(1);
     applyOrUndo();
     if (dmMis->LastServerUserErrors.isEmpty()) // else shown: he keeps his former login
-        ShowTranslatedMessage(tr("The temporary password is: ") + password);
+        showOnce(::tr("The temporary password is: ") + password);
 }
 
 void TfmEmpEd::btnResetPasWrdClick()
@@ -525,7 +532,7 @@ void TfmEmpEd::btnResetPasWrdClick()
     field(m_employees, "PASWRD_CHANGE_DUE").setValue(1);
     applyOrUndo();
     if (dmMis->LastServerUserErrors.isEmpty()) // else shown: he keeps his password and status
-        ShowTranslatedMessage(tr("Password was modified successfully. The new password is: ") + password);
+        showOnce(::tr("Password was modified successfully. The new password is: ") + password);
 }
 
 void TfmEmpEd::Button2Click()
@@ -533,7 +540,7 @@ void TfmEmpEd::Button2Click()
     if (!hasLogin())
         return;
     if (!dmMis->DeleteDbUserFromDatabase(field(m_employees, "USER_ID").asString(), {}))
-        throw AppError(tr("Removing user from database failed. try to correct the problem and try again"));
+        throw AppError(::tr("Removing user from database failed. try to correct the problem and try again"));
 }
 
 void TfmEmpEd::btnGiveAccessClick()
@@ -574,7 +581,7 @@ void TfmEmpEd::closeEvent(QCloseEvent* event)
         }
         if (m_employees.changeCount() == 0)
             return;
-        switch (Dialogs::instance().askYesNoCancel({}, tr("Data was modified, Do you want to save"))) {
+        switch (Dialogs::instance().askYesNoCancel({}, ::tr("Data was modified, Do you want to save"))) {
         case DialogAnswer::Yes:
             btnUpdateClick();
             break;

@@ -16,7 +16,9 @@
 #include "startup/MisDm.h"
 #include "startup/PasswordHash.h"
 #include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/ledger/LedgerBook.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/startup/StartupTestSupport.h"
 
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -73,14 +76,14 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(fmEmpEd));
         return *fmEmpEd;
     }
-    // The user clicks the page's tab, then the button.
-    void clickOn(const char* page, QAbstractButton* button)
+    // The user clicks the tab of the button's page, then the button.
+    void click(QAbstractButton* button)
     {
         QTabWidget& pages = *fmEmpEd->PageControl1;
         for (int index = 0; index < pages.count(); ++index)
-            if (pages.tabText(index) == QLatin1String(page))
+            if (pages.widget(index)->isAncestorOf(button))
                 QTest::mouseClick(pages.tabBar(), Qt::LeftButton, {}, pages.tabBar()->tabRect(index).center());
-        ASSERT_TRUE(button->isVisible()) << page;
+        ASSERT_TRUE(button->isVisible()) << button->text().toStdString();
         // A check box or radio button takes a click on its mark.
         QPoint point = button->rect().center();
         if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
@@ -100,7 +103,7 @@ protected:
     {
         for (QRadioButton* item : fmEmpEd->dbrEmpStatus->findChildren<QRadioButton*>())
             if (item->text() == QLatin1String(text))
-                clickOn("Work info", item);
+                click(item);
     }
     // The password after the last ": " of the last message shown.
     static QString shownPassword(ScopedDialogScript& script)
@@ -117,7 +120,7 @@ protected:
                                 {DialogKind::YesNo, QStringLiteral("status to active"), DialogAnswer::Yes}};
         steps += after.isEmpty() ? QList<DialogStep>{{DialogKind::Message, QStringLiteral("The temporary password is: ")}} : after;
         ScopedDialogScript script(steps);
-        clickOn("Admin", fmEmpEd->Button7);
+        click(fmEmpEd->Button7);
         script->verifyFinished();
         return after.isEmpty() ? shownPassword(script) : QString();
     }
@@ -125,7 +128,7 @@ protected:
     {
         ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Changing the password"), DialogAnswer::Yes},
                                    {DialogKind::Message, QStringLiteral("The new password is: ")}});
-        clickOn("Admin", fmEmpEd->btnResetPasWrd);
+        click(fmEmpEd->btnResetPasWrd);
         script->verifyFinished();
         return shownPassword(script);
     }
@@ -162,7 +165,7 @@ TEST_F(EmployeeLogins, AddSetUserAndResetGiveTemporaryPasswords)
                                    {DialogKind::Input, QStringLiteral("database user ID"), DialogAnswer::Ok, QStringLiteral("1abc")},
                                    {DialogKind::Message, QStringLiteral("starts with a letter")},
                                    {DialogKind::Input, QStringLiteral("database user ID"), DialogAnswer::Ok, QString()}});
-        clickOn("Admin", fmEmpEd->Button7);
+        click(fmEmpEd->Button7);
         script->verifyFinished();
     }
     EXPECT_EQ(login(2), QStringLiteral("clerk_1:1:1"));
@@ -182,9 +185,25 @@ TEST_F(EmployeeLogins, AddSetUserAndResetGiveTemporaryPasswords)
     employees().refresh();
     ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Changing the password"), DialogAnswer::Yes},
                                {DialogKind::Message, QStringLiteral("You can not change the password of an inactive employee")}});
-    clickOn("Admin", fmEmpEd->btnResetPasWrd);
+    click(fmEmpEd->btnResetPasWrd);
     script->verifyFinished();
     EXPECT_TRUE(VerifyUserPasWrd(second, book->mis().EmployeePasWrdHash(2)));
+}
+
+// In Arabic the password is shown within the Arabic words.
+TEST_F(EmployeeLogins, InArabicThePasswordIsShownWithItsWords)
+{
+    FoundationTestHome& home = book->fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    openEditor(2);
+    ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("تغيير كلمة المرور"), DialogAnswer::Yes},
+                               {DialogKind::Input, {}, DialogAnswer::Ok, QStringLiteral("clerk_1")},
+                               {DialogKind::YesNo, {}, DialogAnswer::Yes},
+                               {DialogKind::Message, QStringLiteral("كلمة المرور المؤقتة هي: ")}});
+    click(fmEmpEd->Button7);
+    script->verifyFinished();
+    EXPECT_TRUE(VerifyUserPasWrd(shownPassword(script), book->mis().EmployeePasWrdHash(2)));
 }
 
 // The login with the temporary password asks twice for a new one (not the
@@ -245,7 +264,7 @@ TEST_F(EmployeeLogins, GrantAccessAndDeleteThroughTheButtons)
     employees().refresh();
     {
         ScopedDialogScript script({{DialogKind::Message, QStringLiteral("You have to set the security level first")}});
-        clickOn("Admin", fmEmpEd->btnGiveAccess);
+        click(fmEmpEd->btnGiveAccess);
         script->verifyFinished();
     }
     EXPECT_EQ(read(QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'CLERK_1'")).toInt(), 0);
@@ -254,7 +273,7 @@ TEST_F(EmployeeLogins, GrantAccessAndDeleteThroughTheButtons)
     employees().refresh();
     {
         ScopedDialogScript none;
-        clickOn("Admin", fmEmpEd->btnGiveAccess);
+        click(fmEmpEd->btnGiveAccess);
         none->verifyFinished();
     }
     const auto held = [&](const char* privilege) {
@@ -272,12 +291,12 @@ TEST_F(EmployeeLogins, GrantAccessAndDeleteThroughTheButtons)
     openEditor(7);
     {
         ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("not recommended to delete"), DialogAnswer::No}});
-        clickOn("Admin", fmEmpEd->btnDelete);
+        click(fmEmpEd->btnDelete);
         script->verifyFinished();
     }
     EXPECT_EQ(read(QStringLiteral("SELECT COUNT(*) FROM EMPLOYEES WHERE EMPLOYEE_ID = 7")).toInt(), 1);
     ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("not recommended to delete"), DialogAnswer::Yes}});
-    clickOn("Admin", fmEmpEd->btnDelete);
+    click(fmEmpEd->btnDelete);
     script->verifyFinished();
     EXPECT_EQ(read(QStringLiteral("SELECT COUNT(*) FROM EMPLOYEES WHERE EMPLOYEE_ID = 7")).toInt(), 0);
 }
@@ -294,7 +313,7 @@ TEST_F(EmployeeLogins, AManagerChangesNoRightsOfHerOwn)
     employees().refresh();
     {
         ScopedDialogScript script({{DialogKind::Error, QStringLiteral("You can not change your own security level or rights")}});
-        clickOn("Admin", fmEmpEd->btnGiveAccess);
+        click(fmEmpEd->btnGiveAccess);
         script->verifyFinished();
     }
     employees().edit();
@@ -305,9 +324,9 @@ TEST_F(EmployeeLogins, AManagerChangesNoRightsOfHerOwn)
     EXPECT_EQ(read(QStringLiteral("SELECT COALESCE(SECURITY_PROFILE, 0) FROM EMPLOYEES WHERE EMPLOYEE_ID = 1")).toInt(), 0);
 
     openEditor(2);
-    clickOn("Applicatiion access", fmEmpEd->accessBoxes[7]);
+    click(fmEmpEd->accessBoxes[7]);
     ScopedDialogScript none;
-    clickOn("Admin", fmEmpEd->btnUpdate);
+    click(fmEmpEd->btnUpdate);
     none->verifyFinished();
     EXPECT_EQ(read(QStringLiteral("SELECT APPLIC_ACCESS FROM EMPLOYEES WHERE EMPLOYEE_ID = 2")).toInt(), 256);
 }
@@ -379,7 +398,7 @@ TEST_F(EmployeeLoginsOnServer, NotActiveRefusesHisLoginAndActiveLetsHisOwnPasswo
     for (const auto& step : steps) {
         ScopedDialogScript script({{DialogKind::YesNo, QString::fromLatin1(step.question), DialogAnswer::Yes}});
         clickStatus(step.status);
-        clickOn("Admin", fmEmpEd->btnUpdate);
+        click(fmEmpEd->btnUpdate);
         script->verifyFinished();
         EXPECT_EQ(canConnect(user, password), step.connects) << step.status;
         EXPECT_TRUE(userExists(user));
