@@ -167,7 +167,8 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     edUserId->setReadOnly(true);
     admin->addRow(QStringLiteral("Database user id"), edUserId);
     admin->addRow(QStringLiteral("Security level"),
-                  lookup(new DBLookupComboBox, "dbluSecurity", "SECURITY_LEVEL", dmMis->cdsAccessLevels, "CODE", "DESCRIPTION"));
+                  lookup(new DBLookupComboBox, "dbluSecurity", "SECURITY_LEVEL",
+                         dmReport ? dmReport->cdsSecurityLevels : nullptr, "CODE", "DESCRIPTION"));
     admin->addRow(QStringLiteral("Branch"),
                   lookup(new DBLookupComboBox, "DBLookupComboBox1", "BRANCH_ID", dmMis->cdsBranches, "BRANCH_ID", "NAME"));
     if (dmReport) {

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QRadioButton>
@@ -188,6 +189,20 @@ TEST_F(EmployeeLogins, AddSetUserAndResetGiveTemporaryPasswords)
     click(fmEmpEd->btnResetPasWrd);
     script->verifyFinished();
     EXPECT_TRUE(VerifyUserPasWrd(second, book->mis().EmployeePasWrdHash(2)));
+}
+
+// The security level box names the employee's level from the list of
+// security levels.
+TEST_F(EmployeeLogins, TheSecurityLevelIsNamedFromTheLevelsList)
+{
+    const struct {
+        int employee;
+        const char* shown;
+    } cases[] = {{1, "Global access and manipulation"}, {2, "View access internet users"}};
+    for (const auto& c : cases) {
+        openEditor(c.employee);
+        EXPECT_EQ(fmEmpEd->findChild<QComboBox*>(QStringLiteral("dbluSecurity"))->currentText(), QLatin1String(c.shown));
+    }
 }
 
 // In Arabic the password is shown within the Arabic words.
