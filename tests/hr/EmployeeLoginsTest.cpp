@@ -498,3 +498,21 @@ TEST_F(EmployeeLoginsOnServer, AManagerChangesNoRightsOfHerOwnUnderHerOwnLogin)
                                   " WHERE EMPLOYEE_ID = 1")).toString(),
               QStringLiteral("0:4"));
 }
+
+// Delete removes the employee, then his server user.
+TEST_F(EmployeeLoginsOnServer, DeleteRemovesTheRowThenHisServerUser)
+{
+    const QString user = uniqueLogin("d");
+    users << user;
+    admin().execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, SECURITY_PROFILE,"
+                                   " BRANCH_ID, STATUS, TERMINATED) VALUES (7, 'Hadi', 'Fares', '7', 1, 256, 1, 1, 0)"));
+    employees().refresh();
+    openEditor(7);
+    const QString password = addSetUser(user);
+    ASSERT_TRUE(canConnect(user, password));
+    ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("not recommended to delete"), DialogAnswer::Yes}});
+    click(fmEmpEd->btnDelete);
+    script->verifyFinished();
+    EXPECT_EQ(read(QStringLiteral("SELECT COUNT(*) FROM EMPLOYEES WHERE EMPLOYEE_ID = 7")).toInt(), 0);
+    EXPECT_FALSE(userExists(user));
+}
