@@ -159,9 +159,8 @@ bool needsActivation(const QList<ServerUserStep>& steps)
                        [](const ServerUserStep& step) { return step.action == ServerUserAction::Activate; });
 }
 
-// Makes the user with password or gives an existing one that password and
-// lets him connect again.
-// Without a password an existing user keeps his own.
+// Makes the user with password or gives an existing one that password (he
+// keeps his own without one) and lets him connect again.
 void activateServerUser(DbConnection& admin, const QString& user, const QString& password)
 {
     if (!DbSecurity::userExists(admin, user)) {
@@ -203,7 +202,7 @@ void restoreFormerLogin(DbConnection& connection, ClientDataSet& employees, RowI
     QVariantMap params = formerLogin;
     params.insert(QStringLiteral("EMPLOYEE_ID"), employeeId);
     connection.execute(QStringLiteral("UPDATE EMPLOYEES SET USER_ID = :USER_ID, STATUS = :STATUS,"
-                                          " PASWRD_CHANGE_DUE = :PASWRD_CHANGE_DUE WHERE EMPLOYEE_ID = :EMPLOYEE_ID"),
+                                      " PASWRD_CHANGE_DUE = :PASWRD_CHANGE_DUE WHERE EMPLOYEE_ID = :EMPLOYEE_ID"),
                        params);
     ClientDataSet rows;
     rows.cloneCursor(employees, true);

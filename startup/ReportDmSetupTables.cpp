@@ -23,7 +23,7 @@ constexpr BilingualRow WeekDays[] = {
 };
 
 constexpr BilingualRow SecurityLevels[] = {
-    {0, "No access to the database", "لا وصول إلى قاعدة البيانات"},
+    {0, "No access to the database", nullptr},
     {1, "View access internet users", "نطاق التصفح فقط"},
     {2, "Authorized access as given", "نطاق التخويل حسب التحديد"},
     {3, "Branch access and manipulation", "دخول كامل و عام على الفرع"},
