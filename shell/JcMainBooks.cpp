@@ -910,7 +910,9 @@ void SaveEmployeesForWizard()
     const QString folder = WizardFilesFolder();
     ClientDataSet& employees = *dmMis->cdsEmployees;
     if (employees.active() && !employees.isEmpty()) {
-        static const QStringList secrets = {QStringLiteral("PASWRD"), QStringLiteral("EMAIL_PASSWORD"), QStringLiteral("USER_ID")};
+        // The logins stay behind, and with them a password's temporary flag.
+        static const QStringList secrets = {QStringLiteral("PASWRD"), QStringLiteral("EMAIL_PASSWORD"), QStringLiteral("USER_ID"),
+                                            QStringLiteral("PASWRD_CHANGE_DUE")};
         static const QStringList emptied = {QStringLiteral("BANK_ID"), QStringLiteral("GRADE_ID")};
         ClientDataSet copy;
         QStringList names;

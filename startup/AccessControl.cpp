@@ -182,6 +182,14 @@ void AccessControl::CheckMayChangeRights()
         throw AppError(QStringLiteral("You need to be a database manager to perform this operation"));
 }
 
+void AccessControl::CheckNotOwnRights(qint64 EmployeeId)
+{
+    ClientDataSet* current = dmMis ? dmMis->cdsCurEmp : nullptr;
+    if (!CurUserIsDbAdmin && current && current->active() && !current->isEmpty()
+        && field(*current, "EMPLOYEE_ID").asLargeInt() == EmployeeId)
+        throw AppError(QStringLiteral("You can not change your own security level or rights"));
+}
+
 QString AccessControl::DbUserOf(const QString& UserId)
 {
     const QString user = UserId.trimmed();

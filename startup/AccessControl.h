@@ -72,6 +72,11 @@ public:
     // Raises AppError "You need to be a database manager to perform this
     // operation" unless MayChangeRights.
     static void CheckMayChangeRights();
+    // Raises AppError "You can not change your own security level or
+    // rights" when EmployeeId is the logged-in employee's row, unless he is
+    // the database administrator: a manager of level 4 changes everybody's
+    // rights but his own.
+    static void CheckNotOwnRights(qint64 EmployeeId);
     // The employee's own database user: USER_ID with its ASCII letters
     // upper-cased; empty when USER_ID is empty or the text of a number.
     static QString DbUserOf(const QString& UserId);

@@ -77,8 +77,6 @@ QList<ServerUserStep> PlanServerUserSteps(EmployeeRowChange change, const Employ
     }
     QList<ServerUserStep> steps;
     const bool sameUser = before.hasLogin() && before.serverUser() == after.serverUser();
-    if (before.hasLogin() && !sameUser)
-        steps.append({ServerUserAction::Deactivate, before.serverUser()});
     const bool becomesTerminated = after.terminated && !before.terminated;
     if (after.mayConnect()) {
         if (!sameUser || !before.mayConnect() || passwordTyped)
@@ -86,5 +84,8 @@ QList<ServerUserStep> PlanServerUserSteps(EmployeeRowChange change, const Employ
     } else if (sameUser && (before.mayConnect() || becomesTerminated)) {
         steps.append({ServerUserAction::Deactivate, after.serverUser()});
     }
+    // A login given up for another name goes once the new one is made.
+    if (before.hasLogin() && !sameUser)
+        steps.append({ServerUserAction::Drop, before.serverUser()});
     return steps;
 }

@@ -60,7 +60,7 @@ struct EmployeeLoginState {
 enum class ServerUserAction {
     Activate,   // make or reactivate the user with a typed password
     Deactivate, // ALTER USER ... INACTIVE: he keeps his rights, cannot connect
-    Drop,       // the employee row is gone
+    Drop,       // the employee row or his login is gone
 };
 
 struct ServerUserStep {
@@ -77,9 +77,10 @@ enum class EmployeeRowChange { Inserted, Modified, Deleted };
 // typed for the employee, which an active user takes.
 // - Inserted: a new row that may connect gets his user.
 // - Deleted: a row with a login loses his user.
-// - Modified: a login given up for another name deactivates the old user;
-//   a row that may connect now and could not before (or under another name,
-//   or with a new password) gets his user; a row that could connect and may
-//   not any more, or that becomes terminated, has his user deactivated.
+// - Modified: a row that may connect now and could not before (or under
+//   another name, or with a new password) gets his user; a row that could
+//   connect and may not any more, or that becomes terminated, has his user
+//   deactivated; a login given up for another name then drops the old user,
+//   last, so that it still works when the new one cannot be made.
 QList<ServerUserStep> PlanServerUserSteps(EmployeeRowChange change, const EmployeeLoginState& before,
                                           const EmployeeLoginState& after, bool passwordTyped);

@@ -416,7 +416,11 @@ public:
     // some application (SECURITY_PROFILE) has an active server user; one who
     // leaves that state, or is terminated, has his user deactivated (ALTER
     // USER ... INACTIVE, never a shared password); a deleted employee's user
-    // is dropped. A terminated employee is saved with STATUS 0. A user made
+    // is dropped; a login given up for another name is dropped once the
+    // new one is made, and when the new one cannot be made the row takes
+    // back its former login, which still works. Nobody but the database
+    // administrator changes the rights columns of his own row ("You can not
+    // change your own security level or rights"). A terminated employee is saved with STATUS 0. A user made
     // or reactivated takes a password typed for him (SetEmployeePasWrd, or
     // asked twice through the dialog seam before anything is applied), never
     // one kept for him: PASWRD takes the hash of a typed one, which the
@@ -444,6 +448,12 @@ public:
     QString EmployeePasWrdHash(qint64 EmployeeId);
     // The failures of the last apply's server-user changes.
     QStringList LastServerUserErrors;
+    // The logged-in employee (the current row of cdsEmployees, his row)
+    // whose password is a temporary one (PASWRD_CHANGE_DUE) is asked twice
+    // for a new one, which must differ from temporary; his server user
+    // takes it first, then his row its hash, which clears the flag. False,
+    // with nothing changed, when he gave none.
+    bool ReplaceTemporaryPasWrd(const QString& temporary);
 
     // The server's users themselves, through a connection of the database
     // administrator to the current book. Names are sent with their ASCII
@@ -728,6 +738,9 @@ void KeyOnNewRecord(ClientDataSet* dataSet, const char* keyField, const char* ta
 // while the company table is closed or empty.
 int CompanyInteger(const char* column);
 
+// A new password typed twice through the dialog seam, first after prompt;
+// asked again while the two differ; empty when the user gave none.
+QString AskPasWrdTwice(const QString& caption, const QString& prompt);
 // A new password for the database user, typed twice through the dialog
 // seam; empty when the user gave none.
 QString AskEmployeePasWrd(const QString& user);

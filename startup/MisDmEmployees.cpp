@@ -13,6 +13,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbSecurity.h"
 #include "platform/ui/DialogSeam.h"
+#include "startup/AccessControl.h"
 #include "startup/EmployeeRules.h"
 #include "startup/PasswordHash.h"
 #include "startup/StartupMessages.h"
@@ -33,6 +34,9 @@ struct TdmMis::ServerUserWork {
         qint64 employeeId = 0;
         QList<ServerUserStep> steps;
         QString password; // for an Activate step
+        // The login columns the row takes back when its user cannot be
+        // made or given the new password: his former login still works.
+        QVariantMap formerLogin;
     };
     QList<Change> pending;
     QHash<qint64, QString> typedPasswords;
@@ -155,15 +159,18 @@ bool needsActivation(const QList<ServerUserStep>& steps)
                        [](const ServerUserStep& step) { return step.action == ServerUserAction::Activate; });
 }
 
-// Makes the user with password or gives an existing one that password and
-// lets him connect again.
+// Makes the user with password or gives an existing one that password (he
+// keeps his own without one) and lets him connect again.
 void activateServerUser(DbConnection& admin, const QString& user, const QString& password)
 {
     if (!DbSecurity::userExists(admin, user)) {
+        if (password.isEmpty())
+            throw AppError(PasWrdNotSet);
         DbSecurity::createUser(admin, user, password);
         return;
     }
-    DbSecurity::changePassword(admin, user, password);
+    if (!password.isEmpty())
+        DbSecurity::changePassword(admin, user, password);
     DbSecurity::setUserActive(admin, user, true);
 }
 
@@ -182,6 +189,29 @@ void runServerUserStep(DbConnection& admin, const ServerUserStep& step, const QS
             DbSecurity::dropUser(admin, step.user);
         break;
     }
+}
+
+// The rights columns of a row, which nobody changes on his own row.
+const char* const RightsColumns[] = {"SECURITY_LEVEL", "SECURITY_PROFILE", "APPLIC_ACCESS", "ACCESS_PROFILES", "REPORT_ACCESS"};
+
+// The row of an applied employee takes back its former login columns, in
+// the book and in the dataset (as applied).
+void restoreFormerLogin(DbConnection& connection, ClientDataSet& employees, RowId row, qint64 employeeId,
+                        const QVariantMap& formerLogin)
+{
+    QVariantMap params = formerLogin;
+    params.insert(QStringLiteral("EMPLOYEE_ID"), employeeId);
+    connection.execute(QStringLiteral("UPDATE EMPLOYEES SET USER_ID = :USER_ID, STATUS = :STATUS,"
+                                      " PASWRD_CHANGE_DUE = :PASWRD_CHANGE_DUE WHERE EMPLOYEE_ID = :EMPLOYEE_ID"),
+                       params);
+    ClientDataSet rows;
+    rows.cloneCursor(employees, true);
+    rows.gotoBookmark(Bookmark{row});
+    rows.edit();
+    for (auto it = formerLogin.begin(); it != formerLogin.end(); ++it)
+        rows.fieldByName(it.key()).setValue(it.value());
+    rows.post();
+    employees.mergeRowChanges(row);
 }
 
 QString serverUserFailure(const ServerUserStep& step, const QString& reason)
@@ -349,18 +379,48 @@ Money GetMonthlyPayFromHourlyRate(int EmpId)
 
 // ---- Passwords and server users when the employees are applied ----
 
-QString AskEmployeePasWrd(const QString& user)
+QString AskPasWrdTwice(const QString& caption, const QString& prompt)
 {
-    const QString caption = translated("Database user");
     for (;;) {
-        const QString typed =
-            dialogs().maskedInput(caption, translated("Enter the password of the database user ") + user, QString());
+        const QString typed = dialogs().maskedInput(caption, prompt, QString());
         if (typed.isEmpty())
             return {};
         if (dialogs().maskedInput(caption, translated("Enter the password again: "), QString()) == typed)
             return typed;
         showMessage(translated("The two passwords differ. Enter them again."));
     }
+}
+
+QString AskEmployeePasWrd(const QString& user)
+{
+    return AskPasWrdTwice(translated("Database user"), translated("Enter the password of the database user ") + user);
+}
+
+bool TdmMis::ReplaceTemporaryPasWrd(const QString& temporary)
+{
+    QString typed;
+    for (;;) {
+        typed = AskPasWrdTwice(translated("Login"), translated("Your password is a temporary one. Enter a new password: "));
+        if (typed.isEmpty())
+            return false;
+        if (typed != temporary)
+            break;
+        showMessage(translated("The new password must differ from the temporary one"));
+    }
+    // The server's password is the one a login uses: it changes first, so
+    // that a failure after it leaves the flag up and the new password valid.
+    if (ConnectsThroughServer())
+        DbSecurity::changeOwnPassword(sqlConn, typed);
+    CurUserDbPasWrd = typed;
+    const qint64 employee = field(*cdsEmployees, "EMPLOYEE_ID").asLargeInt();
+    sqlConn.execute(QStringLiteral("EXECUTE PROCEDURE SET_OWN_PASWRD (:E, :P)"),
+                    {{QStringLiteral("E"), employee}, {QStringLiteral("P"), HashUserPasWrd(typed)}});
+    cdsEmployees->edit();
+    field(*cdsEmployees, "PASWRD_CHANGE_DUE").setAsInteger(0);
+    field(*cdsEmployees, "PASWRD").setAsString(QStringLiteral("*"));
+    cdsEmployees->post();
+    cdsEmployees->mergeRowChanges(cdsEmployees->rowId());
+    return true;
 }
 
 void TdmMis::SetEmployeePasWrd(const QString& PasWrd, const QString& Confirmation)
@@ -407,6 +467,10 @@ void TdmMis::cdsEmployeesBeforeApplyUpdates(ClientDataSet& DataSet)
         const EmployeeLoginState before = change.beforeState();
         const EmployeeLoginState after = change.afterState();
         const qint64 employeeId = (change.change() == EmployeeRowChange::Deleted ? before : after).employeeId;
+        if (change.change() == EmployeeRowChange::Modified
+            && std::any_of(std::begin(RightsColumns), std::end(RightsColumns),
+                           [&change](const char* column) { return change.changed(column); }))
+            AccessControl::CheckNotOwnRights(employeeId);
         if (change.change() == EmployeeRowChange::Inserted && after.status == 1 && change.after("USER_ID").isNull())
             throw AppError(QStringLiteral("User Id is not set, Set it or set the Active property to false"));
         // A password written into the row in clear is a typed one: the
@@ -417,7 +481,11 @@ void TdmMis::cdsEmployeesBeforeApplyUpdates(ClientDataSet& DataSet)
         if (rehash)
             password = pasWrd;
         const QList<ServerUserStep> steps = PlanServerUserSteps(change.change(), before, after, !password.isEmpty());
-        if (password.isEmpty() && needsActivation(steps) && (throughServer || pasWrd.isEmpty())) {
+        // "Not active" only made his user inactive: "Active" lets his own
+        // password in again.
+        const bool unblocked = change.change() == EmployeeRowChange::Modified && before.hasLogin()
+            && before.serverUser() == after.serverUser() && before.status == 0 && !before.terminated;
+        if (password.isEmpty() && needsActivation(steps) && (throughServer || pasWrd.isEmpty()) && !unblocked) {
             password = AskEmployeePasWrd(after.serverUser());
             if (password.isEmpty())
                 throw AppError(PasWrdNotSet);
@@ -441,7 +509,11 @@ void TdmMis::cdsEmployeesBeforeApplyUpdates(ClientDataSet& DataSet)
             if (!cdsDivisions->isEmpty() && change.after("DIVISION_ID").isNull())
                 showMessage(translated("Departments are used, for correct operations you must assign a division to the employee "));
         }
-        work.pending.append({change.row(), employeeId, throughServer ? steps : QList<ServerUserStep>(), password});
+        QVariantMap formerLogin;
+        if (change.change() == EmployeeRowChange::Modified && needsActivation(steps))
+            for (const char* column : {"USER_ID", "STATUS", "PASWRD_CHANGE_DUE"})
+                formerLogin.insert(QString::fromLatin1(column), change.before(column));
+        work.pending.append({change.row(), employeeId, throughServer ? steps : QList<ServerUserStep>(), password, formerLogin});
     }
 }
 
@@ -476,11 +548,19 @@ void TdmMis::cdsEmployeesAfterApplyUpdates(ClientDataSet& DataSet)
         if (stillLogged.contains(change.row))
             continue; // the database refused the row: its user stays as he is
         work.typedPasswords.remove(change.employeeId);
+        // The first failure ends the row's steps: a former login is dropped
+        // only once the new one is made.
         for (const ServerUserStep& step : change.steps) {
             try {
                 runServerUserStep(adminConnection(), step, change.password);
             } catch (const AppError& error) {
                 LastServerUserErrors.append(serverUserFailure(step, error.message()));
+                if (step.action == ServerUserAction::Activate && !change.formerLogin.isEmpty())
+                {
+                    restoreFormerLogin(sqlConn, DataSet, change.row, change.employeeId, change.formerLogin);
+                    LastServerUserErrors.append(translated("The employee keeps his former login"));
+                }
+                break;
             }
         }
     }

@@ -12,6 +12,7 @@
 #include "platform/db/DbSecurity.h"
 #include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
+#include "startup/AccessControl.h"
 #include "startup/StartupMessages.h"
 
 #include <functional>
@@ -223,6 +224,7 @@ QString TdmMis::ApplyEmpSecurityLevel(int EmpId)
     const Field& level = cdsEmployees->fieldByName(QStringLiteral("SECURITY_LEVEL"));
     if (level.isNull())
         throw AppError(QStringLiteral("You have to set the security level first"));
+    AccessControl::CheckNotOwnRights(employeeId.asLargeInt());
     QString errors;
     if (level.asInteger() == 4) {
         GiveAnEmpAuthorityToUseAllApplications(0);

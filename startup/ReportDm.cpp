@@ -293,8 +293,14 @@ bool TdmReport::ProvidePasWrdAndLogInAsUser()
             // rights. The administrator keeps the current branch then; when
             // he cancels the branch prompt, the login dialog comes back.
             if (!admin) {
+                // A temporary password gives way to a new one before the
+                // program opens; without one nobody is logged in.
+                if (field(employees, "PASWRD_CHANGE_DUE").asInteger() == 1
+                    && !dmMis->ReplaceTemporaryPasWrd(entry->password))
+                    return giveUp();
                 const QScopedValueRollback checked(
-                    m_checkedLogin, std::optional(CheckedLogin{field(employees, "EMPLOYEE_ID").asLargeInt(), entry->password}));
+                    m_checkedLogin,
+                    std::optional(CheckedLogin{field(employees, "EMPLOYEE_ID").asLargeInt(), dmMis->CurUserDbPasWrd}));
                 SetCurUserDataRecords(field(employees, "EMPLOYEE_ID").asInteger(), field(employees, "BRANCH_ID").asInteger());
                 return true;
             }

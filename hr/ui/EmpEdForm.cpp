@@ -52,6 +52,13 @@ void editing(ClientDataSet& ds)
         ds.edit();
 }
 
+// A translated text with a password the user sees only here: the whole
+// is not translated again, which would lose the words around it.
+void showOnce(const QString& text)
+{
+    Dialogs::instance().showMessage(DialogKind::Message, {}, text);
+}
+
 bool askYes(const char* english)
 {
     return Dialogs::instance().askYesNo({}, tr(english));
@@ -214,8 +221,10 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     DataSource1->onDataChange = [this](DataSource&, const Field* changed) {
         if (!changed || changed->fieldName() == QLatin1String("PAYROLL_WAGE_TYPE"))
             showWageType();
-        if (!changed)
+        if (!changed) {
             loadRightsBoxes();
+            updateButtons();
+        }
     };
     DataSource1->onStateChange = [this](DataSource&) { updateButtons(); };
 
@@ -224,7 +233,8 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     edUserId->setReadOnly(true);
     admin->addRow(QStringLiteral("Database user id"), edUserId);
     admin->addRow(QStringLiteral("Security level"),
-                  lookup(new DBLookupComboBox, "dbluSecurity", "SECURITY_LEVEL", dmMis->cdsAccessLevels, "CODE", "DESCRIPTION"));
+                  lookup(new DBLookupComboBox, "dbluSecurity", "SECURITY_LEVEL",
+                         dmReport ? dmReport->cdsSecurityLevels : nullptr, "CODE", "DESCRIPTION"));
     admin->addRow(QStringLiteral("Branch"),
                   lookup(new DBLookupComboBox, "DBLookupComboBox1", "BRANCH_ID", dmMis->cdsBranches, "BRANCH_ID", "NAME"));
     if (dmReport) {
@@ -684,8 +694,10 @@ void TfmEmpEd::applyOrUndo()
         applyEmployees();
     } catch (...) {
         m_employees.cancelUpdates();
+        updateButtons();
         throw;
     }
+    updateButtons();
 }
 
 void TfmEmpEd::followGrade()
@@ -789,7 +801,7 @@ void TfmEmpEd::Button7Click()
     QString userId;
     for (;;) {
         userId = Dialogs::instance()
-                     .inputText(tr("DB user name"), tr("Enter the employee database user ID: "), field(m_employees, "USER_ID").asString())
+                     .inputText(::tr("DB user name"), ::tr("Enter the employee database user ID: "), field(m_employees, "USER_ID").asString())
                      .trimmed();
         if (userId.isEmpty())
             return;
@@ -805,8 +817,10 @@ void TfmEmpEd::Button7Click()
     if (active)
         field(m_employees, "STATUS").setValue(1);
     dmMis->SetEmployeePasWrd(password, password);
+    field(m_employees, "PASWRD_CHANGE_DUE").setValue(1);
     applyOrUndo();
-    ShowTranslatedMessage(tr("The temporary password is: ") + password);
+    if (dmMis->LastServerUserErrors.isEmpty()) // else shown: he keeps his former login
+        showOnce(::tr("The temporary password is: ") + password);
 }
 
 void TfmEmpEd::btnResetPasWrdClick()
@@ -826,8 +840,10 @@ void TfmEmpEd::btnResetPasWrdClick()
     editing(m_employees);
     dmMis->SetEmployeePasWrd(password, password);
     field(m_employees, "STATUS").setValue(1);
+    field(m_employees, "PASWRD_CHANGE_DUE").setValue(1);
     applyOrUndo();
-    ShowTranslatedMessage(tr("Password was modified successfully. The new password is: ") + password);
+    if (dmMis->LastServerUserErrors.isEmpty()) // else shown: he keeps his password and status
+        showOnce(::tr("Password was modified successfully. The new password is: ") + password);
 }
 
 void TfmEmpEd::Button2Click()
@@ -835,7 +851,7 @@ void TfmEmpEd::Button2Click()
     if (!hasLogin())
         return;
     if (!dmMis->DeleteDbUserFromDatabase(field(m_employees, "USER_ID").asString(), {}))
-        throw AppError(tr("Removing user from database failed. try to correct the problem and try again"));
+        throw AppError(::tr("Removing user from database failed. try to correct the problem and try again"));
 }
 
 void TfmEmpEd::btnGiveAccessClick()

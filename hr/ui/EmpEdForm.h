@@ -29,9 +29,10 @@ class TDBDateTimePicker;
 // limits again, then the employees applied (the data module keeps his
 // server user in step). Logins: "Add/set user and password" asks a checked
 // user id and gives a temporary password, shown once and kept only as its
-// hash; "Reset to random password" gives a new one; a status of "Not
-// active" or "Active" deactivates or reactivates his server user at the
-// apply; "Grant access" applies the rights of his security level.
+// hash; "Reset to random password" gives a new one; either makes his next
+// login ask him for a password of his own. A status of "Not active" or
+// "Active" deactivates or reactivates his server user at the apply; "Grant
+// access" applies the rights of his security level, never on one's own row.
 //
 // Dates: a click on an empty birth, hire or termination date gives today;
 // "Clear" beside a date or a list empties it; "H" reads a Hijri date

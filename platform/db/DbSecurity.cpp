@@ -57,6 +57,11 @@ void DbSecurity::changePassword(DbConnection& connection, const QString& user, c
     connection.executeDirect(QStringLiteral("ALTER USER %1 PASSWORD %2").arg(quoteIdentifier(user), stringLiteral(password)));
 }
 
+void DbSecurity::changeOwnPassword(DbConnection& connection, const QString& password)
+{
+    connection.executeDirect(QStringLiteral("ALTER CURRENT USER SET PASSWORD %1").arg(stringLiteral(password)));
+}
+
 void DbSecurity::dropUser(DbConnection& connection, const QString& user)
 {
     connection.executeDirect(QStringLiteral("DROP USER %1").arg(quoteIdentifier(user)));

@@ -17,6 +17,9 @@ class DbConnection;
 namespace DbSecurity {
 void createUser(DbConnection& connection, const QString& user, const QString& password);
 void changePassword(DbConnection& connection, const QString& user, const QString& password);
+// The connected user's own password (ALTER CURRENT USER): no administrator
+// needed.
+void changeOwnPassword(DbConnection& connection, const QString& password);
 void dropUser(DbConnection& connection, const QString& user);
 // ALTER USER ... ACTIVE / INACTIVE: an inactive user keeps his password
 // and his rights but cannot connect.

@@ -758,7 +758,7 @@ void DriverSteps::poll()
         m_reason = QStringLiteral("no open list shows that item");
     } else if (verb == QLatin1String("type") || verb == QLatin1String("key")) {
         if (QApplication::focusWidget() || topWindow()) {
-            const QString text = step.value(1);
+            const QString text = step.value(1) == QLatin1String("<kept>") ? m_kept : step.value(1);
             const bool typing = verb == QLatin1String("type");
             act([text, typing] {
                 // A window where nothing has the focus is made the active
@@ -841,6 +841,14 @@ void DriverSteps::poll()
         if (found == (verb == QLatin1String("expect")))
             act([] {});
         m_reason = found ? QStringLiteral("the text is shown") : QStringLiteral("the text is not shown");
+    } else if (verb == QLatin1String("keep")) {
+        for (const QString& text : allVisibleTexts()) {
+            if (showsText(text, texts)) {
+                act([this, kept = plain(text).section(QStringLiteral(": "), -1).trimmed()] { m_kept = kept; });
+                break;
+            }
+        }
+        m_reason = QStringLiteral("the text is not shown");
     } else if (verb == QLatin1String("see")) {
         if (QAbstractItemView* view = findView(step.value(1))) {
             act([this, view, name = step.value(2, step.value(1))] {

@@ -23,7 +23,9 @@ class QWidget;
 //   open    <texts>              the same item, double-clicked
 //   field   <name or label>      a click into an input field, its text selected
 //   press   <name or label>      a click into an input field or grid
-//   type    <text>               typed into the focus
+//   type    <text>               typed into the focus ("<kept>": the text kept last)
+//   keep    <texts>              the words after the last ": " of a visible text that
+//                                holds the text (a value the program shows once), kept
 //   key     <key>                one key (a QKeySequence text: Return, Tab, Down, F2)
 //   pick    <name or label>      <item texts>: a drop-down list opened and an item clicked
 //   row     <texts>              the row of the pick list shown that holds the text
@@ -85,6 +87,7 @@ private:
     qint64 m_topSince = 0;
     int m_topLooks = 0;
     QString m_reason;
+    QString m_kept;
     QFile& m_log;
     QString m_shots;
 };

@@ -148,6 +148,11 @@ void Road::expect(const QString& text)
     step({QStringLiteral("expect"), spellings(text)});
 }
 
+void Road::keep(const QString& text)
+{
+    step({QStringLiteral("keep"), spellings(text)});
+}
+
 void Road::expectExactly(const QString& text)
 {
     step({QStringLiteral("expect"), text});

@@ -70,6 +70,11 @@ public:
     void readPlace(const QString& window);
     void measure(const QString& grid, const QString& as = {});
     void shot(const QString& name);
+    // The words after the last ": " of a shown text holding the text (a
+    // password the program shows once), kept for a later fill() or login()
+    // given Kept.
+    void keep(const QString& text);
+    static inline const QString Kept = QStringLiteral("<kept>");
     // Whenever a question showing the text comes up, its button is clicked.
     void answerAlways(const QString& question, const QString& button);
 

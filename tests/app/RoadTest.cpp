@@ -2242,3 +2242,56 @@ TEST_P(EmployeeRoad, ANewEmployeeIsHeldAtHisGradesMinimum)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, EmployeeRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class EmployeeLoginRoad : public ::testing::TestWithParam<Language> {};
+
+// The manager finds Omar in the employee list, edits him and gives him a
+// random password on the Admin page ("Reset to random password"), shown
+// once. "Change user": Omar logs in with it and is asked twice for a new
+// password before the main window opens; the book no longer flags his
+// password as temporary.
+TEST_P(EmployeeLoginRoad, AResetPasswordIsReplacedAtTheNextLogin)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Employees"));
+    road.waitWindow(QStringLiteral("fmEmpList"));
+    road.fill(QStringLiteral("edTitle"), QStringLiteral("Omar"));
+    road.click(QStringLiteral("Edit"));
+    road.waitWindow(QStringLiteral("fmEmpEd"));
+    road.click(QStringLiteral("Admin"));
+    road.click(QStringLiteral("Reset to random password"));
+    road.expect(QStringLiteral("Changing the password will save any already made modifications, Sure to continue?"));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("Password was modified successfully. The new password is:"));
+    road.shot(QStringLiteral("reset-password"));
+    road.keep(QStringLiteral("Password was modified successfully. The new password is:"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("btnBack"));
+    road.waitWindow(QStringLiteral("fmEmpList"));
+    road.click(QStringLiteral("Exit"));
+    road.click(QStringLiteral("File"));
+    road.click(QStringLiteral("Change user"));
+    road.waitWindow(QStringLiteral("fmUserLogin"));
+    road.fill(QStringLiteral("Database user id"), QStringLiteral("omar"));
+    road.fill(QStringLiteral("Database password"), Road::Kept);
+    road.click(QStringLiteral("Ok"));
+    for (const char* prompt : {"Your password is a temporary one. Enter a new password:", "Enter the password again:"}) {
+        road.expect(QString::fromLatin1(prompt));
+        road.type(QStringLiteral("Omar-own-51"));
+        road.click(QStringLiteral("OK"));
+    }
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    road.click(QStringLiteral("File"));
+    road.click(QStringLiteral("Previous user"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT TRIM(USER_ID), STATUS, PASWRD_CHANGE_DUE FROM EMPLOYEES WHERE EMPLOYEE_ID = 3"))),
+              "OMAR 1 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, EmployeeLoginRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -196,7 +196,8 @@ QString refusalOf(LedgerBook& book, const QString& user, const QString& sql)
 
 // The book itself keeps the rights columns: a clerk of level 1 (Omar) who
 // may edit employees cannot give himself applications, a user of level 2
-// not even his own approvals; the manager (Sara, level 4) may change them.
+// not even his own approvals; the manager (Sara, level 4) may change them
+// for the others but not on her own row.
 TEST(EmployeeRights, OnlyAManagerChangesRightsAndNeverOnHisOwnRow)
 {
     LedgerBook book;
@@ -213,7 +214,9 @@ TEST(EmployeeRights, OnlyAManagerChangesRightsAndNeverOnHisOwnRow)
         {"HANA", "UPDATE EMPLOYEES SET SECURITY_PROFILE = 256 WHERE EMPLOYEE_ID = 3", true},
         {"HANA", "UPDATE EMPLOYEES SET CITY = 'Jeddah' WHERE EMPLOYEE_ID = 3", false},
         {"SARA", "UPDATE EMPLOYEES SET APPLIC_ACCESS = 256, SECURITY_PROFILE = 256 WHERE EMPLOYEE_ID = 2", false},
-        {"SARA", "UPDATE EMPLOYEES SET SECURITY_PROFILE = 2 WHERE EMPLOYEE_ID = 1", false},
+        {"SARA", "UPDATE EMPLOYEES SET SECURITY_PROFILE = 2 WHERE EMPLOYEE_ID = 1", true},
+        {"SARA", "UPDATE EMPLOYEES SET SECURITY_LEVEL = 3 WHERE EMPLOYEE_ID = 1", true},
+        {"SARA", "UPDATE EMPLOYEES SET CITY = 'Riyadh' WHERE EMPLOYEE_ID = 1", false},
     };
     for (const auto& c : cases) {
         const QString refusal = refusalOf(book, QString::fromLatin1(c.user), QString::fromLatin1(c.sql));
@@ -223,5 +226,37 @@ TEST(EmployeeRights, OnlyAManagerChangesRightsAndNeverOnHisOwnRow)
                                         " || ':' || COALESCE(SECURITY_PROFILE, 0), ' ') FROM (SELECT * FROM EMPLOYEES"
                                         " ORDER BY EMPLOYEE_ID)"))
                   .toString(),
-              QStringLiteral("1:4:0:2 2:1:256:256 3:2:0:0"));
+              QStringLiteral("1:4:0:0 2:1:256:256 3:2:0:0"));
+}
+
+// A temporary password: only a manager gives one (raising the flag of
+// another's row), and its holder lowers the flag only with a new password
+// of his own, through SET_OWN_PASWRD, which reaches no other row.
+TEST(EmployeeRights, ATemporaryPasswordGivesWayOnlyToANewOne)
+{
+    LedgerBook book;
+    book.conn().executeDirect(QStringLiteral("GRANT SELECT, UPDATE ON EMPLOYEES TO OMAR, SARA"));
+    const QString hash = QStringLiteral("pbkdf2-sha256$1000$c2FsdA==$aGFzaA==");
+    const struct {
+        const char* user;
+        QString sql;
+        bool refused;
+    } cases[] = {
+        {"OMAR", "UPDATE EMPLOYEES SET PASWRD_CHANGE_DUE = 1 WHERE EMPLOYEE_ID = 1", true},
+        {"SARA", "UPDATE EMPLOYEES SET PASWRD_CHANGE_DUE = 1, PASWRD = '" + hash + "' WHERE EMPLOYEE_ID = 2", false},
+        {"OMAR", "UPDATE EMPLOYEES SET PASWRD_CHANGE_DUE = 0 WHERE EMPLOYEE_ID = 2", true},
+        {"OMAR", "UPDATE EMPLOYEES SET PASWRD_CHANGE_DUE = 0, PASWRD = '*' WHERE EMPLOYEE_ID = 2", true},
+        {"OMAR", "EXECUTE PROCEDURE SET_OWN_PASWRD (1, '" + hash + "')", true},
+        {"OMAR", "EXECUTE PROCEDURE SET_OWN_PASWRD (2, '*')", true},
+        {"OMAR", "EXECUTE PROCEDURE SET_OWN_PASWRD (2, '" + hash + "2')", false},
+    };
+    for (const auto& c : cases) {
+        const QString refusal = refusalOf(book, QString::fromLatin1(c.user), c.sql);
+        EXPECT_EQ(!refusal.isEmpty(), c.refused) << c.user << " " << c.sql.toStdString() << " " << refusal.toStdString();
+    }
+    EXPECT_EQ(book.value(QStringLiteral("SELECT LIST(E.EMPLOYEE_ID || ':' || COALESCE(E.PASWRD_CHANGE_DUE, 0) || ':'"
+                                        " || COALESCE(P.PASWRD, '-'), ' ') FROM (SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID) E"
+                                        " LEFT JOIN EMPLOYEE_PASSWORDS P ON P.EMPLOYEE_ID = E.EMPLOYEE_ID"))
+                  .toString(),
+              QStringLiteral("1:0:- 2:0:") + hash + u'2');
 }
