@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QScreen>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -44,7 +46,8 @@ private:
 
 TPayrollHostWindow::TPayrollHostWindow(const char* objectName, const char* caption, int actionMessage,
                                        std::span<const PayrollWindowAction> actions, QWidget* parent)
-    : QMainWindow(parent), m_actionMessage(actionMessage), m_actions(actions), m_actionList(new ActionList(this))
+    : QMainWindow(parent), m_actionMessage(actionMessage), m_actions(actions), m_actionList(new ActionList(this)),
+      m_frameScroll(new QScrollArea)
 {
     setObjectName(QString::fromLatin1(objectName));
     setWindowTitle(QString::fromLatin1(caption));
@@ -52,6 +55,10 @@ TPayrollHostWindow::TPayrollHostWindow(const char* objectName, const char* capti
     pnlFrameParent->setObjectName(QStringLiteral("pnlFrameParent"));
     auto* layout = new QVBoxLayout(pnlFrameParent);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_frameScroll->setObjectName(QStringLiteral("sbFrame"));
+    m_frameScroll->setWidgetResizable(true);
+    m_frameScroll->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(m_frameScroll);
     setCentralWidget(pnlFrameParent);
     ActionBar bar;
     bar.name = QStringLiteral("ActionToolBar1");
@@ -132,6 +139,7 @@ bool TPayrollHostWindow::CloseCurrentFrame()
     QWidget* frame = m_frame;
     m_frame = nullptr;
     frame->hide();
+    m_frameScroll->takeWidget();
     delete frame;
     return true;
 }
@@ -143,12 +151,28 @@ void TPayrollHostWindow::HostFrame(const PayrollWindowAction& action)
     auto kept = std::make_unique<DataSetSettingsGuard>(sharedDataSets());
     QWidget* frame = FrameRegistry::Create(QString::fromLatin1(action.frameClass), pnlFrameParent);
     new KeptSettings(std::move(kept), frame);
-    pnlFrameParent->layout()->addWidget(frame);
+    m_frameScroll->setWidget(frame);
     m_frame = frame;
     FrameRegistry::SwitchFrameLanguage(frame);
     frame->show();
+    fitFrameToScreen();
     if (IFrame* shown = QueryIFrame(frame))
         shown->FrameShown();
+}
+
+// The frame's panel asks the room the frame needs, less what the window
+// would then stand out of the screen.
+void TPayrollHostWindow::fitFrameToScreen()
+{
+    const QSize need = m_frame->minimumSizeHint().expandedTo(m_frame->minimumSize());
+    m_frameScroll->setMinimumSize(need);
+    if (!screen())
+        return;
+    pnlFrameParent->layout()->activate();
+    const QSize decoration = frameGeometry().size() - geometry().size();
+    const QSize room = screen()->availableGeometry().size() - decoration;
+    const QSize excess = (minimumSizeHint() - room).expandedTo(QSize(0, 0));
+    m_frameScroll->setMinimumSize((need - excess).expandedTo(QSize(0, 0)));
 }
 
 // The action bar stands on the side the text starts from: left in English,

@@ -9,6 +9,7 @@
 
 class ActionList;
 class QEventLoop;
+class QScrollArea;
 
 // One action of a payroll window: its number (the frames send it with the
 // window's message), its name and caption in the action bar, and the frame
@@ -28,7 +29,9 @@ struct PayrollWindowAction {
 // payroll and the first data module keep their settings in a guard, put
 // back when the frame has gone, also when making it failed. Frames reach
 // the window with its action message (WParam the action number) or
-// HANDLE_FRAME_COMMAND 1 (close the frame).
+// HANDLE_FRAME_COMMAND 1 (close the frame). The window grows to show its
+// frame whole as far as the screen allows; a frame taller or wider than
+// that scrolls inside it.
 class TPayrollHostWindow : public QMainWindow, public FormLanguage {
     Q_OBJECT
 public:
@@ -64,11 +67,13 @@ protected:
 private:
     void HostFrame(const PayrollWindowAction& action);
     void placeActionBar();
+    void fitFrameToScreen();
     const PayrollWindowAction* find(int number) const;
 
     int m_actionMessage;
     std::span<const PayrollWindowAction> m_actions;
     ActionList* m_actionList;
+    QScrollArea* m_frameScroll;
     QPointer<QWidget> m_frame;
     QEventLoop* m_loop = nullptr;
 };
