@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVariant>
 #include <QtGlobal>
 
 class DbConnection;
@@ -11,3 +12,8 @@ class DbConnection;
 // transaction; a period from state 3 on is refused with "Period data can not
 // be modified" and keeps everything. Returns the time sheets deleted.
 int ClearPeriodTimeSheets(DbConnection& connection, qint64 periodId);
+
+// Whether the branch holds a stored period of these days (START_DATE the
+// first day, LAST_DATE the last as a day number): a new period like it
+// duplicates that one.
+bool PayPeriodDaysTaken(DbConnection& connection, const QVariant& branch, const QVariant& startDate, const QVariant& lastDay);

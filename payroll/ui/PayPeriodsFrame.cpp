@@ -1,0 +1,739 @@
+#include "payroll/ui/PayPeriodsFrame.h"
+
+#include "foundation/Globals.h"
+#include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
+#include "foundation/ui/LanguageDialog.h"
+#include "hr/ExtraDm.h"
+#include "hr/ui/EmpFrameParts.h"
+#include "hr/ui/PayrollFrameUtil.h"
+#include "ledger/MainDm.h"
+#include "payroll/PayPeriodCorrection.h"
+#include "payroll/PayPeriods.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/DataSetSettingsGuard.h"
+#include "platform/dataset/FieldLookup.h"
+#include "platform/ui/BusyScope.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/DialogSeam.h"
+#include "platform/ui/GridColumns.h"
+#include "sales/CustInvoiceEntry.h"
+#include "sales/ui/SalesUi.h"
+#include "sales/ui/ShowRefrencedInfoForm.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "startup/ui/AdminFormUtil.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using PayrollFrameUtil::RaisedFlag;
+
+namespace {
+// The record kind of pay periods among the related records.
+constexpr int PayPeriodRecordKind = 10;
+
+const char* const SalaryRows[] = {"Gross", "S Deduct", "A Deduct", "S Contrib", "A Contrib", "O Earn", "O Deduct", "Net salary"};
+const char* const GroupFields[] = {"TotalEarning", "TotalStDeduct", "TotalDeduct", "TotalStContrib",
+                                   "TotalContrib", "TotalOtherEarning", "TotalOtherDeduct", "NetEarn"};
+const char* const LeaveRows[] = {"Vacation", "Sick leave", "Paid leave", "Unpaid leave", "Maternity"};
+
+QString tr(const char* text)
+{
+    return TranslateMessageText(QString::fromLatin1(text));
+}
+
+int userLevel()
+{
+    const ClientDataSet* user = dmMis->cdsCurEmp;
+    return user && user->active() && !user->isEmpty() ? user->fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger() : 0;
+}
+
+QDateEdit* datePicker(const char* name)
+{
+    auto* picker = named(new QDateEdit, name);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return picker;
+}
+
+QLineEdit* totalBox(const char* name)
+{
+    auto* box = named(new QLineEdit, name);
+    box->setReadOnly(true);
+    return box;
+}
+
+DBLookupComboBox* lookupOn(QWidget* owner, DataSource* source, const char* name, const char* field, ClientDataSet* list,
+                           const char* key, const char* shown)
+{
+    auto* combo = named(new DBLookupComboBox, name);
+    combo->setListSource(new DataSource(list, owner));
+    combo->setKeyField(QString::fromLatin1(key));
+    combo->setListField(QString::fromLatin1(shown));
+    combo->setDataSource(source);
+    combo->setDataField(QString::fromLatin1(field));
+    return combo;
+}
+
+void setCell(QTableWidget* grid, int row, int column, const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled);
+    grid->setItem(row, column, item);
+}
+}
+
+// The guard of a run: the buttons and the window's closing held, the wait
+// cursor shown, the period totals and the employee display left alone;
+// the header caption back and the buttons set again at the end.
+class TfrPayPeriods::RunScope {
+public:
+    explicit RunScope(TfrPayPeriods& frame) : m_frame(frame), m_running(frame.m_running), m_skipping(frame.SkipAggregateCalc)
+    {
+        for (QWidget* held : frame.heldWhileRunning())
+            held->setEnabled(false);
+    }
+    ~RunScope()
+    {
+        m_frame.pnlHeader->setText(m_frame.m_header);
+    }
+
+private:
+    TfrPayPeriods& m_frame;
+    RaisedFlag m_running;
+    RaisedFlag m_skipping;
+    BusyScope m_busy;
+};
+
+TfrPayPeriods::TfrPayPeriods(QWidget* owner)
+    : TfrPayrollListFrame(*dmExtra->cdsPayPeriods, owner, CloseQuestion::B),
+      m_employees(std::make_unique<DataSetSettingsGuard>(QList{dmMis->cdsEmployees, dmExtra->cdsSalarySummaryByPeriod}))
+{
+    setObjectName(QStringLiteral("frPayPeriods"));
+    setWindowTitle(QStringLiteral("SALARY PAY PERIODS"));
+    setProperty("FrameWi", 1100);
+    setProperty("FrameHi", 640);
+    PageControl1->setTabText(0, QStringLiteral("Period List"));
+    PageControl1->setTabText(1, QStringLiteral("Process leave and salary data"));
+    for (const char* field : {"PERIOD_ID", "StartDate", "LastDate", "PeriodType", "AMOUNT", "CHECK_DATE", "BANK", "StPosted"})
+        DBGrid1->columns().add(QString::fromLatin1(field));
+
+    pnlHeader = named(new QLabel(QStringLiteral("SALARY PAY PERIODS")), "pnlHeader");
+    pnlHeader->setAlignment(Qt::AlignCenter);
+    QFont headerFont = pnlHeader->font();
+    headerFont.setBold(true);
+    pnlHeader->setFont(headerFont);
+    m_header = pnlHeader->text();
+    dbluBranch = EmpFrameParts::BranchCombo("dbluBranch");
+    lbFailed = named(new QListWidget, "lbFailed");
+    lbFailed->setMaximumHeight(90);
+    lbFailed->hide();
+
+    // The edit page: the period's boxes, its status and its time sheets.
+    DBEdit1 = PayrollFrameUtil::BoundEdit(DataSource1, "DBEdit1", "PERIOD_ID");
+    DBEdit1->setReadOnly(true);
+    dtpStarting = datePicker("dtpStarting");
+    dtpEnding = datePicker("dtpEnding");
+    dbluPeriodType = lookupOn(this, DataSource1, "dbluPeriodType", "PERIOD_TYPE", dmExtra->cdsPayPeriodTypes, "CODE", "DESCRIPTION");
+    dbluFiscalYear = lookupOn(this, DataSource1, "dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu, "FISCAL_YEAR_START",
+                              "YearNo");
+    DBLookupComboBox2 = lookupOn(this, DataSource1, "DBLookupComboBox2", "PERIOD", dmMain->cdsPeriodLu, "END_DATE", "DESCRIPTION");
+    dbluBranchxxx = lookupOn(this, DataSource1, "dbluBranchxxx", "BRANCH_ID", dmReport->cdsBranchLu, "BRANCH_ID", "NAME");
+    dbluBranchxxx->setEnabled(false);
+    DBEdit8 = PayrollFrameUtil::BoundEdit(DataSource1, "DBEdit8", "AMOUNT");
+    DBEdit8->setReadOnly(true);
+    DBRadioGroup1 = named(new DBRadioGroup, "DBRadioGroup1");
+    DBRadioGroup1->setTitle(QStringLiteral("Period cycle"));
+    DBRadioGroup1->setItems({QStringLiteral("Regular"), QStringLiteral("Quarter End"), QStringLiteral("Med Year"),
+                             QStringLiteral("Year End"), QStringLiteral("Special")});
+    DBRadioGroup1->setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                              QStringLiteral("5")});
+    DBRadioGroup1->setColumns(3);
+    DBRadioGroup1->setDataSource(DataSource1);
+    DBRadioGroup1->setDataField(QStringLiteral("PERIOD_CYCLE"));
+    lblStatus = named(new QLabel, "lblStatus");
+    QFont statusFont = lblStatus->font();
+    statusFont.setBold(true);
+    lblStatus->setFont(statusFont);
+    lblStatus->hide();
+    btnClearForReporcess = NamedButton("btnClearForReporcess", "Allow correction of period data (start date....)");
+    dbgTimeSheets = NamedGrid("dbgTimeSheets", new DataSource(dmExtra->cdsTimeSheetsByPeriod, this));
+    dbgTimeSheets->setReadOnly(true);
+    for (const char* field : {"WORKED_DATE", "EMPLOYEE_ID", "TOTAL_HOURS", "FirstPeriod"})
+        dbgTimeSheets->columns().add(QString::fromLatin1(field));
+    dbgTimeSheets->hide();
+
+    auto* form = new QFormLayout;
+    PayrollFrameUtil::AddFormRow(form, "lblPeriodId", "Pay period", DBEdit1);
+    PayrollFrameUtil::AddFormRow(form, "lblStarting", "Start date", dtpStarting);
+    PayrollFrameUtil::AddFormRow(form, "lblEnding", "End date", dtpEnding);
+    PayrollFrameUtil::AddFormRow(form, "lblPeriodType", "Pay period type", dbluPeriodType);
+    PayrollFrameUtil::AddFormRow(form, "lblFiscalYear", "Fiscal Year", dbluFiscalYear);
+    PayrollFrameUtil::AddFormRow(form, "lblPeriod", "Period", DBLookupComboBox2);
+    PayrollFrameUtil::AddFormRow(form, "lblBranchxxx", "Branch", dbluBranchxxx);
+    PayrollFrameUtil::AddFormRow(form, "lblAmount", "Amount", DBEdit8);
+    auto* edit = new QVBoxLayout(EditPage());
+    edit->setContentsMargins(0, 0, 0, 0);
+    edit->addLayout(form);
+    edit->addWidget(DBRadioGroup1);
+    edit->addWidget(lblStatus);
+    edit->addWidget(btnClearForReporcess);
+    edit->addWidget(dbgTimeSheets);
+
+    // Beside the pages: the employees and the chosen one's figures.
+    DBGrid2 = EmpFrameParts::EmployeeGrid("DBGrid2", new DataSource(dmMis->cdsEmployees, this));
+    StringGrid1 = named(new QTableWidget, "StringGrid1");
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+    pnlEmpSal = named(new QWidget, "pnlEmpSal");
+    edGross = totalBox("edGross");
+    edDeduct = totalBox("edDeduct");
+    edStDeduct = totalBox("edStDeduct");
+    edNet = totalBox("edNet");
+    auto* salary = new QFormLayout(pnlEmpSal);
+    salary->setContentsMargins(0, 0, 0, 0);
+    PayrollFrameUtil::AddFormRow(salary, "lblGross", "Gross salary", edGross);
+    PayrollFrameUtil::AddFormRow(salary, "lblDeduct", "Deduction", edDeduct);
+    PayrollFrameUtil::AddFormRow(salary, "lblStDeduct", "Statury deduction", edStDeduct);
+    PayrollFrameUtil::AddFormRow(salary, "lblNet", "Net salary", edNet);
+    pnlEmpSal->hide();
+    auto* side = new QVBoxLayout;
+    side->addWidget(DBGrid2, 1);
+    side->addWidget(StringGrid1, 1);
+    side->addWidget(pnlEmpSal);
+
+    // The runs beside Update and Cancel.
+    btnProcess = NamedButton("btnProcess", "&Process leaves");
+    btnPost = NamedButton("btnPost", "Process &Salary", false);
+    btnOrdInv = NamedButton("btnOrdInv", "Releated records");
+    btnClose = NamedButton("btnClose", "Post and &Close period", false);
+    auto* editButtons = static_cast<QHBoxLayout*>(pnlEdit->layout());
+    for (QPushButton* button : {btnProcess, btnPost, btnClose, btnOrdInv})
+        editButtons->addWidget(button);
+
+    // The base's rows (record bar, pages, buttons) go left of the side.
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    auto* branchRow = new QHBoxLayout;
+    auto* branchLabel = named(new QLabel(QStringLiteral("Branch")), "lblBranch");
+    branchLabel->setBuddy(dbluBranch);
+    branchRow->addWidget(branchLabel);
+    branchRow->addWidget(dbluBranch, 1);
+    static_cast<QHBoxLayout*>(layout->itemAt(0)->layout())->insertLayout(0, branchRow);
+    layout->insertWidget(0, pnlHeader);
+    layout->insertWidget(2, lbFailed);
+    auto* body = new QHBoxLayout;
+    body->addWidget(PageControl1, 3);
+    body->addLayout(side, 2);
+    layout->insertLayout(layout->indexOf(PageControl1), body, 1);
+
+    connect(dbluBranch, &QComboBox::activated, this, [this] { runFormAction([this] { dbluBranchClick(); }); });
+    connect(btnProcess, &QPushButton::clicked, this, [this] { runFormAction([this] { btnProcessClick(); }); });
+    connect(btnPost, &QPushButton::clicked, this, [this] { runFormAction([this] { btnPostClick(); }); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCloseClick(); }); });
+    connect(btnOrdInv, &QPushButton::clicked, this, [this] { runFormAction([this] { btnOrdInvClick(); }); });
+    connect(btnClearForReporcess, &QPushButton::clicked, this, [this] { runFormAction([this] { btnClearForReporcessClick(); }); });
+    dbgTimeSheets->onDblClick = [this](DBGrid&) { runFormAction([this] { dbgTimeSheetsDblClick(); }); };
+    DBGrid1->onDblClick = [this](DBGrid&) {
+        PageControl1->setCurrentWidget(tsEdit);
+        PageControl1Change();
+    };
+    for (QDateEdit* picker : {dtpStarting, dtpEnding}) {
+        const bool start = picker == dtpStarting;
+        connect(picker, &QDateEdit::dateChanged, this, [this, start] { runFormAction([this, start] { dateChosen(start); }); });
+    }
+    DBLookupComboBox2->installEventFilter(this);
+    DataSource1->onDataChange = [this](DataSource&, const Field* field) {
+        if (SkipDataChngEvent)
+            return;
+        if (field && field->fieldName() == QLatin1String("PERIOD_TYPE"))
+            runFormAction([this] { dbluPeriodTypeClick(); });
+        SetBtns();
+    };
+
+    // The employees of the user's branch, working ones.
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    employees.setFiltered(false);
+    employees.setFilter(QStringLiteral("BRANCH_ID = %1").arg(EmpFrameParts::UserBranch()));
+    employees.onFilterRecord = [](ClientDataSet& ds) { return dmMis->cdsEmpNoTerminatedRecord(ds); };
+    employees.setFiltered(true);
+    EmployeeCount = employees.recordCount();
+    dmExtra->cdsTmpHeadAmount->emptyDataSet();
+    const bool chooseBranch = userLevel() > 1 && dmMis->cdsBranches->opened().recordCount() > 1;
+    dbluBranch->setEnabled(chooseBranch);
+    if (!chooseBranch && !dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), EmpFrameParts::UserBranch()))
+        throw AppError(tr("Branch was not found"));
+    dbluBranchClick();
+    employees.afterScroll = [this](ClientDataSet&) { runFormAction([this] { EmployeeAfterScroll(); }); };
+    FinishConstruction();
+}
+
+TfrPayPeriods::~TfrPayPeriods()
+{
+    DataSource1->onDataChange = nullptr;
+    dmExtra->cdsTotalEarnDeduct->emptyDataSet();
+    dmMis->cdsEmployees->afterScroll = nullptr;
+}
+
+QList<QWidget*> TfrPayPeriods::heldWhileRunning() const
+{
+    return {btnProcess, btnPost, btnClose, btnNew, btnEdit, btnUpdate, btnCancel, btnOrdInv, DBNavigator1, dbluBranch,
+            btnClearForReporcess, DBGrid1};
+}
+
+int TfrPayPeriods::posted() const
+{
+    ClientDataSet& records = DataSet();
+    return records.active() && !records.isEmpty() ? F(records, "POSTED").asInteger() : 0;
+}
+
+qint64 TfrPayPeriods::periodId() const
+{
+    ClientDataSet& records = DataSet();
+    return records.active() && !records.isEmpty() ? F(records, "PERIOD_ID").asLargeInt() : 0;
+}
+
+bool TfrPayPeriods::hasTimeSheets() const
+{
+    ClientDataSet& sheets = *dmExtra->cdsTimeSheetsByPeriod;
+    return sheets.active() && !sheets.isEmpty();
+}
+
+void TfrPayPeriods::dbluBranchClick()
+{
+    const QVariant branch = dbluBranch->currentData();
+    if (branch.isValid())
+        dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), branch);
+    ClientDataSet& records = DataSet();
+    try {
+        records.refresh();
+    } catch (const AppError&) {
+        ShowTranslatedMessage(tr("Changes were made but not saved. They will be canceled. Dataset: ") + tr("Payroll Pay Period"));
+        DropPendingChanges(records);
+    }
+}
+
+bool TfrPayPeriods::DecideEditingIsAllowed() const
+{
+    if (userLevel() >= 2)
+        return true;
+    ClientDataSet& records = DataSet();
+    return (CurUserIsDepHead || CurUserIsBranchManager) && posted() < 2 &&
+           F(records, "BRANCH_ID").asInteger() == EmpFrameParts::UserBranch();
+}
+
+void TfrPayPeriods::NewRecordDefaults()
+{
+    const QVariant branch = userLevel() > 1 && dmMis->cdsBranches->recordCount() > 1 ? dbluBranch->currentData()
+                                                                                        : QVariant(EmpFrameParts::UserBranch());
+    F(DataSet(), "BRANCH_ID").setValue(branch);
+    showDates();
+}
+
+void TfrPayPeriods::RecordAdded()
+{
+    if (m_droppedDuplicate)
+        return;
+    if (dmReport->cdsPayPeriodLu && dmReport->cdsPayPeriodLu->active())
+        dmMis->AddRecordtoLookUp(DataSet(), *dmReport->cdsPayPeriodLu);
+}
+
+// A refused save shows its reason; a new period with the days of a stored
+// one of its branch is offered for deletion.
+void TfrPayPeriods::ApplyChanges()
+{
+    ClientDataSet& records = DataSet();
+    m_droppedDuplicate = false;
+    lbFailed->hide();
+    const bool added = records.updateStatus() == UpdateStatus::Inserted;
+    try {
+        TfrPayrollListFrame::ApplyChanges();
+    } catch (const AppError& error) {
+        if (!added || !PayPeriodDaysTaken(dmMis->sqlConn, F(records, "BRANCH_ID").value(), F(records, "START_DATE").value(),
+                                          F(records, "LAST_DATE").value()))
+            throw;
+        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+        if (Dialogs::instance().askYesNoCancel({}, tr("If the  period exists, it has to be deleted. Do you want to delete?")) !=
+            DialogAnswer::Yes)
+            throw AppError(tr("Record was not saved"));
+        m_droppedDuplicate = true;
+        DropPending();
+    }
+}
+
+void TfrPayPeriods::DropPending()
+{
+    lbFailed->hide();
+    TfrPayrollListFrame::DropPending();
+    if (dmExtra->cdsEmpEarnAmountByPeriod->active())
+        DropPendingChanges(*dmExtra->cdsEmpEarnAmountByPeriod);
+}
+
+void TfrPayPeriods::PeriodAfterScroll()
+{
+    RecordChanged();
+}
+
+void TfrPayPeriods::RecordShown()
+{
+    ClientDataSet& records = DataSet();
+    BuildPeriodTotals();
+    {
+        RaisedFlag skipping(SkipDataChngEvent);
+        const bool inserting = records.state() == DataSetState::Insert;
+        if (!inserting && EditingIsAllowed && posted() >= 3)
+            records.setReadOnly(true);
+        const bool open = EditingIsAllowed && posted() < 3;
+        const bool sheets = hasTimeSheets();
+        dtpStarting->setEnabled(inserting || (open && !sheets));
+        dtpEnding->setEnabled(dtpStarting->isEnabled());
+        btnClearForReporcess->setEnabled(!inserting && open && sheets);
+        const QString status = PayPeriodStatusText(PayPeriodStateOf(F(records, "POSTED").value()));
+        lblStatus->setText(status);
+        lblStatus->setVisible(!inserting && !status.isEmpty());
+        showDates();
+    }
+    setUpDisplayGrid();
+    EmployeeAfterScroll();
+    SetBtns();
+}
+
+void TfrPayPeriods::showDates()
+{
+    ClientDataSet& records = DataSet();
+    const bool any = records.active() && (!records.isEmpty() || records.state() == DataSetState::Insert);
+    QSignalBlocker quietStart(dtpStarting);
+    QSignalBlocker quietEnd(dtpEnding);
+    if (!any)
+        return;
+    dtpStarting->setDate(F(records, "START_DATE").asDate());
+    if (!F(records, "LAST_DATE").isNull())
+        dtpEnding->setDate(fromDayNumber(F(records, "LAST_DATE").asInteger()));
+}
+
+// A date chosen in a picker goes to the period; a new start moves the end
+// as the period's type says.
+void TfrPayPeriods::dateChosen(bool start)
+{
+    ClientDataSet& records = DataSet();
+    if (records.readOnly() || (records.isEmpty() && records.state() != DataSetState::Insert))
+        return showDates();
+    if (!records.editing())
+        records.edit();
+    if (start) {
+        F(records, "START_DATE").setAsDate(dtpStarting->date());
+        dbluPeriodTypeClick();
+    } else {
+        F(records, "LAST_DATE").setAsInteger(toDayNumber(dtpEnding->date()));
+    }
+}
+
+void TfrPayPeriods::dbluPeriodTypeClick()
+{
+    ClientDataSet& records = DataSet();
+    const int type = F(records, "PERIOD_TYPE").asInteger();
+    const QDate start = F(records, "START_DATE").asDate();
+    if (type < 1 || type > 4 || !start.isValid() || !records.editing())
+        return;
+    RaisedFlag skipping(SkipDataChngEvent);
+    F(records, "LAST_DATE").setAsInteger(toDayNumber(PayPeriodLastDate(PayPeriodType(type), start)));
+    showDates();
+}
+
+bool TfrPayPeriods::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBLookupComboBox2 && event->type() == QEvent::FocusIn) {
+        ClientDataSet& periods = *dmMain->cdsPeriodLu;
+        const QString filter = FiscalYearPeriodsFilter(F(DataSet(), "FISCAL_YEAR").value());
+        periods.setFilter(filter);
+        periods.setFiltered(!filter.isEmpty());
+    } else if (watched == DBLookupComboBox2 && event->type() == QEvent::FocusOut) {
+        dmMain->cdsPeriodLu->setFiltered(false);
+        dmMain->cdsPeriodLu->setFilter(QString());
+    }
+    return TfrPayrollListFrame::eventFilter(watched, event);
+}
+
+// The runs by the period's time sheets and state: the leave run while the
+// period is open to them, the salary run once leaves are processed, the
+// posting once salaries are; nothing from posting on, nothing on a period
+// with unsaved changes, nothing while a run works.
+void TfrPayPeriods::SetBtns()
+{
+    if (!FrameWasCreated)
+        return;
+    TfrPayrollListFrame::SetBtns();
+    if (m_running)
+        return;
+    ClientDataSet& records = DataSet();
+    const bool stored = records.active() && !records.isEmpty() && !PendingWork() && records.state() == DataSetState::Browse;
+    const bool sheets = hasTimeSheets();
+    const int state = posted();
+    btnProcess->setEnabled(stored && state < 3);
+    btnPost->setEnabled(stored && sheets && (state == 1 || state == 2));
+    btnClose->setEnabled(stored && sheets && state == 2);
+    if (sheets)
+        btnDelete->setEnabled(false);
+    btnOrdInv->setEnabled(stored);
+}
+
+bool TfrPayPeriods::OkToClose()
+{
+    if (m_running)
+        return false;
+    return TfrPayrollListFrame::OkToClose();
+}
+
+void TfrPayPeriods::setUpDisplayGrid()
+{
+    StringGrid1->clear();
+    if (posted() > 1) {
+        StringGrid1->setColumnCount(2);
+        StringGrid1->setRowCount(9);
+        for (int row = 1; row <= 8; ++row)
+            setCell(StringGrid1, row, 0, tr(SalaryRows[row - 1]));
+        pnlEmpSal->show();
+    } else {
+        StringGrid1->setColumnCount(4);
+        StringGrid1->setRowCount(8);
+        for (int row = 1; row <= 5; ++row)
+            setCell(StringGrid1, row, 0, tr(LeaveRows[row - 1]));
+        const char* const titles[] = {"Forwarded", "Earned", "Used"};
+        for (int column = 1; column <= 3; ++column)
+            setCell(StringGrid1, 0, column, tr(titles[column - 1]));
+        pnlEmpSal->hide();
+    }
+}
+
+void TfrPayPeriods::BuildPeriodTotals()
+{
+    if (SkipAggregateCalc)
+        return;
+    const qint64 period = periodId();
+    if (period == 0)
+        return;
+    RaisedFlag skipping(SkipEmpScrollEvents);
+    ::BuildPeriodTotals(dmMis->sqlConn, *dmExtra->cdsTotalEarnDeduct, *dmMis->cdsEmployees, period);
+    if (m_totalsPeriod != period) {
+        m_empTotals = PeriodEmployeeTotals(dmMis->sqlConn, period);
+        m_totalsPeriod = period;
+    }
+}
+
+void TfrPayPeriods::EmployeeAfterScroll()
+{
+    if (SkipAggregateCalc || SkipEmpScrollEvents || !FrameWasCreated)
+        return;
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    if (employees.isEmpty() || (DataSet().isEmpty() && DataSet().state() != DataSetState::Insert))
+        return;
+    if (!dmExtra->cdsPayGrades->opened().locate(QStringLiteral("GRADE_ID"), F(employees, "GRADE_ID").value()))
+        throw AppError(tr("Record was not found"));
+    if (posted() > 1) {
+        showEmployeeTotals(m_empTotals.value(F(employees, "EMPLOYEE_ID").asLargeInt()));
+        showGroupTotals();
+    } else {
+        showLeaveBalances();
+    }
+}
+
+void TfrPayPeriods::showEmployeeTotals(const EmpPeriodTotals& totals)
+{
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    const QVariant department = F(employees, "DEPARTMENT_ID").value();
+    if (department.toInt() != 0 && !dmMis->cdsBrDepartments->opened().locate(QStringLiteral("DEP_ID"), department))
+        throw AppError(tr("Employee department setting is not correct"));
+    const QVariant division = F(employees, "DIVISION_ID").value();
+    if (division.toInt() != 0 && !dmMis->cdsBrDivisions->opened().locate(QStringLiteral("DIV_ID"), division))
+        throw AppError(tr("Employee division setting is not correct"));
+    // An amount of a head no longer there leaves nothing to trust.
+    const EmpPeriodTotals shown = totals.UnknownHead ? EmpPeriodTotals() : totals;
+    edGross->setText(shown.Gross.toString());
+    edDeduct->setText(shown.Deduct.toString());
+    edStDeduct->setText(shown.StDeduct.toString());
+    edNet->setText(shown.Net().toString());
+}
+
+// The employee's department, division and all employees, in the columns
+// the company's organisation chart orders.
+void TfrPayPeriods::showGroupTotals()
+{
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    const int department = F(employees, "DEPARTMENT_ID").asInteger();
+    const int division = F(employees, "DIVISION_ID").asInteger();
+    const QString depCode = department > 0 ? QStringLiteral("DEP") + QString::number(department) : QString();
+    const QString divCode = division > 0 ? QStringLiteral("DIV") + QString::number(division) : QString();
+    const QString chart = dmMis->DepDivOrgChart;
+    QList<std::pair<const char*, QString>> columns;
+    if (chart.isEmpty()) {
+        if (department >= 1)
+            columns.append({"Department", depCode});
+        if (division >= 1)
+            columns.append({"Division", divCode});
+        columns.append({"Employees", QStringLiteral("ALL")});
+    } else if (chart.startsWith(u'2')) {
+        columns.append({"Division", divCode});
+        if (chart.size() > 1)
+            columns.append({"Department", depCode});
+        columns.append({"Employee", QStringLiteral("ALL")});
+    } else {
+        columns.append({"Department", depCode});
+        if (chart.size() > 1)
+            columns.append({"Division", divCode});
+        columns.append({chart.size() > 1 ? "Employee" : "All", QStringLiteral("ALL")});
+    }
+    StringGrid1->setColumnCount(1 + int(columns.size()));
+    ClientDataSet& totals = *dmExtra->cdsTotalEarnDeduct;
+    for (int column = 1; column <= columns.size(); ++column) {
+        const auto& [title, code] = columns[column - 1];
+        setCell(StringGrid1, 0, column, tr(title));
+        const bool found = !code.isEmpty() && totals.locate(QStringLiteral("Code;PayPeriod"), QVariantList{code, periodId()});
+        for (int row = 1; row <= 8; ++row)
+            setCell(StringGrid1, row, column, found ? F(totals, GroupFields[row - 1]).asMoney().toString() : QString());
+    }
+}
+
+void TfrPayPeriods::showLeaveBalances()
+{
+    for (int row = 1; row <= 5; ++row)
+        for (int column = 1; column <= 3; ++column)
+            setCell(StringGrid1, row, column, QStringLiteral("0.0"));
+    ClientDataSet& balances = dmExtra->cdsEmpLeaves->opened();
+    ClientDataSet& types = dmExtra->cdsPayrollLeaves->opened();
+    const QStringList keys{QStringLiteral("VL"), QStringLiteral("SK"), QStringLiteral("PL"), QStringLiteral("UL")};
+    const Field& leave = F(balances, "LEAVE_ID");
+    for (int recNo = 1; recNo <= balances.recordCount(); ++recNo) {
+        const QVariant key = types.lookup(QStringLiteral("LEAVE_ID"), balances.valueAt(recNo, leave), QStringLiteral("SHORT_KEY"));
+        const int row = int(keys.indexOf(key.toString().trimmed().toUpper())) + 1;
+        if (row == 0)
+            continue;
+        int column = 1;
+        for (const char* field : {"FORWARDED", "YEARLY_EARNED", "YEARLY_USED"})
+            setCell(StringGrid1, row, column++, moneyOf(balances.valueAt(recNo, F(balances, field))).toString());
+    }
+}
+
+void TfrPayPeriods::refused(const QString& text)
+{
+    ++InvalidEmployeeCount;
+    lbFailed->addItem(text);
+    lbFailed->show();
+}
+
+void TfrPayPeriods::runOnPeriod(const std::function<void(qint64 period)>& work)
+{
+    ClientDataSet& records = DataSet();
+    if (records.isEmpty() || PendingWork())
+        return;
+    const qint64 period = periodId();
+    lbFailed->clear();
+    lbFailed->hide();
+    InvalidEmployeeCount = 0;
+    const auto shown = [this, &records, period] {
+        // The period and its figures as the run left them.
+        refreshRecord(records);
+        ForgetPeriodTotals(*dmExtra->cdsTotalEarnDeduct, period);
+        m_totalsPeriod = -1;
+        records.locate(QStringLiteral("PERIOD_ID"), period);
+        PeriodAfterScroll();
+    };
+    try {
+        {
+            RunScope guard(*this);
+            work(period);
+        }
+        shown();
+    } catch (...) {
+        shown();
+        throw;
+    }
+}
+
+void TfrPayPeriods::btnProcessClick()
+{
+    runOnPeriod([](qint64) {});
+}
+
+void TfrPayPeriods::btnPostClick()
+{
+    runOnPeriod([](qint64) {});
+}
+
+void TfrPayPeriods::btnCloseClick()
+{
+    runOnPeriod([](qint64) {});
+}
+
+void TfrPayPeriods::btnOrdInvClick()
+{
+    ClientDataSet& records = DataSet();
+    const qint64 related = F(records, "RELEATED_REC_REF").asLargeInt();
+    if (related == 0) {
+        ShowTranslatedMessage(tr("No releated records"));
+        return;
+    }
+    TfmShowRefrencedInfo viewer(this);
+    QPoint at = QCursor::pos();
+    if (const QScreen* screen = QGuiApplication::screenAt(at))
+        at.setY(std::min(at.y(), screen->geometry().height() / 2));
+    viewer.move(at);
+    viewer.ShowRecords(related, PayPeriodRecordKind, periodId());
+    SalesUi::ExecModal(viewer);
+}
+
+void TfrPayPeriods::btnClearForReporcessClick()
+{
+    if (dbgTimeSheets->isVisible()) {
+        dbgTimeSheets->hide();
+        return;
+    }
+    if (posted() >= 3) {
+        ShowTranslatedMessage(tr("Period data can not be modified"));
+        return;
+    }
+    if (!Dialogs::instance().askYesNo({}, tr("Modification can be done but time sheets will be deleted, Continue the clearing process?")))
+        return;
+    dbgTimeSheets->show();
+    ShowTranslatedMessage(tr("Double click on the time sheet grid to start deleting. To cancel click this button again"));
+}
+
+// The period's own employees' open time sheets go; the period is open
+// again and its runs to be made anew.
+void TfrPayPeriods::dbgTimeSheetsDblClick()
+{
+    const qint64 period = periodId();
+    ClearPeriodTimeSheets(dmMis->sqlConn, period);
+    dbgTimeSheets->hide();
+    ClientDataSet& records = DataSet();
+    refreshRecord(records);
+    dmExtra->cdsTimeSheetsByPeriod->refresh();
+    ForgetPeriodTotals(*dmExtra->cdsTotalEarnDeduct, period);
+    m_totalsPeriod = -1;
+    PeriodAfterScroll();
+    ShowTranslatedMessage(tr("reprocessing is required"));
+}
