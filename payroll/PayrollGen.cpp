@@ -4,6 +4,7 @@
 #include "hr/DayTypes.h"
 #include "hr/ExtraDm.h"
 #include "payroll/DayCounts.h"
+#include "payroll/PayPeriods.h"
 #include "payroll/PayRates.h"
 #include "payroll/PayrollCoreData.h"
 #include "payroll/WorkCalendar.h"
@@ -286,21 +287,7 @@ void OpenNextPayPeriod(int PeriodType)
         periods.first();
         start = fromDayNumber(F(periods, "LAST_DATE").asInteger()).addDays(1);
     }
-    QDate last;
-    switch (PeriodType) {
-    case 2:
-        last = start.day() < 16 ? QDate(start.year(), start.month(), 15) : QDate(start.year(), start.month(), start.daysInMonth());
-        break;
-    case 3:
-        last = start.addDays(13);
-        break;
-    case 4:
-        last = start.addDays(6);
-        break;
-    default:
-        last = start.addMonths(1).addDays(-1);
-        break;
-    }
+    const QDate last = PayPeriodLastDate(PayPeriodType(PeriodType), start);
     periods.insert();
     F(periods, "PERIOD_ID").setAsLargeInt(dmMis->GetNextTableKey(QStringLiteral("PA_PAY_PERIODS")));
     F(periods, "BRANCH_ID").setValue(F(*dmMis->cdsBranches, "BRANCH_ID").value());
