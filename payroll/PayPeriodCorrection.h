@@ -13,7 +13,8 @@ class DbConnection;
 // be modified" and keeps everything. Returns the time sheets deleted.
 int ClearPeriodTimeSheets(DbConnection& connection, qint64 periodId);
 
-// Whether the branch holds a stored period of these days (START_DATE the
-// first day, LAST_DATE the last as a day number): a new period like it
-// duplicates that one.
-bool PayPeriodDaysTaken(DbConnection& connection, const QVariant& branch, const QVariant& startDate, const QVariant& lastDay);
+// Whether the branch holds a stored period other than `periodId` of these
+// days (START_DATE the first day, LAST_DATE the last as a day number): a
+// period saved with them would duplicate that one.
+bool PayPeriodDaysTaken(DbConnection& connection, qint64 periodId, const QVariant& branch, const QVariant& startDate,
+                        const QVariant& lastDay);

@@ -139,8 +139,11 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     setProperty("FrameHi", 640);
     PageControl1->setTabText(0, QStringLiteral("Period List"));
     PageControl1->setTabText(1, QStringLiteral("Process leave and salary data"));
-    for (const char* field : {"PERIOD_ID", "StartDate", "LastDate", "PeriodType", "AMOUNT", "CHECK_DATE", "BANK", "StPosted"})
-        DBGrid1->columns().add(QString::fromLatin1(field));
+    for (const auto& [field, title] : {std::pair("PERIOD_ID", "Pay period"), std::pair("StartDate", "Start date"),
+                                       std::pair("LastDate", "End date"), std::pair("PeriodType", "Pay period type"),
+                                       std::pair("AMOUNT", "Amount"), std::pair("CHECK_DATE", "Check date"),
+                                       std::pair("BANK", "Bank"), std::pair("StPosted", "Posted")})
+        DBGrid1->columns().add(QString::fromLatin1(field)).setTitle(QString::fromLatin1(title));
 
     pnlHeader = named(new QLabel(QStringLiteral("SALARY PAY PERIODS")), "pnlHeader");
     pnlHeader->setAlignment(Qt::AlignCenter);
@@ -183,8 +186,9 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     btnClearForReporcess = NamedButton("btnClearForReporcess", "Allow correction of period data (start date....)");
     dbgTimeSheets = NamedGrid("dbgTimeSheets", new DataSource(dmExtra->cdsTimeSheetsByPeriod, this));
     dbgTimeSheets->setReadOnly(true);
-    for (const char* field : {"WORKED_DATE", "EMPLOYEE_ID", "TOTAL_HOURS", "FirstPeriod"})
-        dbgTimeSheets->columns().add(QString::fromLatin1(field));
+    for (const auto& [field, title] : {std::pair("RecDate", "Worked date"), std::pair("EMPLOYEE_ID", "Employee No"),
+                                       std::pair("TOTAL_HOURS", "Total hours"), std::pair("FirstPeriod", "First period")})
+        dbgTimeSheets->columns().add(QString::fromLatin1(field)).setTitle(QString::fromLatin1(title));
     dbgTimeSheets->hide();
 
     auto* form = new QFormLayout;
@@ -265,7 +269,7 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     };
     for (QDateEdit* picker : {dtpStarting, dtpEnding}) {
         const bool start = picker == dtpStarting;
-        connect(picker, &QDateEdit::dateChanged, this, [this, start] { runFormAction([this, start] { dateChosen(start); }); });
+        connect(picker, &QDateEdit::editingFinished, this, [this, start] { runFormAction([this, start] { dateChosen(start); }); });
     }
     DBLookupComboBox2->installEventFilter(this);
     DataSource1->onDataChange = [this](DataSource&, const Field* field) {
@@ -363,8 +367,9 @@ void TfrPayPeriods::RecordAdded()
         dmMis->AddRecordtoLookUp(DataSet(), *dmReport->cdsPayPeriodLu);
 }
 
-// A refused save shows its reason; a new period with the days of a stored
-// one of its branch is offered for deletion.
+// A refused save shows its reason, a period of the days of another of its
+// branch as "Pay period already exists"; a new one is then offered for
+// deletion.
 void TfrPayPeriods::ApplyChanges()
 {
     ClientDataSet& records = DataSet();
@@ -374,10 +379,12 @@ void TfrPayPeriods::ApplyChanges()
     try {
         TfrPayrollListFrame::ApplyChanges();
     } catch (const AppError& error) {
-        if (!added || !PayPeriodDaysTaken(dmMis->sqlConn, F(records, "BRANCH_ID").value(), F(records, "START_DATE").value(),
-                                          F(records, "LAST_DATE").value()))
-            throw;
-        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+        const bool duplicate = PayPeriodDaysTaken(dmMis->sqlConn, F(records, "PERIOD_ID").asLargeInt(), F(records, "BRANCH_ID").value(),
+                                                  F(records, "START_DATE").value(), F(records, "LAST_DATE").value());
+        const QString reason = duplicate ? tr("Pay period already exists") : TranslateMessageText(error.message());
+        if (!added || !duplicate)
+            throw AppError(reason);
+        Dialogs::instance().showMessage(DialogKind::Error, {}, reason);
         if (Dialogs::instance().askYesNoCancel({}, tr("If the  period exists, it has to be deleted. Do you want to delete?")) !=
             DialogAnswer::Yes)
             throw AppError(tr("Record was not saved"));
@@ -436,20 +443,24 @@ void TfrPayPeriods::showDates()
         dtpEnding->setDate(fromDayNumber(F(records, "LAST_DATE").asInteger()));
 }
 
-// A date chosen in a picker goes to the period; a new start moves the end
-// as the period's type says.
+// A date chosen in a picker goes to the period when the picker is left; a
+// new start moves the end as the period's type says.
 void TfrPayPeriods::dateChosen(bool start)
 {
     ClientDataSet& records = DataSet();
     if (records.readOnly() || (records.isEmpty() && records.state() != DataSetState::Insert))
         return showDates();
+    const QDate chosen = (start ? dtpStarting : dtpEnding)->date();
+    const Field& stored = F(records, start ? "START_DATE" : "LAST_DATE");
+    if (!stored.isNull() && chosen == (start ? stored.asDate() : fromDayNumber(stored.asInteger())))
+        return;
     if (!records.editing())
         records.edit();
     if (start) {
-        F(records, "START_DATE").setAsDate(dtpStarting->date());
+        F(records, "START_DATE").setAsDate(chosen);
         dbluPeriodTypeClick();
     } else {
-        F(records, "LAST_DATE").setAsInteger(toDayNumber(dtpEnding->date()));
+        F(records, "LAST_DATE").setAsInteger(toDayNumber(chosen));
     }
 }
 
@@ -573,10 +584,10 @@ void TfrPayPeriods::showEmployeeTotals(const EmpPeriodTotals& totals)
         throw AppError(tr("Employee division setting is not correct"));
     // An amount of a head no longer there leaves nothing to trust.
     const EmpPeriodTotals shown = totals.UnknownHead ? EmpPeriodTotals() : totals;
-    edGross->setText(shown.Gross.toString());
-    edDeduct->setText(shown.Deduct.toString());
-    edStDeduct->setText(shown.StDeduct.toString());
-    edNet->setText(shown.Net().toString());
+    edGross->setText(shown.Gross.toString(2));
+    edDeduct->setText(shown.Deduct.toString(2));
+    edStDeduct->setText(shown.StDeduct.toString(2));
+    edNet->setText(shown.Net().toString(2));
 }
 
 // The employee's department, division and all employees, in the columns
@@ -614,7 +625,7 @@ void TfrPayPeriods::showGroupTotals()
         setCell(StringGrid1, 0, column, tr(title));
         const bool found = !code.isEmpty() && totals.locate(QStringLiteral("Code;PayPeriod"), QVariantList{code, periodId()});
         for (int row = 1; row <= 8; ++row)
-            setCell(StringGrid1, row, column, found ? F(totals, GroupFields[row - 1]).asMoney().toString() : QString());
+            setCell(StringGrid1, row, column, found ? F(totals, GroupFields[row - 1]).asMoney().toString(2) : QString());
     }
 }
 
@@ -634,7 +645,7 @@ void TfrPayPeriods::showLeaveBalances()
             continue;
         int column = 1;
         for (const char* field : {"FORWARDED", "YEARLY_EARNED", "YEARLY_USED"})
-            setCell(StringGrid1, row, column++, moneyOf(balances.valueAt(recNo, F(balances, field))).toString());
+            setCell(StringGrid1, row, column++, moneyOf(balances.valueAt(recNo, F(balances, field))).toString(2));
     }
 }
 
