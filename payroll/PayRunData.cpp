@@ -1,0 +1,217 @@
+#include "payroll/PayRunData.h"
+
+#include "foundation/ApplicData.h"
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "payroll/PayrollRunSink.h"
+#include "payroll/PayrollCoreData.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbQuery.h"
+#include "startup/EmployeeRules.h"
+#include "startup/MisDm.h"
+
+namespace {
+
+std::optional<int> dayOf(const QVariant& value)
+{
+    return value.isNull() ? std::nullopt : std::optional<int>(toDayNumber(value.toDate()));
+}
+
+std::optional<Money> optionalMoney(const QVariant& value)
+{
+    return value.isNull() ? std::nullopt : std::optional<Money>(moneyOf(value));
+}
+
+BranchWorkTime readBranch(DbConnection& connection, int transaction, int branch)
+{
+    DbQuery query(connection, QStringLiteral("SELECT BRANCH_ID, NAME, MONTH_OF_30_DAYS, WEEKLY_WORK_DAYS_COUNT, WEEKLY_HOURS,"
+                                             " OVER_TIME_RATE, DOUBL_TIME_RATE, FIRST_DAY_OF_THE_WEEK, EFFECTIVE_WEEKEND_HOLIDAY,"
+                                             " USE_MINIMUM_PRESENT_TIME, ALLOWED_DOUBLTIME_HOURS FROM BRANCHES"
+                                             " WHERE BRANCH_ID = :BRANCH"));
+    query.setTransaction(transaction);
+    query.setParam(QStringLiteral("BRANCH"), branch);
+    query.open();
+    if (query.eof())
+        throw AppError(tr("Branch was not found"));
+    BranchWorkTime b;
+    b.BranchId = query.value(0).toInt();
+    b.Name = query.value(1).toString();
+    b.MonthOf30Days = query.value(2).toInt() == 1;
+    if (!query.value(3).isNull())
+        b.WeeklyWorkDaysCount = query.value(3).toInt();
+    if (!query.value(4).isNull())
+        b.WeeklyHours = query.value(4).toInt();
+    b.DailyWorkHourCount = DailyWorkHourCount(b.WeeklyHours.value_or(0), b.WeeklyWorkDaysCount.value_or(0));
+    if (!query.value(5).isNull())
+        b.OverTimeRate = Money::fromDouble(query.value(5).toDouble());
+    if (!query.value(6).isNull())
+        b.DoublTimeRate = Money::fromDouble(query.value(6).toDouble());
+    b.FirstDayOfTheWeek = query.value(7).toInt();
+    b.EffectiveWeekendHoliday = query.value(8).toInt() == 1;
+    b.UseMinimumPresentTime = query.value(9).toInt() == 1;
+    b.AllowedDoubltimeHours = int(query.value(10).toDouble());
+    return b;
+}
+
+} // namespace
+
+PayRunContext::PayRunContext(DbConnection& connection, int transaction, const PayPeriodRecord& period)
+    : Connection(connection), Transaction(transaction), Period(period)
+{
+    Branch = readBranch(connection, transaction, period.BranchId);
+    Company.SalariesAndWages = CompanyInteger("SALARIES_AND_WAGES_ACC");
+    Company.SalariesPayable = CompanyInteger("SALARIES_PAYABLE_ACC");
+    Company.VacationPayable = CompanyInteger("VACATION_PAYBLE_CAT");
+    Company.VacationExpense = CompanyInteger("VACATION_EXPENSE_CAT");
+    Company.SicknessExpense = CompanyInteger("SICKNESS_EXPENSE_ACC_CATAG");
+    Company.HolidayExpense = CompanyInteger("HOLIDAY_EXPENSE_ACC_CATAG");
+    Company.FactoryOverhead = CompanyInteger("FACTORY_OVERHEAD_ACC");
+    Company.JobcostPayroll = CompanyInteger("JOBCOST_PAYROLL_ACC");
+    Heads = ReadSalaryHeads(connection);
+}
+
+qint64 PayRunContext::Execute(const QString& sql, const QVariantMap& params) const
+{
+    return Connection.execute(sql, params, Transaction);
+}
+
+std::vector<PayRunEmployee> PayRunContext::ReadEmployees() const
+{
+    DbQuery query(Connection, QStringLiteral("SELECT EMPLOYEE_ID, NAME, LAST_NAME, PAYROLL_WAGE_TYPE, SALARY, HOURLY_RATE,"
+                                             " ONDUTY_RATE, EXTRA_TIME_AS_RATE, HIRE_DATE, PAY_PERIOD, GRADE_ID,"
+                                             " SALARY_EXPENSE_TYPE, TERMINATED, STATUS, LAST_PAY_DATE, END_EMPLOYMENT_DATE"
+                                             " FROM EMPLOYEES WHERE BRANCH_ID = :BRANCH AND PAY_PERIOD = :TYPE"
+                                             " ORDER BY GRADE_ID, EMPLOYEE_ID"));
+    query.setTransaction(Transaction);
+    query.setParam(QStringLiteral("BRANCH"), Period.BranchId);
+    query.setParam(QStringLiteral("TYPE"), Period.PeriodType);
+    std::vector<PayRunEmployee> employees;
+    std::map<int, std::size_t> at;
+    for (query.open(); !query.eof(); query.next()) {
+        PayRunEmployee e;
+        e.Pay.EmployeeId = query.value(0).toInt();
+        e.FirstName = query.value(1).toString();
+        e.LastName = query.value(2).toString();
+        e.Pay.Name = (e.FirstName + u' ' + e.LastName).trimmed();
+        e.Pay.PayrollWageType = query.value(3).toInt();
+        e.Pay.Salary = optionalMoney(query.value(4));
+        e.Pay.HourlyRate = optionalMoney(query.value(5));
+        e.Pay.OndutyRate = Money::fromDouble(query.value(6).toDouble());
+        e.Pay.ExtraTimeAsRate = query.value(7).toInt();
+        e.Pay.HireDate = dayOf(query.value(8));
+        e.Pay.PayPeriod = query.value(9).toInt();
+        e.GradeId = query.value(10).toInt();
+        e.SalaryExpenseType = query.value(11).toInt();
+        e.Terminated = query.value(12).toInt() == 1;
+        e.Status = query.value(13).toInt();
+        e.LastPayDate = dayOf(query.value(14));
+        e.EndEmploymentDate = dayOf(query.value(15));
+        at[e.Pay.EmployeeId] = employees.size();
+        employees.push_back(e);
+    }
+    query.setSql(QStringLiteral("SELECT H.EMPLOYEE_ID, H.HEAD_ID FROM PA_EMP_SALARY_HEADS H JOIN EMPLOYEES E"
+                                " ON E.EMPLOYEE_ID = H.EMPLOYEE_ID WHERE E.BRANCH_ID = :BRANCH AND E.PAY_PERIOD = :TYPE"
+                                " AND H.STARTED_ON > :FIRST_KNOWN AND H.STARTED_ON <= :LAST_DAY"
+                                " AND (H.END_BY IS NULL OR H.END_BY >= :LAST_DAY)"));
+    query.setTransaction(Transaction);
+    query.setParam(QStringLiteral("BRANCH"), Period.BranchId);
+    query.setParam(QStringLiteral("TYPE"), Period.PeriodType);
+    query.setParam(QStringLiteral("FIRST_KNOWN"), PayRunDate(3000));
+    query.setParam(QStringLiteral("LAST_DAY"), PayRunDate(Period.LastDate));
+    for (query.open(); !query.eof(); query.next()) {
+        const auto found = at.find(query.value(0).toInt());
+        if (found != at.end())
+            employees[found->second].ValidHeads.insert(query.value(1).toInt());
+    }
+    return employees;
+}
+
+std::vector<int> PayRunContext::ReadGrades() const
+{
+    DbQuery query(Connection, QStringLiteral("SELECT GRADE_ID FROM PAYROL_GRADES ORDER BY GRADE_ID"));
+    query.setTransaction(Transaction);
+    std::vector<int> grades;
+    for (query.open(); !query.eof(); query.next())
+        grades.push_back(query.value(0).toInt());
+    return grades;
+}
+
+bool PayRunContext::Eligible(const PayRunEmployee& employee, PayrollRunSink& sink) const
+{
+    if (employee.Terminated)
+        return false;
+    const int id = employee.Pay.EmployeeId;
+    const auto refuse = [&](const char* reason) {
+        if (reason)
+            ApplicData::LogClientError(QString::number(id) + QLatin1String(reason));
+        sink.refused(employee.LastName + QStringLiteral("; ") + employee.FirstName);
+        return false;
+    };
+    if (employee.Status == 0 || employee.Status == 4)
+        return refuse(nullptr);
+    int lastPaid = employee.LastPayDate.value_or(0);
+    if (!employee.LastPayDate) {
+        lastPaid = toDayNumber(fromDayNumber(Period.LastDate).addMonths(-1));
+        Execute(QStringLiteral("UPDATE EMPLOYEES SET LAST_PAY_DATE = :PAID WHERE EMPLOYEE_ID = :EMPLOYEE"),
+                {{QStringLiteral("PAID"), PayRunDate(lastPaid)}, {QStringLiteral("EMPLOYEE"), id}});
+    }
+    if (lastPaid >= Period.LastDate)
+        return refuse(": The employee last pay check date is after this period pay date");
+    if (employee.EndEmploymentDate && lastPaid > *employee.EndEmploymentDate)
+        return refuse(": The employee service been terminated... remove from payroll");
+    return true;
+}
+
+Money PayRunContext::UnpaidSickness(int employee) const
+{
+    DbQuery query(Connection, QStringLiteral("SELECT UNPAID_SICKNESS FROM PA_SALARY_DETAILS WHERE PERIOD_ID = :PERIOD"
+                                             " AND EMPLOYEE_ID = :EMPLOYEE"));
+    query.setTransaction(Transaction);
+    query.setParam(QStringLiteral("PERIOD"), Period.PeriodId);
+    query.setParam(QStringLiteral("EMPLOYEE"), employee);
+    query.open();
+    return query.eof() ? Money() : moneyOf(query.value(0));
+}
+
+qint64 PayRunContext::OptionalAccount(int employee, int category, int branch) const
+{
+    if (category <= 0)
+        return 0;
+    const auto key = std::make_tuple(employee, category, branch);
+    const auto known = m_accounts.find(key);
+    if (known != m_accounts.end())
+        return known->second;
+    const qint64 account = dmMain->ConvertFinancialToAnAccount(category, employee, branch, -1, -1, -1, -1, -1);
+    m_accounts[key] = account;
+    return account;
+}
+
+qint64 PayRunContext::EmployeeAccount(int employee, int category, const QString& caption, int branch) const
+{
+    const qint64 account = OptionalAccount(employee, category, branch);
+    if (account <= 0)
+        throw AppError(caption + tr(" account was not found, record can not be posted"));
+    return account;
+}
+
+QDate PayRunDate(int day)
+{
+    return fromDayNumber(day);
+}
+
+int PayRunToday()
+{
+    return toDayNumber(QDate::currentDate());
+}
+
+void EmptyJournalBuffers()
+{
+    for (ClientDataSet* rows : {dmMain->cdsJournalRows, dmMain->cdsJournalRowsTwo}) {
+        if (!rows->active())
+            continue;
+        rows->setFiltered(false);
+        rows->emptyDataSet();
+    }
+}

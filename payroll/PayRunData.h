@@ -1,0 +1,97 @@
+#pragma once
+
+#include "payroll/PayPeriods.h"
+#include "payroll/PayrollValues.h"
+#include "payroll/SalaryHeads.h"
+
+#include <QDate>
+#include <QVariantMap>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+class DbConnection;
+class PayrollRunSink;
+
+// What the salary run and the posting of a pay period read and write, in
+// the run's transaction: the period's employees, the company's payroll
+// account categories, the employees' accounts, bound statements.
+
+// The company's account categories the runs book on (COMPANY).
+struct PayRunCompany {
+    int SalariesAndWages = 0;
+    int SalariesPayable = 0;
+    int VacationPayable = 0;
+    int VacationExpense = 0;
+    int SicknessExpense = 0;
+    int HolidayExpense = 0;
+    int FactoryOverhead = 0;
+    int JobcostPayroll = 0;
+};
+
+// A head as the runs book it: its limit (null: none) and its categories.
+struct HeadBooking {
+    std::optional<Money> LimitTo;
+    int ExpenseCategory = 0;
+    int LiabilityCategory = 0;
+};
+
+// An employee of the period (EMPLOYEES) with the heads he holds for it.
+struct PayRunEmployee {
+    EmployeePayData Pay;
+    QString FirstName, LastName;
+    int GradeId = 0;
+    int SalaryExpenseType = 0;
+    bool Terminated = false;
+    int Status = 0;
+    std::optional<int> LastPayDate, EndEmploymentDate;  // day numbers
+    // His heads whose STARTED_ON <= the period's last day <= END_BY (no
+    // END_BY: no end).
+    std::set<int> ValidHeads;
+};
+
+class PayRunContext {
+public:
+    PayRunContext(DbConnection& connection, int transaction, const PayPeriodRecord& period);
+
+    DbConnection& Connection;
+    const int Transaction;
+    const PayPeriodRecord Period;
+    BranchWorkTime Branch;
+    PayRunCompany Company;
+    std::map<int, SalaryHead> Heads;
+    std::map<int, HeadBooking> Bookings;
+
+    // Runs a statement in the run's transaction; the rows it changed.
+    qint64 Execute(const QString& sql, const QVariantMap& params) const;
+    // The employees of the period's branch and pay period type, by grade
+    // and number.
+    std::vector<PayRunEmployee> ReadEmployees() const;
+    // Every pay grade, in order.
+    std::vector<int> ReadGrades() const;
+    // The pay eligibility of the employee for the period: a terminated
+    // employee is skipped unlisted, one not active or on unpaid leave, one
+    // whose service ended before his last pay, one paid up to the period's
+    // end or beyond is refused and listed ("LAST_NAME; NAME") on the sink.
+    // A first pay run stores LAST_PAY_DATE a month before the period's end.
+    bool Eligible(const PayRunEmployee& employee, PayrollRunSink& sink) const;
+    // UNPAID_SICKNESS of the employee's salary details of the period.
+    Money UnpaidSickness(int employee) const;
+    // The account of the category for the employee (and the branch, -1:
+    // his own); raises Caption + " account was not found, record can not be
+    // posted" when there is none.
+    qint64 EmployeeAccount(int employee, int category, const QString& caption, int branch = -1) const;
+    // The same, 0 when there is none.
+    qint64 OptionalAccount(int employee, int category, int branch = -1) const;
+
+private:
+    mutable std::map<std::tuple<int, int, int>, qint64> m_accounts;
+};
+
+// A day number as the DATE columns take it.
+QDate PayRunDate(int day);
+// Today's day number.
+int PayRunToday();
+// Empties dmMain's two journal buffers.
+void EmptyJournalBuffers();
