@@ -10,6 +10,9 @@
 #include "ledger/MainDm.h"
 #include "payroll/PayPeriodCorrection.h"
 #include "payroll/PayPeriods.h"
+#include "payroll/PayrollRunSink.h"
+#include "payroll/PeriodPosting.h"
+#include "payroll/SalaryRun.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -129,6 +132,22 @@ private:
     BusyScope m_busy;
 };
 
+// What a run tells the frame: its progress in the header, the window's
+// messages processed (the user's input held), the refused employees listed.
+class TfrPayPeriods::RunSink : public PayrollRunSink {
+public:
+    explicit RunSink(TfrPayPeriods& frame) : m_frame(frame) {}
+    void progress(const QString& text) override
+    {
+        m_frame.pnlHeader->setText(text);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void refused(const QString& line) override { m_frame.refused(line); }
+
+private:
+    TfrPayPeriods& m_frame;
+};
+
 TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     : TfrPayrollListFrame(*dmExtra->cdsPayPeriods, owner, CloseQuestion::B),
       m_employees(std::make_unique<DataSetSettingsGuard>(QList{dmMis->cdsEmployees, dmExtra->cdsSalarySummaryByPeriod}))
@@ -237,8 +256,13 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     btnPost = NamedButton("btnPost", "Process &Salary", false);
     btnOrdInv = NamedButton("btnOrdInv", "Releated records");
     btnClose = NamedButton("btnClose", "Post and &Close period", false);
+    btnFinishClosing = NamedButton("btnFinishClosing", "Finish closing");
+    btnFinishClosing->hide();
+    rgMixedJournal = named(new QComboBox, "rgMixedJournal");
+    rgMixedJournal->addItems({QStringLiteral("One journal for each one"), QStringLiteral("One journal for both of them")});
+    rgMixedJournal->hide();
     auto* editButtons = static_cast<QHBoxLayout*>(pnlEdit->layout());
-    for (QPushButton* button : {btnProcess, btnPost, btnClose, btnOrdInv})
+    for (QPushButton* button : {btnProcess, btnPost, btnClose, btnFinishClosing, btnOrdInv})
         editButtons->addWidget(button);
 
     // The base's rows (record bar, pages, buttons) go left of the side.
@@ -260,6 +284,7 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     connect(btnProcess, &QPushButton::clicked, this, [this] { runFormAction([this] { btnProcessClick(); }); });
     connect(btnPost, &QPushButton::clicked, this, [this] { runFormAction([this] { btnPostClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCloseClick(); }); });
+    connect(btnFinishClosing, &QPushButton::clicked, this, [this] { runFormAction([this] { btnFinishClosingClick(); }); });
     connect(btnOrdInv, &QPushButton::clicked, this, [this] { runFormAction([this] { btnOrdInvClick(); }); });
     connect(btnClearForReporcess, &QPushButton::clicked, this, [this] { runFormAction([this] { btnClearForReporcessClick(); }); });
     dbgTimeSheets->onDblClick = [this](DBGrid&) { runFormAction([this] { dbgTimeSheetsDblClick(); }); };
@@ -306,8 +331,8 @@ TfrPayPeriods::~TfrPayPeriods()
 
 QList<QWidget*> TfrPayPeriods::heldWhileRunning() const
 {
-    return {btnProcess, btnPost, btnClose, btnNew, btnEdit, btnUpdate, btnCancel, btnOrdInv, DBNavigator1, dbluBranch,
-            btnClearForReporcess, DBGrid1};
+    return {btnProcess, btnPost,   btnClose,  btnFinishClosing, btnNew,     btnEdit,              btnUpdate,
+            btnCancel,  btnOrdInv, DBNavigator1, dbluBranch,   btnClearForReporcess, DBGrid1};
 }
 
 int TfrPayPeriods::posted() const
@@ -337,7 +362,8 @@ void TfrPayPeriods::dbluBranchClick()
     try {
         records.refresh();
     } catch (const AppError&) {
-        ShowTranslatedMessage(tr("Changes were made but not saved. They will be canceled. Dataset: ") + tr("Payroll Pay Period"));
+        Dialogs::instance().showMessage(DialogKind::Information, {},
+                                        tr("Changes were made but not saved. They will be canceled. Dataset: ") + tr("Payroll Pay Period"));
         DropPendingChanges(records);
     }
 }
@@ -508,6 +534,7 @@ void TfrPayPeriods::SetBtns()
     btnProcess->setEnabled(stored && state < 3);
     btnPost->setEnabled(stored && sheets && (state == 1 || state == 2));
     btnClose->setEnabled(stored && sheets && state == 2);
+    btnFinishClosing->setVisible(stored && state >= 3 && F(records, "CLOSING_PENDING").asInteger() == 1);
     if (sheets)
         btnDelete->setEnabled(false);
     btnOrdInv->setEnabled(stored);
@@ -656,7 +683,7 @@ void TfrPayPeriods::refused(const QString& text)
     lbFailed->show();
 }
 
-void TfrPayPeriods::runOnPeriod(const std::function<void(qint64 period)>& work)
+void TfrPayPeriods::runOnPeriod(const std::function<void(qint64 period, PayrollRunSink& sink)>& work)
 {
     ClientDataSet& records = DataSet();
     if (records.isEmpty() || PendingWork())
@@ -667,16 +694,17 @@ void TfrPayPeriods::runOnPeriod(const std::function<void(qint64 period)>& work)
     InvalidEmployeeCount = 0;
     const auto shown = [this, &records, period] {
         // The period and its figures as the run left them.
-        refreshRecord(records);
+        records.refresh();
+        records.locate(QStringLiteral("PERIOD_ID"), period);
         ForgetPeriodTotals(*dmExtra->cdsTotalEarnDeduct, period);
         m_totalsPeriod = -1;
-        records.locate(QStringLiteral("PERIOD_ID"), period);
         PeriodAfterScroll();
     };
     try {
         {
             RunScope guard(*this);
-            work(period);
+            RunSink sink(*this);
+            work(period, sink);
         }
         shown();
     } catch (...) {
@@ -685,19 +713,37 @@ void TfrPayPeriods::runOnPeriod(const std::function<void(qint64 period)>& work)
     }
 }
 
+bool TfrPayPeriods::confirmTimeEntryFrozen()
+{
+    ShowTranslatedMessage(QStringLiteral("You will not be able to change time entry for the period employees. So you better make sure that "
+                             "time entry was correctly done for all period employees"));
+    return Dialogs::instance().askYesNoCancel({}, tr("All selected pay period employees will be processed, Continue?")) ==
+           DialogAnswer::Yes;
+}
+
 void TfrPayPeriods::btnProcessClick()
 {
-    runOnPeriod([](qint64) {});
+    runOnPeriod([](qint64, PayrollRunSink&) {});
 }
 
 void TfrPayPeriods::btnPostClick()
 {
-    runOnPeriod([](qint64) {});
+    if (!confirmTimeEntryFrozen())
+        return;
+    runOnPeriod([](qint64 period, PayrollRunSink& sink) { ProcessSalaries(period, sink); });
 }
 
 void TfrPayPeriods::btnCloseClick()
 {
-    runOnPeriod([](qint64) {});
+    if (!confirmTimeEntryFrozen())
+        return;
+    const bool mixed = rgMixedJournal->currentIndex() == 1;
+    runOnPeriod([mixed](qint64 period, PayrollRunSink& sink) { PostPayPeriods(period, sink, mixed); });
+}
+
+void TfrPayPeriods::btnFinishClosingClick()
+{
+    runOnPeriod([](qint64 period, PayrollRunSink& sink) { FinishClosing(period, sink); });
 }
 
 void TfrPayPeriods::btnOrdInvClick()
@@ -705,7 +751,7 @@ void TfrPayPeriods::btnOrdInvClick()
     ClientDataSet& records = DataSet();
     const qint64 related = F(records, "RELEATED_REC_REF").asLargeInt();
     if (related == 0) {
-        ShowTranslatedMessage(tr("No releated records"));
+        ShowTranslatedMessage(QStringLiteral("No releated records"));
         return;
     }
     TfmShowRefrencedInfo viewer(this);
@@ -724,13 +770,13 @@ void TfrPayPeriods::btnClearForReporcessClick()
         return;
     }
     if (posted() >= 3) {
-        ShowTranslatedMessage(tr("Period data can not be modified"));
+        ShowTranslatedMessage(QStringLiteral("Period data can not be modified"));
         return;
     }
     if (!Dialogs::instance().askYesNo({}, tr("Modification can be done but time sheets will be deleted, Continue the clearing process?")))
         return;
     dbgTimeSheets->show();
-    ShowTranslatedMessage(tr("Double click on the time sheet grid to start deleting. To cancel click this button again"));
+    ShowTranslatedMessage(QStringLiteral("Double click on the time sheet grid to start deleting. To cancel click this button again"));
 }
 
 // The period's own employees' open time sheets go; the period is open
@@ -746,5 +792,5 @@ void TfrPayPeriods::dbgTimeSheetsDblClick()
     ForgetPeriodTotals(*dmExtra->cdsTotalEarnDeduct, period);
     m_totalsPeriod = -1;
     PeriodAfterScroll();
-    ShowTranslatedMessage(tr("reprocessing is required"));
+    ShowTranslatedMessage(QStringLiteral("reprocessing is required"));
 }

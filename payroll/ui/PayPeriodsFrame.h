@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTableWidget;
+class PayrollRunSink;
 
 // The pay periods of a branch (PA_PAY_PERIODS, dmExtra->cdsPayPeriods;
 // caption "SALARY PAY PERIODS") on the payroll list-and-edit scheme, and
@@ -30,7 +31,8 @@ class QTableWidget;
 // the totals of his department, division and of all employees (from the
 // salary run on). A new period's end follows its type and start. "Allow
 // correction of period data (start date....)" deletes the open time sheets
-// of the period's employees and puts the period back to open.
+// of the period's employees and puts the period back to open. A posting
+// whose closing steps failed offers "Finish closing".
 class TfrPayPeriods : public TfrPayrollListFrame {
     Q_OBJECT
 public:
@@ -63,6 +65,9 @@ public:
     QPushButton* btnPost;
     QPushButton* btnOrdInv;
     QPushButton* btnClose;
+    QPushButton* btnFinishClosing;
+    // Hidden: 1 puts the employer's lines into the employee voucher.
+    QComboBox* rgMixedJournal;
 
     // The employees of the user's branch in the list when the frame was made.
     int EmployeeCount = 0;
@@ -83,6 +88,7 @@ public:
     void btnProcessClick();
     void btnPostClick();
     void btnCloseClick();
+    void btnFinishClosingClick();
     void btnOrdInvClick();
     void btnClearForReporcessClick();
     void dbgTimeSheetsDblClick();
@@ -98,6 +104,7 @@ protected:
 
 private:
     class RunScope;
+    class RunSink;
     QList<QWidget*> heldWhileRunning() const;
     int posted() const;
     qint64 periodId() const;
@@ -109,9 +116,11 @@ private:
     void showEmployeeTotals(const EmpPeriodTotals& totals);
     void showGroupTotals();
     void refused(const QString& text);
-    // Runs `work` on the current period under the run guard, then shows the
-    // period as the run left it.
-    void runOnPeriod(const std::function<void(qint64 period)>& work);
+    // Runs `work` on the current period under the run guard with the
+    // frame's sink, then shows the period as the run left it.
+    void runOnPeriod(const std::function<void(qint64 period, PayrollRunSink& sink)>& work);
+    // The word before a run that freezes the period's time entry; true for Yes.
+    bool confirmTimeEntryFrozen();
 
     std::unique_ptr<DataSetSettingsGuard> m_employees;
     QHash<qint64, EmpPeriodTotals> m_empTotals;
