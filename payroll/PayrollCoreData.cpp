@@ -76,13 +76,15 @@ PayPeriod PayPeriodOf(const ClientDataSet& periods)
     return p;
 }
 
-std::map<int, std::vector<TimeSheetDay>> ReadTimeSheetDays(DbConnection& connection, int FirstDay, int LastDay, int EmployeeId)
+std::map<int, std::vector<TimeSheetDay>> ReadTimeSheetDays(DbConnection& connection, int FirstDay, int LastDay, int EmployeeId,
+                                                           std::optional<int> transaction)
 {
     DbQuery query(connection,
                   QStringLiteral("SELECT EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS, PAID_LEAVE_SUBTYPE,"
                                  " REPORT_TIME1, LEAVE_TIME1, REPORT_TIME2, LEAVE_TIME2, POSTED FROM PA_TIME_SHEETS"
                                  " WHERE WORKED_DATE BETWEEN :FIRST_DAY AND :LAST_DAY AND (:EMPLOYEE = 0 OR EMPLOYEE_ID = :EMPLOYEE)"
                                  " ORDER BY EMPLOYEE_ID, WORKED_DATE"));
+    query.setTransaction(transaction);
     query.setParam(QStringLiteral("FIRST_DAY"), FirstDay);
     query.setParam(QStringLiteral("LAST_DAY"), LastDay);
     query.setParam(QStringLiteral("EMPLOYEE"), EmployeeId);

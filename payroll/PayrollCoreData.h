@@ -19,9 +19,11 @@ BranchWorkTime BranchWorkTimeOf(const ClientDataSet& branches);
 PayPeriod PayPeriodOf(const ClientDataSet& periods);
 
 // The time-sheet rows from FirstDay to LastDay of one employee (or of every
-// employee with EmployeeId 0), by employee and day, read in one statement.
+// employee with EmployeeId 0), by employee and day, read in one statement
+// (in `transaction` when given).
 std::map<int, std::vector<TimeSheetDay>> ReadTimeSheetDays(DbConnection& connection, int FirstDay, int LastDay,
-                                                           int EmployeeId = 0);
+                                                           int EmployeeId = 0,
+                                                           std::optional<int> transaction = std::nullopt);
 // The holidays of the branch that touch the days from FirstDay to LastDay.
 std::vector<BranchHoliday> ReadBranchHolidays(DbConnection& connection, int BranchId, int FirstDay, int LastDay);
 // Every salary head with its equations and their operands.

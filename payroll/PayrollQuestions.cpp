@@ -7,7 +7,7 @@
 
 namespace {
 
-bool oneOf(int value, std::initializer_list<int> values)
+bool dayTypeIn(int value, std::initializer_list<int> values)
 {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
@@ -36,10 +36,10 @@ std::optional<Money> askHours(Money DefaultHours)
 std::optional<Money> AskHoursDuration(const TimeSheetDay& day, const BranchWorkTime& branch, Money DefaultHours)
 {
     const Money daily = branch.DailyWorkHourCount;
-    if (oneOf(day.Period1Type, {1, 3, 10})) {
-        if (oneOf(day.Period2Type, {2, 8, 9}))
+    if (dayTypeIn(day.Period1Type, {1, 3, 10})) {
+        if (dayTypeIn(day.Period2Type, {2, 8, 9}))
             return askHours(DefaultHours);
-        if (oneOf(day.Period2Type, {4, 5, 6, 7, 13})) {
+        if (dayTypeIn(day.Period2Type, {4, 5, 6, 7, 13})) {
             if (branch.UseMinimumPresentTime)
                 return daily.dividedBy(Money::fromInt(2));
             const std::optional<Money> away = askHours(DefaultHours);
@@ -49,9 +49,9 @@ std::optional<Money> AskHoursDuration(const TimeSheetDay& day, const BranchWorkT
         }
     }
     if (day.Period1Type == day.Period2Type && !day.TotalHours) {
-        if (oneOf(day.Period1Type, {1, 3, 6, 7, 11, 12, 13}))
+        if (dayTypeIn(day.Period1Type, {1, 3, 6, 7, 11, 12, 13}))
             return daily;
-        if (oneOf(day.Period1Type, {4, 5}))
+        if (dayTypeIn(day.Period1Type, {4, 5}))
             return Money();
     }
     return std::nullopt;

@@ -195,3 +195,27 @@ std::optional<Money> ComputeDayWorkedHours(const TimeSheetDay& day, const DayHou
         return rules.DailyWorkHours;
     return hours;
 }
+
+std::optional<int> CheckTimeSheetHours(std::vector<TimeSheetDay>& days, Money DailyWorkHours, std::vector<size_t>* Filled)
+{
+    const auto oneOf = [](int type, std::initializer_list<int> types) { return std::find(types.begin(), types.end(), type) != types.end(); };
+    for (size_t i = 0; i < days.size(); ++i) {
+        TimeSheetDay& day = days[i];
+        if (day.TotalHours)
+            continue;
+        if (day.Period1Type == day.Period2Type) {
+            if (oneOf(day.Period1Type, {1, 3, 6, 7, 11, 12, 13}))
+                day.TotalHours = DailyWorkHours;
+            else if (oneOf(day.Period1Type, {4, 5}))
+                day.TotalHours = Money();
+            if (day.TotalHours) {
+                if (Filled)
+                    Filled->push_back(i);
+                continue;
+            }
+        }
+        if (day.Period2Type == 2 || (day.Period2Type >= 4 && day.Period2Type <= 9) || day.Period2Type == 13)
+            return day.WorkedDate;
+    }
+    return std::nullopt;
+}

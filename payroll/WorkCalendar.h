@@ -61,3 +61,13 @@ struct DayHoursRules {
     int MinutesUnderTimeAllowed = 0;
 };
 std::optional<Money> ComputeDayWorkedHours(const TimeSheetDay& day, const DayHoursRules& rules);
+
+// The hours of the rows without any (TOTAL_HOURS null) whose halves are
+// alike: the daily hours for present, weekend, sick, earned, vacation,
+// maternity and paid-leave days, 0 for unpaid leave and absence; the rows
+// given hours are marked Filled. A row without hours whose second half needs
+// them (on duty, a leave or absence, extra hours, overtime, double time,
+// paid leave) refuses the time sheet: the result is its day (none: every
+// row passes). Rows with hours are not looked at.
+std::optional<int> CheckTimeSheetHours(std::vector<TimeSheetDay>& days, Money DailyWorkHours,
+                                       std::vector<size_t>* Filled = nullptr);
