@@ -9,6 +9,7 @@
 #include "hr/ui/PayrollFrameUtil.h"
 #include "ledger/MainDm.h"
 #include "payroll/PayPeriodCorrection.h"
+#include "payroll/LeaveRun.h"
 #include "payroll/PayPeriods.h"
 #include "payroll/PayrollRunSink.h"
 #include "payroll/PeriodPosting.h"
@@ -64,7 +65,7 @@ const char* const GroupFields[] = {"TotalEarning", "TotalStDeduct", "TotalDeduct
                                    "TotalContrib", "TotalOtherEarning", "TotalOtherDeduct", "NetEarn"};
 const char* const LeaveRows[] = {"Vacation", "Sick leave", "Paid leave", "Unpaid leave", "Maternity"};
 
-QString tr(const char* text)
+QString translated(const char* text)
 {
     return TranslateMessageText(QString::fromLatin1(text));
 }
@@ -316,7 +317,7 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     const bool chooseBranch = userLevel() > 1 && dmMis->cdsBranches->opened().recordCount() > 1;
     dbluBranch->setEnabled(chooseBranch);
     if (!chooseBranch && !dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), EmpFrameParts::UserBranch()))
-        throw AppError(tr("Branch was not found"));
+        throw AppError(translated("Branch was not found"));
     dbluBranchClick();
     employees.afterScroll = [this](ClientDataSet&) { runFormAction([this] { EmployeeAfterScroll(); }); };
     FinishConstruction();
@@ -363,7 +364,7 @@ void TfrPayPeriods::dbluBranchClick()
         records.refresh();
     } catch (const AppError&) {
         Dialogs::instance().showMessage(DialogKind::Information, {},
-                                        tr("Changes were made but not saved. They will be canceled. Dataset: ") + tr("Payroll Pay Period"));
+                                        translated("Changes were made but not saved. They will be canceled. Dataset: ") + translated("Payroll Pay Period"));
         DropPendingChanges(records);
     }
 }
@@ -407,13 +408,13 @@ void TfrPayPeriods::ApplyChanges()
     } catch (const AppError& error) {
         const bool duplicate = PayPeriodDaysTaken(dmMis->sqlConn, F(records, "PERIOD_ID").asLargeInt(), F(records, "BRANCH_ID").value(),
                                                   F(records, "START_DATE").value(), F(records, "LAST_DATE").value());
-        const QString reason = duplicate ? tr("Pay period already exists") : TranslateMessageText(error.message());
+        const QString reason = duplicate ? translated("Pay period already exists") : TranslateMessageText(error.message());
         if (!added || !duplicate)
             throw AppError(reason);
         Dialogs::instance().showMessage(DialogKind::Error, {}, reason);
-        if (Dialogs::instance().askYesNoCancel({}, tr("If the  period exists, it has to be deleted. Do you want to delete?")) !=
+        if (Dialogs::instance().askYesNoCancel({}, translated("If the  period exists, it has to be deleted. Do you want to delete?")) !=
             DialogAnswer::Yes)
-            throw AppError(tr("Record was not saved"));
+            throw AppError(translated("Record was not saved"));
         m_droppedDuplicate = true;
         DropPending();
     }
@@ -554,16 +555,16 @@ void TfrPayPeriods::setUpDisplayGrid()
         StringGrid1->setColumnCount(2);
         StringGrid1->setRowCount(9);
         for (int row = 1; row <= 8; ++row)
-            setCell(StringGrid1, row, 0, tr(SalaryRows[row - 1]));
+            setCell(StringGrid1, row, 0, translated(SalaryRows[row - 1]));
         pnlEmpSal->show();
     } else {
         StringGrid1->setColumnCount(4);
         StringGrid1->setRowCount(8);
         for (int row = 1; row <= 5; ++row)
-            setCell(StringGrid1, row, 0, tr(LeaveRows[row - 1]));
+            setCell(StringGrid1, row, 0, translated(LeaveRows[row - 1]));
         const char* const titles[] = {"Forwarded", "Earned", "Used"};
         for (int column = 1; column <= 3; ++column)
-            setCell(StringGrid1, 0, column, tr(titles[column - 1]));
+            setCell(StringGrid1, 0, column, translated(titles[column - 1]));
         pnlEmpSal->hide();
     }
 }
@@ -591,7 +592,7 @@ void TfrPayPeriods::EmployeeAfterScroll()
     if (employees.isEmpty() || (DataSet().isEmpty() && DataSet().state() != DataSetState::Insert))
         return;
     if (!dmExtra->cdsPayGrades->opened().locate(QStringLiteral("GRADE_ID"), F(employees, "GRADE_ID").value()))
-        throw AppError(tr("Record was not found"));
+        throw AppError(translated("Record was not found"));
     if (posted() > 1) {
         showEmployeeTotals(m_empTotals.value(F(employees, "EMPLOYEE_ID").asLargeInt()));
         showGroupTotals();
@@ -605,10 +606,10 @@ void TfrPayPeriods::showEmployeeTotals(const EmpPeriodTotals& totals)
     ClientDataSet& employees = *dmMis->cdsEmployees;
     const QVariant department = F(employees, "DEPARTMENT_ID").value();
     if (department.toInt() != 0 && !dmMis->cdsBrDepartments->opened().locate(QStringLiteral("DEP_ID"), department))
-        throw AppError(tr("Employee department setting is not correct"));
+        throw AppError(translated("Employee department setting is not correct"));
     const QVariant division = F(employees, "DIVISION_ID").value();
     if (division.toInt() != 0 && !dmMis->cdsBrDivisions->opened().locate(QStringLiteral("DIV_ID"), division))
-        throw AppError(tr("Employee division setting is not correct"));
+        throw AppError(translated("Employee division setting is not correct"));
     // An amount of a head no longer there leaves nothing to trust.
     const EmpPeriodTotals shown = totals.UnknownHead ? EmpPeriodTotals() : totals;
     edGross->setText(shown.Gross.toString(2));
@@ -649,7 +650,7 @@ void TfrPayPeriods::showGroupTotals()
     ClientDataSet& totals = *dmExtra->cdsTotalEarnDeduct;
     for (int column = 1; column <= columns.size(); ++column) {
         const auto& [title, code] = columns[column - 1];
-        setCell(StringGrid1, 0, column, tr(title));
+        setCell(StringGrid1, 0, column, translated(title));
         const bool found = !code.isEmpty() && totals.locate(QStringLiteral("Code;PayPeriod"), QVariantList{code, periodId()});
         for (int row = 1; row <= 8; ++row)
             setCell(StringGrid1, row, column, found ? F(totals, GroupFields[row - 1]).asMoney().toString(2) : QString());
@@ -717,13 +718,21 @@ bool TfrPayPeriods::confirmTimeEntryFrozen()
 {
     ShowTranslatedMessage(QStringLiteral("You will not be able to change time entry for the period employees. So you better make sure that "
                              "time entry was correctly done for all period employees"));
-    return Dialogs::instance().askYesNoCancel({}, tr("All selected pay period employees will be processed, Continue?")) ==
+    return Dialogs::instance().askYesNoCancel({}, translated("All selected pay period employees will be processed, Continue?")) ==
            DialogAnswer::Yes;
 }
 
 void TfrPayPeriods::btnProcessClick()
 {
-    runOnPeriod([](qint64, PayrollRunSink&) {});
+    LeaveRunOptions options;
+    options.EmployeeCount = EmployeeCount;
+    options.JobCostList = dmMain->cdsJvAccData;
+    bool none = false;
+    runOnPeriod([&options, &none](qint64 period, PayrollRunSink& sink) {
+        none = RunLeaveProcessing(dmMis->sqlConn, period, sink, options).NoEmployees;
+    });
+    if (none)
+        ShowTranslatedMessage(QStringLiteral("all employees of this pay period were processed"));
 }
 
 void TfrPayPeriods::btnPostClick()
@@ -773,7 +782,7 @@ void TfrPayPeriods::btnClearForReporcessClick()
         ShowTranslatedMessage(QStringLiteral("Period data can not be modified"));
         return;
     }
-    if (!Dialogs::instance().askYesNo({}, tr("Modification can be done but time sheets will be deleted, Continue the clearing process?")))
+    if (!Dialogs::instance().askYesNo({}, translated("Modification can be done but time sheets will be deleted, Continue the clearing process?")))
         return;
     dbgTimeSheets->show();
     ShowTranslatedMessage(QStringLiteral("Double click on the time sheet grid to start deleting. To cancel click this button again"));
