@@ -2174,3 +2174,65 @@ TEST_P(EmployeeRoad, ANewEmployeeIsHeldAtHisGradesMinimum)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, EmployeeRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class PayPeriodRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll > Payroll Portal, Pay periods: the sample's open monthly period,
+// its leaves processed, its salaries processed and it posted and closed,
+// each confirmed where asked; the status line says so after each run, and
+// "Releated records" lists the period's vouchers. The book holds the period
+// posted, its vouchers balanced and its employees' time sheets frozen.
+TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Payroll Portal"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    road.click(QStringLiteral("Pay periods"));
+    road.click(QStringLiteral("Process leave and salary data"));
+    road.click(QStringLiteral("Process leaves"));
+    road.expect(QStringLiteral("Leave processing completed"));
+    for (const char* run : {"Process Salary", "Post and Close period"}) {
+        road.click(QString::fromLatin1(run));
+        road.expect(QStringLiteral("You will not be able to change time entry for the period employees. So you better make sure"
+                                   " that time entry was correctly done for all period employees"));
+        road.click(QStringLiteral("OK"));
+        road.expect(QStringLiteral("All selected pay period employees will be processed, Continue?"));
+        road.click(QStringLiteral("Yes"));
+    }
+    road.expect(QStringLiteral("Salary processing posted"));
+    road.expectDisabled(QStringLiteral("Process leaves"));
+    road.shot(QStringLiteral("pay-period-posted"));
+    road.click(QStringLiteral("Releated records"));
+    road.waitWindow(QStringLiteral("fmShowRefrencedInfo"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("related"));
+    road.click(QStringLiteral("Close"));
+    road.press(QStringLiteral("Escape"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT POSTED, COALESCE(CLOSING_PENDING, 0) FROM PA_PAY_PERIODS"
+                                                        " WHERE PERIOD_ID = 1"))),
+              "3 0");
+    const QList<QStringList> vouchers = road.bookRows(QStringLiteral(
+        "SELECT I.VOUCHER_ID, COUNT(*), CAST(SUM(I.AMOUNT) * 100 AS BIGINT) FROM JOURNAL_VOUCHER_ITEMS I"
+        " JOIN RECORDS_RELEATED_TO_ME R ON R.RELEATED_REC = I.VOUCHER_ID AND R.RELEATED_TBL = 25"
+        " JOIN PA_PAY_PERIODS P ON P.RELEATED_REC_REF = R.ENTRY_ID WHERE P.PERIOD_ID = 1 GROUP BY I.VOUCHER_ID"));
+    ASSERT_FALSE(vouchers.isEmpty());
+    for (const QStringList& voucher : vouchers) {
+        EXPECT_EQ(voucher[2], QStringLiteral("0")) << Road::joined(vouchers);
+        bool listed = false;
+        for (const QStringList& row : road.rows(QStringLiteral("related")))
+            listed = listed || row.contains(voucher[0]);
+        EXPECT_TRUE(listed) << voucher[0].toStdString() << "\n" << Road::joined(road.rows(QStringLiteral("related")));
+    }
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT COUNT(*) FROM PA_TIME_SHEETS T JOIN EMPLOYEES E ON E.EMPLOYEE_ID = T.EMPLOYEE_ID"
+                  " JOIN PA_PAY_PERIODS P ON P.PERIOD_ID = 1 AND P.BRANCH_ID = E.BRANCH_ID AND P.PERIOD_TYPE = E.PAY_PERIOD"
+                  " WHERE COALESCE(T.POSTED, 0) <> 1 AND T.WORKED_DATE BETWEEN"
+                  " DATEDIFF(DAY FROM DATE '1899-12-30' TO P.START_DATE) AND P.LAST_DATE"))),
+              "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PayPeriodRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
