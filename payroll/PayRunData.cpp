@@ -88,7 +88,6 @@ std::vector<PayRunEmployee> PayRunContext::ReadEmployees() const
     query.setParam(QStringLiteral("BRANCH"), Period.BranchId);
     query.setParam(QStringLiteral("TYPE"), Period.PeriodType);
     std::vector<PayRunEmployee> employees;
-    std::map<int, std::size_t> at;
     for (query.open(); !query.eof(); query.next()) {
         PayRunEmployee e;
         e.Pay.EmployeeId = query.value(0).toInt();
@@ -108,22 +107,7 @@ std::vector<PayRunEmployee> PayRunContext::ReadEmployees() const
         e.Status = query.value(13).toInt();
         e.LastPayDate = dayOf(query.value(14));
         e.EndEmploymentDate = dayOf(query.value(15));
-        at[e.Pay.EmployeeId] = employees.size();
         employees.push_back(e);
-    }
-    query.setSql(QStringLiteral("SELECT H.EMPLOYEE_ID, H.HEAD_ID FROM PA_EMP_SALARY_HEADS H JOIN EMPLOYEES E"
-                                " ON E.EMPLOYEE_ID = H.EMPLOYEE_ID WHERE E.BRANCH_ID = :BRANCH AND E.PAY_PERIOD = :TYPE"
-                                " AND H.STARTED_ON > :FIRST_KNOWN AND H.STARTED_ON <= :LAST_DAY"
-                                " AND (H.END_BY IS NULL OR H.END_BY >= :LAST_DAY)"));
-    query.setTransaction(Transaction);
-    query.setParam(QStringLiteral("BRANCH"), Period.BranchId);
-    query.setParam(QStringLiteral("TYPE"), Period.PeriodType);
-    query.setParam(QStringLiteral("FIRST_KNOWN"), PayRunDate(3000));
-    query.setParam(QStringLiteral("LAST_DAY"), PayRunDate(Period.LastDate));
-    for (query.open(); !query.eof(); query.next()) {
-        const auto found = at.find(query.value(0).toInt());
-        if (found != at.end())
-            employees[found->second].ValidHeads.insert(query.value(1).toInt());
     }
     return employees;
 }
@@ -164,15 +148,55 @@ bool PayRunContext::Eligible(const PayRunEmployee& employee, PayrollRunSink& sin
     return true;
 }
 
-Money PayRunContext::UnpaidSickness(int employee) const
+void PayRunContext::ReadPayInputs(std::vector<PayRunEmployee>& employees) const
 {
-    DbQuery query(Connection, QStringLiteral("SELECT UNPAID_SICKNESS FROM PA_SALARY_DETAILS WHERE PERIOD_ID = :PERIOD"
-                                             " AND EMPLOYEE_ID = :EMPLOYEE"));
-    query.setTransaction(Transaction);
-    query.setParam(QStringLiteral("PERIOD"), Period.PeriodId);
-    query.setParam(QStringLiteral("EMPLOYEE"), employee);
-    query.open();
-    return query.eof() ? Money() : moneyOf(query.value(0));
+    std::map<int, PayRunEmployee*> of;
+    for (PayRunEmployee& e : employees)
+        of[e.Pay.EmployeeId] = &e;
+    const QString periodEmployees = QStringLiteral(" JOIN EMPLOYEES E ON E.EMPLOYEE_ID = T.EMPLOYEE_ID"
+                                                   " WHERE E.BRANCH_ID = :BRANCH AND E.PAY_PERIOD = :TYPE");
+    DbQuery query(Connection);
+    // Runs the statement over the period's employees; each row to `read`
+    // with its employee.
+    const auto each = [&](const QString& sql, const QVariantMap& more, const auto& read) {
+        query.setSql(sql);
+        query.setTransaction(Transaction);
+        query.setParam(QStringLiteral("BRANCH"), Period.BranchId);
+        query.setParam(QStringLiteral("TYPE"), Period.PeriodType);
+        for (auto it = more.cbegin(); it != more.cend(); ++it)
+            query.setParam(it.key(), it.value());
+        for (query.open(); !query.eof(); query.next()) {
+            const auto found = of.find(query.value(0).toInt());
+            if (found != of.end())
+                read(*found->second);
+        }
+    };
+    each(QStringLiteral("SELECT T.EMPLOYEE_ID, T.HEAD_ID, T.AMOUNT, T.AMOUNT_SOURCE, IIF(T.STARTED_ON > :FIRST_KNOWN"
+                        " AND T.STARTED_ON <= :LAST_DAY AND (T.END_BY IS NULL OR T.END_BY >= :LAST_DAY), 1, 0)"
+                        " FROM PA_EMP_SALARY_HEADS T")
+             + periodEmployees,
+         {{QStringLiteral("FIRST_KNOWN"), PayRunDate(3000)}, {QStringLiteral("LAST_DAY"), PayRunDate(Period.LastDate)}},
+         [&](PayRunEmployee& e) {
+             const int head = query.value(1).toInt();
+             e.Heads[head] = {head, e.Pay.EmployeeId, moneyOf(query.value(2)), query.value(3).toInt()};
+             if (query.value(4).toInt() == 1)
+                 e.ValidHeads.insert(head);
+         });
+    each(QStringLiteral("SELECT T.EMPLOYEE_ID, T.ASSIGNMENT_ID, T.DESCRIPTION, T.APPROVED, T.PAID, T.LAST_DATE, T.TRAVEL_COST,"
+                        " T.OTHER_COSTS, T.APPLICABLE_POLICY FROM PA_ASSIGNMENTS T")
+             + periodEmployees + QStringLiteral(" ORDER BY T.ASSIGNMENT_ID"),
+         {}, [&](PayRunEmployee& e) {
+             e.Assignments.push_back({query.value(1).toLongLong(), query.value(2).toString(), query.value(3).toInt() == 1,
+                                      query.value(4).toInt() == 1, dayOf(query.value(5)).value_or(0), moneyOf(query.value(6)),
+                                      moneyOf(query.value(7)), query.value(8).toInt()});
+         });
+    each(QStringLiteral("SELECT T.EMPLOYEE_ID, T.APPROVED, T.PAID, T.REMBURSEMENT FROM PA_WORK_EXP_REQUESTS T") + periodEmployees,
+         {}, [&](PayRunEmployee& e) {
+             e.Reimbursements.push_back({query.value(1).toInt() == 1, query.value(2).toInt() == 1, moneyOf(query.value(3))});
+         });
+    each(QStringLiteral("SELECT T.EMPLOYEE_ID, T.UNPAID_SICKNESS FROM PA_SALARY_DETAILS T") + periodEmployees
+             + QStringLiteral(" AND T.PERIOD_ID = :PERIOD"),
+         {{QStringLiteral("PERIOD"), Period.PeriodId}}, [&](PayRunEmployee& e) { e.UnpaidSickness = moneyOf(query.value(1)); });
 }
 
 qint64 PayRunContext::OptionalAccount(int employee, int category, int branch) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payroll/HeadAmounts.h"
 #include "payroll/PayPeriods.h"
 #include "payroll/PayrollValues.h"
 #include "payroll/SalaryHeads.h"
@@ -46,9 +47,14 @@ struct PayRunEmployee {
     bool Terminated = false;
     int Status = 0;
     std::optional<int> LastPayDate, EndEmploymentDate;  // day numbers
-    // His heads whose STARTED_ON <= the period's last day <= END_BY (no
-    // END_BY: no end).
+    // Read by ReadPayInputs: his heads, those whose STARTED_ON <= the
+    // period's last day <= END_BY (no END_BY: no end), his assignments and
+    // work expense requests, UNPAID_SICKNESS of his salary details.
+    std::map<int, EmployeeHeadRow> Heads;
     std::set<int> ValidHeads;
+    std::vector<EmployeeAssignment> Assignments;
+    std::vector<ExpenseReimbursement> Reimbursements;
+    Money UnpaidSickness;
 };
 
 class PayRunContext {
@@ -68,6 +74,8 @@ public:
     // The employees of the period's branch and pay period type, by grade
     // and number.
     std::vector<PayRunEmployee> ReadEmployees() const;
+    // What the head rules read of each employee, one statement a table.
+    void ReadPayInputs(std::vector<PayRunEmployee>& employees) const;
     // Every pay grade, in order.
     std::vector<int> ReadGrades() const;
     // The pay eligibility of the employee for the period: a terminated
@@ -76,8 +84,6 @@ public:
     // end or beyond is refused and listed ("LAST_NAME; NAME") on the sink.
     // A first pay run stores LAST_PAY_DATE a month before the period's end.
     bool Eligible(const PayRunEmployee& employee, PayrollRunSink& sink) const;
-    // UNPAID_SICKNESS of the employee's salary details of the period.
-    Money UnpaidSickness(int employee) const;
     // The account of the category for the employee (and the branch, -1:
     // his own); raises Caption + " account was not found, record can not be
     // posted" when there is none.

@@ -318,13 +318,14 @@ void payEmployee(PayRunContext& run, const PayRunEmployee& employee, const std::
     inputs.Branch = run.Branch;
     inputs.Period = run.Period.rulesPeriod();
     inputs.Heads = run.Heads;
-    ReadEmployeeHeadInputs(run.Connection, inputs);
-    inputs.PeriodAmounts.clear();
+    inputs.EmployeeHeads = employee.Heads;
+    inputs.Assignments = employee.Assignments;
+    inputs.Reimbursements = employee.Reimbursements;
     const auto own = days.find(id);
     static const std::vector<TimeSheetDay> none;
     const std::vector<TimeSheetDay>& employeeDays = own != days.end() ? own->second : none;
     inputs.Counts = DayCounter(employee.Pay, run.Branch, employeeDays).CountPeriodDays();
-    inputs.Counts.UnpaidSickness = run.UnpaidSickness(id);
+    inputs.Counts.UnpaidSickness = employee.UnpaidSickness;
     inputs.Days = FillDailyHours(employee.Pay, run.Branch, employeeDays);
 
     const Money gross = EmployeePay(run, employee, inputs).run();
@@ -332,8 +333,10 @@ void payEmployee(PayRunContext& run, const PayRunEmployee& employee, const std::
         return;
     run.Execute(QStringLiteral("UPDATE EMPLOYEES SET LAST_PAY_DATE = :PAID WHERE EMPLOYEE_ID = :EMPLOYEE"),
                 {{QStringLiteral("PAID"), PayRunDate(run.Period.StartDate)}, {QStringLiteral("EMPLOYEE"), id}});
-    run.Execute(QStringLiteral("UPDATE PA_TIME_SHEETS SET POSTED = 0 WHERE WORKED_DATE BETWEEN :FIRST_DAY AND :LAST_DAY"
-                               " AND EMPLOYEE_ID = :EMPLOYEE AND COALESCE(POSTED, 0) <> 1"),
+    // The employee's own rows by the key: the index of the days alone would
+    // read every employee's days of the period for each employee.
+    run.Execute(QStringLiteral("UPDATE PA_TIME_SHEETS SET POSTED = 0 WHERE EMPLOYEE_ID = :EMPLOYEE"
+                               " AND WORKED_DATE + 0 BETWEEN :FIRST_DAY AND :LAST_DAY AND COALESCE(POSTED, 0) <> 1"),
                 {{QStringLiteral("FIRST_DAY"), run.Period.StartDate},
                  {QStringLiteral("LAST_DAY"), run.Period.LastDate},
                  {QStringLiteral("EMPLOYEE"), id}});
@@ -358,9 +361,10 @@ void ProcessSalaries(qint64 PeriodId, PayrollRunSink& Sink)
     PayRunContext run(connection, scope.id(), period);
     run.Bookings = readHeadBookings(connection, scope.id());
     checkHeadAccounts(connection, scope.id(), run.Heads, run.Bookings, PayRunToday());
-    const std::vector<PayRunEmployee> employees = run.ReadEmployees();
+    std::vector<PayRunEmployee> employees = run.ReadEmployees();
     if (employees.empty())
         throw AppError(tr("all employees of this pay period were processed"));
+    run.ReadPayInputs(employees);
     const auto days = ReadTimeSheetDays(connection, period.StartDate, period.LastDate);
     TdmMain& dm = *dmMain;
     const std::vector<int> grades = run.ReadGrades();
@@ -382,7 +386,8 @@ void ProcessSalaries(qint64 PeriodId, PayrollRunSink& Sink)
         else
             ClearGradeJournalBuffers(connection, scope.id(), PeriodId, grade);
         ++done;
-        Sink.progress(tr("Completed: ") + QString::number(done) + tr(" of: ") + QString::number(grades.size()));
+        Sink.progress(tr("Completed: ") + QString::number(done) + QStringLiteral(" ") + tr("of:") + QStringLiteral(" ")
+                      + QString::number(grades.size()));
     }
     EmptyJournalBuffers();
     ChangePayPeriodState(connection, scope.id(), PeriodId, PayPeriodRun::Salary, period.State);

@@ -5,6 +5,7 @@
 
 #include "ledger/MainDm.h"
 #include "payroll/PayrollJournalBuffer.h"
+#include "payroll/LeaveRun.h"
 #include "payroll/PeriodPosting.h"
 #include "payroll/SalaryRun.h"
 #include "platform/core/AppError.h"
@@ -415,5 +416,40 @@ TEST(PeriodPosting, OfTwoWorkstationsPostingOnePeriodOnePostsItTheOtherIsTold)
     EXPECT_EQ(book.periodState(), 3);
     EXPECT_EQ(vouchers(book).size(), 1u);
     EXPECT_EQ(book.amount(QStringLiteral("SELECT TOTAL_PAID FROM PA_EMP_LOANS WHERE LOAN_ID = 900")), money("375"));
+    expectBalanced(book);
+}
+
+TEST(PeriodPosting, ANewPeriodGoesThroughItsThreeRunsFromStateZeroToThree)
+{
+    PayRunBook book;
+    book.setPeriodState(0);
+    book.addFlatHead(1, 2, "3000");
+    book.addFlatHead(2, 1, "375");
+    for (const int employee : {1, 2}) {
+        book.holdHead(employee, 1);
+        book.holdHead(employee, 2);
+        for (int day = PayRunBook::March1; day <= PayRunBook::March31; ++day) {
+            const int type = fromDayNumber(day).dayOfWeek() >= 6 ? 3 : 1;
+            book.execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, POSTED)"
+                                        " VALUES (:E, :D, :T, :T, 0)"),
+                         {{QStringLiteral("E"), employee}, {QStringLiteral("D"), day}, {QStringLiteral("T"), type}});
+        }
+    }
+    RecordingSink sink;
+    LeaveRunOptions options;
+    options.EmployeeCount = 2;
+    ASSERT_EQ(outcome([&] { RunLeaveProcessing(book.conn(), PayRunBook::Period, sink, options); }), QString());
+    EXPECT_EQ(book.periodState(), 1);
+    ASSERT_EQ(runSalaries(book), QString());
+    EXPECT_EQ(book.periodState(), 2);
+    ASSERT_EQ(post(), QString());
+    EXPECT_EQ(book.periodState(), 3);
+    EXPECT_TRUE(sink.Refused.isEmpty());
+    const std::vector<qint64> pay = vouchers(book, "Branch employee salaries");
+    ASSERT_EQ(pay.size(), 1u);
+    EXPECT_EQ(book.items(pay[0]), (QList<std::pair<qint64, Money>>{{book.wages, money("6000")},
+                                                                    {book.payable, money("-5250")},
+                                                                    {book.deductions, money("-750")}}));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS WHERE POSTED = 1")).toInt(), 62);
     expectBalanced(book);
 }
