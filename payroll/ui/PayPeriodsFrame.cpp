@@ -112,22 +112,29 @@ void setCell(QTableWidget* grid, int row, int column, const QString& text)
 }
 
 // The guard of a run: the buttons and the window's closing held, the wait
-// cursor shown, the period totals and the employee display left alone;
-// the header caption back and the buttons set again at the end.
+// cursor shown, the period totals and the employee display left alone; the
+// header's caption and the held controls as they were at the end.
 class TfrPayPeriods::RunScope {
 public:
-    explicit RunScope(TfrPayPeriods& frame) : m_frame(frame), m_running(frame.m_running), m_skipping(frame.SkipAggregateCalc)
+    explicit RunScope(TfrPayPeriods& frame)
+        : m_frame(frame), m_header(frame.pnlHeader->text()), m_running(frame.m_running), m_skipping(frame.SkipAggregateCalc)
     {
-        for (QWidget* held : frame.heldWhileRunning())
+        for (QWidget* held : frame.heldWhileRunning()) {
+            m_held.append({held, held->isEnabled()});
             held->setEnabled(false);
+        }
     }
     ~RunScope()
     {
-        m_frame.pnlHeader->setText(m_frame.m_header);
+        m_frame.pnlHeader->setText(m_header);
+        for (const auto& [held, enabled] : m_held)
+            held->setEnabled(enabled);
     }
 
 private:
     TfrPayPeriods& m_frame;
+    QString m_header;
+    QList<std::pair<QWidget*, bool>> m_held;
     RaisedFlag m_running;
     RaisedFlag m_skipping;
     BusyScope m_busy;
@@ -170,7 +177,6 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     QFont headerFont = pnlHeader->font();
     headerFont.setBold(true);
     pnlHeader->setFont(headerFont);
-    m_header = pnlHeader->text();
     dbluBranch = EmpFrameParts::BranchCombo("dbluBranch");
     lbFailed = named(new QListWidget, "lbFailed");
     lbFailed->setMaximumHeight(90);
@@ -235,6 +241,12 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     StringGrid1->verticalHeader()->hide();
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+    // Every row and column in view: nine short rows, the columns sharing the width.
+    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    StringGrid1->horizontalHeader()->setMinimumSectionSize(StringGrid1->fontMetrics().horizontalAdvance(QStringLiteral("000000.00")));
+    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setMinimumHeight(9 * (StringGrid1->fontMetrics().height() + 8));
     pnlEmpSal = named(new QWidget, "pnlEmpSal");
     edGross = totalBox("edGross");
     edDeduct = totalBox("edDeduct");
@@ -661,7 +673,7 @@ void TfrPayPeriods::showLeaveBalances()
 {
     for (int row = 1; row <= 5; ++row)
         for (int column = 1; column <= 3; ++column)
-            setCell(StringGrid1, row, column, QStringLiteral("0.0"));
+            setCell(StringGrid1, row, column, Money().toString(2));
     ClientDataSet& balances = dmExtra->cdsEmpLeaves->opened();
     ClientDataSet& types = dmExtra->cdsPayrollLeaves->opened();
     const QStringList keys{QStringLiteral("VL"), QStringLiteral("SK"), QStringLiteral("PL"), QStringLiteral("UL")};

@@ -127,5 +127,4 @@ private:
     qint64 m_totalsPeriod = -1;
     bool m_running = false;
     bool m_droppedDuplicate = false;
-    QString m_header;
 };

@@ -8,9 +8,11 @@
 #include "hr/ExtraDm.h"
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/PayPeriodsFrame.h"
+#include "sales/ui/SalesUi.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/ui/FrameRegistry.h"
 #include "tests/foundation/FoundationTestHome.h"
@@ -19,6 +21,10 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -59,6 +65,7 @@ TEST(SamplePayPeriod, TheDemoPeriodRunsToItsPostingInArabic)
 
     ScopedDialogScript script;
     TfmMainPayroll window;
+    window.resize(1280, 800);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QToolBar* bar = window.findChild<QToolBar*>();
@@ -81,6 +88,12 @@ TEST(SamplePayPeriod, TheDemoPeriodRunsToItsPostingInArabic)
     const auto state = [&book] { return book.value(QStringLiteral("SELECT POSTED FROM PA_PAY_PERIODS WHERE PERIOD_ID = 1")).toInt(); };
     click(frame->btnProcess);
     EXPECT_EQ(state(), 1);
+    // The sample's settings refuse nobody; the header and the held controls
+    // are back as they were.
+    EXPECT_TRUE(frame->lbFailed->isHidden()) << frame->lbFailed->count();
+    EXPECT_TRUE(writesArabic(frame->pnlHeader->text())) << frame->pnlHeader->text().toStdString();
+    EXPECT_TRUE(frame->dbluBranch->isEnabled());
+    EXPECT_TRUE(frame->DBNavigator1->isEnabled());
     EXPECT_TRUE(writesArabic(frame->lblStatus->text())) << frame->lblStatus->text().toStdString();
     EXPECT_FALSE(frame->lblStatus->isHidden());
     EXPECT_TRUE(frame->btnPost->isEnabled());
@@ -102,6 +115,8 @@ TEST(SamplePayPeriod, TheDemoPeriodRunsToItsPostingInArabic)
         }
     ASSERT_FALSE(frame->pnlEmpSal->isHidden());
     EXPECT_EQ(frame->StringGrid1->layoutDirection(), Qt::RightToLeft);
+    EXPECT_LE(frame->StringGrid1->horizontalHeader()->length(), frame->StringGrid1->viewport()->width())
+        << frame->StringGrid1->horizontalScrollBar()->maximum();
     const Money gross = book.value(QStringLiteral("SELECT SUM(A.AMOUNT) FROM PA_EARN_DEDUT_AMOUNTS A JOIN PA_SALARY_HEADS H"
                                                   " ON H.HEAD_ID = A.HEAD_ID WHERE A.PAY_PERIOD_ID = 1 AND A.EMPLOYEE_ID = 1"
                                                   " AND H.PAY_HD_TYPE = 2"))
@@ -119,6 +134,23 @@ TEST(SamplePayPeriod, TheDemoPeriodRunsToItsPostingInArabic)
     EXPECT_FALSE(frame->btnProcess->isEnabled());
     EXPECT_FALSE(frame->btnPost->isEnabled());
     EXPECT_FALSE(frame->btnClose->isEnabled());
+    EXPECT_TRUE(frame->lbFailed->isHidden()) << frame->lbFailed->count();
+    // "Releated records" lists the period's vouchers under Arabic titles.
+    QStringList titles;
+    const auto viewer = qScopeGuard([] { SalesUi::ModalRunner = nullptr; });
+    SalesUi::ModalRunner = [&titles](QDialog& dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        auto* grid = dialog.findChild<DBGrid*>();
+        for (int column = 0; grid && column < grid->model()->columnCount(); ++column)
+            titles << grid->model()->headerData(column, Qt::Horizontal).toString();
+        dialog.reject();
+        return 0;
+    };
+    click(frame->btnOrdInv);
+    ASSERT_EQ(titles.size(), 3);
+    for (const QString& title : titles)
+        EXPECT_TRUE(writesArabic(title)) << title.toStdString();
     // The period's vouchers, each balanced.
     const QString vouchers = QStringLiteral(" FROM JOURNAL_VOUCHER_ITEMS I JOIN RECORDS_RELEATED_TO_ME R ON R.RELEATED_REC = I.VOUCHER_ID"
                                             " AND R.RELEATED_TBL = 25 JOIN PA_PAY_PERIODS P ON P.RELEATED_REC_REF = R.ENTRY_ID"

@@ -1,8 +1,14 @@
--- The time sheets of the main branch's open pay period of this month,
--- complete for each working employee paid monthly: eight hours present on
--- each working day, the weekend (Saturday and Sunday, the branch's week of
--- five days from Monday) marked as such. Khalid's first two days, on the
--- foundations, are there already.
+-- The main branch's open pay period of this month, ready for its runs: a
+-- regular period of no amount yet, and its time sheets complete for each
+-- working employee paid monthly: eight hours present on each working day,
+-- the weekend (Saturday and Sunday, the branch's week of five days from
+-- Monday) marked as such. Khalid's first two days, on the foundations, are
+-- there already. The leave run books the leave it earns against salaries
+-- payable and the salaries and wages expense.
+UPDATE COMPANY SET VACATION_PAYBLE_CAT = 2200, VACATION_EXPENSE_CAT = 4200, SICKNESS_EXPENSE_ACC_CATAG = 4200,
+                   MATERNITY_EXPENSE_ACC_CATAG = 4200, HOLIDAY_EXPENSE_ACC_CATAG = 4200;
+UPDATE PA_PAY_PERIODS SET PERIOD_CYCLE = 1, AMOUNT = 0 WHERE PERIOD_ID = 1;
+
 SET TERM ^ ;
 EXECUTE BLOCK
 AS
