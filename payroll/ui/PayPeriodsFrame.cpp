@@ -315,6 +315,9 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
             return;
         if (field && field->fieldName() == QLatin1String("PERIOD_TYPE"))
             runFormAction([this] { dbluPeriodTypeClick(); });
+        // The record read again: its state as the book now holds it.
+        if (!field)
+            showStatus();
         SetBtns();
     };
 
@@ -451,22 +454,23 @@ void TfrPayPeriods::RecordShown()
     BuildPeriodTotals();
     {
         RaisedFlag skipping(SkipDataChngEvent);
-        const bool inserting = records.state() == DataSetState::Insert;
-        if (!inserting && EditingIsAllowed && posted() >= 3)
+        if (records.state() != DataSetState::Insert && EditingIsAllowed && posted() >= 3)
             records.setReadOnly(true);
-        const bool open = EditingIsAllowed && posted() < 3;
-        const bool sheets = hasTimeSheets();
-        dtpStarting->setEnabled(inserting || (open && !sheets));
-        dtpEnding->setEnabled(dtpStarting->isEnabled());
-        btnClearForReporcess->setEnabled(!inserting && open && sheets);
-        const QString status = PayPeriodStatusText(PayPeriodStateOf(F(records, "POSTED").value()));
-        lblStatus->setText(status);
-        lblStatus->setVisible(!inserting && !status.isEmpty());
+        showStatus();
         showDates();
     }
     setUpDisplayGrid();
     EmployeeAfterScroll();
     SetBtns();
+}
+
+void TfrPayPeriods::showStatus()
+{
+    ClientDataSet& records = DataSet();
+    const bool any = records.active() && !records.isEmpty() && records.state() != DataSetState::Insert;
+    const QString status = any ? PayPeriodStatusText(PayPeriodStateOf(F(records, "POSTED").value())) : QString();
+    lblStatus->setText(status);
+    lblStatus->setVisible(!status.isEmpty());
 }
 
 void TfrPayPeriods::showDates()
@@ -551,6 +555,13 @@ void TfrPayPeriods::SetBtns()
     if (sheets)
         btnDelete->setEnabled(false);
     btnOrdInv->setEnabled(stored);
+    // The days change while the period is open and holds no time sheets;
+    // the correction opens one that holds some.
+    const bool inserting = records.state() == DataSetState::Insert;
+    const bool open = EditingIsAllowed && state < 3;
+    dtpStarting->setEnabled(inserting || (open && !sheets));
+    dtpEnding->setEnabled(dtpStarting->isEnabled());
+    btnClearForReporcess->setEnabled(!inserting && open && sheets);
 }
 
 bool TfrPayPeriods::OkToClose()

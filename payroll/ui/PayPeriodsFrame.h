@@ -109,6 +109,7 @@ private:
     int posted() const;
     qint64 periodId() const;
     bool hasTimeSheets() const;
+    void showStatus();
     void showDates();
     void dateChosen(bool start);
     void setUpDisplayGrid();

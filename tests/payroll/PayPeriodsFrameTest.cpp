@@ -16,10 +16,13 @@
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbConnection.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/FrameMessages.h"
 #include "shell/ui/FrameRegistry.h"
+#include "shell/ui/HostForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
@@ -38,6 +41,7 @@
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -295,21 +299,23 @@ TEST_F(PayPeriodsFrame, TheCorrectionDeletesOnlyThePeriodsOpenTimeSheetsAndReope
     EXPECT_FALSE(frame.btnClose->isEnabled());
 }
 
-// A posted period refuses the correction, on the screen and in the
-// service a second workstation's screen may still call.
+// A period posted meanwhile on another workstation refuses the correction
+// in the service its screen still calls, and its screen, refreshed, no
+// longer offers it.
 TEST_F(PayPeriodsFrame, APostedPeriodKeepsItsTimeSheets)
 {
     addPeriod(21, 2);
     addTimeSheet(1, March1);
-    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Period data can not be modified")}});
+    ScopedDialogScript none;
     TfrPayPeriods& frame = open();
     click(frame.btnEdit);
-    // Posted meanwhile on another workstation.
+    EXPECT_TRUE(frame.btnClearForReporcess->isEnabled());
     execute("UPDATE PA_PAY_PERIODS SET POSTED = 3");
     EXPECT_THROW(ClearPeriodTimeSheets(book.conn(), 21), AppError);
-    extra->cdsPayPeriods->refresh();
-    frame.PeriodAfterScroll();
+    frame.DBNavigator1->btnClick(DBNavigator::Button::Refresh);
+    QApplication::processEvents();
     EXPECT_FALSE(frame.btnClearForReporcess->isEnabled());
+    EXPECT_EQ(frame.lblStatus->text(), QStringLiteral("Salary processing posted"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS")).toInt(), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT POSTED FROM PA_PAY_PERIODS")).toInt(), 3);
 }
@@ -400,6 +406,30 @@ TEST_F(PayPeriodsFrame, TheChosenEmployeesSalaryAndHisGroupsTotals)
     click(frame.btnEdit);
     click(frame.btnOrdInv);
     script->verifyFinished();
+}
+
+// The modal host shows the frame by its class too, on the branch's periods;
+// Escape shuts the host.
+TEST_F(PayPeriodsFrame, TheModalHostShowsThePeriods)
+{
+    addPeriod(50, 1);
+    extra->cdsPayPeriods->refresh();
+    ScopedDialogScript none;
+    fmHost = new TfmHost;
+    const auto freed = qScopeGuard([] {
+        delete fmHost;
+        fmHost = nullptr;
+    });
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* frame = qobject_cast<TfrPayPeriods*>(fmHost->Frame())) {
+            shown = frame->lblStatus->text();
+            QTest::keyClick(fmHost, Qt::Key_Escape);
+        }
+    });
+    fmHost->Enter(QStringLiteral("TfrPayPeriods"), -1, {});
+    EXPECT_EQ(shown, QStringLiteral("Leave processing completed"));
+    EXPECT_EQ(fmHost->Frame(), nullptr);
 }
 
 }
