@@ -162,15 +162,24 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
 {
     setObjectName(QStringLiteral("frPayPeriods"));
     setWindowTitle(QStringLiteral("SALARY PAY PERIODS"));
-    setProperty("FrameWi", 1100);
+    setProperty("FrameWi", 1180);
     setProperty("FrameHi", 640);
     PageControl1->setTabText(0, QStringLiteral("Period List"));
     PageControl1->setTabText(1, QStringLiteral("Process leave and salary data"));
-    for (const auto& [field, title] : {std::pair("PERIOD_ID", "Pay period"), std::pair("StartDate", "Start date"),
-                                       std::pair("LastDate", "End date"), std::pair("PeriodType", "Pay period type"),
-                                       std::pair("AMOUNT", "Amount"), std::pair("CHECK_DATE", "Check date"),
-                                       std::pair("BANK", "Bank"), std::pair("StPosted", "Posted")})
-        DBGrid1->columns().add(QString::fromLatin1(field)).setTitle(QString::fromLatin1(title));
+    // Widths for the texts they show, so that the list fits beside the employees.
+    struct ListColumn {
+        const char* field;
+        const char* title;
+        int width;
+    };
+    for (const ListColumn& column : {ListColumn{"PERIOD_ID", "Pay period", 70}, ListColumn{"StartDate", "Start date", 80},
+                                     ListColumn{"LastDate", "End date", 80}, ListColumn{"PeriodType", "Pay period type", 180},
+                                     ListColumn{"AMOUNT", "Amount", 70}, ListColumn{"CHECK_DATE", "Check date", 80},
+                                     ListColumn{"BANK", "Bank", 120}, ListColumn{"StPosted", "Posted", 50}}) {
+        GridColumn& added = DBGrid1->columns().add(QString::fromLatin1(column.field));
+        added.setTitle(QString::fromLatin1(column.title));
+        added.setWidth(column.width);
+    }
 
     pnlHeader = named(new QLabel(QStringLiteral("SALARY PAY PERIODS")), "pnlHeader");
     pnlHeader->setAlignment(Qt::AlignCenter);
@@ -259,6 +268,9 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     PayrollFrameUtil::AddFormRow(salary, "lblStDeduct", "Statury deduction", edStDeduct);
     PayrollFrameUtil::AddFormRow(salary, "lblNet", "Net salary", edNet);
     pnlEmpSal->hide();
+    DBGrid2->setMaximumWidth(340);
+    StringGrid1->setMaximumWidth(340);
+    pnlEmpSal->setMaximumWidth(340);
     auto* side = new QVBoxLayout;
     side->addWidget(DBGrid2, 1);
     side->addWidget(StringGrid1, 1);
@@ -289,8 +301,8 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     layout->insertWidget(0, pnlHeader);
     layout->insertWidget(2, lbFailed);
     auto* body = new QHBoxLayout;
-    body->addWidget(PageControl1, 3);
-    body->addLayout(side, 2);
+    body->addWidget(PageControl1, 1);
+    body->addLayout(side);
     layout->insertLayout(layout->indexOf(PageControl1), body, 1);
 
     connect(dbluBranch, &QComboBox::activated, this, [this] { runFormAction([this] { dbluBranchClick(); }); });
@@ -349,6 +361,18 @@ QList<QWidget*> TfrPayPeriods::heldWhileRunning() const
 {
     return {btnProcess, btnPost,   btnClose,  btnFinishClosing, btnNew,     btnEdit,              btnUpdate,
             btnCancel,  btnOrdInv, DBNavigator1, dbluBranch,   btnClearForReporcess, DBGrid1};
+}
+
+// The hosting window grows, as far as the screen allows, to show the
+// period list whole beside the employees.
+void TfrPayPeriods::showEvent(QShowEvent* event)
+{
+    TfrPayrollListFrame::showEvent(event);
+    QWidget* host = window();
+    const int wanted = property("FrameWi").toInt() + 220;
+    if (host == this || host->width() >= wanted || !host->screen())
+        return;
+    host->resize(std::min(wanted, host->screen()->availableGeometry().width()), host->height());
 }
 
 int TfrPayPeriods::posted() const

@@ -101,6 +101,7 @@ protected:
     void DropPending() override;
     void RecordShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     class RunScope;

@@ -2180,7 +2180,8 @@ class PayPeriodRoad : public ::testing::TestWithParam<Language> {};
 // Payroll > Payroll Portal, Pay periods: the sample's open monthly period,
 // its leaves processed, its salaries processed and it posted and closed,
 // each confirmed where asked; the status line says so after each run, and
-// "Releated records" lists the period's vouchers. The book holds the period
+// "Releated records" lists the period's vouchers; the period list shows its
+// columns whole. The book holds the period
 // posted, its vouchers balanced and its employees' time sheets frozen.
 TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
 {
@@ -2191,6 +2192,7 @@ TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
     road.click(QStringLiteral("Payroll Portal"));
     road.waitWindow(QStringLiteral("fmMainPayroll"));
     road.click(QStringLiteral("Pay periods"));
+    road.measure(QStringLiteral("DBGrid1"), QStringLiteral("periods"));
     road.click(QStringLiteral("Process leave and salary data"));
     road.click(QStringLiteral("Process leaves"));
     road.expect(QStringLiteral("Leave processing completed"));
@@ -2212,6 +2214,10 @@ TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
     road.press(QStringLiteral("Escape"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
+    // The period list shows every column whole beside the employees.
+    EXPECT_NE(road.gridView(QStringLiteral("periods")).first, -1);
+    EXPECT_TRUE(road.cutColumns(QStringLiteral("periods")).isEmpty())
+        << road.cutColumns(QStringLiteral("periods")).join(u'|').toStdString();
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT POSTED, COALESCE(CLOSING_PENDING, 0) FROM PA_PAY_PERIODS"
                                                         " WHERE PERIOD_ID = 1"))),
               "3 0");
