@@ -162,7 +162,7 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
 {
     setObjectName(QStringLiteral("frPayPeriods"));
     setWindowTitle(QStringLiteral("SALARY PAY PERIODS"));
-    setProperty("FrameWi", 1180);
+    setProperty("FrameWi", 1180);  // the list beside the employees
     setProperty("FrameHi", 640);
     PageControl1->setTabText(0, QStringLiteral("Period List"));
     PageControl1->setTabText(1, QStringLiteral("Process leave and salary data"));
@@ -268,9 +268,9 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     PayrollFrameUtil::AddFormRow(salary, "lblStDeduct", "Statury deduction", edStDeduct);
     PayrollFrameUtil::AddFormRow(salary, "lblNet", "Net salary", edNet);
     pnlEmpSal->hide();
-    DBGrid2->setMaximumWidth(340);
-    StringGrid1->setMaximumWidth(340);
-    pnlEmpSal->setMaximumWidth(340);
+    // The employees beside the list, their number and name whole.
+    for (QWidget* beside : std::initializer_list<QWidget*>{DBGrid2, StringGrid1, pnlEmpSal})
+        beside->setFixedWidth(390);
     auto* side = new QVBoxLayout;
     side->addWidget(DBGrid2, 1);
     side->addWidget(StringGrid1, 1);
@@ -709,7 +709,9 @@ void TfrPayPeriods::showLeaveBalances()
     for (int row = 1; row <= 5; ++row)
         for (int column = 1; column <= 3; ++column)
             setCell(StringGrid1, row, column, Money().toString(2));
+    // As the book holds them now: a leave run may have changed them.
     ClientDataSet& balances = dmExtra->cdsEmpLeaves->opened();
+    balances.refresh();
     ClientDataSet& types = dmExtra->cdsPayrollLeaves->opened();
     const QStringList keys{QStringLiteral("VL"), QStringLiteral("SK"), QStringLiteral("PL"), QStringLiteral("UL")};
     const Field& leave = F(balances, "LEAVE_ID");

@@ -94,6 +94,11 @@ TEST(SamplePayPeriod, TheDemoPeriodRunsToItsPostingInArabic)
     EXPECT_TRUE(writesArabic(frame->pnlHeader->text())) << frame->pnlHeader->text().toStdString();
     EXPECT_TRUE(frame->dbluBranch->isEnabled());
     EXPECT_TRUE(frame->DBNavigator1->isEnabled());
+    // Khalid's vacation as the leave run left it in the book.
+    const Money earned = book.value(QStringLiteral("SELECT L.YEARLY_EARNED FROM PA_EMP_LEAVES L JOIN PAYROLL_LEAVES T"
+                                                   " ON T.LEAVE_ID = L.LEAVE_ID WHERE L.EMPLOYEE_ID = 1 AND T.SHORT_KEY = 'VL'"))
+                             .value<Money>();
+    EXPECT_EQ(frame->StringGrid1->item(1, 2)->text(), earned.toString(2));
     EXPECT_TRUE(writesArabic(frame->lblStatus->text())) << frame->lblStatus->text().toStdString();
     EXPECT_FALSE(frame->lblStatus->isHidden());
     EXPECT_TRUE(frame->btnPost->isEnabled());
