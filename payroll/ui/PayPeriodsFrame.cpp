@@ -163,7 +163,7 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     setObjectName(QStringLiteral("frPayPeriods"));
     setWindowTitle(QStringLiteral("SALARY PAY PERIODS"));
     setProperty("FrameWi", 1180);  // the list beside the employees
-    setProperty("FrameHi", 640);
+    setProperty("FrameHi", 700);
     PageControl1->setTabText(0, QStringLiteral("Period List"));
     PageControl1->setTabText(1, QStringLiteral("Process leave and salary data"));
     // Widths for the texts they show, so that the list fits beside the employees.
@@ -364,15 +364,17 @@ QList<QWidget*> TfrPayPeriods::heldWhileRunning() const
 }
 
 // The hosting window grows, as far as the screen allows, to show the
-// period list whole beside the employees.
+// period list whole beside the employees and their totals.
 void TfrPayPeriods::showEvent(QShowEvent* event)
 {
     TfrPayrollListFrame::showEvent(event);
     QWidget* host = window();
-    const int wanted = property("FrameWi").toInt() + 220;
-    if (host == this || host->width() >= wanted || !host->screen())
+    const QSize wanted(property("FrameWi").toInt() + 220, property("FrameHi").toInt() + 60);
+    if (host == this || !host->screen() || (host->width() >= wanted.width() && host->height() >= wanted.height()))
         return;
-    host->resize(std::min(wanted, host->screen()->availableGeometry().width()), host->height());
+    const QRect room = host->screen()->availableGeometry();
+    host->resize(std::max(host->width(), std::min(wanted.width(), room.width())),
+                 std::max(host->height(), std::min(wanted.height(), room.height())));
 }
 
 int TfrPayPeriods::posted() const
@@ -804,6 +806,13 @@ void TfrPayPeriods::btnFinishClosingClick()
     runOnPeriod([](qint64 period, PayrollRunSink& sink) { FinishClosing(period, sink); });
 }
 
+QPoint TfrPayPeriods::RelatedRecordsPlace(const QPoint& mouse, const QSize& size, const QRect& room)
+{
+    const int top = std::min(mouse.y(), room.top() + room.height() / 2);
+    const int left = std::clamp(mouse.x(), room.left(), std::max(room.left(), room.left() + room.width() - size.width()));
+    return {left, std::max(top, room.top())};
+}
+
 void TfrPayPeriods::btnOrdInvClick()
 {
     ClientDataSet& records = DataSet();
@@ -813,11 +822,12 @@ void TfrPayPeriods::btnOrdInvClick()
         return;
     }
     TfmShowRefrencedInfo viewer(this);
-    QPoint at = QCursor::pos();
-    if (const QScreen* screen = QGuiApplication::screenAt(at))
-        at.setY(std::min(at.y(), screen->geometry().height() / 2));
-    viewer.move(at);
     viewer.ShowRecords(related, PayPeriodRecordKind, periodId());
+    const QPoint mouse = QCursor::pos();
+    if (const QScreen* screen = QGuiApplication::screenAt(mouse)) {
+        viewer.adjustSize();
+        viewer.move(RelatedRecordsPlace(mouse, viewer.frameGeometry().size(), screen->availableGeometry()));
+    }
     SalesUi::ExecModal(viewer);
 }
 

@@ -4,6 +4,8 @@
 #include "payroll/PeriodTotals.h"
 
 #include <QHash>
+#include <QPoint>
+#include <QRect>
 #include <functional>
 #include <memory>
 
@@ -82,6 +84,9 @@ public:
     void EmployeeAfterScroll();
     void BuildPeriodTotals();
     bool Running() const { return m_running; }
+    // Where "Releated records" puts its viewer of that size: at the mouse,
+    // its top in the upper half of the screen's room, whole in it.
+    static QPoint RelatedRecordsPlace(const QPoint& mouse, const QSize& size, const QRect& room);
 
     void dbluBranchClick();
     void dbluPeriodTypeClick();

@@ -432,4 +432,24 @@ TEST_F(PayPeriodsFrame, TheModalHostShowsThePeriods)
     EXPECT_EQ(fmHost->Frame(), nullptr);
 }
 
+// The related records' viewer opens at the mouse, but whole on the screen
+// and not below its middle.
+TEST(PayPeriodsRelatedRecords, TheViewerStaysWholeOnTheScreen)
+{
+    const QRect room(0, 0, 1400, 900);
+    const QSize size(300, 250);
+    struct Case {
+        QPoint mouse, place;
+    };
+    const Case cases[] = {
+        {{200, 100}, {200, 100}},    // room enough: at the mouse
+        {{1380, 100}, {1100, 100}},  // at the right edge: moved left
+        {{200, 800}, {200, 450}},    // low: up to the middle
+        {{1399, 899}, {1100, 450}},  // the corner
+        {{-50, -20}, {0, 0}},        // left of and above the screen
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(TfrPayPeriods::RelatedRecordsPlace(each.mouse, size, room), each.place) << each.mouse.x() << "," << each.mouse.y();
+}
+
 }
