@@ -2193,6 +2193,7 @@ TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
     road.waitWindow(QStringLiteral("fmMainPayroll"));
     road.click(QStringLiteral("Pay periods"));
     road.measure(QStringLiteral("DBGrid1"), QStringLiteral("periods"));
+    road.measure(QStringLiteral("DBGrid2"), QStringLiteral("employees"));
     road.click(QStringLiteral("Process leave and salary data"));
     road.click(QStringLiteral("Process leaves"));
     road.expect(QStringLiteral("Leave processing completed"));
@@ -2215,9 +2216,11 @@ TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     // The period list shows every column whole beside the employees.
-    EXPECT_NE(road.gridView(QStringLiteral("periods")).first, -1);
-    EXPECT_TRUE(road.cutColumns(QStringLiteral("periods")).isEmpty())
-        << road.cutColumns(QStringLiteral("periods")).join(u'|').toStdString();
+    for (const char* grid : {"periods", "employees"}) {
+        const QString name = QString::fromLatin1(grid);
+        EXPECT_NE(road.gridView(name).first, -1) << grid;
+        EXPECT_TRUE(road.cutColumns(name).isEmpty()) << grid << " cuts: " << road.cutColumns(name).join(u'|').toStdString();
+    }
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT POSTED, COALESCE(CLOSING_PENDING, 0) FROM PA_PAY_PERIODS"
                                                         " WHERE PERIOD_ID = 1"))),
               "3 0");
