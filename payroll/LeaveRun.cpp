@@ -518,12 +518,16 @@ void LeaveRun::processEmployee(RunEmployee& e, const std::map<int, LeaveTypeRule
     if (const std::optional<int> refused = CheckTimeSheetHours(days, m_branch.DailyWorkHourCount, &filled))
         throw AppError(tr("Incorrect time sheet for employee: ") + QString::number(e.Pay.EmployeeId) + tr("; Date: ")
                        + fromDayNumber(*refused).toString(Qt::ISODate));
-    for (const size_t i : filled)
-        m_db.execute(QStringLiteral("UPDATE PA_TIME_SHEETS SET TOTAL_HOURS = :TOTAL_HOURS"
-                                    " WHERE EMPLOYEE_ID = :EMPLOYEE_ID AND WORKED_DATE = :WORKED_DATE"),
-                     {{QStringLiteral("TOTAL_HOURS"), days[i].TotalHours->toDouble()},
+    // The rows given hours, in one statement: those CheckTimeSheetHours filled.
+    if (!filled.empty())
+        m_db.execute(QStringLiteral("UPDATE PA_TIME_SHEETS SET TOTAL_HOURS = IIF(PERIOD1_TYPE IN (4, 5), 0, :DAILY_HOURS)"
+                                    " WHERE EMPLOYEE_ID = :EMPLOYEE_ID AND WORKED_DATE + 0 BETWEEN :FIRST_DAY AND :LAST_DAY"
+                                    " AND TOTAL_HOURS IS NULL AND PERIOD1_TYPE = PERIOD2_TYPE"
+                                    " AND PERIOD1_TYPE IN (1, 3, 4, 5, 6, 7, 11, 12, 13)"),
+                     {{QStringLiteral("DAILY_HOURS"), m_branch.DailyWorkHourCount.toDouble()},
                       {QStringLiteral("EMPLOYEE_ID"), e.Pay.EmployeeId},
-                      {QStringLiteral("WORKED_DATE"), days[i].WorkedDate}},
+                      {QStringLiteral("FIRST_DAY"), m_period.StartDate},
+                      {QStringLiteral("LAST_DAY"), m_period.LastDate}},
                      m_tx);
     CheckEmployeePayValues(e.Pay, m_branch);
     LeaveRuleInputs in;

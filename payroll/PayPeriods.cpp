@@ -6,6 +6,7 @@
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
 
 #include <algorithm>
@@ -114,14 +115,24 @@ TPayPeriod PayPeriodRecord::ledgerPeriod() const
     return period;
 }
 
-PayPeriodRecord ReadPayPeriod(DbConnection& connection, qint64 periodId, std::optional<int> transaction)
+namespace {
+
+PayPeriodRecord readPeriod(DbConnection& connection, qint64 periodId, std::optional<int> transaction, bool locked)
 {
     DbQuery query(connection, QStringLiteral("SELECT PERIOD_ID, BRANCH_ID, PERIOD_TYPE, START_DATE, LAST_DATE, PERIOD,"
                                              " FISCAL_YEAR, PERIOD_CYCLE, POSTED, CLOSING_PENDING"
-                                             " FROM PA_PAY_PERIODS WHERE PERIOD_ID = :PERIOD_ID"));
+                                             " FROM PA_PAY_PERIODS WHERE PERIOD_ID = :PERIOD_ID")
+                                  + (locked ? QStringLiteral(" WITH LOCK") : QString()));
     query.setTransaction(transaction);
     query.setParam(QStringLiteral("PERIOD_ID"), periodId);
-    query.open();
+    try {
+        query.open();
+    } catch (const DbError& error) {
+        // Another workstation's run holds the period.
+        if (error.kind() == DbError::Kind::LockConflict)
+            fail("Already processed");
+        throw;
+    }
     if (query.eof())
         fail("Pay period was not found");
     PayPeriodRecord period;
@@ -139,9 +150,16 @@ PayPeriodRecord ReadPayPeriod(DbConnection& connection, qint64 periodId, std::op
     return period;
 }
 
+} // namespace
+
+PayPeriodRecord ReadPayPeriod(DbConnection& connection, qint64 periodId, std::optional<int> transaction)
+{
+    return readPeriod(connection, periodId, transaction, false);
+}
+
 PayPeriodRecord CheckPayPeriodRun(DbConnection& connection, qint64 periodId, PayPeriodRun run, std::optional<int> transaction)
 {
-    const PayPeriodRecord period = ReadPayPeriod(connection, periodId, transaction);
+    const PayPeriodRecord period = readPeriod(connection, periodId, transaction, transaction.has_value());
     if (const QString refusal = PayPeriodRunRefusal(run, period.State); !refusal.isEmpty())
         throw AppError(refusal);
     return period;
@@ -149,13 +167,19 @@ PayPeriodRecord CheckPayPeriodRun(DbConnection& connection, qint64 periodId, Pay
 
 void ChangePayPeriodState(DbConnection& connection, int transaction, qint64 periodId, PayPeriodRun run, PayPeriodState from)
 {
-    const qint64 changed = connection.execute(
-        QStringLiteral("UPDATE PA_PAY_PERIODS SET POSTED = :NEW_STATE"
-                       " WHERE PERIOD_ID = :PERIOD_ID AND COALESCE(POSTED, 0) = :OLD_STATE"),
-        {{QStringLiteral("NEW_STATE"), int(PayPeriodStateAfter(run))},
-         {QStringLiteral("PERIOD_ID"), periodId},
-         {QStringLiteral("OLD_STATE"), int(from)}},
-        transaction);
+    qint64 changed = 0;
+    try {
+        changed = connection.execute(QStringLiteral("UPDATE PA_PAY_PERIODS SET POSTED = :NEW_STATE"
+                                                    " WHERE PERIOD_ID = :PERIOD_ID AND COALESCE(POSTED, 0) = :OLD_STATE"),
+                                     {{QStringLiteral("NEW_STATE"), int(PayPeriodStateAfter(run))},
+                                      {QStringLiteral("PERIOD_ID"), periodId},
+                                      {QStringLiteral("OLD_STATE"), int(from)}},
+                                     transaction);
+    } catch (const DbError& error) {
+        if (error.kind() == DbError::Kind::LockConflict)
+            fail("Already processed");
+        throw;
+    }
     if (changed == 1)
         return;
     // Moved by another workstation since the run read it (or gone).

@@ -87,7 +87,10 @@ struct PayPeriodRecord {
 PayPeriodRecord ReadPayPeriod(DbConnection& connection, qint64 periodId, std::optional<int> transaction = std::nullopt);
 
 // Refuses (AppError with PayPeriodRunRefusal) `run` on `period` as stored
-// now, read in `transaction`; returns the period.
+// now; returns the period. Read in a run's `transaction`, the period's row
+// stays locked until it ends, so that another workstation's run of the
+// period waits and is refused with "Already processed" (none: a short
+// read of its own, no lock).
 PayPeriodRecord CheckPayPeriodRun(DbConnection& connection, qint64 periodId, PayPeriodRun run,
                                   std::optional<int> transaction = std::nullopt);
 

@@ -137,13 +137,9 @@ void freezePeriodEmployees(const PayRunContext& run)
 void postPeriod(DbConnection& connection, const PayPeriodRecord& period, PayrollRunSink& sink, bool mixedJournal)
 {
     DbTransactionScope scope(connection);
-    try {
-        ChangePayPeriodState(connection, scope.id(), period.PeriodId, PayPeriodRun::Posting, period.State);
-    } catch (const DbError& error) {
-        if (error.kind() == DbError::Kind::LockConflict)
-            alreadyProcessed();
-        throw;
-    }
+    // First, so that another workstation posting the period waits here and
+    // is refused.
+    ChangePayPeriodState(connection, scope.id(), period.PeriodId, PayPeriodRun::Posting, period.State);
     PayRunContext run(connection, scope.id(), period);
     if (run.ReadEmployees().empty())
         throw AppError(tr("all employees of this pay period were processed"));

@@ -43,7 +43,7 @@ void checkHeadAccounts(DbConnection& connection, int transaction, const std::map
                        const std::map<int, HeadBooking>& bookings, int today)
 {
     DbQuery inUse(connection, QStringLiteral("SELECT COUNT(*) FROM PA_EMP_SALARY_HEADS WHERE HEAD_ID = :HEAD"
-                                             " AND :TODAY >= STARTED_ON AND :TODAY <= END_BY"));
+                                             " AND :TODAY >= STARTED_ON AND (END_BY IS NULL OR :TODAY <= END_BY)"));
     inUse.setTransaction(transaction);
     DbQuery found(connection, QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE FINANCIAL_ID = :CATEGORY"));
     found.setTransaction(transaction);
@@ -353,11 +353,12 @@ void payEmployee(PayRunContext& run, const PayRunEmployee& employee, const std::
 void ProcessSalaries(qint64 PeriodId, PayrollRunSink& Sink)
 {
     DbConnection& connection = dmMis->sqlConn;
-    PayPeriodRecord period = CheckPayPeriodRun(connection, PeriodId, PayPeriodRun::Salary);
+    DbTransactionScope scope(connection);
+    // Read locked: another workstation's run of the period waits for this
+    // one and is refused.
+    const PayPeriodRecord period = CheckPayPeriodRun(connection, PeriodId, PayPeriodRun::Salary, scope.id());
     if (!period.Period.isValid() || period.FiscalYear == 0)
         throw AppError(tr("Fiscal year and period can not be blank. Operation aborted"));
-
-    DbTransactionScope scope(connection);
     PayRunContext run(connection, scope.id(), period);
     run.Bookings = readHeadBookings(connection, scope.id());
     checkHeadAccounts(connection, scope.id(), run.Heads, run.Bookings, PayRunToday());

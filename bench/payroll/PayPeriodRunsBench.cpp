@@ -1,6 +1,6 @@
-// The runs of a pay period for N employees (200 and 2,000): the salary run
-// and the posting with its closing, each against the raw Firebird client
-// API writing the same rows in one transaction per run; and the time per
+// The salary run and the posting with its closing of bench_pay_period, for
+// N employees (200 and 2,000), each against the raw Firebird client API
+// writing the same rows in one transaction per run; and the time per
 // employee at 2,000 against that at 200.
 //
 // The books: N salaried employees of branch 1 in three grades, each with
@@ -8,21 +8,20 @@
 // social insurance's 9 % and 11 %, a loan instalment tied to a loan, a
 // flat deduction and a flat employer's contribution), a leave balance and
 // 22 time-sheet days of March; pay period 77 of March in state 1. Ours:
-// ProcessSalaries, then PostAndClosePeriod. Raw: the head amounts, the
+// ProcessSalaries, then PostAndClosePeriod, once each on a fresh book (the
+// posting ends what it posts). Raw: the head amounts, the
 // paid marks, the time-sheet flags, the grades' buffers (the bytes ours
 // stored) and the period's state; then the two vouchers with the items
 // ours wrote, their link group, the loans, the frozen time sheets, the
 // cleared balances, the last pay dates, the closing mark and the state.
-//
-//   bench_pay_period_runs
 
+#include "bench/payroll/PayPeriodRunsBench.h"
 #include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "payroll/PayrollRunSink.h"
 #include "payroll/PeriodPosting.h"
 #include "payroll/SalaryRun.h"
@@ -31,9 +30,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 using namespace Firebird;
@@ -301,19 +298,14 @@ Raw runRaw(const QString& file, const Written& w, int employees)
 
 } // namespace
 
-int main(int argc, char** argv)
+void BenchSalaryRunAndPosting(QTextStream& out, const QString& folder)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
     double perEmployee[2][2] = {};
     const int sizes[2] = {200, 2000};
     for (int s = 0; s < 2; ++s) {
         const int n = sizes[s];
-        const QString oursFile = folder.filePath(QStringLiteral("OURS%1.FDB").arg(n));
-        const QString rawFile = folder.filePath(QStringLiteral("RAW%1.FDB").arg(n));
+        const QString oursFile = folder + QStringLiteral("/OURS%1.FDB").arg(n);
+        const QString rawFile = folder + QStringLiteral("/RAW%1.FDB").arg(n);
         makeBook(oursFile, n);
         makeBook(rawFile, n);
         const Ours ours = runOurs(oursFile);
@@ -342,5 +334,4 @@ int main(int argc, char** argv)
                    .arg(perEmployee[1][index] / 1e6, 0, 'f', 3)
                    .arg(perEmployee[0][index] / 1e6, 0, 'f', 3)
                    .arg(perEmployee[1][index] / perEmployee[0][index], 0, 'f', 2);
-    return 0;
 }

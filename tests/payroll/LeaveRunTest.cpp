@@ -3,10 +3,12 @@
 // refused-employee limit, the period's state and all of a run or nothing.
 
 #include "payroll/LeaveRun.h"
+#include "payroll/PayPeriods.h"
 #include "payroll/PayrollRunSink.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbTransactionScope.h"
 #include "tests/ledger/LedgerBook.h"
 
 #include <QDate>
@@ -244,6 +246,26 @@ TEST_F(LeaveRunBook, ARunIsRefusedOnceSalariesArePostedAndFindsNobodyOfAnotherTy
     EXPECT_TRUE(run().NoEmployees);
     EXPECT_EQ(written(), before);
     EXPECT_TRUE(readValue(db(), QStringLiteral("SELECT POSTED FROM PA_PAY_PERIODS WHERE PERIOD_ID = 7")).isNull());
+}
+
+// Another workstation's run holds the period: this one is refused and
+// writes nothing; once that run has ended this one runs.
+TEST_F(LeaveRunBook, AnotherWorkstationsRunOfThePeriodRefusesThisOne)
+{
+    addEmployee({10});
+    db().setLockTimeout(1);
+    const auto other = book.fixture.db().connect();
+    const QString before = written();
+    {
+        DbTransactionScope held(*other);
+        const PayPeriodRecord period = CheckPayPeriodRun(*other, 7, PayPeriodRun::Leaves, held.id());
+        EXPECT_EQ(failure(), QStringLiteral("Already processed"));
+        EXPECT_EQ(written(), before);
+        ChangePayPeriodState(*other, held.id(), 7, PayPeriodRun::Leaves, period.State);
+        held.commit();
+    }
+    EXPECT_EQ(run().Processed, 1);
+    EXPECT_EQ(earned(10), QString::fromLatin1(AfterOneRun));
 }
 
 // A company leave category that resolves to no account of the employee

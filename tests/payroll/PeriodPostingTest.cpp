@@ -45,10 +45,10 @@ QString runSalaries(PayRunBook&)
     return outcome([&] { ProcessSalaries(PayRunBook::Period, sink); });
 }
 
-QString post()
+QString post(bool mixedJournal = false)
 {
     RecordingSink sink;
-    return outcome([&] { PostAndClosePeriod(PayRunBook::Period, sink); });
+    return outcome([&] { PostAndClosePeriod(PayRunBook::Period, sink, mixedJournal); });
 }
 
 QString finishClosing()
@@ -452,4 +452,22 @@ TEST(PeriodPosting, ANewPeriodGoesThroughItsThreeRunsFromStateZeroToThree)
                                                                     {book.deductions, money("-750")}}));
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS WHERE POSTED = 1")).toInt(), 62);
     expectBalanced(book);
+}
+
+TEST(PeriodPosting, OneJournalForBothPutsTheEmployersLinesIntoTheEmployeeVoucher)
+{
+    PayRunBook book;
+    book.addFlatHead(2, 1, "100");
+    book.addFlatHead(3, 4, "330");
+    book.holdHead(1, 2);
+    book.holdHead(1, 3);
+    ASSERT_EQ(runSalaries(book), QString());
+    ASSERT_EQ(post(true), QString());
+    const std::vector<qint64> pay = vouchers(book, "Branch employee salaries");
+    ASSERT_EQ(pay.size(), 1u);
+    EXPECT_EQ(vouchers(book).size(), 1u);
+    EXPECT_EQ(book.items(pay[0]), (QList<std::pair<qint64, Money>>{{book.wages, money("100")},
+                                                                    {book.deductions, money("-100")},
+                                                                    {book.employerExpense, money("330")},
+                                                                    {book.employerPayable, money("-330")}}));
 }

@@ -194,3 +194,31 @@ TEST(SalaryRun, AFailureAtItsLastStatementLeavesNothing)
         EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0) << table;
     EXPECT_TRUE(book.value(QStringLiteral("SELECT LAST_PAY_DATE FROM EMPLOYEES WHERE EMPLOYEE_ID = 1")).isNull());
 }
+
+TEST(SalaryRun, AHeadInUseWithoutAnAccountForItsCategoryStopsTheRunBeforeAnyWrite)
+{
+    struct Case {
+        int type;
+        const char* column;  // the category without an account
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, "LIABILITY_FINAN_CATID", "Operation aborted because system could not find liabilty accounts for: Head 2"},
+        {2, "EXPENSE_FINAN_CATID", "Operation aborted because system could not find expense accounts for: Head 2"},
+        {4, "LIABILITY_FINAN_CATID", "Operation aborted because system could not find liabilty accounts for: Head 2"},
+        {4, "EXPENSE_FINAN_CATID", "Operation aborted because system could not find expense accounts for: Head 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.column);
+        PayRunBook book;
+        book.addFlatHead(1, 2, "3000");
+        book.addFlatHead(2, c.type, "100", false);
+        book.addCategory(2999, QStringLiteral("No account"), 2);
+        book.execute(QStringLiteral("UPDATE PA_SALARY_HEADS SET %1 = 2999 WHERE HEAD_ID = 2").arg(QLatin1String(c.column)));
+        book.holdHead(1, 1);
+        book.holdHead(1, 2);
+        EXPECT_EQ(runSalaries(), QString::fromLatin1(c.message));
+        EXPECT_EQ(book.periodState(), 1);
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PA_EARN_DEDUT_AMOUNTS")).toInt(), 0);
+    }
+}
