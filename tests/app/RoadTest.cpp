@@ -1850,16 +1850,17 @@ INSTANTIATE_TEST_SUITE_P(Roads, EmployeeHeadsRoad, BothLanguages, [](const auto&
 class TimeRecordingRoad : public ::testing::TestWithParam<Language> {};
 
 // Time recording in the job-cost portal: the manager's own hours of this
-// month's pay period, the sample project's first job opened, New day, a
-// double click on its site labour books 8 hours, Update. The book holds
-// the third day of the month after the sample's two, with its hour item.
+// month's pay period, the sample project's first job opened, the third day
+// of his time sheet (after the two on the foundations) chosen, a double
+// click on its site labour books 8 hours, Update. The book holds the third
+// day of the month with its hour item.
 TEST_P(TimeRecordingRoad, ADayWithOneHourItemIsRecorded)
 {
     Road road(GetParam());
     openJobCostPortal(road);
     road.click(QStringLiteral("Time recording"));
     road.doubleClickCell(QStringLiteral("grdJobs"), 1, QStringLiteral("Job"));
-    road.click(QStringLiteral("&New day"));
+    road.clickCell(QStringLiteral("grdTimeSheets"), 3, QStringLiteral("Date"));
     road.doubleClickCell(QStringLiteral("grdJobCosts"), 1, QStringLiteral("cost"));
     road.see(QStringLiteral("grdHours"), QStringLiteral("items"));
     road.click(QStringLiteral("&Update"));
@@ -1883,10 +1884,11 @@ class JobTasksRoad : public ::testing::TestWithParam<Language> {};
 
 // The main window's Job tasks: the steel frame's job, "&Add to time
 // recording" turns the sample task's 12 hours into hour items; "New Daily
-// Time Sheet" opens the detailed entry, where New Work Day takes the day
-// after the task's last one and an hour item of 4 hours is typed on the
-// foundations' site labour, Update. The book holds the task converted with
-// its hours, and the new day with its item.
+// Time Sheet" opens the detailed entry, where the day after the task's last
+// one is chosen and an hour item of 4 hours is typed on the foundations'
+// site labour, Update (the day's time sheet holds eight hours already: the
+// warning on extra hours is taken). The book holds the task converted with
+// its hours, and that day with its item.
 TEST_P(JobTasksRoad, ATasksHoursAndADayEnteredInDetailAreRecorded)
 {
     Road road(GetParam());
@@ -1903,7 +1905,7 @@ TEST_P(JobTasksRoad, ATasksHoursAndADayEnteredInDetailAreRecorded)
     road.press(QStringLiteral("Return"));
     road.click(QStringLiteral("New Daily Time Sheet"));
     road.waitWindow(QStringLiteral("fmTimeSheetHours"));
-    road.click(QStringLiteral("&New Work Day"));
+    road.clickCell(QStringLiteral("grdDays"), 4, QStringLiteral("Date"));
     road.click(QStringLiteral("&New hour detai"));
     for (const auto& [column, text] : {std::pair("Job", "1"), std::pair("Cost", "1001"), std::pair("Hours", "4")}) {
         road.clickCell(QStringLiteral("grdHours"), 0, QString::fromLatin1(column));
@@ -1912,6 +1914,9 @@ TEST_P(JobTasksRoad, ATasksHoursAndADayEnteredInDetailAreRecorded)
     }
     road.see(QStringLiteral("grdHours"), QStringLiteral("items"));
     road.click(QStringLiteral("&Update"));
+    // The day's eight hours of the time sheet and these four.
+    road.expect(QStringLiteral("Hours are more than 8.. check on rate factor for extra hours"));
+    road.click(QStringLiteral("OK"));
     road.press(QStringLiteral("Escape"));
     road.waitWindow(QStringLiteral("fmTaskByEmp"));
     road.click(QStringLiteral("Close"));

@@ -26,6 +26,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
+#include "tests/hr/LookupPicking.h"
 #include "tests/ledger/LedgerBook.h"
 #include "tests/support/FormTexts.h"
 #include "tests/support/TestEnvironment.h"
@@ -133,21 +134,6 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no row " << key.toStdString();
-    }
-    // The row of the lookup's list whose key is `code`, picked from its list.
-    static void pickCode(DBLookupComboBox* box, int code)
-    {
-        ClientDataSet& rows = *box->listSource()->dataSet();
-        int row = -1;
-        for (int recNo = 1; recNo <= rows.recordCount(); ++recNo)
-            if (rows.valueAt(recNo, rows.fieldByName(QStringLiteral("CODE"))).toInt() == code)
-                row = recNo - 1;
-        ASSERT_GE(row, 0) << code;
-        box->showPopup();
-        QAbstractItemView* list = box->view();
-        list->setCurrentIndex(list->model()->index(row, 0));
-        QTest::keyClick(list, Qt::Key_Return);
-        QApplication::processEvents();
     }
     // A date typed into the picker section by section as it shows dates
     // (day, month, year in its order), and Enter.
