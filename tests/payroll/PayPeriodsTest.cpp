@@ -148,6 +148,15 @@ TEST(PayPeriodStates, ThePeriodMovesUpThroughTheRuns)
             << state;
     }
     EXPECT_EQ(message([&] { CheckPayPeriodRun(db, 99, PayPeriodRun::Leaves); }), QStringLiteral("Pay period was not found"));
+
+    // A posting whose closing steps failed marks the period until they are written.
+    EXPECT_FALSE(ReadPayPeriod(db, 7).ClosingPending);
+    for (const bool pending : {true, false}) {
+        DbTransactionScope scope(db);
+        SetPayPeriodClosingPending(db, scope.id(), 7, pending);
+        scope.commit();
+        EXPECT_EQ(ReadPayPeriod(db, 7).ClosingPending, pending);
+    }
 }
 
 // A run that read the period before another workstation moved it changes
@@ -219,6 +228,14 @@ TEST(PayrollJournalBuffers, AGradesBuffersComeBackFromTheirBlobsAsStored)
                   .startsWith(QStringLiteral("The journal lines of the pay period are damaged: ")),
               true);
     EXPECT_EQ(employee.recordCount(), 2);
+
+    // The grade's job-cost list is kept while it holds rows, and cleared.
+    dm.cdsJvAccData->open();
+    dm.cdsJvAccData->appendRecord({qint64(500), QVariant::fromValue(money("75")), QStringLiteral("Labour")});
+    SaveGradeJobCostList(db, scope.id(), 7, 1, *dm.cdsJvAccData);
+    EXPECT_TRUE(ReadPeriodJournalBuffers(db, scope.id(), 7)[0].JobCost.contains("Labour"));
+    ClearGradeJobCostList(db, scope.id(), 7, 1);
+    EXPECT_TRUE(ReadPeriodJournalBuffers(db, scope.id(), 7)[0].JobCost.isEmpty());
 }
 
 // A repeated salary run replaces a grade's buffers and leaves the other
