@@ -49,12 +49,15 @@ struct PayRunEmployee {
     std::optional<int> LastPayDate, EndEmploymentDate;  // day numbers
     // Read by ReadPayInputs: his heads, those whose STARTED_ON <= the
     // period's last day <= END_BY (no END_BY: no end), his assignments and
-    // work expense requests, UNPAID_SICKNESS of his salary details.
+    // work expense requests, UNPAID_SICKNESS of his salary details, whether
+    // he has head amounts of the period.
     std::map<int, EmployeeHeadRow> Heads;
     std::set<int> ValidHeads;
     std::vector<EmployeeAssignment> Assignments;
     std::vector<ExpenseReimbursement> Reimbursements;
     Money UnpaidSickness;
+    // An earlier run of the period stored head amounts of his.
+    bool HasPeriodAmounts = false;
 };
 
 class PayRunContext {

@@ -308,10 +308,14 @@ private:
 void payEmployee(PayRunContext& run, const PayRunEmployee& employee, const std::map<int, std::vector<TimeSheetDay>>& days)
 {
     const int id = employee.Pay.EmployeeId;
-    const QVariantMap keys{{QStringLiteral("PERIOD"), run.Period.PeriodId}, {QStringLiteral("EMPLOYEE"), id}};
-    run.Execute(QStringLiteral("DELETE FROM PA_EARN_DEDUT_AMOUNT_DETAILS WHERE PAY_PERIOD_ID = :PERIOD AND EMPLOYEE_ID = :EMPLOYEE"),
-                keys);
-    run.Execute(QStringLiteral("DELETE FROM PA_EARN_DEDUT_AMOUNTS WHERE PAY_PERIOD_ID = :PERIOD AND EMPLOYEE_ID = :EMPLOYEE"), keys);
+    if (employee.HasPeriodAmounts) {
+        const QVariantMap keys{{QStringLiteral("PERIOD"), run.Period.PeriodId}, {QStringLiteral("EMPLOYEE"), id}};
+        run.Execute(QStringLiteral("DELETE FROM PA_EARN_DEDUT_AMOUNT_DETAILS WHERE PAY_PERIOD_ID = :PERIOD"
+                                   " AND EMPLOYEE_ID = :EMPLOYEE"),
+                    keys);
+        run.Execute(QStringLiteral("DELETE FROM PA_EARN_DEDUT_AMOUNTS WHERE PAY_PERIOD_ID = :PERIOD AND EMPLOYEE_ID = :EMPLOYEE"),
+                    keys);
+    }
 
     HeadRunInputs inputs;
     inputs.Employee = employee.Pay;

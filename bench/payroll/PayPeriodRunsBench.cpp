@@ -8,8 +8,8 @@
 // social insurance's 9 % and 11 %, a loan instalment tied to a loan, a
 // flat deduction and a flat employer's contribution), a leave balance and
 // 22 time-sheet days of March; pay period 77 of March in state 1. Ours:
-// ProcessSalaries, then PostAndClosePeriod, once each on a fresh book (the
-// posting ends what it posts). Raw: the head amounts, the
+// ProcessSalaries five times (the median), then PostAndClosePeriod once (it
+// ends the period). Raw: the head amounts, the
 // paid marks, the time-sheet flags, the grades' buffers (the bytes ours
 // stored) and the period's state; then the two vouchers with the items
 // ours wrote, their link group, the loans, the frozen time sheets, the
@@ -40,6 +40,9 @@ namespace {
 
 constexpr qint64 Period = 77;
 constexpr int Heads = 8;
+// The salary run is timed this often on the same book (a run made again
+// replaces the amounts of the one before): the median.
+constexpr int SalaryRuns = 5;
 
 QDate march1()
 {
@@ -142,9 +145,13 @@ Ours runOurs(const QString& file)
     Quiet sink;
     Ours ours;
     QElapsedTimer timer;
-    timer.start();
-    ProcessSalaries(Period, sink);
-    ours.salaries = timer.nsecsElapsed();
+    std::vector<qint64> runs;
+    for (int run = 0; run < SalaryRuns; ++run) {
+        timer.restart();
+        ProcessSalaries(Period, sink);
+        runs.push_back(timer.nsecsElapsed());
+    }
+    ours.salaries = median(runs);
     timer.restart();
     PostAndClosePeriod(Period, sink);
     ours.posting = timer.nsecsElapsed();
@@ -225,35 +232,40 @@ Raw runRaw(const QString& file, const Written& w, int employees)
     const int last = toDayNumber(march1().addMonths(1).addDays(-1));
     Raw raw;
     QElapsedTimer timer;
-    timer.start();
-    ITransaction* in = fb.startTransaction();
-    std::size_t at = 0;
-    for (int e = 1; e <= employees; ++e) {
-        clearAmounts->bind({{QStringLiteral("E"), e}});
-        clearAmounts->execute(in);
-        for (; at < w.amounts.size() && std::get<0>(w.amounts[at]) == e; ++at) {
-            const auto& [employee, head, value, employer] = w.amounts[at];
-            amount->bind({{QStringLiteral("E"), employee}, {QStringLiteral("H"), head},
-                          {QStringLiteral("A"), employer ? QVariant() : QVariant::fromValue(value)},
-                          {QStringLiteral("C"), employer ? QVariant::fromValue(value) : QVariant()}});
-            amount->execute(in);
+    std::vector<qint64> runs;
+    ITransaction* in = nullptr;
+    for (int run = 0; run < SalaryRuns; ++run) {
+        timer.restart();
+        in = fb.startTransaction();
+        std::size_t at = 0;
+        for (int e = 1; e <= employees; ++e) {
+            clearAmounts->bind({{QStringLiteral("E"), e}});
+            clearAmounts->execute(in);
+            for (; at < w.amounts.size() && std::get<0>(w.amounts[at]) == e; ++at) {
+                const auto& [employee, head, value, employer] = w.amounts[at];
+                amount->bind({{QStringLiteral("E"), employee}, {QStringLiteral("H"), head},
+                              {QStringLiteral("A"), employer ? QVariant() : QVariant::fromValue(value)},
+                              {QStringLiteral("C"), employer ? QVariant::fromValue(value) : QVariant()}});
+                amount->execute(in);
+            }
+            paid->bind({{QStringLiteral("D"), march1()}, {QStringLiteral("E"), e}});
+            paid->execute(in);
+            sheets->bind({{QStringLiteral("F"), first}, {QStringLiteral("L"), last}, {QStringLiteral("E"), e}});
+            sheets->execute(in);
         }
-        paid->bind({{QStringLiteral("D"), march1()}, {QStringLiteral("E"), e}});
-        paid->execute(in);
-        sheets->bind({{QStringLiteral("F"), first}, {QStringLiteral("L"), last}, {QStringLiteral("E"), e}});
-        sheets->execute(in);
+        for (const auto& [grade, employee, company] : w.buffers) {
+            buffers->bind({{QStringLiteral("G"), grade}});
+            buffers->bindBlob(QStringLiteral("EMP"), in, employee);
+            buffers->bindBlob(QStringLiteral("COMP"), in, company);
+            buffers->execute(in);
+        }
+        state->bind({{QStringLiteral("NEW"), 2}, {QStringLiteral("OLD"), run == 0 ? 1 : 2}});
+        state->execute(in);
+        in->commit(fb.status());
+        fb.check();
+        runs.push_back(timer.nsecsElapsed());
     }
-    for (const auto& [grade, employee, company] : w.buffers) {
-        buffers->bind({{QStringLiteral("G"), grade}});
-        buffers->bindBlob(QStringLiteral("EMP"), in, employee);
-        buffers->bindBlob(QStringLiteral("COMP"), in, company);
-        buffers->execute(in);
-    }
-    state->bind({{QStringLiteral("NEW"), 2}, {QStringLiteral("OLD"), 1}});
-    state->execute(in);
-    in->commit(fb.status());
-    fb.check();
-    raw.salaries = timer.nsecsElapsed();
+    raw.salaries = median(runs);
 
     timer.restart();
     in = fb.startTransaction();
