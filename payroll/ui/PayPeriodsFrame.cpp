@@ -158,7 +158,7 @@ private:
 
 TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     : TfrPayrollListFrame(*dmExtra->cdsPayPeriods, owner, CloseQuestion::B),
-      m_employees(std::make_unique<DataSetSettingsGuard>(QList{dmMis->cdsEmployees, dmExtra->cdsSalarySummaryByPeriod}))
+      m_employees(std::make_unique<DataSetSettingsGuard>(QList{dmMis->cdsEmployees}))
 {
     setObjectName(QStringLiteral("frPayPeriods"));
     setWindowTitle(QStringLiteral("SALARY PAY PERIODS"));

@@ -40,6 +40,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -392,6 +394,28 @@ TEST_F(PayPeriodsFrame, TheChosenEmployeesSalaryAndHisGroupsTotals)
     click(frame.btnEdit);
     click(frame.btnOrdInv);
     script->verifyFinished();
+}
+
+// A posting whose closing steps failed leaves its period marked: the frame
+// offers "Finish closing", which writes them and clears the mark.
+TEST_F(PayPeriodsFrame, APendingClosingIsFinishedFromTheFrame)
+{
+    addPeriod(60, 3);
+    execute("UPDATE PA_PAY_PERIODS SET CLOSING_PENDING = 1 WHERE PERIOD_ID = 60");
+    addPeriod(61, 3, 1, March31 + 1, toDayNumber(QDate(2024, 4, 30)));
+    ScopedDialogScript none;
+    TfrPayPeriods& frame = open();
+    pickRow(*frame.DBGrid1, QStringLiteral("61"));
+    click(frame.btnEdit);
+    EXPECT_TRUE(frame.btnFinishClosing->isHidden());
+    QTabBar* pages = frame.PageControl1->tabBar();
+    QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(0).center());
+    pickRow(*frame.DBGrid1, QStringLiteral("60"));
+    click(frame.btnEdit);
+    ASSERT_FALSE(frame.btnFinishClosing->isHidden());
+    click(frame.btnFinishClosing);
+    EXPECT_EQ(value(QStringLiteral("SELECT CLOSING_PENDING FROM PA_PAY_PERIODS WHERE PERIOD_ID = 60")).toInt(), 0);
+    EXPECT_TRUE(frame.btnFinishClosing->isHidden());
 }
 
 // The modal host shows the frame by its class too, on the branch's periods;
