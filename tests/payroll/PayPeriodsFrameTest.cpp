@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QListWidgetItem>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -394,6 +395,34 @@ TEST_F(PayPeriodsFrame, TheChosenEmployeesSalaryAndHisGroupsTotals)
     click(frame.btnEdit);
     click(frame.btnOrdInv);
     script->verifyFinished();
+}
+
+// The leave run lists what it refused under the header: here the
+// company's leave categories, which the book does not name; the run ends
+// with the leaves processed, the header and the buttons back.
+TEST_F(PayPeriodsFrame, TheLeaveRunListsWhatItRefused)
+{
+    addPeriod(70, 0);
+    execute("UPDATE EMPLOYEES SET PAYROLL_WAGE_TYPE = 1, SALARY = 6000, HIRE_DATE = '2020-01-01', EMPLOYMENT_TYPE = 1");
+    execute("INSERT INTO PA_EMP_LEAVES (LEAVE_ID, EMPLOYEE_ID, YEARLY_EARNED, YEARLY_USED, FORWARDED, BALANCE)"
+            " SELECT 1, EMPLOYEE_ID, 0, 0, 0, 0 FROM EMPLOYEES");
+    for (int day = March1; day <= March31; ++day) {
+        addTimeSheet(1, day);
+        addTimeSheet(2, day);
+    }
+    ScopedDialogScript none;
+    TfrPayPeriods& frame = open();
+    const QString header = frame.pnlHeader->text();
+    click(frame.btnEdit);
+    click(frame.btnProcess);
+    ASSERT_FALSE(frame.lbFailed->isHidden());
+    ASSERT_GT(frame.lbFailed->count(), 0);
+    EXPECT_TRUE(frame.lbFailed->item(0)->text().contains(QStringLiteral("not defined"))) << frame.lbFailed->item(0)->text().toStdString();
+    EXPECT_EQ(frame.pnlHeader->text(), header);
+    EXPECT_EQ(value(QStringLiteral("SELECT POSTED FROM PA_PAY_PERIODS WHERE PERIOD_ID = 70")).toInt(), 1);
+    EXPECT_EQ(frame.lblStatus->text(), QStringLiteral("Leave processing completed"));
+    EXPECT_TRUE(frame.btnPost->isEnabled());
+    EXPECT_TRUE(frame.DBNavigator1->isEnabled());
 }
 
 // A posting whose closing steps failed leaves its period marked: the frame
