@@ -255,7 +255,6 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     StringGrid1->horizontalHeader()->setMinimumSectionSize(StringGrid1->fontMetrics().horizontalAdvance(QStringLiteral("000000.00")));
     StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid1->setMinimumHeight(9 * (StringGrid1->fontMetrics().height() + 8));
     pnlEmpSal = named(new QWidget, "pnlEmpSal");
     edGross = totalBox("edGross");
     edDeduct = totalBox("edDeduct");
@@ -616,6 +615,9 @@ void TfrPayPeriods::setUpDisplayGrid()
             setCell(StringGrid1, 0, column, translated(titles[column - 1]));
         pnlEmpSal->hide();
     }
+    // Every row in view, in the font the interface language gave.
+    StringGrid1->resizeRowsToContents();
+    StringGrid1->setMinimumHeight(StringGrid1->verticalHeader()->length() + 2 * StringGrid1->frameWidth());
 }
 
 void TfrPayPeriods::BuildPeriodTotals()

@@ -120,6 +120,7 @@ TEST(SamplePayPeriod, TheDemoPeriodRunsToItsPostingInArabic)
         }
     ASSERT_FALSE(frame->pnlEmpSal->isHidden());
     EXPECT_EQ(frame->StringGrid1->layoutDirection(), Qt::RightToLeft);
+    EXPECT_LE(frame->StringGrid1->verticalHeader()->length(), frame->StringGrid1->viewport()->height());
     EXPECT_LE(frame->StringGrid1->horizontalHeader()->length(), frame->StringGrid1->viewport()->width())
         << frame->StringGrid1->horizontalScrollBar()->maximum();
     const Money gross = book.value(QStringLiteral("SELECT SUM(A.AMOUNT) FROM PA_EARN_DEDUT_AMOUNTS A JOIN PA_SALARY_HEADS H"
