@@ -103,6 +103,18 @@ DBLookupComboBox* lookupOn(QWidget* owner, DataSource* source, const char* name,
     return combo;
 }
 
+// The row that holds the scheme's record bar: the layout of a panel of its
+// own, or a row of the frame's layout.
+QBoxLayout* recordBarRow(QWidget* frame, QWidget* bar)
+{
+    if (bar->parentWidget() != frame)
+        return qobject_cast<QBoxLayout*>(bar->parentWidget()->layout());
+    for (QBoxLayout* row : frame->layout()->findChildren<QBoxLayout*>())
+        if (row->indexOf(bar) >= 0)
+            return row;
+    return nullptr;
+}
+
 void setCell(QTableWidget* grid, int row, int column, const QString& text)
 {
     auto* item = new QTableWidgetItem(text);
@@ -296,7 +308,7 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     branchLabel->setBuddy(dbluBranch);
     branchRow->addWidget(branchLabel);
     branchRow->addWidget(dbluBranch, 1);
-    static_cast<QHBoxLayout*>(layout->itemAt(0)->layout())->insertLayout(0, branchRow);
+    recordBarRow(this, DBNavigator1)->insertLayout(0, branchRow);
     layout->insertWidget(0, pnlHeader);
     layout->insertWidget(2, lbFailed);
     auto* body = new QHBoxLayout;
