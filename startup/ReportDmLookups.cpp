@@ -318,7 +318,8 @@ void TdmReport::appendAccountRows(bool jobCost, const QList<TAccountLookupRow>& 
         namesOf(connection, QStringLiteral("SELECT DESCRIPTION, JOB_ID FROM JOBS")),
         namesOf(connection, QStringLiteral("SELECT DESCRIPTION, COST_ID FROM COSTS")),
     };
-    // Both lists take their rows at once; a row one refuses stays out of both.
+    // Both lists take their rows at once; a row the list of names refuses
+    // stays out of the list of numbers too.
     QList<QVariantList> named;
     named.reserve(rows.size());
     for (const TAccountLookupRow& row : rows) {
