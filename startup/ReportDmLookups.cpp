@@ -318,36 +318,47 @@ void TdmReport::appendAccountRows(bool jobCost, const QList<TAccountLookupRow>& 
         namesOf(connection, QStringLiteral("SELECT DESCRIPTION, JOB_ID FROM JOBS")),
         namesOf(connection, QStringLiteral("SELECT DESCRIPTION, COST_ID FROM COSTS")),
     };
+    // Both lists take their rows at once; a row the list of names refuses
+    // stays out of the list of numbers too.
+    QList<QVariantList> named;
+    named.reserve(rows.size());
     for (const TAccountLookupRow& row : rows) {
-        try {
-            QString name = row.category + u':';
-            if (branches.size() > 1)
-                name += branches.value(row.branch);
-            const QString signature = row.signature.left(5).leftJustified(5, u'0');
-            for (const QChar digit : signature) {
-                const int k = digit.digitValue();
-                if (k >= 1 && k <= 5)
-                    name += componentSeparator(separators, k) + components[k - 1].value(row.components[size_t(k - 1)]);
-            }
-            if (!jobCost) {
-                if (!name.isEmpty() && name.back() < u'A')
-                    name.chop(1);
-                const qint64 cost = row.components[4];
-                if (cost > 0 && cost < 1000)
-                    name += u'-' + components[4].value(cost);
-            }
-            names->appendRecord({row.id, name, QString::number(row.id), row.number});
-            numbers->appendRecord({row.id, row.number, QString::number(row.id), name});
-        } catch (const AppError& error) {
-            if (names->state() != DataSetState::Browse)
-                names->cancel();
-            if (numbers->state() != DataSetState::Browse)
-                numbers->cancel();
-            if (jobCost)
-                StartupMessages::showMessage(error.message());
-            else
-                ShowTranslatedMessage(error.message());
+        QString name = row.category + u':';
+        if (branches.size() > 1)
+            name += branches.value(row.branch);
+        const QString signature = row.signature.left(5).leftJustified(5, u'0');
+        for (const QChar digit : signature) {
+            const int k = digit.digitValue();
+            if (k >= 1 && k <= 5)
+                name += componentSeparator(separators, k) + components[k - 1].value(row.components[size_t(k - 1)]);
         }
+        if (!jobCost) {
+            if (!name.isEmpty() && name.back() < u'A')
+                name.chop(1);
+            const qint64 cost = row.components[4];
+            if (cost > 0 && cost < 1000)
+                name += u'-' + components[4].value(cost);
+        }
+        named.append({row.id, name, QString::number(row.id), row.number});
+    }
+    std::vector<ClientDataSet::RefusedRow> refused = names->appendRows(named);
+    QList<QVariantList> numbered;
+    numbered.reserve(named.size());
+    for (qsizetype r = 0, next = 0; r < named.size(); ++r) {
+        if (next < qsizetype(refused.size()) && refused[size_t(next)].index == r) {
+            ++next;
+            continue;
+        }
+        const QVariantList& row = named[r];
+        numbered.append({row[0], row[3], row[2], row[1]});
+    }
+    const std::vector<ClientDataSet::RefusedRow> refusedNumbers = numbers->appendRows(numbered);
+    refused.insert(refused.end(), refusedNumbers.begin(), refusedNumbers.end());
+    for (const ClientDataSet::RefusedRow& row : refused) {
+        if (jobCost)
+            StartupMessages::showMessage(row.message);
+        else
+            ShowTranslatedMessage(row.message);
     }
     names->setIndexName(QStringLiteral("ndxTitle"));
     numbers->setIndexName(QStringLiteral("ndxTitle"));

@@ -272,6 +272,7 @@ int main(int argc, char** argv)
                 saveAndPost(entry, ++oursDone);
             ours += timer.nsecsElapsed();
             const DbConnection::Activity after = dmMis->sqlConn.activity();
+            oursActivity.prepares += after.prepares - before.prepares;
             oursActivity.statements += after.statements - before.statements;
             oursActivity.transactions += after.transactions - before.transactions;
             timer.restart();
@@ -283,14 +284,15 @@ int main(int argc, char** argv)
     closeModules();
 
     const QString oursBook = bookSummary(oursFile), rawBook = bookSummary(rawFile);
-    out << QStringLiteral("voucher save and post, 2 lines, %1 vouchers, embedded: %2/s (%6 statements and %7 transactions a"
-                          " voucher), raw %3/s, ratio %4x (goal 3x); %5\n")
+    out << QStringLiteral("voucher save and post, 2 lines, %1 vouchers, embedded: %2/s (%6 statements, %8 of them prepared,"
+                          " and %7 transactions a voucher), raw %3/s, ratio %4x (goal 3x); %5\n")
                .arg(count)
                .arg(perSecond(count, ours), perSecond(count, raw))
                .arg(double(ours) / double(raw), 0, 'f', 2)
                .arg(oursBook == rawBook ? oursBook + QStringLiteral(" on both books")
                                         : QStringLiteral("ours ") + oursBook + QStringLiteral(", raw ") + rawBook)
                .arg(double(oursActivity.statements) / count, 0, 'f', 1)
-               .arg(double(oursActivity.transactions) / count, 0, 'f', 1);
+               .arg(double(oursActivity.transactions) / count, 0, 'f', 1)
+               .arg(double(oursActivity.prepares) / count, 0, 'f', 1);
     return 0;
 }

@@ -519,11 +519,26 @@ void ClientDataSet::insert()
     d->beginInsert(false);
 }
 
+namespace {
+[[noreturn]] void failRequired(const Field& field)
+{
+    throw AppError(uiText("Field '%1' must have a value").arg(uiCaption(field.displayLabel())));
+}
+}
+
 void ClientDataSetPrivate::validateRequired()
 {
     for (const auto& f : fields) {
         if (f->m_kind == FieldKind::Data && f->m_required && bufferCell(f->m_slot).isNull())
-            fail(uiText("Field '%1' must have a value").arg(uiCaption(f->displayLabel())));
+            failRequired(*f);
+    }
+}
+
+void ClientDataSetPrivate::validateRequired(const std::vector<QVariant>& cells) const
+{
+    for (const auto& f : fields) {
+        if (f->m_kind == FieldKind::Data && f->m_required && size_t(f->m_slot) < cells.size() && cells[size_t(f->m_slot)].isNull())
+            failRequired(*f);
     }
 }
 

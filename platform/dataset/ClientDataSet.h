@@ -175,6 +175,19 @@ public:
     void checkBrowseMode();
     void appendRecord(const QVariantList& values);
     void insertRecord(const QVariantList& values);
+    // Many rows appended at once, as rows read from a provider: not in the
+    // change log, no events a post fires, the order and indexes made once.
+    // Each row holds the data fields' values in store order; it is refused,
+    // as appendRecord would refuse it, when a value does not fit its field,
+    // a required field is empty or a unique index already holds its key
+    // (an earlier row of the same call included). The refused rows' indexes
+    // with their messages; the others are appended. A dataset with a unique
+    // index of internally calculated fields refuses the call.
+    struct RefusedRow {
+        int index;
+        QString message;
+    };
+    std::vector<RefusedRow> appendRows(const QList<QVariantList>& rows);
     bool modified() const;
     // A record being inserted or edited (state Insert or Edit).
     bool editing() const;

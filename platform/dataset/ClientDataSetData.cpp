@@ -626,6 +626,79 @@ int ClientDataSetPrivate::appendPacket(DataPacket&& packet)
     return count;
 }
 
+std::vector<const NamedIndex*> ClientDataSetPrivate::keyViolations(const std::vector<DataPacket::Row>& rows) const
+{
+    std::vector<const NamedIndex*> violated(rows.size(), nullptr);
+    std::vector<QVariant> cells(size_t(store->stride()));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::copy(rows[r].values.begin(), rows[r].values.end(), cells.begin());
+        violated[r] = store->findKeyViolation(cells.data(), NoRow);
+    }
+    for (const NamedIndex& ix : store->indexes) {
+        if (!(ix.options & (IndexOption::Unique | IndexOption::Primary)))
+            continue;
+        const std::vector<KeyPart>& parts = ix.sorted->spec.parts;
+        const auto before = [&](size_t a, size_t b) {
+            for (const KeyPart& p : parts) {
+                const int c = FieldValue::compare(rows[a].values[size_t(p.column)], rows[b].values[size_t(p.column)], p.type,
+                                                  p.caseInsensitive);
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
+        };
+        std::vector<size_t> sorted;
+        for (size_t r = 0; r < rows.size(); ++r)
+            if (!violated[r])
+                sorted.push_back(r);
+        std::stable_sort(sorted.begin(), sorted.end(), before);
+        for (size_t i = 1; i < sorted.size(); ++i)
+            if (!before(sorted[i - 1], sorted[i]))
+                violated[sorted[i]] = &ix; // the key of an earlier row
+    }
+    return violated;
+}
+
+std::vector<ClientDataSet::RefusedRow> ClientDataSet::appendRows(const QList<QVariantList>& rows)
+{
+    d->checkCanModify();
+    checkBrowseMode();
+    std::vector<RefusedRow> refusals;
+    const auto computed = [&](const KeyPart& p) { return p.column >= d->store->packetColumns; };
+    const bool computedKey = std::any_of(d->store->indexes.begin(), d->store->indexes.end(), [&](const NamedIndex& ix) {
+        return (ix.options & (IndexOption::Unique | IndexOption::Primary))
+            && std::any_of(ix.sorted->spec.parts.begin(), ix.sorted->spec.parts.end(), computed);
+    });
+    if (computedKey) // its keys are known only once a row is posted
+        ClientDataSetPrivate::fail(QStringLiteral("A unique index of calculated fields takes its rows one by one"));
+    DataPacket packet;
+    packet.fields = d->packetFields();
+    packet.rows.reserve(size_t(rows.size()));
+    std::vector<int> given; // the index among the rows given of each packet row
+    for (int r = 0; r < rows.size(); ++r) {
+        try {
+            std::vector<QVariant> cells = d->convertRowValues(rows[r]);
+            d->validateRequired(cells);
+            packet.rows.push_back({std::move(cells), RowState::Unmodified, -1, {}, -1});
+            given.push_back(r);
+        } catch (const AppError& error) {
+            refusals.push_back({r, error.message()});
+        }
+    }
+    const std::vector<const NamedIndex*> violated = d->keyViolations(packet.rows);
+    DataPacket kept;
+    kept.fields = packet.fields;
+    for (size_t p = 0; p < packet.rows.size(); ++p) {
+        if (violated[p])
+            refusals.push_back({given[p], QStringLiteral("Key violation (index %1)").arg(violated[p]->name)});
+        else
+            kept.rows.push_back(std::move(packet.rows[p]));
+    }
+    d->appendPacket(std::move(kept));
+    std::sort(refusals.begin(), refusals.end(), [](const RefusedRow& a, const RefusedRow& b) { return a.index < b.index; });
+    return refusals;
+}
+
 void ClientDataSetPrivate::fetchUntil(int count)
 {
     while (moreRows && fetchOnDemand && rows().size() <= count) {

@@ -262,6 +262,8 @@ public:
     void beginInsert(bool append);
     void writeBuffer();
     void validateRequired();
+    // The same for a row's stored values (data fields by their column).
+    void validateRequired(const std::vector<QVariant>& cells) const;
     void runInternalCalc(RowId key);
     void discardEdit();
 
@@ -288,6 +290,10 @@ public:
     bool moreRows = false;  // the provider may have rows not fetched yet
     DataPacket fetchFirstPacket();
     int appendPacket(DataPacket&& packet);
+    // For each row, the unique index that already holds its key, or holds
+    // it from an earlier one of the rows; null where none does. The unique
+    // keys are of data fields only.
+    std::vector<const NamedIndex*> keyViolations(const std::vector<DataPacket::Row>& rows) const;
     // Fetches on demand until the view holds more than `rows` rows or no more come.
     void fetchUntil(int rows);
     // An order or a filter sees every row: with one in force, the rows not

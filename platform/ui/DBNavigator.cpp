@@ -71,7 +71,7 @@ void DBNavigator::Private::updateButtons()
         modifiable && hasRecord && !inEdit,     // Edit
         modifiable && inEdit,                   // Post
         modifiable && inEdit,                   // Cancel
-        on,                                     // Refresh
+        on && ds->provider(),                   // Refresh: rows a provider reads again
     };
     for (size_t i = 0; i < looks.size(); ++i)
         buttons[i]->setEnabled(enabled[i]);

@@ -279,6 +279,59 @@ TEST(ClientDataSet, RequiredFieldAndUniqueIndexAreCheckedAtPost)
     EXPECT_NO_THROW(ds->post());
 }
 
+TEST(ClientDataSet, RowsAppendedAtOnceAreRefusedAsOneByOne)
+{
+    // Twins: one takes the rows by appendRows, the other by appendRecord.
+    const auto twin = [] {
+        auto ds = makeItems(threeItems);
+        ds->addIndex(QStringLiteral("BY_ID"), QStringLiteral("ID"), IndexOption::Primary | IndexOption::Unique);
+        ds->addIndex(QStringLiteral("BY_NAME"), QStringLiteral("NAME"), IndexOption::Unique | IndexOption::CaseInsensitive);
+        ds->setIndexName(QStringLiteral("BY_NAME"));
+        ds->setLogChanges(true);
+        return ds;
+    };
+    const QVariant none;
+    const QList<QVariantList> rows = {
+        {7, QStringLiteral("Pin"), QStringLiteral("2.5"), none, 4},
+        {2, QStringLiteral("Clip"), none, none, none},            // ID of a held row
+        {8, QStringLiteral("pin"), none, none, none},             // NAME of an earlier row, letter case aside
+        {none, QStringLiteral("Rivet"), none, none, none},        // required ID empty
+        {9, QString(41, u'x'), none, none, none},                 // longer than the field
+        {10, QStringLiteral("Hook"), QStringLiteral("abc"), none, none}, // not an amount
+        {11, QStringLiteral("Anchor"), none, QDate(2024, 3, 1), 2},
+        {7, QStringLiteral("Spring"), none, none, none},          // ID of an earlier row
+    };
+    auto atOnce = twin();
+    const std::vector<ClientDataSet::RefusedRow> refused = atOnce->appendRows(rows);
+    auto oneByOne = twin();
+    std::vector<std::pair<int, QString>> expected;
+    for (int r = 0; r < rows.size(); ++r) {
+        try {
+            oneByOne->appendRecord(rows[r]);
+        } catch (const AppError& e) {
+            expected.emplace_back(r, e.message());
+        }
+    }
+    std::vector<std::pair<int, QString>> got;
+    for (const ClientDataSet::RefusedRow& row : refused)
+        got.emplace_back(row.index, row.message);
+    EXPECT_EQ(got, expected);
+    ASSERT_EQ(expected.size(), size_t(6));
+    EXPECT_EQ(atOnce->data().rows.size(), oneByOne->data().rows.size());
+    const auto shown = [](ClientDataSet& ds) {
+        QStringList names;
+        for (ds.first(); !ds.eof(); ds.next())
+            names.append(name(ds) + u'/' + ds.fieldByName(QStringLiteral("AMOUNT")).asString());
+        return names;
+    };
+    EXPECT_EQ(shown(*atOnce), shown(*oneByOne));
+    EXPECT_EQ(shown(*atOnce), (QStringList{QStringLiteral("Anchor/"), QStringLiteral("Bolt/1.5"), QStringLiteral("Nut/0.25"),
+                                           QStringLiteral("Pin/2.5"), QStringLiteral("Washer/0.1")}));
+    EXPECT_EQ(atOnce->changeCount(), 0); // as rows read, not as changes
+    EXPECT_TRUE(atOnce->locate(QStringLiteral("ID"), 11));
+    EXPECT_EQ(atOnce->fieldByName(QStringLiteral("DAY")).asDate(), QDate(2024, 3, 1));
+}
+
 TEST(ClientDataSet, PostErrorHandlerCanRetry)
 {
     auto ds = makeItems(threeItems);

@@ -2,6 +2,7 @@
 
 #include "platform/core/AppError.h"
 #include "platform/core/UiText.h"
+#include "platform/dataset/DataProvider.h"
 #include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DbControls.h"
@@ -408,13 +409,13 @@ TEST(DbControls, NavigatorEnablesItsButtonsByState)
         std::function<void(ClientDataSet&)> setUp;
         DBNavigator::Buttons enabled;
     } cases[] = {
-        {"first", [](ClientDataSet& ds) { ds.first(); }, B::Next | B::Last | B::Insert | B::Delete | B::Edit | B::Refresh},
-        {"middle", [](ClientDataSet& ds) { ds.setRecNo(2); }, moves | B::Insert | B::Delete | B::Edit | B::Refresh},
-        {"last", [](ClientDataSet& ds) { ds.last(); }, B::First | B::Prior | B::Insert | B::Delete | B::Edit | B::Refresh},
-        {"editing", [](ClientDataSet& ds) { ds.edit(); }, B::Next | B::Last | B::Insert | B::Delete | B::Post | B::Cancel | B::Refresh},
-        {"inserting", [](ClientDataSet& ds) { ds.setRecNo(2); ds.insert(); }, moves | B::Insert | B::Delete | B::Post | B::Cancel | B::Refresh},
-        {"read-only", [](ClientDataSet& ds) { ds.setReadOnly(true); }, B::Next | B::Last | B::Refresh},
-        {"empty", [](ClientDataSet& ds) { ds.emptyDataSet(); }, B::Insert | B::Refresh},
+        {"first", [](ClientDataSet& ds) { ds.first(); }, B::Next | B::Last | B::Insert | B::Delete | B::Edit},
+        {"middle", [](ClientDataSet& ds) { ds.setRecNo(2); }, moves | B::Insert | B::Delete | B::Edit},
+        {"last", [](ClientDataSet& ds) { ds.last(); }, B::First | B::Prior | B::Insert | B::Delete | B::Edit},
+        {"editing", [](ClientDataSet& ds) { ds.edit(); }, B::Next | B::Last | B::Insert | B::Delete | B::Post | B::Cancel},
+        {"inserting", [](ClientDataSet& ds) { ds.setRecNo(2); ds.insert(); }, moves | B::Insert | B::Delete | B::Post | B::Cancel},
+        {"read-only", [](ClientDataSet& ds) { ds.setReadOnly(true); }, B::Next | B::Last},
+        {"empty", [](ClientDataSet& ds) { ds.emptyDataSet(); }, B::Insert},
         {"closed", [](ClientDataSet& ds) { ds.close(); }, {}},
     };
     for (const auto& c : cases) {
@@ -426,6 +427,38 @@ TEST(DbControls, NavigatorEnablesItsButtonsByState)
         for (B which : {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Edit, B::Post, B::Cancel, B::Refresh})
             EXPECT_EQ(navigator.button(which)->isEnabled(), c.enabled.testFlag(which)) << int(which);
     }
+}
+
+// Refresh reads the rows again from the dataset's provider: a dataset
+// made in memory has none, and does not offer it.
+TEST(DbControls, NavigatorOffersRefreshOnlyWithAProvider)
+{
+    struct Rows : DataProvider {
+        int fetches = 0;
+        DataPacket packet;
+        DataPacket fetch(ClientDataSet&) override
+        {
+            ++fetches;
+            return packet;
+        }
+        int applyUpdates(ClientDataSet&, int) override { return 0; }
+    };
+    AccountsFixture f;
+    Rows rows;
+    rows.packet = f.accounts.data();
+    DBNavigator navigator;
+    navigator.setDataSource(&f.source);
+    EXPECT_FALSE(navigator.button(DBNavigator::Button::Refresh)->isEnabled());
+
+    ClientDataSet read;
+    DataSource source{&read};
+    read.setProvider(&rows);
+    read.open();
+    navigator.setDataSource(&source);
+    ASSERT_TRUE(navigator.button(DBNavigator::Button::Refresh)->isEnabled());
+    navigator.button(DBNavigator::Button::Refresh)->click();
+    EXPECT_EQ(rows.fetches, 2);
+    EXPECT_EQ(read.recordCount(), f.accounts.recordCount());
 }
 
 TEST(DbControls, NavigatorButtonsActOnTheDataSetAndDeleteAsksFirst)
