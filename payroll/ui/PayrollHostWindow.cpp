@@ -152,6 +152,7 @@ void TPayrollHostWindow::HostFrame(const PayrollWindowAction& action)
     QWidget* frame = FrameRegistry::Create(QString::fromLatin1(action.frameClass), pnlFrameParent);
     new KeptSettings(std::move(kept), frame);
     m_frameScroll->setWidget(frame);
+    frame->installEventFilter(this);
     m_frame = frame;
     FrameRegistry::SwitchFrameLanguage(frame);
     frame->show();
@@ -160,19 +161,20 @@ void TPayrollHostWindow::HostFrame(const PayrollWindowAction& action)
         shown->FrameShown();
 }
 
-// The frame's panel asks the room the frame needs, less what the window
-// would then stand out of the screen.
+// The frame's panel asks the room the frame needs, as far as the screen
+// leaves room beside the window's own parts; the window grows to show it.
 void TPayrollHostWindow::fitFrameToScreen()
 {
     const QSize need = m_frame->minimumSizeHint().expandedTo(m_frame->minimumSize());
-    m_frameScroll->setMinimumSize(need);
-    if (!screen())
+    if (!screen() || !isVisible()) {
+        m_frameScroll->setMinimumSize(need);
         return;
-    pnlFrameParent->layout()->activate();
-    const QSize decoration = frameGeometry().size() - geometry().size();
-    const QSize room = screen()->availableGeometry().size() - decoration;
-    const QSize excess = (minimumSizeHint() - room).expandedTo(QSize(0, 0));
-    m_frameScroll->setMinimumSize((need - excess).expandedTo(QSize(0, 0)));
+    }
+    const QSize around = size() - m_frameScroll->size();
+    const QSize room = screen()->availableGeometry().size() - (frameGeometry().size() - geometry().size());
+    const QSize shown = need.boundedTo((room - around).expandedTo(QSize(0, 0)));
+    m_frameScroll->setMinimumSize(shown);
+    resize(size().expandedTo(shown + around).boundedTo(room));
 }
 
 // The action bar stands on the side the text starts from: left in English,
@@ -190,6 +192,8 @@ void TPayrollHostWindow::showEvent(QShowEvent* event)
     onShow(this, event);
     placeActionBar();
     QMainWindow::showEvent(event);
+    if (m_frame)
+        fitFrameToScreen();
     if (!event->spontaneous())
         runFormAction([this] { FormShow(); });
 }
@@ -224,6 +228,14 @@ void TPayrollHostWindow::customEvent(QEvent* event)
         }
     }
     QMainWindow::customEvent(event);
+}
+
+// A frame whose room changes (another page shown) is fitted again.
+bool TPayrollHostWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_frame && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, [this] { if (m_frame) fitFrameToScreen(); }, Qt::QueuedConnection);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool TPayrollHostWindow::event(QEvent* event)

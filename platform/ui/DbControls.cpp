@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QRadioButton>
+#include <QWheelEvent>
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -230,8 +231,20 @@ void DBRadioGroup::showField()
 
 // ---------------------------------------------------------------------------
 
+namespace {
+// A wheel over a list box without the focus belongs to the page around it.
+bool wheelTurnsList(QComboBox& box, QWheelEvent* event)
+{
+    if (box.hasFocus())
+        return true;
+    event->ignore();
+    return false;
+}
+}
+
 DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
     setInsertPolicy(QComboBox::NoInsert);
     link().onDataChange = [this] { showField(); };
     link().onUpdateData = [this] { field()->setAsString(currentText()); };
@@ -312,6 +325,7 @@ protected:
 
 DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), m_list(new ListModel(this))
 {
+    setFocusPolicy(Qt::StrongFocus);
     setModel(m_list);
     // Long lists: size the box without reading every row.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -456,4 +470,16 @@ bool FocusEntersOrLeaves(const QObject* watched, const QEvent* event)
         return false;
     const auto* box = qobject_cast<const QComboBox*>(watched);
     return !box || !box->view()->isVisible();
+}
+
+void DBComboBox::wheelEvent(QWheelEvent* event)
+{
+    if (wheelTurnsList(*this, event))
+        QComboBox::wheelEvent(event);
+}
+
+void DBLookupComboBox::wheelEvent(QWheelEvent* event)
+{
+    if (wheelTurnsList(*this, event))
+        QComboBox::wheelEvent(event);
 }

@@ -113,7 +113,9 @@ private:
 };
 
 // A list of texts (QComboBox::addItems). Not editable, a field text outside
-// the list shows no item; editable, the text is typed as in a DBEdit.
+// the list shows no item; editable, the text is typed as in a DBEdit. The
+// wheel turns the list only of the box that has the focus: over another box
+// it scrolls the page around it.
 class DBComboBox : public QComboBox, public DataAwareControl {
     Q_OBJECT
 public:
@@ -121,6 +123,7 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void showField();
@@ -132,7 +135,7 @@ private:
 // key equals the field's value (the list dataset's cursor moves to it); a
 // null or unknown key shows nothing. The Delete key clears box and field.
 // A box that adjusts to its contents is never laid out narrower than its
-// longest row.
+// longest row. The wheel turns it only while it has the focus, as DBComboBox.
 class DBLookupComboBox : public QComboBox, public DataAwareControl {
     Q_OBJECT
 public:
@@ -150,6 +153,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     class ListModel;

@@ -44,6 +44,9 @@
 #include "tests/support/FormTexts.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScreen>
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QListWidget>
@@ -1102,5 +1105,28 @@ TEST_F(PayrollMasters, AHeadWithItsComputationFitsTheScreen)
     ASSERT_TRUE(heads.tsComputation->isVisible());
     EXPECT_LE(window->minimumSizeHint().height(), 900);
     EXPECT_GE(heads.dbgEarnCalc->height(), 150);
+}
+
+// On a screen lower than the page, the window stays on the screen and the
+// frame scrolls inside it, its Update button still within reach.
+TEST_F(PayrollMasters, AFrameTallerThanTheScreenScrollsInsideTheWindow)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD)"
+                                       " VALUES (1, 'Attendance', 3, 1)"));
+    extra->cdsSalaryHeads->refresh();
+    ScopedDialogScript none;
+    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    click(heads.btnEdit);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QRect room = window->screen()->availableGeometry();
+    ASSERT_GT(heads.minimumSizeHint().height(), room.height());
+    EXPECT_LE(window->height(), room.height());
+    EXPECT_LE(window->minimumSizeHint().height(), room.height());
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("sbFrame"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    scroll->ensureWidgetVisible(heads.btnUpdate);
+    EXPECT_FALSE(heads.btnUpdate->visibleRegion().isEmpty());
 }
 }

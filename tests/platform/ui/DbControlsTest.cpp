@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -295,6 +297,47 @@ TEST(DbControls, LookupComboWithoutAFieldKeepsTheUsersPick)
     QTest::keyClick(&box, Qt::Key_Delete);
     EXPECT_EQ(box.currentIndex(), -1);
     EXPECT_TRUE(box.keyValue().isNull());
+}
+
+namespace {
+void turnWheel(QWidget& over)
+{
+    const QPointF at(over.width() / 2.0, over.height() / 2.0);
+    QWheelEvent wheel(at, over.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&over, &wheel);
+}
+}
+
+// The wheel over a list box the user is not in scrolls the page around it
+// and leaves the box's choice alone; in the box, it turns the list.
+TEST(DbControls, TheWheelTurnsOnlyTheListBoxWithTheFocus)
+{
+    AccountClasses lists;
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* box = new DBLookupComboBox;
+    box->setListSource(&lists.source);
+    box->setKeyField(QStringLiteral("CODE"));
+    box->setListField(QStringLiteral("DESCRIPTION"));
+    auto* texts = new DBComboBox;
+    texts->addItems({QStringLiteral("Cash"), QStringLiteral("Bank")});
+    auto* other = new QLineEdit;
+    layout->addWidget(box);
+    layout->addWidget(texts);
+    layout->addWidget(other);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    box->setCurrentIndex(0);
+    texts->setCurrentIndex(0);
+    other->setFocus();
+    turnWheel(*box);
+    turnWheel(*texts);
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_EQ(texts->currentIndex(), 0);
+    box->setFocus();
+    turnWheel(*box);
+    EXPECT_EQ(box->currentIndex(), 1);
 }
 
 // A new record shows empty in every control, not as the record the cursor
