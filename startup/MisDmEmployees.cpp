@@ -271,7 +271,7 @@ void TdmMis::SetUpEmployees()
 
     cdsEmpLu = makeTable(QStringLiteral("EmpLu"),
                          QStringLiteral("SELECT \"EMPLOYEE_ID\", \"LAST_NAME\", \"NAME\", \"BRANCH_ID\", \"DEPARTMENT_ID\","
-                                        " \"DIVISION_ID\" FROM EMPLOYEES"));
+                                        " \"DIVISION_ID\", \"TERMINATED\" FROM EMPLOYEES"));
     cdsEmpLu->addField(QStringLiteral("LastFirst"), FieldType::String, 131, FieldKind::InternalCalc);
     cdsEmpLu->addField(QStringLiteral("FirstLast"), FieldType::String, 131, FieldKind::InternalCalc);
     cdsEmpLu->onCalcFields = [](ClientDataSet& ds) {

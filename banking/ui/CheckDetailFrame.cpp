@@ -300,7 +300,9 @@ void TfrCheckDetail::ExtraSetBtns()
 {
     const bool posted = checkInt(Header(), "POSTED") == 1;
     BtnPrint->setEnabled(CheckMayBeIssued());
+    // One posted mark, the label, as a transfer shows it.
     lblStatus->setVisible(posted && !btnUpdate->isEnabled());
+    imgStatus->setVisible(false);
     GridColumns& columns = itemsGrid->columns();
     if (GridColumn* owing = columns.find(QStringLiteral("Owing")))
         owing->setVisible(!posted);

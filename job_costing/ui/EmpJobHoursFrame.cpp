@@ -214,13 +214,7 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     for (ClientDataSet* rows : {&timeSheets(), &hourItems()})
         rows->afterPost = [this](ClientDataSet&) { SetBtns(); };
 
-    ClientDataSet& employees = *dmMis->cdsEmployees;
-    const Bookmark at = employees.bookmark();
-    for (employees.first(); !employees.eof(); employees.next())
-        dbluEmp->addItem(F(employees, "NAME").asString() + QLatin1Char(' ') + F(employees, "LAST_NAME").asString(),
-                         F(employees, "EMPLOYEE_ID").asInteger());
-    if (employees.bookmarkValid(at))
-        employees.gotoBookmark(at);
+    JobCostUi::FillWorkingEmployees(dbluEmp);
     dbluEmp->setCurrentIndex(dbluEmp->findData(F(*dmMis->cdsCurEmp, "EMPLOYEE_ID").asInteger()));
     if (ArabicMode)
         FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);

@@ -13,6 +13,7 @@
 #include "platform/ui/GridColumns.h"
 #include "sales/ui/SalesUi.h"
 #include "shell/ShellRights.h"
+#include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "startup/ui/AdminFormUtil.h"
 
@@ -127,6 +128,20 @@ void FillBox(QComboBox* box, ClientDataSet* rows, const char* key)
     if (rows->bookmarkValid(at))
         rows->gotoBookmark(at);
     box->setCurrentIndex(-1);
+}
+
+void FillWorkingEmployees(QComboBox* box)
+{
+    box->clear();
+    ClientDataSet& employees = *dmMis->cdsEmpLu;
+    if (!employees.active())
+        employees.open();
+    const auto value = [&](int recNo, const char* name) {
+        return employees.valueAt(recNo, employees.fieldByName(QString::fromLatin1(name)));
+    };
+    for (int recNo = 1; recNo <= employees.recordCount(); ++recNo)
+        if (value(recNo, "TERMINATED").toInt() != 1)
+            box->addItem(value(recNo, "FirstLast").toString(), value(recNo, "EMPLOYEE_ID").toInt());
 }
 
 void DropChanges(ClientDataSet& dataSet)

@@ -38,6 +38,11 @@ DBGrid* Grid(QWidget* parent, DataSource* source, const char* name, std::initial
 // current row stays, and no item is chosen.
 void FillBox(QComboBox* box, ClientDataSet* rows, const char* key);
 
+// The box lists the working employees of the employee lookup (terminated
+// ones are not offered where hours are entered; the lookup keeps them for
+// the rows already written), each employee's id as the item's data.
+void FillWorkingEmployees(QComboBox* box);
+
 // Whether the dataset is being edited or holds unsaved changes.
 bool Pending(const ClientDataSet& dataSet);
 // Reads an open dataset again, or opens it, unless it holds unsaved changes.

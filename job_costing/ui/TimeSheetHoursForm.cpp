@@ -65,10 +65,7 @@ TfmTimeSheetHours::TfmTimeSheetHours(QWidget* parent) : QDialog(parent)
     dsHours = new DataSource(&hourItems(), this);
     dbluEmployee = new QComboBox(this);
     dbluEmployee->setObjectName(QStringLiteral("dbluEmployee"));
-    ClientDataSet& employees = *dmMis->cdsEmpLu;
-    for (int recNo = 1; recNo <= employees.recordCount(); ++recNo)
-        dbluEmployee->addItem(employees.valueAt(recNo, employees.fieldByName(QStringLiteral("FirstLast"))).toString(),
-                              employees.valueAt(recNo, employees.fieldByName(QStringLiteral("EMPLOYEE_ID"))));
+    JobCostUi::FillWorkingEmployees(dbluEmployee);
     lblPeriod = new QLabel(this);
     lblPeriod->setObjectName(QStringLiteral("lblPeriod"));
     grdDays = JobCostUi::Grid(this, dsDays, "grdDays",

@@ -306,7 +306,9 @@ void TfrPaymentDetail::ExtraSetBtns()
     // The payment prints once it is saved, posted or not.
     BtnPrint->setEnabled(Header().active() && !Header().isEmpty() && Header().state() == DataSetState::Browse
                          && !Header().hasPendingChanges() && !Items().hasPendingChanges());
+    // One posted mark, the label.
     lblStatus->setVisible(paymentInt(Header(), "POSTED") == 1 && !btnUpdate->isEnabled());
+    imgStatus->setVisible(false);
 }
 
 void TfrPaymentDetail::BtnPrintClick()

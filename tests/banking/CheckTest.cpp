@@ -495,7 +495,8 @@ TEST_F(Checks, APostedCheckIsReadOnlyForEveryone)
     ASSERT_EQ(PostVendorCheck(check), TInvoicePostOutcome::Posted);
     exec("UPDATE EMPLOYEES SET SECURITY_LEVEL = 3 WHERE EMPLOYEE_ID = 2");
     // In the frame, for the manager (level 4) and the clerk (level 3):
-    // read-only, nothing to post or delete, no Owing column.
+    // read-only, nothing to post or delete, no Owing column, its one posted
+    // mark the label.
     for (int employee : {1, 2}) {
         SCOPED_TRACE(employee);
         book.logIn(employee);
@@ -508,6 +509,8 @@ TEST_F(Checks, APostedCheckIsReadOnlyForEveryone)
         EXPECT_FALSE(frame.btnPost->isEnabled());
         EXPECT_FALSE(frame.btnDelete->isEnabled());
         EXPECT_FALSE(frame.itemsGrid->columns().find(QStringLiteral("Owing"))->visible());
+        EXPECT_TRUE(frame.lblStatus->isVisibleTo(&frame));
+        EXPECT_FALSE(frame.imgStatus->isVisibleTo(&frame));
         EXPECT_TRUE(frame.OkToClose());
     }
     // Past the frame (a screen that let the lines be edited): the save and

@@ -738,6 +738,20 @@ TEST_F(JobCostWindow, AnEmployeesProjectIsPickedFromHisOwn)
     EXPECT_EQ(F(projects, "PROJECT_ID").asLargeInt(), 2);
 }
 
+// Time recording offers working employees only, whatever the employees
+// window left its list showing: Nora, terminated, is not offered.
+TEST_F(JobCostWindow, TimeRecordingOffersWorkingEmployeesOnly)
+{
+    jc.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, BRANCH_ID, STATUS,"
+                              " TERMINATED) VALUES (6, 'Nora', 'Salem', 'NORA', 2, 1, 0, 1)"));
+    // The employees window with its terminated ones shown.
+    jc.book.mis().cdsEmployees->setParam(QStringLiteral("WITH_TERMINATED"), 1);
+    TfrEmpJobHours& frame = timeRecording();
+    EXPECT_EQ(frame.dbluEmp->findData(6), -1);
+    EXPECT_NE(frame.dbluEmp->findData(2), -1);
+    EXPECT_EQ(frame.dbluEmp->currentData().toInt(), 1);
+}
+
 TEST_F(JobCostWindow, TheEmployeeBoxShowsHisProjectsAndTheirJobs)
 {
     jc.execute(QStringLiteral("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION, BRANCH_ID, ORIGINATOR, CLOSED) VALUES (2, 'Clinic', 1, 1, 0)"));

@@ -93,6 +93,22 @@ TEST_F(TimeSheetHoursForm, EachDayReachedShowsItsOwnItems)
     }
 }
 
+// Hours are entered for working employees only: Nora, terminated, is not
+// offered.
+TEST_F(TimeSheetHoursForm, TheEmployeesOfferedAreTheWorkingOnes)
+{
+    jc.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, BRANCH_ID, STATUS,"
+                              " TERMINATED) VALUES (6, 'Nora', 'Salem', 'NORA', 2, 1, 0, 1)"));
+    jc.book.mis().UpdateEmployeeLookUp();
+    ScopedDialogScript quiet;
+    TfmTimeSheetHours dialog;
+    show(dialog);
+    EXPECT_EQ(dialog.dbluEmployee->findData(6), -1);
+    EXPECT_EQ(dialog.dbluEmployee->findText(QStringLiteral("Nora Salem")), -1);
+    EXPECT_NE(dialog.dbluEmployee->findData(2), -1);
+    EXPECT_EQ(dialog.dbluEmployee->currentData().toInt(), 1);
+}
+
 // "&Edit Work day" and "&Edit hour detai" put the current item in edit on
 // "Day details"; "&New hour detai" inserts one there; a double click on an
 // item shows it there.

@@ -38,6 +38,13 @@ const char* const Watched[] = {
     "SELECT POSTED || '/' || AMOUNT || '/' || VENDOR_ID FROM VENDOR_INVOICES WHERE INVOICE_ID = 610",
     "SELECT LIST(ITEM_NO || ':' || ACCOUNT_ID || '=' || AMOUNT) FROM VENDOR_INVOICE_ITEMS WHERE INVOICE_ID = 610",
     "SELECT LIST(PAYMENT_ID || ':' || POSTED) FROM PAYMENTS",
+    "SELECT LIST(PAYMENT_ID || ':' || CUSTOMER_ID || '/' || AMOUNT || '/' || ENTRY_DATE || '/' || COALESCE(PAY_ACC_ID, 0))"
+    " FROM PAYMENTS",
+    "SELECT LIST(CREDIT_NOTE_ID || ':' || INVOICE_ID || '/' || COALESCE(AMOUNT, 0) || '/' || PERIOD) FROM CREDIT_NOTES",
+    "SELECT LIST(MOVEMENT_ID || ':' || COALESCE(TO_STORE, 0) || '/' || COALESCE(AMOUNT, 0)) FROM STOCK_MOVEMENTS",
+    "SELECT LIST(TRANSFER_ID || ':' || NET_PAY_AMOUNT || '/' || COALESCE(VENDOR_ID, 0) || '/' || PERIOD) FROM BANK_TRANSFERS",
+    "SELECT LIST(ADJUSMENT_ID || ':' || COALESCE(INVENTORY_ACC, 0) || '/' || COALESCE(STORE_ID, 0)) FROM PART_ADJUSMENTS",
+    "SELECT LIST(MEMO_ID || ':' || COALESCE(AMOUNT, 0) || '/' || ENTRY_DATE) FROM DEBIT_MEMOS",
     "SELECT LIST(PAYMENT_ID || '/' || ITEM_NO || ':' || PAYMENT) FROM PAYMENT_ITEMS",
     "SELECT LIST(CREDIT_NOTE_ID || '/' || ITEM_NO || ':' || QUANTITY) FROM CREDIT_NOTE_ITEMS",
     "SELECT LIST(MOVEMENT_ID || '/' || ITEM_NO || ':' || QUANTITY) FROM STOCK_MOVEMENT_ITEMS",
@@ -98,6 +105,18 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
                                  " VALUES (640, :D, :P, :Y, 1, 1)"),
                   dates);
     exec("INSERT INTO STOCK_MOVEMENT_ITEMS (MOVEMENT_ID, ITEM_NO, PART_ID, QUANTITY, COST) VALUES (640, 1, 1, 2, 3)");
+    // A posted transfer (final for everyone), adjustment and debit memo, as
+    // their postings leave their headers.
+    admin.execute(QStringLiteral("INSERT INTO BANK_TRANSFERS (TRANSFER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID, DISCOUNT_AMOUNT,"
+                                 " NET_PAY_AMOUNT, VENDOR_ID, POSTED) VALUES (650, :D, :P, :Y, 1, 0, 70, 1, 1)"),
+                  dates);
+    admin.execute(QStringLiteral("INSERT INTO PART_ADJUSMENTS (ADJUSMENT_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID, INVENTORY_ACC,"
+                                 " POSTED) VALUES (660, :D, :P, :Y, 1, %1, 1)")
+                      .arg(receivable),
+                  dates);
+    admin.execute(QStringLiteral("INSERT INTO DEBIT_MEMOS (MEMO_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID, AMOUNT, POSTED)"
+                                 " VALUES (670, :D, :P, :Y, 1, 12, 1)"),
+                  dates);
     exec("UPDATE EMPLOYEES SET PASWRD = 'Sesame-1' WHERE EMPLOYEE_ID = 1");
     book.createSales();
     ClientDataSet& invoices = *book.sales().cdsCustInvoices;
@@ -128,6 +147,7 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
     const char* const partyTotals = "A party's period totals move only with its history";
     const char* const documentVoucher = "The voucher of a posted document changes only by its posting";
     const char* const postedLines = "The document is posted: only a manager can change its lines";
+    const char* const postedHeader = "The document is posted: only a manager can change its amounts, party, dates or accounts";
     const struct {
         const char* what;
         QString sql;
@@ -276,6 +296,28 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
         {"a line added to a posted stock movement",
          QStringLiteral("INSERT INTO STOCK_MOVEMENT_ITEMS (MOVEMENT_ID, ITEM_NO, PART_ID, QUANTITY) VALUES (640, 2, 1, 5)"),
          postedLines},
+        {"a posted payment's amount", QStringLiteral("UPDATE PAYMENTS SET AMOUNT = 500 WHERE PAYMENT_ID = 620"), postedHeader},
+        {"a posted payment given to another customer", QStringLiteral("UPDATE PAYMENTS SET CUSTOMER_ID = 2 WHERE PAYMENT_ID = 620"),
+         postedHeader},
+        {"a posted payment's date", QStringLiteral("UPDATE PAYMENTS SET ENTRY_DATE = ENTRY_DATE + 1 WHERE PAYMENT_ID = 620"),
+         postedHeader},
+        {"a posted payment's account", QStringLiteral("UPDATE PAYMENTS SET PAY_ACC_ID = %1 WHERE PAYMENT_ID = 620").arg(receivable),
+         postedHeader},
+        {"a posted credit note moved to another period",
+         QStringLiteral("UPDATE CREDIT_NOTES SET PERIOD = DATEADD(MONTH, 1, PERIOD) WHERE CREDIT_NOTE_ID = 630"), postedHeader},
+        {"a posted credit note's amount", QStringLiteral("UPDATE CREDIT_NOTES SET AMOUNT = 1 WHERE CREDIT_NOTE_ID = 630"),
+         postedHeader},
+        {"a posted stock movement sent to another store",
+         QStringLiteral("UPDATE STOCK_MOVEMENTS SET TO_STORE = 2 WHERE MOVEMENT_ID = 640"), postedHeader},
+        {"a posted transfer's amount", QStringLiteral("UPDATE BANK_TRANSFERS SET NET_PAY_AMOUNT = 1 WHERE TRANSFER_ID = 650"),
+         "Already posted"},
+        {"a posted transfer given to another vendor", QStringLiteral("UPDATE BANK_TRANSFERS SET VENDOR_ID = 2 WHERE TRANSFER_ID = 650"),
+         "Already posted"},
+        {"a posted adjustment's inventory account",
+         QStringLiteral("UPDATE PART_ADJUSMENTS SET INVENTORY_ACC = 1 WHERE ADJUSMENT_ID = 660"), postedHeader},
+        {"a posted debit memo's amount", QStringLiteral("UPDATE DEBIT_MEMOS SET AMOUNT = 99 WHERE MEMO_ID = 670"), postedHeader},
+        {"a posted debit memo's amount changed beside its free reference",
+         QStringLiteral("UPDATE DEBIT_MEMOS SET INTERNAL_REF = 'x', AMOUNT = 0 WHERE MEMO_ID = 670"), postedHeader},
         {"the manager's password", QStringLiteral("UPDATE EMPLOYEES SET PASWRD = 'Mine-123' WHERE EMPLOYEE_ID = 1"),
          "Only the database administrator or a user of security level 4 sets another employee's password"},
     };
@@ -300,6 +342,10 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
     own.execute(QStringLiteral("UPDATE CUST_INVOICES SET PAYMENT = 40 WHERE INVOICE_ID = 540"));
     own.execute(QStringLiteral("UPDATE VENDOR_INVOICES SET PAYMENT = 30, DISCOUNT = 2 WHERE INVOICE_ID = 610"));
     own.execute(QStringLiteral("UPDATE CUST_ACC_TOTALS SET PERIOD1_BUDGET = 500"));
+    // The marks later steps write on posted documents: printed and
+    // reconciled.
+    own.execute(QStringLiteral("UPDATE PAYMENTS SET PRINTED = 1, RECONCILED = 1 WHERE PAYMENT_ID = 620"));
+    own.execute(QStringLiteral("UPDATE BANK_TRANSFERS SET RECONCILED = 1 WHERE TRANSFER_ID = 650"));
     own.execute(QStringLiteral("UPDATE EMPLOYEES SET PASWRD = 'Mine-123' WHERE EMPLOYEE_ID = 2"));
     own.execute(QStringLiteral("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, NEW_VALUE, EMPLOYEE_ID, CHANGED_AT)"
                                " VALUES ('CURRENCY_RATES', '682', 'XCHNG_RATE', '1.2', 2, TIMESTAMP '2001-01-01 00:00:00')"));
@@ -310,6 +356,8 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
     EXPECT_EQ(readValue(admin, QStringLiteral("SELECT PAYMENT FROM CUST_INVOICES WHERE INVOICE_ID = 540")).value<Money>(), money("40"));
     EXPECT_EQ(readValue(admin, QStringLiteral("SELECT PAYMENT FROM VENDOR_INVOICES WHERE INVOICE_ID = 610")).value<Money>(), money("30"));
     EXPECT_EQ(readValue(admin, QStringLiteral("SELECT PERIOD1_BUDGET FROM CUST_ACC_TOTALS")).value<Money>(), money("500"));
+    EXPECT_EQ(readValue(admin, QStringLiteral("SELECT PRINTED + RECONCILED FROM PAYMENTS WHERE PAYMENT_ID = 620")).toInt(), 2);
+    EXPECT_EQ(readValue(admin, QStringLiteral("SELECT RECONCILED FROM BANK_TRANSFERS WHERE TRANSFER_ID = 650")).toInt(), 1);
     EXPECT_EQ(readValue(admin, QStringLiteral("SELECT CAST(MAX(CHANGED_AT) AS DATE) FROM AUDIT_LOG WHERE EMPLOYEE_ID = 2")).toDate(),
               QDate::currentDate());
 }

@@ -363,8 +363,10 @@ TEST_F(CustomerPayments, APostedPaymentIsReadOnlyForLevelOneAndItsSaveIsRefused)
         EXPECT_EQ(lines().readOnly(), !e.editable);
         EXPECT_FALSE(frame.btnDelete->isEnabled());
         EXPECT_FALSE(frame.btnPost->isEnabled());
-        // A posted payment prints.
+        // A posted payment prints; its one posted mark is the label.
         EXPECT_TRUE(frame.BtnPrint->isEnabled());
+        EXPECT_TRUE(frame.lblStatus->isVisibleTo(&frame));
+        EXPECT_FALSE(frame.imgStatus->isVisibleTo(&frame));
         if (!e.editable)
             continue;
         lines().first();
