@@ -40,9 +40,19 @@ QDateEdit* datePicker(const char* name)
     auto* picker = new QDateEdit;
     picker->setObjectName(QString::fromLatin1(name));
     picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     picker->setLayoutDirection(Qt::LeftToRight);
     return picker;
+}
+
+// A cursor of its own over `source`'s rows, owned by `owner`; null without
+// an open source.
+ClientDataSet* cloneOf(ClientDataSet* source, QObject* owner)
+{
+    if (!source || !source->active())
+        return nullptr;
+    auto* clone = new ClientDataSet(owner);
+    clone->cloneCursor(*source);
+    return clone;
 }
 
 // Whether the logged-in user may change the current period.
@@ -97,11 +107,11 @@ TfmPayPeriod::TfmPayPeriod(QWidget* parent)
     bind(dbluPeriodType, dbluPeriodType, "dbluPeriodType", "PERIOD_TYPE");
     list(dbluPeriodType, dmExtra->cdsPayPeriodTypes, "CODE", "DESCRIPTION");
     bind(dbluPeriod, dbluPeriod, "dbluPeriod", "PERIOD");
-    list(dbluPeriod, dmMain ? dmMain->cdsPeriods : nullptr, "END_DATE", "DESCRIPTION");
+    // Clones, so that looking a value up never moves the ledger's own lists.
+    list(dbluPeriod, cloneOf(dmMain ? dmMain->cdsPeriods : nullptr, this), "END_DATE", "DESCRIPTION");
     bind(dbluYear, dbluYear, "dbluYear", "FISCAL_YEAR");
-    list(dbluYear, dmMain ? dmMain->cdsFiscalYears : nullptr, "FISCAL_YEAR_START", "YearDate");
+    list(dbluYear, cloneOf(dmMain ? dmMain->cdsFiscalYears : nullptr, this), "FISCAL_YEAR_START", "YearDate");
     bind(dtpCheckDate, dtpCheckDate, "dtpCheckDate", "CHECK_DATE");
-    dtpCheckDate->setFormat(QStringLiteral("dd/MM/yyyy"));
     bind(rgPeriodCycle, rgPeriodCycle, "rgPeriodCycle", "PERIOD_CYCLE");
     rgPeriodCycle->setTitle(QStringLiteral("Period cycle"));
     rgPeriodCycle->setColumns(2);
@@ -165,6 +175,9 @@ TfmPayPeriod::~TfmPayPeriod() = default;
 void TfmPayPeriod::showEvent(QShowEvent* event)
 {
     LanguageDialog::showEvent(event);
+    // Dates read left to right in either language.
+    for (QDateEdit* picker : {dtpStarting, dtpEnding})
+        picker->setLayoutDirection(Qt::LeftToRight);
     if (m_source->dataSet())
         return;
     m_source->setDataSet(dmExtra->cdsPayPeriods);
