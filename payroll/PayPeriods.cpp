@@ -187,6 +187,11 @@ PayPeriodRecord ReadPayPeriod(DbConnection& connection, qint64 periodId, std::op
     return readPeriod(connection, periodId, transaction, false);
 }
 
+PayPeriodRecord LockPayPeriod(DbConnection& connection, qint64 periodId, int transaction)
+{
+    return readPeriod(connection, periodId, transaction, true);
+}
+
 PayPeriodRecord CheckPayPeriodRun(DbConnection& connection, qint64 periodId, PayPeriodRun run, std::optional<int> transaction)
 {
     const PayPeriodRecord period = readPeriod(connection, periodId, transaction, transaction.has_value());

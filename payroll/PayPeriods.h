@@ -108,6 +108,10 @@ struct PayPeriodRecord {
 // its own); "Pay period was not found" when there is none.
 PayPeriodRecord ReadPayPeriod(DbConnection& connection, qint64 periodId, std::optional<int> transaction = std::nullopt);
 
+// The stored period `periodId`, read and held in `transaction` until it
+// ends ("Already processed" while another workstation's run holds it).
+PayPeriodRecord LockPayPeriod(DbConnection& connection, qint64 periodId, int transaction);
+
 // Refuses (AppError with PayPeriodRunRefusal) `run` on `period` as stored
 // now; returns the period. Read in a run's `transaction`, the period's row
 // stays locked until it ends, so that another workstation's run of the
