@@ -284,12 +284,9 @@ void CountEmployeePeriodDays(int EmployeeId)
 namespace {
 // A preference above this day number (5 April 1991) is a date.
 constexpr int PreferredDayNumber = 33333;
+}
 
-// FISCAL_YEAR and PERIOD of a new period ending on `last`: the posting year
-// and period of the preferences, refused ("Error: Pay period dates") when
-// the period lies outside the year; else the year and ledger period of its
-// last day (none outside the fiscal years: chosen when posting).
-void setPayPeriodLedgerPeriod(ClientDataSet& periods, const QDate& last)
+void SetPayPeriodLedgerPeriod(ClientDataSet& periods, const QDate& last)
 {
     if (Globals::PrefRec.Acc.ActivePostingPeriod > PreferredDayNumber) {
         const int year = dmMain->GetCurFiscalYear();
@@ -310,7 +307,6 @@ void setPayPeriodLedgerPeriod(ClientDataSet& periods, const QDate& last)
     } catch (const AppError&) {
         // Outside the fiscal years: the ledger period is chosen when posting.
     }
-}
 }
 
 bool OpenNextPayPeriod(int PeriodType, bool NoQuestion)
@@ -334,7 +330,7 @@ bool OpenNextPayPeriod(int PeriodType, bool NoQuestion)
         F(periods, "PERIOD_TYPE").setAsInteger(PeriodType);
         F(periods, "START_DATE").setAsDate(days.Start);
         F(periods, "LAST_DATE").setAsInteger(toDayNumber(days.Last));
-        setPayPeriodLedgerPeriod(periods, days.Last);
+        SetPayPeriodLedgerPeriod(periods, days.Last);
         F(periods, "POSTED").setAsInteger(0);
         periods.post();
         if (periods.applyUpdates(0) > 0)

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QtGlobal>
 
+class ClientDataSet;
+class QDate;
+
 // The payroll engine's routines that the job costing uses: the pay data
 // checks and rates of an employee, the preparation of his time sheet, the
 // next pay period, the day-type codes and the account of a financial
@@ -91,6 +94,12 @@ void CountEmployeePeriodDays(int EmployeeId = 0);
 // A posting period of the preferences outside the posting year is refused
 // with "Error: Pay period dates"; on any failure nothing stays behind.
 bool OpenNextPayPeriod(int PeriodType, bool NoQuestion = true);
+// FISCAL_YEAR and PERIOD of the new period being inserted in `periods`,
+// ending on `last`: the posting year and period of the preferences,
+// refused ("Error: Pay period dates") when the period lies outside the
+// year; else the year and ledger period of its last day (none outside the
+// fiscal years: chosen when posting).
+void SetPayPeriodLedgerPeriod(ClientDataSet& periods, const QDate& last);
 // The account of a financial category for the current employee's branch,
 // department and division; a category below 1 asks Caption + " not found.
 // Do you want to select one?" and lets the user pick one; raises Caption +

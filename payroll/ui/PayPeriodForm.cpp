@@ -4,6 +4,7 @@
 #include "hr/ExtraDm.h"
 #include "ledger/MainDm.h"
 #include "payroll/PayPeriods.h"
+#include "payroll/PayrollGen.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -364,6 +365,12 @@ qint64 NewPayPeriod(QWidget* parent, int branchId)
         F(ds, "BRANCH_ID").setAsInteger(branchId);
     F(ds, "START_DATE").setAsDate(days.Start);
     F(ds, "LAST_DATE").setAsInteger(toDayNumber(days.Last));
+    try {
+        SetPayPeriodLedgerPeriod(ds, days.Last);
+    } catch (...) {
+        ds.cancel();
+        throw;
+    }
     TfmPayPeriod dialog(parent);
     const qint64 id = dialog.Execute();
     if (ds.state() != DataSetState::Browse)

@@ -246,9 +246,16 @@ TEST_F(PayPeriodDialog, ANewPeriodInArabic)
         EXPECT_TRUE(writesArabic(dialog.windowTitle())) << dialog.windowTitle().toStdString();
         EXPECT_TRUE(writesArabic(dialog.btnUpdate->text()));
         EXPECT_EQ(dialog.dtpStarting->layoutDirection(), Qt::LeftToRight);
+        // Every caption of the form reads Arabic.
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                EXPECT_TRUE(writesArabic(label->text())) << label->text().toStdString();
         QTest::mouseClick(dialog.btnUpdate, Qt::LeftButton);
     });
     EXPECT_GT(id, 0);
     EXPECT_EQ(periodsStored(), QStringLiteral("2019-03-01/2019-03-31/1 2019-04-01/2019-04-30/1"));
+    // Its ledger period is the one of its own days.
+    EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT PERIOD FROM PA_PAY_PERIODS WHERE PERIOD_ID = %1").arg(id)).toDate(),
+              QDate(2019, 4, 30));
     none->verifyFinished();
 }
