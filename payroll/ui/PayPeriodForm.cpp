@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "hr/ExtraDm.h"
+#include "hr/ui/PayrollFrameUtil.h"
 #include "ledger/MainDm.h"
 #include "payroll/PayPeriods.h"
 #include "payroll/PayrollGen.h"
@@ -71,14 +72,14 @@ bool userMayEdit()
 
 TfmPayPeriod::TfmPayPeriod(QWidget* parent)
     : LanguageDialog(parent),
-      dbedPeriodId(new DBEdit),
+      dbedPeriodId(nullptr),
       dtpStarting(datePicker("dtpStarting")),
       dtpEnding(datePicker("dtpEnding")),
-      dbedAmount(new DBEdit),
+      dbedAmount(nullptr),
       dbluPeriodType(new DBLookupComboBox),
       dbluPeriod(new DBLookupComboBox),
       dbluYear(new DBLookupComboBox),
-      dtpCheckDate(new TDBDateTimePicker),
+      dtpCheckDate(nullptr),
       rgPeriodCycle(new DBRadioGroup),
       dbluBranch(new DBLookupComboBox),
       lblStatus(new QLabel(QStringLiteral("POSTED"))),
@@ -89,11 +90,7 @@ TfmPayPeriod::TfmPayPeriod(QWidget* parent)
 {
     setObjectName(QStringLiteral("fmPayPeriod"));
     setWindowTitle(QStringLiteral("Payroll Pay Period and Salary Payment Form"));
-    const auto bind = [this](DataAwareControl* control, QWidget* widget, const char* name, const char* column) {
-        widget->setObjectName(QString::fromLatin1(name));
-        control->setDataSource(m_source);
-        control->setDataField(QString::fromLatin1(column));
-    };
+    using PayrollFrameUtil::Bound;
     const auto list = [](DBLookupComboBox* combo, ClientDataSet* dataSet, const char* key, const char* shown) {
         if (!dataSet)
             return;
@@ -101,26 +98,26 @@ TfmPayPeriod::TfmPayPeriod(QWidget* parent)
         combo->setKeyField(QString::fromLatin1(key));
         combo->setListField(QString::fromLatin1(shown));
     };
-    bind(dbedPeriodId, dbedPeriodId, "dbedPeriodId", "PERIOD_ID");
+    dbedPeriodId = PayrollFrameUtil::BoundEdit(m_source, "dbedPeriodId", "PERIOD_ID");
     dbedPeriodId->setReadOnly(true);
-    bind(dbedAmount, dbedAmount, "dbedAmount", "AMOUNT");
+    dbedAmount = PayrollFrameUtil::BoundEdit(m_source, "dbedAmount", "AMOUNT");
     dbedAmount->setReadOnly(true);
-    bind(dbluPeriodType, dbluPeriodType, "dbluPeriodType", "PERIOD_TYPE");
+    Bound(dbluPeriodType, m_source, "dbluPeriodType", "PERIOD_TYPE");
     list(dbluPeriodType, dmExtra->cdsPayPeriodTypes, "CODE", "DESCRIPTION");
-    bind(dbluPeriod, dbluPeriod, "dbluPeriod", "PERIOD");
+    Bound(dbluPeriod, m_source, "dbluPeriod", "PERIOD");
     // Clones, so that looking a value up never moves the ledger's own lists.
     list(dbluPeriod, cloneOf(dmMain ? dmMain->cdsPeriods : nullptr, this), "END_DATE", "DESCRIPTION");
-    bind(dbluYear, dbluYear, "dbluYear", "FISCAL_YEAR");
+    Bound(dbluYear, m_source, "dbluYear", "FISCAL_YEAR");
     list(dbluYear, cloneOf(dmMain ? dmMain->cdsFiscalYears : nullptr, this), "FISCAL_YEAR_START", "YearDate");
-    bind(dtpCheckDate, dtpCheckDate, "dtpCheckDate", "CHECK_DATE");
-    bind(rgPeriodCycle, rgPeriodCycle, "rgPeriodCycle", "PERIOD_CYCLE");
+    dtpCheckDate = PayrollFrameUtil::BlankDatePicker(m_source, "dtpCheckDate", "CHECK_DATE");
+    Bound(rgPeriodCycle, m_source, "rgPeriodCycle", "PERIOD_CYCLE");
     rgPeriodCycle->setTitle(QStringLiteral("Period cycle"));
     rgPeriodCycle->setColumns(2);
     rgPeriodCycle->setItems({QStringLiteral("Regular"), QStringLiteral("Quarter End"), QStringLiteral("Med Year"),
                              QStringLiteral("Year End"), QStringLiteral("Special")});
     rgPeriodCycle->setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                               QStringLiteral("5")});
-    bind(dbluBranch, dbluBranch, "dbluBranch", "BRANCH_ID");
+    Bound(dbluBranch, m_source, "dbluBranch", "BRANCH_ID");
     list(dbluBranch, dmReport ? dmReport->cdsBranchLu : nullptr, "BRANCH_ID", "NAME");
     dbluBranch->setEnabled(false);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));

@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "hr/ExtraDm.h"
+#include "hr/ui/PayrollFrameUtil.h"
 #include "payroll/PayPeriods.h"
 #include "payroll/PayrollCoreData.h"
 #include "payroll/PayrollValues.h"
@@ -53,8 +54,8 @@ TfmTimeSheetDetail::TfmTimeSheetDetail(QWidget* parent)
     : LanguageDialog(parent),
       edRecDate(new QLineEdit),
       lblEmployee(new QLabel),
-      dbedLastEditor(new DBEdit),
-      dbedTotalHours(new DBEdit),
+      dbedLastEditor(nullptr),
+      dbedTotalHours(nullptr),
       dbluPeriod1(new DBLookupComboBox),
       dbluPeriod2(new DBLookupComboBox),
       dtpReport1(new TDBDateTimePicker),
@@ -69,20 +70,15 @@ TfmTimeSheetDetail::TfmTimeSheetDetail(QWidget* parent)
 {
     setObjectName(QStringLiteral("fmTimeSheetDetail"));
     setWindowTitle(QStringLiteral("Detail employee time entry"));
-    const auto bind = [this](DataAwareControl* control, QWidget* widget, const char* name, const char* column) {
-        widget->setObjectName(QString::fromLatin1(name));
-        control->setDataSource(m_source);
-        control->setDataField(QString::fromLatin1(column));
-    };
     edRecDate->setObjectName(QStringLiteral("edRecDate"));
     edRecDate->setReadOnly(true);
     lblEmployee->setObjectName(QStringLiteral("lblEmployee"));
-    bind(dbedLastEditor, dbedLastEditor, "dbedLastEditor", "LAST_EDITOR");
+    dbedLastEditor = PayrollFrameUtil::BoundEdit(m_source, "dbedLastEditor", "LAST_EDITOR");
     dbedLastEditor->setReadOnly(true);
-    bind(dbedTotalHours, dbedTotalHours, "dbedTotalHours", "TOTAL_HOURS");
+    dbedTotalHours = PayrollFrameUtil::BoundEdit(m_source, "dbedTotalHours", "TOTAL_HOURS");
     for (auto [combo, name, column] : {std::tuple{dbluPeriod1, "dbluPeriod1", "PERIOD1_TYPE"},
                                        std::tuple{dbluPeriod2, "dbluPeriod2", "PERIOD2_TYPE"}}) {
-        bind(combo, combo, name, column);
+        PayrollFrameUtil::Bound(combo, m_source, name, column);
         combo->setListSource(new DataSource(dmExtra->cdsTimeTypes, combo));
         combo->setKeyField(QStringLiteral("CODE"));
         combo->setListField(QStringLiteral("SHORT_KEY"));
@@ -93,7 +89,7 @@ TfmTimeSheetDetail::TfmTimeSheetDetail(QWidget* parent)
                                         std::tuple{dtpLeave2, "dtpLeave2", "LEAVE_TIME2"}}) {
         picker->setKind(TDBDateTimePicker::Kind::Time);
         picker->setFormat(QStringLiteral("HH:MM"));
-        bind(picker, picker, name, column);
+        PayrollFrameUtil::Bound(picker, m_source, name, column);
     }
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* form = new QFormLayout(Panel1);
