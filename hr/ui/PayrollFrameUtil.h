@@ -36,6 +36,9 @@ Control* Bound(Control* control, DataSource* source, const char* name, const cha
     control->setDataField(QString::fromLatin1(field));
     return control;
 }
+// The employee's first and last name from the employee list; his number
+// when the list does not hold him.
+QString EmployeeName(int employeeId);
 // An edit box named `name` on the field of the source.
 DBEdit* BoundEdit(DataSource* source, const char* name, const char* field);
 // A date picker named `name` on the field of the source, with a calendar
