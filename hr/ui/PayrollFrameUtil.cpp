@@ -42,6 +42,15 @@ private:
 
 namespace PayrollFrameUtil {
 
+QString EmployeeName(int employeeId)
+{
+    ClientDataSet* list = dmMis->cdsEmpLu;
+    if (!list || !list->active())
+        return QString::number(employeeId);
+    const QVariant name = list->lookup(QStringLiteral("EMPLOYEE_ID"), employeeId, QStringLiteral("FirstLast"));
+    return name.isNull() ? QString::number(employeeId) : name.toString();
+}
+
 bool MayChangeRecords()
 {
     if (CurUserIsDepHead || CurUserIsBranchManager)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class ClientDataSet;
 class DataSource;
 class DBEdit;
@@ -25,6 +27,18 @@ private:
 // The current user may change payroll records: the head of his department,
 // the manager of his branch, or a security level of 2 and up.
 bool MayChangeRecords();
+// A data-aware control named `name` on the field of the source.
+template <class Control>
+Control* Bound(Control* control, DataSource* source, const char* name, const char* field)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setDataSource(source);
+    control->setDataField(QString::fromLatin1(field));
+    return control;
+}
+// The employee's first and last name from the employee list; his number
+// when the list does not hold him.
+QString EmployeeName(int employeeId);
 // An edit box named `name` on the field of the source.
 DBEdit* BoundEdit(DataSource* source, const char* name, const char* field);
 // A date picker named `name` on the field of the source, with a calendar

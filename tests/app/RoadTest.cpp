@@ -2367,3 +2367,34 @@ TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PayPeriodRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class NewPayPeriodRoad : public ::testing::TestWithParam<Language> {};
+
+// The Payroll Portal from the main window's menu, "New pay period": the
+// dialog shows the month after the sample's open period; Update stores it
+// as a monthly period starting the day after the sample's last day.
+TEST_P(NewPayPeriodRoad, ANewMonthlyPeriodFollowsTheLastOne)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Payroll Portal"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    road.click(QStringLiteral("New pay period"));
+    road.waitWindow(QStringLiteral("fmPayPeriod"));
+    road.expectWholeButtons(QStringLiteral("fmPayPeriod"));
+    road.shot(QStringLiteral("pay-period"));
+    road.click(QStringLiteral("&Update"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT P.PERIOD_TYPE, DATEDIFF(DAY FROM DATE '1899-12-30' TO P.START_DATE) - Q.LAST_DATE,"
+                  " EXTRACT(DAY FROM P.START_DATE), IIF(P.LAST_DATE = DATEDIFF(DAY FROM DATE '1899-12-30' TO"
+                  " DATEADD(-1 DAY TO DATEADD(1 MONTH TO P.START_DATE))), 'month', 'other'), P.POSTED"
+                  " FROM PA_PAY_PERIODS P JOIN PA_PAY_PERIODS Q ON Q.PERIOD_ID = 1 WHERE P.PERIOD_ID <> 1"))),
+              "1 1 1 month 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NewPayPeriodRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -2,6 +2,7 @@
 #include "payroll/HeadAmounts.h"
 #include "payroll/PayRates.h"
 #include "payroll/PayrollQuestions.h"
+#include "payroll/TimeSheetEdits.h"
 #include "payroll/WorkCalendar.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
@@ -497,3 +498,66 @@ TEST(HeadAmounts, SalariedAttendance)
 }
 
 } // namespace
+
+// The month matrix: 4 hours of unpaid leave on a day of 8 regular hours
+// leave 4 regular and clear the day's other types; the same value again
+// changes nothing; other days are untouched.
+TEST(TimeSheetMatrixRules, UnpaidLeaveTakesFromRegularTimeAndClearsTheDay)
+{
+    // Regular, overtime, sickness, paid leave, unpaid leave, absence.
+    TimeSheetMatrix matrix(8.0, {1, 9, 6, 13, 4, 5}, 31);
+    matrix.layDay(2, 1, 6, 4);  // a half sick day
+    matrix.setHours(2, 2, 4);
+    matrix.setHours(matrix.rowOf(9), 2, 2);
+    EXPECT_EQ(matrix.hours(matrix.rowOf(6), 2), 0.0);
+    matrix.setHours(matrix.rowOf(6), 2, 3);
+    matrix.setHours(matrix.rowOf(13), 2, 1);
+    matrix.setHours(matrix.rowOf(4), 2, 4);
+    EXPECT_EQ(matrix.hours(0, 2), 4.0);
+    for (const int type : {9, 6, 13, 5})
+        EXPECT_EQ(matrix.hours(matrix.rowOf(type), 2), 0.0) << type;
+    EXPECT_EQ(matrix.hours(matrix.rowOf(4), 2), 4.0);
+    matrix.setHours(matrix.rowOf(4), 2, 4);
+    EXPECT_EQ(matrix.hours(0, 2), 4.0);
+    EXPECT_EQ(matrix.hours(0, 3), 8.0);
+    // Absence likewise leaves the rest of the day regular.
+    matrix.setHours(matrix.rowOf(5), 3, 8);
+    EXPECT_EQ(matrix.hours(0, 3), 0.0);
+}
+
+// Stored days show as hours in the rows of their types, never as letters.
+TEST(TimeSheetMatrixRules, StoredDaysShowTheirHoursByType)
+{
+    struct Case {
+        int period1, period2;
+        double total;
+        double regular, sickness, absence;
+    };
+    const Case cases[] = {
+        {1, 1, 7.5, 7.5, 0, 0},  // a regular day of its exact hours
+        {1, 6, 4, 4, 4, 0},      // half present, half sick
+        {6, 1, 4, 4, 4, 0},
+        {5, 5, 8, 0, 0, 8},      // a whole day absent
+        {3, 3, 0, 0, 0, 0},      // a weekend day keeps no regular hours
+    };
+    for (const Case& c : cases) {
+        TimeSheetMatrix matrix(8.0, {1, 9, 6, 13, 4, 5}, 30);
+        matrix.layDay(0, c.period1, c.period2, c.total);
+        EXPECT_EQ(matrix.hours(0, 0), c.regular) << c.period1 << "/" << c.period2;
+        EXPECT_EQ(matrix.hours(matrix.rowOf(6), 0), c.sickness) << c.period1 << "/" << c.period2;
+        EXPECT_EQ(matrix.hours(matrix.rowOf(5), 0), c.absence) << c.period1 << "/" << c.period2;
+    }
+}
+
+// Who may change a time sheet by the period's state.
+TEST(TimeSheetMatrixRules, ClosedPeriodsRefuseTimeSheetChanges)
+{
+    EXPECT_TRUE(TimeSheetEditRefusal(PayPeriodState::Open, false).isEmpty());
+    for (const PayPeriodState state : {PayPeriodState::LeavesProcessed, PayPeriodState::SalaryProcessed}) {
+        EXPECT_TRUE(TimeSheetEditRefusal(state, true).isEmpty());
+        EXPECT_EQ(TimeSheetEditRefusal(state, false),
+                  QStringLiteral("Salaries were processed for this period, you may not change its time sheets"));
+    }
+    for (const PayPeriodState state : {PayPeriodState::Posted, PayPeriodState::PaymentsProcessed, PayPeriodState::PaymentsPosted})
+        EXPECT_EQ(TimeSheetEditRefusal(state, true), QStringLiteral("The period is closed, its time sheets can not be changed"));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "payroll/PayPeriods.h"
+
+#include <QString>
+#include <vector>
+
+class ClientDataSet;
+class DbConnection;
+
+// Changes to the time sheets of a pay period after its runs began, and the
+// month matrix of one employee's hours by day type, without a window.
+
+// The refusal of a time-sheet change in a period in `state` (empty when it
+// may be saved): none from Posted on ("The period is closed, its time sheets
+// can not be changed"); after the leave or salary run only for a user the
+// period rule allows ("Salaries were processed for this period, you may not
+// change its time sheets").
+QString TimeSheetEditRefusal(PayPeriodState state, bool userAllowed);
+
+// Whether the logged-in user may change the periods of `periodBranch`
+// (PayPeriodEditAllowed; the database administrator always).
+bool CurUserMayChangePeriod(int periodBranch);
+
+// Saves `sheets`' changes to the days of period `periodId` in one
+// transaction with the period read and held: refused as above in the state
+// stored now; after the leave or salary run the period goes back to Open in
+// the same transaction (reprocessing is required). Nothing is written when
+// any part fails; the change log then stays. True when the period went back
+// to Open.
+bool SaveTimeSheetChanges(DbConnection& connection, ClientDataSet& sheets, qint64 periodId, bool userAllowed);
+
+// One employee's hours of a month by day type: the first row regular time
+// (type 1), then one row per chosen type; a column per day.
+class TimeSheetMatrix {
+public:
+    TimeSheetMatrix(double dailyHours, std::vector<int> types, int days);
+
+    // A stored day laid over the matrix: its hours in the row of its
+    // non-regular half's type (half regular: TOTAL_HOURS; both halves of
+    // that type: the whole day) and the rest as regular time; a day of a
+    // type without a row (weekend, holiday) keeps no regular hours.
+    void layDay(int column, int period1Type, int period2Type, double totalHours);
+    // A cell typed by the user. Unpaid leave (4) and absence (5) leave the
+    // rest of the day as regular time; every other row but regular time
+    // loses that day's hours. A value equal to the cell's changes nothing.
+    void setHours(int row, int column, double hours);
+
+    double hours(int row, int column) const { return m_hours[row][column]; }
+    const std::vector<int>& types() const { return m_types; }
+    int days() const { return m_days; }
+    int rowOf(int type) const;
+
+private:
+    double m_dailyHours;
+    std::vector<int> m_types;
+    int m_days;
+    std::vector<std::vector<double>> m_hours;
+};
