@@ -10,6 +10,7 @@
 #include "startup/ReportDm.h"
 
 #include <QCalendarWidget>
+#include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
 #include <QLocale>
@@ -76,6 +77,15 @@ TDBDateTimePicker* BlankDatePicker(DataSource* source, const char* name, const c
     picker->calendarWidget()->installEventFilter(new TodayInEmptyCalendar(picker));
     picker->setDataSource(source);
     picker->setDataField(QString::fromLatin1(field));
+    return picker;
+}
+
+QDateEdit* PlainDatePicker(const char* name)
+{
+    auto* picker = named(new QDateEdit, name);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    picker->setLayoutDirection(Qt::LeftToRight);
     return picker;
 }
 

@@ -5,6 +5,7 @@
 class ClientDataSet;
 class DataSource;
 class DBEdit;
+class QDateEdit;
 class QFormLayout;
 class QWidget;
 class TDBDateTimePicker;
@@ -45,6 +46,9 @@ DBEdit* BoundEdit(DataSource* source, const char* name, const char* field);
 // to pick from; an empty date shows a blank (it stands on the earliest day
 // there is) and its calendar opens on this month.
 TDBDateTimePicker* BlankDatePicker(DataSource* source, const char* name, const char* field);
+// A date picker named `name` bound to no field: a calendar to pick from, the
+// day first and read left to right on any form.
+QDateEdit* PlainDatePicker(const char* name);
 // A row of the form: the input under its caption's label (named
 // `labelName`, the input its buddy).
 void AddFormRow(QFormLayout* form, const char* labelName, const char* caption, QWidget* input);

@@ -37,15 +37,6 @@ Field& field(const char* name)
     return periods().fieldByName(QString::fromLatin1(name));
 }
 
-QDateEdit* datePicker(const char* name)
-{
-    auto* picker = new QDateEdit;
-    picker->setObjectName(QString::fromLatin1(name));
-    picker->setCalendarPopup(true);
-    picker->setLayoutDirection(Qt::LeftToRight);
-    return picker;
-}
-
 // A cursor of its own over `source`'s rows, owned by `owner`; null without
 // an open source.
 ClientDataSet* cloneOf(ClientDataSet* source, QObject* owner)
@@ -73,8 +64,8 @@ bool userMayEdit()
 TfmPayPeriod::TfmPayPeriod(QWidget* parent)
     : LanguageDialog(parent),
       dbedPeriodId(nullptr),
-      dtpStarting(datePicker("dtpStarting")),
-      dtpEnding(datePicker("dtpEnding")),
+      dtpStarting(PayrollFrameUtil::PlainDatePicker("dtpStarting")),
+      dtpEnding(PayrollFrameUtil::PlainDatePicker("dtpEnding")),
       dbedAmount(nullptr),
       dbluPeriodType(new DBLookupComboBox),
       dbluPeriod(new DBLookupComboBox),

@@ -76,14 +76,6 @@ int userLevel()
     return user && user->active() && !user->isEmpty() ? user->fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger() : 0;
 }
 
-QDateEdit* datePicker(const char* name)
-{
-    auto* picker = named(new QDateEdit, name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return picker;
-}
-
 QLineEdit* totalBox(const char* name)
 {
     auto* box = named(new QLineEdit, name);
@@ -206,8 +198,8 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     // The edit page: the period's boxes, its status and its time sheets.
     DBEdit1 = PayrollFrameUtil::BoundEdit(DataSource1, "DBEdit1", "PERIOD_ID");
     DBEdit1->setReadOnly(true);
-    dtpStarting = datePicker("dtpStarting");
-    dtpEnding = datePicker("dtpEnding");
+    dtpStarting = PayrollFrameUtil::PlainDatePicker("dtpStarting");
+    dtpEnding = PayrollFrameUtil::PlainDatePicker("dtpEnding");
     dbluPeriodType = lookupOn(this, DataSource1, "dbluPeriodType", "PERIOD_TYPE", dmExtra->cdsPayPeriodTypes, "CODE", "DESCRIPTION");
     dbluFiscalYear = lookupOn(this, DataSource1, "dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu, "FISCAL_YEAR_START",
                               "YearNo");
