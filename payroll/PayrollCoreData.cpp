@@ -107,6 +107,25 @@ std::map<int, std::vector<TimeSheetDay>> ReadTimeSheetDays(DbConnection& connect
     return days;
 }
 
+std::vector<LeaveRequest> ReadApprovedLeaves(DbConnection& connection, int EmployeeId, int FirstDay, int LastDay,
+                                             std::optional<int> transaction)
+{
+    DbQuery query(connection,
+                  QStringLiteral("SELECT R.BEGIN_DATE, COALESCE(R.END_DATE, R.BEGIN_DATE), COALESCE(R.LEAVE_CODE, 0), L.SHORT_KEY"
+                                 " FROM PA_LEAVE_REQUESTS R LEFT JOIN PAYROLL_LEAVES L ON L.LEAVE_ID = R.LEAVE_ID"
+                                 " WHERE R.EMPLOYEE_ID = :EMPLOYEE AND R.APPROVED = 1 AND R.BEGIN_DATE <= :LAST_DAY"
+                                 " AND COALESCE(R.END_DATE, R.BEGIN_DATE) >= :FIRST_DAY ORDER BY R.BEGIN_DATE"));
+    query.setTransaction(transaction);
+    query.setParams({{QStringLiteral("EMPLOYEE"), EmployeeId},
+                     {QStringLiteral("FIRST_DAY"), fromDayNumber(FirstDay)},
+                     {QStringLiteral("LAST_DAY"), fromDayNumber(LastDay)}});
+    std::vector<LeaveRequest> leaves;
+    for (query.open(); !query.eof(); query.next())
+        leaves.push_back({toDayNumber(query.value(0).toDate()), toDayNumber(query.value(1).toDate()), true,
+                          query.value(3).toString(), query.value(2).toInt()});
+    return leaves;
+}
+
 std::vector<BranchHoliday> ReadBranchHolidays(DbConnection& connection, int BranchId, int FirstDay, int LastDay)
 {
     // A holiday's days run from THE_DATE through ADDITIONAL more: one that
