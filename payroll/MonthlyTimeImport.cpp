@@ -10,15 +10,6 @@ namespace {
 constexpr Money Tolerance = Money::fromRaw(1);  // 0.0001
 const QString Indent(9, QLatin1Char(' '));
 
-std::optional<Money> numberOf(const QString& text, const QLocale& locale)
-{
-    bool ok = false;
-    double value = locale.toDouble(text, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(text, &ok);
-    return ok ? std::optional<Money>(Money::fromDouble(value)) : std::nullopt;
-}
-
 QString reason(const char* english, int lineNo, const QString& detail = {})
 {
     QString text = tr(english).arg(lineNo);
@@ -36,7 +27,7 @@ std::optional<QString> readLine(const QStringList& fields, const QLocale& locale
         const QString text = fields[i + 1].trimmed();
         if (text.isEmpty())
             continue;
-        const std::optional<Money> value = numberOf(text, locale);
+        const std::optional<Money> value = ReadMonthlyTimeNumber(text, locale);
         if (!value)
             return reason("Line %1: \"%2\" is not a number", line.LineNo, text);
         if (*value < Money())
@@ -47,6 +38,15 @@ std::optional<QString> readLine(const QStringList& fields, const QLocale& locale
 }
 
 } // namespace
+
+std::optional<Money> ReadMonthlyTimeNumber(const QString& Text, const QLocale& Locale)
+{
+    bool ok = false;
+    double value = Locale.toDouble(Text, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(Text, &ok);
+    return ok ? std::optional<Money>(Money::fromDouble(value)) : std::nullopt;
+}
 
 Money MonthlyTimeLine::Total() const
 {

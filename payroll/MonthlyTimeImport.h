@@ -42,6 +42,10 @@ struct MonthlyTimeFile {
     std::vector<RejectedTimeLine> Rejected;  // by line number
 };
 
+// A value of the file: read in Locale first, then in the C locale; none for
+// text that is no number.
+std::optional<Money> ReadMonthlyTimeNumber(const QString& Text, const QLocale& Locale);
+
 // Reads every line of Text split at Separator (TAB, ";" or ","): the
 // employee number, then up to twelve numbers, read in Locale first and then
 // in the C locale; an empty field is no value, text after the thirteenth is
