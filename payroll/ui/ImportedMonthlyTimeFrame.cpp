@@ -157,11 +157,11 @@ TfrImportedMonthlyTime::TfrImportedMonthlyTime(QWidget* owner) : QWidget(owner)
     connect(Button2, &QPushButton::clicked, this, &TfrImportedMonthlyTime::newPeriod);
     connect(Button5, &QPushButton::clicked, this, [] {
         Dialogs::instance().showMessage(DialogKind::Information, {},
-                                        QStringList{tr("the data should be supplied in the following format:"),
-                                                    tr("Employee Id; Present; On duty; Weekend; Unpaid Leave;"),
-                                                    tr("Absence;Sick; Earned off;Extra working; Overtime"),
-                                                    tr("; Vacation; Holiday; Maternity"),
-                                                    tr("Every value is a number of days; half a day is 0.5")}
+                                        QStringList{::tr("the data should be supplied in the following format:"),
+                                                    ::tr("Employee Id; Present; On duty; Weekend; Unpaid Leave;"),
+                                                    ::tr("Absence;Sick; Earned off;Extra working; Overtime"),
+                                                    ::tr("; Vacation; Holiday; Maternity"),
+                                                    ::tr("Every value is a number of days; half a day is 0.5")}
                                             .join(QLatin1Char('\n')));
     });
 
@@ -200,7 +200,7 @@ QChar TfrImportedMonthlyTime::separator() const
 
 void TfrImportedMonthlyTime::chooseFile()
 {
-    const QString name = Dialogs::instance().openFileName(caption("File path"), {}, tr("Text files (*.txt *.csv);;All files (*)"));
+    const QString name = Dialogs::instance().openFileName(caption("File path"), {}, ::tr("Text files (*.txt *.csv);;All files (*)"));
     if (!name.isEmpty())
         edFilePath->setText(name);
 }
@@ -215,16 +215,16 @@ void TfrImportedMonthlyTime::setWaiting(bool waiting)
 void TfrImportedMonthlyTime::importData()
 {
     if (edFilePath->text().trimmed().isEmpty())
-        return showError(tr("A file has to be selected"));
+        return showError(::tr("A file has to be selected"));
     QFile file(edFilePath->text().trimmed());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return showError(tr("The file could not be read: ") + file.errorString());
+        return showError(::tr("The file could not be read: ") + file.errorString());
     const QString text = QString::fromUtf8(file.readAll());
     const MonthlyTimeFile read = ReadMonthlyTime(text, separator(), QLocale(), knownEmployee);
     m_summary = read.Lines;
     QStringList memo{text.trimmed()};
     if (!read.Rejected.empty()) {
-        memo << QString() << tr("Lines not imported:");
+        memo << QString() << ::tr("Lines not imported:");
         for (const RejectedTimeLine& line : read.Rejected)
             memo << line.Reason;
     }
@@ -251,14 +251,14 @@ void TfrImportedMonthlyTime::showSummary()
 void TfrImportedMonthlyTime::update()
 {
     if (dbluPeriod->currentIndex() < 0)
-        return showError(tr("Pay period was not found"));
+        return showError(::tr("Pay period was not found"));
     try {
         const MonthlyTimeSaved saved =
             SaveMonthlyTime(dmMis->sqlConn, m_summary, dbluPeriod->currentData().toLongLong(), currentUser());
         std::erase_if(m_summary, [&](const MonthlyTimeLine& line) {
             return std::find(saved.Saved.begin(), saved.Saved.end(), line.EmployeeId) != saved.Saved.end();
         });
-        QStringList memo{tr("Employees saved: ") + QString::number(saved.Saved.size())};
+        QStringList memo{::tr("Employees saved: ") + QString::number(saved.Saved.size())};
         memo << saved.Log;
         Memo1->setPlainText(memo.join(QLatin1Char('\n')));
     } catch (const AppError& error) {
@@ -281,7 +281,7 @@ void TfrImportedMonthlyTime::newLine()
     if (employee == 0)
         return;
     if (std::any_of(m_summary.begin(), m_summary.end(), [&](const MonthlyTimeLine& l) { return l.EmployeeId == employee; }))
-        return showError(tr("Employee data exists. Press edit button or double click the data grid"));
+        return showError(::tr("Employee data exists. Press edit button or double click the data grid"));
     MonthlyTimeLine line;
     line.EmployeeId = employee;
     TfmEditImpTimeSheet dialog(line, employeeName(employee), this);
@@ -308,13 +308,13 @@ void TfrImportedMonthlyTime::editLine()
 void TfrImportedMonthlyTime::newPeriod()
 {
     const qint64 newest = dbluPeriod->count() > 0 ? dbluPeriod->itemData(0).toLongLong() : 0;
-    ModuleWindows::Show(QStringLiteral("TfmPayPeriod"), tr("New pay period"), this);
+    ModuleWindows::Show(QStringLiteral("TfmPayPeriod"), ::tr("New pay period"), this);
     loadPeriods(dbluPeriod->currentData().toLongLong());
     const qint64 added = dbluPeriod->count() > 0 ? dbluPeriod->itemData(0).toLongLong() : 0;
     if (added == newest || m_summary.empty())
         return;
     const DialogAnswer answer = Dialogs::instance().askYesNoCancel(
-        {}, tr("Do you want to clear imported data or use them with the new period date. Use them?"));
+        {}, ::tr("Do you want to clear imported data or use them with the new period date. Use them?"));
     if (answer == DialogAnswer::Yes) {
         dbluPeriod->setCurrentIndex(0);
         dbluPeriod->setEnabled(false);
@@ -327,7 +327,7 @@ bool TfrImportedMonthlyTime::OkToClose()
 {
     if (m_summary.empty())
         return true;
-    switch (Dialogs::instance().askYesNoCancel({}, tr("Data was modified, Do you want to save"))) {
+    switch (Dialogs::instance().askYesNoCancel({}, ::tr("Data was modified, Do you want to save"))) {
     case DialogAnswer::Yes:
         update();
         return true;
@@ -378,7 +378,7 @@ void TfmEditImpTimeSheet::updateLine()
             value = ReadMonthlyTimeNumber(text, QLocale());
             if (!value || *value < Money()) {
                 Values[i]->setFocus();
-                return showError(caption(Captions[i]) + QStringLiteral(": ") + tr("is not a number of days"));
+                return showError(caption(Captions[i]) + QStringLiteral(": ") + ::tr("is not a number of days"));
             }
         }
         edited.Values[size_t(i)] = value;
