@@ -7,6 +7,7 @@
 #include "hr/ui/PayrolLeavesFrame.h"
 #include "payroll/ui/ImportedMonthlyTimeFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
+#include "payroll/ui/PayPeriodForm.h"
 #include "payroll/ui/PayrollMastersForm.h"
 #include "payroll/ui/SalaryHeadsFrame.h"
 #include "shell/ui/FrameRegistry.h"
@@ -25,6 +26,7 @@ void WirePayroll()
             fmMainPayroll = new TfmMainPayroll(parent);
         fmMainPayroll->Execute();
     });
+    ModuleWindows::Register(QStringLiteral("TfmPayPeriod"), [](QWidget* parent) { NewPayPeriod(parent); });
     ModuleWindows::Register(QStringLiteral("TfmEmpList"), [](QWidget* parent) { TfmEmpList(parent).exec(); });
     ModuleWindows::Register(QStringLiteral("TfmPayrollMasters"), [](QWidget* parent) {
         if (!fmPayrollMasters)

@@ -59,6 +59,36 @@ QDate PayPeriodLastDate(PayPeriodType type, const QDate& start)
     return std::max(last, start);
 }
 
+bool IsPayPeriodType(int type)
+{
+    return type >= int(PayPeriodType::Monthly) && type <= int(PayPeriodType::Weekly);
+}
+
+PayPeriodDays NextPayPeriodDays(std::optional<QDate> lastEnd, int type, const QDate& today)
+{
+    if (!IsPayPeriodType(type))
+        fail("Unknown pay period type");
+    if (!lastEnd)
+        return {QDate(today.year(), today.month(), 1), QDate(today.year(), today.month(), today.daysInMonth())};
+    const QDate start = lastEnd->addDays(1);
+    return {start, PayPeriodLastDate(PayPeriodType(type), start)};
+}
+
+bool PayPeriodDaysTaken(DbConnection& connection, const QVariant& branchId, int startDay, int lastDay)
+{
+    DbQuery query(connection, QStringLiteral("SELECT 1 FROM PA_PAY_PERIODS WHERE BRANCH_ID = :BRANCH_ID"
+                                             " AND START_DATE = :START_DATE AND LAST_DATE = :LAST_DATE"));
+    query.setParams({{QStringLiteral("BRANCH_ID"), branchId}, {QStringLiteral("START_DATE"), fromDayNumber(startDay)},
+                     {QStringLiteral("LAST_DATE"), lastDay}});
+    query.open();
+    return !query.eof();
+}
+
+bool PayPeriodEditAllowed(int securityLevel, int userBranch, int periodBranch, bool branchManagerOrHead)
+{
+    return securityLevel >= 2 || (userBranch == 0 && periodBranch == 0 && branchManagerOrHead);
+}
+
 bool PayPeriodRunAllowed(PayPeriodRun run, PayPeriodState state)
 {
     switch (run) {

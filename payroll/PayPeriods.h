@@ -50,6 +50,28 @@ QString PayPeriodStatusText(PayPeriodState state);
 // never before the start.
 QDate PayPeriodLastDate(PayPeriodType type, const QDate& start);
 
+// The first and last day of a new period.
+struct PayPeriodDays {
+    QDate Start;
+    QDate Last;
+};
+
+// Whether `type` is one of the four period types.
+bool IsPayPeriodType(int type);
+
+// The days of the period after one ending on `lastEnd`: from the day after,
+// to PayPeriodLastDate by `type`. Without a period before it, the present
+// month of `today`, whatever the type. A type outside 1 to 4 is refused
+// ("Unknown pay period type").
+PayPeriodDays NextPayPeriodDays(std::optional<QDate> lastEnd, int type, const QDate& today);
+
+// Whether the branch has a stored period of these days.
+bool PayPeriodDaysTaken(DbConnection& connection, const QVariant& branchId, int startDay, int lastDay);
+
+// Whether a user may change a pay period: security level 2 and above, or a
+// branch manager or department head of no branch on a period of no branch.
+bool PayPeriodEditAllowed(int securityLevel, int userBranch, int periodBranch, bool branchManagerOrHead);
+
 // Whether `run` may start on a period in `state`: the leave and salary runs
 // in Open to SalaryProcessed, posting only in SalaryProcessed; nothing from
 // Posted on.

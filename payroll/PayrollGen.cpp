@@ -17,7 +17,10 @@
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
 
+#include "foundation/Globals.h"
+
 #include <QDateTime>
+#include <optional>
 #include <QSet>
 
 TPayrollEmployee PayrollEmployee;
@@ -259,22 +262,26 @@ void CountEmployeePeriodDays(int EmployeeId)
         StoreDailyHours(*dmExtra->cdsDailyHours, FillDailyHours(employee, branch, days));
 }
 
-void OpenNextPayPeriod(int PeriodType)
+namespace {
+// A preference above this day number (5 April 1991) is a date.
+constexpr int PreferredDayNumber = 33333;
+
+// FISCAL_YEAR and PERIOD of a new period ending on `last`: the posting year
+// and period of the preferences, refused ("Error: Pay period dates") when
+// the period lies outside the year; else the year and ledger period of its
+// last day (none outside the fiscal years: chosen when posting).
+void setPayPeriodLedgerPeriod(ClientDataSet& periods, const QDate& last)
 {
-    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
-    // The latest period: the list runs newest first.
-    QDate start = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
-    if (!periods.isEmpty()) {
-        periods.first();
-        start = fromDayNumber(F(periods, "LAST_DATE").asInteger()).addDays(1);
+    if (Globals::PrefRec.Acc.ActivePostingPeriod > PreferredDayNumber) {
+        const int year = dmMain->GetCurFiscalYear();
+        const QDate period = fromDayNumber(Globals::PrefRec.Acc.ActivePostingPeriod);
+        const QDate first = fromDayNumber(year);
+        if (period < first || period >= first.addMonths(12))
+            throw AppError(QStringLiteral("Error: Pay period dates"));
+        F(periods, "FISCAL_YEAR").setAsInteger(year);
+        F(periods, "PERIOD").setAsDate(period);
+        return;
     }
-    const QDate last = PayPeriodLastDate(PayPeriodType(PeriodType), start);
-    periods.insert();
-    F(periods, "PERIOD_ID").setAsLargeInt(dmMis->GetNextTableKey(QStringLiteral("PA_PAY_PERIODS")));
-    F(periods, "BRANCH_ID").setValue(F(*dmMis->cdsBranches, "BRANCH_ID").value());
-    F(periods, "PERIOD_TYPE").setAsInteger(PeriodType);
-    F(periods, "START_DATE").setAsDate(start);
-    F(periods, "LAST_DATE").setAsInteger(toDayNumber(last));
     try {
         const int year = dmMain->GetFiscalYearFromPeriod(last);
         if (year != 0) {
@@ -284,10 +291,43 @@ void OpenNextPayPeriod(int PeriodType)
     } catch (const AppError&) {
         // Outside the fiscal years: the ledger period is chosen when posting.
     }
-    F(periods, "POSTED").setAsInteger(0);
-    periods.post();
-    if (periods.applyUpdates(0) > 0)
-        throw failure("The pay period was not saved");
+}
+}
+
+bool OpenNextPayPeriod(int PeriodType, bool NoQuestion)
+{
+    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    std::optional<QDate> lastEnd;
+    // The latest period: the list runs newest first.
+    if (!periods.isEmpty()) {
+        periods.first();
+        lastEnd = fromDayNumber(F(periods, "LAST_DATE").asInteger());
+        if (!NoQuestion && PayPeriodStateOf(F(periods, "POSTED").value()) == PayPeriodState::Open
+            && Dialogs::instance().askYesNoCancel(
+                   {}, TranslateMessageText(QStringLiteral("The last period was not closed. Open a new period anyhow?")))
+                   != DialogAnswer::Yes)
+            return false;
+    }
+    const PayPeriodDays days = NextPayPeriodDays(lastEnd, PeriodType, QDate::currentDate());
+    periods.insert();
+    try {
+        F(periods, "BRANCH_ID").setValue(F(*dmMis->cdsBranches, "BRANCH_ID").value());
+        F(periods, "PERIOD_TYPE").setAsInteger(PeriodType);
+        F(periods, "START_DATE").setAsDate(days.Start);
+        F(periods, "LAST_DATE").setAsInteger(toDayNumber(days.Last));
+        setPayPeriodLedgerPeriod(periods, days.Last);
+        F(periods, "POSTED").setAsInteger(0);
+        periods.post();
+        if (periods.applyUpdates(0) > 0)
+            throw failure("The pay period was not saved");
+    } catch (...) {
+        // Nothing of the new period stays behind.
+        if (periods.state() != DataSetState::Browse)
+            periods.cancel();
+        periods.cancelUpdates();
+        throw;
+    }
+    return true;
 }
 
 qint64 AskMissingAccount(int FinancialId, const QString& Caption)

@@ -83,9 +83,14 @@ void AskSalaryExpenseType();
 // time-sheet rows of the period are read once. Raises on missing pay data;
 // a missing salary expense type is asked for first (AskSalaryExpenseType).
 void CountEmployeePeriodDays(int EmployeeId = 0);
-// Adds the pay period after the last one of the current branch (PeriodType
-// 1 monthly: the next calendar month) and makes it current.
-void OpenNextPayPeriod(int PeriodType);
+// Adds the pay period after the last one of the current branch and makes it
+// current: from the day after the last period's LAST_DATE (the first one:
+// the present month) to the end its type gives (NextPayPeriodDays). Unless
+// NoQuestion, an open last period asks "The last period was not closed.
+// Open a new period anyhow?" and anything but Yes stores nothing (false).
+// A posting period of the preferences outside the posting year is refused
+// with "Error: Pay period dates"; on any failure nothing stays behind.
+bool OpenNextPayPeriod(int PeriodType, bool NoQuestion = true);
 // The account of a financial category for the current employee's branch,
 // department and division; a category below 1 asks Caption + " not found.
 // Do you want to select one?" and lets the user pick one; raises Caption +

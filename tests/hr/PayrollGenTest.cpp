@@ -3,6 +3,7 @@
 // weekends and holidays of a time sheet, the next pay period and the
 // account of a category.
 
+#include "foundation/Globals.h"
 #include "hr/ExtraDm.h"
 #include "payroll/PayrollCoreData.h"
 #include "payroll/PayrollGen.h"
@@ -15,6 +16,7 @@
 #include "startup/MisDm.h"
 #include "tests/ledger/LedgerBook.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -353,6 +355,58 @@ TEST_F(PayrollGen, TheNextPayPeriodFollowsTheLastOne)
                                         " WHERE START_DATE > '2019-03-31'"))
                   .toString(),
               QStringLiteral("2019-04-01/%1/2019-04-30/0").arg(toDayNumber(QDate(2019, 4, 30))));
+}
+
+// Semi-monthly after March: 1 to 15 April, then 16 to 30 April.
+TEST_F(PayrollGen, SemiMonthlyPeriodsSplitTheMonth)
+{
+    EXPECT_TRUE(OpenNextPayPeriod(2));
+    EXPECT_TRUE(OpenNextPayPeriod(2));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT LIST(START_DATE || '/' || LAST_DATE || '/' || PERIOD_TYPE, ' ') FROM"
+                                        " (SELECT * FROM PA_PAY_PERIODS WHERE START_DATE > '2019-03-31' ORDER BY START_DATE)"))
+                  .toString(),
+              QStringLiteral("2019-04-01/%1/2 2019-04-16/%2/2")
+                  .arg(toDayNumber(QDate(2019, 4, 15)))
+                  .arg(toDayNumber(QDate(2019, 4, 30))));
+}
+
+// The last period is still open: No stores nothing; Yes opens the next one.
+TEST_F(PayrollGen, AnOpenLastPeriodAsksFirst)
+{
+    const QString question = QStringLiteral("The last period was not closed. Open a new period anyhow?");
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, question, DialogAnswer::No}});
+        EXPECT_FALSE(OpenNextPayPeriod(1, false));
+        script->verifyFinished();
+    }
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PA_PAY_PERIODS")).toInt(), 1);
+    EXPECT_EQ(extra.cdsPayPeriods->recordCount(), 1);
+    ScopedDialogScript script({{DialogKind::YesNoCancel, question, DialogAnswer::Yes}});
+    EXPECT_TRUE(OpenNextPayPeriod(4, false));
+    script->verifyFinished();
+    EXPECT_EQ(book.value(QStringLiteral("SELECT LAST_DATE FROM PA_PAY_PERIODS WHERE START_DATE = '2019-04-01'")).toInt(),
+              toDayNumber(QDate(2019, 4, 7)));
+}
+
+// A posting period of the preferences outside the posting year: refused,
+// nothing stored and no new row left in the list; a type outside 1 to 4
+// is refused too.
+TEST_F(PayrollGen, APreferencePeriodOutsideTheYearIsRefused)
+{
+    const auto saved = Globals::PrefRec.Acc;
+    const auto restore = qScopeGuard([saved] { Globals::PrefRec.Acc = saved; });
+    Globals::PrefRec.Acc.ActivePostingyear = toDayNumber(QDate(2019, 1, 1));
+    Globals::PrefRec.Acc.ActivePostingPeriod = toDayNumber(QDate(2020, 1, 31));
+    EXPECT_EQ(thrown([] { OpenNextPayPeriod(1); }), QStringLiteral("Error: Pay period dates"));
+    EXPECT_EQ(thrown([] { OpenNextPayPeriod(7); }), QStringLiteral("Unknown pay period type"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PA_PAY_PERIODS")).toInt(), 1);
+    EXPECT_EQ(extra.cdsPayPeriods->recordCount(), 1);
+    EXPECT_EQ(extra.cdsPayPeriods->changeCount(), 0);
+    // Inside the year, the preference's period is taken.
+    Globals::PrefRec.Acc.ActivePostingPeriod = toDayNumber(QDate(2019, 5, 31));
+    EXPECT_TRUE(OpenNextPayPeriod(1));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT PERIOD FROM PA_PAY_PERIODS WHERE START_DATE = '2019-04-01'")).toDate(),
+              QDate(2019, 5, 31));
 }
 
 TEST_F(PayrollGen, AMissingCategoryIsAskedForOrRefused)

@@ -15,6 +15,7 @@
 #include "tests/ledger/LedgerBook.h"
 
 #include <QStringList>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +117,53 @@ TEST(PayPeriodStates, ANewPeriodEndsByItsType)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PayPeriodLastDate(c.type, c.start), c.last) << int(c.type) << " " << c.start.toString().toStdString();
+}
+
+// The next period's days: none yet, the present month whatever the type;
+// else from the day after the last one, ending by the type.
+TEST(PayPeriodStates, TheNextPeriodFollowsTheLastOne)
+{
+    const QDate march14(2025, 3, 14);
+    struct Case {
+        std::optional<QDate> lastEnd;
+        int type;
+        QDate start, last;
+    };
+    const Case cases[] = {
+        {std::nullopt, 1, QDate(2025, 3, 1), QDate(2025, 3, 31)},
+        {std::nullopt, 4, QDate(2025, 3, 1), QDate(2025, 3, 31)},
+        {QDate(2025, 3, 31), 1, QDate(2025, 4, 1), QDate(2025, 4, 30)},
+        {QDate(2025, 3, 31), 2, QDate(2025, 4, 1), QDate(2025, 4, 15)},
+        {QDate(2025, 4, 15), 2, QDate(2025, 4, 16), QDate(2025, 4, 30)},
+        {QDate(2025, 3, 31), 3, QDate(2025, 4, 1), QDate(2025, 4, 14)},
+        {QDate(2025, 3, 31), 4, QDate(2025, 4, 1), QDate(2025, 4, 7)},
+        // A period ending before the present month is followed all the same.
+        {QDate(2024, 12, 31), 1, QDate(2025, 1, 1), QDate(2025, 1, 31)},
+    };
+    for (const Case& c : cases) {
+        const PayPeriodDays days = NextPayPeriodDays(c.lastEnd, c.type, march14);
+        EXPECT_EQ(days.Start, c.start) << c.type;
+        EXPECT_EQ(days.Last, c.last) << c.type;
+    }
+    for (const int type : {0, 5, -1})
+        EXPECT_EQ(message([&] { NextPayPeriodDays(QDate(2025, 3, 31), type, march14); }),
+                  QStringLiteral("Unknown pay period type"))
+            << type;
+}
+
+// Who may change a period: level 2 and above; a manager or head of no
+// branch only on a period of no branch.
+TEST(PayPeriodStates, WhoMayChangeAPeriod)
+{
+    struct Case {
+        int level, userBranch, periodBranch;
+        bool head, allowed;
+    };
+    const Case cases[] = {{2, 1, 1, false, true}, {4, 1, 0, false, true}, {1, 1, 1, false, false}, {1, 1, 1, true, false},
+                          {1, 0, 0, true, true},  {1, 0, 0, false, false}, {1, 0, 1, true, false}, {0, 0, 0, false, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PayPeriodEditAllowed(c.level, c.userBranch, c.periodBranch, c.head), c.allowed)
+            << c.level << " " << c.userBranch << " " << c.periodBranch << " " << c.head;
 }
 
 // A period goes 0, 1, 2, 3 through the three runs; a repeated leave run in
