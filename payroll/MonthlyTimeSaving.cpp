@@ -114,8 +114,9 @@ EmployeeSaving saveEmployee(DbConnection& connection, const MonthlyTimeLine& lin
         return {false, {tr("Employee was not found") + QStringLiteral(": ") + QString::number(line.EmployeeId)}};
     const BranchWorkTime branch = ReadBranchWorkTime(connection, tx, employee->BranchId);
     const PayPeriod span = period.rulesPeriod();
+    // Through his key alone: the day index would walk every employee's days.
     connection.execute(QStringLiteral("DELETE FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = :EMPLOYEE AND WORKED_DATE BETWEEN"
-                                      " :FIRST_DAY AND :LAST_DAY AND COALESCE(POSTED, 0) <> 1"),
+                                      " :FIRST_DAY AND :LAST_DAY AND COALESCE(POSTED, 0) <> 1 PLAN (PA_TIME_SHEETS INDEX (PK_PA_TIME_SHEETS))"),
                        {{QStringLiteral("EMPLOYEE"), line.EmployeeId},
                         {QStringLiteral("FIRST_DAY"), span.StartDate},
                         {QStringLiteral("LAST_DAY"), span.LastDate}},
