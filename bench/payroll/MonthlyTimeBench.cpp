@@ -99,7 +99,8 @@ QByteArray timeText(const std::optional<int>& minutes)
 qint64 runRaw(const QString& file, const std::map<int, std::vector<TimeSheetDay>>& rows)
 {
     RawFirebird fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
-    RawInsert clear(fb, "DELETE FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = ? AND WORKED_DATE BETWEEN ? AND ?");
+    RawInsert clear(fb, "DELETE FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = ? AND WORKED_DATE BETWEEN ? AND ?"
+                        " PLAN (PA_TIME_SHEETS INDEX (PK_PA_TIME_SHEETS))");
     RawInsert insert(fb, "INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, REPORT_TIME1, LEAVE_TIME1,"
                          " PERIOD2_TYPE, REPORT_TIME2, LEAVE_TIME2, TOTAL_HOURS, POSTED, LAST_EDITOR) VALUES (?, ?,"
                          " NULLIF(?, 0), CAST(NULLIF(CAST(? AS VARCHAR(24)), '') AS TIME), CAST(NULLIF(CAST(? AS VARCHAR(24)), '') AS TIME), NULLIF(?, 0),"
