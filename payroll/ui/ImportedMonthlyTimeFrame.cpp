@@ -7,6 +7,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
+#include "reports/EmpTimeSheetPrint.h"
 #include "shell/ui/ModuleWindows.h"
 #include "startup/MisDm.h"
 
@@ -124,7 +125,8 @@ TfrImportedMonthlyTime::TfrImportedMonthlyTime(QWidget* owner) : QWidget(owner)
     btnUpdate = button("Update", this);
     btnCancel = button("Cancel", this);
     Button5 = new QPushButton(QStringLiteral("H"), this);
-    for (QPushButton* each : {btnImport, btnUpdate, btnCancel, Button5})
+    btnPrint = button("Print", this);
+    for (QPushButton* each : {btnImport, btnUpdate, btnCancel, Button5, btnPrint})
         actions->addWidget(each);
     actions->addStretch();
     layout->addLayout(actions);
@@ -155,6 +157,15 @@ TfrImportedMonthlyTime::TfrImportedMonthlyTime(QWidget* owner) : QWidget(owner)
     connect(Button4, &QPushButton::clicked, this, &TfrImportedMonthlyTime::editLine);
     connect(dbGrid1, &QTableWidget::cellDoubleClicked, this, &TfrImportedMonthlyTime::editLine);
     connect(Button2, &QPushButton::clicked, this, &TfrImportedMonthlyTime::newPeriod);
+    connect(btnPrint, &QPushButton::clicked, this, [this] {
+        if (dbluPeriod->currentIndex() < 0)
+            return showError(::tr("Pay period was not found"));
+        try {
+            PrintEmployeeTimeSheet(dbluPeriod->currentData().toLongLong());
+        } catch (const AppError& error) {
+            showError(error.message());
+        }
+    });
     connect(Button5, &QPushButton::clicked, this, [] {
         Dialogs::instance().showMessage(DialogKind::Information, {},
                                         QStringList{::tr("the data should be supplied in the following format:"),

@@ -39,6 +39,7 @@ public:
     QPushButton* Button4;       // Edit
     QPushButton* Button2;       // New period
     QPushButton* Button5;       // the format help
+    QPushButton* btnPrint;      // the period's time sheets
     QPlainTextEdit* Memo1;
     QTableWidget* dbGrid1;
 

@@ -140,16 +140,17 @@ TEST_F(MonthlyTimeFrame, ImportScrollAndUpdateInArabic)
     EXPECT_FALSE(frame.btnImport->isEnabled());
 
     // Right to left: the first column at the right edge, the total out of
-    // sight until the scroll bar is paged to the left.
+    // sight until the row's end is reached, at the left.
     QTableWidget* grid = frame.dbGrid1;
     const int last = grid->columnCount() - 1;
     const QRect view = grid->viewport()->rect();
     EXPECT_GT(grid->visualRect(grid->model()->index(0, 0)).right(), view.center().x());
     EXPECT_FALSE(view.contains(grid->visualRect(grid->model()->index(0, last))));
-    QScrollBar* bar = grid->horizontalScrollBar();
-    for (int i = 0; i < 10 && !view.contains(grid->visualRect(grid->model()->index(0, last))); ++i)
-        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 4, bar->height() / 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+    QTest::keyClick(grid, Qt::Key_End);
+    EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
     EXPECT_TRUE(view.contains(grid->visualRect(grid->model()->index(0, last))));
+    EXPECT_FALSE(view.contains(grid->visualRect(grid->model()->index(0, 0))));
 
     QTest::mouseClick(frame.btnUpdate, Qt::LeftButton);
     EXPECT_EQ(frame.dbGrid1->rowCount(), 0);
