@@ -5,6 +5,7 @@
 #include "hr/ui/EmpListForm.h"
 #include "hr/ui/GradesFrame.h"
 #include "hr/ui/PayrolLeavesFrame.h"
+#include "payroll/ui/ImportedMonthlyTimeFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/PayPeriodsFrame.h"
 #include "payroll/ui/PayPeriodForm.h"
@@ -21,6 +22,7 @@ void WirePayroll()
     FrameRegistry::Register<TfrEmpSalHeads>();
     FrameRegistry::Register<TfrEmpLeaves>();
     FrameRegistry::Register<TfrPayPeriods>();
+    FrameRegistry::Register<TfrImportedMonthlyTime>();
     ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {
         if (!fmMainPayroll)
             fmMainPayroll = new TfmMainPayroll(parent);

@@ -24,7 +24,9 @@ std::optional<Money> optionalMoney(const QVariant& value)
     return value.isNull() ? std::nullopt : std::optional<Money>(moneyOf(value));
 }
 
-BranchWorkTime readBranch(DbConnection& connection, int transaction, int branch)
+} // namespace
+
+BranchWorkTime ReadBranchWorkTime(DbConnection& connection, int transaction, int branch)
 {
     DbQuery query(connection, QStringLiteral("SELECT BRANCH_ID, NAME, MONTH_OF_30_DAYS, WEEKLY_WORK_DAYS_COUNT, WEEKLY_HOURS,"
                                              " OVER_TIME_RATE, DOUBL_TIME_RATE, FIRST_DAY_OF_THE_WEEK, EFFECTIVE_WEEKEND_HOLIDAY,"
@@ -55,12 +57,10 @@ BranchWorkTime readBranch(DbConnection& connection, int transaction, int branch)
     return b;
 }
 
-} // namespace
-
 PayRunContext::PayRunContext(DbConnection& connection, int transaction, const PayPeriodRecord& period)
     : Connection(connection), Transaction(transaction), Period(period)
 {
-    Branch = readBranch(connection, transaction, period.BranchId);
+    Branch = ReadBranchWorkTime(connection, transaction, period.BranchId);
     Company.SalariesAndWages = CompanyInteger("SALARIES_AND_WAGES_ACC");
     Company.SalariesPayable = CompanyInteger("SALARIES_PAYABLE_ACC");
     Company.VacationPayable = CompanyInteger("VACATION_PAYBLE_CAT");

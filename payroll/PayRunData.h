@@ -98,6 +98,10 @@ private:
     mutable std::map<std::tuple<int, int, int>, qint64> m_accounts;
 };
 
+// The branch's working week and overtime figures, read in the transaction;
+// "Branch was not found" when it is missing.
+BranchWorkTime ReadBranchWorkTime(DbConnection& connection, int transaction, int branch);
+
 // A day number as the DATE columns take it.
 QDate PayRunDate(int day);
 // Today's day number.

@@ -79,15 +79,20 @@ PayPeriod PayPeriodOf(const ClientDataSet& periods)
 std::map<int, std::vector<TimeSheetDay>> ReadTimeSheetDays(DbConnection& connection, int FirstDay, int LastDay, int EmployeeId,
                                                            std::optional<int> transaction)
 {
-    DbQuery query(connection,
-                  QStringLiteral("SELECT EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS, PAID_LEAVE_SUBTYPE,"
-                                 " REPORT_TIME1, LEAVE_TIME1, REPORT_TIME2, LEAVE_TIME2, POSTED FROM PA_TIME_SHEETS"
-                                 " WHERE WORKED_DATE BETWEEN :FIRST_DAY AND :LAST_DAY AND (:EMPLOYEE = 0 OR EMPLOYEE_ID = :EMPLOYEE)"
-                                 " ORDER BY EMPLOYEE_ID, WORKED_DATE"));
+    // One employee's rows through the key alone (with the day index too the engine would
+    // walk every employee's days); every employee's through the day index.
+    const QString select = QStringLiteral("SELECT EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS,"
+                                          " PAID_LEAVE_SUBTYPE, REPORT_TIME1, LEAVE_TIME1, REPORT_TIME2, LEAVE_TIME2, POSTED"
+                                          " FROM PA_TIME_SHEETS WHERE WORKED_DATE BETWEEN :FIRST_DAY AND :LAST_DAY");
+    DbQuery query(connection, select + (EmployeeId ? QStringLiteral(" AND EMPLOYEE_ID = :EMPLOYEE"
+                                                                  " PLAN SORT (PA_TIME_SHEETS INDEX (PK_PA_TIME_SHEETS))"
+                                                                  " ORDER BY WORKED_DATE")
+                                                   : QStringLiteral(" ORDER BY EMPLOYEE_ID, WORKED_DATE")));
     query.setTransaction(transaction);
     query.setParam(QStringLiteral("FIRST_DAY"), FirstDay);
     query.setParam(QStringLiteral("LAST_DAY"), LastDay);
-    query.setParam(QStringLiteral("EMPLOYEE"), EmployeeId);
+    if (EmployeeId)
+        query.setParam(QStringLiteral("EMPLOYEE"), EmployeeId);
     std::map<int, std::vector<TimeSheetDay>> days;
     for (query.open(); !query.eof(); query.next()) {
         TimeSheetDay day;
@@ -105,6 +110,25 @@ std::map<int, std::vector<TimeSheetDay>> ReadTimeSheetDays(DbConnection& connect
         days[query.value(0).toInt()].push_back(day);
     }
     return days;
+}
+
+std::vector<LeaveRequest> ReadApprovedLeaves(DbConnection& connection, int EmployeeId, int FirstDay, int LastDay,
+                                             std::optional<int> transaction)
+{
+    DbQuery query(connection,
+                  QStringLiteral("SELECT R.BEGIN_DATE, COALESCE(R.END_DATE, R.BEGIN_DATE), COALESCE(R.LEAVE_CODE, 0), L.SHORT_KEY"
+                                 " FROM PA_LEAVE_REQUESTS R LEFT JOIN PAYROLL_LEAVES L ON L.LEAVE_ID = R.LEAVE_ID"
+                                 " WHERE R.EMPLOYEE_ID = :EMPLOYEE AND R.APPROVED = 1 AND R.BEGIN_DATE <= :LAST_DAY"
+                                 " AND COALESCE(R.END_DATE, R.BEGIN_DATE) >= :FIRST_DAY ORDER BY R.BEGIN_DATE"));
+    query.setTransaction(transaction);
+    query.setParams({{QStringLiteral("EMPLOYEE"), EmployeeId},
+                     {QStringLiteral("FIRST_DAY"), fromDayNumber(FirstDay)},
+                     {QStringLiteral("LAST_DAY"), fromDayNumber(LastDay)}});
+    std::vector<LeaveRequest> leaves;
+    for (query.open(); !query.eof(); query.next())
+        leaves.push_back({toDayNumber(query.value(0).toDate()), toDayNumber(query.value(1).toDate()), true,
+                          query.value(3).toString(), query.value(2).toInt()});
+    return leaves;
 }
 
 std::vector<BranchHoliday> ReadBranchHolidays(DbConnection& connection, int BranchId, int FirstDay, int LastDay)

@@ -3,6 +3,7 @@
 #include "payroll/DayCounts.h"
 #include "payroll/HeadAmounts.h"
 #include "payroll/SalaryHeads.h"
+#include "payroll/WorkCalendar.h"
 
 #include <map>
 
@@ -24,6 +25,10 @@ PayPeriod PayPeriodOf(const ClientDataSet& periods);
 std::map<int, std::vector<TimeSheetDay>> ReadTimeSheetDays(DbConnection& connection, int FirstDay, int LastDay,
                                                            int EmployeeId = 0,
                                                            std::optional<int> transaction = std::nullopt);
+// The employee's approved leave requests (PA_LEAVE_REQUESTS, APPROVED 1)
+// that touch the days from FirstDay to LastDay, with their leave types' codes.
+std::vector<LeaveRequest> ReadApprovedLeaves(DbConnection& connection, int EmployeeId, int FirstDay, int LastDay,
+                                             std::optional<int> transaction = std::nullopt);
 // The holidays of the branch that touch the days from FirstDay to LastDay.
 std::vector<BranchHoliday> ReadBranchHolidays(DbConnection& connection, int BranchId, int FirstDay, int LastDay);
 // Every salary head with its equations and their operands.

@@ -64,25 +64,6 @@ Money factorOr(const ClientDataSet& branch, const char* column, const char* fall
     return field.isNull() ? Money::fromDouble(QString::fromLatin1(fallback).toDouble()) : Money::fromDouble(field.asFloat());
 }
 
-// The current employee's approved leave requests that touch the days from
-// FromDay to ToDay, with their leave types' codes.
-std::vector<LeaveRequest> approvedLeaves(const QVariant& employee, int FromDay, int ToDay)
-{
-    DbQuery query(dmMis->sqlConn,
-                  QStringLiteral("SELECT R.BEGIN_DATE, COALESCE(R.END_DATE, R.BEGIN_DATE), COALESCE(R.LEAVE_CODE, 0), L.SHORT_KEY"
-                                 " FROM PA_LEAVE_REQUESTS R LEFT JOIN PAYROLL_LEAVES L ON L.LEAVE_ID = R.LEAVE_ID"
-                                 " WHERE R.EMPLOYEE_ID = :EMPLOYEE AND R.APPROVED = 1 AND R.BEGIN_DATE <= :LAST_DAY"
-                                 " AND COALESCE(R.END_DATE, R.BEGIN_DATE) >= :FIRST_DAY ORDER BY R.BEGIN_DATE"));
-    query.setParams({{QStringLiteral("EMPLOYEE"), employee},
-                     {QStringLiteral("FIRST_DAY"), fromDayNumber(FromDay)},
-                     {QStringLiteral("LAST_DAY"), fromDayNumber(ToDay)}});
-    std::vector<LeaveRequest> leaves;
-    for (query.open(); !query.eof(); query.next())
-        leaves.push_back({toDayNumber(query.value(0).toDate()), toDayNumber(query.value(1).toDate()), true,
-                          query.value(3).toString(), query.value(2).toInt()});
-    return leaves;
-}
-
 // The working calendar of the employee's branch over the days from FromDay
 // to ToDay: its weekends and its holidays, read from the book.
 WorkCalendar employeeBranchCalendar(int FromDay, int ToDay)
@@ -221,7 +202,7 @@ bool PrepareEmployeeTimeSheet(int FromDay, int ToDay)
     TimeSheetPreparation options;
     options.VacationWeekendNeedsWorkDay = F(*dmMis->cdsCompany, "VACATION_WEEKEND_REQ_1_WORK_DAY").asInteger() == 1;
     const PayPeriod span{0, FromDay, ToDay, 1};
-    for (const TimeSheetDay& row : PrepareTimeSheet(branch, calendar, span, days, approvedLeaves(employee, FromDay, ToDay), options)) {
+    for (const TimeSheetDay& row : PrepareTimeSheet(branch, calendar, span, days, ReadApprovedLeaves(dmMis->sqlConn, employee.toInt(), FromDay, ToDay), options)) {
         if (sheets.locate(key, QVariantList{employee, row.WorkedDate})) {
             if (F(sheets, "PERIOD1_TYPE").asInteger() == row.Period1Type && F(sheets, "PERIOD2_TYPE").asInteger() == row.Period2Type)
                 continue;

@@ -18,6 +18,14 @@ Money DailyWorkHourCount(int weeklyHours, int workDays)
     return hours.isZero() ? DefaultWorkDay : hours;
 }
 
+WorkDayInnerEnds WorkDayInnerEndsOf(int ReportToWorkAt, Money dailyWorkHours, int LunchBreakMinutes)
+{
+    constexpr int day = 24 * 60;
+    const int half = int(dailyWorkHours.multipliedBy(30).rounded(0).raw() / Money::Scale);
+    const int firstEnd = ((ReportToWorkAt + half) % day + day) % day;
+    return {firstEnd, ((firstEnd + LunchBreakMinutes) % day + day) % day};
+}
+
 Money MonthlyPayFromHourlyRate(Money dailyWorkHours, bool monthOf30Days, Money hourlyRate)
 {
     return dailyWorkHours.multipliedBy(monthOf30Days ? 30 : 26).multipliedBy(hourlyRate);

@@ -15,6 +15,16 @@
 // four decimals; 8 when workDays is 0 or the quotient rounds to 0.
 Money DailyWorkHourCount(int weeklyHours, int workDays);
 
+// The inner ends of a working day that starts at ReportToWorkAt (minutes
+// after midnight): its first half ends half the daily hours later
+// (ReportOffWork1), the second starts LunchBreakMinutes after that
+// (ReportToWork2); both wrap at midnight.
+struct WorkDayInnerEnds {
+    int ReportOffWork1 = 0;
+    int ReportToWork2 = 0;
+};
+WorkDayInnerEnds WorkDayInnerEndsOf(int ReportToWorkAt, Money dailyWorkHours, int LunchBreakMinutes);
+
 // The monthly pay of an hourly employee: the branch's working day times 30
 // days (a branch that counts months of 30 days) or 26, times the hourly
 // rate, rounded half to even to four decimals.

@@ -98,10 +98,22 @@ void TdmMis::SetUpOrganisation()
     cdsCompany->afterApplyUpdates = [this](ClientDataSet&) { cdsCompanyAfterApplyUpdates(); };
 
     cdsBranches->addField(QStringLiteral("DailyWorkHourCount"), FieldType::Money, 0, FieldKind::InternalCalc);
+    cdsBranches->addField(QStringLiteral("ReportOffWork1"), FieldType::Time, 0, FieldKind::InternalCalc);
+    cdsBranches->addField(QStringLiteral("ReportToWork2"), FieldType::Time, 0, FieldKind::InternalCalc);
     cdsBranches->onCalcFields = [](ClientDataSet& ds) {
-        ds.fieldByName(QStringLiteral("DailyWorkHourCount"))
-            .setAsMoney(DailyWorkHourCount(ds.fieldByName(QStringLiteral("WEEKLY_HOURS")).asInteger(),
-                                           ds.fieldByName(QStringLiteral("WEEKLY_WORK_DAYS_COUNT")).asInteger()));
+        const Money daily = DailyWorkHourCount(ds.fieldByName(QStringLiteral("WEEKLY_HOURS")).asInteger(),
+                                               ds.fieldByName(QStringLiteral("WEEKLY_WORK_DAYS_COUNT")).asInteger());
+        ds.fieldByName(QStringLiteral("DailyWorkHourCount")).setAsMoney(daily);
+        // The inner ends of the working day: the first half ends half the
+        // daily hours after the start, the second starts after the lunch break.
+        const Field& start = ds.fieldByName(QStringLiteral("REPORT_TO_WORK_AT"));
+        if (start.isNull())
+            return;
+        const QTime from = start.asTime();
+        const WorkDayInnerEnds ends = WorkDayInnerEndsOf(from.hour() * 60 + from.minute(), daily,
+                                                         ds.fieldByName(QStringLiteral("LUNCH_BREAK_MINUTES")).asInteger());
+        ds.fieldByName(QStringLiteral("ReportOffWork1")).setAsTime(QTime(ends.ReportOffWork1 / 60, ends.ReportOffWork1 % 60));
+        ds.fieldByName(QStringLiteral("ReportToWork2")).setAsTime(QTime(ends.ReportToWork2 / 60, ends.ReportToWork2 % 60));
     };
     cdsBranches->onNewRecord = [this](ClientDataSet&) { cdsBranchesNewRecord(); };
     cdsBranches->beforeDelete = [](ClientDataSet& ds) {

@@ -2,6 +2,7 @@
 // clicks and keys, in English and in Arabic.
 #include "platform/core/Money.h"
 #include "tests/app/Road.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDate>
 #include <algorithm>
@@ -2398,3 +2399,40 @@ TEST_P(NewPayPeriodRoad, ANewMonthlyPeriodFollowsTheLastOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, NewPayPeriodRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class TimeImportRoad : public ::testing::TestWithParam<Language> {};
+
+// The payroll portal from the main window's menu: Monthly time import, the
+// sample time file typed in, Import data, Update. The book holds the days of
+// the four employees of the file in this month's pay period (beside
+// Khalid's two job-cost days of the sample): Sara's 17.5 present days, half
+// a day on duty and half a sick day make 17 whole present days, the first
+// with its second half on duty, and a day half present, half sick.
+TEST_P(TimeImportRoad, TheSampleTimeFileIsSpreadOverThePayPeriod)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Payroll Portal"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    road.click(QStringLiteral("Monthly time import"));
+    road.fill(QStringLiteral("File path"), TestEnvironment::buildPath(ORBLEK_SAMPLE_TIME_FILE));
+    road.click(QStringLiteral("Import data"));
+    road.click(QStringLiteral("Update"));
+    road.shot(QStringLiteral("time-import"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT LIST(EMPLOYEE_ID, ' ') FROM (SELECT DISTINCT T.EMPLOYEE_ID FROM PA_TIME_SHEETS T JOIN PA_PAY_PERIODS P"
+                  " ON P.PERIOD_ID = 1 WHERE T.WORKED_DATE BETWEEN DATEDIFF(DAY FROM DATE '1899-12-30' TO P.START_DATE)"
+                  " AND P.LAST_DATE AND T.PERIOD1_TYPE = 1 ORDER BY 1)"))),
+              "1 2 3 4 5");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT SUM(IIF(PERIOD2_TYPE = 1, 1, 0)), SUM(IIF(PERIOD2_TYPE = 2, 1, 0)), SUM(IIF(PERIOD2_TYPE = 6, 1, 0))"
+                  " FROM PA_TIME_SHEETS"
+                  " WHERE EMPLOYEE_ID = 2 AND PERIOD1_TYPE = 1"))),
+              "16 1 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, TimeImportRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

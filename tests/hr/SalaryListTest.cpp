@@ -9,6 +9,8 @@
 #include "platform/db/DbConnection.h"
 #include "platform/report/ReportSystem.h"
 #include "reports/EmpSalaryListPrint.h"
+#include "reports/EmpTimeSheetPrint.h"
+#include "platform/core/DayNumber.h"
 #include "reports/RptShared.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -16,6 +18,7 @@
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -127,5 +130,46 @@ TEST_F(SalaryList, ThePrintCarriesTheTotalsInBothLanguages)
     }
     ReportSystem::setInteraction(nullptr);
     FinalizeTranslate();
+    dmReport = nullptr;
+}
+
+// The time sheets of a pay period printed to PDF in both languages: the
+// title, the employee and his days with their halves and hours.
+TEST_F(SalaryList, TheTimeSheetPrintListsThePeriodsDays)
+{
+    ReportSystem::setInteraction(std::make_unique<QuietPrints>());
+    OpenReportFamily = -1;
+    ASSERT_TRUE(installReportFamilies({PayrollFamily}, ApplicData::ReportsFolder()));
+    DbConnection& db = book.conn();
+    db.execute(QStringLiteral("INSERT INTO PA_PAY_PERIODS (PERIOD_ID, BRANCH_ID, PERIOD_TYPE, START_DATE, LAST_DATE, PERIOD,"
+                              " FISCAL_YEAR, AMOUNT, POSTED) VALUES (7, 1, 1, '2024-04-01', :LAST, '2024-04-30', 0, 0, 0)"),
+               {{QStringLiteral("LAST"), toDayNumber(QDate(2024, 4, 30))}});
+    const int employee = readValue(db, QStringLiteral("SELECT MIN(EMPLOYEE_ID) FROM EMPLOYEES WHERE BRANCH_ID = 1")).toInt();
+    const QString name = readValue(db, QStringLiteral("SELECT NAME FROM EMPLOYEES WHERE EMPLOYEE_ID = %1").arg(employee)).toString();
+    for (const auto& [day, second, hours] : {std::tuple(1, 1, QVariant()), std::tuple(2, 6, QVariant(4.0))})
+        db.execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS)"
+                                  " VALUES (:E, :D, 1, :T, :H)"),
+                   {{QStringLiteral("E"), employee},
+                    {QStringLiteral("D"), toDayNumber(QDate(2024, 4, day))},
+                    {QStringLiteral("T"), second},
+                    {QStringLiteral("H"), hours}});
+    TdmReport report;
+    dmReport = &report;
+    report.LoadEngSetUpData();
+    const struct {
+        int language;
+        const char* file;
+        const char* title;
+    } cases[] = {{2, "timesheet-en.pdf", "Employee TimeSheet"}, {1, "timesheet-ar.pdf", "سجل دوام الموظفين"}};
+    for (const auto& c : cases) {
+        Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
+        const QString pdf = book.fixture.home().home.path(QString::fromLatin1(c.file));
+        PrintEmployeeTimeSheet(7, pdf);
+        const QString text = plainText(pdfText(pdf)).simplified();
+        for (const QString& expected : {QString::fromUtf8(c.title), name, QStringLiteral("2024-04-01"),
+                                        QStringLiteral("2024-04-02"), QStringLiteral("Sickness"), QStringLiteral("4.00")})
+            EXPECT_TRUE(text.contains(expected)) << c.file << ": " << expected.toStdString() << "\n" << text.toStdString();
+    }
+    ReportSystem::setInteraction(nullptr);
     dmReport = nullptr;
 }

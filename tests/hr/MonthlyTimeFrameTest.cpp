@@ -1,0 +1,167 @@
+// The monthly time import frame in the payroll window, offscreen, in
+// Arabic, on a fresh company book.
+
+#include "foundation/Translate.h"
+#include "hr/ExtraDm.h"
+#include "payroll/ui/ImportedMonthlyTimeFrame.h"
+#include "payroll/ui/MainPayrollForm.h"
+#include "platform/core/DayNumber.h"
+#include "platform/db/DbConnection.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "shell/ui/FrameRegistry.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/ledger/LedgerBook.h"
+#include "tests/support/FormTexts.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace monthly_time_frame_test {
+
+// Branch 1 working 08:00 to 17:00, five days from Monday; the pay period of
+// April 2024; employees 11 and 12.
+class MonthlyTimeFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        report = std::make_unique<TdmReport>();
+        dmReport = report.get();
+        report->LoadEngSetUpData();
+        report->AdminLoadLookUpData(-1);
+        book.mis().OpenApplicationLists();
+        extra = std::make_unique<TdmExtra>();
+        dmExtra = extra.get();
+        extra->DataModuleCreate();
+        FrameRegistry::Register<TfrImportedMonthlyTime>();
+        DbConnection& db = book.conn();
+        db.execute(QStringLiteral("UPDATE BRANCHES SET WEEKLY_HOURS = 40, WEEKLY_WORK_DAYS_COUNT = 5, FIRST_DAY_OF_THE_WEEK = 1,"
+                                  " REPORT_TO_WORK_AT = '08:00', REPORT_OFF_WORK_AT = '17:00', LUNCH_BREAK_MINUTES = 60"));
+        db.execute(QStringLiteral("INSERT INTO PA_PAY_PERIODS (PERIOD_ID, BRANCH_ID, PERIOD_TYPE, START_DATE, LAST_DATE,"
+                                  " PERIOD, FISCAL_YEAR, AMOUNT, POSTED) VALUES (7, 1, 1, '2024-04-01', :LAST, '2024-04-30',"
+                                  " :YEAR, 0, 0)"),
+                   {{QStringLiteral("LAST"), toDayNumber(QDate(2024, 4, 30))},
+                    {QStringLiteral("YEAR"), toDayNumber(QDate(2024, 1, 1))}});
+        for (int id : {11, 12})
+            db.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, BRANCH_ID,"
+                                      " STATUS, TERMINATED) VALUES (:ID, 'Worker', :LAST_NAME, :USER_ID, 1, 1, 1, 0)"),
+                       {{QStringLiteral("ID"), id},
+                        {QStringLiteral("LAST_NAME"), QStringLiteral("No%1").arg(id)},
+                        {QStringLiteral("USER_ID"), QStringLiteral("W%1").arg(id)}});
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FrameRegistry::Unregister(QStringLiteral("TfrImportedMonthlyTime"));
+        dmExtra = nullptr;
+        extra.reset();
+        dmReport = nullptr;
+    }
+
+    // The payroll window (its warnings of missing masters answered) with
+    // the frame of action 3.
+    TfrImportedMonthlyTime& open()
+    {
+        ScopedDialogScript warnings({{DialogKind::Warning, QStringLiteral("")},
+                                     {DialogKind::Warning, QStringLiteral("")},
+                                     {DialogKind::Warning, QStringLiteral("")}});
+        window = std::make_unique<TfmMainPayroll>();
+        window->resize(1000, 700);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QToolBar* bar = window->findChild<QToolBar*>();
+        QTest::mouseClick(bar->widgetForAction(window->ActionOf(TfmMainPayroll::ImportedMonthlyTime)), Qt::LeftButton);
+        QApplication::processEvents();
+        auto* frame = qobject_cast<TfrImportedMonthlyTime*>(window->CurFrame());
+        EXPECT_NE(frame, nullptr);
+        return *frame;
+    }
+    QString fileOf(const char* text)
+    {
+        const QString path = dir.filePath(QStringLiteral("april.txt"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+        return path;
+    }
+    int count(const QString& sql) { return readValue(book.conn(), sql).toInt(); }
+
+    LedgerBook book;
+    std::unique_ptr<TdmReport> report;
+    std::unique_ptr<TdmExtra> extra;
+    std::unique_ptr<TfmMainPayroll> window;
+    QTemporaryDir dir;
+};
+
+// In Arabic: the file chosen, semicolons, "Import data": the bad lines
+// listed, the summary scrolled from right to left to its last column;
+// Update writes the employee's days.
+TEST_F(MonthlyTimeFrame, ImportScrollAndUpdateInArabic)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    TfrImportedMonthlyTime& frame = open();
+    EXPECT_EQ(frame.layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(writesArabic(frame.btnImport->text()));
+    EXPECT_FALSE(frame.btnUpdate->isEnabled());
+
+    const QString path = fileOf("11;19.5;;;;;0.5\n12;x\n13;20\n");
+    {
+        ScopedDialogScript choose({{DialogKind::OpenFile, {}, DialogAnswer::Ok, path}});
+        QTest::mouseClick(frame.SpeedButton2, Qt::LeftButton);
+        choose->verifyFinished();
+    }
+    EXPECT_EQ(frame.edFilePath->text(), path);
+    QTest::mouseClick(frame.rbSemicolon, Qt::LeftButton);
+    QTest::mouseClick(frame.btnImport, Qt::LeftButton);
+    ASSERT_EQ(frame.dbGrid1->rowCount(), 1);
+    const QString memo = frame.Memo1->toPlainText();
+    EXPECT_TRUE(memo.contains(QStringLiteral("2")) && memo.contains(QStringLiteral("13"))) << memo.toStdString();
+    EXPECT_TRUE(writesArabic(memo.section(QLatin1Char('\n'), -1))) << memo.toStdString();
+    EXPECT_TRUE(frame.btnUpdate->isEnabled());
+    EXPECT_FALSE(frame.btnImport->isEnabled());
+
+    // Right to left: the first column at the right edge, the total out of
+    // sight until the row's end is reached, at the left.
+    QTableWidget* grid = frame.dbGrid1;
+    const int last = grid->columnCount() - 1;
+    const QRect view = grid->viewport()->rect();
+    EXPECT_GT(grid->visualRect(grid->model()->index(0, 0)).right(), view.center().x());
+    EXPECT_FALSE(view.contains(grid->visualRect(grid->model()->index(0, last))));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+    QTest::keyClick(grid, Qt::Key_End);
+    EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(view.contains(grid->visualRect(grid->model()->index(0, last))));
+    EXPECT_FALSE(view.contains(grid->visualRect(grid->model()->index(0, 0))));
+
+    QTest::mouseClick(frame.btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(frame.dbGrid1->rowCount(), 0);
+    EXPECT_FALSE(frame.btnUpdate->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = 11 AND PERIOD1_TYPE = 1"
+                                   " AND PERIOD2_TYPE = 1")),
+              19);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = 11 AND PERIOD1_TYPE = 1"
+                                   " AND PERIOD2_TYPE = 6 AND TOTAL_HOURS = 4")),
+              1);
+    EXPECT_TRUE(writesArabic(frame.Memo1->toPlainText())) << frame.Memo1->toPlainText().toStdString();
+}
+
+} // namespace monthly_time_frame_test
