@@ -79,6 +79,7 @@ private:
     std::vector<Payee> m_payees;
     std::map<int, Payee*> m_byId;
     std::map<int, int> m_headBeneficiary;  // HEAD_ID -> the salary head's BENEFICIARY_ID
+    std::map<int, int> m_headLiability;    // HEAD_ID -> LIABILITY_FINAN_CATID
     // BenefId -> EmpId -> amounts, in the order of the payment rows.
     std::map<int, std::map<int, Money>> m_rows;
     const QDate m_now = QDate::currentDate();
@@ -147,10 +148,13 @@ void Generation::readPayees()
 
 void Generation::readHeadBeneficiaries()
 {
-    DbQuery query(m_run.Connection, QStringLiteral("SELECT HEAD_ID, COALESCE(BENEFICIARY_ID, 0) FROM PA_SALARY_HEADS"));
+    DbQuery query(m_run.Connection, QStringLiteral("SELECT HEAD_ID, COALESCE(BENEFICIARY_ID, 0), COALESCE(LIABILITY_FINAN_CATID, 0)"
+                                                   " FROM PA_SALARY_HEADS ORDER BY HEAD_ID"));
     query.setTransaction(m_run.Transaction);
-    for (query.open(); !query.eof(); query.next())
+    for (query.open(); !query.eof(); query.next()) {
         m_headBeneficiary[query.value(0).toInt()] = query.value(1).toInt();
+        m_headLiability[query.value(0).toInt()] = query.value(2).toInt();
+    }
 }
 
 std::map<int, std::vector<HeadAmount>> Generation::readAmounts() const
@@ -196,9 +200,7 @@ void Generation::processEmployee(const Payee& payee, const std::vector<HeadAmoun
             continue;
         const int type = head->second.PayHdType;
         const auto liability = [&] {
-            const auto booking = m_run.Bookings.find(amount.HeadId);
-            return m_run.EmployeeAccount(payee.Id, booking == m_run.Bookings.end() ? 0 : booking->second.LiabilityCategory,
-                                         tr("Salary Liabilty Finan Id: "));
+            return m_run.EmployeeAccount(payee.Id, m_headLiability[amount.HeadId], tr("Salary Liabilty Finan Id: "));
         };
         switch (type) {
         case 1:
