@@ -6,6 +6,7 @@
 #include "hr/ui/GradesFrame.h"
 #include "hr/ui/PayrolLeavesFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
+#include "payroll/ui/BenefBanksFrame.h"
 #include "payroll/ui/PayPaymentsFrame.h"
 #include "payroll/ui/PayrollMastersForm.h"
 #include "payroll/ui/SalaryHeadsFrame.h"
@@ -20,6 +21,7 @@ void WirePayroll()
     FrameRegistry::Register<TfrEmpSalHeads>();
     FrameRegistry::Register<TfrEmpLeaves>();
     FrameRegistry::Register<TfrPayPayments>();
+    FrameRegistry::Register<TfrBenefBanks>();
     ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {
         if (!fmMainPayroll)
             fmMainPayroll = new TfmMainPayroll(parent);

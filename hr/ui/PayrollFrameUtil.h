@@ -1,7 +1,11 @@
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
 class ClientDataSet;
 class DataSource;
+class DBGrid;
 class DBEdit;
 class QFormLayout;
 class QWidget;
@@ -34,5 +38,7 @@ TDBDateTimePicker* BlankDatePicker(DataSource* source, const char* name, const c
 // A row of the form: the input under its caption's label (named
 // `labelName`, the input its buddy).
 void AddFormRow(QFormLayout* form, const char* labelName, const char* caption, QWidget* input);
+// Columns of the grid: each field with its title (null: the field's label).
+void AddGridColumns(DBGrid* grid, std::initializer_list<std::pair<const char*, const char*>> columns);
 
 }

@@ -31,20 +31,11 @@ using namespace PayrollFrameUtil;
 
 namespace {
 
-void addColumns(DBGrid* grid, std::initializer_list<std::pair<const char*, const char*>> columns)
-{
-    for (const auto& [field, title] : columns) {
-        GridColumn& column = grid->columns().add(QString::fromLatin1(field));
-        if (title)
-            column.setTitle(QString::fromLatin1(title));
-    }
-}
-
 DBGrid* checksGrid(const char* name, DataSource* source, const char* payee, const char* payeeTitle)
 {
     DBGrid* grid = NamedGrid(name, source);
     grid->setReadOnly(true);
-    addColumns(grid, {{"CHECK_ID", "Check ID"},
+    AddGridColumns(grid, {{"CHECK_ID", "Check ID"},
                       {payee, payeeTitle},
                       {"ISSUED_ON", "Issue date"},
                       {"AMOUNT", nullptr},
@@ -71,7 +62,7 @@ TfrPayPayments::TfrPayPayments(QWidget* owner) : TfrPayrollListFrame(*dmExtra->c
     dsChecks = new DataSource(&checks, this);
     dsWageLists = new DataSource(&lists, this);
 
-    addColumns(DBGrid1, {{"PERIOD_ID", "Pay ID"},
+    AddGridColumns(DBGrid1, {{"PERIOD_ID", "Pay ID"},
                          {"PERIOD", nullptr},
                          {"FISCAL_YEAR", nullptr},
                          {"START_DATE", "Date"},
@@ -103,7 +94,7 @@ TfrPayPayments::TfrPayPayments(QWidget* owner) : TfrPayrollListFrame(*dmExtra->c
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     DBGrid4 = NamedGrid("DBGrid4", dsWageLists);
     DBGrid4->setReadOnly(true);
-    addColumns(DBGrid4, {{"TRANS_ID", "Process ID"}, {"Bank", nullptr}, {"AMOUNT", nullptr}, {"BENEFICIARY_ID", nullptr},
+    AddGridColumns(DBGrid4, {{"TRANS_ID", "Process ID"}, {"Bank", nullptr}, {"AMOUNT", nullptr}, {"BENEFICIARY_ID", nullptr},
                          {"Beneficiary", nullptr}});
     DBGrid4->onDblClick = [this](DBGrid&) { runFormAction([this] { DBGrid4DblClick(); }); };
 
