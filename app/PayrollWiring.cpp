@@ -8,6 +8,7 @@
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/BenefBanksFrame.h"
 #include "payroll/ui/PayPaymentsFrame.h"
+#include "payroll/ui/PayPeriodsFrame.h"
 #include "payroll/ui/PayrollMastersForm.h"
 #include "payroll/ui/SalaryHeadsFrame.h"
 #include "shell/ui/FrameRegistry.h"
@@ -22,6 +23,7 @@ void WirePayroll()
     FrameRegistry::Register<TfrEmpLeaves>();
     FrameRegistry::Register<TfrPayPayments>();
     FrameRegistry::Register<TfrBenefBanks>();
+    FrameRegistry::Register<TfrPayPeriods>();
     ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {
         if (!fmMainPayroll)
             fmMainPayroll = new TfmMainPayroll(parent);

@@ -60,7 +60,8 @@ public:
 
     ClientDataSet& DataSet() const;
     Q_INVOKABLE bool OkToClose();
-    void SetBtns();
+    // The buttons for the dataset's state; a member adds its own.
+    virtual void SetBtns();
     void btnNewClick();
     void btnEditClick();
     // True when nothing stayed pending.

@@ -1868,16 +1868,17 @@ INSTANTIATE_TEST_SUITE_P(Roads, EmployeeHeadsRoad, BothLanguages, [](const auto&
 class TimeRecordingRoad : public ::testing::TestWithParam<Language> {};
 
 // Time recording in the job-cost portal: the manager's own hours of this
-// month's pay period, the sample project's first job opened, New day, a
-// double click on its site labour books 8 hours, Update. The book holds
-// the third day of the month after the sample's two, with its hour item.
+// month's pay period, the sample project's first job opened, the third day
+// of his time sheet (after the two on the foundations) chosen, a double
+// click on its site labour books 8 hours, Update. The book holds the third
+// day of the month with its hour item.
 TEST_P(TimeRecordingRoad, ADayWithOneHourItemIsRecorded)
 {
     Road road(GetParam());
     openJobCostPortal(road);
     road.click(QStringLiteral("Time recording"));
     road.doubleClickCell(QStringLiteral("grdJobs"), 1, QStringLiteral("Job"));
-    road.click(QStringLiteral("&New day"));
+    road.clickCell(QStringLiteral("grdTimeSheets"), 3, QStringLiteral("Date"));
     road.doubleClickCell(QStringLiteral("grdJobCosts"), 1, QStringLiteral("cost"));
     road.see(QStringLiteral("grdHours"), QStringLiteral("items"));
     road.click(QStringLiteral("&Update"));
@@ -1901,10 +1902,11 @@ class JobTasksRoad : public ::testing::TestWithParam<Language> {};
 
 // The main window's Job tasks: the steel frame's job, "&Add to time
 // recording" turns the sample task's 12 hours into hour items; "New Daily
-// Time Sheet" opens the detailed entry, where New Work Day takes the day
-// after the task's last one and an hour item of 4 hours is typed on the
-// foundations' site labour, Update. The book holds the task converted with
-// its hours, and the new day with its item.
+// Time Sheet" opens the detailed entry, where the day after the task's last
+// one is chosen and an hour item of 4 hours is typed on the foundations'
+// site labour, Update (the day's time sheet holds eight hours already: the
+// warning on extra hours is taken). The book holds the task converted with
+// its hours, and that day with its item.
 TEST_P(JobTasksRoad, ATasksHoursAndADayEnteredInDetailAreRecorded)
 {
     Road road(GetParam());
@@ -1921,7 +1923,7 @@ TEST_P(JobTasksRoad, ATasksHoursAndADayEnteredInDetailAreRecorded)
     road.press(QStringLiteral("Return"));
     road.click(QStringLiteral("New Daily Time Sheet"));
     road.waitWindow(QStringLiteral("fmTimeSheetHours"));
-    road.click(QStringLiteral("&New Work Day"));
+    road.clickCell(QStringLiteral("grdDays"), 4, QStringLiteral("Date"));
     road.click(QStringLiteral("&New hour detai"));
     for (const auto& [column, text] : {std::pair("Job", "1"), std::pair("Cost", "1001"), std::pair("Hours", "4")}) {
         road.clickCell(QStringLiteral("grdHours"), 0, QString::fromLatin1(column));
@@ -1930,6 +1932,9 @@ TEST_P(JobTasksRoad, ATasksHoursAndADayEnteredInDetailAreRecorded)
     }
     road.see(QStringLiteral("grdHours"), QStringLiteral("items"));
     road.click(QStringLiteral("&Update"));
+    // The day's eight hours of the time sheet and these four.
+    road.expect(QStringLiteral("Hours are more than 8.. check on rate factor for extra hours"));
+    road.click(QStringLiteral("OK"));
     road.press(QStringLiteral("Escape"));
     road.waitWindow(QStringLiteral("fmTaskByEmp"));
     road.click(QStringLiteral("Close"));
@@ -2295,3 +2300,74 @@ TEST_P(EmployeeLoginRoad, AResetPasswordIsReplacedAtTheNextLogin)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, EmployeeLoginRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class PayPeriodRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll > Payroll Portal, Pay periods: the sample's open monthly period,
+// its leaves processed, its salaries processed and it posted and closed,
+// each confirmed where asked; the status line says so after each run, and
+// "Releated records" lists the period's vouchers; the period list shows its
+// columns whole. The book holds the period
+// posted, its vouchers balanced and its employees' time sheets frozen.
+TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Payroll Portal"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    road.click(QStringLiteral("Pay periods"));
+    road.measure(QStringLiteral("DBGrid1"), QStringLiteral("periods"));
+    road.measure(QStringLiteral("DBGrid2"), QStringLiteral("employees"));
+    road.click(QStringLiteral("Process leave and salary data"));
+    road.click(QStringLiteral("Process leaves"));
+    road.expect(QStringLiteral("Leave processing completed"));
+    for (const char* run : {"Process Salary", "Post and Close period"}) {
+        road.click(QString::fromLatin1(run));
+        road.expect(QStringLiteral("You will not be able to change time entry for the period employees. So you better make sure"
+                                   " that time entry was correctly done for all period employees"));
+        road.click(QStringLiteral("OK"));
+        road.expect(QStringLiteral("All selected pay period employees will be processed, Continue?"));
+        road.click(QStringLiteral("Yes"));
+    }
+    road.expect(QStringLiteral("Salary processing posted"));
+    road.expectDisabled(QStringLiteral("Process leaves"));
+    road.shot(QStringLiteral("pay-period-posted"));
+    road.click(QStringLiteral("Releated records"));
+    road.waitWindow(QStringLiteral("fmShowRefrencedInfo"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("related"));
+    road.click(QStringLiteral("Close"));
+    road.press(QStringLiteral("Escape"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // The period list shows every column whole beside the employees.
+    for (const char* grid : {"periods", "employees"}) {
+        const QString name = QString::fromLatin1(grid);
+        EXPECT_NE(road.gridView(name).first, -1) << grid;
+        EXPECT_TRUE(road.cutColumns(name).isEmpty()) << grid << " cuts: " << road.cutColumns(name).join(u'|').toStdString();
+    }
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT POSTED, COALESCE(CLOSING_PENDING, 0) FROM PA_PAY_PERIODS"
+                                                        " WHERE PERIOD_ID = 1"))),
+              "3 0");
+    const QList<QStringList> vouchers = road.bookRows(QStringLiteral(
+        "SELECT I.VOUCHER_ID, COUNT(*), CAST(SUM(I.AMOUNT) * 100 AS BIGINT) FROM JOURNAL_VOUCHER_ITEMS I"
+        " JOIN RECORDS_RELEATED_TO_ME R ON R.RELEATED_REC = I.VOUCHER_ID AND R.RELEATED_TBL = 25"
+        " JOIN PA_PAY_PERIODS P ON P.RELEATED_REC_REF = R.ENTRY_ID WHERE P.PERIOD_ID = 1 GROUP BY I.VOUCHER_ID"));
+    ASSERT_FALSE(vouchers.isEmpty());
+    for (const QStringList& voucher : vouchers) {
+        EXPECT_EQ(voucher[2], QStringLiteral("0")) << Road::joined(vouchers);
+        bool listed = false;
+        for (const QStringList& row : road.rows(QStringLiteral("related")))
+            listed = listed || row.contains(voucher[0]);
+        EXPECT_TRUE(listed) << voucher[0].toStdString() << "\n" << Road::joined(road.rows(QStringLiteral("related")));
+    }
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT COUNT(*) FROM PA_TIME_SHEETS T JOIN EMPLOYEES E ON E.EMPLOYEE_ID = T.EMPLOYEE_ID"
+                  " JOIN PA_PAY_PERIODS P ON P.PERIOD_ID = 1 AND P.BRANCH_ID = E.BRANCH_ID AND P.PERIOD_TYPE = E.PAY_PERIOD"
+                  " WHERE COALESCE(T.POSTED, 0) <> 1 AND T.WORKED_DATE BETWEEN"
+                  " DATEDIFF(DAY FROM DATE '1899-12-30' TO P.START_DATE) AND P.LAST_DATE"))),
+              "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PayPeriodRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

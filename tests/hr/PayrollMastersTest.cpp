@@ -38,6 +38,7 @@
 #include "startup/ReportDm.h"
 #include "startup/ui/RecordScreensUi.h"
 #include "tests/foundation/FoundationTestHome.h"
+#include "tests/hr/LookupPicking.h"
 #include "tests/job_costing/GridTyping.h"
 #include "tests/ledger/LedgerBook.h"
 #include "tests/support/FormTexts.h"
@@ -431,23 +432,6 @@ TEST_F(PayrollMasters, GradesAndLeaveTypesInArabic)
         EXPECT_TRUE(writesArabic(title)) << title.toStdString();
     EXPECT_EQ(gridCodes(leaves), QStringList({"VL", "SK", "MT", "PL", "UL", "HJ", "SR", "IA"}));
     EXPECT_TRUE(writesArabic(leaves.Rows().fieldByName(QStringLiteral("DESCRIPTION")).asString()));
-}
-
-// The row of the combo's list whose key is `code`, picked as the user
-// does: the list opened, the row reached and Enter pressed.
-void pickCode(DBLookupComboBox* box, int code)
-{
-    ClientDataSet& rows = *box->listSource()->dataSet();
-    int row = -1;
-    for (int recNo = 1; recNo <= rows.recordCount(); ++recNo)
-        if (rows.valueAt(recNo, rows.fieldByName(QStringLiteral("CODE"))).toInt() == code)
-            row = recNo - 1;
-    ASSERT_GE(row, 0) << code;
-    box->showPopup();
-    QAbstractItemView* list = box->view();
-    list->setCurrentIndex(list->model()->index(row, 0));
-    QTest::keyClick(list, Qt::Key_Return);
-    QApplication::processEvents();
 }
 
 // In Arabic: the salary heads, New, a head of worked days by daily

@@ -51,7 +51,12 @@ TEST_P(SampleJobClosing, TheFirstJobClosesWithItsLabourBooked)
     EXPECT_EQ(F(*module.cdsProjEmployees, "AssignmentType").asString(), QStringLiteral("Labour dirct expsens"));
     ClientDataSet& jobs = *module.cdsJobsByProject;
     ASSERT_TRUE(jobs.locate(QStringLiteral("JOB_ID"), 1));
-    EXPECT_EQ(extra.cdsTimeSheetsByPeriod->recordCount(), 2);
+    // The period's time sheets hold Khalid's two days on the foundations,
+    // the second of six hours.
+    ClientDataSet& sheets = *extra.cdsTimeSheetsByPeriod;
+    const int firstDay = toDayNumber(F(*extra.cdsPayPeriods, "START_DATE").asDate());
+    ASSERT_TRUE(sheets.locate(QStringLiteral("EMPLOYEE_ID;WORKED_DATE"), QVariantList{1, firstDay + 1}));
+    EXPECT_EQ(F(sheets, "TOTAL_HOURS").asFloat(), 6.0);
 
     ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Before closing the job"), DialogAnswer::Yes}});
     CloseJob(module);

@@ -97,8 +97,9 @@ QList<std::pair<int, qint64>> openInvoices(const char* table, const char* owner,
 
 // A new job of the sample's project on its site labour, as its manager adds
 // it, a day of Khalid's hours recorded on it, then the job closed on the
-// day: the hours become labour on the job's work in process. False when
-// his pay period has no day left.
+// day: the hours become labour on the job's work in process, on a new day
+// of his pay period or, when its days are all there, on his last working
+// day. False when he has none.
 bool closeJobWithHours(const QDate& day)
 {
     TdmExtra extra;
@@ -130,8 +131,16 @@ bool closeJobWithHours(const QDate& day)
     EmpJobHours::ChooseEmployee(Khalid, false);
     jobs.locate(QStringLiteral("JOB_ID"), job);
     if (EmpJobHours::NewDay() > F(*extra.cdsPayPeriods, "LAST_DATE").asInteger()) {
+        // His time sheet of the period is complete: the hours go on his
+        // last working day of it.
         EmpJobHours::Cancel();
-        return false;
+        ClientDataSet& days = *extra.cdsTimeSheetsByPeriod;
+        for (days.last(); !days.bof() && F(days, "PERIOD1_TYPE").asInteger() != 1;)
+            days.prior();
+        if (days.isEmpty() || F(days, "PERIOD1_TYPE").asInteger() != 1)
+            return false;
+        EmpJobHours::FollowDay();
+        jobs.locate(QStringLiteral("JOB_ID"), job);
     }
     if (!EmpJobHours::AddHours(job, SiteLabour))
         throw AppError(QStringLiteral("Khalid's hours were not recorded on job %1").arg(job));
