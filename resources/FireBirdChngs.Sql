@@ -3625,3 +3625,5 @@ BEGIN
         EXCEPTION BOOKS_RULE 'The days carried forward were entered already and cannot be changed';
 END^
 SET TERM ; ^
+
+GRANT USAGE ON EXCEPTION BOOKS_RULE TO TRIGGER PA_EMP_LEAVES_FORWARDED_ONCE;
