@@ -7,6 +7,7 @@
 #include "hr/ui/PayrollFrameUtil.h"
 #include "payroll/PayPayments.h"
 #include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetSettingsGuard.h"
 #include "platform/ui/DBDateTimePicker.h"
@@ -21,10 +22,13 @@
 #include <QDateTime>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 using namespace PayrollFrameUtil;
@@ -64,22 +68,24 @@ TfrPayPayments::TfrPayPayments(QWidget* owner) : TfrPayrollListFrame(*dmExtra->c
 
     AddGridColumns(DBGrid1, {{"PERIOD_ID", "Pay ID"},
                          {"PERIOD", nullptr},
-                         {"FISCAL_YEAR", nullptr},
                          {"START_DATE", "Date"},
+                         {"BANK", "Payment bank"},
                          {"CHECK_DATE", nullptr},
-                         {"CUTOFF_DATE", nullptr},
-                         {"POSTED", nullptr}});
+                         {"CUTOFF_DATE", nullptr}});
 
     auto* periodId = BoundEdit(DataSource1, "edtPeriodId", "PERIOD_ID");
-    auto* year = BoundEdit(DataSource1, "edtFiscalYear", "FISCAL_YEAR");
+    // FISCAL_YEAR holds the year's first day as a day number: its year shown.
+    edtFiscalYear = named(new QLineEdit, "edtFiscalYear");
+    edtFiscalYear->setReadOnly(true);
     auto* period = BoundEdit(DataSource1, "edtPeriod", "PERIOD");
     auto* start = BoundEdit(DataSource1, "edtStartDate", "START_DATE");
-    for (DBEdit* fixed : {periodId, year, period, start})
+    for (DBEdit* fixed : {periodId, period, start})
         fixed->setReadOnly(true);
     auto* amount = BoundEdit(DataSource1, "edtAmount", "AMOUNT");
     dbluBank = named(new DBLookupComboBox, "dbluBank");
     dbluBank->setDataSource(DataSource1);
     dbluBank->setDataField(QStringLiteral("BANK_ID"));
+    dbluBank->setMinimumWidth(240);
     if (dmReport && dmReport->cdsBankLu) {
         dbluBank->setListSource(new DataSource(dmReport->cdsBankLu, dbluBank));
         dbluBank->setKeyField(QStringLiteral("BANK_ID"));
@@ -101,7 +107,7 @@ TfrPayPayments::TfrPayPayments(QWidget* owner) : TfrPayrollListFrame(*dmExtra->c
     auto* columns = new QHBoxLayout(EditPage());
     auto* form = new QFormLayout;
     AddFormRow(form, "lblPeriodId", "Period ID", periodId);
-    AddFormRow(form, "lblFiscalYear", "Year", year);
+    AddFormRow(form, "lblFiscalYear", "Year", edtFiscalYear);
     AddFormRow(form, "lblPeriod", "Period", period);
     AddFormRow(form, "lblAmount", "Amount", amount);
     AddFormRow(form, "lblBank", "Payment bank", dbluBank);
@@ -139,6 +145,10 @@ TfrPayPayments::TfrPayPayments(QWidget* owner) : TfrPayrollListFrame(*dmExtra->c
     connect(btnGenerate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnGenerateClick(); }); });
     connect(btnPost, &QPushButton::clicked, this, [this] { runFormAction([this] { btnPostClick(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { ChecksPageChange(); });
+    // After the scheme's own Update and Cancel: a saved paying bank lets
+    // Generate go.
+    for (QPushButton* button : {btnUpdate, btnCancel})
+        connect(button, &QPushButton::clicked, this, [this] { SetPaymentBtns(); });
     DataSource1->onStateChange = [this](DataSource&) {
         SetBtns();
         SetPaymentBtns();
@@ -174,6 +184,9 @@ void TfrPayPayments::RecordShown()
     if (SkipPymentScrollEvent)
         return;
     Memo1->clear();
+    ClientDataSet& periods = DataSet();
+    const QVariant year = periods.isEmpty() ? QVariant() : periods.fieldByName(QStringLiteral("FISCAL_YEAR")).value();
+    edtFiscalYear->setText(year.isNull() ? QString() : QString::number(fromDayNumber(year.toInt()).year()));
     SetPaymentBtns();
 }
 
@@ -278,6 +291,13 @@ void TfrPayPayments::DBGrid4DblClick()
     if (lists.isEmpty())
         return;
     const QVariant bytes = lists.fieldByName(QStringLiteral("EMP_LIST")).value();
+    // The bank's file: Latin fields left to right in both languages (the
+    // language switch turns the area right to left).
+    Memo1->setLayoutDirection(Qt::LeftToRight);
+    QTextOption leftToRight = Memo1->document()->defaultTextOption();
+    leftToRight.setTextDirection(Qt::LeftToRight);
+    leftToRight.setAlignment(Qt::AlignLeft);
+    Memo1->document()->setDefaultTextOption(leftToRight);
     Memo1->setPlainText(BankListText(bytes.isNull() ? QByteArray() : bytes.toByteArray()));
 }
 

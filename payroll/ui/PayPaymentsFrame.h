@@ -4,6 +4,7 @@
 
 class DBEdit;
 class DBLookupComboBox;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class TDBDateTimePicker;
@@ -26,6 +27,7 @@ public:
     DBGrid* DBGrid2;
     DBGrid* DBGrid3;
     DBGrid* DBGrid4;
+    QLineEdit* edtFiscalYear;
     DBLookupComboBox* dbluBank;
     TDBDateTimePicker* DBDateTimePicker1;
     QPlainTextEdit* Memo1;

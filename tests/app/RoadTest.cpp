@@ -1904,8 +1904,8 @@ class JobTasksRoad : public ::testing::TestWithParam<Language> {};
 // recording" turns the sample task's 12 hours into hour items; "New Daily
 // Time Sheet" opens the detailed entry, where the day after the task's last
 // one is chosen and an hour item of 4 hours is typed on the foundations'
-// site labour, Update (the day's time sheet holds eight hours already: the
-// warning on extra hours is taken). The book holds the task converted with
+// site labour, Update (the day's own items are these four hours: no warning
+// on extra hours). The book holds the task converted with
 // its hours, and that day with its item.
 TEST_P(JobTasksRoad, ATasksHoursAndADayEnteredInDetailAreRecorded)
 {
@@ -1932,9 +1932,6 @@ TEST_P(JobTasksRoad, ATasksHoursAndADayEnteredInDetailAreRecorded)
     }
     road.see(QStringLiteral("grdHours"), QStringLiteral("items"));
     road.click(QStringLiteral("&Update"));
-    // The day's eight hours of the time sheet and these four.
-    road.expect(QStringLiteral("Hours are more than 8.. check on rate factor for extra hours"));
-    road.click(QStringLiteral("OK"));
     road.press(QStringLiteral("Escape"));
     road.waitWindow(QStringLiteral("fmTaskByEmp"));
     road.click(QStringLiteral("Close"));
@@ -1958,8 +1955,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, JobTasksRoad, BothLanguages, [](const auto& info
 class JobTimeRoad : public ::testing::TestWithParam<Language> {};
 
 // The main window's Job Time Recording (the sample's payroll is set up):
-// James, paid by the hour, chosen; New Work Day takes the pay period's
-// first day; "&New hour detai" shows the item at his rate on Day details,
+// James, paid by the hour, chosen; his pay period's first day (the sample
+// period's time sheets are complete) stays current; "&New hour detai" shows the item at his rate on Day details,
 // where 6 hours on the foundations' site labour are typed; Update. The book
 // holds his day with the item; the day list showed its columns whole.
 TEST_P(JobTimeRoad, AnEmployeesHoursOnAJobAreEnteredInDetail)
@@ -1972,7 +1969,6 @@ TEST_P(JobTimeRoad, AnEmployeesHoursOnAJobAreEnteredInDetail)
     road.waitWindow(QStringLiteral("fmTimeSheetHours"));
     road.measure(QStringLiteral("grdDays"));
     road.pickFromList(QStringLiteral("dbluEmployee"), QStringLiteral("James Carter"));
-    road.click(QStringLiteral("&New Work Day"));
     road.click(QStringLiteral("&New hour detai"));
     for (const auto& [field, text] : {std::pair("JOB_ID", "1"), std::pair("COST_ID", "1001"), std::pair("WORKED_HOURS", "6")})
         road.fill(QString::fromLatin1(field), QString::fromLatin1(text));
@@ -2375,7 +2371,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, PayPeriodRoad, BothLanguages, [](const auto& inf
 class PayPaymentsRoad : public ::testing::TestWithParam<Language> {};
 
 // Payroll > Payroll Portal: the sample's open period run and posted from
-// Pay periods, then Payments: Generate Checks, the period's wage lists and
+// Pay periods, then Payments: the head office bank picked as the paying
+// bank and saved, Generate Checks, the period's wage lists and
 // its employee checks seen, Post confirmed. The book holds the period's
 // payments posted (state 5), its checks posted, the fund's check and the
 // three lists (the fund, the employees' bank, cash), and one balanced
@@ -2402,8 +2399,11 @@ TEST_P(PayPaymentsRoad, TheSamplePeriodsChecksAreGeneratedAndPosted)
     }
     road.expect(QStringLiteral("Salary processing posted"));
     road.click(QStringLiteral("Payments"));
-    road.click(QStringLiteral("Generate Checks"));
     road.click(QStringLiteral("Edit"));
+    road.pickFromList(QStringLiteral("dbluBank"),
+                      road.arabic() ? QStringLiteral("بنك المركز الرئيسي/10000000001") : QStringLiteral("Head office bank/10000000001"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Generate Checks"));
     road.see(QStringLiteral("DBGrid4"), QStringLiteral("lists"));
     road.click(QStringLiteral("Employee checks"));
     road.see(QStringLiteral("DBGrid3"), QStringLiteral("checks"));

@@ -18,11 +18,13 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -41,6 +43,8 @@ public:
         ScopedDialogScript none;
         ProcessSalaries(1, sink);
         PostAndClosePeriod(1, sink);
+        // The paying bank, as the user picks it on the edit page.
+        book.conn().execute(QStringLiteral("UPDATE PA_PAY_PERIODS SET BANK_ID = 1 WHERE PERIOD_ID = 1"));
     }
     ~PaymentSample()
     {
@@ -105,6 +109,12 @@ TEST(PayPaymentsFrame, GeneratesAndPostsTheSamplePeriodInArabic)
     QTest::mouseDClick(frame->DBGrid4->viewport(), Qt::LeftButton, {}, frame->DBGrid4->visualRect(frame->DBGrid4->currentIndex()).center());
     EXPECT_TRUE(frame->Memo1->toPlainText().startsWith(QStringLiteral("Employee\t-IBAN/BENEF. NO-\tAmount")))
         << frame->Memo1->toPlainText().toStdString();
+    // The bank's file reads left to right; the year is a year, not the
+    // day number FISCAL_YEAR holds.
+    EXPECT_EQ(frame->Memo1->document()->defaultTextOption().textDirection(), Qt::LeftToRight);
+    EXPECT_EQ(frame->edtFiscalYear->text(),
+              QString::number(sample.value("SELECT EXTRACT(YEAR FROM DATEADD(FISCAL_YEAR DAY TO DATE '1899-12-30'))"
+                                           " FROM PA_PAY_PERIODS WHERE PERIOD_ID = 1").toInt()));
 
     // The employee checks, then the fund's.
     frame->PageControl1->setCurrentWidget(frame->tsEmpChecks);
@@ -115,7 +125,7 @@ TEST(PayPaymentsFrame, GeneratesAndPostsTheSamplePeriodInArabic)
     EXPECT_EQ(frame->DBGrid2->layoutDirection(), Qt::RightToLeft);
 
     ScopedDialogScript script({{DialogKind::Message, {}},
-                               {DialogKind::YesNoCancel, QStringLiteral("ستُعالج"), DialogAnswer::Yes}});
+                               {DialogKind::YesNoCancel, QStringLiteral("فترة الرواتب المختارة"), DialogAnswer::Yes}});
     QTest::mouseClick(frame->btnPost, Qt::LeftButton);
     script->verifyFinished();
     EXPECT_EQ(sample.value("SELECT POSTED FROM PA_PAY_PERIODS WHERE PERIOD_ID = 1").toInt(), 5);

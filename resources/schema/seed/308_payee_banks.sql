@@ -1,8 +1,7 @@
 -- The banks the sample employees are paid into and the social insurance
 -- fund that receives both shares of the social insurance, with its account
 -- at the second bank. The employees at work bank with the first bank, the
--- store keeper is paid in cash. The main branch's pay period pays from the
--- head office bank.
+-- store keeper is paid in cash.
 INSERT INTO BENEFICIARY_BANKS (BANK_ID, NAME, ADRESS1, CITY, COUNTRY, PHONE, EMAIL)
     VALUES (1, 'Al Waha Bank|بنك الواحة', 'King Fahd Road|طريق الملك فهد', 'Riyadh|الرياض',
             'Saudi Arabia|السعودية', '0112000100', 'payroll@alwaha-bank.example');
@@ -22,4 +21,3 @@ UPDATE EMPLOYEES SET BANK_ID = 1, BANK_ACCOUNT = 'SA03100000000000000' || (1000 
     WHERE TERMINATED = 0 AND EMPLOYEE_ID <> 5;
 UPDATE EMPLOYEES SET BANK_ID = 0, BANK_ACCOUNT = NULL WHERE EMPLOYEE_ID = 5;
 
-UPDATE PA_PAY_PERIODS SET BANK_ID = 1 WHERE PERIOD_ID = 1;
