@@ -69,6 +69,7 @@ private:
     void checkAccount(const Payee& payee);
     void buildBankLists();
     void addFailed(const QString& line);
+    void insertRows(const char* table, const char* sql, std::vector<QVariantMap>& rows);
 
     PayRunContext& m_run;
     PaymentGeneration m_result;
@@ -82,6 +83,8 @@ private:
     std::map<int, int> m_headLiability;    // HEAD_ID -> LIABILITY_FINAN_CATID
     // BenefId -> EmpId -> amounts, in the order of the payment rows.
     std::map<int, std::map<int, Money>> m_rows;
+    // The checks and lists made, written with their keys at the end.
+    std::vector<QVariantMap> m_checks, m_lists;
     const QDate m_now = QDate::currentDate();
 };
 
@@ -261,12 +264,7 @@ void Generation::addCheck(const Payee* payee, int beneficiary, const Money& amou
         bank = query.value(0);
         iban = query.value(1);
     }
-    m_run.Execute(QStringLiteral("INSERT INTO PA_PAYMENT_CHECKS (CHECK_ID, PERIOD_ID, EMPLOYEE_PAYMENT, BENEFICIARY_ID,"
-                                 " EMPLOYEE_ID, ISSUED_ON, AMOUNT, CURRENCY_ID, CHECK_STATUS, BANK_ID, IBAN, CHECK_BANK_ID)"
-                                 " VALUES (:ID, :PERIOD, :EMPLOYEE_PAYMENT, :BENEFICIARY, :EMPLOYEE, :ISSUED, :AMOUNT, 1, 0,"
-                                 " :BANK, :IBAN, :PAYING_BANK)"),
-                  {{QStringLiteral("ID"), dmMis->GetNextTableKey(QStringLiteral("PA_PAYMENT_CHECKS"))},
-                   {QStringLiteral("PERIOD"), m_run.Period.PeriodId},
+    m_checks.push_back({{QStringLiteral("PERIOD"), m_run.Period.PeriodId},
                    {QStringLiteral("EMPLOYEE_PAYMENT"), payee ? 1 : 0},
                    {QStringLiteral("BENEFICIARY"), payee ? QVariant() : QVariant(beneficiary)},
                    {QStringLiteral("EMPLOYEE"), payee ? QVariant(payee->Id) : QVariant()},
@@ -275,7 +273,6 @@ void Generation::addCheck(const Payee* payee, int beneficiary, const Money& amou
                    {QStringLiteral("BANK"), bank},
                    {QStringLiteral("IBAN"), iban},
                    {QStringLiteral("PAYING_BANK"), m_payingBank}});
-    ++m_result.Checks;
 }
 
 // The reference of the employee in a list: in a beneficiary's list his
@@ -311,6 +308,7 @@ void Generation::buildBankLists()
     for (const auto& [benefId, pairs] : m_rows) {
         const bool withEmployer = pairs.begin()->first < 0;
         QStringList lines;
+        std::map<int, qsizetype> lineOf;  // employee -> his line
         std::vector<std::pair<int, Money>> employer;
         Money total;
         for (const auto& [empId, amount] : pairs) {
@@ -325,17 +323,16 @@ void Generation::buildBankLists()
             }
             if (lines.isEmpty())
                 lines << QStringLiteral("Employee\t-IBAN/BENEF. NO-\tAmount") + (withEmployer ? QStringLiteral("\tEmployer") : QString());
+            lineOf[empId] = lines.size();
             lines << QString::number(empId) + u'\t' + reference(*payee->second, benefId) + u'\t' + BankListAmount(amount);
         }
         for (const auto& [empId, amount] : employer) {
-            const QString number = QString::number(empId) + u'\t';
-            qsizetype line = 1;
-            while (line < lines.size() && !lines[line].startsWith(number))
-                ++line;
-            if (line < lines.size())
-                lines[line] += u'\t' + BankListAmount(amount);
+            const auto line = lineOf.find(empId);
+            if (line != lineOf.end())
+                lines[line->second] += u'\t' + BankListAmount(amount);
             else
-                lines << number + reference(*m_byId.at(empId), benefId) + QStringLiteral("\t0.00\t") + BankListAmount(amount);
+                lines << QString::number(empId) + u'\t' + reference(*m_byId.at(empId), benefId) + QStringLiteral("\t0.00\t")
+                             + BankListAmount(amount);
         }
         QVariant bank;
         if (benefId > 0) {
@@ -348,16 +345,43 @@ void Generation::buildBankLists()
             if (bank.isNull())
                 throw AppError(tr("Employee bank was not found"));
         }
-        m_run.Execute(QStringLiteral("INSERT INTO PA_BANK_WAGES_LISTS (TRANS_ID, PERIOD_ID, BANK_ID, AMOUNT, EMP_LIST, BENEFICIARY_ID)"
-                                     " VALUES (:ID, :PERIOD, :BANK, :AMOUNT, :LIST, :BENEFICIARY)"),
-                      {{QStringLiteral("ID"), dmMis->GetNextTableKey(QStringLiteral("PA_BANK_WAGES_LISTS"))},
-                       {QStringLiteral("PERIOD"), m_run.Period.PeriodId},
+        m_lists.push_back({{QStringLiteral("PERIOD"), m_run.Period.PeriodId},
                        {QStringLiteral("BANK"), bank},
                        {QStringLiteral("AMOUNT"), money(total)},
                        {QStringLiteral("LIST"), BankListBytes(lines)},
                        {QStringLiteral("BENEFICIARY"), benefId > 0 ? QVariant(benefId) : QVariant()}});
-        ++m_result.Lists;
     }
+}
+
+// The rows with keys of the table taken at once: one from the next-key
+// service (which makes the table's KEYS row when missing), the others as
+// one block of NEW_KEY under the row's lock, in a short transaction of
+// their own, so that no other workstation receives them. Taking the keys
+// one by one while this run's rows wait uncommitted would read past them
+// with every key.
+void Generation::insertRows(const char* table, const char* sql, std::vector<QVariantMap>& rows)
+{
+    if (rows.empty())
+        return;
+    const QString name = QString::fromLatin1(table);
+    rows.front().insert(QStringLiteral("ID"), dmMis->GetNextTableKey(name));
+    if (rows.size() > 1) {
+        DbConnection& connection = m_run.Connection;
+        DbTransactionScope keys(connection);
+        connection.execute(QStringLiteral("UPDATE KEYS SET NEW_KEY = NEW_KEY + :N WHERE TABLE_NAME = :T"),
+                           {{QStringLiteral("N"), qint64(rows.size() - 1)}, {QStringLiteral("T"), name}}, keys.id());
+        DbQuery block(connection, QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = :T"));
+        block.setTransaction(keys.id());
+        block.setParam(QStringLiteral("T"), name);
+        block.open();
+        const qint64 last = block.value(0).toLongLong() - 1;
+        block.close();
+        keys.commit();
+        for (std::size_t row = 1; row < rows.size(); ++row)
+            rows[row].insert(QStringLiteral("ID"), last - qint64(rows.size() - 1 - row));
+    }
+    for (const QVariantMap& row : rows)
+        m_run.Execute(QString::fromLatin1(sql), row);
 }
 
 PaymentGeneration Generation::Run()
@@ -386,6 +410,17 @@ PaymentGeneration Generation::Run()
         processEmployee(payee, found == amounts.end() ? std::vector<HeadAmount>() : found->second);
     }
     buildBankLists();
+    insertRows("PA_PAYMENT_CHECKS",
+               "INSERT INTO PA_PAYMENT_CHECKS (CHECK_ID, PERIOD_ID, EMPLOYEE_PAYMENT, BENEFICIARY_ID, EMPLOYEE_ID, ISSUED_ON,"
+               " AMOUNT, CURRENCY_ID, CHECK_STATUS, BANK_ID, IBAN, CHECK_BANK_ID) VALUES (:ID, :PERIOD, :EMPLOYEE_PAYMENT,"
+               " :BENEFICIARY, :EMPLOYEE, :ISSUED, :AMOUNT, 1, 0, :BANK, :IBAN, :PAYING_BANK)",
+               m_checks);
+    insertRows("PA_BANK_WAGES_LISTS",
+               "INSERT INTO PA_BANK_WAGES_LISTS (TRANS_ID, PERIOD_ID, BANK_ID, AMOUNT, EMP_LIST, BENEFICIARY_ID)"
+               " VALUES (:ID, :PERIOD, :BANK, :AMOUNT, :LIST, :BENEFICIARY)",
+               m_lists);
+    m_result.Checks = int(m_checks.size());
+    m_result.Lists = int(m_lists.size());
     m_run.Execute(QStringLiteral("UPDATE PA_PAY_PERIODS SET CHECK_JOUR_VOUCH_FILE = :BUFFER WHERE PERIOD_ID = :PERIOD"),
                   {{QStringLiteral("BUFFER"), JournalBufferBytes(*dmMain->cdsJournalRows)},
                    {QStringLiteral("PERIOD"), m_run.Period.PeriodId}});
