@@ -2299,6 +2299,25 @@ INSTANTIATE_TEST_SUITE_P(Roads, EmployeeLoginRoad, BothLanguages, [](const auto&
 
 class PayPeriodRoad : public ::testing::TestWithParam<Language> {};
 
+// On Pay periods: the sample's open period's leaves, salaries and its
+// posting and closing, each confirmed where asked, to "Salary processing
+// posted".
+void processSamplePayPeriod(Road& road)
+{
+    road.click(QStringLiteral("Process leave and salary data"));
+    road.click(QStringLiteral("Process leaves"));
+    road.expect(QStringLiteral("Leave processing completed"));
+    for (const char* run : {"Process Salary", "Post and Close period"}) {
+        road.click(QString::fromLatin1(run));
+        road.expect(QStringLiteral("You will not be able to change time entry for the period employees. So you better make sure"
+                                   " that time entry was correctly done for all period employees"));
+        road.click(QStringLiteral("OK"));
+        road.expect(QStringLiteral("All selected pay period employees will be processed, Continue?"));
+        road.click(QStringLiteral("Yes"));
+    }
+    road.expect(QStringLiteral("Salary processing posted"));
+}
+
 // Payroll > Payroll Portal, Pay periods: the sample's open monthly period,
 // its leaves processed, its salaries processed and it posted and closed,
 // each confirmed where asked; the status line says so after each run, and
@@ -2316,18 +2335,7 @@ TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
     road.click(QStringLiteral("Pay periods"));
     road.measure(QStringLiteral("DBGrid1"), QStringLiteral("periods"));
     road.measure(QStringLiteral("DBGrid2"), QStringLiteral("employees"));
-    road.click(QStringLiteral("Process leave and salary data"));
-    road.click(QStringLiteral("Process leaves"));
-    road.expect(QStringLiteral("Leave processing completed"));
-    for (const char* run : {"Process Salary", "Post and Close period"}) {
-        road.click(QString::fromLatin1(run));
-        road.expect(QStringLiteral("You will not be able to change time entry for the period employees. So you better make sure"
-                                   " that time entry was correctly done for all period employees"));
-        road.click(QStringLiteral("OK"));
-        road.expect(QStringLiteral("All selected pay period employees will be processed, Continue?"));
-        road.click(QStringLiteral("Yes"));
-    }
-    road.expect(QStringLiteral("Salary processing posted"));
+    processSamplePayPeriod(road);
     road.expectDisabled(QStringLiteral("Process leaves"));
     road.shot(QStringLiteral("pay-period-posted"));
     road.click(QStringLiteral("Releated records"));
@@ -2386,18 +2394,7 @@ TEST_P(PayPaymentsRoad, TheSamplePeriodsChecksAreGeneratedAndPosted)
     road.click(QStringLiteral("Payroll Portal"));
     road.waitWindow(QStringLiteral("fmMainPayroll"));
     road.click(QStringLiteral("Pay periods"));
-    road.click(QStringLiteral("Process leave and salary data"));
-    road.click(QStringLiteral("Process leaves"));
-    road.expect(QStringLiteral("Leave processing completed"));
-    for (const char* run : {"Process Salary", "Post and Close period"}) {
-        road.click(QString::fromLatin1(run));
-        road.expect(QStringLiteral("You will not be able to change time entry for the period employees. So you better make sure"
-                                   " that time entry was correctly done for all period employees"));
-        road.click(QStringLiteral("OK"));
-        road.expect(QStringLiteral("All selected pay period employees will be processed, Continue?"));
-        road.click(QStringLiteral("Yes"));
-    }
-    road.expect(QStringLiteral("Salary processing posted"));
+    processSamplePayPeriod(road);
     road.click(QStringLiteral("Payments"));
     road.click(QStringLiteral("Edit"));
     road.pickFromList(QStringLiteral("dbluBank"),
