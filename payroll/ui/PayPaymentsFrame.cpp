@@ -300,12 +300,3 @@ void TfrPayPayments::DBGrid4DblClick()
     Memo1->document()->setDefaultTextOption(leftToRight);
     Memo1->setPlainText(BankListText(bytes.isNull() ? QByteArray() : bytes.toByteArray()));
 }
-
-void TfrPayPayments::DBDateTimePicker1Click()
-{
-    ClientDataSet& periods = DataSet();
-    if (!periods.isEmpty() && periods.fieldByName(QStringLiteral("CHECK_DATE")).isNull() && !periods.readOnly()) {
-        periods.edit();
-        periods.fieldByName(QStringLiteral("CUTOFF_DATE")).setValue(QDateTime::currentDateTime());
-    }
-}

@@ -40,7 +40,6 @@ public:
     void btnGenerateClick();
     void btnPostClick();
     void DBGrid4DblClick();
-    void DBDateTimePicker1Click();
 
 protected:
     void RecordShown() override;
