@@ -7,6 +7,8 @@
 #include "hr/ui/PayrolLeavesFrame.h"
 #include "payroll/ui/ImportedMonthlyTimeFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
+#include "payroll/ui/BenefBanksFrame.h"
+#include "payroll/ui/PayPaymentsFrame.h"
 #include "payroll/ui/PayPeriodsFrame.h"
 #include "payroll/ui/PayPeriodForm.h"
 #include "payroll/ui/PayrollMastersForm.h"
@@ -21,6 +23,8 @@ void WirePayroll()
     FrameRegistry::Register<TfrSalaryHeads>();
     FrameRegistry::Register<TfrEmpSalHeads>();
     FrameRegistry::Register<TfrEmpLeaves>();
+    FrameRegistry::Register<TfrPayPayments>();
+    FrameRegistry::Register<TfrBenefBanks>();
     FrameRegistry::Register<TfrPayPeriods>();
     FrameRegistry::Register<TfrImportedMonthlyTime>();
     ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {

@@ -1,5 +1,8 @@
 #include "hr/ui/PayrollFrameUtil.h"
 
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/GridColumns.h"
+
 #include "foundation/Translate.h"
 #include "foundation/ui/FormControls.h"
 #include "platform/core/DayNumber.h"
@@ -96,4 +99,13 @@ void AddFormRow(QFormLayout* form, const char* labelName, const char* caption, Q
     form->addRow(label, input);
 }
 
+}
+
+void PayrollFrameUtil::AddGridColumns(DBGrid* grid, std::initializer_list<std::pair<const char*, const char*>> columns)
+{
+    for (const auto& [field, title] : columns) {
+        GridColumn& column = grid->columns().add(QString::fromLatin1(field));
+        if (title)
+            column.setTitle(QString::fromLatin1(title));
+    }
 }

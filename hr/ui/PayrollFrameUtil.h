@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
+#include <utility>
 
 class ClientDataSet;
 class DataSource;
+class DBGrid;
 class DBEdit;
 class QDateEdit;
 class QFormLayout;
@@ -52,5 +55,7 @@ QDateEdit* PlainDatePicker(const char* name);
 // A row of the form: the input under its caption's label (named
 // `labelName`, the input its buddy).
 void AddFormRow(QFormLayout* form, const char* labelName, const char* caption, QWidget* input);
+// Columns of the grid: each field with its title (null: the field's label).
+void AddGridColumns(DBGrid* grid, std::initializer_list<std::pair<const char*, const char*>> columns);
 
 }

@@ -2300,6 +2300,25 @@ INSTANTIATE_TEST_SUITE_P(Roads, EmployeeLoginRoad, BothLanguages, [](const auto&
 
 class PayPeriodRoad : public ::testing::TestWithParam<Language> {};
 
+// On Pay periods: the sample's open period's leaves, salaries and its
+// posting and closing, each confirmed where asked, to "Salary processing
+// posted".
+void processSamplePayPeriod(Road& road)
+{
+    road.click(QStringLiteral("Process leave and salary data"));
+    road.click(QStringLiteral("Process leaves"));
+    road.expect(QStringLiteral("Leave processing completed"));
+    for (const char* run : {"Process Salary", "Post and Close period"}) {
+        road.click(QString::fromLatin1(run));
+        road.expect(QStringLiteral("You will not be able to change time entry for the period employees. So you better make sure"
+                                   " that time entry was correctly done for all period employees"));
+        road.click(QStringLiteral("OK"));
+        road.expect(QStringLiteral("All selected pay period employees will be processed, Continue?"));
+        road.click(QStringLiteral("Yes"));
+    }
+    road.expect(QStringLiteral("Salary processing posted"));
+}
+
 // Payroll > Payroll Portal, Pay periods: the sample's open monthly period,
 // its leaves processed, its salaries processed and it posted and closed,
 // each confirmed where asked; the status line says so after each run, and
@@ -2317,18 +2336,7 @@ TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
     road.click(QStringLiteral("Pay periods"));
     road.measure(QStringLiteral("DBGrid1"), QStringLiteral("periods"));
     road.measure(QStringLiteral("DBGrid2"), QStringLiteral("employees"));
-    road.click(QStringLiteral("Process leave and salary data"));
-    road.click(QStringLiteral("Process leaves"));
-    road.expect(QStringLiteral("Leave processing completed"));
-    for (const char* run : {"Process Salary", "Post and Close period"}) {
-        road.click(QString::fromLatin1(run));
-        road.expect(QStringLiteral("You will not be able to change time entry for the period employees. So you better make sure"
-                                   " that time entry was correctly done for all period employees"));
-        road.click(QStringLiteral("OK"));
-        road.expect(QStringLiteral("All selected pay period employees will be processed, Continue?"));
-        road.click(QStringLiteral("Yes"));
-    }
-    road.expect(QStringLiteral("Salary processing posted"));
+    processSamplePayPeriod(road);
     road.expectDisabled(QStringLiteral("Process leaves"));
     road.shot(QStringLiteral("pay-period-posted"));
     road.click(QStringLiteral("Releated records"));
@@ -2368,6 +2376,63 @@ TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PayPeriodRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class PayPaymentsRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll > Payroll Portal: the sample's open period run and posted from
+// Pay periods, then Payments: the head office bank picked as the paying
+// bank and saved, Generate Checks, the period's wage lists and
+// its employee checks seen, Post confirmed. The book holds the period's
+// payments posted (state 5), its checks posted, the fund's check and the
+// three lists (the fund, the employees' bank, cash), and one balanced
+// payment voucher in the period's link group.
+TEST_P(PayPaymentsRoad, TheSamplePeriodsChecksAreGeneratedAndPosted)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Payroll Portal"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    road.click(QStringLiteral("Pay periods"));
+    processSamplePayPeriod(road);
+    road.click(QStringLiteral("Payments"));
+    road.click(QStringLiteral("Edit"));
+    road.pickFromList(QStringLiteral("dbluBank"),
+                      road.arabic() ? QStringLiteral("بنك المركز الرئيسي/10000000001") : QStringLiteral("Head office bank/10000000001"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Generate Checks"));
+    road.see(QStringLiteral("DBGrid4"), QStringLiteral("lists"));
+    road.click(QStringLiteral("Employee checks"));
+    road.see(QStringLiteral("DBGrid3"), QStringLiteral("checks"));
+    road.shot(QStringLiteral("pay-payments-checks"));
+    road.click(QStringLiteral("Post"));
+    road.expect(QStringLiteral("You will not be able to change time entry for the period employees. So you better make sure"
+                               " that time entry was correctly done for all period employees"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("All selected pay period employees will be processed, Continue?"));
+    road.click(QStringLiteral("Yes"));
+    road.expectDisabled(QStringLiteral("Post"));
+    road.press(QStringLiteral("Escape"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(road.rows(QStringLiteral("lists")).size(), 3) << Road::joined(road.rows(QStringLiteral("lists")));
+    EXPECT_FALSE(road.rows(QStringLiteral("checks")).isEmpty());
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT P.POSTED, (SELECT LIST(DISTINCT CHECK_STATUS) FROM PA_PAYMENT_CHECKS C WHERE C.PERIOD_ID = 1),"
+                  " (SELECT COUNT(*) FROM PA_PAYMENT_CHECKS C WHERE C.PERIOD_ID = 1 AND C.BENEFICIARY_ID = 1),"
+                  " (SELECT COUNT(*) FROM PA_BANK_WAGES_LISTS L WHERE L.PERIOD_ID = 1) FROM PA_PAY_PERIODS P"
+                  " WHERE P.PERIOD_ID = 1 AND P.CUTOFF_DATE IS NOT NULL"))),
+              "5 1 1 3");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT COUNT(DISTINCT I.VOUCHER_ID), CAST(SUM(I.AMOUNT) * 100 AS BIGINT) FROM JOURNAL_VOUCHER_ITEMS I"
+                  " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = I.VOUCHER_ID AND V.SUB_LEDGER = 802 AND V.SOURCE_KEY = 1"
+                  " JOIN RECORDS_RELEATED_TO_ME R ON R.RELEATED_REC = I.VOUCHER_ID AND R.RELEATED_TBL = 25"
+                  " JOIN PA_PAY_PERIODS P ON P.RELEATED_REC_REF = R.ENTRY_ID WHERE P.PERIOD_ID = 1"))),
+              "1 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PayPaymentsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 class NewPayPeriodRoad : public ::testing::TestWithParam<Language> {};
 
