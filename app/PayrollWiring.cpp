@@ -6,6 +6,7 @@
 #include "hr/ui/GradesFrame.h"
 #include "hr/ui/PayrolLeavesFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
+#include "payroll/ui/PayChecksFrame.h"
 #include "payroll/ui/PayrollMastersForm.h"
 #include "payroll/ui/SalaryHeadsFrame.h"
 #include "shell/ui/FrameRegistry.h"
@@ -18,6 +19,7 @@ void WirePayroll()
     FrameRegistry::Register<TfrSalaryHeads>();
     FrameRegistry::Register<TfrEmpSalHeads>();
     FrameRegistry::Register<TfrEmpLeaves>();
+    FrameRegistry::Register<TfrPayChecks>();
     ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {
         if (!fmMainPayroll)
             fmMainPayroll = new TfmMainPayroll(parent);

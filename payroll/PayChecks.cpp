@@ -556,11 +556,11 @@ int PrintPayChecks(DbConnection& connection, const PayCheckRun& run, const std::
     return sent;
 }
 
-int PrintPayChecksToPdf(DbConnection& connection, const PayCheckRun& run, const QString& fileName)
+int PrintPayChecksInto(DbConnection& connection, const PayCheckRun& run, ReportDocument& all,
+                       const std::function<bool()>& goOn)
 {
-    ReportDocument all;
     bool first = true;
-    const int sent = PrintPayChecks(connection, run, [&](const ReportDocument& one) {
+    return PrintPayChecks(connection, run, [&](const ReportDocument& one) {
         if (first)
             all.pageSize = one.pageSize;
         first = false;
@@ -573,8 +573,14 @@ int PrintPayChecksToPdf(DbConnection& connection, const PayCheckRun& run, const 
             }
             all.pages << copy;
         }
-        return true;
+        return !goOn || goOn();
     });
+}
+
+int PrintPayChecksToPdf(DbConnection& connection, const PayCheckRun& run, const QString& fileName)
+{
+    ReportDocument all;
+    const int sent = PrintPayChecksInto(connection, run, all);
     if (sent == 0)
         throw AppError(tr("There is no document to print"));
     PdfRenderer().render(all, fileName);

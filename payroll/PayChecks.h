@@ -94,5 +94,10 @@ struct PayCheckRun {
 int PrintPayChecks(DbConnection& connection, const PayCheckRun& run,
                    const std::function<bool(const ReportDocument&)>& job);
 
+// The run into one document, every check a page (of the first check's
+// size); goOn, when given, is asked after each check.
+int PrintPayChecksInto(DbConnection& connection, const PayCheckRun& run, ReportDocument& document,
+                       const std::function<bool()>& goOn = {});
+
 // The run to one PDF file, every check a page.
 int PrintPayChecksToPdf(DbConnection& connection, const PayCheckRun& run, const QString& fileName);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+// The pay checks of the user's branch's pay periods: the period's checks of
+// the kind chosen, printed all or one at a time through the report engine
+// (PayChecks.h numbers and marks each before it is drawn).
+class TfrPayChecks : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrPayChecks(QWidget* owner);
+
+    Q_INVOKABLE bool OkToClose() { return true; }
+    void SetBtns() {}
+
+    QComboBox* cbPeriod;
+    QRadioButton* rbEmployee;
+    QRadioButton* rbBeneficiary;
+    QTableWidget* DBGrid1;
+    QCheckBox* cbCheckNo;
+    QCheckBox* cbPrePrinted;
+    QLineEdit* edSignee;
+    QLineEdit* edIssuedAt;
+    QPushButton* BtnPrint;
+    QPushButton* BtnPrintOne;
+
+    qint64 CurrentPeriod() const;
+    // Prints the period's checks of the chosen kind, or the current check.
+    void BtnPrintClick(bool oneCheck);
+
+private:
+    void readPeriods();
+    void readChecks();
+};
