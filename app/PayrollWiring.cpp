@@ -7,6 +7,7 @@
 #include "hr/ui/PayrolLeavesFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/PayChecksFrame.h"
+#include "payroll/ui/PayDetailsFrame.h"
 #include "payroll/ui/PayrollMastersForm.h"
 #include "payroll/ui/SalaryHeadsFrame.h"
 #include "shell/ui/FrameRegistry.h"
@@ -20,6 +21,7 @@ void WirePayroll()
     FrameRegistry::Register<TfrEmpSalHeads>();
     FrameRegistry::Register<TfrEmpLeaves>();
     FrameRegistry::Register<TfrPayChecks>();
+    FrameRegistry::Register<TfrEmpPayDetails>();
     ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {
         if (!fmMainPayroll)
             fmMainPayroll = new TfmMainPayroll(parent);
