@@ -8,6 +8,7 @@
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/PayChecksFrame.h"
 #include "payroll/ui/PayDetailsFrame.h"
+#include "payroll/ui/PayPaymentsFrame.h"
 #include "payroll/ui/PayrollMastersForm.h"
 #include "payroll/ui/SalaryHeadsFrame.h"
 #include "shell/ui/FrameRegistry.h"
@@ -22,6 +23,7 @@ void WirePayroll()
     FrameRegistry::Register<TfrEmpLeaves>();
     FrameRegistry::Register<TfrPayChecks>();
     FrameRegistry::Register<TfrEmpPayDetails>();
+    FrameRegistry::Register<TfrPayPayments>();
     ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {
         if (!fmMainPayroll)
             fmMainPayroll = new TfmMainPayroll(parent);
