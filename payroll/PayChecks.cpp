@@ -483,7 +483,10 @@ void DrawPayCheck(ReportDocument& document, const PayCheckPage& page, const PayC
 {
     const bool landscape = PayCheckLandscape(page);
     document.pageSize = landscape ? QSizeF(11.69, 8.27) : QSizeF(8.27, 11.69);
+    const bool following = !document.pages.isEmpty();
     ReportCanvas canvas(document, 0.25, 0.25, 0.25, 0.25);
+    if (following)
+        canvas.newPage();
     CheckPainter(canvas, page, options).draw();
 }
 

@@ -70,7 +70,7 @@ QString PayCheckAmountInWords(DbConnection& connection, Money amount, int curren
 // Landscape above four head columns.
 bool PayCheckLandscape(const PayCheckPage& page);
 
-// Draws the check as one page of the document (whose orientation it sets).
+// Draws the check on a new page of the document (whose orientation it sets).
 void DrawPayCheck(ReportDocument& document, const PayCheckPage& page, const PayCheckOptions& options);
 
 // Reads what the check draws (without its sequence number).
