@@ -1,5 +1,7 @@
 #include "payroll/PayChecks.h"
 
+#include "payroll/PayPayments.h"
+
 #include "foundation/ArabicLingualAmount.h"
 #include "foundation/NumToWords.h"
 #include "foundation/Translate.h"
@@ -443,7 +445,104 @@ private:
     }
 };
 
+// An amount of a list's text, written with "." whatever the language.
+std::optional<Money> listAmount(const QStringList& fields, int index)
+{
+    if (index >= fields.size() || fields.at(index).trimmed().isEmpty())
+        return std::nullopt;
+    return Money::fromDouble(fields.at(index).trimmed().toDouble());
+}
+
 } // namespace
+
+WageListPage ReadWageList(DbConnection& connection, qint64 transId)
+{
+    DbQuery query(connection, QStringLiteral("SELECT COALESCE(L.BENEFICIARY_ID, 0), COALESCE(L.BANK_ID, 0), B.NAME, L.EMP_LIST"
+                                             " FROM PA_BANK_WAGES_LISTS L LEFT JOIN BENEFICIARY_BANKS B ON B.BANK_ID = L.BANK_ID"
+                                             " WHERE L.TRANS_ID = :ID"));
+    query.setParam(QStringLiteral("ID"), transId);
+    query.open();
+    if (query.eof())
+        throw AppError(tr("There is no document to print"));
+    WageListPage list;
+    list.Beneficiary = query.value(0).toInt() != 0;
+    list.Title = list.Beneficiary ? tr("List of GOSI employees")
+                 : query.value(1).toInt() > 0
+                     ? tr("List of bank: %1 employee salary").arg(query.value(2).toString())
+                     : tr("List of Cash paid employee salary");
+    const QStringList lines = BankListText(query.value(3).toByteArray()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    query.close();
+    DbQuery name(connection, QStringLiteral("SELECT TRIM(COALESCE(NAME, '') || ' ' || COALESCE(LAST_NAME, '')) FROM EMPLOYEES"
+                                            " WHERE EMPLOYEE_ID = :E"));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList fields = lines.at(i).split(u'\t');
+        WageListRow row;
+        name.setParam(QStringLiteral("E"), fields.at(0).trimmed().toInt());
+        name.open();
+        row.Name = name.eof() ? fields.at(0).trimmed() : name.value(0).toString();
+        name.close();
+        row.Reference = fields.value(1);
+        row.Employee = listAmount(fields, 2);
+        if (list.Beneficiary)
+            row.Employer = listAmount(fields, 3);
+        list.EmployeeTotal = list.EmployeeTotal + row.Employee.value_or(Money());
+        list.EmployerTotal = list.EmployerTotal + row.Employer.value_or(Money());
+        list.Rows.push_back(row);
+    }
+    return list;
+}
+
+void DrawWageList(ReportDocument& document, const WageListPage& list, bool arabic)
+{
+    document.pageSize = QSizeF(8.27, 11.69);
+    ReportCanvas c(document);
+    c.setFont(PayCheckArabicFont(), 10);
+    c.setBold(true);
+    c.newLine();
+    c.printCenter(list.Title, 4);
+    for (int i = 0; i < 3; ++i)
+        c.newLine();
+    c.clearTabs();
+    const ReportJustify l = ReportJustify::Left, r = ReportJustify::Right;
+    // The columns in reading order: name, reference, employee, employer.
+    std::vector<int> order;
+    if (arabic) {
+        if (list.Beneficiary) {
+            c.setTab(0.5, r, 1);
+            order.push_back(3);
+        }
+        c.setTab(1.5, r, 1);
+        c.setTab(2.5, r, 2.5);
+        c.setTab(5, r, 2.5);
+        order.insert(order.end(), {2, 1, 0});
+    } else {
+        c.setTab(1, l, 2.5);
+        c.setTab(3.5, l, 2.5);
+        c.setTab(6, r, 1);
+        order = {0, 1, 2};
+        if (list.Beneficiary) {
+            c.setTab(7, r, 1);
+            order.push_back(3);
+        }
+    }
+    const auto row = [&](const QStringList& cells) {
+        if (c.lineFitsNot())
+            c.newPage();
+        c.resetTab();
+        for (int column : order)
+            c.printTab(cells.value(column));
+        c.newLine();
+    };
+    const auto cell = [](const std::optional<Money>& value) { return value ? FieldValue::moneyText(*value) : QString(); };
+    row({QStringLiteral("Employee Name"), QStringLiteral("Reference NO"), QStringLiteral("E. Amount"), QStringLiteral("C. Amount")});
+    c.setBold(false);
+    for (const WageListRow& each : list.Rows)
+        row({each.Name, each.Reference, cell(each.Employee), cell(each.Employer)});
+    const QString rule = QStringLiteral("----------------");
+    row({QString(), QString(), rule, list.Beneficiary ? rule : QString()});
+    c.setBold(true);
+    row({tr(":Total "), QString(), FieldValue::moneyText(list.EmployeeTotal), list.Beneficiary ? FieldValue::moneyText(list.EmployerTotal) : QString()});
+}
 
 QString PayCheckLatinFont()
 {

@@ -99,5 +99,22 @@ int PrintPayChecks(DbConnection& connection, const PayCheckRun& run,
 int PrintPayChecksInto(DbConnection& connection, const PayCheckRun& run, ReportDocument& document,
                        const std::function<bool()>& goOn = {});
 
+// A bank wage list as printed: the title, one row per employee line of its
+// text (name, reference, the employee's amount and, in a beneficiary list,
+// the employer's; a line without it leaves that cell empty) and the totals.
+struct WageListRow {
+    QString Name, Reference;
+    std::optional<Money> Employee, Employer;
+};
+struct WageListPage {
+    QString Title;
+    bool Beneficiary = false;
+    std::vector<WageListRow> Rows;
+    Money EmployeeTotal, EmployerTotal;
+};
+
+WageListPage ReadWageList(DbConnection& connection, qint64 transId);
+void DrawWageList(ReportDocument& document, const WageListPage& list, bool arabic);
+
 // The run to one PDF file, every check a page.
 int PrintPayChecksToPdf(DbConnection& connection, const PayCheckRun& run, const QString& fileName);

@@ -62,6 +62,16 @@ TfrPayChecks::TfrPayChecks(QWidget* owner) : QWidget(owner)
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     layout->addWidget(DBGrid1, 1);
 
+    layout->addWidget(new QLabel(tr("Bank wage lists"), this));
+    DBGrid4 = new QTableWidget(0, 3, this);
+    DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
+    DBGrid4->setHorizontalHeaderLabels({tr("List"), tr("Bank"), tr("Amount")});
+    DBGrid4->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid4->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid4->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    layout->addWidget(DBGrid4, 1);
+
     auto* options = new QFormLayout;
     cbCheckNo = new QCheckBox(tr("Add check sequence digit"), this);
     cbCheckNo->setObjectName(QStringLiteral("cbCheckNo"));
@@ -82,6 +92,9 @@ TfrPayChecks::TfrPayChecks(QWidget* owner) : QWidget(owner)
     BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
     BtnPrintOne = new QPushButton(tr("Print one check"), this);
     BtnPrintOne->setObjectName(QStringLiteral("BtnPrintOne"));
+    BtnPrintList = new QPushButton(tr("Print list"), this);
+    BtnPrintList->setObjectName(QStringLiteral("BtnPrintList"));
+    buttons->addWidget(BtnPrintList);
     buttons->addStretch();
     buttons->addWidget(BtnPrintOne);
     buttons->addWidget(BtnPrint);
@@ -91,6 +104,7 @@ TfrPayChecks::TfrPayChecks(QWidget* owner) : QWidget(owner)
     connect(rbEmployee, &QRadioButton::toggled, this, [this] { readChecks(); });
     connect(BtnPrint, &QPushButton::clicked, this, [this] { BtnPrintClick(false); });
     connect(BtnPrintOne, &QPushButton::clicked, this, [this] { BtnPrintClick(true); });
+    connect(BtnPrintList, &QPushButton::clicked, this, [this] { BtnPrintListClick(); });
     readPeriods();
 }
 
@@ -137,6 +151,44 @@ void TfrPayChecks::readChecks()
     }
     if (DBGrid1->rowCount() > 0)
         DBGrid1->selectRow(0);
+    readLists();
+}
+
+void TfrPayChecks::readLists()
+{
+    DbQuery query(dmMis->sqlConn,
+                  QStringLiteral("SELECT L.TRANS_ID, COALESCE(N.NAME, B.NAME), L.AMOUNT FROM PA_BANK_WAGES_LISTS L"
+                                 " LEFT JOIN BENEFICIAIES N ON N.BENEFICIARY_ID = L.BENEFICIARY_ID"
+                                 " LEFT JOIN BENEFICIARY_BANKS B ON B.BANK_ID = L.BANK_ID"
+                                 " WHERE L.PERIOD_ID = :PERIOD ORDER BY L.TRANS_ID"));
+    query.setParam(QStringLiteral("PERIOD"), CurrentPeriod());
+    DBGrid4->setRowCount(0);
+    for (query.open(); !query.eof(); query.next()) {
+        const int row = DBGrid4->rowCount();
+        DBGrid4->insertRow(row);
+        const QString cells[] = {query.value(0).toString(), query.value(1).isNull() ? tr("Cash") : query.value(1).toString(),
+                                 FieldValue::moneyText(FieldValue::toMoney(query.value(2), QString()))};
+        for (int column = 0; column < 3; ++column)
+            DBGrid4->setItem(row, column, new QTableWidgetItem(cells[column]));
+        DBGrid4->item(row, 0)->setData(Qt::UserRole, query.value(0));
+    }
+    if (DBGrid4->rowCount() > 0)
+        DBGrid4->selectRow(0);
+}
+
+void TfrPayChecks::BtnPrintListClick()
+{
+    try {
+        const int row = DBGrid4->currentRow();
+        if (row < 0)
+            throw AppError(tr("There is no document to print"));
+        const WageListPage list = ReadWageList(dmMis->sqlConn, DBGrid4->item(row, 0)->data(Qt::UserRole).toLongLong());
+        dmReport->RvSystem1->execute(list.Title, [&](ReportDocument& document, const std::function<void(int)>&) {
+            DrawWageList(document, list, Globals::PrefRec.App.ReportingLangIsArabic);
+        });
+    } catch (const AppError& error) {
+        ShowTranslatedMessage(error.message());
+    }
 }
 
 void TfrPayChecks::BtnPrintClick(bool oneCheck)

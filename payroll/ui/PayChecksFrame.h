@@ -30,12 +30,17 @@ public:
     QLineEdit* edIssuedAt;
     QPushButton* BtnPrint;
     QPushButton* BtnPrintOne;
+    QTableWidget* DBGrid4; // the period's bank wage lists
+    QPushButton* BtnPrintList;
 
     qint64 CurrentPeriod() const;
     // Prints the period's checks of the chosen kind, or the current check.
     void BtnPrintClick(bool oneCheck);
+    // Prints the current wage list.
+    void BtnPrintListClick();
 
 private:
     void readPeriods();
     void readChecks();
+    void readLists();
 };

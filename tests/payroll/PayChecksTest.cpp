@@ -309,3 +309,33 @@ TEST(PayChecks, DemoPeriodChecksPrintInArabicWordsAndKeepTheirNumbers)
         EXPECT_TRUE(read.contains(letters(first))) << first.toStdString() << "\n" << read.toStdString();
     }
 }
+
+// A beneficiary's wage list: each line's employee by name, a line without
+// the employer's amount leaving its cell empty, the totals of both columns;
+// a list of no bank or beneficiary is the cash list.
+TEST(PayChecks, WageListsPrintTheirLinesAndTotals)
+{
+    CheckBook book;
+    const QByteArray bytes = BankListBytes({QStringLiteral("Employee\t-IBAN/BENEF. NO-\tAmount\tEmployer"),
+                                            QStringLiteral("1\tR-7\t450\t550"), QStringLiteral("2\tR-8\t300.25")});
+    book.execute(QStringLiteral("INSERT INTO PA_BANK_WAGES_LISTS (TRANS_ID, PERIOD_ID, BANK_ID, AMOUNT, EMP_LIST, BENEFICIARY_ID)"
+                                " VALUES (1, :P, NULL, 1300.25, :LIST, :B)"),
+                 {{QStringLiteral("P"), PayRunBook::Period}, {QStringLiteral("LIST"), bytes}, {QStringLiteral("B"), Beneficiary}});
+    book.execute(QStringLiteral("INSERT INTO PA_BANK_WAGES_LISTS (TRANS_ID, PERIOD_ID, BANK_ID, AMOUNT, EMP_LIST) VALUES (2, :P, 0, 0, :LIST)"),
+                 {{QStringLiteral("P"), PayRunBook::Period}, {QStringLiteral("LIST"), BankListBytes({QStringLiteral("Employee")})}});
+
+    const WageListPage list = ReadWageList(book.conn(), 1);
+    EXPECT_EQ(list.Title, QStringLiteral("List of GOSI employees"));
+    ReportDocument document;
+    DrawWageList(document, list, false);
+    const QStringList texts = document.pageTexts(0);
+    const auto from = [&](const QString& first, int count) { return texts.mid(texts.indexOf(first), count); };
+    const auto money = [](const char* amount) { return FieldValue::moneyText(Money::fromDouble(QString::fromLatin1(amount).toDouble())); };
+    EXPECT_EQ(from(QStringLiteral("Sara Haddad"), 4), (QStringList{QStringLiteral("Sara Haddad"), QStringLiteral("R-7"), money("450"), money("550")}));
+    // An empty cell draws nothing: Omar's row ends at his amount, the rules follow.
+    EXPECT_EQ(from(QStringLiteral("Omar Saleh"), 4),
+              (QStringList{QStringLiteral("Omar Saleh"), QStringLiteral("R-8"), money("300.25"), QStringLiteral("----------------")}));
+    EXPECT_EQ(from(QStringLiteral(":Total "), 3), (QStringList{QStringLiteral(":Total "), money("750.25"), money("550")}));
+
+    EXPECT_EQ(ReadWageList(book.conn(), 2).Title, QStringLiteral("List of Cash paid employee salary"));
+}
