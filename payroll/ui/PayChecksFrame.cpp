@@ -8,9 +8,8 @@
 #include "platform/dataset/FieldValue.h"
 #include "platform/db/DbQuery.h"
 #include "platform/report/ReportDocument.h"
-#include "platform/report/ReportSystem.h"
+#include "reports/RptShared.h"
 #include "startup/MisDm.h"
-#include "startup/ReportDm.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -31,7 +30,7 @@ TfrPayChecks::TfrPayChecks(QWidget* owner) : QWidget(owner)
     if (ArabicMode)
         setLayoutDirection(Qt::RightToLeft);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(tr("EMPLOYEE PAY CHECKS"), this);
+    auto* title = new QLabel(::tr("EMPLOYEE PAY CHECKS"), this);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -40,32 +39,32 @@ TfrPayChecks::TfrPayChecks(QWidget* owner) : QWidget(owner)
     auto* top = new QFormLayout;
     cbPeriod = new QComboBox(this);
     cbPeriod->setObjectName(QStringLiteral("cbPeriod"));
-    top->addRow(tr("Pay period"), cbPeriod);
+    top->addRow(::tr("Pay period"), cbPeriod);
     auto* kinds = new QHBoxLayout;
-    rbEmployee = new QRadioButton(tr("Employee"), this);
+    rbEmployee = new QRadioButton(::tr("Employee"), this);
     rbEmployee->setObjectName(QStringLiteral("rbEmployee"));
-    rbBeneficiary = new QRadioButton(tr("Beneficiary"), this);
+    rbBeneficiary = new QRadioButton(::tr("Beneficiary"), this);
     rbBeneficiary->setObjectName(QStringLiteral("rbBeneficiary"));
     rbEmployee->setChecked(true);
     kinds->addWidget(rbEmployee);
     kinds->addWidget(rbBeneficiary);
     kinds->addStretch();
-    top->addRow(tr("Display check for"), kinds);
+    top->addRow(::tr("Display check for"), kinds);
     layout->addLayout(top);
 
     DBGrid1 = new QTableWidget(0, 5, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setHorizontalHeaderLabels({tr("Check"), tr("Beneficiary"), tr("Check No"), tr("Amount"), tr("Status")});
+    DBGrid1->setHorizontalHeaderLabels({::tr("Check"), ::tr("Beneficiary"), ::tr("Check No"), ::tr("Amount"), ::tr("Status")});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     layout->addWidget(DBGrid1, 1);
 
-    layout->addWidget(new QLabel(tr("Bank wage lists"), this));
+    layout->addWidget(new QLabel(::tr("Bank wage lists"), this));
     DBGrid4 = new QTableWidget(0, 3, this);
     DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
-    DBGrid4->setHorizontalHeaderLabels({tr("List"), tr("Bank"), tr("Amount")});
+    DBGrid4->setHorizontalHeaderLabels({::tr("List"), ::tr("Bank"), ::tr("Amount")});
     DBGrid4->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid4->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -73,9 +72,9 @@ TfrPayChecks::TfrPayChecks(QWidget* owner) : QWidget(owner)
     layout->addWidget(DBGrid4, 1);
 
     auto* options = new QFormLayout;
-    cbCheckNo = new QCheckBox(tr("Add check sequence digit"), this);
+    cbCheckNo = new QCheckBox(::tr("Add check sequence digit"), this);
     cbCheckNo->setObjectName(QStringLiteral("cbCheckNo"));
-    cbPrePrinted = new QCheckBox(tr("Pre printed check"), this);
+    cbPrePrinted = new QCheckBox(::tr("Pre printed check"), this);
     cbPrePrinted->setObjectName(QStringLiteral("cbPrePrinted"));
     options->addRow(cbCheckNo);
     options->addRow(cbPrePrinted);
@@ -83,16 +82,16 @@ TfrPayChecks::TfrPayChecks(QWidget* owner) : QWidget(owner)
     edSignee->setObjectName(QStringLiteral("edSignee"));
     edIssuedAt = new QLineEdit(this);
     edIssuedAt->setObjectName(QStringLiteral("edIssuedAt"));
-    options->addRow(tr("Signed by"), edSignee);
-    options->addRow(tr("Issued at"), edIssuedAt);
+    options->addRow(::tr("Signed by"), edSignee);
+    options->addRow(::tr("Issued at"), edIssuedAt);
     layout->addLayout(options);
 
     auto* buttons = new QHBoxLayout;
-    BtnPrint = new QPushButton(tr("Print all checks"), this);
+    BtnPrint = new QPushButton(::tr("Print all checks"), this);
     BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
-    BtnPrintOne = new QPushButton(tr("Print one check"), this);
+    BtnPrintOne = new QPushButton(::tr("Print one check"), this);
     BtnPrintOne->setObjectName(QStringLiteral("BtnPrintOne"));
-    BtnPrintList = new QPushButton(tr("Print list"), this);
+    BtnPrintList = new QPushButton(::tr("Print list"), this);
     BtnPrintList->setObjectName(QStringLiteral("BtnPrintList"));
     buttons->addWidget(BtnPrintList);
     buttons->addStretch();
@@ -137,7 +136,7 @@ void TfrPayChecks::readChecks()
     query.setParam(QStringLiteral("PERIOD"), CurrentPeriod());
     query.setParam(QStringLiteral("KIND"), rbEmployee->isChecked() ? 1 : 0);
     DBGrid1->setRowCount(0);
-    const QString states[] = {tr("Generated"), tr("Posted"), tr("Printed")};
+    const QString states[] = {::tr("Generated"), ::tr("Posted"), ::tr("Printed")};
     for (query.open(); !query.eof(); query.next()) {
         const int row = DBGrid1->rowCount();
         DBGrid1->insertRow(row);
@@ -150,7 +149,7 @@ void TfrPayChecks::readChecks()
         DBGrid1->item(row, 0)->setData(Qt::UserRole, query.value(0));
     }
     if (DBGrid1->rowCount() > 0)
-        DBGrid1->selectRow(0);
+        DBGrid1->setCurrentCell(0, 0);
     readLists();
 }
 
@@ -166,24 +165,24 @@ void TfrPayChecks::readLists()
     for (query.open(); !query.eof(); query.next()) {
         const int row = DBGrid4->rowCount();
         DBGrid4->insertRow(row);
-        const QString cells[] = {query.value(0).toString(), query.value(1).isNull() ? tr("Cash") : query.value(1).toString(),
+        const QString cells[] = {query.value(0).toString(), query.value(1).isNull() ? ::tr("Cash") : query.value(1).toString(),
                                  FieldValue::moneyText(FieldValue::toMoney(query.value(2), QString()))};
         for (int column = 0; column < 3; ++column)
             DBGrid4->setItem(row, column, new QTableWidgetItem(cells[column]));
         DBGrid4->item(row, 0)->setData(Qt::UserRole, query.value(0));
     }
     if (DBGrid4->rowCount() > 0)
-        DBGrid4->selectRow(0);
+        DBGrid4->setCurrentCell(0, 0);
 }
 
-void TfrPayChecks::BtnPrintListClick()
+void TfrPayChecks::BtnPrintListClick(const QString& fileName)
 {
     try {
         const int row = DBGrid4->currentRow();
         if (row < 0)
-            throw AppError(tr("There is no document to print"));
+            throw AppError(::tr("There is no document to print"));
         const WageListPage list = ReadWageList(dmMis->sqlConn, DBGrid4->item(row, 0)->data(Qt::UserRole).toLongLong());
-        dmReport->RvSystem1->execute(list.Title, [&](ReportDocument& document, const std::function<void(int)>&) {
+        RunCanvasReport(list.Title, fileName, [&](ReportDocument& document, const std::function<void(int)>&) {
             DrawWageList(document, list, Globals::PrefRec.App.ReportingLangIsArabic);
         });
     } catch (const AppError& error) {
@@ -191,7 +190,7 @@ void TfrPayChecks::BtnPrintListClick()
     }
 }
 
-void TfrPayChecks::BtnPrintClick(bool oneCheck)
+void TfrPayChecks::BtnPrintClick(bool oneCheck, const QString& fileName)
 {
     PayCheckRun run;
     run.PeriodId = CurrentPeriod();
@@ -205,16 +204,16 @@ void TfrPayChecks::BtnPrintClick(bool oneCheck)
         if (oneCheck) {
             const int row = DBGrid1->currentRow();
             if (row < 0)
-                throw AppError(tr("There is no document to print"));
+                throw AppError(::tr("There is no document to print"));
             run.OneCheck = DBGrid1->item(row, 0)->data(Qt::UserRole).toLongLong();
-        } else if (!GenUtil::ConfirmYesNoCancel(tr("All select ed pay period checks will be printed, Continue?"))) {
+        } else if (!GenUtil::ConfirmYesNoCancel(::tr("All select ed pay period checks will be printed, Continue?"))) {
             return;
         }
         int sent = 0;
-        dmReport->RvSystem1->execute(tr("EMPLOYEE PAY CHECKS"), [&](ReportDocument& document, const std::function<void(int)>&) {
+        RunCanvasReport(::tr("EMPLOYEE PAY CHECKS"), fileName, [&](ReportDocument& document, const std::function<void(int)>&) {
             sent = PrintPayChecksInto(dmMis->sqlConn, run, document);
             if (sent == 0)
-                throw AppError(tr("There is no document to print"));
+                throw AppError(::tr("There is no document to print"));
         });
     } catch (const AppError& error) {
         readChecks();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class QCheckBox;
@@ -34,10 +35,11 @@ public:
     QPushButton* BtnPrintList;
 
     qint64 CurrentPeriod() const;
-    // Prints the period's checks of the chosen kind, or the current check.
-    void BtnPrintClick(bool oneCheck);
-    // Prints the current wage list.
-    void BtnPrintListClick();
+    // Prints the period's checks of the chosen kind, or the current check;
+    // to the PDF file when given, else through the engine's settings.
+    void BtnPrintClick(bool oneCheck, const QString& fileName = {});
+    // Prints the current wage list, likewise.
+    void BtnPrintListClick(const QString& fileName = {});
 
 private:
     void readPeriods();

@@ -70,14 +70,14 @@ TfrEmpPayDetails::TfrEmpPayDetails(QWidget* owner) : QWidget(owner)
         setLayoutDirection(Qt::RightToLeft);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(tr("Pay period"), this));
+    top->addWidget(new QLabel(::tr("Pay period"), this));
     dbluPeriod = new QComboBox(this);
     dbluPeriod->setObjectName(QStringLiteral("dbluPeriod"));
     top->addWidget(dbluPeriod, 1);
     cbReport = new QComboBox(this);
     cbReport->setObjectName(QStringLiteral("cbReport"));
     top->addWidget(cbReport, 1);
-    BtnPrint = new QPushButton(tr("Print salary list"), this);
+    BtnPrint = new QPushButton(::tr("Print salary list"), this);
     BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
     top->addWidget(BtnPrint);
     layout->addLayout(top);
@@ -85,8 +85,8 @@ TfrEmpPayDetails::TfrEmpPayDetails(QWidget* owner) : QWidget(owner)
     auto* pages = new QTabWidget(this);
     auto* salary = new QWidget(pages);
     auto* salaryLayout = new QHBoxLayout(salary);
-    DBGrid2 = grid(salary, "DBGrid2", {tr("Id"), tr("Name")});
-    DBGrid1 = grid(salary, "DBGrid1", {tr("Head"), tr("Amount"), tr("Contribution")});
+    DBGrid2 = grid(salary, "DBGrid2", {::tr("Id"), ::tr("Name")});
+    DBGrid1 = grid(salary, "DBGrid1", {::tr("Head"), ::tr("Amount"), ::tr("Contribution")});
     salaryLayout->addWidget(DBGrid2, 1);
     auto* right = new QVBoxLayout;
     right->addWidget(DBGrid1, 1);
@@ -94,33 +94,33 @@ TfrEmpPayDetails::TfrEmpPayDetails(QWidget* owner) : QWidget(owner)
     edPaidLeave = readOnly(salary, "edPaidLeave");
     edWip = readOnly(salary, "edWip");
     edFoh = readOnly(salary, "edFoh");
-    days->addRow(tr("Paid leave"), edPaidLeave);
-    days->addRow(tr("WIP cost"), edWip);
-    days->addRow(tr("Overhead cost"), edFoh);
+    days->addRow(::tr("Paid leave"), edPaidLeave);
+    days->addRow(::tr("WIP cost"), edWip);
+    days->addRow(::tr("Overhead cost"), edFoh);
     right->addLayout(days);
     salaryLayout->addLayout(right, 1);
-    pages->addTab(salary, tr("Employee salary"));
+    pages->addTab(salary, ::tr("Employee salary"));
 
     auto* design = new QWidget(pages);
     auto* designLayout = new QVBoxLayout(design);
     auto* costButtons = new QHBoxLayout;
-    Button2 = new QPushButton(tr("calculate FOH totals"), design);
+    Button2 = new QPushButton(::tr("calculate FOH totals"), design);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button3 = new QPushButton(tr("calculate WIP totals"), design);
+    Button3 = new QPushButton(::tr("calculate WIP totals"), design);
     Button3->setObjectName(QStringLiteral("Button3"));
     costButtons->addWidget(Button2);
     costButtons->addWidget(Button3);
     costButtons->addStretch();
     designLayout->addLayout(costButtons);
-    dbgDepTotals = grid(design, "dbgDepTotals", {tr("Dep"), tr("Amount")});
+    dbgDepTotals = grid(design, "dbgDepTotals", {::tr("Dep"), ::tr("Amount")});
     designLayout->addWidget(dbgDepTotals, 1);
     auto* branchTotals = new QFormLayout;
     edBranchWip = readOnly(design, "edBranchWip");
     edBranchFoh = readOnly(design, "edBranchFoh");
-    branchTotals->addRow(tr("Branch WIP total"), edBranchWip);
-    branchTotals->addRow(tr("Branch FOH total"), edBranchFoh);
+    branchTotals->addRow(::tr("Branch WIP total"), edBranchWip);
+    branchTotals->addRow(::tr("Branch FOH total"), edBranchFoh);
     designLayout->addLayout(branchTotals);
-    pages->addTab(design, tr("Report design"));
+    pages->addTab(design, ::tr("Report design"));
     layout->addWidget(pages, 1);
 
     connect(dbluPeriod, &QComboBox::currentIndexChanged, this, [this] { readEmployee(); });
@@ -230,7 +230,7 @@ void PrintPaySalaryList(qint64 period, int branch, int reportId, const QString& 
 {
     const SalaryList list = BuildSalaryList(dmMis->sqlConn, period, branch, reportId);
     if (list.Lines.empty())
-        throw AppError(tr("There is no document to print"));
+        throw AppError(::tr("There is no document to print"));
     ClientDataSet& values = *dmExtra->cdsReportValues;
     if (!values.active())
         values.createDataSet();
@@ -251,8 +251,8 @@ void PrintPaySalaryList(qint64 period, int branch, int reportId, const QString& 
     FillReportHeaderFooter();
     for (int k = 1; k <= 5; ++k)
         SetReportParam(QStringLiteral("pVal%1").arg(k).toLatin1().constData(), list.Titles[k]);
-    SetReportParam("pVal6", tr("Gross"));
-    SetReportParam("pVal7", tr("Deduction"));
-    SetReportParam("pVal8", tr("Net salary"));
+    SetReportParam("pVal6", ::tr("Gross"));
+    SetReportParam("pVal7", ::tr("Deduction"));
+    SetReportParam("pVal8", ::tr("Net salary"));
     RunReportWithEnglishResources(QStringLiteral("rptEmpListxx"), fileName);
 }

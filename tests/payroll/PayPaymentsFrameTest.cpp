@@ -8,6 +8,10 @@
 #include "payroll/PeriodPosting.h"
 #include "payroll/SalaryRun.h"
 #include "payroll/ui/PayPaymentsFrame.h"
+#include "payroll/ui/PayChecksFrame.h"
+#include "foundation/ArabicLingualAmount.h"
+#include "foundation/Globals.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -20,6 +24,10 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -122,4 +130,62 @@ TEST(PayPaymentsFrame, GeneratesAndPostsTheSamplePeriodInArabic)
     EXPECT_EQ(sample.value("SELECT LIST(DISTINCT CHECK_STATUS) FROM PA_PAYMENT_CHECKS WHERE PERIOD_ID = 1").toString(),
               QStringLiteral("1"));
     EXPECT_FALSE(frame->btnPost->isEnabled());
+}
+
+// Then the pay checks frame, in Arabic: the posted period's employee checks
+// listed right to left; one check printed to a PDF file with its number
+// from the paying bank, its amount in Arabic words read back with
+// pdftotext; the check marked printed and a second print of it refused.
+TEST(PayChecksFrame, OneCheckOfThePostedSamplePeriodPrintsInArabicWords)
+{
+    PaymentSample sample("ARABIC_DB.FDB");
+    FoundationTestHome& home = sample.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    ASSERT_TRUE(GeneratePayments(1, [] { return true; }).has_value());
+    ASSERT_NO_THROW(PostPayments(1));
+    Globals::PrefRec.App.ReportingLangIsArabic = true;
+    const auto reportLanguage = qScopeGuard([] { Globals::PrefRec.App.ReportingLangIsArabic = false; });
+
+    auto frame = std::make_unique<TfrPayChecks>(nullptr);
+    frame->resize(1000, 700);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    EXPECT_EQ(frame->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(frame->BtnPrintOne->text(), QStringLiteral("طباعة شيك واحد"));
+    ASSERT_EQ(frame->CurrentPeriod(), 1);
+    const int checks = sample.value("SELECT COUNT(*) FROM PA_PAYMENT_CHECKS WHERE PERIOD_ID = 1 AND EMPLOYEE_PAYMENT = 1").toInt();
+    ASSERT_EQ(frame->DBGrid1->rowCount(), checks);
+    EXPECT_EQ(frame->DBGrid4->rowCount(), 3);
+    const qint64 check = frame->DBGrid1->item(0, 0)->text().toLongLong();
+
+    QTest::mouseClick(frame->cbCheckNo, Qt::LeftButton, {}, QPoint(frame->cbCheckNo->width() - 8, frame->cbCheckNo->height() / 2));
+    ASSERT_TRUE(frame->cbCheckNo->isChecked());
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("check.pdf"));
+    {
+        ScopedDialogScript none;
+        frame->BtnPrintClick(true, pdf);
+    }
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString read = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QVariant amount = sample.book.value(QStringLiteral("SELECT AMOUNT FROM PA_PAYMENT_CHECKS WHERE CHECK_ID = :ID"),
+                                              {{QStringLiteral("ID"), check}});
+    TArabicLingualAmount words;
+    words.Currency().SetCountry(TCountry(sample.value("SELECT COALESCE(CURRENCY_ID, 1) FROM BANKS WHERE BANK_ID ="
+                                                      " (SELECT BANK_ID FROM PA_PAY_PERIODS WHERE PERIOD_ID = 1)").toInt()));
+    words.SetNumber(FieldValue::toMoney(amount, QString()));
+    const QString first = words.LingualNumber().section(u' ', 0, 0);
+    EXPECT_TRUE(read.contains(first)) << first.toStdString() << "\n" << read.toStdString();
+
+    EXPECT_EQ(sample.book.value(QStringLiteral("SELECT CHECK_STATUS FROM PA_PAYMENT_CHECKS WHERE CHECK_ID = :ID"),
+                                {{QStringLiteral("ID"), check}}).toInt(), 2);
+    EXPECT_FALSE(sample.book.value(QStringLiteral("SELECT CHECK_NO FROM PA_PAYMENT_CHECKS WHERE CHECK_ID = :ID"),
+                                   {{QStringLiteral("ID"), check}}).toString().isEmpty());
+    EXPECT_EQ(frame->DBGrid1->item(0, 4)->text(), QStringLiteral("مطبوع"));
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("سبق طباعته")}});
+    frame->BtnPrintClick(true, folder.filePath(QStringLiteral("again.pdf")));
+    script->verifyFinished();
 }
