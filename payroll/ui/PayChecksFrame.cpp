@@ -4,6 +4,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "payroll/PayChecks.h"
+#include "payroll/ui/PayPeriodChooser.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/db/DbQuery.h"
@@ -114,14 +115,10 @@ qint64 TfrPayChecks::CurrentPeriod() const
 
 void TfrPayChecks::readPeriods()
 {
-    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT PERIOD_ID, PERIOD, FISCAL_YEAR FROM PA_PAY_PERIODS"
-                                                 " WHERE BRANCH_ID = :BRANCH ORDER BY PERIOD_ID DESC"));
-    query.setParam(QStringLiteral("BRANCH"), dmMis->LoggedEmployeeBranch());
-    const QSignalBlocker quiet(cbPeriod);
-    for (query.open(); !query.eof(); query.next())
-        cbPeriod->addItem(QStringLiteral("%1  %2  %3").arg(query.value(0).toString(), query.value(1).toString(),
-                                                          query.value(2).toString()),
-                          query.value(0));
+    {
+        const QSignalBlocker quiet(cbPeriod);
+        FillBranchPayPeriods(*cbPeriod);
+    }
     readChecks();
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/Translate.h"
 #include "hr/ExtraDm.h"
 #include "payroll/PayDetails.h"
+#include "payroll/ui/PayPeriodChooser.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldValue.h"
@@ -147,22 +148,12 @@ int TfrEmpPayDetails::CurrentEmployee() const
     return row < 0 ? 0 : DBGrid2->item(row, 0)->data(Qt::UserRole).toInt();
 }
 
-// Newest first; the first period whose salaries are processed but not
-// posted is chosen, else the oldest.
+// The first period whose salaries are processed but not posted is chosen,
+// else the oldest.
 void TfrEmpPayDetails::readPeriods()
 {
-    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT PERIOD_ID, PERIOD, FISCAL_YEAR, COALESCE(POSTED, 0) FROM PA_PAY_PERIODS"
-                                                 " WHERE BRANCH_ID = :BRANCH ORDER BY PERIOD_ID DESC"));
-    query.setParam(QStringLiteral("BRANCH"), dmMis->LoggedEmployeeBranch());
     const QSignalBlocker quiet(dbluPeriod);
-    int chosen = -1;
-    for (query.open(); !query.eof(); query.next()) {
-        if (chosen < 0 && query.value(3).toInt() == 2)
-            chosen = dbluPeriod->count();
-        dbluPeriod->addItem(QStringLiteral("%1  %2  %3").arg(query.value(0).toString(), query.value(1).toString(),
-                                                            query.value(2).toString()),
-                            query.value(0));
-    }
+    const int chosen = FillBranchPayPeriods(*dbluPeriod, 2);
     dbluPeriod->setCurrentIndex(chosen >= 0 ? chosen : dbluPeriod->count() - 1);
 }
 

@@ -28,6 +28,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -154,6 +155,8 @@ TEST(PayChecksFrame, OneCheckOfThePostedSamplePeriodPrintsInArabicWords)
     EXPECT_EQ(frame->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(frame->BtnPrintOne->text(), QStringLiteral("طباعة شيك واحد"));
     ASSERT_EQ(frame->CurrentPeriod(), 1);
+    EXPECT_EQ(frame->cbPeriod->currentText(),
+              QStringLiteral("1  ") + sample.value("SELECT PERIOD FROM PA_PAY_PERIODS WHERE PERIOD_ID = 1").toString());
     const int checks = sample.value("SELECT COUNT(*) FROM PA_PAYMENT_CHECKS WHERE PERIOD_ID = 1 AND EMPLOYEE_PAYMENT = 1").toInt();
     ASSERT_EQ(frame->DBGrid1->rowCount(), checks);
     EXPECT_EQ(frame->DBGrid4->rowCount(), 3);
