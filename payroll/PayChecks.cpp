@@ -19,11 +19,6 @@
 
 namespace {
 
-Money checkMoney(const QVariant& value)
-{
-    return value.isNull() ? Money() : FieldValue::toMoney(value, QString());
-}
-
 QString dashes(int pairs)
 {
     QString text = QStringLiteral("- ").repeated(pairs);
@@ -76,7 +71,7 @@ void readEmployeeAmounts(DbConnection& connection, qint64 period, int employee, 
     query.setParam(QStringLiteral("PERIOD"), period);
     query.setParam(QStringLiteral("EMPLOYEE"), employee);
     for (query.open(); !query.eof(); query.next())
-        page.Amounts.push_back(PayStatementAmount{query.value(0).toInt(), query.value(1).toString(), query.value(2).toInt(), checkMoney(query.value(3))});
+        page.Amounts.push_back(PayStatementAmount{query.value(0).toInt(), query.value(1).toString(), query.value(2).toInt(), moneyOf(query.value(3))});
 }
 
 // The heads naming the beneficiary, ten at most, and per employee of the
@@ -119,7 +114,7 @@ void readBeneficiaryRows(DbConnection& connection, qint64 period, int beneficiar
         const int role = query.value(3).toInt();
         std::optional<Money>& cell = row.Values[std::size_t(column)];
         if (!cell)
-            cell = checkMoney(query.value(role == 4 || role == 5 ? 5 : 4));
+            cell = moneyOf(query.value(role == 4 || role == 5 ? 5 : 4));
     }
 }
 
@@ -606,7 +601,7 @@ PayCheckPage ReadPayCheck(DbConnection& connection, qint64 checkId, const PayChe
     page.EmployeePayment = query.value(1).toInt() == 1;
     const int employee = query.value(2).toInt();
     const int beneficiary = query.value(3).toInt();
-    page.Amount = checkMoney(query.value(4));
+    page.Amount = moneyOf(query.value(4));
     const int bankId = query.value(5).toInt();
     if (page.EmployeePayment && query.value(6).toString().isEmpty())
         throw AppError(QStringLiteral("PAY CHECKS: employee was not found"));

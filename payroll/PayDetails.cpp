@@ -7,11 +7,6 @@
 
 namespace {
 
-Money detailMoney(const QVariant& value)
-{
-    return value.isNull() ? Money() : FieldValue::toMoney(value, QString());
-}
-
 struct DesignHead {
     int Location = 0;
     QString Name;
@@ -58,7 +53,7 @@ Money PaidLeaveOf(DbConnection& connection, qint64 period, int employee)
     query.setParam(QStringLiteral("PERIOD"), period);
     query.setParam(QStringLiteral("EMPLOYEE"), employee);
     query.open();
-    return query.eof() ? Money() : detailMoney(query.value(0));
+    return query.eof() ? Money() : moneyOf(query.value(0));
 }
 
 SalaryList BuildSalaryList(DbConnection& connection, qint64 period, int branch, int reportId)
@@ -97,7 +92,7 @@ SalaryList BuildSalaryList(DbConnection& connection, qint64 period, int branch, 
             continue;
         if (query.value(5).isNull())
             throw AppError(tr("Salary head was not found"));
-        const Money value = query.value(3).isNull() ? detailMoney(query.value(4)) : detailMoney(query.value(3));
+        const Money value = query.value(3).isNull() ? moneyOf(query.value(4)) : moneyOf(query.value(3));
         const auto placed = design.find(query.value(2).toInt());
         if (placed != design.end())
             list.Lines.back().Val[placed->second.Location] = value;
@@ -116,6 +111,6 @@ std::map<int, Money> DepartmentCostTotals(DbConnection& connection, qint64 perio
     query.setParam(QStringLiteral("PERIOD"), period);
     std::map<int, Money> totals;
     for (query.open(); !query.eof(); query.next())
-        totals[query.value(0).toInt()] = totals[query.value(0).toInt()] + detailMoney(query.value(1));
+        totals[query.value(0).toInt()] = totals[query.value(0).toInt()] + moneyOf(query.value(1));
     return totals;
 }
