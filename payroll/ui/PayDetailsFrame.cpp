@@ -227,11 +227,10 @@ void PrintPaySalaryList(qint64 period, int branch, int reportId, const QString& 
         values.createDataSet();
     values.emptyDataSet();
     for (const SalaryListLine& line : list.Lines) {
-        values.append();
-        values.fieldByName(QStringLiteral("EmployeeId")).setValue(line.EmployeeId);
+        QVariantList row{line.EmployeeId};
         for (int k = 1; k <= 8; ++k)
-            values.fieldByName(QStringLiteral("Val%1").arg(k)).setAsMoney(line.Val[k]);
-        values.post();
+            row << QVariant::fromValue(line.Val[k]);
+        values.appendRecord(row);
     }
     values.first();
     ReportDataConnection* connection = ReportDataConnection::find(QStringLiteral("rdcReportValues"));

@@ -9,6 +9,9 @@
 #include "payroll/SalaryRun.h"
 #include "payroll/ui/PayPaymentsFrame.h"
 #include "payroll/ui/PayChecksFrame.h"
+#include "payroll/ui/PayDetailsFrame.h"
+#include "reports/EmpSalaryListPrint.h"
+#include "tests/platform/report/ReportTestSupport.h"
 #include "foundation/ArabicLingualAmount.h"
 #include "foundation/Globals.h"
 #include "platform/dataset/FieldValue.h"
@@ -191,4 +194,53 @@ TEST(PayChecksFrame, OneCheckOfThePostedSamplePeriodPrintsInArabicWords)
     ScopedDialogScript script({{DialogKind::Message, QStringLiteral("سبق طباعته")}});
     frame->BtnPrintClick(true, folder.filePath(QStringLiteral("again.pdf")));
     script->verifyFinished();
+}
+
+// The pay details frame, in Arabic, on the sample period run and posted: an
+// employee's head amounts listed, the salary list of a design printed to a
+// PDF with the design's column titles and the gross pay; the department
+// totals of overhead.
+TEST(PayDetailsFrame, TheSamplePeriodShowsAnEmployeesAmountsAndPrintsTheSalaryList)
+{
+    PaymentSample sample("ARABIC_DB.FDB");
+    FoundationTestHome& home = sample.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    // A design of two columns, as the design page would keep it.
+    sample.book.conn().execute(QStringLiteral("INSERT INTO PA_REPORT_NAMES (REPORT_ID, REPORT_NAME) VALUES (1, 'Monthly')"));
+    sample.book.conn().execute(QStringLiteral("INSERT INTO PA_REPORT_HEADS (REPORT_ID, HEAD_ID, NAME, LOCATION) VALUES (1, 2, 'Housing', 1)"));
+    sample.book.conn().execute(QStringLiteral("INSERT INTO PA_REPORT_HEADS (REPORT_ID, HEAD_ID, NAME, LOCATION) VALUES (1, 7, 'Transport', 2)"));
+
+    ASSERT_TRUE(installReportFamilies({PayrollFamily}, ApplicData::ReportsFolder()));
+    auto frame = std::make_unique<TfrEmpPayDetails>(nullptr);
+    frame->resize(1000, 640);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    EXPECT_EQ(frame->layoutDirection(), Qt::RightToLeft);
+    ASSERT_EQ(frame->CurrentPeriod(), 1);
+    ASSERT_GT(frame->DBGrid2->rowCount(), 0);
+    EXPECT_EQ(frame->CurrentEmployee(), 1);
+    EXPECT_EQ(frame->DBGrid1->rowCount(),
+              sample.value("SELECT COUNT(*) FROM PA_EARN_DEDUT_AMOUNTS WHERE PAY_PERIOD_ID = 1 AND EMPLOYEE_ID = 1").toInt());
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("salaries.pdf"));
+    {
+        ScopedDialogScript none;
+        frame->BtnPrintClick(pdf);
+    }
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString read = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* title : {"Housing", "Transport"})
+        EXPECT_TRUE(read.contains(QString::fromLatin1(title))) << title << "\n" << read.toStdString();
+    EXPECT_TRUE(read.contains(FieldValue::moneyText(Money::fromInt(6250))) || read.contains(QStringLiteral("6,250.00")))
+        << read.toStdString();
+
+    QTest::mouseClick(frame->Button2, Qt::LeftButton);
+    EXPECT_EQ(frame->dbgDepTotals->rowCount(),
+              sample.value("SELECT COUNT(DISTINCT E.DEPARTMENT_ID) FROM PA_SALARY_DETAILS D JOIN EMPLOYEES E"
+                           " ON E.EMPLOYEE_ID = D.EMPLOYEE_ID WHERE D.PERIOD_ID = 1 AND COALESCE(E.SALARY_EXPENSE_TYPE, 0) <> 0")
+                  .toInt());
 }
