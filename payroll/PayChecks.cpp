@@ -26,9 +26,10 @@ QString dashes(int pairs)
     return text;
 }
 
+// Money as the checks and lists print it: two decimals, thousands grouped.
 QString moneyCell(Money value)
 {
-    return FieldValue::moneyText(value);
+    return FieldValue::format(QVariant::fromValue(value), FieldType::Money, QStringLiteral("#,##0.00"));
 }
 
 struct BankRow {
@@ -300,8 +301,10 @@ private:
     {
         font(10, true);
         left(QStringLiteral("pay against this check to: "), 0.5, 1);
+        // Right-aligned on the form's right edge: from X 6.5 the Arabic label
+        // would run off the page.
         font(10, true, true);
-        left(QStringLiteral(":ادفعوا بموجب هذا الشيك لأمر"), 6.5, 1);
+        right(QStringLiteral(":ادفعوا بموجب هذا الشيك لأمر"), 8, 1);
         font(10, true);
         left(QStringLiteral("The amount of: "), 0.5, 1.35);
         font(10, true, true);
@@ -528,7 +531,7 @@ void DrawWageList(ReportDocument& document, const WageListPage& list, bool arabi
             c.printTab(cells.value(column));
         c.newLine();
     };
-    const auto cell = [](const std::optional<Money>& value) { return value ? FieldValue::moneyText(*value) : QString(); };
+    const auto cell = [](const std::optional<Money>& value) { return value ? moneyCell(*value) : QString(); };
     row({QStringLiteral("Employee Name"), QStringLiteral("Reference NO"), QStringLiteral("E. Amount"), QStringLiteral("C. Amount")});
     c.setBold(false);
     for (const WageListRow& each : list.Rows)
@@ -536,7 +539,7 @@ void DrawWageList(ReportDocument& document, const WageListPage& list, bool arabi
     const QString rule = QStringLiteral("----------------");
     row({QString(), QString(), rule, list.Beneficiary ? rule : QString()});
     c.setBold(true);
-    row({tr(":Total "), QString(), FieldValue::moneyText(list.EmployeeTotal), list.Beneficiary ? FieldValue::moneyText(list.EmployerTotal) : QString()});
+    row({tr(":Total "), QString(), moneyCell(list.EmployeeTotal), list.Beneficiary ? moneyCell(list.EmployerTotal) : QString()});
 }
 
 QString PayCheckLatinFont()

@@ -152,7 +152,7 @@ TEST(PayChecks, EmployeeCheckWithoutAmountsPrintsFourEmptyGroupsWithTotalsZero)
     CheckBook book;
     book.addCheck(1, 2, "0");
     const QStringList texts = drawnTexts(book, 1, {});
-    const QString zero = FieldValue::moneyText(Money());
+    const QString zero = QStringLiteral("0.00");
     for (const char* label : {":Total employee Earnings", ":Total employee statury deductions",
                               ":Total employee other deductions", ":Total employee none salary amounts",
                               ":employee net payment"}) {
@@ -330,12 +330,37 @@ TEST(PayChecks, WageListsPrintTheirLinesAndTotals)
     DrawWageList(document, list, false);
     const QStringList texts = document.pageTexts(0);
     const auto from = [&](const QString& first, int count) { return texts.mid(texts.indexOf(first), count); };
-    const auto money = [](const char* amount) { return FieldValue::moneyText(Money::fromDouble(QString::fromLatin1(amount).toDouble())); };
-    EXPECT_EQ(from(QStringLiteral("Sara Haddad"), 4), (QStringList{QStringLiteral("Sara Haddad"), QStringLiteral("R-7"), money("450"), money("550")}));
+    const auto money = [](const char* amount) { return QString::fromLatin1(amount); };
+    EXPECT_EQ(from(QStringLiteral("Sara Haddad"), 4), (QStringList{QStringLiteral("Sara Haddad"), QStringLiteral("R-7"), money("450.00"), money("550.00")}));
     // An empty cell draws nothing: Omar's row ends at his amount, the rules follow.
     EXPECT_EQ(from(QStringLiteral("Omar Saleh"), 4),
               (QStringList{QStringLiteral("Omar Saleh"), QStringLiteral("R-8"), money("300.25"), QStringLiteral("----------------")}));
-    EXPECT_EQ(from(QStringLiteral(":Total "), 3), (QStringList{QStringLiteral(":Total "), money("750.25"), money("550")}));
+    EXPECT_EQ(from(QStringLiteral(":Total "), 3), (QStringList{QStringLiteral(":Total "), money("750.25"), money("550.00")}));
 
     EXPECT_EQ(ReadWageList(book.conn(), 2).Title, QStringLiteral("List of Cash paid employee salary"));
+}
+
+// Every text of a check stands inside the page, in both report languages,
+// and the amount prints with two decimals.
+TEST(PayChecks, TheFormStaysOnThePageWithTheAmountInTwoDecimals)
+{
+    for (const bool arabic : {false, true}) {
+        CheckBook book;
+        book.addCheck(1, 1, "4350.5");
+        PayCheckOptions options;
+        options.ArabicReport = arabic;
+        PayCheckPage page = ReadPayCheck(book.conn(), 1, options);
+        ReportDocument document;
+        DrawPayCheck(document, page, options);
+        EXPECT_TRUE(document.pageTexts(0).contains(QStringLiteral("4,350.50"))) << arabic;
+        for (const ReportItem& item : document.pages.at(0).items) {
+            const auto* text = std::get_if<ReportText>(&item);
+            if (!text || text->text.isEmpty())
+                continue;
+            const double width = text->advance >= 0 ? text->advance : text->rect.width();
+            const double left = text->alignment & Qt::AlignRight ? text->rect.right() - width : text->rect.left();
+            EXPECT_GE(left, 0) << text->text.toStdString();
+            EXPECT_LE(left + width, document.pageSize.width()) << text->text.toStdString() << " arabic " << arabic;
+        }
+    }
 }
