@@ -203,6 +203,8 @@ void TfrPayChecks::BtnPrintClick(bool oneCheck, const QString& fileName)
             if (row < 0)
                 throw AppError(::tr("There is no document to print"));
             run.OneCheck = DBGrid1->item(row, 0)->data(Qt::UserRole).toLongLong();
+        } else if (DBGrid1->rowCount() == 0) {
+            throw AppError(::tr("There is no document to print"));
         } else if (!GenUtil::ConfirmYesNoCancel(::tr("All select ed pay period checks will be printed, Continue?"))) {
             return;
         }

@@ -244,3 +244,20 @@ TEST(PayDetailsFrame, TheSamplePeriodShowsAnEmployeesAmountsAndPrintsTheSalaryLi
                            " ON E.EMPLOYEE_ID = D.EMPLOYEE_ID WHERE D.PERIOD_ID = 1 AND COALESCE(E.SALARY_EXPENSE_TYPE, 0) <> 0")
                   .toInt());
 }
+
+// A period without checks: "Print all checks" says there is nothing to
+// print, before any question or the print setup.
+TEST(PayChecksFrame, APeriodWithoutChecksHasNothingToPrint)
+{
+    PaymentSample sample("ARABIC_DB.FDB");
+    FoundationTestHome& home = sample.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    auto frame = std::make_unique<TfrPayChecks>(nullptr);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    ASSERT_EQ(frame->DBGrid1->rowCount(), 0);
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("لا يوجد مستند للطباعة")}});
+    QTest::mouseClick(frame->BtnPrint, Qt::LeftButton);
+    script->verifyFinished();
+}
