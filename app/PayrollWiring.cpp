@@ -8,6 +8,8 @@
 #include "payroll/ui/ImportedMonthlyTimeFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/BenefBanksFrame.h"
+#include "payroll/ui/PayChecksFrame.h"
+#include "payroll/ui/PayDetailsFrame.h"
 #include "payroll/ui/PayPaymentsFrame.h"
 #include "payroll/ui/PayPeriodsFrame.h"
 #include "payroll/ui/PayPeriodForm.h"
@@ -23,6 +25,8 @@ void WirePayroll()
     FrameRegistry::Register<TfrSalaryHeads>();
     FrameRegistry::Register<TfrEmpSalHeads>();
     FrameRegistry::Register<TfrEmpLeaves>();
+    FrameRegistry::Register<TfrPayChecks>();
+    FrameRegistry::Register<TfrEmpPayDetails>();
     FrameRegistry::Register<TfrPayPayments>();
     FrameRegistry::Register<TfrBenefBanks>();
     FrameRegistry::Register<TfrPayPeriods>();

@@ -149,8 +149,11 @@ void TdmExtra::makeWorkingTables()
     for (int value = 1; value <= 8; ++value)
         cdsReportValues->addField(cdsReportValues->fieldDefs().add(QStringLiteral("Val%1").arg(value), FieldType::Money));
     cdsReportValues->addField(QStringLiteral("Salary"), FieldType::Money, 0, FieldKind::InternalCalc);
-    // The employee's monthly salary, or the monthly pay of his hourly rate.
+    // The employee's monthly salary, or the monthly pay of his hourly rate,
+    // kept with the row when it is posted (reads calculate the name only).
     cdsReportValues->onCalcFields = [](ClientDataSet& ds) {
+        if (ds.state() != DataSetState::InternalCalc)
+            return;
         ClientDataSet& employees = *dmMis->cdsEmployees;
         const QVariant id = F(ds, "EmployeeId").value();
         if (!employees.active() || !employees.locate(QStringLiteral("EMPLOYEE_ID"), id))

@@ -121,28 +121,47 @@ void RunReportProtocol(const std::function<void()>& run)
     run();
 }
 
+namespace {
+// Runs output with the engine sent, without its setup window, to the PDF
+// file (its setup switch put back afterwards); an empty name leaves the
+// engine's settings alone.
+void withOutputFile(const QString& FileName, const std::function<void()>& output)
+{
+    if (FileName.isEmpty()) {
+        output();
+        return;
+    }
+    ReportSystem& engine = *dmReport->RvSystem1;
+    struct SetupSwitch {
+        ReportSystem& engine;
+        bool showSetup;
+        ~SetupSwitch() { engine.setShowSetup(showSetup); }
+    } setupSwitch{engine, engine.showSetup()};
+    engine.setShowSetup(false);
+    engine.setRenderObject(dmReport->RvRenderPDF1);
+    engine.setOutputFileName(FileName);
+    engine.setDefaultDestination(ReportDestination::File);
+    output();
+}
+} // namespace
+
 void RunReportWithEnglishResources(const QString& ReportName, const QString& FileName)
 {
     RunReportProtocol([&] {
-        ReportProject& project = *dmReport->RvProject;
-        if (FileName.isEmpty()) {
+        withOutputFile(FileName, [&] {
+            ReportProject& project = *dmReport->RvProject;
             project.selectReport(ReportName);
             project.execute();
-            return;
-        }
-        ReportSystem& engine = *dmReport->RvSystem1;
-        struct SetupSwitch {
-            ReportSystem& engine;
-            bool showSetup;
-            ~SetupSwitch() { engine.setShowSetup(showSetup); }
-        } setupSwitch{engine, engine.showSetup()};
-        engine.setShowSetup(false);
-        engine.setRenderObject(dmReport->RvRenderPDF1);
-        engine.setOutputFileName(FileName);
-        engine.setDefaultDestination(ReportDestination::File);
-        project.selectReport(ReportName);
-        project.execute();
+        });
     });
+}
+
+bool RunCanvasReport(const QString& Title, const QString& FileName,
+                     const std::function<void(ReportDocument&, const std::function<void(int)>&)>& Generate)
+{
+    bool ran = false;
+    RunReportProtocol([&] { withOutputFile(FileName, [&] { ran = dmReport->RvSystem1->execute(Title, Generate); }); });
+    return ran;
 }
 
 void RegisterReportTextFunctions()

@@ -4,6 +4,7 @@
 #include <functional>
 
 class Field;
+class ReportDocument;
 
 // The report runner: report families and the printing language, the run
 // protocol every print follows, the general-ledger and accounts projects,
@@ -79,6 +80,12 @@ void RunReportProtocol(const std::function<void()>& run);
 // setup switch as it was). A name the project does not hold raises AppError
 // and runs nothing.
 void RunReportWithEnglishResources(const QString& ReportName, const QString& FileName);
+
+// A report drawn in code (Generate fills the document) under the run
+// protocol, to FileName as above or through the engine's settings. False
+// when the user cancelled the setup window.
+bool RunCanvasReport(const QString& Title, const QString& FileName,
+                     const std::function<void(ReportDocument&, const std::function<void(int)>&)>& Generate);
 
 // The text functions of report definitions: "ArabicAmountInWords"
 // (argument: the currency's country number, TCountry; default 1) and

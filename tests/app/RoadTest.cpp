@@ -2501,3 +2501,38 @@ TEST_P(TimeImportRoad, TheSampleTimeFileIsSpreadOverThePayPeriod)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, TimeImportRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class PayDetailsRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll Portal, Pay details: the employees of the manager's branch listed
+// with the chosen period; Pay checks: its title, the options and the print
+// buttons, the period's checks listed (none before payments are generated).
+TEST_P(PayDetailsRoad, PayDetailsListTheBranchEmployeesAndPayChecksOpen)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Payroll Portal"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    road.click(QStringLiteral("Pay details"));
+    road.see(QStringLiteral("DBGrid2"), QStringLiteral("employees"));
+    road.expect(QStringLiteral("Print salary list"));
+    road.shot(QStringLiteral("pay-details"));
+    road.click(QStringLiteral("Pay checks"));
+    road.expect(QStringLiteral("EMPLOYEE PAY CHECKS"));
+    road.expect(QStringLiteral("Add check sequence digit"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("checks"));
+    road.expectWholeButtons(QStringLiteral("fmMainPayroll"));
+    road.shot(QStringLiteral("pay-checks"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> branch = road.bookRows(QStringLiteral(
+        "SELECT COUNT(*) FROM EMPLOYEES WHERE COALESCE(TERMINATED, 0) = 0 AND BRANCH_ID ="
+        " (SELECT BRANCH_ID FROM EMPLOYEES WHERE USER_ID = 'KHALID')"));
+    ASSERT_EQ(branch.size(), 1);
+    EXPECT_EQ(QString::number(road.rows(QStringLiteral("employees")).size()), branch[0][0]) << Road::joined(road.rows(QStringLiteral("employees")));
+    EXPECT_TRUE(road.rows(QStringLiteral("checks")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PayDetailsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

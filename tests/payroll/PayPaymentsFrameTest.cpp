@@ -8,6 +8,13 @@
 #include "payroll/PeriodPosting.h"
 #include "payroll/SalaryRun.h"
 #include "payroll/ui/PayPaymentsFrame.h"
+#include "payroll/ui/PayChecksFrame.h"
+#include "payroll/ui/PayDetailsFrame.h"
+#include "reports/EmpSalaryListPrint.h"
+#include "tests/platform/report/ReportTestSupport.h"
+#include "foundation/ArabicLingualAmount.h"
+#include "foundation/Globals.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -21,6 +28,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -132,4 +144,130 @@ TEST(PayPaymentsFrame, GeneratesAndPostsTheSamplePeriodInArabic)
     EXPECT_EQ(sample.value("SELECT LIST(DISTINCT CHECK_STATUS) FROM PA_PAYMENT_CHECKS WHERE PERIOD_ID = 1").toString(),
               QStringLiteral("1"));
     EXPECT_FALSE(frame->btnPost->isEnabled());
+}
+
+// Then the pay checks frame, in Arabic: the posted period's employee checks
+// listed right to left; one check printed to a PDF file with its number
+// from the paying bank, its amount in Arabic words read back with
+// pdftotext; the check marked printed and a second print of it refused.
+TEST(PayChecksFrame, OneCheckOfThePostedSamplePeriodPrintsInArabicWords)
+{
+    PaymentSample sample("ARABIC_DB.FDB");
+    FoundationTestHome& home = sample.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    ASSERT_TRUE(GeneratePayments(1, [] { return true; }).has_value());
+    ASSERT_NO_THROW(PostPayments(1));
+    Globals::PrefRec.App.ReportingLangIsArabic = true;
+    const auto reportLanguage = qScopeGuard([] { Globals::PrefRec.App.ReportingLangIsArabic = false; });
+
+    auto frame = std::make_unique<TfrPayChecks>(nullptr);
+    frame->resize(1000, 700);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    EXPECT_EQ(frame->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(frame->BtnPrintOne->text(), QStringLiteral("طباعة شيك واحد"));
+    ASSERT_EQ(frame->CurrentPeriod(), 1);
+    EXPECT_EQ(frame->cbPeriod->currentText(),
+              QStringLiteral("1  ") + sample.value("SELECT PERIOD FROM PA_PAY_PERIODS WHERE PERIOD_ID = 1").toString());
+    const int checks = sample.value("SELECT COUNT(*) FROM PA_PAYMENT_CHECKS WHERE PERIOD_ID = 1 AND EMPLOYEE_PAYMENT = 1").toInt();
+    ASSERT_EQ(frame->DBGrid1->rowCount(), checks);
+    EXPECT_EQ(frame->DBGrid4->rowCount(), 3);
+    const qint64 check = frame->DBGrid1->item(0, 0)->text().toLongLong();
+
+    QTest::mouseClick(frame->cbCheckNo, Qt::LeftButton, {}, QPoint(frame->cbCheckNo->width() - 8, frame->cbCheckNo->height() / 2));
+    ASSERT_TRUE(frame->cbCheckNo->isChecked());
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("check.pdf"));
+    {
+        ScopedDialogScript none;
+        frame->BtnPrintClick(true, pdf);
+    }
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString read = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QVariant amount = sample.book.value(QStringLiteral("SELECT AMOUNT FROM PA_PAYMENT_CHECKS WHERE CHECK_ID = :ID"),
+                                              {{QStringLiteral("ID"), check}});
+    TArabicLingualAmount words;
+    words.Currency().SetCountry(TCountry(sample.value("SELECT COALESCE(CURRENCY_ID, 1) FROM BANKS WHERE BANK_ID ="
+                                                      " (SELECT BANK_ID FROM PA_PAY_PERIODS WHERE PERIOD_ID = 1)").toInt()));
+    words.SetNumber(FieldValue::toMoney(amount, QString()));
+    const QString first = words.LingualNumber().section(u' ', 0, 0);
+    EXPECT_TRUE(read.contains(first)) << first.toStdString() << "\n" << read.toStdString();
+
+    EXPECT_EQ(sample.book.value(QStringLiteral("SELECT CHECK_STATUS FROM PA_PAYMENT_CHECKS WHERE CHECK_ID = :ID"),
+                                {{QStringLiteral("ID"), check}}).toInt(), 2);
+    EXPECT_FALSE(sample.book.value(QStringLiteral("SELECT CHECK_NO FROM PA_PAYMENT_CHECKS WHERE CHECK_ID = :ID"),
+                                   {{QStringLiteral("ID"), check}}).toString().isEmpty());
+    EXPECT_EQ(frame->DBGrid1->item(0, 4)->text(), QStringLiteral("مطبوع"));
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("سبق طباعته")}});
+    frame->BtnPrintClick(true, folder.filePath(QStringLiteral("again.pdf")));
+    script->verifyFinished();
+}
+
+// The pay details frame, in Arabic, on the sample period run and posted: an
+// employee's head amounts listed, the salary list of a design printed to a
+// PDF with the design's column titles and the gross pay; the department
+// totals of overhead.
+TEST(PayDetailsFrame, TheSamplePeriodShowsAnEmployeesAmountsAndPrintsTheSalaryList)
+{
+    PaymentSample sample("ARABIC_DB.FDB");
+    FoundationTestHome& home = sample.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    // A design of two columns, as the design page would keep it.
+    sample.book.conn().execute(QStringLiteral("INSERT INTO PA_REPORT_NAMES (REPORT_ID, REPORT_NAME) VALUES (1, 'Monthly')"));
+    sample.book.conn().execute(QStringLiteral("INSERT INTO PA_REPORT_HEADS (REPORT_ID, HEAD_ID, NAME, LOCATION) VALUES (1, 2, 'Housing', 1)"));
+    sample.book.conn().execute(QStringLiteral("INSERT INTO PA_REPORT_HEADS (REPORT_ID, HEAD_ID, NAME, LOCATION) VALUES (1, 7, 'Transport', 2)"));
+
+    ASSERT_TRUE(installReportFamilies({PayrollFamily}, ApplicData::ReportsFolder()));
+    auto frame = std::make_unique<TfrEmpPayDetails>(nullptr);
+    frame->resize(1000, 640);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    EXPECT_EQ(frame->layoutDirection(), Qt::RightToLeft);
+    ASSERT_EQ(frame->CurrentPeriod(), 1);
+    ASSERT_GT(frame->DBGrid2->rowCount(), 0);
+    EXPECT_EQ(frame->CurrentEmployee(), 1);
+    EXPECT_EQ(frame->DBGrid1->rowCount(),
+              sample.value("SELECT COUNT(*) FROM PA_EARN_DEDUT_AMOUNTS WHERE PAY_PERIOD_ID = 1 AND EMPLOYEE_ID = 1").toInt());
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("salaries.pdf"));
+    {
+        ScopedDialogScript none;
+        frame->BtnPrintClick(pdf);
+    }
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString read = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* title : {"Housing", "Transport"})
+        EXPECT_TRUE(read.contains(QString::fromLatin1(title))) << title << "\n" << read.toStdString();
+    EXPECT_TRUE(read.contains(FieldValue::moneyText(Money::fromInt(6250))) || read.contains(QStringLiteral("6,250.00")))
+        << read.toStdString();
+
+    QTest::mouseClick(frame->Button2, Qt::LeftButton);
+    EXPECT_EQ(frame->dbgDepTotals->rowCount(),
+              sample.value("SELECT COUNT(DISTINCT E.DEPARTMENT_ID) FROM PA_SALARY_DETAILS D JOIN EMPLOYEES E"
+                           " ON E.EMPLOYEE_ID = D.EMPLOYEE_ID WHERE D.PERIOD_ID = 1 AND COALESCE(E.SALARY_EXPENSE_TYPE, 0) <> 0")
+                  .toInt());
+}
+
+// A period without checks: "Print all checks" says there is nothing to
+// print, before any question or the print setup.
+TEST(PayChecksFrame, APeriodWithoutChecksHasNothingToPrint)
+{
+    PaymentSample sample("ARABIC_DB.FDB");
+    FoundationTestHome& home = sample.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    auto frame = std::make_unique<TfrPayChecks>(nullptr);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    ASSERT_EQ(frame->DBGrid1->rowCount(), 0);
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("لا يوجد مستند للطباعة")}});
+    QTest::mouseClick(frame->BtnPrint, Qt::LeftButton);
+    script->verifyFinished();
 }

@@ -1,0 +1,248 @@
+#include "payroll/ui/PayDetailsFrame.h"
+
+#include "foundation/Translate.h"
+#include "hr/ExtraDm.h"
+#include "payroll/PayDetails.h"
+#include "payroll/ui/PayPeriodChooser.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldValue.h"
+#include "platform/db/DbQuery.h"
+#include "platform/report/ReportDataConnection.h"
+#include "reports/EmpSalaryListPrint.h"
+#include "reports/RptShared.h"
+#include "reports/SalesPrint.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QTableWidget* grid(QWidget* parent, const char* name, const QStringList& titles)
+{
+    auto* table = new QTableWidget(0, int(titles.size()), parent);
+    table->setObjectName(QString::fromLatin1(name));
+    table->setHorizontalHeaderLabels(titles);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+void addRow(QTableWidget* table, const QStringList& cells, const QVariant& key = {})
+{
+    const int row = table->rowCount();
+    table->insertRow(row);
+    for (int column = 0; column < cells.size(); ++column)
+        table->setItem(row, column, new QTableWidgetItem(cells.at(column)));
+    table->item(row, 0)->setData(Qt::UserRole, key);
+}
+
+QLineEdit* readOnly(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setReadOnly(true);
+    return edit;
+}
+
+QString money(const QVariant& value)
+{
+    return FieldValue::moneyText(value.isNull() ? Money() : FieldValue::toMoney(value, QString()));
+}
+
+} // namespace
+
+TfrEmpPayDetails::TfrEmpPayDetails(QWidget* owner) : QWidget(owner)
+{
+    setObjectName(QStringLiteral("frEmpPayDetails"));
+    if (ArabicMode)
+        setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(::tr("Pay period"), this));
+    dbluPeriod = new QComboBox(this);
+    dbluPeriod->setObjectName(QStringLiteral("dbluPeriod"));
+    top->addWidget(dbluPeriod, 1);
+    cbReport = new QComboBox(this);
+    cbReport->setObjectName(QStringLiteral("cbReport"));
+    top->addWidget(cbReport, 1);
+    BtnPrint = new QPushButton(::tr("Print salary list"), this);
+    BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
+    top->addWidget(BtnPrint);
+    layout->addLayout(top);
+
+    auto* pages = new QTabWidget(this);
+    auto* salary = new QWidget(pages);
+    auto* salaryLayout = new QHBoxLayout(salary);
+    DBGrid2 = grid(salary, "DBGrid2", {::tr("Id"), ::tr("Name")});
+    DBGrid1 = grid(salary, "DBGrid1", {::tr("Head"), ::tr("Amount"), ::tr("Contribution")});
+    salaryLayout->addWidget(DBGrid2, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(DBGrid1, 1);
+    auto* days = new QFormLayout;
+    edPaidLeave = readOnly(salary, "edPaidLeave");
+    edWip = readOnly(salary, "edWip");
+    edFoh = readOnly(salary, "edFoh");
+    days->addRow(::tr("Paid leave"), edPaidLeave);
+    days->addRow(::tr("WIP cost"), edWip);
+    days->addRow(::tr("Overhead cost"), edFoh);
+    right->addLayout(days);
+    salaryLayout->addLayout(right, 1);
+    pages->addTab(salary, ::tr("Employee salary"));
+
+    auto* design = new QWidget(pages);
+    auto* designLayout = new QVBoxLayout(design);
+    auto* costButtons = new QHBoxLayout;
+    Button2 = new QPushButton(::tr("calculate FOH totals"), design);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button3 = new QPushButton(::tr("calculate WIP totals"), design);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    costButtons->addWidget(Button2);
+    costButtons->addWidget(Button3);
+    costButtons->addStretch();
+    designLayout->addLayout(costButtons);
+    dbgDepTotals = grid(design, "dbgDepTotals", {::tr("Dep"), ::tr("Amount")});
+    designLayout->addWidget(dbgDepTotals, 1);
+    auto* branchTotals = new QFormLayout;
+    edBranchWip = readOnly(design, "edBranchWip");
+    edBranchFoh = readOnly(design, "edBranchFoh");
+    branchTotals->addRow(::tr("Branch WIP total"), edBranchWip);
+    branchTotals->addRow(::tr("Branch FOH total"), edBranchFoh);
+    designLayout->addLayout(branchTotals);
+    pages->addTab(design, ::tr("Report design"));
+    layout->addWidget(pages, 1);
+
+    connect(dbluPeriod, &QComboBox::currentIndexChanged, this, [this] { readEmployee(); });
+    connect(DBGrid2, &QTableWidget::currentCellChanged, this, [this] { readEmployee(); });
+    connect(BtnPrint, &QPushButton::clicked, this, [this] { BtnPrintClick(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { departmentTotals(true); });
+    connect(Button3, &QPushButton::clicked, this, [this] { departmentTotals(false); });
+
+    DbQuery reports(dmMis->sqlConn, QStringLiteral("SELECT REPORT_ID, REPORT_NAME FROM PA_REPORT_NAMES ORDER BY REPORT_NAME"));
+    for (reports.open(); !reports.eof(); reports.next())
+        cbReport->addItem(reports.value(1).toString(), reports.value(0));
+    readPeriods();
+    readEmployees();
+}
+
+qint64 TfrEmpPayDetails::CurrentPeriod() const
+{
+    return dbluPeriod->currentData().toLongLong();
+}
+
+int TfrEmpPayDetails::CurrentEmployee() const
+{
+    const int row = DBGrid2->currentRow();
+    return row < 0 ? 0 : DBGrid2->item(row, 0)->data(Qt::UserRole).toInt();
+}
+
+// The first period whose salaries are processed but not posted is chosen,
+// else the oldest.
+void TfrEmpPayDetails::readPeriods()
+{
+    const QSignalBlocker quiet(dbluPeriod);
+    const int chosen = FillBranchPayPeriods(*dbluPeriod, 2);
+    dbluPeriod->setCurrentIndex(chosen >= 0 ? chosen : dbluPeriod->count() - 1);
+}
+
+void TfrEmpPayDetails::readEmployees()
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT EMPLOYEE_ID, TRIM(COALESCE(NAME, '') || ' ' || COALESCE(LAST_NAME, ''))"
+                                                 " FROM EMPLOYEES WHERE BRANCH_ID = :BRANCH AND COALESCE(TERMINATED, 0) = 0"
+                                                 " ORDER BY EMPLOYEE_ID"));
+    query.setParam(QStringLiteral("BRANCH"), dmMis->LoggedEmployeeBranch());
+    const QSignalBlocker quiet(DBGrid2);
+    for (query.open(); !query.eof(); query.next())
+        addRow(DBGrid2, {query.value(0).toString(), query.value(1).toString()}, query.value(0));
+    if (DBGrid2->rowCount() > 0)
+        DBGrid2->setCurrentCell(0, 0);
+    readEmployee();
+}
+
+void TfrEmpPayDetails::readEmployee()
+{
+    DBGrid1->setRowCount(0);
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT H.DESCRIPTION, A.AMOUNT, A.COMP_CONTRIBUTION FROM PA_EARN_DEDUT_AMOUNTS A"
+                                                 " JOIN PA_SALARY_HEADS H ON H.HEAD_ID = A.HEAD_ID"
+                                                 " WHERE A.PAY_PERIOD_ID = :PERIOD AND A.EMPLOYEE_ID = :EMPLOYEE ORDER BY A.HEAD_ID"));
+    query.setParam(QStringLiteral("PERIOD"), CurrentPeriod());
+    query.setParam(QStringLiteral("EMPLOYEE"), CurrentEmployee());
+    for (query.open(); !query.eof(); query.next())
+        addRow(DBGrid1, {query.value(0).toString(), money(query.value(1)), money(query.value(2))});
+    edPaidLeave->setText(FieldValue::moneyText(PaidLeaveOf(dmMis->sqlConn, CurrentPeriod(), CurrentEmployee())));
+    DbQuery costs(dmMis->sqlConn, QStringLiteral("SELECT WIP_AMOUNT, FOH_AMOUNT FROM PA_SALARY_DETAILS"
+                                                 " WHERE PERIOD_ID = :PERIOD AND EMPLOYEE_ID = :EMPLOYEE"));
+    costs.setParam(QStringLiteral("PERIOD"), CurrentPeriod());
+    costs.setParam(QStringLiteral("EMPLOYEE"), CurrentEmployee());
+    costs.open();
+    edWip->setText(costs.eof() ? QString() : money(costs.value(0)));
+    edFoh->setText(costs.eof() ? QString() : money(costs.value(1)));
+}
+
+void TfrEmpPayDetails::departmentTotals(bool overhead)
+{
+    const std::map<int, Money> totals =
+        DepartmentCostTotals(dmMis->sqlConn, CurrentPeriod(), overhead ? CostTotal::Overhead : CostTotal::WorkInProcess);
+    dbgDepTotals->setRowCount(0);
+    Money branch;
+    for (const auto& [department, amount] : totals) {
+        DbQuery name(dmMis->sqlConn, QStringLiteral("SELECT NAME FROM BRANCH_DEPARTMENTS WHERE DEP_ID = :D"));
+        name.setParam(QStringLiteral("D"), department);
+        name.open();
+        addRow(dbgDepTotals, {name.eof() ? QString::number(department) : name.value(0).toString(), FieldValue::moneyText(amount)},
+               department);
+        branch = branch + amount;
+    }
+    (overhead ? edBranchFoh : edBranchWip)->setText(FieldValue::moneyText(branch));
+}
+
+void TfrEmpPayDetails::BtnPrintClick(const QString& fileName)
+{
+    try {
+        PrintPaySalaryList(CurrentPeriod(), dmMis->LoggedEmployeeBranch(), cbReport->currentData().toInt(), fileName);
+    } catch (const AppError& error) {
+        ShowTranslatedMessage(error.message());
+    }
+}
+
+void PrintPaySalaryList(qint64 period, int branch, int reportId, const QString& fileName)
+{
+    const SalaryList list = BuildSalaryList(dmMis->sqlConn, period, branch, reportId);
+    if (list.Lines.empty())
+        throw AppError(::tr("There is no document to print"));
+    ClientDataSet& values = *dmExtra->cdsReportValues;
+    if (!values.active())
+        values.createDataSet();
+    values.emptyDataSet();
+    for (const SalaryListLine& line : list.Lines) {
+        QVariantList row{line.EmployeeId};
+        for (int k = 1; k <= 8; ++k)
+            row << QVariant::fromValue(line.Val[k]);
+        values.appendRecord(row);
+    }
+    values.first();
+    ReportDataConnection* connection = ReportDataConnection::find(QStringLiteral("rdcReportValues"));
+    if (!connection)
+        connection = new ReportDataConnection(QStringLiteral("rdcReportValues"), nullptr, false, dmReport);
+    connection->setDataSet(&values);
+    OpenSalesReportFamily(PayrollFamily);
+    FillReportHeaderFooter();
+    for (int k = 1; k <= 5; ++k)
+        SetReportParam(QStringLiteral("pVal%1").arg(k).toLatin1().constData(), list.Titles[k]);
+    SetReportParam("pVal6", ::tr("Gross"));
+    SetReportParam("pVal7", ::tr("Deduction"));
+    SetReportParam("pVal8", ::tr("Net salary"));
+    RunReportWithEnglishResources(QStringLiteral("rptEmpListxx"), fileName);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// The pay details of a period for the employees of the user's branch: each
+// employee's head amounts and day counts ("Paid leave" the family, work
+// related and other paid leave), the salary list of a report design, and
+// the overhead and work-in-process cost per department.
+class TfrEmpPayDetails : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrEmpPayDetails(QWidget* owner);
+
+    Q_INVOKABLE bool OkToClose() { return true; }
+    void SetBtns() {}
+
+    QComboBox* dbluPeriod;
+    QTableWidget* DBGrid2; // employees
+    QTableWidget* DBGrid1; // the employee's head amounts
+    QLineEdit* edPaidLeave;
+    QLineEdit* edWip;
+    QLineEdit* edFoh;
+    QComboBox* cbReport;
+    QPushButton* BtnPrint;
+    QPushButton* Button2; // "calculate FOH totals"
+    QPushButton* Button3; // "calculate WIP totals"
+    QTableWidget* dbgDepTotals;
+    QLineEdit* edBranchWip;
+    QLineEdit* edBranchFoh;
+
+    qint64 CurrentPeriod() const;
+    int CurrentEmployee() const;
+    // The salary list of the chosen design: to the file when given, else
+    // through the engine's settings.
+    void BtnPrintClick(const QString& fileName = {});
+
+private:
+    void readPeriods();
+    void readEmployees();
+    void readEmployee();
+    void departmentTotals(bool overhead);
+};
+
+// The salary list "rptEmpListxx" of the period, the branch's employees in
+// the columns of the design.
+void PrintPaySalaryList(qint64 period, int branch, int reportId, const QString& fileName = {});
