@@ -276,6 +276,9 @@ TEST(PayChecks, DemoPeriodChecksPrintInArabicWordsAndKeepTheirNumbers)
     ScopedDialogScript none;
     ASSERT_NO_THROW(ProcessSalaries(1, sink));
     ASSERT_NO_THROW(PostAndClosePeriod(1, sink));
+    // The head office bank chosen as the period's paying bank, as on the
+    // payments' edit page.
+    book.conn().execute(QStringLiteral("UPDATE PA_PAY_PERIODS SET BANK_ID = 1 WHERE PERIOD_ID = 1"));
     ASSERT_TRUE(GeneratePayments(1, [] { return true; }).has_value());
     const int before = book.value(QStringLiteral("SELECT COALESCE(LAST_CHECK_DIGIT, 0) FROM BANKS WHERE BANK_ID ="
                                                  " (SELECT BANK_ID FROM PA_PAY_PERIODS WHERE PERIOD_ID = 1)")).toInt();
