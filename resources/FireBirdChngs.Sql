@@ -3627,3 +3627,8 @@ END^
 SET TERM ; ^
 
 GRANT USAGE ON EXCEPTION BOOKS_RULE TO TRIGGER PA_EMP_LEAVES_FORWARDED_ONCE;
+
+12260:
+-- A leave request counts half days: the first or second half of one day
+-- charges 0.5 of the leave balance.
+ALTER TABLE PA_LEAVE_REQUESTS ALTER COLUMN ACTUAL_DAYS TYPE NUMERIC(9,2);
