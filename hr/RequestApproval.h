@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+class DbConnection;
+
+// The rules every employee request shares at its approval: who may approve
+// it, and the mail that asks the approver. Decided from the book inside the
+// approval's own transaction, never from what a window shows.
+namespace RequestApproval {
+
+// The request table and its key column.
+struct RequestKind {
+    const char* table;
+    const char* keyColumn;
+};
+inline constexpr RequestKind LeaveRequests{"PA_LEAVE_REQUESTS", "ENTRY_ID"};
+
+// Whether the employee may approve requests of the branch: bit 8 of his
+// SECURITY_PROFILE, or he manages the branch.
+bool MayApprove(DbConnection& connection, int transaction, qint64 approverId, const QVariant& branchId);
+
+// Reads the request again in the transaction and raises AppError unless the
+// user is its APPROVED_BY, who is neither its EMPLOYEE_ID nor its
+// ENTERED_BY and may approve for the requester's branch. An approved
+// request is refused too.
+void CheckApproval(DbConnection& connection, int transaction, const RequestKind& kind, qint64 key, qint64 userId);
+
+// The plain-text body of the mail that asks the approver: the prefix, the
+// request number, the employee's number and name.
+QString ApprovalMailBody(const QString& prefix, qint64 requestNo, qint64 employeeId, const QString& fullName);
+
+
+// Where an approval mail is sent from, by the branch's EMAIL_PORT: 0 the
+// company's mailbox, 1 the branch's, any other the user's own. The sender
+// name is the user's "FullName/EMAIL".
+struct Mailbox {
+    QString mail;
+    QString password;
+};
+struct MailSenders {
+    int emailPort = 0;
+    Mailbox company;
+    Mailbox branch;
+    Mailbox user;
+    QString userFullName;
+};
+// Sets the sender of the current mail server and sends the body as plain
+// text. Returns empty when it was sent, else the warning to show with the
+// sender's failure (LastMailError); the request stays as entered.
+QString SendApprovalMail(const MailSenders& senders, const QString& to, const QString& subject, const QString& body);
+
+}

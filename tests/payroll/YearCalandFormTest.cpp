@@ -1,0 +1,46 @@
+// The year working calendar window, offscreen, in Arabic.
+
+#include "foundation/Translate.h"
+#include "payroll/ui/YearCalandForm.h"
+#include "platform/core/DayNumber.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/ledger/LedgerBook.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDate>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+// A branch weekend of Friday and Saturday and a holiday on Thursday 19
+// March 2026: the window lies right to left with Arabic headings, the
+// weekend columns yellow on red, the holiday white on blue.
+TEST(YearCaland, TheYearRightToLeftInArabic)
+{
+    LedgerBook book;
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+
+    TfmYearCaland form;
+    BranchWorkTime branch;
+    branch.WeeklyWorkDaysCount = 5;
+    branch.FirstDayOfTheWeek = 7;
+    form.ShowYear(2026, branch, {{toDayNumber(QDate(2026, 3, 19)), 0}});
+    form.show();
+    EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(form.StringGrid1->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(form.PC->tabText(0), QStringLiteral("2026"));
+    EXPECT_EQ(form.StringGrid1->item(0, 1)->text(), QStringLiteral("إ"));
+    EXPECT_EQ(form.StringGrid1->item(3, 0)->text(), QStringLiteral("مارس"));
+    EXPECT_EQ(form.StringGrid1->item(11, 0)->text(), QStringLiteral("نوفمبر"));
+    const QTableWidgetItem* friday = form.StringGrid1->item(3, 5);
+    EXPECT_EQ(friday->background().color(), QColor(255, 0, 0));
+    EXPECT_EQ(friday->foreground().color(), QColor(255, 255, 0));
+    const QTableWidgetItem* holiday = form.StringGrid1->item(3, 25);
+    EXPECT_EQ(holiday->text(), QStringLiteral("H"));
+    EXPECT_EQ(holiday->background().color(), QColor(0, 0, 255));
+    EXPECT_EQ(form.StringGrid1->item(3, 7)->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.StringGrid1->item(3, 7)->background().color(), QColor(Qt::white));
+}
