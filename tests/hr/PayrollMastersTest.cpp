@@ -125,6 +125,18 @@ protected:
         return *frame;
     }
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // A head with a computation, the heads frame opened on it and its edit
+    // page shown.
+    TfrSalaryHeads& editAttendanceHead()
+    {
+        execute("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD)"
+                " VALUES (1, 'Attendance', 3, 1)");
+        extra->cdsSalaryHeads->refresh();
+        TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+        click(heads.btnEdit);
+        QApplication::processEvents();
+        return heads;
+    }
     QVariant value(const QString& sql) { return readValue(book.conn(), sql); }
     void execute(const char* sql) { book.conn().execute(QString::fromUtf8(sql)); }
     // Grade 1 "Staff" for Sara and Omar (hired 1 March 2024), Noor of
@@ -1095,13 +1107,8 @@ namespace {
 // fits the configuration window on a screen 900 high.
 TEST_F(PayrollMasters, AHeadWithItsComputationFitsTheScreen)
 {
-    book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD)"
-                                       " VALUES (1, 'Attendance', 3, 1)"));
-    extra->cdsSalaryHeads->refresh();
     ScopedDialogScript none;
-    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
-    click(heads.btnEdit);
-    QApplication::processEvents();
+    TfrSalaryHeads& heads = editAttendanceHead();
     ASSERT_TRUE(heads.tsComputation->isVisible());
     EXPECT_LE(window->minimumSizeHint().height(), 900);
     EXPECT_GE(heads.dbgEarnCalc->height(), 150);
@@ -1111,13 +1118,8 @@ TEST_F(PayrollMasters, AHeadWithItsComputationFitsTheScreen)
 // frame scrolls inside it, its Update button still within reach.
 TEST_F(PayrollMasters, AFrameTallerThanTheScreenScrollsInsideTheWindow)
 {
-    book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD)"
-                                       " VALUES (1, 'Attendance', 3, 1)"));
-    extra->cdsSalaryHeads->refresh();
     ScopedDialogScript none;
-    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
-    click(heads.btnEdit);
-    QApplication::processEvents();
+    TfrSalaryHeads& heads = editAttendanceHead();
     QApplication::processEvents();
     const QRect room = window->screen()->availableGeometry();
     ASSERT_GT(heads.minimumSizeHint().height(), room.height());
