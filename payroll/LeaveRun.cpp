@@ -6,6 +6,7 @@
 #include "payroll/DayCounts.h"
 #include "payroll/PayPeriods.h"
 #include "payroll/PayRates.h"
+#include "payroll/PayRunData.h"
 #include "payroll/PayrollCoreData.h"
 #include "payroll/PayrollJournalBuffer.h"
 #include "payroll/PayrollRunSink.h"
@@ -211,16 +212,6 @@ CheckLines linesOf(AccountCheck check)
     return {};
 }
 
-struct RunEmployee {
-    EmployeePayData Pay;
-    QString Name, LastName;
-    int GradeId = 0;
-    int Terminated = 0;
-    int Status = 0;
-    int EmploymentType = 0;
-    std::optional<QDate> LastPayDate, EndEmploymentDate;
-};
-
 class LeaveRun {
 public:
     LeaveRun(DbConnection& connection, const PayPeriodRecord& period, PayrollRunSink& sink, const LeaveRunOptions& options,
@@ -233,16 +224,15 @@ public:
     LeaveRunOutcome run();
 
 private:
-    std::vector<RunEmployee> readEmployees();
     BranchWorkTime readBranch();
     LeaveCategories readCategories();
     std::vector<int> readGrades();
     std::map<int, LeaveTypeRule> readLeaveTypes(int grade);
     std::vector<LeaveBalance> readBalances(int employeeId);
 
-    bool eligible(RunEmployee& employee, size_t sheetDays);
-    void processEmployee(RunEmployee& employee, const std::map<int, LeaveTypeRule>& types);
-    int accountCheck(AccountCheck check, const RunEmployee& employee);
+    bool eligible(const PayRunEmployee& employee, size_t sheetDays);
+    void processEmployee(PayRunEmployee& employee, const std::map<int, LeaveTypeRule>& types);
+    int accountCheck(AccountCheck check, const PayRunEmployee& employee);
     void storeCounts(int employeeId, const SalaryDayCounts& counts);
     void storeBalance(int employeeId, const LeaveBalance& before, const LeaveBalance& after);
     void keepJobCostList(int grade, bool clear);
@@ -259,45 +249,6 @@ private:
     std::map<std::pair<int, int>, qint64> m_accounts;  // (category, employee)
     int m_processed = 0;
 };
-
-std::vector<RunEmployee> LeaveRun::readEmployees()
-{
-    DbQuery query(m_db, QStringLiteral("SELECT EMPLOYEE_ID, NAME, LAST_NAME, PAYROLL_WAGE_TYPE, SALARY, HOURLY_RATE, ONDUTY_RATE,"
-                                       " EXTRA_TIME_AS_RATE, HIRE_DATE, PAY_PERIOD, GRADE_ID, TERMINATED, STATUS, LAST_PAY_DATE,"
-                                       " END_EMPLOYMENT_DATE, EMPLOYMENT_TYPE FROM EMPLOYEES"
-                                       " WHERE BRANCH_ID = :BRANCH_ID AND PAY_PERIOD = :PAY_PERIOD ORDER BY EMPLOYEE_ID"));
-    query.setTransaction(m_tx);
-    query.setParam(QStringLiteral("BRANCH_ID"), m_period.BranchId);
-    query.setParam(QStringLiteral("PAY_PERIOD"), m_period.PeriodType);
-    std::vector<RunEmployee> employees;
-    for (query.open(); !query.eof(); query.next()) {
-        RunEmployee e;
-        e.Pay.EmployeeId = query.value(0).toInt();
-        e.Name = query.value(1).toString();
-        e.LastName = query.value(2).toString();
-        e.Pay.Name = (e.Name + u' ' + e.LastName).trimmed();
-        e.Pay.PayrollWageType = query.value(3).toInt();
-        if (!query.value(4).isNull())
-            e.Pay.Salary = moneyOf(query.value(4));
-        if (!query.value(5).isNull())
-            e.Pay.HourlyRate = moneyOf(query.value(5));
-        e.Pay.OndutyRate = Money::fromDouble(query.value(6).toDouble());
-        e.Pay.ExtraTimeAsRate = query.value(7).toInt();
-        if (!query.value(8).isNull())
-            e.Pay.HireDate = toDayNumber(query.value(8).toDate());
-        e.Pay.PayPeriod = query.value(9).toInt();
-        e.GradeId = query.value(10).toInt();
-        e.Terminated = query.value(11).toInt();
-        e.Status = query.value(12).toInt();
-        if (!query.value(13).isNull())
-            e.LastPayDate = query.value(13).toDate();
-        if (!query.value(14).isNull())
-            e.EndEmploymentDate = query.value(14).toDate();
-        e.EmploymentType = query.value(15).toInt();
-        employees.push_back(e);
-    }
-    return employees;
-}
 
 BranchWorkTime LeaveRun::readBranch()
 {
@@ -387,32 +338,15 @@ std::vector<LeaveBalance> LeaveRun::readBalances(int employeeId)
     return rows;
 }
 
-// The employee takes part when he is not terminated, is active, was last
-// paid before the period ends (no last pay date: one month before its end,
-// stored) and not after his employment ended, and has a time-sheet row for
-// each day of the period. Refusals are logged, naming him.
-bool LeaveRun::eligible(RunEmployee& e, size_t sheetDays)
+// The employee takes part when he may be paid for the period and has a
+// time-sheet row for each day of it. Refusals are logged, naming him.
+bool LeaveRun::eligible(const PayRunEmployee& e, size_t sheetDays)
 {
-    if (e.Status == 0 || e.Status == 4)
+    if (!MayBePaid(m_db, m_tx, m_period, e))
         return false;
-    const QDate last = fromDayNumber(m_period.LastDate);
-    if (!e.LastPayDate) {
-        e.LastPayDate = last.addMonths(-1);
-        m_db.execute(QStringLiteral("UPDATE EMPLOYEES SET LAST_PAY_DATE = :LAST_PAY_DATE WHERE EMPLOYEE_ID = :EMPLOYEE_ID"),
-                     {{QStringLiteral("LAST_PAY_DATE"), *e.LastPayDate}, {QStringLiteral("EMPLOYEE_ID"), e.Pay.EmployeeId}},
-                     m_tx);
-    }
-    const QString id = QString::number(e.Pay.EmployeeId);
-    if (*e.LastPayDate >= last) {
-        ApplicData::LogClientError(id + QStringLiteral(": The employee last pay check date is after this period pay date"));
-        return false;
-    }
-    if (e.EndEmploymentDate && *e.LastPayDate > *e.EndEmploymentDate) {
-        ApplicData::LogClientError(id + QStringLiteral(": The employee service been terminated... remove from payroll"));
-        return false;
-    }
     if (sheetDays != size_t(m_period.LastDate - m_period.StartDate + 1)) {
-        ApplicData::LogClientError(id + QStringLiteral(": The employee timesheet days is not the same as the period days"));
+        ApplicData::LogClientError(QString::number(e.Pay.EmployeeId)
+                                   + QStringLiteral(": The employee timesheet days is not the same as the period days"));
         return false;
     }
     return true;
@@ -421,7 +355,7 @@ bool LeaveRun::eligible(RunEmployee& e, size_t sheetDays)
 // The outcome of an account check: 0 the rule does not apply, 1 a company
 // category is not set, 2 both accounts found; a set category without an
 // account stops the run.
-int LeaveRun::accountCheck(AccountCheck check, const RunEmployee& e)
+int LeaveRun::accountCheck(AccountCheck check, const PayRunEmployee& e)
 {
     if (e.EmploymentType != 1)
         return 0;
@@ -511,7 +445,7 @@ void LeaveRun::storeBalance(int employeeId, const LeaveBalance& before, const Le
                  m_tx);
 }
 
-void LeaveRun::processEmployee(RunEmployee& e, const std::map<int, LeaveTypeRule>& types)
+void LeaveRun::processEmployee(PayRunEmployee& e, const std::map<int, LeaveTypeRule>& types)
 {
     std::vector<TimeSheetDay>& days = m_sheets[e.Pay.EmployeeId];
     std::vector<size_t> filled;
@@ -584,7 +518,7 @@ void LeaveRun::keepJobCostList(int grade, bool clear)
 
 LeaveRunOutcome LeaveRun::run()
 {
-    std::vector<RunEmployee> employees = readEmployees();
+    std::vector<PayRunEmployee> employees = ReadPayRunEmployees(m_db, m_tx, m_period);
     if (employees.empty())
         return {true, 0, 0};
     m_branch = readBranch();
@@ -596,15 +530,15 @@ LeaveRunOutcome LeaveRun::run()
     for (const int grade : grades) {
         keepJobCostList(grade, true);
         const std::map<int, LeaveTypeRule> types = readLeaveTypes(grade);
-        for (RunEmployee& e : employees) {
+        for (PayRunEmployee& e : employees) {
             if (e.GradeId != grade)
                 continue;
             m_refused.checkBeforeNext();
             m_sink.progress(e.Pay.displayName());
-            if (e.Terminated == 1)
+            if (e.Terminated)
                 continue;
             if (!eligible(e, m_sheets[e.Pay.EmployeeId].size())) {
-                m_refused.refuse(e.LastName + QStringLiteral("; ") + e.Name);
+                m_refused.refuse(e.LastName + QStringLiteral("; ") + e.FirstName);
                 continue;
             }
             processEmployee(e, types);

@@ -57,6 +57,64 @@ BranchWorkTime ReadBranchWorkTime(DbConnection& connection, int transaction, int
     return b;
 }
 
+std::vector<PayRunEmployee> ReadPayRunEmployees(DbConnection& connection, int transaction, const PayPeriodRecord& period)
+{
+    DbQuery query(connection, QStringLiteral("SELECT EMPLOYEE_ID, NAME, LAST_NAME, PAYROLL_WAGE_TYPE, SALARY, HOURLY_RATE,"
+                                             " ONDUTY_RATE, EXTRA_TIME_AS_RATE, HIRE_DATE, PAY_PERIOD, GRADE_ID,"
+                                             " SALARY_EXPENSE_TYPE, TERMINATED, STATUS, LAST_PAY_DATE, END_EMPLOYMENT_DATE,"
+                                             " EMPLOYMENT_TYPE FROM EMPLOYEES WHERE BRANCH_ID = :BRANCH AND PAY_PERIOD = :TYPE"
+                                             " ORDER BY GRADE_ID, EMPLOYEE_ID"));
+    query.setTransaction(transaction);
+    query.setParam(QStringLiteral("BRANCH"), period.BranchId);
+    query.setParam(QStringLiteral("TYPE"), period.PeriodType);
+    std::vector<PayRunEmployee> employees;
+    for (query.open(); !query.eof(); query.next()) {
+        PayRunEmployee e;
+        e.Pay.EmployeeId = query.value(0).toInt();
+        e.FirstName = query.value(1).toString();
+        e.LastName = query.value(2).toString();
+        e.Pay.Name = (e.FirstName + u' ' + e.LastName).trimmed();
+        e.Pay.PayrollWageType = query.value(3).toInt();
+        e.Pay.Salary = optionalMoney(query.value(4));
+        e.Pay.HourlyRate = optionalMoney(query.value(5));
+        e.Pay.OndutyRate = Money::fromDouble(query.value(6).toDouble());
+        e.Pay.ExtraTimeAsRate = query.value(7).toInt();
+        e.Pay.HireDate = dayOf(query.value(8));
+        e.Pay.PayPeriod = query.value(9).toInt();
+        e.GradeId = query.value(10).toInt();
+        e.SalaryExpenseType = query.value(11).toInt();
+        e.Terminated = query.value(12).toInt() == 1;
+        e.Status = query.value(13).toInt();
+        e.LastPayDate = dayOf(query.value(14));
+        e.EndEmploymentDate = dayOf(query.value(15));
+        e.EmploymentType = query.value(16).toInt();
+        employees.push_back(e);
+    }
+    return employees;
+}
+
+bool MayBePaid(DbConnection& connection, int transaction, const PayPeriodRecord& period, const PayRunEmployee& employee)
+{
+    if (employee.Status == 0 || employee.Status == 4)
+        return false;
+    const int id = employee.Pay.EmployeeId;
+    const auto refuse = [&](const char* reason) {
+        ApplicData::LogClientError(QString::number(id) + QLatin1String(reason));
+        return false;
+    };
+    int lastPaid = employee.LastPayDate.value_or(0);
+    if (!employee.LastPayDate) {
+        lastPaid = toDayNumber(fromDayNumber(period.LastDate).addMonths(-1));
+        connection.execute(QStringLiteral("UPDATE EMPLOYEES SET LAST_PAY_DATE = :PAID WHERE EMPLOYEE_ID = :EMPLOYEE"),
+                           {{QStringLiteral("PAID"), PayRunDate(lastPaid)}, {QStringLiteral("EMPLOYEE"), id}}, transaction);
+    }
+    if (lastPaid >= period.LastDate)
+        return refuse(": The employee last pay check date is after this period pay date");
+    if (employee.EndEmploymentDate && lastPaid > *employee.EndEmploymentDate)
+        return refuse(": The employee service been terminated... remove from payroll");
+    return true;
+}
+
 PayRunContext::PayRunContext(DbConnection& connection, int transaction, const PayPeriodRecord& period)
     : Connection(connection), Transaction(transaction), Period(period)
 {
@@ -79,37 +137,7 @@ qint64 PayRunContext::Execute(const QString& sql, const QVariantMap& params) con
 
 std::vector<PayRunEmployee> PayRunContext::ReadEmployees() const
 {
-    DbQuery query(Connection, QStringLiteral("SELECT EMPLOYEE_ID, NAME, LAST_NAME, PAYROLL_WAGE_TYPE, SALARY, HOURLY_RATE,"
-                                             " ONDUTY_RATE, EXTRA_TIME_AS_RATE, HIRE_DATE, PAY_PERIOD, GRADE_ID,"
-                                             " SALARY_EXPENSE_TYPE, TERMINATED, STATUS, LAST_PAY_DATE, END_EMPLOYMENT_DATE"
-                                             " FROM EMPLOYEES WHERE BRANCH_ID = :BRANCH AND PAY_PERIOD = :TYPE"
-                                             " ORDER BY GRADE_ID, EMPLOYEE_ID"));
-    query.setTransaction(Transaction);
-    query.setParam(QStringLiteral("BRANCH"), Period.BranchId);
-    query.setParam(QStringLiteral("TYPE"), Period.PeriodType);
-    std::vector<PayRunEmployee> employees;
-    for (query.open(); !query.eof(); query.next()) {
-        PayRunEmployee e;
-        e.Pay.EmployeeId = query.value(0).toInt();
-        e.FirstName = query.value(1).toString();
-        e.LastName = query.value(2).toString();
-        e.Pay.Name = (e.FirstName + u' ' + e.LastName).trimmed();
-        e.Pay.PayrollWageType = query.value(3).toInt();
-        e.Pay.Salary = optionalMoney(query.value(4));
-        e.Pay.HourlyRate = optionalMoney(query.value(5));
-        e.Pay.OndutyRate = Money::fromDouble(query.value(6).toDouble());
-        e.Pay.ExtraTimeAsRate = query.value(7).toInt();
-        e.Pay.HireDate = dayOf(query.value(8));
-        e.Pay.PayPeriod = query.value(9).toInt();
-        e.GradeId = query.value(10).toInt();
-        e.SalaryExpenseType = query.value(11).toInt();
-        e.Terminated = query.value(12).toInt() == 1;
-        e.Status = query.value(13).toInt();
-        e.LastPayDate = dayOf(query.value(14));
-        e.EndEmploymentDate = dayOf(query.value(15));
-        employees.push_back(e);
-    }
-    return employees;
+    return ReadPayRunEmployees(Connection, Transaction, Period);
 }
 
 std::vector<int> PayRunContext::ReadGrades() const
@@ -126,26 +154,10 @@ bool PayRunContext::Eligible(const PayRunEmployee& employee, PayrollRunSink& sin
 {
     if (employee.Terminated)
         return false;
-    const int id = employee.Pay.EmployeeId;
-    const auto refuse = [&](const char* reason) {
-        if (reason)
-            ApplicData::LogClientError(QString::number(id) + QLatin1String(reason));
-        sink.refused(employee.LastName + QStringLiteral("; ") + employee.FirstName);
-        return false;
-    };
-    if (employee.Status == 0 || employee.Status == 4)
-        return refuse(nullptr);
-    int lastPaid = employee.LastPayDate.value_or(0);
-    if (!employee.LastPayDate) {
-        lastPaid = toDayNumber(fromDayNumber(Period.LastDate).addMonths(-1));
-        Execute(QStringLiteral("UPDATE EMPLOYEES SET LAST_PAY_DATE = :PAID WHERE EMPLOYEE_ID = :EMPLOYEE"),
-                {{QStringLiteral("PAID"), PayRunDate(lastPaid)}, {QStringLiteral("EMPLOYEE"), id}});
-    }
-    if (lastPaid >= Period.LastDate)
-        return refuse(": The employee last pay check date is after this period pay date");
-    if (employee.EndEmploymentDate && lastPaid > *employee.EndEmploymentDate)
-        return refuse(": The employee service been terminated... remove from payroll");
-    return true;
+    if (MayBePaid(Connection, Transaction, Period, employee))
+        return true;
+    sink.refused(employee.LastName + QStringLiteral("; ") + employee.FirstName);
+    return false;
 }
 
 void PayRunContext::ReadPayInputs(std::vector<PayRunEmployee>& employees) const

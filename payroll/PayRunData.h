@@ -44,6 +44,7 @@ struct PayRunEmployee {
     QString FirstName, LastName;
     int GradeId = 0;
     int SalaryExpenseType = 0;
+    int EmploymentType = 0;
     bool Terminated = false;
     int Status = 0;
     std::optional<int> LastPayDate, EndEmploymentDate;  // day numbers
@@ -59,6 +60,15 @@ struct PayRunEmployee {
     // An earlier run of the period stored head amounts of his.
     bool HasPeriodAmounts = false;
 };
+
+// The employees of the period's branch and pay period type, by grade and
+// number, read in the run's transaction (without their heads).
+std::vector<PayRunEmployee> ReadPayRunEmployees(DbConnection& connection, int transaction, const PayPeriodRecord& period);
+// Whether the employee may be paid for the period: not one who is not active
+// or on unpaid leave, whose service ended before his last pay, or who is
+// paid up to the period's end or beyond (those two logged, naming him). A
+// first pay run stores LAST_PAY_DATE a month before the period's end.
+bool MayBePaid(DbConnection& connection, int transaction, const PayPeriodRecord& period, const PayRunEmployee& employee);
 
 class PayRunContext {
 public:
