@@ -24,15 +24,3 @@ int ClearPeriodTimeSheets(DbConnection& connection, qint64 periodId)
     scope.commit();
     return int(deleted);
 }
-
-bool PayPeriodDaysTaken(DbConnection& connection, qint64 periodId, const QVariant& branch, const QVariant& startDate,
-                        const QVariant& lastDay)
-{
-    DbQuery query(connection, QStringLiteral("SELECT 1 FROM PA_PAY_PERIODS WHERE BRANCH_ID = :BRANCH_ID AND PERIOD_ID <> :PERIOD_ID"
-                                             " AND START_DATE = :START_DATE AND LAST_DATE = :LAST_DATE"));
-    query.setParams({{QStringLiteral("PERIOD_ID"), periodId}, {QStringLiteral("BRANCH_ID"), branch},
-                     {QStringLiteral("START_DATE"), startDate},
-                     {QStringLiteral("LAST_DATE"), lastDay}});
-    query.open();
-    return !query.eof();
-}

@@ -12,9 +12,3 @@ class DbConnection;
 // transaction; a period from state 3 on is refused with "Period data can not
 // be modified" and keeps everything. Returns the time sheets deleted.
 int ClearPeriodTimeSheets(DbConnection& connection, qint64 periodId);
-
-// Whether the branch holds a stored period other than `periodId` of these
-// days (START_DATE the first day, LAST_DATE the last as a day number): a
-// period saved with them would duplicate that one.
-bool PayPeriodDaysTaken(DbConnection& connection, qint64 periodId, const QVariant& branch, const QVariant& startDate,
-                        const QVariant& lastDay);

@@ -74,12 +74,13 @@ PayPeriodDays NextPayPeriodDays(std::optional<QDate> lastEnd, int type, const QD
     return {start, PayPeriodLastDate(PayPeriodType(type), start)};
 }
 
-bool PayPeriodDaysTaken(DbConnection& connection, const QVariant& branchId, int startDay, int lastDay)
+bool PayPeriodDaysTaken(DbConnection& connection, qint64 periodId, const QVariant& branch, const QVariant& startDate,
+                        const QVariant& lastDay)
 {
-    DbQuery query(connection, QStringLiteral("SELECT 1 FROM PA_PAY_PERIODS WHERE BRANCH_ID = :BRANCH_ID"
+    DbQuery query(connection, QStringLiteral("SELECT 1 FROM PA_PAY_PERIODS WHERE BRANCH_ID = :BRANCH_ID AND PERIOD_ID <> :PERIOD_ID"
                                              " AND START_DATE = :START_DATE AND LAST_DATE = :LAST_DATE"));
-    query.setParams({{QStringLiteral("BRANCH_ID"), branchId}, {QStringLiteral("START_DATE"), fromDayNumber(startDay)},
-                     {QStringLiteral("LAST_DATE"), lastDay}});
+    query.setParams({{QStringLiteral("PERIOD_ID"), periodId}, {QStringLiteral("BRANCH_ID"), branch},
+                     {QStringLiteral("START_DATE"), startDate}, {QStringLiteral("LAST_DATE"), lastDay}});
     query.open();
     return !query.eof();
 }

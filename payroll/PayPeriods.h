@@ -65,8 +65,11 @@ bool IsPayPeriodType(int type);
 // ("Unknown pay period type").
 PayPeriodDays NextPayPeriodDays(std::optional<QDate> lastEnd, int type, const QDate& today);
 
-// Whether the branch has a stored period of these days.
-bool PayPeriodDaysTaken(DbConnection& connection, const QVariant& branchId, int startDay, int lastDay);
+// Whether the branch holds a stored period other than `periodId` of these
+// days (START_DATE the first day, LAST_DATE the last as a day number): a
+// period saved with them would duplicate that one.
+bool PayPeriodDaysTaken(DbConnection& connection, qint64 periodId, const QVariant& branch, const QVariant& startDate,
+                        const QVariant& lastDay);
 
 // Whether a user may change a pay period: security level 2 and above, or a
 // branch manager or department head of no branch on a period of no branch.

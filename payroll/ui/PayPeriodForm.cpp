@@ -262,8 +262,8 @@ void TfmPayPeriod::save()
             throw;
         } catch (const AppError& error) {
             if (!inserted
-                || !PayPeriodDaysTaken(dmMis->sqlConn, field("BRANCH_ID").value(), toDayNumber(field("START_DATE").asDate()),
-                                       field("LAST_DATE").asInteger()))
+                || !PayPeriodDaysTaken(dmMis->sqlConn, field("PERIOD_ID").asLargeInt(), field("BRANCH_ID").value(),
+                                       field("START_DATE").value(), field("LAST_DATE").value()))
                 throw;
             Dialogs::instance().showMessage(DialogKind::Error, {}, error.message());
             if (Dialogs::instance().askYesNoCancel(
