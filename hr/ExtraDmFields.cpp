@@ -85,6 +85,8 @@ void TdmExtra::makeLookups()
         lookup(dataSet, "ApprovedBy", "APPROVED_BY", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
     lookup(cdsEmpFamily, "ReleationToEmp", "RELEATION", dmMis->cdsFamilyMembers, "CODE", "DESCRIPTION");
     lookup(cdsReportFields, "Head", "HEAD_ID", cdsSalaryHeads, "HEAD_ID", "DESCRIPTION");
+    lookup(cdsBeneficiaries, "Currency", "CURRENCY_ID", report(&TdmReport::cdsCurrenLu), "CURRENCY_ID", "DESCRIPTION");
+    lookup(cdsBeneficiaries, "ContactMethod", "CONTACT_METHOD", report(&TdmReport::cdsContMethods), "CODE", "DESCRIPTION");
 }
 
 void TdmExtra::makeCalculations()

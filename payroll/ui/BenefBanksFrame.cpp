@@ -73,9 +73,9 @@ TfrBenefBanks::TfrBenefBanks(QWidget* owner) : TfrPayrollListFrame(*dmExtra->cds
                           {"MOBILE", "Mobile"}, {"FAX", "Fax"}, {"WEB_PAGE", "Web page"}});
     dbgBenef = NamedGrid("dbgBenef", dsBeneficiaries);
     dbgBenef->setReadOnly(true);
-    AddGridColumns(dbgBenef, {{"BENEFICIARY_ID", nullptr}, {"NAME", "Name"}, {"IBAN_NO", "IBAN"}, {"CURRENCY_ID", "Currency"},
+    AddGridColumns(dbgBenef, {{"BENEFICIARY_ID", nullptr}, {"NAME", "Name"}, {"IBAN_NO", "IBAN"}, {"Currency", "Currency"},
                           {"PHONE", "Phone"}, {"MOBILE", "Mobile"}, {"FAX", "Fax"}, {"EMAIL", "Email"}, {"WEB_PAGE", "Web page"},
-                          {"CONTACT_METHOD", "Contact method"}});
+                          {"ContactMethod", "Contact method"}});
     tsBrowse->layout()->addWidget(dbgBenef);
     PageControl1->setTabText(PageControl1->indexOf(tsBrowse), QStringLiteral("Banks/Beneficiary"));
     PageControl1->setTabText(PageControl1->indexOf(tsEdit), QStringLiteral("Edit Bank"));

@@ -2379,6 +2379,18 @@ INSTANTIATE_TEST_SUITE_P(Roads, PayPeriodRoad, BothLanguages, [](const auto& inf
 
 class PayPaymentsRoad : public ::testing::TestWithParam<Language> {};
 
+// On Payments, after the sample period was posted: the head office bank
+// picked as the paying bank and saved, then Generate Checks.
+void generateSamplePayments(Road& road)
+{
+    road.click(QStringLiteral("Payments"));
+    road.click(QStringLiteral("Edit"));
+    road.pickFromList(QStringLiteral("dbluBank"),
+                      road.arabic() ? QStringLiteral("بنك المركز الرئيسي/10000000001") : QStringLiteral("Head office bank/10000000001"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Generate Checks"));
+}
+
 // Payroll > Payroll Portal: the sample's open period run and posted from
 // Pay periods, then Payments: the head office bank picked as the paying
 // bank and saved, Generate Checks, the period's wage lists and
@@ -2396,12 +2408,7 @@ TEST_P(PayPaymentsRoad, TheSamplePeriodsChecksAreGeneratedAndPosted)
     road.waitWindow(QStringLiteral("fmMainPayroll"));
     road.click(QStringLiteral("Pay periods"));
     processSamplePayPeriod(road);
-    road.click(QStringLiteral("Payments"));
-    road.click(QStringLiteral("Edit"));
-    road.pickFromList(QStringLiteral("dbluBank"),
-                      road.arabic() ? QStringLiteral("بنك المركز الرئيسي/10000000001") : QStringLiteral("Head office bank/10000000001"));
-    road.click(QStringLiteral("Update"));
-    road.click(QStringLiteral("Generate Checks"));
+    generateSamplePayments(road);
     road.see(QStringLiteral("DBGrid4"), QStringLiteral("lists"));
     road.click(QStringLiteral("Employee checks"));
     road.see(QStringLiteral("DBGrid3"), QStringLiteral("checks"));
@@ -2533,6 +2540,78 @@ TEST_P(PayDetailsRoad, PayDetailsListTheBranchEmployeesAndPayChecksOpen)
     ASSERT_EQ(branch.size(), 1);
     EXPECT_EQ(QString::number(road.rows(QStringLiteral("employees")).size()), branch[0][0]) << Road::joined(road.rows(QStringLiteral("employees")));
     EXPECT_TRUE(road.rows(QStringLiteral("checks")).isEmpty());
+}
+
+// The cents of an amount as a screen shows it, whatever its digits and
+// separators.
+QString centsShown(const QString& text)
+{
+    QString cents;
+    for (const QChar c : text)
+        if (c.digitValue() >= 0)
+            cents += QString::number(c.digitValue());
+    return cents.isEmpty() ? cents : QString::number(cents.toLongLong());
+}
+
+// The sample period processed and its payments generated: Pay checks prints
+// Khalid's check to a PDF file, which names him and writes its amount in
+// words in the report language; Pay details shows Khalid's head amounts and
+// paid leave as the book holds them.
+TEST_P(PayDetailsRoad, TheSampleCheckIsPrintedAndAnEmployeesAmountsShown)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Payroll Portal"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    road.click(QStringLiteral("Pay periods"));
+    processSamplePayPeriod(road);
+    generateSamplePayments(road);
+    road.click(QStringLiteral("Pay checks"));
+    road.clickItem(QStringLiteral("Khalid Al-Harbi"));
+    road.click(QStringLiteral("Print one check"));
+    const QString pdf = road.printIntoFile(QStringLiteral("pay-check.pdf"), QStringLiteral("fmMainPayroll"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("checks"));
+    road.click(QStringLiteral("Pay details"));
+    road.clickItem(QStringLiteral("Khalid Al-Harbi"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("amounts"));
+    road.read(QStringLiteral("edPaidLeave"));
+    road.shot(QStringLiteral("pay-details-khalid"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> check = road.bookRows(QStringLiteral(
+        "SELECT CHECK_STATUS, CAST(AMOUNT * 100 AS BIGINT), (SELECT COUNT(*) FROM PA_PAYMENT_CHECKS O"
+        " WHERE O.PERIOD_ID = 1 AND O.CHECK_STATUS = 2) FROM PA_PAYMENT_CHECKS WHERE PERIOD_ID = 1 AND EMPLOYEE_ID = 1"));
+    ASSERT_EQ(check.size(), 1) << Road::joined(check);
+    EXPECT_EQ(check[0][0], QStringLiteral("2"));
+    EXPECT_EQ(check[0][2], QStringLiteral("1"));
+    const QString printed = Road::pdfText(pdf);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Khalid Al-Harbi"))) << printed.toStdString();
+    // The amount in words opens with the thousands of the amount.
+    const qint64 thousands = check[0][1].toLongLong() / 100000;
+    ASSERT_GT(thousands, 0);
+    const QString words = road.arabic() ? QStringLiteral("ألف") : QStringLiteral("Thousand");
+    EXPECT_TRUE(printed.contains(words, Qt::CaseInsensitive)) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(road.arabic() ? QStringLiteral("المبلغ") : QStringLiteral("The amount of:")))
+        << printed.toStdString();
+
+    const QList<QStringList> amounts = road.bookRows(QStringLiteral(
+        "SELECT H.DESCRIPTION, CAST(COALESCE(A.AMOUNT, 0) * 100 AS BIGINT) FROM PA_EARN_DEDUT_AMOUNTS A"
+        " JOIN PA_SALARY_HEADS H ON H.HEAD_ID = A.HEAD_ID WHERE A.PAY_PERIOD_ID = 1 AND A.EMPLOYEE_ID = 1 ORDER BY A.HEAD_ID"));
+    const QList<QStringList> shown = road.rows(QStringLiteral("amounts"));
+    ASSERT_FALSE(amounts.isEmpty());
+    ASSERT_EQ(shown.size(), amounts.size()) << Road::joined(shown);
+    for (qsizetype i = 0; i < amounts.size(); ++i) {
+        EXPECT_EQ(shown[i].value(0), amounts[i][0]) << Road::joined(shown);
+        EXPECT_EQ(centsShown(shown[i].value(1)), amounts[i][1] == QStringLiteral("0") ? QStringLiteral("0") : amounts[i][1])
+            << Road::joined(shown);
+    }
+    const QList<QStringList> paidLeave = road.bookRows(QStringLiteral(
+        "SELECT CAST((COALESCE(FAMILY_PAID, 0) + COALESCE(COURSE, 0) + COALESCE(RELATIVE_PAID, 0)) * 100 AS BIGINT)"
+        " FROM PA_SALARY_DETAILS WHERE PERIOD_ID = 1 AND EMPLOYEE_ID = 1"));
+    ASSERT_EQ(paidLeave.size(), 1);
+    EXPECT_EQ(centsShown(road.value(QStringLiteral("edPaidLeave"))), paidLeave[0][0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PayDetailsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -6,15 +6,19 @@
 #include "payroll/ui/BenefBanksFrame.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSetTableModel.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/resources/SampleBook.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -102,4 +106,41 @@ TEST_F(BenefBanks, ANewBankAndABeneficiaryAtItAreSavedInTurn)
               bank);
     EXPECT_FALSE(frame->btnUpdate->isEnabled());
     EXPECT_EQ(beneficiaries().recordCount(), 1);
+}
+
+// The beneficiary grid names the currency and the contact method, in the
+// book's language: the sample fund pays in Saudi riyals and is reached by
+// e-mail.
+TEST(BenefBanksGrid, ShowsTheCurrencyAndContactMethodByName)
+{
+    struct Case {
+        const char* image;
+        bool arabic;
+        const char* currency;
+        const char* method;
+    };
+    for (const Case& each : {Case{"ENGLISH_DB.FDB", false, "Saudi Riyal", "E-Mail"},
+                             Case{"ARABIC_DB.FDB", true, "ريال سعودي", "إيميل"}}) {
+        SampleBook book{QString::fromLatin1(each.image)};
+        FoundationTestHome& home = book.fixture.home().home;
+        if (each.arabic)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        const auto english = qScopeGuard([&] { home.endTranslation(); });
+        if (each.arabic)
+            dmReport->LoadArbSetUpData();
+        TdmExtra extra;
+        dmExtra = &extra;
+        const auto gone = qScopeGuard([] { dmExtra = nullptr; });
+        extra.DataModuleCreate();
+        auto frame = std::make_unique<TfrBenefBanks>(nullptr);
+        ASSERT_TRUE(extra.cdsBeneficerBanks->locate(QStringLiteral("BANK_ID"), 2));
+        const QAbstractItemModel* grid = frame->dbgBenef->tableModel();
+        QStringList cells;
+        for (int column = 0; column < grid->columnCount(); ++column)
+            cells << grid->data(grid->index(0, column)).toString();
+        EXPECT_TRUE(cells.contains(QString::fromUtf8(each.currency))) << cells.join(u'|').toStdString();
+        EXPECT_TRUE(cells.contains(QString::fromUtf8(each.method))) << cells.join(u'|').toStdString();
+        frame.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
