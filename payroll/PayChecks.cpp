@@ -382,10 +382,13 @@ private:
              moneyCell(totals[0] - totals[1] - totals[2] + totals[3])});
     }
 
-    void beneficiaryTabs(int columns)
+    // The head columns one statement's stops hold: four on a portrait page,
+    // seven (English) or six (Arabic) on a landscape one.
+    static int headStops(bool arabic, bool landscape) { return !landscape ? 4 : arabic ? 6 : 7; }
+
+    void beneficiaryTabs(int count, bool landscape)
     {
         c.clearTabs();
-        const bool landscape = columns > 4;
         const ReportJustify r = ReportJustify::Right;
         const ReportJustify l = ReportJustify::Left;
         std::vector<double> heads;
@@ -404,25 +407,43 @@ private:
             heads = {4.25, 3.5, 2.75, 2, 1.25, 0.5};
             width = 0.75;
         }
-        for (int k = 0; k < columns && k < int(heads.size()); ++k)
+        for (int k = 0; k < count; ++k)
             c.setTab(heads[std::size_t(k)], r, width);
     }
 
+    // More head columns than stops: the statement goes on under the next
+    // columns on a following page, every employee again, so that no column
+    // is left out.
     void beneficiaryStatement()
     {
         const int columns = p.HeadColumns;
-        beneficiaryTabs(columns);
+        const bool landscape = columns > 4;
+        const int stops = headStops(o.ArabicReport, landscape);
+        int first = 0;
+        do {
+            if (first > 0)
+                c.newPage();
+            const int count = std::min(stops, columns - first);
+            beneficiaryTabs(count, landscape);
+            beneficiaryBlock(first, count);
+            first += count;
+        } while (first < columns);
+    }
+
+    // The statement under the head columns first to first + count - 1.
+    void beneficiaryBlock(int first, int count)
+    {
         font(10, true, true);
         QStringList header{tr("Name"), tr("Reference No")};
-        for (int k = 1; k <= columns; ++k)
-            header << tr("Head") + QString::number(k);
+        for (int k = first; k < first + count; ++k)
+            header << tr("Head") + QString::number(k + 1);
         row(header);
         font(10, false, true);
-        std::vector<Money> headTotals(static_cast<std::size_t>(columns));
+        std::vector<Money> headTotals(static_cast<std::size_t>(count));
         for (const BeneficiaryStatementRow& employee : p.Rows) {
             QStringList cells{employee.Name, employee.Reference};
-            for (int k = 0; k < columns; ++k) {
-                const std::optional<Money>& value = employee.Values[std::size_t(k)];
+            for (int k = 0; k < count; ++k) {
+                const std::optional<Money>& value = employee.Values[std::size_t(first + k)];
                 cells << (value ? moneyCell(*value) : QString());
                 if (value)
                     headTotals[std::size_t(k)] = headTotals[std::size_t(k)] + *value;
@@ -431,11 +452,11 @@ private:
         }
         QStringList rule{QString(), QString()};
         QStringList total{tr("Total"), QString()};
-        for (int k = 0; k < columns; ++k) {
+        for (int k = 0; k < count; ++k) {
             rule << QStringLiteral("----------------");
             total << moneyCell(headTotals[std::size_t(k)]);
         }
-        if (columns == 0)
+        if (p.HeadColumns == 0)
             total << moneyCell(p.Amount);
         row(rule);
         font(10, true, true);

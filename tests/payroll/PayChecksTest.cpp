@@ -113,6 +113,23 @@ QString letters(const QString& text)
     return text.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("[\\x{0640}-\\x{0652}]")));
 }
 
+// The texts of the document that run over a page's left or right edge.
+QStringList textsOffThePage(const ReportDocument& document)
+{
+    QStringList off;
+    for (const ReportPage& page : document.pages)
+        for (const ReportItem& item : page.items) {
+            const auto* text = std::get_if<ReportText>(&item);
+            if (!text || text->text.isEmpty())
+                continue;
+            const double width = text->advance >= 0 ? text->advance : text->rect.width();
+            const double left = text->alignment & Qt::AlignRight ? text->rect.right() - width : text->rect.left();
+            if (left < 0 || left + width > document.pageSize.width())
+                off << text->text;
+        }
+    return off;
+}
+
 } // namespace
 
 TEST(PayChecks, EnglishWordsTakeTheBankCurrencyNamesAndAMissingCurrencyRefuses)
@@ -356,14 +373,38 @@ TEST(PayChecks, TheFormStaysOnThePageWithTheAmountInTwoDecimals)
         ReportDocument document;
         DrawPayCheck(document, page, options);
         EXPECT_TRUE(document.pageTexts(0).contains(QStringLiteral("4,350.50"))) << arabic;
-        for (const ReportItem& item : document.pages.at(0).items) {
-            const auto* text = std::get_if<ReportText>(&item);
-            if (!text || text->text.isEmpty())
-                continue;
-            const double width = text->advance >= 0 ? text->advance : text->rect.width();
-            const double left = text->alignment & Qt::AlignRight ? text->rect.right() - width : text->rect.left();
-            EXPECT_GE(left, 0) << text->text.toStdString();
-            EXPECT_LE(left + width, document.pageSize.width()) << text->text.toStdString() << " arabic " << arabic;
+        EXPECT_EQ(textsOffThePage(document), QStringList()) << " arabic " << arabic;
+    }
+}
+
+// A beneficiary statement with more head columns than its stops goes on
+// under the further columns on the following pages: every column printed
+// once with its value and its total, every text inside its page.
+TEST(PayChecks, HeadColumnsBeyondTheStopsContinueOnAFollowingPage)
+{
+    struct Case {
+        bool arabic;
+        int heads;
+        int pages;
+    };
+    for (const Case& c : {Case{false, 8, 2}, Case{false, 10, 2}, Case{true, 7, 2}, Case{true, 10, 2}, Case{true, 4, 1}}) {
+        CheckBook book;
+        book.beneficiaryHeads(c.heads);
+        book.addCheck(1, 0, "50");
+        PayCheckOptions options;
+        options.ArabicReport = c.arabic;
+        const PayCheckPage page = ReadPayCheck(book.conn(), 1, options);
+        ReportDocument document;
+        DrawPayCheck(document, page, options);
+        ASSERT_EQ(document.pages.size(), c.pages) << c.arabic << " " << c.heads;
+        QStringList texts;
+        for (int p = 0; p < document.pages.size(); ++p) {
+            texts << document.pageTexts(p);
+            EXPECT_TRUE(document.pageTexts(p).contains(QStringLiteral("R-7"))) << p;
         }
+        for (int k = 1; k <= c.heads; ++k)
+            EXPECT_EQ(texts.count(QStringLiteral("Head%1").arg(k)), 1) << k << " of " << c.heads;
+        EXPECT_EQ(texts.count(QStringLiteral("10.00")), 2 * c.heads) << c.arabic << " " << c.heads;
+        EXPECT_EQ(textsOffThePage(document), QStringList()) << c.arabic << " " << c.heads;
     }
 }
