@@ -4,6 +4,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/FormControls.h"
 #include "hr/ExtraDm.h"
+#include "hr/ui/EmpFrameParts.h"
 #include "hr/ui/PayrollFrameUtil.h"
 #include "payroll/PayPayments.h"
 #include "platform/core/AppError.h"
@@ -21,7 +22,9 @@
 
 #include <QDateTime>
 #include <QFormLayout>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -91,6 +94,8 @@ TfrPayPayments::TfrPayPayments(QWidget* owner) : TfrPayrollListFrame(*dmExtra->c
         dbluBank->setKeyField(QStringLiteral("BANK_ID"));
         dbluBank->setListField(QStringLiteral("NAME"));
     }
+    auto* branch = BoundEdit(DataSource1, "edtBranch", "BRANCH_ID");
+    branch->setReadOnly(true);
     auto* checkDate = BlankDatePicker(DataSource1, "dtpCheckDate", "CHECK_DATE");
     checkDate->setEnabled(false);
     DBDateTimePicker1 = BlankDatePicker(DataSource1, "DBDateTimePicker1", "CUTOFF_DATE");
@@ -112,6 +117,7 @@ TfrPayPayments::TfrPayPayments(QWidget* owner) : TfrPayrollListFrame(*dmExtra->c
     AddFormRow(form, "lblAmount", "Amount", amount);
     AddFormRow(form, "lblBank", "Payment bank", dbluBank);
     AddFormRow(form, "lblStartDate", "Period start date", start);
+    AddFormRow(form, "lblBranch", "Branch", branch);
     AddFormRow(form, "lblCheckDate", "CHECK DATE", checkDate);
     AddFormRow(form, "lblCutoffDate", "CUTOFF DATE", DBDateTimePicker1);
     columns->addLayout(form);
@@ -158,11 +164,42 @@ TfrPayPayments::TfrPayPayments(QWidget* owner) : TfrPayrollListFrame(*dmExtra->c
             SetBtns();
     };
     checks.setFiltered(false);
+
+    dbluBranchSel = EmpFrameParts::BranchCombo("dbluBranchSel");
+    auto* branchLabel = named(new QLabel(QStringLiteral("Payment branch")), "lblBranchSel");
+    branchLabel->setBuddy(dbluBranchSel);
+    auto* branchRow = new QHBoxLayout;
+    branchRow->addWidget(branchLabel);
+    branchRow->addWidget(dbluBranchSel, 1);
+    branchRow->addStretch(2);
+    static_cast<QVBoxLayout*>(layout())->insertLayout(0, branchRow);
+    const ClientDataSet* user = dmMis->cdsCurEmp;
+    const int level = user && user->active() && !user->isEmpty() ? user->fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger() : 0;
+    const bool chooseBranch = level > 3 && dmMis->cdsBranches->opened().recordCount() > 1;
+    for (QWidget* shown : {static_cast<QWidget*>(branchLabel), static_cast<QWidget*>(dbluBranchSel)})
+        shown->setVisible(chooseBranch);
+    branch->setVisible(chooseBranch);
+    if (QWidget* label = form->labelForField(branch))
+        label->setVisible(chooseBranch);
+    if (!dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), EmpFrameParts::UserBranch()))
+        throw AppError(TranslateMessageText(QStringLiteral("Branch was not found")));
+    connect(dbluBranchSel, &QComboBox::activated, this, [this] { runFormAction([this] { dbluBranchSelClick(); }); });
     FinishConstruction();
+}
+
+// The chosen branch's periods listed.
+void TfrPayPayments::dbluBranchSelClick()
+{
+    if (!dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), dbluBranchSel->currentData()))
+        throw AppError(TranslateMessageText(QStringLiteral("Branch was not found")));
+    DataSet().refresh();
+    RecordShown();
 }
 
 TfrPayPayments::~TfrPayPayments()
 {
+    // Back on the user's own branch for the frames that follow.
+    dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), EmpFrameParts::UserBranch());
     dmExtra->cdsPayChecks->setFiltered(false);
     dmExtra->cdsPayChecks->setFilter({});
 }

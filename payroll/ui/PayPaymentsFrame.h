@@ -5,6 +5,7 @@
 class DBEdit;
 class DBLookupComboBox;
 class QLineEdit;
+class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
 class TDBDateTimePicker;
@@ -34,12 +35,16 @@ public:
     QListWidget* lbFailed;
     QPushButton* btnGenerate;
     QPushButton* btnPost;
+    // "Payment branch": the branch whose periods are listed, for a user of
+    // level 4 in a company of several branches; hidden for the others.
+    QComboBox* dbluBranchSel;
 
     bool SkipPymentScrollEvent = false;
 
     void btnGenerateClick();
     void btnPostClick();
     void DBGrid4DblClick();
+    void dbluBranchSelClick();
 
 protected:
     void RecordShown() override;

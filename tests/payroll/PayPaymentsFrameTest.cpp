@@ -146,6 +146,40 @@ TEST(PayPaymentsFrame, GeneratesAndPostsTheSamplePeriodInArabic)
     EXPECT_FALSE(frame->btnPost->isEnabled());
 }
 
+// "Payment branch" is the manager's (level 4, the sample has two branches):
+// the other branch chosen lists its periods (none), his own again lists the
+// sample period; a chief accountant of level 3 has no chooser.
+TEST(PayPaymentsFrame, OnlyALevelFourUserChoosesThePaymentBranch)
+{
+    for (const int employee : {1, 2}) {
+        SampleBook book(QStringLiteral("ENGLISH_DB.FDB"), employee);
+        TdmExtra extra;
+        dmExtra = &extra;
+        const auto gone = qScopeGuard([] { dmExtra = nullptr; });
+        extra.DataModuleCreate();
+        auto frame = std::make_unique<TfrPayPayments>(nullptr);
+        frame->resize(1000, 640);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        QComboBox* branches = frame->dbluBranchSel;
+        EXPECT_EQ(branches->isVisible(), employee == 1) << employee;
+        EXPECT_EQ(frame->DataSet().recordCount(), 1);
+        if (employee == 1) {
+            ASSERT_EQ(branches->count(), 2);
+            const int own = branches->currentIndex();
+            branches->setFocus();
+            QTest::keyClick(branches, own == 0 ? Qt::Key_Down : Qt::Key_Up);
+            EXPECT_NE(branches->currentIndex(), own);
+            EXPECT_EQ(frame->DataSet().recordCount(), 0);
+            QTest::keyClick(branches, own == 0 ? Qt::Key_Up : Qt::Key_Down);
+            EXPECT_EQ(frame->DataSet().recordCount(), 1);
+            EXPECT_TRUE(frame->DataSet().locate(QStringLiteral("PERIOD_ID"), 1));
+        }
+        frame.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // Then the pay checks frame, in Arabic: the posted period's employee checks
 // listed right to left; one check printed to a PDF file with its number
 // from the paying bank, its amount in Arabic words read back with
