@@ -95,6 +95,16 @@ int UserBranch()
     return branch.isNull() ? -1 : branch.toInt();
 }
 
+int UserLevel()
+{
+    return currentOf(*dmMis->cdsCurEmp, "SECURITY_LEVEL").toInt();
+}
+
+bool SeveralBranches()
+{
+    return dmMis->cdsBranches->opened().recordCount() > 1;
+}
+
 void SaveOrDropOnMove(ClientDataSet& records, const std::function<bool()>& save, const std::function<void()>& drop)
 {
     records.checkBrowseMode();

@@ -30,6 +30,10 @@ void ShowTerminatedEmployees(bool show);
 void FilterEmployees(const QVariant& branch, const QVariant& grade);
 // The branch of the logged-in employee (-1 without one).
 int UserBranch();
+// The SECURITY_LEVEL of the logged-in employee (0 without one).
+int UserLevel();
+// True when the company has more than one branch.
+bool SeveralBranches();
 // Asks "Changes were maded, Save Changes?" when the dataset of the frame
 // holds changes (a pending edit posted first); Yes saves, any other answer
 // drops them.

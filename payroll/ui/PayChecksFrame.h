@@ -5,8 +5,11 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 class QRadioButton;
 class QTableWidget;
 
@@ -24,7 +27,23 @@ public:
     QComboBox* cbPeriod;
     QRadioButton* rbEmployee;
     QRadioButton* rbBeneficiary;
+    QComboBox* dbluBranchSel; // shown, never enabled
+    QTabWidget* PageControl1;
+    QWidget* tsPeriodChecks;
+    QWidget* tsEmpCheckDetails;  // the current check and the amounts it pays
+    QWidget* tsBenefCheckDetails; // the wage lists and the current list's text
     QTableWidget* DBGrid1;
+    QLineEdit* edCheckNo;
+    QLabel* lblPayee;
+    QLineEdit* edPayee;
+    QLineEdit* edNetAmount;
+    QLineEdit* edIban;
+    QLineEdit* edPayPeriod;
+    QLineEdit* edBank;
+    QLineEdit* edCurrency;
+    QLineEdit* edIssuedOn;
+    QTableWidget* DBGrid2; // the amounts of the current check
+    QPlainTextEdit* Memo1;  // the current wage list's text
     QCheckBox* cbCheckNo;
     QCheckBox* cbPrePrinted;
     QLineEdit* edSignee;
@@ -45,4 +64,7 @@ private:
     void readPeriods();
     void readChecks();
     void readLists();
+    void readCheck();
+    void readList();
+    void kindChosen();
 };

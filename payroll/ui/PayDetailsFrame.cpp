@@ -4,6 +4,7 @@
 #include "hr/ExtraDm.h"
 #include "payroll/PayDetails.h"
 #include "payroll/ui/PayPeriodChooser.h"
+#include "payroll/ui/PayrollTables.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldValue.h"
@@ -26,43 +27,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QTableWidget* grid(QWidget* parent, const char* name, const QStringList& titles)
-{
-    auto* table = new QTableWidget(0, int(titles.size()), parent);
-    table->setObjectName(QString::fromLatin1(name));
-    table->setHorizontalHeaderLabels(titles);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->horizontalHeader()->setStretchLastSection(true);
-    return table;
-}
-
-void addRow(QTableWidget* table, const QStringList& cells, const QVariant& key = {})
-{
-    const int row = table->rowCount();
-    table->insertRow(row);
-    for (int column = 0; column < cells.size(); ++column)
-        table->setItem(row, column, new QTableWidgetItem(cells.at(column)));
-    table->item(row, 0)->setData(Qt::UserRole, key);
-}
-
-QLineEdit* readOnly(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setReadOnly(true);
-    return edit;
-}
-
-QString money(const QVariant& value)
-{
-    return FieldValue::moneyText(value.isNull() ? Money() : FieldValue::toMoney(value, QString()));
-}
-
-} // namespace
+using namespace PayrollTables;
 
 TfrEmpPayDetails::TfrEmpPayDetails(QWidget* owner) : QWidget(owner)
 {
@@ -86,15 +51,15 @@ TfrEmpPayDetails::TfrEmpPayDetails(QWidget* owner) : QWidget(owner)
     auto* pages = new QTabWidget(this);
     auto* salary = new QWidget(pages);
     auto* salaryLayout = new QHBoxLayout(salary);
-    DBGrid2 = grid(salary, "DBGrid2", {::tr("Id"), ::tr("Name")});
-    DBGrid1 = grid(salary, "DBGrid1", {::tr("Head"), ::tr("Amount"), ::tr("Contribution")});
+    DBGrid2 = Grid(salary, "DBGrid2", {::tr("Id"), ::tr("Name")});
+    DBGrid1 = Grid(salary, "DBGrid1", {::tr("Head"), ::tr("Amount"), ::tr("Contribution")});
     salaryLayout->addWidget(DBGrid2, 1);
     auto* right = new QVBoxLayout;
     right->addWidget(DBGrid1, 1);
     auto* days = new QFormLayout;
-    edPaidLeave = readOnly(salary, "edPaidLeave");
-    edWip = readOnly(salary, "edWip");
-    edFoh = readOnly(salary, "edFoh");
+    edPaidLeave = ReadOnlyEdit(salary, "edPaidLeave");
+    edWip = ReadOnlyEdit(salary, "edWip");
+    edFoh = ReadOnlyEdit(salary, "edFoh");
     days->addRow(::tr("Paid leave"), edPaidLeave);
     days->addRow(::tr("WIP cost"), edWip);
     days->addRow(::tr("Overhead cost"), edFoh);
@@ -113,11 +78,11 @@ TfrEmpPayDetails::TfrEmpPayDetails(QWidget* owner) : QWidget(owner)
     costButtons->addWidget(Button3);
     costButtons->addStretch();
     designLayout->addLayout(costButtons);
-    dbgDepTotals = grid(design, "dbgDepTotals", {::tr("Dep"), ::tr("Amount")});
+    dbgDepTotals = Grid(design, "dbgDepTotals", {::tr("Dep"), ::tr("Amount")});
     designLayout->addWidget(dbgDepTotals, 1);
     auto* branchTotals = new QFormLayout;
-    edBranchWip = readOnly(design, "edBranchWip");
-    edBranchFoh = readOnly(design, "edBranchFoh");
+    edBranchWip = ReadOnlyEdit(design, "edBranchWip");
+    edBranchFoh = ReadOnlyEdit(design, "edBranchFoh");
     branchTotals->addRow(::tr("Branch WIP total"), edBranchWip);
     branchTotals->addRow(::tr("Branch FOH total"), edBranchFoh);
     designLayout->addLayout(branchTotals);
@@ -165,7 +130,7 @@ void TfrEmpPayDetails::readEmployees()
     query.setParam(QStringLiteral("BRANCH"), dmMis->LoggedEmployeeBranch());
     const QSignalBlocker quiet(DBGrid2);
     for (query.open(); !query.eof(); query.next())
-        addRow(DBGrid2, {query.value(0).toString(), query.value(1).toString()}, query.value(0));
+        AddRow(DBGrid2, {query.value(0).toString(), query.value(1).toString()}, query.value(0));
     if (DBGrid2->rowCount() > 0)
         DBGrid2->setCurrentCell(0, 0);
     readEmployee();
@@ -180,15 +145,15 @@ void TfrEmpPayDetails::readEmployee()
     query.setParam(QStringLiteral("PERIOD"), CurrentPeriod());
     query.setParam(QStringLiteral("EMPLOYEE"), CurrentEmployee());
     for (query.open(); !query.eof(); query.next())
-        addRow(DBGrid1, {query.value(0).toString(), money(query.value(1)), money(query.value(2))});
+        AddRow(DBGrid1, {query.value(0).toString(), MoneyCell(query.value(1)), MoneyCell(query.value(2))});
     edPaidLeave->setText(FieldValue::moneyText(PaidLeaveOf(dmMis->sqlConn, CurrentPeriod(), CurrentEmployee())));
     DbQuery costs(dmMis->sqlConn, QStringLiteral("SELECT WIP_AMOUNT, FOH_AMOUNT FROM PA_SALARY_DETAILS"
                                                  " WHERE PERIOD_ID = :PERIOD AND EMPLOYEE_ID = :EMPLOYEE"));
     costs.setParam(QStringLiteral("PERIOD"), CurrentPeriod());
     costs.setParam(QStringLiteral("EMPLOYEE"), CurrentEmployee());
     costs.open();
-    edWip->setText(costs.eof() ? QString() : money(costs.value(0)));
-    edFoh->setText(costs.eof() ? QString() : money(costs.value(1)));
+    edWip->setText(costs.eof() ? QString() : MoneyCell(costs.value(0)));
+    edFoh->setText(costs.eof() ? QString() : MoneyCell(costs.value(1)));
 }
 
 void TfrEmpPayDetails::departmentTotals(bool overhead)
@@ -201,7 +166,7 @@ void TfrEmpPayDetails::departmentTotals(bool overhead)
         DbQuery name(dmMis->sqlConn, QStringLiteral("SELECT NAME FROM BRANCH_DEPARTMENTS WHERE DEP_ID = :D"));
         name.setParam(QStringLiteral("D"), department);
         name.open();
-        addRow(dbgDepTotals, {name.eof() ? QString::number(department) : name.value(0).toString(), FieldValue::moneyText(amount)},
+        AddRow(dbgDepTotals, {name.eof() ? QString::number(department) : name.value(0).toString(), FieldValue::moneyText(amount)},
                department);
         branch = branch + amount;
     }

@@ -3,6 +3,7 @@
 #include "foundation/GenUtil.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/FormControls.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "hr/ExtraDm.h"
 #include "hr/ui/EmpFrameParts.h"
 #include "hr/ui/PayrollFrameUtil.h"
@@ -173,9 +174,7 @@ TfrPayPayments::TfrPayPayments(QWidget* owner) : TfrPayrollListFrame(*dmExtra->c
     branchRow->addWidget(dbluBranchSel, 1);
     branchRow->addStretch(2);
     static_cast<QVBoxLayout*>(layout())->insertLayout(0, branchRow);
-    const ClientDataSet* user = dmMis->cdsCurEmp;
-    const int level = user && user->active() && !user->isEmpty() ? user->fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger() : 0;
-    const bool chooseBranch = level > 3 && dmMis->cdsBranches->opened().recordCount() > 1;
+    const bool chooseBranch = EmpFrameParts::UserLevel() > 3 && EmpFrameParts::SeveralBranches();
     for (QWidget* shown : {static_cast<QWidget*>(branchLabel), static_cast<QWidget*>(dbluBranchSel)})
         shown->setVisible(chooseBranch);
     branch->setVisible(chooseBranch);

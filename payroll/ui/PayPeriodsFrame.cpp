@@ -70,12 +70,6 @@ QString translated(const char* text)
     return TranslateMessageText(QString::fromLatin1(text));
 }
 
-int userLevel()
-{
-    const ClientDataSet* user = dmMis->cdsCurEmp;
-    return user && user->active() && !user->isEmpty() ? user->fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger() : 0;
-}
-
 QLineEdit* totalBox(const char* name)
 {
     auto* box = named(new QLineEdit, name);
@@ -344,7 +338,7 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     employees.setFiltered(true);
     EmployeeCount = employees.recordCount();
     dmExtra->cdsTmpHeadAmount->emptyDataSet();
-    const bool chooseBranch = userLevel() > 1 && dmMis->cdsBranches->opened().recordCount() > 1;
+    const bool chooseBranch = EmpFrameParts::UserLevel() > 1 && dmMis->cdsBranches->opened().recordCount() > 1;
     dbluBranch->setEnabled(chooseBranch);
     if (!chooseBranch && !dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), EmpFrameParts::UserBranch()))
         throw AppError(translated("Branch was not found"));
@@ -415,7 +409,7 @@ void TfrPayPeriods::dbluBranchClick()
 
 bool TfrPayPeriods::DecideEditingIsAllowed() const
 {
-    if (userLevel() >= 2)
+    if (EmpFrameParts::UserLevel() >= 2)
         return true;
     ClientDataSet& records = DataSet();
     return (CurUserIsDepHead || CurUserIsBranchManager) && posted() < 2 &&
@@ -424,7 +418,7 @@ bool TfrPayPeriods::DecideEditingIsAllowed() const
 
 void TfrPayPeriods::NewRecordDefaults()
 {
-    const QVariant branch = userLevel() > 1 && dmMis->cdsBranches->recordCount() > 1 ? dbluBranch->currentData()
+    const QVariant branch = EmpFrameParts::UserLevel() > 1 && dmMis->cdsBranches->recordCount() > 1 ? dbluBranch->currentData()
                                                                                         : QVariant(EmpFrameParts::UserBranch());
     F(DataSet(), "BRANCH_ID").setValue(branch);
     showDates();

@@ -34,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -287,6 +288,65 @@ TEST(PayDetailsFrame, TheSamplePeriodShowsAnEmployeesAmountsAndPrintsTheSalaryLi
               sample.value("SELECT COUNT(DISTINCT E.DEPARTMENT_ID) FROM PA_SALARY_DETAILS D JOIN EMPLOYEES E"
                            " ON E.EMPLOYEE_ID = D.EMPLOYEE_ID WHERE D.PERIOD_ID = 1 AND COALESCE(E.SALARY_EXPENSE_TYPE, 0) <> 0")
                   .toInt());
+}
+
+// The pay checks' pages, in Arabic: a double click on an employee check
+// shows its details and the amounts it pays; with "Beneficiary" chosen the
+// employee page gives way to the beneficiary page, whose wage lists show
+// the current list's text left to right.
+TEST(PayChecksFrame, ACheckOfEachKindShowsItsDetailsPage)
+{
+    PaymentSample sample("ARABIC_DB.FDB");
+    FoundationTestHome& home = sample.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    ASSERT_TRUE(GeneratePayments(1, [] { return true; }).has_value());
+
+    auto frame = std::make_unique<TfrPayChecks>(nullptr);
+    frame->resize(1000, 700);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    // The manager of a company of two branches sees his branch's checks,
+    // with the branch chooser shown but not to be used.
+    EXPECT_TRUE(frame->dbluBranchSel->isVisible());
+    EXPECT_FALSE(frame->dbluBranchSel->isEnabled());
+    QTabWidget* pages = frame->PageControl1;
+    EXPECT_EQ(pages->tabText(pages->indexOf(frame->tsBenefCheckDetails)), QStringLiteral("تفاصيل شيك المستفيد"));
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(frame->tsEmpCheckDetails)));
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(frame->tsBenefCheckDetails)));
+    ASSERT_GT(frame->DBGrid1->rowCount(), 0);
+    const QVariant check = frame->DBGrid1->item(0, 0)->data(Qt::UserRole);
+    const auto doubleClickFirstCheck = [&] {
+        const QPoint first = frame->DBGrid1->visualItemRect(frame->DBGrid1->item(0, 1)).center();
+        QTest::mouseClick(frame->DBGrid1->viewport(), Qt::LeftButton, {}, first);
+        QTest::mouseDClick(frame->DBGrid1->viewport(), Qt::LeftButton, {}, first);
+    };
+    doubleClickFirstCheck();
+    EXPECT_EQ(pages->currentWidget(), frame->tsEmpCheckDetails);
+    const QVariantMap id{{QStringLiteral("ID"), check}};
+    EXPECT_EQ(frame->edPayee->text(),
+              sample.book.value(QStringLiteral("SELECT TRIM(E.NAME || ' ' || E.LAST_NAME) FROM PA_PAYMENT_CHECKS C"
+                                               " JOIN EMPLOYEES E ON E.EMPLOYEE_ID = C.EMPLOYEE_ID WHERE C.CHECK_ID = :ID"), id)
+                  .toString());
+    EXPECT_EQ(frame->edNetAmount->text(),
+              FieldValue::moneyText(FieldValue::toMoney(
+                  sample.book.value(QStringLiteral("SELECT AMOUNT FROM PA_PAYMENT_CHECKS WHERE CHECK_ID = :ID"), id), QString())));
+    EXPECT_EQ(frame->DBGrid2->rowCount(),
+              sample.book.value(QStringLiteral("SELECT COUNT(*) FROM PA_EARN_DEDUT_AMOUNTS A JOIN PA_PAYMENT_CHECKS C"
+                                               " ON C.EMPLOYEE_ID = A.EMPLOYEE_ID AND C.PERIOD_ID = A.PAY_PERIOD_ID"
+                                               " WHERE C.CHECK_ID = :ID AND A.AMOUNT IS NOT NULL"), id)
+                  .toInt());
+
+    QTest::mouseClick(frame->rbBeneficiary, Qt::LeftButton);
+    ASSERT_TRUE(frame->rbBeneficiary->isChecked());
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(frame->tsEmpCheckDetails)));
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(frame->tsBenefCheckDetails)));
+    ASSERT_EQ(frame->DBGrid1->rowCount(), 1);
+    doubleClickFirstCheck();
+    EXPECT_EQ(pages->currentWidget(), frame->tsBenefCheckDetails);
+    ASSERT_EQ(frame->DBGrid4->rowCount(), 3);
+    EXPECT_TRUE(frame->Memo1->toPlainText().startsWith(QStringLiteral("Employee\t")) ) << frame->Memo1->toPlainText().toStdString();
+    EXPECT_EQ(frame->Memo1->document()->defaultTextOption().textDirection(), Qt::LeftToRight);
 }
 
 // A period without checks: "Print all checks" says there is nothing to

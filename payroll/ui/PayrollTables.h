@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QLineEdit;
+class QTableWidget;
+class QWidget;
+
+// The read-only tables and fields the payment and pay details frames fill
+// from their queries.
+namespace PayrollTables {
+
+// A table of whole rows, one selected at a time, not edited in place.
+QTableWidget* Grid(QWidget* parent, const char* name, const QStringList& titles);
+// A row of cells at the end; the key rides on its first cell (Qt::UserRole).
+void AddRow(QTableWidget* table, const QStringList& cells, const QVariant& key = {});
+QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name);
+// A money value in the user's format; empty for no value.
+QString MoneyCell(const QVariant& value);
+
+} // namespace PayrollTables
