@@ -2,8 +2,12 @@
 
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/db/DbQuery.h"
+
+#include <QDate>
+#include <cmath>
 
 namespace {
 
@@ -54,6 +58,38 @@ Money PaidLeaveOf(DbConnection& connection, qint64 period, int employee)
     query.setParam(QStringLiteral("EMPLOYEE"), employee);
     query.open();
     return query.eof() ? Money() : moneyOf(query.value(0));
+}
+
+YearToDateLeave YearToDateLeaveOf(DbConnection& connection, qint64 period, int employee)
+{
+    DbQuery chosen(connection, QStringLiteral("SELECT PERIOD_TYPE, BRANCH_ID, START_DATE FROM PA_PAY_PERIODS WHERE PERIOD_ID = :P"));
+    chosen.setParam(QStringLiteral("P"), period);
+    chosen.open();
+    if (chosen.eof() || chosen.value(2).isNull())
+        return {};
+    const QDate january(chosen.value(2).toDate().year(), 1, 1);
+    DbQuery first(connection, QStringLiteral("SELECT FIRST 1 PERIOD_ID FROM PA_PAY_PERIODS WHERE START_DATE <= :JAN AND LAST_DATE >= :DAY"
+                                             " AND PERIOD_TYPE = :TYPE AND BRANCH_ID = :BRANCH ORDER BY PERIOD_ID"));
+    first.setParam(QStringLiteral("JAN"), january);
+    first.setParam(QStringLiteral("DAY"), toDayNumber(january));
+    first.setParam(QStringLiteral("TYPE"), chosen.value(0));
+    first.setParam(QStringLiteral("BRANCH"), chosen.value(1));
+    chosen.close();
+    first.open();
+    if (first.eof())
+        return {};
+    DbQuery sums(connection, QStringLiteral("SELECT SUM(COALESCE(FAMILY_PAID, 0) + COALESCE(COURSE, 0) + COALESCE(RELATIVE_PAID, 0)),"
+                                            " SUM(EXTRA_HOURS), SUM(EARNED_LEAVE) FROM PA_SALARY_DETAILS"
+                                            " WHERE PERIOD_ID >= :FIRST AND PERIOD_ID <= :P AND EMPLOYEE_ID = :E"));
+    sums.setParam(QStringLiteral("FIRST"), first.value(0));
+    sums.setParam(QStringLiteral("P"), period);
+    sums.setParam(QStringLiteral("E"), employee);
+    first.close();
+    sums.open();
+    const auto whole = [&](int column) { return sums.eof() ? qint64(0) : qint64(std::trunc(moneyOf(sums.value(column)).toDouble())); };
+    YearToDateLeave leave{whole(0), whole(1), whole(2), 0};
+    leave.Balance = leave.EarnedLeave - leave.ExtraTime;
+    return leave;
 }
 
 SalaryList BuildSalaryList(DbConnection& connection, qint64 period, int branch, int reportId)

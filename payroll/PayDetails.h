@@ -26,6 +26,16 @@ bool AddToPayTotals(PayTotals& totals, Money amount, int role, bool basicCompone
 // leave together.
 Money PaidLeaveOf(DbConnection& connection, qint64 period, int employee);
 
+// The year-to-date leave of an employee up to a period, from the period of
+// the same branch and type that holds 1 January of the period's year, in
+// whole days (fractions dropped): paid leave (family, work related and other
+// paid leave), extra time, earned leave, and the balance of earned leave
+// less extra time. All 0 when no period holds 1 January.
+struct YearToDateLeave {
+    qint64 PaidLeave = 0, ExtraTime = 0, EarnedLeave = 0, Balance = 0;
+};
+YearToDateLeave YearToDateLeaveOf(DbConnection& connection, qint64 period, int employee);
+
 // One line of the salary list: the design's heads in columns 1 to 5, then
 // gross pay, deductions and net salary.
 struct SalaryListLine {

@@ -29,6 +29,19 @@
 
 using namespace PayrollTables;
 
+namespace {
+
+// The columns of a salary details row the page shows, with their captions.
+constexpr std::pair<const char*, const char*> SalaryDetailColumns[] = {
+    {"REGULAR", "Regular"},         {"OVERTIME", "Overtime"},       {"ILLNESS", "Illness"},
+    {"FAMILY_PAID", "Family"},      {"HOLIDAYS", "Holidays"},       {"COURSE", "Work related"},
+    {"ABSENCE", "Absence"},         {"UNPAID_LEAVE", "Unpaid leave"}, {"VACATION", "Vacation"},
+    {"ON_DUTY", "On duty"},         {"EARNED_LEAVE", "Earned leave"}, {"MATERNITY_LEAVE", "Maternity leave"},
+    {"EXTRA_HOURS", "Extra hours"}, {"WIP_AMOUNT", "WIP cost"},     {"RELATIVE_PAID", "Other paid"},
+    {"FOH_AMOUNT", "Overhead cost"}};
+
+} // namespace
+
 TfrEmpPayDetails::TfrEmpPayDetails(QWidget* owner) : QWidget(owner)
 {
     setObjectName(QStringLiteral("frEmpPayDetails"));
@@ -67,6 +80,41 @@ TfrEmpPayDetails::TfrEmpPayDetails(QWidget* owner) : QWidget(owner)
     salaryLayout->addLayout(right, 1);
     pages->addTab(salary, ::tr("Employee salary"));
 
+    auto* earnDeduct = new QWidget(pages);
+    auto* amountRow = new QFormLayout(earnDeduct);
+    edEdHead = ReadOnlyEdit(earnDeduct, "edEdHead");
+    edEdEmployee = ReadOnlyEdit(earnDeduct, "edEdEmployee");
+    edEdPeriod = ReadOnlyEdit(earnDeduct, "edEdPeriod");
+    edEdAmount = ReadOnlyEdit(earnDeduct, "edEdAmount");
+    edEdContribution = ReadOnlyEdit(earnDeduct, "edEdContribution");
+    amountRow->addRow(::tr("Head"), edEdHead);
+    amountRow->addRow(::tr("Employee"), edEdEmployee);
+    amountRow->addRow(::tr("Pay Period"), edEdPeriod);
+    amountRow->addRow(::tr("Amount"), edEdAmount);
+    amountRow->addRow(::tr("Company contribution"), edEdContribution);
+    pages->addTab(earnDeduct, ::tr("Earn/Deduct"));
+
+    auto* detailsPage = new QWidget(pages);
+    auto* detailsLayout = new QHBoxLayout(detailsPage);
+    tblSalaryDetails = Grid(detailsPage, "tblSalaryDetails", {::tr("Amount")});
+    QStringList rows;
+    for (const auto& [column, caption] : SalaryDetailColumns)
+        rows << ::tr(caption);
+    tblSalaryDetails->setRowCount(int(rows.size()));
+    tblSalaryDetails->setVerticalHeaderLabels(rows);
+    detailsLayout->addWidget(tblSalaryDetails, 1);
+    auto* yearSide = new QVBoxLayout;
+    sgYearToDate = Grid(detailsPage, "sgYearToDate", {::tr("Allowed")});
+    sgYearToDate->setRowCount(4);
+    sgYearToDate->setVerticalHeaderLabels({::tr("Paid leave"), ::tr("Extra time"), ::tr("Earned leave"), ::tr("Balance")});
+    yearSide->addWidget(sgYearToDate);
+    auto* note = new QLabel(::tr("Paid leave is for courses and travel time or rest time"), detailsPage);
+    note->setWordWrap(true);
+    yearSide->addWidget(note);
+    yearSide->addStretch();
+    detailsLayout->addLayout(yearSide, 1);
+    pages->addTab(detailsPage, ::tr("Salary Details"));
+
     auto* design = new QWidget(pages);
     auto* designLayout = new QVBoxLayout(design);
     auto* costButtons = new QHBoxLayout;
@@ -91,6 +139,7 @@ TfrEmpPayDetails::TfrEmpPayDetails(QWidget* owner) : QWidget(owner)
 
     connect(dbluPeriod, &QComboBox::currentIndexChanged, this, [this] { readEmployee(); });
     connect(DBGrid2, &QTableWidget::currentCellChanged, this, [this] { readEmployee(); });
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { readAmountRow(); });
     connect(BtnPrint, &QPushButton::clicked, this, [this] { BtnPrintClick(); });
     connect(Button2, &QPushButton::clicked, this, [this] { departmentTotals(true); });
     connect(Button3, &QPushButton::clicked, this, [this] { departmentTotals(false); });
@@ -138,6 +187,7 @@ void TfrEmpPayDetails::readEmployees()
 
 void TfrEmpPayDetails::readEmployee()
 {
+    const QSignalBlocker quiet(DBGrid1);
     DBGrid1->setRowCount(0);
     DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT H.DESCRIPTION, A.AMOUNT, A.COMP_CONTRIBUTION FROM PA_EARN_DEDUT_AMOUNTS A"
                                                  " JOIN PA_SALARY_HEADS H ON H.HEAD_ID = A.HEAD_ID"
@@ -154,6 +204,44 @@ void TfrEmpPayDetails::readEmployee()
     costs.open();
     edWip->setText(costs.eof() ? QString() : MoneyCell(costs.value(0)));
     edFoh->setText(costs.eof() ? QString() : MoneyCell(costs.value(1)));
+    if (DBGrid1->rowCount() > 0)
+        DBGrid1->setCurrentCell(0, 0);
+    readAmountRow();
+    readSalaryDetails();
+}
+
+void TfrEmpPayDetails::readAmountRow()
+{
+    const int row = DBGrid1->currentRow();
+    const int employee = DBGrid2->currentRow();
+    const auto cell = [&](QTableWidget* grid, int at, int column) {
+        return at < 0 || !grid->item(at, column) ? QString() : grid->item(at, column)->text();
+    };
+    edEdHead->setText(cell(DBGrid1, row, 0));
+    edEdEmployee->setText(row < 0 ? QString() : cell(DBGrid2, employee, 1));
+    edEdPeriod->setText(row < 0 ? QString() : QString::number(CurrentPeriod()));
+    edEdAmount->setText(cell(DBGrid1, row, 1));
+    edEdContribution->setText(cell(DBGrid1, row, 2));
+}
+
+// The employee's salary details row of the period and his year to date.
+void TfrEmpPayDetails::readSalaryDetails()
+{
+    QStringList columns;
+    for (const auto& [column, caption] : SalaryDetailColumns)
+        columns << QString::fromLatin1(column);
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT %1 FROM PA_SALARY_DETAILS WHERE PERIOD_ID = :PERIOD"
+                                                 " AND EMPLOYEE_ID = :EMPLOYEE").arg(columns.join(QStringLiteral(", "))));
+    query.setParam(QStringLiteral("PERIOD"), CurrentPeriod());
+    query.setParam(QStringLiteral("EMPLOYEE"), CurrentEmployee());
+    query.open();
+    for (int row = 0; row < columns.size(); ++row)
+        tblSalaryDetails->setItem(row, 0, new QTableWidgetItem(query.eof() ? QString() : MoneyCell(query.value(row))));
+    query.close();
+    const YearToDateLeave leave = YearToDateLeaveOf(dmMis->sqlConn, CurrentPeriod(), CurrentEmployee());
+    const qint64 values[] = {leave.PaidLeave, leave.ExtraTime, leave.EarnedLeave, leave.Balance};
+    for (int row = 0; row < 4; ++row)
+        sgYearToDate->setItem(row, 0, new QTableWidgetItem(FieldValue::moneyText(Money::fromInt(values[row]))));
 }
 
 void TfrEmpPayDetails::departmentTotals(bool overhead)

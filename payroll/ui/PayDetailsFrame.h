@@ -27,6 +27,16 @@ public:
     QLineEdit* edPaidLeave;
     QLineEdit* edWip;
     QLineEdit* edFoh;
+    // "Earn/Deduct": the current amount row.
+    QLineEdit* edEdHead;
+    QLineEdit* edEdEmployee;
+    QLineEdit* edEdPeriod;
+    QLineEdit* edEdAmount;
+    QLineEdit* edEdContribution;
+    // "Salary Details": the employee's day counts and costs of the period,
+    // by column name, and the year-to-date leave table.
+    QTableWidget* tblSalaryDetails;
+    QTableWidget* sgYearToDate;
     QComboBox* cbReport;
     QPushButton* BtnPrint;
     QPushButton* Button2; // "calculate FOH totals"
@@ -45,6 +55,8 @@ private:
     void readPeriods();
     void readEmployees();
     void readEmployee();
+    void readSalaryDetails();
+    void readAmountRow();
     void departmentTotals(bool overhead);
 };
 

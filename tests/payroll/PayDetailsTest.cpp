@@ -10,7 +10,7 @@ namespace {
 
 class DetailsBook : public PayRunBook {
 public:
-    void details(int employee, const QVariantMap& columns)
+    void details(int employee, const QVariantMap& columns, qint64 period = Period)
     {
         QString names = QStringLiteral("PERIOD_ID, EMPLOYEE_ID");
         QString values = QStringLiteral(":P, :E");
@@ -19,7 +19,7 @@ public:
             names += QStringLiteral(", ") + it.key();
             values += QStringLiteral(", :") + it.key();
         }
-        params[QStringLiteral("P")] = Period;
+        params[QStringLiteral("P")] = period;
         params[QStringLiteral("E")] = employee;
         execute(QStringLiteral("INSERT INTO PA_SALARY_DETAILS (%1) VALUES (%2)").arg(names, values), params);
     }
@@ -97,4 +97,39 @@ TEST(PayDetails, EmployeesWithoutSalaryExpenseTypeAreLeftOutOfTheDepartmentTotal
     const std::map<int, Money> work = DepartmentCostTotals(book.conn(), PayRunBook::Period, CostTotal::WorkInProcess);
     EXPECT_EQ(overhead, (std::map<int, Money>{{2, Money::fromInt(400)}}));
     EXPECT_EQ(work, (std::map<int, Money>{{2, Money::fromInt(40)}}));
+}
+
+// The year to date from the January period of the branch and type: paid
+// leave is family, work related and other paid leave; each sum in whole
+// days; the balance is earned leave less extra time. An employee without
+// details, or a year whose first days no period holds, shows 0 throughout.
+TEST(PayDetails, YearToDateLeaveRunsFromTheJanuaryPeriodInWholeDays)
+{
+    constexpr qint64 January = 70;
+    struct Case {
+        bool januaryPeriod;
+        int employee;
+        YearToDateLeave expected;
+    };
+    for (const Case& c : {Case{true, 1, {4, 3, 7, 4}}, Case{true, 2, {}}, Case{false, 1, {}}}) {
+        DetailsBook book;
+        if (c.januaryPeriod)
+            book.execute(QStringLiteral("INSERT INTO PA_PAY_PERIODS (PERIOD_ID, BRANCH_ID, PERIOD_TYPE, START_DATE, LAST_DATE, PERIOD,"
+                                        " POSTED) VALUES (:ID, 1, 1, '2019-01-01', :LAST, '2019-01-31', 3)"),
+                         {{QStringLiteral("ID"), January}, {QStringLiteral("LAST"), PayRunBook::March1 - 29}});
+        // Another branch's January period is not his.
+        book.execute(QStringLiteral("INSERT INTO PA_PAY_PERIODS (PERIOD_ID, BRANCH_ID, PERIOD_TYPE, START_DATE, LAST_DATE, PERIOD,"
+                                    " POSTED) VALUES (60, 2, 1, '2019-01-01', :LAST, '2019-01-31', 3)"),
+                     {{QStringLiteral("LAST"), PayRunBook::March1 - 29}});
+        book.details(1, {{QStringLiteral("FAMILY_PAID"), QStringLiteral("1.5")}, {QStringLiteral("EXTRA_HOURS"), QStringLiteral("2.25")},
+                         {QStringLiteral("EARNED_LEAVE"), 4}, {QStringLiteral("ABSENCE"), 9}},
+                     January);
+        book.details(1, {{QStringLiteral("COURSE"), 2}, {QStringLiteral("RELATIVE_PAID"), QStringLiteral("0.75")}, {QStringLiteral("EXTRA_HOURS"), 1},
+                         {QStringLiteral("EARNED_LEAVE"), QStringLiteral("3.5")}});
+        const YearToDateLeave leave = YearToDateLeaveOf(book.conn(), PayRunBook::Period, c.employee);
+        EXPECT_EQ(leave.PaidLeave, c.expected.PaidLeave) << c.januaryPeriod << c.employee;
+        EXPECT_EQ(leave.ExtraTime, c.expected.ExtraTime) << c.januaryPeriod << c.employee;
+        EXPECT_EQ(leave.EarnedLeave, c.expected.EarnedLeave) << c.januaryPeriod << c.employee;
+        EXPECT_EQ(leave.Balance, c.expected.Balance) << c.januaryPeriod << c.employee;
+    }
 }

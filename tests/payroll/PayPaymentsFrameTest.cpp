@@ -290,6 +290,51 @@ TEST(PayDetailsFrame, TheSamplePeriodShowsAnEmployeesAmountsAndPrintsTheSalaryLi
                   .toInt());
 }
 
+// Pay details in English: the second employee clicked, his salary details
+// show his day counts and the first amount row fills "Earn/Deduct"; the
+// year-to-date table reads 0 where no period of the branch holds the
+// year's first day, else his whole days from it.
+TEST(PayDetailsFrame, AnEmployeesSalaryDetailsAndAmountRowAreShown)
+{
+    PaymentSample sample("ENGLISH_DB.FDB");
+    auto frame = std::make_unique<TfrEmpPayDetails>(nullptr);
+    frame->resize(1000, 640);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    ASSERT_GT(frame->DBGrid2->rowCount(), 1);
+    QTest::mouseClick(frame->DBGrid2->viewport(), Qt::LeftButton, {},
+                      frame->DBGrid2->visualItemRect(frame->DBGrid2->item(1, 1)).center());
+    const int employee = frame->CurrentEmployee();
+    ASSERT_EQ(employee, frame->DBGrid2->item(1, 0)->text().toInt());
+    const QVariantMap keys{{QStringLiteral("E"), employee}};
+    const auto shown = [&](const QString& caption) {
+        for (int row = 0; row < frame->tblSalaryDetails->rowCount(); ++row)
+            if (frame->tblSalaryDetails->verticalHeaderItem(row)->text() == caption)
+                return frame->tblSalaryDetails->item(row, 0)->text();
+        return QStringLiteral("<none>");
+    };
+    // A count the run left empty shows empty.
+    for (const auto& [column, caption] : {std::pair{"REGULAR", "Regular"}, std::pair{"FOH_AMOUNT", "Overhead cost"},
+                                          std::pair{"VACATION", "Vacation"}}) {
+        const QVariant stored = sample.book.value(
+            QStringLiteral("SELECT %1 FROM PA_SALARY_DETAILS WHERE PERIOD_ID = 1 AND EMPLOYEE_ID = :E").arg(QLatin1String(column)), keys);
+        EXPECT_EQ(shown(QString::fromLatin1(caption)),
+                  stored.isNull() ? QString() : FieldValue::moneyText(FieldValue::toMoney(stored, QString())))
+            << column;
+    }
+    ASSERT_GT(frame->DBGrid1->rowCount(), 0);
+    EXPECT_EQ(frame->edEdHead->text(), frame->DBGrid1->item(0, 0)->text());
+    EXPECT_EQ(frame->edEdEmployee->text(), frame->DBGrid2->item(1, 1)->text());
+    EXPECT_EQ(frame->edEdAmount->text(), frame->DBGrid1->item(0, 1)->text());
+    const bool january = sample.value("SELECT COUNT(*) FROM PA_PAY_PERIODS P WHERE P.PERIOD_ID = 1 AND EXTRACT(MONTH FROM"
+                                      " P.START_DATE) = 1 AND EXTRACT(DAY FROM P.START_DATE) = 1").toInt() == 1;
+    const QString earned = january ? FieldValue::moneyText(Money::fromInt(sample.book.value(QStringLiteral(
+                                         "SELECT CAST(TRUNC(COALESCE(EARNED_LEAVE, 0)) AS INTEGER) FROM PA_SALARY_DETAILS"
+                                         " WHERE PERIOD_ID = 1 AND EMPLOYEE_ID = :E"), keys).toInt()))
+                                   : FieldValue::moneyText(Money());
+    EXPECT_EQ(frame->sgYearToDate->item(2, 0)->text(), earned);
+}
+
 // The pay checks' pages, in Arabic: a double click on an employee check
 // shows its details and the amounts it pays; with "Beneficiary" chosen the
 // employee page gives way to the beneficiary page, whose wage lists show
