@@ -109,6 +109,8 @@ void TdmExtra::makeDefaults()
                    [this](ClientDataSet& ds) { set(ds, "PERIOD_ID", currentValue(cdsPayPeriods, "PERIOD_ID")); });
     KeyOnNewRecord(cdsBeneficerBanks, "BANK_ID", "BENEFICIARY_BANKS");
     KeyOnNewRecord(cdsBeneficiaries, "BENEFICIARY_ID", "BENEFICIAIES");
+    KeyOnNewRecord(cdsReportNames, "REPORT_ID", "PA_REPORT_NAMES");
+    cdsReportFields->onNewRecord = [this](ClientDataSet& ds) { set(ds, "REPORT_ID", currentValue(cdsReportNames, "REPORT_ID")); };
     KeyOnNewRecord(cdsEmpFamily, "MEMBER_ID", "PA_EMP_FAMILIES",
                    [](ClientDataSet& ds) { set(ds, "EMPLOYEE_ID", employee("EMPLOYEE_ID")); });
     KeyOnNewRecord(cdsEmpLoans, "LOAN_ID", "PA_EMP_LOANS", [](ClientDataSet& ds) {

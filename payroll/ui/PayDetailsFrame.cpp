@@ -6,6 +6,11 @@
 #include "payroll/ui/PayPeriodChooser.h"
 #include "payroll/ui/PayrollTables.h"
 #include "platform/core/AppError.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/GridColumns.h"
+#include "startup/GenDBUtil.h"
+#include "startup/ui/AdminFormUtil.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/db/DbQuery.h"
@@ -134,6 +139,26 @@ TfrEmpPayDetails::TfrEmpPayDetails(QWidget* owner) : QWidget(owner)
     branchTotals->addRow(::tr("Branch WIP total"), edBranchWip);
     branchTotals->addRow(::tr("Branch FOH total"), edBranchFoh);
     designLayout->addLayout(branchTotals);
+    ClientDataSet& names = *dmExtra->cdsReportNames;
+    if (!names.active())
+        names.open();
+    if (!dmExtra->cdsReportFields->active())
+        dmExtra->cdsReportFields->open();
+    dbgReportNames = NamedGrid("dbgReportNames", new DataSource(&names, design));
+    const auto columns = [](DBGrid* grid, std::initializer_list<std::pair<const char*, const char*>> titled) {
+        for (const auto& [field, title] : titled)
+            grid->columns().add(QString::fromLatin1(field)).setTitle(::tr(title));
+    };
+    columns(dbgReportNames, {{"REPORT_ID", "Report ID"}, {"REPORT_NAME", "Report name"}});
+    dbgReportHeads = NamedGrid("dbgReportHeads", new DataSource(dmExtra->cdsReportFields, design));
+    columns(dbgReportHeads, {{"HEAD_ID", "Head ID"}, {"Head", "Head"}, {"NAME", "Column title"}, {"LOCATION", "Column"}});
+    auto* designs = new QHBoxLayout;
+    designs->addWidget(dbgReportNames, 1);
+    designs->addWidget(dbgReportHeads, 2);
+    designLayout->insertLayout(0, designs, 1);
+    btnUpdateDesign = new QPushButton(::tr("Update"), design);
+    btnUpdateDesign->setObjectName(QStringLiteral("btnUpdateDesign"));
+    costButtons->insertWidget(0, btnUpdateDesign);
     pages->addTab(design, ::tr("Report design"));
     layout->addWidget(pages, 1);
 
@@ -141,14 +166,37 @@ TfrEmpPayDetails::TfrEmpPayDetails(QWidget* owner) : QWidget(owner)
     connect(DBGrid2, &QTableWidget::currentCellChanged, this, [this] { readEmployee(); });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { readAmountRow(); });
     connect(BtnPrint, &QPushButton::clicked, this, [this] { BtnPrintClick(); });
+    connect(btnUpdateDesign, &QPushButton::clicked, this, [this] { btnUpdateDesignClick(); });
     connect(Button2, &QPushButton::clicked, this, [this] { departmentTotals(true); });
     connect(Button3, &QPushButton::clicked, this, [this] { departmentTotals(false); });
 
+    readDesigns();
+    readPeriods();
+    readEmployees();
+}
+
+void TfrEmpPayDetails::readDesigns()
+{
+    const QVariant chosen = cbReport->currentData();
+    cbReport->clear();
     DbQuery reports(dmMis->sqlConn, QStringLiteral("SELECT REPORT_ID, REPORT_NAME FROM PA_REPORT_NAMES ORDER BY REPORT_NAME"));
     for (reports.open(); !reports.eof(); reports.next())
         cbReport->addItem(reports.value(1).toString(), reports.value(0));
-    readPeriods();
-    readEmployees();
+    cbReport->setCurrentIndex(std::max(0, cbReport->findData(chosen)));
+}
+
+void TfrEmpPayDetails::btnUpdateDesignClick()
+{
+    try {
+        for (ClientDataSet* rows : {dmExtra->cdsReportNames, dmExtra->cdsReportFields}) {
+            rows->checkBrowseMode();
+            if (rows->hasPendingChanges())
+                ApplyUpdatesOrRaise(*rows, ReconcileAction::Abort);
+        }
+    } catch (const AppError& error) {
+        ShowTranslatedMessage(error.message());
+    }
+    readDesigns();
 }
 
 qint64 TfrEmpPayDetails::CurrentPeriod() const

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class DBGrid;
+class DataSource;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -42,6 +44,10 @@ public:
     QPushButton* Button2; // "calculate FOH totals"
     QPushButton* Button3; // "calculate WIP totals"
     QTableWidget* dbgDepTotals;
+    // The report designs of the salary list and the heads of the current one.
+    DBGrid* dbgReportNames;
+    DBGrid* dbgReportHeads;
+    QPushButton* btnUpdateDesign;
     QLineEdit* edBranchWip;
     QLineEdit* edBranchFoh;
 
@@ -50,9 +56,13 @@ public:
     // The salary list of the chosen design: to the file when given, else
     // through the engine's settings.
     void BtnPrintClick(const QString& fileName = {});
+    // Saves the designs, then their heads; a refused save keeps the changes
+    // and says why.
+    void btnUpdateDesignClick();
 
 private:
     void readPeriods();
+    void readDesigns();
     void readEmployees();
     void readEmployee();
     void readSalaryDetails();

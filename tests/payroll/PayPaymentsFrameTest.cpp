@@ -335,6 +335,52 @@ TEST(PayDetailsFrame, AnEmployeesSalaryDetailsAndAmountRowAreShown)
     EXPECT_EQ(frame->sgYearToDate->item(2, 0)->text(), earned);
 }
 
+// A salary list design made on the design page: a new design named and
+// given a head in column 1, saved by Update and offered for printing; a
+// head the salary heads do not hold is refused with the reason, its change
+// kept to be mended.
+TEST(PayDetailsFrame, AReportDesignIsMadeAndSavedOnTheDesignPage)
+{
+    PaymentSample sample("ENGLISH_DB.FDB");
+    auto frame = std::make_unique<TfrEmpPayDetails>(nullptr);
+    frame->resize(1000, 640);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    auto* pages = frame->findChild<QTabWidget*>();
+    ASSERT_NE(pages, nullptr);
+    pages->setCurrentIndex(pages->count() - 1);
+    ClientDataSet& names = *dmExtra->cdsReportNames;
+    ClientDataSet& heads = *dmExtra->cdsReportFields;
+
+    frame->dbgReportNames->setFocus();
+    QTest::keyClick(frame->dbgReportNames, Qt::Key_Insert);
+    ASSERT_EQ(names.state(), DataSetState::Insert);
+    names.fieldByName(QStringLiteral("REPORT_NAME")).setAsString(QStringLiteral("Monthly"));
+    names.post();
+    frame->dbgReportHeads->setFocus();
+    QTest::keyClick(frame->dbgReportHeads, Qt::Key_Insert);
+    ASSERT_EQ(heads.state(), DataSetState::Insert);
+    heads.fieldByName(QStringLiteral("HEAD_ID")).setAsInteger(2);
+    heads.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Housing"));
+    heads.fieldByName(QStringLiteral("LOCATION")).setAsInteger(1);
+    QTest::mouseClick(frame->btnUpdateDesign, Qt::LeftButton);
+    EXPECT_EQ(sample.value("SELECT LIST(N.REPORT_NAME || ':' || H.HEAD_ID || ':' || H.NAME || ':' || H.LOCATION)"
+                           " FROM PA_REPORT_NAMES N JOIN PA_REPORT_HEADS H ON H.REPORT_ID = N.REPORT_ID").toString(),
+              QStringLiteral("Monthly:2:Housing:1"));
+    EXPECT_EQ(frame->cbReport->currentText(), QStringLiteral("Monthly"));
+
+    frame->dbgReportHeads->setFocus();
+    QTest::keyClick(frame->dbgReportHeads, Qt::Key_Insert);
+    heads.fieldByName(QStringLiteral("HEAD_ID")).setAsInteger(999);
+    heads.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Nothing"));
+    heads.fieldByName(QStringLiteral("LOCATION")).setAsInteger(2);
+    ScopedDialogScript refused({{DialogKind::Message, {}}});
+    QTest::mouseClick(frame->btnUpdateDesign, Qt::LeftButton);
+    refused->verifyFinished();
+    EXPECT_TRUE(heads.hasPendingChanges());
+    EXPECT_EQ(sample.value("SELECT COUNT(*) FROM PA_REPORT_HEADS").toInt(), 1);
+}
+
 // The pay checks' pages, in Arabic: a double click on an employee check
 // shows its details and the amounts it pays; with "Beneficiary" chosen the
 // employee page gives way to the beneficiary page, whose wage lists show
